@@ -1,0 +1,77 @@
+# A folder is a target: it holds every source beneath it, and states only what it uses.
+
+# Adds each folder of `parent` that has a CMakeLists.txt.
+function(quilmora_add_folders parent)
+  file(GLOB lists CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt)
+  foreach(list IN LISTS lists)
+    cmake_path(GET list PARENT_PATH folder)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
+# The sources beneath `folders` (the current folder if empty), less those beneath `except`.
+function(quilmora_sources result folders except)
+  if(NOT folders)
+    set(folders .)
+  endif()
+  list(TRANSFORM folders APPEND /*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${folders})
+  list(TRANSFORM sources REPLACE "^\\./" "")
+  foreach(folder IN LISTS except)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# quilmora_library(name [FOLDERS sub...] [EXCEPT sub...] [USES target...] [PRIVATE target...])
+# A static library. PRIVATE names what none of its headers needs.
+function(quilmora_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCEPT;USES;PRIVATE")
+  quilmora_sources(sources "${arg_FOLDERS}" "${arg_EXCEPT}")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# quilmora_shared_library(Name [FOLDERS sub...] USES target...)
+# lib/quilmora/libName.so, which exports only the C functions marked QUILMORA_EXPORT.
+function(quilmora_shared_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCEPT;USES")
+  quilmora_sources(sources "${arg_FOLDERS}" "${arg_EXCEPT}")
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include
+                                     PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${arg_USES})
+  target_link_options(${name} PRIVATE
+                      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/c_symbols.map)
+  if(NOT QUILMORA_FUZZ)  # clang leaves the sanitizers' symbols to the program.
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION lib/quilmora)
+endfunction()
+
+# quilmora_resources(file...): read-only files that lie beside the libraries.
+function(quilmora_resources)
+  foreach(file IN LISTS ARGN)
+    cmake_path(GET file FILENAME name)
+    configure_file(${file} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${name} COPYONLY)
+  endforeach()
+  install(FILES ${ARGN} DESTINATION lib/quilmora)
+endfunction()
+
+# quilmora_test(name [FOLDERS sub...] [EXCEPT sub...] [USES target...] [NEEDS target...])
+# The GoogleTest program tests/<name>_test. NEEDS names what it loads or runs but does not link.
+function(quilmora_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCEPT;USES;NEEDS")
+  quilmora_sources(sources "${arg_FOLDERS}" "${arg_EXCEPT}")
+  add_executable(${name}_test ${sources})
+  set_target_properties(${name}_test PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  # Test bodies are long and run once: optimising them only slows the build.
+  target_compile_options(${name}_test PRIVATE -O0)
+  target_link_libraries(${name}_test PRIVATE ${arg_USES} test_support GTest::gtest_main)
+  if(arg_NEEDS)
+    add_dependencies(${name}_test ${arg_NEEDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name}_test --gtest_brief=1)
+endfunction()

@@ -1,0 +1,112 @@
+// files.cpp: file access over POSIX descriptors, which report every error.
+#include "os/files.h"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+#include "common/scope_exit.h"
+
+namespace quilmora::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+Path FolderOf(const Path& path) { return path.has_parent_path() ? path.parent_path() : "."; }
+
+// Renaming onto a link would replace the link, not the file that the user means.
+Path FollowLinks(const Path& path) {
+  std::error_code error;
+  const Path target = fs::canonical(path, error);
+  return error ? path : target;
+}
+
+std::error_code RequireRegular(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return {};
+  return make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
+                                                 : std::errc::operation_not_supported);
+}
+
+std::error_code WriteAll(int file, ByteView bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(file, bytes.data(), bytes.size());
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) bytes = bytes.subspan(static_cast<std::size_t>(count));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code ReadFile(const Path& path, Bytes& bytes, std::size_t limit) {
+  bytes.clear();
+  // Without O_NONBLOCK, a document that links to a pipe would hang here.
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return LastError();
+  const ScopeExit closer([file] { close(file); });
+
+  struct stat status;
+  if (fstat(file, &status) != 0) return LastError();
+  if (const std::error_code error = RequireRegular(status)) return error;
+
+  Bytes content(std::min(limit, static_cast<std::size_t>(status.st_size)));
+  std::size_t size = 0;
+  while (size < content.size()) {
+    const ssize_t count = read(file, content.data() + size, content.size() - size);
+    if (count == 0) break;
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) size += static_cast<std::size_t>(count);
+  }
+  content.resize(size);
+  bytes = std::move(content);
+  return {};
+}
+
+std::error_code CheckWritable(const Path& path) {
+  if (!path.has_filename()) return make_error_code(std::errc::invalid_argument);
+  const Path target = FollowLinks(path);
+  if (struct stat status; stat(target.c_str(), &status) == 0) {
+    if (const std::error_code error = RequireRegular(status)) return error;
+    if (access(target.c_str(), W_OK) != 0) return LastError();
+  } else if (errno != ENOENT) {
+    return LastError();
+  }
+  return access(FolderOf(target).c_str(), W_OK | X_OK) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code WriteFile(const Path& path, ByteView bytes) {
+  if (const std::error_code error = CheckWritable(path)) return error;
+  const Path target = FollowLinks(path);
+  std::random_device random;
+  const Path draft = FolderOf(target) / fmt::format(".quilmora-{:08x}{:08x}", random(), random());
+  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file < 0) return LastError();
+
+  // The new file is no more open to others than the one it replaces.
+  if (struct stat old; stat(target.c_str(), &old) == 0) fchmod(file, old.st_mode & 0777);
+  std::error_code error = WriteAll(file, bytes);
+  if (close(file) != 0 && !error) error = LastError();
+  if (!error && rename(draft.c_str(), target.c_str()) != 0) error = LastError();
+  if (error) unlink(draft.c_str());
+  return error;
+}
+
+TemporaryFolder::TemporaryFolder(const Path& parent) {
+  std::string name = (parent.empty() ? fs::temp_directory_path() : parent) / "quilmora-XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) throw std::system_error(LastError(), name);
+  path_ = fs::absolute(name);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+}  // namespace quilmora::os

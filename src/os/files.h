@@ -1,0 +1,37 @@
+// files.h: whole-file reads, writes that cannot damage an earlier file, and private folders.
+#pragma once
+#include <limits>
+#include <system_error>
+
+#include "common/bytes.h"
+#include "os/paths.h"
+
+namespace quilmora::os {
+
+// Reads a regular file, or its first `limit` bytes. On failure `bytes` is empty.
+[[nodiscard]] std::error_code ReadFile(const Path& path, Bytes& bytes,
+                                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Writes under a private name and renames, so `path` is either whole or as it was.
+[[nodiscard]] std::error_code WriteFile(const Path& path, ByteView bytes);
+
+// What would stop WriteFile, as far as can be told without touching anything.
+[[nodiscard]] std::error_code CheckWritable(const Path& path);
+
+// A new folder that only this user can enter, removed with all it holds.
+class TemporaryFolder {
+ public:
+  // Inside `parent`, or the system's temporary folder. Throws std::system_error.
+  explicit TemporaryFolder(const Path& parent = {});
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+
+  const Path& GetPath() const { return path_; }
+  Path operator/(const Path& name) const { return path_ / name; }
+
+ private:
+  Path path_;
+};
+
+}  // namespace quilmora::os

@@ -1,0 +1,23 @@
+// library.cpp: run-time loading through the dynamic linker.
+#include "os/library.h"
+
+#include <dlfcn.h>
+
+namespace quilmora::os {
+
+Path LibraryPath(std::string_view name, const Path& folder) {
+  return folder / ("lib" + std::string(name) + ".so");
+}
+
+Library::Library(const Path& path)
+    : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (!handle_) error_ = dlerror();
+}
+
+void* Library::FindSymbol(const char* name) const {
+  return handle_ ? dlsym(handle_.get(), name) : nullptr;
+}
+
+void Library::Unload::operator()(void* handle) const { dlclose(handle); }
+
+}  // namespace quilmora::os

@@ -1,0 +1,113 @@
+// paths.cpp: Windows paths on a case-sensitive file system, and the program's folders.
+#include "os/paths.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/text.h"
+
+namespace quilmora::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const Path& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+// Of several matches the first by name, so that the choice does not depend on the file system.
+std::optional<Path> FindIgnoringCase(const Path& folder, const Path& name) {
+  std::optional<Path> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    const Path candidate = folder / entry->path().filename();
+    if (EqualsIgnoringCase(candidate.filename().native(), name.native()) &&
+        (!found || candidate < *found))
+      found = candidate;
+  }
+  return found;
+}
+
+Path XdgFolder(const char* variable, const char* belowHome) {
+  if (const char* value = std::getenv(variable); value != nullptr && *value == '/')
+    return Path(value) / "quilmora";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : "/";
+  }
+  return Path(home) / belowHome / "quilmora";
+}
+
+}  // namespace
+
+Path FromStoredPath(std::string_view stored) { return ReplaceAll(stored, "\\", "/"); }
+
+std::string_view StoredFileName(std::string_view stored) {
+  return stored.substr(stored.find_last_of("/\\") + 1);
+}
+
+std::optional<Path> FindExisting(std::string_view stored) {
+  if (stored.empty() || stored.find('\0') != stored.npos) return std::nullopt;
+  if (Exists(stored)) return stored;
+  Path found;
+  for (const Path& name : FromStoredPath(stored)) {
+    const std::optional<Path> next =
+        Exists(found / name) ? found / name : FindIgnoringCase(found, name);
+    if (!next) return std::nullopt;
+    found = *next;
+  }
+  return found;
+}
+
+bool IsSameFile(const Path& a, const Path& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  const auto resolved = [&error](const Path& path) {
+    return fs::weakly_canonical(fs::absolute(path, error), error);
+  };
+  const Path first = resolved(a);
+  return !first.empty() && first == resolved(b);
+}
+
+std::string SafeFileName(std::string_view name) {
+  // Leaves room for an extension and a suffix within the 255 bytes that file systems allow.
+  constexpr std::size_t kLongestName = 200;
+  // Outputs travel to Windows, so its reserved characters go too.
+  constexpr std::string_view kReserved = "/\\:*?\"<>|";
+  std::string safe(Utf8Prefix(name, kLongestName));
+  std::ranges::replace_if(
+      safe, [&](unsigned char c) { return c < ' ' || kReserved.find(c) != kReserved.npos; }, '_');
+  return safe.find_first_not_of('.') == safe.npos ? "_" + safe : safe;
+}
+
+Path ModuleFolder() {
+  static const Path folder = [] {
+    Dl_info info;
+    link_map* module = nullptr;
+    dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&module),
+            RTLD_DL_LINKMAP);
+    // The loader gives the program itself no name.
+    const bool isLibrary = module != nullptr && module->l_name[0] != '\0';
+    std::error_code ignored;
+    return fs::canonical(isLibrary ? module->l_name : "/proc/self/exe", ignored).parent_path();
+  }();
+  return folder;
+}
+
+Path InstallationFolder() {
+  const Path besideProgram = ModuleFolder().parent_path() / "lib" / "quilmora";
+  return Exists(besideProgram) ? besideProgram : ModuleFolder();
+}
+
+Path SettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+Path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+}  // namespace quilmora::os

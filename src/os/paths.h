@@ -1,0 +1,33 @@
+// paths.h: finds the files that documents name, and the folders that the program uses.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quilmora::os {
+
+using Path = std::filesystem::path;
+
+// A path stored in a document may use either separator.
+Path FromStoredPath(std::string_view stored);
+// What follows the last separator of either kind.
+std::string_view StoredFileName(std::string_view stored);
+
+// The existing file or folder that `stored` names: each name exactly, else ignoring case.
+std::optional<Path> FindExisting(std::string_view stored);
+// Whether two paths name one file, existing or not.
+bool IsSameFile(const Path& a, const Path& b);
+
+// Makes a name from an input safe as one file name: it cannot leave its folder.
+std::string SafeFileName(std::string_view name);
+
+// The folder of the shared library or program that this code is linked into.
+Path ModuleFolder();
+// The folder of the translator libraries and their resources, as seen from this module.
+Path InstallationFolder();
+// The user's folders for settings, and for logs and outputs, by XDG. They may not exist yet.
+Path SettingsFolder();
+Path UserDataFolder();
+
+}  // namespace quilmora::os

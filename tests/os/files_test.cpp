@@ -1,0 +1,48 @@
+// files_test.cpp: outputs are whole or untouched, and stored paths are found.
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+namespace quilmora::os {
+namespace {
+
+TEST(WriteFile, AFailureLeavesTheOldFileAndNothingElse) {
+  const TemporaryFolder folder;
+  test::WriteText(folder / "part", "old");
+  {
+    const test::FullDisk full(100);
+    EXPECT_TRUE(WriteFile(folder / "part", Bytes(1000)));
+  }
+  EXPECT_TRUE(WriteFile(folder / "missing" / "part", Bytes(1)));
+  EXPECT_TRUE(WriteFile(folder.GetPath(), Bytes(1)));
+  EXPECT_EQ(test::ReadText(folder / "part"), "old");
+  EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{"part"});
+}
+
+TEST(WriteFile, WritesThroughALink) {
+  const TemporaryFolder folder;
+  test::WriteText(folder / "part", "old");
+  create_symlink(folder / "part", folder / "link");
+  test::WriteText(folder / "link", "new");
+  EXPECT_EQ(test::ReadText(folder / "part"), "new");
+}
+
+TEST(FindExisting, TakesEitherSeparatorAndPrefersTheExactName) {
+  const TemporaryFolder folder;
+  for (const char* name : {"Sub/Bolt.CATPart", "Sub/bolt.CATPart"})
+    test::WriteText(folder / name, "");
+  const std::string root = folder.GetPath();
+  EXPECT_EQ(FindExisting(root + "\\SUB\\bolt.CATPart"), folder / "Sub/bolt.CATPart");
+  EXPECT_EQ(FindExisting(root + "/sub/BOLT.catpart"), folder / "Sub/Bolt.CATPart");
+  EXPECT_EQ(FindExisting(root + "/sub/Nut.CATPart"), std::nullopt);
+}
+
+TEST(SafeFileName, CannotLeaveItsFolder) {
+  EXPECT_EQ(SafeFileName("../a\\b"), ".._a_b");
+  EXPECT_EQ(SafeFileName(".."), "_..");
+  EXPECT_EQ(SafeFileName(""), "_");
+  EXPECT_EQ(SafeFileName("Pièce 1.2"), "Pièce 1.2");
+}
+
+}  // namespace
+}  // namespace quilmora::os

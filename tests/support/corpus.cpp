@@ -1,0 +1,30 @@
+// corpus.cpp: reads the corpus's list of cases.
+#include "support/corpus.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace quilmora::test {
+
+os::Path SourceFolder() { return QUILMORA_SOURCE_DIR; }
+os::Path CorpusFolder() { return SourceFolder().parent_path() / "shared" / "corpus"; }
+os::Path CheckerFolder() { return SourceFolder().parent_path() / "shared" / "tools"; }
+
+std::vector<CorpusCase> CorpusCases(std::string_view kind) {
+  std::vector<CorpusCase> cases;
+  std::ifstream file(CorpusFolder() / "cases.json");
+  if (!file) return cases;
+  for (const nlohmann::json& row : nlohmann::json::parse(file)) {
+    if (row["kind"].get<std::string>() != kind) continue;
+    CorpusCase& added = cases.emplace_back();
+    added.path = CorpusFolder() / row["file"].get<std::string>();
+    if (!row.contains("expected") || !row["expected"].contains("box")) continue;
+    const nlohmann::json& box = row["expected"]["box"];
+    const auto v = box["value"].get<std::vector<double>>();
+    added.box = Box3{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+    added.boxTolerance = box["within"];
+  }
+  return cases;
+}
+
+}  // namespace quilmora::test

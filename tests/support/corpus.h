@@ -1,0 +1,31 @@
+// corpus.h: the real CAD files, which lie outside the repository and may be absent.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "common/vec.h"
+#include "os/paths.h"
+
+namespace quilmora::test {
+
+struct CorpusCase {
+  os::Path path;
+  std::optional<Box3> box;  // Millimetres.
+  double boxTolerance = 0;
+};
+
+// The cases of one kind: "part", "product", "transmit" or "later release".
+std::vector<CorpusCase> CorpusCases(std::string_view kind);
+
+os::Path SourceFolder();
+os::Path CorpusFolder();
+// The folder of the independent checkers.
+os::Path CheckerFolder();
+
+}  // namespace quilmora::test
+
+#define SKIP_WITHOUT_CORPUS()                                     \
+  if (!std::filesystem::exists(::quilmora::test::CorpusFolder())) \
+  GTEST_SKIP() << "no corpus beside the repository"

@@ -1,0 +1,39 @@
+// files.h: file and process helpers for tests. Each fails the test if it cannot do its work.
+#pragma once
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "os/files.h"
+
+namespace quilmora::test {
+
+std::string ReadText(const os::Path& path);
+void WriteText(const os::Path& path, std::string_view text);
+// The names in a folder, sorted.
+std::vector<std::string> ListFolder(const os::Path& folder);
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+// Runs a program with these words, the first being its path.
+RunResult Run(const std::vector<std::string>& words);
+// Runs the built `quilmora` command.
+RunResult RunQuilmora(std::vector<std::string> arguments);
+
+// While it lives, writes beyond `size` bytes of a file fail as on a full disk.
+class FullDisk {
+ public:
+  explicit FullDisk(std::size_t size);
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  ~FullDisk();
+
+ private:
+  rlimit limit_;
+  void (*handler_)(int);
+};
+
+}  // namespace quilmora::test
