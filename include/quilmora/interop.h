@@ -1,0 +1,55 @@
+/* interop.h: the callbacks, records and result codes that the translator libraries share.
+ *
+ * Texts are UTF-8 and zero-terminated. A text handed to a callback lives only during the call.
+ * Every callback runs on the thread that called into the library. */
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Size of every path field, with its terminating zero. A longer path is refused, never cut. */
+enum { TVX_PATH_SIZE = 260 };
+
+/* Why a call failed. 0 is success. */
+enum TVX_Result {
+  TVX_OK = 0,
+  TVX_FAILED = -1,
+  TVX_INPUT_NOT_FOUND = -3001,
+  TVX_INPUT_NOT_READABLE = -3002,
+  TVX_INPUT_NOT_SUPPORTED = -3003,
+  TVX_BAD_OUTPUT_PATH = -3006,
+  TVX_OUTPUT_NOT_WRITTEN = -3007,
+  TVX_NO_MESSAGE_CATALOGUE = -3009,
+  TVX_NO_SCHEMA_FOLDER = -3010,
+  TVX_KERNEL_NOT_STARTED = -3013,
+  TVX_RELEASE_NOT_SUPPORTED = -3014,
+  TVX_NOTHING_TO_TRANSLATE = -3015,
+  TVX_EMPTY_PRODUCT = -3016,
+  TVX_NO_DOCUMENT_MANAGER = -3020,
+  TVX_EXCEPTION = -3021,
+  TVX_KERNEL_NOT_STOPPED = -3022,
+  TVX_NULL_ARGUMENT = -5001
+};
+
+/* How many entities of one kind a translation met, and what became of them. */
+typedef struct TranslationSummaryRow {
+  const char* label; /* At most 19 characters. */
+  int found;
+  int translated;
+  int failed;
+} TranslationSummaryRow;
+
+typedef void (*VerboseMessageFn)(const char* text);
+/* `done` and `total` are 0 where no count applies. An empty text ends the display. */
+typedef void (*StatusMessageFn)(const char* text, int done, int total);
+typedef void (*ErrorMessageFn)(const char* text);
+/* One row of the log. `entity` numbers what the row is about; 0 or -1 when it is general. */
+typedef void (*LogFileInfoFn)(int entity, const char* text);
+/* Repeats those rows of the log that say the result lacks or degrades something of the input. */
+typedef void (*LossFn)(int entity, const char* text);
+typedef void (*SummaryFn)(int rowCount, const TranslationSummaryRow* rows);
+
+#ifdef __cplusplus
+}
+#endif

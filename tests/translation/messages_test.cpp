@@ -1,0 +1,59 @@
+// messages_test.cpp: the catalogue's line format, its filter, and what reaches the host.
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "translation/messenger.h"
+
+namespace quilmora::translation {
+namespace {
+
+MessageCatalogue Catalogue(std::string_view text) {
+  const os::TemporaryFolder folder;
+  test::WriteText(folder / MessageCatalogue::kFileName, text);
+  MessageCatalogue catalogue;
+  EXPECT_TRUE(catalogue.LoadFromFolder(folder.GetPath(), product_code::kAmbrisk));
+  return catalogue;
+}
+
+TEST(MessageCatalogue, KeepsTheLinesOfItsProduct) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* text;  // Null: no entry.
+  } cases[] = {
+      {"plain", "# a/b 7 0 0 Hello", "Hello"},
+      {"no hash first", " # a b 7 0 0 Hello", nullptr},
+      {"four tokens", "#\n# a b 7 0", nullptr},
+      {"five tokens", "# a b 7 0 0\r\n", ""},
+      {"blanks", "#a\tb//7  \t0 0   x/y # z", "  x/y # z"},
+      {"low half of the code", "# a b 7 3 0 x", "x"},
+      {"high half of the code", "# a b 7 16 0 x", "x"},
+      {"other product", "# a b 7 35 0 x", nullptr},
+      {"only the mask's low byte", "# a b 7 259 0 x", "x"},
+      {"first stays", "# a b 7 1 0 other\n# a b 7 0 0 first\n# a b 7 0 0 second", "first"},
+      {"not a printf format", "# a b 7 0 0 %n %s 5%% %s %x%", "%n <%s> 5% %s %x%"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto message = Catalogue(row.file).Format(7, "<%s>");
+    ASSERT_EQ(message.has_value(), row.text != nullptr);
+    EXPECT_EQ(message.value_or(InteropMessage{}).text, row.text ? row.text : "");
+  }
+  EXPECT_FALSE(MessageCatalogue().LoadFromFolder(os::TemporaryFolder().GetPath(), 0));
+}
+
+TEST(Messenger, RepeatsOnlyLossesToTheLossCallback) {
+  static std::string log, losses;
+  Messenger messenger{.catalogue = Catalogue("# a b 1 0 1 remark\n# a b 2 0 2 lost %s")};
+  messenger.Log(0, 2, "nobody listens");
+  messenger.callbacks.log = [](int, const char* text) { log += text; };
+  messenger.callbacks.loss = [](int entity, const char* text) {
+    losses += std::to_string(entity) + text;
+  };
+  for (const int id : {1, 2, 3}) messenger.Log(40 + id, id, "face");
+  EXPECT_EQ(log, "remarklost face");
+  EXPECT_EQ(losses, "42lost face");
+}
+
+}  // namespace
+}  // namespace quilmora::translation
