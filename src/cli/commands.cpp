@@ -1,0 +1,23 @@
+// commands.cpp: how every command reports.
+#include "cli/commands.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+namespace quilmora::cli {
+
+ExitCode Worse(ExitCode a, ExitCode b) {
+  return a == ExitCode::kFailed || b == ExitCode::kFailed ? ExitCode::kFailed : std::max(a, b);
+}
+
+void Report(const os::Path& file, std::string_view message) {
+  fmt::print(stderr, "quilmora: {}: {}\n", file.native(), message);
+}
+
+ExitCode Fail(const os::Path& file, std::string_view problem) {
+  Report(file, problem);
+  return ExitCode::kFailed;
+}
+
+}  // namespace quilmora::cli

@@ -1,0 +1,31 @@
+// commands.h: the commands of `quilmora`. Each takes its arguments as values, so that only
+// main.cpp depends on the parser.
+#pragma once
+#include <string_view>
+
+#include "os/paths.h"
+
+namespace quilmora::cli {
+
+enum class ExitCode {
+  kDone = 0,
+  kFailed = 1,  // An input failed; nothing was written for it.
+  kUsage = 2,
+  kLoss = 3,  // Written, but something was lost or degraded.
+};
+
+// The outcome of two inputs together: a failure outweighs a loss.
+ExitCode Worse(ExitCode a, ExitCode b);
+
+// Prints one line about a file to standard error.
+void Report(const os::Path& file, std::string_view message);
+// Reports, and returns ExitCode::kFailed.
+ExitCode Fail(const os::Path& file, std::string_view problem);
+
+struct InfoRequest {
+  os::Path file;
+  bool json = false;
+};
+ExitCode RunInfo(const InfoRequest& request);
+
+}  // namespace quilmora::cli

@@ -1,0 +1,54 @@
+// main.cpp: the command line of `quilmora`.
+#include <fmt/core.h>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+namespace quilmora::cli {
+namespace {
+
+// Makes `command` run on the request that its options fill.
+template <class Request>
+Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& result) {
+  const auto request = std::make_shared<Request>();
+  command.callback([request, run, &result] { result = run(*request); });
+  return *request;
+}
+
+void AddInfo(CLI::App& app, ExitCode& result) {
+  CLI::App& command = *app.add_subcommand("info", "Say what a V5 document or transmit file holds");
+  InfoRequest& request = Bind(command, RunInfo, result);
+  command.add_option("FILE", request.file, "The file to look into")->required();
+  command.add_flag("--json", request.json, "Print JSON");
+  command.footer("Example:\n  quilmora info bracket.CATPart");
+}
+
+ExitCode Main(int argc, char** argv) {
+  CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
+  app.set_version_flag("--version", "quilmora " QUILMORA_VERSION);
+  app.require_subcommand(1);
+  app.footer(
+      "Example:\n"
+      "  quilmora info bracket.CATPart\n\n"
+      "Exit status: 0 done, 1 an input failed, 2 wrong usage, 3 written with losses.");
+
+  ExitCode result = ExitCode::kDone;
+  AddInfo(app, result);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kUsage;
+  }
+  return result;
+}
+
+}  // namespace
+}  // namespace quilmora::cli
+
+int main(int argc, char** argv) try {
+  return static_cast<int>(quilmora::cli::Main(argc, argv));
+} catch (const std::exception& error) {
+  fmt::print(stderr, "quilmora: {}\n", error.what());
+  return static_cast<int>(quilmora::cli::ExitCode::kFailed);
+}

@@ -1,0 +1,127 @@
+// directory.cpp: reads the header and the directory, whose numbers are all big-endian.
+#include "model-v5/container/directory.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/byte_cursor.h"
+#include "common/text.h"
+
+namespace quilmora::v5 {
+namespace {
+
+constexpr std::size_t kSmallestFile = 100;
+constexpr std::size_t kMagicSize = 8;
+constexpr std::size_t kWord = 4;
+
+std::optional<std::size_t> FindMagic(ByteView file) {
+  for (const std::size_t base : {0, 4})
+    if (file.size() >= base && AsText(file.subspan(base)).starts_with(kFileMagic)) return base;
+  return std::nullopt;
+}
+
+// Leaves the cursor at the first entry.
+void ReadHeader(ByteCursor& in, std::size_t base) {
+  in.Seek(base + kMagicSize);
+  const std::size_t position = base + in.U32();
+  const std::size_t length = in.U32();
+  if (position == 0 || length == 0 || position + length > in.Size())
+    in.Fail("the directory lies outside the file");
+
+  in.Seek(position);
+  if (!EqualsIgnoringCase(in.Text(kDirectoryMark.size()), kDirectoryMark))
+    in.Fail("no directory mark");
+  constexpr std::size_t kFixedHeaderSize = 12 + 8 + 29;
+  in.Skip(kFixedHeaderSize);
+  in.Skip(std::size_t{in.U32()} + 8);
+}
+
+std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::size_t base) {
+  std::vector<C5FileExtent> extents;
+  bool lastFirst = false;
+  std::size_t covered = 0;
+  do {
+    in.Skip(kWord);
+    const C5FileExtent extent{.offset = base + in.U32(), .length = in.U32()};
+    in.Skip(kWord);
+    const bool reversed = in.U32() != 0;
+    if (extents.empty()) lastFirst = reversed;
+    extents.push_back(extent);
+    covered += extent.length;
+  } while (covered < size);
+  if (lastFirst) std::ranges::reverse(extents);
+  return extents;
+}
+
+C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base) {
+  // Both halves of an entry carry time stamps and counters that no reader needs.
+  constexpr std::size_t kTagSize = 8;
+  constexpr std::size_t kStampsSize = kWord + 24 + 9 * kWord;
+  // An entry longer than this has an extent, even if its stream is empty.
+  constexpr std::int32_t kSizeWithoutExtents = 86;
+
+  C5FileDirectoryRow row;
+  in.Skip(kTagSize + kStampsSize);
+  row.name = C5Utf16ToNarrow(in.Raw(in.U32() & ~1u));
+  const std::int32_t nameWord = in.I32();
+  in.Skip(kWord + 2 + kWord);
+  const std::int32_t size = in.I32();
+  in.Skip(kStampsSize);
+
+  row.size = static_cast<std::size_t>(std::max(size, 0));
+  if (row.size > in.Size()) in.Fail("a stream is larger than the file");
+  if (size > 0 || (size == 0 && nameWord > kSizeWithoutExtents))
+    row.extents = ReadExtents(in, row.size, base);
+  in.Skip(2 * kWord);
+  return row;
+}
+
+}  // namespace
+
+bool C5FileHasMagic(ByteView file) { return FindMagic(file).has_value(); }
+
+int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
+  directory = {.base = FindMagic(file).value_or(0)};
+  if (file.size() < kSmallestFile) return file_status::kTooShort;
+  try {
+    ByteCursor in(file, ByteOrder::kBig);
+    ReadHeader(in, directory.base);
+    while (!in.StartsWith(kDirectoryEnd)) directory.rows.push_back(ReadRow(in, directory.base));
+  } catch (const FormatError&) {
+    directory.rows.clear();
+    return file_status::kUnreadable;
+  }
+  const bool tessellated =
+      std::ranges::any_of(directory.rows, [](const auto& row) { return row.name == "SceneGraph"; });
+  return tessellated ? file_status::kSceneGraph : file_status::kOk;
+}
+
+bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
+                      std::size_t limit) {
+  stream.assign(std::min(row.size, limit), 0);
+  bool whole = true;
+  std::size_t position = 0;
+  for (const auto [offset, length] : row.extents) {
+    if (position >= stream.size()) break;
+    if (position + length > row.size || offset + length > file.size()) {
+      whole = false;
+    } else {
+      std::ranges::copy(file.subspan(offset, std::min(length, stream.size() - position)),
+                        stream.data() + position);
+    }
+    position += length;
+  }
+  return whole;
+}
+
+std::string C5Utf16ToNarrow(ByteView units) {
+  std::string text;
+  for (ByteCursor in(units, ByteOrder::kBig); in.Remaining() >= 2;) {
+    const std::uint16_t unit = in.U16();
+    if (unit == 0) break;
+    text.push_back(static_cast<char>(unit));
+  }
+  return text;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,52 @@
+// directory.h: the outermost layer of a V5 file: a header, and a directory of named streams.
+#pragma once
+#include <string>
+
+#include "common/bytes.h"
+
+namespace quilmora::v5 {
+
+namespace file_status {
+inline constexpr int kOk = 0;
+inline constexpr int kSceneGraph = 2;  // Sound, but a tessellated document without containers.
+inline constexpr int kUnreadable = -1;
+inline constexpr int kTooShort = -2;
+}  // namespace file_status
+
+inline constexpr std::string_view kFileMagic = "V5_CFV2";
+inline constexpr std::string_view kOldFileMagic = "V5_CFV1";
+inline constexpr std::string_view kDirectoryMark = "CATIA_V5 CB0001";
+inline constexpr std::string_view kDirectoryEnd = "CB__END";
+
+// A run of bytes of the file.
+struct C5FileExtent {
+  std::size_t offset = 0;  // From the start of the file.
+  std::size_t length = 0;
+};
+
+struct C5FileDirectoryRow {
+  std::string name;  // The low byte of each UTF-16 unit. Some begin with a control character.
+  std::size_t size = 0;
+  std::vector<C5FileExtent> extents;  // In the order of the stream.
+};
+
+struct C5FileDirectory {
+  std::size_t base = 0;  // Where the magic lies: 0 or 4.
+  std::vector<C5FileDirectoryRow> rows;
+};
+
+// Whether the file has the magic, and so claims to be a V5 container.
+bool C5FileHasMagic(ByteView file);
+
+// Returns a file_status. On failure the directory has no rows.
+[[nodiscard]] int C5FileReadDirectory(ByteView file, C5FileDirectory& directory);
+
+// Joins a stream's extents, stopping after `limit` bytes. False if an extent lies outside the
+// file or overfills the stream; its bytes are then zero.
+[[nodiscard]] bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
+                                    std::size_t limit = SIZE_MAX);
+
+// The low byte of each big-endian UTF-16 unit, up to the first zero unit.
+std::string C5Utf16ToNarrow(ByteView units);
+
+}  // namespace quilmora::v5

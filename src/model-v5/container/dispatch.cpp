@@ -1,0 +1,99 @@
+// dispatch.cpp: one table of the containers, with the options under which each is read.
+#include "model-v5/container/dispatch.h"
+
+#include <algorithm>
+
+namespace quilmora::v5 {
+namespace {
+
+using Options = const C5OpenOptions&;
+
+// Older documents offer nothing but their geometry.
+constexpr int kFirstLevelWithSpec = 8;
+// At this level the display mesh may be all zero, and colours must come from the tree instead.
+constexpr int kLevelWithBlankMesh = 12;
+
+struct Route {
+  std::string_view name;
+  ContainerKind kind;
+  bool (*wanted)(Options);
+  int firstLevel = kFirstLevelWithSpec;
+};
+
+constexpr bool Always(Options) { return true; }
+constexpr bool WithSpec(Options o) { return o.readSpec; }
+constexpr bool WithAnnotations(Options o) { return o.readAnnotations; }
+
+constexpr Route kRoutes[] = {
+    {"CATSeeBodyCont", ContainerKind::kSeeBody, Always, 0},
+    {"CATMFBRP", ContainerKind::kBrepNaming, WithSpec},
+    {"CATPrtCont", ContainerKind::kPart, WithSpec},
+    {"CATMaterialCont", ContainerKind::kMaterial,
+     [](Options o) { return o.readSpec && o.readMaterials; }},
+    {"CATDrwCont", ContainerKind::kDrawing, WithAnnotations},
+    {"CATTTRSCont", ContainerKind::kTolerancing, WithAnnotations},
+    {"CATProdCont", ContainerKind::kProduct, Always},
+    {"CATStdCont", ContainerKind::kStandard, WithSpec},
+    {"CATCGRCont", ContainerKind::kCgr,
+     [](Options o) { return (o.readVisu && o.readGeometry) || o.IsVisuOnly(); }},
+    {"contmeasure", ContainerKind::kMeasure, WithSpec},
+    {"CATTechnoResultContainer", ContainerKind::kTechnoResult, WithSpec},
+    {"CATCameraContainer", ContainerKind::kCamera, WithSpec},
+    {"CATSelSetsCont", ContainerKind::kSelectionSets,
+     [](Options o) { return o.readSpec && o.readSelectionSets; }},
+    {"CATXDocLinkCont", ContainerKind::kDocLink, WithSpec},
+};
+
+void ReadAllNamed(const C5File& file, std::string_view name, ContainerKind kind,
+                  C5ContainerReader& reader) {
+  for (const C5ContainerEntry& entry : file.GetContainers())
+    if (entry.name == name && entry.size > 0) reader.Read(kind, file.ReadContainer(&entry));
+}
+
+void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
+  for (const C5FileDirectoryRow& row : file.GetStreams())
+    if (row.size > 0 && !row.name.empty() && row.name.substr(1) == "CATDocumentProperty")
+      reader.Read(ContainerKind::kDocumentProperty, file.ReadStream(&row));
+}
+
+bool HasBlankMesh(const C5File& file) {
+  const Bytes mesh = file.ReadContainer("CATCGRCont");
+  return !mesh.empty() && std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; });
+}
+
+void ReadEverything(const C5File& file, Options options, C5ContainerReader& reader) {
+  ReadAllNamed(file, "CGMGeom", ContainerKind::kGeometry, reader);
+  const int level = reader.GetRelease();
+  C5OpenOptions withTree = options;
+  withTree.readSpec = true;
+  const bool needsTree = level == kLevelWithBlankMesh && options.readVisu && HasBlankMesh(file);
+
+  for (const C5ContainerEntry& entry : file.GetContainers()) {
+    const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);
+    if (route == std::end(kRoutes) || entry.size == 0 || level < route->firstLevel) continue;
+    if (route->wanted(options) || (needsTree && route->wanted(withTree)))
+      reader.Read(route->kind, file.ReadContainer(&entry));
+  }
+}
+
+}  // namespace
+
+void C5FileLoadPart(const C5File& file, const C5OpenOptions& options, C5ContainerReader& reader,
+                    LoadMode mode) {
+  if (options.readAnnotations || options.readMaterials || options.readSpec ||
+      mode == LoadMode::kDrawingOnly)
+    AttachDocumentProperties(file, reader);
+
+  switch (mode) {
+    case LoadMode::kEverything:
+      return ReadEverything(file, options, reader);
+    case LoadMode::kProductOnly:
+      return ReadAllNamed(file, "CATProdCont", ContainerKind::kProduct, reader);
+    case LoadMode::kDrawingOnly:
+      return ReadAllNamed(file, "CATDrwCont", ContainerKind::kDrawing, reader);
+    case LoadMode::kPropertiesOnly:
+      return;
+  }
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,156 @@
+// file.cpp: opens a V5 file and ties each container to its bytes.
+#include "model-v5/container/file.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "common/text.h"
+#include "os/files.h"
+
+namespace quilmora::v5 {
+namespace {
+
+bool HasName(std::string_view stored, std::string_view name) {
+  if (stored == name) return true;
+  const bool marked = !stored.empty() && (std::uint8_t(stored[0]) < ' ' || stored[0] == '_');
+  return marked && stored.substr(1) == name;
+}
+
+}  // namespace
+
+int C5File::Open(const os::Path& path) {
+  Bytes bytes;
+  const std::error_code error = os::ReadFile(path, bytes);
+  const int status = Open(std::move(bytes));
+  path_ = path;
+  return error ? Fail(file_status::kUnreadable, "cannot be read: " + error.message()) : status;
+}
+
+int C5File::Open(Bytes bytes) {
+  *this = C5File();
+  bytes_ = std::move(bytes);
+  const int status = C5FileReadDirectory(bytes_, directory_);
+  if (bytes_.empty()) return Fail(status, "is empty");
+  if (!C5FileHasMagic(bytes_))
+    return Fail(std::min(status, file_status::kUnreadable), "is not a CATIA V5 document");
+  if (status < 0) return Fail(status, "is cut short or damaged: its directory cannot be read");
+  if (status == file_status::kSceneGraph) return status;
+
+  if (!LoadIndex()) return Fail(file_status::kUnreadable, "is damaged: it has no index");
+  BuildContainerList();
+  if (!MapContainers())
+    return Fail(file_status::kUnreadable, "is damaged: a name table cannot be read");
+  return file_status::kOk;
+}
+
+int C5File::Fail(int status, std::string error) {
+  error_ = std::move(error);
+  return status;
+}
+
+bool C5File::LoadIndex() {
+  // Of several streams with one of these names, the last is the document's own.
+  const auto last = [this](std::string_view name) -> const C5FileDirectoryRow* {
+    const auto& rows = directory_.rows;
+    const auto row = std::ranges::find(rows.rbegin(), rows.rend(), name, &C5FileDirectoryRow::name);
+    return row == rows.rend() ? nullptr : &*row;
+  };
+  const auto *gesTolerRow = last("GesToler"), *indexeRow = last("Indexe"), *dataRow = last("Data");
+  if (gesTolerRow == nullptr || indexeRow == nullptr || dataRow == nullptr) return false;
+
+  const Bytes gesToler = ReadStream(gesTolerRow);
+  byteOrder_ = C5FileIndexByteOrder(gesToler);
+  data_ = ReadStream(dataRow);
+  indexRows_ = C5FileLoadIndexStreams(gesToler, ReadStream(indexeRow), data_);
+  return true;
+}
+
+void C5File::BuildContainerList() {
+  for (std::size_t i = 0; i < indexRows_.size(); ++i) {
+    if (indexRows_[i].kind != kContainerRowKind) continue;
+    const auto field = [&](int id) {
+      return C5FileFindDataField(indexRows_[i], id).value_or(ByteView());
+    };
+    C5ContainerEntry& entry = containers_.emplace_back();
+    entry.name = BeforeNul(AsText(field(data_field::kName)));
+    const ByteView id = field(data_field::kIdentifier);
+    std::copy_n(id.begin(), std::min(id.size(), entry.id.size()), entry.id.begin());
+    entry.indexRow = i;
+    entry.inlineData = field(data_field::kInlineData);
+    entry.size = entry.inlineData.size();
+  }
+}
+
+// A container kept outside "Data" is a storage named by its identifier, with a "Cont_" stream.
+bool C5File::MapContainers() {
+  constexpr std::string_view kDataPrefix = "Cont_";
+  std::unordered_map<std::string, C5ContainerEntry*> byIdentifier;
+  for (C5ContainerEntry& entry : containers_)
+    byIdentifier.try_emplace(C5FileFormatId(entry.id), &entry);
+
+  bool sound = true;
+  for (std::size_t i = 0; i < directory_.rows.size(); ++i) {
+    const C5FileDirectoryRow& row = directory_.rows[i];
+    if (row.name.starts_with(kDataPrefix)) {
+      const auto found = byIdentifier.find(row.name.substr(kDataPrefix.size()));
+      if (found == byIdentifier.end()) continue;
+      found->second->dataRow = i;
+      found->second->size = row.size;
+    } else if (row.size > 0 && byIdentifier.contains(row.name)) {
+      sound = sound && C5FileReadNameTable(ReadStream(&row));
+    }
+  }
+  return sound;
+}
+
+const C5FileDirectoryRow* C5File::FindStream(std::string_view name) const {
+  for (const C5FileDirectoryRow& row : directory_.rows)
+    if (HasName(row.name, name)) return &row;
+  return nullptr;
+}
+
+Bytes C5File::ReadStream(const C5FileDirectoryRow* row, std::size_t limit) const {
+  Bytes stream;
+  if (row == nullptr || !C5FileReadStream(bytes_, *row, stream, limit)) return {};
+  return stream;
+}
+
+const C5FileDirectoryRow* C5File::FindPropertySets() const {
+  const auto table = C5FileReadNameTable(ReadStream("CATIA1"));
+  if (!table) return nullptr;
+  for (const C5NameEntry& entry : *table) {
+    const std::size_t row = std::size_t{entry.number} - 2;
+    if (HasName(entry.name, "CATPropertySets") && row < directory_.rows.size())
+      return &directory_.rows[row];
+  }
+  return nullptr;
+}
+
+const C5ContainerEntry* C5File::FindContainer(std::string_view name) const {
+  for (const C5ContainerEntry& entry : containers_)
+    if (entry.name == name && entry.size > 0) return &entry;
+  return nullptr;
+}
+
+Bytes C5File::ReadContainer(const C5ContainerEntry* entry, std::size_t limit) const {
+  if (entry == nullptr) return {};
+  if (entry->dataRow) return ReadStream(&directory_.rows[*entry->dataRow], limit);
+  const ByteView bytes = entry->inlineData.first(std::min(limit, entry->inlineData.size()));
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<const C5ContainerEntry*> C5File::GetLinkedContainers(
+    const C5ContainerEntry& entry) const {
+  const auto positionOf = [this](const C5ContainerEntry& container) {
+    return indexRows_[container.indexRow].position;
+  };
+  std::vector<const C5ContainerEntry*> linked;
+  for (const std::uint32_t link : indexRows_[entry.indexRow].list) {
+    const std::size_t position = link & 0xFFFFFF;
+    const auto found = std::ranges::lower_bound(containers_, position, {}, positionOf);
+    if (found != containers_.end() && positionOf(*found) == position) linked.push_back(&*found);
+  }
+  return linked;
+}
+
+}  // namespace quilmora::v5

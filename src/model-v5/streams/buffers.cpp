@@ -1,0 +1,39 @@
+// buffers.cpp: reference blobs, escape markers and counted texts.
+#include "model-v5/streams/buffers.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+
+namespace quilmora::v5 {
+
+std::int32_t ReadTaggedInt(ByteView blob) {
+  constexpr std::size_t kIdOffset = 25;
+  ByteCursor in(blob);
+  if (in.Size() <= kIdOffset || in.Peek() != kIdentifierTag) return 0;
+  in.Seek(kIdOffset);
+  // A blob may end within the id; the missing bytes are its high ones.
+  return static_cast<std::int32_t>(in.Unsigned(std::min<std::size_t>(in.Remaining(), 4)));
+}
+
+Bytes RemoveMarkers(ByteView bytes, std::size_t start) {
+  const std::string_view text = AsText(bytes);
+  start = std::min(start, text.size());
+  const std::string result =
+      std::string(text.substr(0, start)) + ReplaceAll(text.substr(start), ";\x01", "");
+  return {result.begin(), result.end()};
+}
+
+std::string ReadCountedText(ByteCursor& in, bool foldToLatin1) {
+  ByteCursor text = in.Take(in.U32());
+  std::string result;
+  while (!text.AtEnd()) {
+    std::uint8_t byte = text.U8();
+    if (foldToLatin1 && (byte == 0xC2 || byte == 0xC3) && !text.AtEnd())
+      byte = static_cast<std::uint8_t>(text.U8() + (byte == 0xC3 ? 0x40 : 0));
+    result.push_back(static_cast<char>(byte));
+  }
+  return result;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,183 @@
+// file_test.cpp: containers are found, joined and dispatched, and damage gives a status.
+#include "model-v5/container/file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/byte_writer.h"
+#include "model-v5/container/dispatch.h"
+#include "model-v5/streams/buffers.h"
+#include "support/corpus.h"
+
+namespace quilmora::v5 {
+namespace {
+
+struct Stream {
+  std::string name;
+  std::string bytes;
+  bool split = false;  // Into two extents that are listed last first.
+};
+
+struct Container {
+  std::string name;
+  std::string inlineBytes;
+};
+
+void PutField(ByteWriter& data, int id, std::string value) {
+  value.resize((value.size() + 7) / 8 * 8);
+  data.U16(0);
+  data.U16(id);
+  data.U32(value.size() / 8 + 1);
+  data.Text(value);
+}
+
+// Container i has the identifier "0_0_0_i".
+std::vector<Stream> IndexStreams(const std::vector<Container>& containers, ByteOrder order) {
+  ByteWriter gesToler(order), indexe(order), data(order);
+  for (char number = 0; const Container& container : containers) {
+    for (const int word : {5, 0, kContainerRowKind}) indexe.U16(word);
+    indexe.Fill(14);
+    indexe.U32(data.Size() / 8 + 1);
+    indexe.Fill(16);
+    data.Fill(10);
+    data.U16(3);
+    data.Fill(4);
+    PutField(data, data_field::kName, container.name);
+    PutField(data, data_field::kIdentifier, std::string(15, '\0') + number++);
+    PutField(data, data_field::kInlineData, container.inlineBytes);
+  }
+  gesToler.U32(kGesTolerSize);
+  gesToler.Fill(12);
+  gesToler.U32(indexe.Size() / 8 + 1);
+  const auto text = [](const ByteWriter& out) { return std::string(AsText(out.View())); };
+  return {{"GesToler", text(gesToler)}, {"Indexe", text(indexe)}, {"Data", text(data)}};
+}
+
+// The magic is at offset 4, and the directory ends with the file.
+Bytes BuildFile(const std::vector<Stream>& streams) {
+  constexpr std::size_t kHeaderSize = 72;
+  ByteWriter body, directory(ByteOrder::kBig), file(ByteOrder::kBig);
+  directory.Text("catia_v5 cb0001");
+  directory.Fill(49 + 4 + 8);
+  for (const Stream& stream : streams) {
+    directory.Fill(72);
+    directory.U32(2 * stream.name.size());
+    for (const char c : stream.name) directory.U16(c);
+    directory.Fill(14);
+    directory.U32(stream.bytes.size());
+    directory.Fill(64);
+    const auto putExtent = [&](const std::string& bytes) {
+      for (const std::size_t word :
+           {0ul, kHeaderSize + body.Size(), bytes.size(), 0ul, std::size_t{stream.split}})
+        directory.U32(word);
+      body.Text(bytes);
+    };
+    putExtent(stream.bytes.substr(stream.split ? 3 : 0));
+    if (stream.split) putExtent(stream.bytes.substr(0, 3));
+    directory.Fill(8);
+  }
+  directory.Text("CB__END");
+  file.Text("....V5_CFV2");
+  file.U8(0);
+  file.U32(kHeaderSize + body.Size());
+  file.U32(directory.Size());
+  file.Fill(56);
+  file.Raw(body.View());
+  file.Raw(directory.View());
+  return file.Release();
+}
+
+Bytes SmallDocument(ByteOrder order) {
+  auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, order);
+  streams.push_back({"Cont_0_0_0_1", "geometry", true});
+  return BuildFile(streams);
+}
+
+TEST(C5File, JoinsReversedExtentsAndFindsInlineContainers) {
+  for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
+    C5File file;
+    ASSERT_EQ(file.Open(SmallDocument(order)), file_status::kOk) << file.GetError();
+    EXPECT_EQ(AsText(file.ReadContainer("CGMGeom")), "geometry");
+    EXPECT_EQ(AsText(file.ReadContainer(file.FindContainer("CGMGeom"), 4)), "geom");
+    EXPECT_EQ(AsText(file.ReadContainer("CATPrtCont")), "12345678");
+  }
+  EXPECT_EQ(C5File().Open(BuildFile({{"SceneGraph", "x"}})), file_status::kSceneGraph);
+}
+
+TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
+  const Bytes sound = SmallDocument(ByteOrder::kLittle);
+  for (std::size_t at = 0; at < sound.size(); ++at) {
+    C5File file;
+    EXPECT_EQ(file.Open(Bytes(sound.begin(), sound.begin() + at)),
+              at < 100 ? file_status::kTooShort : file_status::kUnreadable);
+    for (const std::uint8_t value : {0x00, 0x7F, 0xFF}) {
+      Bytes damaged = sound;
+      damaged[at] = value;
+      EXPECT_EQ(file.Open(damaged) < 0, !file.GetError().empty());
+      for (const auto& entry : file.GetContainers())
+        EXPECT_LE(file.ReadContainer(&entry).size(), sound.size());
+    }
+  }
+}
+
+TEST(C5FileLoadPart, ReadsGeometryFirstAndThenWhatLevelAndOptionsAllow) {
+  struct Recorder : C5ContainerReader {
+    void Read(ContainerKind kind, Bytes) override { kinds.push_back(kind); }
+    int GetRelease() const override { return kinds.empty() ? 0 : level; }
+    std::vector<ContainerKind> kinds;
+    int level = 0;
+  };
+  C5File file;
+  ASSERT_EQ(file.Open(BuildFile(IndexStreams({{"CATPrtCont", "p"},
+                                              {"CATCGRCont", std::string(8, '\0')},
+                                              {"CGMGeom", "g"},
+                                              {"CATStdCont", ""},
+                                              {"CATSeeBodyCont", "s"}},
+                                             ByteOrder::kLittle))),
+            file_status::kOk);
+  using enum ContainerKind;
+  const struct {
+    const char* name;
+    int level;
+    C5OpenOptions options;
+    std::vector<ContainerKind> kinds;
+  } cases[] = {
+      {"too old for a tree", 7, {.readSpec = true}, {kGeometry, kSeeBody}},
+      {"tree", 21, {.readSpec = true}, {kGeometry, kPart, kSeeBody}},
+      {"mesh", 21, {.readVisu = true}, {kGeometry, kCgr, kSeeBody}},
+      {"blank mesh needs the tree", 12, {.readVisu = true}, {kGeometry, kPart, kCgr, kSeeBody}},
+  };
+  for (const auto& row : cases) {
+    Recorder recorder;
+    recorder.level = row.level;
+    C5FileLoadPart(file, row.options, recorder);
+    EXPECT_EQ(recorder.kinds, row.kinds) << row.name;
+  }
+}
+
+TEST(Buffers, DecodeBlobsMarkersAndFoldedText) {
+  Bytes blob(25, kIdentifierTag);
+  EXPECT_EQ(ReadTaggedInt(blob), 0);
+  blob.push_back(42);
+  EXPECT_EQ(ReadTaggedInt(blob), 42);
+  EXPECT_EQ(AsText(RemoveMarkers(AsBytes(";\1a;\1b"), 1)), ";\1ab");
+  const Bytes text{4, 0, 0, 0, 'A', 0xC3, 0xA9, 0xC3};
+  ByteCursor in(text);
+  EXPECT_EQ(ReadCountedText(in, true), "A\xE9\xC3");
+}
+
+TEST(C5File, OpensEveryRealDocument) {
+  SKIP_WITHOUT_CORPUS();
+  for (const auto& found : std::filesystem::recursive_directory_iterator(test::CorpusFolder())) {
+    const bool isPart = found.path().extension() == ".CATPart";
+    if (!isPart && found.path().extension() != ".CATProduct") continue;
+    SCOPED_TRACE(found.path());
+    C5File file;
+    ASSERT_EQ(file.Open(found.path()), file_status::kOk) << file.GetError();
+    EXPECT_NE(file.FindPropertySets(), nullptr);
+    EXPECT_FALSE(file.ReadContainer(isPart ? "CATPrtCont" : "CATProdCont").empty());
+    EXPECT_EQ(file.ReadContainer("CGMGeom").empty(), !isPart);
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::v5
