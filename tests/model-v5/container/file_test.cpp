@@ -112,7 +112,8 @@ TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
     for (const std::uint8_t value : {0x00, 0x7F, 0xFF}) {
       Bytes damaged = sound;
       damaged[at] = value;
-      EXPECT_EQ(file.Open(damaged) < 0, !file.GetError().empty());
+      const bool refused = file.Open(damaged) < 0;
+      EXPECT_EQ(refused, !file.GetError().empty());
       for (const auto& entry : file.GetContainers())
         EXPECT_LE(file.ReadContainer(&entry).size(), sound.size());
     }
