@@ -1,0 +1,85 @@
+// status.h: the results of the V5 write API. A call returns 0, a positive id, or one of these.
+#pragma once
+
+namespace quilmora::writer::status {
+
+inline constexpr int kOk = 0;
+inline constexpr int kRefused = -1;
+
+// Files and documents.
+inline constexpr int kUnknownExtension = -5000;
+inline constexpr int kPathNotWritable = -5001;
+inline constexpr int kBadPath = -5002;
+inline constexpr int kUnknownDocument = -5003;
+inline constexpr int kBadBoundingSphere = -5004;
+inline constexpr int kBadFileProperties = -5018;
+inline constexpr int kNameNotFound = -5100;
+inline constexpr int kBadTemplateDocument = -6240;
+inline constexpr int kNotAPart = -6203;
+inline constexpr int kNotAProduct = -6204;
+
+// What a call returns when an exception ends it, or a save fails.
+inline constexpr int kCloseFailed = -5600;
+inline constexpr int kCreateFailed = -5601;
+inline constexpr int kAddComponentFailed = -5602;
+inline constexpr int kCallFailed = -5603;
+inline constexpr int kSaveFailed = -5604;
+inline constexpr int kSaveTablesFailed = -5605;
+
+// The journal.
+inline constexpr int kJournalTooLate = -5403;
+inline constexpr int kJournalAlreadyOpen = -5404;
+inline constexpr int kJournalNotWritable = -5405;
+inline constexpr int kJournalHasNoName = -5406;
+
+// Colour, layer, visibility and transparency.
+inline constexpr int kBadColor = -5008;
+inline constexpr int kColorAlreadySet = -5009;
+inline constexpr int kBadVisibility = -5010;
+inline constexpr int kVisibilityAlreadySet = -5011;
+inline constexpr int kLayerAlreadySet = -5015;
+inline constexpr int kFaceNotLatest = -5081;
+inline constexpr int kLayerInHybridBody = -6005;
+inline constexpr int kBadTransparency = -8000;
+inline constexpr int kBadSelectionSet = -8102;
+
+// Geometric data.
+inline constexpr int kBadDegree = -5012;
+inline constexpr int kBadKnotCount = -5013;
+inline constexpr int kNoPoles = -5014;
+inline constexpr int kCurvePoleMismatch = -5020;
+inline constexpr int kSurfacePoleMismatch = -5021;
+inline constexpr int kBadCircle = -5022;
+inline constexpr int kBadEdgeSpline = -5023;
+inline constexpr int kBadCylinder = -5024;
+inline constexpr int kBadCone = -5025;
+inline constexpr int kBadSphere = -5026;
+inline constexpr int kBadTorus = -5027;
+inline constexpr int kBadEdgeNurbs = -5028;
+inline constexpr int kAxesNotPerpendicular = -5201;
+
+// An id that names no entity, or one of another kind.
+inline constexpr int kNotAShell = -5040;
+inline constexpr int kNotALump = -5041;
+inline constexpr int kNotAnEdgeCurve = -5042;
+// From a shell: it did not close at some vertex, and its faces were written as sheet bodies.
+inline constexpr int kNotAVertex = -5043;
+inline constexpr int kNotAPCurve = -5044;
+inline constexpr int kNotASurface = -5045;
+inline constexpr int kNotALoop = -5046;
+inline constexpr int kNotAnEdge = -5047;
+inline constexpr int kNotAVolume = -5048;
+inline constexpr int kNotAFace = -5049;
+inline constexpr int kNotAnEdgePoint = -5050;
+
+// Too few members, or too many.
+inline constexpr int kNoPCurves = -5070;
+inline constexpr int kNoLoops = -5071;
+inline constexpr int kLoopTooShort = -5072;
+inline constexpr int kNoFaces = -5074;
+inline constexpr int kTooFewEdgePoints = -5075;
+inline constexpr int kNoShells = -5076;
+inline constexpr int kNoLumps = -5077;
+inline constexpr int kTooManyFaces = -11000;
+
+}  // namespace quilmora::writer::status
