@@ -2,6 +2,7 @@
 // main.cpp depends on the parser.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "os/paths.h"
 
@@ -27,5 +28,17 @@ struct InfoRequest {
   bool json = false;
 };
 ExitCode RunInfo(const InfoRequest& request);
+
+struct ImportRequest {
+  std::vector<os::Path> inputs;
+  os::Path output;  // A file, a folder, or empty for the current folder.
+  bool curves = false;
+  bool points = false;
+  bool hidden = false;
+  bool noSewing = false;
+  std::vector<int> layers;  // Empty for all.
+  double tolerance = 0.1;   // Millimetres.
+};
+ExitCode RunImport(const ImportRequest& request);
 
 }  // namespace quilmora::cli

@@ -24,16 +24,36 @@ void AddInfo(CLI::App& app, ExitCode& result) {
   command.footer("Example:\n  quilmora info bracket.CATPart");
 }
 
+void AddImport(CLI::App& app, ExitCode& result) {
+  CLI::App& command = *app.add_subcommand("import", "Translate CATIA V5 to a transmit file");
+  ImportRequest& request = Bind(command, RunImport, result);
+  command.add_option("INPUT", request.inputs, ".CATPart, .CATShape or .CATProduct")->required();
+  command.add_option("-o,--output", request.output, "An .x_t or .x_b file, or a folder");
+  command.add_flag("--curves", request.curves, "Also take curves, as wires");
+  command.add_flag("--points", request.points, "Also take points");
+  command.add_flag("--hidden", request.hidden, "Also take what is hidden");
+  command.add_option("--layers", request.layers, "Leave out bodies on other layers, as in 0,3,7")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Range(0, 999));
+  command.add_option("--tolerance", request.tolerance, "The widest gap to sew, in millimetres")
+      ->check(CLI::Range(0.01, 1.0))
+      ->capture_default_str();
+  command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
+  command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t");
+}
+
 ExitCode Main(int argc, char** argv) {
   CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
   app.set_version_flag("--version", "quilmora " QUILMORA_VERSION);
   app.require_subcommand(1);
   app.footer(
       "Example:\n"
-      "  quilmora info bracket.CATPart\n\n"
+      "  quilmora import bracket.CATPart -o bracket.x_t\n\n"
       "Exit status: 0 done, 1 an input failed, 2 wrong usage, 3 written with losses.");
 
   ExitCode result = ExitCode::kDone;
+  AddImport(app, result);
   AddInfo(app, result);
   try {
     app.parse(argc, argv);

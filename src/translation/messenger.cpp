@@ -28,7 +28,7 @@ void Messenger::Log(int entity, int id, std::string_view argument) const {
   if (!message) return;
   LogText(entity, message->text);
   if (message->severity == Severity::kLoss && callbacks.loss)
-    callbacks.loss(entity, message->text.c_str());
+    callbacks.loss(entity, ((subject.empty() ? "" : subject + ": ") + message->text).c_str());
 }
 
 std::string Messenger::Text(int id, std::string_view argument) const {

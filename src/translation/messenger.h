@@ -21,6 +21,8 @@ struct MessageCallbacks {
 struct Messenger {
   MessageCallbacks callbacks;
   MessageCatalogue catalogue;
+  // The component in hand, if any. It opens each loss, which must make sense without the log.
+  std::string subject;
 
   void Verbose(const std::string& text) const;
   void Status(const std::string& text, int done = 0, int total = 0) const;

@@ -1,0 +1,117 @@
+// import.cpp: `quilmora import`, a host for Ambrisk.
+#include <fmt/core.h>
+#include <quilmora/ambrisk.h>
+
+#include "cli/translating.h"
+#include "common/scope_exit.h"
+#include "common/text.h"
+
+namespace quilmora::cli {
+namespace {
+
+// The callbacks are plain functions, so what they gather lives here.
+std::vector<std::string> losses;
+
+void OnLoss(int entity, const char* text) {
+  losses.push_back(entity > 0 ? fmt::format("{} (record {})", text, entity) : text);
+}
+
+std::string Explain(int code, const os::Path& output) {
+  switch (code) {
+    case TVX_INPUT_NOT_FOUND:
+      return "cannot be opened. Check its name and permissions";
+    case TVX_INPUT_NOT_SUPPORTED:
+      return "is not a CATIA V5 part, shape or product, or is damaged. Ask for a new copy";
+    case TVX_RELEASE_NOT_SUPPORTED:
+      return fmt::format(
+          "was saved by a release later than V5R{0}. Ask for it to be saved as "
+          "V5R{0} or earlier",
+          int{ZQM_HIGHEST_RELEASE});
+    case TVX_BAD_OUTPUT_PATH:
+    case TVX_OUTPUT_NOT_WRITTEN:
+      return fmt::format("cannot write {}. Check its name, its folder and the free space",
+                         output.native());
+    case TVX_NOTHING_TO_TRANSLATE:
+      return losses.empty() ? "shows no solid or surface. Try --curves, --points or --hidden"
+                            : "none of its geometry could be translated";
+    case TVX_EMPTY_PRODUCT:
+      return "is a product without components";
+    case TVX_NO_MESSAGE_CATALOGUE:
+    case TVX_NO_SCHEMA_FOLDER:
+      return fmt::format("files are missing from {}. Install Quilmora again",
+                         os::InstallationFolder().native());
+    default:
+      return fmt::format("could not be translated (error {}); it may be damaged", code);
+  }
+}
+
+// What the add-in passes, less what the flags change.
+ReaderTranslationOptions TranslationOptions(const ImportRequest& request) {
+  return {.tolerance = request.tolerance / 1000,
+          .solids = 1,
+          .surfaces = 1,
+          .points = request.points,
+          .lines = request.curves,
+          .freeFormCurves = request.curves,
+          .compositeCurves = request.curves,
+          .conics = request.curves,
+          .otherEntities = 1,
+          .layerCount = static_cast<int>(request.layers.size()),
+          .layers = request.layers.data(),
+          .bodyMode = request.noSewing ? ZQM_SEPARATE_SHEETS : ZQM_SEW_FACES,
+          .simplifyGeometry = 1,
+          .fixEdges = 1,
+          .shareGeometry = 1,
+          .colours = 1,
+          .faceLayers = 1,
+          .visibilityMode = request.hidden ? ZQM_SHOWN_AND_HIDDEN : ZQM_SHOWN_ONLY,
+          .repair = 1,
+          .checkSewnBodies = 1,
+          .checkFaces = 1};
+}
+
+int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path& output) {
+  ReaderInputOptions source{};
+  input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetInputOptions)(source);
+  if (const int code = QUILMORA_REQUIRE(ambrisk, ZQM_StartCATIAV5Session)()) return code;
+  const ScopeExit stop(&QUILMORA_REQUIRE(ambrisk, ZQM_StopCATIAV5Session));
+
+  ReaderOutputOptions target{.mode = ZQM_WRITE_FILE,
+                             .binary = EndsWithIgnoringCase(output.native(), ".x_b")};
+  output.native().copy(target.outputPath, TVX_PATH_SIZE - 1);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetOutputOptions)(&target);
+  return QUILMORA_REQUIRE(ambrisk, ZQM_Translate)();
+}
+
+ExitCode Import(const os::Library& ambrisk, const os::Path& input, const os::Path& output) {
+  for (const os::Path& path : {input, output})
+    if (path.native().size() >= TVX_PATH_SIZE)
+      return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
+                                    "folder nearer to it",
+                                    TVX_PATH_SIZE - 1));
+  losses.clear();
+  const int code = Translate(ambrisk, input, output);
+  for (const std::string& loss : losses) Report(input, loss);
+  if (code != TVX_OK) return Fail(input, Explain(code, output));
+  fmt::print("{}\n", output.native());
+  return losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
+}
+
+}  // namespace
+
+ExitCode RunImport(const ImportRequest& request) {
+  const os::Library ambrisk = LoadTranslator("Ambrisk");
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(OnLoss);
+  QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
+  QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
+
+  constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
+  return TranslateEach(request.inputs, request.output, kExtensions,
+                       [&](const os::Path& input, const os::Path& output) {
+                         return Import(ambrisk, input, output);
+                       });
+}
+
+}  // namespace quilmora::cli

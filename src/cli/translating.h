@@ -1,0 +1,35 @@
+// translating.h: what the commands that run a translator library have in common.
+#pragma once
+#include <functional>
+#include <span>
+
+#include "cli/commands.h"
+#include "os/library.h"
+
+namespace quilmora::cli {
+
+using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Path& output)>;
+
+// Translates each input, whatever became of the others. `output` is a file with one of the
+// `extensions`, or a folder, in which each result takes its input's name and the first extension.
+ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
+                       std::span<const std::string_view> extensions,
+                       const TranslateFile& translate);
+
+// A status callback: one line that rewrites itself, if standard error is a terminal.
+void ShowProgress(const char* text, int done, int total);
+
+// The installed library of this name. Throws if it cannot be loaded.
+os::Library LoadTranslator(std::string_view name);
+
+// A function of a loaded library. Throws if it is missing.
+template <class Function>
+Function& Require(const os::Library& library, const char* name) {
+  Function* function = library.Find<Function>(name);
+  if (!function) throw std::runtime_error("the installation is damaged: no " + std::string(name));
+  return *function;
+}
+
+}  // namespace quilmora::cli
+
+#define QUILMORA_REQUIRE(library, function) Require<decltype(function)>(library, #function)
