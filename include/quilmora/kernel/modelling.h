@@ -49,64 +49,71 @@ typedef struct PK_BCURVE_splinewise_sf_t {
 } PK_BCURVE_splinewise_sf_t;
 
 /* Pieces that part by more than 1e-4 of the whole's size answer PK_ERROR_curves_dont_meet. */
-PK_API PK_ERROR_code_t PK_BCURVE_create_piecewise(const PK_BCURVE_piecewise_sf_t* form,
-                                                  PK_CURVE_t* bcurve);
-PK_API PK_ERROR_code_t PK_BSURF_create_piecewise(const PK_BSURF_piecewise_sf_t* form,
-                                                 PK_SURF_t* bsurf);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_create_piecewise(const PK_BCURVE_piecewise_sf_t* form,
+                                                           PK_CURVE_t* bcurve);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BSURF_create_piecewise(const PK_BSURF_piecewise_sf_t* form,
+                                                          PK_SURF_t* bsurf);
 /* Polynomial patches of a B-surface that is not rational. Allocates `coeffs`. */
-PK_API PK_ERROR_code_t PK_BSURF_ask_piecewise(PK_SURF_t bsurf, PK_BSURF_piecewise_sf_t* form);
-PK_API PK_ERROR_code_t PK_BCURVE_create_splinewise(const PK_BCURVE_splinewise_sf_t* form,
-                                                   PK_CURVE_t* bcurve);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BSURF_ask_piecewise(PK_SURF_t bsurf,
+                                                       PK_BSURF_piecewise_sf_t* form);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_create_splinewise(const PK_BCURVE_splinewise_sf_t* form,
+                                                            PK_CURVE_t* bcurve);
 
 /* Maps the curve's parameters linearly onto `interval`. The tag stays. */
-PK_API PK_ERROR_code_t PK_BCURVE_reparameterise(PK_CURVE_t bcurve, PK_INTERVAL_t interval);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_reparameterise(PK_CURVE_t bcurve, PK_INTERVAL_t interval);
 
 /* Joins B-curves end to start. PK_ERROR_curves_dont_meet beyond the session's precision. */
-PK_API PK_ERROR_code_t PK_BCURVE_combine(int n_bcurves, const PK_CURVE_t bcurves[],
-                                         PK_CURVE_t* combined);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_combine(int n_bcurves, const PK_CURVE_t bcurves[],
+                                                  PK_CURVE_t* combined);
 
 /* A clamped B-curve over `interval`. A line becomes degree 1 with two vertices, a circle or ellipse
  * a rational quadratic and a B-curve its own piece, all exactly; the rest, and whatever the flags
  * force, is fitted by a cubic. An interval given from high to low is put in order. `is_exact` may
  * be null. */
-PK_API PK_ERROR_code_t PK_CURVE_make_bcurve(PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                            bool force_cubic, bool force_non_rational,
-                                            double tolerance, PK_CURVE_t* bcurve, bool* is_exact);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_bcurve(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                     bool force_cubic, bool force_non_rational,
+                                                     double tolerance, PK_CURVE_t* bcurve,
+                                                     bool* is_exact);
 /* The same, with nothing forced. */
-PK_API PK_ERROR_code_t PK_CURVE_make_bcurve_2(PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                              double tolerance, PK_CURVE_t* bcurve);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_bcurve_2(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                       double tolerance, PK_CURVE_t* bcurve);
 
 /* A B-surface over `box` that keeps the parameter values: a B-surface's own piece, exactly, or else
  * a fitted bicubic. `is_exact` may be null. */
-PK_API PK_ERROR_code_t PK_SURF_make_bsurf_2(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
-                                            PK_SURF_t* bsurf, bool* is_exact);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_bsurf_2(PK_SURF_t surf, PK_UVBOX_t box,
+                                                     double tolerance, PK_SURF_t* bsurf,
+                                                     bool* is_exact);
 /* Always fits, so that the result is smooth; PK_ERROR_failed if a crease is too sharp for that. */
-PK_API PK_ERROR_code_t PK_BSURF_create_fitted(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
-                                              PK_SURF_t* bsurf);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BSURF_create_fitted(PK_SURF_t surf, PK_UVBOX_t box,
+                                                       double tolerance, PK_SURF_t* bsurf);
 /* Counts the knots along which the surface has a crease. */
-PK_API PK_ERROR_code_t PK_BSURF_find_g1_discontinuity(PK_SURF_t bsurf, int* n_in_u, int* n_in_v);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BSURF_find_g1_discontinuity(PK_SURF_t bsurf, int* n_in_u,
+                                                               int* n_in_v);
 
 /* Always a spun surface, with `curve` as its profile. */
-PK_API PK_ERROR_code_t PK_CURVE_spin_2(PK_CURVE_t curve, PK_AXIS1_sf_t axis, PK_SURF_t* spun);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_spin_2(PK_CURVE_t curve, PK_AXIS1_sf_t axis,
+                                                PK_SURF_t* spun);
 
 /* Where two curves meet within the session's precision: the parameters on the first, in order. */
-PK_API PK_ERROR_code_t PK_CURVE_intersect_curve(PK_CURVE_t first, PK_INTERVAL_t first_interval,
-                                                PK_CURVE_t second, PK_INTERVAL_t second_interval,
-                                                int* n_points, double** parameters);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_intersect_curve(PK_CURVE_t first,
+                                                         PK_INTERVAL_t first_interval,
+                                                         PK_CURVE_t second,
+                                                         PK_INTERVAL_t second_interval,
+                                                         int* n_points, double** parameters);
 
 /* SP-curves */
 
 /* Reads a B-curve's x and y as the surface's u and v. It may leave a bounded surface by a tenth of
  * the range, for trimming extends the surface; further out gives PK_ERROR_not_on_geometry. */
-PK_API PK_ERROR_code_t PK_CURVE_embed_in_surf_2(PK_CURVE_t bcurve, PK_SURF_t surf,
-                                                PK_CURVE_t* spcurve);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_embed_in_surf_2(PK_CURVE_t bcurve, PK_SURF_t surf,
+                                                         PK_CURVE_t* spcurve);
 
 /* Projects a stretch of curve onto the surface and fits SP-curves, in order and running as the
  * curve does: one, unless it passes through a pole or over the seam of a closed surface that is not
  * periodic. PK_ERROR_not_on_geometry if the curve is further than `tolerance` from the surface. */
-PK_API PK_ERROR_code_t PK_CURVE_make_spcurves_2(PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                                PK_SURF_t surf, double tolerance, int* n_spcurves,
-                                                PK_CURVE_t** spcurves);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_spcurves_2(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                         PK_SURF_t surf, double tolerance,
+                                                         int* n_spcurves, PK_CURVE_t** spcurves);
 
 /* Sheets and wires */
 
@@ -129,20 +136,22 @@ enum {
 /* A sheet of one face whose normal is the surface's. `tolerance` is the widest gap within a loop.
  * Seams and curves of no length leave no edge; every other curve's tag is what
  * PK_EDGE_ask_geometry answers for its edge, until the edge is joined to another. */
-PK_API PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_data_t* data,
-                                                  double tolerance, PK_BODY_t* body,
-                                                  PK_SURF_trim_state_t* state);
-PK_API PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box, PK_BODY_t* body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf,
+                                                           const PK_SURF_trim_data_t* data,
+                                                           double tolerance, PK_BODY_t* body,
+                                                           PK_SURF_trim_state_t* state);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box,
+                                                        PK_BODY_t* body);
 /* Turns every face of a sheet over. */
-PK_API PK_ERROR_code_t PK_BODY_reverse_orientation(PK_BODY_t body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_reverse_orientation(PK_BODY_t body);
 
 /* One edge, or one for each smooth stretch. An interval from high to low is put in order. */
-PK_API PK_ERROR_code_t PK_CURVE_make_wire_body(PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                               PK_BODY_t* body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_wire_body(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                        PK_BODY_t* body);
 /* One chain, from curves in any order and direction, or PK_ERROR_curves_dont_meet. */
-PK_API PK_ERROR_code_t PK_CURVE_make_wire_body_2(int n_curves, const PK_CURVE_t curves[],
-                                                 const PK_INTERVAL_t intervals[], double tolerance,
-                                                 PK_BODY_t* body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_wire_body_2(int n_curves, const PK_CURVE_t curves[],
+                                                          const PK_INTERVAL_t intervals[],
+                                                          double tolerance, PK_BODY_t* body);
 
 /* Checks */
 
@@ -163,10 +172,10 @@ typedef struct PK_check_fault_t {
 } PK_check_fault_t;
 
 /* Finding faults is not an error. */
-PK_API PK_ERROR_code_t PK_GEOM_check(PK_GEOM_t geom, int max_faults, int* n_faults,
-                                     PK_check_fault_t** faults);
-PK_API PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, int max_faults, int* n_faults,
-                                     PK_check_fault_t** faults);
+QUILMORA_EXPORT PK_ERROR_code_t PK_GEOM_check(PK_GEOM_t geom, int max_faults, int* n_faults,
+                                              PK_check_fault_t** faults);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, int max_faults, int* n_faults,
+                                              PK_check_fault_t** faults);
 
 /* Sewing and knitting */
 
@@ -209,12 +218,14 @@ typedef struct PK_BODY_sew_bodies_r_t {
 /* Joins sheets along boundaries that lie together, and turns faces so that they agree. Each
  * connected result takes the tag of its first sheet; faces keep their tags and attributes. A lone
  * sheet counts as sewn. */
-PK_API PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t bodies[], double gap_width,
-                                          const PK_BODY_sew_bodies_o_t* options,
-                                          PK_BODY_sew_bodies_r_t* results);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t bodies[],
+                                                   double gap_width,
+                                                   const PK_BODY_sew_bodies_o_t* options,
+                                                   PK_BODY_sew_bodies_r_t* results);
 
 /* The edges that bound only one face. */
-PK_API PK_ERROR_code_t PK_BODY_find_laminar_edges(PK_BODY_t body, int* n_edges, PK_EDGE_t** edges);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_find_laminar_edges(PK_BODY_t body, int* n_edges,
+                                                           PK_EDGE_t** edges);
 
 /* Joins edges[i] with matches[i] however far apart they are; edges[i] remains. Bodies that come
  * together take the tag of the first among them in the pattern. */
@@ -224,63 +235,66 @@ typedef struct PK_BODY_knit_pattern_t {
   const PK_EDGE_t* matches;
 } PK_BODY_knit_pattern_t;
 
-PK_API PK_ERROR_code_t PK_BODY_apply_knit_pattern(const PK_BODY_knit_pattern_t* pattern,
-                                                  PK_BODY_sewing_type_t type);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_apply_knit_pattern(const PK_BODY_knit_pattern_t* pattern,
+                                                           PK_BODY_sewing_type_t type);
 
 /* Cavities and lumps */
 
 /* Between solid and sheet; only a closed sheet can become a solid. */
-PK_API PK_ERROR_code_t PK_BODY_set_type(PK_BODY_t body, PK_BODY_type_t type);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_set_type(PK_BODY_t body, PK_BODY_type_t type);
 
 typedef int PK_boolean_function_t;
 enum { PK_boolean_subtract = 15902 };
 
 /* Cuts solid tools out of the solid target as cavities, and deletes them. Tools that are not wholly
  * inside the target answer PK_ERROR_not_implemented. */
-PK_API PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t tools[],
-                                         PK_boolean_function_t function);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools,
+                                                  const PK_BODY_t tools[],
+                                                  PK_boolean_function_t function);
 
 /* Moves everything of `body` into a void region of another body, and deletes `body`. The region
  * keeps its tag. Solids stay a solid and sheets a sheet; a mixture is general. */
-PK_API PK_ERROR_code_t PK_REGION_combine_bodies(PK_REGION_t region, PK_BODY_t body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_REGION_combine_bodies(PK_REGION_t region, PK_BODY_t body);
 /* Fills the space inside a closed sheet. The infinite void cannot be filled: PK_ERROR_bad_value. */
-PK_API PK_ERROR_code_t PK_REGION_make_solid(PK_REGION_t region);
+QUILMORA_EXPORT PK_ERROR_code_t PK_REGION_make_solid(PK_REGION_t region);
 
 /* Tidying, in the order that gains most */
 
 /* Gives a face the plane, cylinder, cone, sphere or torus that its surface amounts to. */
-PK_API PK_ERROR_code_t PK_BODY_simplify_geom(PK_BODY_t body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_simplify_geom(PK_BODY_t body);
 /* Makes the edge exact if it is a line or circle on all its faces; otherwise it stays tolerant,
  * which is not an error. */
-PK_API PK_ERROR_code_t PK_EDGE_reset_precision(PK_EDGE_t edge);
+QUILMORA_EXPORT PK_ERROR_code_t PK_EDGE_reset_precision(PK_EDGE_t edge);
 /* Lets neighbouring faces on equal surfaces use one of them. */
-PK_API PK_ERROR_code_t PK_BODY_share_geom(PK_BODY_t body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_share_geom(PK_BODY_t body);
 /* Joins faces of a body that share a surface and have equal attributes, and the edges between
  * them that continue one line or circle. */
-PK_API PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_BODY_t body);
+QUILMORA_EXPORT PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_BODY_t body);
 
 /* Repairs. docs/kernel.md says which are built; the others answer PK_ERROR_not_implemented. */
 
 /* Measures the tolerances of the edges and their vertices afresh. */
-PK_API PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[]);
-PK_API PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face);
+QUILMORA_EXPORT PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[]);
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face);
 /* Leaves a hole; the sheet's last face cannot be deleted. */
-PK_API PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);
-PK_API PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t faces[]);
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t faces[]);
 
-PK_API PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, int* n_found);
-PK_API PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, double tolerance, PK_SURF_t* fixed);
-PK_API PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, int* n_found);
-PK_API PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, double tolerance, PK_SURF_t* fixed);
-PK_API PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, int* n_found);
-PK_API PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, double tolerance, int* n_pieces,
-                                             PK_CURVE_t** pieces);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, int* n_found);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, double tolerance,
+                                                     PK_SURF_t* fixed);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, int* n_found);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, double tolerance,
+                                                   PK_SURF_t* fixed);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, int* n_found);
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, double tolerance,
+                                                      int* n_pieces, PK_CURVE_t** pieces);
 
-PK_API PK_ERROR_code_t PK_BODY_imprint_curves_normal(PK_BODY_t body, int n_curves,
-                                                     const PK_CURVE_t curves[],
-                                                     const PK_INTERVAL_t intervals[],
-                                                     double tolerance, int* n_edges,
-                                                     PK_EDGE_t** edges);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_imprint_curves_normal(PK_BODY_t body, int n_curves,
+                                                              const PK_CURVE_t curves[],
+                                                              const PK_INTERVAL_t intervals[],
+                                                              double tolerance, int* n_edges,
+                                                              PK_EDGE_t** edges);
 /* Cuts a sheet along edges, and keeps or drops the pieces that hold the faces. */
-PK_API PK_ERROR_code_t PK_BODY_trim(PK_BODY_t body, int n_edges, const PK_EDGE_t edges[],
-                                    int n_faces, const PK_FACE_t faces[], bool keep);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_trim(PK_BODY_t body, int n_edges, const PK_EDGE_t edges[],
+                                             int n_faces, const PK_FACE_t faces[], bool keep);

@@ -1,0 +1,76 @@
+// session.h: the state of the running kernel, and the translation between tags and entities.
+#pragma once
+#include <quilmora/kernel/session.h>
+
+#include <unordered_map>
+
+#include "kernel/store/attributes.h"
+#include "kernel/store/error.h"
+#include "kernel/topology/entities.h"
+
+namespace quilmora::kernel {
+
+// Gives a tag to a curve or surface, which does not need one to exist.
+struct GeometryHandle : EntityOf<GeometryHandle, PK_CLASS_null> {
+  PK_CLASS_t Class() const override { return geometry ? geometry->Class() : PK_CLASS_null; }
+
+  std::shared_ptr<const Geometry> geometry;
+  bool borrowed = false;  // Made only to answer a question about something else.
+};
+
+struct PointEntity : EntityOf<PointEntity, PK_CLASS_point> {
+  Vec3 position;
+  const Vertex* vertex = nullptr;  // If set, its position holds.
+
+  Vec3 Position() const { return vertex ? vertex->position : position; }
+};
+
+class Session {
+ public:
+  // Throws if the tag names nothing, or no T. Naming topology, a part or an attribute also makes
+  // its partition the one in which this call creates entities.
+  template <class T>
+  const T* Get(Tag tag) {
+    const T* entity = As<T>(GetEntity(tag));
+    Require(entity != nullptr, PK_ERROR_wrong_entity, "the entity is of the wrong class");
+    return entity;
+  }
+  const Entity* GetEntity(Tag tag);
+  // A body or an assembly.
+  const Entity* GetPart(Tag tag);
+
+  // T is Curve, Surface or one kind of them.
+  template <class T>
+  std::shared_ptr<const T> GetGeometry(Tag tag) {
+    auto geometry = std::dynamic_pointer_cast<const T>(Get<GeometryHandle>(tag)->geometry);
+    Require(geometry != nullptr, PK_ERROR_wrong_entity, "the geometry is of the wrong class");
+    return geometry;
+  }
+  CurvePtr GetCurve(Tag tag) { return GetGeometry<Curve>(tag); }
+  SurfacePtr GetSurface(Tag tag) { return GetGeometry<Surface>(tag); }
+
+  // A new tag, for geometry that the caller asked to be made.
+  Tag AddGeometry(std::shared_ptr<const Geometry> geometry);
+  // Puts other geometry behind a tag. What was built on the old geometry keeps it.
+  void ReplaceGeometry(Tag tag, std::shared_ptr<const Geometry> geometry);
+  // The tag under which this very object was added, or a borrowed one if it has none.
+  Tag TagOf(std::shared_ptr<const Geometry> geometry);
+  Tag PointOf(const Vertex* vertex);
+
+  Store store;
+  AttributeDefinitions definitions{store};
+  std::optional<PK_SESSION_frustrum_t> frustrum;
+  double precision = kResolution;
+  bool checkContinuity = true;
+  bool checkSelfIntersection = true;
+
+ private:
+  // Not journalled: an entry counts only while its entity is alive and still agrees.
+  std::unordered_map<const Geometry*, const GeometryHandle*> handles_;
+  std::unordered_map<const Vertex*, const PointEntity*> points_;
+};
+
+// Null when none is running.
+std::unique_ptr<Session>& RunningSession();
+
+}  // namespace quilmora::kernel

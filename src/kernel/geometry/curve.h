@@ -1,0 +1,107 @@
+// curve.h: a curve as an immutable value. Topology and other geometry share curves by pointer.
+#pragma once
+#include <quilmora/kernel/types.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/vec.h"
+
+namespace quilmora::kernel {
+
+// Exact geometry meets to within this many metres.
+inline constexpr double kResolution = 1e-8;
+// Stands for an unbounded parameter; models lie within 500 m of the origin.
+inline constexpr double kUnbounded = 1e4;
+
+// One parameter of a curve or surface.
+struct Parameter {
+  Interval range{-kUnbounded, kUnbounded};
+  bool closed = false;    // Its ends meet, and values outside the range wrap round.
+  bool periodic = false;  // Closed, and declared smooth across the seam.
+  // Of a surface: at this end of the range, the other parameter draws only a point.
+  bool poleAtLow = false, poleAtHigh = false;
+
+  // 0 unless closed.
+  double Period() const { return closed ? range.Length() : 0; }
+  // Brings `t` into the range, by wrapping if closed and otherwise by clamping.
+  double Inside(double t) const;
+  // `t` moved by whole periods to lie nearest to `target`.
+  double Nearest(double t, double target) const {
+    return closed ? t + Period() * std::round((target - t) / Period()) : t;
+  }
+};
+
+class Geometry {
+ public:
+  virtual ~Geometry() = default;
+  virtual PK_CLASS_t Class() const = 0;
+
+  // This as a T, or null if it is something else.
+  template <class T>
+  const T* As() const {
+    return Class() == T::kClass ? static_cast<const T*>(this) : nullptr;
+  }
+};
+
+struct CurvePoint {
+  Vec3 point;
+  Vec3 derivative;
+};
+
+class Curve : public Geometry {
+ public:
+  const Parameter& Param() const { return param_; }
+
+  virtual CurvePoint Evaluate(double t) const = 0;
+  virtual Vec3 Point(double t) const { return Evaluate(t).point; }
+
+  // The parameter, within the range, of the nearest point.
+  virtual double Invert(const Vec3& point) const;
+  // The same for the nearest point that is found from `guess`; on a closed curve it is given in the
+  // period nearest to the guess. Much quicker on free-form curves.
+  virtual double InvertNear(const Vec3& point, double guess) const;
+
+  // Increasing parameters from one end of `range` to the other, between which the curve is smooth
+  // and turns little.
+  virtual std::vector<double> Breaks(Interval range) const = 0;
+
+ protected:
+  Parameter param_;
+
+ private:
+  struct Seed {
+    double t;
+    Vec3 point;
+  };
+  mutable std::vector<Seed> seeds_;  // Starting points for Invert, made on first use.
+};
+
+using CurvePtr = std::shared_ptr<const Curve>;
+
+// A stretch of a curve, and the way it is travelled.
+struct Path {
+  CurvePtr curve;
+  Interval range;       // low < high; on a closed curve it may leave the curve's own range.
+  bool forward = true;  // From low to high.
+
+  explicit operator bool() const { return curve != nullptr; }
+  double StartParam() const { return forward ? range.low : range.high; }
+  double EndParam() const { return forward ? range.high : range.low; }
+  // `fraction` runs from 0 at the start to 1 at the end.
+  double ParamAt(double fraction) const { return range.At(forward ? fraction : 1 - fraction); }
+  Vec3 Start() const { return curve->Point(StartParam()); }
+  Vec3 End() const { return curve->Point(EndParam()); }
+  Path Reversed() const { return {curve, range, !forward}; }
+};
+
+double CurveLength(const Curve& curve, Interval range);
+// The parameter within `range` of the nearest point of that stretch.
+double InvertWithin(const Curve& curve, Interval range, const Vec3& point);
+// `breaks` with each gap cut into `pieces`.
+std::vector<double> Subdivided(const std::vector<double>& breaks, int pieces);
+// Equal steps over `range`, none longer than `step`.
+std::vector<double> EvenBreaks(Interval range, double step);
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,58 @@
+// generated.h: surfaces that are made by moving a curve or another surface.
+#pragma once
+#include "kernel/geometry/surface.h"
+
+namespace quilmora::kernel {
+
+// section(u) + v direction
+struct SweptSurface final : Surface {
+  static constexpr PK_CLASS_t kClass = PK_CLASS_swept;
+  // The direction is normalised.
+  SweptSurface(CurvePtr section, const Vec3& direction);
+
+  PK_CLASS_t Class() const override { return kClass; }
+  SurfacePoint Evaluate(Vec2 uv) const override;
+  Vec2 Invert(const Vec3& point) const override;
+  std::vector<double> Breaks(int axis, Interval range) const override;
+  bool IsStraight(int axis) const override;
+
+  const CurvePtr section;
+  const Vec3 direction;
+};
+
+// profile(u) turned by v, right-handed, about the axis through `base`.
+struct SpunSurface final : Surface {
+  static constexpr PK_CLASS_t kClass = PK_CLASS_spun;
+  // `limits` cuts the profile short, at most to where it meets the axis. The axis is normalised.
+  SpunSurface(CurvePtr profile, const Vec3& base, const Vec3& axis,
+              std::optional<Interval> limits = {});
+
+  PK_CLASS_t Class() const override { return kClass; }
+  SurfacePoint Evaluate(Vec2 uv) const override;
+  Vec2 Invert(const Vec3& point) const override;
+  std::vector<double> Breaks(int axis, Interval range) const override;
+  bool IsStraight(int axis) const override;
+
+  const CurvePtr profile;
+  const Vec3 base, axis;
+};
+
+// base(u, v) + distance times its normal.
+struct OffsetSurface final : Surface {
+  static constexpr PK_CLASS_t kClass = PK_CLASS_offset;
+  OffsetSurface(SurfacePtr base, double distance);
+
+  PK_CLASS_t Class() const override { return kClass; }
+  SurfacePoint Evaluate(Vec2 uv) const override;
+  Vec3 Point(Vec2 uv) const override;
+  Vec3 Normal(Vec2 uv) const override { return base->Normal(uv); }
+  Vec2 Invert(const Vec3& point) const override;
+  Vec2 InvertNear(const Vec3& point, Vec2 guess) const override;
+  Foot Project(const Vec3& point, std::optional<Vec2> guess = {}) const override;
+  std::vector<double> Breaks(int axis, Interval range) const override;
+
+  const SurfacePtr base;
+  const double distance;
+};
+
+}  // namespace quilmora::kernel

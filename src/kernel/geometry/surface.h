@@ -1,0 +1,70 @@
+// surface.h: a surface as an immutable value. Surfaces have no sense: faces do.
+#pragma once
+#include <array>
+
+#include "kernel/geometry/curve.h"
+
+namespace quilmora::kernel {
+
+// Indices of a surface's parameters, and of the coordinates of a Vec2 that holds them.
+inline constexpr int kU = 0, kV = 1;
+
+struct SurfacePoint {
+  Vec3 point;
+  Vec3 du, dv;
+
+  // The step in (u, v) that best makes this step in space.
+  Vec2 Solve(const Vec3& step) const;
+};
+
+// The nearest point of a surface to some other point.
+struct Foot {
+  Vec2 uv;
+  Vec3 point;
+  Vec3 normal;
+};
+
+class Surface : public Geometry {
+ public:
+  const Parameter& Param(int axis) const { return params_[axis]; }
+  UvBox Range() const { return {params_[kU].range, params_[kV].range}; }
+  // `uv` moved by whole periods to lie nearest to `target`.
+  Vec2 Nearest(Vec2 uv, Vec2 target) const {
+    return {params_[kU].Nearest(uv.x, target.x), params_[kV].Nearest(uv.y, target.y)};
+  }
+
+  virtual SurfacePoint Evaluate(Vec2 uv) const = 0;
+  virtual Vec3 Point(Vec2 uv) const { return Evaluate(uv).point; }
+  // The unit vector along du x dv, also at a pole.
+  virtual Vec3 Normal(Vec2 uv) const;
+
+  // The parameters, within the range, of the nearest point.
+  virtual Vec2 Invert(const Vec3& point) const;
+  // The same for the nearest point that is found from `guess`, given in the periods nearest to the
+  // guess. At a pole the free parameter keeps its guess. Much quicker on free-form surfaces.
+  virtual Vec2 InvertNear(const Vec3& point, Vec2 guess) const;
+  virtual Foot Project(const Vec3& point, std::optional<Vec2> guess = {}) const;
+
+  // Increasing values of one parameter from one end of `range` to the other, between which the
+  // surface is smooth and turns little.
+  virtual std::vector<double> Breaks(int axis, Interval range) const = 0;
+  // True if the curves along this parameter are straight, and evenly parameterised.
+  virtual bool IsStraight(int /*axis*/) const { return false; }
+
+ protected:
+  struct Seed {
+    Vec2 uv;
+    Vec3 point;
+  };
+  // Starting points for Invert; by default a grid over the breaks.
+  virtual std::vector<Seed> MakeSeeds() const;
+
+  std::array<Parameter, 2> params_;
+
+ private:
+  mutable std::vector<Seed> seeds_;
+};
+
+using SurfacePtr = std::shared_ptr<const Surface>;
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,116 @@
+// store.h: the tag table, and the partitions whose journals undo changes to it.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "kernel/store/entity.h"
+
+namespace quilmora::kernel {
+
+struct Mark : EntityOf<Mark, PK_CLASS_pmark> {
+  std::uint64_t epoch = 0;  // Going to the mark undoes this epoch and later ones; 0 undoes all.
+  bool reachable = true;    // False once changes that it includes have been undone.
+};
+
+struct Partition : EntityOf<Partition, PK_CLASS_partition> {
+  // One change, as the means to undo it.
+  struct Change {
+    Entity* entity;
+    std::uint64_t epoch;
+    std::uint64_t savedAt;           // The entity's, before the change.
+    std::shared_ptr<Entity> before;  // Set for an edit or deletion.
+    void (*undoAppend)(Entity&);     // Set for an append. With neither, the entity was created.
+  };
+
+  std::vector<Entity*> members;  // All that were ever created in it, living or not.
+  std::vector<Mark*> marks;      // Oldest first; the initial mark is never removed.
+  std::vector<Change> journal;
+};
+
+// Time is counted in epochs: each mark and transaction starts one. An entity is copied to the
+// journal once per epoch in which it changes, so a mark itself costs nothing.
+class Store {
+ public:
+  Store();
+
+  // Null if the tag names nothing living.
+  const Entity* Find(Tag tag) const;
+
+  // A new, blank entity in the working partition, which may be filled in through the reference.
+  template <class T>
+  T& Create() {
+    return static_cast<T&>(Adopt(std::make_unique<T>()));
+  }
+
+  // A new entity that no partition owns and no rollback removes.
+  template <class T>
+  T& CreatePermanent() {
+    return static_cast<T&>(Register(std::make_unique<T>()));
+  }
+
+  // The reference must not be kept across the start or end of a transaction.
+  template <class T>
+  T& Edit(const T* entity) {
+    return static_cast<T&>(Record(*entity));
+  }
+
+  // Pushes onto a vector member without the copy of the whole entity that Edit may make.
+  template <auto kMember, class T, class Value>
+  void Append(const T* entity, Value value) {
+    T& target = const_cast<T&>(*entity);
+    (target.*kMember).push_back(value);
+    RecordAppend(target, [](Entity& undone) { (static_cast<T&>(undone).*kMember).pop_back(); });
+  }
+
+  // Deletes this entity and its attributes, but neither its children nor the links to it.
+  void Erase(const Entity* entity);
+
+  Partition& CreatePartition();
+  void DeletePartition(Partition& partition);
+  Partition& CurrentPartition() const { return *current_; }
+  void SetCurrentPartition(Partition& partition) { current_ = working_ = &partition; }
+  // Where Create puts entities: new topology belongs with the body that gains it.
+  void WorkIn(Partition& partition) { working_ = &partition; }
+
+  const Mark& MakeMark(Partition& partition);
+  const Mark& AdvanceMark(Partition& partition);
+  void GoTo(const Mark& mark);
+  void DeleteMark(const Mark& mark);
+
+ private:
+  friend class Transaction;
+
+  Entity& Register(std::unique_ptr<Entity> entity);
+  Entity& Adopt(std::unique_ptr<Entity> entity);
+  Entity& Record(const Entity& entity);
+  void RecordAppend(Entity& entity, void (*undo)(Entity&));
+  static void Kill(Entity& entity) noexcept;
+  static void Undo(Partition& partition, std::uint64_t epoch) noexcept;
+  static void Compact(Partition& partition, std::uint64_t epoch) noexcept;
+
+  std::vector<std::unique_ptr<Entity>> entities_;  // By tag.
+  std::vector<Partition*> partitions_;
+  Partition* current_ = nullptr;
+  Partition* working_ = nullptr;
+  std::uint64_t epoch_ = 1;
+  int openTransactions_ = 0;
+};
+
+// Undoes all changes made during its life, unless committed. Transactions nest, and every call of
+// the C interface that changes entities runs in one. Marks are handled outside transactions.
+class Transaction {
+ public:
+  [[nodiscard]] explicit Transaction(Store& store);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  void Commit() { committed_ = true; }
+
+ private:
+  Store& store_;
+  std::uint64_t epoch_;
+  bool committed_ = false;
+};
+
+}  // namespace quilmora::kernel
