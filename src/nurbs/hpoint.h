@@ -1,0 +1,44 @@
+// hpoint.h: a control point in homogeneous coordinates.
+#pragma once
+#include <cmath>
+
+#include "common/vec.h"
+
+namespace quilmora::nurbs {
+
+// (wx, wy, wz, w). Points of a non-rational shape have w = 1.
+struct HPoint {
+  double x = 0, y = 0, z = 0, w = 0;
+
+  static HPoint From(const Vec3& p, double weight = 1) {
+    return {p.x * weight, p.y * weight, p.z * weight, weight};
+  }
+  Vec3 Weighted() const { return {x, y, z}; }
+  Vec3 Euclidean() const { return {x / w, y / w, z / w}; }
+
+  HPoint& operator+=(const HPoint& b) { return *this = *this + b; }
+  HPoint& operator-=(const HPoint& b) { return *this = *this - b; }
+  friend HPoint operator+(const HPoint& a, const HPoint& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+  }
+  friend HPoint operator-(const HPoint& a, const HPoint& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+  }
+  friend HPoint operator*(double s, const HPoint& a) {
+    return {s * a.x, s * a.y, s * a.z, s * a.w};
+  }
+  friend HPoint operator/(const HPoint& a, double s) {
+    return {a.x / s, a.y / s, a.z / s, a.w / s};
+  }
+  friend bool operator==(const HPoint&, const HPoint&) = default;
+};
+
+// Exactly a at t = 0 and exactly b at t = 1.
+inline HPoint Blend(const HPoint& a, const HPoint& b, double t) { return (1 - t) * a + t * b; }
+
+// Over all four coordinates.
+inline double Magnitude(const HPoint& a) {
+  return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z + a.w * a.w);
+}
+
+}  // namespace quilmora::nurbs

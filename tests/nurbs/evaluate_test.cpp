@@ -1,0 +1,109 @@
+// evaluate_test.cpp: points and derivatives, and what the constructors refuse.
+#include "shapes.h"
+
+namespace quilmora::nurbs {
+namespace {
+
+constexpr double kStep = 1e-5;
+
+// The textbook recursion, as an independent reference.
+double CoxDeBoor(const KnotVector& knots, int i, int degree, double t) {
+  if (degree == 0) return knots[i] <= t && t < knots[i + 1];
+  const auto rise = [&](int k) {
+    return knots[k + degree] > knots[k] ? (t - knots[k]) / (knots[k + degree] - knots[k]) : 0;
+  };
+  return rise(i) * CoxDeBoor(knots, i, degree - 1, t) +
+         (1 - rise(i + 1)) * CoxDeBoor(knots, i + 1, degree - 1, t);
+}
+
+TEST(Evaluate, MatchesTheDefinition) {
+  const Surface surface = SampleSurface();
+  const std::vector us{-1.0, 0.2, 0.4, 2.9}, vs{2.0, 3.5, 5.1};
+  const std::vector<Vec3> grid = surface.EvaluateGrid(us, vs);
+  auto fromGrid = grid.begin();
+  for (const double u : us) {
+    for (const double v : vs) {
+      HPoint sum;
+      for (int i = 0; i < surface.CountU(); ++i) {
+        for (int j = 0; j < surface.CountV(); ++j) {
+          sum += CoxDeBoor(surface.KnotsU(), i, 3, u) * CoxDeBoor(surface.KnotsV(), j, 2, v) *
+                 surface.At(i, j);
+        }
+      }
+      EXPECT_LT(Distance(surface.Evaluate(u, v), sum.Euclidean()), 1e-13);
+      EXPECT_LT(Distance(*fromGrid++, sum.Euclidean()), 1e-13);
+    }
+  }
+  const Curve curve = SampleCurve(false);
+  EXPECT_EQ(curve.StartPoint(), curve.Point(0));
+  EXPECT_EQ(curve.EndPoint(), curve.Point(curve.PointCount() - 1));
+}
+
+TEST(Evaluate, CurveDerivativesMatchDifferences) {
+  for (const Curve& curve :
+       {SampleCurve(), SampleCurve(false), SampleCurve(true, UnclampedKnots())}) {
+    for (const double fraction : {0.1, 0.3, 0.8}) {
+      const double t = curve.Domain().At(fraction);
+      const auto exact = curve.Derivatives<5>(t);
+      const auto ahead = curve.Derivatives<4>(t + kStep), behind = curve.Derivatives<4>(t - kStep);
+      EXPECT_EQ(exact[0], curve.Evaluate(t));
+      for (int k = 0; k < 5; ++k) {
+        EXPECT_LT(Distance((ahead[k] - behind[k]) / (2 * kStep), exact[k + 1]),
+                  1e-6 * (1 + Length(exact[k + 1])));
+      }
+    }
+  }
+}
+
+TEST(Evaluate, SurfaceDerivativesMatchDifferences) {
+  for (const bool rational : {false, true}) {
+    const Surface surface = SampleSurface(rational);
+    const double u = 0.9, v = 4.7;
+    const SurfacePoint at = surface.Derivatives(u, v, 2);
+    const auto check = [&](const Vec3& exact, Vec3 SurfacePoint::*of, double du, double dv) {
+      const Vec3 difference =
+          surface.Derivatives(u + du, v + dv, 1).*of - surface.Derivatives(u - du, v - dv, 1).*of;
+      EXPECT_LT(Distance(difference / (2 * kStep), exact), 1e-7);
+    };
+    check(at.du, &SurfacePoint::point, kStep, 0);
+    check(at.dv, &SurfacePoint::point, 0, kStep);
+    check(at.duu, &SurfacePoint::du, kStep, 0);
+    check(at.duv, &SurfacePoint::du, 0, kStep);
+    check(at.dvv, &SurfacePoint::dv, 0, kStep);
+
+    std::array<Vec3, 6> table;
+    surface.Derivatives(u, v, 2, 1, table);
+    const Vec3 change =
+        surface.Derivatives(u, v + kStep, 2).duu - surface.Derivatives(u, v - kStep, 2).duu;
+    EXPECT_LT(Distance(change / (2 * kStep), table[5]), 1e-7);
+  }
+}
+
+TEST(KnotVector, FindsANonEmptySpanForAnyParameter) {
+  const KnotVector knots(2, {0, 0, 0, 0, 1, 1, 2, 2, 2, 2});
+  const struct {
+    double t;
+    int after, before;
+  } cases[] = {{-5, 3, 3}, {0, 3, 3}, {1, 5, 3}, {1.5, 5, 5}, {2, 5, 5}, {9, 5, 5}, {NAN, 3, 3}};
+  for (const auto& row : cases) {
+    EXPECT_EQ(knots.FindSpan(row.t), row.after) << row.t;
+    EXPECT_EQ(knots.FindSpan(row.t, Side::kBefore), row.before) << row.t;
+  }
+}
+
+TEST(Curve, RefusesUnsoundData) {
+  const std::vector<Vec3> two{{0, 0, 0}, {1, 0, 0}};
+  EXPECT_EQ(Refusal([] { KnotVector::Bezier(29); }), ErrorCode::kDegree);
+  EXPECT_EQ(Refusal([] { KnotVector(1, {0, 1, 0.5, 2}); }), ErrorCode::kKnots);
+  EXPECT_EQ(Refusal([] { KnotVector(1, {0, 1, 1, 2}); }), ErrorCode::kKnots);
+  EXPECT_EQ(Refusal([] { KnotVector(1, {0, 0, NAN, 1, 1}); }), ErrorCode::kKnots);
+  EXPECT_EQ(Refusal([&] { Curve(KnotVector::Bezier(2), two); }), ErrorCode::kKnots);
+  EXPECT_EQ(Refusal([&] {
+              Curve(KnotVector::Bezier(1), two, std::array{1.0, 0.0});
+            }),
+            ErrorCode::kWeight);
+  EXPECT_EQ(Refusal([] { Curve::Line({}, {kInfinity, 0, 0}); }), ErrorCode::kData);
+}
+
+}  // namespace
+}  // namespace quilmora::nurbs
