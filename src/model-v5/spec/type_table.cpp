@@ -1,0 +1,120 @@
+// type_table.cpp: the catalogue and type tables and their look-ups.
+#include "model-v5/spec/type_table.h"
+
+#include <algorithm>
+
+namespace quilmora::v5 {
+namespace {
+
+constexpr SpecUuid Uuid(std::string_view hex) {
+  const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  SpecUuid bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(digit(hex[2 * i]) * 16 + digit(hex[2 * i + 1]));
+  return bytes;
+}
+
+constexpr CatalogRow kCatalogs[] = {
+    {"CC5_CATHybridShape_feat", Uuid("809BE8250000584B36FA40D80008119E")},
+    {"CC5_CATUdfDesign_feat", Uuid("AC9603670000005A37F35C4900000001")},
+    {"CC5_WF3D_feat", Uuid("09DC64110000003C35DC47D800000001")},
+    {"CC5_AxisSystem_feat", Uuid("8301432B000001B13918213200000001")},
+    {"CC5_KWERuleBase_feat", Uuid("8086F2320000092637A85DF100051DC4")},
+    {"CC5_Literals_feat", Uuid("8086F01C00006EF135DAEBC0000B71B7")},
+    {"CC5_Material_feat", Uuid("690B9E1600001C2335DD39050004C6F9")},
+    {"CC5_BrepAccess_feat", Uuid("808998C700004E46364C066900098F57")},
+    {"CC5_MechMod_feat", Uuid("09DC64110000011E35DC47A100000001")},
+    {"CC5_PartDesign_feat", Uuid("09DC6411000000E935DC497800000001")},
+    {"CC5_ProductModel_feat", Uuid("09DC64110000011835DC4AA700000001")},
+    {"CC5_PRTSKETCH_feat", Uuid("09DC64110000010335DC485300000001")},
+    {"CC5_WF2D_feat", Uuid("09DC6411000000EB35DC480000000001")},
+    {"CC5_CATSiMuStUpDocument_feat", Uuid("8094279300000CC5374EB4CB0007A06C")},
+    {"CC5_CloudEditor_feat", Uuid("47C377F70000016B3C6922BB00000001")},
+    {"CC5_DraftCatalog_feat", Uuid("5F9B5476000000DE35EFA7BF00000001")},
+    {"CC5_TechnoResult_feat", Uuid("0000000000000C2C412B100D00000003")},
+    {"CC5_PartDesignTR_feat", Uuid("0000000000000C10412B10B400000005")},
+    {"CC5_AnalysisMaterial_feat", Uuid("80926F310000263D38A3DB44000A0813")},
+    {"CC5_MaterialExt_feat", Uuid("80A9235500001388388C53D800072D45")},
+    {"CC5_ObjectSpecsModeler_feat", Uuid("AC9606A2000001F53769F5C900000001")},
+    {"CC5_CoMaterialStartUps_feat", Uuid("D035803700000B143D6C4F8D00000010")},
+    {"CC5_MWFBoreCreateCatalog_catfct", Uuid("E9DF4E6400000B043FD0669700000001")},
+    {"CC5_CamCatalog_feat", Uuid("B341DCFB000002153C6146340000000E")},
+    {"CC5_CATSmNewCatalogueStartUps_feat", Uuid("80FFF4F9000037723CBAA215000758BE")},
+    {"CC5_CATShfFeature_feat", Uuid("AC9607D50000012337287F5D00000001")},
+    {"CC5_CATShmModeler_feat", Uuid("AC9607D5000000C537287F1800000001")},
+    {"CC5_CATAsdWeld_feat", Uuid("B349A257000004A13CB591DA00000002")},
+    {"CC5_CATAssyFeat_feat", Uuid("94EB72E6000000E9395B4BA600000001")},
+    {"CC5_CATRmaCatalog_feat", Uuid("722230EF000012B045ACE64300000026")},
+    {"CC5_CATObjectSceneStUp_feat", Uuid("80A2BE370000312D37D91AF400050A8E")},
+    {"CC5_CATNewScenesStUp_CATfct", Uuid("47C7F87E000013C43EE0A87500000001")},
+    {"CC5_CATSmdCatalogueStartUps_feat", Uuid("80FFF4F9000037B23CBAA730000296AB")},
+};
+static_assert(std::size(kCatalogs) == catalog::kUnknown);
+
+constexpr TypeRow Row(int catalog, int index, std::string_view name, std::string_view hex = {}) {
+  if (hex.empty()) return {{catalog, index}, name, std::nullopt};
+  return {{catalog, index}, name, Uuid(hex)};
+}
+
+constexpr TypeRow kTypes[] = {
+#include "model-v5/spec/type_table.inc"
+};
+static_assert(std::ranges::is_sorted(kTypes, {}, &TypeRow::type));
+
+std::span<const TypeRow> TypesOf(int catalog) {
+  return std::ranges::equal_range(kTypes, catalog, {},
+                                  [](const TypeRow& row) { return row.type.catalog; });
+}
+
+template <class Test>
+const TypeRow* FindRow(std::span<const TypeRow> rows, Test test) {
+  const auto row = std::ranges::find_if(rows, test);
+  return row == rows.end() ? nullptr : &*row;
+}
+
+std::uint32_t Word(const SpecUuid& identifier, std::size_t index) {
+  std::uint32_t word = 0;
+  for (const std::uint8_t byte : std::span(identifier).subspan(4 * index, 4))
+    word = word << 8 | byte;
+  return word;
+}
+
+}  // namespace
+
+std::span<const CatalogRow> Catalogs() { return kCatalogs; }
+
+std::string_view CatalogName(int catalog) {
+  if (catalog >= 0 && catalog < catalog::kUnknown) return kCatalogs[catalog].name;
+  return catalog == catalog::kUnfound ? "CC5_FEAT_UNFOUND" : "CC5_FEAT_UNKNOWN";
+}
+
+int FindCatalog(std::span<const std::uint8_t> identifier) {
+  const auto row = std::ranges::find_if(kCatalogs, [identifier](const CatalogRow& candidate) {
+    return std::ranges::equal(candidate.identifier, identifier);
+  });
+  return static_cast<int>(row - std::begin(kCatalogs));
+}
+
+const TypeRow* FindType(SpecType type) {
+  const auto row = std::ranges::lower_bound(kTypes, type, {}, &TypeRow::type);
+  return row != std::end(kTypes) && row->type == type ? row : nullptr;
+}
+
+const TypeRow* FindType(int catalog, std::string_view name) {
+  return FindRow(TypesOf(catalog), [name](const TypeRow& row) { return row.name == name; });
+}
+
+const TypeRow* FindTypeByIdentifier(std::span<const std::uint8_t> identifier) {
+  return FindRow(kTypes, [identifier](const TypeRow& row) {
+    return row.identifier && std::ranges::equal(*row.identifier, identifier);
+  });
+}
+
+int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2) {
+  const TypeRow* found = FindRow(TypesOf(catalog), [=](const TypeRow& row) {
+    return row.identifier && Word(*row.identifier, 1) == key1 && Word(*row.identifier, 3) == key2;
+  });
+  return found != nullptr ? found->type.index : -1;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,42 @@
+// type_table.h: the feature catalogues and their types; one table for the reader and the writer.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "model-v5/spec/spec_types.h"
+
+namespace quilmora::v5 {
+
+// As stored: four big-endian words. A type blob puts the tag byte 3 before a catalogue's.
+using SpecUuid = std::array<std::uint8_t, 16>;
+
+struct CatalogRow {
+  std::string_view name;
+  SpecUuid identifier;
+};
+
+struct TypeRow {
+  SpecType type;
+  std::string_view name;
+  // What documents store in place of the index from V5R23 on; empty where no document showed it.
+  std::optional<SpecUuid> identifier;
+};
+
+// Indexed by catalogue; the fallback codes catalog::kUnknown and kUnfound have no row.
+std::span<const CatalogRow> Catalogs();
+std::string_view CatalogName(int catalog);
+// catalog::kUnknown when the 16 bytes are no catalogue's.
+int FindCatalog(std::span<const std::uint8_t> identifier);
+
+// Each is null when the table has no such row.
+const TypeRow* FindType(SpecType type);
+const TypeRow* FindType(int catalog, std::string_view name);
+const TypeRow* FindTypeByIdentifier(std::span<const std::uint8_t> identifier);
+
+// The type index for the second and fourth words of a stored identifier; -1 when there is none.
+int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2);
+
+}  // namespace quilmora::v5
