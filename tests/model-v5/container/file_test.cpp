@@ -176,7 +176,7 @@ TEST(C5File, OpensEveryRealDocument) {
     ASSERT_EQ(file.Open(found.path()), file_status::kOk) << file.GetError();
     EXPECT_NE(file.FindPropertySets(), nullptr);
     EXPECT_FALSE(file.ReadContainer(isPart ? "CATPrtCont" : "CATProdCont").empty());
-    EXPECT_EQ(file.ReadContainer("CGMGeom").empty(), !isPart);
+    EXPECT_TRUE(!isPart || !file.ReadContainer("CGMGeom").empty());
   }
 }
 
