@@ -1,0 +1,171 @@
+// cgr.cpp: finds the scene graph in each release's layout, and has it read.
+#include "model-v5/cgr/cgr.h"
+
+#include "model-v5/cgr/scene_reader.h"
+#include "model-v5/container/directory.h"
+#include "model-v5/container/index.h"
+
+namespace quilmora::v5 {
+namespace {
+
+constexpr int kFirstContainerRelease = 12;
+constexpr int kFirstReleaseWithFaceColours = 14;
+
+// The streams of a display mesh, which is a V5 file of its own. Row 0 is the storage "MAIN".
+class CgrBlocks {
+ public:
+  explicit CgrBlocks(ByteView file) : file_(file) {
+    if (C5FileReadDirectory(file, directory_) < 0) throw CC5CgrException("Corrupted cgr block");
+  }
+
+  Bytes AtPath(std::initializer_list<std::string_view> names) const {
+    std::size_t row = 0;
+    for (const std::string_view name : names) {
+      const auto table = C5FileReadNameTable(Read(row)).value_or(std::vector<C5NameEntry>());
+      const auto child = std::ranges::find(table, name, &C5NameEntry::name);
+      if (child == table.end()) return {};
+      row = std::size_t{child->number} - 2;
+    }
+    return Read(row);
+  }
+
+  Bytes FindBlockByName(std::string_view text) const {
+    const std::vector<std::size_t> rows = RowsNaming(text);
+    return rows.empty() || rows.back() == 0 ? Bytes() : Read(rows.back());
+  }
+
+  Bytes FindThirdBlockByName(std::string_view text) const {
+    const std::vector<std::size_t> rows = RowsNaming(text);
+    return rows.size() < 3 ? Bytes() : Read(rows[2]);
+  }
+
+ private:
+  std::vector<std::size_t> RowsNaming(std::string_view text) const {
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < directory_.rows.size(); ++row)
+      if (directory_.rows[row].name.find(text) != std::string::npos) rows.push_back(row);
+    return rows;
+  }
+
+  Bytes Read(std::size_t row) const {
+    Bytes data;
+    if (row >= directory_.rows.size() || !C5FileReadStream(file_, directory_.rows[row], data))
+      return {};
+    return data;
+  }
+
+  ByteView file_;
+  C5FileDirectory directory_;
+};
+
+Bytes FindDescribe(const CgrBlocks& blocks, const CgrSource& source) {
+  if (!source.mainLayout) return blocks.FindBlockByName("Describe");
+  return source.release == kFirstContainerRelease ? blocks.AtPath({"Describe"})
+                                                  : blocks.AtPath({"Describe", "Describe"});
+}
+
+Bytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
+  if (source.release == kFirstContainerRelease)
+    return source.mainLayout ? blocks.AtPath({"SceneGraph"}) : blocks.FindBlockByName("SceneGraph");
+  if (source.mainLayout) return blocks.AtPath({"SceneGraph", "MainDataStream"});
+  return source.release == 13 ? blocks.FindBlockByName("MainDataStream")
+                              : blocks.FindThirdBlockByName("MainDataStream");
+}
+
+}  // namespace
+
+CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)), source_(source) {
+  try {
+    source_.release < kFirstContainerRelease ? ReadFlatDocument() : ReadContainerDocument();
+  } catch (const FormatError& error) {
+    error_ = std::string("Offset Exceeded Length (") + error.what() + ")";
+  } catch (const CC5CgrException& error) {
+    error_ = error.what();
+  }
+  if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
+  if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
+
+  if (!source_.standalone && source_.release < kFirstReleaseWithFaceColours) {
+    scan_.emplace(bytes_, source.order);
+  } else {
+    bytes_ = Bytes();
+  }
+}
+
+// Before release 12 the scene graph follows a header, whose version word says how long it is.
+void CC5Cgr::ReadFlatDocument() {
+  constexpr std::size_t kVersionOffset = 101;
+  constexpr std::size_t kShortHeader = 120, kLongHeader = 170;
+  const int release = source_.release;
+  if (release < 9 && !(release == 7 && source_.standalone)) return;
+
+  CC5CgrStream in(bytes_, source_.order);
+  in.Raw(kVersionOffset);
+  const std::uint32_t version = in.U32();
+  const std::uint32_t variant = version & 255;
+  CgrTraits traits = CgrTraitsFor(release, 0);
+  std::size_t start = kLongHeader;
+  if (release == 7) {
+    if (version / 100000 != 10) {
+      source_.release = 0;
+      return;
+    }
+    in.SetPosition(kShortHeader);
+    return ReadRelease7SceneGraph(in, scene_);
+  }
+  if (release == 9) {
+    traits.headersShareAByte = variant == 120;
+    start = traits.headersShareAByte ? kShortHeader : kLongHeader - 1;
+  } else if (release == 10) {
+    traits.hasIds = variant != 56;
+    traits.endsAfterFirstEdges = (in.U32() & 255) == 0 && source_.standalone;
+    start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
+  }
+  in.SetPosition(static_cast<std::int64_t>(start));
+  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this).ReadSceneGraph();
+}
+
+void CC5Cgr::ReadContainerDocument() {
+  const CgrBlocks blocks(bytes_);
+  const Bytes describe = FindDescribe(blocks, source_);
+  const Bytes graph = FindSceneGraph(blocks, source_);
+  if (describe.size() < 5 || graph.empty()) throw CC5CgrException("Error while processing colors");
+
+  ByteCursor header(describe);
+  const ByteOrder order = header.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle;
+  header.SetOrder(order);
+  CC5CgrStream in(graph, order);
+  if (source_.release == kFirstContainerRelease)
+    in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
+
+  SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
+                     source_.standalone ? nullptr : this);
+  reader.ReadSceneGraph();
+  const Bytes elements = blocks.FindBlockByName("SurfacicReps");
+  if (!elements.empty()) reader.ReadSurfacicReps(CC5CgrStream(elements, order));
+}
+
+std::optional<CC5BoundingSphere> CC5Cgr::GetBoundingSphere() const {
+  return scene_.root != nullptr ? std::optional(scene_.root->sphere) : std::nullopt;
+}
+
+Box3 CC5Cgr::GetBox(const Transform& placement) const {
+  Box3 box;
+  for (const CC5BodyTess& body : placed_.bodies)
+    for (const CC5FaceTess& face : body.GetFaces())
+      for (const auto& triangle : body.GetTriangles(face))
+        for (const Vec3& corner : triangle) box.Add(placement.Point(corner));
+  return box;
+}
+
+void CC5Cgr::IndexPartFaces(const CC5ColourScan::Ids& solidFaces,
+                            const CC5ColourScan::Ids& skinFaces) {
+  if (scan_) scan_->IndexPartFaces(solidFaces, skinFaces);
+}
+
+std::unique_ptr<CC5Cgr> C5ReadCgrContainer(Bytes bytes, const CgrSource& source) {
+  if (std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; })) return nullptr;
+  return std::make_unique<CC5Cgr>(std::move(bytes), source);
+}
+
+}  // namespace quilmora::v5

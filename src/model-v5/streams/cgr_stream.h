@@ -1,0 +1,67 @@
+// cgr_stream.h: the number encodings of tessellated data, over a byte cursor.
+#pragma once
+#include "common/byte_cursor.h"
+
+namespace quilmora::v5 {
+
+// What the readers throw; an overrun of the stream is a FormatError instead.
+struct CC5CgrException : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class CC5CgrStream : private ByteCursor {
+ public:
+  CC5CgrStream(ByteView bytes, ByteOrder order)
+      : ByteCursor(bytes, order), rewindAllowance_(2 * bytes.size() + 64) {}
+
+  using ByteCursor::AtEnd, ByteCursor::Position, ByteCursor::Remaining, ByteCursor::Peek;
+  using ByteCursor::CheckCount, ByteCursor::Raw, ByteCursor::Text;
+  using ByteCursor::F32;
+  using ByteCursor::U8, ByteCursor::I8, ByteCursor::I16, ByteCursor::I32, ByteCursor::U32;
+
+  // One byte; 255 announces a 32-bit value.
+  std::int32_t ReadCompactInt() {
+    const std::uint8_t first = U8();
+    return first == 255 ? I32() : first;
+  }
+  // A compact count that is safe to allocate for.
+  std::size_t ReadCount(std::size_t minItemSize = 1) {
+    return CheckCount(ReadCompactInt(), minItemSize);
+  }
+  // Widths 1 to 3 are big-endian in every stream; any other width is a compact integer.
+  std::uint32_t ReadUIntOfWidth(int width) {
+    if (width < 1 || width > 3) return static_cast<std::uint32_t>(ReadCompactInt());
+    return static_cast<std::uint32_t>(Unsigned(width, ByteOrder::kBig));
+  }
+  std::int32_t PeekInt32() const { return ByteCursor(*this).I32(); }
+
+  // Consumes the next byte only if it is `byte`.
+  bool Accept(std::uint8_t byte) {
+    if (AtEnd() || Peek() != byte) return false;
+    U8();
+    return true;
+  }
+
+  // A skip past the end moves by one byte, so that reading can pick up again at the next node.
+  void Skip(std::int64_t distance) {
+    const bool fits = distance <= static_cast<std::int64_t>(Remaining());
+    if (!fits && Remaining() < 2) Fail("data ends early");
+    SetPosition(static_cast<std::int64_t>(Position()) + (fits ? distance : 1));
+  }
+
+  // Moves backwards are rationed, or stored lengths could make a reader go round for ever.
+  void SetPosition(std::int64_t position) {
+    if (position < 0) Fail("position lies outside the data");
+    const auto target = std::min(static_cast<std::size_t>(position), Size());
+    if (target < Position()) {
+      if (Position() - target > rewindAllowance_) Fail("lengths lead backwards");
+      rewindAllowance_ -= Position() - target;
+    }
+    Seek(target);
+  }
+
+ private:
+  std::size_t rewindAllowance_;
+};
+
+}  // namespace quilmora::v5

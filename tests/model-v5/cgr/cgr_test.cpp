@@ -1,0 +1,190 @@
+// cgr_test.cpp: scene graphs of the layouts that real files lack, and hostile ones.
+#include "model-v5/cgr/cgr.h"
+
+#include <gtest/gtest.h>
+
+#include "common/byte_writer.h"
+#include "model-v5/cgr/scene_reader.h"
+
+namespace quilmora::v5 {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000FF, kHalfBlue = 0x0000FF7F;
+
+// Writes big-endian nodes, which no real file here has.
+struct Graph : ByteWriter {
+  Graph() : ByteWriter(ByteOrder::kBig) {}
+
+  void Floats(std::initializer_list<float> values) {
+    for (const float value : values) F32(value);
+  }
+  void Attributes(std::uint32_t colour) {
+    U32(0xFF040430);
+    U32(colour);
+  }
+  void Header(int id, int layer, std::uint32_t colour = kRed) {
+    Attributes(colour);
+    Fill(22);
+    I32(id);
+    I16(layer);
+    Fill(2);
+  }
+  // From release 14 on.
+  void Collection(int children, int flags = 0, float x = 0, std::uint32_t colour = kRed) {
+    Raw({98, 255});
+    I32(flags);
+    Header(0, 7, colour);
+    U8(1);
+    Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1});
+    U8(children);
+  }
+  // One triangle at height z, with vertices of its own.
+  void CustomFace(float z) {
+    U8('P');
+    Fill(46);
+    Raw({0x41, 1, 0, 0, 1, 2, 1, 3, 0, 0, 0, 0, 1});
+    Floats({0, 0, z, 1, 0, z, 0, 1, z});
+    U8(0);
+    Attributes(kRed);
+  }
+  void CustomRep() {
+    Raw({100, 255});
+    Fill(5);
+    Header(9, 5);
+    U8(2);
+    CustomFace(0);
+    CustomFace(4);
+  }
+
+  PlacedReps Read() {
+    CC5CgrStream in(View(), ByteOrder::kBig);
+    SceneReader(in, CgrTraitsFor(19, 51900), scene, nullptr).ReadSceneGraph();
+    return BuildBodies(*scene.root);
+  }
+  CgrScene scene;
+};
+
+TEST(SceneGraph, PlacesASharedRepTwiceAndInheritsFromTheOutermostCollection) {
+  Graph graph;
+  graph.Collection(2, 0x1001, 10, kHalfBlue);
+  graph.Raw({1, 3, 0});
+  graph.CustomRep();
+  graph.Collection(1, 1, 5);
+  graph.Raw({1, 3});
+
+  const PlacedReps placed = graph.Read();
+  ASSERT_EQ(placed.bodies.size(), 2u);
+  const CC5BodyTess& second = placed.bodies[1];
+  EXPECT_EQ(second.rep, placed.bodies[0].rep);
+  EXPECT_EQ(second.colour, (CgrColour{0, 0, 255}));
+  EXPECT_EQ(second.transparency, 128);
+  EXPECT_EQ(second.rep->GetLayers(), (std::vector{5, 7}));
+  EXPECT_EQ(second.GetTriangles(second.GetFaces().at(1)).at(0)[1], (Vec3{16, 0, 4}));
+}
+
+TEST(SceneGraph, EndsOnCyclesDeepNestingAndLengthsThatLeadBack) {
+  Graph cycle;
+  cycle.Raw({1, 3});
+  cycle.Collection(2);
+  cycle.Raw({1, 3, 1, 3});
+  EXPECT_FALSE(cycle.Read().complete);
+
+  Graph deep;
+  for (int i = 0; i < 1000; ++i) deep.Collection(1);
+  EXPECT_THROW(deep.Read(), CC5CgrException);
+
+  Graph loop;
+  loop.Collection(255);
+  loop.I32(INT32_MAX);
+  loop.Raw({97, 255});
+  loop.I32(-3);
+  EXPECT_THROW(loop.Read(), FormatError);
+}
+
+TEST(CC5Cgr, ReadsALegacyMeshWithItsColoursAndKeepsTheErrorOfACutOne) {
+  Graph file;
+  file.Fill(170);
+  file.Raw({103, 255});
+  file.Fill(8);
+  file.Header(9, 1023);
+  file.Raw({4 * 3, 1});
+  file.Fill(13);
+  // Compressed vertices: all new, new y and z, all new, new z. No texture and no normals.
+  file.Raw({0, 0b10'00'11'00, 0, 0, 0, 0});
+  file.Floats({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  file.Raw({0, 0, 'P'});
+  file.I32(77);
+  file.Fill(42);
+  file.Raw({0, 0, 0, 1, 0, 0, 0, 4, 0, 1, 2, 3, 0});
+  file.Attributes(kHalfBlue);
+  file.Fill(40);
+
+  CC5Cgr mesh(Bytes(file.View().begin(), file.View().end()), {11, ByteOrder::kBig});
+  ASSERT_EQ(mesh.GetErrorText(), "");
+  const CC5BodyTess& body = mesh.GetBodies().at(0);
+  EXPECT_EQ(body.GetTriangles(body.GetFaces().at(0)).at(1),
+            (std::array<Vec3, 3>{{{6, 7, 8}, {1, 4, 5}, {6, 7, 9}}}));
+  const CgrColour colour{0, 0, 255, 128};
+  EXPECT_EQ(mesh.FindGraphicAttribute(77, 0)->GetRGBA(), colour);
+  mesh.IndexPartFaces({77}, {});
+  EXPECT_EQ(mesh.GetColorById(77, ColourTarget::kFace), colour);
+
+  file.Truncate(file.Size() - 45);
+  EXPECT_TRUE(CC5Cgr(file.Release(), {11, ByteOrder::kBig})
+                  .GetErrorText()
+                  .starts_with("Offset Exceeded Length"));
+  EXPECT_EQ(CC5Cgr(Bytes(200, 1), {19}).GetErrorText(), "Corrupted cgr block");
+}
+
+TEST(CC5Cgr, ReadsARelease7File) {
+  Graph file;
+  const auto named = [&](std::string_view name, std::size_t lead) {
+    file.U32(name.size());
+    file.Text(name);
+    file.Fill(lead + 20);
+    file.Floats({2.5, 1, 0, 0, 0});
+  };
+  file.Fill(101);
+  file.U32(1000700);
+  file.Fill(15);
+  named("CAT3DBagRep", 0);
+  file.Raw({9, 9, 9, 0, 0, 1, 0, 0, 0});
+  named("CATSurfacicRep", 4);
+  file.U8(0);
+  for (const int count : {9, 1, 0, 0}) file.I32(count);
+  file.U8('P');
+  file.Fill(48);
+  for (const int count : {1, 0, 0}) file.I32(count);
+  file.Raw({0, 0, 6, 0, 3, 0, 0, 0});
+  file.Attributes(kRed);
+  file.Fill(12);
+  file.Floats({0, 0, 0, 1, 0, 0, 0, 2, 3});
+  file.U8(0);
+
+  const CC5Cgr mesh(file.Release(), {7, ByteOrder::kBig, true});
+  ASSERT_EQ(mesh.GetErrorText(), "");
+  EXPECT_EQ(mesh.GetBoundingSphere()->radius, 2.5);
+  EXPECT_EQ(mesh.GetBox().high, (Vec3{1, 2, 3}));
+  EXPECT_EQ(mesh.GetBodies().at(0).GetFaces().at(0).triangles, (std::vector{2u, 1u, 0u}));
+}
+
+TEST(Normals, DeriveTheThirdComponent) {
+  // Two values, 0.6 and 0; then the codes -z derived, repeat, repeat of nothing, -y.
+  const Bytes bytes{2, 0xCC, 0x4C, 0, 0, 0xC5, 0x9C};
+  CC5CgrStream in(bytes, ByteOrder::kLittle);
+  const std::vector<Float3> normals = cgr::ReadNibbleNormals(in, 4);
+  EXPECT_LT(Distance(normals.at(0).ToVec3(), {0.6, 0, -0.8}), 1e-4);
+  EXPECT_EQ(normals, (std::vector<Float3>{normals[0], normals[0], {}, {0, -1, 0}}));
+}
+
+TEST(CurvedPipe, BecomesAWallAndTwoCaps) {
+  const CC53DCurvedPipeGeomPrim pipe{
+      .centres = std::vector<Float3>(3), .pointsPerRing = 4, .ringPoints = std::vector<Float3>(12)};
+  const auto triangles = pipe.Tessellate().GetTriangles();
+  ASSERT_EQ(triangles.size(), 2u * 2 + 2 * 8);
+  EXPECT_EQ(triangles[3], (IndexTriangle{8, 10, 11}));
+  EXPECT_EQ(triangles.back(), (IndexTriangle{4, 11, 8}));
+}
+
+}  // namespace
+}  // namespace quilmora::v5
