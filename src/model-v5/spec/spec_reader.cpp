@@ -42,8 +42,29 @@ int StoredId(ByteView blob) {
   return blob.size() < sizeof(std::int32_t) ? 0 : ByteCursor(blob, ByteOrder::kLittle).I32();
 }
 
+void ReadSpecHeader(CC5SpecStream& in) {
+  const ByteView magic = in.ReadBytes(4);
+  if (!IsMagic(magic)) in.Fail("not a specification stream");
+  const bool osmn = AsText(magic) == "OSMN";
+  if (osmn) {
+    constexpr int kLevel23 = 152;
+    in.ReadString();
+    if (in.PeekByte() != kLevel23 && !in.ReadString()) in.Unread();
+  }
+  in.SetLevel(in.ReadCompactInt());
+  in.SetOrderWord(in.ReadCompactInt());
+
+  if (in.GetLevel() >= spec_level::kBuildStamp && !osmn) {
+    in.ReadString();
+    in.SetSubLevel(ReleaseOfStamp(in.ReadString().value_or("")));
+  }
+  if (in.GetLevel() >= spec_level::kHeaderBlob) in.ReadBlob();
+  if (in.GetLevel() >= spec_level::kHeaderWord) in.Advance(4);
+}
+
 bool SpecReader::Read() {
-  if (!ReadStreamHeader()) return false;
+  ReadSpecHeader(in_);
+  if (!Since(spec_level::kOldest)) return false;
   if (Since(spec_level::kFrames)) ReadStringTable();
   if (Since(spec_level::kTypeTable)) ReadTypeTable();
 
@@ -108,28 +129,6 @@ void SpecReader::CloseFrame(Frame end) {
     in_.Fail("records overrun their lengths");
   ++block_.irregularRecords_;
   in_.Seek(*end);
-}
-
-bool SpecReader::ReadStreamHeader() {
-  const ByteView magic = in_.ReadBytes(4);
-  if (!IsMagic(magic)) in_.Fail("not a specification stream");
-  const bool osmn = AsText(magic) == "OSMN";
-  if (osmn) {
-    constexpr int kLevel23 = 152;
-    in_.ReadString();
-    if (in_.PeekByte() != kLevel23 && !in_.ReadString()) in_.Unread();
-  }
-  in_.SetLevel(in_.ReadCompactInt());
-  in_.SetOrderWord(in_.ReadCompactInt());
-  if (!Since(spec_level::kOldest)) return false;
-
-  if (Since(spec_level::kBuildStamp) && !osmn) {
-    in_.ReadString();
-    in_.SetSubLevel(ReleaseOfStamp(ReadText()));
-  }
-  if (Since(spec_level::kHeaderBlob)) in_.ReadBlob();
-  if (Since(spec_level::kHeaderWord)) in_.Advance(4);
-  return true;
 }
 
 void SpecReader::ReadStringTable() {

@@ -30,6 +30,9 @@ inline constexpr int kHeaderWord = 37;
 // Ids are little-endian whatever the stream's byte order; 0 for a blob that is too short.
 int StoredId(ByteView blob);
 
+// Reads the magic, and sets the level, byte order and release of the stream.
+void ReadSpecHeader(CC5SpecStream& in);
+
 class SpecReader {
  public:
   SpecReader(CC5SpecBlock& block, const SpecReadOptions& options)
@@ -65,7 +68,6 @@ class SpecReader {
   void CloseFrame(Frame end);
 
   // spec_reader.cpp
-  bool ReadStreamHeader();
   void ReadStringTable();
   void ReadTypeTable();
   void ReadExtensions(CC5SpecObject& object);
