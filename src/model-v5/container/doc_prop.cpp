@@ -1,0 +1,122 @@
+// doc_prop.cpp: reads the property stream: a header, the entries, then their keys.
+#include "model-v5/container/doc_prop.h"
+
+#include <algorithm>
+
+#include "common/lookup.h"
+#include "common/text.h"
+#include "model-v5/streams/buffers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+// Every value in the stream begins with a tag.
+constexpr std::uint8_t kShortTag = '!', kIntTag = '"', kUnsignedTag = '#', kKeyTag = '$';
+constexpr std::uint8_t kSeparator = 0x9F, kObjectTag = 0xE0;
+constexpr std::string_view kOctetTag = ";\x01";
+constexpr int kSymbolClass = 2, kOctetArrayClass = 3;
+
+void SkipShortText(ByteCursor& in) { in.Skip(in.U8()); }
+
+void SkipHeader(ByteCursor& in) {
+  const int machine = in.U8();
+  if (machine == 'T' || machine == 'U') in.SetOrder(ByteOrder::kBig);
+  for (int text = 0; text < 4; ++text) in.Skip(in.U32());
+  // Each class is named before its first object.
+  for (const std::size_t lead : {2, 18, 13}) {
+    in.Skip(lead);
+    SkipShortText(in);
+  }
+}
+
+// Only octets lose their tags: the same two bytes are also the length, or the key, 315.
+Bytes ReadOctets(ByteCursor& in) {
+  Bytes octets(in.Count(1));
+  for (std::uint8_t& octet : octets) {
+    if (in.StartsWith(kOctetTag)) in.Skip(kOctetTag.size());
+    octet = in.U8();
+  }
+  return octets;
+}
+
+CC5DocPropStruct ReadPropertyValue(ByteCursor in) {
+  CC5DocPropStruct entry;
+  try {
+    const ByteView id = in.Raw(in.U8());
+    if (id.size() == kIdentifierTag) std::ranges::copy(id.subspan(1), entry.id.emplace().begin());
+    for (int name = 0; name < 2; ++name) {  // "CATIA" or "GenericLocate"; "DocId".
+      in.Skip(4);
+      SkipShortText(in);
+    }
+    in.Skip(2);
+    std::string_view store;
+    if (in.Peek() == 1) {
+      in.U8();
+      store = in.Text(in.U8());
+      const std::string_view type = in.Text(in.U8());
+      if (in.AtEnd()) entry.storedPath = EnsureUtf8(type);
+    } else {
+      in.Seek(in.Position() - 2);
+    }
+    std::string_view path = in.Text(in.U16());
+    if (EqualsIgnoringCase(store, "TEAMPDM")) path = path.substr(0, path.rfind('%'));
+    entry.storedPath = EnsureUtf8(BeforeNul(path));
+  } catch (const FormatError&) {
+    // A body may end after any field.
+  }
+  return entry;
+}
+
+// Counters that follow an entry, and the head of the next one.
+void SkipTail(ByteCursor& in) {
+  if (in.U8() != kSeparator) in.Fail("an entry does not end");
+  for (int tag; (tag = in.U8()) != kSeparator;)
+    in.Skip(tag == kShortTag ? 2 : tag == kIntTag || tag == kUnsignedTag ? 4 : 0);
+  if (in.Peek() == kObjectTag && in.Peek(1) == kSymbolClass) in.Skip(11);
+}
+
+std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in) {
+  std::vector<CC5DocPropStruct> entries;
+  while (in.Peek() != kIntTag && in.Peek() != kKeyTag) {
+    in.U8();
+    if (in.U8() != kOctetArrayClass) in.Fail("not a property");
+    in.Skip(5);
+    const Bytes body = ReadOctets(in);
+    entries.push_back(ReadPropertyValue(ByteCursor(body, in.Order())));
+    SkipTail(in);
+  }
+  return entries;
+}
+
+}  // namespace
+
+CC5DocProp::CC5DocProp(ByteView stream) {
+  ByteCursor in(stream);
+  std::vector<CC5DocPropStruct> entries;
+  try {
+    SkipHeader(in);
+    entries = ReadEntries(in);
+  } catch (const FormatError&) {
+    return;
+  }
+
+  // The first entry is the document itself; each of the others has a tagged key.
+  status_ = DocPropStatus::kMalformed;
+  if (entries.size() < 2) return;
+  title_ = entries[0].storedPath;
+  if (in.Remaining() <= 5 * (entries.size() - 1)) return;
+  for (CC5DocPropStruct& entry : std::span(entries).subspan(1)) {
+    if (in.U8() == kSeparator) return;
+    entries_[in.I32()] = std::move(entry);
+  }
+  if (in.U8() == kSeparator) status_ = DocPropStatus::kRead;
+}
+
+const CC5DocPropStruct* CC5DocProp::FindEntry(int key) const { return FindValue(entries_, key); }
+
+std::optional<ContainerId> CC5DocProp::FindIdentifier(int key) const {
+  const CC5DocPropStruct* entry = FindEntry(key);
+  return entry != nullptr ? entry->id : std::nullopt;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,76 @@
+// locate.cpp: the places where a linked document may be, and the check that it is the right one.
+#include "model-v5/container/locate.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "model-v5/container/file.h"
+
+namespace quilmora::v5 {
+namespace {
+
+std::vector<std::string> StoredFolders(std::string_view stored) {
+  const os::Path folder = os::FromStoredPath(stored).parent_path();
+  return {folder.begin(), folder.end()};
+}
+
+bool HasIdentity(std::string_view path) {
+  return EndsWithIgnoringCase(path, ".CATPart") || EndsWithIgnoringCase(path, ".CATProduct");
+}
+
+}  // namespace
+
+std::optional<os::Path> C5RelocatePath(std::string_view referrer, std::string_view stored,
+                                       const os::Path& folder) {
+  const std::vector<std::string> from = StoredFolders(referrer), to = StoredFolders(stored);
+  auto [up, down] = std::ranges::mismatch(from, to, EqualsIgnoringCase);
+  if (up == from.begin()) return std::nullopt;
+  os::Path path = folder;
+  for (; up != from.end(); ++up) path /= "..";
+  for (; down != to.end(); ++down) path /= *down;
+  return (path / os::StoredFileName(stored)).lexically_normal();
+}
+
+LocatedDocument DocumentLocator::LocateDocument(const CC5DocPropStruct& link,
+                                                std::string_view referrer, const os::Path& folder) {
+  const std::string name(os::StoredFileName(link.storedPath));
+  LocatedDocument result{link.storedPath};
+  if (name.empty()) return result;
+  const DocumentKey key{link.id.value_or(ContainerId()), name};
+
+  std::vector<os::Path> places{folder / name};
+  // A path that is not absolute here would depend on the working folder.
+  if (const os::Path stored = os::FromStoredPath(link.storedPath); stored.is_absolute())
+    places.insert(places.begin(), stored);
+  else
+    places.push_back(folder / stored);
+  if (const auto moved = C5RelocatePath(referrer, link.storedPath, folder))
+    places.push_back(*moved);
+  if (const auto seen = documentsById_.find(key); seen != documentsById_.end())
+    places.push_back(seen->second);
+
+  for (const os::Path& place : places) {
+    const std::optional<os::Path> found = os::FindExisting(place.native());
+    if (!found) continue;
+    if (!link.id || !HasIdentity(name) || HasContainerId(*found, *link.id)) {
+      if (link.id) documentsById_.try_emplace(key, *found);
+      return {*found, LinkState::kFound};
+    }
+    if (result.state == LinkState::kMissing) result = {*found, LinkState::kOtherDocument};
+  }
+  missed_.push_back(key);
+  return result;
+}
+
+bool DocumentLocator::CanFindMore() const {
+  return std::ranges::any_of(missed_, [this](auto& key) { return documentsById_.contains(key); });
+}
+
+bool DocumentLocator::HasContainerId(const os::Path& path, const ContainerId& id) {
+  const auto [known, isNew] = containerIds_.try_emplace(path);
+  if (C5File file; isNew && file.Open(path) == file_status::kOk)
+    for (const C5ContainerEntry& entry : file.GetContainers()) known->second.push_back(entry.id);
+  return std::ranges::count(known->second, id) > 0;
+}
+
+}  // namespace quilmora::v5

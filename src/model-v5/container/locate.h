@@ -1,0 +1,47 @@
+// locate.h: finds the file of a linked document, which was saved on some other machine.
+#pragma once
+#include <map>
+
+#include "model-v5/container/doc_prop.h"
+#include "os/paths.h"
+
+namespace quilmora::v5 {
+
+enum class LinkState {
+  kFound,
+  kMissing,
+  kOtherDocument,  // A file of that name exists, but it is not the one that was linked.
+};
+
+struct LocatedDocument {
+  std::string path;  // The stored path if it is missing.
+  LinkState state = LinkState::kMissing;
+};
+
+// Where `stored` lies now that the document saved as `referrer` lies in `folder`, if the two were
+// moved together. Empty if the stored paths share no folder.
+std::optional<os::Path> C5RelocatePath(std::string_view referrer, std::string_view stored,
+                                       const os::Path& folder);
+
+// Remembers what it has seen, so that each file is read once.
+class DocumentLocator {
+ public:
+  // Tries the stored path, the referring document's folder, the relocated path, and then
+  // wherever the same document has been found before.
+  LocatedDocument LocateDocument(const CC5DocPropStruct& link, std::string_view referrer,
+                                 const os::Path& folder);
+
+  // Whether a document that was missed has since been found through another link.
+  bool CanFindMore() const;
+
+ private:
+  using DocumentKey = std::pair<ContainerId, std::string>;  // With the file's name.
+
+  bool HasContainerId(const os::Path& path, const ContainerId& id);
+
+  std::map<os::Path, std::vector<ContainerId>> containerIds_;
+  std::map<DocumentKey, os::Path> documentsById_;
+  std::vector<DocumentKey> missed_;
+};
+
+}  // namespace quilmora::v5

@@ -1,0 +1,46 @@
+// product.h: a .CATProduct with everything that it links to, as one tree of instances.
+#pragma once
+#include <map>
+
+#include "model-v5/container/open_options.h"
+#include "model-v5/product/product_reader.h"
+
+namespace quilmora::v5 {
+
+// A component that is missing or unreadable stays in the tree, and says what is wrong with it.
+class CC5Product {
+ public:
+  explicit CC5Product(const os::Path& path, const C5OpenOptions& options = {});
+
+  // Null if the file itself cannot be read, or is no product.
+  const CC5ProdAsm* GetRoot() const { return root_ ? &*root_ : nullptr; }
+  // 0 or a product_state.
+  int GetState() const { return state_; }
+  const std::string& GetError() const { return error_; }
+
+ private:
+  // An instance object and its mirrors in the enclosing assemblies, innermost first.
+  using Instances = std::vector<const CC5SpecObject*>;
+
+  const CC5ProdApp& GetReader(const os::Path& path);
+  CC5ProdAsm BuildRoot(const CC5ProdApp& reader);
+  void BuildLevel(const CC5ProdApp& reader, const CC5SpecObject& reference,
+                  const Instances& instances, CC5ProdAsm& node);
+  CC5ProdAsm ResolveInstance(const CC5ProdApp& reader, const Instances& instances);
+  void ResolveLink(const CC5ProdApp& reader, const CC5DocPropStruct& link,
+                   const Instances& instances, CC5ProdAsm& node);
+
+  bool foldNames_;
+  int state_ = 0;
+  std::string error_;
+  std::map<os::Path, CC5ProdApp> readers_;  // Each file is read once.
+  std::optional<CC5ProdAsm> root_;
+
+  // While the tree is built.
+  DocumentLocator locator_;
+  std::map<const CC5DocPropStruct*, LocatedDocument> located_;
+  std::vector<const CC5SpecObject*> openLevels_;
+  std::size_t nodeCount_ = 0;
+};
+
+}  // namespace quilmora::v5

@@ -1,0 +1,117 @@
+// product_reader.cpp: loads a file's product container, and says where its links lead.
+#include "model-v5/product/product_reader.h"
+
+#include "common/text.h"
+#include "model-v5/streams/buffers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+// Scenes keep product containers too. The document's own is linked to "CATCompoundCont".
+const C5ContainerEntry* FindProductContainer(const C5File& file) {
+  const C5ContainerEntry* chosen = file.FindContainer("CATProdCont");
+  for (const C5ContainerEntry& entry : file.GetContainers()) {
+    if (entry.name != "CATProdCont" || entry.size == 0) continue;
+    for (const C5ContainerEntry* linked : file.GetLinkedContainers(entry))
+      if (EqualsIgnoringCase(linked->name, "CATCompoundCont")) chosen = &entry;
+  }
+  return chosen;
+}
+
+// The object that holds a product's placement and its representations.
+const CC5SpecObject* BagOf(const CC5SpecObject& product) {
+  return product.GetObjectAttribute("_BagRepsList");
+}
+
+int DefaultRepresentationId(const CC5SpecObject& bag) {
+  const CC5SpecAttribute* chosen = bag.FindAttribute("_DftRep");
+  if (chosen == nullptr) return 0;
+  if (!chosen->referenceBlobs.empty()) return ReadTaggedInt(chosen->referenceBlobs.front());
+  return chosen->value.Objects().empty() ? 0 : chosen->value.Objects().front()->GetId();
+}
+
+}  // namespace
+
+CC5ProdApp::CC5ProdApp(const os::Path& path, bool foldNames) : path_(path) {
+  C5File file;
+  if (file.Open(path) < 0) {
+    Fail(product_state::kUnreadable, file.GetError());
+  } else {
+    ReadContainers(file, foldNames);
+  }
+}
+
+void CC5ProdApp::Fail(int state, std::string error) {
+  state_ = state;
+  error_ = std::move(error);
+  block_.reset();
+}
+
+void CC5ProdApp::ReadContainers(const C5File& file, bool foldNames) {
+  const bool isPart = file.FindContainer("CATPrtCont") != nullptr;
+  const C5ContainerEntry* container = FindProductContainer(file);
+  if (isPart) kind_ = NodeKind::kPart;
+  if (container == nullptr) return Fail(product_state::kUnreadable, "has no product structure");
+  if (!isPart) kind_ = NodeKind::kProduct;
+  documentId_ = container->id;
+
+  properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
+  if (properties_.GetStatus() != DocPropStatus::kRead) {
+    const bool malformed = properties_.GetStatus() == DocPropStatus::kMalformed;
+    return Fail(malformed ? product_state::kMalformedProperties : product_state::kUnreadable,
+                "is damaged: its list of linked documents cannot be read");
+  }
+  block_ = std::make_unique<CC5SpecBlock>(
+      file.ReadContainer(container),
+      isPart ? SpecContainer::kProductDocument : SpecContainer::kProductStructure,
+      SpecReadOptions{foldNames, [this](int key) { return properties_.FindIdentifier(key); }});
+  if (GetRoot() == nullptr)
+    Fail(product_state::kUnreadable, "is damaged: its product structure cannot be read");
+}
+
+// A link number is the key of a document if the link leads out of the file, else an object's id.
+ComponentTarget CC5ProdApp::FindTarget(const CC5SpecObject& component) const {
+  const SpecLinks& links = component.GetLinks();
+  const CC5SpecObject* bag = BagOf(component);
+  const bool bagIsLinked = bag != nullptr && bag->GetLinks().linkedNumber != -1;
+  const SpecLinks& deciding = bagIsLinked ? bag->GetLinks() : links;
+  const int number = deciding.linkedNumber;
+
+  if (!deciding.blockData.empty() || (bagIsLinked && number == links.linkedNumber)) {
+    const CC5DocPropStruct* link = properties_.FindEntry(number);
+    return {.link = link != nullptr && !link->storedPath.empty() ? link : nullptr};
+  }
+  const CC5SpecObject* target = block_->FindEntryById(number);
+  if (target != nullptr && bagIsLinked) target = target->GetParent();
+  return {.reference = target != nullptr && BagOf(*target) != nullptr ? target : nullptr};
+}
+
+LocatedDocument CC5ProdApp::Locate(const CC5DocPropStruct& link, DocumentLocator& locator) const {
+  return locator.LocateDocument(link, properties_.GetTitle(), path_.parent_path());
+}
+
+void CC5ProdApp::ReadRepresentations(const CC5SpecObject& reference, DocumentLocator& locator,
+                                     CC5ProdAsm& node) const {
+  const CC5SpecObject* bag = BagOf(reference);
+  if (bag == nullptr) return;
+  const int defaultId = DefaultRepresentationId(*bag);
+  for (const CC5SpecObject* rep : bag->GetObjects("_Reps")) {
+    const CC5SpecAttribute* shapes = rep->FindAttribute("_Shapes");
+    if (shapes == nullptr || shapes->value.GetCount() == 0) continue;
+    if (rep->GetId() == defaultId) node.activeRep = node.representations.size();
+    Representation& added = node.representations.emplace_back();
+    added.name = rep->GetStringAttribute("_Name");
+    if (const CC5DocPropStruct* link = properties_.FindEntry(rep->GetIntAttribute("_Shapes"))) {
+      const LocatedDocument located = Locate(*link, locator);
+      added.path = located.path;
+      added.exists = located.state == LinkState::kFound;
+    } else if (kind_ == NodeKind::kPart) {
+      added.path = path_;
+      added.exists = true;
+    }
+  }
+  const std::size_t count = node.representations.size();
+  if (!node.activeRep && (count == 1 || (count > 1 && defaultId < 1))) node.activeRep = 0;
+}
+
+}  // namespace quilmora::v5
