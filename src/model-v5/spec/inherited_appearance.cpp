@@ -54,13 +54,13 @@ Object EnclosingOrParent(Object object) {
   return enclosing != nullptr ? enclosing : object->GetParent();
 }
 
-std::optional<int> OwnLineCode(Object object, LineCode code, bool edge) {
+std::optional<int> OwnLineCode(Object object, LineAttribute code, bool edge) {
   const CC5SpecProperty* property = object->FindExtension(edge ? "VPEdge" : "VPLine");
   return property != nullptr ? property->GetLineCode(code) : std::nullopt;
 }
 
-int DefaultLineCode(LineCode code, bool edge) {
-  return edge && code == LineCode::kThickness ? 2 : 1;
+int DefaultLineCode(LineAttribute code, bool edge) {
+  return edge && code == LineAttribute::kThickness ? 2 : 1;
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ int CC5SpecObject::FindInheritedLayer() const {
   return (first != features.end() ? *first : features.back())->GetLayer();
 }
 
-std::optional<int> CC5SpecObject::FindInheritedLineCode(LineCode code, bool edge) const {
+std::optional<int> CC5SpecObject::FindInheritedLineCode(LineAttribute code, bool edge) const {
   const int standard = DefaultLineCode(code, edge);
   const Object body = IsBody() ? this : GetOwnerBody();
   if (body != nullptr && body->IsOfType(spec_type::kOpenBody))
@@ -163,7 +163,7 @@ std::optional<int> CC5SpecObject::FindInheritedLineCode(LineCode code, bool edge
   });
 }
 
-std::optional<int> CC5SpecObject::GetEntityLineCode(LineCode code, bool edge,
+std::optional<int> CC5SpecObject::GetEntityLineCode(LineAttribute code, bool edge,
                                                     ElementKind kind) const {
   const bool planar = IsAnyOf({spec_type::kGsmPlane, spec_type::kSketch});
   const bool hasCode = edge ? !planar && kind != ElementKind::kCurve

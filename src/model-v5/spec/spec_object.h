@@ -232,8 +232,8 @@ class CC5SpecObject {
   std::optional<int> FindInheritedTransparency() const;
   int FindInheritedLayer() const;
   // Both answer the default code when nothing is set, and nothing for an object outside a part.
-  std::optional<int> FindInheritedLineCode(LineCode code, bool edge) const;
-  std::optional<int> GetEntityLineCode(LineCode code, bool edge, ElementKind kind) const;
+  std::optional<int> FindInheritedLineCode(LineAttribute code, bool edge) const;
+  std::optional<int> GetEntityLineCode(LineAttribute code, bool edge, ElementKind kind) const;
 
  private:
   friend class SpecReader;

@@ -68,16 +68,16 @@ SpecTransparency CC5SpecProperty::GetTransparency() const {
   return {(data.back() & kHasAlpha) != 0 ? kInherited : kNotInherited, kOpaque - alpha};
 }
 
-std::optional<int> CC5SpecProperty::GetLineCode(LineCode code) const {
+std::optional<int> CC5SpecProperty::GetLineCode(LineAttribute code) const {
   const int flags = Flags(*this);
-  const int wanted = code == LineCode::kThickness ? kHasLineThickness : kHasLineType;
+  const int wanted = code == LineAttribute::kThickness ? kHasLineThickness : kHasLineType;
   const int enabled = flags > kPlainFlags ? data.back() : flags;
   if ((enabled & flags & wanted) == 0 || (flags & kHasLayer) != 0) return std::nullopt;
 
   std::size_t at = kFieldsAt;
   if ((flags & kHasColour) != 0) at += kColourSize;
   if ((flags & kHasAlpha) != 0) ++at;
-  if (code == LineCode::kThickness && (flags & kHasLineType) != 0) ++at;
+  if (code == LineAttribute::kThickness && (flags & kHasLineType) != 0) ++at;
   if (at >= data.size()) return std::nullopt;
   return data[at];
 }

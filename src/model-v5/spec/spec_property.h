@@ -34,7 +34,7 @@ struct SpecTransparency {
 enum class VisibilityMode { kShown, kShownUnpickable, kHidden, kHiddenUnpickable, kUnknown };
 
 // Thickness and type are stored and inherited alike.
-enum class LineCode { kThickness, kType };
+enum class LineAttribute { kThickness, kType };
 
 struct CC5SpecProperty {
   std::string_view name;
@@ -55,9 +55,9 @@ struct CC5SpecProperty {
   // 0 to 1000, or -1 for a layer out of that range; empty when none is stored.
   std::optional<int> GetLayer() const;
   SpecTransparency GetTransparency() const;
-  std::optional<int> GetLineCode(LineCode code) const;
-  std::optional<int> GetLineThickness() const { return GetLineCode(LineCode::kThickness); }
-  std::optional<int> GetLineType() const { return GetLineCode(LineCode::kType); }
+  std::optional<int> GetLineCode(LineAttribute code) const;
+  std::optional<int> GetLineThickness() const { return GetLineCode(LineAttribute::kThickness); }
+  std::optional<int> GetLineType() const { return GetLineCode(LineAttribute::kType); }
   VisibilityMode GetVisibilityMode() const;
   // The last byte of a record that has extended flags, else -1.
   int GetExtendedFlags() const;
