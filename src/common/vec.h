@@ -108,6 +108,11 @@ struct Interval {
   constexpr bool operator==(const Interval&) const = default;
 };
 
+// The same two ends with the smaller first.
+constexpr Interval Ordered(Interval ends) {
+  return ends.low <= ends.high ? ends : Interval{ends.high, ends.low};
+}
+
 // A rectangle of a surface's parameters.
 struct UvBox {
   Interval u, v;

@@ -1,0 +1,136 @@
+// curve_records.h: the decoded values of point and curve records. Lengths are millimetres.
+//
+// A "stored" range is in the record's own parameter, mostly a length along the curve. The curve
+// entities turn it into their natural one, such as the angle of an arc.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "common/transform.h"
+#include "model-v5/records/hermite_spline.h"
+#include "model-v5/records/law.h"
+#include "nurbs/curve.h"
+
+namespace quilmora::v5 {
+
+struct PointRecord {
+  Vec3 position;
+};
+
+struct PointOnSurfaceRecord {
+  Vec2 uv;
+};
+
+// A point on one or several curves: entry i is its place on the curve of link i.
+struct PointOnCurveRecord {
+  std::vector<SpanParameter> places;
+};
+
+struct LineRecord {
+  Vec3 origin, direction;
+  double scale = 1;
+  Interval range;
+
+  Vec3 GetScaledDirection() const { return direction * scale; }
+};
+
+// An ellipse, or an arc when both radii are equal.
+struct EllipseRecord {
+  Vec3 centre, xAxis, yAxis;
+  double xRadius = 0, yRadius = 0;
+  Interval stored;
+  double lengthPerRadian = 1;  // From the angle to the stored parameter.
+};
+
+// A spiral or a helix. With links, its laws give radius, height and angle in that order.
+struct SpiralRecord {
+  Vec3 origin, axis;
+  Vec3 reference;  // A direction; for a helix without laws, its start point.
+  Vec3 scales;     // Along x, y and z; a helix has none.
+  int sense = 1;
+  Interval stored;
+  double pitch = 0, radialGrowth = 0;  // For each turn of a helix without laws.
+};
+
+// A curve offset from the curve that it links, or its image under a map.
+struct C5ProcCurveValue {
+  static constexpr int kTurningOffset = 2;
+  static constexpr int kTransformed = 3;
+
+  Interval range;
+  int kind = 0;
+  double distance = 0;
+  Vec3 offsetVector;
+  Transform transform;  // The map; for a turning offset, a frame whose z axis it turns about.
+};
+
+// A chain of Hermite spans, in space or (with z = 0) in a surface's stored parameters.
+struct V5PolyCurve {
+  int degree = 3;
+  Breakpoints breaks;
+  HermiteCurve curve;
+  Interval range;
+};
+
+// In space or (with z = 0) in a surface's stored parameters.
+struct BSplineCurveRecord {
+  nurbs::Curve curve;
+  Breakpoints breaks;  // The distinct knots.
+};
+
+// The curves below lie in the stored parameters of the surface that they link.
+
+struct EdgeLineRecord {
+  Vec2 origin;
+  Vec2 direction;  // Already scaled.
+  Interval range;
+};
+
+// An ellipse, or an arc when both radii are equal.
+struct EdgeEllipseRecord {
+  SpanParameter centreU, centreV;
+  double xRadius = 0, yRadius = 0;
+  double rotation = 0;  // Of the first axis from the u direction, in radians.
+  Interval stored;
+  double lengthPerRadian = 1;
+};
+
+// origin + t^2 / (2 focal) axis + t direction
+struct EdgeParabolaRecord {
+  Vec2 origin, axis, direction;
+  double focal = 1;
+  Interval stored;
+};
+
+// origin + a cosh(t) axis + b sinh(t) direction
+struct EdgeHyperbolaRecord {
+  Vec2 origin, axis, direction;
+  double a = 1, b = 1;
+  Interval stored;
+};
+
+struct C5EquCurveValue {
+  Interval range, limits;
+  C5Law u, v;
+};
+
+// Maps the common parameter of an edge to that of one of its curves.
+struct ReparamRecord {
+  enum class Kind { kNone = 0, kIdentity = 1, kLinear = 2, kScaled = 3, kTable = 5 };
+  struct Piece {
+    Kind kind = Kind::kNone;
+    Interval domain, image;
+    double scale = 1, offset = 0;
+    std::vector<double> breaks, values;
+  };
+
+  std::vector<Piece> pieces;
+  Interval range;
+  double tolerance = 0;
+};
+
+// Both follow the last piece, and are empty when a piece is of no known kind.
+std::optional<double> C5GeomReparamMap(const ReparamRecord& map, double x);
+std::optional<Interval> C5GeomReparamInterval(const ReparamRecord& map, double x);
+
+}  // namespace quilmora::v5

@@ -1,0 +1,130 @@
+// geom_context.cpp: look-ups in the record table, and decoding on demand.
+#include "model-v5/records/geom_context.h"
+
+#include "common/scope_exit.h"
+#include "model-v5/records/decoders.h"
+
+namespace quilmora::v5 {
+namespace {
+
+// Real chains are a few records long; these bounds end cycles.
+constexpr int kMaxReparamChain = 64;
+constexpr int kMaxDecodeDepth = 64;
+
+struct Undecodable {
+  std::string error;
+};
+
+}  // namespace
+
+int C5GeomContext::GetType(int index) const {
+  const C5GeomRecord* record = GetRecord(index);
+  return record != nullptr ? record->type : kNoValue;
+}
+
+int C5GeomContext::GetId(int index) const {
+  if (index < 0) return index;
+  return index < GetRecordCount() ? static_cast<int>(records_[index].id) : kNoValue;
+}
+
+int C5GeomContext::FindRecord(std::uint32_t id) const {
+  const auto found = std::ranges::lower_bound(records_, id, {}, &C5GeomRecord::id);
+  if (found == records_.end() || found->id != id) return kNoValue;
+  return static_cast<int>(found - records_.begin());
+}
+
+std::span<const int> C5GeomContext::GetLinks(int index) const {
+  const C5GeomRecord* record = GetRecord(index);
+  return record != nullptr ? record->links : std::span<const int>();
+}
+
+std::span<const int> C5GeomContext::GetUsers(int index) const {
+  const C5GeomRecord* record = GetRecord(index);
+  return record != nullptr ? record->users : std::span<const int>();
+}
+
+int C5GeomContext::GetLink(int index, int position) const {
+  const std::span<const int> links = GetLinks(index);
+  return position >= 0 && position < std::ssize(links) ? links[position] : kNoValue;
+}
+
+int C5GeomContext::FindLinkOfType(int index, int type) const {
+  for (const int link : GetLinks(index))
+    if (records_[link].type == type) return link;
+  return kNoValue;
+}
+
+int C5GeomContext::ResolveReparamChain(int index) const {
+  for (int step = 0; step < kMaxReparamChain; ++step) {
+    if (!IsReparamType(GetType(index))) return index;
+    index = GetLink(index, 0);
+  }
+  return kNoValue;
+}
+
+int C5GeomContext::GetOwnerBodyId(int index) const {
+  for (int step = 0; step < 2; ++step) {
+    const std::span<const int> users = GetUsers(index);
+    if (users.empty()) return kNoValue;
+    index = users.front();
+  }
+  return GetId(index);
+}
+
+bool C5GeomContext::IsSpiral(int index) const {
+  return GetType(GetLink(index, 0)) == record_type::kSpiralLaw &&
+         GetType(GetLink(index, 2)) == record_type::kSpiralLaw;
+}
+
+const std::any* C5GeomContext::Decode(int index) const {
+  const C5GeomRecord* record = GetRecord(index);
+  if (record == nullptr) return nullptr;
+  std::any& value = values_[index];
+  if (value.has_value() || decodeDepth_ >= kMaxDecodeDepth) return &value;
+
+  // This is also what the record's own links find, should they lead back to it.
+  value = Undecodable{"its links are damaged"};
+  if (record->isDamaged) return &value;
+  ++decodeDepth_;
+  const ScopeExit leave([this] { --decodeDepth_; });
+  RecordCursor in(ByteView(data_).subspan(record->offset, record->size + kRecordPadding),
+                  valueOrder_, RecordTraitsFor(level_, subVersion_));
+  try {
+    value = C5DecodeGeometryRecord(in, {*this, *record});
+  } catch (const FormatError& error) {
+    value = Undecodable{error.what()};
+  } catch (const nurbs::Error& error) {
+    value = Undecodable{error.what()};
+  }
+  return &value;
+}
+
+std::string C5GeomContext::GetDecodeError(int index) const {
+  const auto* failure = Get<Undecodable>(index);
+  return failure != nullptr ? failure->error : std::string();
+}
+
+bool C5GeomContext::IsInShowList(int id) const { return std::ranges::binary_search(showList_, id); }
+
+bool C5GeomContext::StoreSeeBodyData(ByteView data) {
+  constexpr int kShownLists = 3;
+  seeBodies_.clear();
+  fourthSeeList_.clear();
+  ByteCursor in(data, streamOrder_);
+  const auto readList = [&](std::vector<int>& ids) {
+    for (std::size_t i = in.Count(sizeof(std::int32_t)); i > 0; --i) ids.push_back(in.I32());
+  };
+  bool isSound = true;
+  try {
+    for (int list = 0; list < kShownLists; ++list) readList(seeBodies_);
+    if (StreamTraitsFor(level_, subVersion_).hasFourthSeeList) readList(fourthSeeList_);
+  } catch (const FormatError&) {
+    isSound = false;
+  }
+  std::ranges::sort(seeBodies_);
+  return isSound;
+}
+
+bool C5GeomContext::IsSeeBody(int id) const { return std::ranges::binary_search(seeBodies_, id); }
+
+}  // namespace quilmora::v5

@@ -1,0 +1,116 @@
+// geom_context.h: the record table of a part's geometry stream, "CGMGeom".
+#pragma once
+#include <any>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "model-v5/records/geometry_release.h"
+#include "model-v5/records/record_types.h"
+
+namespace quilmora::v5 {
+
+struct C5GeomRecord {
+  int type = kNoValue;
+  std::uint32_t id = 0;
+  std::uint8_t flags = 0;
+  bool isAxisSystem = false;  // A body that holds the planes of an axis system.
+  bool isDamaged = false;     // Its links could not be read.
+  std::vector<int> links;     // The records that it refers to, in stream order.
+  std::vector<int> users;     // The records that refer to it.
+  std::size_t offset = 0;     // Of its values, which follow its links, in the table's data.
+  std::size_t size = 0;
+};
+
+enum class GeometryStatus { kOk, kUnsupportedRelease, kDamaged };
+
+// The release level of a geometry stream, from its header alone; 0 when it is unknown.
+int C5GeomReadStreamLevel(ByteView stream);
+
+// Records are named by their index in the table, which is sorted by id. Every accessor accepts any
+// index, and answers kNoValue, null or nothing for one that names no record.
+//
+// A record is decoded when it is first asked for: most belong to the part's hidden history.
+class C5GeomContext {
+ public:
+  // Builds the table and resolves its links. On failure the table is empty.
+  [[nodiscard]] GeometryStatus Read(ByteView stream);
+  // What went wrong in Read; after success, why the axis systems could not be read, if so.
+  const std::string& GetError() const { return error_; }
+
+  int GetLevel() const { return level_; }
+  std::uint16_t GetSubVersion() const { return subVersion_; }
+  ByteOrder GetByteOrder() const { return streamOrder_; }
+  // The half-length of unbounded lines and planes.
+  double GetModelLimit() const { return modelLimit_; }
+
+  int GetRecordCount() const { return static_cast<int>(records_.size()); }
+  const C5GeomRecord* GetRecord(int index) const {
+    return index >= 0 && index < GetRecordCount() ? &records_[index] : nullptr;
+  }
+  int GetType(int index) const;
+  int GetId(int index) const;
+  int FindRecord(std::uint32_t id) const;
+
+  std::span<const int> GetLinks(int index) const;
+  std::span<const int> GetUsers(int index) const;
+  int GetLinkCount(int index) const { return static_cast<int>(GetLinks(index).size()); }
+  int GetLink(int index, int position) const;
+  int FindLinkOfType(int index, int type) const;
+  // The record itself, or the curve beneath a chain of reparametrisations.
+  int ResolveReparamChain(int index) const;
+  int GetSupportRecord(int index) const { return ResolveReparamChain(GetLink(index, 0)); }
+  // The id of the first user of the record's first user: from a shell to its body.
+  int GetOwnerBodyId(int index) const;
+  // Whether a record of the spiral type has spiral laws; otherwise it is a helix.
+  bool IsSpiral(int index) const;
+
+  // The indices of all bodies, point-cloud bodies and axis systems, in table order.
+  std::span<const int> GetBodies() const { return bodies_; }
+  std::span<const int> GetCloudBodies() const { return cloudBodies_; }
+  std::span<const int> GetAxisSystems() const { return axisSystems_; }
+
+  // The decoded values: null when the record is damaged or its type has another struct.
+  // They stay where they are until the next Read.
+  template <class Value>
+  const Value* Get(int index) const {
+    return std::any_cast<Value>(Decode(index));
+  }
+  // Why the record cannot be decoded; empty when it can, or has nothing to decode.
+  std::string GetDecodeError(int index) const;
+
+  // The ids that the stream's own header lists as shown. They hold only for a part without a
+  // display mesh: the document drops them otherwise.
+  bool IsInShowList(int id) const;
+  void DropShowList() { showList_.clear(); }
+
+  // Takes the lists of "CATSeeBodyCont", after Read; false when they are damaged.
+  bool StoreSeeBodyData(ByteView data);
+  bool IsSeeBody(int id) const;
+  std::span<const int> GetSeeBodies() const { return seeBodies_; }
+  // Streams of level 12 have a fourth list, which only the feature tree can interpret.
+  std::span<const int> GetFourthSeeList() const { return fourthSeeList_; }
+
+ private:
+  friend class RecordTableBuilder;
+
+  const std::any* Decode(int index) const;
+
+  int level_ = 0;
+  std::uint16_t subVersion_ = 0;
+  ByteOrder streamOrder_ = ByteOrder::kLittle;
+  ByteOrder valueOrder_ = ByteOrder::kLittle;
+  double modelLimit_ = 0;
+  std::string error_;
+
+  Bytes data_;  // Each record's bytes, followed by its padding.
+  std::vector<C5GeomRecord> records_;
+  std::vector<int> bodies_, cloudBodies_, axisSystems_;
+  std::vector<int> showList_, seeBodies_, fourthSeeList_;  // The first two are sorted.
+
+  mutable std::vector<std::any> values_;  // Empty until decoded.
+  mutable int decodeDepth_ = 0;
+};
+
+}  // namespace quilmora::v5

@@ -1,0 +1,169 @@
+// record_table.cpp: builds the record table from a geometry stream and resolves its links.
+#include <fmt/core.h>
+
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/geometry_stream.h"
+#include "model-v5/records/record_cursor.h"
+
+namespace quilmora::v5 {
+
+class RecordTableBuilder {
+ public:
+  RecordTableBuilder(C5GeomContext& context, const StreamTraits& traits)
+      : context_(context), records_(context.records_), traits_(traits) {}
+
+  void AddRecords(std::vector<RawRecord> raw) {
+    if (!std::ranges::is_sorted(raw, {}, &RawRecord::id))
+      std::ranges::stable_sort(raw, {}, &RawRecord::id);
+    std::size_t size = 0;
+    for (const RawRecord& record : raw) size += record.data.size() + kRecordPadding;
+    context_.data_.reserve(size);
+    records_.reserve(raw.size());
+    for (const RawRecord& record : raw) Append(record);
+    for (int index = 0; index < context_.GetRecordCount(); ++index) Link(index);
+  }
+
+  // They follow the stream's own records, with ids above all of those.
+  void AddAxisSystems(std::vector<RawRecord> raw) {
+    if (records_.empty()) return;
+    std::ranges::stable_sort(raw, {}, &RawRecord::id);
+    const std::uint32_t lastId = records_.back().id;
+    for (RawRecord& attribute : raw) {
+      ByteCursor in(attribute.data, context_.valueOrder_);
+      std::vector<int> links;
+      for (int list = 0; list < 2; ++list)
+        for (std::size_t i = in.CheckCount(C5FileDecodeTag(in)); i > 0; --i)
+          if (const int link = context_.FindRecord(C5FileDecodeTag(in)); link != kNoValue)
+            links.push_back(link);
+      const auto body = std::ranges::find_if(
+          links, [&](int link) { return records_[link].type == record_type::kBody; });
+      if (body == links.end()) continue;
+      records_[*body].isAxisSystem = true;
+      context_.axisSystems_.push_back(context_.GetRecordCount());
+      attribute.id = std::max(attribute.id + lastId, records_.back().id);
+      attribute.data = in.Rest();
+      Append(attribute).links = std::move(links);
+    }
+  }
+
+ private:
+  C5GeomRecord& Append(const RawRecord& raw) {
+    Bytes& data = context_.data_;
+    C5GeomRecord& record = records_.emplace_back(C5GeomRecord{
+        .type = raw.type, .id = raw.id, .flags = raw.flags, .offset = data.size(),
+        .size = raw.data.size()});
+    starts_.push_back(raw.data);
+    data.insert(data.end(), raw.data.begin(), raw.data.end());
+    data.resize(data.size() + kRecordPadding);
+    return record;
+  }
+
+  ByteCursor LinkCursor(int index) const {
+    return ByteCursor(starts_[index],
+                      traits_.littleEndianIds ? ByteOrder::kLittle : context_.valueOrder_);
+  }
+
+  std::uint32_t ReadLinkId(ByteCursor& in, const C5GeomRecord& record) const {
+    if (!traits_.relativeIds) return C5FileDecodeTag(in);
+    return record.id - static_cast<std::uint32_t>(C5ReadPackedInt(in));
+  }
+
+  // The curve of an edge is the first one on which its start point lies.
+  std::uint32_t FindImpliedCurve(std::uint32_t pointId) const {
+    const int point = context_.FindRecord(pointId);
+    if (point == kNoValue) return 0;
+    ByteCursor in = LinkCursor(point);
+    C5FileDecodeTag(in);
+    return ReadLinkId(in, records_[point]);
+  }
+
+  void ReadLinkIds(ByteCursor& in, const C5GeomRecord& record) {
+    const std::optional<int> fixed = FixedLinkCount(record.type);
+    if (fixed && !traits_.relativeIds) in.Skip(1);
+    const std::size_t count = fixed ? *fixed : in.CheckCount(C5FileDecodeTag(in));
+    const bool isImplied = record.type == record_type::kEdge && traits_.impliedEdgeCurve;
+    ids_.assign(count, 0);
+    for (std::size_t i = isImplied ? 1 : 0; i < count; ++i) ids_[i] = ReadLinkId(in, record);
+    if (isImplied) ids_[edge_link::kCurve] = FindImpliedCurve(ids_[edge_link::kStartPoint]);
+  }
+
+  void Link(int index) {
+    C5GeomRecord& record = records_[index];
+    ByteCursor in = LinkCursor(index);
+    try {
+      ReadLinkIds(in, record);
+    } catch (const FormatError&) {
+      // Without links or values, the record costs only the entities that need it.
+      ids_.clear();
+      in.Seek(in.Size());
+      record.isDamaged = true;
+    }
+    record.offset += in.Position();
+    record.size = in.Remaining();
+    record.links.reserve(ids_.size());
+    for (const std::uint32_t id : ids_) {
+      const int link = context_.FindRecord(id);
+      if (link == kNoValue) continue;
+      record.links.push_back(link);
+      records_[link].users.push_back(index);
+    }
+    if (record.type == record_type::kBody) context_.bodies_.push_back(index);
+    if (record.type == record_type::kCloudBody) context_.cloudBodies_.push_back(index);
+    if (record.type == record_type::kSpiral &&
+        (record.links.empty() ||
+         context_.FindLinkOfType(index, record_type::kLawSpline) != kNoValue))
+      record.type = record_type::kHelix;
+  }
+
+  C5GeomContext& context_;
+  std::vector<C5GeomRecord>& records_;
+  const StreamTraits& traits_;
+  std::vector<ByteView> starts_;    // Each record's data with its links, in the stream.
+  std::vector<std::uint32_t> ids_;  // Of the links being read.
+};
+
+int C5GeomReadStreamLevel(ByteView stream) {
+  try {
+    ByteCursor in(stream);
+    return C5GeomLevelFromTag(ReadGeometryPreamble(in).tag);
+  } catch (const FormatError&) {
+    return 0;
+  }
+}
+
+GeometryStatus C5GeomContext::Read(ByteView bytes) {
+  *this = {};
+  ByteCursor in(bytes);
+  GeometryPreamble preamble;
+  GeometryStream stream;
+  try {
+    preamble = ReadGeometryPreamble(in);
+    streamOrder_ = preamble.order;
+    level_ = C5GeomLevelFromTag(preamble.tag);
+    if (level_ < kFirstReadableLevel) {
+      error_ = "it was saved by a release that cannot be read; the latest that can is V5R26";
+      return GeometryStatus::kUnsupportedRelease;
+    }
+    stream = ReadGeometryStream(in, level_);
+  } catch (const FormatError& error) {
+    error_ = fmt::format("its geometry is damaged at {}", error.what());
+    return GeometryStatus::kDamaged;
+  }
+  subVersion_ = stream.subVersion;
+  valueOrder_ = stream.valueOrder;
+  modelLimit_ = stream.modelLimit;
+  showList_ = std::move(stream.showList);
+  std::ranges::sort(showList_);
+
+  RecordTableBuilder builder(*this, stream.traits);
+  builder.AddRecords(std::move(stream.records));
+  try {
+    builder.AddAxisSystems(C5GeomFindCoordSystemAttributes(in, preamble, stream.traits));
+  } catch (const FormatError& error) {
+    error_ = fmt::format("its axis systems are damaged at {}", error.what());
+  }
+  values_.resize(records_.size());
+  return GeometryStatus::kOk;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,117 @@
+// surface_records.h: the decoded values of surface records. Lengths are millimetres.
+//
+// Edge curves and "stored" boxes use the record's own parameters, mostly lengths on the surface.
+// The surface entities turn them into natural ones, such as the angle round a cylinder.
+#pragma once
+#include "model-v5/records/curve_records.h"
+
+namespace quilmora::v5 {
+
+struct PlaneRecord {
+  Transform frame;   // x and y are the directions of u and v, as stored; z is their cross product.
+  Vec2 scale{1, 1};  // From stored parameters to natural ones.
+  UvBox stored;
+};
+
+struct CylinderRecord {
+  Transform frame;  // z is the cross product of x and y.
+  double radius = 0;
+  UvBox stored;
+  Vec2 scale{1, 1};
+};
+
+// The frames of cones, spheres, tori and revolutions may be left-handed.
+
+struct ConeRecord {
+  Transform frame;
+  double halfAngle = 0;  // Between the axis and a generator, along which v is measured.
+  double radius = 0;     // At v = 0.
+  Interval u, storedV;
+  Vec2 scale{1, 1};  // From natural parameters to stored ones.
+  double vOffset = 0;
+};
+
+// A torus, or a sphere when the major radius is 0.
+struct TorusRecord {
+  Transform frame;
+  double majorRadius = 0, minorRadius = 0;
+  UvBox limits;
+  Vec2 scale{1, 1};  // From natural parameters to stored ones.
+};
+
+// How a swept surface runs along the curve that it links.
+struct ProfileUse {
+  SpanParameter start, end;  // On the profile, in the direction of its own parameter.
+  double scale = 1;          // Negative when the stored u runs against the profile.
+  double offset = 0;         // stored u = profile's stored parameter / scale + offset
+
+  bool IsReversed() const { return scale < 0; }
+};
+
+struct ExtrudeRecord {
+  Vec3 direction;
+  Interval v;
+  ProfileUse profile;
+};
+
+struct RevolveRecord {
+  Transform frame;  // z is the axis.
+  Interval storedV;
+  ProfileUse profile;
+  double radius = 1;  // angle = stored v * angleScale / radius
+  double angleScale = 1;
+};
+
+// Its first link is its shape; its second the surface that it was offset from.
+struct OffsetRecord {
+  double distance = 0;
+};
+
+struct ProcOffsetRecord {
+  double distance = 0;
+  UvBox stored;
+};
+
+// A section that turns about the spine from the first contact curve (v = 0) to the second.
+struct FilletRecord {
+  Breakpoints breaks;
+  HermiteCurve firstContact, secondContact, spine;
+  HermiteCurve openingAngle;  // In x.
+  Interval v;
+  double sectionLength = 1;  // The v of the second contact curve.
+};
+
+struct RuleRecord {
+  Breakpoints breaks;
+  HermiteCurve firstRail, secondRail;
+  Interval v;
+  Interval railV;  // The v of the first and of the second rail.
+};
+
+struct BSplineSurfaceRecord {
+  nurbs::Surface surface;        // Not rational when all its weights are 1.
+  Breakpoints breaksU, breaksV;  // The distinct knots.
+};
+
+// The part of the linked surface that a transformed surface uses.
+struct SpanBox {
+  SpanParameter uMin, vMin, uMax, vMax;
+};
+
+struct LinTrfRecord {
+  SpanBox bounds;
+  Transform transform;
+};
+
+// Bends its linked surface: between the two maps, x becomes a radius and y an angle about z.
+struct C5NonLinTrfValue {
+  SpanBox bounds;
+  double rate = 0;  // Radians for each unit of y.
+  Transform before, after;
+};
+
+SurfacePoint C5GeomFilletEvaluate(const FilletRecord& fillet, Vec2 uv, int order);
+SurfacePoint C5GeomRuleEvaluate(const RuleRecord& rule, Vec2 uv, int order);
+SurfacePoint C5GeomNonLinTrfEvaluate(const C5NonLinTrfValue& bend, const SurfacePoint& flat);
+
+}  // namespace quilmora::v5
