@@ -99,8 +99,8 @@ EdgeLineRecord ReadIsoLine(RecordCursor& in, const RecordSource& source, int fix
 ReparamRecord::Piece ReadPiece(RecordCursor& in) {
   using Kind = ReparamRecord::Kind;
   ReparamRecord::Piece piece{.kind = static_cast<Kind>(in.Short())};
-  if (piece.kind != Kind::kIdentity && piece.kind != Kind::kLinear &&
-      piece.kind != Kind::kScaled && piece.kind != Kind::kTable)
+  if (piece.kind != Kind::kIdentity && piece.kind != Kind::kLinear && piece.kind != Kind::kScaled &&
+      piece.kind != Kind::kTable)
     return {};
   piece.domain = in.Range();
   in.SkipDoubles(1);

@@ -9,10 +9,34 @@ namespace quilmora::v5 {
 // The level of a stream is the index of the text that its version tag holds. Up to V5R19 it is the
 // release number plus 2; so it goes on to V5R26.
 inline constexpr auto kGeometryTags = std::to_array<std::string_view>({
-    "Unknown", "V2R0", "V2R1", "V2R2", "V2R3", "V2R4", "CXR4", "CXR5", "CXR6", "CXR7",  //
-    "V5R8", "V5R9", "V5R10", "V5R11", "V5R12", "V5R13", "V5R14", "V5R15", "V5R16",      //
-    "V5R17", "V5R18", "V5R19", "www.3ds.com/2009Fall", "2011Spring@3ds.com",            //
-    "2011Fall@3ds.com", "2012Spring@xgm", "2013Fall@ifwe", "2014Fall@3DExperience",     //
+    "Unknown",
+    "V2R0",
+    "V2R1",
+    "V2R2",
+    "V2R3",
+    "V2R4",
+    "CXR4",
+    "CXR5",
+    "CXR6",
+    "CXR7",  //
+    "V5R8",
+    "V5R9",
+    "V5R10",
+    "V5R11",
+    "V5R12",
+    "V5R13",
+    "V5R14",
+    "V5R15",
+    "V5R16",  //
+    "V5R17",
+    "V5R18",
+    "V5R19",
+    "www.3ds.com/2009Fall",
+    "2011Spring@3ds.com",  //
+    "2011Fall@3ds.com",
+    "2012Spring@xgm",
+    "2013Fall@ifwe",
+    "2014Fall@3DExperience",  //
     "2015Fall@Prototype",
 });
 
@@ -38,16 +62,16 @@ inline constexpr std::uint16_t kCompressed25 = 62728;
 
 // How the stream's header, record headers, links and attribute area are laid out.
 struct StreamTraits {
-  bool hasSubVersion = false;      // The tag is repeated and followed by a sub-version word.
-  int headerPadding = 0;           // Unread bytes before the record count.
+  bool hasSubVersion = false;  // The tag is repeated and followed by a sub-version word.
+  int headerPadding = 0;       // Unread bytes before the record count.
   bool alwaysLittleEndian = false;
   bool hasShowList = false;
-  bool padsShowList = false;       // One byte precedes it.
+  bool padsShowList = false;  // One byte precedes it.
   bool hasExtraHeaderBlock = false;
   bool shortRecordHeaders = false;
-  bool relativeIds = false;        // Ids and links are differences; fixed link counts are not stored.
+  bool relativeIds = false;  // Ids and links are differences; fixed link counts are not stored.
   bool littleEndianIds = false;
-  bool impliedEdgeCurve = false;   // An edge takes its curve from its start point.
+  bool impliedEdgeCurve = false;  // An edge takes its curve from its start point.
   bool infoHasFourValues = false;
   bool infoHasOptionalTime = false;
   bool scansForAttributes = false;
@@ -60,8 +84,8 @@ struct StreamTraits {
 struct RecordTraits {
   bool packedIntegers = false;
   bool taggedCounts = false;
-  bool hasFlagBytes = false;    // Flags replace counts, signs and common values.
-  bool omitsDefaults = false;   // Flags also leave out what the linked records hold.
+  bool hasFlagBytes = false;   // Flags replace counts, signs and common values.
+  bool omitsDefaults = false;  // Flags also leave out what the linked records hold.
   bool edgeLineHasKind = false;
   bool edgeLineKindIsByte = false;
   bool compressedNets = false;

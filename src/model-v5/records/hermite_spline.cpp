@@ -26,7 +26,7 @@ poly::CurveBlock HermiteCurve::ToBlock(const Breakpoints& breaks, int order) con
   for (int span = 1; const QuinticSpan& stored : spans) {
     poly::Polynomial<Vec3> unit(stored.begin(), stored.end());
     const double length = breaks.GetSpan(span++).Length();
-    for (double power = 1; Vec3& coefficient : unit) {
+    for (double power = 1; Vec3 & coefficient : unit) {
       coefficient *= power;
       power *= length;
     }

@@ -49,9 +49,11 @@ class RecordTableBuilder {
  private:
   C5GeomRecord& Append(const RawRecord& raw) {
     Bytes& data = context_.data_;
-    C5GeomRecord& record = records_.emplace_back(C5GeomRecord{
-        .type = raw.type, .id = raw.id, .flags = raw.flags, .offset = data.size(),
-        .size = raw.data.size()});
+    C5GeomRecord& record = records_.emplace_back(C5GeomRecord{.type = raw.type,
+                                                              .id = raw.id,
+                                                              .flags = raw.flags,
+                                                              .offset = data.size(),
+                                                              .size = raw.data.size()});
     starts_.push_back(raw.data);
     data.insert(data.end(), raw.data.begin(), raw.data.end());
     data.resize(data.size() + kRecordPadding);

@@ -1,0 +1,51 @@
+// callback.h: the progress of a walk over a part, its cancellation and its trace.
+#pragma once
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace quilmora::v5 {
+
+class CC5Callback {
+ public:
+  // The walks themselves write no trace: it is there for whoever drives them.
+  explicit CC5Callback(std::FILE* trace = nullptr) : trace_(trace) {}
+
+  // One level for each entity whose members are being walked.
+  void Push(int total) { levels_.push_back({total, 0}); }
+  void Step();
+  void Pop();
+  int GetDone() const { return levels_.empty() ? 0 : levels_.back().done; }
+  int GetTotal() const { return levels_.empty() ? 0 : levels_.back().total; }
+
+  // Every level then completes its exporter and stops.
+  void Cancel() { isCancelled_ = true; }
+  bool IsCancelled() const { return isCancelled_; }
+  void Reset();
+
+  void Start(std::string_view name);
+  void End(std::string_view name);
+  void StartPreprocess();
+  void EndPreprocess();
+  void StartProcess();
+  void EndProcess();
+  void StartPart(std::string_view name);
+  void EndPart(std::string_view name);
+  void Entity(std::string_view name);
+  void StartEntity(std::string_view name);
+  void EndEntity(std::string_view name);
+
+ private:
+  struct Level {
+    int total, done;
+  };
+
+  void Trace(int depth, std::string_view text, std::string_view name) const;
+
+  std::FILE* trace_;
+  int depth_ = 0;
+  bool isCancelled_ = false;
+  std::vector<Level> levels_;
+};
+
+}  // namespace quilmora::v5

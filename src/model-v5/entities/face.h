@@ -1,0 +1,85 @@
+// face.h: a surface trimmed by loops of edges.
+#pragma once
+#include "model-v5/entities/loop.h"
+#include "model-v5/entities/surface.h"
+
+namespace quilmora::v5 {
+
+class CC5Face : public CC5Entity {
+ public:
+  // `position` is the face's place among its skin's links, if known.
+  CC5Face(CC5Part& part, int record, CC5Entity* owner, int position = -1)
+      : CC5Entity(part, record, owner), position_(position) {}
+
+  // Walks the surface and then, if the face is valid, its loops.
+  int Export() override;
+
+  // The face's own, shared with its edges; null when it cannot be read.
+  CC5Surface* GetSurface();
+  // The type of the surface that is really evaluated, or kNoValue.
+  int GetSurfaceType();
+
+  int GetLoopCount() const;
+  // Loop 0 is the outer one.
+  std::unique_ptr<CC5Loop> GetLoop(int index);
+
+  // What the outer loop covers of the surface's parameters.
+  std::optional<UvBox> GetParameterBox();
+  // That box; failing it, the surface's limits.
+  std::optional<UvBox> GetLimits();
+  // The surface over the box, or over GetLimits. See CC5Surface::ToPolyBlock.
+  const poly::PatchBlock* ToPolyBlock(std::optional<UvBox> box = {});
+
+  // Whether the skin's outside lies against the surface's normal; empty without a skin.
+  std::optional<bool> IsReversedInSkin() const;
+  // False for unbounded faces, such as datum planes, and when the outer loop cannot be measured.
+  bool IsValid();
+
+ private:
+  int position_;
+  std::optional<std::unique_ptr<CC5Surface>> surface_;
+  bool isMeasured_ = false;
+  std::optional<UvBox> box_;
+};
+
+template <int kSurfaceType>
+using FaceOn = WithTypeCode<CC5Face, entity_type::FaceOf(kSurfaceType)>;
+
+class CC5OffsetFace final : public CC5Face {
+ public:
+  using CC5Face::CC5Face;
+
+  int GetTypeCode() const override { return entity_type::FaceOf(record_type::kOffsetSurface); }
+
+  struct BaseSurface {
+    std::unique_ptr<CC5Surface> surface;  // Null when it cannot be read.
+    double distance = 0;
+  };
+  // The first surface beneath that is no offset, and the sum of the offsets on the way.
+  BaseSurface GetBaseSurface();
+};
+
+using CC5PlanarFace = FaceOn<record_type::kPlane>;
+using CC5CylindricalFace = FaceOn<record_type::kCylinder>;
+using CC5ConicalFace = FaceOn<record_type::kCone>;
+using CC5SphericalFace = FaceOn<record_type::kSphere>;
+using CC5ToricFace = FaceOn<record_type::kTorus>;
+using CC5ExtrudeFace = FaceOn<record_type::kExtrude>;
+using CC5RevolveFace = FaceOn<record_type::kRevolve>;
+using CC5SweepFace = FaceOn<record_type::kSweep>;
+using CC5ProcOffsetFace = FaceOn<record_type::kProcOffsetSurface>;
+using CC5FilletCRFace = FaceOn<record_type::kFilletCR>;
+using CC5BSplineFace = FaceOn<record_type::kBSplineSurface>;
+using CC5FilletFace = FaceOn<record_type::kFillet>;
+using CC5DraftFace = FaceOn<record_type::kDraftSurface>;
+using CC5RuleFace = FaceOn<record_type::kRuleSurface>;
+using CC5ChamferFace = FaceOn<record_type::kChamferSurface>;
+using CC5NonLinTrfFace = FaceOn<record_type::kNonLinTrfSurface>;
+using CC5LinTrfFace = FaceOn<record_type::kLinTrfSurface>;
+using CC5SpecFace = FaceOn<record_type::kSpecSurface>;
+
+// Null unless the record is a face whose first link is a surface.
+std::unique_ptr<CC5Face> C5CreateFaceEntity(CC5Part& part, int record, CC5Entity* owner,
+                                            int position = -1);
+
+}  // namespace quilmora::v5
