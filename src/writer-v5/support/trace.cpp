@@ -37,14 +37,14 @@ void StopTrace() {
   traceLog.file = nullptr;
 }
 
-CallTrace::CallTrace(std::string_view className, std::string_view operation) {
+CallTrace::CallTrace(std::string_view className, std::string_view operation) : isOn_(true) {
   if (*this) Line(fmt::format("{}::{}", className, operation));
 }
 
 const CallTrace& CallTrace::Line(std::string_view text) const {
-  if (std::FILE* file = LogFile()) {
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
+  if (*this) {
+    std::fwrite(text.data(), 1, text.size(), LogFile());
+    std::fputc('\n', LogFile());
   }
   return *this;
 }

@@ -19,10 +19,12 @@ void StopTrace();
 // The lines of one call. Nothing is formatted while tracing is off.
 class CallTrace {
  public:
+  // Of a call that is not traced.
+  CallTrace() = default;
   // Writes the name line, "Class::Operation".
   CallTrace(std::string_view className, std::string_view operation);
 
-  explicit operator bool() const { return LogFile() != nullptr; }
+  explicit operator bool() const { return isOn_ && LogFile() != nullptr; }
 
   // "Label: value value ...".
   template <class... Values>
@@ -60,6 +62,8 @@ class CallTrace {
   static std::string Format(const Vec3& value);
   static std::string Format(const QNRColor& value);
   static std::string Format(EntityName value);
+
+  bool isOn_ = false;
 };
 
 }  // namespace quilmora::writer

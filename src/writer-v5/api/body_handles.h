@@ -1,0 +1,44 @@
+// body_handles.h: volumes, lumps, and the sheet and solid bodies that show in the feature tree.
+#pragma once
+#include "writer-v5/api/entity_handle.h"
+
+namespace quilmora::writer {
+
+class CQNRVolume : public CQNREntity {
+ public:
+  CQNRVolume() : CQNREntity("CQNRVolume") {}
+  // The outer shell, then one for each void.
+  int CreateEntity(std::span<const int> shells);
+};
+
+class CQNRLump : public CQNREntity {
+ public:
+  CQNRLump() : CQNREntity("CQNRLump") {}
+  int CreateEntity(int volume);
+};
+
+class CQNRBody : public CQNRFeature {
+ public:
+  // Always status::kBadSelectionSet: parts have no selection sets yet.
+  int AddToSelectionSet(int set);
+
+ protected:
+  using CQNRFeature::CQNRFeature;
+};
+
+class CQNRSheetBody : public CQNRBody {
+ public:
+  CQNRSheetBody() : CQNRBody("CQNRSheetBody") {}
+  int CreateEntity(std::span<const int> shells, const std::optional<QNRBox>& box = {},
+                   EntityName name = {});
+};
+
+class CQNRSolidBody : public CQNRBody {
+ public:
+  CQNRSolidBody() : CQNRBody("CQNRSolidBody") {}
+  // Each solid gets a body of its own; `asVolume` puts it into a geometrical set instead.
+  int CreateEntity(std::span<const int> lumps, const std::optional<QNRBox>& box = {},
+                   EntityName name = {}, bool asVolume = false);
+};
+
+}  // namespace quilmora::writer

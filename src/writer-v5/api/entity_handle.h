@@ -1,0 +1,64 @@
+// entity_handle.h: what all entity handles share.
+//
+// Each CreateEntity makes a new entity in the current document, which must be a part, and returns
+// its id or a negative status (support/status.h). The entity belongs to the document and outlives
+// the handle. No call throws.
+#pragma once
+#include <functional>
+
+#include "writer-v5/geometry/shapes.h"
+#include "writer-v5/support/api_records.h"
+
+namespace quilmora::writer {
+
+class CallTrace;
+class CCatV5Part;
+struct FeatureEntity;
+struct JournalRecord;
+
+class CQNREntity {
+ protected:
+  explicit CQNREntity(std::string_view className) : className_(className) {}
+  ~CQNREntity() = default;
+
+  // One call that makes an entity. Without `trace` or `journal` it leaves nothing there.
+  struct Creation {
+    std::string_view operation = "CreateEntity";
+    std::function<void(const CallTrace&)> trace{};
+    std::function<int(CCatV5Part&)> create;
+    std::function<JournalRecord()> journal{};
+  };
+  int Create(const Creation& call);
+
+  // The part that holds the latest entity; null if making it failed, or the part has been closed.
+  CCatV5Part* Part() const;
+  int Id() const { return id_; }
+  std::string_view ClassName() const { return className_; }
+
+ private:
+  std::string_view className_;
+  int documentId_ = 0;
+  int id_ = 0;
+};
+
+// The handle of an entity that shows in the feature tree. Its setters act on the entity that it made
+// last, each of them once; they are refused if there is none.
+class CQNRFeature : public CQNREntity {
+ public:
+  int SetColor(const QNRColor& color);
+  int SetLayer(int layer, std::string_view layerName = {});
+  // kShown changes nothing: an entity in a hidden body stays hidden.
+  int SetVisibility(int visibility);
+
+ protected:
+  explicit CQNRFeature(std::string_view className, bool isTraced = true)
+      : CQNREntity(className), isTraced_(isTraced) {}
+
+  int Dress(std::string_view operation, const std::function<void(const CallTrace&)>& trace,
+            const std::function<int(CCatV5Part&, FeatureEntity&)>& apply);
+
+ private:
+  bool isTraced_;
+};
+
+}  // namespace quilmora::writer

@@ -1,0 +1,179 @@
+// geometry_stream.cpp: the header, the record area, the info block and the attribute area.
+#include "writer-v5/geometry/geometry_stream.h"
+
+#include "writer-v5/geometry/datum_plane.h"
+
+namespace quilmora::writer {
+namespace {
+
+constexpr int kLittleEndian = 1;
+
+void WriteText(RecordWriter& out, std::string_view text) {
+  out.Dword(text.size()).Raw(AsBytes(text));
+}
+
+void WriteMeasured(RecordWriter& out, const RecordWriter& part) {
+  out.Dword(part.Size()).Raw(part.View());
+}
+
+void WriteHeader(RecordWriter& out, const StreamProfile& profile, std::size_t recordCount,
+                 bool hasAttributes) {
+  constexpr int kContents = 0x0017, kHasAttributes = 0x0100;
+  WriteText(out, profile.tag);
+  if (profile.stream.hasSubVersion) {
+    WriteText(out, profile.tag);
+    out.Word(profile.subVersion);
+  }
+  out.Raw(AsBytes(profile.signature));
+
+  RecordWriter count(profile);
+  count.Tagged(recordCount);
+  if (profile.stream.padsShowList)
+    WriteMeasured(out, count.Byte(0));
+  else
+    out.Raw(count.View());
+
+  if (profile.stream.hasShowList) {
+    out.Tagged(kDefaultPlanes.size());
+    for (const DefaultPlane& plane : kDefaultPlanes) out.Tagged(plane.body);
+  }
+  out.Word(kContents | (hasAttributes ? kHasAttributes : 0));
+
+  // The record area and the info block share a header like a record's.
+  if (profile.stream.shortRecordHeaders)
+    out.Byte(0xA8).Byte(0x06).Byte(0x7A);
+  else
+    out.Byte(0xE5).Byte(0x0D).Byte(0x06).Word(1);
+}
+
+RecordWriter InfoBlock(const StreamProfile& profile, int lastId, const StreamIdentity& identity) {
+  constexpr double kResolution = 0.001, kModelSize = 1e6;
+  constexpr double kHalfDegree = 0.0087266463, kSmallestAngle = 0.0001;
+  constexpr int kInfoVersion = 21;
+
+  RecordWriter out(profile);
+  out.Tagged(0).Tagged(lastId);
+  if (profile.stream.infoHasFourValues) {
+    out.Tagged(profile.extendedRecords ? 0 : kDefaultPlanes.size());
+    out.Tagged(0).Tagged(0).Tagged(0);
+  }
+  out.Int(static_cast<int>(identity.time));
+  out.Doubles(kResolution, kModelSize, kResolution, kModelLimit, kHalfDegree, kSmallestAngle);
+  out.Tagged(kInfoVersion).Tagged(kInfoVersion).Raw(identity.identifier);
+  if (profile.build != 0) out.Tagged(profile.build);
+  out.Word(0);
+  return out;
+}
+
+// The blocks of the attribute area.
+enum AttributeBlock { kDictionary = 700, kDictionaryEntry, kInstances, kInstance };
+
+void WriteBlock(RecordWriter& out, AttributeBlock block, std::size_t number,
+                const RecordWriter& contents) {
+  constexpr int kBlockVersion = 179;
+  WriteMeasured(out.Dword(number).Word(block).Word(kBlockVersion), contents);
+}
+
+RecordWriter AxisSystemInstance(const StreamProfile& profile, const AxisSystemAttribute& axes) {
+  constexpr int kDictionaryIndex = 1;
+  RecordWriter links(profile), values(profile), instance(profile);
+  links.Tagged(1).Tagged(axes.body).Tagged(axes.cells.size());
+  for (const int cell : axes.cells) links.Tagged(cell);
+  values.Doubles(axes.frame.origin, axes.frame.x, axes.frame.y, axes.frame.z);
+
+  instance.Tagged(kDictionaryIndex);
+  if (profile.stream.hasAttributeIndex) {
+    instance.Raw(links.View()).Raw(values.View()).Byte(0);
+  } else {
+    WriteMeasured(instance, links);
+    WriteMeasured(instance, values);
+  }
+  return instance;
+}
+
+void WriteAttributeArea(RecordWriter& out, const StreamProfile& profile,
+                        std::span<const AxisSystemAttribute> axisSystems) {
+  const bool hasIndex = profile.stream.hasAttributeIndex;
+  RecordWriter entry(profile), dictionary(profile);
+  WriteText(entry, "CATCGMBODY");
+  WriteText(entry, "CATCGMCoordSystemBodyAttr");
+  hasIndex ? entry.SmallInt(1) : entry.Dword(1);
+  WriteBlock(dictionary.Tagged(1), kDictionaryEntry, 1, entry);
+  WriteBlock(out, kDictionary, 0, dictionary);
+
+  // With an index the instances have no headers: their lengths follow them.
+  RecordWriter instances(profile), index(profile), list(profile);
+  for (std::size_t i = 0; i < axisSystems.size(); ++i) {
+    const RecordWriter instance = AxisSystemInstance(profile, axisSystems[i]);
+    if (hasIndex) {
+      instances.Raw(instance.View());
+      index.Byte(0x02).Byte(static_cast<int>(instance.Size())).Byte(0x59).Byte(0xC1);
+    } else {
+      WriteBlock(instances, kInstance, i + 1, instance);
+    }
+  }
+  list.Tagged(axisSystems.size()).Dword(axisSystems.size());
+  if (hasIndex) {
+    WriteMeasured(list, instances);
+    WriteMeasured(list, index);
+  } else {
+    list.Raw(instances.View());
+  }
+  WriteBlock(out, kInstances, 0, list);
+}
+
+}  // namespace
+
+int GeometryStream::TakeIds(int count) {
+  const int first = LastId() + 1;
+  records_.resize(records_.size() + count);
+  return first;
+}
+
+int GeometryStream::Add(GeometryRecord record) {
+  records_.emplace_back(std::move(record));
+  return LastId();
+}
+
+std::vector<bool> GeometryStream::FindUsedRecords() const {
+  std::vector<bool> used(records_.size());
+  std::vector<int> waiting;
+  for (int id = 1; id <= LastId(); ++id)
+    if (records_[id] && records_[id]->type == record_type::kBody) waiting.push_back(id);
+  while (!waiting.empty()) {
+    const int id = waiting.back();
+    waiting.pop_back();
+    if (used[id]) continue;
+    used[id] = true;
+    waiting.insert(waiting.end(), Get(id).links.begin(), Get(id).links.end());
+  }
+  return used;
+}
+
+Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
+  const StreamProfile& profile = Profile();
+  const std::vector<bool> used = FindUsedRecords();
+  RecordWriter records(profile);
+  std::size_t recordCount = 0;
+  for (int id = 1, previousId = 0; id <= LastId(); ++id) {
+    if (!used[id]) continue;
+    records.Record(Get(id), id, std::exchange(previousId, id));
+    ++recordCount;
+  }
+  const RecordWriter info = InfoBlock(profile, LastId(), identity);
+
+  RecordWriter contents(profile);
+  WriteHeader(contents, profile, recordCount, !axisSystems_.empty());
+  contents.Dword(info.Size()).Dword(records.Size()).Raw(records.View()).Raw(info.View());
+  if (profile.endsWithEmptyLists) contents.Tagged(0).Tagged(0);
+  if (!axisSystems_.empty()) WriteAttributeArea(contents, profile, axisSystems_);
+  // From V5R21 the two empty lists come last, each with a mark and its length.
+  for (int list = 0; profile.stream.relativeIds && list < 2; ++list)
+    contents.Byte(1).Dword(1).Tagged(0);
+
+  RecordWriter out(profile);
+  WriteMeasured(out.Byte(kLittleEndian), contents);
+  return out.Release();
+}
+
+}  // namespace quilmora::writer

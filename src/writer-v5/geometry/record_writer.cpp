@@ -1,0 +1,133 @@
+// record_writer.cpp: the number encodings, and the headers and links of records.
+#include "writer-v5/geometry/record_writer.h"
+
+namespace quilmora::writer {
+namespace {
+
+// A packed number opens with four times the count of the bytes that follow; a small one is itself
+// held in the upper six bits. A negative number is stored complemented.
+constexpr int kPackedSmall = 0x01;
+constexpr int kPackedNegative = 0x02;
+constexpr int kPackedSmallLimit = 64;
+constexpr int kPackedShortLimit = 4096;  // Of the two-byte form, whose tag holds four bits.
+
+constexpr int PackedTag(int byteCount) { return 4 * byteCount; }
+
+// The first byte of a short header is one of these plus the size of the id.
+constexpr int kWideLengthHeader = 164;
+constexpr int kByteLengthHeader = 177;
+
+int ShortTypeCode(int type) {
+  return std::ranges::find(v5::kShortTypeCodes, type, &v5::ShortTypeCode::type)->code;
+}
+
+}  // namespace
+
+RecordWriter& RecordWriter::Byte(int value) {
+  out_.U8(static_cast<std::uint8_t>(value));
+  return *this;
+}
+
+RecordWriter& RecordWriter::Word(int value) {
+  out_.U16(static_cast<std::uint16_t>(value));
+  return *this;
+}
+
+RecordWriter& RecordWriter::Dword(std::size_t value) {
+  out_.U32(static_cast<std::uint32_t>(value));
+  return *this;
+}
+
+RecordWriter& RecordWriter::Float(double value) {
+  out_.F32(static_cast<float>(value));
+  return *this;
+}
+
+RecordWriter& RecordWriter::Raw(ByteView bytes) {
+  out_.Raw(bytes);
+  return *this;
+}
+
+void RecordWriter::Packed(int value, NumberForm form) {
+  const int sign = value < 0 ? kPackedNegative : 0;
+  const int magnitude = value < 0 ? ~value : value;
+  if (form == NumberForm::kCompact && magnitude < kPackedSmallLimit)
+    Byte(magnitude << 2 | sign | kPackedSmall);
+  else if (form == NumberForm::kCompact && magnitude <= 0xFF)
+    Byte(PackedTag(1) | sign).Byte(magnitude);
+  else
+    Byte(PackedTag(4)).Dword(static_cast<std::uint32_t>(value));
+}
+
+RecordWriter& RecordWriter::Int(int value, NumberForm form) {
+  if (profile_.values.packedIntegers)
+    Packed(value, form);
+  else
+    out_.I32(value);
+  return *this;
+}
+
+RecordWriter& RecordWriter::Short(int value, NumberForm form) {
+  if (!profile_.values.packedIntegers) return Word(value);
+  if (form == NumberForm::kWide || value >= kPackedShortLimit) return Byte(PackedTag(2)).Word(value);
+  if (value > 0xFF) return Byte((value >> 8) << 4 | PackedTag(1)).Byte(value);
+  Packed(value, form);
+  return *this;
+}
+
+RecordWriter& RecordWriter::Tagged(std::size_t value) {
+  constexpr int kSmall = 0x80, kFirstByte = 0x08;
+  if (value < kSmall) return Byte(kSmall | static_cast<int>(value));
+  const auto byte = [value](int i) { return static_cast<int>(value >> (8 * i) & 0xFF); };
+  int mask = 0;
+  for (int i = 0; i < 4; ++i)
+    if (byte(i) != 0) mask |= kFirstByte << i;
+  Byte(mask);
+  for (int i = 0; i < 4; ++i)
+    if (byte(i) != 0) Byte(byte(i));
+  return *this;
+}
+
+RecordWriter& RecordWriter::Count(std::size_t value) {
+  return profile_.values.taggedCounts ? Tagged(value) : Dword(value);
+}
+
+void RecordWriter::Links(const GeometryRecord& record, int id) {
+  const v5::StreamTraits& traits = profile_.stream;
+  if (!traits.relativeIds || !v5::FixedLinkCount(record.type)) Tagged(record.links.size());
+  const bool skipsCurve = traits.impliedEdgeCurve && record.type == record_type::kEdge;
+  for (const int link : std::span(record.links).subspan(skipsCurve ? 1 : 0)) {
+    if (traits.relativeIds)
+      Packed(id - link, record.form);
+    else
+      Tagged(link);
+  }
+}
+
+RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int previousId) {
+  RecordWriter links(profile_), idField(profile_);
+  links.Links(record, id);
+  if (profile_.stream.relativeIds)
+    idField.Packed(id - previousId, record.form);
+  else
+    idField.Dword(id);
+
+  const std::size_t length = links.Size() + record.values.size();
+  const int idSize = static_cast<int>(idField.Size());
+  if (!profile_.stream.shortRecordHeaders) {
+    Byte(0xE5).Byte(0x0D).Byte(record.flags).Word(record.type).Dword(length);
+  } else if (record.form == NumberForm::kWide) {
+    Byte(kWideLengthHeader + idSize).Byte(record.flags).Byte(ShortTypeCode(record.type));
+    Dword(length);
+  } else {
+    Byte(kByteLengthHeader + idSize).Byte(record.flags).Byte(ShortTypeCode(record.type));
+    Byte(static_cast<int>(length));
+  }
+  return Raw(idField.View()).Raw(links.View()).Raw(record.values);
+}
+
+GeometryRecord RecordWriter::Finish(int type, std::vector<int> links, std::uint8_t flags) {
+  return {.type = type, .flags = flags, .links = std::move(links), .values = Release()};
+}
+
+}  // namespace quilmora::writer

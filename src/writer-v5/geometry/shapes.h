@@ -1,0 +1,148 @@
+// shapes.h: the geometry that callers hand to the write API. Lengths are millimetres and angles
+// radians, unless a name says otherwise. Spans are read during the call and never kept.
+#pragma once
+#include <span>
+
+#include "common/transform.h"
+
+namespace quilmora::writer {
+
+// A plane: (u, v) is the point origin + u * uVector + v * vVector.
+struct PlaneFrame {
+  Vec3 origin, uVector, vVector;
+};
+
+// A parameter as V5 stores it: a knot span, counted from 1, and the distance from its start.
+struct SpanParameter {
+  int span = 1;
+  double offset = 0;
+};
+
+// `knots` holds at least two distinct values. A parameter outside them is moved to their ends.
+SpanParameter FindKnotSpan(std::span<const double> knots, double t);
+
+// The distinct knots of one direction of a spline, with one multiplicity each.
+struct KnotVector {
+  int degree = 0;
+  std::span<const double> knots;
+  std::span<const int> multiplicities;
+
+  // The number of poles that these knots need.
+  long long PoleCount() const;
+  Interval Range() const { return {knots.front(), knots.back()}; }
+  SpanParameter End() const { return FindKnotSpan(knots, knots.back()); }
+};
+
+struct CircleData {
+  Vec3 centre;
+  PlaneFrame plane;  // Only its vectors count.
+  double radius = 0;
+  Interval degrees{0, 360};
+
+  // A circle's parameter is its arc length.
+  Interval Range() const {
+    return {degrees.low * kPi / 180 * radius, degrees.high * kPi / 180 * radius};
+  }
+};
+
+// Weights, where given, make a spline rational; its poles are not multiplied by them.
+struct BSplineCurveData {
+  KnotVector knots;
+  std::span<const Vec3> poles;
+  std::span<const double> weights{};
+};
+
+struct BSplineSurfaceData {
+  KnotVector u, v;
+  std::span<const Vec3> poles;  // The v index runs fastest.
+  std::span<const double> weights{};
+};
+
+// u is radius * angle, v the height above the base.
+struct CylinderData {
+  PlaneFrame base;
+  double radius = 0;
+  Interval sweep{0, kTwoPi};
+  Interval length;
+};
+
+// u is the angle, v the distance along a generator from the circle of `radius` at the origin.
+struct ConeData {
+  Transform frame;
+  double slantAngle = 0;  // Between the axis and a generator.
+  double radius = 0;
+  Interval sweep{0, kTwoPi};
+  Interval length;
+};
+
+// u is radius * longitude, v radius * latitude.
+struct SphereData {
+  Transform frame;
+  double radius = 0;
+  Interval sweep{0, kTwoPi};
+  Interval generator{-kPi / 2, kPi / 2};
+};
+
+// u is radius * sweep angle, v generatorRadius * generator angle.
+struct TorusData {
+  Transform frame;
+  double radius = 0;
+  double generatorRadius = 0;
+  Interval sweep{0, kTwoPi};
+  Interval generator{0, kTwoPi};
+  bool corePart = false;  // Of a torus that cuts itself: the inner part, not the outer.
+};
+
+// The curves below lie in the (u, v) plane of a surface.
+
+struct EdgeLineData {
+  Vec2 origin, direction;
+  Interval limits;
+  double scale = 1;  // Stored only up to V5R17.
+};
+
+struct EdgeArcData {
+  Vec2 centre;
+  Vec2 patch{1, 1};  // The patch of the surface that holds the centre, counted from 1.
+  double radius = 0;
+  Interval angles;
+  double scale = 1;
+
+  // Its parameter is its arc length.
+  Interval Range() const { return {angles.low * radius, angles.high * radius}; }
+};
+
+// A spline through points, with the first derivative at each.
+struct EdgeSplineData {
+  KnotVector knots;
+  std::span<const double> pointU, pointV, tangentU, tangentV;
+};
+
+struct EdgeNurbsData {
+  KnotVector knots;
+  std::span<const Vec2> poles;
+  Interval limits;
+  std::span<const double> weights{};
+};
+
+// One side of an edge: the p-curves of an edge curve all run in the edge's direction.
+struct PCurveRange {
+  int pcurve = 0;
+  Interval limits;
+};
+
+// A p-curve in a loop, or a face in a shell.
+struct OrientedId {
+  int id = 0;
+  bool forward = true;
+};
+
+struct LoopElement {
+  int pcurve = 0;
+  int edge = 0;
+  bool firstSense = true, secondSense = true;  // Both hold where the loop runs along the p-curve.
+};
+
+enum class VertexType { kStart, kEnd };
+
+}  // namespace quilmora::writer
