@@ -21,14 +21,12 @@ class CQNREntity {
   explicit CQNREntity(std::string_view className) : className_(className) {}
   ~CQNREntity() = default;
 
-  // One call that makes an entity. Without `trace` or `journal` it leaves nothing there.
-  struct Creation {
-    std::string_view operation = "CreateEntity";
-    std::function<void(const CallTrace&)> trace{};
-    std::function<int(CCatV5Part&)> create;
-    std::function<JournalRecord()> journal{};
-  };
-  int Create(const Creation& call);
+  // The frame of every call that makes an entity. `trace` writes the lines of its arguments; a call
+  // without `trace` or `journal` leaves nothing there.
+  int Create(const std::function<void(const CallTrace&)>& trace,
+             const std::function<int(CCatV5Part&)>& create,
+             const std::function<JournalRecord()>& journal,
+             std::string_view operation = "CreateEntity");
 
   // The part that holds the latest entity; null if making it failed, or the part has been closed.
   CCatV5Part* Part() const;
@@ -41,8 +39,8 @@ class CQNREntity {
   int id_ = 0;
 };
 
-// The handle of an entity that shows in the feature tree. Its setters act on the entity that it made
-// last, each of them once; they are refused if there is none.
+// The handle of an entity that shows in the feature tree. Its setters act on the entity that it
+// made last, each of them once; they are refused if there is none.
 class CQNRFeature : public CQNREntity {
  public:
   int SetColor(const QNRColor& color);

@@ -1,5 +1,5 @@
-// face_handles.h: loops, faces and shells. CreateEntity of a loop or a face returns a provisional id,
-// good until a shell takes it. CreateEntityOldMethod writes at once, from edges made by hand.
+// face_handles.h: loops, faces and shells. CreateEntity of a loop or a face returns a provisional
+// id, good until a shell takes it. CreateEntityOldMethod writes at once, from edges made by hand.
 #pragma once
 #include "writer-v5/api/entity_handle.h"
 

@@ -1,5 +1,5 @@
-// surface_handles.h: the surfaces of faces. One that is `standalone` also gets a face over its whole
-// range, as a sheet body of that name, and the id returned is the body's.
+// surface_handles.h: the surfaces of faces. One that is `standalone` also gets a face over its
+// whole range, as a sheet body of that name, and the id returned is the body's.
 #pragma once
 #include "writer-v5/api/entity_handle.h"
 

@@ -56,7 +56,7 @@ int CEdgeNURBS::CreateEntity(EntityStore& store, int surface, const EdgeNurbsDat
 }
 
 int CEdgeCurve::CreateEntity(EntityStore& store, std::span<const PCurveRange> sides, double gap) {
-  if (sides.empty()) return status::kNoPCurves;
+  if (sides.empty()) return status::kRefused;
   for (const PCurveRange& side : sides)
     if (!store.Find<PCurveEntity>(side.pcurve)) return status::kNotAPCurve;
 

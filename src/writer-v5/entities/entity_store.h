@@ -64,8 +64,6 @@ class EntityStore {
 
   // Set by making a vertex by hand, until the next body: loops and faces are then written at once.
   bool olderTopologyPath = false;
-  // The last face made by hand on that path.
-  int lastFace = 0;
   // Numbers the sheets into which a shell is split.
   int splitNumber = 1;
 

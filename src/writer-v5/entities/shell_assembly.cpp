@@ -126,8 +126,9 @@ class ShellAssembler {
     std::vector<OrientedId> faces;
     for (const OrientedId& listed : faces_) {
       const QNRGEOMFace& face = *store_.Find<QNRGEOMFace>(listed.id);
-      const int id = CFace::CreateEntity(store_, SurfaceOf(face), unusedLoops.first(face.loops.size()),
-                                         face.orientation, face.style);
+      const int id =
+          CFace::CreateEntity(store_, SurfaceOf(face), unusedLoops.first(face.loops.size()),
+                              face.orientation, face.style);
       if (id < 0) return id;
       unusedLoops = unusedLoops.subspan(face.loops.size());
       faces.push_back({id, listed.forward});

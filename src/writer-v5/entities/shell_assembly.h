@@ -1,5 +1,5 @@
-// shell_assembly.h: loops and faces wait, under provisional ids, until a shell is made of them. Only
-// then is it known which edge ends meet, and the vertices, edges, loops and faces are written.
+// shell_assembly.h: loops and faces wait, under provisional ids, until a shell is made of them.
+// Only then is it known which edge ends meet, and the vertices, edges, loops and faces are written.
 #pragma once
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/geometry/shapes.h"

@@ -39,7 +39,8 @@ int CheckKnots(const KnotVector& knots);
 
 // Whether there are as many poles as the knots need, and as many weights, if any.
 constexpr bool HasPoles(long long needed, std::size_t poles, std::size_t weights) {
-  return needed > 0 && poles == static_cast<std::size_t>(needed) && (weights == 0 || weights == poles);
+  return needed > 0 && poles == static_cast<std::size_t>(needed) &&
+         (weights == 0 || weights == poles);
 }
 
 }  // namespace quilmora::writer

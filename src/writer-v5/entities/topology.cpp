@@ -11,14 +11,16 @@ int CVertex::CreateEntity(EntityStore& store, std::span<const int> points) {
   if (points.size() < 2) return status::kTooFewEdgePoints;
   if (!AreAll<CPOEC>(store, points)) return status::kNotAnEdgePoint;
   GeometryStream& geometry = store.Geometry();
-  const int point = geometry.Add(EncodeVertexPoint(store.Profile(), {points.begin(), points.end()}));
+  const int point =
+      geometry.Add(EncodeVertexPoint(store.Profile(), {points.begin(), points.end()}));
   return store.RegisterForShell(geometry.Add(EncodeVertex(store.Profile(), point)), CVertex());
 }
 
 int CEdge::CreateEntity(EntityStore& store, int edgeCurve, int startVertex, int endVertex) {
   if (!store.Find<CEdgeCurve>(edgeCurve)) return status::kNotAnEdgeCurve;
   if (!AreAll<CVertex>(store, std::array{startVertex, endVertex})) return status::kNotAVertex;
-  const EdgeLinks links{edgeCurve, startVertex, endVertex, StartPointOf(edgeCurve), EndPointOf(edgeCurve)};
+  const EdgeLinks links{edgeCurve, startVertex, endVertex, StartPointOf(edgeCurve),
+                        EndPointOf(edgeCurve)};
   for (const int id : {links.startPoint, links.endPoint}) {
     const auto* point = store.Find<CPOEC>(id);
     if (point == nullptr || point->edgeCurve != edgeCurve) return status::kNotAnEdgePoint;

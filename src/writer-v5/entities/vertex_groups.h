@@ -13,8 +13,8 @@ struct EdgeUse {
 using VertexGroup = std::vector<int>;
 
 // Walks round each corner from face to face, in the order of `uses`. In a sheet the longest walk
-// round a vertex replaces the shorter ones. In a solid the first walk stands, so that a vertex round
-// which the faces do not close can leave a point in no group.
+// round a vertex replaces the shorter ones. In a solid the first walk stands, so that a vertex
+// round which the faces do not close can leave a point in no group.
 std::vector<VertexGroup> GroupEdgeEnds(const std::vector<EdgeUse>& uses, bool isSolid);
 
 }  // namespace quilmora::writer

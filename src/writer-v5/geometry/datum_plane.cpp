@@ -31,7 +31,8 @@ SquareIds TakeDatumIds(GeometryStream& geometry) {
   SquareIds ids{plane, plane + 29, plane + 30, plane + 31, plane + 32};
   for (int k = 0; k < kSides; ++k) {
     const int curve = plane + 5 + 3 * k, vertexPoint = plane + 17 + 2 * k;
-    ids.sides[k] = {plane + 1 + k, curve, curve + 1, curve + 2, vertexPoint, vertexPoint + 1, plane + 25 + k};
+    ids.sides[k] = {plane + 1 + k, curve,           curve + 1,     curve + 2,
+                    vertexPoint,   vertexPoint + 1, plane + 25 + k};
   }
   return ids;
 }
@@ -41,7 +42,8 @@ SquareIds TakeDefaultIds(GeometryStream& geometry) {
   SquareIds ids{plane, plane + 13, plane + 12, plane + 11, plane + 2};
   for (int k = 0; k < kSides; ++k) {
     const int vertex = plane + 14 + 6 * k;
-    ids.sides[k] = {plane + 7 + k, vertex + 3, vertex + 4, vertex + 5, vertex + 1, vertex, vertex + 2};
+    ids.sides[k] = {plane + 7 + k, vertex + 3, vertex + 4, vertex + 5,
+                    vertex + 1,    vertex,     vertex + 2};
   }
   return ids;
 }

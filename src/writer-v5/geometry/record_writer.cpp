@@ -69,7 +69,8 @@ RecordWriter& RecordWriter::Int(int value, NumberForm form) {
 
 RecordWriter& RecordWriter::Short(int value, NumberForm form) {
   if (!profile_.values.packedIntegers) return Word(value);
-  if (form == NumberForm::kWide || value >= kPackedShortLimit) return Byte(PackedTag(2)).Word(value);
+  if (form == NumberForm::kWide || value >= kPackedShortLimit)
+    return Byte(PackedTag(2)).Word(value);
   if (value > 0xFF) return Byte((value >> 8) << 4 | PackedTag(1)).Byte(value);
   Packed(value, form);
   return *this;

@@ -44,7 +44,8 @@ void WriteClosure(RecordWriter& out, const StreamProfile& profile) {
 }  // namespace
 
 GeometryRecord EncodePoint(const StreamProfile& profile, const Vec3& point) {
-  return RecordWriter(profile).Doubles(point).Finish(record_type::kPoint, {}, record_flags::kResult);
+  return RecordWriter(profile).Doubles(point).Finish(record_type::kPoint, {},
+                                                     record_flags::kResult);
 }
 
 GeometryRecord EncodeLine(const StreamProfile& profile, const Vec3& origin, const Vec3& direction,
@@ -120,7 +121,8 @@ GeometryRecord EncodeTorus(const StreamProfile& profile, const TorusData& torus)
   Interval generatorWindow = TurnAround(torus.generator);
   if (torus.radius < torus.generatorRadius) {
     const double onAxis = std::acos(-torus.radius / torus.generatorRadius);
-    generatorWindow = torus.corePart ? Interval{onAxis, kTwoPi - onAxis} : Interval{-onAxis, onAxis};
+    generatorWindow =
+        torus.corePart ? Interval{onAxis, kTwoPi - onAxis} : Interval{-onAxis, onAxis};
   }
   RecordWriter out(profile);
   out.Doubles(torus.frame.origin, torus.frame.x, torus.frame.y, torus.frame.z);
@@ -176,8 +178,7 @@ GeometryRecord EncodeEdgeArc(const StreamProfile& profile, int surface, bool isO
                              const EdgeArcData& arc) {
   RecordWriter out(profile);
   out.Doubles(arc.centre);
-  if (!profile.values.hasFlagBytes || !isOnPlane)
-    out.Int(static_cast<int>(arc.patch.x)).Int(static_cast<int>(arc.patch.y));
+  if (!profile.values.hasFlagBytes || !isOnPlane) out.Int(arc.patchU).Int(arc.patchV);
   out.Doubles(arc.radius, arc.Range());
   if (profile.values.hasFlagBytes) out.Byte(kAllValuesFollow);
   out.Doubles(arc.scale);

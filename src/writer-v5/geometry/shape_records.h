@@ -20,7 +20,8 @@ GeometryRecord EncodeCylinder(const StreamProfile& profile, const CylinderData& 
 GeometryRecord EncodeCone(const StreamProfile& profile, const ConeData& cone);
 GeometryRecord EncodeSphere(const StreamProfile& profile, const SphereData& sphere);
 GeometryRecord EncodeTorus(const StreamProfile& profile, const TorusData& torus);
-GeometryRecord EncodeBSplineSurface(const StreamProfile& profile, const BSplineSurfaceData& surface);
+GeometryRecord EncodeBSplineSurface(const StreamProfile& profile,
+                                    const BSplineSurfaceData& surface);
 
 GeometryRecord EncodeEdgeLine(const StreamProfile& profile, int surface, const EdgeLineData& line);
 GeometryRecord EncodeEdgeArc(const StreamProfile& profile, int surface, bool isOnPlane,

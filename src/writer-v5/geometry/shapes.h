@@ -103,10 +103,10 @@ struct EdgeLineData {
 
 struct EdgeArcData {
   Vec2 centre;
-  Vec2 patch{1, 1};  // The patch of the surface that holds the centre, counted from 1.
   double radius = 0;
   Interval angles;
   double scale = 1;
+  int patchU = 1, patchV = 1;  // The patch of the surface that holds the centre.
 
   // Its parameter is its arc length.
   Interval Range() const { return {angles.low * radius, angles.high * radius}; }

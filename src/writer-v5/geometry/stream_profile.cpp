@@ -53,14 +53,23 @@ constexpr StreamProfile MakeProfile(const Stamp& stamp, int v5r) {
       .circleHasWindow = v5r >= 11,
       .pointHasBuild = v5r <= 16,
       .extendedRecords = v5r >= 20,
-      .namingVersion = static_cast<std::uint8_t>(v5r >= 24 ? 15 : v5r >= 21 ? 13 : v5r == 20 ? 12 : 10),
+      .namingVersion = static_cast<std::uint8_t>(v5r >= 24   ? 15
+                                                 : v5r >= 21 ? 13
+                                                 : v5r == 20 ? 12
+                                                             : 10),
       .marksNames = 12 <= v5r && v5r <= 23,
       .wideNodeCounts = v5r >= 20,
       .nodesHaveTail = v5r >= 17,
       .wideNodeMarks = v5r >= 24,
-      .scopePadding = v5r >= 21 ? 6 : v5r == 20 ? 2 : 0,
-      .namingAttributes = v5r >= 24 ? 2 : v5r >= 20 ? 1 : 0,
-      .namingPadding = v5r >= 23 ? 8 : v5r >= 21 ? 4 : 0,
+      .scopePadding = v5r >= 21   ? 6
+                      : v5r == 20 ? 2
+                                  : 0,
+      .namingAttributes = v5r >= 24   ? 2
+                          : v5r >= 20 ? 1
+                                      : 0,
+      .namingPadding = v5r >= 23   ? 8
+                       : v5r >= 21 ? 4
+                                   : 0,
   };
 }
 

@@ -161,9 +161,10 @@ GeometryRecord EncodeVertex(const StreamProfile& profile, int vertexPoint) {
 
 GeometryRecord EncodeEdge(const StreamProfile& profile, const EdgeLinks& edge) {
   constexpr int kEdgeFlags = 0x21;
-  return RecordWriter(profile).Byte(kEdgeFlags).Finish(
-      record_type::kEdge,
-      {edge.edgeCurve, edge.startVertex, edge.endVertex, edge.startPoint, edge.endPoint});
+  return RecordWriter(profile)
+      .Byte(kEdgeFlags)
+      .Finish(record_type::kEdge,
+              {edge.edgeCurve, edge.startVertex, edge.endVertex, edge.startPoint, edge.endPoint});
 }
 
 GeometryRecord EncodeLoop(const StreamProfile& profile, int surface,
@@ -194,7 +195,9 @@ GeometryRecord EncodeFace(const StreamProfile& profile, int surface, std::span<c
                           bool orientation) {
   std::vector<int> links = ToVector(loops);
   links.insert(links.begin(), surface);
-  return RecordWriter(profile).SmallShort(Sign(orientation)).Finish(record_type::kFace, std::move(links));
+  return RecordWriter(profile)
+      .SmallShort(Sign(orientation))
+      .Finish(record_type::kFace, std::move(links));
 }
 
 GeometryRecord EncodeShell(const StreamProfile& profile, std::span<const OrientedId> faces,
@@ -243,7 +246,8 @@ GeometryRecord EncodeBody(const StreamProfile& profile, std::span<const int> mem
 
 GeometryRecord EncodeSolidBody(const StreamProfile& profile, std::span<const int> lumps,
                                const QNRBox& box) {
-  return FinishBody(RecordWriter(profile).Int(static_cast<int>(lumps.size())), lumps, box, kBodyBuild);
+  return FinishBody(RecordWriter(profile).Int(static_cast<int>(lumps.size())), lumps, box,
+                    kBodyBuild);
 }
 
 GeometryRecord EncodePointBody(const StreamProfile& profile, int vertexDomain) {

@@ -8,7 +8,8 @@ namespace quilmora::writer {
 
 // The curve of an edge of a wire or of a datum plane, which is one curve over `range`. An edge of a
 // wire starts where its curve does.
-GeometryRecord EncodeWireCurve(const StreamProfile& profile, int curve, Interval range, bool isWire);
+GeometryRecord EncodeWireCurve(const StreamProfile& profile, int curve, Interval range,
+                               bool isWire);
 GeometryRecord EncodeWirePoint(const StreamProfile& profile, int edgeCurve, int curve,
                                SpanParameter at);
 

@@ -73,7 +73,6 @@ inline constexpr int kNotAFace = -5049;
 inline constexpr int kNotAnEdgePoint = -5050;
 
 // Too few members, or too many.
-inline constexpr int kNoPCurves = -5070;
 inline constexpr int kNoLoops = -5071;
 inline constexpr int kLoopTooShort = -5072;
 inline constexpr int kNoFaces = -5074;

@@ -1,0 +1,214 @@
+// entity_journal.cpp: the elements of each entity's record. The data may have been refused.
+#include "writer-v5/api/entity_journal.h"
+
+#include "writer-v5/geometry/shape_records.h"
+
+namespace quilmora::writer {
+namespace {
+
+XmlText Name(EntityName name) { return XmlText().Element("EN", name.value_or("Default")); }
+
+// One member of each item, as a list.
+template <class Item, class Member>
+XmlText Each(std::span<const Item> items, Member Item::*member) {
+  std::vector<int> values;
+  for (const Item& item : items) values.push_back(item.*member);
+  return XmlText().List(std::span(values));
+}
+
+XmlText& AddKnots(XmlText& xml, const KnotVector& knots, std::string_view multiplicityTag) {
+  xml.Element("Deg", knots.degree).Element("nKn", knots.knots.size());
+  return xml.Element("Kn", knots.knots).Element(multiplicityTag, knots.multiplicities);
+}
+
+template <class Spline>
+XmlText& AddPoles(XmlText& xml, const Spline& spline) {
+  xml.Element("nCtPt", spline.poles.size()).Element("CtPt", spline.poles);
+  xml.Element("Rat", !spline.weights.empty());
+  return spline.weights.empty() ? xml : xml.Element("Wght", spline.weights);
+}
+
+XmlText Frame(std::string_view originTag, const Transform& frame, double axisLength = 1) {
+  XmlText xml;
+  xml.Element(originTag, frame.origin).Element("x", frame.x * axisLength);
+  return xml.Element("y", frame.y * axisLength).Element("z", frame.z * axisLength);
+}
+
+XmlText& AddBox(XmlText& xml, const QNRBox& box) {
+  xml.Element("Bnd", box.IsSet());
+  if (box.IsSet()) xml.Element("BB", XmlText().Element("Min", box.min).Element("Max", box.max));
+  return xml;
+}
+
+Vec3 SinglePrecision(const Vec3& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+}  // namespace
+
+JournalRecord WriteXmlPoint3D(const Vec3& point, EntityName name) {
+  return {"CQNRPoint3D", XmlText().Element("Coord", point), Name(name)};
+}
+
+JournalRecord WriteXmlLine3D(const Vec3& start, const Vec3& end, EntityName name) {
+  return {"CQNRLine3D", XmlText().Element("StPt", start).Element("EdPt", end), Name(name)};
+}
+
+JournalRecord WriteXmlAxisSystem(const Transform& frame, EntityName name) {
+  XmlText xml;
+  xml.Element("Or", frame.origin);
+  xml.Element("XDir", frame.x).Element("YDir", frame.y).Element("ZDir", frame.z);
+  return {"CQNRAxisSystem", xml, Name(name)};
+}
+
+JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name) {
+  XmlText xml;
+  xml.Element("Cent", circle.centre);
+  xml.Element("u", circle.plane.uVector).Element("v", circle.plane.vVector);
+  xml.Element("Rad", circle.radius);
+  xml.Element("StAn", circle.Range().low).Element("EdAn", circle.Range().high);
+  return {"CQNRCircle3D", xml, Name(name)};
+}
+
+JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name) {
+  XmlText xml;
+  return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), Name(name)};
+}
+
+JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, EntityName name) {
+  XmlText xml;
+  xml.Element("Org", plane.origin).Element("uvec", plane.uVector).Element("vvec", plane.vVector);
+  xml.Element("usl", 1.0).Element("vsl", 1.0);
+  xml.Element("umx", kSurfaceRange).Element("vmx", kSurfaceRange).Element("SA", isDatum);
+  return {"CQNRPlanarSurface", xml, Name(name)};
+}
+
+JournalRecord WriteXmlCylindricalSurface(const CylinderData& cylinder, bool standalone,
+                                         EntityName name) {
+  const auto& [base, radius, sweep, length] = cylinder;
+  XmlText plane, xml;
+  plane.Element("Org", base.origin).Element("u", base.uVector).Element("v", base.vVector);
+  xml.Element("PLN", plane).Element("Rad", radius);
+  xml.Element("StAn", radius * sweep.low).Element("EdAn", radius * sweep.high);
+  xml.Element("SA", standalone).Element("StLen", length.low).Element("EdLen", length.high);
+  return {"CQNRCylindricalSurface", xml, Name(name)};
+}
+
+JournalRecord WriteXmlConicalSurface(const ConeData& cone, bool standalone, EntityName name) {
+  XmlText xml = Frame("Org", cone.frame);
+  xml.Element("CnAn", kPi / 2 - cone.slantAngle).Element("Rad", cone.radius);
+  xml.Element("StAn", cone.sweep.low).Element("EdAn", cone.sweep.high);
+  xml.Element("StLen", cone.length.low).Element("EdLen", cone.length.high);
+  return {"CQNRConicalSurface", xml.Element("SA", standalone), Name(name)};
+}
+
+JournalRecord WriteXmlSphericalSurface(const SphereData& sphere, bool standalone, EntityName name) {
+  XmlText xml = Frame("Cen", sphere.frame, sphere.radius);
+  xml.Element("Rad", sphere.radius);
+  xml.Element("SwAnSt", sphere.sweep.low).Element("SwAnEd", sphere.sweep.high);
+  xml.Element("StCrv", sphere.generator.low).Element("EdCrv", sphere.generator.high);
+  return {"CQNRSphericalSurface", xml.Element("SA", standalone), Name(name)};
+}
+
+JournalRecord WriteXmlToroidalSurface(const TorusData& torus, bool standalone, EntityName name) {
+  XmlText xml = Frame("Org", torus.frame);
+  xml.Element("TR", torus.radius).Element("GR", torus.generatorRadius);
+  xml.Element("SwAnSt", torus.sweep.low).Element("SwAnEd", torus.sweep.high);
+  xml.Element("GStAng", torus.generator.low).Element("GEdAng", torus.generator.high);
+  xml.Element("SA", standalone).Element("CorePart", torus.corePart);
+  return {"CQNRToroidalSurface", xml, Name(name)};
+}
+
+JournalRecord WriteXmlBSplineSurface(const BSplineSurfaceData& surface) {
+  XmlText u, v, xml;
+  xml.Element("UDir", AddKnots(u, surface.u, "Mult"))
+      .Element("VDir", AddKnots(v, surface.v, "Mult"));
+  return {"CQNRBSplineSurface", AddPoles(xml, surface)};
+}
+
+JournalRecord WriteXmlEdgeLine(int surface, const EdgeLineData& line) {
+  XmlText xml;
+  xml.Element("Surf", surface).Element("Org", line.origin).Element("Dir", line.direction);
+  return {"CQNREdgeLine", xml.Element("Dist", line.limits).Element("Scl", line.scale)};
+}
+
+JournalRecord WriteXmlEdgeArc(int surface, const EdgeArcData& arc) {
+  XmlText xml;
+  xml.Element("Surf", surface).Element("Cent", arc.centre);
+  xml.Element("UV", static_cast<double>(arc.patchU), static_cast<double>(arc.patchV));
+  xml.Element("Rad", arc.radius).Element("Ang", arc.Range()).Element("Scl", arc.scale);
+  return {"CQNREdgeArc", xml};
+}
+
+JournalRecord WriteXmlEdgeSpline(int surface, const EdgeSplineData& spline) {
+  XmlText xml;
+  AddKnots(xml.Element("Surf", surface), spline.knots, "Mults");
+  xml.Element("nCtPt", spline.pointU.size());
+  xml.Element("Pt_U", spline.pointU).Element("Pt_V", spline.pointV);
+  xml.Element("Tan_U", spline.tangentU).Element("Tan_V", spline.tangentV);
+  return {"CQNREdgeSpline", xml};
+}
+
+JournalRecord WriteXmlEdgeNURBS(int surface, const EdgeNurbsData& curve) {
+  SpanParameter start, end;
+  if (curve.knots.knots.size() >= 2) {
+    start = FindKnotSpan(curve.knots.knots, curve.limits.low);
+    end = FindKnotSpan(curve.knots.knots, curve.limits.high);
+  }
+  XmlText xml;
+  AddPoles(AddKnots(xml.Element("Surf", surface), curve.knots, "Mults"), curve);
+  xml.Element("limSeg", static_cast<double>(start.span), static_cast<double>(end.span));
+  return {"CQNREdgeNURBS", xml.Element("lmts", start.offset, end.offset)};
+}
+
+JournalRecord WriteXmlEdgeCurve(std::span<const PCurveRange> sides, double gap, double tolerance) {
+  XmlText xml;
+  xml.Element("nP", sides.size()).Element("PC", Each(sides, &PCurveRange::pcurve));
+  xml.Element("CL1", LimitsOf(sides, 0)).Element("CL2", LimitsOf(sides, 1));
+  return {"CQNREdgeCurve", xml.Element("Gap", gap).Element("Tol", tolerance)};
+}
+
+JournalRecord WriteXmlPOEC(int edgeCurve) {
+  return {"CQNRPOEC", XmlText().Element("EC", edgeCurve)};
+}
+
+JournalRecord WriteXmlLoop(std::span<const OrientedId> pcurves, bool isOuter) {
+  XmlText xml;
+  xml.Element("nPs", pcurves.size()).Element("PC", Each(pcurves, &OrientedId::id));
+  xml.Element("LF", isOuter).Element("EOr", Each(pcurves, &OrientedId::forward));
+  return {"CQNRLoop", xml};
+}
+
+JournalRecord WriteXmlFace(std::span<const int> loops, bool orientation) {
+  XmlText xml;
+  xml.Element("nLs", loops.size()).Element("Ls", loops).Element("FOr", orientation);
+  return {"CQNRFace", xml};
+}
+
+JournalRecord WriteXmlShell(std::span<const OrientedId> faces, bool isSolid) {
+  XmlText xml;
+  xml.Element("nF", faces.size()).Element("Face", Each(faces, &OrientedId::id));
+  xml.Element("FOr", Each(faces, &OrientedId::forward)).Element("Sld", isSolid);
+  return {"CQNRShell", xml};
+}
+
+JournalRecord WriteXmlVolume(std::span<const int> shells) {
+  return {"CQNRVolume", XmlText().Element("nShells", shells.size()).Element("ShellID", shells)};
+}
+
+JournalRecord WriteXmlLump(int volume) { return {"CQNRLump", XmlText().Element("Vol", volume)}; }
+
+JournalRecord WriteXmlSheetBody(std::span<const int> shells, const QNRBox& box, EntityName name) {
+  XmlText xml;
+  xml.Element("nShls", shells.size()).Element("Shl", shells);
+  AddBox(xml, {SinglePrecision(box.min), SinglePrecision(box.max)});
+  return {"CQNRSheetBody", xml, Name(name)};
+}
+
+JournalRecord WriteXmlSolidBody(std::span<const int> lumps, const QNRBox& box, EntityName name) {
+  XmlText xml;
+  xml.Element("nLps", lumps.size()).Element("Lump", lumps);
+  return {"CQNRSolidBody", AddBox(xml, box), Name(name)};
+}
+
+}  // namespace quilmora::writer
