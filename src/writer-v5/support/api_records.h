@@ -114,11 +114,16 @@ struct ApiRecord {
   std::string layerName;
 };
 
-// The kinds of parameter that are not real numbers; every other kind is a magnitude.
+// Every kind above kString is a real number with a magnitude.
 namespace parameter_kind {
 inline constexpr int kInteger = 0;
+inline constexpr int kReal = 1;
 inline constexpr int kBoolean = 2;
 inline constexpr int kString = 3;
+inline constexpr int kMass = 4;
+inline constexpr int kLength = 5;
+inline constexpr int kVolume = 8;
+inline constexpr int kArea = 9;
 }  // namespace parameter_kind
 
 struct ParameterValue {
@@ -132,6 +137,16 @@ struct AddedProperty {
   std::string name;
   ParameterValue value;
   int type = parameter_kind::kInteger;
+};
+
+// A user parameter. Several values make it a choice between them.
+struct ParameterItem {
+  std::string name;
+  int kind = parameter_kind::kInteger;
+  std::vector<ParameterValue> values;
+  std::size_t current = 1;  // Counted from 1.
+  std::optional<Interval> range = {};
+  bool flagA = false, flagB = false;  // Stored with the value, for the reading system.
 };
 
 enum class ProductSource { kUnknown, kMade, kBought };

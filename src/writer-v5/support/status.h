@@ -18,6 +18,52 @@ inline constexpr int kBadTemplateDocument = -6240;
 inline constexpr int kNotAPart = -6203;
 inline constexpr int kNotAProduct = -6204;
 
+// Materials, views, scenes, annotations, selection sets and .cgr output cannot be written yet.
+inline constexpr int kNotSupported = -6300;
+
+// Starting a document.
+inline constexpr int kBadPartDefaults = -6003;
+inline constexpr int kProductAlreadyPending = -6008;
+inline constexpr int kPartConflict = -6009;
+inline constexpr int kProductConflict = -6010;
+inline constexpr int kPartRefused = -6011;
+inline constexpr int kProductRefused = -6012;
+inline constexpr int kCgrRefused = -6013;
+inline constexpr int kBadRelease = -6220;
+
+// Bodies, layers, filters and publications.
+inline constexpr int kFilterIncomplete = -5007;
+inline constexpr int kFilterExists = -5016;
+inline constexpr int kBadFilter = -5017;
+inline constexpr int kBadLayer = -5019;
+inline constexpr int kUnknownBody = -6001;
+inline constexpr int kHybridBodyTooNew = -6002;
+inline constexpr int kBadBodyRecord = -6004;
+inline constexpr int kBadBodyNesting = -6006;
+inline constexpr int kUnknownParentBody = -6007;
+inline constexpr int kBadOrderedSet = -6051;
+inline constexpr int kBadPublicationName = -8201;
+inline constexpr int kBadPublishedBody = -8202;
+inline constexpr int kAlreadyPublished = -8203;
+
+// Components of a product.
+inline constexpr int kComponentOutsideProduct = -5101;
+inline constexpr int kComponentNotFound = -5102;
+inline constexpr int kBadComponentFile = -5103;
+inline constexpr int kBadParentComponent = -5104;
+inline constexpr int kNoSubComponents = -5105;
+inline constexpr int kInstanceNameTaken = -5106;
+inline constexpr int kNoInstanceName = -5107;
+inline constexpr int kBadLineType = -8002;
+inline constexpr int kBadLineThickness = -8003;
+
+// Parameters, preview and texts.
+inline constexpr int kEmptyPreview = -5501;
+inline constexpr int kPreviewAlreadySet = -5502;
+inline constexpr int kBadWideText = -6250;
+inline constexpr int kBadUtf8 = -6251;
+inline constexpr int kBadParameters = -13000;
+
 // What a call returns when an exception ends it, or a save fails.
 inline constexpr int kCloseFailed = -5600;
 inline constexpr int kCreateFailed = -5601;

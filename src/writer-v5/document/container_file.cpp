@@ -1,0 +1,172 @@
+// container_file.cpp: everything here is most significant byte first, and every size is measured.
+#include "writer-v5/document/container_file.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "common/text.h"
+
+namespace quilmora::writer {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::size_t kHeaderSize = 64;
+constexpr std::size_t kDirectoryHeadSize = 162;
+constexpr std::string_view kEndMark = "CB__END\0"sv;
+
+void WriteSize(ByteWriter& out, std::size_t size) { out.U32(static_cast<std::uint32_t>(size)); }
+
+void WriteCounted(ByteWriter& out, const ByteWriter& content) {
+  WriteSize(out, content.Size());
+  out.Raw(content.View());
+}
+
+// A record whose length counts its own four bytes.
+void WriteRecord(ByteWriter& out, const ByteWriter& content) {
+  WriteSize(out, sizeof(std::uint32_t) + content.Size());
+  out.Raw(content.View());
+}
+
+void WriteWideName(ByteWriter& out, std::string_view name) {
+  ByteWriter units(ByteOrder::kBig);
+  for (const char16_t unit : ToUtf16(name)) units.U16(unit);
+  units.U16(0);
+  WriteCounted(out, units);
+}
+
+void WriteHeader(ByteWriter& out, std::size_t directoryOffset, std::size_t directorySize) {
+  out.Text("V5_CFV2\0"sv);
+  WriteSize(out, directoryOffset);
+  WriteSize(out, directorySize);
+  out.Fill(8, 0xFF);
+  out.Fill(36);
+  out.Text("_\r\n\0"sv);
+}
+
+void WriteDirectoryHead(ByteWriter& out, std::size_t entries, std::size_t fileSize,
+                        std::uint32_t layoutConstant) {
+  out.Text("CATIA_V5 CB0001");
+  for (const std::size_t word : {78uL, 1000uL, 64uL, 12uL, entries, entries + 1})
+    out.U16(static_cast<std::uint16_t>(word));
+  WriteSize(out, fileSize - layoutConstant);
+  WriteSize(out, fileSize);
+  out.Fill(29);
+  // An empty entry stands above the root; the root's parent field, 0, ends it.
+  out.U32(86);
+  out.U32(1);
+  out.Fill(90);
+}
+
+}  // namespace
+
+ContainerFile::ContainerFile(std::string rootName, const EntryTimes& times) {
+  AddStorage(0, std::move(rootName), times);
+}
+
+ContainerFile::Entry ContainerFile::AddStorage(Entry parent, std::string name,
+                                               const EntryTimes& times) {
+  rows_.push_back({Kind::kStorage, parent, std::move(name), times});
+  return End() - 1;
+}
+
+void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& times, Bytes data) {
+  rows_.push_back({Kind::kStream, parent, std::move(name), times, std::move(data)});
+}
+
+// A storage's own stream lists its children, the last one first.
+Bytes ContainerFile::ChildTable(Entry storage) {
+  ByteWriter children(ByteOrder::kBig);
+  std::uint32_t count = 0;
+  for (Entry entry = End() - 1; entry > storage; --entry) {
+    const Row& row = RowOf(entry);
+    if (row.parent != storage) continue;
+    ByteWriter child(ByteOrder::kBig);
+    child.U32(entry);
+    child.U16(static_cast<std::uint16_t>(row.kind));
+    WriteWideName(child, row.name);
+    WriteRecord(children, child);
+    ++count;
+  }
+  ByteWriter content(ByteOrder::kBig), table(ByteOrder::kBig);
+  content.U32(storage);
+  content.U32(count);
+  content.Raw(children.View());
+  WriteRecord(table, content);
+  return table.Release();
+}
+
+// A storage follows its streams; the root and the storages directly beneath it close the file.
+std::vector<ContainerFile::Entry> ContainerFile::FileOrder() {
+  std::vector<Entry> order, open;
+  const auto closeLast = [&] {
+    order.push_back(open.back());
+    open.pop_back();
+  };
+  for (Entry entry = kRoot; entry < End(); ++entry) {
+    const Row& row = RowOf(entry);
+    while (!open.empty() && open.back() != row.parent && RowOf(open.back()).parent > kRoot)
+      closeLast();
+    (row.kind == Kind::kStorage ? open : order).push_back(entry);
+  }
+  while (!open.empty()) closeLast();
+  return order;
+}
+
+// Each row but the first is preceded by the number of its parent.
+void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
+  const Row& row = RowOf(entry);
+  ByteWriter status(ByteOrder::kBig);
+  status.U32(static_cast<std::uint32_t>(row.kind));
+  WriteSize(status, row.data.size());
+  status.U32(0);
+  for (const std::uint64_t time : row.times) status.U64(time);
+  status.U32(0x12);
+  status.Fill(32);
+
+  ByteWriter placement(ByteOrder::kBig);
+  placement.U32(entry);
+  placement.U16(static_cast<std::uint16_t>(row.kind));
+  placement.Raw(status.View());
+  if (!row.data.empty()) {
+    placement.U32(1);  // One extent.
+    for (const std::size_t word : {row.offset, row.data.size(), row.data.size(), 0uL})
+      WriteSize(placement, word);
+  }
+  placement.U32(entryFlag && !row.data.empty());
+
+  if (entry != kRoot) out.U32(row.parent);
+  out.Raw(status.View());
+  WriteWideName(out, row.name);
+  WriteRecord(out, placement);
+}
+
+Bytes ContainerFile::Write(const Options& options) && {
+  const std::vector<Entry> order = FileOrder();
+  std::size_t directoryOffset = kHeaderSize;
+  for (const Entry entry : order) {
+    Row& row = RowOf(entry);
+    if (row.kind == Kind::kStorage) row.data = ChildTable(entry);
+    row.offset = directoryOffset;
+    directoryOffset += row.data.size();
+  }
+
+  ByteWriter rows(ByteOrder::kBig);
+  for (Entry entry = kRoot; entry < End(); ++entry) WriteRow(rows, entry, options.entryFlag);
+  const std::size_t directorySize =
+      kDirectoryHeadSize + rows.Size() + sizeof(std::uint32_t) + kEndMark.size();
+  const std::size_t fileSize = directoryOffset + directorySize;
+  if (fileSize > std::numeric_limits<std::int32_t>::max())
+    throw std::length_error("a V5 document cannot exceed 2 GB");
+
+  ByteWriter out(ByteOrder::kBig);
+  WriteHeader(out, directoryOffset, directorySize);
+  for (const Entry entry : order) out.Raw(std::exchange(RowOf(entry).data, {}));
+  WriteDirectoryHead(out, rows_.size(), fileSize, options.layoutConstant);
+  out.Raw(rows.View());
+  WriteSize(out, directorySize);
+  out.Text(kEndMark);
+  return out.Release();
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,125 @@
+// document.cpp: the settings of a document, and the streams around its containers.
+#include "writer-v5/document/document.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/text.h"
+#include "os/files.h"
+#include "writer-v5/document/property_streams.h"
+#include "writer-v5/support/guard.h"
+#include "writer-v5/support/status.h"
+
+namespace quilmora::writer {
+
+std::optional<DocumentKind> DocumentKindFromExtension(std::string_view path) {
+  if (EndsWithIgnoringCase(path, ".CATPart")) return DocumentKind::kPart;
+  if (EndsWithIgnoringCase(path, ".CATProduct")) return DocumentKind::kProduct;
+  return std::nullopt;
+}
+
+std::optional<Guid> ReadTemplateDocument(const std::string& path) {
+  using namespace std::string_view_literals;
+  // The container's names in the "Data" stream; its identifier is the next field.
+  constexpr std::string_view kNames = "CATProdCont\0CATFeatCont"sv;
+  constexpr std::size_t kIdOffset = 32, kIdSize = 16;
+  Bytes file;
+  if (!DocumentKindFromExtension(path) || os::ReadFile(path, file)) return std::nullopt;
+  const std::size_t names = AsText(file).find(kNames);
+  if (names == kNames.npos || file.size() - names < kIdOffset + kIdSize) return std::nullopt;
+  return Guid::FromBytes(ByteView(file).subspan(names + kIdOffset, kIdSize));
+}
+
+CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
+                           const std::optional<Guid>& identity)
+    : kind_(kind),
+      // Absolute, since the links of a product are followed from where it says it lay.
+      path_(std::filesystem::absolute(path).string()),
+      releaseIndex_(releaseIndex),
+      ids_(MakeDocumentIds()) {
+  if (identity) ids_.productContainer = *identity;
+}
+
+std::string CCatiaV5File::Name() const { return os::Path(path_).stem().string(); }
+
+const FileProperties& CCatiaV5File::Properties() const {
+  static const FileProperties kNone;
+  return properties_ ? *properties_ : kNone;
+}
+
+const std::vector<ParameterItem>& CCatiaV5File::Parameters() const {
+  static const std::vector<ParameterItem> kNone;
+  return parameters_ ? *parameters_ : kNone;
+}
+
+int CCatiaV5File::SetFileProperties(const FileProperties& properties) {
+  const auto unnamed = [](const AddedProperty& property) { return property.name.empty(); };
+  if (properties_ || std::ranges::any_of(properties.addedProperties, unnamed))
+    return status::kBadFileProperties;
+  properties_ = properties;
+  return status::kOk;
+}
+
+int CCatiaV5File::SetParameterDetails(std::vector<ParameterItem> parameters) {
+  const auto unusable = [](const ParameterItem& item) {
+    return item.name.empty() || item.current < 1 || item.current > item.values.size();
+  };
+  if (parameters_ || std::ranges::any_of(parameters, unusable)) return status::kBadParameters;
+  parameters_ = std::move(parameters);
+  return status::kOk;
+}
+
+int CCatiaV5File::SetPreview(ByteView image) {
+  if (!preview_.empty()) return status::kPreviewAlreadySet;
+  if (image.empty()) return status::kEmptyPreview;
+  preview_.assign(image.begin(), image.end());
+  return status::kOk;
+}
+
+int CCatiaV5File::Save() {
+  constexpr int kSaved = 1;
+  const int result = Guarded(status::kSaveFailed, [this] {
+    return os::WriteFile(path_, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
+  });
+  journal_.CloseXmlJournal();
+  return result;
+}
+
+Bytes CCatiaV5File::SaveDocument() const { throw std::logic_error("the session has no file"); }
+
+ContainerFile CCatiaV5File::BeginFile(const DirectoryLayout& layout,
+                                      const ContainerDeclaration& root) const {
+  ContainerFile file(std::string(layout.rootName), layout.root);
+  file.AddStorage(ContainerFile::kRoot, "CATIA1", layout.document);
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root)) {
+    const EntryTimes& times = stream.name == "Format"     ? layout.format
+                              : stream.name == "GesToler" ? layout.settings
+                                                          : layout.index;
+    file.AddStream(kDocumentStorage, std::string(stream.name), times, std::move(stream.data));
+  }
+  return file;
+}
+
+Bytes CCatiaV5File::FinishFile(ContainerFile file, const DirectoryLayout& layout, const Guid& id,
+                               const DocumentLinks& links,
+                               const std::vector<std::string_view>& unlinkedContainers) const {
+  const DocumentRelease& release = Release();
+  file.AddStream(kDocumentStorage, kStoragePropertyName, layout.property,
+                 WriteDocumentProperty(kind_, id, release));
+  file.AddStream(kDocumentStorage, "\3CATDocumentProperty", layout.links,
+                 links.Write(path_, release));
+  file.AddStream(kDocumentStorage, kPropertySetsName, layout.summary,
+                 WriteSummary(kind_, release, unlinkedContainers));
+  file.AddStream(ContainerFile::kRoot, kStoragePropertyName, layout.summary,
+                 WriteFileProperty(os::Path(path_).filename().string(), release));
+  if (!preview_.empty()) {
+    constexpr std::uint64_t kTime = 0x6A66376001C91EFE;
+    ByteWriter preview;
+    preview.U32(0);
+    preview.Raw(preview_);
+    file.AddStream(kDocumentStorage, "\5CATPreview", {kTime, kTime, kTime}, preview.Release());
+  }
+  return std::move(file).Write(layout.options);
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,87 @@
+// document.h: what parts and products have in common: identity, properties, and being saved.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "writer-v5/document/container_file.h"
+#include "writer-v5/document/document_links.h"
+#include "writer-v5/document/index_streams.h"
+#include "writer-v5/support/xml_journal.h"
+
+namespace quilmora::writer {
+
+// Empty unless the path ends in .CATPart or .CATProduct, in any case.
+std::optional<DocumentKind> DocumentKindFromExtension(std::string_view path);
+
+// The identity of an existing document, so that its replacement keeps the links to it intact.
+std::optional<Guid> ReadTemplateDocument(const std::string& path);
+
+// Nothing reaches the disk before Save. Operations return a status.
+class CCatiaV5File {
+ public:
+  // The session's own object, which takes the calls made before there is a document.
+  CCatiaV5File() = default;
+  CCatiaV5File(const CCatiaV5File&) = delete;
+  CCatiaV5File& operator=(const CCatiaV5File&) = delete;
+  virtual ~CCatiaV5File() = default;
+
+  DocumentKind Kind() const { return kind_; }
+  int ReleaseIndex() const { return releaseIndex_; }
+  const DocumentRelease& Release() const { return DocumentReleaseOf(releaseIndex_); }
+  const std::string& Path() const { return path_; }
+  const DocumentIds& Ids() const { return ids_; }
+  XmlJournal& Journal() { return journal_; }
+
+  // Each of these can be set once.
+  int SetFileProperties(const FileProperties& properties);
+  int SetParameterDetails(std::vector<ParameterItem> parameters);
+  int SetPreview(ByteView image);
+
+  void EnableVisualization() { visualization_ = true; }
+  bool IsVisualizationEnabled() const { return visualization_; }
+
+  // Returns 1. After a failure an earlier file of the same name is as it was.
+  int Save();
+
+ protected:
+  // Fixed entries that every directory has.
+  struct DirectoryLayout {
+    std::string_view rootName;
+    EntryTimes root, document, format, settings, index, property, links, summary;
+    ContainerFile::Options options;
+  };
+
+  // The storage that holds all containers.
+  static constexpr ContainerFile::Entry kDocumentStorage = ContainerFile::kRoot + 1;
+
+  CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
+               const std::optional<Guid>& identity);
+
+  // The file's name without folder and extension.
+  std::string Name() const;
+  const FileProperties& Properties() const;
+  const std::vector<ParameterItem>& Parameters() const;
+
+  // A document's file is BeginFile, a storage for each container, and FinishFile.
+  ContainerFile BeginFile(const DirectoryLayout& layout, const ContainerDeclaration& root) const;
+  Bytes FinishFile(ContainerFile file, const DirectoryLayout& layout, const Guid& id,
+                   const DocumentLinks& links,
+                   const std::vector<std::string_view>& unlinkedContainers) const;
+
+ private:
+  // The whole file.
+  virtual Bytes SaveDocument() const;
+
+  DocumentKind kind_ = DocumentKind::kSession;
+  std::string path_;
+  int releaseIndex_ = 0;
+  DocumentIds ids_;
+  XmlJournal journal_;
+  std::optional<FileProperties> properties_;
+  std::optional<std::vector<ParameterItem>> parameters_;
+  Bytes preview_;
+  bool visualization_ = false;
+};
+
+}  // namespace quilmora::writer

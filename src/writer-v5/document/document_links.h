@@ -1,0 +1,46 @@
+// document_links.h: the catalogues and documents that a document refers to, each under a key.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "writer-v5/document/feature_classes.h"
+#include "writer-v5/document/release.h"
+
+namespace quilmora::writer {
+
+// Opens the locator of a file that is found by its name alone.
+inline constexpr std::array<std::uint8_t, 2> kGenericLocator{0x01, 0x6F};
+
+struct DocumentLink {
+  std::string path;
+  std::optional<Guid> id = {};  // Of the container that the file must hold.
+  std::uint32_t uses = 1;
+  std::uint16_t instances = 0;
+};
+
+// Keys count from 1; 0 is the document itself.
+class DocumentLinks {
+ public:
+  // Starts with the links that every document of the kind has.
+  explicit DocumentLinks(DocumentKind kind);
+
+  int Add(DocumentLink link);
+  // A catalogue takes two links: its name, for the catalogue manager, and its identity.
+  void Require(const Catalog& catalog);
+  int KeyOf(const Catalog& catalog) const;
+  // The named links that Require has added.
+  const std::vector<int>& AddedCatalogs() const { return addedCatalogs_; }
+
+  // The "CATDocumentProperty" stream.
+  Bytes Write(std::string_view ownPath, const DocumentRelease& release) const;
+
+ private:
+  int Find(const Catalog& catalog, bool identified) const;
+
+  DocumentKind kind_;
+  std::vector<DocumentLink> links_;
+  std::vector<int> addedCatalogs_;
+};
+
+}  // namespace quilmora::writer

@@ -1,0 +1,70 @@
+// encoding.cpp: each code is one tag byte that either holds a small value or announces a large one.
+#include "writer-v5/document/encoding.h"
+
+namespace quilmora::writer {
+namespace {
+
+// `escape` announces a 32-bit value; the `range` tags behind it stand for 0, 1, 2 ...
+struct Code {
+  std::uint8_t escape;
+  int range;
+};
+
+constexpr Code kInteger{0x80, 80};
+constexpr Code kBlobLength{0xE5, 23};
+constexpr Code kNameLength{0x00, 49};
+constexpr Code kNameReference{0x32, 203};
+
+void WriteCode(ByteWriter& out, Code code, int value) {
+  if (value >= 0 && value < code.range) {
+    out.U8(static_cast<std::uint8_t>(code.escape + 1 + value));
+  } else {
+    out.U8(code.escape);
+    out.I32(value);
+  }
+}
+
+}  // namespace
+
+void WriteCompactInt(ByteWriter& out, int value) {
+  constexpr int kTwoByteBase = 0xD100, kTwoByteRange = 5120;
+  if (value >= kInteger.range && value < kTwoByteRange)
+    out.Unsigned(static_cast<std::uint64_t>(kTwoByteBase + value), 2, ByteOrder::kBig);
+  else
+    WriteCode(out, kInteger, value);
+}
+
+void WriteCompactDouble(ByteWriter& out, double value) {
+  constexpr std::uint8_t kFull = 0xE6, kOne = 0xE7, kZero = 0xE8, kMinusOne = 0xE9;
+  if (value == 1) return out.U8(kOne);
+  if (value == 0) return out.U8(kZero);
+  if (value == -1) return out.U8(kMinusOne);
+  out.U8(kFull);
+  out.F64(value);
+}
+
+void WriteBlob(ByteWriter& out, ByteView bytes) {
+  WriteCode(out, kBlobLength, static_cast<int>(bytes.size()));
+  out.Raw(bytes);
+}
+
+void WriteNewName(ByteWriter& out, std::string_view text) {
+  WriteCode(out, kNameLength, static_cast<int>(text.size()));
+  out.Text(text);
+}
+
+void WriteNameReference(ByteWriter& out, int number) { WriteCode(out, kNameReference, number); }
+
+void WriteCountedText(ByteWriter& out, std::string_view text) {
+  out.U32(static_cast<std::uint32_t>(text.size()));
+  out.Text(text);
+}
+
+NameDictionary::Entry NameDictionary::Enter(std::string_view text) {
+  if (const auto known = numbers_.find(text); known != numbers_.end()) return {known->second, false};
+  const int number = static_cast<int>(names_.size()) + 1;
+  numbers_.emplace(names_.emplace_back(text), number);
+  return {number, true};
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,168 @@
+// feature.h: one object of a specification tree, as plain values that any release can store.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "writer-v5/document/feature_classes.h"
+
+namespace quilmora::writer {
+
+// A feature's place in its list, from 1; 0 is none.
+using FeatureId = int;
+
+struct FeatureRef {
+  FeatureId id;
+  int version = 0;  // Of the feature referred to; stored in lists only.
+  std::string_view attribute = {};  // When the reference is to what that attribute holds.
+};
+
+// An object of another container, in this document (link 0) or in a linked one.
+struct ExternalRef {
+  int link;
+  Guid container;
+  int object;
+  std::uint32_t created;
+};
+
+// A catalogue, by the key of its link.
+struct CatalogRef {
+  int link;
+};
+
+enum class ValueType : std::uint8_t {
+  kReal = 0x07,
+  kActivity = 0x08,
+  kByte = 0x0A,
+  kBoolean = 0x11,
+  kText = 0x12,
+  kDimension = 0x15,
+  kFeature = 0x17,
+  kExternal = 0x18,
+  kOwnedFeature = 0x1A,
+  kInteger = 0x1C,
+  kLinkText = 0x1D,
+};
+
+// The first byte of an attribute's declaration. Bit 5 makes it a list.
+namespace attribute_flags {
+inline constexpr std::uint8_t kPlain = 0x00;
+inline constexpr std::uint8_t kNeutral = 0xC0;
+inline constexpr std::uint8_t kOutput = 0xC8;
+inline constexpr std::uint8_t kInput = 0xD4;
+inline constexpr std::uint8_t kList = 0x20;
+inline constexpr std::uint8_t kNeutralList = kNeutral | kList;
+inline constexpr std::uint8_t kInputList = kInput | kList;
+}  // namespace attribute_flags
+
+// The optional third byte of a declaration.
+namespace attribute_options {
+inline constexpr std::uint8_t kWithFacets = 0x01;
+inline constexpr std::uint8_t kAsText = 0x02;
+inline constexpr std::uint8_t kInherited = 0x04;
+}  // namespace attribute_options
+
+struct Attribute {
+  using Value = std::variant<std::monostate, int, std::string, Bytes, std::vector<double>,
+                             std::vector<std::string>, FeatureRef, std::vector<FeatureRef>,
+                             ExternalRef, std::vector<CatalogRef>>;
+
+  std::string_view name;
+  int version;
+  std::uint8_t flags;
+  ValueType type;
+  std::uint8_t options = 0;
+  Value value = {};
+  std::string_view className = {};  // That a feature must have to be the value.
+
+  Attribute With(Value newValue) const;
+};
+
+// A named value outside the class: appearance, and marks such as "IsRoot".
+struct Property {
+  std::string_view name;
+  std::variant<std::monostate, int, Bytes, std::string> value = {};
+};
+
+// The value of a parameter.
+struct Literal {
+  int flags;
+  ValueType type;
+  int state;
+  std::optional<std::string_view> magnitude;
+  std::variant<int, double, std::string> value;
+};
+
+// Names a face of the feature `support` by its number in that feature's naming scope.
+struct BrepLocation {
+  int item;
+  FeatureId support;
+};
+
+// An identifier relative to one that the stream has already given in full.
+struct ShortId {
+  std::uint32_t serial = 0;
+  std::uint8_t base = 0;
+};
+
+struct FeatureStamps {
+  int version = 0;
+  std::uint32_t modified = 0;
+  std::uint32_t created = 0;
+  std::variant<ShortId, Guid> id = {};
+};
+
+struct HeaderFlags {
+  std::uint8_t old = 0;      // Through V5R18. Bit 0 announces an instance number.
+  std::uint8_t current = 0;  // From V5R19. Bit 3 does.
+};
+
+struct Feature {
+  FeatureClass type = {};
+  std::string name = {};
+  FeatureStamps stamps = {};
+  HeaderFlags flags = {};
+  int instance = 0;
+
+  FeatureId owner = 0;
+  FeatureId root = 0;  // The part, for features that name it beside their owner.
+  // What an instance derives from, and its rank among the like instances of one owner.
+  std::variant<std::monostate, FeatureId, ExternalRef> origin = {};
+  int rank = 0;
+
+  std::vector<Attribute> attributes = {};
+  std::vector<Property> properties = {};
+  std::variant<std::monostate, Literal, BrepLocation> content = {};
+
+  // Throws if the attribute is not declared.
+  Attribute::Value& ValueOf(std::string_view attribute);
+  void Append(std::string_view listAttribute, FeatureRef item);
+  Property* FindProperty(std::string_view property);
+};
+
+// The features of one container, in the order of the stream.
+class FeatureList {
+ public:
+  FeatureId NextId() const { return static_cast<FeatureId>(features_.size()) + 1; }
+  FeatureId Add(Feature feature);
+  // Valid until the next Add. Throws for an unknown id.
+  Feature& operator[](FeatureId id) { return features_.at(static_cast<std::size_t>(id - 1)); }
+  // A list item that carries the feature's version.
+  FeatureRef Versioned(FeatureId id) { return {id, (*this)[id].stamps.version}; }
+  const std::vector<Feature>& All() const { return features_; }
+
+ private:
+  std::vector<Feature> features_;
+};
+
+inline constexpr FeatureId kCatalogManagerId = 1;
+// The part or the product.
+inline constexpr FeatureId kRootId = 2;
+
+// The object that opens a stream and lists the catalogues it uses.
+Feature MakeCatalogManager(const FeatureStamps& stamps, int linksVersion,
+                           std::vector<CatalogRef> links);
+
+}  // namespace quilmora::writer

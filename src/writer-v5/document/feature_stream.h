@@ -1,0 +1,13 @@
+// feature_stream.h: stores a list of features as the stream of its container.
+#pragma once
+#include "writer-v5/document/document_links.h"
+#include "writer-v5/document/feature.h"
+#include "writer-v5/document/release.h"
+
+namespace quilmora::writer {
+
+// `links` must hold the catalogue of every class in the list.
+Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
+                         const DocumentLinks& links);
+
+}  // namespace quilmora::writer

@@ -1,0 +1,78 @@
+// feature_writer.h: the three records of one feature, in the forms of one release.
+#pragma once
+#include <map>
+
+#include "writer-v5/document/document_links.h"
+#include "writer-v5/document/encoding.h"
+#include "writer-v5/document/feature.h"
+#include "writer-v5/document/release.h"
+
+namespace quilmora::writer {
+
+// From V5R17 each section of a stream is a block: 0x7C, one of these, and the whole length.
+enum class Block : std::uint8_t {
+  kNames = 0x02,
+  kNoTypes = 0x03,
+  kObjects = 0x04,
+  kObject = 0x05,
+  kHeader = 0x06,
+  kAttributes = 0x07,
+  kAllLinks = 0x08,
+  kLinks = 0x09,
+  kReferences = 0x0A,
+  kProperties = 0x0B,
+  kTypes = 0x0C,
+};
+
+void WriteBlock(ByteWriter& out, Block block, ByteView content);
+
+// A stream holds every feature's object record, then all links, then all properties. The writer
+// numbers names and classes as it meets them, so the calls must come in that order too.
+class FeatureWriter {
+ public:
+  FeatureWriter(const DocumentRelease& release, const DocumentLinks& links)
+      : release_(release), links_(links) {}
+
+  void WriteObject(ByteWriter& out, const Feature& feature, FeatureId id);
+  void WriteLinks(ByteWriter& out, const Feature& feature);
+  void WriteProperties(ByteWriter& out, const Feature& feature);
+
+  // Before V5R17 a name is spelled out where it first occurs; later all go into WriteNames.
+  void WriteName(ByteWriter& out, std::string_view text);
+  void WriteNames(ByteWriter& out) const;
+  void WriteTypeTable(ByteWriter& out) const;
+
+  // Runs `write`, inside a block where the release has them.
+  template <class Write>
+  void Section(ByteWriter& out, Block block, Write&& write) {
+    if (!release_.HasBlocks()) return write(out);
+    ByteWriter content;
+    write(content);
+    WriteBlock(out, block, content.View());
+  }
+
+ private:
+  void WriteHeader(ByteWriter& out, const Feature& feature, FeatureId id);
+  void WriteType(ByteWriter& out, const FeatureClass& type);
+  void WriteTypeBlob(ByteWriter& out, const FeatureClass& type) const;
+  int TypeNumber(const FeatureClass& type) const;
+  void WriteDeclaration(ByteWriter& out, const Attribute& attribute);
+  void WriteValue(ByteWriter& out, const Attribute& attribute);
+  void WriteLiteral(ByteWriter& out, const Literal& literal);
+  void WriteLocation(ByteWriter& out, const BrepLocation& location, FeatureId id);
+
+  void WriteManagerLinks(ByteWriter& out);
+  void WriteLinkHead(ByteWriter& out, const Feature& feature) const;
+  void WriteReferences(ByteWriter& out, const Feature& feature);
+  void WriteLocationLinks(ByteWriter& out, const BrepLocation& location, FeatureId owner);
+  void WriteListHead(ByteWriter& out, std::size_t count) const;
+  void WriteItemVersion(ByteWriter& out, int version) const;
+
+  const DocumentRelease& release_;
+  const DocumentLinks& links_;
+  NameDictionary names_;
+  std::vector<FeatureClass> types_;
+  std::map<std::pair<const Catalog*, std::uint32_t>, int> typeNumbers_;
+};
+
+}  // namespace quilmora::writer

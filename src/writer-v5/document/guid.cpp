@@ -1,0 +1,45 @@
+// guid.cpp: the stored and printed forms of an identifier, and how new ones are drawn.
+#include "writer-v5/document/guid.h"
+
+#include <fmt/core.h>
+
+#include <random>
+
+#include "common/byte_cursor.h"
+#include "os/clock.h"
+
+namespace quilmora::writer {
+
+Guid Guid::FromBytes(ByteView bytes) {
+  ByteCursor in(bytes, ByteOrder::kBig);
+  return {in.U32(), in.U32(), in.U32(), in.U32()};
+}
+
+std::array<std::uint8_t, 16> Guid::ToBytes() const {
+  const std::uint32_t words[] = {host, process, time, serial};
+  std::array<std::uint8_t, 16> bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
+  return bytes;
+}
+
+std::string Guid::StorageName() const {
+  return fmt::format("{:x}_{:x}_{:x}_{:x}", host, process, time, serial);
+}
+
+DocumentIds MakeDocumentIds() {
+  std::mt19937_64 random(os::RandomSeed());
+  // No digit is 0, so that the storage names always have the same length.
+  const auto digits = [&random](int count) {
+    std::uint32_t word = 0;
+    for (int i = 0; i < count; ++i) word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
+    return word;
+  };
+  const auto now = static_cast<std::uint32_t>(os::Now());
+  const auto draw = [&](int serialDigits) {
+    return Guid{digits(8), digits(3), now, digits(serialDigits)};
+  };
+  return {draw(1), draw(1), draw(3)};
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,35 @@
+// guid.h: the 16-byte identifiers of documents, containers, catalogues and types.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/bytes.h"
+
+namespace quilmora::writer {
+
+struct Guid {
+  std::uint32_t host = 0;
+  std::uint32_t process = 0;
+  std::uint32_t time = 0;
+  std::uint32_t serial = 0;
+
+  // Throws unless there are 16 bytes.
+  static Guid FromBytes(ByteView bytes);
+  // The words in order, each most significant byte first.
+  std::array<std::uint8_t, 16> ToBytes() const;
+  // The name of a container's storage, such as "f04075b5_52c_4163d933_286".
+  std::string StorageName() const;
+
+  constexpr bool operator==(const Guid&) const = default;
+};
+
+struct DocumentIds {
+  Guid document;
+  Guid productContainer;  // What other documents know this one by.
+  Guid partContainer;
+};
+
+DocumentIds MakeDocumentIds();
+
+}  // namespace quilmora::writer
