@@ -75,7 +75,7 @@ std::vector<Attribute> ParameterAttributes(const ParameterItem& parameter, int i
   // A 1 behind a bound says that the bound itself is allowed.
   if (parameter.range && parameter.kind != parameter_kind::kString)
     attributes.push_back({"Range", 8, kNeutralList, ValueType::kReal, 0,
-                          std::vector{parameter.range->min, 1.0, parameter.range->max, 1.0}});
+                          std::vector{parameter.range->low, 1.0, parameter.range->high, 1.0}});
   if (parameter.values.size() > 1) attributes.push_back(Choices(parameter));
   return attributes;
 }

@@ -1,0 +1,180 @@
+// part.cpp: the eight containers of a part, and where each lies in the file.
+#include "writer-v5/part/part.h"
+
+#include "writer-v5/document/feature_stream.h"
+#include "writer-v5/document/inferred.h"
+#include "writer-v5/document/parameters.h"
+#include "writer-v5/document/product_features.h"
+#include "writer-v5/document/property_streams.h"
+#include "writer-v5/support/status.h"
+
+namespace quilmora::writer {
+namespace {
+
+// The directory shows fixed times, all within two seconds of one day in 2004.
+constexpr std::uint64_t Time(std::uint32_t low) { return std::uint64_t{low} << 32 | 0x01C4AB99; }
+constexpr EntryTimes Times(std::uint32_t modified, std::uint32_t created) {
+  return {Time(modified), Time(created), Time(created)};
+}
+constexpr EntryTimes Times(std::uint32_t time) { return Times(time, time); }
+constexpr std::uint32_t kIndexTime = 0x06488B20, kLastContainerTime = 0x070C2940,
+                        kCloseTime = 0x070F3680;
+
+constexpr Guid ContainerId(std::uint32_t time, std::uint32_t serial) {
+  return {0xF04075B5, 0x52C, time, serial};
+}
+
+struct Container {
+  std::string_view name;
+  std::string_view base;
+  Guid id;
+  std::uint32_t time;
+  Bytes data;
+  std::vector<std::string> flags = {};  // Without flags there are no property sets.
+};
+
+// Three lists of geometric bodies, of which only the last is used.
+Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes) {
+  std::vector<int> ids;
+  if (defaultPlanes) ids = {3, 41, 79};
+  for (const EntityResult& result : results)
+    if (result.shown) ids.push_back(result.id);
+  ByteWriter out;
+  out.U32(0);
+  out.U32(0);
+  out.U32(static_cast<std::uint32_t>(ids.size()));
+  for (const int id : ids) out.I32(id);
+  return out.Release();
+}
+
+// The features that have a geometric result, each with the mode in which it is shown.
+Bytes BrepModes(const std::vector<EntityResult>& results) {
+  constexpr int kMode = 15;
+  ByteWriter features;
+  int count = 0;
+  for (const EntityResult& result : results) {
+    if (result.isAxisSystem) continue;
+    features.I32(result.feature);
+    ++count;
+  }
+  ByteWriter out;
+  for (const int word : {2, 0, 2}) out.I32(word);
+  if (count == 0) {
+    out.Fill(7 * sizeof(std::int32_t));
+    return out.Release();
+  }
+  for (const int word : {1, kMode, 1, -1, 1, -1, 1, kRootId, 1, 0x2A39, count}) out.I32(word);
+  out.Raw(features.View());
+  out.I32(count);
+  for (int i = 0; i < count; ++i) out.I32(kMode);
+  return out.Release();
+}
+
+Bytes StorageProperty(const Container& container, const DocumentRelease& release) {
+  const bool compact = container.name == "CATProdCont" ? release.HasBlocks()
+                                                       : release.HasCompactStorageProperties();
+  const bool otherPlatform = container.name == "CATMFBRP" && release.number >= 24;
+  return WriteContainerProperty(container.name, container.id, compact,
+                                otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
+}
+
+}  // namespace
+
+CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
+                       const std::optional<ApiRecord>& defaults, const std::optional<Guid>& identity)
+    : CCatiaV5File(DocumentKind::kPart, path, releaseIndex, identity),
+      tree_(Release(), defaults),
+      entities_(releaseIndex) {}
+
+int CCatV5Part::FindIdByName(std::string_view name) const {
+  const auto found = namedEntities_.find(name);
+  return found == namedEntities_.end() ? status::kNameNotFound : found->second;
+}
+
+int CCatV5Part::PublishBody(int body, std::string_view name) {
+  constexpr std::size_t kMaxNameSize = 255;
+  if (!tree_.IsBody(body)) return status::kBadPublishedBody;
+  if (name.empty() || name.size() > kMaxNameSize) return status::kBadPublicationName;
+  std::string clean = SanitizeEntityName(name);
+  for (const Publication& publication : publications_) {
+    if (publication.name == clean) return status::kBadPublicationName;
+    if (publication.body == body) return status::kAlreadyPublished;
+  }
+  publications_.push_back({body, std::move(clean)});
+  return status::kOk;
+}
+
+// The part as a product, which is how assemblies see it.
+FeatureList CCatV5Part::ProductRoot() const {
+  ProductFeatures product(Release(), Ids().productContainer);
+  const FeatureId root = product.AddProduct(Name(), Properties());
+  product.List()[root].properties.insert(product.List()[root].properties.begin(), {"FromCATPart", 1});
+  const std::uint32_t partCreated = Release().HasBlocks() ? 0x47AFD14B : 0;
+  product.AddShape(product.AddBag(root), {0, Ids().partContainer, kRootId, partCreated});
+  if (!Properties().addedProperties.empty())
+    AddBomProperties(product.List(), Release(), root, Name(), Properties().addedProperties);
+  for (const Publication& publication : publications_)
+    product.AddPublication(publication.name, tree_.BodyFeature(publication.body));
+  return std::move(product.List());
+}
+
+Bytes CCatV5Part::SaveDocument() const {
+  constexpr std::size_t kEmptyVisualizationSize = 4096;
+  const DocumentRelease& release = Release();
+  const DocumentLinks& links = tree_.Links();
+  const std::vector<EntityResult> results = entities_.Results();
+  Container containers[] = {
+      {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
+       WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
+      {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
+       WriteFeatureStream(tree_.Complete(Parameters()), release, links),
+       inferred::PartContainerFlags(release)},
+      {"CGMGeom", "CATContainer", ContainerId(0x4163D933, 0x286), 0x06642970,
+       entities_.Geometry().Serialize()},
+      {"CATMFBRP", "CATContainer", ContainerId(0x4163D934, 0x288), 0x0665B010,
+       entities_.Naming().Serialize()},
+      {"CATSeeBodyCont", "CATContainer", ContainerId(0x4163D934, 0x28A), 0x06F6CC80,
+       ShownBodies(results, tree_.DefaultPlanesShown()), inferred::ShownBodiesFlags(release)},
+      {"CATBRepModeContainer", "CATContainer", ContainerId(0x4163D934, 0x28C), 0x06F85320,
+       BrepModes(results)},
+      {"CATStdCont", "CATContainer", ContainerId(0x4163D935, 0x310), 0x06F85320,
+       tree_.Layers().Write()},
+      {"CATCGRCont", "CATContainer", ContainerId(0x4163D93E, 0x3B0), kLastContainerTime,
+       Bytes(kEmptyVisualizationSize)},
+  };
+
+  ContainerDeclaration compound{"CATCompoundCont", "CATContainer", ContainerId(0x4163D931, 0x7)};
+  const std::string_view application = "AppliCont";
+  std::vector<std::string_view> unlinked{application, compound.name};
+  for (const Container& container : containers) {
+    compound.children.push_back({container.name, container.base, container.id});
+    if (container.base == "CATContainer") unlinked.push_back(container.name);
+  }
+
+  const DirectoryLayout layout{.rootName = ".b57540f02c0500003fd96341c2030000",
+                               .root = {Time(kCloseTime), 0, 0},
+                               .document = Times(kCloseTime, 0x063DDCC0),
+                               .format = Times(0x06457DE0),
+                               .settings = Times(kIndexTime, 0x06457DE0),
+                               .index = Times(kIndexTime),
+                               .property = Times(kLastContainerTime),
+                               .links = Times(kCloseTime, kLastContainerTime),
+                               .summary = Times(kCloseTime),
+                               .options = {13610, !release.HasBlocks()}};
+  ContainerFile file =
+      BeginFile(layout, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
+  std::uint32_t opened = kIndexTime;  // Each storage is opened when the one before it is done.
+  for (Container& container : containers) {
+    const std::string name = container.id.StorageName();
+    const EntryTimes times = Times(container.time);
+    const ContainerFile::Entry storage = file.AddStorage(
+        kDocumentStorage, name, Times(container.time, std::exchange(opened, container.time)));
+    file.AddStream(storage, "Cont_" + name, times, std::move(container.data));
+    file.AddStream(storage, kStoragePropertyName, times, StorageProperty(container, release));
+    if (!container.flags.empty())
+      file.AddStream(storage, kPropertySetsName, times, WriteProjectFlags(container.flags));
+  }
+  return FinishFile(std::move(file), layout, Ids().document, links, unlinked);
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,43 @@
+// part.h: a .CATPart being written: its tree of features and the geometry behind them.
+#pragma once
+#include <map>
+
+#include "writer-v5/document/document.h"
+#include "writer-v5/entities/entity_store.h"
+#include "writer-v5/part/part_tree.h"
+
+namespace quilmora::writer {
+
+class CCatV5Part : public CCatiaV5File {
+ public:
+  // `defaults` describes the first body. `identity` is that of a document which this one replaces.
+  CCatV5Part(const std::string& path, int releaseIndex,
+             const std::optional<ApiRecord>& defaults = std::nullopt,
+             const std::optional<Guid>& identity = std::nullopt);
+
+  PartTree& Tree() { return tree_; }
+  EntityStore& Entities() { return entities_; }
+
+  // Lets FindIdByName find a body. The first of a name keeps it.
+  void NameEntity(std::string_view name, int id) { namedEntities_.emplace(name, id); }
+  int FindIdByName(std::string_view name) const;
+
+  // Offers a body to other documents under `name`. Returns a status.
+  int PublishBody(int body, std::string_view name);
+
+ private:
+  struct Publication {
+    int body;
+    std::string name;
+  };
+
+  Bytes SaveDocument() const override;
+  FeatureList ProductRoot() const;
+
+  PartTree tree_;
+  EntityStore entities_;
+  std::map<std::string, int, std::less<>> namedEntities_;
+  std::vector<Publication> publications_;
+};
+
+}  // namespace quilmora::writer
