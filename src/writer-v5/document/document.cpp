@@ -30,6 +30,10 @@ std::optional<Guid> ReadTemplateDocument(const std::string& path) {
   return Guid::FromBytes(ByteView(file).subspan(names + kIdOffset, kIdSize));
 }
 
+bool AreUsable(const FileProperties& properties) {
+  return std::ranges::none_of(properties.addedProperties, &std::string::empty, &AddedProperty::name);
+}
+
 CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                            const std::optional<Guid>& identity)
     : kind_(kind),
@@ -53,9 +57,7 @@ const std::vector<ParameterItem>& CCatiaV5File::Parameters() const {
 }
 
 int CCatiaV5File::SetFileProperties(const FileProperties& properties) {
-  const auto unnamed = [](const AddedProperty& property) { return property.name.empty(); };
-  if (properties_ || std::ranges::any_of(properties.addedProperties, unnamed))
-    return status::kBadFileProperties;
+  if (properties_ || !AreUsable(properties)) return status::kBadFileProperties;
   properties_ = properties;
   return status::kOk;
 }

@@ -17,6 +17,9 @@ std::optional<DocumentKind> DocumentKindFromExtension(std::string_view path);
 // The identity of an existing document, so that its replacement keeps the links to it intact.
 std::optional<Guid> ReadTemplateDocument(const std::string& path);
 
+// Every added property needs a name.
+bool AreUsable(const FileProperties& properties);
+
 // Nothing reaches the disk before Save. Operations return a status.
 class CCatiaV5File {
  public:

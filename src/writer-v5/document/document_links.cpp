@@ -98,6 +98,10 @@ int DocumentLinks::Add(DocumentLink link) {
   return static_cast<int>(links_.size());
 }
 
+void DocumentLinks::AddUses(const Catalog& catalog, std::uint32_t uses) {
+  links_[static_cast<std::size_t>(KeyOf(catalog) - 1)].uses += uses;
+}
+
 int DocumentLinks::Find(const Catalog& catalog, bool identified) const {
   for (std::size_t i = 0; i < links_.size(); ++i)
     if (links_[i].path == catalog.file && links_[i].id.has_value() == identified)

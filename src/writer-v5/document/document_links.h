@@ -26,6 +26,7 @@ class DocumentLinks {
   explicit DocumentLinks(DocumentKind kind);
 
   int Add(DocumentLink link);
+  void AddUses(const Catalog& catalog, std::uint32_t uses);
   // A catalogue takes two links: its name, for the catalogue manager, and its identity.
   void Require(const Catalog& catalog);
   int KeyOf(const Catalog& catalog) const;

@@ -36,7 +36,7 @@ FeatureId FeatureList::Add(Feature feature) {
 }
 
 Feature MakeCatalogManager(const FeatureStamps& stamps, int linksVersion,
-                           std::vector<CatalogRef> links) {
+                           std::vector<FileRef> links) {
   return {.type = feature_class::kCatalogManager,
           .name = "catalogManager",
           .stamps = stamps,

@@ -27,8 +27,8 @@ struct ExternalRef {
   std::uint32_t created;
 };
 
-// A catalogue, by the key of its link.
-struct CatalogRef {
+// A whole file, such as a catalogue, by the key of its link.
+struct FileRef {
   int link;
 };
 
@@ -62,12 +62,13 @@ namespace attribute_options {
 inline constexpr std::uint8_t kWithFacets = 0x01;
 inline constexpr std::uint8_t kAsText = 0x02;
 inline constexpr std::uint8_t kInherited = 0x04;
+inline constexpr std::uint8_t kOverridden = 0x20;
 }  // namespace attribute_options
 
 struct Attribute {
   using Value = std::variant<std::monostate, int, std::string, Bytes, std::vector<double>,
                              std::vector<std::string>, FeatureRef, std::vector<FeatureRef>,
-                             ExternalRef, std::vector<CatalogRef>>;
+                             ExternalRef, std::vector<FileRef>>;
 
   std::string_view name;
   int version;
@@ -119,6 +120,8 @@ struct HeaderFlags {
   std::uint8_t current = 0;  // From V5R19. Bit 3 does.
 };
 
+using Origin = std::variant<std::monostate, FeatureId, ExternalRef>;
+
 struct Feature {
   FeatureClass type = {};
   std::string name = {};
@@ -129,7 +132,7 @@ struct Feature {
   FeatureId owner = 0;
   FeatureId root = 0;  // The part, for features that name it beside their owner.
   // What an instance derives from, and its rank among the like instances of one owner.
-  std::variant<std::monostate, FeatureId, ExternalRef> origin = {};
+  Origin origin = {};
   int rank = 0;
 
   std::vector<Attribute> attributes = {};
@@ -163,6 +166,6 @@ inline constexpr FeatureId kRootId = 2;
 
 // The object that opens a stream and lists the catalogues it uses.
 Feature MakeCatalogManager(const FeatureStamps& stamps, int linksVersion,
-                           std::vector<CatalogRef> links);
+                           std::vector<FileRef> links);
 
 }  // namespace quilmora::writer

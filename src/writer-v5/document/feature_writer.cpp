@@ -250,9 +250,9 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
                    WriteLocator(out, ref, "CATIA");
                    if (isList) WriteItemVersion(out, 0);
                  },
-                 [&](const std::vector<CatalogRef>& refs) {
+                 [&](const std::vector<FileRef>& refs) {
                    WriteListHead(out, refs.size());
-                   for (const CatalogRef ref : refs) {
+                   for (const FileRef ref : refs) {
                      WriteCompactInt(out, ref.link);
                      WriteBlob(out, kGenericLocator);
                      WriteItemVersion(out, 0);

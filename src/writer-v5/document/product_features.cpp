@@ -9,7 +9,6 @@ namespace {
 using namespace attribute_flags;
 using enum ValueType;
 
-constexpr std::uint32_t kCreated = 0x49472315;
 constexpr int kStructureVersion = 3;
 
 // The id as a persistent name spells it: four bytes, lowest first, a letter for each half.
@@ -93,7 +92,7 @@ FeatureId ProductFeatures::AddBag(FeatureId product) {
   return bag;
 }
 
-FeatureId ProductFeatures::AddShape(FeatureId bag, const ExternalRef& shape) {
+FeatureId ProductFeatures::AddShape(FeatureId bag, Attribute::Value shape) {
   const std::string name = "Shape 1";
   const std::uint8_t plain = NeutralOrPlain();
   const FeatureId rep = features_.Add({
@@ -105,11 +104,66 @@ FeatureId ProductFeatures::AddShape(FeatureId bag, const ExternalRef& shape) {
       .attributes = {{"_Version", 0xFDF, plain, kInteger, 0, kStructureVersion},
                      {"_Name", 0xFE0, plain, kText, 0, name},
                      {"_Shapes", 0xFE2, static_cast<std::uint8_t>(plain | kList), kExternal,
-                      release_.HasBlocks() ? std::uint8_t{0} : attribute_options::kInherited, shape}},
+                      release_.HasBlocks() ? std::uint8_t{0} : attribute_options::kInherited, std::move(shape)}},
   });
   features_[bag].Append("_Reps", {rep});
   features_[bag].attributes.push_back(
       {"_DftRep", 0xFE5, kNeutral, kExternal, 0, ExternalRef{0, container_, rep, kCreated}});
+  return rep;
+}
+
+FeatureId ProductFeatures::AddInstance(FeatureId owner, const Origin& origin, std::string_view name,
+                                       int number) {
+  const FeatureId instance = features_.Add({
+      .type = inferred::kProduct,
+      .name = std::string(name),
+      .stamps = NextStamps(0x2A8E),
+      .flags = {0x01, 0x08},
+      .instance = number,
+      .owner = owner,
+      .origin = origin,
+      .attributes = {{"_ViewsList", 0, kNeutralList, kOwnedFeature},
+                     {"_Connectors", 0, kInputList, kOwnedFeature},
+                     {"_RepresentedBy", 0, kInputList, kOwnedFeature},
+                     {"_Component", 0, kInputList, kOwnedFeature},
+                     {"_PubConnectors", 0, kNeutralList, kOwnedFeature},
+                     {"_AttrForLiterals", 0, kNeutralList, kOwnedFeature}},
+  });
+  features_[owner].Append("_Component", features_.Versioned(instance));
+  return instance;
+}
+
+FeatureId ProductFeatures::AddBagInstance(FeatureId instance, const Origin& origin,
+                                          const Transform& placement) {
+  Feature bag{.type = inferred::kRepBag,
+              .name = "3DIC",
+              .stamps = NextStamps(0x2A2B),
+              .flags = {0x04, 0x04},
+              .owner = instance,
+              .origin = origin};
+  if (placement != Transform{}) {
+    std::vector<double> numbers;
+    for (const Vec3& v : {placement.x, placement.y, placement.z, placement.origin})
+      numbers.insert(numbers.end(), {v.x, v.y, v.z});
+    bag.attributes.push_back({"_Position", 0x2B6, kInputList, kReal, 0, std::move(numbers)});
+  }
+  bag.attributes.push_back({"_Reps", 0, kNeutralList, kOwnedFeature});
+  const FeatureId id = features_.Add(std::move(bag));
+  features_[instance].attributes.push_back({"_BagRepsList", 0, kNeutralList, kOwnedFeature,
+                                            attribute_options::kOverridden,
+                                            std::vector<FeatureRef>{{id}}});
+  return id;
+}
+
+FeatureId ProductFeatures::AddShapeInstance(FeatureId bag, const Origin& origin,
+                                            std::string_view name) {
+  const FeatureId rep = features_.Add({.type = inferred::kRep,
+                                       .name = std::string(name),
+                                       .stamps = NextStamps(0x2A2C),
+                                       .flags = {0x04, 0x04},
+                                       .owner = bag,
+                                       .origin = origin});
+  features_[bag].Append("_Reps", {rep});
   return rep;
 }
 

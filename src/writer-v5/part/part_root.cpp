@@ -173,7 +173,7 @@ void PartTree::SetDefaultPlanesOff() {
 FeatureList PartTree::Complete(std::span<const ParameterItem> parameters) const {
   FeatureList features = features_;
   auto& catalogs =
-      std::get<std::vector<CatalogRef>>(features[kCatalogManagerId].ValueOf("catalogLinks"));
+      std::get<std::vector<FileRef>>(features[kCatalogManagerId].ValueOf("catalogLinks"));
   for (const int link : links_.AddedCatalogs()) catalogs.push_back({link});
   if (!parameters.empty()) {
     const FeatureId set = WriteParameterSet(features, release_, parameters);

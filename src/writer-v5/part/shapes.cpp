@@ -1,6 +1,8 @@
 // shapes.cpp: the features of wires, sheets, solids and axis systems, and their appearance.
 #include <fmt/core.h>
 
+#include <utility>
+
 #include "writer-v5/document/graphics.h"
 #include "writer-v5/document/magnitudes.h"
 #include "writer-v5/part/attributes.h"

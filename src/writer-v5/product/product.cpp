@@ -1,0 +1,197 @@
+// product.cpp: the components of a product, and the one container that stores them.
+#include "writer-v5/product/product.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "writer-v5/document/feature_stream.h"
+#include "writer-v5/document/parameters.h"
+#include "writer-v5/support/status.h"
+
+namespace quilmora::writer {
+namespace {
+
+// An instance uses three objects of its document: the product, its bag and its shape.
+constexpr std::uint32_t kUsesPerInstance = 3;
+
+void ApplyLook(const ComponentLook& look, Feature& instance) {
+  if (look.shown) instance.properties.push_back(GlobalProperty(std::nullopt, *look.shown));
+  if (look.appearance.IsSet()) instance.properties.push_back(AssemblyProperty(look.appearance));
+}
+
+void AddProperties(ProductFeatures& features, DocumentLinks& links, const DocumentRelease& release,
+                   FeatureId product, std::string_view name, const FileProperties& properties) {
+  if (properties.addedProperties.empty()) return;
+  links.Require(catalog::kLiterals);
+  AddBomProperties(features.List(), release, product, name, properties.addedProperties);
+}
+
+}  // namespace
+
+struct CCatV5Product::Origins {
+  int link;
+  Origin product, bag;
+  std::vector<std::pair<Origin, std::string>> shapes;
+};
+
+CCatV5Product::CCatV5Product(const std::string& path, int releaseIndex,
+                             const std::optional<Guid>& identity)
+    : CCatiaV5File(DocumentKind::kProduct, path, releaseIndex, identity) {}
+
+int CCatV5Product::AddComponent(const os::Path& path, const Transform& placement) {
+  if (!IsFinite(placement)) return status::kRefused;
+  // Saving would replace the very file that the component is read from.
+  if (os::IsSameFile(path, Path())) return status::kBadComponentFile;
+
+  const os::Path file = std::filesystem::weakly_canonical(path);
+  auto known = referenceOfFile_.find(file);
+  if (known == referenceOfFile_.end()) {
+    std::optional<ReferencedDocument> document =
+        ReadReferencedDocument(std::filesystem::absolute(path).lexically_normal());
+    if (!document) return status::kBadComponentFile;
+    known = referenceOfFile_.emplace(file, references_.size()).first;
+    references_.push_back({std::move(*document)});
+  }
+
+  Reference& reference = references_[known->second];
+  ++reference.instances;
+  const std::string& partNumber = reference.document.root.name;
+  int& number = lastNumbers_[partNumber];
+  std::string name;
+  do name = fmt::format("{}.{}", partNumber, ++number);
+  while (!instanceNames_.insert(name).second);
+  components_.push_back({known->second, number, std::move(name), placement});
+  return static_cast<int>(components_.size());
+}
+
+CCatV5Product::Component* CCatV5Product::FindComponent(int id) {
+  return id >= 1 && id <= std::ssize(components_) ? &components_[static_cast<std::size_t>(id - 1)]
+                                                  : nullptr;
+}
+
+ComponentLook* CCatV5Product::FindLook(int component) {
+  Component* found = FindComponent(component);
+  return found ? &found->look : nullptr;
+}
+
+ComponentLook* CCatV5Product::FindLook(int component, int subComponent) {
+  Component* found = FindComponent(component);
+  if (!found || subComponent < 1 ||
+      subComponent > std::ssize(references_[found->reference].document.instances))
+    return nullptr;
+  return &found->subLooks[subComponent];
+}
+
+int CCatV5Product::SetComponentInstanceName(int component, std::string_view name) {
+  Component* found = FindComponent(component);
+  if (!found) return status::kRefused;
+  std::string clean = SanitizeEntityName(name);
+  if (clean == found->name) return status::kOk;
+  if (!instanceNames_.insert(clean).second) return status::kInstanceNameTaken;
+  instanceNames_.erase(std::exchange(found->name, std::move(clean)));
+  return status::kOk;
+}
+
+int CCatV5Product::SetComponentProductProp(int component, const FileProperties& properties) {
+  Component* found = FindComponent(component);
+  if (!found || references_[found->reference].document.id) return status::kRefused;
+  if (!AreUsable(properties)) return status::kBadFileProperties;
+  references_[found->reference].properties = properties;
+  return status::kOk;
+}
+
+int CCatV5Product::GetSubComponents(int component, std::vector<SubComponent>& subComponents) {
+  subComponents.clear();
+  const Component* found = FindComponent(component);
+  if (!found) return status::kRefused;
+  subComponents = ListSubComponents(references_[found->reference].document);
+  return subComponents.empty() ? status::kNoSubComponents : status::kOk;
+}
+
+CCatV5Product::Origins CCatV5Product::AddReference(const Reference& reference,
+                                                   ProductFeatures& features,
+                                                   DocumentLinks& links) const {
+  const ReferencedDocument& document = reference.document;
+  links.AddUses(catalog::kProductModel, kUsesPerInstance);
+  if (!document.id) {
+    // A bare shape needs a product around it, which this document then holds.
+    const int link = links.Add({document.path.string()});
+    const FeatureId product = features.AddProduct(document.root.name, reference.properties);
+    const FeatureId bag = features.AddBag(product);
+    const FeatureId shape = features.AddShape(bag, std::vector<FileRef>{{link}});
+    AddProperties(features, links, Release(), product, document.root.name, reference.properties);
+    return {link, product, bag, {{shape, features.List()[shape].name}}};
+  }
+
+  const int link = links.Add({document.path.string(), document.id,
+                              kUsesPerInstance * reference.instances,
+                              static_cast<std::uint16_t>(std::min(reference.instances, 0xFFFFu))});
+  const auto external = [&](const ReferencedDocument::Object& object) {
+    return ExternalRef{link, *document.id, object.id, ProductFeatures::kCreated};
+  };
+  Origins origins{link, external(document.root), external(document.bag), {}};
+  for (const ReferencedDocument::Object& shape : document.representations)
+    origins.shapes.emplace_back(external(shape), shape.name);
+  return origins;
+}
+
+void CCatV5Product::AddInstance(const Component& component, const Origins& origins,
+                                ProductFeatures& features) const {
+  const ReferencedDocument& document = references_[component.reference].document;
+  FeatureList& list = features.List();
+  const FeatureId instance =
+      features.AddInstance(kRootId, origins.product, document.root.name, component.number);
+  list[instance].attributes.push_back(
+      {"_InstanceName", 1, attribute_flags::kNeutral, ValueType::kText, 0, component.name});
+  ApplyLook(component.look, list[instance]);
+
+  // Every instance inside a sub-product has a mirror here, which is where its look is overridden.
+  // The mirrors follow the instance directly, so one's number in the list is its offset.
+  int subComponent = 0;
+  for (const ReferencedDocument::Instance& inner : document.instances) {
+    const ExternalRef origin{origins.link, *document.id, inner.object.id, ProductFeatures::kCreated};
+    const FeatureId mirror =
+        features.AddInstance(instance + inner.parent, origin, inner.object.name, inner.number);
+    list[mirror].rank = std::max(inner.number, 1);
+    if (const auto look = component.subLooks.find(++subComponent); look != component.subLooks.end())
+      ApplyLook(look->second, list[mirror]);
+  }
+
+  const FeatureId bag = features.AddBagInstance(instance, origins.bag, component.placement);
+  for (const auto& [shape, name] : origins.shapes) features.AddShapeInstance(bag, shape, name);
+}
+
+Bytes CCatV5Product::SaveDocument() const {
+  const Guid& id = Ids().productContainer;
+  DocumentLinks links(DocumentKind::kProduct);
+  ProductFeatures features(Release(), id);
+  const FeatureId root = features.AddProduct(Name(), Properties());
+  features.AddBag(root);
+  std::vector<Origins> origins;
+  for (const Reference& reference : references_)
+    origins.push_back(AddReference(reference, features, links));
+  for (const Component& component : components_)
+    AddInstance(component, origins[component.reference], features);
+  AddProperties(features, links, Release(), root, Name(), Properties());
+  const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
+
+  constexpr std::uint64_t kTime = 0x767457E001C4D5F0, kOpened = 0x76714AA001C4D5F0;
+  constexpr EntryTimes kTimes{kTime, kTime, kTime};
+  const DirectoryLayout layout{.rootName = ".499a8dbab0050000cee2aa417030000",
+                               .root = {kTime, 0, 0},
+                               .document = {kTime, kOpened, kOpened},
+                               .format = kTimes,
+                               .settings = kTimes,
+                               .index = kTimes,
+                               .property = kTimes,
+                               .links = kTimes,
+                               .summary = kTimes,
+                               .options = {4642, true}};
+  const ContainerDeclaration compound{"CATCompoundCont", "CATContainer",
+                                      {0xBA8D9A49, 0x5B0, 0x41AAE2CB, 0x250}};
+  return FinishFile(BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}}),
+                    layout, id, links, {compound.name});
+}
+
+}  // namespace quilmora::writer

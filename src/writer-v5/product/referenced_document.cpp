@@ -1,0 +1,97 @@
+// referenced_document.cpp: opens existing documents with the reader's model.
+#include "writer-v5/product/referenced_document.h"
+
+#include <fmt/core.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text.h"
+#include "model-v5/product/product.h"
+#include "writer-v5/document/document.h"
+
+namespace quilmora::writer {
+namespace {
+
+bool IsShapeFile(const os::Path& path) {
+  for (const std::string_view extension : {".cgr", ".igs", ".iges", ".stp", ".step", ".model"})
+    if (EqualsIgnoringCase(path.extension().string(), extension)) return true;
+  return false;
+}
+
+ReferencedDocument::Object Describe(const v5::CC5SpecObject& object) {
+  return {object.GetId(), std::string(object.GetName())};
+}
+
+std::vector<ReferencedDocument::Instance> CollectInstances(const v5::CC5SpecObject& root) {
+  struct Pending {
+    const v5::CC5SpecObject* object;
+    int parent;
+    int level;
+  };
+  std::vector<ReferencedDocument::Instance> instances;
+  std::vector<Pending> pending{{&root, 0, 0}};
+  std::unordered_set<const v5::CC5SpecObject*> seen;
+  while (!pending.empty()) {
+    const auto [object, parent, level] = pending.back();
+    pending.pop_back();
+    if (!seen.insert(object).second) continue;
+    if (level > 0) instances.push_back({Describe(*object), object->GetInstanceNumber(), parent, level});
+    const v5::SpecObjects components = object->GetObjects("_Component");
+    for (auto component = components.rbegin(); component != components.rend(); ++component)
+      pending.push_back({*component, static_cast<int>(instances.size()), level + 1});
+  }
+  return instances;
+}
+
+void CollectNames(const v5::CC5ProdAsm& node, std::unordered_map<int, std::string>& names) {
+  for (const v5::CC5ProdAsm& child : node.children) {
+    // An instance that the document does not list has an id of some other document.
+    if (child.records.size() < node.records.size()) continue;
+    names.emplace(child.specId, child.instanceName);
+    CollectNames(child, names);
+  }
+}
+
+}  // namespace
+
+std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
+  ReferencedDocument document;
+  document.path = path;
+  if (IsShapeFile(path)) {
+    document.root.name = path.stem().string();
+    return document;
+  }
+  if (!DocumentKindFromExtension(path.string())) return std::nullopt;
+
+  const v5::CC5ProdApp reader(path, false);
+  const v5::CC5SpecObject* root = reader.GetRoot();
+  const v5::CC5SpecObject* bag = root ? root->GetObjectAttribute("_BagRepsList") : nullptr;
+  if (bag == nullptr) return std::nullopt;
+  document.id = Guid::FromBytes(reader.GetDocumentId().value());
+  document.root = Describe(*root);
+  document.bag = Describe(*bag);
+  for (const v5::CC5SpecObject* representation : bag->GetObjects("_Reps"))
+    document.representations.push_back(Describe(*representation));
+  document.instances = CollectInstances(*root);
+  return document;
+}
+
+std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) {
+  if (document.instances.empty()) return {};
+  std::unordered_map<int, std::string> names;
+  const v5::CC5Product product(document.path);
+  if (product.GetRoot() != nullptr) CollectNames(*product.GetRoot(), names);
+
+  std::vector<SubComponent> subComponents;
+  for (const ReferencedDocument::Instance& instance : document.instances) {
+    const auto name = names.find(instance.object.id);
+    subComponents.push_back({name != names.end()
+                                 ? name->second
+                                 : fmt::format("{}.{}", instance.object.name, instance.number),
+                             static_cast<int>(subComponents.size()) + 1, instance.level});
+  }
+  return subComponents;
+}
+
+}  // namespace quilmora::writer
