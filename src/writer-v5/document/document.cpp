@@ -31,7 +31,8 @@ std::optional<Guid> ReadTemplateDocument(const std::string& path) {
 }
 
 bool AreUsable(const FileProperties& properties) {
-  return std::ranges::none_of(properties.addedProperties, &std::string::empty, &AddedProperty::name);
+  return std::ranges::none_of(properties.addedProperties, &std::string::empty,
+                              &AddedProperty::name);
 }
 
 CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
@@ -51,23 +52,9 @@ const FileProperties& CCatiaV5File::Properties() const {
   return properties_ ? *properties_ : kNone;
 }
 
-const std::vector<ParameterItem>& CCatiaV5File::Parameters() const {
-  static const std::vector<ParameterItem> kNone;
-  return parameters_ ? *parameters_ : kNone;
-}
-
 int CCatiaV5File::SetFileProperties(const FileProperties& properties) {
   if (properties_ || !AreUsable(properties)) return status::kBadFileProperties;
   properties_ = properties;
-  return status::kOk;
-}
-
-int CCatiaV5File::SetParameterDetails(std::vector<ParameterItem> parameters) {
-  const auto unusable = [](const ParameterItem& item) {
-    return item.name.empty() || item.current < 1 || item.current > item.values.size();
-  };
-  if (parameters_ || std::ranges::any_of(parameters, unusable)) return status::kBadParameters;
-  parameters_ = std::move(parameters);
   return status::kOk;
 }
 

@@ -38,7 +38,6 @@ class CCatiaV5File {
 
   // Each of these can be set once.
   int SetFileProperties(const FileProperties& properties);
-  int SetParameterDetails(std::vector<ParameterItem> parameters);
   int SetPreview(ByteView image);
 
   void EnableVisualization() { visualization_ = true; }
@@ -64,7 +63,6 @@ class CCatiaV5File {
   // The file's name without folder and extension.
   std::string Name() const;
   const FileProperties& Properties() const;
-  const std::vector<ParameterItem>& Parameters() const;
 
   // A document's file is BeginFile, a storage for each container, and FinishFile.
   ContainerFile BeginFile(const DirectoryLayout& layout, const ContainerDeclaration& root) const;
@@ -82,7 +80,6 @@ class CCatiaV5File {
   DocumentIds ids_;
   XmlJournal journal_;
   std::optional<FileProperties> properties_;
-  std::optional<std::vector<ParameterItem>> parameters_;
   Bytes preview_;
   bool visualization_ = false;
 };

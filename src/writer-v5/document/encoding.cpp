@@ -61,7 +61,8 @@ void WriteCountedText(ByteWriter& out, std::string_view text) {
 }
 
 NameDictionary::Entry NameDictionary::Enter(std::string_view text) {
-  if (const auto known = numbers_.find(text); known != numbers_.end()) return {known->second, false};
+  if (const auto known = numbers_.find(text); known != numbers_.end())
+    return {known->second, false};
   const int number = static_cast<int>(names_.size()) + 1;
   numbers_.emplace(names_.emplace_back(text), number);
   return {number, true};

@@ -15,7 +15,7 @@ using FeatureId = int;
 
 struct FeatureRef {
   FeatureId id;
-  int version = 0;  // Of the feature referred to; stored in lists only.
+  int version = 0;                  // Of the feature referred to; stored in lists only.
   std::string_view attribute = {};  // When the reference is to what that attribute holds.
 };
 

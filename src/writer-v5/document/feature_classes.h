@@ -14,7 +14,8 @@ struct Catalog {
 
 namespace catalog {
 inline constexpr Catalog kMechMod{"MechMod.feat", {0x09DC6411, 0x11E, 0x35DC47A1, 0x1}};
-inline constexpr Catalog kHybridShape{"CATHybridShape.feat", {0x809BE825, 0x584B, 0x36FA40D8, 0x8119E}};
+inline constexpr Catalog kHybridShape{"CATHybridShape.feat",
+                                      {0x809BE825, 0x584B, 0x36FA40D8, 0x8119E}};
 inline constexpr Catalog kLiterals{"Literals.feat", {0x8086F01C, 0x6EF1, 0x35DAEBC0, 0xB71B7}};
 inline constexpr Catalog kProductModel{"ProductModel.feat", {0x09DC6411, 0x118, 0x35DC4AA7, 0x1}};
 inline constexpr Catalog kAxisSystem{"AxisSystem.feat", {0x8301432B, 0x1B1, 0x39182132, 0x1}};

@@ -13,7 +13,8 @@ constexpr std::uint8_t kEndOfObjects = 0xDE;
 
 std::string BuildStamp(const DocumentRelease& release) {
   const std::string build = fmt::format("V5R{}SP0HF0", release.number);
-  return release.streamLevel >= 38 ? build : fmt::format("{} built on {}", build, release.buildDate);
+  return release.streamLevel >= 38 ? build
+                                   : fmt::format("{} built on {}", build, release.buildDate);
 }
 
 void WriteOpening(ByteWriter& out, std::string_view magic, const DocumentRelease& release) {

@@ -81,7 +81,8 @@ void WriteLocator(ByteWriter& out, const Guid& container,
 }
 
 void WriteLocator(ByteWriter& out, const ExternalRef& ref, std::string_view application) {
-  WriteLocator(out, ref.container, static_cast<std::uint32_t>(ref.object), application, ref.created);
+  WriteLocator(out, ref.container, static_cast<std::uint32_t>(ref.object), application,
+               ref.created);
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ void FeatureWriter::WriteObject(ByteWriter& out, const Feature& feature, Feature
       WriteLocation(object, *location, id);
     } else {
       object.U8(literal ? kLiteralKind : kObjectKind);
-      Section(object, Block::kHeader, [&](ByteWriter& header) { WriteHeader(header, feature, id); });
+      Section(object, Block::kHeader,
+              [&](ByteWriter& header) { WriteHeader(header, feature, id); });
       Section(object, Block::kAttributes, [&](ByteWriter& list) {
         for (const Attribute& attribute : feature.attributes) WriteDeclaration(list, attribute);
         // The manager has its one attribute, and readers look for no end behind it.
@@ -414,7 +416,9 @@ void FeatureWriter::WriteProperties(ByteWriter& out, const Feature& feature) {
   for (const Property& property : feature.properties) {
     WriteName(out, property.name);
     std::visit(Overloaded{[&](std::monostate) { WriteCompactInt(out, kNoProperty); },
-                          [&](int value) { WriteInts(out, {kMarkProperty, value}); },
+                          [&](int value) {
+                            WriteInts(out, {kMarkProperty, value});
+                          },
                           [&](const Bytes& bytes) {
                             WriteCompactInt(out, kBytesProperty);
                             WriteBlob(out, bytes);

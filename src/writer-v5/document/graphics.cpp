@@ -22,7 +22,8 @@ Property AppearanceProperty(std::string_view name, const Appearance& appearance)
     bytes[kFlags] |= flag;
     for (const int value : values) bytes.push_back(static_cast<std::uint8_t>(value));
   };
-  if (const auto& color = appearance.color) append(kHasColor, {color->red, color->green, color->blue});
+  if (const auto& color = appearance.color)
+    append(kHasColor, {color->red, color->green, color->blue});
   if (appearance.transparency) append(kHasAlpha, {255 - *appearance.transparency});
   if (appearance.lineType) append(kHasLineType, {*appearance.lineType});
   if (appearance.lineThickness) append(kHasLineThickness, {*appearance.lineThickness});

@@ -32,7 +32,8 @@ DocumentIds MakeDocumentIds() {
   // No digit is 0, so that the storage names always have the same length.
   const auto digits = [&random](int count) {
     std::uint32_t word = 0;
-    for (int i = 0; i < count; ++i) word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
+    for (int i = 0; i < count; ++i)
+      word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
     return word;
   };
   const auto now = static_cast<std::uint32_t>(os::Now());

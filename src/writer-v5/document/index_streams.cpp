@@ -155,7 +155,8 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});
-  streams.push_back({"TimeStamp", isPart ? Bytes{0xCD, 2, 0, 4, 6, 10, 8} : Bytes{0xCD, 2, 0, 4, 7, 0, 7}});
+  streams.push_back(
+      {"TimeStamp", isPart ? Bytes{0xCD, 2, 0, 4, 6, 10, 8} : Bytes{0xCD, 2, 0, 4, 7, 0, 7}});
   return streams;
 }
 

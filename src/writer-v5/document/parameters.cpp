@@ -47,7 +47,8 @@ Feature& AddLiteral(FeatureList& features, FeatureId owner, std::string name,
                   .name = std::move(name),
                   .owner = owner,
                   .content = std::move(literal)};
-  if (!magnitude.HasOwnClass()) feature.properties.push_back({"CkeType", std::string(magnitude.name)});
+  if (!magnitude.HasOwnClass())
+    feature.properties.push_back({"CkeType", std::string(magnitude.name)});
   const FeatureId id = features.Add(std::move(feature));
   features[owner].Append(kComponents, {id});
   return features[id];
@@ -135,7 +136,8 @@ void AddBomProperties(FeatureList& features, const DocumentRelease& release, Fea
     Literal literal = MakeLiteral(property.type, *magnitude, property.value);
     if (property.type == parameter_kind::kBoolean && release.HasBlocks())
       literal.magnitude = "BOOLEAN";
-    AddLiteral(features, manager, SanitizeEntityName(property.name), *magnitude, std::move(literal));
+    AddLiteral(features, manager, SanitizeEntityName(property.name), *magnitude,
+               std::move(literal));
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace quilmora::writer {
 
-// Adds the set, owned by the root, and its literals. Magnitudes newer than the release are left out.
+// Adds the set, owned by the root, and its literals. Magnitudes newer than the release are left
+// out.
 FeatureId WriteParameterSet(FeatureList& features, const DocumentRelease& release,
                             std::span<const ParameterItem> parameters);
 

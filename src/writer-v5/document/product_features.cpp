@@ -23,9 +23,9 @@ std::string Lettered(FeatureId id) {
 
 ProductFeatures::ProductFeatures(const DocumentRelease& release, const Guid& container)
     : release_(release), container_(container) {
-  features_.Add(MakeCatalogManager(
-      {0x747, 0x49472310, 0x49472310, Guid{0xF04075B5, 0x52C, 0x4163D932, 0xB}}, 0xC8C,
-      {{1}, {2}, {3}, {4}}));
+  features_.Add(
+      MakeCatalogManager({0x747, 0x49472310, 0x49472310, Guid{0xF04075B5, 0x52C, 0x4163D932, 0xB}},
+                         0xC8C, {{1}, {2}, {3}, {4}}));
 }
 
 FeatureStamps ProductFeatures::NextStamps(int version) const {
@@ -52,7 +52,8 @@ FeatureId ProductFeatures::AddProduct(std::string_view name, const FilePropertie
     if (!text.empty()) add({attribute, version, flags, kText, 0, SanitizeEntityName(text)});
   };
   const std::uint8_t plain = NeutralOrPlain();
-  constexpr std::uint8_t kOldPartNumber = attribute_options::kWithFacets | attribute_options::kInherited;
+  constexpr std::uint8_t kOldPartNumber =
+      attribute_options::kWithFacets | attribute_options::kInherited;
 
   add({"_ViewsList", 0xFD0, kNeutralList, kOwnedFeature});
   add({"_Connectors", 0xFD1, kInputList, kOwnedFeature});
@@ -104,7 +105,8 @@ FeatureId ProductFeatures::AddShape(FeatureId bag, Attribute::Value shape) {
       .attributes = {{"_Version", 0xFDF, plain, kInteger, 0, kStructureVersion},
                      {"_Name", 0xFE0, plain, kText, 0, name},
                      {"_Shapes", 0xFE2, static_cast<std::uint8_t>(plain | kList), kExternal,
-                      release_.HasBlocks() ? std::uint8_t{0} : attribute_options::kInherited, std::move(shape)}},
+                      release_.HasBlocks() ? std::uint8_t{0} : attribute_options::kInherited,
+                      std::move(shape)}},
   });
   features_[bag].Append("_Reps", {rep});
   features_[bag].attributes.push_back(

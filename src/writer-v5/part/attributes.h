@@ -46,7 +46,7 @@ inline Attribute DatumType(int version) {
 }
 
 inline Attribute TypeObject(int version, FeatureId internal) {
-  return {"TypeObject", version, attribute_flags::kInput, ValueType::kOwnedFeature, 0,
+  return {"TypeObject",        version, attribute_flags::kInput, ValueType::kOwnedFeature, 0,
           FeatureRef{internal}};
 }
 

@@ -68,7 +68,8 @@ int PartTree::CheckNesting(BodyKind kind, int parentId) const {
 }
 
 int PartTree::CreateBody(const ApiRecord& record, int parentId) {
-  if (static_cast<std::size_t>(record.bodyKind) >= bodyCounts_.size()) return status::kBadBodyRecord;
+  if (static_cast<std::size_t>(record.bodyKind) >= bodyCounts_.size())
+    return status::kBadBodyRecord;
   if (const int nesting = CheckNesting(record.bodyKind, parentId); nesting < 0) return nesting;
   if (!release_.HasHybridBodies()) {
     if (record.bodyKind == kHybridBody) return status::kHybridBodyTooNew;
@@ -146,7 +147,8 @@ Feature PartTree::MakeOpenBody(const ApiRecord& record) {
 
 std::string PartTree::SolidBodyName(const ApiRecord& record) {
   if (!record.name.empty()) return UniqueName(record.name);
-  return UniqueName(bodies_.empty() ? "PartBody" : fmt::format("Body.{}", CountOf(record.bodyKind)));
+  return UniqueName(bodies_.empty() ? "PartBody"
+                                    : fmt::format("Body.{}", CountOf(record.bodyKind)));
 }
 
 std::string PartTree::UniqueName(std::string_view name) {

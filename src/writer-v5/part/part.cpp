@@ -1,11 +1,14 @@
 // part.cpp: the eight containers of a part, and where each lies in the file.
 #include "writer-v5/part/part.h"
 
+#include <algorithm>
+
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
 #include "writer-v5/document/product_features.h"
 #include "writer-v5/document/property_streams.h"
+#include "writer-v5/geometry/datum_plane.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -36,7 +39,8 @@ struct Container {
 // Three lists of geometric bodies, of which only the last is used.
 Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes) {
   std::vector<int> ids;
-  if (defaultPlanes) ids = {3, 41, 79};
+  if (defaultPlanes)
+    for (const DefaultPlane& plane : kDefaultPlanes) ids.push_back(plane.body);
   for (const EntityResult& result : results)
     if (result.shown) ids.push_back(result.id);
   ByteWriter out;
@@ -71,8 +75,8 @@ Bytes BrepModes(const std::vector<EntityResult>& results) {
 }
 
 Bytes StorageProperty(const Container& container, const DocumentRelease& release) {
-  const bool compact = container.name == "CATProdCont" ? release.HasBlocks()
-                                                       : release.HasCompactStorageProperties();
+  const bool compact =
+      container.name == "CATProdCont" ? release.HasBlocks() : release.HasCompactStorageProperties();
   const bool otherPlatform = container.name == "CATMFBRP" && release.number >= 24;
   return WriteContainerProperty(container.name, container.id, compact,
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
@@ -81,7 +85,8 @@ Bytes StorageProperty(const Container& container, const DocumentRelease& release
 }  // namespace
 
 CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
-                       const std::optional<ApiRecord>& defaults, const std::optional<Guid>& identity)
+                       const std::optional<ApiRecord>& defaults,
+                       const std::optional<Guid>& identity)
     : CCatiaV5File(DocumentKind::kPart, path, releaseIndex, identity),
       tree_(Release(), defaults),
       entities_(releaseIndex) {}
@@ -89,6 +94,16 @@ CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
 int CCatV5Part::FindIdByName(std::string_view name) const {
   const auto found = namedEntities_.find(name);
   return found == namedEntities_.end() ? status::kNameNotFound : found->second;
+}
+
+int CCatV5Part::SetParameterDetails(std::span<const ParameterItem> parameters) {
+  const auto unusable = [](const ParameterItem& item) {
+    return item.name.empty() || item.current < 1 || item.current > item.values.size();
+  };
+  if (parametersSet_ || std::ranges::any_of(parameters, unusable)) return status::kBadParameters;
+  parameters_.assign(parameters.begin(), parameters.end());
+  parametersSet_ = true;
+  return status::kOk;
 }
 
 int CCatV5Part::PublishBody(int body, std::string_view name) {
@@ -108,9 +123,10 @@ int CCatV5Part::PublishBody(int body, std::string_view name) {
 FeatureList CCatV5Part::ProductRoot() const {
   ProductFeatures product(Release(), Ids().productContainer);
   const FeatureId root = product.AddProduct(Name(), Properties());
-  product.List()[root].properties.insert(product.List()[root].properties.begin(), {"FromCATPart", 1});
+  product.List()[root].properties.insert(product.List()[root].properties.begin(),
+                                         {"FromCATPart", 1});
   const std::uint32_t partCreated = Release().HasBlocks() ? 0x47AFD14B : 0;
-  product.AddShape(product.AddBag(root), {0, Ids().partContainer, kRootId, partCreated});
+  product.AddShape(product.AddBag(root), ExternalRef{0, Ids().partContainer, kRootId, partCreated});
   if (!Properties().addedProperties.empty())
     AddBomProperties(product.List(), Release(), root, Name(), Properties().addedProperties);
   for (const Publication& publication : publications_)
@@ -127,10 +143,10 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
        WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
-       WriteFeatureStream(tree_.Complete(Parameters()), release, links),
+       WriteFeatureStream(tree_.Complete(parameters_), release, links),
        inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", ContainerId(0x4163D933, 0x286), 0x06642970,
-       entities_.Geometry().Serialize()},
+       entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()})},
       {"CATMFBRP", "CATContainer", ContainerId(0x4163D934, 0x288), 0x0665B010,
        entities_.Naming().Serialize()},
       {"CATSeeBodyCont", "CATContainer", ContainerId(0x4163D934, 0x28A), 0x06F6CC80,

@@ -22,6 +22,9 @@ class CCatV5Part : public CCatiaV5File {
   void NameEntity(std::string_view name, int id) { namedEntities_.emplace(name, id); }
   int FindIdByName(std::string_view name) const;
 
+  // Can be set once. Returns a status.
+  int SetParameterDetails(std::span<const ParameterItem> parameters);
+
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
 
@@ -38,6 +41,8 @@ class CCatV5Part : public CCatiaV5File {
   EntityStore entities_;
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
+  std::vector<ParameterItem> parameters_;
+  bool parametersSet_ = false;
 };
 
 }  // namespace quilmora::writer

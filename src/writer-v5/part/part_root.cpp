@@ -41,9 +41,9 @@ PartTree::PartTree(const DocumentRelease& release, const std::optional<ApiRecord
 }
 
 void PartTree::CreatePartRoot() {
-  features_.Add(
-      MakeCatalogManager({0x748, 0x494772FE, 0x49472310, Guid{0xF04075B5, 0x52C, 0x4163D934, 0x28E}},
-                         0x1A17, {{1}, {3}, {6}, {10}}));
+  features_.Add(MakeCatalogManager(
+      {0x748, 0x494772FE, 0x49472310, Guid{0xF04075B5, 0x52C, 0x4163D934, 0x28E}}, 0x1A17,
+      {{1}, {3}, {6}, {10}}));
   features_.Add({
       .type = feature_class::kPart,
       .name = "Part1",
@@ -94,7 +94,8 @@ void PartTree::CreateDefaultPlane(int index, std::string_view name) {
   features_[kRootId].Append(kReferencePlanes, {id});
 }
 
-void PartTree::WriteGsmInternal(FeatureId owner, const FeatureStamps& stamps, int componentVersion) {
+void PartTree::WriteGsmInternal(FeatureId owner, const FeatureStamps& stamps,
+                                int componentVersion) {
   features_.Add({
       .type = feature_class::kInternal,
       .name = "GSMInternal",
@@ -134,12 +135,13 @@ void PartTree::CreatePartProperties(FeatureId mainBody) {
       .flags = {0x10, 0},
       .owner = kRootId,
       .root = release_.HasBlocks() ? 0 : kRootId,
-      .attributes = {OwnedList(kFeatureList, 0xFEE).With(std::vector<FeatureRef>{{volume}, {mass}, {area}}),
-                     {"WetArea", 0xFEA, kOutput, kFeature, 0, FeatureRef{area}},
-                     {"ResultIN", resultVersion, kInput, kFeature, 0, result},
-                     {"Volume", 0xFE9, kOutput, kFeature, 0, FeatureRef{volume}},
-                     Inherited("Density", 0, kFeature),
-                     {"Mass", 0xFEB, kOutput, kFeature, 0, FeatureRef{mass}}},
+      .attributes =
+          {OwnedList(kFeatureList, 0xFEE).With(std::vector<FeatureRef>{{volume}, {mass}, {area}}),
+           {"WetArea", 0xFEA, kOutput, kFeature, 0, FeatureRef{area}},
+           {"ResultIN", resultVersion, kInput, kFeature, 0, result},
+           {"Volume", 0xFE9, kOutput, kFeature, 0, FeatureRef{volume}},
+           Inherited("Density", 0, kFeature),
+           {"Mass", 0xFEB, kOutput, kFeature, 0, FeatureRef{mass}}},
   });
   AppendRootFeature(id);
   features_[kRootId].ValueOf("_PartProperties") = FeatureRef{id};

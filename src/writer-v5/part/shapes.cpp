@@ -56,7 +56,8 @@ void AddCoordinates(FeatureList& features, const Transform& frame, FeatureId own
   const struct {
     std::string_view name;
     const Vec3& value;
-  } vectors[] = {{"Origin", frame.origin}, {"XAxis", frame.x}, {"YAxis", frame.y}, {"ZAxis", frame.z}};
+  } vectors[] = {
+      {"Origin", frame.origin}, {"XAxis", frame.x}, {"YAxis", frame.y}, {"ZAxis", frame.z}};
   const Magnitude length = ParameterMagnitudes(parameter_kind::kLength).value();
   const Magnitude real = ParameterMagnitudes(parameter_kind::kReal).value();
   for (const auto& [name, vector] : vectors) {
@@ -154,9 +155,9 @@ ShapeFeature PartTree::AddSheet(std::string_view name, const FaceStyles& faces) 
       .attributes = {VisuGraph(), Activity(), NewActivity()},
       .properties = {FromArtToShape(), ShapeGlobalProperty(), AppearanceProperty("VPEdge", {})}};
   if (!faces.empty()) sheet.attributes.push_back(Decorations());
-  sheet.attributes.insert(sheet.attributes.end(),
-                          {AlgorithmConfiguration(kAlgorithmVersion),
-                           Alias(kAliasVersion, ShapeName(name, "Sheet")), FromExternalSpecification()});
+  sheet.attributes.insert(sheet.attributes.end(), {AlgorithmConfiguration(kAlgorithmVersion),
+                                                   Alias(kAliasVersion, ShapeName(name, "Sheet")),
+                                                   FromExternalSpecification()});
   const ShapeFeature shape = AddShape(std::move(sheet), body);
   AddFaceStyles(shape.feature, faces);
   return shape;
@@ -169,8 +170,9 @@ ShapeFeature PartTree::AddSolid(std::string_view name, const FaceStyles& faces) 
                 .attributes = {Activity(0x3CC), NewActivity(0x3FB)},
                 .properties = {release_.number == 10 ? FromArtToShape() : ShapeGlobalProperty()}};
   if (!faces.empty()) solid.attributes.push_back(Decorations());
-  solid.attributes.insert(solid.attributes.end(), {Alias(kSolidAliasVersion, SolidName(name, "Solid")),
-                                                   FromExternalSpecification()});
+  solid.attributes.insert(
+      solid.attributes.end(),
+      {Alias(kSolidAliasVersion, SolidName(name, "Solid")), FromExternalSpecification()});
   int body = BodyForSolid();
   if (body == 0) {
     // The new body stands in for the current one, so a hidden one hides it too.
@@ -294,7 +296,9 @@ void PartTree::SetColor(const ShapeFeature& shape, const QNRColor& color) {
   }
   const bool hasFaces =
       is(feature_class::kSolid) || is(feature_class::kVolume) || is(feature_class::kSheet);
-  const std::string_view property = hasFaces ? "VPMesh" : is(feature_class::kPoint) ? "VPPoint" : "VPLine";
+  const std::string_view property = hasFaces                    ? "VPMesh"
+                                    : is(feature_class::kPoint) ? "VPPoint"
+                                                                : "VPLine";
   feature.properties.push_back(AppearanceProperty(property, {.color = color}));
 }
 
@@ -312,7 +316,8 @@ int PartTree::SetLayer(const ShapeFeature& shape, int layer, std::string_view la
 void PartTree::Hide(const ShapeFeature& shape) {
   // In V5R10 a solid has no visibility apart from its body's.
   Property* global = features_[shape.feature].FindProperty(kGlobalProperty);
-  writer::Hide(global ? *global : *features_[BodyFeature(shape.body)].FindProperty(kGlobalProperty));
+  writer::Hide(global ? *global
+                      : *features_[BodyFeature(shape.body)].FindProperty(kGlobalProperty));
 }
 
 }  // namespace quilmora::writer

@@ -124,9 +124,9 @@ CCatV5Product::Origins CCatV5Product::AddReference(const Reference& reference,
     return {link, product, bag, {{shape, features.List()[shape].name}}};
   }
 
-  const int link = links.Add({document.path.string(), document.id,
-                              kUsesPerInstance * reference.instances,
-                              static_cast<std::uint16_t>(std::min(reference.instances, 0xFFFFu))});
+  const int link =
+      links.Add({document.path.string(), document.id, kUsesPerInstance * reference.instances,
+                 static_cast<std::uint16_t>(std::min(reference.instances, 0xFFFFu))});
   const auto external = [&](const ReferencedDocument::Object& object) {
     return ExternalRef{link, *document.id, object.id, ProductFeatures::kCreated};
   };
@@ -150,7 +150,8 @@ void CCatV5Product::AddInstance(const Component& component, const Origins& origi
   // The mirrors follow the instance directly, so one's number in the list is its offset.
   int subComponent = 0;
   for (const ReferencedDocument::Instance& inner : document.instances) {
-    const ExternalRef origin{origins.link, *document.id, inner.object.id, ProductFeatures::kCreated};
+    const ExternalRef origin{origins.link, *document.id, inner.object.id,
+                             ProductFeatures::kCreated};
     const FeatureId mirror =
         features.AddInstance(instance + inner.parent, origin, inner.object.name, inner.number);
     list[mirror].rank = std::max(inner.number, 1);
@@ -188,8 +189,8 @@ Bytes CCatV5Product::SaveDocument() const {
                                .links = kTimes,
                                .summary = kTimes,
                                .options = {4642, true}};
-  const ContainerDeclaration compound{"CATCompoundCont", "CATContainer",
-                                      {0xBA8D9A49, 0x5B0, 0x41AAE2CB, 0x250}};
+  const ContainerDeclaration compound{
+      "CATCompoundCont", "CATContainer", {0xBA8D9A49, 0x5B0, 0x41AAE2CB, 0x250}};
   return FinishFile(BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}}),
                     layout, id, links, {compound.name});
 }

@@ -24,7 +24,6 @@ class CCatV5Product : public CCatiaV5File {
 
   // The new component's id. The placement is in millimetres.
   int AddComponent(const os::Path& path, const Transform& placement);
-  bool HasComponents() const { return !components_.empty(); }
 
   // Null for an unknown id. Valid until the next component is added.
   ComponentLook* FindLook(int component);

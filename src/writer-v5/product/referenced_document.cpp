@@ -3,7 +3,7 @@
 
 #include <fmt/core.h>
 
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
 
 #include "common/text.h"
@@ -36,7 +36,8 @@ std::vector<ReferencedDocument::Instance> CollectInstances(const v5::CC5SpecObje
     const auto [object, parent, level] = pending.back();
     pending.pop_back();
     if (!seen.insert(object).second) continue;
-    if (level > 0) instances.push_back({Describe(*object), object->GetInstanceNumber(), parent, level});
+    if (level > 0)
+      instances.push_back({Describe(*object), object->GetInstanceNumber(), parent, level});
     const v5::SpecObjects components = object->GetObjects("_Component");
     for (auto component = components.rbegin(); component != components.rend(); ++component)
       pending.push_back({*component, static_cast<int>(instances.size()), level + 1});
@@ -44,12 +45,13 @@ std::vector<ReferencedDocument::Instance> CollectInstances(const v5::CC5SpecObje
   return instances;
 }
 
-void CollectNames(const v5::CC5ProdAsm& node, std::unordered_map<int, std::string>& names) {
+// The nodes of a tree, by their parent and the id that the top document has for them.
+using NodeIndex = std::map<std::pair<const v5::CC5ProdAsm*, int>, const v5::CC5ProdAsm*>;
+
+void IndexNodes(const v5::CC5ProdAsm& node, NodeIndex& index) {
   for (const v5::CC5ProdAsm& child : node.children) {
-    // An instance that the document does not list has an id of some other document.
-    if (child.records.size() < node.records.size()) continue;
-    names.emplace(child.specId, child.instanceName);
-    CollectNames(child, names);
+    index.emplace(std::pair{&node, child.specId}, &child);
+    IndexNodes(child, index);
   }
 }
 
@@ -79,17 +81,19 @@ std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
 
 std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) {
   if (document.instances.empty()) return {};
-  std::unordered_map<int, std::string> names;
   const v5::CC5Product product(document.path);
-  if (product.GetRoot() != nullptr) CollectNames(*product.GetRoot(), names);
+  NodeIndex index;
+  if (product.GetRoot() != nullptr) IndexNodes(*product.GetRoot(), index);
 
+  std::vector<const v5::CC5ProdAsm*> nodes{product.GetRoot()};
   std::vector<SubComponent> subComponents;
   for (const ReferencedDocument::Instance& instance : document.instances) {
-    const auto name = names.find(instance.object.id);
-    subComponents.push_back({name != names.end()
-                                 ? name->second
-                                 : fmt::format("{}.{}", instance.object.name, instance.number),
-                             static_cast<int>(subComponents.size()) + 1, instance.level});
+    const auto found =
+        index.find({nodes[static_cast<std::size_t>(instance.parent)], instance.object.id});
+    const v5::CC5ProdAsm* node = nodes.emplace_back(found == index.end() ? nullptr : found->second);
+    subComponents.push_back(
+        {node ? node->instanceName : fmt::format("{}.{}", instance.object.name, instance.number),
+         static_cast<int>(subComponents.size()) + 1, instance.level});
   }
   return subComponents;
 }

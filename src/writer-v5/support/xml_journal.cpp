@@ -97,6 +97,8 @@ class XmlJournal::File {
 
 bool XmlJournal::IsOpen() const { return file_ && file_->IsOpen(); }
 
+std::string XmlJournal::GetPath() const { return IsOpen() ? file_->GetPath().string() : ""; }
+
 int XmlJournal::OpenXmlJournal(std::optional<std::string_view> journalPath,
                                std::string_view documentPath) {
   if (journalPath && journalPath->empty())

@@ -70,6 +70,8 @@ struct JournalRecord {
 class XmlJournal {
  public:
   bool IsOpen() const;
+  // Empty unless it is open.
+  std::string GetPath() const;
 
   // Starts the file `journalPath`, or else the one beside the document and named like it. Returns a
   // status; a failure changes nothing.

@@ -1,0 +1,83 @@
+// module.h: the operations of the write API on whole documents.
+//
+// Each acts on the session's current document (session.h), leaves its lines in the trace log and
+// its record in the journal, and returns 0, an id or a negative status. None throws.
+#pragma once
+#include <span>
+
+#include "common/bytes.h"
+#include "writer-v5/support/api_records.h"
+#include "writer-v5/support/status.h"
+
+namespace quilmora::writer {
+
+// For CloseV5File.
+inline constexpr int kCurrentDocument = 0;
+inline constexpr int kAllDocuments = -1;
+
+class CCatV5Module {
+ public:
+  // Settings for the next document: one kind at a time. A refused call also refuses the creation
+  // of that kind until the next CloseV5File. The release index is 0 for V5R10 and 16 for V5R26;
+  // without these calls it is 0.
+  static int InitializeCATPart(const ApiRecord& defaults, int release);
+  static int InitializeCATProduct(int release);
+
+  // Makes the document that the extension names, and makes it current. The disk is not touched
+  // until it is closed. With `keepIdentity` it takes over that of the document now at `path`.
+  static int CreateV5File(std::string_view path, bool keepIdentity = false);
+  static int CreateV5FileWithJournal(std::string_view path,
+                                     std::optional<std::string_view> journalPath,
+                                     int& journalResult, bool keepIdentity = false);
+  // Saves and destroys. Returns 1 for one document, 0 for all or none, or the status of a failure.
+  static int CloseV5File(int id);
+
+  static int EnableXmlJournal(std::optional<std::string_view> journalPath);
+  static int EnableVisualization();
+  static int SetBoundingSphere(const BoundingSphere& sphere);
+  static int SetFileProperties(const FileProperties& properties);
+  static int SetPreview(ByteView image);
+
+  // Parts.
+  static int SetDefaultPlanesOff();
+  static int SetParameterDetails(std::span<const ParameterItem> parameters);
+  // Despite its name it leaves the current body as it is. A parent of 0 is the part.
+  static int CreateCurrentBody(const ApiRecord& body, int parentId);
+  static int SetCurrentBody(int bodyId);
+  static int PublishBody(int bodyId, std::string_view name);
+  static int FindIdByName(std::string_view name);
+  // `names` may be shorter than `layers`.
+  static int SetLayers(std::span<const int> layers, std::span<const std::string> names = {});
+  static int CreateFilter(std::span<const int> layers, std::string_view name, int visibility);
+
+  // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
+  // each followed by one unused value. Components can be added only at the top, with parent 0.
+  static int AddExistingComponent(std::string_view path, std::span<const double> matrix = {},
+                                  int parentId = 0);
+  static int SetComponentColor(int component, const QNRColor& color);
+  static int SetComponentVisibility(int component, int visibility);
+  static int SetComponentTransparency(int component, int transparency);
+  static int SetComponentLineType(int component, int type);
+  static int SetComponentLineThickness(int component, int thickness);
+  static int SetComponentInstanceName(int component, std::string_view name);
+  static int SetComponentProductProp(int component, const FileProperties& properties);
+  // The instances inside a component. In the calls on them, kUnset leaves a value as it is.
+  static int GetSubComponents(int component, std::vector<SubComponent>& subComponents);
+  static int SetSubCompColor(int component, int subComponent, const QNRColor& color);
+  static int SetSubCompVisibility(int component, int subComponent, int visibility);
+  static int SetSubCompTransparency(int component, int subComponent, int transparency);
+  static int SetSubCompLineType(int component, int subComponent, int type);
+  static int SetSubCompLineThickness(int component, int subComponent, int thickness);
+
+  // Texts must lie within the basic plane of Unicode. ConvertPath returns the length in bytes.
+  static int ConvertPath(std::u16string_view path, std::string& utf8);
+  static int ValidateUtf8(std::string_view text);
+
+  // Not built yet.
+  static int InitializeCGR(int /*release*/, bool /*bodyList*/) { return status::kNotSupported; }
+  static int SetNextDocumentFlag() { return status::kNotSupported; }
+  static int CreateSelectionSet(std::string_view /*name*/) { return status::kNotSupported; }
+  static int SetComponentMaterial(int component, const MaterialRecord& material);
+};
+
+}  // namespace quilmora::writer

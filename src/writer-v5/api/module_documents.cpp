@@ -1,0 +1,228 @@
+// module_documents.cpp: creating and closing documents, and the settings of either kind.
+#include <algorithm>
+#include <ranges>
+
+#include "common/text.h"
+#include "os/files.h"
+#include "writer-v5/api/module_call.h"
+#include "writer-v5/part/part.h"
+#include "writer-v5/product/product.h"
+
+namespace quilmora::writer {
+namespace {
+
+// What the Initialize calls have said about the next document.
+struct PendingDocumentSettings {
+  std::optional<DocumentKind> kind;
+  int release = 0;
+  std::optional<ApiRecord> partDefaults;
+  bool partRefused = false, productRefused = false;
+} pending;
+
+int AcceptPartDefaults(const ApiRecord& defaults, int release) {
+  if (!IsReleaseIndex(release)) return status::kBadRelease;
+  if (pending.kind == DocumentKind::kProduct) {
+    pending.partRefused = pending.productRefused = true;
+    return status::kPartConflict;
+  }
+  const BodyKind kind = defaults.bodyKind;
+  const bool isOldKind = kind == BodyKind::kGeometricalSet || kind == BodyKind::kPartBody;
+  const bool isNewKind = kind == BodyKind::kHybridBody || kind == BodyKind::kOrderedGeometricalSet;
+  const bool available = isOldKind || (isNewKind && DocumentReleaseOf(release).HasHybridBodies());
+  if (pending.kind || !available || defaults.material) {
+    pending.partRefused = true;
+    return pending.kind || !available ? status::kBadPartDefaults : status::kNotSupported;
+  }
+  pending.kind = DocumentKind::kPart;
+  pending.release = release;
+  pending.partDefaults = defaults;
+  return status::kOk;
+}
+
+int AcceptProductRelease(int release) {
+  if (pending.kind == DocumentKind::kPart) {
+    pending.partRefused = pending.productRefused = true;
+    return status::kProductConflict;
+  }
+  if (pending.kind) {
+    pending.productRefused = true;
+    return status::kProductAlreadyPending;
+  }
+  if (!IsReleaseIndex(release)) return status::kProductConflict;
+  pending.kind = DocumentKind::kProduct;
+  pending.release = release;
+  return status::kOk;
+}
+
+// CATIA opens no file whose name has other characters.
+bool CheckAscii(std::string_view text) {
+  return std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; });
+}
+
+int CreateDocument(const std::string& path, bool keepIdentity) {
+  if (path.empty() || !CheckAscii(os::StoredFileName(path))) return status::kBadPath;
+  if (EndsWithIgnoringCase(path, ".cgr")) return status::kNotSupported;
+  const std::optional<DocumentKind> kind = DocumentKindFromExtension(path);
+  if (!kind) return status::kUnknownExtension;
+  const bool isPart = kind == DocumentKind::kPart;
+  if ((isPart ? pending.partRefused : pending.productRefused) ||
+      pending.kind.value_or(*kind) != kind)
+    return isPart ? status::kPartRefused : status::kProductRefused;
+  const std::optional<Guid> identity = keepIdentity ? ReadTemplateDocument(path) : std::nullopt;
+  if (keepIdentity && !identity) return status::kBadTemplateDocument;
+  if (os::CheckWritable(path)) return status::kPathNotWritable;
+
+  const int release = std::exchange(pending.release, 0);
+  const std::optional<ApiRecord> defaults = std::exchange(pending.partDefaults, std::nullopt);
+  pending.kind.reset();
+  if (!isPart) return RegisterDocument(std::make_unique<CCatV5Product>(path, release, identity));
+  auto part = std::make_unique<CCatV5Part>(path, release, defaults, identity);
+  part->Journal() = FindDocumentById(kSessionDocumentId)->Journal();
+  return RegisterDocument(std::move(part));
+}
+
+// A document that cannot be saved is closed all the same.
+int CloseDocument(int id) {
+  CCatiaV5File* document = FindDocumentById(id);
+  if (document == nullptr) return status::kCloseFailed;
+  const int result = document->Save();
+  RemoveDocument(id);
+  return result;
+}
+
+int CloseDocuments(int id) {
+  if (id == kCurrentDocument) id = CurrentDocumentId();
+  if (id != kAllDocuments) return id > kSessionDocumentId ? CloseDocument(id) : status::kOk;
+  int worst = status::kOk;
+  const std::vector<int> ids = OpenDocumentIds();
+  for (const int open : ids | std::views::reverse) worst = std::min(worst, CloseDocument(open));
+  return worst;
+}
+
+}  // namespace
+
+int CCatV5Module::InitializeCATPart(const ApiRecord& defaults, int release) {
+  return WithDocument([&](CCatiaV5File& document) {
+    const CallTrace trace = TraceModuleCall("InitializeCATPart");
+    trace.Argument("EntityName", EntityName(defaults.name))
+        .Argument("Color", defaults.color)
+        .Argument("Layer", defaults.layer)
+        .Argument("Visibility", defaults.visibility)
+        .Argument("BodyType", static_cast<int>(defaults.bodyKind))
+        .Argument("Release", release);
+    TraceLineStyles(trace, defaults);
+    document.Journal().Record(kUnset, [&] { return WriteXmlInitializeCATPart(defaults, release); });
+    return trace.Return(AcceptPartDefaults(defaults, release));
+  });
+}
+
+int CCatV5Module::InitializeCATProduct(int release) {
+  return WithDocument([&](CCatiaV5File&) {
+    const CallTrace trace = TraceModuleCall("InitializeCATProduct");
+    return trace.Argument("Release", release).Return(AcceptProductRelease(release));
+  });
+}
+
+int CCatV5Module::CreateV5File(std::string_view path, bool keepIdentity) {
+  return WithDocument(
+      [&](CCatiaV5File&) {
+        EndStartUpMode();
+        const CallTrace trace = TraceModuleCall("CreateV5File");
+        trace.Argument("FileName", EntityName(path));
+        return trace.Return(CreateDocument(std::string(path), keepIdentity));
+      },
+      status::kCreateFailed);
+}
+
+int CCatV5Module::CreateV5FileWithJournal(std::string_view path,
+                                          std::optional<std::string_view> journalPath,
+                                          int& journalResult, bool keepIdentity) {
+  const int id = CreateV5File(path, keepIdentity);
+  journalResult = WithDocument([&](CCatiaV5File& document) {
+    return document.Journal().OpenXmlJournal(journalPath, id > 0 ? document.Path() : "");
+  });
+  return id;
+}
+
+int CCatV5Module::CloseV5File(int id) {
+  return Guarded(status::kCloseFailed, [id] {
+    const CallTrace trace = TraceModuleCall("CloseV5File");
+    trace.Argument("Id", id);
+    pending = {};
+    const int result = CloseDocuments(id);
+    CCatiaV5Session::SetWorkPart(kSessionDocumentId);
+    return trace.Return(result);
+  });
+}
+
+int CCatV5Module::EnableXmlJournal(std::optional<std::string_view> journalPath) {
+  return WithDocument([&](CCatiaV5File& document) {
+    if (document.Journal().IsOpen()) return status::kJournalAlreadyOpen;
+    if (CurrentPart() && CurrentPart()->Entities().HasEntities()) return status::kJournalTooLate;
+    if (document.Kind() == DocumentKind::kSession) return status::kRefused;
+    return document.Journal().OpenXmlJournal(journalPath, document.Path());
+  });
+}
+
+int CCatV5Module::EnableVisualization() {
+  return WithDocument([](CCatiaV5File& document) {
+    const CallTrace trace = TraceModuleCall("EnableVisualization");
+    document.EnableVisualization();
+    return trace.Return(
+        document.Journal().Record(status::kOk, [] { return WriteXmlEnableVisualization(true); }));
+  });
+}
+
+int CCatV5Module::SetBoundingSphere(const BoundingSphere& sphere) {
+  return WithDocument([&](CCatiaV5File& document) {
+    const CallTrace trace = TraceModuleCall("SetBoundingSphere");
+    trace.Argument("BoundingSphere", Vec3{sphere.x, sphere.y, sphere.z}, double{sphere.radius});
+    // A radius of 0 means no sphere. A real one asks for tessellated data, which is not built.
+    const bool valid = document.IsVisualizationEnabled() && sphere.radius >= 0;
+    const int result = !valid              ? status::kBadBoundingSphere
+                       : sphere.radius > 0 ? status::kNotSupported
+                                           : status::kOk;
+    return trace.Return(
+        document.Journal().Record(result, [&] { return WriteXmlBoundingSphere(sphere); }));
+  });
+}
+
+int CCatV5Module::SetFileProperties(const FileProperties& properties) {
+  return WithDocument([&](CCatiaV5File& document) {
+    const CallTrace trace = TraceModuleCall("SetFileProperties");
+    const int result = document.SetFileProperties(properties);
+    document.Journal().Record(result == status::kOk ? 1 : result,
+                              [&] { return WriteXmlFileProperties(properties); });
+    return trace.Return(result);
+  });
+}
+
+int CCatV5Module::SetPreview(ByteView image) {
+  return WithDocument([&](CCatiaV5File& document) {
+    const int result = document.SetPreview(image);
+    XmlJournal& journal = document.Journal();
+    if (result != status::kOk || !journal.IsOpen()) return result;
+    // Like the journal's own, this file's errors do not concern the call.
+    std::ignore = os::WriteFile(os::Path(journal.GetPath()).replace_extension(".PREVIEW"), image);
+    journal.WriteXmlEntity(kUnset, {"SETPREVIEW", {}});
+    return result;
+  });
+}
+
+int CCatV5Module::ConvertPath(std::u16string_view path, std::string& utf8) {
+  utf8.clear();
+  const auto unfit = [](char16_t unit) {
+    return (unit >= 0xD800 && unit <= 0xDFFF) || unit >= 0xFFFE;
+  };
+  if (std::ranges::any_of(path, unfit)) return status::kBadWideText;
+  return Guarded(status::kBadWideText,
+                 [&] { return static_cast<int>((utf8 = ToUtf8(path)).size()); });
+}
+
+int CCatV5Module::ValidateUtf8(std::string_view text) {
+  const auto opensFourBytes = [](unsigned char c) { return c >= 0xF0; };
+  return IsUtf8(text) && std::ranges::none_of(text, opensFourBytes) ? status::kOk
+                                                                    : status::kBadUtf8;
+}
+
+}  // namespace quilmora::writer

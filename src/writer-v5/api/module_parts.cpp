@@ -1,0 +1,129 @@
+// module_parts.cpp: the operations on a part's bodies, layers and parameters.
+#include "writer-v5/api/module_call.h"
+#include "writer-v5/part/part.h"
+
+namespace quilmora::writer {
+namespace {
+
+// The result of `call` on the current part.
+template <class Call>
+int WithPart(Call&& call) noexcept {
+  return WithDocument([&](CCatiaV5File&) {
+    CCatV5Part* part = CurrentPart();
+    return part ? call(*part) : status::kNotAPart;
+  });
+}
+
+// The same for an operation that is traced, whatever the current document is.
+template <class Trace, class Call>
+int TracedWithPart(std::string_view operation, Trace&& traceArguments, Call&& call) noexcept {
+  return Guarded(status::kCallFailed, [&] {
+    const CallTrace trace = TraceModuleCall(operation);
+    traceArguments(trace);
+    return trace.Return(WithPart(call));
+  });
+}
+
+constexpr auto kNoArguments = [](const CallTrace&) {};
+
+}  // namespace
+
+int CCatV5Module::SetDefaultPlanesOff() {
+  return TracedWithPart("SetDefaultPlanesOff", kNoArguments, [](CCatV5Part& part) {
+    part.Tree().SetDefaultPlanesOff();
+    part.Journal().WriteXmlEntity(kUnset, {"DEFAULTPLANESOFF", XmlText().Element("DtmPlane", 1)});
+    return status::kOk;
+  });
+}
+
+int CCatV5Module::SetParameterDetails(std::span<const ParameterItem> parameters) {
+  return TracedWithPart("SetParameterDetails", kNoArguments,
+                        [&](CCatV5Part& part) { return part.SetParameterDetails(parameters); });
+}
+
+int CCatV5Module::CreateCurrentBody(const ApiRecord& body, int parentId) {
+  const auto traceArguments = [&](const CallTrace& trace) {
+    trace.Argument("EntityName", EntityName(body.name))
+        .Argument("Color", body.color)
+        .Argument("Layer", body.layer)
+        .Argument("Visibility", body.visibility);
+    TraceLineStyles(trace, body);
+    trace.Argument("BodyType", static_cast<int>(body.bodyKind)).Argument("ParentID", parentId);
+  };
+  return TracedWithPart("CreateCurrentBody", traceArguments, [&](CCatV5Part& part) {
+    const int id = part.Tree().CreateBody(body, parentId);
+    if (id < 0) return id;
+    return part.Journal().Record(id, [&] {
+      JournalRecord record{"CreateBody", {}};
+      AppendXmlBodyDetails(record.body, body, parentId);
+      return record;
+    });
+  });
+}
+
+int CCatV5Module::SetCurrentBody(int bodyId) {
+  const auto traceArguments = [&](const CallTrace& trace) {
+    trace.Argument("CurrentBodyID", bodyId);
+  };
+  return TracedWithPart("SetCurrentBody", traceArguments, [&](CCatV5Part& part) {
+    const int result = part.Tree().SetCurrentBody(bodyId);
+    part.Journal().WriteXmlEntity(result == status::kOk ? kUnset : result,
+                                  {"SetBody", XmlText().Element("CurrBodyID", bodyId)});
+    return result;
+  });
+}
+
+int CCatV5Module::PublishBody(int bodyId, std::string_view name) {
+  return WithPart([&](CCatV5Part& part) {
+    const int result = part.PublishBody(bodyId, name);
+    if (result != status::kOk) return result;
+    return part.Journal().Record(result, [&] {
+      return JournalRecord{
+          "PublishBody",
+          XmlText().Element("BodyID", bodyId).Element("PubName", SanitizeEntityName(name))};
+    });
+  });
+}
+
+int CCatV5Module::FindIdByName(std::string_view name) {
+  return WithPart([&](CCatV5Part& part) { return part.FindIdByName(name); });
+}
+
+int CCatV5Module::SetLayers(std::span<const int> layers, std::span<const std::string> names) {
+  return WithPart([&](CCatV5Part& part) {
+    int result = status::kOk;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      if (IsLayer(layers[i]))
+        part.Tree().Layers().RegisterLayer(layers[i], i < names.size() ? names[i] : "");
+      else
+        result = status::kBadLayer;
+    }
+    return part.Journal().Record(result, [&] {
+      return JournalRecord{
+          "Layer", XmlText().Line("NLayers", layers.size()).Element("Layer_numbers", layers)};
+    });
+  });
+}
+
+int CCatV5Module::CreateFilter(std::span<const int> layers, std::string_view name, int visibility) {
+  const auto traceArguments = [&](const CallTrace& trace) {
+    trace.Argument("NumberOfLayers", layers.size());
+    for (const int layer : layers) trace.Row(layer);
+    trace.Argument("FilterName", EntityName(name)).Argument("Visibility", visibility);
+  };
+  return TracedWithPart("CreateFilter", traceArguments, [&](CCatV5Part& part) {
+    LayerTable& table = part.Tree().Layers();
+    const int result = table.CreateFilter(layers, name, visibility);
+    if (result != status::kOk && result != status::kFilterIncomplete) return result;
+    return part.Journal().Record(result, [&] {
+      const std::vector<int> used = table.Registered(layers);
+      return JournalRecord{"Filter", XmlText()
+                                         .Line("FilterName", name)
+                                         .Line("LayerCount", used.size())
+                                         .Line("Layers", std::span(used))
+                                         .Element("Visibility", XmlVisibility(visibility))};
+    });
+  });
+}
+
+}  // namespace quilmora::writer
