@@ -1,6 +1,7 @@
 // entity_store.cpp: the table of entities and the rollback of a refused shell.
 #include "writer-v5/entities/entity_store.h"
 
+#include "writer-v5/entities/feature_entity.h"
 #include "writer-v5/geometry/datum_plane.h"
 
 namespace quilmora::writer {
@@ -14,7 +15,7 @@ std::vector<EntityResult> EntityStore::Results() const {
   std::vector<EntityResult> results;
   for (int id = 0; id < std::ssize(entities_); ++id)
     if (const auto* entity = Find<FeatureEntity>(id))
-      results.push_back({id, entity->featureNumber, entity->shown, entity->IsAxisSystem()});
+      results.push_back({id, entity->shape.feature, entity->shape.shown, entity->IsAxisSystem()});
   return results;
 }
 

@@ -76,15 +76,4 @@ class EntityStore {
   std::vector<int> sinceMark_;
 };
 
-// An entity that the user sees in the tree. Each of its looks can be set once.
-struct FeatureEntity : CCatV5Entity {
-  FeatureEntity(int feature, bool isShown) : featureNumber(feature), shown(isShown) {}
-
-  virtual bool IsAxisSystem() const { return false; }
-
-  int featureNumber;
-  bool shown;
-  bool colorSet = false, layerSet = false, visibilitySet = false;
-};
-
 }  // namespace quilmora::writer

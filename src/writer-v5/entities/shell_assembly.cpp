@@ -100,16 +100,11 @@ class ShellAssembler {
     }
   }
 
-  int SurfaceOf(const QNRGEOMFace& face) const {
-    const int pcurve = store_.Find<PendingLoop>(face.loops.front())->elements.front().pcurve;
-    return store_.Find<PCurveEntity>(pcurve)->surface;
-  }
-
   int MakeLoop(const QNRGEOMFace& face, const PendingLoop& loop) {
     std::vector<LoopElement> elements;
     for (const auto& [pcurve, edgeCurve, forward] : loop.elements)
       elements.push_back({pcurve, store_.Find<CEdgeCurve>(edgeCurve)->edge, forward, forward});
-    return CLoop::CreateEntity(store_, elements, SurfaceOf(face), face.orientation, loop.isOuter);
+    return CLoop::CreateEntity(store_, elements, face.Surface(store_), face.orientation, loop.isOuter);
   }
 
   // All loops come before all faces.
@@ -127,7 +122,7 @@ class ShellAssembler {
     for (const OrientedId& listed : faces_) {
       const QNRGEOMFace& face = *store_.Find<QNRGEOMFace>(listed.id);
       const int id =
-          CFace::CreateEntity(store_, SurfaceOf(face), unusedLoops.first(face.loops.size()),
+          CFace::CreateEntity(store_, face.Surface(store_), unusedLoops.first(face.loops.size()),
                               face.orientation, face.style);
       if (id < 0) return id;
       unusedLoops = unusedLoops.subspan(face.loops.size());
@@ -168,6 +163,11 @@ int QNRGEOMFace::CreateEntity(EntityStore& store, std::span<const int> loops, bo
   face.orientation = orientation;
   face.style = style;
   return store.RegisterForShell(store.Geometry().TakeIds(), std::move(face));
+}
+
+int QNRGEOMFace::Surface(const EntityStore& store) const {
+  const int pcurve = store.Find<PendingLoop>(loops.front())->elements.front().pcurve;
+  return store.Find<PCurveEntity>(pcurve)->surface;
 }
 
 ShellOutcome AssembleShell(EntityStore& store, std::span<const OrientedId> faces, bool isSolid) {

@@ -24,6 +24,9 @@ struct QNRGEOMFace : CCatV5Entity {
   static int CreateEntity(EntityStore& store, std::span<const int> loops, bool orientation,
                           const FaceStyle& style = {});
 
+  // That of its first p-curve, which it must have.
+  int Surface(const EntityStore& store) const;
+
   std::vector<int> loops;
   bool orientation = true;
   FaceStyle style;

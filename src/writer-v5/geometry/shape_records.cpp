@@ -12,8 +12,6 @@ double WindowStart(Interval range, double radius) {
   return (range.low + range.high - kTwoPi * radius) / 2;
 }
 
-Interval Scaled(Interval range, double factor) { return {range.low * factor, range.high * factor}; }
-
 Interval TurnAround(Interval range) { return {range.Middle() - kPi, range.Middle() + kPi}; }
 
 void WriteKnots(RecordWriter& out, const StreamProfile& profile, const KnotVector& knots) {

@@ -7,6 +7,8 @@
 
 namespace quilmora::writer {
 
+constexpr Interval Scaled(Interval range, double factor) { return {range.low * factor, range.high * factor}; }
+
 // A plane: (u, v) is the point origin + u * uVector + v * vVector.
 struct PlaneFrame {
   Vec3 origin, uVector, vVector;
@@ -109,7 +111,7 @@ struct EdgeArcData {
   int patchU = 1, patchV = 1;  // The patch of the surface that holds the centre.
 
   // Its parameter is its arc length.
-  Interval Range() const { return {angles.low * radius, angles.high * radius}; }
+  Interval Range() const { return Scaled(angles, radius); }
 };
 
 // A spline through points, with the first derivative at each.

@@ -1,0 +1,63 @@
+// body_handles.cpp: the trace lines, the writer and the journal record of each handle.
+#include "writer-v5/api/body_handles.h"
+
+#include "writer-v5/api/handle_support.h"
+#include "writer-v5/entities/bodies.h"
+#include "writer-v5/entities/topology.h"
+
+namespace quilmora::writer {
+namespace {
+
+void TraceBody(const CallTrace& log, const std::optional<QNRBox>& box, EntityName name) {
+  if (box)
+    log.Line("BoundingBox:").Row(box->min).Row(box->max);
+  else
+    log.Line("NullBoundingBox");
+  log.Argument("EntityName", name);
+}
+
+}  // namespace
+
+int CQNRVolume::CreateEntity(std::span<const int> shells) {
+  return Create([&](const CallTrace& log) { TraceIds(log, "NumberOfShells", shells); },
+                Writer<CVolume>(shells), [&] { return WriteXmlVolume(shells); });
+}
+
+int CQNRLump::CreateEntity(int volume) {
+  return Create([&](const CallTrace& log) { log.Argument("VolumeID", volume); },
+                Writer<CLump>(volume), [&] { return WriteXmlLump(volume); });
+}
+
+int CQNRBody::AddToSelectionSet(int /*set*/) {
+  return Dress("AddToSelectionSet", nullptr,
+               [](CCatV5Part&, FeatureEntity&) { return status::kBadSelectionSet; });
+}
+
+int CQNRSheetBody::CreateEntity(std::span<const int> shells, const std::optional<QNRBox>& box,
+                                EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    TraceIds(log, "NumberOfShells", shells);
+    TraceBody(log, box, name);
+  };
+  const QNRBox bounds = box.value_or(QNRBox());
+  const auto create = [&](CCatV5Part& part) {
+    return CSheetBody::CreateEntity(part, shells, bounds, CleanName(name).Text());
+  };
+  return Create(trace, create,
+                [&] { return WriteXmlSheetBody(shells, bounds, CleanName(name).ForJournal()); });
+}
+
+int CQNRSolidBody::CreateEntity(std::span<const int> lumps, const std::optional<QNRBox>& box,
+                                EntityName name, bool asVolume) {
+  const auto trace = [&](const CallTrace& log) {
+    TraceIds(log, "NumberOfLumps", lumps);
+    TraceBody(log, box, name);
+  };
+  const QNRBox bounds = box.value_or(QNRBox());
+  const auto create = [&](CCatV5Part& part) {
+    return CSolidBody::CreateEntity(part, lumps, bounds, CleanName(name).Text(), asVolume);
+  };
+  return Create(trace, create, [&] { return WriteXmlSolidBody(lumps, bounds, name); });
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,63 @@
+// wire_handles.cpp: the trace lines, the writer and the journal record of each handle.
+#include "writer-v5/api/wire_handles.h"
+
+#include "writer-v5/api/handle_support.h"
+#include "writer-v5/entities/axis_system.h"
+#include "writer-v5/entities/wires.h"
+
+namespace quilmora::writer {
+
+int CQNRPoint3D::CreateEntity(const Vec3& point, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Point", point).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CPoint3D::CreateEntity(part, point, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] { return WriteXmlPoint3D(point, name); });
+}
+
+int CQNRLine3D::CreateEntity(const Vec3& start, const Vec3& end, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("StartPoint", start).Argument("EndPoint", end).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CLine3D::CreateEntity(part, start, end, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] { return WriteXmlLine3D(start, end, CleanName(name).ForJournal()); });
+}
+
+int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Center", circle.centre).Argument("OriginOfPlane", circle.plane.origin);
+    log.Argument("UVecerOfPlane", circle.plane.uVector);
+    log.Argument("VVecerOfPlane", circle.plane.vVector);
+    log.Argument("Radius", circle.radius).Argument("StartAngle", circle.degrees.low);
+    log.Argument("EndAngle", circle.degrees.high).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CCircle3D::CreateEntity(part, circle, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal()); });
+}
+
+int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    TraceKnots(log, "Degree", "NumberOfKnots", curve.knots);
+    TracePoles(log, curve);
+    log.Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CBSpline::CreateEntity(part, curve, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] { return WriteXmlBSpline3D(curve, CleanName(name).ForJournal()); });
+}
+
+int CQNRAxisSystem::CreateEntity(const Transform& frame, EntityName name, bool inBody) {
+  const auto create = [&](CCatV5Part& part) {
+    return CAxisSystem::CreateEntity(part, frame, CleanName(name).Text(), inBody);
+  };
+  return Create(nullptr, create, [&] { return WriteXmlAxisSystem(frame, CleanName(name).ForJournal()); });
+}
+
+}  // namespace quilmora::writer

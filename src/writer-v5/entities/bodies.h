@@ -1,0 +1,19 @@
+// bodies.h: sheet and solid bodies. Each CreateEntity adds the feature with the looks of its faces,
+// names the body's cells, and returns the body's id or a status.
+#pragma once
+#include "writer-v5/entities/feature_entity.h"
+
+namespace quilmora::writer {
+
+struct CSheetBody : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, std::span<const int> shells, const QNRBox& box,
+                          std::string_view name);
+};
+
+struct CSolidBody : FeatureEntity {
+  // The faces of a volume have no looks of their own.
+  static int CreateEntity(CCatV5Part& part, std::span<const int> lumps, const QNRBox& box,
+                          std::string_view name, bool asVolume);
+};
+
+}  // namespace quilmora::writer

@@ -1,0 +1,26 @@
+// wires.h: points and curves, each a feature with a body of its own. Each CreateEntity returns the
+// id of that body, or a status. An empty name gives the feature its default name.
+#pragma once
+#include "writer-v5/entities/feature_entity.h"
+#include "writer-v5/geometry/shapes.h"
+
+namespace quilmora::writer {
+
+struct CPoint3D : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, const Vec3& point, std::string_view name);
+};
+
+struct CLine3D : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, const Vec3& start, const Vec3& end,
+                          std::string_view name);
+};
+
+struct CCircle3D : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, const CircleData& circle, std::string_view name);
+};
+
+struct CBSpline : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std::string_view name);
+};
+
+}  // namespace quilmora::writer
