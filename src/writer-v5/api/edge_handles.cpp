@@ -13,7 +13,8 @@ int CQNREdgeLine::CreateEntity(int surface, const EdgeLineData& line) {
     log.Argument("Direction", line.direction).Argument("Limits", line.limits);
     log.Argument("Scale", line.scale);
   };
-  return Create(trace, Writer<CEdgeLine>(surface, line), [&] { return WriteXmlEdgeLine(surface, line); });
+  return Create(trace, Writer<CEdgeLine>(surface, line),
+                [&] { return WriteXmlEdgeLine(surface, line); });
 }
 
 int CQNREdgeArc::CreateEntity(int surface, const EdgeArcData& arc) {
@@ -23,7 +24,8 @@ int CQNREdgeArc::CreateEntity(int surface, const EdgeArcData& arc) {
     log.Argument("StartAngle", arc.angles.low).Argument("EndAngle", arc.angles.high);
     log.Argument("Scale", arc.scale);
   };
-  return Create(trace, Writer<CEdgeArc>(surface, arc), [&] { return WriteXmlEdgeArc(surface, arc); });
+  return Create(trace, Writer<CEdgeArc>(surface, arc),
+                [&] { return WriteXmlEdgeArc(surface, arc); });
 }
 
 int CQNREdgeSpline::CreateEntity(int surface, const EdgeSplineData& spline) {
@@ -72,7 +74,8 @@ int CQNRVertex::CreateEntity(std::span<const int> points) {
     part.Entities().olderTopologyPath = true;
     return CVertex::CreateEntity(part.Entities(), points);
   };
-  return Create([&](const CallTrace& log) { TraceIds(log, "NumberOfPOECs", points); }, create, nullptr);
+  return Create([&](const CallTrace& log) { TraceIds(log, "NumberOfPOECs", points); }, create,
+                nullptr);
 }
 
 int CQNREdge::CreateEntity(int edgeCurve, int startVertex, int endVertex) {

@@ -60,20 +60,24 @@ int CQNRFeature::SetColor(const QNRColor& color) {
     JournalLook(part, ClassName(), Id(), "COLOR", color);
     return status::kOk;
   };
-  return Dress("SetColor", [&](const CallTrace& log) { log.Argument("Color", color); }, apply);
+  return Dress(
+      "SetColor", [&](const CallTrace& log) { log.Argument("Color", color); }, apply);
 }
 
 int CQNRFeature::SetLayer(int layer, std::string_view layerName) {
   const auto apply = [&](CCatV5Part& part, FeatureEntity& entity) {
     if (!IsLayer(layer)) return status::kRefused;
     if (entity.layerSet) return status::kLayerAlreadySet;
-    const std::string name = layerName.size() <= kMaxLayerNameSize ? SanitizeEntityName(layerName) : "";
-    if (const int result = part.Tree().SetLayer(entity.shape, layer, name); result < 0) return result;
+    const std::string name =
+        layerName.size() <= kMaxLayerNameSize ? SanitizeEntityName(layerName) : "";
+    if (const int result = part.Tree().SetLayer(entity.shape, layer, name); result < 0)
+      return result;
     entity.layerSet = true;
     JournalLook(part, ClassName(), Id(), "LAYER", layer);
     return status::kOk;
   };
-  return Dress("SetLayer", [&](const CallTrace& log) { log.Argument("Layer", layer); }, apply);
+  return Dress(
+      "SetLayer", [&](const CallTrace& log) { log.Argument("Layer", layer); }, apply);
 }
 
 int CQNRFeature::SetVisibility(int visibility) {
@@ -86,8 +90,9 @@ int CQNRFeature::SetVisibility(int visibility) {
     JournalLook(part, ClassName(), Id(), "VISIBILITY", "HIDDEN");
     return status::kOk;
   };
-  return Dress("SetVisibility", [&](const CallTrace& log) { log.Argument("Visibility", visibility); },
-               apply);
+  return Dress(
+      "SetVisibility", [&](const CallTrace& log) { log.Argument("Visibility", visibility); },
+      apply);
 }
 
 }  // namespace quilmora::writer

@@ -97,7 +97,8 @@ int CQNRFace::SetTransparency(int transparency) {
     const CallTrace trace(ClassName(), "SetTransparency");
     if (part->Entities().olderTopologyPath) return trace.Return(status::kRefused);
     if (!IsByte(transparency)) return trace.Return(status::kBadTransparency);
-    return trace.Return(StyleLatestFace(*part, &FaceStyle::transparency, transparency, "Transparency"));
+    return trace.Return(
+        StyleLatestFace(*part, &FaceStyle::transparency, transparency, "Transparency"));
   });
 }
 
@@ -106,8 +107,9 @@ int CQNRShell::CreateEntity(std::span<const OrientedId> faces, bool isSolid) {
     TraceFaces(log, faces);
     log.Argument("SolidFlag", isSolid);
   };
-  return Create(trace, [&](CCatV5Part& part) { return CreateShellOrSheets(part, faces, isSolid); },
-                [&] { return WriteXmlShell(faces, isSolid); });
+  return Create(
+      trace, [&](CCatV5Part& part) { return CreateShellOrSheets(part, faces, isSolid); },
+      [&] { return WriteXmlShell(faces, isSolid); });
 }
 
 int CQNRShell::CreateEntityOldMethod(std::span<const OrientedId> faces) {

@@ -41,7 +41,8 @@ void TracePoles(const CallTrace& trace, const Spline& spline) {
                               : trace.Row(spline.poles[i]);
 }
 
-inline void TraceIds(const CallTrace& trace, std::string_view countLabel, std::span<const int> ids) {
+inline void TraceIds(const CallTrace& trace, std::string_view countLabel,
+                     std::span<const int> ids) {
   trace.Argument(countLabel, ids.size());
   for (const int id : ids) trace.Row(id);
 }

@@ -44,8 +44,9 @@ int CQNRPlanarSurface::CreateEntity(const PlaneFrame& plane, bool isDatum, Entit
     return isDatum ? CreateDatumPlane(part, plane, CleanName(name).Text())
                    : CPlanarSurface::CreateEntity(part.Entities(), plane);
   };
-  return Create(trace, create,
-                [&] { return WriteXmlPlanarSurface(plane, isDatum, CleanName(name).ForJournal()); });
+  return Create(trace, create, [&] {
+    return WriteXmlPlanarSurface(plane, isDatum, CleanName(name).ForJournal());
+  });
 }
 
 int CQNRCylindricalSurface::CreateEntity(const CylinderData& cylinder, bool standalone,

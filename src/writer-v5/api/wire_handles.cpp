@@ -24,7 +24,8 @@ int CQNRLine3D::CreateEntity(const Vec3& start, const Vec3& end, EntityName name
   const auto create = [&](CCatV5Part& part) {
     return CLine3D::CreateEntity(part, start, end, CleanName(name).Text());
   };
-  return Create(trace, create, [&] { return WriteXmlLine3D(start, end, CleanName(name).ForJournal()); });
+  return Create(trace, create,
+                [&] { return WriteXmlLine3D(start, end, CleanName(name).ForJournal()); });
 }
 
 int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
@@ -38,7 +39,8 @@ int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
   const auto create = [&](CCatV5Part& part) {
     return CCircle3D::CreateEntity(part, circle, CleanName(name).Text());
   };
-  return Create(trace, create, [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal()); });
+  return Create(trace, create,
+                [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal()); });
 }
 
 int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) {
@@ -50,14 +52,16 @@ int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) 
   const auto create = [&](CCatV5Part& part) {
     return CBSpline::CreateEntity(part, curve, CleanName(name).Text());
   };
-  return Create(trace, create, [&] { return WriteXmlBSpline3D(curve, CleanName(name).ForJournal()); });
+  return Create(trace, create,
+                [&] { return WriteXmlBSpline3D(curve, CleanName(name).ForJournal()); });
 }
 
 int CQNRAxisSystem::CreateEntity(const Transform& frame, EntityName name, bool inBody) {
   const auto create = [&](CCatV5Part& part) {
     return CAxisSystem::CreateEntity(part, frame, CleanName(name).Text(), inBody);
   };
-  return Create(nullptr, create, [&] { return WriteXmlAxisSystem(frame, CleanName(name).ForJournal()); });
+  return Create(nullptr, create,
+                [&] { return WriteXmlAxisSystem(frame, CleanName(name).ForJournal()); });
 }
 
 }  // namespace quilmora::writer

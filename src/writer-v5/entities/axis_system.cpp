@@ -1,4 +1,5 @@
-// axis_system.cpp: square k lies between axis k and the axis after it, which it shares with the next.
+// axis_system.cpp: square k lies between axis k and the axis after it, which it shares with the
+// next.
 #include "writer-v5/entities/axis_system.h"
 
 #include "writer-v5/entities/edge_curves.h"
@@ -47,9 +48,9 @@ class AxisBodyBuilder {
       const Square& square = At(k);
       attribute.cells[k] = square.face;
       attribute.cells[3 + k] = square.edges.axis;
-      nodes.insert(nodes.end(), {{square.face, 1 + k},
-                                 {square.edges.right, 4 + 2 * k},
-                                 {square.edges.top, 5 + 2 * k}});
+      nodes.insert(
+          nodes.end(),
+          {{square.face, 1 + k}, {square.edges.right, 4 + 2 * k}, {square.edges.top, 5 + 2 * k}});
     }
     attribute.cells.back() = origin_;
     store_.Geometry().AddAxisSystem(attribute);
@@ -63,10 +64,11 @@ class AxisBodyBuilder {
   void AddGeometry() {
     const std::array axes{frame_.x, frame_.y, frame_.z};
     for (int k = 0; k < 3; ++k)
-      At(k).plane = CPlanarSurface::CreateEntity(store_, {frame_.origin, axes[k], axes[(k + 1) % 3]});
+      At(k).plane =
+          CPlanarSurface::CreateEntity(store_, {frame_.origin, axes[k], axes[(k + 1) % 3]});
     for (int k = 0; k < 3; ++k)
-      At(k).axisLine = store_.Geometry().Add(
-          EncodeLine(store_.Profile(), frame_.origin + axes[k] * (kSide / 2), axes[k], kFromMiddle));
+      At(k).axisLine = store_.Geometry().Add(EncodeLine(
+          store_.Profile(), frame_.origin + axes[k] * (kSide / 2), axes[k], kFromMiddle));
     for (Square& square : squares_) {
       const auto add = [&](const EdgeLineData& line) {
         return CEdgeLine::CreateEntity(store_, square.plane, line);
@@ -83,8 +85,8 @@ class AxisBodyBuilder {
     int first = At(k).bottom, second = At(k - 1).left;
     if (k > 0) std::swap(first, second);
     GeometryStream& geometry = store_.Geometry();
-    const int curve = geometry.Add(
-        EncodeAxisCurve(store_.Profile(), At(k).axisLine, kFromMiddle, {first, kFromCorner}, second));
+    const int curve = geometry.Add(EncodeAxisCurve(store_.Profile(), At(k).axisLine, kFromMiddle,
+                                                   {first, kFromCorner}, second));
     store_.Register(curve, CEdgeCurve());
     for (const double fraction : {0.0, 1.0}) {
       const PointOnPCurve side{first, {1, kFromCorner.At(fraction)}};
@@ -127,10 +129,11 @@ class AxisBodyBuilder {
   int AddShell() {
     for (int k = 0; k < 3; ++k) {
       Square& square = At(k);
-      const std::array<LoopElement, 4> elements{{{square.bottom, square.edges.axis},
-                                                 {square.right, square.edges.right},
-                                                 {square.top, square.edges.top},
-                                                 {square.left, At(k + 1).edges.axis, false, false}}};
+      const std::array<LoopElement, 4> elements{
+          {{square.bottom, square.edges.axis},
+           {square.right, square.edges.right},
+           {square.top, square.edges.top},
+           {square.left, At(k + 1).edges.axis, false, false}}};
       square.loop = CLoop::CreateEntity(store_, elements, square.plane, true, true);
     }
     std::vector<OrientedId> faces;

@@ -73,8 +73,9 @@ int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, cons
   store.olderTopologyPath = false;
   if (shells.empty()) return status::kNoShells;
   if (!AreAll<CShell>(store, shells)) return status::kNotAShell;
-  return AddBody<CSheetBody>(part, EncodeBody(store.Profile(), shells, box), name,
-                             [&](const FaceStyles& faces) { return part.Tree().AddSheet(name, faces); });
+  return AddBody<CSheetBody>(
+      part, EncodeBody(store.Profile(), shells, box), name,
+      [&](const FaceStyles& faces) { return part.Tree().AddSheet(name, faces); });
 }
 
 int CSolidBody::CreateEntity(CCatV5Part& part, std::span<const int> lumps, const QNRBox& box,

@@ -104,7 +104,8 @@ class ShellAssembler {
     std::vector<LoopElement> elements;
     for (const auto& [pcurve, edgeCurve, forward] : loop.elements)
       elements.push_back({pcurve, store_.Find<CEdgeCurve>(edgeCurve)->edge, forward, forward});
-    return CLoop::CreateEntity(store_, elements, face.Surface(store_), face.orientation, loop.isOuter);
+    return CLoop::CreateEntity(store_, elements, face.Surface(store_), face.orientation,
+                               loop.isOuter);
   }
 
   // All loops come before all faces.

@@ -49,7 +49,8 @@ int CopyPCurve(EntityStore& store, const PendingLoop::Element& element, int surf
   const int id = store.RegisterForShell(store.Geometry().Add(std::move(record)), std::move(pcurve));
 
   const std::vector<PCurveRange>& sides = store.Find<CEdgeCurve>(element.edgeCurve)->sides;
-  AddBorderCurve(store, {id, std::ranges::find(sides, element.pcurve, &PCurveRange::pcurve)->limits});
+  AddBorderCurve(store,
+                 {id, std::ranges::find(sides, element.pcurve, &PCurveRange::pcurve)->limits});
   return id;
 }
 
@@ -99,16 +100,19 @@ int WritePieces(CCatV5Part& part, const Pieces& pieces, bool isSolid) {
   const std::string suffix =
       fmt::format("{}{}", isSolid ? "Solid" : "Sheet", part.Entities().splitNumber++);
   // Sheets may have made a geometrical set current.
-  const ScopeExit restoreBody([&part, body = part.Tree().CurrentBody()] { part.Tree().SetCurrentBody(body); });
+  const ScopeExit restoreBody(
+      [&part, body = part.Tree().CurrentBody()] { part.Tree().SetCurrentBody(body); });
 
   if (pieces.majorShell != 0) {
-    const int body = CSheetBody::CreateEntity(part, {&pieces.majorShell, 1}, {}, "MajorShell_" + suffix);
+    const int body =
+        CSheetBody::CreateEntity(part, {&pieces.majorShell, 1}, {}, "MajorShell_" + suffix);
     if (body < 0) return body;
   }
   int number = 0;
   for (const int shell : pieces.isolatedShells) {
     const std::string name = fmt::format("IsolatedFace_{}.{}", suffix, ++number);
-    if (const int body = CSheetBody::CreateEntity(part, {&shell, 1}, {}, name); body < 0) return body;
+    if (const int body = CSheetBody::CreateEntity(part, {&shell, 1}, {}, name); body < 0)
+      return body;
   }
   return status::kNotAVertex;
 }

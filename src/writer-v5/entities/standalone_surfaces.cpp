@@ -62,7 +62,8 @@ SurfaceBorder BorderOf(const ConeData& cone) {
 }
 
 SurfaceBorder BorderOf(const SphereData& sphere) {
-  const Interval u = Scaled(sphere.sweep, sphere.radius), v = Scaled(sphere.generator, sphere.radius);
+  const Interval u = Scaled(sphere.sweep, sphere.radius),
+                 v = Scaled(sphere.generator, sphere.radius);
   return {{{{{0, v.low}, kAlongU, u}},
            {{{u.high, 0}, kAlongV, v}},
            {{{u.high, v.high}, -kAlongU, FromZero(u)}},

@@ -126,10 +126,13 @@ int CLine3D::CreateEntity(CCatV5Part& part, const Vec3& start, const Vec3& end,
   const Interval range{0, Distance(start, end)};
   if (!(range.high > 0)) return status::kRefused;
   EntityStore& store = part.Entities();
-  const Wire wire{EncodeLine(store.Profile(), start, Normalized(end - start), range), range,
-                  {1, range.low}, {1, range.high}, scope_class::kPointOrLine};
-  return AddWire<CLine3D>(part, WireKind::kLine, name, TakeCurveFirstIds(store.Geometry(), kUnusedIds),
-                          wire);
+  const Wire wire{EncodeLine(store.Profile(), start, Normalized(end - start), range),
+                  range,
+                  {1, range.low},
+                  {1, range.high},
+                  scope_class::kPointOrLine};
+  return AddWire<CLine3D>(part, WireKind::kLine, name,
+                          TakeCurveFirstIds(store.Geometry(), kUnusedIds), wire);
 }
 
 int CCircle3D::CreateEntity(CCatV5Part& part, const CircleData& circle, std::string_view name) {
@@ -139,10 +142,13 @@ int CCircle3D::CreateEntity(CCatV5Part& part, const CircleData& circle, std::str
   const bool isClosed = std::abs(degrees - 360) < kFullCircleSlack;
   const Interval range = circle.Range();
   EntityStore& store = part.Entities();
-  const Wire wire{EncodeCircle(store.Profile(), circle), range, {1, range.low},
-                  {1, isClosed ? range.Middle() : range.high}, scope_class::kCircle};
-  return AddWire<CCircle3D>(part, WireKind::kCircle, name, TakeCircleIds(store.Geometry(), isClosed),
-                            wire);
+  const Wire wire{EncodeCircle(store.Profile(), circle),
+                  range,
+                  {1, range.low},
+                  {1, isClosed ? range.Middle() : range.high},
+                  scope_class::kCircle};
+  return AddWire<CCircle3D>(part, WireKind::kCircle, name,
+                            TakeCircleIds(store.Geometry(), isClosed), wire);
 }
 
 int CBSpline::CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std::string_view name) {
@@ -151,9 +157,13 @@ int CBSpline::CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std:
   if (!HasPoles(curve.knots.PoleCount(), curve.poles.size(), curve.weights.size()))
     return status::kCurvePoleMismatch;
   EntityStore& store = part.Entities();
-  const Wire wire{EncodeBSplineCurve(store.Profile(), curve), curve.knots.Range(), {},
-                  curve.knots.End(), scope_class::kSpline};
-  return AddWire<CBSpline>(part, WireKind::kSpline, name, TakeCurveFirstIds(store.Geometry(), 1), wire);
+  const Wire wire{EncodeBSplineCurve(store.Profile(), curve),
+                  curve.knots.Range(),
+                  {},
+                  curve.knots.End(),
+                  scope_class::kSpline};
+  return AddWire<CBSpline>(part, WireKind::kSpline, name, TakeCurveFirstIds(store.Geometry(), 1),
+                           wire);
 }
 
 }  // namespace quilmora::writer

@@ -7,7 +7,9 @@
 
 namespace quilmora::writer {
 
-constexpr Interval Scaled(Interval range, double factor) { return {range.low * factor, range.high * factor}; }
+constexpr Interval Scaled(Interval range, double factor) {
+  return {range.low * factor, range.high * factor};
+}
 
 // A plane: (u, v) is the point origin + u * uVector + v * vVector.
 struct PlaneFrame {

@@ -1,0 +1,152 @@
+// geometry_stream_test.cpp: literal bytes and real files, against errors that the reader would
+// share.
+#include "writer-v5/geometry/geometry_stream.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "model-v5/container/file.h"
+#include "model-v5/records/geom_context.h"
+#include "support/corpus.h"
+#include "writer-v5/geometry/datum_plane.h"
+#include "writer-v5/geometry/shape_records.h"
+#include "writer-v5/geometry/topology_records.h"
+
+namespace quilmora::writer {
+namespace {
+
+const StreamProfile& V5R(int number) { return StreamProfileFor(number - 10); }
+
+std::string Hex(ByteView bytes) { return fmt::format("{:02X}", fmt::join(bytes, "")); }
+
+// As the record with the id 400 that follows 399.
+std::string Written(int v5r, const GeometryRecord& record) {
+  return Hex(RecordWriter(V5R(v5r)).Record(record, 400, 399).View());
+}
+
+TEST(GeometryRecords, HaveTheirLiteralBytes) {
+  const std::array lumps{5, 300};
+  const std::array<OrientedId, 5> faces{{{1}, {2}, {3}, {4}, {5, false}}};
+  const std::array<LoopElement, 4> elements{{{1, 2}, {3, 4}, {5, 6}, {7, 8, false, false}}};
+  const EdgeLinks edge{390, 398, 399, 391, 402};
+  const struct {
+    const char* name;
+    std::string actual, expected;
+  } cases[] = {
+      {"old header", Written(19, EncodeVertex(V5R(19), 256)),
+       "E50D03FE01"
+       "04000000"
+       "90010000"
+       "81"
+       "1001"
+       "00"},
+      {"short header", Written(20, EncodeSolidBody(V5R(20), lumps, {})),
+       "A8135B"
+       "0D000000"
+       "90010000"
+       "8285182C01"
+       "1002000000"
+       "00"
+       "1400"},
+      {"relative ids", Written(21, EncodeSolidBody(V5R(21), lumps, {})),
+       "A9135B"
+       "12000000"
+       "1001000000"
+       "82"
+       "108B010000"
+       "1064000000"
+       "02000000"
+       "000001"},
+      {"edge without its curve", Written(21, EncodeEdge(V5R(21), edge)),
+       "A9035E"
+       "15000000"
+       "1001000000"
+       "1002000000"
+       "1001000000"
+       "1009000000"
+       "10FEFFFFFF"
+       "21"},
+      {"sense bits of a loop", Hex(EncodeLoop(V5R(22), 9, elements, true, true).values),
+       "8441FF0501"},
+      {"reversed inner loop", Hex(EncodeLoop(V5R(21), 9, elements, false, false).values),
+       "84D0FF050000"},
+      {"sense bits of a shell", Hex(EncodeShell(V5R(22), faces, true).values), "F10003"},
+      {"sense words of a shell", Hex(EncodeShell(V5R(19), faces, false).values),
+       "85"
+       "0300"
+       "0100010001000100FFFF"
+       "FFFF"},
+      {"box of a body", Hex(EncodeBody(V5R(26), lumps, {{}, {0, 0, 1}}).values),
+       "0501" + std::string(40, '0') +
+           "0000803F"
+           "1400"},
+  };
+  for (const auto& row : cases) EXPECT_EQ(row.actual, row.expected) << row.name;
+}
+
+GeometryStream EmptyPart(int v5r) {
+  GeometryStream geometry(V5R(v5r));
+  NamingStreams naming(V5R(v5r));
+  AddDefaultPlanes(geometry, naming);
+  return geometry;
+}
+
+TEST(GeometryStream, DefaultPlanesHaveTheSizeOfEachRelease) {
+  const std::array<std::size_t, 17> sizes{3972, 3864, 3864, 3864, 3864, 3864, 3864, 3864, 3579,
+                                          3579, 2823, 2187, 2025, 915,  915,  915,  915};
+  for (int v5r = 10; v5r <= 26; ++v5r) {
+    SCOPED_TRACE(v5r);
+    const GeometryStream geometry = EmptyPart(v5r);
+    ASSERT_EQ(geometry.LastId(), 114);
+    v5::C5GeomContext read;
+    ASSERT_EQ(read.Read(geometry.Serialize()), v5::GeometryStatus::kOk) << read.GetError();
+    ASSERT_EQ(read.GetRecordCount(), 99);
+    EXPECT_EQ(read.GetLevel(), v5r + 2);
+    EXPECT_EQ(read.GetModelLimit(), kModelLimit);
+
+    RecordWriter block(V5R(v5r));
+    for (int i = 0; i < read.GetRecordCount(); ++i) {
+      EXPECT_EQ(read.GetDecodeError(i), "");
+      block.Record(geometry.Get(read.GetId(i)), read.GetId(i), i == 0 ? 0 : read.GetId(i - 1));
+    }
+    EXPECT_EQ(block.Size(), sizes[v5r - 10]);
+  }
+}
+
+// All but the bodies, which may hold a box and do hold the build of the program that saved them.
+TEST(GeometryStream, DefaultPlanesHaveTheValuesOfRealParts) {
+  SKIP_WITHOUT_CORPUS();
+  std::set<int> levels;
+  for (const test::CorpusCase& part : test::CorpusCases("part")) {
+    v5::C5File file;
+    if (file.Open(part.path) != 0) continue;
+    const Bytes stream = file.ReadContainer("CGMGeom");
+    const int level = v5::C5GeomReadStreamLevel(stream);
+    if (level < 12 || levels.contains(level)) continue;
+
+    // Only where the first plane is as a new part has it.
+    const GeometryStream geometry = EmptyPart(level - 2);
+    v5::C5GeomContext real;
+    ASSERT_EQ(real.Read(stream), v5::GeometryStatus::kOk);
+    if (real.GetRecordCount() < 33 || real.GetType(32) != record_type::kPointOnCurves) continue;
+    levels.insert(level);
+    SCOPED_TRACE(part.path);
+    for (int id = 1, index = 0; id <= 38; ++id) {
+      if (id == 2 || (4 <= id && id <= 7)) continue;
+      const GeometryRecord& record = geometry.Get(id);
+      const v5::C5GeomRecord& expected = *real.GetRecord(index++);
+      ASSERT_EQ(record.type, expected.type);
+      EXPECT_EQ(record.flags, expected.flags);
+      if (record.type == record_type::kBody) continue;
+      EXPECT_EQ(record.values.size(), expected.size) << id;
+      EXPECT_NE(AsText(stream).substr(0, 1500).find(AsText(record.values)), std::string_view::npos)
+          << id;
+    }
+  }
+  EXPECT_GE(levels.size(), 5u);
+}
+
+}  // namespace
+}  // namespace quilmora::writer
