@@ -1,0 +1,120 @@
+// document_bytes_test.cpp: literal bytes, against an error that the reader and the writer share.
+#include <fmt/format.h>
+
+#include "session_test.h"
+#include "support/files.h"
+#include "writer-v5/document/encoding.h"
+#include "writer-v5/document/feature_stream.h"
+#include "writer-v5/document/property_streams.h"
+#include "writer-v5/part/part_tree.h"
+
+namespace quilmora::writer {
+namespace {
+
+std::string Hex(ByteView bytes) { return fmt::format("{:02X}", fmt::join(bytes, "")); }
+std::string Hex(std::string_view text) { return Hex(AsBytes(text)); }
+
+template <class Write, class Value>
+std::string Encoded(Write write, const Value& value) {
+  ByteWriter out;
+  write(out, value);
+  return Hex(out.View());
+}
+
+testing::AssertionResult Contains(ByteView bytes, const std::string& hex) {
+  if (Hex(bytes).find(hex) != std::string::npos) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << hex << " is not in " << Hex(bytes);
+}
+
+TEST(DocumentBytes, CodesChangeFormAtTheirLimits) {
+  const std::pair<int, const char*> integers[] = {{-1, "80FFFFFFFF"}, {0, "81"},
+                                                  {79, "D0"},         {80, "D150"},
+                                                  {5119, "E4FF"},     {5120, "8000140000"}};
+  for (const auto& [value, hex] : integers) EXPECT_EQ(Encoded(WriteCompactInt, value), hex);
+  const std::pair<double, const char*> reals[] = {
+      {1, "E7"}, {-0.0, "E8"}, {-1, "E9"}, {0.5, "E6000000000000E03F"}};
+  for (const auto& [value, hex] : reals) EXPECT_EQ(Encoded(WriteCompactDouble, value), hex);
+  EXPECT_EQ(Encoded(WriteNameReference, 202), "FD");
+  EXPECT_EQ(Encoded(WriteNameReference, 203), "32CB000000");
+  EXPECT_EQ(Encoded(WriteNewName, std::string(48, 'a')).substr(0, 4), "3161");
+  EXPECT_EQ(Encoded(WriteNewName, std::string(49, 'a')).substr(0, 12), "003100000061");
+}
+
+Bytes StreamWithColouredFace(int releaseIndex) {
+  const DocumentRelease& release = DocumentReleaseOf(releaseIndex);
+  PartTree tree(release, ApiRecord{});
+  tree.AddSolid("", {{12, {QNRColor{255, 0, 16}, 55}}});
+  return WriteFeatureStream(tree.Complete({}), release, tree.Links());
+}
+
+TEST(DocumentBytes, FlatFeatureStream) {
+  const Bytes stream = StreamWithColouredFace(0);
+  EXPECT_TRUE(Contains(stream, Hex("SPEC") + "9282" + "93" + "000F" + Hex("catalogManager") +
+                                   "D84880FE7247498010234749" +
+                                   "FEF6F04075B50000052C4163D9340000028E14EA010000008181"));
+  EXPECT_TRUE(Contains(stream, "000C" + Hex("GSMInternal") + "80302A000080152347498015234749" +
+                                   "801A67598F000182EA0400000081E5" +
+                                   "2E0000001103809BE8250000584B36FA40D80008119E07000000050009"
+                                   "09000000000C000000000000000000000400000000" + "88"));
+  // The end of the objects, then the links of the manager and the first of the part.
+  EXPECT_TRUE(Contains(stream, "DE04FEFE12" + Hex("CATCatalogManager") + "FEFEFE" + "10FE" +
+                                   "37" + "86818486888A8C"));
+  EXPECT_TRUE(Contains(stream, "8783818181B2B3DD0081838B87848484848484988284818881"));
+  EXPECT_TRUE(Contains(stream, "8EEC8403FF0010C8"));
+}
+
+TEST(DocumentBytes, BlockFeatureStream) {
+  const Bytes stream = StreamWithColouredFace(16);
+  EXPECT_EQ(Hex(ByteView(stream).first(11)), Hex("OSMX") + "A7820047000000");
+  EXPECT_EQ(Hex(ByteView(stream).subspan(82, 18)), "0C" + Hex("V5R26SP0HF0") + "E7044C533D30");
+  EXPECT_TRUE(Contains(stream, "86E5"
+                               "3B000000110309DC64110000011E35DC47A1000000011400000012000210"
+                               "09DC64110000011E35DC47A100000007000C0000000000000000000004F9D23248"
+                               "E681"));
+  // The catalogue of face names is the eleventh link.
+  EXPECT_TRUE(Contains(stream, "80171A0000E8E01837"
+                               "868182E8016F8184E8016F8187E8016F818BE8016F818CE8016F81FE"));
+  EXPECT_TRUE(Contains(stream, "8480312A00008680332A00008880352A00008A808C2A00008C802F2A0000"));
+  EXPECT_TRUE(Contains(stream, "818181818783818181B2B38120DD0081838B87848484848484988284818881"));
+}
+
+TEST(DocumentBytes, StorageProperty) {
+  const Guid id{0x01020304, 5, 6, 7};
+  const std::string name = "00341243415453746F7261676550726F7065727479800100000000";
+  const std::string strings =
+      "003410434154556E69636F6465537472696E67A002000000003407434154506172749F"
+      "A002000000003407434154506172749F";
+  EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(7)),
+                       name + "220C000000340102" + strings + "3B10" + std::string(32, '0') +
+                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("TALMOR  ")));
+  EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(6)),
+                       name + "22010000002202000000" + strings +
+                           "00340E5F5F4E554C4C5F504F494E544552E00300000000"
+                           "00340D4341544F637465744172726179E004000000002210000000"
+                           "3B01013B01023B01033B0104"));
+}
+
+TEST_F(WriterSession, FileHeaderAndIndexBytes) {
+  const std::string path = CreatePart("a.CATPart", 9);
+  Close();
+  const std::string text = test::ReadText(path);
+  const ByteView file = AsBytes(text);
+  // The streams fill the file up to a directory of 9202 + 4 * 23 bytes.
+  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
+  EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
+                                     std::string(72, '0') + "5F0D0A00");
+  EXPECT_EQ(Hex(file.subspan(64, 44)), "5EF4AC0101000000F00000000200000002000000"
+                                       "14000000" "200600000000000000000000" "7300000038000000");
+  EXPECT_EQ(Hex(file.subspan(64 + 24 + 1540, 96)),
+            "0600BF002E00000000000000000200E7010000010100000001000000010000000100000000000000"
+            "0700001A00000000"
+            "0900BF002E00000000000000000200E7020000010C0000000700000007000000080001000000"
+            "00001000001A1500001A");
+  EXPECT_EQ(Hex(file.last(9294).first(35)),
+            Hex("CATIA_V5 CB0001") + "004E03E80040000C00280029" +
+                fmt::format("{:08X}{:08X}", file.size() - 13610, file.size()));
+  EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
+}
+
+}  // namespace
+}  // namespace quilmora::writer

@@ -1,0 +1,116 @@
+// module_test.cpp: creating and closing documents, and what a failure leaves on the disk.
+#include "model-v5/documents/probe.h"
+#include "session_test.h"
+#include "support/files.h"
+
+namespace quilmora::writer {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(WriterSession, RefusedCreationTouchesNothing) {
+  for (const char* name : {"old.model", "old.CATProduct", "old.CATPart"})
+    test::WriteText(PathOf(name), "precious");
+  EXPECT_EQ(Module::CreateV5File(PathOf("old.model")), status::kUnknownExtension);
+  EXPECT_EQ(Module::CreateV5File(PathOf("old.CATPart"), true), status::kBadTemplateDocument);
+  EXPECT_EQ(Module::CreateV5File(PathOf("none/new.CATPart")), status::kPathNotWritable);
+  EXPECT_EQ(Module::CreateV5File(PathOf("pièce.CATPart")), status::kBadPath);
+  EXPECT_EQ(Module::CreateV5File(PathOf("new.cgr")), status::kNotSupported);
+  ASSERT_EQ(Module::InitializeCATPart({}, 9), status::kOk);
+  EXPECT_EQ(Module::CreateV5File(PathOf("old.CATProduct")), status::kProductRefused);
+  // Nor does one that succeeds, until it is closed.
+  EXPECT_GT(Module::CreateV5File(PathOf("old.CATPart")), 0);
+  EXPECT_EQ(Module::CreateV5File(PathOf("none/new.CATPart")), status::kPathNotWritable);
+
+  const Names files = test::ListFolder(folder_.GetPath());
+  EXPECT_EQ(files, (Names{"old.CATPart", "old.CATProduct", "old.model"}));
+  for (const std::string& name : files) EXPECT_EQ(test::ReadText(PathOf(name)), "precious");
+}
+
+TEST_F(WriterSession, RefusedSettingsBlockTheirKindUntilAClose) {
+  const std::string part = PathOf("a.CATPart"), product = PathOf("a.CATProduct");
+  EXPECT_EQ(Module::InitializeCATPart({}, 17), status::kBadRelease);
+  EXPECT_EQ(Module::InitializeCATPart({}, -1), status::kBadRelease);
+  EXPECT_EQ(Module::InitializeCATProduct(-1), status::kProductConflict);
+  EXPECT_EQ(Module::InitializeCATPart({.bodyKind = BodyKind::kHybridBody}, 3),
+            status::kBadPartDefaults);
+  EXPECT_EQ(Module::CreateV5File(part), status::kPartRefused);
+  EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+
+  ASSERT_EQ(Module::InitializeCATProduct(5), status::kOk);
+  EXPECT_EQ(Module::InitializeCATPart({}, 5), status::kPartConflict);
+  EXPECT_EQ(Module::CreateV5File(product), status::kProductRefused);
+  EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+
+  EXPECT_EQ(Module::InitializeCATPart({.material = MaterialRecord{}}, 9), status::kNotSupported);
+  EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+
+  EXPECT_GT(Module::CreateV5File(part), 0);
+  EXPECT_GT(Module::CreateV5File(product), 0);
+  EXPECT_EQ(Module::CreateFilter(std::vector{2}, "f", kShown), status::kNotAPart);
+  EXPECT_EQ(Module::CloseV5File(9999), status::kCloseFailed);
+  EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+  EXPECT_EQ(v5::C5ProbeV5File(part).release, 10);
+  EXPECT_EQ(v5::C5ProbeV5File(product).type, v5::DocumentType::kProduct);
+}
+
+TEST_F(WriterSession, FullDiskFailsAndKeepsTheOldFile) {
+  for (const char* name : {"a.CATPart", "a.CATProduct"}) {
+    SCOPED_TRACE(name);
+    test::WriteText(PathOf(name), "precious");
+    for (const int id : {kCurrentDocument, kAllDocuments}) {
+      ASSERT_GT(Module::CreateV5File(PathOf(name)), 0);
+      const test::FullDisk fullDisk(4000);
+      EXPECT_EQ(Module::CloseV5File(id), status::kSaveTablesFailed);
+    }
+    EXPECT_EQ(test::ReadText(PathOf(name)), "precious");
+  }
+  EXPECT_EQ(test::ListFolder(folder_.GetPath()), (Names{"a.CATPart", "a.CATProduct"}));
+  EXPECT_TRUE(OpenDocumentIds().empty());
+}
+
+TEST_F(WriterSession, RewrittenDocumentCanKeepItsIdentity) {
+  const auto write = [this](bool keepIdentity) {
+    EXPECT_GT(Module::CreateV5File(PathOf("a.CATPart"), keepIdentity), 0);
+    Close();
+    v5::C5File file;
+    EXPECT_EQ(file.Open(PathOf("a.CATPart")), 0);
+    return v5::C5ReadDocumentData(file);
+  };
+  const auto first = write(false);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(write(true), first);
+  EXPECT_NE(write(false), first);
+}
+
+TEST_F(WriterSession, DocumentCallsAreJournalled) {
+  int journal = status::kRefused;
+  ASSERT_GT(Module::CreateV5FileWithJournal(PathOf("a.CATPart"), std::nullopt, journal), 0);
+  ASSERT_EQ(journal, status::kOk);
+  EXPECT_EQ(Module::EnableXmlJournal(std::nullopt), status::kJournalAlreadyOpen);
+  EXPECT_EQ(Module::SetLayers(std::vector{5, 1000}), status::kBadLayer);
+  EXPECT_EQ(Module::CreateFilter(std::vector{5, 6}, "a<b", kHidden), status::kFilterIncomplete);
+  EXPECT_EQ(Module::SetComponentLineType(1, 2), status::kNotAProduct);
+  EXPECT_EQ(Module::SetPreview(AsBytes("image")), status::kOk);
+  Close();
+
+  const std::string text = test::ReadText(PathOf("a.xml"));
+  for (const char* expected :
+       {"<Layer_numbers>5,1000</Layer_numbers>",
+        "<FilterName>a&lt;b</FilterName>\n<LayerCount>1</LayerCount>\n<Layers>5</Layers>",
+        "\"SetComponentLineType\">\n<EID>-6204</EID>", "</Entity4></a.CATPart>"})
+    EXPECT_NE(text.find(expected), text.npos) << expected << " is not in " << text;
+  EXPECT_EQ(test::ReadText(PathOf("a.PREVIEW")), "image");
+}
+
+TEST(WriterTexts, OnlyTheBasicPlaneIsAccepted) {
+  std::string utf8;
+  EXPECT_EQ(CCatV5Module::ConvertPath(u"a\u00E9", utf8), 3);
+  EXPECT_EQ(CCatV5Module::ValidateUtf8(utf8), status::kOk);
+  EXPECT_EQ(CCatV5Module::ConvertPath(u"\U0001F600", utf8), status::kBadWideText);
+  for (const char* text : {"\xC0\xAF", "\xED\xA0\x80", "\xF0\x9F\x98\x80"})
+    EXPECT_EQ(CCatV5Module::ValidateUtf8(text), status::kBadUtf8);
+}
+
+}  // namespace
+}  // namespace quilmora::writer

@@ -1,0 +1,204 @@
+// product_document_test.cpp: products read back with their components, at every release.
+#include "model-v5/container/file.h"
+#include "model-v5/product/product.h"
+#include "session_test.h"
+#include "support/corpus.h"
+#include "support/files.h"
+
+namespace quilmora::writer {
+namespace {
+
+using v5::CC5ProdAsm;
+
+// A quarter turn about z, and a shift.
+constexpr double kTurned[] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20.5, -30, 1};
+constexpr Transform kTurnedPlacement{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20.5, -30}};
+
+class ProductDocument : public WriterAtRelease {
+ protected:
+  std::string WritePart(std::string_view name) {
+    const std::string path = CreatePart(name, GetParam());
+    Close();
+    return path;
+  }
+
+  // A product that holds `component` twice: as it is, and turned under the name "Turned".
+  std::string WritePair(std::string_view name, const std::string& component) {
+    const std::string path = CreateProduct(name, GetParam());
+    EXPECT_EQ(Module::AddExistingComponent(component), 1);
+    EXPECT_EQ(Module::AddExistingComponent(component, kTurned), 2);
+    EXPECT_EQ(Module::SetComponentInstanceName(2, "Turned"), status::kOk);
+    Close();
+    return path;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writer, ProductDocument, kAllReleases, ReleaseName);
+
+TEST_P(ProductDocument, PartTwiceAndSubProductAlsoAfterAMove) {
+  std::filesystem::create_directories(folder_ / "old/parts");
+  const std::string bolt = WritePart("old/parts/bolt.CATPart");
+  const std::string pair = WritePair("old/pair.CATProduct", WritePart("old/nut.CATPart"));
+  CreateProduct("old/top.CATProduct", GetParam());
+  ASSERT_EQ(Module::AddExistingComponent(bolt), 1);
+  ASSERT_EQ(Module::AddExistingComponent(bolt, kTurned), 2);
+  ASSERT_EQ(Module::AddExistingComponent(pair, kTurned), 3);
+  EXPECT_EQ(Module::SetComponentColor(1, {200, 100, 0}), status::kOk);
+  EXPECT_EQ(Module::SetComponentTransparency(1, 60), status::kOk);
+  EXPECT_EQ(Module::SetComponentLineType(1, 3), status::kOk);
+  EXPECT_EQ(Module::SetComponentLineThickness(1, 55), status::kOk);
+  EXPECT_EQ(Module::SetComponentVisibility(2, kHidden), status::kOk);
+  EXPECT_EQ(Module::SetComponentInstanceName(3, "bolt.1"), status::kInstanceNameTaken);
+  EXPECT_EQ(Module::SetComponentInstanceName(3, "Nuts"), status::kOk);
+  ASSERT_EQ(Module::SetFileProperties({.partNumber = "TOP-1",
+                                       .nomenclature = "Frame",
+                                       .addedProperties = {{"Lot", {.integer = 42}}}}),
+            status::kOk);
+  Close();
+
+  for (const std::string_view place : {"old", "new"}) {
+    SCOPED_TRACE(place);
+    std::filesystem::rename(folder_ / "old", folder_ / place);
+    const v5::CC5Product product(folder_ / place / "top.CATProduct");
+    const CC5ProdAsm* root = product.GetRoot();
+    ASSERT_NE(root, nullptr) << product.GetError();
+    EXPECT_EQ(root->partNumber, "TOP-1");
+    EXPECT_EQ(root->specObject->GetStringAttribute("_Nomenclature"), "Frame");
+    const auto* lot =
+        root->specObject->GetObjectAttribute("_BOMRefLiterals")->GetObjectAttribute("Components");
+    EXPECT_EQ(lot->GetLiteralValue().Ints()[0], 42);
+
+    ASSERT_EQ(root->children.size(), 3u);
+    const CC5ProdAsm &plain = root->children[0], &turned = root->children[1],
+                     &nuts = root->children[2];
+    EXPECT_EQ(plain.kind, v5::NodeKind::kPart);
+    EXPECT_EQ(plain.linkState, v5::LinkState::kFound);
+    EXPECT_EQ(plain.path, folder_ / place / "parts/bolt.CATPart");
+    ASSERT_NE(plain.GetActiveRepresentation(), nullptr);
+    EXPECT_EQ(plain.GetActiveRepresentation()->path, plain.path);
+    EXPECT_EQ(plain.instanceName, "bolt.1");
+    EXPECT_EQ(plain.GetTransform(), Transform{});
+    EXPECT_EQ(plain.GetColor(), (Rgb{200, 100, 0}));
+    EXPECT_EQ(plain.GetTransparency(), 60);
+    EXPECT_EQ(plain.records.back().lineType, 3);
+    EXPECT_EQ(plain.records.back().lineThickness, 55);
+    EXPECT_TRUE(plain.IsShown());
+
+    EXPECT_EQ(turned.path, plain.path);
+    EXPECT_EQ(turned.instanceName, "bolt.2");
+    EXPECT_EQ(turned.GetTransform(), kTurnedPlacement);
+    EXPECT_EQ(turned.GetColor(), std::nullopt);
+    EXPECT_FALSE(turned.IsShown());
+
+    EXPECT_EQ(nuts.kind, v5::NodeKind::kProduct);
+    EXPECT_EQ(nuts.instanceName, "Nuts");
+    EXPECT_EQ(nuts.GetTransform(), kTurnedPlacement);
+    ASSERT_EQ(nuts.children.size(), 2u);
+    EXPECT_EQ(nuts.children[1].instanceName, "Turned");
+    EXPECT_EQ(nuts.children[1].GetTransform(), kTurnedPlacement);
+    EXPECT_EQ(nuts.children[1].path, folder_ / place / "nut.CATPart");
+    EXPECT_EQ(nuts.children[1].linkState, v5::LinkState::kFound);
+  }
+}
+
+TEST_P(ProductDocument, OverridesReachOneInstanceDeepInside) {
+  const std::string four =
+      WritePair("four.CATProduct", WritePair("two.CATProduct", WritePart("pin.CATPart")));
+  const std::string top = CreateProduct("top.CATProduct", GetParam());
+  ASSERT_EQ(Module::AddExistingComponent(four), 1);
+  ASSERT_EQ(Module::AddExistingComponent(four), 2);
+  std::vector<SubComponent> inside;
+  ASSERT_EQ(Module::GetSubComponents(2, inside), status::kOk);
+  std::string listed;
+  for (const auto& [name, id, level] : inside)
+    listed += std::to_string(id) + ":" + name + "@" + std::to_string(level) + " ";
+  EXPECT_EQ(listed, "1:two.1@1 2:pin.1@2 3:Turned@2 4:Turned@1 5:pin.1@2 6:Turned@2 ");
+  EXPECT_EQ(Module::SetSubCompColor(2, 5, {1, 2, 3}), status::kOk);
+  EXPECT_EQ(Module::SetSubCompColor(2, 5, {}), status::kOk);  // Leaves it as it is.
+  EXPECT_EQ(Module::SetSubCompVisibility(2, 3, kHidden), status::kOk);
+  EXPECT_EQ(Module::SetSubCompColor(2, 7, {1, 2, 3}), status::kRefused);
+  Close();
+
+  const v5::CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  const auto pin = [&](std::size_t a, std::size_t b, std::size_t c) -> const CC5ProdAsm& {
+    return product.GetRoot()->children.at(a).children.at(b).children.at(c);
+  };
+  EXPECT_EQ(pin(1, 1, 0).GetColor(), (Rgb{1, 2, 3}));
+  EXPECT_EQ(pin(0, 1, 0).GetColor(), std::nullopt);
+  EXPECT_EQ(pin(1, 0, 0).GetColor(), std::nullopt);
+  EXPECT_FALSE(pin(1, 0, 1).IsShown());
+  EXPECT_TRUE(pin(1, 1, 1).IsShown());
+  EXPECT_EQ(pin(1, 1, 1).GetTransform(), kTurnedPlacement);
+}
+
+TEST_P(ProductDocument, ShapeFileGetsAProductAroundIt) {
+  test::WriteText(PathOf("skin.igs"), "any content");
+  const std::string top = CreateProduct("top.CATProduct", GetParam());
+  ASSERT_EQ(Module::AddExistingComponent(PathOf("skin.igs"), kTurned), 1);
+  ASSERT_EQ(Module::SetComponentProductProp(1, {.partNumber = "SKIN"}), status::kOk);
+  Close();
+
+  const v5::CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  ASSERT_EQ(product.GetRoot()->children.size(), 1u);
+  const CC5ProdAsm& skin = product.GetRoot()->children[0];
+  EXPECT_EQ(skin.partNumber, "SKIN");
+  EXPECT_EQ(skin.GetTransform(), kTurnedPlacement);
+  ASSERT_NE(skin.GetActiveRepresentation(), nullptr);
+  EXPECT_EQ(skin.GetActiveRepresentation()->path, PathOf("skin.igs"));
+}
+
+TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
+  const std::string path = CreateProduct("a.CATProduct", GetParam());
+  Close();
+  v5::C5File file;
+  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  const int r = GetParam();
+  const std::map<std::size_t, int> sizes = {
+      {0, 94}, {2, 24}, {3, 1540}, {4, 88}, {6, 40}, {7, 12}, {8, 7}, {9, 329},
+      {11, r <= 6 ? 289 : r <= 9 ? 354 : r == 10 ? 547 : 696}};
+  ASSERT_EQ(file.GetStreams().size(), 13u);
+  for (const auto& [row, size] : sizes)
+    EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
+  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2944);
+}
+
+TEST_F(WriterSession, ComponentsAreChecked) {
+  const std::string part = CreatePart("a.CATPart", 9);
+  EXPECT_EQ(Module::AddExistingComponent(part), status::kComponentOutsideProduct);
+  EXPECT_EQ(Module::SetComponentColor(1, {0, 0, 0}), status::kNotAProduct);
+  Close();
+  CreatePart("A.CATPart", 9);  // Another file, on a system that tells the two names apart.
+  Close();
+  CreateProduct("top.CATProduct", 9);
+  Close();
+  test::WriteText(PathOf("broken.CATPart"), std::string(200, 'x'));
+  test::WriteText(PathOf("notes.txt"), "text");
+
+  const std::string top = CreateProduct("top.CATProduct", 9);
+  EXPECT_EQ(Module::AddExistingComponent(PathOf("none.CATPart")), status::kComponentNotFound);
+  for (const char* name : {"broken.CATPart", "notes.txt", "top.CATProduct"})
+    EXPECT_EQ(Module::AddExistingComponent(PathOf(name)), status::kBadComponentFile) << name;
+  EXPECT_EQ(Module::AddExistingComponent(part, {}, -1), status::kBadParentComponent);
+  ASSERT_EQ(Module::AddExistingComponent(part), 1);
+  ASSERT_EQ(Module::AddExistingComponent(PathOf("A.CATPart")), 2);
+  EXPECT_EQ(Module::SetComponentColor(1, {}), status::kBadColor);
+  EXPECT_EQ(Module::SetComponentColor(3, {0, 0, 0}), status::kRefused);
+  EXPECT_EQ(Module::SetComponentTransparency(1, 256), status::kBadTransparency);
+  EXPECT_EQ(Module::SetComponentLineType(1, 8), status::kBadLineType);
+  EXPECT_EQ(Module::SetComponentLineThickness(1, kUnset), status::kBadLineThickness);
+  EXPECT_EQ(Module::SetComponentInstanceName(1, ""), status::kNoInstanceName);
+  EXPECT_EQ(Module::SetComponentMaterial(1, {}), status::kNotSupported);
+  std::vector<SubComponent> inside;
+  EXPECT_EQ(Module::GetSubComponents(1, inside), status::kNoSubComponents);
+  Close();
+
+  const v5::CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  ASSERT_EQ(product.GetRoot()->children.size(), 2u);
+  EXPECT_NE(product.GetRoot()->children[0].documentId, product.GetRoot()->children[1].documentId);
+}
+
+}  // namespace
+}  // namespace quilmora::writer

@@ -1,0 +1,45 @@
+// session_test.h: a write session in a folder of its own, for one test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "os/files.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/api/session.h"
+
+namespace quilmora::writer {
+
+class WriterSession : public testing::Test {
+ protected:
+  using Module = CCatV5Module;
+
+  WriterSession() { CCatiaV5Session::InitializeV5Session(); }
+  ~WriterSession() override { CCatiaV5Session::TerminateV5Session(); }
+
+  std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
+
+  // Each makes the document current and returns its path.
+  std::string CreatePart(std::string_view name, int release, const ApiRecord& defaults = {}) {
+    EXPECT_EQ(Module::InitializeCATPart(defaults, release), status::kOk);
+    EXPECT_GT(Module::CreateV5File(PathOf(name)), 0);
+    return PathOf(name);
+  }
+  std::string CreateProduct(std::string_view name, int release) {
+    EXPECT_EQ(Module::InitializeCATProduct(release), status::kOk);
+    EXPECT_GT(Module::CreateV5File(PathOf(name)), 0);
+    return PathOf(name);
+  }
+  static void Close() { EXPECT_EQ(Module::CloseV5File(kCurrentDocument), 1); }
+
+  os::TemporaryFolder folder_;
+};
+
+// The parameter is the release index.
+class WriterAtRelease : public WriterSession, public testing::WithParamInterface<int> {};
+
+inline const auto kAllReleases = testing::Range(0, 17);
+
+inline std::string ReleaseName(const testing::TestParamInfo<int>& info) {
+  return "V5R" + std::to_string(10 + info.param);
+}
+
+}  // namespace quilmora::writer
