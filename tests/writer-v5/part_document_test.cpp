@@ -109,14 +109,14 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {26, r < 10 ? 75 : 100},
       {28, 40},
       {29, property + 26},
-      // The fixed pieces, two layers and three filters.
-      {31, 485 + 52 + 66 + 59 + (4 + 2 * 88 + 14) + (4 + 3 * 94 + 14 + 2)},
+      // The frame as real parts have it, two layers and three filters.
+      {31, 670 + (4 + 2 * 87 + 14) + (4 + 3 * 93 + 14 + 2)},
       {32, property + 6},
       {34, 4096},
       {35, property + 6},
       {36, r <= 6 ? 323 : 258},
       {38, r <= 6 ? 289 : r <= 9 ? 354 : 830},
-      {39, r <= 6 ? 239 + nameSize : r <= 9 ? 231 + nameSize : 231},
+      {39, r <= 6 ? 238 + nameSize : r <= 9 ? 231 + nameSize : 231},
   };
   ASSERT_EQ(file_.GetStreams().size(), 40u);
   for (const auto& [row, size] : sizes)
@@ -259,7 +259,7 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
                   ->FindAttribute("_TechnoLinkAttr")
                   ->textValue.ends_with("Geometry:AJAJAAAAAA!"));
 
-  const std::vector<const CC5SpecObject*> stored = Object(kRootId).CollectParameters();
+  const v5::SpecObjects stored = Object(kRootId).GetFeatureList().back()->GetObjects("Components");
   ASSERT_EQ(NamesOf(stored), (Names{"Teeth", "Finish", "Left", "Width"}));
   EXPECT_EQ(stored[0]->GetLiteralValue().Ints()[0], 18);
   EXPECT_TRUE(std::ranges::equal(stored[0]->GetValue("Range").Doubles(), std::vector{10, 1, 20, 1}));
