@@ -26,6 +26,8 @@ class PartDocument : public WriterAtRelease {
     for (const v5::CC5SpecBlock* block : {&*part_, &*product_}) {
       ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
       ASSERT_EQ(block->GetIrregularRecordCount(), 0);
+      for (const CC5SpecObject* object : block->GetObjects().subspan(1))
+        EXPECT_NE(object->GetTypeName(), "") << "no class for " << object->GetName();
     }
   }
 

@@ -1,4 +1,6 @@
 // product_document_test.cpp: products read back with their components, at every release.
+#include <set>
+
 #include "model-v5/container/file.h"
 #include "model-v5/product/product.h"
 #include "session_test.h"
@@ -162,6 +164,51 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
   EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2944);
+}
+
+// The bytes of 315 are also the marker that precedes every byte of a stored path.
+TEST_F(WriterSession, CountsThatLookLikeMarkersReadBack) {
+  constexpr int kFiles = 320, kInstances = 315;
+  const std::string part = CreatePart("a.CATPart", 9);
+  Close();
+  const std::string top = CreateProduct("top.CATProduct", 9);
+  for (int i = 0; i < kInstances; ++i) ASSERT_GT(Module::AddExistingComponent(part), 0);
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string copy = PathOf(std::to_string(i) + std::string(180 + i % 60, 'n') + ".CATPart");
+    std::filesystem::copy_file(part, copy);
+    for (int n = 0; n < (i == 0 ? kInstances / 3 : 1); ++n)
+      ASSERT_GT(Module::AddExistingComponent(copy), 0);
+  }
+  Close();
+
+  const v5::CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  std::set<std::string> files;
+  for (const CC5ProdAsm& child : product.GetRoot()->children)
+    if (child.linkState == v5::LinkState::kFound) files.insert(child.path);
+  EXPECT_EQ(files.size(), kFiles + 1u);
+}
+
+// The placements, kinds and names beneath a node.
+std::string Outline(const CC5ProdAsm& node) {
+  std::string text;
+  for (const CC5ProdAsm& child : node.children)
+    text += child.instanceName + "@" + std::to_string(child.GetTransform().origin.x) + "(" +
+            std::to_string(static_cast<int>(child.kind)) + Outline(child) + ")";
+  return text;
+}
+
+TEST_F(WriterSession, RealProductsCanBeComponents) {
+  SKIP_WITHOUT_CORPUS();
+  for (const test::CorpusCase& real : test::CorpusCases("product")) {
+    SCOPED_TRACE(real.path);
+    const std::string top = CreateProduct("top.CATProduct", 16);
+    EXPECT_EQ(Module::AddExistingComponent(real.path.string()), 1);
+    Close();
+    const v5::CC5Product written(top), original(real.path);
+    ASSERT_NE(written.GetRoot(), nullptr) << written.GetError();
+    EXPECT_EQ(Outline(written.GetRoot()->children.at(0)), Outline(*original.GetRoot()));
+  }
 }
 
 TEST_F(WriterSession, ComponentsAreChecked) {

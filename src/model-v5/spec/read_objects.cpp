@@ -206,7 +206,8 @@ void SpecReader::ReadDataObject(CC5SpecObject& object) {
   const std::size_t count = in_.ReadCount();
   if (Since(spec_level::kIndexedTypes)) ReadIdentifier();
 
-  if (name == "BrpLocation" && className == "CATEarlySpecBrpLocation")
+  // Either name marks a location: one that a translator wrote has only the second.
+  if (name == "BrpLocation" || className == "CATEarlySpecBrpLocation")
     return ReadBrpLocation(object, count);
 
   object.hasPrivateData_ = true;
