@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "writer-v5/document/encoding.h"
 #include "writer-v5/document/feature_stream.h"
+#include "writer-v5/document/magnitudes.h"
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/part/part_tree.h"
 
@@ -38,6 +39,19 @@ TEST(DocumentBytes, CodesChangeFormAtTheirLimits) {
   EXPECT_EQ(Encoded(WriteNameReference, 203), "32CB000000");
   EXPECT_EQ(Encoded(WriteNewName, std::string(48, 'a')).substr(0, 4), "3161");
   EXPECT_EQ(Encoded(WriteNewName, std::string(49, 'a')).substr(0, 12), "003100000061");
+}
+
+TEST(DocumentBytes, EveryParameterKindHasAClass) {
+  for (int kind = 0; kind <= 246; ++kind) ASSERT_TRUE(ParameterMagnitudes(kind)) << kind;
+  EXPECT_FALSE(ParameterMagnitudes(247));
+  const auto describe = [](int kind) {
+    const Magnitude magnitude = *ParameterMagnitudes(kind);
+    return fmt::format("{} {:04X} {}", magnitude.name, magnitude.type.index,
+                       Hex(magnitude.type.id.ToBytes()));
+  };
+  EXPECT_EQ(describe(5), "LENGTH 0038 11EAD4E400000F70452BC6F700000037");
+  EXPECT_EQ(describe(210), "Exothermy 03A0 11EAD4E400001F7C45DDBB480000072E");
+  EXPECT_EQ(describe(217), "ELECTRICAL_CONDUCTIVITY 0008 11EAD4E400000F70452BC6F700000025");
 }
 
 Bytes StreamWithColouredFace(int releaseIndex) {
