@@ -69,10 +69,11 @@ TEST(DocumentBytes, FlatFeatureStream) {
   EXPECT_TRUE(Contains(stream, "000C" + Hex("GSMInternal") + "80302A000080152347498015234749" +
                                    "801A67598F000182EA0400000081E5" +
                                    "2E0000001103809BE8250000584B36FA40D80008119E07000000050009"
-                                   "09000000000C000000000000000000000400000000" + "88"));
+                                   "09000000000C000000000000000000000400000000" +
+                                   "88"));
   // The end of the objects, then the links of the manager and the first of the part.
-  EXPECT_TRUE(Contains(stream, "DE04FEFE12" + Hex("CATCatalogManager") + "FEFEFE" + "10FE" +
-                                   "37" + "86818486888A8C"));
+  EXPECT_TRUE(Contains(stream, "DE04FEFE12" + Hex("CATCatalogManager") + "FEFEFE" + "10FE" + "37" +
+                                   "86818486888A8C"));
   EXPECT_TRUE(Contains(stream, "8783818181B2B3DD0081838B87848484848484988284818881"));
   EXPECT_TRUE(Contains(stream, "8EEC8403FF0010C8"));
 }
@@ -81,13 +82,15 @@ TEST(DocumentBytes, BlockFeatureStream) {
   const Bytes stream = StreamWithColouredFace(16);
   EXPECT_EQ(Hex(ByteView(stream).first(11)), Hex("OSMX") + "A7820047000000");
   EXPECT_EQ(Hex(ByteView(stream).subspan(82, 18)), "0C" + Hex("V5R26SP0HF0") + "E7044C533D30");
-  EXPECT_TRUE(Contains(stream, "86E5"
-                               "3B000000110309DC64110000011E35DC47A1000000011400000012000210"
-                               "09DC64110000011E35DC47A100000007000C0000000000000000000004F9D23248"
-                               "E681"));
+  EXPECT_TRUE(Contains(stream,
+                       "86E5"
+                       "3B000000110309DC64110000011E35DC47A1000000011400000012000210"
+                       "09DC64110000011E35DC47A100000007000C0000000000000000000004F9D23248"
+                       "E681"));
   // The catalogue of face names is the eleventh link.
-  EXPECT_TRUE(Contains(stream, "80171A0000E8E01837"
-                               "868182E8016F8184E8016F8187E8016F818BE8016F818CE8016F81FE"));
+  EXPECT_TRUE(Contains(stream,
+                       "80171A0000E8E01837"
+                       "868182E8016F8184E8016F8187E8016F818BE8016F818CE8016F81FE"));
   EXPECT_TRUE(Contains(stream, "8480312A00008680332A00008880352A00008A808C2A00008C802F2A0000"));
   EXPECT_TRUE(Contains(stream, "818181818783818181B2B38120DD0081838B87848484848484988284818881"));
 }
@@ -115,10 +118,13 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   const ByteView file = AsBytes(text);
   // The streams fill the file up to a directory of 9202 + 4 * 23 bytes.
   const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
-  EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
-                                     std::string(72, '0') + "5F0D0A00");
-  EXPECT_EQ(Hex(file.subspan(64, 44)), "5EF4AC0101000000F00000000200000002000000"
-                                       "14000000" "200600000000000000000000" "7300000038000000");
+  EXPECT_EQ(Hex(file.first(64)),
+            "56355F4346563200" + sizes + std::string(16, 'F') + std::string(72, '0') + "5F0D0A00");
+  EXPECT_EQ(Hex(file.subspan(64, 44)),
+            "5EF4AC0101000000F00000000200000002000000"
+            "14000000"
+            "200600000000000000000000"
+            "7300000038000000");
   EXPECT_EQ(Hex(file.subspan(64 + 24 + 1540, 96)),
             "0600BF002E00000000000000000200E7010000010100000001000000010000000100000000000000"
             "0700001A00000000"

@@ -50,8 +50,11 @@ TEST_F(WriterSession, RefusedSettingsBlockTheirKindUntilAClose) {
   EXPECT_EQ(Module::CreateFilter(std::vector{2}, "f", kShown), status::kNotAPart);
   EXPECT_EQ(Module::CloseV5File(9999), status::kCloseFailed);
   EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
-  EXPECT_EQ(v5::C5ProbeV5File(part).release, 10);
-  EXPECT_EQ(v5::C5ProbeV5File(product).type, v5::DocumentType::kProduct);
+  for (const std::string& path : {part, product}) {
+    v5::C5File file;
+    ASSERT_EQ(file.Open(path), 0);
+    EXPECT_EQ(v5::C5ReadSummary(file).release, 10);
+  }
 }
 
 TEST_F(WriterSession, FullDiskFailsAndKeepsTheOldFile) {

@@ -53,9 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, PartDocument, kAllReleases, ReleaseName);
 TEST_P(PartDocument, EmptyPartHasItsPlanesBodyLayersAndFilters) {
   Create();
   ASSERT_NO_FATAL_FAILURE(SaveAndRead());
-  const v5::C5ProbeResult probe = v5::C5ProbeV5File(path_);
-  EXPECT_EQ(probe.type, v5::DocumentType::kPart) << probe.error;
-  EXPECT_EQ(probe.release, 10 + GetParam());
+  EXPECT_EQ(v5::C5ReadSummary(file_).release, 10 + GetParam());
 
   ASSERT_NE(part_->GetMainObject(), nullptr);
   const v5::SpecObjects planes = part_->GetMainObject()->GetObjects("_ReferencePlanes");
@@ -101,7 +99,10 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {12, 70},
       {13, 190},
       {15, r <= 9 ? 306 : 246},
-      {16, r <= 6 ? 283 : r == 7 ? 373 : r <= 9 ? 391 : 427},
+      {16, r <= 6   ? 283
+           : r == 7 ? 373
+           : r <= 9 ? 391
+                    : 427},
       {17, 142},
       {19, property},
       {22, property},
@@ -117,8 +118,12 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {34, 4096},
       {35, property + 6},
       {36, r <= 6 ? 323 : 258},
-      {38, r <= 6 ? 289 : r <= 9 ? 354 : 830},
-      {39, r <= 6 ? 238 + nameSize : r <= 9 ? 231 + nameSize : 231},
+      {38, r <= 6   ? 289
+           : r <= 9 ? 354
+                    : 830},
+      {39, r <= 6   ? 238 + nameSize
+           : r <= 9 ? 231 + nameSize
+                    : 231},
   };
   ASSERT_EQ(file_.GetStreams().size(), 40u);
   for (const auto& [row, size] : sizes)
@@ -130,8 +135,8 @@ TEST_P(PartDocument, ShapesFindTheirBodiesAndNames) {
   const ShapeFeature first = tree.AddSolid("", {{3, {QNRColor{1, 2, 3}, 200}}, {12, {{}, 40}}});
   const ShapeFeature second = tree.AddSolid("Rib", {});
   // Enough classes that the later ones no longer fit the short form of the older links.
-  for (const WireKind kind : {WireKind::kPoint, WireKind::kLine, WireKind::kCircle,
-                              WireKind::kSpline, WireKind::kPlane})
+  for (const WireKind kind :
+       {WireKind::kPoint, WireKind::kLine, WireKind::kCircle, WireKind::kSpline, WireKind::kPlane})
     tree.AddWire(kind, "");
   const ShapeFeature rail = tree.AddWire(WireKind::kSpline, "Rail");
   tree.AddWire(WireKind::kPoint, "Rail");
@@ -158,19 +163,22 @@ TEST_P(PartDocument, ShapesFindTheirBodiesAndNames) {
   EXPECT_EQ(Object(axes.feature).GetTypeName(), "AxisSystem");
   EXPECT_EQ(Object(axes.feature).GetIntAttribute("_Cur"), 1);
   EXPECT_EQ(Object(old.feature).GetIntAttribute("_Cur"), 0);
-  EXPECT_EQ(Object(old.feature).GetObjectAttribute("_Coord", 1)->GetLiteralValue().Doubles()[0], 2.5);
+  EXPECT_EQ(Object(old.feature).GetObjectAttribute("_Coord", 1)->GetLiteralValue().Doubles()[0],
+            2.5);
 
   EXPECT_EQ(Object(rail.feature).GetLineColor(), (Rgb{9, 8, 7}));
   EXPECT_EQ(Object(rail.feature).GetLayer(), 300);
   EXPECT_FALSE(Object(rail.feature).IsVisible());
-  EXPECT_FALSE(Object(second.feature).IsVisible() && Object(second.feature).GetParent()->IsVisible());
+  EXPECT_FALSE(Object(second.feature).IsVisible() &&
+               Object(second.feature).GetParent()->IsVisible());
 
   const v5::SpecObjects faces = Object(first.feature).GetFeatureList();
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_EQ(faces[0]->GetMeshColor(), (Rgb{1, 2, 3}));
   EXPECT_EQ(faces[0]->GetOwnMeshTransparency(), 200);
   EXPECT_EQ(faces[1]->GetOwnMeshTransparency(), 40);
-  const CC5SpecObject* location = faces[1]->GetObjectAttribute("Label")->GetObjectAttribute("_Support");
+  const CC5SpecObject* location =
+      faces[1]->GetObjectAttribute("Label")->GetObjectAttribute("_Support");
   ASSERT_NE(location, nullptr);
   EXPECT_TRUE(std::ranges::equal(location->GetMembers(), std::vector<int>{2, 0, 0, 0, '1', '2'}));
   EXPECT_TRUE(std::ranges::equal(location->GetExtraIds(), std::vector{first.feature}));
@@ -184,7 +192,8 @@ TEST_P(PartDocument, BodiesNestAndCarryTheirLooks) {
           .bodyKind = hybrid ? BodyKind::kOrderedGeometricalSet : BodyKind::kGeometricalSet,
           .layerName = "Seven"});
   const auto create = [](BodyKind kind, int parent) {
-    return Module::CreateCurrentBody({.name = "Main", .visibility = kHidden, .bodyKind = kind}, parent);
+    return Module::CreateCurrentBody({.name = "Main", .visibility = kHidden, .bodyKind = kind},
+                                     parent);
   };
   EXPECT_EQ(create(BodyKind::kPartBody, 2), status::kBadBodyNesting);
   EXPECT_EQ(create(BodyKind::kGeometricalSet, 1), status::kBadBodyNesting);
@@ -264,7 +273,8 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
   const v5::SpecObjects stored = Object(kRootId).GetFeatureList().back()->GetObjects("Components");
   ASSERT_EQ(NamesOf(stored), (Names{"Teeth", "Finish", "Left", "Width"}));
   EXPECT_EQ(stored[0]->GetLiteralValue().Ints()[0], 18);
-  EXPECT_TRUE(std::ranges::equal(stored[0]->GetValue("Range").Doubles(), std::vector{10, 1, 20, 1}));
+  EXPECT_TRUE(
+      std::ranges::equal(stored[0]->GetValue("Range").Doubles(), std::vector{10, 1, 20, 1}));
   EXPECT_EQ(stored[1]->GetValue("ListOfValues").Strings()[1], "polished");
   EXPECT_EQ(stored[3]->GetLiteralValue().Doubles()[0], 4.25);
   EXPECT_EQ(stored[3]->GetLiteralText(), "LENGTH");

@@ -158,8 +158,9 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
   ASSERT_EQ(file.Open(path), 0) << file.GetError();
   const int r = GetParam();
   const std::map<std::size_t, int> sizes = {
-      {0, 94}, {2, 24}, {3, 1540}, {4, 88}, {6, 40}, {7, 12}, {8, 7}, {9, 329},
-      {11, r <= 6 ? 289 : r <= 9 ? 354 : r == 10 ? 547 : 696}};
+      {0, 94}, {2, 24},  {3, 1540},
+      {4, 88}, {6, 40},  {7, 12},
+      {8, 7},  {9, 329}, {11, r <= 6 ? 289 : r <= 9 ? 354 : r == 10 ? 547 : 696}};
   ASSERT_EQ(file.GetStreams().size(), 13u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
@@ -174,7 +175,8 @@ TEST_F(WriterSession, CountsThatLookLikeMarkersReadBack) {
   const std::string top = CreateProduct("top.CATProduct", 9);
   for (int i = 0; i < kInstances; ++i) ASSERT_GT(Module::AddExistingComponent(part), 0);
   for (int i = 0; i < kFiles; ++i) {
-    const std::string copy = PathOf(std::to_string(i) + std::string(180 + i % 60, 'n') + ".CATPart");
+    const std::string copy =
+        PathOf(std::to_string(i) + std::string(180 + i % 60, 'n') + ".CATPart");
     std::filesystem::copy_file(part, copy);
     for (int n = 0; n < (i == 0 ? kInstances / 3 : 1); ++n)
       ASSERT_GT(Module::AddExistingComponent(copy), 0);
