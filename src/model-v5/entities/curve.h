@@ -87,12 +87,16 @@ class CC5Curve : public CC5Entity {
 
  private:
   bool EndsMeet(int order) const;
+  bool IsStraight() const;
 };
 
 // Null when the record is no curve, or when it or anything it rests on cannot be read. A curve on
 // a surface uses that of its face if `owner` is a segment of a loop.
 std::unique_ptr<CC5Curve> C5CreateCurveEntity(CC5Part& part, int record, CC5Entity* owner);
 
+// Empty when the direction is zero.
+std::optional<CanonicalCurve> MakeCanonicalLine(const Vec3& origin, const Vec3& direction,
+                                                Interval range);
 // An ellipse's angles, moved by whole turns so that they start within the first.
 Interval NormalizeAngles(Interval angles);
 

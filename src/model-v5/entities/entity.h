@@ -68,6 +68,7 @@ class CC5Entity {
 
  protected:
   DocumentServices& GetServices() const;
+  void DropExporter() { exporter_.reset(); }
 
   // Hands this entity's shown and active state to a new member, which may be null.
   template <class Member>

@@ -58,5 +58,6 @@ using CC5CompoundGroup = WithTypeCode<CC5Group, entity_type::kCompoundGroup>;
 
 // The type code of a body record's group, by the types of its members; kNoValue for none.
 int C5GeomGetTopRecordKind(const C5GeomContext& geometry, int record);
+std::unique_ptr<CC5Group> C5CreateGroupEntity(CC5Part& part, int record);
 
 }  // namespace quilmora::v5

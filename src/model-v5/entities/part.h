@@ -21,8 +21,7 @@ struct ApproximationSettings {
 // Usable with a geometry stream alone; a document derives from it and sets its services.
 class CC5Part : public CC5Entity {
  public:
-  CC5Part();
-  ~CC5Part() override;
+  CC5Part() : CC5Entity(*this, kNoValue, nullptr) {}
 
   int GetTypeCode() const override { return entity_type::kPart; }
   // Walks the axis systems, then the node objects if the creator wants those, else the groups and
@@ -64,6 +63,9 @@ class CC5Part : public CC5Entity {
 
  private:
   friend class NestingGuard;
+
+  bool WantsNodeObjects();
+  int ExportFiltered(std::unique_ptr<CC5Entity> entity) const;
 
   C5GeomContext context_;
   ApproximationSettings settings_;

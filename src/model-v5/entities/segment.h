@@ -52,7 +52,9 @@ class CC5CurveSegment : public CC5Entity {
   std::optional<double> ComputeStartParam() { return ComputeParam(SegmentSide::kStart); }
   std::optional<double> ComputeEndParam() { return ComputeParam(SegmentSide::kEnd); }
   // Both ends, without the help of the loop's other uses.
-  SegmentEnds ComputeParameterEntry();
+  SegmentEnds ComputeParameterEntry() {
+    return {FindEnd(SegmentSide::kStart), FindEnd(SegmentSide::kEnd)};
+  }
 
   // Start and end as `low` and `high`, which may decrease, snapped into the curve's range and
   // moved to the period that the loop's senses ask for.
@@ -81,11 +83,14 @@ class CC5CurveSegment : public CC5Entity {
   std::optional<UvBox> GetUVBox();
 
  private:
+  int GetPointRecord(SegmentSide side) const;
+  SegmentEnd FindEnd(SegmentSide side);
   std::optional<double> ComputeParam(SegmentSide side);
   std::optional<Interval> GetAdjustedEnds(std::optional<Interval> ends);
 
   int support_, index_;
   std::optional<std::unique_ptr<CC5Curve>> basis_;
+  std::optional<Interval> adjustedEnds_;
 };
 
 template <int kCurveType>

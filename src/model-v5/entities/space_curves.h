@@ -86,6 +86,10 @@ class Piecewise : public Base {
   std::optional<Interval> GetParameterLimits() const final { return GetBreakpoints()->GetRange(); }
 };
 
+// Over an increasing range; a rational B-spline has none. They may throw nurbs::Error.
+poly::CurveBlock MakeExactBlock(const V5PolyCurve& chain, Interval range);
+std::optional<poly::CurveBlock> MakeExactBlock(const BSplineCurveRecord& spline, Interval range);
+
 class CC5PolynomialCurve final : public Piecewise<WithData<CC5Curve, V5PolyCurve>> {
  public:
   using Piecewise::Piecewise;

@@ -54,6 +54,10 @@ class CC5Surface : public CC5Entity {
   double Map(int axis, double natural) const;
   double Unmap(int axis, double stored) const;
   UvPoint Unmap(const UvPoint& stored) const;
+  // In increasing order.
+  Interval UnmapRange(int axis, Interval stored) const {
+    return Ordered({Unmap(axis, stored.low), Unmap(axis, stored.high)});
+  }
   // natural = scale * stored + offset; empty when the maps are not linear.
   struct Mapping {
     Vec2 scale, offset;

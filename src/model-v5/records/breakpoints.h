@@ -25,13 +25,11 @@ struct Breakpoints {
     const auto next = std::upper_bound(values.begin() + 1, values.end() - 1, t);
     return {static_cast<int>(next - values.begin()), t - next[-1]};
   }
-  // Spans beyond either end give that end.
-  double SpanToGlobal(SpanParameter at) const {
-    if (at.span < 1) return values.front();
-    return at.span > GetSpanCount() ? values.back() : values[at.span - 1] + at.local;
-  }
-  int MapSpanIndex(int stored) const {
-    return static_cast<int>(std::clamp(0LL + stored + spanOffset, 0LL, GetSpanCount() + 1LL));
+  // A place as other records give it. Spans beyond either end give that end.
+  double SpanToGlobal(SpanParameter stored) const {
+    const long long span = 0LL + stored.span + spanOffset;
+    if (span < 1) return values.front();
+    return span > GetSpanCount() ? values.back() : values[span - 1] + stored.local;
   }
 };
 

@@ -1,4 +1,5 @@
-// curve_records.cpp: the map from an edge's parameter to that of one of its curves.
+// curve_records.cpp: evaluates B-splines, and the map from an edge's parameter to that of one of
+// its curves.
 #include "model-v5/records/curve_records.h"
 
 namespace quilmora::v5 {
@@ -24,6 +25,12 @@ double MapLinearly(double x, Interval from, Interval to) {
 }
 
 }  // namespace
+
+CurvePoint C5GeomBSplineCurveEvaluate(const BSplineCurveRecord& spline, double t, int order) {
+  std::array<Vec3, 3> values;
+  spline.curve.Derivatives(t, std::span(values).first(order + 1));
+  return {values[0], values[1], values[2]};
+}
 
 std::optional<double> C5GeomReparamMap(const ReparamRecord& map, double x) {
   const ReparamRecord::Piece* piece = FindLastPiece(map);

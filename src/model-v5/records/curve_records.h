@@ -78,6 +78,8 @@ struct BSplineCurveRecord {
   Breakpoints breaks;  // The distinct knots.
 };
 
+CurvePoint C5GeomBSplineCurveEvaluate(const BSplineCurveRecord& spline, double t, int order);
+
 // The curves below lie in the stored parameters of the surface that they link.
 
 struct EdgeLineRecord {

@@ -21,6 +21,10 @@ struct LawValue {
   double value = 0, d1 = 0, d2 = 0;
 };
 
+inline CurvePoint Transformed(const Transform& map, const CurvePoint& at) {
+  return {map.Point(at.point), map.Vector(at.d1), map.Vector(at.d2)};
+}
+
 inline SurfacePoint Transformed(const Transform& map, const SurfacePoint& at) {
   return {map.Point(at.point), map.Vector(at.du),  map.Vector(at.dv),
           map.Vector(at.duu),  map.Vector(at.duv), map.Vector(at.dvv)};

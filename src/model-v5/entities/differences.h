@@ -1,0 +1,16 @@
+// differences.h: derivatives from points alone, by differences of shrinking step.
+#pragma once
+#include "model-v5/entities/approximation.h"
+
+namespace quilmora::v5 {
+
+// Where curves and surfaces without limits of their own may be evaluated.
+inline constexpr Interval kUnlimited{-1e7, 1e7};
+
+// The point and its derivatives up to `order`, one-sided near an end of `limits`.
+std::optional<CurvePoint> Differentiate(const PointFunction& curve, double t, int order,
+                                        Interval limits);
+// The mixed derivative, taken a little further inside when `uv` is near a side of `limits`.
+std::optional<Vec3> MixedDifference(const CC5Surface& surface, Vec2 uv, const UvBox& limits);
+
+}  // namespace quilmora::v5
