@@ -160,7 +160,7 @@ enum { PK_PARAM_periodic_no = 18020, PK_PARAM_periodic_yes = 18021 };
 
 typedef struct PK_PARAM_sf_t {
   PK_INTERVAL_t range; /* An unbounded end is -1e4 or 1e4. */
-  int periodic;
+  int periodic;        /* Yes if the surface closes, smoothly or not. */
 } PK_PARAM_sf_t;
 
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_ask_params(PK_SURF_t surf, PK_PARAM_sf_t params[2]);

@@ -1,6 +1,7 @@
 // guard.h: what every entry point of the C interface is wrapped in, and its conversions.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <span>
 
 #include "kernel/api/session.h"
@@ -53,6 +54,25 @@ T& Arg(T* pointer) {
 template <class T>
 T& Out(T* pointer) {
   return Arg(pointer) = T{};
+}
+
+// Stores in `*result` the tag that make(session) returns, or null if it throws.
+template <class Make>
+PK_ERROR_code_t Making(Tag* result, Make&& make) noexcept {
+  if (result != nullptr) *result = PK_ENTITY_null;
+  return Guarded([&](Session& session) {
+    Tag& tag = Arg(result);
+    tag = make(session);
+  });
+}
+
+// Stores in `*result` the answer, a function or member, about the T that `tag` names.
+template <class T, class Result, class Answer>
+PK_ERROR_code_t Asking(Tag tag, Result* result, Answer&& answer) noexcept {
+  return InSession([&](Session& session) {
+    Result& out = Out(result);
+    out = std::invoke(answer, session.Get<T>(tag));
+  });
 }
 
 template <class T>

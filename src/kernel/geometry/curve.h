@@ -14,6 +14,8 @@ namespace quilmora::kernel {
 inline constexpr double kResolution = 1e-8;
 // Stands for an unbounded parameter; models lie within 500 m of the origin.
 inline constexpr double kUnbounded = 1e4;
+// The most that a circle turns between two of its breaks.
+inline constexpr double kBreakAngle = kPi / 4;
 
 // One parameter of a curve or surface.
 struct Parameter {
@@ -32,6 +34,8 @@ struct Parameter {
     return closed ? t + Period() * std::round((target - t) / Period()) : t;
   }
 };
+
+inline constexpr Parameter kFullTurn{.range = {0, kTwoPi}, .closed = true, .periodic = true};
 
 class Geometry {
  public:
@@ -101,6 +105,10 @@ double CurveLength(const Curve& curve, Interval range);
 double InvertWithin(const Curve& curve, Interval range, const Vec3& point);
 // `breaks` with each gap cut into `pieces`.
 std::vector<double> Subdivided(const std::vector<double>& breaks, int pieces);
+// The ends of `range` and, between them, the sorted `values` that lie within the parameter's own
+// range, repeated each period if it is closed.
+std::vector<double> BreaksWithin(const std::vector<double>& values, const Parameter& param,
+                                 Interval range);
 // Equal steps over `range`, none longer than `step`.
 std::vector<double> EvenBreaks(Interval range, double step);
 

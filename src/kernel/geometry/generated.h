@@ -4,6 +4,12 @@
 
 namespace quilmora::kernel {
 
+// A point of the generating curve with the motion taken out, from which to start an inversion.
+struct ProfileSeed {
+  double u;
+  Vec3 point;
+};
+
 // section(u) + v direction
 struct SweptSurface final : Surface {
   static constexpr PK_CLASS_t kClass = PK_CLASS_swept;
@@ -18,6 +24,9 @@ struct SweptSurface final : Surface {
 
   const CurvePtr section;
   const Vec3 direction;
+
+ private:
+  mutable std::vector<ProfileSeed> seeds_;
 };
 
 // profile(u) turned by v, right-handed, about the axis through `base`.
@@ -35,6 +44,14 @@ struct SpunSurface final : Surface {
 
   const CurvePtr profile;
   const Vec3 base, axis;
+
+ private:
+  // The part of a vector that is square to the axis.
+  Vec3 Radial(const Vec3& vector) const { return vector - axis * Dot(vector, axis); }
+  // A point turned into one half plane, as (distance from the axis, height, 0).
+  Vec3 Flatten(const Vec3& point) const;
+
+  mutable std::vector<ProfileSeed> seeds_;
 };
 
 // base(u, v) + distance times its normal.

@@ -7,6 +7,12 @@
 
 namespace quilmora::kernel {
 
+// The rotation or reflection, with a uniform scale, that `matrix` is to within 1e-4. Throws if it
+// is none.
+Transform ExactSimilarity(const Transform& matrix);
+// Exactly 1 for a rigid motion.
+double ScaleOf(const Transform& similarity);
+
 // Moves each curve and surface once, so that what was shared stays shared.
 class GeometryMover {
  public:
@@ -16,8 +22,9 @@ class GeometryMover {
   };
   struct MovedSurface {
     SurfacePtr surface;
-    Vec2 scale{1, 1};
+    Vec2 scale{1, 1};      // The new parameters are the old ones times this, plus the shift.
     bool flipped = false;  // Its normal is opposite to the moved old normal.
+    Vec2 shift;
   };
 
   explicit GeometryMover(const Transform& motion);

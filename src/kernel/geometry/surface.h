@@ -52,17 +52,16 @@ class Surface : public Geometry {
   virtual bool IsStraight(int /*axis*/) const { return false; }
 
  protected:
+  std::array<Parameter, 2> params_;
+
+ private:
   struct Seed {
     Vec2 uv;
     Vec3 point;
   };
-  // Starting points for Invert; by default a grid over the breaks.
-  virtual std::vector<Seed> MakeSeeds() const;
+  std::vector<Seed> MakeSeeds() const;
 
-  std::array<Parameter, 2> params_;
-
- private:
-  mutable std::vector<Seed> seeds_;
+  mutable std::vector<Seed> seeds_;  // Starting points for Invert, made on first use.
 };
 
 using SurfacePtr = std::shared_ptr<const Surface>;

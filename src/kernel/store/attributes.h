@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <span>
 #include <string>
 
 #include "kernel/store/store.h"
@@ -90,6 +91,9 @@ class AttributeDefinitions {
   const AttributeDefinition* name_;
   const AttributeDefinition* colour_;
 };
+
+// Three values from 0 to 1.
+bool IsColour(std::span<const double> values);
 
 // The first of that definition, or null.
 const Attribute* FindAttribute(const Entity* owner, const AttributeDefinition* definition);

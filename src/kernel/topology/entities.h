@@ -90,6 +90,7 @@ struct Body : EntityOf<Body, PK_CLASS_body> {
 // A rotation, reflection or uniform scale, and a translation.
 struct Placement : EntityOf<Placement, PK_CLASS_transf> {
   Transform transform;
+  bool inInstance = false;  // Then it goes only with that instance.
 };
 
 struct Instance : EntityOf<Instance, PK_CLASS_instance> {

@@ -1,0 +1,226 @@
+// form_calls.cpp: the entry points that turn standard forms into geometry, and back.
+#include <quilmora/kernel/geometry.h>
+
+#include "kernel/api/guard.h"
+#include "kernel/geometry/analytic.h"
+#include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
+#include "kernel/geometry/spline_form.h"
+
+using namespace quilmora;
+using namespace quilmora::kernel;
+
+namespace {
+
+// Directions this near to unit and square are made exactly so.
+constexpr double kDirectionSlack = 1e-6;
+
+Vec3 UnitFromC(const PK_VECTOR_t& vector) {
+  const Vec3 unit = FromC(vector);
+  Require(std::abs(Length(unit) - 1) < kDirectionSlack, PK_ERROR_not_a_unit_vector,
+          "a direction is not a unit vector");
+  return unit;
+}
+
+Transform FrameFromC(const PK_AXIS2_sf_t& form) {
+  const Vec3 axis = UnitFromC(form.axis), reference = UnitFromC(form.ref_direction);
+  Require(std::abs(Dot(axis, reference)) < kDirectionSlack, PK_ERROR_not_perpendicular,
+          "the reference direction is not perpendicular to the axis");
+  return MakeFrame(FromC(form.location), axis, reference);
+}
+
+PK_AXIS2_sf_t FrameToC(const Transform& frame) {
+  return {ToC(frame.origin), ToC(frame.z), ToC(frame.x)};
+}
+
+nurbs::KnotVector KnotsFromC(const PK_KNOTS_sf_t& form) {
+  auto knots = nurbs::KnotVector::FromRuns(form.degree, ArrayArg(form.n_knots, form.knots),
+                                           ArrayArg(form.n_knots, form.multiplicities));
+  Require(knots.PointCount() == form.n_vertices, PK_ERROR_bad_geometry,
+          "the knots do not suit the number of vertices");
+  return knots;
+}
+
+PK_KNOTS_sf_t KnotsToC(const nurbs::KnotVector& knots, const Parameter& param) {
+  const DistinctKnots distinct(knots);
+  return {.degree = knots.Degree(),
+          .n_vertices = knots.PointCount(),
+          .n_knots = static_cast<int>(distinct.values.size()),
+          .knots = NewArray(distinct.values),
+          .multiplicities = NewArray(distinct.multiplicities),
+          .is_periodic = param.periodic,
+          .is_closed = param.closed};
+}
+
+template <class Form>
+std::vector<nurbs::HPoint> VerticesFromC(const Form& form, long count) {
+  const VertexLayout layout = VertexLayout::Checked(form.vertex_dim, form.is_rational);
+  return layout.Unpack({&Arg(form.vertices), static_cast<std::size_t>(count * form.vertex_dim)});
+}
+
+// make(session, form) gives the geometry.
+template <class Form, class Make>
+PK_ERROR_code_t Create(const Form* form, Tag* tag, Make&& make) {
+  return Making(tag,
+                [&](Session& session) { return session.AddGeometry(make(session, Arg(form))); });
+}
+
+// For a T that is constructed from a frame and some members of its form.
+template <class T, class Form, class... Sizes>
+PK_ERROR_code_t CreateInFrame(const Form* form, Tag* tag, Sizes... sizes) {
+  return Create(form, tag, [&](Session&, const Form& given) {
+    return std::make_shared<T>(FrameFromC(given.basis_set), given.*sizes...);
+  });
+}
+
+template <class T, class Form, class... Sizes>
+PK_ERROR_code_t AskInFrame(Tag tag, Form* form, Sizes... sizes) {
+  return InSession([&](Session& session) {
+    const auto geometry = session.GetGeometry<T>(tag);
+    Arg(form) = {FrameToC(geometry->frame), *geometry.*sizes...};
+  });
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_LINE_create(const PK_LINE_sf_t* form, PK_CURVE_t* line) {
+  return Create(form, line, [](Session&, const PK_LINE_sf_t& given) {
+    return std::make_shared<Line>(FromC(given.basis_set.location), UnitFromC(given.basis_set.axis));
+  });
+}
+
+PK_ERROR_code_t PK_LINE_ask(PK_CURVE_t line, PK_LINE_sf_t* form) {
+  return InSession([&](Session& session) {
+    const auto asked = session.GetGeometry<Line>(line);
+    Arg(form) = {{ToC(asked->origin), ToC(asked->direction)}};
+  });
+}
+
+PK_ERROR_code_t PK_CIRCLE_create(const PK_CIRCLE_sf_t* form, PK_CURVE_t* circle) {
+  return CreateInFrame<Circle>(form, circle, &PK_CIRCLE_sf_t::radius);
+}
+
+PK_ERROR_code_t PK_CIRCLE_ask(PK_CURVE_t circle, PK_CIRCLE_sf_t* form) {
+  return AskInFrame<Circle>(circle, form, &Circle::radius);
+}
+
+PK_ERROR_code_t PK_ELLIPSE_create(const PK_ELLIPSE_sf_t* form, PK_CURVE_t* ellipse) {
+  return CreateInFrame<Ellipse>(form, ellipse, &PK_ELLIPSE_sf_t::major_radius,
+                                &PK_ELLIPSE_sf_t::minor_radius);
+}
+
+PK_ERROR_code_t PK_ELLIPSE_ask(PK_CURVE_t ellipse, PK_ELLIPSE_sf_t* form) {
+  return AskInFrame<Ellipse>(ellipse, form, &Ellipse::major, &Ellipse::minor);
+}
+
+PK_ERROR_code_t PK_BCURVE_create(const PK_BCURVE_sf_t* form, PK_CURVE_t* bcurve) {
+  return Create(form, bcurve, [](Session&, const PK_BCURVE_sf_t& given) {
+    nurbs::KnotVector knots = KnotsFromC(given.t);
+    return std::make_shared<BCurve>(
+        nurbs::Curve(std::move(knots), VerticesFromC(given, given.t.n_vertices), given.is_rational),
+        given.t.is_periodic, given.vertex_dim - given.is_rational);
+  });
+}
+
+PK_ERROR_code_t PK_BCURVE_ask(PK_CURVE_t bcurve, PK_BCURVE_sf_t* form) {
+  return InSession([&](Session& session) {
+    PK_BCURVE_sf_t& result = Out(form);
+    const auto curve = session.GetGeometry<BCurve>(bcurve);
+    const VertexLayout layout{curve->dimension, curve->spline.IsRational()};
+    result = {KnotsToC(curve->spline.Knots(), curve->Param()), layout.Size(), layout.rational,
+              NewArray(layout.Pack(curve->spline.Points()))};
+  });
+}
+
+PK_ERROR_code_t PK_SPCURVE_ask(PK_CURVE_t spcurve, PK_SPCURVE_sf_t* form) {
+  return Guarded([&](Session& session) {
+    PK_SPCURVE_sf_t& result = Out(form);
+    const auto curve = session.GetGeometry<SpCurve>(spcurve);
+    result = {session.TagOf(curve->surface), session.TagOf(curve->uv)};
+  });
+}
+
+PK_ERROR_code_t PK_PLANE_create(const PK_PLANE_sf_t* form, PK_SURF_t* plane) {
+  return CreateInFrame<Plane>(form, plane);
+}
+
+PK_ERROR_code_t PK_PLANE_ask(PK_SURF_t plane, PK_PLANE_sf_t* form) {
+  return AskInFrame<Plane>(plane, form);
+}
+
+PK_ERROR_code_t PK_CYL_create(const PK_CYL_sf_t* form, PK_SURF_t* cyl) {
+  return CreateInFrame<Cylinder>(form, cyl, &PK_CYL_sf_t::radius);
+}
+
+PK_ERROR_code_t PK_CYL_ask(PK_SURF_t cyl, PK_CYL_sf_t* form) {
+  return AskInFrame<Cylinder>(cyl, form, &Cylinder::radius);
+}
+
+PK_ERROR_code_t PK_CONE_create(const PK_CONE_sf_t* form, PK_SURF_t* cone) {
+  return CreateInFrame<Cone>(form, cone, &PK_CONE_sf_t::radius, &PK_CONE_sf_t::semi_angle);
+}
+
+PK_ERROR_code_t PK_CONE_ask(PK_SURF_t cone, PK_CONE_sf_t* form) {
+  return AskInFrame<Cone>(cone, form, &Cone::radius, &Cone::halfAngle);
+}
+
+PK_ERROR_code_t PK_SPHERE_create(const PK_SPHERE_sf_t* form, PK_SURF_t* sphere) {
+  return CreateInFrame<Sphere>(form, sphere, &PK_SPHERE_sf_t::radius);
+}
+
+PK_ERROR_code_t PK_SPHERE_ask(PK_SURF_t sphere, PK_SPHERE_sf_t* form) {
+  return AskInFrame<Sphere>(sphere, form, &Sphere::radius);
+}
+
+PK_ERROR_code_t PK_TORUS_create(const PK_TORUS_sf_t* form, PK_SURF_t* torus) {
+  return CreateInFrame<Torus>(form, torus, &PK_TORUS_sf_t::major_radius,
+                              &PK_TORUS_sf_t::minor_radius);
+}
+
+PK_ERROR_code_t PK_TORUS_ask(PK_SURF_t torus, PK_TORUS_sf_t* form) {
+  return AskInFrame<Torus>(torus, form, &Torus::major, &Torus::minor);
+}
+
+PK_ERROR_code_t PK_BSURF_create(const PK_BSURF_sf_t* form, PK_SURF_t* bsurf) {
+  return Create(form, bsurf, [](Session&, const PK_BSURF_sf_t& given) {
+    Require(given.vertex_dim - given.is_rational == 3, PK_ERROR_bad_geometry,
+            "a B-surface is not three-dimensional");
+    nurbs::KnotVector u = KnotsFromC(given.u), v = KnotsFromC(given.v);
+    auto vertices = VerticesFromC(given, long{given.u.n_vertices} * given.v.n_vertices);
+    return std::make_shared<BSurface>(
+        nurbs::Surface(std::move(u), std::move(v), std::move(vertices), given.is_rational),
+        given.u.is_periodic, given.v.is_periodic);
+  });
+}
+
+PK_ERROR_code_t PK_BSURF_ask(PK_SURF_t bsurf, PK_BSURF_sf_t* form) {
+  return InSession([&](Session& session) {
+    PK_BSURF_sf_t& result = Out(form);
+    const auto surface = session.GetGeometry<BSurface>(bsurf);
+    const VertexLayout layout{3, surface->spline.IsRational()};
+    result = {KnotsToC(surface->Knots(kU), surface->Param(kU)),
+              KnotsToC(surface->Knots(kV), surface->Param(kV)), layout.Size(), layout.rational,
+              NewArray(layout.Pack(surface->spline.Points()))};
+  });
+}
+
+PK_ERROR_code_t PK_SWEPT_create(const PK_SWEPT_sf_t* form, PK_SURF_t* swept) {
+  return Create(form, swept, [](Session& session, const PK_SWEPT_sf_t& given) {
+    return std::make_shared<SweptSurface>(session.GetCurve(given.curve), FromC(given.direction));
+  });
+}
+
+PK_ERROR_code_t PK_SPUN_ask(PK_SURF_t spun, PK_SPUN_sf_t* form) {
+  return Guarded([&](Session& session) {
+    PK_SPUN_sf_t& result = Out(form);
+    const auto surface = session.GetGeometry<SpunSurface>(spun);
+    result = {session.TagOf(surface->profile), {ToC(surface->base), ToC(surface->axis)}};
+  });
+}
+
+PK_ERROR_code_t PK_OFFSET_create(const PK_OFFSET_sf_t* form, PK_SURF_t* offset) {
+  return Create(form, offset, [](Session& session, const PK_OFFSET_sf_t& given) {
+    Require(std::abs(given.distance) > kResolution, PK_ERROR_bad_value, "the offset is nothing");
+    return std::make_shared<OffsetSurface>(session.GetSurface(given.surf), given.distance);
+  });
+}

@@ -1,0 +1,127 @@
+// blend.cpp: evaluation of rolling-ball blends from their spines and supports.
+#include "kernel/geometry/blend.h"
+
+#include "kernel/store/error.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Of unit vectors.
+constexpr double kContactTolerance = 1e-8;
+// A section that spans less than this has shrunk to a point, where the supports become tangent.
+constexpr double kPoleAngle = 1e-5;
+// Boundaries may stray a little beyond the contacts; next to a pole, noise would take them far.
+constexpr Interval kReach{-0.25, 1.25};
+
+}  // namespace
+
+bool BlendSupport::IsCliff() const {
+  const BlendSurface* blend = surface->As<BlendSurface>();
+  return blend && blend->radius == 0;
+}
+
+BlendSurface::BlendSurface(CurvePtr spine, std::array<BlendSupport, 2> supports)
+    : spine(std::move(spine)),
+      supports(std::move(supports)),
+      radius(std::max(std::abs(this->supports[0].range), std::abs(this->supports[1].range))) {
+  Require(std::isfinite(radius), PK_ERROR_bad_geometry, "a blend's radius is not finite");
+  Parameter& u = params_[kU] = this->spine->Param();
+  params_[kV].range = {0, 1};
+  for (const int side : {0, 1})
+    contacts_[side] =
+        LazyFit(this->spine->Breaks(u.range), kContactTolerance,
+                [this, side](std::size_t, double t) { return TowardsContact(side, t); });
+  if (radius == 0 || u.closed) return;
+  const auto isPole = [&](double t) {
+    return Angle(TowardsContact(0, t), TowardsContact(1, t)) < kPoleAngle;
+  };
+  u.poleAtLow = isPole(u.range.low);
+  u.poleAtHigh = isPole(u.range.high);
+}
+
+Vec3 BlendSurface::TowardsContact(int side, double u) const {
+  const BlendSupport& support = supports[side];
+  const Vec3 normal = support.surface->Project(spine->Point(u)).normal;
+  return support.IsCliff() || support.range > 0 ? -normal : normal;
+}
+
+BlendSurface::Section BlendSurface::Section::Between(const Vec3& first, const Vec3& last) {
+  const Vec3 x = Normalized(first);
+  const Vec3 y = Normalized(last - x * Dot(last, x));
+  return {x, y, std::atan2(Dot(last, y), Dot(last, x))};
+}
+
+BlendSurface::Section BlendSurface::SectionAt(double u) const {
+  u = params_[kU].Inside(u);
+  return Section::Between(contacts_[0].Evaluate(u).point, contacts_[1].Evaluate(u).point);
+}
+
+SurfacePoint BlendSurface::Evaluate(Vec2 uv) const {
+  const double u = params_[kU].closed ? params_[kU].Inside(uv.x) : uv.x;
+  const CurvePoint centre = spine->Evaluate(u);
+  const CurvePoint first = contacts_[0].Evaluate(u), last = contacts_[1].Evaluate(u);
+  const Section section = Section::Between(first.point, last.point);
+
+  // A central difference along the contacts' own derivatives, which cannot straddle a break.
+  const double rate = Length(first.derivative) + Length(last.derivative);
+  const double h = rate > 0 ? 1e-6 / rate : 1;
+  const auto moved = [&](double step) {
+    return Section::Between(first.point + first.derivative * step,
+                            last.point + last.derivative * step)
+        .Direction(uv.y);
+  };
+  const double turned = uv.y * section.angle;
+  return {centre.point + section.Direction(uv.y) * radius,
+          centre.derivative + (moved(h) - moved(-h)) * (radius / (2 * h)),
+          (section.y * std::cos(turned) - section.x * std::sin(turned)) * (radius * section.angle)};
+}
+
+Foot BlendSurface::Project(const Vec3& point, std::optional<Vec2> guess) const {
+  const double u = guess ? spine->InvertNear(point, guess->x) : spine->Invert(point);
+  const Vec3 centre = spine->Point(u);
+  const Vec3 out = Normalized(point - centre);
+  double v = guess ? guess->y : 0.5;
+  if (radius > 0) {
+    const Section section = SectionAt(u);
+    if (section.angle > kPoleAngle)
+      v = kReach.Clamp(kFullTurn.Nearest(std::atan2(Dot(out, section.y), Dot(out, section.x)),
+                                         section.angle / 2) /
+                       section.angle);
+  }
+  return {{u, v}, centre + out * radius, out};
+}
+
+std::vector<double> BlendSurface::Breaks(int axis, Interval range) const {
+  return axis == kU ? spine->Breaks(range) : EvenBreaks(range, 0.5);
+}
+
+BlendBound::BlendBound(std::shared_ptr<const BlendSurface> blend, int touched)
+    : blend(std::move(blend)),
+      touched(touched),
+      centres_(this->blend->supports[touched].surface, this->blend->supports[touched].range) {
+  params_ = {centres_.Param(kU), centres_.Param(kV)};
+}
+
+SurfacePoint BlendBound::Evaluate(Vec2) const {
+  Fail(PK_ERROR_bad_geometry, "the bound of a blend has no parameters");
+}
+
+// The zero set of how far a ball that touches one support is from touching the other.
+Foot BlendBound::Project(const Vec3& point, std::optional<Vec2> guess) const {
+  const BlendSupport& other = blend->supports[1 - touched];
+  const Vec2 uv = centres_.base->Project(point, guess).uv;
+  const SurfacePoint contact = centres_.base->Evaluate(uv), centre = centres_.Evaluate(uv);
+  const Foot foot = other.surface->Project(centre.point);
+  const double misfit =
+      Dot(centre.point - foot.point, foot.normal) - (other.IsCliff() ? blend->radius : other.range);
+
+  // The gradient over the touched support, from the misfit's rates along u and v.
+  const Vec3 normal = Cross(contact.du, contact.dv);
+  const Vec3 gradient = (Cross(contact.dv, normal) * Dot(centre.du, foot.normal) +
+                         Cross(normal, contact.du) * Dot(centre.dv, foot.normal)) /
+                        SquaredLength(normal);
+  if (!(SquaredLength(gradient) > 0)) return {uv, point, {}};
+  return {uv, point - gradient * (misfit / SquaredLength(gradient)), Normalized(gradient)};
+}
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,166 @@
+// surface.cpp: what can be done with any surface through its evaluator.
+#include "kernel/geometry/surface.h"
+
+#include "kernel/geometry/seeds.h"
+
+namespace quilmora::kernel {
+namespace {
+
+constexpr int kMaxSteps = 40;
+constexpr int kMaxHalvings = 8;
+// Metres. Rounding alone moves points of a large model by about this much.
+constexpr double kConverged = 1e-13;
+
+// A symmetric 2 x 2 matrix.
+struct Form {
+  double uu, uv, vv;
+
+  bool IsDefinite() const { return uu > 0 && uu * vv - uv * uv > 1e-14 * uu * vv; }
+  Vec2 Solve(Vec2 side) const {
+    if (IsDefinite())
+      return Vec2{side.x * vv - side.y * uv, side.y * uu - side.x * uv} / (uu * vv - uv * uv);
+    if (uu >= vv) return {uu > 0 ? side.x / uu : 0, 0};
+    return {0, side.y / vv};
+  }
+};
+
+Form Metric(const SurfacePoint& at) {
+  return {Dot(at.du, at.du), Dot(at.du, at.dv), Dot(at.dv, at.dv)};
+}
+
+// The search for the point of a surface that is nearest to a target.
+class Descent {
+ public:
+  Descent(const Surface& surface, const Vec3& target, Vec2 start)
+      : surface_(surface), target_(target), uv_(Keep(start)), at_(surface.Evaluate(uv_)) {}
+
+  std::pair<Vec2, double> Run() {
+    double lastMove = kInfinity;
+    bool curved = false;
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const Vec2 step = Step(curved ? Hessian() : Metric(at_));
+      const double move = Length(at_.du * step.x + at_.dv * step.y);
+      if (!(move > kConverged) || !Take(step)) break;
+      // Far from a curved surface, steps that ignore the curvature shrink only slowly.
+      curved = curved || (i > 0 && move > 0.05 * lastMove);
+      lastMove = move;
+    }
+    return {uv_, Distance(at_.point, target_)};
+  }
+
+ private:
+  Vec2 Keep(Vec2 uv) const {
+    for (const int axis : {kU, kV})
+      if (!surface_.Param(axis).closed) uv[axis] = surface_.Param(axis).range.Clamp(uv[axis]);
+    return uv;
+  }
+
+  Form Hessian() const {
+    const Vec3 miss = target_ - at_.point;
+    Form form = Metric(at_);
+    for (const int axis : {kU, kV}) {
+      const Interval range = surface_.Param(axis).range;
+      const double h = 1e-6 * std::min(range.Length(), 1.0) * (uv_[axis] < range.Middle() ? 1 : -1);
+      Vec2 beside = uv_;
+      beside[axis] += h;
+      const SurfacePoint there = surface_.Evaluate(beside);
+      if (axis == kU) {
+        form.uu -= Dot(miss, there.du - at_.du) / h;
+        form.uv -= Dot(miss, there.dv - at_.dv) / h;
+      } else {
+        form.vv -= Dot(miss, there.dv - at_.dv) / h;
+      }
+    }
+    return form.IsDefinite() ? form : Metric(at_);
+  }
+
+  // A parameter that meets its bound stops there, and the other slides along the boundary.
+  Vec2 Step(const Form& form) const {
+    const Vec3 miss = target_ - at_.point;
+    const Vec2 pull{Dot(miss, at_.du), Dot(miss, at_.dv)};
+    Vec2 step = form.Solve(pull);
+    for (const int axis : {kU, kV}) {
+      const Parameter& param = surface_.Param(axis);
+      if (param.closed) {
+        // Near a pole a short move in space is a long one round it.
+        step[axis] = std::clamp(step[axis], -param.Period() / 4, param.Period() / 4);
+      } else if (!param.range.Contains(uv_[axis] + step[axis])) {
+        const double stiffness = axis == kU ? form.vv : form.uu;
+        step[axis] = param.range.Clamp(uv_[axis] + step[axis]) - uv_[axis];
+        step[1 - axis] = stiffness > 0 ? (pull[1 - axis] - form.uv * step[axis]) / stiffness : 0;
+      }
+    }
+    return Keep(uv_ + step) - uv_;
+  }
+
+  bool Take(Vec2 step) {
+    const double distance = Distance(at_.point, target_);
+    for (int i = 0; i < kMaxHalvings; ++i, step *= 0.5) {
+      const Vec2 next = Keep(uv_ + step);
+      const SurfacePoint trial = surface_.Evaluate(next);
+      if (Distance(trial.point, target_) > distance + kConverged) continue;
+      uv_ = next;
+      at_ = trial;
+      return true;
+    }
+    return false;
+  }
+
+  const Surface& surface_;
+  Vec3 target_;
+  Vec2 uv_;
+  SurfacePoint at_;
+};
+
+}  // namespace
+
+Vec2 SurfacePoint::Solve(const Vec3& step) const {
+  return Metric(*this).Solve({Dot(step, du), Dot(step, dv)});
+}
+
+Vec3 Surface::Normal(Vec2 uv) const {
+  // Fractions of the way to the middle of the range, to step off a pole or a cusp.
+  for (const double retreat : {0.0, 1e-7, 1e-5, 1e-3}) {
+    const SurfacePoint at =
+        Evaluate(Lerp(uv, {params_[kU].range.Middle(), params_[kV].range.Middle()}, retreat));
+    const Vec3 normal = Cross(at.du, at.dv);
+    if (Length(normal) > 1e-9 * (SquaredLength(at.du) + SquaredLength(at.dv)) || retreat == 1e-3)
+      return Normalized(normal);
+  }
+  return {};
+}
+
+std::vector<Surface::Seed> Surface::MakeSeeds() const {
+  constexpr std::size_t kFew = 12, kMost = 96;
+  std::array<std::vector<double>, 2> lines;
+  for (const int axis : {kU, kV}) {
+    // Middles, because a seed on a pole or a seam would lead nowhere in particular.
+    std::vector<double> breaks = Breaks(axis, params_[axis].range);
+    if (breaks.size() < kFew) breaks = Subdivided(breaks, breaks.size() < kFew / 3 ? 4 : 2);
+    const std::size_t stride = breaks.size() / kMost + 1;
+    for (std::size_t i = 1; i < breaks.size(); i += stride)
+      lines[axis].push_back((breaks[i - 1] + breaks[i]) / 2);
+  }
+  std::vector<Seed> seeds;
+  for (const double u : lines[kU])
+    for (const double v : lines[kV]) seeds.push_back({{u, v}, Point({u, v})});
+  return seeds;
+}
+
+Vec2 Surface::Invert(const Vec3& point) const {
+  if (seeds_.empty()) seeds_ = MakeSeeds();
+  const Vec2 uv = BestFromSeeds(
+      seeds_, point, [&](const Seed& seed) { return Descent(*this, point, seed.uv).Run(); });
+  return {params_[kU].Inside(uv.x), params_[kV].Inside(uv.y)};
+}
+
+Vec2 Surface::InvertNear(const Vec3& point, Vec2 guess) const {
+  return Nearest(Descent(*this, point, guess).Run().first, guess);
+}
+
+Foot Surface::Project(const Vec3& point, std::optional<Vec2> guess) const {
+  const Vec2 uv = guess ? InvertNear(point, *guess) : Invert(point);
+  return {uv, Point(uv), Normal(uv)};
+}
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,175 @@
+// store.cpp: tags, journals, marks and transactions.
+#include "kernel/store/store.h"
+
+#include <algorithm>
+
+#include "kernel/store/attributes.h"
+#include "kernel/store/error.h"
+
+namespace quilmora::kernel {
+
+Store::Store() {
+  entities_.emplace_back();  // The null tag.
+  SetCurrentPartition(CreatePartition());
+}
+
+const Entity* Store::Find(Tag tag) const {
+  if (tag <= 0 || static_cast<std::size_t>(tag) >= entities_.size()) return nullptr;
+  const Entity* entity = entities_[tag].get();
+  return entity->alive ? entity : nullptr;
+}
+
+Entity& Store::Register(std::unique_ptr<Entity> entity) {
+  entity->tag = static_cast<Tag>(entities_.size());
+  entity->alive = true;
+  return *entities_.emplace_back(std::move(entity));
+}
+
+Entity& Store::Adopt(std::unique_ptr<Entity> entity) {
+  Entity& adopted = Register(std::move(entity));
+  adopted.partition = working_;
+  adopted.savedAt_ = epoch_;
+  working_->members.push_back(&adopted);
+  working_->journal.push_back({.entity = &adopted, .epoch = epoch_});
+  return adopted;
+}
+
+Entity& Store::Record(const Entity& entity) {
+  Require(entity.alive && entity.partition, PK_ERROR_not_a_tag, "the entity cannot be changed");
+  Entity& target = const_cast<Entity&>(entity);
+  if (target.savedAt_ < epoch_) {
+    target.partition->journal.push_back({&target, epoch_, target.savedAt_, target.Save()});
+    target.savedAt_ = epoch_;
+  }
+  return target;
+}
+
+void Store::RecordAppend(Entity& entity, void (*undo)(Entity&)) {
+  if (entity.savedAt_ < epoch_)
+    entity.partition->journal.push_back({&entity, epoch_, entity.savedAt_, nullptr, undo});
+}
+
+void Store::Erase(const Entity* entity) {
+  Entity& target = Record(*entity);
+  for (const Attribute* attribute : target.attributes) Erase(attribute);
+  Kill(target);
+}
+
+void Store::Kill(Entity& entity) noexcept {
+  const Tag tag = entity.tag;
+  Partition* partition = entity.partition;
+  entity.Blank();
+  entity.tag = tag;
+  entity.partition = partition;
+}
+
+Partition& Store::CreatePartition() {
+  Partition& partition = CreatePermanent<Partition>();
+  Mark& initial = CreatePermanent<Mark>();
+  initial.partition = &partition;
+  partition.marks.push_back(&initial);
+  partitions_.push_back(&partition);
+  return partition;
+}
+
+void Store::DeletePartition(Partition& partition) {
+  Require(&partition != current_, PK_ERROR_still_in_use, "the partition is current");
+  for (Entity* member : partition.members) Kill(*member);
+  for (Mark* mark : partition.marks) Kill(*mark);
+  std::erase(partitions_, &partition);
+  Kill(partition);
+  working_ = current_;
+}
+
+const Mark& Store::MakeMark(Partition& partition) {
+  Mark& mark = CreatePermanent<Mark>();
+  mark.partition = &partition;
+  mark.epoch = ++epoch_;
+  partition.marks.push_back(&mark);
+  return mark;
+}
+
+const Mark& Store::AdvanceMark(Partition& partition) {
+  if (partition.marks.size() == 1) return MakeMark(partition);
+  Mark& newest = *partition.marks.back();
+  newest.epoch = ++epoch_;
+  newest.reachable = true;
+  return newest;
+}
+
+void Store::GoTo(const Mark& mark) {
+  Require(mark.reachable, PK_ERROR_bad_mark, "the mark lies ahead");
+  Partition& partition = *mark.partition;
+  std::uint64_t firstUndone = epoch_;
+  for (auto change = partition.journal.rbegin();
+       change != partition.journal.rend() && change->epoch >= mark.epoch; ++change)
+    firstUndone = change->epoch;
+
+  if (mark.epoch == 0) {
+    // The journal need not reach back this far.
+    for (Entity* member : partition.members) Kill(*member);
+    partition.members.clear();
+    partition.journal.clear();
+    firstUndone = 0;
+  } else {
+    Undo(partition, mark.epoch);
+  }
+  for (auto later = partition.marks.rbegin(); (*later)->epoch > firstUndone; ++later)
+    (*later)->reachable = false;
+  ++epoch_;
+}
+
+void Store::DeleteMark(const Mark& mark) {
+  Require(mark.epoch != 0, PK_ERROR_still_in_use, "the initial mark cannot be deleted");
+  Partition& partition = *mark.partition;
+  // Marks are mostly deleted newest first.
+  const auto place = std::find(partition.marks.rbegin(), partition.marks.rend(), &mark);
+  Kill(**place);
+  partition.marks.erase(std::next(place).base());
+  if (partition.marks.size() == 1) partition.journal.clear();
+}
+
+void Store::Undo(Partition& partition, std::uint64_t epoch) noexcept {
+  auto& journal = partition.journal;
+  for (; !journal.empty() && journal.back().epoch >= epoch; journal.pop_back()) {
+    Partition::Change& change = journal.back();
+    if (change.before) {
+      change.entity->Restore(std::move(*change.before));
+    } else if (change.undoAppend) {
+      change.undoAppend(*change.entity);
+    } else {
+      Kill(*change.entity);
+    }
+  }
+}
+
+// Drops the changes since `epoch` that only a transaction needed: those to entities which the
+// journal has already recorded since the newest mark.
+void Store::Compact(Partition& partition, std::uint64_t epoch) noexcept {
+  auto& journal = partition.journal;
+  if (partition.marks.size() == 1) return journal.clear();
+  auto first = journal.end();
+  while (first != journal.begin() && std::prev(first)->epoch >= epoch) --first;
+  const std::uint64_t newestMark = partition.marks.back()->epoch;
+  const auto isCovered = [&](const Partition::Change& change) {
+    return change.savedAt >= newestMark;
+  };
+  journal.erase(std::remove_if(first, journal.end(), isCovered), journal.end());
+}
+
+Transaction::Transaction(Store& store) : store_(store), epoch_(++store.epoch_) {
+  ++store_.openTransactions_;
+}
+
+Transaction::~Transaction() {
+  const bool outermost = --store_.openTransactions_ == 0;
+  for (Partition* partition : store_.partitions_) {
+    if (!committed_) {
+      Store::Undo(*partition, epoch_);
+    } else if (outermost) {
+      Store::Compact(*partition, epoch_);
+    }
+  }
+}
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,188 @@
+// measure.cpp: integrals over faces, turned by Green's theorem into integrals round their loops.
+#include "kernel/topology/measure.h"
+
+#include "kernel/geometry/quadrature.h"
+#include "kernel/topology/face_domain.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Sums are Vec2s of (area, volume).
+constexpr int kArea = 0, kVolume = 1;
+
+// Integrates along one parameter, the inner one, from a base line to each point of the boundary,
+// and that along the boundary in the other parameter.
+class FaceIntegral {
+ public:
+  FaceIntegral(const Face* face, const Vec3& apex, Accuracy accuracy)
+      : domain_(face), surface_(*face->surface), apex_(apex), fine_(accuracy == Accuracy::kFine) {
+    inner_ = ChooseInner();
+    outer_ = 1 - inner_;
+    base_ = domain_.Box()[inner_].low;
+    if (!surface_.IsStraight(inner_)) {
+      // Loops that wind are not brought into the box.
+      Interval reach = domain_.Box()[inner_];
+      for (const LoopTrace& loop : domain_.Loops())
+        for (const double end : {loop.box[inner_].low, loop.box[inner_].high}) reach.Add(end);
+      innerBreaks_ = surface_.Breaks(inner_, reach);
+    }
+    Box3 extent;
+    for (const double u : {0.0, 0.3, 0.6, 1.0})
+      for (const double v : {0.0, 0.3, 0.6, 1.0})
+        extent.Add(surface_.Point({domain_.Box().u.At(u), domain_.Box().v.At(v)}));
+    // The seven-point estimate that is kept is orders better than the one it is compared with.
+    tolerance_ = 1e-7 * extent.Diagonal() * extent.Diagonal();
+  }
+
+  // The volume is that of the cone from the apex to the face, signed by the face's normal.
+  Vec2 Sum() {
+    Vec2 sum;
+    for (const LoopTrace& loop : domain_.Loops()) sum += AlongLoop(loop);
+    sum *= (inner_ == kV ? -1 : 1) * domain_.Sign();
+
+    // The boundary along a pole is missing; at the low one the strips have no length anyway.
+    const Parameter& across = surface_.Param(inner_);
+    bool addWhole = domain_.IsWholeSurface();
+    for (const Pole& pole : domain_.Poles())
+      addWhole = addWhole || (pole.axis == inner_ && pole.high && domain_.Covers(pole));
+    if (across.closed && (domain_.Wraps(kU) || domain_.Wraps(kV))) {
+      // On a torus the loops fix the sum only up to whole surfaces.
+      const Vec2 whole = Whole(base_ + across.Period());
+      sum -= whole * std::ceil(sum[kArea] / whole[kArea] - 1 - 1e-7);
+    } else if (addWhole) {
+      sum += Whole(across.range.high);
+    }
+    return {sum[kArea], sum[kVolume] * domain_.Sign()};
+  }
+
+ private:
+  // An open parameter, so that the integrand repeats with the surface; then the cheaper one.
+  int ChooseInner() const {
+    const bool closedU = surface_.Param(kU).closed, closedV = surface_.Param(kV).closed;
+    if (closedU != closedV) return closedU ? kV : kU;
+    if (closedU || surface_.IsStraight(kV)) return kV;
+    if (surface_.IsStraight(kU)) return kU;
+    const auto pieces = [&](int axis) { return surface_.Breaks(axis, domain_.Box()[axis]).size(); };
+    return pieces(kU) < pieces(kV) ? kU : kV;
+  }
+
+  Vec2 Place(double outer, double inner) const {
+    return inner_ == kV ? Vec2{outer, inner} : Vec2{inner, outer};
+  }
+
+  // From the base line to `uv`.
+  Vec2 Strip(Vec2 uv) const {
+    const auto density = [&](double inner) {
+      const SurfacePoint at = surface_.Evaluate(Place(uv[outer_], inner));
+      const Vec3 normal = Cross(at.du, at.dv);
+      return Vec2{Length(normal), Dot(at.point - apex_, normal) / 3};
+    };
+    using Rule = std::span<const QuadratureNode>;
+    // Only a twisted ruled surface has an area that is not a polynomial along its rulings.
+    const bool polynomial = surface_.IsStraight(inner_) && surface_.Class() != PK_CLASS_bsurf;
+    const Rule rule = polynomial || !fine_ ? Rule(kGauss2) : Rule(kGauss5);
+
+    const Interval span{std::min(base_, uv[inner_]), std::max(base_, uv[inner_])};
+    Vec2 sum;
+    double from = span.low;
+    const auto advance = [&](double to) {
+      if (to > from) sum += Integrate(rule, from, to, density);
+      from = std::max(from, to);
+    };
+    if (!polynomial && innerBreaks_.empty())
+      for (const double share : {0.25, 0.5, 0.75}) advance(span.At(share));
+    for (const double to : innerBreaks_) advance(std::min(to, span.high));
+    advance(span.high);
+    return uv[inner_] < base_ ? -sum : sum;
+  }
+
+  template <class Function>
+  Vec2 Over(double from, double to, Function&& function) const {
+    if (!fine_) return Integrate(kGauss3, from, to, function);
+    constexpr int kDepth = 6;
+    return IntegrateAdaptively(from, to, kDepth, function, [&](Vec2 fine, Vec2 coarse) {
+      return !(std::abs(fine[kArea] - coarse[kArea]) > tolerance_);
+    });
+  }
+
+  Vec2 AlongLine(Vec2 from, Vec2 to) const {
+    const double advance = to[outer_] - from[outer_];
+    const Interval span{std::min(from[outer_], to[outer_]), std::max(from[outer_], to[outer_])};
+    const auto strip = [&](double outer) {
+      return Strip(Lerp(from, to, (outer - from[outer_]) / advance));
+    };
+    // Most lines are the gaps between fins.
+    if (span.Length() < 1e-4 * domain_.Box()[outer_].Length())
+      return advance == 0 ? Vec2{} : Strip((from + to) / 2) * advance;
+    const std::vector<double> breaks = surface_.Breaks(outer_, span);
+    Vec2 sum;
+    for (std::size_t i = 1; i < breaks.size(); ++i) sum += Over(breaks[i - 1], breaks[i], strip);
+    return advance > 0 ? sum : -sum;
+  }
+
+  Vec2 AlongLoop(const LoopTrace& loop) const {
+    Vec2 sum;
+    for (std::size_t k = 0; k < loop.traces.size(); ++k) {
+      const Trace& trace = loop.traces[k];
+      for (std::size_t i = 0; i < trace.SegmentCount(); ++i) {
+        const Trace::Sample &from = trace.samples[i], &to = trace.samples[i + 1];
+        if (std::abs(to.uv[outer_] - from.uv[outer_]) <= 1e-13 * domain_.Box()[outer_].Length())
+          continue;
+        sum += Over(from.t, to.t, [&](double t) {
+          const Trace::Sample at = trace.At(i, t);
+          return Strip(at.uv) * at.derivative[outer_];
+        });
+      }
+      sum += AlongLine(trace.End(), loop.StartAfter(k));
+    }
+
+    // A loop that winds along the inner parameter is closed through a line that all such share.
+    if (loop.winding[inner_] != 0) {
+      const Vec2 start = loop.traces.front().Start();
+      const Vec2 shared = Place(domain_.Box()[outer_].low, start[inner_]);
+      sum += AlongLine(start + loop.winding, shared + loop.winding) + AlongLine(shared, start);
+    }
+    return sum;
+  }
+
+  // From the base line to `top`, over the whole range of the outer parameter.
+  Vec2 Whole(double top) {
+    innerBreaks_ = surface_.Breaks(inner_, {base_, top});
+    const Interval range = surface_.Param(outer_).range;
+    return AlongLine(Place(range.low, top), Place(range.high, top));
+  }
+
+  FaceDomain domain_;
+  const Surface& surface_;
+  Vec3 apex_;
+  bool fine_;
+  int inner_, outer_;
+  double base_;
+  std::vector<double> innerBreaks_;
+  double tolerance_;
+};
+
+// A point amid the faces, so that the gaps at tolerant edges weigh as little as they can.
+Vec3 CentreOf(FaceSpan faces) {
+  Box3 box;
+  for (const Face* face : faces)
+    for (const Loop* loop : face->loops)
+      if (!loop->fins.empty()) box.Add(PathOf(loop->fins.front()).Start());
+  return box.IsEmpty() ? Vec3{} : box.Centre();
+}
+
+}  // namespace
+
+Measures Measure(FaceSpan faces, Accuracy accuracy) {
+  const Vec3 apex = CentreOf(faces);
+  Vec2 sum;
+  for (const Face* face : faces) sum += FaceIntegral(face, apex, accuracy).Sum();
+  return {sum[kArea], sum[kVolume]};
+}
+
+double EdgeLength(const Edge* edge) {
+  const Path path = PathOf(edge);
+  return CurveLength(*path.curve, path.range);
+}
+
+}  // namespace quilmora::kernel

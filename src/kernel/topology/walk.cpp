@@ -1,0 +1,153 @@
+// walk.cpp: traversals of bodies and assemblies.
+#include "kernel/topology/walk.h"
+
+#include <unordered_set>
+
+#include "kernel/store/error.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Instances multiply from level to level, so a small file could place bodies without end.
+constexpr long kMostPlacements = 10'000'000;
+
+void Place(const Entity* part, const Transform& placement, long& visits,
+           const std::function<void(const Body*, const Transform&)>& visit) {
+  Require(part->alive, PK_ERROR_not_a_tag, "an instance names a deleted part");
+  Require(++visits <= kMostPlacements, PK_ERROR_failed, "the assembly places too many parts");
+  if (const Body* body = As<Body>(part)) return visit(body, placement);
+  for (const Instance* instance : As<Assembly>(part)->instances)
+    Place(instance->part,
+          instance->placement ? placement * instance->placement->transform : placement, visits,
+          visit);
+}
+
+template <class T, class Range>
+void AppendAll(std::vector<T>& list, const Range& more) {
+  list.insert(list.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+std::vector<const Shell*> ShellsOf(const Body* body) {
+  std::vector<const Shell*> shells;
+  for (const Region* region : body->regions) AppendAll(shells, region->shells);
+  return shells;
+}
+
+std::vector<const Face*> FacesOf(const Body* body) {
+  std::vector<const Face*> faces;
+  for (const Region* region : body->regions)
+    for (const Shell* shell : region->shells) AppendAll(faces, shell->backFaces);
+  return faces;
+}
+
+std::vector<const Loop*> LoopsOf(const Body* body) {
+  std::vector<const Loop*> loops;
+  for (const Face* face : FacesOf(body)) AppendAll(loops, face->loops);
+  return loops;
+}
+
+std::vector<const Fin*> FinsOf(const Face* face) {
+  std::vector<const Fin*> fins;
+  for (const Loop* loop : face->loops) AppendAll(fins, loop->fins);
+  return fins;
+}
+
+std::vector<const Edge*> EdgesOf(FaceSpan faces) {
+  std::vector<const Edge*> edges;
+  std::unordered_set<const Edge*> shared;
+  for (const Face* face : faces)
+    for (const Loop* loop : face->loops)
+      for (const Fin* fin : loop->fins)
+        if (fin->edge->fins.size() == 1 || shared.insert(fin->edge).second)
+          edges.push_back(fin->edge);
+  return edges;
+}
+
+std::vector<const Edge*> EdgesOf(const Body* body) {
+  std::vector<const Edge*> edges;
+  for (const Loop* loop : LoopsOf(body))
+    for (const Fin* fin : loop->fins)
+      if (fin == fin->edge->fins.front()) edges.push_back(fin->edge);
+  for (const Shell* shell : ShellsOf(body)) AppendAll(edges, shell->wireEdges);
+  return edges;
+}
+
+std::vector<const Vertex*> VerticesOf(const Body* body) {
+  std::vector<const Vertex*> vertices;
+  std::unordered_set<const Vertex*> seen;
+  const auto add = [&](const Vertex* vertex) {
+    if (vertex && seen.insert(vertex).second) vertices.push_back(vertex);
+  };
+  for (const Edge* edge : EdgesOf(body)) {
+    add(edge->start);
+    add(edge->end);
+  }
+  for (const Loop* loop : LoopsOf(body)) add(loop->vertex);
+  for (const Shell* shell : ShellsOf(body)) add(shell->acorn);
+  return vertices;
+}
+
+std::vector<const Entity*> MembersOf(const Entity* part) {
+  std::vector<const Entity*> members{part};
+  if (const Assembly* assembly = As<Assembly>(part)) {
+    AppendAll(members, assembly->instances);
+    return members;
+  }
+  const Body* body = As<Body>(part);
+  AppendAll(members, body->regions);
+  AppendAll(members, ShellsOf(body));
+  for (const Face* face : FacesOf(body)) {
+    members.push_back(face);
+    AppendAll(members, face->loops);
+    for (const Loop* loop : face->loops) AppendAll(members, loop->fins);
+  }
+  AppendAll(members, EdgesOf(body));
+  AppendAll(members, VerticesOf(body));
+  return members;
+}
+
+const Body* BodyOf(const Edge* edge) {
+  return edge->fins.empty() ? edge->wireShell->region->body : BodyOf(FaceOf(edge->fins.front()));
+}
+
+const Fin* Partner(const Fin* fin) {
+  const std::vector<const Fin*>& fins = fin->edge->fins;
+  if (fins.size() < 2) return nullptr;
+  return fins[(std::ranges::find(fins, fin) - fins.begin() + 1) % fins.size()];
+}
+
+Path PathOf(const Fin* fin) {
+  if (fin->path) return fin->path;
+  return fin->positive ? fin->edge->path : fin->edge->path.Reversed();
+}
+
+Path PathOf(const Edge* edge) {
+  if (edge->path) return edge->path;
+  const Fin* fin = edge->fins.front();
+  return fin->positive ? fin->path : fin->path.Reversed();
+}
+
+std::vector<std::vector<const Face*>> ConnectedFaces(FaceSpan faces) {
+  std::unordered_set<const Face*> waiting(faces.begin(), faces.end());
+  std::vector<std::vector<const Face*>> groups;
+  for (const Face* first : faces) {
+    if (!waiting.erase(first)) continue;
+    std::vector<const Face*>& group = groups.emplace_back(1, first);
+    for (std::size_t i = 0; i < group.size(); ++i)
+      for (const Loop* loop : group[i]->loops)
+        for (const Fin* fin : loop->fins)
+          for (const Fin* other : fin->edge->fins)
+            if (waiting.erase(FaceOf(other))) group.push_back(FaceOf(other));
+  }
+  return groups;
+}
+
+void ForEachPlacedBody(const Entity* part,
+                       const std::function<void(const Body*, const Transform&)>& visit) {
+  long visits = 0;
+  Place(part, Transform{}, visits, visit);
+}
+
+}  // namespace quilmora::kernel
