@@ -11,6 +11,7 @@ namespace quilmora::v5 {
 
 class CC5Entity;
 class CC5PartInside;
+class CC5Product;
 
 namespace manager_status {
 inline constexpr int kAbsent = 0;
@@ -42,11 +43,12 @@ class CC5Manager {
   Opened<CC5PartInside> OpenPart(std::string_view path) { return OpenPart(path, defaults_); }
   // With the default options. While it is held, every request for its file gets the same part.
   std::shared_ptr<CC5PartInside> OpenPartByName(std::string_view path);
+  Opened<CC5Product> OpenProduct(std::string_view path, const C5OpenOptions& options = {});
   // From now on the default options include the specification tree.
   void EnableDefaultSpecReading() { defaults_.readSpec = true; }
 
   // The id of the body or set that holds the entity; -1 when there is none.
-  int GetEntityAttribute(const CC5Entity& entity, const CC5PartInside& part);
+  int GetEntityAttribute(CC5Entity& entity, const CC5PartInside& part);
 
  private:
   // Runs `operation` under the lock; after an exception the result is that of `failed`.

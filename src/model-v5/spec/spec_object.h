@@ -147,6 +147,7 @@ class CC5SpecObject {
   int GetCatalogIndex() const { return GetType().catalog; }
   int GetTypeIndex() const { return GetType().index; }
   std::string_view GetTypeName() const;
+  bool IsInCatalog(int catalog) const { return GetCatalogIndex() == catalog; }
   bool IsOfType(SpecType type) const { return GetType() == type; }
   bool IsAnyOf(std::initializer_list<SpecType> types) const {
     return std::ranges::find(types, GetType()) != types.end();

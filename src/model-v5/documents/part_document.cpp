@@ -1,0 +1,221 @@
+// part_document.cpp: reads the containers of a part, and ties them together.
+#include "model-v5/documents/part_document.h"
+
+#include <fmt/core.h>
+
+#include "common/lookup.h"
+#include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/clouds.h"
+#include "model-v5/documents/library_state.h"
+#include "model-v5/documents/node_object.h"
+#include "model-v5/documents/part_data.h"
+#include "model-v5/documents/part_services.h"
+
+namespace quilmora::v5 {
+namespace {
+
+// The level of a geometry stream is its release plus this.
+constexpr int kLevelOffset = 2;
+
+struct SpecRoute {
+  ContainerKind kind;
+  SpecContainer container;
+  int failure;
+  std::string_view content;
+};
+
+using namespace library_state;
+constexpr SpecRoute kSpecRoutes[] = {
+    {ContainerKind::kPart, SpecContainer::kPart, kPartContainerFailed, "names and layers"},
+    {ContainerKind::kProduct, SpecContainer::kProductDocument, kProductContainerFailed, "properties"},
+    {ContainerKind::kDrawing, SpecContainer::kDrawing, kDrawingContainerFailed, "drawn annotations"},
+    {ContainerKind::kTolerancing, SpecContainer::kTolerancing, kTolerancingContainerFailed, "tolerances"},
+    {ContainerKind::kMeasure, SpecContainer::kMeasure, kMeasureContainerFailed, "measures"},
+    {ContainerKind::kTechnoResult, SpecContainer::kTechnoResult, kTechnoResultContainerFailed, "technological results"},
+    {ContainerKind::kMaterial, SpecContainer::kMaterial, kMaterialContainerFailed, "materials"},
+    {ContainerKind::kCamera, SpecContainer::kCamera, kCameraContainerFailed, "named views"},
+    {ContainerKind::kSelectionSets, SpecContainer::kSelectionSets, kLinkContainerFailed, "selection sets"},
+    {ContainerKind::kDocLink, SpecContainer::kDocumentLink, kLinkContainerFailed, "links to other documents"},
+};
+
+std::string Damage(std::string_view content, std::string_view error) {
+  return fmt::format("its {} cannot be read: {}", content, error);
+}
+
+}  // namespace
+
+class CC5PartInside::Loader final : public C5ContainerReader {
+ public:
+  explicit Loader(CC5PartInside& part) : part_(part), geometry_(part.GetContext()) {}
+
+  int GetRelease() const override { return geometry_.GetLevel(); }
+  // The naming refers to the feature tree, which may come after it in the file.
+  ByteView GetNaming() const { return naming_; }
+
+  void Read(ContainerKind kind, Bytes bytes) override {
+    switch (kind) {
+      case ContainerKind::kDocumentProperty:
+        part_.propertyStream_ = std::move(bytes);
+        break;
+      case ContainerKind::kGeometry:
+        return ReadGeometry(bytes);
+      case ContainerKind::kSeeBody:
+        if (!geometry_.StoreSeeBodyData(bytes))
+          part_.problems_.push_back("its list of shown bodies is damaged");
+        break;
+      case ContainerKind::kBrepNaming:
+        naming_ = std::move(bytes);
+        break;
+      case ContainerKind::kStandard:
+        return ReadLayers(bytes);
+      case ContainerKind::kCgr:
+        part_.cgr_ = C5ReadCgrContainer(std::move(bytes),
+                                        {.release = GetRelease() - kLevelOffset,
+                                         .order = geometry_.GetByteOrder(),
+                                         .mainLayout = part_.options_.mainCgrLayout});
+        break;
+      default:
+        part_.specBlocks_[kind].bytes = std::move(bytes);
+    }
+  }
+
+ private:
+  void ReadGeometry(ByteView bytes) {
+    if (geometry_.Read(bytes) != GeometryStatus::kOk)
+      part_.Report(kLoadFailed, Damage("geometry", geometry_.GetError()));
+    else if (!geometry_.GetError().empty())
+      part_.problems_.push_back(Damage("axis systems", geometry_.GetError()));
+  }
+
+  void ReadLayers(ByteView bytes) try {
+    part_.layers_.emplace(bytes, part_.options_.foldToLatin1);
+  } catch (const FormatError& error) {
+    part_.problems_.push_back(Damage("layer filters", error.what()));
+  }
+
+  CC5PartInside& part_;
+  C5GeomContext& geometry_;
+  Bytes naming_;
+};
+
+CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
+                             const C5OpenOptions& options)
+    : path_(file.GetPath()), type_(probe.type), options_(options) {
+  C5SetLibraryState(kClear);
+  SetVisibilityFilter(options.visibility);
+  Loader loader(*this);
+  if (type_ == DocumentType::kCgr) {
+    const ByteView bytes = file.GetBytes();
+    cgr_ = std::make_unique<CC5Cgr>(Bytes(bytes.begin(), bytes.end()),
+                                    CgrSource{probe.release, probe.byteOrder, true, options.mainCgrLayout});
+  } else {
+    C5FileLoadPart(file, options, loader);
+  }
+  FinishOpen(loader.GetNaming());
+}
+
+CC5PartInside::~CC5PartInside() = default;
+
+void CC5PartInside::FinishOpen(ByteView naming) {
+  C5GeomContext& geometry = GetContext();
+  featureTree_ = ReadSpecBlock(ContainerKind::kPart);
+  if (featureTree_ != nullptr && !naming.empty()) {
+    naming_ =
+        std::make_unique<CC5MfBrpBlock>(naming, geometry.GetLevel() - kLevelOffset, *featureTree_);
+    if (!naming_->GetError().empty())
+      Report(kBrepNamingFailed, Damage("links from geometry to features", naming_->GetError()));
+  }
+  if (featureTree_ != nullptr) data_ = std::make_unique<CC5PartData>(*this);
+  services_ = std::make_unique<PartServices>(*this);
+  SetServices(services_.get());
+
+  if (cgr_ == nullptr) return;
+  geometry.DropShowList();
+  if (!cgr_->GetErrorText().empty()) Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
+  if (cgr_->NeedsFaceIndex()) IndexPartFaces();
+}
+
+void CC5PartInside::IndexPartFaces() {
+  const C5GeomContext& geometry = GetContext();
+  CC5ColourScan::Ids solidFaces, skinFaces;
+  const auto addFaces = [&geometry](int shell, CC5ColourScan::Ids& ids) {
+    for (const int face : geometry.GetLinks(shell)) ids.insert(geometry.GetId(face));
+  };
+  for (int i = 0; i < GetGroupCount(); ++i) {
+    const std::unique_ptr<CC5Group> group = GetGroup(i);
+    if (group == nullptr || !group->IsShown()) continue;
+    for (const int member : geometry.GetLinks(group->GetRecord())) {
+      if (geometry.GetType(member) == record_type::kShell) {
+        addFaces(member, skinFaces);
+        // A plane is displayed under the id of its body.
+        skinFaces.insert(group->GetId());
+      }
+      if (geometry.GetType(member) != record_type::kLump) continue;
+      for (const int volume : geometry.GetLinks(member))
+        for (const int shell : geometry.GetLinks(volume)) addFaces(shell, solidFaces);
+    }
+  }
+  cgr_->IndexPartFaces(solidFaces, skinFaces);
+}
+
+void CC5PartInside::Report(int state, std::string problem) {
+  state_ = Combine(state_, C5SetLibraryState(state));
+  problems_.push_back(std::move(problem));
+}
+
+CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
+  SpecSlot* slot = FindValue(specBlocks_, kind);
+  const SpecRoute* route = std::ranges::find(kSpecRoutes, kind, &SpecRoute::kind);
+  if (slot == nullptr || route == std::end(kSpecRoutes)) return nullptr;
+  if (slot->block == nullptr) {
+    const SpecReadOptions options{options_.foldToLatin1,
+                                  [this](int key) { return GetDocProp().FindIdentifier(key); }};
+    slot->block = std::make_unique<CC5SpecBlock>(std::move(slot->bytes), route->container, options);
+    if (slot->block->GetStatus() == SpecReadStatus::kDamaged)
+      Report(route->failure, Damage(route->content, slot->block->GetError()));
+  }
+  return slot->block->GetStatus() == SpecReadStatus::kDone ? slot->block.get() : nullptr;
+}
+
+const CC5SpecBlock* CC5PartInside::GetSpecBlock(ContainerKind kind) { return ReadSpecBlock(kind); }
+
+const CC5DocProp& CC5PartInside::GetDocProp() {
+  return docProp_ ? *docProp_ : docProp_.emplace(propertyStream_);
+}
+
+std::optional<CC5PartProductInfo> CC5PartInside::CreatePartProductInfo() {
+  const CC5SpecBlock* block = GetSpecBlock(ContainerKind::kProduct);
+  if (block == nullptr) block = featureTree_;
+  if (block == nullptr || block->GetRootObject() == nullptr) return std::nullopt;
+  return CC5PartProductInfo(*block->GetRootObject());
+}
+
+bool CC5PartInside::CanReadGraphicProperties() const {
+  constexpr int kFirstLevel = 12;
+  return cgr_ == nullptr && options_.readVisu && GetContext().GetLevel() >= kFirstLevel;
+}
+
+std::optional<int> CC5PartInside::GetTransparency() {
+  const CC5SpecObject* part = featureTree_ != nullptr ? featureTree_->GetMainObject() : nullptr;
+  const SpecTransparency found = part != nullptr ? part->GetTransparency() : SpecTransparency();
+  if (found.state != SpecTransparency::State::kInherited) return std::nullopt;
+  return found.amount;
+}
+
+int CC5PartInside::GetNodeObjectCount() {
+  return data_ != nullptr ? static_cast<int>(data_->GetNodeTree().GetTopNodes().size()) : 0;
+}
+
+std::unique_ptr<CC5Entity> CC5PartInside::CreateNodeObject(int index) {
+  if (index < 0 || index >= GetNodeObjectCount()) return nullptr;
+  return std::make_unique<CC5NodeObject>(
+      *this, data_->GetNodeTree().GetTopNodes()[static_cast<std::size_t>(index)], nullptr);
+}
+
+std::unique_ptr<CC5Entity> CC5PartInside::CreateCloudBody(int index) {
+  const std::span<const int> clouds = GetContext().GetCloudBodies();
+  if (index < 0 || index >= std::ssize(clouds)) return nullptr;
+  return std::make_unique<CC5CloudBody>(*this, clouds[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace quilmora::v5
