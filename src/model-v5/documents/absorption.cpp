@@ -40,11 +40,20 @@ constexpr struct {
   std::string_view holders;
   std::string_view attribute;
 } kSecondaryInputs[] = {
-    {52, "", "Offset"},          {53, "TypeObject", "Guide"},      {57, "", "Boundary"},
-    {59, "Sections", "SectionCurve"}, {59, "Sections", "SectionPoint"}, {68, "", "OtherSide"},
-    {78, "", "Element1"},        {79, "", "Element1"},             {93, "StartLimit", "Curve"},
-    {93, "StartLimit", "Support"}, {93, "EndLimit", "Curve"},      {93, "EndLimit", "Support"},
-    {123, "", "Center"},         {161, "", "Center"},
+    {52, "", "Offset"},
+    {53, "TypeObject", "Guide"},
+    {57, "", "Boundary"},
+    {59, "Sections", "SectionCurve"},
+    {59, "Sections", "SectionPoint"},
+    {68, "", "OtherSide"},
+    {78, "", "Element1"},
+    {79, "", "Element1"},
+    {93, "StartLimit", "Curve"},
+    {93, "StartLimit", "Support"},
+    {93, "EndLimit", "Curve"},
+    {93, "EndLimit", "Support"},
+    {123, "", "Center"},
+    {161, "", "Center"},
 };
 
 }  // namespace
@@ -68,11 +77,14 @@ std::vector<Object> GetSecondaryInputs(const CC5SpecObject& feature) {
       add(holder->GetObjectAttribute(row.attribute));
   }
   // Older lofts list their curves directly.
-  if (feature.IsOfType(spec_type::kGsmLoft)) std::ranges::for_each(feature.GetObjects("Sections"), add);
+  if (feature.IsOfType(spec_type::kGsmLoft))
+    std::ranges::for_each(feature.GetObjects("Sections"), add);
   return inputs;
 }
 
-bool Absorption::IsAbsorbed(const CC5SpecObject& element) const { return Lookup(absorbed_, &element); }
+bool Absorption::IsAbsorbed(const CC5SpecObject& element) const {
+  return Lookup(absorbed_, &element);
+}
 
 void Absorption::Settle(SpecObjects features) {
   const FeatureGeometry& geometry = results_.GetGeometry();
@@ -103,15 +115,18 @@ void Absorption::SettleWireframe(const CC5SpecObject& feature) {
   if (fillet == nullptr || !feature.IsOfType(spec_type::kGsmFillet)) return;
   constexpr int kTrimsBoth = 1, kTrimsFirst = 2, kTrimsSecond = 3;
   const int trims = fillet->GetIntAttribute("SupportsHoldTrim");
-  if (trims == kTrimsBoth || trims == kTrimsFirst) Absorb(fillet->GetObjectAttribute("Element1"), feature);
-  if (trims == kTrimsBoth || trims == kTrimsSecond) Absorb(fillet->GetObjectAttribute("Element2"), feature);
+  if (trims == kTrimsBoth || trims == kTrimsFirst)
+    Absorb(fillet->GetObjectAttribute("Element1"), feature);
+  if (trims == kTrimsBoth || trims == kTrimsSecond)
+    Absorb(fillet->GetObjectAttribute("Element2"), feature);
 }
 
 // A solid feature may also work on a surface or a volume.
 void Absorption::SettleVolume(const CC5SpecObject& feature) {
   const int kind = results_.GetResultKind(feature);
   const Object input = feature.GetObjectAttribute("ResultIN");
-  if (input == nullptr || kind == kNoValue || kind == entity_type::kSolidGroup || IsPattern(feature))
+  if (input == nullptr || kind == kNoValue || kind == entity_type::kSolidGroup ||
+      IsPattern(feature))
     return;
   absorbed_[&feature] = false;
   if (IsSettled(*input) && input->GetCatalogIndex() != catalog::kSketcher) Absorb(input, feature);

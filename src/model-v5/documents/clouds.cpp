@@ -25,7 +25,8 @@ std::unique_ptr<CC5Entity> CC5CloudBody::CreateMember(int index) {
 
 int CC5CloudBody::Export() {
   if (GetExportEntity() == nullptr) return kNotExported;
-  const bool hasMesh = GetGeometry().FindLinkOfType(GetRecord(), record_type::kCloudMesh) != kNoValue;
+  const bool hasMesh =
+      GetGeometry().FindLinkOfType(GetRecord(), record_type::kCloudMesh) != kNoValue;
   return ExportMembers(GetMemberCount(), [&](int index) {
     const std::unique_ptr<CC5Entity> member = hasMesh ? CreateMember(index) : nullptr;
     return member != nullptr ? member->Export() : kExported;

@@ -29,7 +29,8 @@ bool IsLoopEdge(const CC5Entity& entity) { return entity.IsOwnedBy(kLoop); }
 Rgb RgbOf(const CgrColour& colour) { return {colour.red, colour.green, colour.blue}; }
 
 std::optional<Rgb> SpecColour(const CC5SpecObject& feature) {
-  return feature.IsInCatalog(catalog::kAxisSystem) ? feature.GetLineColor() : feature.GetFeatureColor();
+  return feature.IsInCatalog(catalog::kAxisSystem) ? feature.GetLineColor()
+                                                   : feature.GetFeatureColor();
 }
 
 ElementKind ElementKindOf(int topType) {
@@ -60,7 +61,9 @@ std::optional<CgrColour> PartServices::FindDisplayed(CC5Entity& entity) const {
 
   // Faces and edges are recorded under their own id; the others under that of their group.
   const bool asGroup = type == kSkin || type == kAxis || IsPoint(type);
-  const auto probe = [&](int id) { return mesh->FindGraphicAttribute(id, asGroup ? featureId : top); };
+  const auto probe = [&](int id) {
+    return mesh->FindGraphicAttribute(id, asGroup ? featureId : top);
+  };
   const auto ofFeature = [&] { return mesh->FindGraphicAttributeSet(featureId); };
   std::optional<CC5GraphicAttributeSet> set;
   if (type == kAxis || IsCloudMember(type)) set = ofFeature();
@@ -82,13 +85,15 @@ std::optional<Rgb> PartServices::GetColor(CC5Entity& entity) {
   if (type != kBody)
     if (const std::optional<CgrColour> shown = FindDisplayed(entity)) return RgbOf(*shown);
   if (IsFace(type)) return GetFaceColor(entity);
-  if (IsCloudMember(type)) return part_.GetTessellation() ? std::optional(kCloudColour) : std::nullopt;
+  if (IsCloudMember(type))
+    return part_.GetTessellation() ? std::optional(kCloudColour) : std::nullopt;
 
   const Object feature = FindProducer(entity);
   if (feature == nullptr) return std::nullopt;
   if (type == kBody) return feature->FindBodyMeshColor().value_or(default_colour::kBody);
   if (part_.CanReadGraphicProperties()) {
-    if (type == kSolidGroup) return feature->FindAncestorBodyMeshColor().value_or(default_colour::kBody);
+    if (type == kSolidGroup)
+      return feature->FindAncestorBodyMeshColor().value_or(default_colour::kBody);
     if (type == kSurfaceGroup) return feature->GetAnyColor();
     if (IsPoint(type)) return feature->GetColor({"VPPoint"});
     if (IsSegment(type)) return feature->GetLineColor();
@@ -108,7 +113,8 @@ std::optional<Rgb> PartServices::GetFaceColor(CC5Entity& face) {
 
   // The body's colour is left to the body.
   const HistoryColour traced = history_.GetHistoryColor(face);
-  if (traced.source == ColourSource::kLabel || traced.source == ColourSource::kNode) return traced.rgb;
+  if (traced.source == ColourSource::kLabel || traced.source == ColourSource::kNode)
+    return traced.rgb;
   return part_.GetBrepBlock()->FindBodyNodeColor(face.GetId(), top);
 }
 
@@ -167,8 +173,9 @@ std::optional<int> PartServices::GetLineCode(CC5Entity& entity, LineCode code) {
   const LineAttribute attribute = code == LineCode::kEdgeType || code == LineCode::kCurveType
                                       ? LineAttribute::kType
                                       : LineAttribute::kThickness;
-  return topType == kSolidGroup ? feature->FindInheritedLineCode(attribute, edge)
-                                : feature->GetEntityLineCode(attribute, edge, ElementKindOf(topType));
+  return topType == kSolidGroup
+             ? feature->FindInheritedLineCode(attribute, edge)
+             : feature->GetEntityLineCode(attribute, edge, ElementKindOf(topType));
 }
 
 int PartServices::GetLayer(CC5Entity& entity) {
@@ -177,8 +184,9 @@ int PartServices::GetLayer(CC5Entity& entity) {
   const bool hasOwn = feature->IsInCatalog(catalog::kAxisSystem) ||
                       feature->IsInCatalog(catalog::kCloud) ||
                       feature->IsOfType(spec_type::kGsmAxisToAxis);
-  return hasOwn && entity.GetTopOwner().GetTypeCode() != kSolidGroup ? feature->GetLayer()
-                                                                     : feature->FindInheritedLayer();
+  return hasOwn && entity.GetTopOwner().GetTypeCode() != kSolidGroup
+             ? feature->GetLayer()
+             : feature->FindInheritedLayer();
 }
 
 }  // namespace quilmora::v5

@@ -23,7 +23,9 @@ class FeatureGeometry {
 
   CC5MfBrpBlock::Scopes GetScopes(const CC5SpecObject& feature) const;
   bool HasScope(const CC5SpecObject& feature) const { return !GetScopes(feature).empty(); }
-  bool HasGeometry(const CC5SpecObject& feature) const { return FindScopeIdInGeometry(feature) != 0; }
+  bool HasGeometry(const CC5SpecObject& feature) const {
+    return FindScopeIdInGeometry(feature) != 0;
+  }
   bool HasSolidResult(const CC5SpecObject& feature) const;
   // A solid result whose boxes are stored, as they are for one that has been displayed.
   bool HasFlaggedSolidScope(const CC5SpecObject& feature) const;

@@ -35,7 +35,8 @@ Name AliasName(const CC5SpecObject& object) {
   if (!object.GetValue("MMAlias").HasValue()) return std::nullopt;
   const std::span<const int> pastes = object.GetValue("_MMListOfInt").Ints();
   const std::string_view original = object.GetStringAttribute("_MMCopyAlias");
-  if (pastes.size() < 2 || original.empty()) return IfNotEmpty(object.GetStringAttribute("MMAlias"));
+  if (pastes.size() < 2 || original.empty())
+    return IfNotEmpty(object.GetStringAttribute("MMAlias"));
 
   std::string name;
   for (std::size_t paste = pastes.size() / 2; paste-- > 0;) {
@@ -160,7 +161,8 @@ bool IsAbsoluteAxisSystem(const CC5SpecObject& object) {
   bool hasOrigin = false;
   for (const Object coordinate : coordinates.first(3)) {
     const std::span<const double> value = coordinate->GetLiteralValue().Doubles();
-    if (!coordinate->IsOfType(spec_type::kLength) || (!value.empty() && value[0] != 0)) return false;
+    if (!coordinate->IsOfType(spec_type::kLength) || (!value.empty() && value[0] != 0))
+      return false;
     hasOrigin = hasOrigin || !value.empty();
   }
   // Each axis is the normal of a standard plane.
@@ -203,8 +205,8 @@ Name GetElementName(const CC5SpecObject& object, NameOptions options, const CC5S
     name = fmt::format("`{}`={}", name, text.front());
   if (const Object first = object.GetObjectAttribute("_FtrList");
       first != nullptr && object.IsOfType(spec_type::kGsmMultiSel))
-    name += fmt::format(" ({})",
-                        CC5FeatureNameDictionary::Lookup(first->GetCatalogIndex(), first->GetName()));
+    name += fmt::format(
+        " ({})", CC5FeatureNameDictionary::Lookup(first->GetCatalogIndex(), first->GetName()));
   return name + suffix;
 }
 

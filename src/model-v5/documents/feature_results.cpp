@@ -29,8 +29,11 @@ bool IsWireframe(const CC5SpecObject& object) {
 // The features that hold a whole sheet-metal part.
 bool IsSheetMetalView(const CC5SpecObject& object) {
   using namespace catalog;
-  return object.IsAnyOf({{kSheetMetal, 8}, {kSheetMetal, 61}, {kSheetMetal, 272},
-                         {kSheetMetalDesign, 3}, {kSheetMetalDesign, 4}});
+  return object.IsAnyOf({{kSheetMetal, 8},
+                         {kSheetMetal, 61},
+                         {kSheetMetal, 272},
+                         {kSheetMetalDesign, 3},
+                         {kSheetMetalDesign, 4}});
 }
 
 bool IsSheetMetalFeature(const CC5SpecObject& object) {
@@ -142,7 +145,8 @@ Object FeatureResults::ComputeResult(const CC5SpecObject& object) {
                                                   (own == nullptr || geometry_.HasGeometry(*own));
     if (!counts) continue;
     if (own == nullptr && IsOwnResult(*feature)) return feature;
-    if (const Object result = own != nullptr ? ChooseResult(*feature, *own) : nullptr) return result;
+    if (const Object result = own != nullptr ? ChooseResult(*feature, *own) : nullptr)
+      return result;
   }
   return nullptr;
 }

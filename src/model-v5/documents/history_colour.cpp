@@ -22,7 +22,9 @@ struct Effect {
   void Set(ColourSource source, std::optional<Rgb> rgb) {
     if (rgb) colour = {source, rgb};
   }
-  void SetFrom(const CC5SpecObject& feature) { Set(ColourSource::kFeature, feature.GetOwnMeshColor()); }
+  void SetFrom(const CC5SpecObject& feature) {
+    Set(ColourSource::kFeature, feature.GetOwnMeshColor());
+  }
   void Append(const Effect& later) {
     if (later.colour)
       colour = later.colour;
@@ -76,8 +78,10 @@ HistoryColour BodyColour(const CC5SpecObject& object) {
   if (body == nullptr) return {};
   if (const std::optional<Rgb> own = body->GetOwnMeshColor()) return {ColourSource::kBody, own};
   for (const Object outer : bodies.GetPath(*body) | std::views::reverse)
-    if (const std::optional<Rgb> colour = outer->GetOwnMeshColor()) return {ColourSource::kBody, colour};
-  return {ColourSource::kDefault, body->IsSolidBody() ? default_colour::kBody : default_colour::kOpenBody};
+    if (const std::optional<Rgb> colour = outer->GetOwnMeshColor())
+      return {ColourSource::kBody, colour};
+  return {ColourSource::kDefault,
+          body->IsSolidBody() ? default_colour::kBody : default_colour::kOpenBody};
 }
 
 }  // namespace
@@ -156,7 +160,8 @@ class CC5EntSpecColor::Trace {
     const std::string_view strategy = mark.label->GetStringAttribute("_Strategy");
     if (strategy == "None") return true;
     CellQuery::Names names;
-    for (const Object limit : mark.label->GetObjects("_Limits")) names.push_back(GetSupportName(*limit));
+    for (const Object limit : mark.label->GetObjects("_Limits"))
+      names.push_back(GetSupportName(*limit));
     const bool unshared = strategy == "AtLeastOneNoSharedIncluded";
     const Object object = node.GetSpecObject();
     const Object maker = object != nullptr && !IsLeaf(node) ? object->GetParent() : object;
@@ -167,13 +172,14 @@ class CC5EntSpecColor::Trace {
     if (strategy == "AllOrientedIncluded") {
       const CC5Entity* skin = face_.GetOwnerGroup();
       const CC5Entity* body = skin != nullptr ? skin->GetOwnerGroup() : nullptr;
-      return body != nullptr &&
-             resolver->IsInNamedChain(face_.GetId(), colours_.GetAdjacency(body->GetRecord()), names);
+      return body != nullptr && resolver->IsInNamedChain(
+                                    face_.GetId(), colours_.GetAdjacency(body->GetRecord()), names);
     }
     if (!unshared && strategy != "AllPartiallySharedIncluded") return false;
     names.insert(names.begin(), mark.name);
-    return std::ranges::any_of(resolver->Resolve({CellQuery::Kind::kFaces, {names}}).ids,
-                               [&](int id) { return id == node.GetFirstId() || id == face_.GetId(); });
+    return std::ranges::any_of(
+        resolver->Resolve({CellQuery::Kind::kFaces, {names}}).ids,
+        [&](int id) { return id == node.GetFirstId() || id == face_.GetId(); });
   }
 
   // That of the last feature to make a cell of this history.
@@ -196,7 +202,9 @@ class CC5EntSpecColor::Trace {
   std::unordered_set<const CC5MfBrpNode*> searched_;
 };
 
-HistoryColour CC5EntSpecColor::GetHistoryColor(CC5Entity& face) { return Trace(*this, face).OfSolid(); }
+HistoryColour CC5EntSpecColor::GetHistoryColor(CC5Entity& face) {
+  return Trace(*this, face).OfSolid();
+}
 
 HistoryColour CC5EntSpecColor::GetFeatureColor(CC5Entity& face) {
   return Trace(*this, face).OfSurface();
@@ -210,7 +218,8 @@ const std::vector<CC5EntSpecColor::Mark>& CC5EntSpecColor::GetMarks(const CC5Spe
   for (const Object feature : holder.GetObjects(list) | std::views::reverse) {
     if (!feature->IsAnyOf({kFeatureRsur, kFeatureBorderVertex})) continue;
     for (const Object label : feature->GetObjects("Label"))
-      for (const Object support : label->IsOfType(kBrpRsur) ? label->GetObjects("_Support") : SpecObjects())
+      for (const Object support :
+           label->IsOfType(kBrpRsur) ? label->GetObjects("_Support") : SpecObjects())
         marks->second.push_back({feature, label, GetSupportName(*support)});
   }
   return marks->second;

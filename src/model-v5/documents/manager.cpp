@@ -49,7 +49,8 @@ std::optional<ContainerId> CC5Manager::GetDocumentData(std::string_view path) {
 }
 
 C5SummaryInfo CC5Manager::GetSummary(std::string_view path) {
-  return Guarded([&] { return ReadFrom(path, C5ReadSummary); }, [](auto) { return C5SummaryInfo(); });
+  return Guarded([&] { return ReadFrom(path, C5ReadSummary); },
+                 [](auto) { return C5SummaryInfo(); });
 }
 
 Opened<CC5PartInside> CC5Manager::OpenPart(std::string_view path, const C5OpenOptions& options) {
@@ -63,8 +64,8 @@ Opened<CC5PartInside> CC5Manager::OpenPart(std::string_view path, const C5OpenOp
     C5SetLibraryState(library_state::kClear);
     C5SetLibraryState(probe.type == kMissing ? library_state::kFileCheckFailed
                                              : library_state::kLoadFailed);
-    return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent, nullptr,
-            probe.error.empty() ? "it is not a part" : probe.error};
+    return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent,
+            nullptr, probe.error.empty() ? "it is not a part" : probe.error};
   };
   return Guarded(open, NotOpened<CC5PartInside>);
 }

@@ -15,7 +15,8 @@ bool IsListedFeature(const CC5SpecObject& object) {
   constexpr SpecType kProfile2d{catalog::kWireframe2d, 55};
   return isAny(catalog::kHybridShape,
                {4, 5, 10, 17, 24, 40, 52, 57, 59, 64, 65, 66, 68, 71, 77, 78, 80, 106, 192}) ||
-         isAny(catalog::kMechanical, {7, 10, 117}) || isAny(catalog::kPartDesign, {29, 32, 33, 36}) ||
+         isAny(catalog::kMechanical, {7, 10, 117}) ||
+         isAny(catalog::kPartDesign, {29, 32, 33, 36}) ||
          object.IsAnyOf({kSketch, kAxisSystem, kUdfFeature, kProfile2d});
 }
 
@@ -70,7 +71,8 @@ std::string CC5NodeObject::GetDisplayName() const {
 
 std::unique_ptr<CC5NodeObject> CC5NodeObject::GetChild(int index) {
   if (index < 0 || index >= GetChildCount()) return nullptr;
-  return std::make_unique<CC5NodeObject>(document_, children_[static_cast<std::size_t>(index)], this);
+  return std::make_unique<CC5NodeObject>(document_, children_[static_cast<std::size_t>(index)],
+                                         this);
 }
 
 }  // namespace quilmora::v5

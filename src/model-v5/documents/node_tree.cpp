@@ -14,7 +14,8 @@ namespace {
 using Node = PartNodeTree::Node;
 
 bool IsWireframeOf(const CC5SpecObject& object, std::initializer_list<int> types) {
-  return object.IsInCatalog(catalog::kHybridShape) && std::ranges::count(types, object.GetTypeIndex()) != 0;
+  return object.IsInCatalog(catalog::kHybridShape) &&
+         std::ranges::count(types, object.GetTypeIndex()) != 0;
 }
 
 // An isolated curve or surface, or a line: never a solid, whatever its scopes say.
@@ -56,8 +57,9 @@ class PartNodeTree::Builder {
     depths_[part_] = 0;
     for (const Node member : part_->GetFeatureList()) PlaceReferenceElement(*member);
 
-    const bool inTool = currentBody_ != nullptr && (currentBody_->IsOfType(spec_type::kMechanicalTool) ||
-                                                    results_.IsInsideMechanicalTool(*currentBody_));
+    const bool inTool =
+        currentBody_ != nullptr && (currentBody_->IsOfType(spec_type::kMechanicalTool) ||
+                                    results_.IsInsideMechanicalTool(*currentBody_));
     std::unordered_set<Node> collected;
     for (const auto& [body, result] : results_.CollectCurrentFeatureResults(inTool)) {
       collected.insert(body);
@@ -97,7 +99,8 @@ class PartNodeTree::Builder {
   }
 
   bool IsWire(Node object) const {
-    return object != nullptr && geometry_.HasGeometry(*object) && !geometry_.HasSolidResult(*object);
+    return object != nullptr && geometry_.HasGeometry(*object) &&
+           !geometry_.HasSolidResult(*object);
   }
 
   void PlaceReferenceElement(const CC5SpecObject& element) {
@@ -126,7 +129,8 @@ class PartNodeTree::Builder {
                                 body.GetParent() != operation);
       if (body.GetIntAttribute("VisuOnOff") == 0 || !standsAlone) return;
     }
-    if (body.IsSolidBody() || !bodies_.GetPath(body).empty()) Place(results_.FindResult(body), &body);
+    if (body.IsSolidBody() || !bodies_.GetPath(body).empty())
+      Place(results_.FindResult(body), &body);
   }
 
   // The position in the current body up to which its features are shown.
@@ -140,7 +144,8 @@ class PartNodeTree::Builder {
     const SpecObjects path = bodies_.GetPath(body);
     const auto found = std::ranges::find(path, outer);
     if (found == path.end()) return -1;
-    return IndexInFeatureList(*outer, results_.GetProxy(found + 1 == path.end() ? body : *found[1]));
+    return IndexInFeatureList(*outer,
+                              results_.GetProxy(found + 1 == path.end() ? body : *found[1]));
   }
 
   bool LiesAfterCurrent(const CC5SpecObject& body) const {
@@ -201,8 +206,9 @@ class PartNodeTree::Builder {
   }
 
   void PlaceElement(const CC5SpecObject& element, const CC5SpecObject& body) {
-    const bool drawn = element.IsInCatalog(catalog::kHybridShape) || element.IsInCatalog(catalog::kAxisSystem) ||
-                       element.IsInCatalog(catalog::kSketcher) || element.IsInCatalog(catalog::kCloud);
+    const bool drawn =
+        element.IsInCatalog(catalog::kHybridShape) || element.IsInCatalog(catalog::kAxisSystem) ||
+        element.IsInCatalog(catalog::kSketcher) || element.IsInCatalog(catalog::kCloud);
     if (!drawn || element.IsOfType(spec_type::kGsmMultiSel) ||
         (!IsDatumOrLine(element) && geometry_.HasSolidResult(element)))
       return;
@@ -255,7 +261,8 @@ class PartNodeTree::Builder {
             AttachSketch(child != nullptr ? child->GetSpecObject() : nullptr, body);
 
     const bool udf = feature.IsOfType(spec_type::kUdfFeature);
-    SpecObjects sketches = feature.GetObjects(feature.HasAttribute("Sketch") ? "Sketch" : "ListSpec");
+    SpecObjects sketches =
+        feature.GetObjects(feature.HasAttribute("Sketch") ? "Sketch" : "ListSpec");
     if (sketches.empty() && (udf || !feature.IsActive())) sketches = feature.GetFeatureList();
     for (const Node sketch : sketches) {
       const bool internal = (udf && !OpensUserFeatures()) ||
@@ -269,7 +276,8 @@ class PartNodeTree::Builder {
     if (sketch == nullptr || IsPlaced(sketch) || !sketch->IsOfType(spec_type::kSketch) ||
         !IsPlainSketch(*sketch))
       return;
-    if (currentBody_ == nullptr || (sketch->GetResultBody() == &body && !FollowsCurrentFeature(*sketch)))
+    if (currentBody_ == nullptr ||
+        (sketch->GetResultBody() == &body && !FollowsCurrentFeature(*sketch)))
       PlaceSketch(*sketch, body);
     else if (sketch->GetParent() != nullptr && sketch->GetParent()->IsInCatalog(catalog::kUnknown))
       Place(sketch, part_);
@@ -282,7 +290,8 @@ class PartNodeTree::Builder {
     if (!element.IsInCatalog(catalog::kHybridShape) || internal || IsPlaced(&element) ||
         !geometry_.HasGeometry(element) || absorption_.IsAbsorbed(element))
       return;
-    for (Node up = element.GetParent(); up && up->IsInCatalog(catalog::kHybridShape); up = up->GetParent()) {
+    for (Node up = element.GetParent(); up && up->IsInCatalog(catalog::kHybridShape);
+         up = up->GetParent()) {
       if (!geometry_.HasGeometry(*up) || up->IsOfType(spec_type::kGsmDirection)) continue;
       if (geometry_.GetGroupKind(*up) != entity_type::kSolidGroup) Place(&element, up);
       break;

@@ -17,7 +17,8 @@ using Object = const CC5SpecObject*;
 int PositionOf(const C5GeomContext& geometry, std::span<const int> records, int id) {
   const int record = geometry.FindRecord(static_cast<std::uint32_t>(id));
   const auto found = std::ranges::lower_bound(records, record);
-  return found != records.end() && *found == record ? static_cast<int>(found - records.begin()) : -1;
+  return found != records.end() && *found == record ? static_cast<int>(found - records.begin())
+                                                    : -1;
 }
 
 }  // namespace
@@ -150,7 +151,8 @@ CC5Entity* CC5PartData::FindEntityForSpec(const CC5SpecObject& feature) {
   const C5GeomContext& context = part_.GetContext();
   CC5Group* group = FindGroup(bodyId);
   if (group == nullptr)
-    return entity = Keep(part_.CreateCloudBody(PositionOf(context, context.GetCloudBodies(), bodyId)));
+    return entity =
+               Keep(part_.CreateCloudBody(PositionOf(context, context.GetCloudBodies(), bodyId)));
   if (context.GetRecord(group->GetRecord())->isAxisSystem) {
     for (int i = 0; i < part_.GetAxisRecordCount(); ++i)
       if (auto axis = part_.CreateAxisEntity(i); axis != nullptr && axis->GetNamingId() == bodyId)

@@ -49,7 +49,8 @@ class CC5PartData {
   // Whether any feature other than the sketch's own members refers to it.
   bool IsSketchUsed(const CC5SpecObject& sketch);
   // In an ordered set an element has the colour of the one that it modifies.
-  std::optional<Rgb> FindElementColor(const CC5SpecObject& element, std::string_view property) const;
+  std::optional<Rgb> FindElementColor(const CC5SpecObject& element,
+                                      std::string_view property) const;
 
  private:
   template <class Entity>

@@ -27,15 +27,21 @@ struct SpecRoute {
 using namespace library_state;
 constexpr SpecRoute kSpecRoutes[] = {
     {ContainerKind::kPart, SpecContainer::kPart, kPartContainerFailed, "names and layers"},
-    {ContainerKind::kProduct, SpecContainer::kProductDocument, kProductContainerFailed, "properties"},
-    {ContainerKind::kDrawing, SpecContainer::kDrawing, kDrawingContainerFailed, "drawn annotations"},
-    {ContainerKind::kTolerancing, SpecContainer::kTolerancing, kTolerancingContainerFailed, "tolerances"},
+    {ContainerKind::kProduct, SpecContainer::kProductDocument, kProductContainerFailed,
+     "properties"},
+    {ContainerKind::kDrawing, SpecContainer::kDrawing, kDrawingContainerFailed,
+     "drawn annotations"},
+    {ContainerKind::kTolerancing, SpecContainer::kTolerancing, kTolerancingContainerFailed,
+     "tolerances"},
     {ContainerKind::kMeasure, SpecContainer::kMeasure, kMeasureContainerFailed, "measures"},
-    {ContainerKind::kTechnoResult, SpecContainer::kTechnoResult, kTechnoResultContainerFailed, "technological results"},
+    {ContainerKind::kTechnoResult, SpecContainer::kTechnoResult, kTechnoResultContainerFailed,
+     "technological results"},
     {ContainerKind::kMaterial, SpecContainer::kMaterial, kMaterialContainerFailed, "materials"},
     {ContainerKind::kCamera, SpecContainer::kCamera, kCameraContainerFailed, "named views"},
-    {ContainerKind::kSelectionSets, SpecContainer::kSelectionSets, kLinkContainerFailed, "selection sets"},
-    {ContainerKind::kDocLink, SpecContainer::kDocumentLink, kLinkContainerFailed, "links to other documents"},
+    {ContainerKind::kSelectionSets, SpecContainer::kSelectionSets, kLinkContainerFailed,
+     "selection sets"},
+    {ContainerKind::kDocLink, SpecContainer::kDocumentLink, kLinkContainerFailed,
+     "links to other documents"},
 };
 
 std::string Damage(std::string_view content, std::string_view error) {
@@ -69,10 +75,10 @@ class CC5PartInside::Loader final : public C5ContainerReader {
       case ContainerKind::kStandard:
         return ReadLayers(bytes);
       case ContainerKind::kCgr:
-        part_.cgr_ = C5ReadCgrContainer(std::move(bytes),
-                                        {.release = GetRelease() - kLevelOffset,
-                                         .order = geometry_.GetByteOrder(),
-                                         .mainLayout = part_.options_.mainCgrLayout});
+        part_.cgr_ =
+            C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
+                                                  .order = geometry_.GetByteOrder(),
+                                                  .mainLayout = part_.options_.mainCgrLayout});
         break;
       default:
         part_.specBlocks_[kind].bytes = std::move(bytes);
@@ -106,8 +112,9 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
   Loader loader(*this);
   if (type_ == DocumentType::kCgr) {
     const ByteView bytes = file.GetBytes();
-    cgr_ = std::make_unique<CC5Cgr>(Bytes(bytes.begin(), bytes.end()),
-                                    CgrSource{probe.release, probe.byteOrder, true, options.mainCgrLayout});
+    cgr_ = std::make_unique<CC5Cgr>(
+        Bytes(bytes.begin(), bytes.end()),
+        CgrSource{probe.release, probe.byteOrder, true, options.mainCgrLayout});
   } else {
     C5FileLoadPart(file, options, loader);
   }
@@ -131,7 +138,8 @@ void CC5PartInside::FinishOpen(ByteView naming) {
 
   if (cgr_ == nullptr) return;
   geometry.DropShowList();
-  if (!cgr_->GetErrorText().empty()) Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
+  if (!cgr_->GetErrorText().empty())
+    Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
   if (cgr_->NeedsFaceIndex()) IndexPartFaces();
 }
 

@@ -7,8 +7,8 @@ namespace {
 // A user-defined type, or one that our table lacks, is named by the literal itself.
 std::string_view TypeOf(const CC5SpecObject& literal) {
   const CC5SpecProperty* declared = literal.FindExtension("CkeType");
-  for (const std::string_view name : {declared != nullptr ? declared->text : "",
-                                      literal.GetLiteralText(), literal.GetTypeName()})
+  for (const std::string_view name :
+       {declared != nullptr ? declared->text : "", literal.GetLiteralText(), literal.GetTypeName()})
     if (!name.empty()) return name;
   return literal.GetClassName();
 }
@@ -24,7 +24,8 @@ std::vector<UserProperty> CC5PartProductInfo::GetComponents() const {
   std::vector<UserProperty> properties;
   const CC5SpecObject* bag = product_->GetObjectAttribute("_BOMRefLiterals");
   for (const CC5SpecObject* literal : bag ? bag->GetObjects("Components") : SpecObjects()) {
-    UserProperty& property = properties.emplace_back(UserProperty{literal->GetName(), TypeOf(*literal)});
+    UserProperty& property =
+        properties.emplace_back(UserProperty{literal->GetName(), TypeOf(*literal)});
     const CC5SpecVal& value = literal->GetLiteralValue();
     if (!value.Ints().empty()) property.value = value.Ints().front();
     if (!value.Doubles().empty()) property.value = value.Doubles().front();

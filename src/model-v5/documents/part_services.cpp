@@ -39,7 +39,8 @@ Object FindReported(const CC5SpecObject& sketch, int number) {
   for (const Object element : sketch.GetFeatureList()) {
     if (element->IsAnyOf({spec_type::kProjectedGeomSet, spec_type::kIntersectedGeomSet}))
       for (const Object mark : element->GetFeatureList())
-        if (mark->IsOfType(spec_type::kImportedGeometry) && mark->GetIntAttribute("ReportName") == number)
+        if (mark->IsOfType(spec_type::kImportedGeometry) &&
+            mark->GetIntAttribute("ReportName") == number)
           return element;
     if (element->GetIntAttribute("ReportName") == number) return element;
   }
@@ -62,8 +63,9 @@ Object PartServices::FindProducer(CC5Entity& entity) const {
 Name PartServices::GetFeatureName(int bodyId, FeatureNameOptions options) {
   const Object feature = FindFeature(bodyId);
   if (feature == nullptr) return std::nullopt;
-  return v5::GetFeatureName(*feature, {options.isSolidGroup, options.useSketchName,
-                                       options.useSolidFeature ? NameMode::kFeature : NameMode::kOwner});
+  return v5::GetFeatureName(*feature,
+                            {options.isSolidGroup, options.useSketchName,
+                             options.useSolidFeature ? NameMode::kFeature : NameMode::kOwner});
 }
 
 Name PartServices::GetOwnerDisplayName(int bodyId) {
@@ -82,9 +84,7 @@ Object PartServices::FindSketchElement(CC5Entity& point) const {
   for (int record = point.GetRecord(), step = 0; node == nullptr && step < kMaxLinks; ++step) {
     if (record == kNoValue) return nullptr;
     node = part_.GetBrepBlock()->FindNodeByFirstRef(geometry.GetId(record));
-    // The naming knows the vertex, which lies above the point.
-    const std::span<const int> users = geometry.GetUsers(record);
-    record = users.empty() ? kNoValue : users.front();
+    record = geometry.GetLink(record, 0);
   }
   if (node == nullptr) return nullptr;
   if (node->values.empty()) {
@@ -93,7 +93,8 @@ Object PartServices::FindSketchElement(CC5Entity& point) const {
   }
   int number = 0;
   const std::string& text = node->values;
-  std::from_chars(text.data() + std::min(kNumberAt, text.size()), text.data() + text.size(), number);
+  std::from_chars(text.data() + std::min(kNumberAt, text.size()), text.data() + text.size(),
+                  number);
   return FindReported(*sketch, number);
 }
 
@@ -107,7 +108,8 @@ std::optional<int> PartServices::GetOwningFeatureId(CC5Entity& entity) {
   if (data_ == nullptr) return 0;
   const Object feature = FindFeature(entity.GetId());
   if (feature == nullptr) return std::nullopt;
-  return (entity.GetTypeCode() == entity_type::kSolidGroup ? OwnerOfSolid(*feature) : feature)->GetId();
+  return (entity.GetTypeCode() == entity_type::kSolidGroup ? OwnerOfSolid(*feature) : feature)
+      ->GetId();
 }
 
 bool PartServices::IsGroupShown(const CC5Entity& group, bool isSeeBody) {

@@ -136,7 +136,8 @@ int ReleaseOfGeometry(const C5File& file, ByteView header) {
   const int level = C5GeomReadStreamLevel(header);
   const C5FileDirectoryRow* project = file.FindStream("Project");
   if (level == 0)
-    return project != nullptr && project->size >= kLaterProjectSize ? kLaterRelease : kUnknownRelease;
+    return project != nullptr && project->size >= kLaterProjectSize ? kLaterRelease
+                                                                    : kUnknownRelease;
   return level <= 5 ? level - 1 : level - 2;
 }
 

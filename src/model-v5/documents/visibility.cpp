@@ -37,7 +37,8 @@ Object FirstInput(const CC5SpecObject& element) {
 }
 
 bool LiesIn(Object inner, Object outer) {
-  for (; inner != nullptr && !inner->IsOfType(spec_type::kMechanicalPart); inner = inner->GetParent())
+  for (; inner != nullptr && !inner->IsOfType(spec_type::kMechanicalPart);
+       inner = inner->GetParent())
     if (inner == outer) return true;
   return false;
 }
@@ -98,9 +99,11 @@ bool PartVisibility::IsFeatureShown(const CC5SpecObject& start) const {
 
 bool PartVisibility::IsFeatureActive(const CC5SpecObject& feature) const {
   if (feature.IsInCatalog(catalog::kSketcher)) return feature.IsActive();
-  if (feature.IsInCatalog(catalog::kMechanical) || results_.IsTransformedSolid(feature)) return true;
+  if (feature.IsInCatalog(catalog::kMechanical) || results_.IsTransformedSolid(feature))
+    return true;
   Object object = &feature;
-  for (std::size_t depth = 0; object && object != tree_.GetMainObject() && depth < kMaxDepth; ++depth) {
+  for (std::size_t depth = 0; object && object != tree_.GetMainObject() && depth < kMaxDepth;
+       ++depth) {
     if (!object->IsActive()) return false;
     const Object operation = tree_.GetBodyTree().FindConsumingOperation(*object);
     object = operation != nullptr ? operation : object->GetParent();
@@ -111,7 +114,8 @@ bool PartVisibility::IsFeatureActive(const CC5SpecObject& feature) const {
 bool PartVisibility::GetGroupVisibility(const CC5SpecObject& feature) {
   constexpr int kFirstLevelWithInactiveResults = 21;
   constexpr int kFirstCellReference = 18, kLastCellReference = 26;
-  if ((feature.GetKind() != SpecObjectKind::kObject && feature.GetKind() != SpecObjectKind::kLiteral) ||
+  if ((feature.GetKind() != SpecObjectKind::kObject &&
+       feature.GetKind() != SpecObjectKind::kLiteral) ||
       (!feature.IsActive() && tree_.GetLevel() < kFirstLevelWithInactiveResults) ||
       feature.GetName() == "AxisSystem")
     return false;
@@ -123,7 +127,8 @@ bool PartVisibility::GetGroupVisibility(const CC5SpecObject& feature) {
     return !solid || results_.IsVisibleResult(feature);
   }
   if (IsSolidFeature(feature)) return results_.IsVisibleResult(feature);
-  if (family == catalog::kSketcher || family == catalog::kWireframe2d) return IsSketchResult(feature);
+  if (family == catalog::kSketcher || family == catalog::kWireframe2d)
+    return IsSketchResult(feature);
   if (family == catalog::kMechanical && type >= kFirstCellReference && type <= kLastCellReference)
     return false;
   return !feature.HasAttribute("ResultOUT") &&
@@ -170,13 +175,15 @@ bool PartVisibility::ComputeShownAsWire(const CC5SpecObject& feature) {
   if (body->IsOfType(spec_type::kOpenBody)) return IsShownInSet(feature, *body);
   if (!body->IsSolidBody()) return body->IsVisibleAsWire();
   const bool holeSketch = body->IsOfType(spec_type::kMechanicalTool) &&
-                          feature.IsInCatalog(catalog::kSketcher) && HasParent(feature, spec_type::kHole);
+                          feature.IsInCatalog(catalog::kSketcher) &&
+                          HasParent(feature, spec_type::kHole);
   return (holeSketch && tree_.GetLevel() < kFirstLevelWithHoleSketches) || IsShownInBody(feature);
 }
 
 bool PartVisibility::IsShownInSet(const CC5SpecObject& feature, const CC5SpecObject& set) {
   const auto hides = [](const CC5SpecObject& container) {
-    return !container.IsInCatalog(catalog::kHybridShape) || container.IsOfType(spec_type::kGsmMultiSel);
+    return !container.IsInCatalog(catalog::kHybridShape) ||
+           container.IsOfType(spec_type::kGsmMultiSel);
   };
   if (!AllContainers(feature.GetParent(), hides)) return false;
   if (!feature.IsInCatalog(catalog::kHybridShape) || !set.IsOrderedSet()) return true;
@@ -194,7 +201,8 @@ bool PartVisibility::IsShownInBody(const CC5SpecObject& feature) {
     const auto isBody = [](const CC5SpecObject& container) {
       return container.IsInCatalog(catalog::kMechanical);
     };
-    const bool splitHalf = feature.IsOfType(spec_type::kGsmSplit) && HasParent(feature, spec_type::kGsmSplit);
+    const bool splitHalf =
+        feature.IsOfType(spec_type::kGsmSplit) && HasParent(feature, spec_type::kGsmSplit);
     return AllContainers(parent, isBody) &&
            (feature.IsInCatalog(catalog::kSketcher) || splitHalf || IsInputShown(feature));
   }
@@ -228,11 +236,13 @@ bool PartVisibility::AreBodyFeaturesShown(const CC5SpecObject& body) {
     return IsSolidFeature(*feature) &&
            (body.IsOfType(spec_type::kMechanicalTool) || !feature->IsVisibleAsWire());
   });
-  if (first == features.end() || (*first)->IsVisibleAsWire()) return bodyFeaturesShown_[&body] = true;
+  if (first == features.end() || (*first)->IsVisibleAsWire())
+    return bodyFeaturesShown_[&body] = true;
   if (body.IsOfType(spec_type::kMechanicalTool)) return bodyFeaturesShown_[&body] = false;
 
   const CC5SpecObject& hidden = **first;
-  const Object item = hidden.GetObjectAttribute(hidden.GetValue("Item").HasValue() ? "Item" : "ResultIN");
+  const Object item =
+      hidden.GetObjectAttribute(hidden.GetValue("Item").HasValue() ? "Item" : "ResultIN");
   const bool solidPattern = IsPattern(hidden) && hidden.HasAttribute("Item") &&
                             (item == nullptr || item->IsInCatalog(catalog::kPartDesign));
   if (solidPattern || geometry_.HasSolidResult(hidden)) {

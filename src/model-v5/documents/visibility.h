@@ -19,7 +19,10 @@ class PartVisibility {
 
   // `layers` may be null.
   PartVisibility(FeatureResults& results, const CC5StdBlock* layers)
-      : results_(results), geometry_(results.GetGeometry()), tree_(results.GetTree()), layers_(layers) {}
+      : results_(results),
+        geometry_(results.GetGeometry()),
+        tree_(results.GetTree()),
+        layers_(layers) {}
 
   // By the show flags of the feature, its body, and every body and operation above that.
   bool IsFeatureShown(const CC5SpecObject& feature) const;

@@ -70,7 +70,9 @@ std::string ValueText(const Values& values) {
   return text;
 }
 
-std::string LeafStart(int feature) { return fmt::format("(E,{:X}", static_cast<unsigned>(feature)); }
+std::string LeafStart(int feature) {
+  return fmt::format("(E,{:X}", static_cast<unsigned>(feature));
+}
 
 class NodeWriter {
  public:
@@ -85,7 +87,8 @@ class NodeWriter {
   void Write(Node node) {
     while (IsComposite(node) && node->children.size() == 1) node = node->children.front();
     if (budget_ == 0 || !(IsLeaf(node) || (IsComposite(node) && !node->children.empty()))) return;
-    if (const int group = Lookup(groups_, node); group != 0) return Append(fmt::format("#{:X}", group));
+    if (const int group = Lookup(groups_, node); group != 0)
+      return Append(fmt::format("#{:X}", group));
     ++groupCount_;
     if (form_ == NameForm::kBackReferences) groups_[node] = groupCount_;
 

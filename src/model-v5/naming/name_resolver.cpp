@@ -197,7 +197,8 @@ void CC5BrpNameResolver::FilterByAllNeighbours(const Ids& candidates,
   }
   const std::span<const int> all = taken;
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (Adjoins(all[i], all.first(i)) || Adjoins(all[i], all.subspan(i + 1))) AddOnce(faces, all[i]);
+    if (Adjoins(all[i], all.first(i)) || Adjoins(all[i], all.subspan(i + 1)))
+      AddOnce(faces, all[i]);
 }
 
 Ids CC5BrpNameResolver::ResolveVertex(const std::vector<Ids>& faces) const {
@@ -250,8 +251,8 @@ bool CC5BrpNameResolver::IsInNamedChain(int faceId, const CC5MfBrpBody& body,
   const auto isNamed = [this](int face, const std::string& wanted) {
     return !wanted.empty() && EqualsIgnoringCase(NameOfId(face), wanted);
   };
-  std::ranges::rotate(around,
-                      std::ranges::find_if(around, [&](int face) { return isNamed(face, ring[0]); }));
+  std::ranges::rotate(
+      around, std::ranges::find_if(around, [&](int face) { return isNamed(face, ring[0]); }));
   return std::ranges::equal(around, ring, isNamed);
 }
 

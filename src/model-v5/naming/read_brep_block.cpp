@@ -127,7 +127,9 @@ class CC5MfBrpBlock::Reader {
   void ReadAttribute(int key, ByteCursor& entry) {
     constexpr int kColourKind = 6;
     constexpr std::size_t kColourSize = 18;
-    const auto block = [&entry] { return entry.Raw(static_cast<std::size_t>(std::max<int>(entry.I16(), 0))); };
+    const auto block = [&entry] {
+      return entry.Raw(static_cast<std::size_t>(std::max<int>(entry.I16(), 0)));
+    };
     ByteView kind;
     for (int count = entry.I16(); count > 0; --count)
       if (const ByteView bytes = block(); !bytes.empty()) kind = bytes;
