@@ -2,8 +2,11 @@
 #include "writer-v5/api/body_handles.h"
 
 #include "writer-v5/api/handle_support.h"
+#include "writer-v5/api/session.h"
+#include "writer-v5/api/visual_data.h"
 #include "writer-v5/entities/bodies.h"
 #include "writer-v5/entities/topology.h"
+#include "writer-v5/support/guard.h"
 
 namespace quilmora::writer {
 namespace {
@@ -31,6 +34,15 @@ int CQNRLump::CreateEntity(int volume) {
 int CQNRBody::AddToSelectionSet(int /*set*/) {
   return Dress("AddToSelectionSet", nullptr,
                [](CCatV5Part&, FeatureEntity&) { return status::kBadSelectionSet; });
+}
+
+int CQNRBody::SetVisualData(const BodyVisualData& data) {
+  return Guarded(status::kCallFailed, [&] {
+    CCatiaV5File* document = Part() ? Part() : CurrentDocument();
+    if (document && !data.vertices.empty() && !data.faces.empty())
+      document->Journal().Record(status::kRefused, [&] { return WriteXmlBodyTess(data); });
+    return CallTrace(ClassName(), "SetVisualData").Return(status::kRefused);
+  });
 }
 
 int CQNRSheetBody::CreateEntity(std::span<const int> shells, const std::optional<QNRBox>& box,

@@ -4,6 +4,8 @@
 
 namespace quilmora::writer {
 
+struct BodyVisualData;
+
 class CQNRVolume : public CQNREntity {
  public:
   CQNRVolume() : CQNREntity("CQNRVolume") {}
@@ -21,6 +23,8 @@ class CQNRBody : public CQNRFeature {
  public:
   // Always status::kBadSelectionSet: parts have no selection sets yet.
   int AddToSelectionSet(int set);
+  // Always refused: only a .cgr document takes it, and those are not written yet.
+  int SetVisualData(const BodyVisualData& data);
 
  protected:
   using CQNRFeature::CQNRFeature;

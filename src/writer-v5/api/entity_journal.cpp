@@ -13,7 +13,7 @@ template <class Item, class Member>
 XmlText Each(std::span<const Item> items, Member Item::*member) {
   std::vector<int> values;
   for (const Item& item : items) values.push_back(item.*member);
-  return XmlText().List(std::span(values));
+  return XmlText().List(values);
 }
 
 XmlText& AddKnots(XmlText& xml, const KnotVector& knots, std::string_view multiplicityTag) {

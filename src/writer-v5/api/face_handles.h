@@ -18,7 +18,7 @@ class CQNRLoop : public CQNREntity {
 class CQNRFace : public CQNREntity {
  public:
   CQNRFace() : CQNREntity("CQNRFace") {}
-  // The outer loop first. `orientation` holds if the face's normal is that of its surface.
+  // The outer loop first. `orientation` holds if the surface's normal points outside.
   int CreateEntity(std::span<const int> loops, bool orientation);
   int CreateEntityOldMethod(int surface, std::span<const int> loops, bool orientation);
 
@@ -30,6 +30,9 @@ class CQNRFace : public CQNREntity {
 class CQNRShell : public CQNREntity {
  public:
   CQNRShell() : CQNREntity("CQNRShell") {}
+  // A face is `forward` if its surface's normal points into the material: for a solid, pass the
+  // opposite of the face's orientation.
+  //
   // status::kNotAVertex says that the faces did not close at some vertex, and have all been written
   // as sheet bodies instead. After any other failure the faces are gone, with every surface and
   // curve made since the last shell; earlier shells and bodies are untouched.

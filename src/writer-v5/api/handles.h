@@ -11,4 +11,5 @@
 #include "writer-v5/api/edge_handles.h"
 #include "writer-v5/api/face_handles.h"
 #include "writer-v5/api/surface_handles.h"
+#include "writer-v5/api/visual_data.h"
 #include "writer-v5/api/wire_handles.h"

@@ -81,9 +81,9 @@ void AppendAnalysis(XmlText& xml, const AnalysisMaterial& analysis) {
     for (const std::size_t number : element.values)
       values.push_back(number <= analysis.values.size() ? analysis.values[number - 1] : 0);
     if (element.tag.empty())
-      xml.List(std::span(values));
+      xml.List(values);
     else
-      xml.Element(element.tag, std::span(values));
+      xml.Element(element.tag, values);
   }
   xml.Markup("</Analysis>\n");
 }
@@ -169,11 +169,14 @@ JournalRecord WriteXmlEnableVisualization(bool enabled) {
   return {"EnableVisualization", XmlText().Element("IsVisualEnabled", enabled ? "Yes" : "No")};
 }
 
+XmlText XmlSphere(const BoundingSphere& sphere) {
+  XmlText xml;
+  xml.Element("Radius", sphere.radius);
+  return xml.Element("X", sphere.x).Element("Y", sphere.y).Element("Z", sphere.z);
+}
+
 JournalRecord WriteXmlBoundingSphere(const BoundingSphere& sphere) {
-  XmlText data;
-  data.Element("Radius", sphere.radius);
-  data.Element("X", sphere.x).Element("Y", sphere.y).Element("Z", sphere.z);
-  return {"QNRBoundingSphere", XmlText().Element("BoundingSphereData", data)};
+  return {"QNRBoundingSphere", XmlText().Element("BoundingSphereData", XmlSphere(sphere))};
 }
 
 JournalRecord WriteXmlFileProperties(const FileProperties& properties) {

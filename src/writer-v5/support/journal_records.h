@@ -7,6 +7,8 @@ namespace quilmora::writer {
 void AppendXmlBodyDetails(XmlText& xml, const ApiRecord& body, int parentId);
 void AppendXmlMaterialDetails(XmlText& xml, const MaterialRecord& material);
 
+XmlText XmlSphere(const BoundingSphere& sphere);
+
 // Journalled with the id -1.
 JournalRecord WriteXmlInitializeCATPart(const ApiRecord& defaults, int release);
 JournalRecord WriteXmlEnableVisualization(bool enabled);

@@ -47,8 +47,9 @@ class XmlText {
   void Append(const XmlText& elements);
   void Append(std::string_view text);
   void Append(const char* text) { Append(std::string_view(text)); }
-  template <class Value>
-  void Append(std::span<Value> values) {
+  template <class Values>
+  requires(!std::is_convertible_v<Values, std::string_view>) auto Append(const Values& values)
+      -> std::void_t<decltype(values.size())> {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i > 0) text_ += ',';
       Append(values[i]);

@@ -1,0 +1,62 @@
+// visual_data.h: the tessellation of a body, as a caller offers it for a .cgr document.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "writer-v5/support/xml_journal.h"
+
+namespace quilmora::writer {
+
+using Float3 = std::array<float, 3>;
+using Float4 = std::array<float, 4>;
+
+// Strips or fans: the number of indices in each, and all their indices.
+struct IndexRuns {
+  std::vector<int> lengths, indices;
+};
+
+struct FaceVisualData {
+  QNRColor color = kWhite;
+  int transparency = 0;
+  Float3 boxCentre{}, boxDimension{};
+  BoundingSphere sphere;
+  std::optional<Float3> planeNormal;
+  std::vector<int> triangles;  // Three indices each.
+  IndexRuns strips, fans;
+  int id = 0;
+};
+
+// By the coordinates of its points, three each, or else by the indices of the body's vertices.
+struct EdgeVisualData {
+  std::vector<float> coordinates;
+  std::vector<int> indices;
+};
+
+struct VisualTexture {
+  int xSize = 0, ySize = 0;
+  float xPixelSize = 0, yPixelSize = 0;
+  std::vector<std::uint8_t> pixels;
+  std::string path;
+};
+
+struct VisualMaterial {
+  Float3 ambientColor{}, diffuseColor{}, specularColor{}, blendColor{};
+  Float4 planeS{}, planeT{}, planeR{}, planeQ{};
+  float specularExponent = 0;
+  float ambient = 0, diffuse = 0, specular = 0, transparency = 0, reflectivity = 0;
+  std::optional<VisualTexture> texture;
+};
+
+struct BodyVisualData {
+  std::vector<float> vertices, normals;  // Three values each.
+  std::vector<FaceVisualData> faces;
+  std::vector<EdgeVisualData> edges;
+  BoundingSphere sphere;
+  int textureDimension = 0;  // From 1 to 3 if there are texture coordinates.
+  std::vector<float> textureCoordinates;
+  std::optional<VisualMaterial> material;
+};
+
+JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
+
+}  // namespace quilmora::writer
