@@ -118,6 +118,15 @@ Vec2 SurfacePoint::Solve(const Vec3& step) const {
   return Metric(*this).Solve({Dot(step, du), Dot(step, dv)});
 }
 
+bool HasNoBoundary(const Surface& surface) {
+  const auto shuts = [&](int axis) {
+    const Parameter& param = surface.Param(axis);
+    return surface.Param(1 - axis).closed &&
+           (param.closed || (param.poleAtLow && param.poleAtHigh));
+  };
+  return shuts(kU) || shuts(kV);
+}
+
 Vec3 Surface::Normal(Vec2 uv) const {
   // Fractions of the way to the middle of the range, to step off a pole or a cusp.
   for (const double retreat : {0.0, 1e-7, 1e-5, 1e-3}) {

@@ -66,4 +66,7 @@ class Surface : public Geometry {
 
 using SurfacePtr = std::shared_ptr<const Surface>;
 
+// True of a sphere or torus, and of anything shaped like one.
+bool HasNoBoundary(const Surface& surface);
+
 }  // namespace quilmora::kernel

@@ -6,16 +6,6 @@
 namespace quilmora::kernel {
 namespace {
 
-// A sphere or torus, or anything shaped like one.
-bool HasNoBoundary(const Surface& surface) {
-  const auto shuts = [&](int axis) {
-    const Parameter& param = surface.Param(axis);
-    return surface.Param(1 - axis).closed &&
-           (param.closed || (param.poleAtLow && param.poleAtHigh));
-  };
-  return shuts(kU) || shuts(kV);
-}
-
 Vec2 Along(int axis, double length) { return axis == kU ? Vec2{length, 0} : Vec2{0, length}; }
 
 // +1 if a boundary that advances along `axis` has higher values of the other parameter on its left.

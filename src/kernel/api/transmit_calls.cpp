@@ -1,0 +1,128 @@
+// transmit_calls.cpp: the entry points for transmit files, and their traffic with the frustrum.
+#include <quilmora/kernel/parts.h>
+
+#include <cstring>
+#include <utility>
+
+#include "kernel/api/guard.h"
+#include "kernel/transmit/transmit.h"
+
+using namespace quilmora;
+using namespace quilmora::kernel;
+
+namespace {
+
+constexpr int kGuise = PK_FRU_guise_transmit;
+constexpr int kBlockSize = 1 << 16;
+
+// An open file of the frustrum, which is abandoned unless it is closed.
+class Stream {
+ public:
+  Stream(const Session& session, const char* key, PK_transmit_format_t format, bool forWriting) {
+    Require(session.frustrum.has_value(), PK_ERROR_no_frustrum, "no frustrum is registered");
+    Require(format == PK_transmit_format_text || format == PK_transmit_format_binary,
+            PK_ERROR_bad_value, "there is no such transmit format");
+    frustrum_ = *session.frustrum;
+    const int fileFormat =
+        format == PK_transmit_format_text ? PK_FRU_format_text : PK_FRU_format_binary;
+    const int keyLength = static_cast<int>(std::strlen(&Arg(key)));
+    int status = PK_FRU_status_ok;
+    if (forWriting) {
+      const int length = static_cast<int>(transmit::kHeaderPart2.size());
+      frustrum_.open_for_write(&kGuise, &fileFormat, key, &keyLength, transmit::kHeaderPart2.data(),
+                               &length, &id_, &status);
+      Require(status == PK_FRU_status_ok, PK_ERROR_cant_create_file, "the file cannot be created");
+    } else {
+      const int skip = PK_FRU_skip_header;
+      frustrum_.open_for_read(&kGuise, &fileFormat, key, &keyLength, &skip, &id_, &status);
+      Require(status == PK_FRU_status_ok, PK_ERROR_cant_open_file, "the file cannot be opened");
+    }
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() {
+    if (open_) Close(PK_FRU_close_abort);
+  }
+
+  // False if the frustrum reports a failure.
+  bool Close(int action) {
+    int status = PK_FRU_status_ok;
+    open_ = false;
+    frustrum_.close_file(&kGuise, &id_, &action, &status);
+    return status == PK_FRU_status_ok;
+  }
+
+  std::string ReadAll() {
+    std::string data, block(kBlockSize, '\0');
+    for (;;) {
+      int count = 0, status = PK_FRU_status_ok;
+      frustrum_.read(&kGuise, &id_, &kBlockSize, block.data(), &count, &status);
+      if (status == PK_FRU_status_end_of_file) return data;
+      Require(status == PK_FRU_status_ok && count > 0 && count <= kBlockSize,
+              PK_ERROR_cant_open_file, "the file cannot be read");
+      data.append(block, 0, count);
+    }
+  }
+
+  bool Write(std::string_view data) {
+    int status = PK_FRU_status_ok;
+    while (!data.empty() && status == PK_FRU_status_ok) {
+      const int count = static_cast<int>(std::min<std::size_t>(data.size(), kBlockSize));
+      frustrum_.write(&kGuise, &id_, &count, data.data(), &status);
+      data.remove_prefix(count);
+    }
+    return status == PK_FRU_status_ok;
+  }
+
+ private:
+  PK_SESSION_frustrum_t frustrum_;
+  int id_ = 0;
+  bool open_ = true;
+};
+
+// get(session) gives the bytes of the file.
+template <class Get>
+PK_ERROR_code_t Receive(int* count, Tag** parts, Get&& get) {
+  return Guarded([&](Session& session) {
+    Out(count);
+    Out(parts);
+    GiveTags(transmit::ReadParts(AsBytes(get(session)), session.store, session.definitions), count,
+             parts);
+  });
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const char* key,
+                                 const PK_PART_transmit_o_t* options) {
+  return InSession([&](Session& session) {
+    std::vector<const Entity*> roots;
+    for (const Tag tag : ArrayArg(n_parts, parts)) roots.push_back(session.GetPart(tag));
+    Require(!roots.empty(), PK_ERROR_bad_value, "there is nothing to transmit");
+    const bool text = Arg(options).format == PK_transmit_format_text;
+    const std::string data = transmit::WriteParts(
+        roots, session.definitions, text ? transmit::Format::kText : transmit::Format::kBinary);
+
+    Stream file(session, key, options->format, true);
+    Require(file.Write(data) && file.Close(PK_FRU_close_keep), PK_ERROR_cant_write_file,
+            "the file cannot be written");
+  });
+}
+
+PK_ERROR_code_t PK_PART_receive(const char* key, PK_transmit_format_t format, int* n_parts,
+                                PK_PART_t** parts) {
+  return Receive(n_parts, parts, [&](Session& session) {
+    Stream file(session, key, format, false);
+    std::string data = file.ReadAll();
+    file.Close(PK_FRU_close_keep);
+    return data;
+  });
+}
+
+PK_ERROR_code_t PK_PART_receive_bytes(const void* bytes, size_t n_bytes, int* n_parts,
+                                      PK_PART_t** parts) {
+  return Receive(n_parts, parts, [&](Session&) {
+    Require(bytes != nullptr || n_bytes == 0, PK_ERROR_null_arg, "the bytes are null");
+    return std::string_view(static_cast<const char*>(bytes), n_bytes);
+  });
+}

@@ -1,0 +1,40 @@
+// geometry_reader.h: curve and surface nodes as values.
+//
+// In a file geometry has a sense, and edges have none. Here senses are folded into whatever refers
+// to the geometry, and trimmed curves into paths.
+#pragma once
+#include "kernel/geometry/surface.h"
+#include "kernel/transmit/node.h"
+
+namespace quilmora::kernel::transmit {
+
+class GeometryReader {
+ public:
+  // Each node is read once. A trimmed curve gives its basis.
+  CurvePtr ReadCurve(Node node);
+  SurfacePtr ReadSurface(Node node);
+
+  // The stretch of a curve node between two points, or all of it without them.
+  Path ReadPath(Node node, const Vec3* start, const Vec3* end);
+
+ private:
+  struct Known {
+    std::shared_ptr<const Geometry> geometry;
+    int height = 0;  // How many levels of other geometry it rests on.
+  };
+
+  template <class T, class Make>
+  std::shared_ptr<const T> Once(Node node, Make&& make);
+  CurvePtr MakeCurve(Node node);
+  CurvePtr MakeIntersection(Node node);
+  SurfacePtr MakeSurface(Node node);
+  SurfacePtr MakeSpun(Node node);
+  SurfacePtr MakeBlend(Node node);
+  Path ReadTrimmed(Node node);
+
+  std::unordered_map<std::size_t, Known> known_;
+  int depth_ = 0;
+  int height_ = 0;  // Of the geometry being made, as far as is known.
+};
+
+}  // namespace quilmora::kernel::transmit

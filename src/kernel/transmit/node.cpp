@@ -1,0 +1,137 @@
+// node.cpp: checked access to the fields of nodes.
+#include "kernel/transmit/node.h"
+
+#include <fmt/core.h>
+
+#include <array>
+
+#include "kernel/store/error.h"
+
+namespace quilmora::kernel::transmit {
+
+void Node::Fail(std::string_view problem) const {
+  kernel::Fail(PK_ERROR_corrupt_file, fmt::format("node {}: {}", Index(), problem));
+}
+
+const Field& Node::Find(std::string_view name) const {
+  for (const Field& field : GetLayout().fields)
+    if (field.name == name) return field;
+  Fail(fmt::format("has no {}", name));
+}
+
+std::span<double> Node::Numbers(const Field& field) const {
+  const NodeTable::Record& record = table_->records_[slot_];
+  const std::size_t count =
+      field.count == Field::kVariable ? record.variableCount : std::max(field.count, 1);
+  return {table_->numbers_.data() + record.first + field.offset, count * WidthOf(field.kind)};
+}
+
+double Node::Real(std::string_view name, int i) const {
+  const std::span<double> numbers = Numbers(name);
+  if (i >= std::ssize(numbers) || !std::isfinite(numbers[i]))
+    Fail(fmt::format("{} is unset", name));
+  return numbers[i];
+}
+
+int Node::Integer(std::string_view name, int i) const {
+  const double value = Real(name, i);
+  Require(std::abs(value) <= std::numeric_limits<int>::max(), "an integer is out of range");
+  return static_cast<int>(value);
+}
+
+Vec3 Node::Vector(std::string_view name, int i) const {
+  return {Real(name, 3 * i), Real(name, 3 * i + 1), Real(name, 3 * i + 2)};
+}
+
+std::optional<double> Node::OptionalReal(std::string_view name) const {
+  const std::span<double> numbers = Numbers(name);
+  return numbers.empty() || std::isnan(numbers[0]) ? std::nullopt : std::optional(Real(name));
+}
+
+bool Node::Sense() const {
+  const int sense = Integer("sense");
+  Require(sense == '+' || sense == '-', "the sense is neither + nor -");
+  return sense == '+';
+}
+
+std::string Node::Text(std::string_view name) const {
+  Require(Find(name).kind == Kind::kCharacter, "a text is not made of characters");
+  std::string text;
+  for (const double code : Numbers(name)) text += static_cast<char>(static_cast<int>(code));
+  return text;
+}
+
+Node Node::Link(std::string_view name, int i) const {
+  const int index = Integer(name, i);
+  const Node target = index == 0 ? Node{} : table_->Find(index);
+  if (index != 0 && !target) Fail(fmt::format("{} points to the missing node {}", name, index));
+  return target;
+}
+
+Node Node::Need(std::string_view name, int i) const {
+  const Node target = Link(name, i);
+  if (!target) Fail(fmt::format("{} is null", name));
+  return target;
+}
+
+Node Node::Need(std::string_view name, NodeType type) const {
+  const Node target = Need(name);
+  if (target.Type() != type) Fail(fmt::format("{} points to a node of the wrong type", name));
+  return target;
+}
+
+Node Node::Set(std::string_view name, double value, int i) const {
+  Numbers(name)[i] = value;
+  return *this;
+}
+
+Node Node::Set(std::string_view name, const Vec3& value, int i) const {
+  const std::span<double> numbers = Numbers(name);
+  for (int axis = 0; axis < 3; ++axis) numbers[3 * i + axis] = value[axis];
+  return *this;
+}
+
+Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCount) {
+  records_.push_back({&layout, index, numbers_.size(), variableCount});
+  const std::size_t tail = variableCount ? variableCount * WidthOf(layout.fields.back().kind) : 0;
+  numbers_.resize(numbers_.size() + layout.fixedSize + tail);
+  return At(records_.size() - 1);
+}
+
+Node NodeTable::Add(NodeType type, std::size_t variableCount) {
+  const Layout& layout = WrittenLayout(type);
+  const Node node = Append(layout, static_cast<int>(records_.size()) + 1, variableCount);
+  for (const Field& field : layout.fields) {
+    if (field.kind == Kind::kCharacter) std::ranges::fill(node.Numbers(field), '?');
+    if (field.kind == Kind::kReal || field.kind == Kind::kVector)
+      std::ranges::fill(node.Numbers(field), kUnsetReal);
+  }
+  return node;
+}
+
+Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCount) {
+  const Node node = Append(layout, index, variableCount);
+  node.Require(index > 0 && slots_.emplace(index, node.Slot()).second,
+               "its index is repeated or not positive");
+  return node;
+}
+
+Node NodeTable::Find(int index) {
+  const auto found = slots_.find(index);
+  return found == slots_.end() ? Node{} : At(found->second);
+}
+
+Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    nodes[i - 1].Set(next, nodes[i]);
+    if (!previous.empty()) nodes[i].Set(previous, nodes[i - 1]);
+  }
+  return nodes.empty() ? Node{} : nodes.front();
+}
+
+Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
+  Chain(std::array{nodes.back(), nodes.front()}, next, previous);
+  return Chain(nodes, next, previous);
+}
+
+}  // namespace quilmora::kernel::transmit

@@ -1,0 +1,120 @@
+// node.h: the contents of a transmit file as a table of nodes, whose fields are found by name.
+#pragma once
+#include <deque>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+#include "common/vec.h"
+#include "kernel/transmit/schema.h"
+
+namespace quilmora::kernel::transmit {
+
+// Every value is held as doubles, which hold the format's integers and characters exactly.
+inline constexpr double kUnsetReal = std::numeric_limits<double>::quiet_NaN();
+
+class NodeTable;
+
+// A handle, null by default. The getters distrust the file: a field that is absent, of another
+// kind or unset, and a link to nothing or to the wrong type, all throw.
+class Node {
+ public:
+  Node() = default;
+  Node(NodeTable* table, std::size_t slot) : table_(table), slot_(slot) {}
+
+  explicit operator bool() const { return table_ != nullptr; }
+  bool operator==(const Node&) const = default;
+  NodeType Type() const { return GetLayout().type; }
+  // 0 for the null node.
+  int Index() const;
+  // From 0, in the order of the table.
+  std::size_t Slot() const { return slot_; }
+  const Layout& GetLayout() const;
+  [[noreturn]] void Fail(std::string_view problem) const;
+  void Require(bool holds, std::string_view problem) const {
+    if (!holds) Fail(problem);
+  }
+
+  // All the numbers of a field, unchecked. Valid until a node is added.
+  std::span<double> Numbers(std::string_view name) const { return Numbers(Find(name)); }
+  std::span<double> Numbers(const Field& field) const;
+
+  double Real(std::string_view name, int i = 0) const;
+  int Integer(std::string_view name, int i = 0) const;
+  Vec3 Vector(std::string_view name, int i = 0) const;
+  std::optional<double> OptionalReal(std::string_view name) const;
+  // True for '+' and false for '-'.
+  bool Sense() const;
+  // Of 8-bit characters.
+  std::string Text(std::string_view name) const;
+  // Null for a null pointer.
+  Node Link(std::string_view name, int i = 0) const;
+  Node Need(std::string_view name, int i = 0) const;
+  Node Need(std::string_view name, NodeType type) const;
+
+  // These return the node, so that they can be strung together.
+  Node Set(std::string_view name, double value, int i = 0) const;
+  Node Set(std::string_view name, const Vec3& value, int i = 0) const;
+  Node Set(std::string_view name, Node target, int i = 0) const {
+    return Set(name, target.Index(), i);
+  }
+  Node SetSense(bool positive) const { return Set("sense", positive ? '+' : '-'); }
+
+ private:
+  const Field& Find(std::string_view name) const;
+
+  NodeTable* table_ = nullptr;
+  std::size_t slot_ = 0;
+};
+
+class NodeTable {
+ public:
+  NodeTable() = default;
+  NodeTable(const NodeTable&) = delete;
+
+  std::size_t Size() const { return records_.size(); }
+  Node At(std::size_t slot) { return {this, slot}; }
+
+  // For writing: the next index, with null pointers, zero integers and all else unset.
+  Node Add(NodeType type, std::size_t variableCount = 0);
+  // A node that is only an array of these values.
+  template <class Range>
+  Node AddArray(NodeType type, const Range& values) {
+    const Field& field = WrittenLayout(type).fields.back();
+    const Node node = Add(type, std::size(values) / WidthOf(field.kind));
+    std::copy_n(std::begin(values), node.Numbers(field).size(), node.Numbers(field).begin());
+    return node;
+  }
+
+  // For reading. The layout must live as long as the table; the numbers are left to be filled in.
+  Node Insert(const Layout& layout, int index, std::size_t variableCount);
+  const Layout& Keep(Layout layout) { return layouts_.emplace_back(std::move(layout)); }
+  // Among the inserted nodes; null if there is none.
+  Node Find(int index);
+
+ private:
+  friend class Node;
+
+  struct Record {
+    const Layout* layout;
+    int index;
+    std::size_t first, variableCount;
+  };
+
+  Node Append(const Layout& layout, int index, std::size_t variableCount);
+
+  std::vector<Record> records_;
+  std::vector<double> numbers_;
+  std::unordered_map<int, std::size_t> slots_;
+  std::deque<Layout> layouts_;
+};
+
+inline int Node::Index() const { return table_ ? table_->records_[slot_].index : 0; }
+inline const Layout& Node::GetLayout() const { return *table_->records_[slot_].layout; }
+
+// Links the nodes in order, with nulls at the ends, and returns the first. `previous` may be empty.
+Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+// Links the nodes in a closed ring, and returns the first.
+Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+
+}  // namespace quilmora::kernel::transmit

@@ -1,0 +1,254 @@
+// part_writer.cpp: assemblies and bodies as nodes, with the chains and dummy fins that the format
+// has and the store does without.
+#include "kernel/geometry/moved.h"
+#include "kernel/store/error.h"
+#include "kernel/topology/walk.h"
+#include "kernel/transmit/attribute_nodes.h"
+#include "kernel/transmit/geometry_writer.h"
+#include "kernel/transmit/transmit.h"
+
+namespace quilmora::kernel::transmit {
+namespace {
+
+using enum NodeType;
+
+constexpr double kSizeBox = 1000;
+// What real files hold for a part's state, the use of nominal geometry, and the type of an
+// assembly and an instance: new, off, collective and positive.
+constexpr int kUsual = 1;
+
+enum TransformFlag { kTranslates = 1, kRotates = 2, kScales = 4, kReflects = 8 };
+
+double ToleranceOrUnset(double tolerance) { return tolerance > 0 ? tolerance : kUnsetReal; }
+
+BodyKind KindOf(const Body* body) {
+  switch (body->type) {
+    case PK_BODY_type_solid:
+      return BodyKind::kSolid;
+    case PK_BODY_type_sheet:
+      return BodyKind::kSheet;
+    case PK_BODY_type_general:
+      return BodyKind::kGeneral;
+    default:
+      return BodyKind::kWire;
+  }
+}
+
+class BodyWriter {
+ public:
+  BodyWriter(NodeTable& nodes, AttributeWriter& attributes, Node node)
+      : nodes_(nodes), attributes_(attributes), node_(node), geometry_(nodes, node, lastId_) {}
+
+  // Returns the highest node id.
+  int Write(const Body* body) {
+    node_.Set("body_type", static_cast<int>(KindOf(body))).Set("nom_geom_state", kUsual);
+    attributes_.Write(body, node_, lastId_);
+    std::vector<Node> regions;
+    for (const Region* region : body->regions) regions.push_back(WriteRegion(region));
+    for (const Shell* shell : ShellsOf(body)) FillShell(shell);
+    for (const Shell* shell : ShellsOf(body))
+      Of(shell).Set("front_face",
+                    Chain(NodesOf(shell->frontFaces), "next_front", "previous_front"));
+
+    std::vector<Node> edges;
+    for (const Edge* edge : EdgesOf(body))
+      if (!edge->fins.empty()) edges.push_back(WriteEdge(edge, node_));
+    node_.Set("region", Chain(regions, "next", "previous"))
+        .Set("edge", Chain(edges, "next", "previous"))
+        .Set("vertex", Chain(vertices_, "next", "previous"));
+    geometry_.Finish();
+    return lastId_;
+  }
+
+ private:
+  Node Of(const Entity* entity) const { return written_.at(entity); }
+
+  template <class Entities>
+  std::vector<Node> NodesOf(const Entities& entities) const {
+    std::vector<Node> nodes;
+    for (const Entity* entity : entities) nodes.push_back(Of(entity));
+    return nodes;
+  }
+
+  Node Add(NodeType type, const Entity* entity) {
+    Require(entity->alive, PK_ERROR_bad_topology, "the body refers to deleted topology");
+    const Node node = written_[entity] = nodes_.Add(type);
+    if (type != kFin) node.Set("node_id", ++lastId_);
+    attributes_.Write(entity, node, lastId_);
+    return node;
+  }
+
+  Node WriteRegion(const Region* region) {
+    const Node node =
+        Add(kRegion, region).Set("body", node_).Set("type", region->solid ? 'S' : 'V');
+    for (const Shell* shell : region->shells) {
+      const Node shellNode = Add(kShell, shell).Set("region", node);
+      // Of a solid, only the shells of its material name the body.
+      if (!region->solid && region->body->type == PK_BODY_type_solid) continue;
+      shellNode.Set("body", node_);
+      if (node_.Integer("shell") == 0) node_.Set("shell", shellNode);
+    }
+    return node.Set("shell", Chain(NodesOf(region->shells), "next", ""));
+  }
+
+  void FillShell(const Shell* shell) {
+    const Node node = Of(shell);
+    for (const Face* face : shell->backFaces) WriteFace(face);
+    for (const Edge* edge : shell->wireEdges) WriteEdge(edge, node);
+    node.Set("face", Chain(NodesOf(shell->backFaces), "next", "previous"))
+        .Set("edge", Chain(NodesOf(shell->wireEdges), "next", "previous"));
+    if (shell->acorn) node.Set("vertex", VertexNode(shell->acorn).Set("owner", node));
+  }
+
+  Node VertexNode(const Vertex* vertex) {
+    if (const auto found = written_.find(vertex); found != written_.end()) return found->second;
+    const Node node = Add(kVertex, vertex).Set("owner", node_);
+    node.Set("tolerance", ToleranceOrUnset(vertex->tolerance))
+        .Set("point", geometry_.WritePoint(vertex->position, node));
+    return vertices_.emplace_back(node);
+  }
+
+  void EndAt(Node fin, const Vertex* vertex) {
+    if (!vertex) return;
+    const Node node = VertexNode(vertex);
+    fin.Set("vertex", node).Set("next_at_vx", node.Integer("fin"));
+    node.Set("fin", fin);
+  }
+
+  void WriteFace(const Face* face) {
+    const Node node = Add(kFace, face).SetSense(face->sense);
+    node.Set("shell", Of(face->back))
+        .Set("front_shell", Of(face->front))
+        .Set("surface", geometry_.WriteSurface(*face->surface, node));
+    for (const Loop* loop : face->loops) WriteLoop(loop, node);
+    node.Set("loop", Chain(NodesOf(face->loops), "next", ""));
+  }
+
+  void WriteLoop(const Loop* loop, Node face) {
+    const Node node = Add(kLoop, loop).Set("face", face);
+    std::vector<Node> fins;
+    for (const Fin* fin : loop->fins) {
+      const Node finNode = fins.emplace_back(Add(kFin, fin).SetSense(fin->positive));
+      EndAt(finNode, fin->End());
+      if (fin->edge->IsTolerant()) {
+        Require(bool(fin->path), PK_ERROR_bad_topology, "a tolerant fin has no curve");
+        finNode.Set("curve", geometry_.WritePath(fin->path, finNode, !fin->End()));
+      }
+    }
+    if (fins.empty()) EndAt(fins.emplace_back(nodes_.Add(kFin)), loop->vertex);
+    for (const Node fin : fins) fin.Set("loop", node);
+    node.Set("fin", Ring(fins, "forward", "backward"));
+  }
+
+  Node WriteEdge(const Edge* edge, Node owner) {
+    const Node node = Add(kEdge, edge).Set("owner", owner);
+    node.Set("tolerance", ToleranceOrUnset(edge->tolerance));
+    if (!edge->IsTolerant() || edge->fins.empty())
+      node.Set("curve", geometry_.WritePath(edge->path, node, !edge->start));
+
+    // There must be a fin of each sense, to name each vertex; a positive one comes first.
+    std::vector<Node> fins = NodesOf(edge->fins);
+    for (const bool positive : {true, false})
+      if (std::ranges::count(edge->fins, positive, &Fin::positive) == 0)
+        EndAt(fins.emplace_back(nodes_.Add(kFin).SetSense(positive)),
+              positive ? edge->end : edge->start);
+    std::ranges::rotate(fins, std::ranges::find_if(fins, &Node::Sense));
+    for (const Node fin : fins) fin.Set("edge", node);
+    return node.Set("fin", Ring(fins, "other", ""));
+  }
+
+  NodeTable& nodes_;
+  AttributeWriter& attributes_;
+  Node node_;
+  int lastId_ = 0;
+  GeometryWriter geometry_;
+  std::unordered_map<const Entity*, Node> written_;
+  std::vector<Node> vertices_;
+};
+
+void SetTransform(Node node, const Transform& transform) {
+  const double scale = ScaleOf(transform);
+  const Transform turn{transform.x / scale, transform.y / scale, transform.z / scale};
+  for (int i = 0; i < 3; ++i) node.Set("rotation_matrix", Vec3{turn.x[i], turn.y[i], turn.z[i]}, i);
+  const int flag = (transform.origin != Vec3{} ? kTranslates : 0) |
+                   (turn != Transform{} ? kRotates : 0) | (scale != 1 ? kScales : 0) |
+                   (turn.Determinant() < 0 ? kReflects : 0);
+  node.Set("translation_vector", transform.origin / scale).Set("scale", scale).Set("flag", flag);
+}
+
+class PartWriter {
+ public:
+  PartWriter(NodeTable& nodes, const AttributeDefinitions& definitions)
+      : nodes_(nodes), attributes_(nodes, definitions) {}
+
+  // The root comes first, to be node 1.
+  void Run(const Entity* root) {
+    NodeOf(root);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      const auto [part, node] = std::pair(parts_[i].part, parts_[i].node);
+      const Body* body = As<Body>(part);
+      node.Set("highest_node_id", body ? BodyWriter(nodes_, attributes_, node).Write(body)
+                                       : WriteAssembly(As<Assembly>(part), node));
+      node.Set("res_size", kSizeBox).Set("res_linear", kResolution).Set("state", kUsual);
+      attributes_.FinishPart(node);
+    }
+    for (const Written& written : parts_)
+      written.node.Set("ref_instance", Chain(written.instances, "next_of_part", "prev_of_part"));
+  }
+
+ private:
+  struct Written {
+    const Entity* part;
+    Node node;
+    std::vector<Node> instances;
+  };
+
+  // A part is written after the one that first names it.
+  Written& NodeOf(const Entity* part) {
+    const auto [entry, isNew] = places_.try_emplace(part, parts_.size());
+    if (isNew) parts_.push_back({part, nodes_.Add(As<Body>(part) ? kBody : kAssembly)});
+    return parts_[entry->second];
+  }
+
+  int WriteAssembly(const Assembly* assembly, Node node) {
+    int lastId = 0;
+    attributes_.Write(assembly, node, lastId);
+    std::vector<Node> instances;
+    for (const Instance* instance : assembly->instances) {
+      Require(instance->part->alive, PK_ERROR_not_a_tag, "an instance names a deleted part");
+      const Node placed = instances.emplace_back(nodes_.Add(kInstance).Set("node_id", ++lastId));
+      const Node transform = nodes_.Add(kTransform).Set("node_id", ++lastId).Set("owner", placed);
+      SetTransform(transform, instance->placement ? instance->placement->transform : Transform{});
+      Written& part = NodeOf(instance->part);
+      part.instances.push_back(placed);
+      placed.Set("type", kUsual).Set("assembly", node).Set("part", part.node);
+      placed.Set("transform", transform);
+      attributes_.Write(instance, placed, lastId);
+    }
+    node.Set("type", kUsual).Set("sub_instance", Chain(instances, "next_in_part", "prev_in_part"));
+    return lastId;
+  }
+
+  NodeTable& nodes_;
+  AttributeWriter attributes_;
+  std::vector<Written> parts_;
+  std::unordered_map<const Entity*, std::size_t> places_;
+};
+
+}  // namespace
+
+std::string WriteParts(std::span<const Entity* const> parts,
+                       const AttributeDefinitions& definitions, Format format) {
+  // An assembly that is in no store, and so leaves no trace.
+  Assembly all;
+  std::vector<Instance> instances(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    instances[i].part = parts[i];
+    all.instances.push_back(&instances[i]);
+  }
+  NodeTable nodes;
+  PartWriter(nodes, definitions).Run(parts.size() == 1 ? parts.front() : &all);
+  return Encode(nodes, format);
+}
+
+}  // namespace quilmora::kernel::transmit

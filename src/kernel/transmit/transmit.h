@@ -1,0 +1,16 @@
+// transmit.h: parts to and from the bytes of transmit files.
+#pragma once
+#include "kernel/store/attributes.h"
+#include "kernel/transmit/encoding.h"
+
+namespace quilmora::kernel::transmit {
+
+// The root parts of the file. Damage throws, and leaves it to a transaction to clear up.
+std::vector<const Entity*> ReadParts(ByteView file, Store& store,
+                                     AttributeDefinitions& definitions);
+
+// The data that follow the header. Several parts go under one assembly.
+std::string WriteParts(std::span<const Entity* const> parts,
+                       const AttributeDefinitions& definitions, Format format);
+
+}  // namespace quilmora::kernel::transmit
