@@ -182,7 +182,7 @@ void FRU_stop(int* status) {
   });
 }
 
-void FRU_malloc(int* size, char** memory, int* status) {
+void FRU_malloc(const int* size, char** memory, int* status) {
   *memory = nullptr;
   Serve(status, [&] {
     if (*size >= 0) *memory = static_cast<char*>(std::malloc(std::max(*size, 1)));
@@ -190,7 +190,7 @@ void FRU_malloc(int* size, char** memory, int* status) {
   });
 }
 
-void FRU_free(int*, char** memory, int* status) {
+void FRU_free(const int*, char** memory, int* status) {
   Serve(status, [&] {
     std::free(*memory);
     return kOk;

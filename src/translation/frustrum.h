@@ -43,8 +43,8 @@ inline constexpr int kMaxOpenFiles = 32;
 void FRU_start(int* status);
 void FRU_abort(int* status);
 void FRU_stop(int* status);
-void FRU_malloc(int* size, char** memory, int* status);
-void FRU_free(int* size, char** memory, int* status);
+void FRU_malloc(const int* size, char** memory, int* status);
+void FRU_free(const int* size, char** memory, int* status);
 
 // A translator draws nothing.
 void FRU_segment_output(const int*, const int*, const int*, const int*, const double*, const int*,

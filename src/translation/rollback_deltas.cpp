@@ -24,8 +24,8 @@ constexpr std::size_t kFirstTableSize = 10;
 std::vector<std::optional<RollbackDelta>> table;
 
 // Why the delta is not in the state `wanted`; without one, any open state will do.
-std::optional<std::string> Objection(int key, std::optional<State> wanted) {
-  if (key < 1 || key > std::ssize(table)) return fmt::format("Key value {} out of range!", key);
+std::optional<std::string> Objection(unsigned key, std::optional<State> wanted) {
+  if (key < 1 || key > table.size()) return fmt::format("Key value {} out of range!", key);
   if (!table[key - 1]) return fmt::format("Delta {} does not exist.", key);
   const State state = table[key - 1]->state;
   if (wanted ? state == *wanted : state != State::kClosed) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<std::string> Objection(int key, std::optional<State> wanted) {
 }
 
 template <class Action>
-int WithDelta(const char* operation, int key, std::optional<State> wanted, Action action) {
+int WithDelta(const char* operation, unsigned key, std::optional<State> wanted, Action action) {
   if (const std::optional<std::string> objection = Objection(key, wanted)) {
     fmt::print("*** {}(): {}\n", operation, *objection);
     return delta_error::kRefused;
@@ -58,7 +58,7 @@ bool FRU_delta_start_stop(DeltaTableAction action) {
   return true;
 }
 
-int FRU_delta_open_for_write(int, int* key) {
+int FRU_delta_open_for_write(int, unsigned* key) {
   *key = 0;
   const std::size_t slot =
       std::ranges::find_if(table, [](const auto& used) { return !used; }) - table.begin();
@@ -69,11 +69,11 @@ int FRU_delta_open_for_write(int, int* key) {
     return delta_error::kOutOfMemory;
   }
   table[slot].emplace();
-  *key = static_cast<int>(slot) + 1;
+  *key = static_cast<unsigned>(slot) + 1;
   return 0;
 }
 
-int FRU_delta_open_for_read(int key) {
+int FRU_delta_open_for_read(unsigned key) {
   return WithDelta(__func__, key, State::kClosed, [](RollbackDelta& delta) {
     delta.state = State::kReading;
     delta.position = 0;
@@ -81,7 +81,7 @@ int FRU_delta_open_for_read(int key) {
   });
 }
 
-int FRU_delta_close(int key) {
+int FRU_delta_close(unsigned key) {
   return WithDelta(__func__, key, std::nullopt, [key](RollbackDelta& delta) {
     if (delta.state == State::kReading && delta.position < delta.bytes.size())
       fmt::print("*** FRU_delta_close(): Delta {} closed with data unread\n", key);
@@ -90,14 +90,14 @@ int FRU_delta_close(int key) {
   });
 }
 
-int FRU_delta_write(int key, unsigned size, const char* bytes) {
+int FRU_delta_write(unsigned key, unsigned size, const char* bytes) {
   return WithDelta(__func__, key, State::kWriting, [&](RollbackDelta& delta) {
     delta.bytes.append(bytes, size);
     return 0;
   });
 }
 
-int FRU_delta_read(int key, unsigned size, char* buffer) {
+int FRU_delta_read(unsigned key, unsigned size, char* buffer) {
   return WithDelta(__func__, key, State::kReading, [&](RollbackDelta& delta) {
     if (size > delta.bytes.size() - delta.position) {
       fmt::print("*** FRU_delta_read(): Attempt to read beyond end of delta.\n");
@@ -109,7 +109,7 @@ int FRU_delta_read(int key, unsigned size, char* buffer) {
   });
 }
 
-int FRU_delta_delete(int key) {
+int FRU_delta_delete(unsigned key) {
   return WithDelta(__func__, key, State::kClosed, [key](RollbackDelta&) {
     table[key - 1].reset();
     return 0;

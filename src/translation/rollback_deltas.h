@@ -16,12 +16,12 @@ enum class DeltaTableAction { kStart = 1, kStop = 2 };
 // Creates or frees the table of deltas. False if there was nothing to do.
 bool FRU_delta_start_stop(DeltaTableAction action);
 
-int FRU_delta_open_for_write(int mark, int* key);
-int FRU_delta_open_for_read(int key);
-int FRU_delta_close(int key);
-int FRU_delta_write(int key, unsigned size, const char* bytes);
+int FRU_delta_open_for_write(int mark, unsigned* key);
+int FRU_delta_open_for_read(unsigned key);
+int FRU_delta_close(unsigned key);
+int FRU_delta_write(unsigned key, unsigned size, const char* bytes);
 // A null buffer skips the bytes.
-int FRU_delta_read(int key, unsigned size, char* buffer);
-int FRU_delta_delete(int key);
+int FRU_delta_read(unsigned key, unsigned size, char* buffer);
+int FRU_delta_delete(unsigned key);
 
 }  // namespace quilmora::translation

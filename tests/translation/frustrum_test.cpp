@@ -94,8 +94,8 @@ TEST_F(Frustrum, RefusesBadNamesAndTooManyFiles) {
 
 TEST(RollbackDeltas, GiveBackTheirBytesAndReuseKeys) {
   ASSERT_TRUE(FRU_delta_start_stop(DeltaTableAction::kStart));
-  int key = 0;
-  for (int expected = 1; expected <= 11; ++expected) {
+  unsigned key = 0;
+  for (unsigned expected = 1; expected <= 11; ++expected) {
     ASSERT_EQ(FRU_delta_open_for_write(0, &key), 0);
     ASSERT_EQ(key, expected);
   }
@@ -107,7 +107,7 @@ TEST(RollbackDeltas, GiveBackTheirBytesAndReuseKeys) {
   EXPECT_EQ(FRU_delta_read(3, 2, bytes), 0);
   EXPECT_STREQ(bytes, "cd");
   EXPECT_EQ(FRU_delta_close(3) | FRU_delta_delete(3) | FRU_delta_open_for_write(0, &key), 0);
-  EXPECT_EQ(key, 3);
+  EXPECT_EQ(key, 3u);
   EXPECT_TRUE(FRU_delta_start_stop(DeltaTableAction::kStop));
 }
 
