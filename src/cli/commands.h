@@ -28,6 +28,9 @@ struct InfoRequest {
   bool json = false;
 };
 ExitCode RunInfo(const InfoRequest& request);
+// By its extension, or failing that its first bytes.
+bool IsTransmitFile(const os::Path& file);
+ExitCode RunTransmitInfo(const InfoRequest& request);
 
 struct ImportRequest {
   std::vector<os::Path> inputs;

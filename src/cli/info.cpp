@@ -9,6 +9,8 @@
 namespace quilmora::cli {
 
 ExitCode RunInfo(const InfoRequest& request) {
+  if (IsTransmitFile(request.file)) return RunTransmitInfo(request);
+
   v5::C5File file;
   if (file.Open(request.file) < 0) return Fail(request.file, file.GetError());
 
