@@ -48,6 +48,7 @@ struct Fin : EntityOf<Fin, PK_CLASS_fin> {
   // Set exactly when the edge is tolerant: an SpCurve on the face's own surface object, running
   // with the fin. From one fin to the next, (u, v) may jump by whole periods or along a pole.
   Path path;
+  mutable std::size_t placeHint = 0;  // Where in its loop it was last found.
 
   const Vertex* Start() const { return positive ? edge->start : edge->end; }
   const Vertex* End() const { return positive ? edge->end : edge->start; }

@@ -22,6 +22,13 @@ void Place(const Entity* part, const Transform& placement, long& visits,
           visit);
 }
 
+std::size_t PlaceOf(const Fin* fin) {
+  const std::vector<const Fin*>& fins = fin->loop->fins;
+  if (fin->placeHint >= fins.size() || fins[fin->placeHint] != fin)
+    for (std::size_t i = 0; i < fins.size(); ++i) fins[i]->placeHint = i;
+  return fin->placeHint;
+}
+
 template <class T, class Range>
 void AppendAll(std::vector<T>& list, const Range& more) {
   list.insert(list.end(), more.begin(), more.end());
@@ -116,6 +123,16 @@ const Fin* Partner(const Fin* fin) {
   const std::vector<const Fin*>& fins = fin->edge->fins;
   if (fins.size() < 2) return nullptr;
   return fins[(std::ranges::find(fins, fin) - fins.begin() + 1) % fins.size()];
+}
+
+const Fin* Next(const Fin* fin) {
+  const std::vector<const Fin*>& fins = fin->loop->fins;
+  return fins[(PlaceOf(fin) + 1) % fins.size()];
+}
+
+const Fin* Previous(const Fin* fin) {
+  const std::vector<const Fin*>& fins = fin->loop->fins;
+  return fins[(PlaceOf(fin) + fins.size() - 1) % fins.size()];
 }
 
 Path PathOf(const Fin* fin) {

@@ -24,6 +24,9 @@ inline const Body* BodyOf(const Face* face) { return face->back->region->body; }
 const Body* BodyOf(const Edge* edge);
 // The next fin round the edge, or null if there is no other.
 const Fin* Partner(const Fin* fin);
+// The fin's neighbours in its loop, in constant time while the loop does not change.
+const Fin* Next(const Fin* fin);
+const Fin* Previous(const Fin* fin);
 
 // Runs with the fin: its own path if it has one, otherwise its edge's.
 Path PathOf(const Fin* fin);

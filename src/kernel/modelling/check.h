@@ -1,0 +1,14 @@
+// check.h: finding what would make a body unusable. Faces that cross are not looked for.
+#pragma once
+#include <quilmora/kernel/modelling.h>
+
+#include "kernel/topology/walk.h"
+
+namespace quilmora::kernel {
+
+// Empty if the curve or surface is sound.
+std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry);
+
+std::vector<PK_check_fault_t> CheckBody(const Body* body);
+
+}  // namespace quilmora::kernel

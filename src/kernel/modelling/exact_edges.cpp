@@ -1,0 +1,106 @@
+// exact_edges.cpp: a line or circle is laid through a few points, and tested at many.
+#include "kernel/modelling/exact_edges.h"
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/modelling/paths.h"
+#include "kernel/modelling/sp_curves.h"
+#include "kernel/modelling/tolerances.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Leaves room in the resolution for what samples miss, and for the spread of a vertex.
+constexpr double kExactFit = 0.3 * kResolution;
+// Metres. A flatter arc is a spline that happens to be nearly straight.
+constexpr double kLargestRadius = 100;
+// An exact edge is bounded only by its vertices, so it must be this much longer than they are wide.
+constexpr double kLengthInTolerances = 4;
+
+CurvePtr CircleThrough(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 toB = b - a, toC = c - a, normal = Cross(toB, toC);
+  const Vec3 toCentre = Cross(toC * SquaredLength(toB) - toB * SquaredLength(toC), normal) /
+                        (2 * SquaredLength(normal));
+  const double radius = Length(toCentre);
+  if (!(radius > kLeastTolerance && radius < kLargestRadius)) return nullptr;
+  return std::make_shared<Circle>(MakeFrame(a + toCentre, normal, -toCentre), radius);
+}
+
+// The only line or circle that the path could be, with its parameter 0 at the start.
+CurvePtr Likeness(const Path& path) {
+  const Vec3 start = path.Start(), early = PointAt(path, 0.3), late = PointAt(path, 0.65);
+  const Vec3 end = path.End(), chord = Normalized(end - start);
+  const auto isOnChord = [&](const Vec3& point) {
+    return Length(Cross(point - start, chord)) <= kExactFit;
+  };
+  if (Distance(start, end) > kResolution && isOnChord(early) && isOnChord(late))
+    return std::make_shared<Line>(start, chord);
+  // Of an arc that nearly closes, the end is too near the start to help.
+  const bool open = Distance(start, end) > Distance(start, late);
+  const CurvePtr circle =
+      open ? CircleThrough(start, late, end) : CircleThrough(start, early, late);
+  const Vec3& spare = open ? early : end;
+  return circle && Distance(circle->Point(circle->Invert(spare)), spare) <= kExactFit ? circle
+                                                                                      : nullptr;
+}
+
+// `exact` runs with the fin.
+bool LiesOnFaceOf(const Fin* fin, const Path& exact) {
+  const Surface& surface = *FaceOf(fin)->surface;
+  return std::ranges::all_of(SampleFractions(fin->path, 2), [&](double fraction) {
+    const Vec3 point = PointAt(exact, fraction);
+    const Vec2 uv = surface.InvertNear(point, UvAt(fin->path, fraction));
+    return Distance(surface.Point(uv), point) <= kExactFit;
+  });
+}
+
+// Whether a reader that inverts the vertices will find this stretch of the curve, and no other.
+bool FitsBetweenVertices(const Edge* edge, const Path& exact) {
+  const auto* circle = exact.curve->As<Circle>();
+  const double margin =
+      edge->start ? kLengthInTolerances * std::max(edge->start->tolerance, edge->end->tolerance)
+                  : 0;
+  const double length = exact.range.Length() * (circle ? circle->radius : 1);
+  if (length <= margin) return false;
+  if (circle == nullptr) return edge->start != edge->end;
+  const double missing = kTwoPi * circle->radius - length;
+  return edge->start == edge->end ? std::abs(missing) <= margin + kResolution : missing > margin;
+}
+
+}  // namespace
+
+Path AsLineOrCircle(const Path& path) {
+  const CurvePtr curve = Likeness(path);
+  if (!curve) return {};
+  double t = 0;
+  for (const double fraction : SampleFractions(path, 2)) {
+    const Vec3 point = PointAt(path, fraction);
+    const double next = curve->InvertNear(point, t);
+    if (!(Distance(curve->Point(next), point) <= kExactFit) || next < t - kResolution) return {};
+    t = next;
+  }
+  return {curve, {0, t}};
+}
+
+void MakeExact(Store& store, const Edge* edge) {
+  if (!edge->IsTolerant()) return;
+  for (const Fin* model : edge->fins) {
+    Path exact = AsLineOrCircle(model->path);
+    if (!exact || !FitsBetweenVertices(edge, exact)) continue;
+    if (edge->start == edge->end) exact.range.high = kTwoPi;
+    exact.forward = model->positive;
+    const auto agrees = [&](const Fin* fin) {
+      return LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed());
+    };
+    if (!std::ranges::all_of(edge->fins, agrees)) continue;
+
+    Edge& edited = store.Edit(edge);
+    edited.path = std::move(exact);
+    edited.tolerance = 0;
+    for (const Fin* fin : edge->fins) store.Edit(fin).path = {};
+    SettleVertex(store, model);
+    SettleVertex(store, Previous(model));
+    return;
+  }
+}
+
+}  // namespace quilmora::kernel
