@@ -1,0 +1,153 @@
+// body_exporters.cpp: cuts the voids of a body, and finishes the bodies of a group.
+#include "reader-v5/exporters/body_exporters.h"
+
+#include <algorithm>
+
+#include "reader-v5/exporters/face_exporter.h"
+#include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/messages.h"
+
+namespace quilmora::reader {
+
+using namespace v5::entity_type;
+
+bool HoldsOnlyDatumPlanes(v5::CC5Skin& skin) {
+  if (skin.GetMemberCount() != 1) return skin.IsAxisSystemSkin();
+  const std::unique_ptr<v5::CC5Face> face = skin.GetFace(0);
+  return face && IsDatumPlane(*face);
+}
+
+int ExpPsBody::Export() {
+  translator_.SetLayerPassing(translator_.IsOnSelectedLayer(Self()));
+  if (translator_.IsLayerPassing() && translator_.GetSwitches().solids) translator_.ForceSurfaces();
+  return v5::kExported;
+}
+
+int ExpPsBody::Complete() {
+  translator_.EnableSurfaces();
+  translator_.SetLayerPassing(true);
+  if (auto* group = Enclosing<ExpPsMultiLumpBody>()) {
+    group->SetSolidName(Self().GetOwnerDisplayName().value_or(Self().GetName()));
+    group->Add(CutVoids(), /*fromSolid=*/true);
+  }
+  return v5::kExported;
+}
+
+Bodies ExpPsBody::CutVoids() {
+  Bodies lumps;
+  for (const Bodies& skin : skins_) lumps.insert(lumps.end(), skin.begin(), skin.end());
+  if (skins_.size() <= 1 || lumps.size() <= 1) return lumps;
+  if (!std::ranges::all_of(lumps, IsSolid)) {
+    // Left as a solid, a void would pass for material.
+    for (const PK_BODY_t lump : lumps) PK_BODY_set_type(lump, PK_BODY_type_sheet);
+    return lumps;
+  }
+
+  Box3 box;
+  PK_BODY_t container = lumps.front();
+  const Bodies* outer = &skins_.front();
+  for (const Bodies& skin : skins_) {
+    for (const PK_BODY_t lump : skin) {
+      if (!PsBodyBoxEncloses(lump, box)) continue;
+      container = lump;
+      outer = &skin;
+    }
+  }
+  Bodies voids = lumps;
+  std::erase_if(voids, [&](PK_BODY_t lump) { return std::ranges::count(*outer, lump) > 0; });
+  if (voids.empty() ||
+      !PK_BODY_boolean_2(container, CountOf(voids), voids.data(), PK_boolean_subtract))
+    return *outer;
+  translator_.LogEntityMessage(Self(), message::kVoidsNotCut);
+  return lumps;
+}
+
+int ExpPsMultiLumpBody::Export() {
+  isSolid_ = Self().GetTypeCode() == kSolidGroup;
+  if (Self().GetTypeCode() == kCompoundGroup) return v5::kExported;
+  if (!isSolid_ && Self().GetMemberCount() == 1) {
+    const std::unique_ptr<v5::CC5Entity> member = Self().GetMember(0);
+    auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
+    if (skin && HoldsOnlyDatumPlanes(*skin)) return v5::kExported;
+  }
+  translator_.Announce(isSolid_ ? "SOLIDGROUP" : "SHEETGROUP", Self().GetRecord());
+  return v5::kExported;
+}
+
+void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid) {
+  bodies_.insert(bodies_.end(), bodies.begin(), bodies.end());
+  isSolid_ |= fromSolid;
+  isLeftOpen_ |= fromSolid && !std::ranges::all_of(bodies, IsSolid);
+}
+
+int ExpPsMultiLumpBody::Complete() {
+  const ScopeExit clear([this] { translator_.GetPartition().PsEmptyPartition(); });
+  if (translator_.GetHost().isCancelled || (bodies_.empty() && !lacksFaces_)) return v5::kExported;
+  if (translator_.GetOptions().bodyMode == ZQM_SEPARATE_SHEETS) {
+    CompleteSeparateSheets();
+    return v5::kExported;
+  }
+  if (!translator_.HasSelectionTree())
+    translator_.GetHost().messenger.Status(isSolid_ ? "Creating solid body..."
+                                                    : "Creating sheet body...");
+
+  // A closed surface is still a surface to a host that wants no solids.
+  if (!translator_.GetSwitches().solids)
+    for (const PK_BODY_t body : bodies_) PK_BODY_set_type(body, PK_BODY_type_sheet);
+  // Hosts take no body that mixes solid and sheet regions, so each kind goes out by itself.
+  Bodies solids, sheets;
+  for (const PK_BODY_t body : bodies_) (IsSolid(body) ? solids : sheets).push_back(body);
+  const std::string& partName = translator_.GetPartName();
+  const bool solidsOut =
+      CompleteAsOne(solids, solidName_.empty() ? partName + "_SOLID" : solidName_);
+  const bool sheetsOut = CompleteAsOne(sheets, partName + "_SHEETS");
+  ReportOutcome(solidsOut && sheetsOut, !solids.empty());
+  return v5::kExported;
+}
+
+Appearance ExpPsMultiLumpBody::SelectionAppearance() {
+  const std::unique_ptr<v5::CC5Entity> member =
+      translator_.HasSelectionTree() ? Self().GetMember(0) : nullptr;
+  auto* solid = dynamic_cast<v5::CC5Solid*>(member.get());
+  if (const std::unique_ptr<v5::CC5Body> body = solid ? solid->GetBody(0) : nullptr)
+    return AppearanceOf(*body);
+  return member ? AppearanceOf(*member) : Appearance{};
+}
+
+void ExpPsMultiLumpBody::CompleteSeparateSheets() {
+  const std::string name = translator_.GetPartName() + "_SHEETS";
+  const Appearance appearance = SelectionAppearance();
+  for (const PK_BODY_t sheet : bodies_) {
+    SetNameAttribute(sheet, name);
+    const bool added = translator_.AddBody(sheet, name, appearance);
+    if (!added) translator_.LogEntityMessage(Self(), message::kNoSheet);
+    translator_.GetCounters()[Slot::kSheets].Count(added);
+  }
+  if (lacksFaces_) ReportOutcome(/*allWentOut=*/true, /*hasSolids=*/false);
+}
+
+bool ExpPsMultiLumpBody::CompleteAsOne(const Bodies& bodies, const std::string& name) {
+  const PK_BODY_t combined = CombineRegions(bodies);
+  const Appearance appearance = SelectionAppearance();
+  bool allWentOut = true;
+  // Bodies that will not combine go out one by one.
+  for (const PK_BODY_t body : combined ? Bodies{combined} : bodies) {
+    SetNameAttribute(body, name);
+    if (!Self().IsShown()) PsMarkHiddenBody(body);
+    allWentOut &= translator_.AddBody(body, translator_.NextItemName(), appearance);
+  }
+  return allWentOut;
+}
+
+void ExpPsMultiLumpBody::ReportOutcome(bool allWentOut, bool hasSolids) {
+  std::vector<int> losses;
+  if (lacksFaces_)
+    losses.push_back(isSolid_ ? message::kSolidLacksFaces : message::kSheetLacksFaces);
+  if (!allWentOut) losses.push_back(isSolid_ ? message::kNoSolid : message::kNoSheet);
+  if (isLeftOpen_ && translator_.GetOptions().bodyMode == ZQM_SEW_FACES)
+    losses.push_back(hasSolids ? message::kPartlySewn : message::kLeftAsSheet);
+  for (const int id : losses) translator_.LogEntityMessage(Self(), id);
+  translator_.GetCounters()[isSolid_ ? Slot::kSolids : Slot::kSheets].Count(losses.empty());
+}
+
+}  // namespace quilmora::reader

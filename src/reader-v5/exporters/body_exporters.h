@@ -1,0 +1,77 @@
+// body_exporters.h: from the face sheets of skins up to the finished bodies of a group.
+//
+// Each level hands its results to the exporter of its owner: faces to their skin, which sews them;
+// skins to their body, which cuts the voids; bodies to their group, which names what goes out.
+#pragma once
+#include "model-v5/entities/group.h"
+#include "model-v5/entities/topology.h"
+#include "reader-v5/exporters/translator.h"
+
+namespace quilmora::reader {
+
+// Whether the skin is one unbounded plane, or the three of an axis system.
+bool HoldsOnlyDatumPlanes(v5::CC5Skin& skin);
+
+// For solid and surface groups, and for the solids and skins of compound groups.
+class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
+ public:
+  using Exporter::Exporter;
+  int Export() override;
+  int Complete() override;
+
+  // `fromSolid`: they stand for a V5 volume, so any that is not a solid is a loss.
+  void Add(const Bodies& bodies, bool fromSolid);
+  void NoteMissingFaces() { lacksFaces_ = true; }
+  void SetSolidName(std::string name) { solidName_ = std::move(name); }
+
+ private:
+  Appearance SelectionAppearance();
+  void CompleteSeparateSheets();
+  // Returns whether all went out.
+  bool CompleteAsOne(const Bodies& bodies, const std::string& name);
+  void ReportOutcome(bool allWentOut, bool hasSolids);
+
+  bool isSolid_ = false;
+  bool lacksFaces_ = false;
+  bool isLeftOpen_ = false;
+  std::string solidName_;
+  Bodies bodies_;
+};
+
+class ExpPsBody final : public Exporter<v5::CC5Body> {
+ public:
+  using Exporter::Exporter;
+  int Export() override;
+  int Complete() override;
+
+  // What one skin was sewn into: more than one solid where V5 lets it touch itself.
+  void AddSkin(Bodies lumps) { skins_.push_back(std::move(lumps)); }
+
+ private:
+  Bodies CutVoids();
+
+  std::vector<Bodies> skins_;
+};
+
+class ExpPsSkin final : public Exporter<v5::CC5Skin> {
+ public:
+  using Exporter::Exporter;
+  int Export() override;
+  int Complete() override;
+
+  void AddSheet(PK_BODY_t sheet) { sheets_.push_back(sheet); }
+  void NoteMissingFace() { lacksFaces_ = true; }
+  EdgeCurveMap& GetCurveMap() { return curves_; }
+
+ private:
+  bool IsVolume() const { return Self().IsOwnedBy(v5::entity_type::kBody); }
+  Bodies Sew();
+  Bodies KeepSeparate();
+  void CombineAsRegions();
+
+  Bodies sheets_;
+  EdgeCurveMap curves_;
+  bool lacksFaces_ = false;
+};
+
+}  // namespace quilmora::reader

@@ -1,0 +1,120 @@
+// face_exporter.cpp: decides what becomes of a face: a sheet, wires, or a reference plane.
+#include "reader-v5/exporters/face_exporter.h"
+
+#include "model-v5/entities/analytic_surfaces.h"
+#include "model-v5/entities/loop.h"
+#include "model-v5/entities/part.h"
+#include "reader-v5/exporters/body_exporters.h"
+#include "reader-v5/geometry/face_trimming.h"
+#include "reader-v5/geometry/kernel_curves.h"
+#include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/messages.h"
+
+namespace quilmora::reader {
+namespace {
+
+using namespace v5::entity_type;
+
+// Null for a face of a sheet.
+v5::CC5Entity* BodyOf(const v5::CC5Face& face) {
+  const v5::CC5Entity* skin = face.GetOwnerGroup();
+  return skin && skin->IsOwnedBy(kBody) ? skin->GetOwnerGroup() : nullptr;
+}
+
+std::optional<std::string> ProducerName(v5::CC5Face& face) {
+  v5::CC5Entity* group = face.GetOwnerGroup();
+  while (group && !IsGroup(group->GetTypeCode())) group = group->GetOwnerGroup();
+  if (!group) return std::nullopt;
+  return group->GetTypeCode() == kSolidGroup ? group->BuildOwnerFeatureName()
+                                             : group->BuildProducerName();
+}
+
+}  // namespace
+
+bool IsDatumPlane(v5::CC5Face& face) {
+  // A face whose boundary cannot be read is not valid either, but that is a loss.
+  return face.GetTypeCode() == FaceOf(v5::record_type::kPlane) && !BodyOf(face) &&
+         !face.IsValid() && face.GetParameterBox();
+}
+
+int ExpPsFace::Export() {
+  if (!IsDatumPlane(Self())) {
+    const v5::CC5Callback& walk = Self().GetPart().GetCallback();
+    translator_.GetHost().messenger.Status("Face", walk.GetDone() + 1, walk.GetTotal());
+  }
+  return v5::kNotExported;
+}
+
+int ExpPsFace::Complete() {
+  if (translator_.GetHost().isCancelled) return v5::kExported;
+  if (IsDatumPlane(Self())) {
+    RecordReferencePlane();
+    return v5::kExported;
+  }
+  const Switches& switches = translator_.GetSwitches();
+  if (!translator_.IsLayerPassing()) return v5::kExported;
+  if (switches.edgeCurves) ExportEdgeWires();
+  auto* skin = Enclosing<ExpPsSkin>();
+  if (!skin || !(BodyOf(Self()) ? switches.solids : switches.surfaces)) return v5::kExported;
+
+  const ReaderTranslationOptions& options = translator_.GetOptions();
+  const auto [outcome, sheet] =
+      MakeSheet(Self(), IsOn(options.checkFaces) || IsOn(options.repair), skin->GetCurveMap());
+  if (sheet) {
+    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
+    skin->AddSheet(sheet);
+    translator_.GetPartition().PsAdvancePmark();
+  } else if (outcome != FaceSheet::Outcome::kNoArea) {
+    const bool noSurface = outcome == FaceSheet::Outcome::kNoSurface;
+    translator_.LogEntityMessage(Self(), noSurface ? message::kNoSurface : message::kNoFace);
+    skin->NoteMissingFace();
+  }
+  return v5::kExported;
+}
+
+void ExpPsFace::RecordReferencePlane() {
+  const auto* plane = dynamic_cast<const v5::CC5Plane*>(Self().GetSurface());
+  if (!plane || !translator_.GetHost().referenceCallbacks.planes) return;
+  const Transform& frame = plane->GetData().frame;
+  translator_.GetReferences().planes.Add({frame.origin, frame.x, frame.y}, Self().IsShown(),
+                                         ProducerName(Self()).value_or(""));
+}
+
+void ExpPsFace::ExportEdgeWires() {
+  for (int loopIndex = 0; loopIndex < Self().GetLoopCount(); ++loopIndex) {
+    const std::unique_ptr<v5::CC5Loop> loop = Self().GetLoop(loopIndex);
+    for (int i = 0; loop && i < loop->GetEdgeCount(); ++i) {
+      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
+      if (!edge || !translator_.ClaimEdgeWire(edge->GetRecord())) continue;
+      const std::optional<KernelCurve> curve = MakeKernelCurve(*edge);
+      const bool added =
+          curve && translator_.AddWireBody(MakeWireBody(*curve), {.shown = Self().IsShown()});
+      translator_.GetCounters()[Slot::kEdgeWires].Count(added);
+      if (!added) {
+        translator_.LogEntityMessage(*edge, message::kNoCurve);
+      } else if (!translator_.GetSwitches().solids && !translator_.GetSwitches().surfaces) {
+        translator_.Announce("EDGEWIRE", translator_.GetBodies().back());
+      }
+    }
+  }
+}
+
+void ExpPsFace::SetAttributes(PK_FACE_t face) {
+  const ReaderTranslationOptions& options = translator_.GetOptions();
+  v5::CC5Entity* body = BodyOf(Self());
+  const bool shown = body ? body->IsShown() : Self().IsShown();
+  SetLayerAttribute(face, body && IsOn(options.faceLayers) ? body->GetLayer() : -1, shown);
+
+  // A sewn body is tagged as hidden once, by its group.
+  std::string name = AppearanceTag(!shown && options.bodyMode != ZQM_SEW_FACES,
+                                   Self().GetTransparency().value_or(0));
+  if (const std::optional<std::string> producer = ProducerName(Self())) name += "-" + *producer;
+  if (!name.empty()) SetNameText(face, name);
+
+  if (!translator_.IsColourOutputOn()) return;
+  if (const std::optional<Rgb> colour =
+          Self().IsShown() ? Self().GetColor() : Self().GetColorAlias())
+    SetColourAttribute(face, *colour);
+}
+
+}  // namespace quilmora::reader

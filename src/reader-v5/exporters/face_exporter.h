@@ -1,0 +1,24 @@
+// face_exporter.h: gives each face's sheet its attributes, and hands it to its skin.
+#pragma once
+#include "model-v5/entities/face.h"
+#include "reader-v5/exporters/translator.h"
+
+namespace quilmora::reader {
+
+// An unbounded plane, which is a reference element and no part of any shape.
+bool IsDatumPlane(v5::CC5Face& face);
+
+class ExpPsFace final : public Exporter<v5::CC5Face> {
+ public:
+  using Exporter::Exporter;
+  // Declines the walk of the surface and the loops: Complete may need them more than once.
+  int Export() override;
+  int Complete() override;
+
+ private:
+  void RecordReferencePlane();
+  void ExportEdgeWires();
+  void SetAttributes(PK_FACE_t face);
+};
+
+}  // namespace quilmora::reader

@@ -1,0 +1,81 @@
+// skin_exporter.cpp: makes bodies of the face sheets of one skin, as the body mode asks.
+#include "reader-v5/exporters/body_exporters.h"
+#include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/messages.h"
+
+namespace quilmora::reader {
+
+int ExpPsSkin::Export() {
+  constexpr int kIndent = 11;
+  const Switches& switches = translator_.GetSwitches();
+  if (IsVolume() ? switches.solids : switches.surfaces && !HoldsOnlyDatumPlanes(Self()))
+    translator_.Announce(IsVolume() ? "VOLUME" : "SHEET", Self().GetRecord(), kIndent);
+  return v5::kExported;
+}
+
+int ExpPsSkin::Complete() {
+  auto* group = Enclosing<ExpPsMultiLumpBody>();
+  if (!group || translator_.GetHost().isCancelled) return v5::kExported;
+  if (lacksFaces_) group->NoteMissingFaces();
+  if (sheets_.empty()) return v5::kExported;
+
+  Bodies bodies;
+  switch (translator_.GetOptions().bodyMode) {
+    case ZQM_SEW_FACES:
+      bodies = Sew();
+      break;
+    case ZQM_SEPARATE_SHEETS:
+      bodies = KeepSeparate();
+      break;
+    case ZQM_COMBINE_REGIONS:
+      CombineAsRegions();
+      break;
+  }
+  if (auto* body = Enclosing<ExpPsBody>()) {
+    for (const PK_BODY_t lump : bodies) MarkOriginatedFromSolid(lump);
+    body->AddSkin(std::move(bodies));
+  } else {
+    group->Add(bodies, /*fromSolid=*/false);
+  }
+  translator_.GetPartition().PsAdvancePmark();
+  return v5::kExported;
+}
+
+Bodies ExpPsSkin::Sew() {
+  const ReaderTranslationOptions& options = translator_.GetOptions();
+  if (!translator_.HasSelectionTree())
+    translator_.GetHost().messenger.Status(IsVolume() ? "Creating volume..." : "Creating sheet...");
+  const Bodies bodies = SewFaces(sheets_, curves_,
+                                 {.tolerance = translator_.GetTolerance(),
+                                  .wantSolid = IsVolume(),
+                                  .facesAreMissing = lacksFaces_,
+                                  .knitFirst = options.knitBeforeSewing != 0,
+                                  .check = IsOn(options.checkSewnBodies),
+                                  .repair = IsOn(options.repair)});
+  const std::optional<Rgb> colour =
+      translator_.IsColourOutputOn() ? AppearanceOf(*Self().GetOwnerGroup()).colour : std::nullopt;
+  for (const PK_BODY_t body : bodies) {
+    TidyExportedBody(body, translator_.GetTidyOptions());
+    if (colour) SetColourAttribute(body, *colour);
+  }
+  return bodies;
+}
+
+Bodies ExpPsSkin::KeepSeparate() {
+  for (const PK_BODY_t sheet : sheets_) TidyExportedBody(sheet, translator_.GetTidyOptions());
+  return sheets_;
+}
+
+void ExpPsSkin::CombineAsRegions() {
+  const std::string name = translator_.GetPartName() + "_REGIONS";
+  const PK_BODY_t body = CombineRegions(sheets_);
+  if (body) SetNameAttribute(body, name);
+  if (body && IsVolume()) MarkOriginatedFromSolid(body);
+  const bool added = body && translator_.AddBody(body, name);
+  if (!added)
+    translator_.LogEntityMessage(IsVolume() ? *Self().GetOwnerGroup() : Self(),
+                                 message::kNoRegions);
+  translator_.GetCounters()[IsVolume() ? Slot::kSolids : Slot::kSheets].Count(added);
+}
+
+}  // namespace quilmora::reader

@@ -1,0 +1,125 @@
+// translator.cpp: runs the walk over a part, and collects what the exporters finish.
+#include "reader-v5/exporters/translator.h"
+
+#include <fmt/core.h>
+
+#include <span>
+
+#include "model-v5/entities/part.h"
+#include "reader-v5/exporters/entity_creator.h"
+#include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/messages.h"
+
+namespace quilmora::reader {
+
+Appearance AppearanceOf(v5::CC5Entity& entity) {
+  const bool shown = entity.IsShown();
+  return {shown ? entity.GetColor() : entity.GetColorAlias(), entity.GetLayer(), shown};
+}
+
+CExpPsTranslator::CExpPsTranslator(const Host& host, std::string partName, Destination destination)
+    : host_(host),
+      partName_(std::move(partName)),
+      destination_(destination),
+      switches_{.solids = IsOn(host.options.solids),
+                .points = IsOn(host.options.points),
+                .compositeCurves = IsOn(host.options.compositeCurves),
+                .edgeCurves = IsOn(host.options.edgeCurves)} {
+  EnableSurfaces();
+  EnableCurves();
+}
+
+void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
+  CountEntities(part);
+  ExpPsEntityCreator creator(*this);
+  part.SetEntityCreator(&creator);
+  const ScopeExit uninstall([&] { part.SetEntityCreator(nullptr); });
+  part.Export();
+  for (const auto& [record, reason] : part.GetLostRecords())
+    host_.messenger.Log(record, message::kPartlyRead, reason);
+}
+
+void CExpPsTranslator::CountEntities(v5::CC5Part& part) {
+  using namespace v5::entity_type;
+  if (!switches_.points && !switches_.compositeCurves) return;
+  const int mode = GetOptions().visibilityMode;
+  for (int i = 0; i < part.GetGroupCount(); ++i) {
+    const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
+    if (!group || group->GetTypeCode() == kSurfaceGroup || group->GetTypeCode() == kSolidGroup)
+      continue;
+    const bool takesHidden = mode == ZQM_HIDDEN_ONLY || mode == ZQM_SHOWN_AND_HIDDEN;
+    if (group->IsShown() ? mode == ZQM_HIDDEN_ONLY : !takesHidden || group->GetVisibility() != 1)
+      continue;
+    for (const auto& member : group->GetMembers())
+      progressTotal_ +=
+          member && (member->GetTypeCode() == kCompositeCurve || IsPoint(member->GetTypeCode()));
+  }
+}
+
+double CExpPsTranslator::GetTolerance() const {
+  constexpr Interval kAllowed{1e-5, 1e-3};
+  return kAllowed.Contains(GetOptions().tolerance) ? GetOptions().tolerance : kAllowed.low;
+}
+
+TidyOptions CExpPsTranslator::GetTidyOptions() const {
+  const ReaderTranslationOptions& options = GetOptions();
+  return {IsOn(options.simplifyGeometry), IsOn(options.fixEdges), IsOn(options.shareGeometry)};
+}
+
+void CExpPsTranslator::ForceCurves() {
+  switches_.lines = switches_.freeFormCurves = switches_.conics = true;
+}
+
+void CExpPsTranslator::EnableCurves() {
+  switches_.lines = IsOn(GetOptions().lines);
+  switches_.freeFormCurves = IsOn(GetOptions().freeFormCurves);
+  switches_.conics = IsOn(GetOptions().conics);
+}
+
+bool CExpPsTranslator::IsOnSelectedLayer(v5::CC5Entity& entity) const {
+  constexpr int kLayerCount = 1000;
+  const int count = GetOptions().layerCount;
+  if (count == 0 || !destination_.filtersLayers) return true;
+  const int layer = entity.GetLayer();
+  if (layer < 0 || layer >= kLayerCount) return true;
+  if (count < 0 || !GetOptions().layers) return false;
+  return std::ranges::count(std::span(GetOptions().layers, count), layer) > 0;
+}
+
+void CExpPsTranslator::LogEntityMessage(const v5::CC5Entity& entity, int id) const {
+  host_.messenger.Log(entity.GetRecord(), id);
+}
+
+void CExpPsTranslator::Announce(std::string_view word, int number, int indent) const {
+  host_.messenger.Verbose(fmt::format("{:{}}Entity : <{}{}>", "", indent, word, number));
+}
+
+void CExpPsTranslator::StepWireframeProgress() {
+  host_.messenger.Status("Wireframe", ++progressDone_, progressTotal_);
+}
+
+bool CExpPsTranslator::AddBody(PK_BODY_t body, const std::string& itemName,
+                               const Appearance& appearance) {
+  if (destination_.selectionPlacement != Transform{}) {
+    const PK_TRANSF_sf_t form = ToKernel(destination_.selectionPlacement);
+    if (PK_BODY_transform(body, Ask(PK_TRANSF_create, &form))) return false;
+  }
+  body = GetPartition().PsCopyToPartition(body);
+  if (!body) return false;
+  bodies_.push_back(body);
+  if (SelectionLevel* level = destination_.selection)
+    level->AddSelectionTreeItem(body, itemName, appearance.layer, appearance.colour);
+  return true;
+}
+
+bool CExpPsTranslator::AddWireBody(PK_BODY_t body, const Appearance& appearance) {
+  if (!body) return false;
+  const std::string name = partName_ + "_WIRES";
+  SetNameAttribute(body, name);
+  SetLayerAttribute(body, appearance.layer, appearance.shown);
+  if (!appearance.shown) PsMarkHiddenBody(body);
+  if (appearance.colour && IsColourOutputOn()) SetColourAttribute(body, *appearance.colour);
+  return AddBody(body, name, {.layer = 0});
+}
+
+}  // namespace quilmora::reader

@@ -1,0 +1,170 @@
+// face_trimming.cpp: the ladder of ways to trim a surface by a face's loops.
+#include "reader-v5/geometry/face_trimming.h"
+
+#include "model-v5/entities/loop.h"
+#include "nurbs/error.h"
+#include "reader-v5/geometry/curve_splines.h"
+#include "reader-v5/geometry/kernel_curves.h"
+#include "reader-v5/geometry/kernel_surfaces.h"
+#include "reader-v5/kernel/splines.h"
+#include "reader-v5/kernel/tolerances.h"
+
+namespace quilmora::reader {
+namespace {
+
+using Outcome = FaceSheet::Outcome;
+
+struct TrimCurve {
+  KernelCurve curve;
+  int loop = 0;
+  int edgeRecord = 0;
+};
+using TrimCurveSet = std::vector<TrimCurve>;
+
+// Puts a stretch of an edge's curve on the surface; none on failure.
+using Route = std::vector<KernelCurve> (*)(const v5::CC5Curve&, Interval, const KernelSurface&);
+
+std::vector<KernelCurve> EmbedExactUVCurve(const v5::CC5Curve& curve, Interval range,
+                                           const KernelSurface& surface) try {
+  if (!curve.IsOnSurface()) return {};
+  const auto [scale, offset] = std::pair(surface.scale, surface.offset);
+  const nurbs::Curve uv =
+      UvSpline(static_cast<const v5::CC5Edge&>(curve), range)
+          .Transformed(
+              {.x = {scale.x, 0, 0}, .y = {0, scale.y, 0}, .origin = {offset.x, offset.y}});
+  const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, UvCurveToBCurve(uv), surface.tag);
+  if (!embedded) return {};
+  return {{embedded, uv.Domain()}};
+} catch (const nurbs::Error&) {
+  return {};
+}
+
+std::vector<KernelCurve> MakeSpcurvesLadder(const v5::CC5Curve& curve, Interval range,
+                                            const KernelSurface& surface) {
+  const std::optional<KernelCurve> inSpace = MakeKernelCurve(curve, range);
+  if (!inSpace) return {};
+  std::vector<KernelCurve> pieces;
+  for (const PK_CURVE_t piece : Climb(kProjectionLadder, [&](double tolerance) {
+         return AskList(PK_CURVE_make_spcurves_2, inSpace->tag, ToKernel(inSpace->interval),
+                        surface.tag, tolerance);
+       }))
+    pieces.push_back({piece, FromKernel(Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, piece))});
+  return pieces;
+}
+
+// Whether the loop closes well enough without this stretch.
+bool IsNegligible(const v5::CC5Curve& curve, Interval range) {
+  const std::optional<Vec3> middle = curve.GetPoint(range.Middle());
+  return middle && std::ranges::all_of(std::array{range.low, range.high}, [&](double t) {
+           const std::optional<Vec3> end = curve.GetPoint(t);
+           return end && 2 * Distance(*end, *middle) * kMetresPerMillimetre <= kShortCurve;
+         });
+}
+
+// Empty if an edge that matters gives no curve.
+TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route) {
+  TrimCurveSet curves;
+  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
+    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
+    if (!loop) return {};
+    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
+      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
+      const v5::CC5Curve* curve = edge ? edge->GetBasisCurve() : nullptr;
+      const std::optional<Interval> range = curve ? edge->GetRange() : std::nullopt;
+      if (!range) return {};
+      std::vector<KernelCurve> pieces = route(*curve, *range, surface);
+      if (pieces.empty() && route != MakeSpcurvesLadder)
+        pieces = MakeSpcurvesLadder(*curve, *range, surface);
+      if (pieces.empty() && !IsNegligible(*curve, *range)) return {};
+      // An edge in several pieces cannot be knitted as one.
+      const int record = pieces.size() == 1 ? edge->GetRecord() : v5::kNoValue;
+      for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
+    }
+  }
+  return curves;
+}
+
+// Returns whether any was dropped.
+bool DropShortCurves(TrimCurveSet& curves) {
+  return std::erase_if(curves, [](const TrimCurve& trim) {
+    return Ask<double>(PK_CURVE_find_length, trim.curve.tag, ToKernel(trim.curve.interval)) <=
+           kShortCurve;
+  });
+}
+
+bool RepairAndCheckSheet(PK_BODY_t sheet) {
+  const auto isSound = [sheet] {
+    return AskList<PK_check_fault_t>(PK_BODY_check, sheet, 1).empty();
+  };
+  if (isSound()) return true;
+  const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
+  return !PK_EDGE_repair(CountOf(edges), edges.data()) && isSound();
+}
+
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
+  if (curves.empty()) return {};
+  std::vector<PK_CURVE_t> tags;
+  std::vector<PK_INTERVAL_t> intervals;
+  std::vector<int> loops;
+  for (const TrimCurve& trim : curves) {
+    tags.push_back(trim.curve.tag);
+    intervals.push_back(ToKernel(trim.curve.interval));
+    loops.push_back(trim.loop);
+  }
+  const PK_SURF_trim_data_t data{CountOf(tags), tags.data(), intervals.data(), loops.data()};
+  for (const double gap : kGapLadder) {
+    PK_BODY_t sheet = PK_ENTITY_null;
+    PK_SURF_trim_state_t state = 0;
+    if (PK_SURF_make_sheet_trimmed(surface, &data, gap, &sheet, &state)) continue;
+    if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
+    if (!check || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
+    Delete({sheet});
+  }
+  return {};
+}
+
+FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map) {
+  for (const Route route : {EmbedExactUVCurve, MakeSpcurvesLadder}) {
+    ScopedMark mark;
+    TrimCurveSet curves = CollectLoopCurves(face, surface, route);
+    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
+    if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
+      made = MakeTrimmedSheet(surface.tag, curves, check);
+    if (made.outcome == Outcome::kNoArea) return made;
+    if (made.outcome != Outcome::kMade) continue;
+
+    // V5's normals point into the material, and its senses hold in the stored parameters.
+    const bool isInward = !face.IsReversedInSkin().value_or(false);
+    if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
+      PK_BODY_reverse_orientation(made.sheet);
+    for (const TrimCurve& trim : curves)
+      if (trim.edgeRecord != v5::kNoValue)
+        map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});
+    mark.Commit();
+    return made;
+  }
+  return {};
+}
+
+}  // namespace
+
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) {
+  const v5::CC5Surface* given = face.GetSurface();
+  const std::optional<UvBox> box = face.GetParameterBox();
+  if (!given) return {Outcome::kNoSurface};
+  if (!box) return {};
+  if (box->u.Length() == 0 || box->v.Length() == 0) return {Outcome::kNoArea};
+
+  FaceSheet made{Outcome::kNoSurface};
+  for (const auto make : {MakeSurface, MakeSurfaceByConversion}) {
+    ScopedMark mark;
+    const std::optional<KernelSurface> surface = make(*given, *box);
+    if (!surface) break;
+    made = Trim(face, *surface, check, curves);
+    if (made.outcome == Outcome::kMade) mark.Commit();
+    if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
+  }
+  return made;
+}
+
+}  // namespace quilmora::reader

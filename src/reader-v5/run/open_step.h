@@ -1,0 +1,37 @@
+// open_step.h: classifies an input file, and opens it.
+#pragma once
+#include "model-v5/documents/part_document.h"
+#include "model-v5/documents/probe.h"
+#include "model-v5/product/product.h"
+#include "reader-v5/host.h"
+
+namespace quilmora::reader {
+
+struct InputProbe {
+  int result = 0;  // ZQM_IS_PART, ZQM_IS_PRODUCT or a TVX_Result.
+  v5::C5ProbeResult details;
+};
+
+InputProbe ProbeInputFile(const std::string& path);
+
+// A part that does not open is tried again without its feature tree, and then also without its
+// display mesh.
+struct OpenedPart {
+  std::unique_ptr<v5::CC5PartInside> document;  // Null if no attempt succeeded.
+  std::string firstError;                       // Not empty if it took more than one.
+};
+
+OpenedPart OpenPart(const Host& host, const std::string& path);
+
+// At most one of the part and the product is open.
+struct InputDocument {
+  std::string path;
+  v5::DocumentType type = v5::DocumentType::kUnreadable;
+  OpenedPart part;
+  std::unique_ptr<v5::CC5Product> product;
+};
+
+// TVX_OK or the reason why `document` is left empty.
+int OpenInputDocument(const Host& host, InputDocument& document);
+
+}  // namespace quilmora::reader

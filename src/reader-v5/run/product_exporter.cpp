@@ -1,0 +1,228 @@
+// product_exporter.cpp: walks the instances of a product, from the leaves up.
+#include "reader-v5/run/product_exporter.h"
+
+#include <fmt/core.h>
+
+#include "common/text.h"
+#include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/messages.h"
+#include "reader-v5/run/v4_component.h"
+
+namespace quilmora::reader {
+namespace {
+
+using v5::NodeKind;
+
+bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions) {
+  return std::ranges::any_of(extensions,
+                             [path](auto end) { return EndsWithIgnoringCase(path, end); });
+}
+
+// The file that holds the node's own shape; empty if it has none.
+std::string FindComponentFile(const v5::CC5ProdAsm& node, const std::string& representation) {
+  const auto named =
+      std::ranges::find(node.representations, representation, &v5::Representation::name);
+  if (representation != "Default" && named != node.representations.end() && named->exists &&
+      HasExtension(named->path, {".cgr", ".model", ".CATPart", ".CATShape"}))
+    return named->path;
+  if (node.kind == NodeKind::kPart || node.kind == NodeKind::kOther) return node.path;
+  const v5::Representation* active = node.GetActiveRepresentation();
+  return active ? active->path : "";
+}
+
+std::string NameOf(const v5::CC5ProdAsm& node) {
+  if (node.kind != NodeKind::kComponent) return PartNameOf(node.path);
+  return fmt::format("{}({})", node.partNumber, node.instanceName);
+}
+
+}  // namespace
+
+PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* selection) {
+  run_.events.MeetComponentFile(root.path);
+  Level level = WalkProduct(root, {.isComponent = true, .selection = selection});
+  return FinishLevel(root, std::move(level), /*isTop=*/true).value_or(Component{}).part;
+}
+
+CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
+                                                const Run::Place& place) {
+  Level level;
+  if (const std::string file = FindComponentFile(node, run_.host.representation); !file.empty())
+    if (const std::optional<Component> shape = FileComponent(file, place))
+      level.push_back({*shape});
+  for (const v5::CC5ProdAsm& child : node.children) {
+    if (run_.host.isCancelled) break;
+    if (child.IsShown() || run_.host.options.visibilityMode != ZQM_SHOWN_ONLY)
+      AddChild(child, place, level);
+  }
+  return level;
+}
+
+void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& parent, Level& level) {
+  if (!CheckLink(child)) return;
+  if (child.kind == NodeKind::kProduct) run_.events.MeetComponentFile(child.path);
+  const Transform placement = ToKernelPlacement(child.GetTransform());
+  std::optional<SelectionLevel> selection;
+  if (parent.selection) selection = parent.selection->AddComponentSelectionItem(NameOf(child));
+  Level below = WalkProduct(child, {.isComponent = true,
+                                    .placement = parent.placement * placement,
+                                    .selection = selection ? &*selection : nullptr});
+  if (!below.empty() && child.GetTransform().Determinant() < 0)
+    Log(message::kMirrored, NameOf(child));
+
+  const std::optional<Rgb> colour = child.GetColor();
+  if (child.children.empty() || (IsOn(run_.host.options.flattenProduct) && !IsHostMode())) {
+    for (Placed& placed : below)
+      level.push_back({std::move(placed.component), placement * placed.placement,
+                       colour ? colour : placed.colour,
+                       placed.instanceName.empty() ? child.instanceName : placed.instanceName});
+  } else if (const auto component = FinishLevel(child, std::move(below), /*isTop=*/false)) {
+    level.push_back({*component, placement, colour, child.instanceName});
+  }
+}
+
+bool CExpPsProduct::CheckLink(const v5::CC5ProdAsm& node) {
+  if (node.linkState == v5::LinkState::kFound && node.error.empty()) return true;
+  if (!translatedFiles_.emplace("unlinked " + node.path, std::nullopt).second) return false;
+  const std::string name = EnsureUtf8(os::StoredFileName(node.path));
+  if (node.linkState == v5::LinkState::kMissing) {
+    run_.host.messenger.Log(-1, message::kProcessing, name);
+    run_.host.messenger.LogText(-1, "Component Name : " + name);
+    Log(message::kComponentMissing, node.path);
+  } else if (node.linkState == v5::LinkState::kOtherDocument) {
+    Log(message::kOtherDocument, node.path);
+  } else {
+    Log(message::kComponentUnreadable, name + ": " + node.error);
+  }
+  return false;
+}
+
+std::optional<Component> CExpPsProduct::FinishLevel(const v5::CC5ProdAsm& node, Level level,
+                                                    bool isTop) {
+  if (level.empty()) return std::nullopt;
+  const std::string name = NameOf(node);
+  std::vector<BuiltLevel>& built =
+      builtLevels_[node.kind == NodeKind::kComponent ? name : node.path];
+  if (const auto same = std::ranges::find(built, level, &BuiltLevel::level); same != built.end())
+    return same->component;
+
+  const Component component = IsHostMode() ? Component{.name = ListNode(level, name, isTop)}
+                                           : Component{.part = MakeAssembly(level, name)};
+  built.push_back({std::move(level), component});
+  return component;
+}
+
+PK_ASSEMBLY_t CExpPsProduct::MakeAssembly(const Level& level, const std::string& name) {
+  const PK_ASSEMBLY_t assembly = run_.CreateAssembly();
+  SetNameAttribute(assembly, name);
+  for (const auto& [component, placement, colour, instanceName] : level) {
+    const PK_INSTANCE_t instance = run_.CreateInstance(assembly, component.part, placement);
+    if (!instance) {
+      Log(message::kNotPlaced, instanceName);
+      continue;
+    }
+    if (!instanceName.empty()) SetNameAttribute(instance, instanceName);
+    if (colour && IsOn(run_.host.options.colours)) SetColourAttribute(instance, *colour);
+  }
+  return assembly;
+}
+
+std::string CExpPsProduct::ListNode(const Level& level, const std::string& name, bool isTop) {
+  const std::string unique = run_.reports.nodes.MakeUniqueNodeName(name);
+  NodeRecord node{.name = unique, .isBelowTop = !isTop};
+  for (const auto& [component, placement, colour, instanceName] : level) {
+    const bool isPlain = component.whiteMeansNoColour && colour == Rgb{255, 255, 255};
+    const ComponentRecord record{component.name, component.filePath,
+                                 isPlain ? std::nullopt : colour, ToMatrix(placement)};
+    if (record.Fits()) {
+      node.components.push_back(record);
+    } else {
+      Log(message::kPathTooLong, component.filePath.empty() ? component.name : component.filePath);
+    }
+  }
+  run_.reports.nodes.Add(std::move(node));
+  return unique;
+}
+
+std::optional<Component> CExpPsProduct::FileComponent(const std::string& path,
+                                                      const Run::Place& place) {
+  run_.events.MeetComponentFile(path);
+  if (const auto known = translatedFiles_.find(path); known != translatedFiles_.end())
+    return known->second;
+  const std::optional<Component> component = TranslateFile(path, place);
+  // A tree of tags has no instances, so there each use of a part needs bodies of its own.
+  if (!place.selection || run_.host.IsFileOutput()) translatedFiles_[path] = component;
+  return component;
+}
+
+std::optional<Component> CExpPsProduct::TranslateFile(const std::string& path,
+                                                      const Run::Place& place) {
+  using Kind = EventLog::ComponentKind;
+  translation::Messenger& messenger = run_.host.messenger;
+  const std::string name = EnsureUtf8(os::StoredFileName(path));
+  messenger.Log(-1, message::kProcessing, name);
+  const auto translate = [&](Kind kind, auto work) {
+    messenger.subject = name;
+    const ScopeExit forget([&] { messenger.subject.clear(); });
+    run_.events.BeginComponent(kind);
+    std::optional<Component> component = work();
+    run_.events.EndComponent(kind);
+    return component;
+  };
+
+  if (!os::FindExisting(path)) {
+    Log(message::kComponentMissing, path);
+  } else if (HasExtension(path, {".CATPart", ".CATShape"})) {
+    return translate(Kind::kPart, [&] { return ExportPartComponent(path, place); });
+  } else if (HasExtension(path, {".model"})) {
+    if (run_.host.translateV4)
+      return translate(Kind::kV4Model, [&] { return TranslateV4Component(run_, path); });
+    Log(message::kV4Off, path);
+  } else if (HasExtension(path, {".cgr"})) {
+    if (IsHostMode()) return Component{.name = path};
+    Log(message::kMeshOnly, path);
+  } else {
+    Log(message::kNoDocument, path);
+  }
+  return std::nullopt;
+}
+
+std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& path,
+                                                            const Run::Place& place) try {
+  const int probed = ProbeInputFile(path).result;
+  OpenedPart part = probed == ZQM_IS_PART ? OpenPart(run_.host, path) : OpenedPart{};
+  if (!part.document) {
+    Log(probed == TVX_INPUT_NOT_FOUND ? message::kNotReadable : message::kNotAPart);
+    return std::nullopt;
+  }
+  run_.host.messenger.Verbose("");
+  const auto [bodies, counters] = run_.TranslatePart(part, path, place);
+  if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
+  if (bodies.empty()) {
+    Log(message::kNothingFound);
+    return std::nullopt;
+  }
+
+  const std::string name = PartNameOf(path);
+  Component component;
+  if (!IsHostMode()) {
+    component.part = run_.AssembleBodies(bodies);
+    SetNameAttribute(component.part, name);
+  } else if (const std::optional<os::Path> file = run_.TransmitPartFile(bodies, name)) {
+    component = {.name = *file, .filePath = path};
+  }
+  if (component == Component{}) {
+    Log(message::kNotPlaced, name);
+    return std::nullopt;
+  }
+  counters.ReportTranslationSummary(run_.host.messenger);
+  return component;
+} catch (const std::exception&) {
+  Log(message::kComponentException);
+  return std::nullopt;
+}
+
+void CExpPsProduct::Log(int id, std::string_view argument) const {
+  run_.host.messenger.Log(0, id, EnsureUtf8(argument));
+}
+
+}  // namespace quilmora::reader

@@ -1,0 +1,169 @@
+// run.cpp: the spine of a translation: checks, kernel session, export, result.
+#include "reader-v5/run/run.h"
+
+#include "os/files.h"
+#include "reader-v5/exporters/tessellation.h"
+#include "reader-v5/report/messages.h"
+#include "reader-v5/run/product_exporter.h"
+#include "translation/fields.h"
+#include "translation/kernel_session.h"
+#include "translation/work_files.h"
+
+namespace quilmora::reader {
+namespace {
+
+bool IsGoodOutputPath(const os::Path& path) {
+  const std::string name = path.filename();
+  const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
+  return !stem.empty() && stem.find_first_of(R"(\:*?"<>|)") == stem.npos &&
+         !os::CheckWritable(path);
+}
+
+bool ChoosesEntities(const ReaderTranslationOptions& options) {
+  const std::array switches{options.solids,      options.surfaces,       options.points,
+                            options.lines,       options.freeFormCurves, options.compositeCurves,
+                            options.conics,      options.otherEntities,  options.edgeCurves,
+                            options.moreEntities};
+  return std::ranges::any_of(switches, IsOn) || (options.anyEntities & 0xFF) != 0;
+}
+
+int Prepare(Host& host, const InputDocument& document) {
+  if (!host.output) return TVX_NULL_ARGUMENT;
+  if (host.IsFileOutput() && !IsGoodOutputPath(translation::FieldText(host.output->outputPath)))
+    return TVX_BAD_OUTPUT_PATH;
+  if (!ChoosesEntities(host.options)) return TVX_NOTHING_TO_TRANSLATE;
+  if (!host.messenger.catalogue.LoadFromFolder(host.catalogueFolder,
+                                               translation::product_code::kAmbrisk))
+    return TVX_NO_MESSAGE_CATALOGUE;
+  if (const int code = translation::SetSchemaEnvironment(host.installationFolder)) return code;
+  if (!document.part.document && !document.product) return TVX_INPUT_NOT_SUPPORTED;
+  if (const v5::CC5ProdAsm* root = document.product ? document.product->GetRoot() : nullptr;
+      root && root->children.empty() && !root->GetActiveRepresentation())
+    return TVX_EMPTY_PRODUCT;
+  return TVX_OK;
+}
+
+void ReturnTags(ReaderOutputOptions& output, const std::vector<PK_PART_t>& tags) {
+  output.tagCount = CountOf(tags);
+  output.tags = tags.empty() ? nullptr : new int[tags.size()];
+  std::ranges::copy(tags, output.tags);
+}
+
+// For a host that assembles, a single part is a product of one component.
+int ListAsComponent(Run& run, const Bodies& bodies, const std::string& name) {
+  const std::optional<os::Path> file = run.TransmitPartFile(bodies, name);
+  if (!file) return TVX_OUTPUT_NOT_WRITTEN;
+  run.reports.nodes.Add({.name = name, .components = {{.name = *file}}});
+  return TVX_OK;
+}
+
+int DeliverPart(Run& run, const Bodies& bodies, const std::string& name) {
+  const Host& host = run.host;
+  if (!host.IsFileOutput()) {
+    // A selection tree has received the tags already.
+    if (!host.assemblyCallback && (bodies.empty() || !host.selectionTree))
+      ReturnTags(*host.output, bodies);
+    return TVX_OK;
+  }
+  if (bodies.empty()) {
+    if (!host.wireframeCallback) return TVX_NOTHING_TO_TRANSLATE;
+    return run.reports.wireframe.IsEmpty() ? TVX_FAILED : TVX_OK;
+  }
+  return host.assemblyCallback ? ListAsComponent(run, bodies, name) : run.TransmitResult(bodies);
+}
+
+int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selection) {
+  const bool isShape = document.type == v5::DocumentType::kShape;
+  run.host.messenger.Verbose(isShape ? "Processing CATShape..." : "Processing CATPart...");
+  const auto [bodies, counters] =
+      run.TranslatePart(document.part, document.path, {.selection = selection});
+  const int code = DeliverPart(run, bodies, PartNameOf(document.path));
+  if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
+  return code;
+}
+
+int TranslateProduct(Run& run, const v5::CC5Product& product, SelectionLevel* selection) {
+  const Host& host = run.host;
+  host.messenger.Verbose("Processing CATProduct...");
+  const PK_ASSEMBLY_t top = CExpPsProduct(run).Export(*product.GetRoot(), selection);
+  if (host.assemblyCallback) return TVX_OK;
+  if (host.IsFileOutput()) return top ? run.TransmitResult({top}) : TVX_NOTHING_TO_TRANSLATE;
+  if (!selection) ReturnTags(*host.output, top ? Bodies{top} : Bodies{});
+  return TVX_OK;
+}
+
+int Export(Host& host, InputDocument& document, EventLog& events, RunReports& reports) try {
+  Run run{host, events, reports};
+  std::optional<SelectionLevel> top;
+  if (host.selectionTree) top.emplace(*host.selectionTree);
+  SelectionLevel* selection = top ? &*top : nullptr;
+  return document.product ? TranslateProduct(run, *document.product, selection)
+                          : TranslateSinglePart(run, document, selection);
+} catch (const std::exception&) {
+  return TVX_EXCEPTION;
+}
+
+}  // namespace
+
+int RunTranslation(Host& host, InputDocument& document, RunReports& reports) {
+  const ScopeExit reset([&host] {
+    host.messenger.catalogue.UnloadMessageCatalogue();
+    host.isCancelled = host.isCancelPending = false;
+  });
+  EventLog events(host.eventCallback);
+  events.BeginTranslation(host.inputPath);
+  if (const int code = Prepare(host, document)) return code;
+
+  translation::KernelSession session;
+  if (host.options.kernelSession != ZQM_HOST_HOLDS_SESSION) {
+    if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
+  } else if (translation::KernelSession::NeedsOwnKernelSession()) {
+    return TVX_KERNEL_NOT_STARTED;
+  }
+
+  int code = Export(host, document, events, reports);
+  PK_SESSION_tidy();
+  if (code == TVX_OK && !host.IsFileOutput()) session.HandOver();
+  if (!session.StopKernelSession() && code == TVX_EXCEPTION) code = TVX_KERNEL_NOT_STOPPED;
+
+  if (host.isCancelled) host.messenger.Log(0, message::kCancelled);
+  if (code == TVX_OK) events.EndTranslation();
+  host.messenger.Status("");
+  host.messenger.Verbose("");
+  return code;
+}
+
+Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
+                                   const Place& place) {
+  v5::CC5PartInside& part = *opened.document;
+  if (!opened.firstError.empty()) host.messenger.Log(0, message::kPartlyRead, opened.firstError);
+  for (const std::string& problem : part.GetProblems())
+    host.messenger.Log(0, message::kPartlyRead, problem);
+
+  const std::string name = PartNameOf(path);
+  // In a file, an instance places the bodies; in a tree of tags, nothing else can.
+  const bool movesBodies = place.selection && !host.IsFileOutput();
+  CExpPsTranslator translator(host, name,
+                              {.partition = partition,
+                               .wireframe = host.wireframeCallback ? &reports.wireframe : nullptr,
+                               .selection = place.selection,
+                               .selectionPlacement = movesBodies ? place.placement : Transform{},
+                               .filtersLayers = !place.isComponent});
+  translator.ExportPart(part);
+  partition.PsEmptyPartition();
+  if (IsOn(host.options.tessellation))
+    CCat5Tess(part.GetTessellation(), path, place.placement).StreamBodies(translator);
+
+  const std::string context =
+      host.IsFileOutput() ? translation::MakeUniqueFileName(GetOutputFolder() / (name + ".x_b"))
+                          : "";
+  translator.GetReferences().Report(host.referenceCallbacks,
+                                    place.isComponent ? context.c_str() : nullptr, place.placement);
+  return {translator.GetBodies(), translator.GetCounters()};
+}
+
+std::string PartNameOf(std::string_view path) {
+  return EnsureUtf8(os::Path(os::StoredFileName(path)).stem().native());
+}
+
+}  // namespace quilmora::reader
