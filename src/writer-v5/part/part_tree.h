@@ -95,7 +95,7 @@ class PartTree {
   std::string UniqueName(std::string_view name);
 
   // shapes.cpp
-  int BodyForWires();
+  int CurrentBodyUnless(std::initializer_list<BodyKind> unfit);
   int BodyForSolid();
   ShapeFeature AddShape(Feature feature, int body);
   std::string ShapeName(std::string_view name, std::string_view prefix);

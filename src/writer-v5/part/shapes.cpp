@@ -1,6 +1,7 @@
 // shapes.cpp: the features of wires, sheets, solids and axis systems, and their appearance.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "writer-v5/document/graphics.h"
@@ -74,8 +75,9 @@ void AddCoordinates(FeatureList& features, const Transform& frame, FeatureId own
 
 }  // namespace
 
-int PartTree::BodyForWires() {
-  if (BodyOf(currentBody_).kind == BodyKind::kPartBody) {
+// The current body, or a new geometrical set in its place if it is of one of those kinds.
+int PartTree::CurrentBodyUnless(std::initializer_list<BodyKind> unfit) {
+  if (std::ranges::count(unfit, BodyOf(currentBody_).kind) > 0) {
     ApiRecord set;
     set.bodyKind = BodyKind::kGeometricalSet;
     currentBody_ = AddBody(set, 0, false);
@@ -122,7 +124,7 @@ Property PartTree::ShapeGlobalProperty() const {
 
 ShapeFeature PartTree::AddWire(WireKind kind, std::string_view name) {
   const WireClass& wire = kWireClasses[static_cast<std::size_t>(kind)];
-  const int body = BodyForWires();
+  const int body = CurrentBodyUnless({BodyKind::kPartBody});
   const Attribute typeObject = TypeObject(kInternalStamps.version, features_.NextId() + 1);
 
   Feature feature{.type = wire.type,
@@ -146,7 +148,7 @@ ShapeFeature PartTree::AddWire(WireKind kind, std::string_view name) {
 }
 
 ShapeFeature PartTree::AddSheet(std::string_view name, const FaceStyles& faces) {
-  const int body = BodyForWires();
+  const int body = CurrentBodyUnless({BodyKind::kPartBody});
   Feature sheet{
       .type = feature_class::kSheet,
       .name = "GSMBiDim",
@@ -190,12 +192,7 @@ ShapeFeature PartTree::AddSolid(std::string_view name, const FaceStyles& faces) 
 
 ShapeFeature PartTree::AddVolume(std::string_view name) {
   firstSolidToMainBody_ = false;
-  if (const BodyKind kind = BodyOf(currentBody_).kind;
-      kind == BodyKind::kPartBody || kind == BodyKind::kHybridBody) {
-    ApiRecord set;
-    set.bodyKind = BodyKind::kGeometricalSet;
-    currentBody_ = AddBody(set, 0, false);
-  }
+  const int body = CurrentBodyUnless({BodyKind::kPartBody, BodyKind::kHybridBody});
   Feature volume{.type = feature_class::kVolume,
                  .name = "GSMTriDim",
                  .stamps = {kShapeVersion},
@@ -210,7 +207,7 @@ ShapeFeature PartTree::AddVolume(std::string_view name) {
                                 Inherited("GSMApproximation", 0, kFeature)},
                  .properties = {ShapeGlobalProperty(), AppearanceProperty("VPEdge", {})}};
   if (release_.number == 10) volume.properties = {FromArtToShape()};
-  return AddShape(std::move(volume), currentBody_);
+  return AddShape(std::move(volume), body);
 }
 
 // A face has no feature of its own. Three stand for it: a reference that carries the colour, the

@@ -102,7 +102,6 @@ int CCatV5Product::SetComponentProductProp(int component, const FileProperties& 
 }
 
 int CCatV5Product::GetSubComponents(int component, std::vector<SubComponent>& subComponents) {
-  subComponents.clear();
   const Component* found = FindComponent(component);
   if (!found) return status::kRefused;
   subComponents = ListSubComponents(references_[found->reference].document);
