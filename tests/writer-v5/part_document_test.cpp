@@ -1,6 +1,7 @@
 // part_document_test.cpp: a part's container and specification tree read back at every release.
+#include "model-v5/documents/part_document.h"
 #include "model-v5/documents/layer_filters.h"
-#include "model-v5/documents/probe.h"
+#include "model-v5/documents/manager.h"
 #include "model-v5/spec/spec_block.h"
 #include "session_test.h"
 #include "writer-v5/part/part.h"
@@ -53,7 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Writer, PartDocument, kAllReleases, ReleaseName);
 TEST_P(PartDocument, EmptyPartHasItsPlanesBodyLayersAndFilters) {
   Create();
   ASSERT_NO_FATAL_FAILURE(SaveAndRead());
-  EXPECT_EQ(v5::C5ReadSummary(file_).release, 10 + GetParam());
+  const v5::C5ProbeResult probe = v5::C5GetManager().ProbeFile(path_);
+  EXPECT_EQ(probe.type, v5::DocumentType::kPart) << probe.error;
+  EXPECT_EQ(probe.release, 10 + GetParam());
+  const auto opened = v5::C5GetManager().OpenPart(path_, {.readVisu = true, .readSpec = true});
+  ASSERT_NE(opened.document, nullptr) << opened.error;
+  EXPECT_EQ(opened.document->GetState(), 0);
+  EXPECT_EQ(opened.document->GetProblems(), Names{});
+  EXPECT_NE(opened.document->GetFeatureTree(), nullptr);
+  EXPECT_NE(opened.document->GetBrepBlock(), nullptr);
 
   ASSERT_NE(part_->GetMainObject(), nullptr);
   const v5::SpecObjects planes = part_->GetMainObject()->GetObjects("_ReferencePlanes");
@@ -107,7 +116,7 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {19, property},
       {22, property},
       {23, 190},
-      {24, 24},
+      {24, r == 0 ? 28 : 24},
       {25, property + 14},
       {26, r < 10 ? 75 : 100},
       {28, 40},
@@ -216,7 +225,7 @@ TEST_P(PartDocument, BodiesNestAndCarryTheirLooks) {
   ASSERT_EQ(NamesOf(set.GetFeatureList()), Names{"Main_2"});
   EXPECT_FALSE(set.GetFeatureList()[0]->IsVisible());
   EXPECT_FALSE(Object(3).IsVisible());
-  EXPECT_EQ(file_.ReadContainer("CATSeeBodyCont"), Bytes(12));
+  EXPECT_EQ(file_.ReadContainer("CATSeeBodyCont"), Bytes(GetParam() == 0 ? 16 : 12));
   EXPECT_EQ(v5::CC5StdBlock(file_.ReadContainer("CATStdCont")).GetLayers().back().name, "Seven");
 }
 

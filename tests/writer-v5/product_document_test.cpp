@@ -1,7 +1,7 @@
 // product_document_test.cpp: products read back with their components, at every release.
 #include <set>
 
-#include "model-v5/container/file.h"
+#include "model-v5/documents/probe.h"
 #include "model-v5/product/product.h"
 #include "session_test.h"
 #include "support/corpus.h"
@@ -155,7 +155,9 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
   const std::string path = CreateProduct("a.CATProduct", GetParam());
   Close();
   v5::C5File file;
-  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::C5ProbeResult probe = v5::C5ProbeV5File(path, file);
+  ASSERT_EQ(probe.type, v5::DocumentType::kProduct) << probe.error;
+  EXPECT_EQ(probe.release, 10 + GetParam());
   const int r = GetParam();
   const std::map<std::size_t, int> sizes = {
       {0, 94}, {2, 24},  {3, 1540},

@@ -36,8 +36,9 @@ struct Container {
   std::vector<std::string> flags = {};  // Without flags there are no property sets.
 };
 
-// Three lists of geometric bodies, of which only the last is used.
-Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes) {
+// Lists of geometric bodies, of which only the third is used.
+Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes,
+                  const DocumentRelease& release) {
   std::vector<int> ids;
   if (defaultPlanes)
     for (const DefaultPlane& plane : kDefaultPlanes) ids.push_back(plane.body);
@@ -48,6 +49,7 @@ Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes) 
   out.U32(0);
   out.U32(static_cast<std::uint32_t>(ids.size()));
   for (const int id : ids) out.I32(id);
+  if (release.number == 10) out.U32(0);  // Readers of this release look for a fourth.
   return out.Release();
 }
 
@@ -150,7 +152,8 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATMFBRP", "CATContainer", ContainerId(0x4163D934, 0x288), 0x0665B010,
        entities_.Naming().Serialize()},
       {"CATSeeBodyCont", "CATContainer", ContainerId(0x4163D934, 0x28A), 0x06F6CC80,
-       ShownBodies(results, tree_.DefaultPlanesShown()), inferred::ShownBodiesFlags(release)},
+       ShownBodies(results, tree_.DefaultPlanesShown(), release),
+       inferred::ShownBodiesFlags(release)},
       {"CATBRepModeContainer", "CATContainer", ContainerId(0x4163D934, 0x28C), 0x06F85320,
        BrepModes(results)},
       {"CATStdCont", "CATContainer", ContainerId(0x4163D935, 0x310), 0x06F85320,
