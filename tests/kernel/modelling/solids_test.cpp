@@ -1,0 +1,228 @@
+// solids_test.cpp: sheets that are trimmed, sewn and tidied give valid solids of the known volume.
+#include <functional>
+
+#include "workshop.h"
+
+namespace quilmora::test {
+namespace {
+
+constexpr double kR = 0.02, kH = 0.05;
+
+PK_BODY_t Disc(double z, double radius, int arcs) {
+  return Sheet(Plane({{0, 0, z}}), {Ring({}, radius, arcs)});
+}
+
+Tags Halves(const std::function<PK_SURF_t()>& surface, double low, double high) {
+  return {Sheet(surface(), {Rectangle({0, low}, {kPi, high})}),
+          Sheet(surface(), {Rectangle({-kPi, low}, {0, high})})};
+}
+
+Tags With(Tags sheets, const Tags& more) {
+  sheets.insert(sheets.end(), more.begin(), more.end());
+  return sheets;
+}
+
+Tags DrilledBlock() {
+  Tags sheets = BoxSheets({-kH, -kH, 0}, {kH, kH, kH});
+  for (const int i : {0, 1}) {
+    sheets[i] = Sheet(Plane({{0, 0, i * kH}}), {Rectangle({-kH, -kH}, {kH, kH}), Ring({}, kR, 2)});
+  }
+  // The two halves of the wall are parameterised from opposite ends.
+  sheets.push_back(Sheet(Cylinder({}, kR), {Rectangle({0, 0}, {kPi, kH})}));
+  sheets.push_back(Sheet(Cylinder({{0, 0, kH}, {0, 0, -1}}, kR), {Rectangle({0, 0}, {kPi, kH})}));
+  return sheets;
+}
+
+// A box whose top is z = kH + 16 kR u (1 - u) v (1 - v).
+Tags Cushion() {
+  Tags sheets = BoxSheets({}, {kH, kH, kH});
+  const double k = 16 * kR;
+  const PK_SURF_t top = PolynomialPatch(2, 2,
+                                        {{0, 0, kH},
+                                         {kH, 0, 0},
+                                         {},  //
+                                         {0, kH, 0},
+                                         {0, 0, k},
+                                         {0, 0, -k},  //
+                                         {},
+                                         {0, 0, -k},
+                                         {0, 0, k}});
+  sheets[0] = Sheet(top, {Rectangle({0, 0}, {1, 1})});
+  return sheets;
+}
+
+// The cylinder is cut by the plane z = kH + y, so that one edge is an ellipse.
+Tags SlantedCylinder() {
+  const double s = std::sqrt(0.5);
+  const Frame slant{{0, 0, kH}, {0, -s, s}, {0, s, s}};
+  const PK_ELLIPSE_sf_t form{
+      {ToC(slant.origin), ToC(slant.axis), ToC(slant.reference)}, kR / s, kR};
+  PK_CURVE_t ellipse = 0;
+  EXPECT_OK(PK_ELLIPSE_create(&form, &ellipse));
+  const auto trimmed = [](PK_SURF_t surface, const Tags& curves) {
+    const PK_INTERVAL_t intervals[] = {{0, kTwoPi}, {0, kTwoPi}};
+    const int loopIds[] = {7, 3};
+    const PK_SURF_trim_data_t data{static_cast<int>(curves.size()), curves.data(), intervals,
+                                   loopIds};
+    PK_BODY_t body = 0;
+    PK_SURF_trim_state_t state = 0;
+    EXPECT_OK(PK_SURF_make_sheet_trimmed(surface, &data, 1e-7, &body, &state));
+    return body;
+  };
+  return {trimmed(Cylinder({}, kR), {ellipse, Circle({}, kR)}), trimmed(Plane(slant), {ellipse}),
+          Disc(0, kR, 3)};
+}
+
+PK_SURF_t Spun(PK_CURVE_t profile) {
+  PK_SURF_t spun = 0;
+  EXPECT_OK(PK_CURVE_spin_2(profile, {{0, 0, 0}, {0, 0, 1}}, &spun));
+  return spun;
+}
+
+// A cone and its base, both from lines that run on through the axis.
+Tags SpunCone() {
+  Tags sheets;
+  for (const double from : {0.0, kPi}) {
+    sheets.push_back(Sheet(Spun(Line({0, 0, kH}, {kR, 0, -kH})),
+                           {Rectangle({0, from}, {std::hypot(kR, kH), from + kPi})}));
+  }
+  sheets.push_back(Sheet(Spun(Line({}, {1, 0, 0})), {Rectangle({0, 0}, {kR, kTwoPi})}));
+  return sheets;
+}
+
+struct Census {
+  std::size_t faces, edges, vertices, tolerantEdges;
+  auto operator<=>(const Census&) const = default;
+  friend void PrintTo(const Census& c, std::ostream* out) {
+    *out << c.faces << " faces, " << c.edges << " edges (" << c.tolerantEdges << " tolerant), "
+         << c.vertices << " vertices";
+  }
+};
+
+Census CensusOf(PK_BODY_t body) {
+  const Tags edges = Ask(PK_BODY_ask_edges, body);
+  return {Ask(PK_BODY_ask_faces, body).size(), edges.size(), Ask(PK_BODY_ask_vertices, body).size(),
+          static_cast<std::size_t>(std::ranges::count_if(edges, ToleranceOf))};
+}
+
+using Solids = Workshop;
+
+TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
+  const auto cone = [] { return Cone({}, 0, std::atan(kR / kH)); };
+  const auto sphere = [] { return Sphere({}, kR); };
+  const auto torus = [] { return Torus({}, kH, kR); };
+  const auto seamed = [](PK_SURF_t surface, double low, double high) {
+    return Sheet(surface, {Rectangle({0, low}, {kTwoPi, high})});
+  };
+  const double disc = kPi * kR * kR, ball = 4 * disc * kR / 3, ring = kTwoPi * kH * disc;
+  const struct {
+    const char* name;
+    Tags sheets;
+    double volume;
+    Census tidied;
+  } cases[] = {
+      {"drilled block", DrilledBlock(), (4 * kH * kH - disc) * kH, {7, 14, 8, 0}},
+      {"seamed cylinder",
+       {seamed(Cylinder({}, kR), 0, kH), Disc(0, kR, 1), Disc(kH, kR, 2)},
+       disc * kH,
+       {3, 2, 0, 0}},
+      {"slanted cylinder", SlantedCylinder(), disc * kH, {3, 2, 1, 1}},
+      {"seamed cone", {seamed(cone(), 0, kH), Disc(kH, kR, 1)}, disc * kH / 3, {2, 1, 1, 0}},
+      {"cone in halves", With(Halves(cone, 0, kH), {Disc(kH, kR, 2)}), disc * kH / 3, {2, 1, 1, 0}},
+      {"spun cone", SpunCone(), disc * kH / 3, {2, 1, 1, 0}},
+      {"seamed sphere", {seamed(sphere(), -kPi / 2, kPi / 2)}, ball, {1, 0, 0, 0}},
+      {"sphere in halves", Halves(sphere, -kPi / 2, kPi / 2), ball, {1, 0, 0, 0}},
+      {"larger cap",
+       {seamed(sphere(), -kPi / 2, kPi / 6), Disc(kR / 2, kR * std::sqrt(0.75), 1)},
+       ball * 27 / 32,
+       {2, 1, 0, 0}},
+      {"seamed torus", {seamed(torus(), -kPi, kPi)}, ring, {1, 0, 0, 0}},
+      {"torus in quarters",
+       With(Halves(torus, 0, kPi), Halves(torus, kPi, kTwoPi)),
+       ring,
+       {1, 0, 0, 0}},
+      {"lower half of a torus",
+       {seamed(torus(), kPi, kTwoPi),
+        Sheet(Plane({}), {Ring({}, kH + kR, 2), Ring({}, kH - kR, 2)})},
+       ring / 2,
+       {2, 2, 0, 0}},
+      {"B-spline face", Cushion(), kH * kH * (kH + 4 * kR / 9), {6, 12, 8, 0}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t body = SewSolid(row.sheets);
+    ExpectValid(body);
+    EXPECT_NEAR(AmountOf(body), row.volume, 1e-6 * row.volume);
+    Tidy(body);
+    ExpectValid(body);
+    EXPECT_NEAR(AmountOf(body), row.volume, 1e-6 * row.volume);
+    EXPECT_EQ(CensusOf(body), row.tidied);
+  }
+}
+
+TEST_F(Solids, TidyingKeepsFacesOfDifferentColoursApart) {
+  const Tags halves = Halves([] { return Cylinder({}, kR); }, 0, kH);
+  const PK_FACE_t red = Ask(PK_BODY_ask_faces, halves[1]).front();
+  PK_ATTDEF_t colour = 0;
+  PK_ATTRIB_t attribute = 0;
+  const double rgb[] = {1, 0, 0};
+  ASSERT_OK(PK_ATTDEF_find(PK_ATTDEF_colour, &colour));
+  ASSERT_OK(PK_ATTRIB_create_empty(red, colour, &attribute));
+  ASSERT_OK(PK_ATTRIB_set_doubles(attribute, 0, 3, rgb));
+
+  const PK_BODY_t body = SewSolid(With(halves, {Disc(0, kR, 2), Disc(kH, kR, 2)}));
+  Tidy(body);
+  ExpectValid(body);
+  EXPECT_EQ(CensusOf(body), (Census{4, 6, 4, 0}));
+  int count = 0;
+  ASSERT_OK(PK_ENTITY_ask_attribs(red, colour, &count, nullptr));
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(Solids, TakeCavitiesOnlyWithinTheirMaterial) {
+  const auto box = [](double low, double high) {
+    return SewSolid(BoxSheets({low, low, low}, {high, high, high}));
+  };
+  const PK_BODY_t target = box(0, 1), cube = box(0.1, 0.4);
+  const PK_BODY_t ball = SewSolid(Halves(
+      [] {
+        return Sphere({{0.7, 0.7, 0.7}}, 0.2);
+      },
+      -kPi / 2, kPi / 2));
+  const PK_BODY_t tools[] = {cube, ball};
+  ASSERT_OK(PK_BODY_boolean_2(target, 2, tools, PK_boolean_subtract));
+  ExpectValid(target);
+  const double volume = 1 - 0.027 - 4 * kPi * 0.008 / 3;
+  EXPECT_NEAR(AmountOf(target), volume, 1e-7);
+  EXPECT_EQ(Ask(PK_BODY_ask_regions, target).size(), 4u);
+
+  // Outside, through the wall, and in a cavity.
+  for (const PK_BODY_t tool : {box(2, 3), box(0.95, 1.05), box(0.2, 0.3)}) {
+    EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, PK_boolean_subtract), PK_ERROR_not_implemented);
+    EXPECT_GT(AmountOf(tool), 0);
+  }
+  EXPECT_NEAR(AmountOf(target), volume, 1e-7);
+}
+
+TEST_F(Solids, CombineAsLumpsButWithASheetAreGeneral) {
+  const PK_BODY_t body = SewSolid(BoxSheets({}, {1, 1, 1}));
+  const PK_REGION_t outside = Ask(PK_BODY_ask_regions, body).front();
+  ASSERT_OK(PK_REGION_combine_bodies(outside, SewSolid(BoxSheets({2, 0, 0}, {4, 1, 1}))));
+  EXPECT_EQ(PK_REGION_make_solid(outside), PK_ERROR_bad_value);
+  EXPECT_EQ(TypeOf(body), PK_BODY_type_solid);
+  ExpectValid(body);
+  EXPECT_NEAR(AmountOf(body), 3, 1e-9);
+
+  ASSERT_OK(PK_BODY_set_type(body, PK_BODY_type_sheet));
+  ASSERT_OK(PK_BODY_reverse_orientation(body));
+  ExpectValid(body);
+  for (const int lump : {1, 2})
+    ASSERT_OK(PK_REGION_make_solid(Ask(PK_BODY_ask_regions, body)[lump]));
+  EXPECT_NEAR(AmountOf(body), 3, 1e-9);
+
+  ASSERT_OK(PK_REGION_combine_bodies(outside, Disc(5, 1, 1)));
+  EXPECT_EQ(TypeOf(body), PK_BODY_type_general);
+}
+
+}  // namespace
+}  // namespace quilmora::test

@@ -1,0 +1,161 @@
+// trimming_test.cpp: one face from curves that are given carelessly.
+#include "workshop.h"
+
+namespace quilmora::test {
+namespace {
+
+struct Trimmed {
+  PK_ERROR_code_t error;
+  PK_BODY_t body;
+  PK_SURF_trim_state_t state;
+};
+
+Trimmed Trim(PK_SURF_t surface, const Tags& curves, double tolerance) {
+  std::vector<PK_INTERVAL_t> intervals;
+  for (const PK_CURVE_t curve : curves) intervals.push_back(IntervalOf(curve));
+  const std::vector<int> loopIds(curves.size());
+  const PK_SURF_trim_data_t data{static_cast<int>(curves.size()), curves.data(), intervals.data(),
+                                 loopIds.data()};
+  Trimmed result{};
+  result.error = PK_SURF_make_sheet_trimmed(surface, &data, tolerance, &result.body, &result.state);
+  return result;
+}
+
+PK_CURVE_t Segment(Vec2 from, Vec2 to) { return Polygon({from, to}).front(); }
+
+// x = u, y = v, z = u v / 10.
+PK_SURF_t Saddle() { return PolynomialPatch(1, 1, {{}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1}}); }
+
+using Trimming = Workshop;
+
+TEST_F(Trimming, TrustsNeitherDirectionNorOrderNorPeriod) {
+  const PK_SURF_t cylinder = Cylinder({}, 1);
+  const struct {
+    const char* name;
+    PK_SURF_t surface;
+    std::vector<Tags> loops;
+    double area;
+    std::size_t edges;
+  } cases[] = {
+      {"clockwise, with a hole that runs alike",
+       Plane({}),
+       {Polygon({{0, 0}, {0, 3}, {3, 3}, {3, 0}}), Polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1}})},
+       8,
+       8},
+      {"shuffled",
+       Plane({}),
+       {{Segment({0, 0}, {2, 0}), Segment({0, 1}, {2, 1}), Segment({0, 0}, {0, 1}),
+         Segment({2, 1}, {2, 0})}},
+       2,
+       4},
+      {"sides in other periods",
+       cylinder,
+       {{Segment({5, 0}, {7, 0}), Segment({7 - kTwoPi, 0}, {7 - kTwoPi, 1}),
+         Segment({5 + kTwoPi, 1}, {7 + kTwoPi, 1}), Segment({5, 1}, {5, 0})}},
+       2,
+       4},
+      {"two rings that run alike",
+       cylinder,
+       {{Segment({0, 2}, {kTwoPi, 2})}, {Segment({0, 0}, {kTwoPi, 0})}},
+       2 * kTwoPi,
+       2},
+      {"a hole across the seam",
+       cylinder,
+       {Polygon({{0, 0},
+                 {kTwoPi, 0},
+                 {kTwoPi, 1},
+                 {kTwoPi - 1, 1.5},
+                 {kTwoPi, 2},
+                 {kTwoPi, 3},
+                 {0, 3},
+                 {0, 2},
+                 {1, 1.5},
+                 {0, 1}})},
+       3 * kTwoPi - 1,
+       6},
+      {"more than half round a pole", Sphere({}, 1), {Rectangle({0, 0}, {5, kPi / 2})}, 5, 3},
+      {"a wide lune", Sphere({}, 1), {Rectangle({1, kPi / 2}, {5, -kPi / 2})}, 8, 2},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t sheet = Sheet(row.surface, row.loops);
+    ExpectValid(sheet);
+    EXPECT_NEAR(AmountOf(sheet), row.area, 1e-6);
+    EXPECT_EQ(Ask(PK_BODY_ask_edges, sheet).size(), row.edges);
+  }
+}
+
+TEST_F(Trimming, ReportsGapsAndLoopsWithoutArea) {
+  const Tags curves{Segment({0, 0}, {1, 0}), Segment({1, 0}, {0, 1}), Segment({0, 1}, {0, 5e-6})};
+  const Trimmed open = Trim(Plane({}), curves, 1e-6);
+  EXPECT_EQ(open.error, PK_ERROR_failed);
+  EXPECT_EQ(open.state, PK_SURF_trim_state_open_loop);
+  EXPECT_EQ(open.body, PK_ENTITY_null);
+  ExpectValid(Trim(Plane({}), curves, 1e-5).body);
+
+  EXPECT_EQ(Sheet(Plane({}), {Polygon({{0, 0}, {1, 1}})}), PK_ENTITY_null);
+}
+
+TEST_F(Trimming, ExtendsASplineSurfaceAndKeepsTheCurvesTags) {
+  const PK_SURF_t saddle = Saddle();
+  Tags curves;
+  for (const PK_CURVE_t uv : Rectangle({-0.05, 0.2}, {1.02, 0.8}))
+    ASSERT_OK(PK_CURVE_embed_in_surf_2(uv, saddle, &curves.emplace_back()));
+  const PK_BODY_t sheet = Trim(saddle, curves, 1e-7).body;
+  ExpectValid(sheet);
+  Tags found;
+  for (const PK_EDGE_t edge : Ask(PK_BODY_find_laminar_edges, sheet))
+    ASSERT_OK(PK_EDGE_ask_curve(edge, &found.emplace_back()));
+  EXPECT_TRUE(std::ranges::is_permutation(found, curves));
+
+  PK_CURVE_t refused = 0;
+  EXPECT_EQ(PK_CURVE_embed_in_surf_2(Segment({0, 0}, {1.2, 0}), saddle, &refused),
+            PK_ERROR_not_on_geometry);
+}
+
+TEST_F(Trimming, ProjectionFollowsCurvesOverSeamsPolesAndBoundaries) {
+  const Frame meridian{{}, {0, -1, 0}};
+  const struct {
+    const char* name;
+    PK_CURVE_t curve;
+    PK_INTERVAL_t interval;
+    PK_SURF_t surface;
+    int pieces;
+  } cases[] = {
+      {"over a seam", Circle({{0, 0, 0.3}}, 1), {-2, 3}, Cylinder({}, 1), 1},
+      {"along a seam, from pole to pole",
+       Circle(meridian, 1),
+       {-kPi / 2, kPi / 2},
+       Sphere({}, 1),
+       1},
+      {"through a pole", Circle(meridian, 1), {0.2, 2.5}, Sphere({}, 1), 2},
+      {"tilted", Circle({{}, {0, 0.6, 0.8}}, 1), {0, kTwoPi}, Sphere({}, 1), 1},
+      {"along a boundary", Line({1, 0, 0}, {0, 1, 0.1}), {0, 1}, Saddle(), 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    int count = 0;
+    PK_CURVE_t* pieces = nullptr;
+    ASSERT_OK(
+        PK_CURVE_make_spcurves_2(row.curve, row.interval, row.surface, 1e-6, &count, &pieces));
+    ASSERT_EQ(count, row.pieces);
+    EXPECT_EQ(IntervalOf(pieces[0]).low, row.interval.low);
+    EXPECT_EQ(IntervalOf(pieces[count - 1]).high, row.interval.high);
+    for (int i = 0; i < count; ++i) {
+      for (int k = 0; k <= 100; ++k) {
+        const double t =
+            std::lerp(IntervalOf(pieces[i]).low, IntervalOf(pieces[i]).high, k / 100.0);
+        ASSERT_LT(Distance(PointOn(pieces[i], t), PointOn(row.curve, t)), 1e-6) << t;
+      }
+    }
+    PK_MEMORY_free(pieces);
+  }
+  int count = 0;
+  PK_CURVE_t* pieces = nullptr;
+  EXPECT_EQ(
+      PK_CURVE_make_spcurves_2(Circle({}, 1.001), {0, 1}, Cylinder({}, 1), 1e-4, &count, &pieces),
+      PK_ERROR_not_on_geometry);
+}
+
+}  // namespace
+}  // namespace quilmora::test
