@@ -82,9 +82,9 @@ std::optional<SurfacePoint> CC5Cone::Evaluate(Vec2 uv, int order) const {
   return Turn(GetData().frame, uv.x, {Vec3{GetData().radius, 0, 0} + slant_ * uv.y, slant_}, order);
 }
 
-UvBox CC5Cone::GetLimits() const { return {GetData().u, UnmapRange(1, GetData().storedV)}; }
+UvBox CC5Cone::GetLimits() const { return GetData().limits; }
 
-bool CC5Cone::IsClosed(int axis) const { return axis == 0 && IsFullTurn(GetData().u); }
+bool CC5Cone::IsClosed(int axis) const { return axis == 0 && IsFullTurn(GetLimits().u); }
 
 std::optional<poly::PatchBlock> CC5Cone::MakeBlock(const UvBox& box) const {
   return RevolveProfile(GetData().frame, box.u,

@@ -12,11 +12,13 @@ constexpr int kOrder = 6;
 constexpr double kSliver = 1e-6;
 constexpr int kMaxSpans = 20000;
 
-// Where a span is checked. Space curves use all of them; the others start at the second.
-constexpr double kCheckFractions[] = {0.44741, 0.5, 0.251, 0.751, 0.1251, 0.376, 0.6251, 0.876};
+// Where a span is checked. Interpolation errs most near the ends, so those are never left out.
+constexpr double kCheckFractions[] = {0.07,  0.93,   0.5,   0.44741, 0.251,
+                                      0.751, 0.1251, 0.376, 0.6251,  0.876};
 
-Fractions CurveChecks(int level) { return Fractions(kCheckFractions).first(2 << level); }
-Fractions OtherChecks(int level) { return CurveChecks(level).subspan(1); }
+Fractions ChecksAt(int level) {
+  return Fractions(kCheckFractions).first(2 + (2 << std::clamp(level, 0, 2)));
+}
 
 struct Trial {
   Interval range;
@@ -183,7 +185,7 @@ std::optional<poly::CurveBlock> FitCurveBlock(const PointFunction& curve, Interv
   return ChainSpans(range, [&](Interval rest, int) {
     Trial best{.error = kInfinity};
     return FitLongestSpan(
-        curve, rest, CurveChecks(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
+        curve, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
           if (trial.error <= tolerance) return trial;
           if (trial.error < best.error) best = trial;
           // A span this short has met a kink or noise: take the best, and expect no better.
@@ -207,7 +209,7 @@ std::optional<poly::CurveBlock> FitUVBlock(const PointFunction& uv, const PointF
     bool isWithinTolerance = true;
     block = ChainSpans(range, [&](Interval rest, int count) {
       return FitLongestSpan(
-          uv, rest, OtherChecks(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
+          uv, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
             const bool fits = trial.error <= tolerance;
             if (fits && (count > strictSpans || trial.error <= tolerance * kStrictness ||
                          (count >= kFewSpans && IsShorter(space, trial.range, kShortChord))))
@@ -234,7 +236,7 @@ std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const
   constexpr int kPasses = 3, kRefinements = 25;
   std::array<int, 2> counts;
   for (const int axis : {0, 1}) {
-    const auto count = CountSpansAlong(surface, box, axis, tolerance / 2, OtherChecks(sampleLevel));
+    const auto count = CountSpansAlong(surface, box, axis, tolerance / 2, ChecksAt(sampleLevel));
     if (!count) return {};
     counts[axis] = *count;
   }

@@ -131,10 +131,11 @@ bool CC5CurveSegment::IsReversed(Sense sense) {
     return sense == Sense::kCurveInLoop ? sign == -1 : flag != sign;
   }
   const bool decreases = ComputeStartParam() > ComputeEndParam();
-  if (sense != Sense::kCurveInWire || !IsOwnedBy(entity_type::kCompositeCurve)) return decreases;
   const auto* wire = GetGeometry().Get<WireRecord>(GetOwnerGroup()->GetRecord());
   if (wire == nullptr || index_ < 0 || index_ >= std::ssize(wire->senses)) return decreases;
-  return decreases != (wire->senses[index_] == -1);
+  const bool isAgainstWire = wire->senses[index_] == -1;
+  if (sense == Sense::kCurveInWire) return isAgainstWire;
+  return sense == Sense::kEdgeInWire ? decreases != isAgainstWire : decreases;
 }
 
 std::optional<Interval> CC5CurveSegment::AdjustRange(Interval ends) {

@@ -66,7 +66,8 @@ class CC5CurveSegment : public CC5Entity {
     kCurveInEdge = 0,  // The curve's parameter runs from the edge's end to its start.
     kEdgeInLoop = 1,   // The loop runs from the edge's end to its start.
     kCurveInLoop = 2,  // The loop runs against the curve's parameter.
-    kCurveInWire = 3,  // The composite curve runs against the curve's parameter.
+    kEdgeInWire = 3,   // The same two for a composite curve.
+    kCurveInWire = 4,
   };
   // Outside the owner that a sense names, each answers as kCurveInEdge.
   bool IsReversed(Sense sense = Sense::kCurveInEdge);

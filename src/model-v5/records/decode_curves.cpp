@@ -193,8 +193,8 @@ EdgeLineRecord C5GeomDecodeEdgeLine(RecordCursor& in, const RecordSource& source
   if (kind == kConstantU || kind == kConstantV)
     return ReadIsoLine(in, source, kind == kConstantU ? 0 : 1, flags & ~3u);
   if (kind != kFreeLine) in.Fail("unknown kind of edge line");
-  if (traits.omitsDefaults) return ReadFlaggedFreeLine(in, flags, source.context.GetModelLimit());
-  return {in.Pair(), in.Pair(), in.Range()};
+  if (!traits.omitsDefaults) return {in.Pair(), in.Pair(), in.Range()};
+  return ReadFlaggedFreeLine(in, flags, source.context.GetModelLimit());
 }
 
 EdgeEllipseRecord C5GeomDecodeEdgeArc(RecordCursor& in, const RecordSource& source) {

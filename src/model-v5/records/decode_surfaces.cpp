@@ -100,8 +100,11 @@ CylinderRecord C5GeomDecodeCylinder(RecordCursor& in) {
 
 ConeRecord C5GeomDecodeCone(RecordCursor& in) {
   // The stored angle lies between a generator and the base plane.
-  return {in.Frame(), kPi / 2 - in.Double(), in.Double(), in.Range(),
-          in.Range(), ReadScales(in),        in.Double()};
+  ConeRecord cone{in.Frame(), kPi / 2 - in.Double(), in.Double(),
+                  in.Box(),   ReadScales(in),        in.Double()};
+  // The limits of v carry its scale but, in real files, not its offset.
+  cone.limits.v = Ordered({cone.limits.v.low / cone.scale.y, cone.limits.v.high / cone.scale.y});
+  return cone;
 }
 
 TorusRecord C5GeomDecodeSphere(RecordCursor& in) {

@@ -26,9 +26,9 @@ struct ConeRecord {
   Transform frame;
   double halfAngle = 0;  // Between the axis and a generator, along which v is measured.
   double radius = 0;     // At v = 0.
-  Interval u, storedV;
-  Vec2 scale{1, 1};  // From natural parameters to stored ones.
-  double vOffset = 0;
+  UvBox limits;
+  Vec2 scale{1, 1};    // From natural parameters to stored ones.
+  double vOffset = 0;  // Stored v at the origin.
 };
 
 // A torus, or a sphere when the major radius is 0.

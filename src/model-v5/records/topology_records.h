@@ -16,7 +16,7 @@ struct BodyRecord {
 };
 
 struct WireRecord {
-  std::vector<int> senses;  // Of each edge along the wire.
+  std::vector<int> senses;  // Of each edge's curve along the wire.
 };
 
 struct FaceRecord {
