@@ -59,14 +59,14 @@ typedef struct ReaderTranslationOptions {
   int freeFormCurves;
   int compositeCurves;
   int conics;
-  int otherEntities; /* Selects nothing, but counts as a choice of entities. */
-  int edgeCurves;    /* Each edge of a face also becomes a wire. */
-  int tessellation;  /* Stream the display mesh to the mesh callbacks. */
-  int moreEntities;  /* As otherEntities. */
-  int layerCount;    /* 0: every layer; above 0: those of `layers`; below 0: no layer. */
-  const int* layers; /* The host's; must live until ZQM_Translate returns. */
-  int bodyMode;      /* A ZQM_BodyMode. */
-  int reserved16;
+  int otherEntities;    /* Selects nothing, but counts as a choice of entities. */
+  int edgeCurves;       /* Each edge of a face also becomes a wire. */
+  int tessellation;     /* Stream the display mesh to the mesh callbacks. */
+  int moreEntities;     /* As otherEntities. */
+  int layerCount;       /* 0: every layer; above 0: those of `layers`; below 0: no layer. */
+  const int* layers;    /* The host's; must live until ZQM_Translate returns. */
+  int bodyMode;         /* A ZQM_BodyMode. */
+  int keepClosedSheets; /* A closed V5 surface stays a sheet; otherwise it becomes a solid. */
   int knitBeforeSewing;
   int simplifyGeometry;
   int fixEdges;

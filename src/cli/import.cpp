@@ -45,7 +45,8 @@ std::string Explain(int code, const os::Path& output) {
   }
 }
 
-// What the add-in passes, less what the flags change.
+// What the add-in passes, less what the flags change. Nobody picks from the result here, so a
+// closed surface must not turn into material that the designer never made.
 ReaderTranslationOptions TranslationOptions(const ImportRequest& request) {
   return {.tolerance = request.tolerance / 1000,
           .solids = 1,
@@ -59,6 +60,7 @@ ReaderTranslationOptions TranslationOptions(const ImportRequest& request) {
           .layerCount = static_cast<int>(request.layers.size()),
           .layers = request.layers.data(),
           .bodyMode = request.noSewing ? ZQM_SEPARATE_SHEETS : ZQM_SEW_FACES,
+          .keepClosedSheets = 1,
           .simplifyGeometry = 1,
           .fixEdges = 1,
           .shareGeometry = 1,

@@ -91,9 +91,6 @@ int ExpPsMultiLumpBody::Complete() {
     translator_.GetHost().messenger.Status(isSolid_ ? "Creating solid body..."
                                                     : "Creating sheet body...");
 
-  // A closed surface is still a surface to a host that wants no solids.
-  if (!translator_.GetSwitches().solids)
-    for (const PK_BODY_t body : bodies_) PK_BODY_set_type(body, PK_BODY_type_sheet);
   // Hosts take no body that mixes solid and sheet regions, so each kind goes out by itself.
   Bodies solids, sheets;
   for (const PK_BODY_t body : bodies_) (IsSolid(body) ? solids : sheets).push_back(body);

@@ -45,9 +45,14 @@ Bodies ExpPsSkin::Sew() {
   const ReaderTranslationOptions& options = translator_.GetOptions();
   if (!translator_.HasSelectionTree())
     translator_.GetHost().messenger.Status(IsVolume() ? "Creating volume..." : "Creating sheet...");
+  // To a host that wants no solids, a closed surface is still a surface.
+  const bool mayClose = translator_.GetSwitches().solids && !IsOn(options.keepClosedSheets);
+  const PK_BODY_sewing_type_t type = IsVolume() ? PK_BODY_sewing_solid
+                                     : mayClose ? PK_BODY_sewing_any
+                                                : PK_BODY_sewing_sheet;
   const Bodies bodies = SewFaces(sheets_, curves_,
                                  {.tolerance = translator_.GetTolerance(),
-                                  .wantSolid = IsVolume(),
+                                  .type = type,
                                   .facesAreMissing = lacksFaces_,
                                   .knitFirst = options.knitBeforeSewing != 0,
                                   .check = IsOn(options.checkSewnBodies),

@@ -39,12 +39,12 @@ std::optional<Sewn> PsSewBodiesStepped(const Bodies& sheets, std::span<const dou
   return sewn;
 }
 
-Bodies KnitThenSew(Bodies sheets, const EdgeCurveMap& curves) {
-  curves.KnitLaminarEdges(sheets, PK_BODY_sewing_solid);
+Bodies KnitThenSew(Bodies sheets, const EdgeCurveMap& curves, PK_BODY_sewing_type_t type) {
+  curves.KnitLaminarEdges(sheets, type);
   Bodies solids, open;
   for (const PK_BODY_t body : sheets) (IsSolid(body) ? solids : open).push_back(body);
   if (open.empty()) return solids;
-  if (const std::optional<Sewn> sewn = PsSewBodiesStepped(open, kGapLadder, PK_BODY_sewing_solid))
+  if (const std::optional<Sewn> sewn = PsSewBodiesStepped(open, kGapLadder, type))
     open = sewn->bodies;
   solids.insert(solids.end(), open.begin(), open.end());
   return solids;
@@ -52,7 +52,7 @@ Bodies KnitThenSew(Bodies sheets, const EdgeCurveMap& curves) {
 
 std::optional<Bodies> SewThenKnit(const Bodies& sheets, const EdgeCurveMap& curves,
                                   const SewingOptions& options) {
-  const PK_BODY_sewing_type_t type = options.wantSolid ? PK_BODY_sewing_solid : PK_BODY_sewing_any;
+  const PK_BODY_sewing_type_t type = options.type;
   ScopedMark mark;
   const std::vector<double> widths = GapWidths(options.tolerance);
   std::optional<Sewn> sewn = PsSewBodiesStepped(sheets, widths, type);
@@ -95,15 +95,15 @@ Bodies SewFaces(const Bodies& sheets, const EdgeCurveMap& curves, const SewingOp
     ScopedMark mark;
     if (std::optional<Bodies> bodies = SewThenKnit(sheets, curves, options)) {
       DeleteSlivers(*bodies);
-      const bool mustBeSolid =
-          options.wantSolid && !options.facesAreMissing && (options.repair || options.check);
+      const bool mustBeSolid = options.type == PK_BODY_sewing_solid && !options.facesAreMissing &&
+                               (options.repair || options.check);
       if (!mustBeSolid || std::ranges::all_of(*bodies, IsSolid)) {
         mark.Commit();
         return *bodies;
       }
     }
   }
-  Bodies bodies = KnitThenSew(sheets, curves);
+  Bodies bodies = KnitThenSew(sheets, curves, options.type);
   DeleteSlivers(bodies);
   return bodies;
 }

@@ -6,15 +6,15 @@ namespace quilmora::reader {
 
 struct SewingOptions {
   double tolerance = 0;  // The host's, in metres.
-  bool wantSolid = false;
+  PK_BODY_sewing_type_t type = PK_BODY_sewing_any;
   bool facesAreMissing = false;  // Then no second attempt can close the shell.
   bool knitFirst = false;
   bool check = false;
   bool repair = false;
 };
 
-// The connected pieces; closed ones are solids. Sheets that nothing would join come back as they
-// were, but slivers left beside a solid are deleted.
+// The connected pieces; closed ones are solids if the type allows. Sheets that nothing would join
+// come back as they were, but slivers left beside a solid are deleted.
 Bodies SewFaces(const Bodies& sheets, const EdgeCurveMap& curves, const SewingOptions& options);
 
 // Moves all into the first and returns it; on failure the null tag, with nothing changed.

@@ -1,0 +1,31 @@
+// documents.h: small V5 documents, written for a test. Lengths are millimetres.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "common/transform.h"
+#include "os/paths.h"
+
+namespace quilmora::test {
+
+// Writes a part that holds what `fill` makes through the write API.
+os::Path WritePart(const os::Path& path, const std::function<void()>& fill);
+
+// 40 x 30 x 10 with a hole of radius 5: blue, on layer 7.
+void MakeDrilledPlate();
+inline constexpr double kPlateVolume = 12000 - 250 * kPi;
+// A hidden 10 mm cube with a 2 mm cube cut from its inside.
+void MakeHiddenHollowCube();
+// A line, a circle, a spline, a point and an axis system.
+void MakeWireframe();
+// A solid whose top face has a corner 3 mm away from where the walls have it.
+void MakeTornBox();
+
+struct Instance {
+  os::Path file;
+  Transform placement;
+  bool shown = true;
+};
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances);
+
+}  // namespace quilmora::test

@@ -1,0 +1,81 @@
+// surfaces_test.cpp: the kernel's analytic surfaces are V5's, point for point and side for side.
+#include "kernel_fixture.h"
+#include "model-v5/entities/analytic_surfaces.h"
+#include "model-v5/entities/linked_surfaces.h"
+#include "model-v5/entities/part.h"
+#include "reader-v5/geometry/kernel_surfaces.h"
+
+namespace quilmora::reader {
+namespace {
+
+constexpr Transform kRightHanded{{0, 0.6, 0.8}, {0, -0.8, 0.6}, {1, 0, 0}, {10, 20, 30}};
+constexpr Transform kLeftHanded{kRightHanded.x, kRightHanded.y, -kRightHanded.z, {10, 20, 30}};
+
+class Surfaces : public KernelTest {
+ protected:
+  template <class Surface, class Record, class... More>
+  std::unique_ptr<v5::CC5Surface> Make(Record record, More... more) {
+    // An entity only refers to its record.
+    const auto kept = std::make_shared<Record>(record);
+    records_.push_back(kept);
+    return std::make_unique<Surface>(*kept, part_, v5::kNoValue, nullptr, std::move(more)...);
+  }
+
+  std::unique_ptr<v5::CC5Surface> Cone(const Transform& frame, double halfAngle) {
+    return Make<v5::CC5Cone>(v5::ConeRecord{.frame = frame, .halfAngle = halfAngle, .radius = 5});
+  }
+
+  std::unique_ptr<v5::CC5Surface> Torus(const Transform& frame, double major) {
+    return Make<v5::CC5Torus>(
+        v5::TorusRecord{.frame = frame, .majorRadius = major, .minorRadius = 20});
+  }
+
+  void ExpectSame(const char* name, const std::unique_ptr<v5::CC5Surface>& surface, Interval v,
+                  PK_CLASS_t wantedClass) {
+    SCOPED_TRACE(name);
+    const UvBox box{{0.5, 3}, v};
+    const std::optional<KernelSurface> made = MakeSurface(*surface, box);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(Ask(PK_ENTITY_ask_class, made->tag), wantedClass);
+    const auto range = FromKernel(Ask<PK_UVBOX_t>(PK_SURF_ask_uvbox, made->tag)).v;
+    for (const double fraction : {0.0, 0.3, 1.0}) {
+      const Vec2 uv{box.u.At(fraction), box.v.At(1 - fraction)}, mapped = made->Map(uv);
+      const auto found = Ask<PK_VECTOR_t>(PK_SURF_eval, made->tag, PK_UV_t{mapped.x, mapped.y});
+      EXPECT_LT(Distance(FromKernel(found) * 1000, *surface->GetPoint(uv)), 5e-4);
+      EXPECT_TRUE(range.Contains(mapped.y, 1e-9)) << mapped.y;
+    }
+  }
+
+ private:
+  v5::CC5Part part_;
+  std::vector<std::shared_ptr<void>> records_;
+};
+
+TEST_F(Surfaces, StayAnalyticWhateverTheirFrameAndSheet) {
+  ExpectSame("cone", Cone(kRightHanded, 0.4), {-3, 8}, PK_CLASS_cone);
+  ExpectSame("left-handed cone", Cone(kLeftHanded, 0.4), {-3, 8}, PK_CLASS_cone);
+  ExpectSame("narrowing cone", Cone(kRightHanded, -0.4), {-3, 8}, PK_CLASS_cone);
+  ExpectSame("obtuse cone", Cone(kLeftHanded, 2), {-3, 8}, PK_CLASS_cone);
+  ExpectSame("cone beyond its apex", Cone(kRightHanded, 0.4), {-40, -20}, PK_CLASS_cone);
+  ExpectSame("ring", Torus(kLeftHanded, 50), {0, 2}, PK_CLASS_torus);
+  ExpectSame("apple, a turn away", Torus(kRightHanded, 10), {5.5, 7}, PK_CLASS_torus);
+  ExpectSame("lemon", Torus(kLeftHanded, 10), {2.5, 3.5}, PK_CLASS_torus);
+  ExpectSame("sphere", Torus(kLeftHanded, 0), {-1, 1.5}, PK_CLASS_sphere);
+}
+
+TEST_F(Surfaces, DerivedOnesLandOnTheRightSide) {
+  const auto offset = [&](auto base) {
+    return Make<v5::CC5ProcOffsetSurface>(v5::ProcOffsetRecord{.distance = 2}, std::move(base));
+  };
+  const auto moved = [&](const Transform& map) {
+    return Make<v5::CC5LinTrfSurface>(v5::LinTrfRecord{.transform = map}, Cone(kRightHanded, 0.4));
+  };
+  ExpectSame("offset", offset(Cone(kRightHanded, 0.4)), {0, 8}, PK_CLASS_offset);
+  ExpectSame("offset of a reversed base", offset(Cone(kLeftHanded, 0.4)), {0, 8}, PK_CLASS_offset);
+  ExpectSame("turned", moved(kRightHanded), {0, 8}, PK_CLASS_cone);
+  ExpectSame("mirrored", moved(kLeftHanded), {0, 8}, PK_CLASS_cone);
+  ExpectSame("stretched", moved({.x = {3, 0, 0}}), {0, 8}, PK_CLASS_bsurf);
+}
+
+}  // namespace
+}  // namespace quilmora::reader
