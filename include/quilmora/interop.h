@@ -22,6 +22,7 @@ enum TVX_Result {
   TVX_OUTPUT_NOT_WRITTEN = -3007,
   TVX_NO_MESSAGE_CATALOGUE = -3009,
   TVX_NO_SCHEMA_FOLDER = -3010,
+  TVX_DOCUMENT_NOT_WRITTEN = -3012,
   TVX_KERNEL_NOT_STARTED = -3013,
   TVX_RELEASE_NOT_SUPPORTED = -3014,
   TVX_NOTHING_TO_TRANSLATE = -3015,
@@ -39,6 +40,36 @@ typedef struct TranslationSummaryRow {
   int translated;
   int failed;
 } TranslationSummaryRow;
+
+/* Every kind above the string is a real number with a magnitude. */
+enum FilePropertyKind {
+  FILE_PROPERTY_INTEGER = 0,
+  FILE_PROPERTY_REAL = 1,
+  FILE_PROPERTY_BOOLEAN = 2,
+  FILE_PROPERTY_STRING = 3
+};
+
+typedef struct FilePropertyParameter {
+  const char* name;
+  int kind;
+  union {
+    int integer;
+    double real;
+    unsigned char boolean;
+    const char* text;
+  } value;
+} FilePropertyParameter;
+
+/* The properties of a document. Any text may be null. */
+typedef struct FilePropertiesRecord {
+  const char* definition;
+  const char* description;
+  const char* nomenclature;
+  const char* revision;
+  int source; /* 1 made, 2 bought, otherwise unknown. */
+  int parameterCount;
+  FilePropertyParameter* parameters;
+} FilePropertiesRecord;
 
 typedef void (*VerboseMessageFn)(const char* text);
 /* `done` and `total` are 0 where no count applies. An empty text ends the display. */

@@ -1,0 +1,66 @@
+// tree.h: receives a transmit file and builds its tree (entities.h).
+#pragma once
+#include <unordered_map>
+#include <unordered_set>
+
+#include "os/paths.h"
+#include "translation/tree/entities.h"
+#include "translation/tree/id_name_stack.h"
+
+namespace quilmora::translation {
+
+struct Messenger;
+
+struct TreeOptions {
+  bool solids = true;
+  bool sheets = true;
+  bool curves = true;
+  bool points = true;
+  bool attributes = true;
+  // Otherwise every body of an assembly is put into the root, in its place.
+  bool keepAssemblies = false;
+};
+
+// Needs a kernel session, which must outlive it. It works in a partition of its own, which is
+// current while it lives and goes with it, so a host's session is left as it was found.
+class EntityTree {
+ public:
+  explicit EntityTree(const TreeOptions& options);
+  EntityTree(const EntityTree&) = delete;
+  EntityTree& operator=(const EntityTree&) = delete;
+  ~EntityTree();
+
+  // The parts of a transmit file of either format; empty if it cannot be received.
+  std::optional<std::vector<PK_PART_t>> Receive(const os::Path& file);
+  // Adds parts to the root.
+  void ScanParts(std::span<const PK_PART_t> parts);
+  // Adds a point, given in metres, to the root.
+  void AddPoint(const Vec3& position);
+
+  const CPsPart& Root() const { return root_; }
+  Statistics& GetStatistics() { return statistics_; }
+  // Logs, as losses, what the scans had to leave out.
+  void ReportProblems(Messenger& messenger);
+
+ private:
+  void WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth);
+  CPsInstance MakeInstance(PK_INSTANCE_t instance, int depth);
+  void Flatten(PK_PART_t part, const Transform& placement, CPsPart& into);
+  void AddBody(PK_BODY_t body, const Transform& placement, CPsPart& into);
+  void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into);
+  void AddPoints(PK_BODY_t body, CPsPart& into);
+  void AddCurves(PK_BODY_t body, CPsPart& into);
+  bool IsWanted(PK_BODY_t body) const;
+  VisualAttributes AttributesOf(PK_ENTITY_t entity) const;
+
+  TreeOptions options_;
+  PK_PARTITION_t hostPartition_;
+  PK_PARTITION_t partition_;
+  CPsPart root_;
+  Statistics statistics_;
+  IdNameStack problems_;
+  std::unordered_set<PK_BODY_t> prepared_;
+  std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
+};
+
+}  // namespace quilmora::translation

@@ -1,0 +1,30 @@
+// visual_attributes.h: the name, colour, layer and visibility that a kernel entity carries.
+#pragma once
+#include <quilmora/kernel/types.h>
+
+#include <optional>
+#include <string>
+
+#include "common/rgb.h"
+
+namespace quilmora::translation {
+
+struct VisualAttributes {
+  std::string name;
+  std::optional<Rgb> colour;
+  std::optional<int> layer;
+  bool shown = true;
+  int transparency = 0;  // 0 is opaque, 255 clear.
+};
+
+// A wire's edge or vertex has those of its body.
+VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
+
+// The add-ins pass a face's looks in its name: "JDL:", then items such as "V0|T128". Moves them
+// from the name into `shown` and `transparency`.
+void ParseJdlTag(VisualAttributes& attributes);
+
+// True of a sub-assembly that asks to be written as one part.
+bool IsProductAsPart(PK_ASSEMBLY_t assembly);
+
+}  // namespace quilmora::translation
