@@ -1,25 +1,128 @@
-// info.cpp: `quilmora info`, which says what a file holds.
+// info.cpp: `quilmora info` for a V5 document: its kind, its bodies or components, its containers.
 #include <fmt/core.h>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "model-v5/container/file.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/entities/topology.h"
+#include "model-v5/product/product.h"
 
 namespace quilmora::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using v5::DocumentType;
+
+const char* KindName(DocumentType type) {
+  constexpr const char* kNames[] = {"part", "product", "cgr", "drawing", "shape", "material"};
+  return type < DocumentType::kPart ? "unsupported" : kNames[static_cast<int>(type)];
+}
+
+const char* KindName(const v5::CC5Group& group) {
+  switch (group.GetTypeCode()) {
+    case v5::entity_type::kSolidGroup:
+      return "solid";
+    case v5::entity_type::kSurfaceGroup:
+      return "surface";
+    case v5::entity_type::kCurveGroup:
+      return "curve";
+    case v5::entity_type::kPointGroup:
+      return "point";
+    default:
+      return "mixed";
+  }
+}
+
+bool IsReferencePlane(v5::CC5Group& group) {
+  const std::unique_ptr<v5::CC5Entity> member = group.GetMember(0);
+  auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
+  return skin != nullptr && skin->HoldsOnlyDatumPlanes();
+}
+
+void DescribePart(const os::Path& path, Json& info) {
+  const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readSpec = true});
+  if (!opened.document) return info["problems"].push_back(opened.error);
+  v5::CC5PartInside& part = *opened.document;
+  for (const std::string& problem : part.GetProblems()) info["problems"].push_back(problem);
+  for (int i = 0; i < part.GetGroupCount(); ++i) {
+    const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
+    if (group && group->IsShown() && !IsReferencePlane(*group))
+      info["bodies"].push_back({{"name", group->GetName()}, {"kind", KindName(*group)}});
+  }
+}
+
+Json DescribeComponent(const v5::CC5ProdAsm& node) {
+  Json component{{"name", node.instanceName}, {"file", node.path}, {"shown", node.IsShown()}};
+  if (node.linkState == v5::LinkState::kMissing) component["problem"] = "is missing";
+  if (node.linkState == v5::LinkState::kOtherDocument) component["problem"] = "is another document";
+  if (!node.error.empty()) component["problem"] = node.error;
+  for (const v5::CC5ProdAsm& child : node.children)
+    component["components"].push_back(DescribeComponent(child));
+  return component;
+}
+
+void DescribeProduct(const os::Path& path, Json& info) {
+  const v5::CC5Product product(path);
+  if (product.GetRoot() == nullptr) return info["problems"].push_back(product.GetError());
+  for (const v5::CC5ProdAsm& child : product.GetRoot()->children)
+    info["components"].push_back(DescribeComponent(child));
+}
+
+std::string Text(const Json& object, const char* key) { return object.value(key, ""); }
+Json List(const Json& object, const char* key) { return object.value(key, Json::array()); }
+
+void PrintComponents(const Json& parent, int indent) {
+  for (const Json& component : List(parent, "components")) {
+    const std::string problem = Text(component, "problem");
+    fmt::print("{:{}}{}  ({}{}{}){}\n", "", indent, Text(component, "name"),
+               os::StoredFileName(Text(component, "file")), problem.empty() ? "" : " ", problem,
+               component["shown"] ? "" : "  hidden");
+    PrintComponents(component, indent + 2);
+  }
+}
+
+void Print(const Json& info) {
+  fmt::print("kind       {}\n", Text(info, "kind"));
+  if (info.contains("release")) fmt::print("release    V5R{}\n", info["release"].get<int>());
+  if (info.contains("bodies")) fmt::print("shown bodies\n");
+  for (const Json& body : List(info, "bodies"))
+    fmt::print("  {:<9}{}\n", Text(body, "kind"), Text(body, "name"));
+  if (info.contains("components")) fmt::print("components\n");
+  PrintComponents(info, 2);
+  if (info.contains("containers")) fmt::print("containers\n");
+  for (const Json& container : List(info, "containers"))
+    fmt::print("  {:<28}{:>10} bytes\n", Text(container, "name"), container["size"].get<int>());
+}
+
+}  // namespace
 
 ExitCode RunInfo(const InfoRequest& request) {
   if (IsTransmitFile(request.file)) return RunTransmitInfo(request);
 
   v5::C5File file;
-  if (file.Open(request.file) < 0) return Fail(request.file, file.GetError());
+  const v5::C5ProbeResult probe = v5::C5ProbeV5File(request.file.native(), file);
+  // A release that cannot be translated still has containers to list.
+  if (probe.type < DocumentType::kPart && file.GetContainers().empty())
+    return Fail(request.file, probe.error);
 
-  nlohmann::ordered_json containers = nlohmann::json::array();
-  for (const v5::C5ContainerEntry& entry : file.GetContainers()) {
-    if (!request.json) fmt::print("  {:<28}{:>10} bytes\n", entry.name, entry.size);
-    containers.push_back({{"name", entry.name}, {"size", entry.size}});
+  Json info{{"kind", KindName(probe.type)}};
+  if (probe.release > 0) info["release"] = probe.release;
+  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape)
+    DescribePart(request.file, info);
+  if (probe.type == DocumentType::kProduct) DescribeProduct(request.file, info);
+  if (!probe.error.empty()) info["problems"].push_back(probe.error);
+  for (const v5::C5ContainerEntry& entry : file.GetContainers())
+    info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});
+
+  if (request.json) {
+    fmt::print("{}\n", info.dump(2, ' ', false, Json::error_handler_t::replace));
+  } else {
+    Print(info);
   }
-  if (request.json) fmt::print("{}\n", nlohmann::ordered_json{{"containers", containers}}.dump(2));
+  for (const Json& problem : List(info, "problems"))
+    Report(request.file, problem.get<std::string>());
   return ExitCode::kDone;
 }
 

@@ -54,6 +54,13 @@ std::optional<bool> CC5Face::IsReversedInSkin() const {
   return shell->senses[position] == -1;
 }
 
+bool CC5Face::IsDatumPlane() {
+  const bool isInSolid = GetOwnerGroup() && GetOwnerGroup()->IsOwnedBy(entity_type::kBody);
+  // A face whose boundary cannot be read is not valid either, but that is a loss.
+  return GetTypeCode() == entity_type::FaceOf(record_type::kPlane) && !isInSolid && !IsValid() &&
+         GetParameterBox();
+}
+
 bool CC5Face::IsValid() {
   // Datum planes: two more bits may be set.
   constexpr unsigned kDatumFlags = 0x83, kIgnoredFlags = 0x50;

@@ -34,6 +34,8 @@ class CC5Face : public CC5Entity {
   std::optional<bool> IsReversedInSkin() const;
   // False for unbounded faces, such as datum planes, and when the outer loop cannot be measured.
   bool IsValid();
+  // An unbounded plane, which is a reference element and no part of any shape.
+  bool IsDatumPlane();
 
  private:
   int position_;

@@ -50,6 +50,12 @@ bool CC5Skin::IsAxisSystemSkin() {
   return true;
 }
 
+bool CC5Skin::HoldsOnlyDatumPlanes() {
+  if (GetMemberCount() != 1) return IsAxisSystemSkin();
+  const std::unique_ptr<CC5Face> face = GetFace(0);
+  return face && face->IsDatumPlane();
+}
+
 int CC5Skin::Export() {
   return ExportMembers(IsAxisSystemSkin() ? 0 : GetMemberCount(),
                        [&](int i) { return ExportMember(GetFace(i), i); });

@@ -18,6 +18,8 @@ class CC5Skin final : public CC5Aggregate {
   std::unique_ptr<CC5Face> GetFace(int index);
   // The three planes of an axis system, whose faces Export does not walk.
   bool IsAxisSystemSkin();
+  // Whether it is one unbounded plane, or the three of an axis system.
+  bool HoldsOnlyDatumPlanes();
 };
 
 // One volume: its outer skin and those of its voids.

@@ -14,7 +14,7 @@ class CC5Product {
 
   // Null if the file itself cannot be read, or is no product.
   const CC5ProdAsm* GetRoot() const { return root_ ? &*root_ : nullptr; }
-  // 0 or a product_state.
+  // A library_state.
   int GetState() const { return state_; }
   const std::string& GetError() const { return error_; }
 

@@ -2,6 +2,7 @@
 #include "model-v5/product/product_reader.h"
 
 #include "common/text.h"
+#include "model-v5/documents/library_state.h"
 #include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5 {
@@ -35,7 +36,7 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 CC5ProdApp::CC5ProdApp(const os::Path& path, bool foldNames) : path_(path) {
   C5File file;
   if (file.Open(path) < 0) {
-    Fail(product_state::kUnreadable, file.GetError());
+    Fail(library_state::kProductStructureFailed, file.GetError());
   } else {
     ReadContainers(file, foldNames);
   }
@@ -51,22 +52,25 @@ void CC5ProdApp::ReadContainers(const C5File& file, bool foldNames) {
   const bool isPart = file.FindContainer("CATPrtCont") != nullptr;
   const C5ContainerEntry* container = FindProductContainer(file);
   if (isPart) kind_ = NodeKind::kPart;
-  if (container == nullptr) return Fail(product_state::kUnreadable, "has no product structure");
+  if (container == nullptr)
+    return Fail(library_state::kProductStructureFailed, "has no product structure");
   if (!isPart) kind_ = NodeKind::kProduct;
   documentId_ = container->id;
 
   properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
   if (properties_.GetStatus() != DocPropStatus::kRead) {
     const bool malformed = properties_.GetStatus() == DocPropStatus::kMalformed;
-    return Fail(malformed ? product_state::kMalformedProperties : product_state::kUnreadable,
-                "is damaged: its list of linked documents cannot be read");
+    return Fail(
+        malformed ? library_state::kBadPropertyKeys : library_state::kProductStructureFailed,
+        "is damaged: its list of linked documents cannot be read");
   }
   block_ = std::make_unique<CC5SpecBlock>(
       file.ReadContainer(container),
       isPart ? SpecContainer::kProductDocument : SpecContainer::kProductStructure,
       SpecReadOptions{foldNames, [this](int key) { return properties_.FindIdentifier(key); }});
   if (GetRoot() == nullptr)
-    Fail(product_state::kUnreadable, "is damaged: its product structure cannot be read");
+    Fail(library_state::kProductStructureFailed,
+         "is damaged: its product structure cannot be read");
 }
 
 // A link number is the key of a document if the link leads out of the file, else an object's id.

@@ -8,12 +8,6 @@
 
 namespace quilmora::v5 {
 
-// Library states for a product that cannot be read.
-namespace product_state {
-inline constexpr int kUnreadable = 1002;
-inline constexpr int kMalformedProperties = 6001;
-}  // namespace product_state
-
 // What a component is an instance of. With neither, the link is broken.
 struct ComponentTarget {
   const CC5SpecObject* reference = nullptr;  // In the same file.
@@ -28,7 +22,7 @@ class CC5ProdApp {
   const os::Path& GetPath() const { return path_; }
   // kPart, kProduct or kOther.
   NodeKind GetKind() const { return kind_; }
-  // 0 or a product_state, and the same in words.
+  // A library_state, and the same in words.
   int GetState() const { return state_; }
   const std::string& GetError() const { return error_; }
   const std::optional<ContainerId>& GetDocumentId() const { return documentId_; }

@@ -11,12 +11,6 @@ namespace quilmora::reader {
 
 using namespace v5::entity_type;
 
-bool HoldsOnlyDatumPlanes(v5::CC5Skin& skin) {
-  if (skin.GetMemberCount() != 1) return skin.IsAxisSystemSkin();
-  const std::unique_ptr<v5::CC5Face> face = skin.GetFace(0);
-  return face && IsDatumPlane(*face);
-}
-
 int ExpPsBody::Export() {
   translator_.SetLayerPassing(translator_.IsOnSelectedLayer(Self()));
   if (translator_.IsLayerPassing() && translator_.GetSwitches().solids) translator_.ForceSurfaces();
@@ -68,7 +62,7 @@ int ExpPsMultiLumpBody::Export() {
   if (!isSolid_ && Self().GetMemberCount() == 1) {
     const std::unique_ptr<v5::CC5Entity> member = Self().GetMember(0);
     auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
-    if (skin && HoldsOnlyDatumPlanes(*skin)) return v5::kExported;
+    if (skin && skin->HoldsOnlyDatumPlanes()) return v5::kExported;
   }
   translator_.Announce(isSolid_ ? "SOLIDGROUP" : "SHEETGROUP", Self().GetRecord());
   return v5::kExported;

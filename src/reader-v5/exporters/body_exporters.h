@@ -9,9 +9,6 @@
 
 namespace quilmora::reader {
 
-// Whether the skin is one unbounded plane, or the three of an axis system.
-bool HoldsOnlyDatumPlanes(v5::CC5Skin& skin);
-
 // For solid and surface groups, and for the solids and skins of compound groups.
 class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
  public:

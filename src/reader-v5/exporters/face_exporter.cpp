@@ -31,14 +31,8 @@ std::optional<std::string> ProducerName(v5::CC5Face& face) {
 
 }  // namespace
 
-bool IsDatumPlane(v5::CC5Face& face) {
-  // A face whose boundary cannot be read is not valid either, but that is a loss.
-  return face.GetTypeCode() == FaceOf(v5::record_type::kPlane) && !BodyOf(face) &&
-         !face.IsValid() && face.GetParameterBox();
-}
-
 int ExpPsFace::Export() {
-  if (!IsDatumPlane(Self())) {
+  if (!Self().IsDatumPlane()) {
     const v5::CC5Callback& walk = Self().GetPart().GetCallback();
     translator_.GetHost().messenger.Status("Face", walk.GetDone() + 1, walk.GetTotal());
   }
@@ -47,7 +41,7 @@ int ExpPsFace::Export() {
 
 int ExpPsFace::Complete() {
   if (translator_.GetHost().isCancelled) return v5::kExported;
-  if (IsDatumPlane(Self())) {
+  if (Self().IsDatumPlane()) {
     RecordReferencePlane();
     return v5::kExported;
   }

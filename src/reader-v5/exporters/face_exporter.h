@@ -5,9 +5,6 @@
 
 namespace quilmora::reader {
 
-// An unbounded plane, which is a reference element and no part of any shape.
-bool IsDatumPlane(v5::CC5Face& face);
-
 class ExpPsFace final : public Exporter<v5::CC5Face> {
  public:
   using Exporter::Exporter;

@@ -8,7 +8,7 @@ namespace quilmora::reader {
 int ExpPsSkin::Export() {
   constexpr int kIndent = 11;
   const Switches& switches = translator_.GetSwitches();
-  if (IsVolume() ? switches.solids : switches.surfaces && !HoldsOnlyDatumPlanes(Self()))
+  if (IsVolume() ? switches.solids : switches.surfaces && !Self().HoldsOnlyDatumPlanes())
     translator_.Announce(IsVolume() ? "VOLUME" : "SHEET", Self().GetRecord(), kIndent);
   return v5::kExported;
 }

@@ -48,7 +48,7 @@ void CountGroup(v5::CC5Group& group, EntityCounts& counts) {
     case kSurfaceGroup: {
       const auto sheets = std::ranges::count_if(group.GetMembers(), [](const auto& member) {
         auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
-        return skin && !HoldsOnlyDatumPlanes(*skin);
+        return skin && !skin->HoldsOnlyDatumPlanes();
       });
       counts.faces += static_cast<int>(sheets);
       counts.surfaceGroups += sheets > 0;

@@ -1,0 +1,126 @@
+// product_test.cpp: assemblies whose links are broken in every way, and real ones.
+#include "model-v5/product/product.h"
+
+#include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "writer-v5/session_test.h"
+
+namespace quilmora::v5 {
+namespace {
+
+class Assembly : public writer::WriterSession {
+ protected:
+  static constexpr int kRelease = 9;
+
+  std::string Part(std::string_view name) {
+    const std::string path = CreatePart(name, kRelease);
+    Close();
+    return path;
+  }
+  std::string Product(std::string_view name, const std::vector<std::string>& components) {
+    const std::string path = CreateProduct(name, kRelease);
+    for (const std::string& component : components)
+      EXPECT_GT(Module::AddExistingComponent(component), 0);
+    Close();
+    return path;
+  }
+  // Zeroes the middle of the product structure.
+  static void Corrupt(const std::string& path) {
+    C5File file;
+    ASSERT_EQ(file.Open(os::Path(path)), file_status::kOk);
+    const Bytes structure = file.ReadContainer("CATProdCont");
+    std::string bytes(AsText(file.GetBytes()));
+    bytes.replace(bytes.find(AsText(structure)) + 20, structure.size() / 2, structure.size() / 2,
+                  0);
+    test::WriteText(path, bytes);
+  }
+};
+
+TEST_F(Assembly, KeepsEveryBadComponentInItsPlaceAndSaysWhatIsWrong) {
+  const std::string good = Part("good.CATPart");
+  const std::string top = Product("top.CATProduct", {Part("gone.CATPart"), Part("replaced.CATPart"),
+                                                     Product("corrupt.CATProduct", {good}), good});
+  std::filesystem::remove(PathOf("gone.CATPart"));
+  Part("replaced.CATPart");
+  Corrupt(PathOf("corrupt.CATProduct"));
+
+  const CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  const std::vector<CC5ProdAsm>& children = product.GetRoot()->children;
+  ASSERT_EQ(children.size(), 4u);
+  EXPECT_EQ(children[0].linkState, LinkState::kMissing);
+  EXPECT_EQ(os::StoredFileName(children[0].path), "gone.CATPart");
+  EXPECT_EQ(children[1].linkState, LinkState::kOtherDocument);
+  EXPECT_TRUE(children[2].error.starts_with("is damaged"));
+  EXPECT_EQ(children[3].instanceName, "good.1");
+  EXPECT_EQ(children[3].path, good);
+
+  const CC5Product corrupt(PathOf("corrupt.CATProduct"));
+  EXPECT_EQ(corrupt.GetRoot(), nullptr);
+  EXPECT_EQ(corrupt.GetState(), library_state::kProductStructureFailed);
+}
+
+TEST_F(Assembly, StopsAtAProductThatContainsItself) {
+  const std::string self = Product("self.CATProduct", {});
+  const std::string other = Product("other.CATProduct", {self});
+  ASSERT_EQ(Module::InitializeCATProduct(kRelease), 0);
+  ASSERT_GT(Module::CreateV5File(self, /*keepIdentity=*/true), 0);
+  ASSERT_GT(Module::AddExistingComponent(other), 0);
+  Close();
+
+  const CC5Product product(self);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  const CC5ProdAsm& again = product.GetRoot()->children.at(0).children.at(0);
+  EXPECT_EQ(again.error, "contains itself");
+  EXPECT_TRUE(again.children.empty());
+}
+
+TEST_F(Assembly, FindsAStaleLinkWhereALaterOneLeads) {
+  for (const char* folder : {"a", "b"}) create_directories(folder_ / folder);
+  const std::string stale = Part("a/pin.CATPart"), moved = PathOf("b/pin.CATPart");
+  std::filesystem::copy_file(stale, moved);
+  const std::string top = Product("top.CATProduct", {stale, Product("b/sub.CATProduct", {moved})});
+  std::filesystem::remove(stale);
+  EXPECT_EQ(CC5Product(top).GetRoot()->children.at(0).path, moved);
+}
+
+TEST(C5RelocatePath, KeepsTheRelativePlaceOfTwoDocuments) {
+  const char* referrer = "C:\\old\\proj\\asm\\top.CATProduct";
+  EXPECT_EQ(C5RelocatePath(referrer, "c:\\OLD\\proj\\parts\\p.CATPart", "/new/asm"),
+            "/new/parts/p.CATPart");
+  EXPECT_EQ(C5RelocatePath(referrer, "C:\\old\\proj\\asm\\in\\p.CATPart", "/renamed"),
+            "/renamed/in/p.CATPart");
+  EXPECT_EQ(C5RelocatePath(referrer, "D:\\old\\p.CATPart", "/new/asm"), std::nullopt);
+}
+
+void AddMeshes(const CC5ProdAsm& node, const Transform& parent, Box3& box) {
+  if (!node.IsShown()) return;
+  ASSERT_EQ(node.linkState, LinkState::kFound) << node.path;
+  const Transform placement = parent * node.GetTransform();
+  for (const CC5ProdAsm& child : node.children) AddMeshes(child, placement, box);
+  if (node.kind != NodeKind::kPart) return;
+  const auto part = C5GetManager().OpenPart(node.path, {.readVisu = true});
+  ASSERT_NE(part.document, nullptr) << part.error;
+  if (const CC5Cgr* mesh = part.document->GetTessellation()) box.Add(mesh->GetBox(placement));
+}
+
+TEST(CC5Product, PlacesTheMeshesOfRealAssemblies) {
+  SKIP_WITHOUT_CORPUS();
+  for (const test::CorpusCase& real : test::CorpusCases("product")) {
+    SCOPED_TRACE(real.path);
+    const CC5Product product(real.path);
+    ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+    Box3 box;
+    AddMeshes(*product.GetRoot(), {}, box);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(box.low[axis], real.box->low[axis], real.boxTolerance);
+      EXPECT_NEAR(box.high[axis], real.box->high[axis], real.boxTolerance);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::v5
