@@ -191,13 +191,20 @@ int CC5StdBlock::GetCurrentFilterIndex() const {
 
 bool CC5StdBlock::Allows(int layer) const {
   const auto index = static_cast<std::size_t>(GetCurrentFilterIndex());
-  if (index >= filters_.size() || filters_[index].expression == "*") return true;
-  return std::ranges::any_of(Split(filters_[index].expression, ' '), [=](std::string_view term) {
+  if (layer < 0 || index >= filters_.size() || filters_[index].expression == "*") return true;
+  const std::string_view expression = filters_[index].expression;
+  if (expression == "$") return layer == currentLayer_;
+
+  const bool excludes = expression.find("!=") != std::string_view::npos;
+  const std::vector<std::string_view> terms = Split(expression, '=');
+  bool listed = false;
+  for (const std::string_view term : std::span(terms).subspan(1)) {
     int number = -1;
-    if (const std::size_t equals = term.find('='); equals != std::string_view::npos)
-      std::from_chars(term.data() + equals + 1, term.data() + term.size(), number);
-    return !term.empty() && number == layer;
-  });
+    const std::string_view digits = Trim(term);
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    listed = listed || number == layer;
+  }
+  return listed != excludes;
 }
 
 }  // namespace quilmora::v5

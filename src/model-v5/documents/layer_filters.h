@@ -15,7 +15,8 @@ struct CC5StdLayer {
 
 struct CC5StdLayersFilter {
   std::string name;
-  // "*" for all layers, "$" for the current one, or terms such as "Layer=3" between blanks.
+  // "*" for all layers, "$" for the current one, "(Layer=2 + Layer=3)" for some, and
+  // "(Layer!=2 & Layer!=3)" for all but some.
   std::string expression;
 };
 
@@ -29,7 +30,7 @@ class CC5StdBlock {
   int GetCurrentLayer() const { return currentLayer_; }
   // May lie beyond the stored filters, for one of the three that every document has; else -1.
   int GetCurrentFilterIndex() const;
-  // Whether the current filter shows a layer; -1 stands for "no layer".
+  // Whether the current filter shows a layer. No filter hides what is on none, -1.
   bool Allows(int layer) const;
 
  private:

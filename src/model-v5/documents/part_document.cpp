@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include <set>
+
 #include "common/lookup.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/clouds.h"
@@ -59,6 +61,8 @@ class CC5PartInside::Loader final : public C5ContainerReader {
   ByteView GetNaming() const { return naming_; }
 
   void Read(ContainerKind kind, Bytes bytes) override {
+    // A 2D layout has geometry and naming of its own, which come after the part's.
+    if (!seen_.insert(kind).second) return;
     switch (kind) {
       case ContainerKind::kDocumentProperty:
         part_.propertyStream_ = std::move(bytes);
@@ -102,6 +106,7 @@ class CC5PartInside::Loader final : public C5ContainerReader {
   CC5PartInside& part_;
   C5GeomContext& geometry_;
   Bytes naming_;
+  std::set<ContainerKind> seen_;
 };
 
 CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,

@@ -43,6 +43,12 @@ bool CC5Part::WantsNodeObjects() {
          GetNodeObjectCount() > 0;
 }
 
+// The geometry keeps the result of every step of a body; only the last is a hidden body.
+static std::unique_ptr<CC5Group> UnlessHistory(std::unique_ptr<CC5Group> group) {
+  const bool hasTree = group && group->GetActivity() >= 0;
+  return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
+}
+
 int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) const {
   const bool isWanted = entity && (filter_ == VisibilityFilter::kAll ||
                                    entity->IsShown() == (filter_ == VisibilityFilter::kShown));
@@ -64,7 +70,7 @@ int CC5Part::Export() {
   const int clouds = groups > 0 ? static_cast<int>(context_.GetCloudBodies().size()) : 0;
   return ExportMembers(axes + groups + clouds, [&](int i) {
     if (i < axes) return ExportFiltered(CreateAxisEntity(i));
-    if (i < axes + groups) return ExportFiltered(GetGroup(i - axes));
+    if (i < axes + groups) return ExportFiltered(UnlessHistory(GetGroup(i - axes)));
     return ExportFiltered(CreateCloudBody(i - axes - groups));
   });
 }

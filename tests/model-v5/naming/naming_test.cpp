@@ -1,0 +1,169 @@
+// naming_test.cpp: the B-rep naming stream, and the generic names made from it.
+#include <gtest/gtest.h>
+
+#include "../spec/tree_builder.h"
+#include "model-v5/naming/brep_names.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Node = CC5MfBrpNode;
+
+struct NodeRecord {
+  int id, scopeKey, kind;
+  std::vector<int> children;
+  int cell;
+};
+
+struct ScopeRecord {
+  int key, feature, body;
+  std::vector<int> nodes;
+};
+
+// Version 10, as V5R14 writes it. The graph gives the last node a colour.
+Bytes NamingStream(ByteOrder order, const std::vector<ScopeRecord>& scopes,
+                   const std::vector<NodeRecord>& nodes) {
+  const auto ids = [](ByteWriter& out, const std::vector<int>& list) {
+    out.U16(static_cast<std::uint16_t>(list.size()));
+    for (const int id : list) out.I32(id);
+  };
+  const auto cell = [](ByteWriter& out, int id) {
+    out.U16(1), out.U16(3), out.Unsigned(static_cast<unsigned>(id), 4, ByteOrder::kLittle);
+  };
+  const auto record = [](ByteWriter& out, int id, const ByteWriter& body) {
+    out.U16(0), out.I32(id), out.U32(static_cast<std::uint32_t>(body.Size())), out.Raw(body.View());
+  };
+  ByteWriter out(order);
+  out.Raw({10, 0, order == ByteOrder::kLittle, 0, 0, 0, 0});
+  out.U32(static_cast<std::uint32_t>(scopes.size()));
+  for (const ScopeRecord& scope : scopes) {
+    out.U16(0), out.I32(scope.key), out.Fill(15);
+    out.Unsigned(static_cast<unsigned>(scope.feature), 4, ByteOrder::kLittle);
+    out.U8(0), ids(out, scope.nodes), ids(out, {}), cell(out, scope.body);
+  }
+  out.U32(static_cast<std::uint32_t>(nodes.size()));
+  for (const NodeRecord& node : nodes) {
+    ByteWriter body(order);
+    body.I32(node.scopeKey), ids(body, node.children),
+        body.U8(static_cast<std::uint8_t>(node.kind));
+    body.Fill(5), ids(body, {node.id}), cell(body, node.cell), body.Fill(3);
+    record(out, node.id, body);
+  }
+  ByteWriter colour(order);
+  colour.U16(1), colour.U16(4), colour.Raw({6, 0, 0, 0}), colour.I32(0), colour.U16(18);
+  colour.U16(0), colour.I32(11), colour.I32(22), colour.I32(33), colour.I32(0);
+  out.U32(0), out.U32(1), record(out, nodes.back().id, colour), out.U16(0);
+  return out.Release();
+}
+
+TEST(BrepBlock, TracesAFaceThroughLaterFeaturesInEitherByteOrder) {
+  for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
+    TreeBuilder tree;
+    const auto pad = tree.Add(spec_type::kPad, "Pad", TreeBuilder::kPartBody);
+    const auto pocket = tree.Add(spec_type::kPocket, "Pocket", TreeBuilder::kPartBody);
+    const auto padSolid = tree.Add(spec_type::kSolid, "Solid", pad);
+    const auto pocketSolid = tree.Add(spec_type::kSolid, "Solid", pocket);
+    tree.Extend(pad, "VPMesh", {0x84, 1, 255, 0, 0});
+    const auto features = tree.Read();
+
+    // The pocket trims the pad's face 50 into 60, and makes 61.
+    const Bytes stream =
+        NamingStream(order, {{1, padSolid.id, 500, {10}}, {2, pocketSolid.id, 600, {11, 99, 12}}},
+                     {{10, 1, Node::kLeaf, {}, 50},
+                      {11, 2, Node::kComposite, {10}, 60},
+                      {12, 2, Node::kLeaf, {}, 61}});
+    CC5MfBrpBlock naming(stream, 14, *features);
+    ASSERT_EQ(naming.GetError(), "");
+    EXPECT_EQ(naming.ResolveGeometryId(600)->GetId(), pocketSolid.id);
+    EXPECT_EQ(naming.ResolveGeometryId(601), nullptr);
+    EXPECT_EQ(naming.FindFirstScope(600)->nodes.at(1), nullptr);
+    EXPECT_EQ(naming.FindBodyNodeColor(60, 600), (Rgb{255, 0, 0}));
+    EXPECT_EQ(naming.FindBodyNodeColor(61, 600), std::nullopt);
+    EXPECT_EQ(naming.GetNodeColor(*naming.FindNode(12)), (Rgb{11, 22, 33}));
+
+    const CC5MfBrpBlock cut(ByteView(stream).first(stream.size() / 2), 14, *features);
+    EXPECT_NE(cut.GetError(), "");
+    EXPECT_NE(cut.ResolveGeometryId(500), nullptr);
+  }
+}
+
+TEST(BrepBlock, NamesEndOnCyclesAndOnHistoriesThatDouble) {
+  std::vector<NodeRecord> nodes = {{1, 1, Node::kComposite, {2}, 0},
+                                   {2, 1, Node::kLeaf, {1, 2}, 0}};
+  constexpr int kLast = 60;
+  for (int id = 3; id <= kLast; ++id) nodes.push_back({id, 1, Node::kLeaf, {id - 1, id - 1}, 0});
+  const auto features = TreeBuilder().Read();
+  const CC5MfBrpBlock naming(NamingStream(ByteOrder::kLittle, {{1, 3, 500, {}}}, nodes), 14,
+                             *features);
+
+  EXPECT_EQ(RenderNode(naming.FindNode(1)), "2(E,3)");
+  EXPECT_EQ(RenderNode(naming.FindNode(kLast)), "");
+  const std::string compact = RenderNode(naming.FindNode(kLast), NameForm::kBackReferences);
+  EXPECT_TRUE(compact.ends_with("#3)#2)"));
+  EXPECT_EQ(ExpandName(compact), "");
+  EXPECT_TRUE(CC5PersistentID(*naming.FindNode(kLast)).GetIds(0).empty());
+}
+
+TEST(BrepNames, RenderAndExpand) {
+  CC5MfBrpScope first, second;
+  first.specId = 0x1A2B;
+  second.specId = 5;
+  const Node text{.scope = &first,
+                  .values = std::string("\4\0\0\0"
+                                        "12-:",
+                                        8)};
+  const Node number{.scope = &second, .values = std::string("\x34\x12\0\0", 4)};
+  const Node parent{.scope = &second, .children = {&text}};
+  const Node inner{.kind = Node::kComposite, .scope = &first, .children = {&number, &text}};
+  const Node merged{.kind = Node::kComposite, .children = {&parent, &inner}};
+
+  const std::string plain = "2(S(E,5(E,1A2B,12-A))(E,5,*1234)(E,1A2B,12-A))";
+  const std::string compact = "2(S(E,5(E,1A2B,12-A))(E,5,*1234)#3)";
+  EXPECT_EQ(RenderNode(&merged), plain);
+  EXPECT_EQ(RenderNode(&merged, NameForm::kBackReferences), compact);
+  EXPECT_EQ(ExpandName(compact), plain);
+  EXPECT_EQ(ExpandName("2(E,1#1)"), "");
+
+  const CC5PersistentID id(merged);
+  ASSERT_EQ(id.GetCount(), 3);
+  EXPECT_TRUE(std::ranges::equal(id.GetIds(0), std::array{5, 0x1A2B, 1, 2, 10}));
+  EXPECT_TRUE(std::ranges::equal(id.GetIds(1), std::array{5, 0x1234}));
+}
+
+TEST(BrepNames, MatchACompositeByAnyOfItsGroups) {
+  const struct {
+    const char *a, *b;
+    bool keys, names;
+  } cases[] = {
+      {"2(S(E,1)(E,2))", "2(E,1)", true, true},
+      {"2(S(E,1)(E,2))", "2(S(E,2)(E,7)(E,9))", true, true},
+      {"2(S(E,1)(E,2))", "2(S(E,1)(E,3))", false, true},
+      {"2(S(E,1(E,2))(E,3))", "2(E,2)", false, false},
+      {"2(E,5(S(E,1)(E,2)))", "2(E,5(E,2))", false, true},
+      {"", "", false, false},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(KeysMatch(row.a, row.b), row.keys) << row.a << " " << row.b;
+    EXPECT_EQ(MatchNames(row.b, row.a), row.names) << row.a << " " << row.b;
+  }
+}
+
+TEST(BrepNames, ShortLabelTakesItsFeaturesFromItsList) {
+  TreeBuilder tree;
+  const auto label = [&](std::string_view text, TreeBuilder::Refs features) {
+    const auto location =
+        tree.Add(spec_type::kShortBrpLocation, "Location", TreeBuilder::kPartBody);
+    tree.Set(location, "_Label", Bytes(text.begin(), text.end()));
+    tree.Set(location, "_SpecList", std::move(features));
+    return location.id;
+  };
+  const int sound = label("2(E,0(E,3)#2)", {TreeBuilder::kPartBody, TreeBuilder::kPart});
+  const int uneven = label("2(E,0(E,3))", {TreeBuilder::kPartBody});
+  const auto block = tree.Read();
+  EXPECT_EQ(GetSupportName(*block->FindObjectById(sound)), "2(E,3,0(E,2,3)(E,2,3))");
+  EXPECT_EQ(GetSupportName(*block->FindObjectById(uneven)), "");
+}
+
+}  // namespace
+}  // namespace quilmora::v5

@@ -1,0 +1,199 @@
+// spec_block_test.cpp: reading a specification stream, and what its objects say about themselves.
+#include <gtest/gtest.h>
+
+#include "tree_builder.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace spec_type;
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+
+constexpr Ref kPart = TreeBuilder::kPart;
+constexpr Ref kPartBody = TreeBuilder::kPartBody;
+
+TEST(SpecStream, DecodesCompactIntegersAndSharedStrings) {
+  const Bytes numbers = {129, 208, 209, 5, 228, 255, 128, 0, 0, 1, 0, 127, 230};
+  CC5SpecStream stream(numbers, SpecContainer::kPart);
+  stream.SetOrderWord(0);
+  for (const int expected : {0, 79, 5, 5119, 256, 0, 0})
+    EXPECT_EQ(stream.ReadCompactInt(), expected);
+  EXPECT_THROW(stream.ReadByte(), FormatError);
+
+  // An empty string, a new one, then a reference to the first entry of the table.
+  const Bytes strings = {1, 4, 'C', 0xC3, 0xA9, 52, 60, 254};
+  for (const auto& [level, first] : {std::pair{27, "C\xE9"}, {28, ""}}) {
+    CC5SpecStream texts(strings, SpecContainer::kPart, true);
+    texts.SetLevel(level);
+    EXPECT_EQ(texts.ReadString(), "");
+    EXPECT_EQ(texts.ReadString(), "C\xE9");
+    EXPECT_EQ(texts.ReadString(), first);
+    EXPECT_EQ(texts.ReadString(), std::nullopt);
+    EXPECT_EQ(texts.ReadString(), std::nullopt);
+  }
+}
+
+TEST(SpecObjectData, ReadsTheLayoutOfItsClassOrTheGenericOne) {
+  const auto decode = [](std::string_view className, int level, const Bytes& body) {
+    ByteWriter out;
+    out.Raw({254, static_cast<std::uint8_t>(className.size() + 1)});
+    out.Text(className);
+    out.Raw(body);
+    CC5SpecStream stream(out.View(), SpecContainer::kTolerancing);
+    stream.SetLevel(level);
+    CC5SpecObjectData data;
+    const bool exact = data.Decode(stream) && stream.Position() == stream.Size();
+    return std::tuple(exact, data.ints, data.doubles);
+  };
+  using Ints = std::vector<int>;
+  using Doubles = std::vector<double>;
+  EXPECT_EQ(decode("CATTPSCameraCache", 27, {130, 136, 131, 231, 233, 130, 138, 129}),
+            std::tuple(true, Ints{7, 9}, Doubles{1, -1}));
+  EXPECT_EQ(decode("CATEarlyGenDataEvol", 27, {129, 131, 254, 134, 213, 0, 129, 129, 129}),
+            std::tuple(true, Ints{5, 5}, Doubles{}));
+  EXPECT_EQ(decode("Anything", 28, {130, 128, 42, 0, 0, 0, 130, 231, 129, 129, 129, 129, 0, 129}),
+            std::tuple(true, Ints{42}, Doubles{1}));
+  EXPECT_EQ(decode("CATTPSCameraCache", 27, {130, 136, 130, 230}),
+            std::tuple(false, Ints{7}, Doubles{}));
+}
+
+TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
+  for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
+    TreeBuilder tree(order);
+    const Ref pad = tree.Add(kPad, "Pad", kPartBody, 300);
+    const Ref depth = tree.AddLiteral(kLength, "Depth", pad, 12.5);
+    tree.Set(pad, "Count", -70000);
+    tree.Set(pad, "Count", 2);
+    tree.Set(pad, "Note", "caf\xC3\xA9");
+    tree.Pad(pad, 9);
+
+    const auto block = tree.Read();
+    EXPECT_EQ(block->GetIrregularRecordCount(), 1);
+    EXPECT_EQ(block->GetSubLevel(), 19);
+    const CC5SpecObject* read = block->FindObjectById(pad.id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetTypeName(), "Pad");
+    EXPECT_EQ(read->GetDisplayName(), "Pad.300");
+    EXPECT_EQ(read->GetParent(), block->GetPartBody());
+    EXPECT_EQ(read->GetIntAttribute("Count"), -70000);
+    EXPECT_EQ(read->GetIntAttribute("count"), -1);
+    EXPECT_EQ(read->GetStringAttribute("Note"), "caf\xC3\xA9");
+    EXPECT_EQ(block->FindObjectById(depth.id), nullptr);
+    ASSERT_EQ(read->CollectParameters(), std::vector{block->FindLiteralById(depth.id)});
+    const std::optional<SpecParameter> parameter = read->CollectParameters()[0]->GetParameter();
+    ASSERT_TRUE(parameter);
+    EXPECT_TRUE(std::ranges::equal(parameter->values.Doubles(), std::array{12.5}));
+  }
+}
+
+TEST(SpecBlock, IsEmptyAfterDamage) {
+  TreeBuilder tree;
+  tree.Hide(tree.Add(kPad, "Pad", kPartBody));
+  const Bytes sound = tree.Write();
+  for (std::size_t size = 0; size < sound.size(); ++size) {
+    const CC5SpecBlock cut(Bytes(sound.begin(), sound.begin() + size), SpecContainer::kPart);
+    ASSERT_EQ(cut.GetStatus(), SpecReadStatus::kDamaged) << size;
+    ASSERT_TRUE(cut.GetEntries().empty() && cut.GetMainObject() == nullptr) << size;
+  }
+  EXPECT_EQ(CC5SpecBlock({'S', 'P', 'E', 'Q', 160, 130}, SpecContainer::kPart).GetError(),
+            "byte 4: not a specification stream");
+  EXPECT_EQ(CC5SpecBlock({'S', 'P', 'E', 'C', 140, 130}, SpecContainer::kPart).GetStatus(),
+            SpecReadStatus::kTooOld);
+}
+
+TEST(TypeTable, FindsATypeByIndexNameAndStoredCodes) {
+  EXPECT_EQ(MapTypeCodes(catalog::kMechanical, 286, 65), kMechanicalTool.index);
+  EXPECT_EQ(MapTypeCodes(catalog::kMechanical, 28655, 609382), kOpenBody.index);
+  EXPECT_EQ(MapTypeCodes(catalog::kPartDesign, 286, 65), -1);
+  const TypeRow* pad = FindType(kPad);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(FindType(catalog::kPartDesign, "Pad"), pad);
+  EXPECT_EQ(FindCatalog(Catalogs()[catalog::kSketcher].identifier), catalog::kSketcher);
+}
+
+TEST(BodyTree, NestsConsumedBodiesAndSets) {
+  TreeBuilder tree;
+  const Ref tool = tree.Add(kMechanicalTool, "MechanicalTool", kPart, 2);
+  const Ref remove = tree.Add(kRemove, "Remove", kPartBody);
+  tree.Set(remove, "SecondOperand", Refs{tool});
+  const Ref set = tree.Add(kOpenBody, "Open_body", tool);
+  const auto block = tree.Read();
+  const auto at = [&](Ref object) { return block->FindObjectById(object.id); };
+
+  const BodyTree& bodies = block->GetBodyTree();
+  EXPECT_TRUE(std::ranges::equal(bodies.GetBodies(), std::array{at(kPartBody), at(tool), at(set)}));
+  EXPECT_TRUE(std::ranges::equal(bodies.GetPath(*at(set)), std::array{at(kPartBody), at(tool)}));
+  EXPECT_TRUE(bodies.GetPath(*at(kPartBody)).empty());
+  EXPECT_EQ(bodies.FindConsumingOperation(*at(tool)), at(remove));
+  EXPECT_EQ(bodies.GetTools().size(), 2u);
+}
+
+TEST(BodyTree, SurvivesBodiesAndParentsThatContainThemselves) {
+  TreeBuilder tree;
+  const Ref tool = tree.Add(kMechanicalTool, "MechanicalTool", kPart, 2);
+  const Ref inner = tree.Add(kAdd, "Add", tool);
+  tree.Set(tree.Add(kAdd, "Add", kPartBody), "SecondOperand", Refs{tool});
+  tree.Set(inner, "SecondOperand", Refs{kPartBody});
+  tree.SetParent(kPartBody, inner);
+  const Ref first = tree.Add(kPad, "Pad", tool);
+  tree.SetParent(first, tree.Add(kSolid, "Solid", first));
+
+  const auto block = tree.Read();
+  EXPECT_EQ(block->GetBodyTree().GetBodies().size(), 2u);
+  EXPECT_EQ(block->FindObjectById(first.id)->GetOwnerBody(), nullptr);
+  for (const CC5SpecObject* object : block->GetObjects()) {
+    EXPECT_EQ(object->FindInheritedTransparency(), std::nullopt);
+    EXPECT_EQ(object->FindInheritedColor("VPMesh"), std::nullopt);
+  }
+}
+
+TEST(SpecProperty, FindsEachFieldBehindThoseBeforeIt) {
+  const auto property = [](const Bytes& data, int tag = 0) {
+    return CC5SpecProperty{"VPAsm", data, tag != 0 ? tag : static_cast<int>(230 + data.size())};
+  };
+  EXPECT_EQ(property({0, 1, 255, 0, 7}).GetRGB(), (Rgb{255, 0, 7}));
+  EXPECT_EQ(property({0, 7, 0, 255}, 128).GetRGB(), (Rgb{255, 0, 7}));
+  EXPECT_EQ(property({0, 0x44, 5}).GetLayer(), 261);
+  EXPECT_EQ(property({0, 0xFC, 0xFF}).GetLayer(), -1);
+  EXPECT_EQ(property({0, 3, 1, 2, 3, 0x40}).GetTransparency().amount, 191);
+  EXPECT_FALSE(property({0, 3, 1, 2, 3}).GetTransparency().Applies());
+  EXPECT_FALSE(property({0, 0x22, 0x40, 0}).GetTransparency().Applies());
+  EXPECT_EQ(property({0, 27, 1, 2, 3, 4, 5, 6}).GetLineType(), 5);
+  EXPECT_EQ(property({0, 27, 1, 2, 3, 4, 5, 6}).GetLineThickness(), 6);
+  EXPECT_EQ(property({0, 0x38, 5, 6, 0x08}).GetLineThickness(), std::nullopt);
+  EXPECT_TRUE(property({132, 1, 1, 2, 3}).IsAsmColourSet());
+  EXPECT_FALSE(property({132, 0x21, 1, 2, 3, 0}).IsAsmColourSet());
+}
+
+TEST(SpecObject, InheritsFromTheBodyThatConsumedItsOwn) {
+  TreeBuilder tree;
+  tree.Extend(kPartBody, "VPMesh", {0x84, 3, 10, 20, 30, 155});
+  tree.Extend(kPartBody, "VPGlobal", {0x84, 4, 7});
+  tree.Extend(kPartBody, "VPEdge", {0x84, 16, 5});
+  const Ref tool = tree.Add(kMechanicalTool, "MechanicalTool", kPart, 2);
+  tree.Set(tool, "VisuOnOff", 0);
+  tree.Set(tree.Add(kAdd, "Add", kPartBody), "SecondOperand", Refs{tool});
+  const Ref plain = tree.Add(kPad, "Pad", tool);
+  const Ref red = tree.Add(kPad, "Pad", tool);
+  tree.Extend(red, "VPMesh", {0x84, 1, 255, 0, 0});
+  const Ref redSolid = tree.Add(kSolid, "Solid", red);
+  tree.Set(red, "Activity", Refs{tree.AddLiteral({catalog::kLiterals, 44}, "Activity", red, 1)});
+  const auto block = tree.Read();
+
+  const CC5SpecObject& pad = *block->FindObjectById(plain.id);
+  EXPECT_EQ(pad.FindBodyMeshColor(), (Rgb{10, 20, 30}));
+  EXPECT_EQ(pad.FindInheritedTransparency(), 100);
+  EXPECT_EQ(pad.FindInheritedLayer(), 7);
+  EXPECT_EQ(pad.FindInheritedLineCode(LineAttribute::kThickness, true), 5);
+  EXPECT_EQ(pad.FindInheritedLineCode(LineAttribute::kThickness, false), 1);
+  // The part body's colour is not a feature's.
+  EXPECT_EQ(pad.FindMeshColorUpward(), std::nullopt);
+  EXPECT_EQ(block->FindObjectById(redSolid.id)->FindMeshColorUpward(), (Rgb{255, 0, 0}));
+  EXPECT_TRUE(pad.IsActive());
+  EXPECT_FALSE(block->FindObjectById(red.id)->IsActive());
+}
+
+}  // namespace
+}  // namespace quilmora::v5

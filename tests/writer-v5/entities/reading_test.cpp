@@ -1,0 +1,218 @@
+// reading_test.cpp: the document manager, on parts that are written here as its fixtures.
+#include "common/text.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/node_object.h"
+#include "model-v5/documents/part_data.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/entities/face.h"
+#include "support/files.h"
+#include "test_part.h"
+
+namespace quilmora::test {
+namespace {
+
+using namespace v5;
+using Names = std::vector<std::string>;
+
+constexpr int kV5R14 = 4, kV5R19 = 9, kV5R26 = 16;
+
+// Notes the solids that a walk reaches, and the bodies of the tree if it is walked by nodes.
+class Walk : public CC5ExportEntityCreator {
+ public:
+  static Names Of(CC5Part& part, bool byNodes = false) {
+    Walk walk(byNodes);
+    part.SetEntityCreator(&walk);
+    EXPECT_EQ(part.Export(), kExported);
+    part.SetEntityCreator(nullptr);
+    return walk.names_;
+  }
+
+  std::unique_ptr<CC5ExportEntity> CreateExporter(int type) override {
+    const bool node = type == node_type::kBody || type == node_type::kSet;
+    if (type != entity_type::kBody && !(node && byNodes_)) return nullptr;
+    return std::make_unique<Exporter>(names_, node ? "node " : "");
+  }
+
+ private:
+  struct Exporter : CC5ExportEntity {
+    Exporter(Names& list, std::string kind) : names(list), prefix(std::move(kind)) {}
+    int Complete() override {
+      names.push_back(prefix + GetEntity()->GetName());
+      return kExported;
+    }
+    Names& names;
+    std::string prefix;
+  };
+
+  explicit Walk(bool byNodes) : byNodes_(byNodes) {}
+
+  bool byNodes_;
+  Names names_;
+};
+
+// Two boxes: "Seen" on layer 2 and "Unseen" on layer 3, with a filter "Few" for layer 2.
+class TwoBoxes {
+ public:
+  explicit TwoBoxes(int release) : part_(release) {
+    writer::CQNRSolidBody solid;
+    for (const int layer : {2, 3}) {
+      const int lump = MakeLump({MakeBoxShell({{0, 0, 0}, {1, 2, 3.0 * layer}})});
+      const int id = solid.CreateEntity({&lump, 1}, {}, layer == 2 ? "Seen" : "Unseen");
+      if (layer == 2) seenId_ = id;
+      EXPECT_EQ(solid.SetLayer(layer), 0);
+    }
+    EXPECT_EQ(solid.SetVisibility(writer::kHidden), 0);
+    EXPECT_EQ(writer::CCatV5Module::CreateFilter(std::array{2}, "Few", writer::kShown), 0);
+    part_.SaveAndRead();
+  }
+
+  std::string Path() const { return part_.Path().string(); }
+  int SeenId() const { return seenId_; }
+
+  std::unique_ptr<CC5PartInside> Open(VisibilityFilter filter = VisibilityFilter::kShown) const {
+    return C5GetManager()
+        .OpenPart(Path(), {.readVisu = true, .readSpec = true, .visibility = filter})
+        .document;
+  }
+
+  // Overwrites the bytes of a container at `offset`, or else at the first `old` in it.
+  void Patch(std::string_view container, std::string_view old, std::string_view text,
+             std::size_t offset = 0) const {
+    C5File file;
+    ASSERT_EQ(file.Open(part_.Path()), 0);
+    const Bytes content = file.ReadContainer(container);
+    std::string bytes = ReadText(part_.Path());
+    bytes.replace(bytes.find(AsText(content)) + AsText(content).find(old) + offset, text.size(),
+                  text);
+    WriteText(part_.Path(), bytes);
+  }
+
+ private:
+  TestPart part_;
+  int seenId_ = 0;
+};
+
+TEST(PartReading, WalksTheBodiesThatTheVisibilityFilterAdmits) {
+  for (const int release : {0, kV5R14, kV5R19, kV5R26}) {
+    SCOPED_TRACE(release);
+    const TwoBoxes boxes(release);
+    EXPECT_EQ(Walk::Of(*boxes.Open()), Names{"Seen"});
+    EXPECT_EQ(C5GetLibraryState(), library_state::kClear);
+    EXPECT_EQ(Walk::Of(*boxes.Open(VisibilityFilter::kHidden)), Names{"Unseen"});
+    EXPECT_EQ(Walk::Of(*boxes.Open(VisibilityFilter::kAll)), (Names{"Seen", "Unseen"}));
+    EXPECT_EQ(Walk::Of(*boxes.Open(), true), (Names{"Seen", "node PartBody", "node Body.2"}));
+    EXPECT_EQ(Walk::Of(*boxes.Open(VisibilityFilter::kHidden), true),
+              (Names{"node PartBody", "Unseen", "node Body.2"}));
+  }
+}
+
+TEST(PartReading, CurrentLayerFilterDecidesWhichBodiesItAllows) {
+  const TwoBoxes boxes(kV5R19);
+  const auto allowed = [&] {
+    const auto part = boxes.Open();
+    std::vector<bool> answers;
+    for (const CC5SpecObject* body : part->GetFeatureTree()->GetBodyTree().GetBodies())
+      answers.push_back(part->GetPartData()->GetVisibility().LayerFilterAllows(*body));
+    return answers;
+  };
+  EXPECT_EQ(allowed(), (std::vector{true, true}));
+  boxes.Patch("CATStdCont", "All", "Few");
+  EXPECT_EQ(allowed(), (std::vector{true, false}));
+}
+
+TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
+  const struct {
+    const char *container, *text;
+    std::size_t offset;
+    int state;
+    Names solids;
+  } cases[] = {
+      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}},
+      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}},
+      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}},
+      {"CGMGeom",
+       "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F",
+       28,
+       library_state::kLoadFailed,
+       {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.container);
+    const TwoBoxes boxes(kV5R19);
+    boxes.Patch(row.container, "", row.text, row.offset);
+    const auto part = boxes.Open();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(C5GetLibraryState(), row.state);
+    EXPECT_EQ(part->GetState(), row.state);
+    EXPECT_EQ(part->GetProblems().size(), 1u);
+    EXPECT_EQ(Walk::Of(*part), row.solids);
+  }
+}
+
+TEST(PartReading, ProbesByContentAndSaysWhyItRefuses) {
+  const TwoBoxes boxes(kV5R19);
+  CC5Manager& manager = C5GetManager();
+  const std::string misnamed = boxes.Path() + ".CATProduct";
+  std::filesystem::copy_file(boxes.Path(), misnamed);
+  const C5ProbeResult probe = manager.ProbeFile(misnamed);
+  EXPECT_EQ(probe.type, DocumentType::kPart);
+  EXPECT_EQ(probe.release, 19);
+  EXPECT_FALSE(probe.extensionMatches);
+  EXPECT_EQ(manager.GetDocumentData(misnamed).value(), manager.GetDocumentData(boxes.Path()));
+
+  const auto shared = manager.OpenPartByName(boxes.Path());
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(manager.OpenPartByName(ReplaceAll(boxes.Path(), "/Test.", "\\TEST.")), shared);
+
+  EXPECT_EQ(manager.OpenPart(boxes.Path() + ".gone").status, manager_status::kFileMissing);
+  const std::string whole = ReadText(misnamed);
+  for (const auto& [content, type] :
+       {std::pair{whole.substr(0, whole.size() / 2), DocumentType::kUnreadable},
+        {"", DocumentType::kUnreadable},
+        {"V5_CFV1" + whole.substr(7), DocumentType::kRefused}}) {
+    WriteText(misnamed, content);
+    EXPECT_EQ(manager.ProbeFile(misnamed).type, type);
+    const Opened<CC5PartInside> opened = manager.OpenPart(misnamed);
+    EXPECT_EQ(opened.document, nullptr);
+    EXPECT_NE(opened.error, "");
+  }
+}
+
+TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
+  using enum CellQuery::Kind;
+  const TwoBoxes boxes(kV5R19);
+  const auto part = boxes.Open();
+  CC5PartData& data = *part->GetPartData();
+  const C5GeomContext& geometry = part->GetContext();
+  const int volume =
+      geometry.GetLink(geometry.GetLink(data.FindGroup(boxes.SeenId())->GetRecord(), 0), 0);
+  const CC5MfBrpBody body(geometry, volume);
+  const CC5BrpNameResolver& resolver =
+      *data.GetResolver(*data.GetGeometry().FindFeature(boxes.SeenId()));
+
+  const int face = geometry.GetId(geometry.GetLink(geometry.GetLink(volume, 0), 0));
+  const std::string name = data.GetBrepName(*data.FindFace(face));
+  const std::vector<int> edges = body.GetFaceEdges(face);
+  Names ring;
+  for (const int neighbour : body.GetAdjacentFaces(face))
+    ring.emplace_back(resolver.NameOfId(neighbour));
+  ASSERT_EQ(ring.size(), 4u);
+
+  EXPECT_EQ(resolver.Resolve({kFaces, {{name, ring[2]}}}).ids, std::vector{face});
+  EXPECT_TRUE(resolver.Resolve({kFaces, {{ring[0], ring[2]}}}).ids.empty());
+  const Names words = {"Z", "I", "S", name, "S", ring[1]};
+  EXPECT_EQ(resolver.Resolve(CellQuery::FromWords(words).value()).ids, std::vector{edges[1]});
+  EXPECT_EQ(data.FindResolvedCell(kEdges, edges[1])->GetId(), edges[1]);
+
+  const std::vector<int> corner = resolver.Resolve({kVertex, {{name}, {ring[0]}, {ring[1]}}}).ids;
+  ASSERT_EQ(corner.size(), 1u);
+  for (const int edge : {edges[0], edges[1]})
+    EXPECT_EQ(std::ranges::count(CollectEdgeVertexIds(geometry, edge), corner[0]), 1);
+
+  EXPECT_TRUE(resolver.IsInNamedChain(face, body, {ring[1], ring[2], ring[3], ring[0]}));
+  EXPECT_FALSE(resolver.IsInNamedChain(face, body, {ring[0], ring[2], ring[1], ring[3]}));
+  EXPECT_FALSE(resolver.IsInNamedChain(face, body, {ring[0], ring[1]}));
+}
+
+}  // namespace
+}  // namespace quilmora::test
