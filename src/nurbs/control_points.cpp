@@ -82,13 +82,4 @@ bool HasUsableWeights(std::span<const HPoint> points) {
   return std::ranges::all_of(points, IsUsableWeight, &HPoint::w);
 }
 
-bool IsSinglePoint(std::span<const HPoint> points) {
-  Vec3 sum;
-  for (const HPoint& point : points) sum += point.Euclidean();
-  const Vec3 centroid = sum / static_cast<double>(points.size());
-  return std::ranges::all_of(points, [&](const HPoint& point) {
-    return Distance(point.Euclidean(), centroid) <= kPointTolerance;
-  });
-}
-
 }  // namespace quilmora::nurbs

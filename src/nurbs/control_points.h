@@ -23,8 +23,6 @@ Interval WeightRange(std::span<const HPoint> points);
 // Of the Euclidean points, from the origin.
 Interval DistanceRange(std::span<const HPoint> points);
 bool HasUsableWeights(std::span<const HPoint> points);
-// Every point lies within kPointTolerance of the centroid.
-bool IsSinglePoint(std::span<const HPoint> points);
 
 // Moves the Euclidean points and keeps the weights.
 std::vector<HPoint> TransformPoints(std::vector<HPoint> points, const Transform& map);

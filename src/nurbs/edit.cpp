@@ -143,8 +143,7 @@ std::vector<Curve> MakeCompatible(std::span<const Curve> curves) {
   const bool rational = std::ranges::any_of(curves, &Curve::IsRational);
   const Interval first = curves.front().Domain();
   const bool sameDomain = std::ranges::all_of(curves, [first](const Curve& curve) {
-    return std::abs(curve.Domain().low - first.low) <= kParameterTolerance &&
-           std::abs(curve.Domain().high - first.high) <= kParameterTolerance;
+    return IsSameInterval(curve.Domain(), first);
   });
 
   std::vector<Curve> result;

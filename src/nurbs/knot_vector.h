@@ -96,6 +96,10 @@ class KnotVector {
   std::vector<double> knots_;
 };
 
+inline bool IsSameInterval(Interval a, Interval b) {
+  return std::max(std::abs(a.low - b.low), std::abs(a.high - b.high)) <= kParameterTolerance;
+}
+
 double Binomial(int n, int k);
 
 }  // namespace quilmora::nurbs
