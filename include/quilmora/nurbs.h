@@ -5,7 +5,7 @@
 
    - Every count is a highest index: n stands for n + 1 elements. p is a degree.
    - A result record is either undefined (U_inicur, U_inisur) and then gets storage in the
-     workspace, or must be large enough. After a failure it is unchanged.
+     workspace, or must be large enough.
    - A routine with an input and a result of one kind may be given one record for both. It then
      allocates in `inputWs` and frees the old storage from there; otherwise it uses `resultWs`.
    - Pointers are trusted, and the caller's arrays must be long enough.

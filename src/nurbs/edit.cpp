@@ -142,9 +142,8 @@ std::vector<Curve> MakeCompatible(std::span<const Curve> curves) {
   const int degree = HighestDegree(curves);
   const bool rational = std::ranges::any_of(curves, &Curve::IsRational);
   const Interval first = curves.front().Domain();
-  const bool sameDomain = std::ranges::all_of(curves, [first](const Curve& curve) {
-    return IsSameInterval(curve.Domain(), first);
-  });
+  const bool sameDomain = std::ranges::all_of(
+      curves, [first](const Curve& curve) { return IsSameInterval(curve.Domain(), first); });
 
   std::vector<Curve> result;
   std::vector<std::vector<double>> knots;

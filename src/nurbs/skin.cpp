@@ -257,7 +257,8 @@ class Skinner {
 
   Lines WithRails(Lines lines) const {
     const Interval own = lines.knots.Domain(), railed = AnyRail()->Domain();
-    Require(IsSameInterval(own, railed), ErrorCode::kData, "the parameters do not span the rails", "N_ASCKIM");
+    Require(IsSameInterval(own, railed), ErrorCode::kData, "the parameters do not span the rails",
+            "N_ASCKIM");
     const int degree = lines.knots.Degree();
     std::array lists{lines.knots.MappedTo(railed).Values(), AnyRail()->Knots().Values()};
     const KnotVector common(degree, MergeKnots(lists, kParameterTolerance * railed.Length()));

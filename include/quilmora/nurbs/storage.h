@@ -35,7 +35,8 @@ QUILMORA_EXPORT NurbsPolygon* S_getknt(int m, NurbsWorkspace* ws);
 QUILMORA_EXPORT NurbsPolygon* S_getcvs(int n, NurbsWorkspace* ws);
 QUILMORA_EXPORT NurbsNet* S_getnet(int nu, int nv, NurbsWorkspace* ws);
 QUILMORA_EXPORT NurbsCurve* S_getcur(int n, short p, int m, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsSurface* S_getsur(int nu, int nv, short pu, short pv, int mu, int mv, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsSurface* S_getsur(int nu, int nv, short pu, short pv, int mu, int mv,
+                                       NurbsWorkspace* ws);
 
 /* Curve records 0..n, undefined if `initialise` is 1. */
 QUILMORA_EXPORT NurbsCurve** S_getcu1(int n, short initialise, NurbsWorkspace* ws);
@@ -43,10 +44,12 @@ QUILMORA_EXPORT NurbsCurve** S_getcu1(int n, short initialise, NurbsWorkspace* w
 /* Complete curves, knot vectors and surfaces, all of one size. */
 QUILMORA_EXPORT NurbsCurve** S_getcu2(int n, short p, int m, int last, NurbsWorkspace* ws);
 QUILMORA_EXPORT NurbsPolygon** S_getkn2(int m, int last, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsSurface*** S_getsu3(int nu, int nv, short pu, short pv, int mu, int mv, int r, int c, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsSurface*** S_getsu3(int nu, int nv, short pu, short pv, int mu, int mv, int r,
+                                         int c, NurbsWorkspace* ws);
 
 /* Resizes a table of doubles from r0, c0 to r1, c1, keeping the entries that both sizes have. */
-QUILMORA_EXPORT NurbsStatus U_ralr2d(double*** table, int r0, int c0, int r1, int c1, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_ralr2d(double*** table, int r0, int c0, int r1, int c1,
+                                     NurbsWorkspace* ws);
 
 /* Each frees one array, table or bare record; one that is not in the workspace is left alone. */
 QUILMORA_EXPORT void U_kilr1d(double* array, NurbsWorkspace* ws);
@@ -87,7 +90,8 @@ QUILMORA_EXPORT NurbsStatus E_surwei(const NurbsSurface* surface, const char* na
 /* The record's present highest indices are at least these. */
 QUILMORA_EXPORT NurbsStatus E_cursto(const NurbsCurve* curve, int n, int m, const char* name);
 QUILMORA_EXPORT NurbsStatus E_cfnsto(const NurbsCurve* curve, int n, int m, const char* name);
-QUILMORA_EXPORT NurbsStatus E_sursto(const NurbsSurface* surface, int nu, int nv, int mu, int mv, const char* name);
+QUILMORA_EXPORT NurbsStatus E_sursto(const NurbsSurface* surface, int nu, int nv, int mu, int mv,
+                                     const char* name);
 QUILMORA_EXPORT NurbsStatus E_rmasto(const NurbsMatrix* matrix, int r, int c, const char* name);
 
 /* 1 if a + b (operation 1), a - b (2), a * b (3) or a / b (4) would overflow or underflow. */
@@ -105,24 +109,38 @@ QUILMORA_EXPORT void U_curdeg(const NurbsCurve* curve, short* p);
 QUILMORA_EXPORT void U_cfndeg(const NurbsCurve* curve, short* p);
 QUILMORA_EXPORT void U_curknp(const NurbsCurve* curve, NurbsPolygon** knots);
 QUILMORA_EXPORT void U_cfnknp(const NurbsCurve* curve, NurbsPolygon** knots);
-QUILMORA_EXPORT void U_curppk(const NurbsCurve* curve, NurbsPolygon** polygon, short* p, NurbsPolygon** knots);
-QUILMORA_EXPORT void U_cfncpk(const NurbsCurve* curve, NurbsPolygon** polygon, short* p, NurbsPolygon** knots);
+QUILMORA_EXPORT void U_curppk(const NurbsCurve* curve, NurbsPolygon** polygon, short* p,
+                              NurbsPolygon** knots);
+QUILMORA_EXPORT void U_cfncpk(const NurbsCurve* curve, NurbsPolygon** polygon, short* p,
+                              NurbsPolygon** knots);
 QUILMORA_EXPORT void U_curpwu(const NurbsCurve* curve, NurbsControlPoint** points, double** knots);
 QUILMORA_EXPORT void U_cfnfuu(const NurbsCurve* function, double** values, double** knots);
-QUILMORA_EXPORT void U_curpku(const NurbsCurve* curve, NurbsControlPoint** points, NurbsPolygon** record, double** knots);
-QUILMORA_EXPORT void U_curbre(const NurbsCurve* curve, int* n, NurbsControlPoint** points, short* p, int* m, double** knots);
-QUILMORA_EXPORT void U_cfnbre(const NurbsCurve* function, int* n, double** values, short* p, int* m, double** knots);
+QUILMORA_EXPORT void U_curpku(const NurbsCurve* curve, NurbsControlPoint** points,
+                              NurbsPolygon** record, double** knots);
+QUILMORA_EXPORT void U_curbre(const NurbsCurve* curve, int* n, NurbsControlPoint** points, short* p,
+                              int* m, double** knots);
+QUILMORA_EXPORT void U_cfnbre(const NurbsCurve* function, int* n, double** values, short* p, int* m,
+                              double** knots);
 QUILMORA_EXPORT void U_curpar(const NurbsCurve* curve, double* first, double* last);
-QUILMORA_EXPORT void U_surnet(const NurbsSurface* surface, int* nu, int* nv, NurbsControlPoint*** rows);
-QUILMORA_EXPORT void U_surknt(const NurbsSurface* surface, int* mu, int* mv, double** u, double** v);
+QUILMORA_EXPORT void U_surnet(const NurbsSurface* surface, int* nu, int* nv,
+                              NurbsControlPoint*** rows);
+QUILMORA_EXPORT void U_surknt(const NurbsSurface* surface, int* mu, int* mv, double** u,
+                              double** v);
 QUILMORA_EXPORT void U_surind(const NurbsSurface* surface, int* nu, int* nv, int* mu, int* mv);
 QUILMORA_EXPORT void U_surdeg(const NurbsSurface* surface, short* pu, short* pv);
 QUILMORA_EXPORT void U_surknp(const NurbsSurface* surface, NurbsPolygon** u, NurbsPolygon** v);
-QUILMORA_EXPORT void U_surnpk(const NurbsSurface* surface, NurbsNet** net, short* pu, short* pv, NurbsPolygon** u, NurbsPolygon** v);
-QUILMORA_EXPORT void U_surpwu(const NurbsSurface* surface, NurbsControlPoint*** rows, double** u, double** v);
-QUILMORA_EXPORT void U_surpku(const NurbsSurface* surface, NurbsControlPoint*** rows, NurbsPolygon** recordU, NurbsPolygon** recordV, double** u, double** v);
-QUILMORA_EXPORT void U_surbre(const NurbsSurface* surface, int* nu, int* nv, NurbsControlPoint*** rows, short* pu, short* pv, int* mu, int* mv, double** u, double** v);
-QUILMORA_EXPORT void U_surpar(const NurbsSurface* surface, double* uFirst, double* uLast, double* vFirst, double* vLast);
+QUILMORA_EXPORT void U_surnpk(const NurbsSurface* surface, NurbsNet** net, short* pu, short* pv,
+                              NurbsPolygon** u, NurbsPolygon** v);
+QUILMORA_EXPORT void U_surpwu(const NurbsSurface* surface, NurbsControlPoint*** rows, double** u,
+                              double** v);
+QUILMORA_EXPORT void U_surpku(const NurbsSurface* surface, NurbsControlPoint*** rows,
+                              NurbsPolygon** recordU, NurbsPolygon** recordV, double** u,
+                              double** v);
+QUILMORA_EXPORT void U_surbre(const NurbsSurface* surface, int* nu, int* nv,
+                              NurbsControlPoint*** rows, short* pu, short* pv, int* mu, int* mv,
+                              double** u, double** v);
+QUILMORA_EXPORT void U_surpar(const NurbsSurface* surface, double* uFirst, double* uLast,
+                              double* vFirst, double* vLast);
 
 /* Marking a record undefined. */
 QUILMORA_EXPORT void U_inicur(NurbsCurve* curve);
@@ -135,37 +153,50 @@ QUILMORA_EXPORT void U_makpl1(NurbsPolygon* polygon, NurbsControlPoint* points, 
 QUILMORA_EXPORT void U_makknt(NurbsPolygon* list, double* values, int n);
 QUILMORA_EXPORT void U_makcvl(NurbsPolygon* list, double* values, int n);
 QUILMORA_EXPORT void U_maknt1(NurbsNet* net, NurbsControlPoint** rows, int nu, int nv);
-QUILMORA_EXPORT void U_makcu1(NurbsCurve* curve, NurbsPolygon* polygon, short p, NurbsPolygon* knots);
-QUILMORA_EXPORT void U_makcf1(NurbsCurve* curve, NurbsPolygon* polygon, short p, NurbsPolygon* knots);
-QUILMORA_EXPORT void U_maksu1(NurbsSurface* surface, NurbsNet* net, short pu, short pv, NurbsPolygon* u, NurbsPolygon* v);
+QUILMORA_EXPORT void U_makcu1(NurbsCurve* curve, NurbsPolygon* polygon, short p,
+                              NurbsPolygon* knots);
+QUILMORA_EXPORT void U_makcf1(NurbsCurve* curve, NurbsPolygon* polygon, short p,
+                              NurbsPolygon* knots);
+QUILMORA_EXPORT void U_maksu1(NurbsSurface* surface, NurbsNet* net, short pu, short pv,
+                              NurbsPolygon* u, NurbsPolygon* v);
 
 /* A curve around the caller's arrays. */
-QUILMORA_EXPORT NurbsStatus U_makcu2(NurbsCurve* curve, NurbsControlPoint* points, int n, short p, double* knots, int m, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_makcu2(NurbsCurve* curve, NurbsControlPoint* points, int n, short p,
+                                     double* knots, int m, NurbsWorkspace* ws);
 
 /* One polynomial piece of degree n, whose only knots are t0 and t1. */
-QUILMORA_EXPORT NurbsStatus U_makcpl(NurbsCurve* curve, NurbsControlPoint* points, int n, double t0, double t1, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_makcpl(NurbsCurve* curve, NurbsControlPoint* points, int n, double t0,
+                                     double t1, NurbsWorkspace* ws);
 
 /* Setting only the arrays, or only the counts and degrees. */
 QUILMORA_EXPORT void U_curspu(NurbsCurve* curve, NurbsControlPoint* points, double* knots);
-QUILMORA_EXPORT void U_surspu(NurbsSurface* surface, NurbsControlPoint** rows, double* u, double* v);
+QUILMORA_EXPORT void U_surspu(NurbsSurface* surface, NurbsControlPoint** rows, double* u,
+                              double* v);
 QUILMORA_EXPORT void U_defknt(NurbsPolygon* knots, int m);
 QUILMORA_EXPORT void U_defcur(NurbsCurve* curve, int n, short p, int m);
 QUILMORA_EXPORT void U_defcfn(NurbsCurve* curve, int n, short p, int m);
-QUILMORA_EXPORT void U_defsur(NurbsSurface* surface, int nu, int nv, short pu, short pv, int mu, int mv);
+QUILMORA_EXPORT void U_defsur(NurbsSurface* surface, int nu, int nv, short pu, short pv, int mu,
+                              int mv);
 
 /* Giving a record new storage. */
 QUILMORA_EXPORT NurbsStatus U_getcur(NurbsCurve* curve, int n, short p, int m, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsStatus U_getcfn(NurbsCurve* function, int n, short p, int m, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsStatus U_getsur(NurbsSurface* surface, int nu, int nv, short pu, short pv, int mu, int mv, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_getcfn(NurbsCurve* function, int n, short p, int m,
+                                     NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_getsur(NurbsSurface* surface, int nu, int nv, short pu, short pv,
+                                     int mu, int mv, NurbsWorkspace* ws);
 
 /* Preparing a result: an undefined record gets storage, a defined one must be large enough. */
-QUILMORA_EXPORT NurbsStatus U_curchk(NurbsCurve* curve, int n, short p, int m, const char* name, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsStatus U_cfnchk(NurbsCurve* function, int n, short p, int m, const char* name, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsStatus U_surchk(NurbsSurface* surface, int nu, int nv, short pu, short pv, int mu, int mv, const char* name, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_curchk(NurbsCurve* curve, int n, short p, int m, const char* name,
+                                     NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_cfnchk(NurbsCurve* function, int n, short p, int m, const char* name,
+                                     NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_surchk(NurbsSurface* surface, int nu, int nv, short pu, short pv,
+                                     int mu, int mv, const char* name, NurbsWorkspace* ws);
 
 /* Copying into a result record. */
 QUILMORA_EXPORT NurbsStatus U_curcop(const NurbsCurve* from, NurbsCurve* to, NurbsWorkspace* ws);
-QUILMORA_EXPORT NurbsStatus U_surcop(const NurbsSurface* from, NurbsSurface* to, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_surcop(const NurbsSurface* from, NurbsSurface* to,
+                                     NurbsWorkspace* ws);
 
 /* Moving the arrays into blocks of exactly their present size. */
 QUILMORA_EXPORT NurbsStatus U_curcmp(NurbsCurve* curve, NurbsWorkspace* ws);
@@ -198,14 +229,17 @@ QUILMORA_EXPORT short U_arecwe(const NurbsCurve* curve);
 QUILMORA_EXPORT short U_areswe(const NurbsSurface* surface);
 
 /* The extremes of the stored weights, and of the control points' distances from the origin. */
-QUILMORA_EXPORT void N_curmwp(const NurbsCurve* curve, double* wMin, double* wMax, double* dMin, double* dMax);
-QUILMORA_EXPORT void N_surmwp(const NurbsSurface* surface, double* wMin, double* wMax, double* dMin, double* dMax);
+QUILMORA_EXPORT void N_curmwp(const NurbsCurve* curve, double* wMin, double* wMax, double* dMin,
+                              double* dMax);
+QUILMORA_EXPORT void N_surmwp(const NurbsSurface* surface, double* wMin, double* wMax, double* dMin,
+                              double* dMax);
 
 /* The control point farthest from the origin. */
 QUILMORA_EXPORT void N_curmpv(const NurbsCurve* curve, NurbsPoint* point, double* distance);
 
 /* The Euclidean control points first..last as a polyline. */
-QUILMORA_EXPORT NurbsStatus U_mapcpl(const NurbsCurve* curve, int first, int last, NurbsPolyline* polyline, NurbsWorkspace* ws);
+QUILMORA_EXPORT NurbsStatus U_mapcpl(const NurbsCurve* curve, int first, int last,
+                                     NurbsPolyline* polyline, NurbsWorkspace* ws);
 
 /* To three dimensions and to two; to rational (nrr) and to non-rational (euc). */
 QUILMORA_EXPORT void U_cur2t3(NurbsCurve* curve);
@@ -237,4 +271,5 @@ QUILMORA_EXPORT void N_kntsca(NurbsPolygon* knots, short p, NurbsInterval range)
 QUILMORA_EXPORT void U_curkts(NurbsCurve* curve, double first, double last);
 QUILMORA_EXPORT void N_curkts(NurbsCurve* curve, double first, double last);
 QUILMORA_EXPORT void U_surkts(NurbsSurface* surface, NurbsRectangle range, short directions);
-QUILMORA_EXPORT void N_surkts(NurbsSurface* surface, double uFirst, double uLast, double vFirst, double vLast);
+QUILMORA_EXPORT void N_surkts(NurbsSurface* surface, double uFirst, double uLast, double vFirst,
+                              double vLast);

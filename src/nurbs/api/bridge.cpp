@@ -104,8 +104,10 @@ Surface ToShape(const NurbsSurface* surface) {
           ToHPoints(surface), U_issurr(surface) == 1};
 }
 
-void Store(const Curve& curve, bool flat, NurbsCurve* result, const char* name, NurbsWorkspace* ws) {
-  Check(U_curchk(result, curve.PointCount() - 1, curve.Degree(), curve.Knots().Size() - 1, name, ws));
+void Store(const Curve& curve, bool flat, NurbsCurve* result, const char* name,
+           NurbsWorkspace* ws) {
+  Check(
+      U_curchk(result, curve.PointCount() - 1, curve.Degree(), curve.Knots().Size() - 1, name, ws));
   WritePoints(curve.Points(), curve.IsRational(), flat, result->polygon->points);
   Write(curve.Knots().Values(), result->knots);
 }

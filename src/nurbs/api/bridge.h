@@ -102,7 +102,8 @@ struct MarkedPoints {
   std::vector<HPoint> points;
   bool rational = false, flat = false;
 };
-MarkedPoints ReadPoints(const void* array, int highest, short pointKind, const char* name = nullptr);
+MarkedPoints ReadPoints(const void* array, int highest, short pointKind,
+                        const char* name = nullptr);
 MarkedPoints ReadGrid(const void* const* rows, int nu, int nv, short pointKind);
 
 // Checks only what keeps indices in range, so that it costs nothing.

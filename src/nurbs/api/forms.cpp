@@ -24,16 +24,25 @@ template <class Record>
 short IsCollapsed(const Record* record) {
   Vec3 sum;
   double count = 0;
-  ForEachPoint(record, [&](const NurbsControlPoint& point) { sum += Image(point); ++count; });
-  const auto distance = [&](const NurbsControlPoint& point) { return Distance(Image(point), sum / count); };
+  ForEachPoint(record, [&](const NurbsControlPoint& point) {
+    sum += Image(point);
+    ++count;
+  });
+  const auto distance = [&](const NurbsControlPoint& point) {
+    return Distance(Image(point), sum / count);
+  };
   return RangeOf(record, distance).high <= kPointTolerance;
 }
 
 template <class Record>
 void Extremes(const Record* record, double* wMin, double* wMax, double* dMin, double* dMax) {
   const Interval weights = RangeOf(record, StoredWeight);
-  const Interval distances = RangeOf(record, [](const NurbsControlPoint& point) { return Length(Image(point)); });
-  *wMin = weights.low; *wMax = weights.high; *dMin = distances.low; *dMax = distances.high;
+  const Interval distances =
+      RangeOf(record, [](const NurbsControlPoint& point) { return Length(Image(point)); });
+  *wMin = weights.low;
+  *wMax = weights.high;
+  *dMin = distances.low;
+  *dMax = distances.high;
 }
 
 void GiveUnitWeight(NurbsControlPoint& point) { point.w = 1; }
@@ -41,10 +50,15 @@ void DropWeight(NurbsControlPoint& point) { A_euccpt(point, &point); }
 
 }  // namespace
 
-short U_iscurn(const NurbsCurve* curve) { return curve->polygon == nullptr || curve->degree == -1 || curve->knots == nullptr; }
+short U_iscurn(const NurbsCurve* curve) {
+  return curve->polygon == nullptr || curve->degree == -1 || curve->knots == nullptr;
+}
 NURBS_ALIAS(U_iscfnn, U_iscurn);
 
-short U_issurn(const NurbsSurface* surface) { return surface->net == nullptr || surface->degreeU == -1 || surface->degreeV == -1 || surface->knotsU == nullptr || surface->knotsV == nullptr; }
+short U_issurn(const NurbsSurface* surface) {
+  return surface->net == nullptr || surface->degreeU == -1 || surface->degreeV == -1 ||
+         surface->knotsU == nullptr || surface->knotsV == nullptr;
+}
 
 short U_iscurr(const NurbsCurve* curve) { return IsRational(curve->polygon->points[0]); }
 
@@ -52,7 +66,10 @@ short U_issurr(const NurbsSurface* surface) { return IsRational(surface->net->ro
 
 short U_iscur3(const NurbsCurve* curve) { return !IsFlat(curve); }
 
-short U_iscurc(const NurbsCurve* curve) { return Distance(Image(ControlPoints(curve).front()), Image(ControlPoints(curve).back())) < kPointTolerance; }
+short U_iscurc(const NurbsCurve* curve) {
+  return Distance(Image(ControlPoints(curve).front()), Image(ControlPoints(curve).back())) <
+         kPointTolerance;
+}
 
 short U_issurc(const NurbsSurface* surface, short direction) {
   const auto& [nu, nv, rows] = *surface->net;
@@ -69,7 +86,10 @@ short U_iscup4(const NurbsCurve* curve) { return IsCollapsed(curve); }
 
 short U_issurp(const NurbsSurface* surface) { return IsCollapsed(surface); }
 
-short U_iscuz0(const NurbsCurve* curve) { return std::ranges::all_of(ControlPoints(curve), [](const NurbsControlPoint& p) { return ToHPoint(p).z == 0; }); }
+short U_iscuz0(const NurbsCurve* curve) {
+  return std::ranges::all_of(ControlPoints(curve),
+                             [](const NurbsControlPoint& p) { return ToHPoint(p).z == 0; });
+}
 
 short U_arecpe(NurbsControlPoint a, NurbsControlPoint b) {
   double distance;
@@ -77,30 +97,47 @@ short U_arecpe(NurbsControlPoint a, NurbsControlPoint b) {
   return distance < kPointTolerance;
 }
 
-short U_arecwe(const NurbsCurve* curve) { return RangeOf(curve, StoredWeight).Length() < kWeightTolerance; }
+short U_arecwe(const NurbsCurve* curve) {
+  return RangeOf(curve, StoredWeight).Length() < kWeightTolerance;
+}
 
-short U_areswe(const NurbsSurface* surface) { return RangeOf(surface, StoredWeight).Length() < kWeightTolerance; }
+short U_areswe(const NurbsSurface* surface) {
+  return RangeOf(surface, StoredWeight).Length() < kWeightTolerance;
+}
 
-void N_curmwp(const NurbsCurve* curve, double* wMin, double* wMax, double* dMin, double* dMax) { Extremes(curve, wMin, wMax, dMin, dMax); }
+void N_curmwp(const NurbsCurve* curve, double* wMin, double* wMax, double* dMin, double* dMax) {
+  Extremes(curve, wMin, wMax, dMin, dMax);
+}
 
-void N_surmwp(const NurbsSurface* surface, double* wMin, double* wMax, double* dMin, double* dMax) { Extremes(surface, wMin, wMax, dMin, dMax); }
+void N_surmwp(const NurbsSurface* surface, double* wMin, double* wMax, double* dMin, double* dMax) {
+  Extremes(surface, wMin, wMax, dMin, dMax);
+}
 
 void N_curmpv(const NurbsCurve* curve, NurbsPoint* point, double* distance) {
-  A_euclid(std::ranges::max(ControlPoints(curve), {}, [](const NurbsControlPoint& p) { return Length(Image(p)); }), point);
+  A_euclid(std::ranges::max(ControlPoints(curve), {},
+                            [](const NurbsControlPoint& p) { return Length(Image(p)); }),
+           point);
   *distance = Length(ToVec(*point));
 }
 
-NurbsStatus U_mapcpl(const NurbsCurve* curve, int first, int last, NurbsPolyline* polyline, NurbsWorkspace* ws) {
+NurbsStatus U_mapcpl(const NurbsCurve* curve, int first, int last, NurbsPolyline* polyline,
+                     NurbsWorkspace* ws) {
   return Guarded("U_MAPCPL", [&] {
-    Require(first >= 0 && first <= last && last <= curve->polygon->n, ErrorCode::kIndex, "no such control points");
+    Require(first >= 0 && first <= last && last <= curve->polygon->n, ErrorCode::kIndex,
+            "no such control points");
     G_makppl(polyline, last - first, Need(S_getp1d(last - first, ws)));
-    for (int i = first; i <= last; ++i) A_euclid(curve->polygon->points[i], &polyline->vertices[i - first]);
+    for (int i = first; i <= last; ++i)
+      A_euclid(curve->polygon->points[i], &polyline->vertices[i - first]);
   });
 }
 
-void U_cur2t3(NurbsCurve* curve) { ForEachPoint(curve, [](NurbsControlPoint& point) { point.z = 0; }); }
+void U_cur2t3(NurbsCurve* curve) {
+  ForEachPoint(curve, [](NurbsControlPoint& point) { point.z = 0; });
+}
 
-void U_cur3t2(NurbsCurve* curve) { ForEachPoint(curve, [](NurbsControlPoint& point) { point.z = NURBS_NO_Z; }); }
+void U_cur3t2(NurbsCurve* curve) {
+  ForEachPoint(curve, [](NurbsControlPoint& point) { point.z = NURBS_NO_Z; });
+}
 
 void U_curnrr(NurbsCurve* curve) { ForEachPoint(curve, GiveUnitWeight); }
 
@@ -147,26 +184,38 @@ void N_curtrl(NurbsCurve* curve, double dx, double dy, double dz) {
   ForEachPoint(curve, [&](NurbsControlPoint& point) { A_trlcpt(point, dx, dy, dz, &point); });
 }
 
-void N_surtrl(NurbsSurface* surface, double dx, double dy, double dz) { ForEachPoint(surface, [&](NurbsControlPoint& point) { A_trlcpt(point, dx, dy, dz, &point); }); }
+void N_surtrl(NurbsSurface* surface, double dx, double dy, double dz) {
+  ForEachPoint(surface, [&](NurbsControlPoint& point) { A_trlcpt(point, dx, dy, dz, &point); });
+}
 
-void N_sympk4(double factor, NurbsCurve* curve) { ForEachPoint(curve, [&](NurbsControlPoint& point) { A_scacpt(factor, point, &point); }); }
+void N_sympk4(double factor, NurbsCurve* curve) {
+  ForEachPoint(curve, [&](NurbsControlPoint& point) { A_scacpt(factor, point, &point); });
+}
 
 void N_kntsca(NurbsPolygon* knots, short p, NurbsInterval range) {
   const std::span<double> values = Values(knots);
   const double first = values.front(), last = values.back();
   if (first == range.start && last == range.end) return;
   for (int i = 0; i <= knots->n; ++i) {
-    const double fraction = i <= p ? 0 : i >= knots->n - p ? 1 : (values[i] - first) / (last - first);
+    const double fraction = i <= p              ? 0
+                            : i >= knots->n - p ? 1
+                                                : (values[i] - first) / (last - first);
     values[i] = std::lerp(range.start, range.end, fraction);
   }
 }
 
-void U_curkts(NurbsCurve* curve, double first, double last) { N_kntsca(curve->knots, curve->degree, {first, last}); }
+void U_curkts(NurbsCurve* curve, double first, double last) {
+  N_kntsca(curve->knots, curve->degree, {first, last});
+}
 NURBS_ALIAS(N_curkts, U_curkts);
 
 void U_surkts(NurbsSurface* surface, NurbsRectangle range, short directions) {
-  if (directions == NURBS_U || directions == NURBS_UV) N_kntsca(surface->knotsU, surface->degreeU, {range.uStart, range.uEnd});
-  if (directions == NURBS_V || directions == NURBS_UV) N_kntsca(surface->knotsV, surface->degreeV, {range.vStart, range.vEnd});
+  if (directions == NURBS_U || directions == NURBS_UV)
+    N_kntsca(surface->knotsU, surface->degreeU, {range.uStart, range.uEnd});
+  if (directions == NURBS_V || directions == NURBS_UV)
+    N_kntsca(surface->knotsV, surface->degreeV, {range.vStart, range.vEnd});
 }
 
-void N_surkts(NurbsSurface* surface, double uFirst, double uLast, double vFirst, double vLast) { U_surkts(surface, {uFirst, uLast, vFirst, vLast}, NURBS_UV); }
+void N_surkts(NurbsSurface* surface, double uFirst, double uLast, double vFirst, double vLast) {
+  U_surkts(surface, {uFirst, uLast, vFirst, vLast}, NURBS_UV);
+}

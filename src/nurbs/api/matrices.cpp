@@ -9,7 +9,8 @@ namespace {
 
 void CheckSquare(const NurbsMatrix* matrix, bool mayBeBanded, const char* name) {
   Require(matrix->r == matrix->c, ErrorCode::kIndex, "the matrix is not square", name);
-  Require(matrix->kind == NURBS_FULL || (mayBeBanded && matrix->kind == NURBS_BANDED), ErrorCode::kData, "wrong kind of matrix", name);
+  Require(matrix->kind == NURBS_FULL || (mayBeBanded && matrix->kind == NURBS_BANDED),
+          ErrorCode::kData, "wrong kind of matrix", name);
 }
 
 // A result may be one of the operands, so it is formed apart first.
@@ -33,17 +34,31 @@ void quilmora::nurbs::api::Substitute(const NurbsMatrix* lu, std::span<HPoint> s
 
 void M_inirma(NurbsMatrix* matrix) { *matrix = {-1, -1, nullptr, NURBS_FULL, 0}; }
 
-void M_makrma(NurbsMatrix* matrix, int r, int c, double** rows, int kind, int width) { *matrix = {r, c, rows, kind, width}; }
+void M_makrma(NurbsMatrix* matrix, int r, int c, double** rows, int kind, int width) {
+  *matrix = {r, c, rows, kind, width};
+}
 
-void M_rmadef(NurbsMatrix* matrix, int r, int c, int kind, int width) { *matrix = {r, c, matrix->rows, kind, width}; }
+void M_rmadef(NurbsMatrix* matrix, int r, int c, int kind, int width) {
+  *matrix = {r, c, matrix->rows, kind, width};
+}
 
-void M_rmaind(const NurbsMatrix* matrix, int* r, int* c) { *r = matrix->r; *c = matrix->c; }
+void M_rmaind(const NurbsMatrix* matrix, int* r, int* c) {
+  *r = matrix->r;
+  *c = matrix->c;
+}
 
 void M_rmarmp(const NurbsMatrix* matrix, double*** rows) { *rows = matrix->rows; }
 
-void M_rmabre(const NurbsMatrix* matrix, int* r, int* c, double*** rows, int* kind, int* width) { M_rmaind(matrix, r, c); *rows = matrix->rows; *kind = matrix->kind; *width = matrix->width; }
+void M_rmabre(const NurbsMatrix* matrix, int* r, int* c, double*** rows, int* kind, int* width) {
+  M_rmaind(matrix, r, c);
+  *rows = matrix->rows;
+  *kind = matrix->kind;
+  *width = matrix->width;
+}
 
-short M_isrman(const NurbsMatrix* matrix) { return matrix->r < 0 || matrix->c < 0 || matrix->rows == nullptr || matrix->width <= 0; }
+short M_isrman(const NurbsMatrix* matrix) {
+  return matrix->r < 0 || matrix->c < 0 || matrix->rows == nullptr || matrix->width <= 0;
+}
 
 NurbsStatus M_getrma(NurbsMatrix* matrix, int r, int c, int kind, int width, NurbsWorkspace* ws) {
   double** rows = S_getr2d(r, kind == NURBS_BANDED ? std::max(1, width - 1) : c, ws);
@@ -52,7 +67,8 @@ NurbsStatus M_getrma(NurbsMatrix* matrix, int r, int c, int kind, int width, Nur
   return 0;
 }
 
-NurbsStatus M_rmachk(NurbsMatrix* matrix, int r, int c, int kind, int width, const char* name, NurbsWorkspace* ws) {
+NurbsStatus M_rmachk(NurbsMatrix* matrix, int r, int c, int kind, int width, const char* name,
+                     NurbsWorkspace* ws) {
   if (M_isrman(matrix)) return M_getrma(matrix, r, c, kind, width, ws);
   // A band's rows are as long as its width, whatever the number of columns.
   const int room = matrix->kind == NURBS_BANDED ? matrix->width : matrix->c + 1;
@@ -74,7 +90,8 @@ NurbsStatus M_ludcmp(NurbsMatrix* matrix) {
   });
 }
 
-NurbsStatus M_forbac(const NurbsMatrix* lu, const void* sides, short pointKind, NurbsControlPoint* solution, NurbsWorkspace*) {
+NurbsStatus M_forbac(const NurbsMatrix* lu, const void* sides, short pointKind,
+                     NurbsControlPoint* solution, NurbsWorkspace*) {
   return Guarded("M_FORBAC", [&] {
     CheckSquare(lu, true, nullptr);
     MarkedPoints points = ReadPoints(sides, lu->r, pointKind);
@@ -102,36 +119,46 @@ NurbsStatus M_lsslsy(const NurbsMatrix* a, const double* b, double* x) {
   return Guarded("M_LSSLSY", [&] {
     Require(a->c < a->r, ErrorCode::kIndex, "too few equations");
     const MatrixView view(a);
-    const Matrix full = Tabulate(view.Rows(), view.Columns(), [&](int i, int j) { return view.ValueOrZero(i, j); });
+    const Matrix full =
+        Tabulate(view.Rows(), view.Columns(), [&](int i, int j) { return view.ValueOrZero(i, j); });
     std::ranges::copy(LeastSquares(full, UpTo(b, a->r)), x);
   });
 }
 
-NurbsStatus M_rmamul(const NurbsMatrix* a, const NurbsMatrix* b, NurbsMatrix* product, NurbsWorkspace* ws) {
+NurbsStatus M_rmamul(const NurbsMatrix* a, const NurbsMatrix* b, NurbsMatrix* product,
+                     NurbsWorkspace* ws) {
   return Guarded("M_RMAMUL", [&] {
     Require(a->c == b->r, ErrorCode::kIndex, "the shapes do not fit");
-    Require(a->kind != NURBS_BANDED && b->kind != NURBS_BANDED, ErrorCode::kData, "wrong kind of matrix");
+    Require(a->kind != NURBS_BANDED && b->kind != NURBS_BANDED, ErrorCode::kData,
+            "wrong kind of matrix");
     const MatrixView left(a), right(b);
     const Matrix table = Tabulate(left.Rows(), right.Columns(), [&](int i, int j) {
       double sum = 0;
-      for (int k = left.First(i); k <= left.Last(i); ++k) sum += left(i, k) * right.ValueOrZero(k, j);
+      for (int k = left.First(i); k <= left.Last(i); ++k)
+        sum += left(i, k) * right.ValueOrZero(k, j);
       return sum;
     });
-    Check(M_rmachk(product, a->r, b->c, a->kind == b->kind ? a->kind : NURBS_FULL, std::max(1, a->r), "M_RMAMUL", ws));
+    Check(M_rmachk(product, a->r, b->c, a->kind == b->kind ? a->kind : NURBS_FULL,
+                   std::max(1, a->r), "M_RMAMUL", ws));
     MatrixView(product).Fill(table);
   });
 }
 
-NurbsStatus M_rmatrp(const NurbsMatrix* a, NurbsMatrix* transpose, NurbsWorkspace*, NurbsWorkspace* ws) {
+NurbsStatus M_rmatrp(const NurbsMatrix* a, NurbsMatrix* transpose, NurbsWorkspace*,
+                     NurbsWorkspace* ws) {
   return Guarded("M_RMATRP", [&] {
     const MatrixView from(a);
-    const int kind = a->kind == NURBS_LOWER ? NURBS_UPPER : a->kind == NURBS_UPPER ? NURBS_LOWER : a->kind;
-    Check(transpose == a ? M_getrma(transpose, a->c, a->r, kind, a->width, ws) : M_rmachk(transpose, a->c, a->r, kind, a->width, "M_RMATRP", ws));
+    const int kind = a->kind == NURBS_LOWER   ? NURBS_UPPER
+                     : a->kind == NURBS_UPPER ? NURBS_LOWER
+                                              : a->kind;
+    Check(transpose == a ? M_getrma(transpose, a->c, a->r, kind, a->width, ws)
+                         : M_rmachk(transpose, a->c, a->r, kind, a->width, "M_RMATRP", ws));
     MatrixView(transpose).Fill([&](int i, int j) { return from(j, i); });
   });
 }
 
-NurbsStatus M_rmacpt(const NurbsMatrix* matrix, const NurbsControlPoint* points, NurbsControlPoint* out) {
+NurbsStatus M_rmacpt(const NurbsMatrix* matrix, const NurbsControlPoint* points,
+                     NurbsControlPoint* out) {
   const MatrixView view(matrix);
   for (int i = 0; i < view.Rows(); ++i) {
     out[i] = {};
@@ -147,7 +174,8 @@ void M_polder(const double* coefficients, int n, double x, int k, double* out) {
   }
 }
 
-NurbsStatus M_polnew(const double* coefficients, int n, double x, double low, double high, double tolerance, double* root) {
+NurbsStatus M_polnew(const double* coefficients, int n, double x, double low, double high,
+                     double tolerance, double* root) {
   for (int step = 0; step < kIterationLimit; ++step) {
     double at[2];
     M_polder(coefficients, n, x, 1, at);
@@ -163,6 +191,8 @@ NurbsStatus M_polnew(const double* coefficients, int n, double x, double low, do
 
 void M_pastri(int** rows, int n) {
   for (int i = 0; i <= n; ++i) {
-    for (int j = 0; j <= i; ++j) rows[i][j] = static_cast<int>(std::min<double>(Binomial(i, j), std::numeric_limits<int>::max()));
+    for (int j = 0; j <= i; ++j)
+      rows[i][j] =
+          static_cast<int>(std::min<double>(Binomial(i, j), std::numeric_limits<int>::max()));
   }
 }

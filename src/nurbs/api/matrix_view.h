@@ -19,7 +19,9 @@ class MatrixView {
   double& operator()(int i, int j) const {
     return m_.rows[i][m_.kind == NURBS_BANDED ? j - i + Reach() : j];
   }
-  double ValueOrZero(int i, int j) const { return j >= First(i) && j <= Last(i) ? (*this)(i, j) : 0; }
+  double ValueOrZero(int i, int j) const {
+    return j >= First(i) && j <= Last(i) ? (*this)(i, j) : 0;
+  }
 
   // Sets each meaningful entry to entry(i, j).
   template <class Entry>

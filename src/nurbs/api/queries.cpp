@@ -12,13 +12,17 @@ using namespace quilmora::nurbs::api;
 
 namespace {
 
-double Mean(std::span<const double> values) { return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size()); }
+double Mean(std::span<const double> values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
 
-void WriteIntervals(std::span<const Interval> intervals, double*** rows, int* last, NurbsWorkspace* ws) {
+void WriteIntervals(std::span<const Interval> intervals, double*** rows, int* last,
+                    NurbsWorkspace* ws) {
   *last = static_cast<int>(intervals.size()) - 1;
   if (intervals.empty()) return;
   *rows = Need(S_getr2d(*last, 1, ws));
-  for (int i = 0; i <= *last; ++i) std::ranges::copy(std::array{intervals[i].low, intervals[i].high}, (*rows)[i]);
+  for (int i = 0; i <= *last; ++i)
+    std::ranges::copy(std::array{intervals[i].low, intervals[i].high}, (*rows)[i]);
 }
 
 template <class Parameter>
@@ -28,7 +32,8 @@ void RequireConverged(const Projection<Parameter>& projection, const char* name)
 
 }  // namespace
 
-NurbsStatus N_curtyp(const NurbsCurve* curve, double tolerance, NurbsPoint* a, NurbsPoint* b, NurbsPoint* x, NurbsPoint* y, double* radius, double* degrees, short* type) {
+NurbsStatus N_curtyp(const NurbsCurve* curve, double tolerance, NurbsPoint* a, NurbsPoint* b,
+                     NurbsPoint* x, NurbsPoint* y, double* radius, double* degrees, short* type) {
   *type = NURBS_OTHER_CURVE;
   return Guarded("N_CURTYP", [&] {
     const Curve shape = ToShape(curve);
@@ -38,14 +43,19 @@ NurbsStatus N_curtyp(const NurbsCurve* curve, double tolerance, NurbsPoint* a, N
       *b = ToRecord(shape.EndPoint() - shape.StartPoint());
     } else if (const std::optional<Arc> arc = AsArc(shape, tolerance)) {
       *type = NURBS_ARC;
-      *a = ToRecord(arc->centre); *b = ToRecord(arc->normal); *x = ToRecord(arc->x); *y = ToRecord(arc->y);
+      *a = ToRecord(arc->centre);
+      *b = ToRecord(arc->normal);
+      *x = ToRecord(arc->x);
+      *y = ToRecord(arc->y);
       *radius = arc->radius;
       *degrees = arc->sweep / kPi * 180;
     }
   });
 }
 
-NurbsStatus N_curcrv(const NurbsCurve* curve, double x, short spanRule, double* curvature, NurbsPoint* point, NurbsPoint* tangent, short mode, NurbsPoint* centre, NurbsPoint* binormal) {
+NurbsStatus N_curcrv(const NurbsCurve* curve, double x, short spanRule, double* curvature,
+                     NurbsPoint* point, NurbsPoint* tangent, short mode, NurbsPoint* centre,
+                     NurbsPoint* binormal) {
   return Guarded("N_CURCRV", [&] {
     NurbsPoint derivatives[2], normal;
     Check(N_curder(curve, x, spanRule, 1, derivatives));
@@ -59,11 +69,14 @@ NurbsStatus N_curcrv(const NurbsCurve* curve, double x, short spanRule, double* 
   });
 }
 
-NurbsStatus N_curfre(const NurbsCurve* curve, double x, short spanRule, NurbsPoint* point, NurbsPoint* tangent, NurbsPoint* normal, NurbsPoint* binormal) {
+NurbsStatus N_curfre(const NurbsCurve* curve, double x, short spanRule, NurbsPoint* point,
+                     NurbsPoint* tangent, NurbsPoint* normal, NurbsPoint* binormal) {
   return Guarded("N_CURFRE", [&] {
     Check(N_curder(curve, x, spanRule, 0, point));
     const FrenetFrame frame = FrenetFrameAt(ToShape(curve), x, ToSide(spanRule));
-    *tangent = ToRecord(frame.tangent); *normal = ToRecord(frame.normal); *binormal = ToRecord(frame.binormal);
+    *tangent = ToRecord(frame.tangent);
+    *normal = ToRecord(frame.normal);
+    *binormal = ToRecord(frame.binormal);
   });
 }
 
@@ -75,9 +88,12 @@ NurbsStatus N_curbox(const NurbsCurve* curve, NurbsBox* box) {
   return 0;
 }
 
-NurbsStatus N_curext(const NurbsCurve* curve, double* extent) { return Guarded("N_CUREXT", [&] { *extent = ToShape(curve).Box().Diagonal(); }); }
+NurbsStatus N_curext(const NurbsCurve* curve, double* extent) {
+  return Guarded("N_CUREXT", [&] { *extent = ToShape(curve).Box().Diagonal(); });
+}
 
-NurbsStatus N_gprcle(const NurbsCurve* curve, double t0, double t1, double, short toleranceKind, double* length) {
+NurbsStatus N_gprcle(const NurbsCurve* curve, double t0, double t1, double, short toleranceKind,
+                     double* length) {
   return Guarded("N_GPRCLE", [&] {
     *length = 0;
     if (std::abs(t1 - t0) < kParameterTolerance) return;
@@ -89,40 +105,51 @@ NurbsStatus N_gprcle(const NurbsCurve* curve, double t0, double t1, double, shor
   });
 }
 
-NurbsStatus N_curesp(const NurbsCurve* curve, double a, double b, int n, double relativeTolerance, NurbsPoint* points, double* parameters) {
+NurbsStatus N_curesp(const NurbsCurve* curve, double a, double b, int n, double relativeTolerance,
+                     NurbsPoint* points, double* parameters) {
   return Guarded("N_CURESP", [&] {
     const Curve shape = ToShape(curve);
     for (const double t : {a, b}) Check(E_parval(curve->knots, t, "N_CURESP"));
     const std::vector<double> ts = EqualChordParameters(shape, {a, b}, n, relativeTolerance);
     if (parameters != nullptr) std::ranges::copy(ts, parameters);
-    if (points != nullptr) std::ranges::transform(ts, points, [&](double t) { return ToRecord(shape.Evaluate(t)); });
+    if (points != nullptr)
+      std::ranges::transform(ts, points, [&](double t) { return ToRecord(shape.Evaluate(t)); });
   });
 }
 
-NurbsStatus N_curbsd(const NurbsCurve* curve, double* bound) { return Guarded("N_CURBSD", [&] { *bound = LargestSecondDerivative(ToShape(curve)); }); }
+NurbsStatus N_curbsd(const NurbsCurve* curve, double* bound) {
+  return Guarded("N_CURBSD", [&] { *bound = LargestSecondDerivative(ToShape(curve)); });
+}
 
 NurbsStatus N_surbsd(const NurbsSurface* surface, double* uu, double* uv, double* vv) {
   return Guarded("N_SURBSD", [&] {
     const SecondDerivatives largest = LargestSecondDerivatives(ToShape(surface));
-    *uu = largest.uu; *uv = largest.uv; *vv = largest.vv;
+    *uu = largest.uu;
+    *uv = largest.uv;
+    *vv = largest.vv;
   });
 }
 
 NurbsStatus N_gprsme(const NurbsSurface* surface, double* product, double* meanU, double* meanV) {
   return Guarded("N_GPRSME", [&] {
     const Surface shape = ToShape(surface);
-    const std::vector<double> u = PolygonLengths(shape, Direction::kU), v = PolygonLengths(shape, Direction::kV);
+    const std::vector<double> u = PolygonLengths(shape, Direction::kU),
+                              v = PolygonLengths(shape, Direction::kV);
     *product = std::ranges::max(u) * std::ranges::max(v);
     *meanU = Mean(u);
     *meanV = Mean(v);
   });
 }
 
-NurbsStatus N_curgds(const NurbsCurve* curve, double tolerance, double*** rows, int* last, NurbsWorkspace* ws) {
-  return Guarded("N_CURGDS", [&] { WriteIntervals(DegenerateIntervals(ToShape(curve), tolerance), rows, last, ws); });
+NurbsStatus N_curgds(const NurbsCurve* curve, double tolerance, double*** rows, int* last,
+                     NurbsWorkspace* ws) {
+  return Guarded("N_CURGDS", [&] {
+    WriteIntervals(DegenerateIntervals(ToShape(curve), tolerance), rows, last, ws);
+  });
 }
 
-NurbsStatus N_surgdp(const NurbsSurface* surface, double tolerance, short directions, double*** rowsU, int* lastU, double*** rowsV, int* lastV, NurbsWorkspace* ws) {
+NurbsStatus N_surgdp(const NurbsSurface* surface, double tolerance, short directions,
+                     double*** rowsU, int* lastU, double*** rowsV, int* lastV, NurbsWorkspace* ws) {
   *lastU = *lastV = -1;
   return Guarded("N_SURGDP", [&] {
     const Surface shape = ToShape(surface);
@@ -132,7 +159,8 @@ NurbsStatus N_surgdp(const NurbsSurface* surface, double tolerance, short direct
   });
 }
 
-NurbsStatus N_gprpin(const NurbsCurve* curve, NurbsPoint point, double start, double distance, double cosine, double* parameter, NurbsPoint* nearest) {
+NurbsStatus N_gprpin(const NurbsCurve* curve, NurbsPoint point, double start, double distance,
+                     double cosine, double* parameter, NurbsPoint* nearest) {
   return Guarded("N_GPRPIN", [&] {
     const Curve shape = ToShape(curve);
     Check(E_parval(curve->knots, start, "N_CURDER"));
@@ -143,9 +171,11 @@ NurbsStatus N_gprpin(const NurbsCurve* curve, NurbsPoint point, double start, do
   });
 }
 
-NurbsStatus N_gprsin(const NurbsSurface* surface, NurbsPoint point, double startU, double startV, double distance, double cosine, double* u, double* v, NurbsPoint* nearest) {
+NurbsStatus N_gprsin(const NurbsSurface* surface, NurbsPoint point, double startU, double startV,
+                     double distance, double cosine, double* u, double* v, NurbsPoint* nearest) {
   return Guarded("N_GPRSIN", [&] {
-    const Projection<Vec2> found = ProjectFrom(ToShape(surface), ToVec(point), {startU, startV}, {distance, cosine});
+    const Projection<Vec2> found =
+        ProjectFrom(ToShape(surface), ToVec(point), {startU, startV}, {distance, cosine});
     *u = found.parameter.x;
     *v = found.parameter.y;
     *nearest = ToRecord(found.point);
@@ -153,7 +183,9 @@ NurbsStatus N_gprsin(const NurbsSurface* surface, NurbsPoint point, double start
   });
 }
 
-NurbsStatus N_gprgcp(const NurbsCurve* curve, NurbsPoint point, double radius, double distance, double cosine, NurbsClosestPointCache*, double* parameter, NurbsPoint* nearest, short* found, NurbsWorkspace*) {
+NurbsStatus N_gprgcp(const NurbsCurve* curve, NurbsPoint point, double radius, double distance,
+                     double cosine, NurbsClosestPointCache*, double* parameter, NurbsPoint* nearest,
+                     short* found, NurbsWorkspace*) {
   *found = 0;
   return Guarded("N_GPRGCP", [&] {
     const Projection<double> best = ClosestPoint(ToShape(curve), ToVec(point), {distance, cosine});

@@ -11,10 +11,26 @@ using namespace quilmora::nurbs::api;
 namespace {
 
 enum List {
-  kShorts = 0, kInts = 2, kIntRows = 3, kReals = 5, kRealRows = 6, kRealPlanes = 7, kPoints = 9,
-  kPointRows = 10, kControlPoints = 12, kControlPointRows = 13, kCurves = 15, kCurveArrays = 16,
-  kSurfaces = 19, kSurfaceArrays = 20, kSurfaceRows = 21, kPolygons = 22, kNets = 23, kKnots = 24,
-  kKnotArrays = 25, kRealVectors = 26,
+  kShorts = 0,
+  kInts = 2,
+  kIntRows = 3,
+  kReals = 5,
+  kRealRows = 6,
+  kRealPlanes = 7,
+  kPoints = 9,
+  kPointRows = 10,
+  kControlPoints = 12,
+  kControlPointRows = 13,
+  kCurves = 15,
+  kCurveArrays = 16,
+  kSurfaces = 19,
+  kSurfaceArrays = 20,
+  kSurfaceRows = 21,
+  kPolygons = 22,
+  kNets = 23,
+  kKnots = 24,
+  kKnotArrays = 25,
+  kRealVectors = 26,
 };
 
 // The product of the element counts, for arrays given by their highest indices.
@@ -108,17 +124,29 @@ int* S_geti1d(int n, NurbsWorkspace* ws) { return Array<int>("S_GETI1D", ws, kIn
 
 double* S_getr1d(int n, NurbsWorkspace* ws) { return Array<double>("S_GETR1D", ws, kReals, n); }
 
-NurbsPoint* S_getp1d(int n, NurbsWorkspace* ws) { return Array<NurbsPoint>("S_GETP1D", ws, kPoints, n); }
+NurbsPoint* S_getp1d(int n, NurbsWorkspace* ws) {
+  return Array<NurbsPoint>("S_GETP1D", ws, kPoints, n);
+}
 
-NurbsControlPoint* S_getc1d(int n, NurbsWorkspace* ws) { return Array<NurbsControlPoint>("S_GETC1D", ws, kControlPoints, n); }
+NurbsControlPoint* S_getc1d(int n, NurbsWorkspace* ws) {
+  return Array<NurbsControlPoint>("S_GETC1D", ws, kControlPoints, n);
+}
 
-int** S_geti2d(int r, int c, NurbsWorkspace* ws) { return Table<int>("S_GETI2D", ws, kInts, kIntRows, r, c); }
+int** S_geti2d(int r, int c, NurbsWorkspace* ws) {
+  return Table<int>("S_GETI2D", ws, kInts, kIntRows, r, c);
+}
 
-double** S_getr2d(int r, int c, NurbsWorkspace* ws) { return Table<double>("S_GETR2D", ws, kReals, kRealRows, r, c); }
+double** S_getr2d(int r, int c, NurbsWorkspace* ws) {
+  return Table<double>("S_GETR2D", ws, kReals, kRealRows, r, c);
+}
 
-NurbsPoint** S_getp2d(int r, int c, NurbsWorkspace* ws) { return Table<NurbsPoint>("S_GETP2D", ws, kPoints, kPointRows, r, c); }
+NurbsPoint** S_getp2d(int r, int c, NurbsWorkspace* ws) {
+  return Table<NurbsPoint>("S_GETP2D", ws, kPoints, kPointRows, r, c);
+}
 
-NurbsControlPoint** S_getc2d(int r, int c, NurbsWorkspace* ws) { return Table<NurbsControlPoint>("S_GETC2D", ws, kControlPoints, kControlPointRows, r, c); }
+NurbsControlPoint** S_getc2d(int r, int c, NurbsWorkspace* ws) {
+  return Table<NurbsControlPoint>("S_GETC2D", ws, kControlPoints, kControlPointRows, r, c);
+}
 
 double*** S_getr3d(int a, int b, int c, NurbsWorkspace* ws) {
   return Allocated("S_GETR3D", [&] {
@@ -130,32 +158,57 @@ double*** S_getr3d(int a, int b, int c, NurbsWorkspace* ws) {
 
 NurbsCurve* S_getcus(NurbsWorkspace* ws) { return Array<NurbsCurve>("S_GETCUS", ws, kCurves); }
 
-NurbsCurve** S_getcua(int n, NurbsWorkspace* ws) { return Array<NurbsCurve*>("S_GETCUA", ws, kCurveArrays, n); }
+NurbsCurve** S_getcua(int n, NurbsWorkspace* ws) {
+  return Array<NurbsCurve*>("S_GETCUA", ws, kCurveArrays, n);
+}
 
-NurbsSurface* S_getsus(NurbsWorkspace* ws) { return Array<NurbsSurface>("S_GETSUS", ws, kSurfaces); }
+NurbsSurface* S_getsus(NurbsWorkspace* ws) {
+  return Array<NurbsSurface>("S_GETSUS", ws, kSurfaces);
+}
 
 NurbsNet* S_getnes(NurbsWorkspace* ws) { return Array<NurbsNet>("S_GETNES", ws, kNets); }
 
-NurbsPolygon* S_getpos(NurbsWorkspace* ws) { return Array<NurbsPolygon>("S_GETPOS", ws, kPolygons); }
+NurbsPolygon* S_getpos(NurbsWorkspace* ws) {
+  return Array<NurbsPolygon>("S_GETPOS", ws, kPolygons);
+}
 
 NurbsPolygon* S_getkns(NurbsWorkspace* ws) { return Array<NurbsPolygon>("S_GETKNS", ws, kKnots); }
 
-NurbsPolygon** S_getkpa(int n, NurbsWorkspace* ws) { return Array<NurbsPolygon*>("S_GETKPA", ws, kKnotArrays, n); }
+NurbsPolygon** S_getkpa(int n, NurbsWorkspace* ws) {
+  return Array<NurbsPolygon*>("S_GETKPA", ws, kKnotArrays, n);
+}
 
-NurbsPolygon* S_getcvl(NurbsWorkspace* ws) { return Array<NurbsPolygon>("S_GETCVL", ws, kRealVectors); }
+NurbsPolygon* S_getcvl(NurbsWorkspace* ws) {
+  return Array<NurbsPolygon>("S_GETCVL", ws, kRealVectors);
+}
 
-NurbsPolygon* S_getpol(int n, NurbsWorkspace* ws) { return Filled(S_getpos(ws), [&](NurbsPolygon* list) { U_makpl1(list, Need(S_getc1d(n, ws)), n); }); }
+NurbsPolygon* S_getpol(int n, NurbsWorkspace* ws) {
+  return Filled(S_getpos(ws),
+                [&](NurbsPolygon* list) { U_makpl1(list, Need(S_getc1d(n, ws)), n); });
+}
 
-NurbsPolygon* S_getknt(int m, NurbsWorkspace* ws) { return Filled(S_getkns(ws), [&](NurbsPolygon* list) { U_makknt(list, Need(S_getr1d(m, ws)), m); }); }
+NurbsPolygon* S_getknt(int m, NurbsWorkspace* ws) {
+  return Filled(S_getkns(ws),
+                [&](NurbsPolygon* list) { U_makknt(list, Need(S_getr1d(m, ws)), m); });
+}
 
-NurbsPolygon* S_getcvs(int n, NurbsWorkspace* ws) { return Filled(S_getcvl(ws), [&](NurbsPolygon* list) { U_makcvl(list, Need(S_getr1d(n, ws)), n); }); }
+NurbsPolygon* S_getcvs(int n, NurbsWorkspace* ws) {
+  return Filled(S_getcvl(ws),
+                [&](NurbsPolygon* list) { U_makcvl(list, Need(S_getr1d(n, ws)), n); });
+}
 
-NurbsNet* S_getnet(int nu, int nv, NurbsWorkspace* ws) { return Filled(S_getnes(ws), [&](NurbsNet* net) { *net = {nu, nv, Need(S_getc2d(nu, nv, ws))}; }); }
+NurbsNet* S_getnet(int nu, int nv, NurbsWorkspace* ws) {
+  return Filled(S_getnes(ws), [&](NurbsNet* net) { *net = {nu, nv, Need(S_getc2d(nu, nv, ws))}; });
+}
 
-NurbsCurve* S_getcur(int n, short p, int m, NurbsWorkspace* ws) { return Filled(S_getcus(ws), [&](NurbsCurve* curve) { Check(U_getcur(curve, n, p, m, ws)); }); }
+NurbsCurve* S_getcur(int n, short p, int m, NurbsWorkspace* ws) {
+  return Filled(S_getcus(ws), [&](NurbsCurve* curve) { Check(U_getcur(curve, n, p, m, ws)); });
+}
 
 NurbsSurface* S_getsur(int nu, int nv, short pu, short pv, int mu, int mv, NurbsWorkspace* ws) {
-  return Filled(S_getsus(ws), [&](NurbsSurface* surface) { Check(U_getsur(surface, nu, nv, pu, pv, mu, mv, ws)); });
+  return Filled(S_getsus(ws), [&](NurbsSurface* surface) {
+    Check(U_getsur(surface, nu, nv, pu, pv, mu, mv, ws));
+  });
 }
 
 NurbsCurve** S_getcu1(int n, short initialise, NurbsWorkspace* ws) {
@@ -167,25 +220,30 @@ NurbsCurve** S_getcu1(int n, short initialise, NurbsWorkspace* ws) {
 }
 
 NurbsCurve** S_getcu2(int n, short p, int m, int last, NurbsWorkspace* ws) {
-  return FilledWith(Array<NurbsCurve*>("S_GETCU2", ws, kCurveArrays, last), last, [&] { return S_getcur(n, p, m, ws); });
+  return FilledWith(Array<NurbsCurve*>("S_GETCU2", ws, kCurveArrays, last), last,
+                    [&] { return S_getcur(n, p, m, ws); });
 }
 
 NurbsPolygon** S_getkn2(int m, int last, NurbsWorkspace* ws) {
-  return FilledWith(Array<NurbsPolygon*>("S_GETKN2", ws, kKnotArrays, last), last, [&] { return S_getknt(m, ws); });
+  return FilledWith(Array<NurbsPolygon*>("S_GETKN2", ws, kKnotArrays, last), last,
+                    [&] { return S_getknt(m, ws); });
 }
 
-NurbsSurface*** S_getsu3(int nu, int nv, short pu, short pv, int mu, int mv, int r, int c, NurbsWorkspace* ws) {
-  return Filled(Table<NurbsSurface*>("S_GETSU3", ws, kSurfaceArrays, kSurfaceRows, r, c), [&](NurbsSurface*** rows) {
-    for (NurbsSurface** row : UpTo(rows, r)) {
-      Need(FilledWith(row, c, [&] { return S_getsur(nu, nv, pu, pv, mu, mv, ws); }));
-    }
-  });
+NurbsSurface*** S_getsu3(int nu, int nv, short pu, short pv, int mu, int mv, int r, int c,
+                         NurbsWorkspace* ws) {
+  return Filled(Table<NurbsSurface*>("S_GETSU3", ws, kSurfaceArrays, kSurfaceRows, r, c),
+                [&](NurbsSurface*** rows) {
+                  for (NurbsSurface** row : UpTo(rows, r)) {
+                    Need(FilledWith(row, c, [&] { return S_getsur(nu, nv, pu, pv, mu, mv, ws); }));
+                  }
+                });
 }
 
 NurbsStatus U_ralr2d(double*** table, int r0, int c0, int r1, int c1, NurbsWorkspace* ws) {
   double** resized = S_getr2d(r1, c1, ws);
   if (resized == nullptr) return 1;
-  for (int i = 0; i <= std::min(r0, r1); ++i) std::ranges::copy(UpTo((*table)[i], std::min(c0, c1)), resized[i]);
+  for (int i = 0; i <= std::min(r0, r1); ++i)
+    std::ranges::copy(UpTo((*table)[i], std::min(c0, c1)), resized[i]);
   U_kilr2d(*table, ws);
   *table = resized;
   return 0;
@@ -201,7 +259,9 @@ void U_kilr2d(double** rows, NurbsWorkspace* ws) { FreeTable(ws, kReals, kRealRo
 
 void U_kilp2d(NurbsPoint** rows, NurbsWorkspace* ws) { FreeTable(ws, kPoints, kPointRows, rows); }
 
-void U_kilc2d(NurbsControlPoint** rows, NurbsWorkspace* ws) { FreeTable(ws, kControlPoints, kControlPointRows, rows); }
+void U_kilc2d(NurbsControlPoint** rows, NurbsWorkspace* ws) {
+  FreeTable(ws, kControlPoints, kControlPointRows, rows);
+}
 
 void U_kilpol(NurbsPolygon* polygon, NurbsWorkspace* ws) { Free(ws, kPolygons, polygon); }
 

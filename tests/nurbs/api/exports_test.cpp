@@ -1,0 +1,222 @@
+// exports_test.cpp: what the exported layer adds: storage, markers, codes and its own small sums.
+#include "nurbs/api/matrix_view.h"
+#include "nurbs/measure.h"
+#include "records.h"
+
+extern "C" double QuarterCircleLengthFromC(double radius);
+
+namespace quilmora::nurbs::api {
+namespace {
+
+constexpr double kExact = 1e-10;
+
+std::array<double, 4> Stored(const NurbsControlPoint& p) { return {p.x, p.y, p.z, p.w}; }
+double Gap(const NurbsPoint& a, const Vec3& b) { return Distance(ToVec(a), b); }
+std::vector<double> Contents(const NurbsPolygon* list) {
+  return {Values(list).begin(), Values(list).end()};
+}
+
+TEST(ExportsFromC, MeasureAQuarterCircle) { EXPECT_NEAR(QuarterCircleLengthFromC(2), kPi, 1e-12); }
+
+TEST_F(Exports, WorkspacesOwnTheirBlocks) {
+  const int before = BlockCount();
+  LocalWorkspace other;
+  double** table = S_getr2d(1, 2, ws);
+  table[1][2] = 7;
+  U_kilr2d(table, &other);
+  ASSERT_EQ(U_ralr2d(&table, 1, 2, 3, 4, ws), 0);
+  EXPECT_EQ(table[1][2], 7);
+  U_kilr2d(table, ws);
+  U_kilr2d(table, ws);
+  EXPECT_EQ(BlockCount(), before);
+
+  // In place, new storage replaces the old.
+  ASSERT_EQ(N_toocde(curve, 1, curve, ws, &other), 0);
+  ASSERT_EQ(N_tooski(surface, 2, 2, NURBS_U, surface, ws, &other), 0);
+  ASSERT_EQ(U_swapuv(surface, ws) + U_surcmp(surface, ws) + U_curcmp(curve, ws), 0);
+  EXPECT_EQ(BlockCount(), before);
+  EXPECT_LT(Deviation(ToShape(curve), sampleCurve), kExact);
+  EXPECT_LT(Deviation(ToShape(surface), sampleSurface.Transposed()), kExact);
+
+  // A defined result keeps its storage.
+  const NurbsControlPoint* room = curve->polygon->points;
+  ASSERT_EQ(N_curpoi({1, 2, 3}, 3, 2, curve, &other), 0);
+  EXPECT_EQ(curve->polygon->points, room);
+  double*** cube = S_getr3d(1, 2, 3, ws);
+  EXPECT_EQ(&cube[1][2][3] - &cube[0][0][0], 23);
+  N_enurbs(ws);
+  EXPECT_EQ(BlockCount(), 0);
+}
+
+TEST_F(Exports, MarkersTravel) {
+  constexpr double kZ = NURBS_NO_Z, kW = NURBS_NO_WEIGHT;
+  NurbsControlPoint out{};
+  const auto is = [&](std::array<double, 4> wanted) { return Stored(out) == wanted; };
+  A_updcpt(2, {1, 1, kZ, 3}, &out);
+  EXPECT_TRUE(is({2, 2, kZ, 6}));
+  A_difcpt({1, 1, kZ, kW}, {2, 2, 5, kW}, &out);
+  EXPECT_TRUE(is({-1, -1, -5, kW}));
+  A_trlcpt({2, 2, kZ, 2}, 1, 0, 9, &out);
+  EXPECT_TRUE(is({4, 2, kZ, 2}));
+  G_reflcp({1, 2, kZ, kW}, {{}, {3, 0, 0}}, &out);
+  EXPECT_TRUE(is({-1, 2, kZ, kW}));
+  double dot;
+  A_dotcpt({1, 0, 0, 2}, {1, 0, 0, kW}, &dot);
+  EXPECT_EQ(dot, 3);
+
+  NurbsCurve* plain = Make(Curve::Line({}, {1, 2, 0}), true);
+  ASSERT_EQ(N_curxcd(plain, 1, 2, NURBS_END, 2, plain, ws, ws), 0);
+  N_curevr(plain, Values(plain->knots).back(), NURBS_SPAN_AFTER, &out);
+  EXPECT_TRUE(out.z == kZ && out.w == kW);
+  EXPECT_NEAR(out.y, 4, kExact);
+  ASSERT_EQ(N_igs118(plain, curve, &newSurface, ws, ws), 0);
+  EXPECT_TRUE(U_iscur3(plain) && U_iscurr(plain));
+  EXPECT_EQ(newSurface.degreeV, 1);
+}
+
+TEST_F(Exports, EvaluateLikeTheLibrary) {
+  NurbsPoint derivatives[4];
+  ASSERT_EQ(N_curder(curve, 0.4, NURBS_SPAN_BEFORE, 3, derivatives), 0);
+  EXPECT_LT(Gap(derivatives[3], sampleCurve.Derivatives<3>(0.4, Side::kBefore)[3]), kExact);
+
+  NurbsPoint** table = S_getp2d(2, 2, ws);
+  ASSERT_EQ(N_surder(surface, 2, 5, 1, 1, 1, 2, 2, table), 0);
+  const SurfacePoint wanted = sampleSurface.Derivatives(2, 5, 2);
+  EXPECT_LT(Gap(table[0][1], wanted.dv) + Gap(table[2][0], wanted.duu), kExact);
+  EXPECT_EQ(ToVec(table[2][1]), Vec3{});
+
+  double*** basis[]{S_getr3d(1, 3, 2, ws), S_getr3d(1, 3, 2, ws)};
+  int spanU, spanV;
+  ASSERT_EQ(N_kntasd(surface, 2, 5, 1, 1, 0, 1, 1, basis, &spanU, &spanV), 0);
+  Vec3 twist;
+  for (int i = 0; i <= 3; ++i) {
+    for (int j = 0; j <= 2; ++j)
+      twist += basis[1][1][i][j] * sampleSurface.Point(spanU - 3 + i, spanV - 2 + j);
+  }
+  EXPECT_LT(Distance(twist, wanted.duv), kExact);
+
+  for (const double x : {-1.0, 0.1, 0.4, 3.0}) {
+    double all[4], one;
+    ASSERT_EQ(N_kntalb(curve->knots, 3, x, 1, all, &spanU), 0);
+    for (int j = 0; j <= 3; ++j) {
+      ASSERT_EQ(N_kntbas(curve->knots, spanU - 3 + j, 3, x, 1, &one), 0);
+      EXPECT_EQ(one, all[j]);
+    }
+  }
+}
+
+TEST_F(Exports, MatricesAndBezierPieces) {
+  NurbsMatrix power{}, inverse{}, product{};
+  ASSERT_EQ(B_powmat(4, &power, ws) + B_ipomat(4, &inverse, ws), 0);
+  ASSERT_EQ(M_rmamul(&power, &inverse, &product, ws) + M_rmatrp(&product, &product, ws, ws), 0);
+  EXPECT_EQ(product.kind, NURBS_UPPER);
+  for (int k = 0; k < 25; ++k)
+    EXPECT_NEAR(MatrixView(&product).ValueOrZero(k / 5, k % 5), k % 6 == 0, kExact);
+
+  const NurbsMatrix tall = MatrixOf({{0, 1}, {1e3, 1}, {2e3, 1}});
+  double line[2], values[3];
+  ASSERT_EQ(M_lsslsy(&tall, std::array{1.0, 4.0, 4.0}.data(), line), 0);
+  EXPECT_NEAR(line[0], 1.5e-3, 1e-15);
+  EXPECT_NEAR(line[1], 1.5, kExact);
+  M_polder(std::array{1.0, 2.0, 3.0}.data(), 2, 2, 2, values);
+  EXPECT_EQ(std::to_array(values), (std::array{17.0, 14.0, 6.0}));
+
+  const Curve piece = SampleCurve(true, KnotVector::Bezier(3));
+  const NurbsControlPoint* points = Make(piece)->polygon->points;
+  NurbsControlPoint left[6], right[6];
+  const auto over = [&](const NurbsControlPoint* result, int degree, Interval range) {
+    return Deviation(
+        Curve(KnotVector::Bezier(degree, range), ToHPoints(UpTo(result, degree)), true), piece);
+  };
+  B_csplit(points, 3, 0.3, left, right);
+  EXPECT_LT(over(left, 3, {0, 0.3}) + over(right, 3, {0.3, 1}), kExact);
+  NurbsMatrix raise{};
+  ASSERT_EQ(B_cdemat(3, 2, &raise, ws) + B_cdegel(points, 3, 2, &raise, 0, 5, left), 0);
+  EXPECT_LT(over(left, 5, {0, 1}), kExact);
+  B_cextsd(points, 3, NURBS_START, 0, nullptr, left);
+  B_cextsd(left, 3, NURBS_END, 0, nullptr, right);
+  EXPECT_LT(over(right, 3, {0, 1}), kExact);
+  for (const double tolerance : {1e-6, 0.0}) {
+    ASSERT_EQ(B_arclen(points, 3, tolerance, values), 0);
+    EXPECT_NEAR(values[0], ArcLength(piece), 1e-6);
+  }
+}
+
+TEST_F(Exports, InterpolateStepByStep) {
+  for (const int m : {2, 7}) {
+    NurbsPoint points[8], slope{1, 2, 3}, found[2];
+    double ts[8];
+    for (int k = 0; k <= m; ++k) points[k] = ToRecord(sampleCurve.Point(k));
+    NurbsCurve* result = S_getcur(m + 2, 3, m + 6, ws);
+    NurbsMatrix lu{};
+    ASSERT_EQ(N_fitcpa(points, m, NURBS_POINTS, NURBS_CENTRIPETAL, ts), 0);
+    N_fitknd(ts, m, 3, result->knots);
+    ASSERT_EQ(N_fitrma(result->knots, 3, ts, m, NURBS_BOTH_ENDS, &lu, ws), 0);
+    EXPECT_EQ(lu.width, m == 2 ? 5 : 7);
+    ASSERT_EQ(N_fitcdm(points, m, NURBS_POINTS, 3, result->knots, &slope, &slope, &lu,
+                       result->polygon->points),
+              0);
+    for (int k = 0; k <= m; ++k) {
+      N_curder(result, ts[k], 1, 1, found);
+      EXPECT_LT(Gap(found[0], ToVec(points[k])), kExact);
+    }
+    EXPECT_LT(Gap(found[1], ToVec(slope)), kExact);
+  }
+}
+
+TEST_F(Exports, JoinPowerPiecesIntoOneSpan) {
+  NurbsControlPoint parabola[3];
+  A_poicpt({0, 0, 1}, &parabola[0]);
+  A_poicpt({1, 0, 0}, &parabola[1]);
+  A_poicpt({0, 1, 0}, &parabola[2]);
+  NurbsCurve** pieces = S_getcu1(2, 1, ws);
+  for (int k = 0; k <= 2; ++k) U_makcpl(pieces[k], parabola, 2, k, k + 1, ws);
+  ASSERT_EQ(N_gprcpn(pieces, 2, &newCurve, ws), 0);
+  EXPECT_EQ(Contents(newCurve.knots), (std::vector<double>{0, 0, 0, 3, 3, 3}));
+  EXPECT_LT(Distance(ToShape(&newCurve).Evaluate(2.5), {2.5, 6.25, 1}), kExact);
+}
+
+TEST_F(Exports, IgesDataIsCutAndTidied) {
+  // A surplus start knot, a jump at 1, equal weights and no z.
+  const double knots[]{0, 0, 0, 1, 1, 2, 2}, weights[]{2, 2, 2, 2, 2}, range[]{0, 1.5};
+  const NurbsPoint points[]{{9, 9, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {3, 2, 0}};
+  ASSERT_EQ(N_igs126(4, 1, knots, weights, points, range, &newCurve, ws), 0);
+  EXPECT_FALSE(U_iscurr(&newCurve) || U_iscur3(&newCurve));
+  EXPECT_EQ(ToShape(&newCurve),
+            Curve({1, {0, 0, 1, 1.5, 1.5}}, std::vector<Vec3>{{}, {1, 1, 0}, {2, 2, 0}}));
+}
+
+TEST_F(Exports, ListMissingKnots) {
+  NurbsPolygon* vectors[]{List({0, 0, 0, 0.5, 0.5, 1, 1, 1}),
+                          List({0, 0, 0, 0.2, 0.5 + 1e-9, 1, 1, 1})};
+  NurbsPolygon** missing;
+  ASSERT_EQ(N_kntmer(vectors, 1, &missing, ws), 0);
+  EXPECT_EQ(Contents(missing[0]), std::vector{0.2});
+  EXPECT_EQ(Contents(missing[1]), std::vector{0.5});
+  EXPECT_EQ(vectors[1]->values[4], 0.5);
+  NurbsPolygon *forA = List({}), *forB = List({});
+  N_symkvm(vectors[0], List({0, 0, 3, 4, 4}), 2, 1, forA, forB);
+  EXPECT_EQ(Contents(forA), std::vector{3.0});
+  EXPECT_EQ(Contents(forB), std::vector{2.0});
+}
+
+TEST_F(Exports, TurnASideOfAPatchToAnyOther) {
+  const Surface patch = SampleSurface(false, KnotVector::Bezier(3), KnotVector::Bezier(2));
+  const auto derivativeAt = [&](const NurbsSurface* record, short side) {
+    NurbsCurve derivative{};
+    Check(N_symcbn(record, side, &derivative, ws));
+    return ToShape(&derivative);
+  };
+  for (short side = NURBS_U_MIN; side <= NURBS_V_MAX; ++side) {
+    for (short wanted = NURBS_U_MIN; wanted <= NURBS_V_MAX; ++wanted) {
+      ASSERT_EQ(N_ascadf(Make(patch), side <= NURBS_U_MAX ? NURBS_U : NURBS_V, side, wanted,
+                         &newSurface, ws),
+                0);
+      EXPECT_LT(Deviation(derivativeAt(&newSurface, wanted), derivativeAt(Make(patch), side)),
+                kExact);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::nurbs::api
