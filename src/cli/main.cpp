@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "os/heap.h"
 
 namespace quilmora::cli {
 namespace {
@@ -67,6 +68,7 @@ ExitCode Main(int argc, char** argv) {
 }  // namespace quilmora::cli
 
 int main(int argc, char** argv) try {
+  quilmora::os::PrepareHeap();
   return static_cast<int>(quilmora::cli::Main(argc, argv));
 } catch (const std::exception& error) {
   fmt::print(stderr, "quilmora: {}\n", error.what());

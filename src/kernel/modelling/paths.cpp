@@ -14,8 +14,10 @@ constexpr int kNewtonSteps = 8;
 // A distance that no tolerance can tell from nothing.
 constexpr double kNegligible = 0.1 * kResolution;
 
-// The distance from `point` to the path, near the parameter `t`, which moves to the nearest place.
-double DistanceNear(const Path& path, const Vec3& point, double& t) {
+// The distance from `point` to the path. The search starts at `t`, which moves to the nearest
+// place. A distance above `plausible` may be that from the wrong side of a hook, and is looked
+// into.
+double DistanceFrom(const Path& path, const Vec3& point, double& t, double plausible) {
   double best = kInfinity, trial = t;
   for (int step = 0; step < kNewtonSteps; ++step) {
     const CurvePoint at = path.curve->Evaluate(trial);
@@ -23,12 +25,12 @@ double DistanceNear(const Path& path, const Vec3& point, double& t) {
     if (!(distance < best)) break;
     best = distance;
     t = trial;
-    const double speed = Length(at.derivative),
-                 along = Dot(point - at.point, at.derivative) / speed;
-    if (distance < kNegligible || !(std::abs(along) > 0.1 * distance)) return best;
+    const double speed = Length(at.derivative);
+    const double along = Dot(point - at.point, at.derivative) / speed;
+    if (distance < kNegligible || !(std::abs(along) > 0.1 * distance)) break;
     trial = path.range.Clamp(t + along / speed);
   }
-  // Newton's method did not settle, unless it came to rest at an end.
+  if (best <= plausible) return best;
   const double nearest = InvertWithin(*path.curve, path.range, point);
   const double distance = Distance(path.curve->Point(nearest), point);
   if (distance < best) t = nearest;
@@ -134,7 +136,8 @@ double Deviation(const Path& from, const Path& to, std::span<const double> fract
   for (const double fraction : fractions) {
     const double level = to.ParamAt(fraction);
     double t = to.range.Clamp(level + lag);
-    widest = std::max(widest, DistanceNear(to, PointAt(from, fraction), t));
+    const double plausible = std::min(limit, std::max(1.5 * widest, 10 * kResolution));
+    widest = std::max(widest, DistanceFrom(to, PointAt(from, fraction), t, plausible));
     if (widest > limit) break;
     lag = t - level;
   }
