@@ -43,6 +43,15 @@ Interval FindPeriod(const CC5Curve& curve, Interval ends, const Vec3& start, con
   return t && fits(ends.low, *t) ? Interval{ends.low, *t} : ends;
 }
 
+// Each end of an arc may be stored in any turn, but the edge goes round at most once.
+Interval WithinOneTurn(Interval angles, bool isReversed) {
+  constexpr double kRounding = 1e-9;
+  const double sense = isReversed ? -1 : 1;
+  if (std::abs(angles.Length()) <= kRounding) return angles;
+  const double extraTurns = std::ceil((sense * angles.Length() - kRounding) / kTwoPi) - 1;
+  return {angles.low, angles.high - sense * extraTurns * kTwoPi};
+}
+
 }  // namespace
 
 std::optional<Rgb> CC5CurveSegment::GetColor() {
@@ -149,6 +158,9 @@ std::optional<Interval> CC5CurveSegment::AdjustRange(Interval ends) {
   const bool isReversed = IsReversed();
   const auto runsRightWay = [&] { return (ends.low > ends.high) == isReversed; };
   if (range.Contains(ends.low) && range.Contains(ends.high) && runsRightWay()) return ends;
+  if (curve->GetTypeCode() == record_type::kEdgeArc ||
+      curve->GetTypeCode() == record_type::kEdgeEllipse)
+    return WithinOneTurn(ends, isReversed);
   const std::optional<Vec3> start = GetStartPoint(), end = GetEndPoint();
   if (!start || !end) return {};
   ends = {SnapIntoRange(*curve, ends.low, *start), SnapIntoRange(*curve, ends.high, *end)};
