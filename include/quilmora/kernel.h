@@ -10,6 +10,7 @@
 #include <quilmora/kernel/attributes.h>
 #include <quilmora/kernel/geometry.h>
 #include <quilmora/kernel/modelling.h>
+#include <quilmora/kernel/output.h>
 #include <quilmora/kernel/parts.h>
 #include <quilmora/kernel/session.h>
 #include <quilmora/kernel/topology.h>

@@ -38,23 +38,23 @@ bool HasItsFins(const Edge* edge, PK_BODY_type_t type) {
   return edge->fins.size() < 2 && type != PK_BODY_type_solid;
 }
 
-bool MeetsItsVertices(const Path& path, const Vertex* start, const Vertex* end) {
-  return start == nullptr || (Distance(path.Start(), start->position) <= ToleranceOf(start) &&
-                              Distance(path.End(), end->position) <= ToleranceOf(end));
+bool MeetsItsVertices(const Path& path, const Vertex* start, const Vertex* end, double slack = 0) {
+  return start == nullptr || (Distance(path.Start(), start->position) <= ToleranceOf(start) + slack &&
+                              Distance(path.End(), end->position) <= ToleranceOf(end) + slack);
 }
 
-bool LiesOnItsFace(const Fin* fin) {
+bool LiesOnItsFace(const Fin* fin, double slack) {
   const Path path = PathOf(fin);
-  if (!MeetsItsVertices(path, fin->Start(), fin->End())) return false;
+  if (!MeetsItsVertices(path, fin->Start(), fin->End(), slack)) return false;
   if (fin->path) {
     const Fin* partner = Partner(fin);
     if (partner == nullptr || !fin->positive) return true;
     const Path along = partner->positive ? partner->path : partner->path.Reversed();
-    return Deviation(path, along, kProbes) <= 2 * fin->edge->tolerance;
+    return Deviation(path, along, kProbes) <= 2 * fin->edge->tolerance + slack;
   }
   return std::ranges::all_of(kProbes, [&](double fraction) {
     const Vec3 point = PointAt(path, fraction);
-    return Distance(FaceOf(fin)->surface->Project(point).point, point) <= kResolution;
+    return Distance(FaceOf(fin)->surface->Project(point).point, point) <= kResolution + slack;
   });
 }
 
@@ -92,7 +92,7 @@ class BodyChecker {
     for (const Edge* edge : EdgesOf(body_)) {
       Need(IsInSpace(PointAt(PathOf(edge), 0.5)), PK_check_state_bad_geom, edge);
       Need(edge->fins.empty() ? MeetsItsVertices(edge->path, edge->start, edge->end)
-                              : std::ranges::all_of(edge->fins, LiesOnItsFace),
+                              : std::ranges::all_of(edge->fins, [](const Fin* fin) { return LiesOnItsFace(fin, 0); }),
            PK_check_state_apart, edge);
     }
   }
@@ -141,5 +141,16 @@ std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry) {
 }
 
 std::vector<PK_check_fault_t> CheckBody(const Body* body) { return BodyChecker(body).Run(); }
+
+std::vector<PK_check_fault_t> CheckFace(const Face* face) {
+  // Received faces rest on blends and intersections, which are evaluated only to about this.
+  constexpr double kSlack = 1e-5;
+  std::vector<PK_check_fault_t> faults;
+  for (const Fin* fin : FinsOf(face)) {
+    if (!HangsTogether(fin)) return {{PK_check_state_corrupt, fin->tag}};
+    if (!LiesOnItsFace(fin, kSlack)) faults.push_back({PK_check_state_apart, fin->edge->tag});
+  }
+  return faults;
+}
 
 }  // namespace quilmora::kernel

@@ -10,5 +10,7 @@ namespace quilmora::kernel {
 std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry);
 
 std::vector<PK_check_fault_t> CheckBody(const Body* body);
+// Only its own fins, and more leniently.
+std::vector<PK_check_fault_t> CheckFace(const Face* face);
 
 }  // namespace quilmora::kernel

@@ -109,6 +109,10 @@ bool FaceDomain::Covers(const Pole& pole) const {
          netWinding_[round] * pole.Direction() * Sign() < -GetSurface().Param(round).Period() / 2;
 }
 
+bool FaceDomain::LiesAbove(const LoopTrace& loop, int axis) const {
+  return loop.winding[1 - axis] * Sign() * LeftSide(1 - axis) > 0;
+}
+
 // Brings the loops into one period of this parameter, and finds the box in it.
 void FaceDomain::Arrange(int axis) {
   const Parameter& param = GetSurface().Param(axis);
@@ -128,7 +132,7 @@ void FaceDomain::Arrange(int axis) {
     // In a band, the loop that has the face above it leads.
     const int round = 1 - axis;
     const auto leads = [&](const LoopTrace& loop) {
-      return &loop == OuterLoop() || loop.winding[round] * Sign() * LeftSide(round) > 0;
+      return &loop == OuterLoop() || LiesAbove(loop, axis);
     };
     const auto level = [&](const LoopTrace& loop) {
       return loop.Winds() ? loop.Moment(round) / loop.winding[round] : loop.box[axis].Middle();

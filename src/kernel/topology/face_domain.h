@@ -50,6 +50,8 @@ class FaceDomain {
   const LoopTrace* OuterLoop() const { return outer_ ? &loops_[*outer_] : nullptr; }
   // In (u, v), of a loop that does not wind; negative for a hole.
   double SignedArea(const LoopTrace& loop) const { return -Sign() * loop.Moment(kU); }
+  // Of a loop that winds along the other parameter: the face is on its side of higher `axis`.
+  bool LiesAbove(const LoopTrace& loop, int axis) const;
 
   // On the boundary either answer may come.
   bool Contains(Vec2 uv) const;

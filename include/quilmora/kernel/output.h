@@ -1,0 +1,86 @@
+/* output.h: cutting faces and edges down to what other systems can hold, and handing them over as
+ * trimmed surfaces. */
+#pragma once
+
+#include <quilmora/kernel/modelling.h>
+#include <quilmora/kernel/types.h>
+
+/* Tight. Where the face wraps round its surface, the box is the surface's range; otherwise it
+ * starts within that range, so that a face across the seam straddles the high bound. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* box);
+/* Null for a face that has none: a band, a cap, or a closed surface with holes. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_find_outer_loop(PK_FACE_t face, PK_LOOP_t* loop);
+/* For each point: the vertex or edge that it lies on, else the face if it is inside, else null. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs,
+                                                         const PK_UV_t uvs[], PK_TOPOL_t topols[]);
+/* The faults of PK_BODY_check that lie in the edges of this face, with 1e-5 of slack. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_check(PK_FACE_t face, int max_faults, int* n_faults,
+                                              PK_check_fault_t** faults);
+
+typedef int PK_PARAM_direction_t;
+enum { PK_PARAM_direction_u = 22070, PK_PARAM_direction_v = 22071 };
+
+/* Cuts the face wherever the parameter has this value, in any period. One piece keeps the tag, and
+ * the new faces copy its attributes. Success need not make a face: one cut only opens a band, and a
+ * line that misses the face changes nothing. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param,
+                                                       PK_PARAM_direction_t direction,
+                                                       int* n_new_faces, PK_FACE_t** new_faces);
+
+/* `t` is a parameter of the curve that PK_EDGE_ask_curve gives. The edge keeps the piece before the
+ * vertex. There is no new edge if it was a ring, or if the vertex was there already. Either result
+ * may be null. PK_ERROR_cant_split_edge if the edge is too small to hold another vertex. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_EDGE_split_at_param(PK_EDGE_t edge, double t,
+                                                       PK_VERTEX_t* vertex, PK_EDGE_t* new_edge);
+
+/* Deleting a face and healing the wound is not built: this answers PK_ERROR_not_implemented. */
+typedef int PK_FACE_heal_t;
+enum { PK_FACE_heal_cap = 18081, PK_FACE_heal_grow = 18083, PK_FACE_heal_shrink = 18084 };
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal);
+
+typedef int PK_FACE_surf_form_t;
+enum {
+  PK_FACE_surf_form_bsurf = 13903, /* A B-surface over the face's box, with the same parameters. */
+  PK_FACE_surf_form_own = 18370    /* The face's surface; of a B-surface, as much as is needed. */
+};
+
+/* An SP-curve on the output surface that runs with its fin. Its two-dimensional B-curve is clamped,
+ * and its interval is all of it. */
+typedef struct PK_FACE_trim_curve_t {
+  PK_FIN_t fin;
+  PK_CURVE_t spcurve;
+  PK_INTERVAL_t interval;
+} PK_FACE_trim_curve_t;
+
+/* One curve for each fin, loop by loop and in the loops' order. All lie in the face's uv box, each
+ * starting where the last ended, except along a pole. `sense` is true when the face's normal is the
+ * surface's. A face that wraps round its surface answers PK_ERROR_cant_trim_surface: split it. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face,
+                                                            PK_FACE_surf_form_t form,
+                                                            double tolerance, PK_SURF_t* surf,
+                                                            bool* sense, int* n_curves,
+                                                            PK_FACE_trim_curve_t** curves);
+
+/* The same shape and parameters with clamped knots. The tag stays; topology keeps the old form. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_clamp_knots(PK_CURVE_t bcurve);
+QUILMORA_EXPORT PK_ERROR_code_t PK_BSURF_clamp_knots(PK_SURF_t bsurf);
+
+/* Through the positions, over 0 to 1 by chord length; cubic if there are four or more. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_create_spline(int n_positions,
+                                                        const PK_VECTOR_t positions[],
+                                                        PK_CURVE_t* bcurve);
+/* Points from one end of the interval to the other, no further apart than `max_chord`. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_output_vectors(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                        double max_chord, int* n_positions,
+                                                        PK_VECTOR_t** positions);
+
+/* The same surface with the same parameters, longer at each bounded side by this ratio of its
+ * range. Only splines grow; the result may be the same geometry under a new tag. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, double ratio, PK_SURF_t* extended);
+
+/* The older names of PK_CURVE_make_spcurves_2 and PK_SURF_make_bsurf_2. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_spcurves(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                                       PK_SURF_t surf, double tolerance,
+                                                       int* n_spcurves, PK_CURVE_t** spcurves);
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_bsurf(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
+                                                   PK_SURF_t* bsurf);

@@ -1,0 +1,216 @@
+// output_calls.cpp: the entry points that prepare bodies for other systems.
+#include <quilmora/kernel/output.h>
+
+#include "kernel/api/guard.h"
+#include "kernel/modelling/splines.h"
+#include "kernel/modelling/split_edge.h"
+#include "kernel/modelling/split_face.h"
+#include "kernel/modelling/trim_curves.h"
+#include "nurbs/edit.h"
+#include "nurbs/interpolate.h"
+
+using namespace quilmora;
+using namespace quilmora::kernel;
+
+namespace {
+
+void RequirePositive(double value) {
+  Require(value > 0 && std::isfinite(value), PK_ERROR_bad_value, "a number is not positive");
+}
+
+// The vertex or edge of the face on which the point lies, if any.
+const Entity* BoundaryAt(const Face* face, const Vec3& point, double precision) {
+  const auto isAt = [&](const Vertex* vertex) {
+    return vertex && Distance(vertex->position, point) <= std::max(vertex->tolerance, precision);
+  };
+  for (const Loop* loop : face->loops) {
+    if (isAt(loop->vertex)) return loop->vertex;
+    for (const Fin* fin : loop->fins)
+      if (isAt(fin->End())) return fin->End();
+  }
+  for (const Fin* fin : FinsOf(face)) {
+    const Path path = PathOf(fin);
+    const Vec3 nearest = path.curve->Point(InvertWithin(*path.curve, path.range, point));
+    if (Distance(nearest, point) <= std::max(fin->edge->tolerance, precision)) return fin->edge;
+  }
+  return nullptr;
+}
+
+SurfacePtr OutputSurface(const Face* face, const FaceDomain& domain, PK_FACE_surf_form_t form,
+                         double tolerance) {
+  Require(form == PK_FACE_surf_form_own || form == PK_FACE_surf_form_bsurf, PK_ERROR_bad_value,
+          "there is no such form of surface");
+  const auto inRange = [&](int axis) {
+    const Interval range = face->surface->Param(axis).range, used = domain.Box()[axis];
+    const double rounding = 1e-9 * range.Length();
+    return range.Contains(used.low, rounding) && range.Contains(used.high, rounding);
+  };
+  // Other systems neither wrap a spline nor continue it.
+  const bool keep =
+      face->surface->As<BSurface>() ? inRange(kU) && inRange(kV) : form == PK_FACE_surf_form_own;
+  return keep ? face->surface : CoveringSpline(domain, tolerance);
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* box) {
+  return Asking<Face>(face, box, [](const Face* asked) { return ToC(FaceDomain(asked).Box()); });
+}
+
+PK_ERROR_code_t PK_FACE_find_outer_loop(PK_FACE_t face, PK_LOOP_t* loop) {
+  return Asking<Face>(face, loop, [](const Face* asked) {
+    const FaceDomain domain(asked);
+    return TagOrNull(domain.OuterLoop() ? domain.OuterLoop()->loop : nullptr);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs, const PK_UV_t uvs[],
+                                         PK_TOPOL_t topols[]) {
+  return InSession([&](Session& session) {
+    const Face* asked = session.Get<Face>(face);
+    const FaceDomain domain(asked);
+    ArrayArg(n_uvs, topols);
+    for (const PK_UV_t& given : ArrayArg(n_uvs, uvs)) {
+      const Vec2 uv = FromC(given);
+      const Entity* found = BoundaryAt(asked, asked->surface->Point(uv), session.precision);
+      *topols++ = TagOrNull(found || !domain.Contains(uv) ? found : asked);
+    }
+  });
+}
+
+PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param, PK_PARAM_direction_t direction,
+                                       int* n_new_faces, PK_FACE_t** new_faces) {
+  return Guarded([&](Session& session) {
+    Out(n_new_faces);
+    if (new_faces) *new_faces = nullptr;
+    const bool inU = direction == PK_PARAM_direction_u;
+    Require(std::isfinite(param) && (inU || direction == PK_PARAM_direction_v), PK_ERROR_bad_value,
+            "there is no such line");
+    GiveTags(SplitFace(session.store, session.Get<Face>(face), inU ? kU : kV, param), n_new_faces,
+             new_faces);
+  });
+}
+
+PK_ERROR_code_t PK_EDGE_split_at_param(PK_EDGE_t edge, double t, PK_VERTEX_t* vertex,
+                                       PK_EDGE_t* new_edge) {
+  return Guarded([&](Session& session) {
+    const Edge* asked = session.Get<Edge>(edge);
+    const Path path = PathOf(asked);
+    t = path.curve->Param().Nearest(t, path.range.Middle());
+    Require(path.range.Contains(t, 1e-9 * path.range.Length()), PK_ERROR_bad_value,
+            "the parameter is not on the edge");
+    const EdgeSplit split = SplitEdge(session.store, asked, path.curve->Point(t));
+    if (vertex) *vertex = split.vertex->tag;
+    if (new_edge) *new_edge = TagOrNull(split.newEdge);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t) {
+  return InSession([&](Session& session) {
+    session.Get<Face>(face);
+    Fail(PK_ERROR_not_implemented, "the wound of a deleted face cannot be healed");
+  });
+}
+
+PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t form,
+                                            double tolerance, PK_SURF_t* surf, bool* sense,
+                                            int* n_curves, PK_FACE_trim_curve_t** curves) {
+  return Making(surf, [&](Session& session) {
+    Out(n_curves);
+    Out(curves);
+    RequirePositive(tolerance);
+    const Face* asked = session.Get<Face>(face);
+    Arg(sense) = asked->sense;
+    const FaceDomain domain(asked);
+    std::vector<TrimCurve> trims = TrimCurves(domain, tolerance);
+    const SurfacePtr surface = OutputSurface(asked, domain, form, tolerance);
+    std::vector<PK_FACE_trim_curve_t> results;
+    for (TrimCurve& trim : trims) {
+      const auto curve = std::make_shared<SpCurve>(surface, std::move(trim.uv));
+      results.push_back({trim.fin->tag, session.AddGeometry(curve), ToC(curve->Param().range)});
+    }
+    const Tag tag = session.TagOf(surface);
+    GiveArray(results, n_curves, curves);
+    return tag;
+  });
+}
+
+PK_ERROR_code_t PK_BCURVE_clamp_knots(PK_CURVE_t bcurve) {
+  return Guarded([&](Session& session) {
+    const auto curve = session.GetGeometry<BCurve>(bcurve);
+    if (curve->spline.Knots().IsClamped()) return;
+    session.ReplaceGeometry(bcurve, std::make_shared<BCurve>(nurbs::Clamped(curve->spline),
+                                                             curve->Param().periodic, curve->dimension));
+  });
+}
+
+PK_ERROR_code_t PK_BSURF_clamp_knots(PK_SURF_t bsurf) {
+  return Guarded([&](Session& session) {
+    const auto surface = session.GetGeometry<BSurface>(bsurf);
+    if (surface->Knots(kU).IsClamped() && surface->Knots(kV).IsClamped()) return;
+    session.ReplaceGeometry(
+        bsurf, std::make_shared<BSurface>(nurbs::Clamped(surface->spline),
+                                          surface->Param(kU).periodic, surface->Param(kV).periodic));
+  });
+}
+
+PK_ERROR_code_t PK_BCURVE_create_spline(int n_positions, const PK_VECTOR_t positions[],
+                                        PK_CURVE_t* bcurve) {
+  return Making(bcurve, [&](Session& session) {
+    std::vector<Vec3> points;
+    for (const PK_VECTOR_t& position : ArrayArg(n_positions, positions))
+      points.push_back(FromC(position));
+    Require(n_positions >= 2, PK_ERROR_bad_value, "a spline needs two positions");
+    return session.AddGeometry(std::make_shared<BCurve>(
+        nurbs::Interpolate(points, nurbs::PointParameters(points), std::min(3, n_positions - 1))));
+  });
+}
+
+PK_ERROR_code_t PK_CURVE_output_vectors(PK_CURVE_t curve, PK_INTERVAL_t interval, double max_chord,
+                                        int* n_positions, PK_VECTOR_t** positions) {
+  return InSession([&](Session& session) {
+    constexpr std::size_t kMostPositions = 1'000'000;
+    RequirePositive(max_chord);
+    const CurvePtr asked = session.GetCurve(curve);
+    std::vector<double> ahead = asked->Breaks(FromC(interval));
+    std::ranges::reverse(ahead);
+    std::vector<PK_VECTOR_t> points;
+    for (double t = ahead.back(); !ahead.empty();) {
+      if (Distance(asked->Point(t), asked->Point(ahead.back())) > max_chord) {
+        ahead.push_back((t + ahead.back()) / 2);
+      } else {
+        t = ahead.back();
+        ahead.pop_back();
+        points.push_back(ToC(asked->Point(t)));
+      }
+      Require(points.size() + ahead.size() < kMostPositions, PK_ERROR_bad_value,
+              "the chord is too short");
+    }
+    GiveArray(points, n_positions, positions);
+  });
+}
+
+PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, double ratio, PK_SURF_t* extended) {
+  return Making(extended, [&](Session& session) {
+    RequirePositive(ratio);
+    const SurfacePtr surface = session.GetSurface(surf);
+    UvBox box = surface->Range();
+    for (const int axis : {kU, kV}) {
+      const Parameter& param = surface->Param(axis);
+      if (param.closed) continue;
+      if (!param.poleAtLow) box[axis].low -= ratio * param.range.Length();
+      if (!param.poleAtHigh) box[axis].high += ratio * param.range.Length();
+    }
+    return session.AddGeometry(Extended(surface, box));
+  });
+}
+
+PK_ERROR_code_t PK_CURVE_make_spcurves(PK_CURVE_t curve, PK_INTERVAL_t interval, PK_SURF_t surf,
+                                       double tolerance, int* n_spcurves, PK_CURVE_t** spcurves) {
+  return PK_CURVE_make_spcurves_2(curve, interval, surf, tolerance, n_spcurves, spcurves);
+}
+
+PK_ERROR_code_t PK_SURF_make_bsurf(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
+                                   PK_SURF_t* bsurf) {
+  return PK_SURF_make_bsurf_2(surf, box, tolerance, bsurf, nullptr);
+}
