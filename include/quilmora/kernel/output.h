@@ -45,16 +45,18 @@ enum {
 };
 
 /* An SP-curve on the output surface that runs with its fin. Its two-dimensional B-curve is clamped,
- * and its interval is all of it. */
+ * and its interval is all of it. A line in (u, v) has degree 1, and on a plane a conic is exact. */
 typedef struct PK_FACE_trim_curve_t {
+  PK_LOOP_t loop;
   PK_FIN_t fin;
   PK_CURVE_t spcurve;
   PK_INTERVAL_t interval;
 } PK_FACE_trim_curve_t;
 
-/* One curve for each fin, loop by loop and in the loops' order. All lie in the face's uv box, each
- * starting where the last ended, except along a pole. `sense` is true when the face's normal is the
- * surface's. A face that wraps round its surface answers PK_ERROR_cant_trim_surface: split it. */
+/* One curve for each fin, loop by loop with the outer one first, and in each loop's order. All lie
+ * in the face's uv box, each starting where the last ended, except along a pole. `sense` is true
+ * when the face's normal is the surface's. A face that wraps round its surface answers
+ * PK_ERROR_cant_trim_surface: split it. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face,
                                                             PK_FACE_surf_form_t form,
                                                             double tolerance, PK_SURF_t* surf,

@@ -1,5 +1,7 @@
 // modelling_args.h: the arguments that the modelling calls share.
 #pragma once
+#include <quilmora/kernel/modelling.h>
+
 #include "kernel/api/guard.h"
 
 namespace quilmora::kernel {
@@ -15,6 +17,13 @@ inline double ToleranceFromC(double tolerance) {
   Require(tolerance > 0 && std::isfinite(tolerance), PK_ERROR_bad_value,
           "a tolerance is not positive");
   return std::max(tolerance, kResolution);
+}
+
+inline void GiveFaults(std::vector<PK_check_fault_t> faults, int most, int* count,
+                       PK_check_fault_t** array) {
+  Require(most > 0, PK_ERROR_bad_value, "no fault may be reported");
+  if (std::ssize(faults) > most) faults.resize(most);
+  GiveArray(faults, count, array);
 }
 
 template <class T>

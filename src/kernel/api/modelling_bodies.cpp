@@ -38,13 +38,6 @@ std::vector<double> WidthsFromC(double gapWidth, const PK_BODY_sew_bodies_o_t& o
   return widths;
 }
 
-void GiveFaults(std::vector<PK_check_fault_t> faults, int most, int* count,
-                PK_check_fault_t** array) {
-  Require(most > 0, PK_ERROR_bad_value, "no fault may be reported");
-  if (std::ssize(faults) > most) faults.resize(most);
-  GiveArray(faults, count, array);
-}
-
 template <class T, class Change>
 PK_ERROR_code_t ChangeOne(Tag tag, Change change) {
   return Guarded([&](Session& session) { change(session.store, session.Get<T>(tag)); });

@@ -1,7 +1,8 @@
 // output_calls.cpp: the entry points that prepare bodies for other systems.
 #include <quilmora/kernel/output.h>
 
-#include "kernel/api/guard.h"
+#include "kernel/api/modelling_args.h"
+#include "kernel/modelling/check.h"
 #include "kernel/modelling/splines.h"
 #include "kernel/modelling/split_edge.h"
 #include "kernel/modelling/split_face.h"
@@ -78,6 +79,13 @@ PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs, const PK_UV_
   });
 }
 
+PK_ERROR_code_t PK_FACE_check(PK_FACE_t face, int max_faults, int* n_faults,
+                              PK_check_fault_t** faults) {
+  return InSession([&](Session& session) {
+    GiveFaults(CheckFace(session.Get<Face>(face)), max_faults, n_faults, faults);
+  });
+}
+
 PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param, PK_PARAM_direction_t direction,
                                        int* n_new_faces, PK_FACE_t** new_faces) {
   return Guarded([&](Session& session) {
@@ -118,7 +126,7 @@ PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t 
   return Making(surf, [&](Session& session) {
     Out(n_curves);
     Out(curves);
-    RequirePositive(tolerance);
+    tolerance = ToleranceFromC(tolerance);
     const Face* asked = session.Get<Face>(face);
     Arg(sense) = asked->sense;
     const FaceDomain domain(asked);
@@ -127,7 +135,8 @@ PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t 
     std::vector<PK_FACE_trim_curve_t> results;
     for (TrimCurve& trim : trims) {
       const auto curve = std::make_shared<SpCurve>(surface, std::move(trim.uv));
-      results.push_back({trim.fin->tag, session.AddGeometry(curve), ToC(curve->Param().range)});
+      results.push_back({trim.fin->loop->tag, trim.fin->tag, session.AddGeometry(curve),
+                         ToC(curve->Param().range)});
     }
     const Tag tag = session.TagOf(surface);
     GiveArray(results, n_curves, curves);
@@ -139,8 +148,9 @@ PK_ERROR_code_t PK_BCURVE_clamp_knots(PK_CURVE_t bcurve) {
   return Guarded([&](Session& session) {
     const auto curve = session.GetGeometry<BCurve>(bcurve);
     if (curve->spline.Knots().IsClamped()) return;
-    session.ReplaceGeometry(bcurve, std::make_shared<BCurve>(nurbs::Clamped(curve->spline),
-                                                             curve->Param().periodic, curve->dimension));
+    session.ReplaceGeometry(
+        bcurve, std::make_shared<BCurve>(nurbs::Clamped(curve->spline), curve->Param().periodic,
+                                         curve->dimension));
   });
 }
 
@@ -148,9 +158,9 @@ PK_ERROR_code_t PK_BSURF_clamp_knots(PK_SURF_t bsurf) {
   return Guarded([&](Session& session) {
     const auto surface = session.GetGeometry<BSurface>(bsurf);
     if (surface->Knots(kU).IsClamped() && surface->Knots(kV).IsClamped()) return;
-    session.ReplaceGeometry(
-        bsurf, std::make_shared<BSurface>(nurbs::Clamped(surface->spline),
-                                          surface->Param(kU).periodic, surface->Param(kV).periodic));
+    session.ReplaceGeometry(bsurf, std::make_shared<BSurface>(nurbs::Clamped(surface->spline),
+                                                              surface->Param(kU).periodic,
+                                                              surface->Param(kV).periodic));
   });
 }
 

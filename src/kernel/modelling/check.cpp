@@ -39,8 +39,9 @@ bool HasItsFins(const Edge* edge, PK_BODY_type_t type) {
 }
 
 bool MeetsItsVertices(const Path& path, const Vertex* start, const Vertex* end, double slack = 0) {
-  return start == nullptr || (Distance(path.Start(), start->position) <= ToleranceOf(start) + slack &&
-                              Distance(path.End(), end->position) <= ToleranceOf(end) + slack);
+  return start == nullptr ||
+         (Distance(path.Start(), start->position) <= ToleranceOf(start) + slack &&
+          Distance(path.End(), end->position) <= ToleranceOf(end) + slack);
 }
 
 bool LiesOnItsFace(const Fin* fin, double slack) {
@@ -91,8 +92,10 @@ class BodyChecker {
       Need(IsInSpace(vertex->position), PK_check_state_bad_geom, vertex);
     for (const Edge* edge : EdgesOf(body_)) {
       Need(IsInSpace(PointAt(PathOf(edge), 0.5)), PK_check_state_bad_geom, edge);
-      Need(edge->fins.empty() ? MeetsItsVertices(edge->path, edge->start, edge->end)
-                              : std::ranges::all_of(edge->fins, [](const Fin* fin) { return LiesOnItsFace(fin, 0); }),
+      Need(edge->fins.empty()
+               ? MeetsItsVertices(edge->path, edge->start, edge->end)
+               : std::ranges::all_of(edge->fins,
+                                     [](const Fin* fin) { return LiesOnItsFace(fin, 0); }),
            PK_check_state_apart, edge);
     }
   }

@@ -25,7 +25,8 @@ class CutFinder {
     MergeEnds();
 
     FaceCuts result;
-    const auto test = [&](Interval range, std::optional<std::size_t> from, std::optional<std::size_t> to) {
+    const auto test = [&](Interval range, std::optional<std::size_t> from,
+                          std::optional<std::size_t> to) {
       if (IsInside(range.Middle())) result.cuts.push_back({{axis_, line_.value, range}, from, to});
     };
     for (std::size_t i = 1; i < ends_.size(); ++i)
@@ -65,11 +66,14 @@ class CutFinder {
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const bool first = i == 0, last = i + 1 == samples.size();
       const Vertex* vertex = first ? trace.fin->Start() : last ? trace.fin->End() : nullptr;
-      const std::optional<Pole> pole = first ? trace.startPole : last ? trace.endPole : std::nullopt;
+      const std::optional<Pole> pole = first  ? trace.startPole
+                                       : last ? trace.endPole
+                                              : std::nullopt;
       const Vec2 uv = samples[i].uv;
       const bool on = IsOnLine(uv, std::max(tolerance, vertex ? vertex->tolerance : 0));
-      const bool turns = !first && !last && (uv[axis_] - samples[i - 1].uv[axis_]) *
-                                                    (samples[i + 1].uv[axis_] - uv[axis_]) <= 0;
+      const bool turns =
+          !first && !last &&
+          (uv[axis_] - samples[i - 1].uv[axis_]) * (samples[i + 1].uv[axis_] - uv[axis_]) <= 0;
       if (pole && pole->axis == along_) {
         AddEnd(trace, samples[i], true, pole);
       } else if (on && (first || last || turns)) {

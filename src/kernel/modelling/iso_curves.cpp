@@ -55,7 +55,8 @@ Path ExactIsoPath(const Surface& surface, const IsoLine& line) {
 }
 
 Path DrawnIsoPath(const SurfacePtr& surface, const IsoLine& line) {
-  const auto spline = nurbs::Curve::Line(Lifted(line.At(line.range.low)), Lifted(line.At(line.range.high)), line.range);
+  const auto spline = nurbs::Curve::Line(Lifted(line.At(line.range.low)),
+                                         Lifted(line.At(line.range.high)), line.range);
   return {std::make_shared<SpCurve>(surface, spline), line.range};
 }
 

@@ -30,7 +30,8 @@ Path StartedAt(Store& store, Path path, const Vertex* vertex) {
     path.range = {t, t + whole.Length()};
     if (!path.curve->Param().closed) {
       Require(drawn != nullptr, PK_ERROR_cant_split_edge, "the ring's curve does not close");
-      path.curve = std::make_shared<SpCurve>(drawn->surface, UvRoundRing(*drawn, whole, path.range));
+      path.curve =
+          std::make_shared<SpCurve>(drawn->surface, UvRoundRing(*drawn, whole, path.range));
       path.range = path.curve->Param().range;
     }
   }

@@ -43,7 +43,8 @@ class Splicer {
     if (pieces.empty()) pieces.push_back(end.edge);
     const auto distance = [&](const Edge* piece) {
       const Path path = PathOf(piece->fins.front());
-      return Distance(path.curve->Point(InvertWithin(*path.curve, path.range, end.point)), end.point);
+      return Distance(path.curve->Point(InvertWithin(*path.curve, path.range, end.point)),
+                      end.point);
     };
     const EdgeSplit split = SplitEdge(store_, std::ranges::min(pieces, {}, distance), end.point);
     if (split.newEdge) pieces.push_back(split.newEdge);
@@ -54,7 +55,8 @@ class Splicer {
   const Vertex* PoleVertex(const Vec3& point) {
     for (const Loop* loop : face_->loops) {
       const Vertex* vertex = loop->vertex;
-      if (!vertex || Distance(vertex->position, point) > kShortestSplit + vertex->tolerance) continue;
+      if (!vertex || Distance(vertex->position, point) > kShortestSplit + vertex->tolerance)
+        continue;
       std::erase(store_.Edit(face_).loops, loop);
       store_.Erase(loop);
       return vertex;
@@ -107,7 +109,8 @@ class Splicer {
     const Trace& trace = atStart ? traces.front() : traces.back();
     const std::size_t segment = atStart ? 0 : trace.SegmentCount() - 1;
     // A chord, because a tangent does not tell on which side of a cut a touching curve lies.
-    const Vec2 ahead = trace.At(segment, (trace.samples[segment].t + trace.samples[segment + 1].t) / 2).uv;
+    const Vec2 ahead =
+        trace.At(segment, (trace.samples[segment].t + trace.samples[segment + 1].t) / 2).uv;
     const double sign = face_->sense ? 1 : -1;
     if (const std::optional<Pole>& pole = atStart ? trace.startPole : trace.endPole) {
       const Parameter& round = surface_.Param(1 - pole->axis);
@@ -131,7 +134,8 @@ class Splicer {
     if (arrivals.empty()) {
       next_[arriving] = leaving;
     } else {
-      const Fin* in = arrivals.size() == 1 ? arrivals.front() : std::ranges::min(arrivals, {}, share);
+      const Fin* in =
+          arrivals.size() == 1 ? arrivals.front() : std::ranges::min(arrivals, {}, share);
       const Fin* out = std::exchange(next_[in], leaving);
       next_[arriving] = out;
     }
@@ -198,7 +202,8 @@ std::vector<LoopList> GroupLoops(const Face* face, int axis) {
     const FaceDomain alone(face, {&loop, 1});
     const LoopTrace& trace = alone.Loops().front();
     if (trace.winding[along] != 0) {
-      rims.push_back({loop, trace.Moment(along) / trace.winding[along], alone.LiesAbove(trace, axis)});
+      rims.push_back(
+          {loop, trace.Moment(along) / trace.winding[along], alone.LiesAbove(trace, axis)});
     } else if (!trace.Winds() && alone.SignedArea(trace) > 0) {
       groups.push_back({loop});
     } else {

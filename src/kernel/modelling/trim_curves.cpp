@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "kernel/geometry/analytic.h"
 #include "kernel/modelling/sp_curves.h"
 #include "kernel/modelling/splines.h"
 #include "kernel/store/error.h"
@@ -40,8 +41,14 @@ bool IsStraight(const Trace& trace, const Surface& surface, double tolerance) {
   return true;
 }
 
-// With the parameter of the edge's curve, so that the fins of an edge keep in step.
+// Over the range of the edge's curve, and but for conics on planes with its very parameters.
 nurbs::Curve FittedCurve(const Trace& trace, const Surface& surface, double tolerance) {
+  if (const Plane* plane = surface.As<Plane>()) {
+    Transform onto = plane->frame.Inverse();
+    onto.x.z = onto.y.z = onto.z.z = onto.origin.z = 0;
+    if (const auto exact = ExactSpline(*trace.path.curve, trace.path.range))
+      return exact->Transformed(onto);
+  }
   const bool forward = trace.path.forward;
   if (IsStraight(trace, surface, tolerance / 10))
     return nurbs::Curve::Line(Lifted(forward ? trace.Start() : trace.End()),
@@ -72,27 +79,32 @@ nurbs::Curve FittedCurve(const Trace& trace, const Surface& surface, double tole
   });
 }
 
+void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
+               std::vector<TrimCurve>& curves) {
+  std::vector<nurbs::Curve> pieces;
+  for (std::size_t k = 0; k < loop.traces.size(); ++k) {
+    const Trace& trace = loop.traces[k];
+    const nurbs::Curve piece =
+        trace.Drawn() ? DrawnCurve(trace) : FittedCurve(trace, surface, tolerance);
+    pieces.push_back(trace.path.forward ? piece : nurbs::Reversed(piece));
+    if (k + 1 < loop.traces.size() && loop.traces[k + 1].fin == trace.fin) {
+      // The fin goes on beyond a pole, and its curve follows the pole meanwhile.
+      pieces.push_back(nurbs::Curve::Line(Lifted(trace.End()), Lifted(loop.StartAfter(k))));
+    } else {
+      curves.push_back({trace.fin, Joined(std::exchange(pieces, {}))});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<TrimCurve> TrimCurves(const FaceDomain& domain, double tolerance) {
-  Require(!domain.Wraps(kU) && !domain.Wraps(kV), PK_ERROR_cant_trim_surface,
-          "the face wraps round its surface");
+  const LoopTrace* outer = domain.OuterLoop();
+  Require(outer != nullptr, PK_ERROR_cant_trim_surface, "the face wraps round its surface");
   std::vector<TrimCurve> curves;
-  for (const LoopTrace& loop : domain.Loops()) {
-    std::vector<nurbs::Curve> pieces;
-    for (std::size_t k = 0; k < loop.traces.size(); ++k) {
-      const Trace& trace = loop.traces[k];
-      const nurbs::Curve piece =
-          trace.Drawn() ? DrawnCurve(trace) : FittedCurve(trace, domain.GetSurface(), tolerance);
-      pieces.push_back(trace.path.forward ? piece : nurbs::Reversed(piece));
-      if (k + 1 < loop.traces.size() && loop.traces[k + 1].fin == trace.fin) {
-        // The fin goes on beyond a pole, and its curve follows the pole meanwhile.
-        pieces.push_back(nurbs::Curve::Line(Lifted(trace.End()), Lifted(loop.StartAfter(k))));
-      } else {
-        curves.push_back({trace.fin, Joined(std::exchange(pieces, {}))});
-      }
-    }
-  }
+  AddCurves(*outer, domain.GetSurface(), tolerance, curves);
+  for (const LoopTrace& loop : domain.Loops())
+    if (&loop != outer) AddCurves(loop, domain.GetSurface(), tolerance, curves);
   return curves;
 }
 
@@ -115,7 +127,8 @@ nurbs::Curve UvRoundRing(const SpCurve& curve, Interval ring, Interval range) {
   const Vec2 advance = curve.surface->Nearest(start, curve.UvAt(ring.high)) - start;
   const double rounding = 1e-9 * ring.Length();
   std::vector<nurbs::Curve> pieces;
-  const int firstRound = static_cast<int>(std::floor((range.low + rounding - ring.low) / ring.Length()));
+  const int firstRound =
+      static_cast<int>(std::floor((range.low + rounding - ring.low) / ring.Length()));
   for (const int round : {firstRound, firstRound + 1}) {
     const double delay = round * ring.Length();
     const Interval part{ring.Clamp(range.low - delay), ring.Clamp(range.high - delay)};

@@ -10,7 +10,7 @@ struct TrimCurve {
   nurbs::Curve uv;  // Clamped, and running with the fin.
 };
 
-// Loop by loop, within the domain's box. `tolerance` is in metres.
+// Loop by loop, the outer one first, within the domain's box. `tolerance` is in metres.
 std::vector<TrimCurve> TrimCurves(const FaceDomain& domain, double tolerance);
 
 // A B-surface with the same parameters that covers the face.

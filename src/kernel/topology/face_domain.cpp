@@ -191,18 +191,26 @@ std::optional<bool> FaceDomain::CastRay(Vec2 uv, int axis) const {
 }
 
 bool FaceDomain::Contains(Vec2 uv) const {
+  bool allRound = true;
   for (const int axis : {kU, kV}) {
     const Parameter& param = GetSurface().Param(axis);
-    if (!wraps_[axis] && !box_[axis].Contains(param.Nearest(uv[axis], box_[axis].Middle()), 1e-12))
-      return false;
+    const Interval span = box_[axis];
+    allRound = allRound && param.closed && span.Length() > 0.999 * param.Period();
+    if (wraps_[axis] || (param.closed && span.Length() > param.Period())) continue;
+    uv[axis] = param.Nearest(uv[axis], span.Middle());
+    // A ray along a side of the box would graze the boundary, and learn nothing from it.
+    const double inset = 1e-7 * span.Length();
+    if (!span.Contains(uv[axis], inset)) return false;
+    uv[axis] = Interval{span.low + inset, span.high - inset}.Clamp(uv[axis]);
   }
   // A ray can slip through the gap between two tolerant fins, so it takes two out of three. The
   // third starts a little aside.
   const std::optional<bool> first = CastRay(uv, kU), second = CastRay(uv, kV);
-  if (first && second && *first != *second)
-    return CastRay(uv + Vec2{1e-3 * box_.u.Length(), 0}, kU).value_or(*first);
-  // With nothing in the way, the point is in the face if that reaches all round or fills its box.
-  return first ? *first : second.value_or(true);
+  if (first && second && *first != *second) {
+    const double aside = std::copysign(1e-3 * box_.u.Length(), box_.u.Middle() - uv.x);
+    return CastRay(uv + Vec2{aside, 0}, kU).value_or(*first);
+  }
+  return first ? *first : second.value_or(wholeSurface_ || allRound);
 }
 
 bool FaceDomain::IsSlit(const Fin* fin) const {
