@@ -1,0 +1,178 @@
+// walk_test.cpp: the walk over a small part, and how a loop finds the ends of its edges.
+#include <gtest/gtest.h>
+
+#include "../records/stream_builder.h"
+#include "model-v5/entities/part.h"
+#include "model-v5/entities/topology.h"
+#include "recording_exporter.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace record_type;
+
+class Walk : public testing::Test {
+ protected:
+  Walk() {
+    creator_.onExport = [this](CC5Entity& entity) {
+      trace_ += "(" + std::to_string(entity.GetTypeCode());
+      if (entity.GetTypeCode() == cancelAt_) part_.GetCallback().Cancel();
+      return entity.GetTypeCode() == refuse_ ? 7 : kExported;
+    };
+    creator_.onComplete = [this](CC5Entity&) {
+      trace_ += ")";
+      return kExported;
+    };
+    part_.SetEntityCreator(&creator_);
+  }
+
+  fixture::Record& Add(int type, const std::vector<int>& links = {}) {
+    return stream_.Add(type, links);
+  }
+  int AddPlane() { return Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}); }
+
+  // An edge whose points give their places only on `curve`.
+  int AddEdge(int curve, double from, double to, int startVertex, int endVertex) {
+    const int map = Add(kReparam, {curve}).Count(1).Shorts({0}).Doubles({from, to, 0});
+    const auto point = [&](double t) {
+      return Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+    };
+    return Add(kEdge, {map, startVertex, endVertex, point(from), point(to)});
+  }
+
+  // A disc of radius 2 in two halves. Their arc in (u, v) is the one that their edges refer to,
+  // unless `spaceArc` is given.
+  int AddDisc(int surface, int spaceArc = 0) {
+    const int arc = Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+    const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
+    const int curve = spaceArc != 0 ? spaceArc : arc;
+    const int upper = AddEdge(curve, 0, 2 * kPi, a, b), lower = AddEdge(curve, 2 * kPi, 4 * kPi, b, a);
+    const int loop =
+        Add(kLoop, {arc, upper, arc, lower, surface}).Count(2).Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
+    return Add(kFace, {surface, loop}).Shorts({1});
+  }
+  int AddShell(const std::vector<int>& faces) {
+    return Add(kShell, faces).Count(2).Shorts({1, 1, -1, 1});
+  }
+
+  void Load(const std::vector<int>& shownBodies) {
+    ASSERT_EQ(part_.GetContext().Read(stream_.Build()), GeometryStatus::kOk);
+    ByteWriter lists;
+    lists.U32(shownBodies.size());
+    for (const int id : shownBodies) lists.I32(id);
+    lists.Fill(8);
+    ASSERT_TRUE(part_.GetContext().StoreSeeBodyData(lists.View()));
+  }
+
+  // A shown solid with one face, and a hidden point.
+  void LoadSolidAndPoint() {
+    const int shell = AddShell({AddDisc(Add(kFillet, {AddPlane()}))});
+    const int solid = Add(kBody, {Add(kLump, {Add(kVolume, {shell})})});
+    const int point = Add(kPoint).Doubles({1, 2, 3});
+    Add(kBody, {Add(kVertexDomain, {Add(kVertex, {Add(kMacroPoint, {point})})})});
+    Load({solid});
+  }
+
+  fixture::StreamBuilder stream_;
+  fixture::RecordingCreator creator_;
+  CC5Part part_;
+  std::string trace_;
+  int refuse_ = 0, cancelAt_ = 0;
+};
+
+TEST_F(Walk, NestsMembersBetweenThePassesOfWhatIsShown) {
+  LoadSolidAndPoint();
+  EXPECT_EQ(part_.Export(), kExported);
+  EXPECT_EQ(trace_, "(5000(4(1320(1310(1300(1241(241(200))(1190(1151)(1151))))))))");
+  EXPECT_TRUE(part_.GetLostRecords().empty());
+
+  trace_.clear();
+  part_.SetVisibilityFilter(VisibilityFilter::kHidden);
+  EXPECT_EQ(part_.Export(), kExported);
+  EXPECT_EQ(trace_, "(5000(1(10)))");
+}
+
+TEST_F(Walk, CompletesEveryLevelThatIsRefusedOrCancelled) {
+  LoadSolidAndPoint();
+  refuse_ = kPlane;
+  EXPECT_EQ(part_.Export(), kExported);
+  EXPECT_EQ(trace_, "(5000(4(1320(1310(1300(1241(241(200))))))))");
+  refuse_ = entity_type::kSolidGroup;
+  EXPECT_EQ(part_.GetGroup(0)->Export(), 7);
+
+  trace_.clear();
+  refuse_ = 0;
+  cancelAt_ = entity_type::kBody;
+  part_.SetVisibilityFilter(VisibilityFilter::kAll);
+  EXPECT_EQ(part_.Export(), kNotExported);
+  EXPECT_EQ(trace_, "(5000(4(1320(1310))))");
+  EXPECT_EQ(part_.GetCallback().GetTotal(), 0);
+}
+
+TEST_F(Walk, NamesBodiesButNothingWithinASkin) {
+  struct Names : DocumentServices {
+    std::optional<std::string> GetFeatureName(int, FeatureNameOptions options) override {
+      return options.isSolidGroup ? "PartBody" : "Pad.1";
+    }
+  } names;
+  part_.SetServices(&names);
+  LoadSolidAndPoint();
+  std::map<int, std::string> seen;
+  creator_.onComplete = [&](CC5Entity& entity) {
+    seen[entity.GetTypeCode()] = entity.GetName();
+    return kExported;
+  };
+  part_.Export();
+  EXPECT_EQ(seen[entity_type::kBody], "PartBody");
+  EXPECT_EQ(seen[entity_type::kSkin], "");
+  EXPECT_EQ(seen[entity_type::FaceOf(kFillet)], "");
+}
+
+TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
+  const int first = stream_.NextId();
+  const int cyclicSweep = Add(kSweep, {first});
+  const int profile = Add(kEdgeLine, {first + 2}).Doubles({0, 0, 1, 0, 0, 1});
+  const int cyclicExtrusion = Add(kExtrude, {profile}).Doubles({0, 0, 1, 0, 1, 1, 0, 0, 1}).Ints({1, 1});
+  const std::vector<int> lost{AddDisc(cyclicSweep), AddDisc(cyclicExtrusion), AddDisc(Add(299))};
+  Load({Add(kBody, {AddShell({lost[0], lost[1], lost[2], AddDisc(AddPlane())})})});
+
+  EXPECT_EQ(part_.Export(), kExported);
+  EXPECT_EQ(trace_, "(5000(3(1300(1212)(1210)(1200(200)(1190(1151)(1151))))))");
+  ASSERT_EQ(part_.GetLostRecords().size(), lost.size());
+  for (const int face : lost) EXPECT_TRUE(part_.GetLostRecords().contains(face - 1));
+}
+
+TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
+  const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
+  const int plane = AddPlane();
+  Load({Add(kBody, {AddShell({AddDisc(plane), AddDisc(plane, spaceArc)})})});
+  const auto group = part_.GetGroup(0);
+  const auto skin = group->GetMember(0);
+  for (const int index : {0, 1}) {
+    const auto face = static_cast<CC5Skin&>(*skin).GetFace(index);
+    EXPECT_EQ(face->IsReversedInSkin(), index == 1);
+    const auto loop = face->GetLoop(0);
+    for (const int half : {0, 1}) {
+      const Interval range = loop->GetEdge(half)->GetRange().value();
+      EXPECT_NEAR(range.low, half * kPi, 1e-9);
+      EXPECT_NEAR(range.high, (half + 1) * kPi, 1e-9);
+    }
+    EXPECT_NEAR(face->GetParameterBox().value().v.low, -2, 1e-12);
+    EXPECT_TRUE(face->IsValid());
+  }
+}
+
+TEST_F(Walk, AnOffsetFaceSumsTheOffsetsBeneathIt) {
+  const int base = AddPlane(), shape = AddPlane();
+  const int inner = Add(kOffsetSurface, {shape, base}).Doubles({2});
+  const int face = AddDisc(Add(kOffsetSurface, {shape, inner}).Doubles({3}));
+  const int cyclic = AddDisc(Add(kOffsetSurface, {shape, stream_.NextId()}).Doubles({1}));
+  Load({});
+  const auto baseOf = [&](int id) { return CC5OffsetFace(part_, id - 1, nullptr).GetBaseSurface(); };
+  EXPECT_EQ(baseOf(face).distance, 5);
+  EXPECT_EQ(baseOf(face).surface->GetId(), base);
+  EXPECT_EQ(baseOf(cyclic).surface, nullptr);
+}
+
+}  // namespace
+}  // namespace quilmora::v5

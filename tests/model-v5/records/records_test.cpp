@@ -1,0 +1,211 @@
+// records_test.cpp: the encodings and the damage that real files do not show.
+#include <gtest/gtest.h>
+
+#include "model-v5/records/compressed_net.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/record_cursor.h"
+#include "model-v5/records/surface_records.h"
+#include "model-v5/records/topology_records.h"
+#include "stream_builder.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace record_type;
+using fixture::Format;
+using fixture::StreamBuilder;
+constexpr ByteOrder kBig = ByteOrder::kBig, kLittle = ByteOrder::kLittle;
+
+C5GeomContext Read(const StreamBuilder& builder) {
+  C5GeomContext context;
+  EXPECT_EQ(context.Read(builder.Build()), GeometryStatus::kOk) << context.GetError();
+  return context;
+}
+
+TEST(RecordNumbers, ReadTheirValueAndLength) {
+  using Reader = int (*)(ByteCursor&);
+  const Reader tagged = [](ByteCursor& in) { return static_cast<int>(C5FileDecodeTag(in)); };
+  const Reader packedShort = [](ByteCursor& in) -> int { return C5ReadPackedShort(in); };
+  const struct {
+    Reader read;
+    Bytes bytes;
+    int value;
+  } cases[] = {
+      {tagged, {0x0B, 0xC8}, 200},
+      {tagged, {0x85}, 5},
+      {tagged, {0x18, 0x34, 0x12}, 0x1234},
+      {tagged, {0x28, 1, 2}, 0x020001},
+      {C5ReadPackedInt, {2}, -1},
+      {C5ReadPackedInt, {200}, 50},
+      {C5ReadPackedInt, {6, 99}, -100},
+      {C5ReadPackedInt, {8, 0xFF, 0x01}, 0xFF01},
+      {C5ReadPackedInt, {12, 1, 2, 3}, 0x030201},  // Three bytes ignore the byte order.
+      {packedShort, {0x34, 0x21}, 0x321},
+      {packedShort, {0x0D}, 3},
+  };
+  for (const auto& row : cases) {
+    ByteCursor in(row.bytes, kBig);
+    EXPECT_EQ(row.read(in), row.value);
+    EXPECT_TRUE(in.AtEnd()) << row.value;
+  }
+}
+
+TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
+  const Format formats[] = {{10, kBig},    {12, kLittle}, {13, kBig},    {19, kBig},
+                            {20, kLittle}, {22, kBig, 0}, {22, kBig, 2}, {23, kBig, 1},
+                            {24, kBig, 2}, {25, kBig, 2}};
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.level);
+    StreamBuilder builder(format);
+    const int spline = builder.Add(kBSplineCurve)
+                           .Knots(2, {0, 1, 3})
+                           .Shorts({1})
+                           .Doubles({0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 5})
+                           .Doubles({1, 2, 2, 1});
+    builder.Add(kPointOnCurve, {spline}).Doubles({0.5}).Ints({-70000});
+    builder.Add(kBody, {builder.Add(kFace, {spline, 99}).Shorts({-1})}).Ints({7}).Flags({0});
+
+    const C5GeomContext context = Read(builder);
+    EXPECT_EQ(context.GetLevel(), format.level);
+    EXPECT_EQ(context.GetModelLimit(), 1e7);
+    const auto* curve = context.Get<BSplineCurveRecord>(0);
+    ASSERT_NE(curve, nullptr) << context.GetDecodeError(0);
+    EXPECT_EQ(curve->curve.Evaluate(3), (Vec3{4, 0, 5}));
+    EXPECT_EQ(curve->curve.Points()[1].w, 2);
+    EXPECT_EQ(context.Get<PointOnCurveRecord>(1)->places[0].span, -70000);
+    EXPECT_EQ(context.Get<FaceRecord>(2)->sense, -1);
+    EXPECT_EQ(context.GetLinkCount(2), 1) << "a link to no record is dropped";
+    EXPECT_EQ(context.GetUsers(0).size(), 2u);
+    ASSERT_EQ(context.GetBodies().size(), 1u);
+    EXPECT_EQ(context.Get<BodyRecord>(context.GetBodies()[0])->value, 7);
+  }
+}
+
+TEST(GeometryStream, SortsRecordsByTheirIds) {
+  StreamBuilder builder;
+  for (const int id : {9, 5, 7}) builder.Add(kPoint).Doubles({1.0 * id, 0, 0}).id = id;
+  const C5GeomContext context = Read(builder);
+  EXPECT_EQ(context.FindRecord(9), 2);
+  EXPECT_EQ(context.Get<PointRecord>(0)->position.x, 5);
+  EXPECT_EQ(context.Get<LineRecord>(0), nullptr);
+  EXPECT_EQ(context.Get<PointRecord>(3), nullptr);
+  EXPECT_EQ(context.GetSupportRecord(0), kNoValue);
+}
+
+TEST(GeometryStream, RefusesUnknownReleasesAndEveryTruncation) {
+  StreamBuilder builder;
+  builder.Add(kPoint).Doubles({1, 2, 3});
+  Bytes stream = builder.Build();
+  C5GeomContext context;
+  for (std::size_t size = 0; size < stream.size(); ++size) {
+    EXPECT_EQ(context.Read(ByteView(stream).first(size)), GeometryStatus::kDamaged) << size;
+    EXPECT_EQ(context.GetRecordCount(), 0);
+  }
+  stream[9] = 'X';
+  EXPECT_EQ(context.Read(stream), GeometryStatus::kUnsupportedRelease);
+  EXPECT_EQ(context.Read(StreamBuilder({7}).Build()), GeometryStatus::kUnsupportedRelease);
+}
+
+TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
+  StreamBuilder builder;
+  std::vector<std::pair<int, std::string>> damaged;
+  const auto expect = [&](int id, const char* error) { damaged.emplace_back(id - 1, error); };
+  expect(builder.Add(kLine).Doubles({1, 2}), "data ends early");
+  expect(builder.Add(kPoint).Doubles({1, NAN, 3}), "not finite");
+  expect(builder.Add(kBSplineCurve).Ints({3, 0, 0, 0x7FFFFFFF, 0}), "count exceeds the data");
+  expect(builder.Add(kBSplineCurve).Knots(3, {0, 2, 1}), "do not increase");
+  expect(builder.Add(kBSplineCurve).Knots(3, {0, 1, 2}, 1 << 30), "bad knot multiplicity");
+  expect(builder.Add(kLoop).Count(1 << 30).Shorts({1, 1, 1}), "count exceeds the data");
+  expect(builder.Add(kSphere).Doubles(std::vector<double>(18)), "is zero");
+  fixture::Record& law = builder.Add(kEdgeEquCurve, {1}).Doubles({0, 1, 0, 1});
+  for (int depth = 0; depth < 100000; ++depth) law.Shorts({11});
+  expect(law, "nested too deeply");
+  fixture::Record& face = builder.Add(kFace);
+  face.Truncate(0);
+  expect(face.Count(1000), "links are damaged");
+  const int sound = builder.Add(kPoint).Doubles({1, 2});
+
+  const C5GeomContext context = Read(builder);
+  for (const auto& [index, error] : damaged)
+    EXPECT_NE(context.GetDecodeError(index).find(error), std::string::npos)
+        << error << ": " << context.GetDecodeError(index);
+  // One value past the end is the record's padding, not its neighbour.
+  EXPECT_EQ(context.Get<PointRecord>(sound - 1)->position, (Vec3{1, 2, 0}));
+}
+
+TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
+  StreamBuilder builder({25});
+  builder.Add(kReparam, {2}).Flags({4, 3});
+  builder.Add(kReparam, {1}).Flags({4, 3});
+  const C5GeomContext context = Read(builder);
+  EXPECT_EQ(context.Get<ReparamRecord>(0)->range, Interval{});
+  EXPECT_EQ(context.ResolveReparamChain(0), kNoValue);
+}
+
+TEST(GeometryStream, ReadsTheSeeListsOfItsLevel) {
+  ByteWriter lists(kBig);
+  for (const int word : {2, 9, 4, 0, 1, 6, 1, 8}) lists.I32(word);
+  C5GeomContext context = Read(StreamBuilder({12, kBig}));
+  ASSERT_TRUE(context.StoreSeeBodyData(lists.View()));
+  EXPECT_TRUE(context.IsSeeBody(4) && context.IsSeeBody(9) && context.IsSeeBody(6));
+  EXPECT_FALSE(context.IsSeeBody(8));
+  EXPECT_EQ(context.GetFourthSeeList()[0], 8);
+  EXPECT_FALSE(context.StoreSeeBodyData(lists.View().first(10)));
+}
+
+TEST(CompressedNet, PredictsByTruncating) {
+  EXPECT_EQ(C5PredictParallelogram(5, 2, 4), 7);
+  EXPECT_EQ(C5PredictParallelogram(-1.5, 2, 0), -3.5);
+  // Rounding would give 1 in the first case, and the next double above it in the second.
+  EXPECT_EQ(C5PredictParallelogram(1, 0x1p-60, 0), std::nextafter(1.0, 0.0));
+  EXPECT_EQ(C5PredictParallelogram(1, 0, 0x1.8p-53), 1);
+}
+
+TEST(CompressedNet, IsCorrectedAndFollowedByItsFlagBlockAndWeights) {
+  StreamBuilder builder({25, kLittle, sub_version::kCompressed25});
+  fixture::Record& net = builder.Add(kBSplineSurface).Knots(1, {0, 1}).Knots(1, {0, 1});
+  net.U32(11 * sizeof(double));
+  net.Doubles({0, 0, 0, 0, 3, 0.25, 2, 0, 0.25});
+  // x: as predicted. y: length 3, below, 4 + 1 units. z: predicted under 1, so all 64 bits.
+  const auto z = std::bit_cast<std::uint64_t>(0.75);
+  net.U64(std::uint64_t{0b000000'000011'1'01} << 49 | z >> 15);
+  net.U64(z << 49);
+  // Rational, with only the field of bit 8 and four trailing doubles.
+  net.Flags({8}).U16(0xBEFD);
+  net.Doubles({0, 0, 0, 0, 0}).Doubles({1, 1, 1, 2});
+
+  const C5GeomContext context = Read(builder);
+  const auto* record = context.Get<BSplineSurfaceRecord>(0);
+  ASSERT_NE(record, nullptr) << context.GetDecodeError(0);
+  const double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(3.0) - 5);
+  EXPECT_EQ(record->surface.Point(1, 1), (Vec3{2, y, 0.75}));
+  EXPECT_EQ(record->surface.At(1, 1).w, 2);
+}
+
+TEST(CloudRecords, ReadPointsAndTriples) {
+  for (const Format format : {Format{21}, Format{24}}) {
+    StreamBuilder builder(format);
+    fixture::Record& points = builder.Add(kCloudPoints).Ints({2, 10, 11, 5});
+    for (const float value : {1, 2, 3, 4, 5, 6}) points.F32(value);
+    points.Doubles({0, 0, 0, 0, 0, 9});
+    builder.Add(kCloudMesh, {points})
+        .Flags({0, 0, 0, 0, 0})
+        .Ints({1, 8})
+        .Flags({1})
+        .Ints({1, 0, 1, 2, -1, 4, 5});
+    const C5GeomContext context = Read(builder);
+    EXPECT_EQ(context.Get<C5CloudPointsValue>(0)->points[1], (Vec3{4, 5, 6}));
+    EXPECT_EQ(context.Get<C5CloudPointsValue>(0)->bounds[5], 9);
+    EXPECT_EQ(context.Get<C5CloudMeshValue>(1)->secondTriples.at(0), (std::array{-1, 4, 5}));
+  }
+}
+
+TEST(Laws, RangeIncludesTheTurningPointsOfASum) {
+  const C5Law sum{SumLaw{{1, 1}, 0, {{CosineLaw{1, 0, 1, 0}}, {CosineLaw{1, kPi / 2, 1, 0}}}}};
+  const Interval range = C5LawRange(sum, {0, 5});
+  EXPECT_NEAR(range.low, -std::sqrt(2), 1e-12);
+  EXPECT_NEAR(range.high, std::sqrt(2), 1e-12);
+}
+
+}  // namespace
+}  // namespace quilmora::v5
