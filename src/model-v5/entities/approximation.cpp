@@ -7,10 +7,13 @@ namespace quilmora::v5 {
 namespace {
 
 using Fractions = std::span<const double>;
+using SurfaceFunction = std::function<std::optional<Vec3>(Vec2)>;
 
 constexpr int kOrder = 6;
 constexpr double kSliver = 1e-6;
-constexpr int kMaxSpans = 20000;
+constexpr int kMaxPatches = 20000;
+// Evaluations. Real curves take some thousands; the largest grid allowed takes most of the second.
+constexpr int kCurveBudget = 200000, kSurfaceBudget = 1000000;
 
 // Where a span is checked. Interpolation errs most near the ends, so those are never left out.
 constexpr double kCheckFractions[] = {0.07,  0.93,   0.5,   0.44741, 0.251,
@@ -69,7 +72,7 @@ std::optional<poly::CurveBlock> ChainSpans(Interval range, FitNext fitNext) {
   poly::CurveBlock block{{}, {range.low}};
   while (block.breaks.back() < range.high) {
     std::optional<Trial> next = fitNext({block.breaks.back(), range.high}, block.SpanCount());
-    if (!next || next->range.Length() <= 0 || block.SpanCount() == kMaxSpans) return {};
+    if (!next || next->range.Length() <= 0) return {};
     block.spans.push_back(std::move(next->span));
     block.breaks.push_back(next->range.high);
   }
@@ -81,12 +84,12 @@ bool IsShorter(const PointFunction& curve, Interval range, double length) {
   return from && to && Distance(*from, *to) < length;
 }
 
-std::optional<poly::Patch> FitPatch(const CC5Surface& surface, const UvBox& cell) {
+std::optional<poly::Patch> FitPatch(const SurfaceFunction& surface, const UvBox& cell) {
   poly::Patch samples(kOrder, kOrder);
   for (int j = 0; j < kOrder; ++j) {
     for (int i = 0; i < kOrder; ++i) {
       const std::optional<Vec3> point =
-          surface.GetPoint({cell.u.At(i / (kOrder - 1.0)), cell.v.At(j / (kOrder - 1.0))});
+          surface({cell.u.At(i / (kOrder - 1.0)), cell.v.At(j / (kOrder - 1.0))});
       if (!point) return {};
       samples.At(i, j) = *point;
     }
@@ -97,10 +100,14 @@ std::optional<poly::Patch> FitPatch(const CC5Surface& surface, const UvBox& cell
   });
 }
 
+SurfaceFunction PointsOf(const CC5Surface& surface) {
+  return WithBudget(kSurfaceBudget, [&surface](Vec2 uv) { return surface.GetPoint(uv); });
+}
+
 enum class GridResult { kFitted, kTooCoarse, kFailed };
 
 // Fills in the patches of a block that has its breaks.
-GridResult FitGrid(const CC5Surface& surface, poly::PatchBlock& block, double tolerance) {
+GridResult FitGrid(const SurfaceFunction& surface, poly::PatchBlock& block, double tolerance) {
   block.countU = static_cast<int>(block.breaksU.size()) - 1;
   block.countV = static_cast<int>(block.breaksV.size()) - 1;
   for (int i = 0; i < block.countU; ++i) {
@@ -108,7 +115,7 @@ GridResult FitGrid(const CC5Surface& surface, poly::PatchBlock& block, double to
       const UvBox cell{{block.breaksU[i], block.breaksU[i + 1]},
                        {block.breaksV[j], block.breaksV[j + 1]}};
       std::optional<poly::Patch> patch = FitPatch(surface, cell);
-      const std::optional<Vec3> middle = surface.GetPoint({cell.u.Middle(), cell.v.Middle()});
+      const std::optional<Vec3> middle = surface({cell.u.Middle(), cell.v.Middle()});
       if (!patch || !middle) return GridResult::kFailed;
       if (Distance(patch->Evaluate({0.5, 0.5}), *middle) > tolerance) return GridResult::kTooCoarse;
       block.patches.push_back(std::move(*patch));
@@ -138,12 +145,12 @@ std::optional<int> CountSpans(const PointFunction& curve, Interval range, double
 }
 
 // The larger need of the box's two sides along an axis.
-std::optional<int> CountSpansAlong(const CC5Surface& surface, const UvBox& box, int axis,
+std::optional<int> CountSpansAlong(const SurfaceFunction& surface, const UvBox& box, int axis,
                                    double tolerance, Fractions checks) {
   std::optional<int> most;
   for (const double across : {box[1 - axis].low, box[1 - axis].high}) {
     const auto side = [&](double t) {
-      return surface.GetPoint(axis == 0 ? Vec2{t, across} : Vec2{across, t});
+      return surface(axis == 0 ? Vec2{t, across} : Vec2{across, t});
     };
     most = std::max(most, CountSpans(side, box[axis], tolerance, checks));
   }
@@ -182,10 +189,11 @@ poly::SpanRange SpansOf(const Breakpoints& breaks, Interval range) {
 
 std::optional<poly::CurveBlock> FitCurveBlock(const PointFunction& curve, Interval range,
                                               double tolerance, int sampleLevel) {
+  const PointFunction points = WithBudget(kCurveBudget, curve);
   return ChainSpans(range, [&](Interval rest, int) {
     Trial best{.error = kInfinity};
     return FitLongestSpan(
-        curve, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
+        points, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
           if (trial.error <= tolerance) return trial;
           if (trial.error < best.error) best = trial;
           // A span this short has met a kink or noise: take the best, and expect no better.
@@ -204,12 +212,13 @@ std::optional<poly::CurveBlock> FitUVBlock(const PointFunction& uv, const PointF
   constexpr double kTolerances[] = {1e-4, 1e-3, 1e-2, 0.1};
   constexpr double kStrictness = 1e-4, kTinyShare = 0.001, kShortChord = 1;
   constexpr int kFewSpans = 5;
+  const PointFunction points = WithBudget(kCurveBudget, uv);
   std::optional<poly::CurveBlock> block;
   for (const double tolerance : kTolerances) {
     bool isWithinTolerance = true;
     block = ChainSpans(range, [&](Interval rest, int count) {
       return FitLongestSpan(
-          uv, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
+          points, rest, ChecksAt(sampleLevel), [&](const Trial& trial) -> std::optional<Trial> {
             const bool fits = trial.error <= tolerance;
             if (fits && (count > strictSpans || trial.error <= tolerance * kStrictness ||
                          (count >= kFewSpans && IsShorter(space, trial.range, kShortChord))))
@@ -227,20 +236,21 @@ std::optional<poly::CurveBlock> FitUVBlock(const PointFunction& uv, const PointF
 std::optional<poly::PatchBlock> FitPolyBlock(const CC5Surface& surface, std::vector<double> breaksU,
                                              std::vector<double> breaksV) {
   poly::PatchBlock block{.breaksU = std::move(breaksU), .breaksV = std::move(breaksV)};
-  if (FitGrid(surface, block, kInfinity) != GridResult::kFitted) return {};
+  if (FitGrid(PointsOf(surface), block, kInfinity) != GridResult::kFitted) return {};
   return block;
 }
 
 std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const UvBox& box,
                                                 double tolerance, int sampleLevel) {
   constexpr int kPasses = 3, kRefinements = 25;
+  const SurfaceFunction points = PointsOf(surface);
   std::array<int, 2> counts;
   for (const int axis : {0, 1}) {
-    const auto count = CountSpansAlong(surface, box, axis, tolerance / 2, ChecksAt(sampleLevel));
+    const auto count = CountSpansAlong(points, box, axis, tolerance / 2, ChecksAt(sampleLevel));
     if (!count) return {};
     counts[axis] = *count;
   }
-  const double shrink = std::sqrt(std::min(1.0, 1.0 * kMaxSpans / (counts[0] * counts[1])));
+  const double shrink = std::sqrt(std::min(1.0, 1.0 * kMaxPatches / (counts[0] * counts[1])));
   for (int& count : counts) count = std::max(1, static_cast<int>(count * shrink));
 
   for (int pass = 0; pass < kPasses; ++pass, tolerance *= 10) {
@@ -248,7 +258,7 @@ std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const
       poly::PatchBlock block{.breaksU = EvenBreaks(box.u, counts[0] + more),
                              .breaksV = EvenBreaks(box.v, counts[1] + more)};
       const double allowed = tolerance * (more > 20 ? 100 : more > 10 ? 10 : 1);
-      const GridResult result = FitGrid(surface, block, allowed);
+      const GridResult result = FitGrid(points, block, allowed);
       if (result == GridResult::kFailed) return {};
       if (result == GridResult::kFitted) return block;
     }

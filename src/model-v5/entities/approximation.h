@@ -1,5 +1,5 @@
 // approximation.h: fits quintic spans and patches to curves and surfaces that are not polynomial.
-// Each function gives nothing when a point cannot be evaluated.
+// Each function gives nothing when a point cannot be evaluated, or the work has no end in sight.
 #pragma once
 #include <functional>
 #include <optional>
@@ -9,6 +9,12 @@
 namespace quilmora::v5 {
 
 using PointFunction = std::function<std::optional<Vec3>(double)>;
+
+// The same function, but failing after so many calls. No search settles on damaged geometry.
+template <class Function>
+auto WithBudget(int calls, Function function) {
+  return [calls, function](auto at) mutable { return --calls >= 0 ? function(at) : std::nullopt; };
+}
 
 // Halves each span until it is within the tolerance, or halving no longer helps.
 std::optional<poly::CurveBlock> FitCurveBlock(const PointFunction& curve, Interval range,

@@ -35,14 +35,14 @@ poly::CurveBlock CanonicalToBlock(const CanonicalCurve& curve, Interval range) {
 
 // Moves `to` back towards `from` until the chord between them is close to the curve. The result is
 // empty on failure.
-std::optional<CurveSample> Bisect(const CC5Curve& curve, const CurveSample& from, CurveSample to,
-                                  double maxChord, double maxSag) {
+std::optional<CurveSample> Bisect(const PointFunction& curve, const CurveSample& from,
+                                  CurveSample to, double maxChord, double maxSag) {
   constexpr double kSamePoint = 1e-5, kSmallestStep = 0.1, kWorthGrowing = 0.8;
   if (Distance(from.point, to.point) < kSamePoint) return to;
   double step = to.parameter - from.parameter;
   bool isShortened = false;
   do {
-    const std::optional<Vec3> middle = curve.GetPoint((from.parameter + to.parameter) / 2);
+    const std::optional<Vec3> middle = curve((from.parameter + to.parameter) / 2);
     if (!middle) return {};
     const Vec3 chord = to.point - from.point;
     const double sag = Length(Cross(*middle - from.point, Normalized(chord)));
@@ -51,7 +51,7 @@ std::optional<CurveSample> Bisect(const CC5Curve& curve, const CurveSample& from
     isShortened = true;
     step /= 2;
     to.parameter += isTooLong ? -step : step;
-    const std::optional<Vec3> point = curve.GetPoint(to.parameter);
+    const std::optional<Vec3> point = curve(to.parameter);
     if (!point) return {};
     to.point = *point;
   } while (std::abs(step) > kSmallestStep);
@@ -118,8 +118,9 @@ std::optional<poly::CurveBlock> CC5Curve::MakeBlock(Interval range) const {
                        settings.curveSampleLevel);
 }
 
-std::vector<CurveSample> CC5Curve::Sample(Interval range, double maxChord, double maxSag) const {
-  constexpr std::size_t kMaxSamples = 200000;  // A curve with a gap would never end.
+std::vector<CurveSample> CC5Curve::Sample(Interval range, double maxChord, double maxSag,
+                                          int maxEvaluations) const {
+  const PointFunction points = WithBudget(maxEvaluations, [this](double t) { return GetPoint(t); });
   const auto start = GetPoint(range.low), middle = GetPoint(range.Middle());
   const auto end = GetPoint(range.high);
   if (!start || !middle || !end) return {};
@@ -127,8 +128,8 @@ std::vector<CurveSample> CC5Curve::Sample(Interval range, double maxChord, doubl
   // Aiming at the middle first keeps a closed curve from passing as one empty chord.
   for (const CurveSample target : {CurveSample{range.Middle(), *middle}, {range.high, *end}}) {
     while (true) {
-      const auto next = Bisect(*this, samples.back(), target, maxChord, maxSag);
-      if (!next || samples.size() == kMaxSamples) return {};
+      const auto next = Bisect(points, samples.back(), target, maxChord, maxSag);
+      if (!next) return {};
       if (next->parameter == target.parameter) break;
       samples.push_back(*next);
     }

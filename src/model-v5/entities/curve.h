@@ -73,7 +73,8 @@ class CC5Curve : public CC5Entity {
   std::optional<poly::CurveBlock> ToPolyBlock(std::optional<Interval> range = {}) const;
 
   // A polyline from one end of the range to the other; empty on failure.
-  std::vector<CurveSample> Sample(Interval range, double maxChord, double maxSag) const;
+  std::vector<CurveSample> Sample(Interval range, double maxChord, double maxSag,
+                                  int maxEvaluations = 500000) const;
 
   // Each finds the parameter of a point that lies on the curve.
   std::optional<double> ProjectNewton(const Vec3& point, double guess, double tolerance) const;

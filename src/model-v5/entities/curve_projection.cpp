@@ -61,9 +61,10 @@ std::optional<double> CC5Curve::ProjectPoint(const Vec3& point, Interval range,
   constexpr double kNearMiss = 0.1, kMaxChord = 1e6;
   constexpr double kSags[] = {0.1, 0.01, 1e-3, 1e-4};
   constexpr std::size_t kEnoughSamples = 50;
+  constexpr int kMaxEvaluations = 20000;
   Foot best;
   for (const double sag : kSags) {
-    const std::vector<CurveSample> samples = Sample(range, kMaxChord, sag);
+    const std::vector<CurveSample> samples = Sample(range, kMaxChord, sag, kMaxEvaluations);
     if (samples.empty()) return {};
     best.Keep(SearchChords(*this, point, samples, 10 * sag, tolerance));
     if (best.distance <= tolerance || samples.size() >= kEnoughSamples) break;

@@ -124,7 +124,7 @@ const poly::PatchBlock* CC5Surface::ToPolyBlock(std::optional<UvBox> wanted) con
     if (!std::isfinite(box[axis].Length())) return nullptr;
     if (box[axis].Length() < kFlat) box[axis].high += kLeastSize;
   }
-  if (!block_ || blockBox_ != box) {
+  if (blockBox_ != box) {
     blockBox_ = box;
     try {
       block_ = MakeBlock(box);

@@ -73,7 +73,10 @@ class CC5Surface : public CC5Entity {
   // tolerance. The breaks are natural parameters; if IsUReversed, the patches follow the stored u,
   // and so are mirrored within the breaks. Null on failure; valid until asked for another box.
   const poly::PatchBlock* ToPolyBlock(std::optional<UvBox> box = {}) const;
-  void ReleaseApproximation() const { block_.reset(); }
+  void ReleaseApproximation() const {
+    block_.reset();
+    blockBox_.reset();
+  }
 
  protected:
   // In natural parameters over a box of positive size. May throw nurbs::Error.
@@ -86,7 +89,7 @@ class CC5Surface : public CC5Entity {
 
  private:
   mutable std::optional<poly::PatchBlock> block_;
-  mutable UvBox blockBox_;
+  mutable std::optional<UvBox> blockBox_;  // Also of an attempt that failed.
 };
 
 // Null when the record is no surface, or when it or anything it rests on cannot be read.

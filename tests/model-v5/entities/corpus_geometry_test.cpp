@@ -108,8 +108,9 @@ class Checker {
                          {block->breaksV[j], block->breaksV[j + 1]}};
         for (const Vec2 at : {Vec2{0.1, 0.3}, Vec2{0.6, 0.85}})
           error = std::max(
-              error, Distance(block->At(i + 1, j + 1).Evaluate(at),
-                              face.GetSurface()->GetPoint({cell.u.At(at.x), cell.v.At(at.y)}).value()));
+              error,
+              Distance(block->At(i + 1, j + 1).Evaluate(at),
+                       face.GetSurface()->GetPoint({cell.u.At(at.x), cell.v.At(at.y)}).value()));
       }
     }
     EXPECT_LE(error, kSurfaceBlockTolerance) << "face " << face.GetId();

@@ -56,7 +56,8 @@ class Kinds : public testing::Test {
     for (const double u : {0, 4})
       fillet.Doubles({2, 0, u, far * cos(angle(u)), far * sin(angle(u)), u, 0, 0, u, angle(u)});
     for (const double u : {0, 4})
-      fillet.Doubles({0, 0, 1, -speed * sin(angle(u)), speed * cos(angle(u)), 1, 0, 0, 1, widening});
+      fillet.Doubles(
+          {0, 0, 1, -speed * sin(angle(u)), speed * cos(angle(u)), 1, 0, 0, 1, widening});
     return fillet.Doubles(std::vector<double>(22)).Doubles({0, 2, 2});
   }
 
@@ -103,8 +104,10 @@ class Kinds : public testing::Test {
          {1},
          {1 + 3 * cos(1), 1 + 3 * sin(1), 1}},
         {"transformed",
-         Add(kProcCurve, {line_}).Doubles({0, 3}).Ints({3}).Doubles(
-             {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 9}),
+         Add(kProcCurve, {line_})
+             .Doubles({0, 3})
+             .Ints({3})
+             .Doubles({0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 9}),
          {1},
          {0, 3, 11}},
         {"cubic chain (t, t^2, t^3)",
@@ -117,8 +120,10 @@ class Kinds : public testing::Test {
          {1.5},
          {1.5, 2.25, 3.375}},
         {"rational quarter circle",
-         Add(kBSplineCurve).Knots(2, {0, 1}).Shorts({1}).Doubles(
-             {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, std::sqrt(0.5), 1}),
+         Add(kBSplineCurve)
+             .Knots(2, {0, 1})
+             .Shorts({1})
+             .Doubles({1, 0, 0, 1, 1, 0, 0, 1, 0, 1, std::sqrt(0.5), 1}),
          {0.5},
          {std::sqrt(0.5), std::sqrt(0.5), 0}},
         {"line on a cylinder",
@@ -127,7 +132,10 @@ class Kinds : public testing::Test {
          {2 * cos(1), 2 * sin(1), 1}},
         {"edge arc", edgeArc, {1}, {1 + 2 * cos(1), 1 + 2 * sin(1), 1}},
         {"turned edge ellipse",
-         Add(kEdgeEllipse, {plane_}).Doubles({0, 0}).Ints({1, 1}).Doubles({4, 3, kPi / 2, 0, 25, 1}),
+         Add(kEdgeEllipse, {plane_})
+             .Doubles({0, 0})
+             .Ints({1, 1})
+             .Doubles({4, 3, kPi / 2, 0, 25, 1}),
          {1},
          {-3 * sin(1), 4 * cos(1), 1}},
         {"parabola", parabola_, {1}, {0.25, 1, 1}},
@@ -146,7 +154,10 @@ class Kinds : public testing::Test {
          {0.5},
          {0.5, 1 / 32.0, 1}},
         {"edge B-spline on a cylinder",
-         Add(kEdgeBSplineCurve, {cylinder_}).Shorts({0}).Knots(2, {0, 1}).Doubles({0, 0, 2, 4, 4, 0}),
+         Add(kEdgeBSplineCurve, {cylinder_})
+             .Shorts({0})
+             .Knots(2, {0, 1})
+             .Doubles({0, 0, 2, 4, 4, 0}),
          {0.5},
          {2 * cos(1), 2 * sin(1), 2}},
     };
@@ -156,8 +167,7 @@ class Kinds : public testing::Test {
     const std::vector<double> frame{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     const std::vector<double> leftHanded{0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1};
     const int sphere = Add(kSphere).Doubles(frame).Doubles({3, 0, 3, -1, kPi / 2, 3});
-    const int torus =
-        Add(kTorus).Doubles(frame).Doubles({5, 2, 0, 3, 0, 0, 0, 2, 0, 0, 5, 2, 0});
+    const int torus = Add(kTorus).Doubles(frame).Doubles({5, 2, 0, 3, 0, 0, 0, 2, 0, 0, 5, 2, 0});
     const Vec3 onCylinder{2 * cos(1), 2 * sin(1), 1};
     const auto offset = [&](int base, const std::vector<double>& values) {
       return Add(kProcOffsetSurface, {base}).Doubles(values).id;
@@ -185,15 +195,23 @@ class Kinds : public testing::Test {
          {1, 2},
          {0.25, 1, 3}},
         {"reversed extrusion",
-         Add(kExtrude, {Add(kReparam, {line_})}).Doubles({0, 1, 0, 0, 5, -1, 0, -4, 0}).Ints({1, 1}),
+         Add(kExtrude, {Add(kReparam, {line_})})
+             .Doubles({0, 1, 0, 0, 5, -1, 0, -4, 0})
+             .Ints({1, 1}),
          {1, 2},
          {3, 2, 2}},
         {"left-handed revolution",
-         Add(kRevolve, {line_}).Doubles(leftHanded).Doubles({0, 9, 0, 4}).Ints({1, 1}).Doubles(
-             {3, 1, 1, 0}),
+         Add(kRevolve, {line_})
+             .Doubles(leftHanded)
+             .Doubles({0, 9, 0, 4})
+             .Ints({1, 1})
+             .Doubles({3, 1, 1, 0}),
          {1, 1},
          {3 * cos(1), -3 * sin(1), 2}},
-        {"offset torus", offset(torus, {1, 0, 0, 15, 4}), {kPi / 2, 1}, {0, 5 + 3 * cos(1), 3 * sin(1)}},
+        {"offset torus",
+         offset(torus, {1, 0, 0, 15, 4}),
+         {kPi / 2, 1},
+         {0, 5 + 3 * cos(1), 3 * sin(1)}},
         {"circular fillet", AddFillet(2, 0, 2), {1, 1}, onCylinder},
         {"half-turn fillet", AddFillet(kPi, 0, 2), {1, 1}, {0, 2, 1}},
         {"elliptic fillet", AddFillet(kPi / 2, 0, 4), {1, 1}, {std::sqrt(2), std::sqrt(8), 1}},
@@ -210,8 +228,10 @@ class Kinds : public testing::Test {
          {0.5, 1},
          {std::sqrt(0.5), std::sqrt(0.5), 1}},
         {"mirrored",
-         Add(kLinTrfSurface, {cylinder_}).Doubles({0, 0, 6, 5}).Ints({1, 1, 1, 1}).Doubles(
-             {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7}),
+         Add(kLinTrfSurface, {cylinder_})
+             .Doubles({0, 0, 6, 5})
+             .Ints({1, 1, 1, 1})
+             .Doubles({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7}),
          {1, 1},
          {-2 * cos(1), 2 * sin(1), 8}},
         {"bent", bend, {3, 2}, {3 * cos(1), 3 * sin(1), 9}},
@@ -335,7 +355,8 @@ TEST_F(Kinds, AnOffsetFindsItsNormalAtAPole) {
 }
 
 TEST_F(Kinds, AnEdgeFollowsTheParameterMapOfAParabolicProfile) {
-  const int extrusion = Add(kExtrude, {parabola_}).Doubles({0, 0, 1, 0, 5, 1, 0, -3, 3}).Ints({1, 1});
+  const int extrusion =
+      Add(kExtrude, {parabola_}).Doubles({0, 0, 1, 0, 5, 1, 0, -3, 3}).Ints({1, 1});
   const int line = Add(kEdgeLine, {extrusion}).Doubles({0, 0, 1, 1, 0, 3});
   ASSERT_EQ(part_.GetContext().Read(stream_.Build()), GeometryStatus::kOk);
   const auto edge = C5CreateCurveEntity(part_, line - 1, nullptr);

@@ -43,10 +43,12 @@ class Walk : public testing::Test {
   // A disc of radius 2 in two halves. Their arc in (u, v) is the one that their edges refer to,
   // unless `spaceArc` is given.
   int AddDisc(int surface, int spaceArc = 0) {
-    const int arc = Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+    const int arc =
+        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
     const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
     const int curve = spaceArc != 0 ? spaceArc : arc;
-    const int upper = AddEdge(curve, 0, 2 * kPi, a, b), lower = AddEdge(curve, 2 * kPi, 4 * kPi, b, a);
+    const int upper = AddEdge(curve, 0, 2 * kPi, a, b),
+              lower = AddEdge(curve, 2 * kPi, 4 * kPi, b, a);
     const int loop =
         Add(kLoop, {arc, upper, arc, lower, surface}).Count(2).Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
     return Add(kFace, {surface, loop}).Shorts({1});
@@ -132,7 +134,8 @@ TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
   const int first = stream_.NextId();
   const int cyclicSweep = Add(kSweep, {first});
   const int profile = Add(kEdgeLine, {first + 2}).Doubles({0, 0, 1, 0, 0, 1});
-  const int cyclicExtrusion = Add(kExtrude, {profile}).Doubles({0, 0, 1, 0, 1, 1, 0, 0, 1}).Ints({1, 1});
+  const int cyclicExtrusion =
+      Add(kExtrude, {profile}).Doubles({0, 0, 1, 0, 1, 1, 0, 0, 1}).Ints({1, 1});
   const std::vector<int> lost{AddDisc(cyclicSweep), AddDisc(cyclicExtrusion), AddDisc(Add(299))};
   Load({Add(kBody, {AddShell({lost[0], lost[1], lost[2], AddDisc(AddPlane())})})});
 
@@ -168,7 +171,9 @@ TEST_F(Walk, AnOffsetFaceSumsTheOffsetsBeneathIt) {
   const int face = AddDisc(Add(kOffsetSurface, {shape, inner}).Doubles({3}));
   const int cyclic = AddDisc(Add(kOffsetSurface, {shape, stream_.NextId()}).Doubles({1}));
   Load({});
-  const auto baseOf = [&](int id) { return CC5OffsetFace(part_, id - 1, nullptr).GetBaseSurface(); };
+  const auto baseOf = [&](int id) {
+    return CC5OffsetFace(part_, id - 1, nullptr).GetBaseSurface();
+  };
   EXPECT_EQ(baseOf(face).distance, 5);
   EXPECT_EQ(baseOf(face).surface->GetId(), base);
   EXPECT_EQ(baseOf(cyclic).surface, nullptr);
