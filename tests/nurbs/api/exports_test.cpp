@@ -164,6 +164,56 @@ TEST_F(Exports, InterpolateStepByStep) {
   }
 }
 
+TEST_F(Exports, RebuildASurfaceByEveryRoad) {
+  const Surface plain = SampleSurface(false, UnevenKnots(), KnotVector::Uniform(2, 4));
+  NurbsSurface* source = Make(plain);
+  const auto expectSame = [&](const char* road, NurbsStatus status, double tolerance = kExact) {
+    ASSERT_EQ(status, 0) << road;
+    EXPECT_LE(Deviation(ToShape(&newSurface), plain), tolerance) << road;
+    U_inisur(&newSurface);
+  };
+  double us[8], vs[4];
+  NurbsCurve** sections = S_getcu1(7, 1, ws);
+  for (int i = 0; i < 8; ++i) {
+    us[i] = plain.KnotsU().Greville(i);
+    ASSERT_EQ(N_tooscx(source, us[i], NURBS_V, sections[i], ws), 0);
+  }
+  for (int j = 0; j < 4; ++j) vs[j] = plain.KnotsV().Greville(j);
+  expectSame("skin", N_ascsbc(sections, 7, nullptr, 0, nullptr, nullptr, nullptr, 3, 0, 1, us,
+                              source->knotsU, &newSurface, ws, ws));
+
+  NurbsPoint** grid = S_getp2d(7, 3, ws);
+  ASSERT_EQ(N_surevg(source, us, vs, 7, 3, 1, 1, grid), 0);
+  const std::vector<const void*> rows(grid, grid + 8);
+  expectSame("interpolate", N_fitsiu(rows.data(), 7, 3, NURBS_POINTS, us, vs, source->knotsU,
+                                     source->knotsV, 3, 2, &newSurface, ws));
+  expectSame("approximate", N_appgsa(source, 1e-3, 3, 3, NURBS_INHERITED, &newSurface, ws), 1e-3);
+  expectSame("raise", N_toosde(source, 1, NURBS_V, &newSurface, ws, ws));
+  expectSame("continue", N_surxsr(source, -0.2, NURBS_V, NURBS_START, 4, &newSurface, ws, ws));
+  expectSame("keep",
+             N_toosrk(source, nullptr, 0, std::array{0.5}.data(), 0, 9, NURBS_V, &newSurface, ws));
+
+  NurbsSurface*** patches;
+  int lastU, lastV;
+  ASSERT_EQ(N_toosdc(source, &patches, &lastU, &lastV, ws), 0);
+  ASSERT_EQ(std::pair(lastU, lastV), std::pair(3, 1));
+  expectSame("patch", U_surcop(patches[3][1], &newSurface, ws));
+}
+
+TEST_F(Exports, MultiplyByARefinedFunction) {
+  NurbsCurve two{S_getcvs(1, ws), 1, List({0, 0, 1, 1})};
+  Write(std::array{2.0, 2.0}, two.polygon);
+  ASSERT_EQ(N_toocfr(&two, List({0.5}), &two, ws, ws), 0);
+  ASSERT_EQ(N_sympf4(&two, curve, &newCurve, ws), 0);
+  EXPECT_EQ(Contents(two.knots), (std::vector<double>{-1, -1, 1, 3, 3}));
+  EXPECT_EQ(newCurve.degree, 4);
+  EXPECT_NEAR(newCurve.polygon->points[0].w, 2 * curve->polygon->points[0].w, kExact);
+  EXPECT_LT(Deviation(ToShape(&newCurve), sampleCurve), kExact);
+
+  ASSERT_EQ(N_toocrd(Make(SampleCurve(false)), 1e6, NURBS_END, 1, &newCurve, ws), 0);
+  EXPECT_EQ(ToShape(&newCurve).Knots().Breaks(), (std::vector{-1.0, 1.5, 3.0}));
+}
+
 TEST_F(Exports, JoinPowerPiecesIntoOneSpan) {
   NurbsControlPoint parabola[3];
   A_poicpt({0, 0, 1}, &parabola[0]);
