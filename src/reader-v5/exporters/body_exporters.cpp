@@ -75,12 +75,17 @@ void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid) {
 }
 
 int ExpPsMultiLumpBody::Complete() {
-  const ScopeExit clear([this] { translator_.GetPartition().PsEmptyPartition(); });
   if (translator_.GetHost().isCancelled || (bodies_.empty() && !lacksFaces_)) return v5::kExported;
   if (translator_.GetOptions().bodyMode == ZQM_SEPARATE_SHEETS) {
     CompleteSeparateSheets();
-    return v5::kExported;
+  } else {
+    CompleteJoinedBodies();
   }
+  translator_.GetPartition().PsEmptyPartition();
+  return v5::kExported;
+}
+
+void ExpPsMultiLumpBody::CompleteJoinedBodies() {
   if (!translator_.HasSelectionTree())
     translator_.GetHost().messenger.Status(isSolid_ ? "Creating solid body..."
                                                     : "Creating sheet body...");
@@ -93,7 +98,6 @@ int ExpPsMultiLumpBody::Complete() {
       CompleteAsOne(solids, solidName_.empty() ? partName + "_SOLID" : solidName_);
   const bool sheetsOut = CompleteAsOne(sheets, partName + "_SHEETS");
   ReportOutcome(solidsOut && sheetsOut, !solids.empty());
-  return v5::kExported;
 }
 
 Appearance ExpPsMultiLumpBody::SelectionAppearance() {

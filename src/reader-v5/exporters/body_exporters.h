@@ -24,6 +24,7 @@ class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
  private:
   Appearance SelectionAppearance();
   void CompleteSeparateSheets();
+  void CompleteJoinedBodies();
   // Returns whether all went out.
   bool CompleteAsOne(const Bodies& bodies, const std::string& name);
   void ReportOutcome(bool allWentOut, bool hasSolids);

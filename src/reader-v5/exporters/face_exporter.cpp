@@ -57,7 +57,6 @@ int ExpPsFace::Complete() {
   if (sheet) {
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
     skin->AddSheet(sheet);
-    translator_.GetPartition().PsAdvancePmark();
   } else if (outcome != FaceSheet::Outcome::kNoArea) {
     const bool noSurface = outcome == FaceSheet::Outcome::kNoSurface;
     translator_.LogEntityMessage(Self(), noSurface ? message::kNoSurface : message::kNoFace);

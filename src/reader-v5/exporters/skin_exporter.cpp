@@ -37,7 +37,6 @@ int ExpPsSkin::Complete() {
   } else {
     group->Add(bodies, /*fromSolid=*/false);
   }
-  translator_.GetPartition().PsAdvancePmark();
   return v5::kExported;
 }
 

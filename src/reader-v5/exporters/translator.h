@@ -27,7 +27,7 @@ Appearance AppearanceOf(v5::CC5Entity& entity);
 
 // What a part is translated for.
 struct Destination {
-  const WorkPartition& partition;
+  WorkPartition& partition;
   WireframeList* wireframe = nullptr;  // Takes points and curves in place of the kernel.
   SelectionLevel* selection = nullptr;
   Transform selectionPlacement;  // In metres; the bodies of a selection tree are moved there.
@@ -48,7 +48,7 @@ class CExpPsTranslator {
 
   const Host& GetHost() const { return host_; }
   const ReaderTranslationOptions& GetOptions() const { return host_.options; }
-  const WorkPartition& GetPartition() const { return destination_.partition; }
+  WorkPartition& GetPartition() const { return destination_.partition; }
   WireframeList* GetWireframeList() const { return destination_.wireframe; }
   const std::string& GetPartName() const { return partName_; }
   bool HasSelectionTree() const { return destination_.selection != nullptr; }
@@ -74,7 +74,7 @@ class CExpPsTranslator {
   void Announce(std::string_view word, int number, int indent = 2) const;
   void StepWireframeProgress();
 
-  // Moves a finished body to the output partition and lists it. False if that failed.
+  // Copies a finished body to the output partition and lists it. False if that failed.
   bool AddBody(PK_BODY_t body, const std::string& itemName, const Appearance& appearance = {});
   // Also gives a wire or point its name, layer, colour and visibility.
   bool AddWireBody(PK_BODY_t body, const Appearance& appearance);

@@ -27,16 +27,10 @@ void WorkPartition::PsCloseWorkPartition() {
   if (boardStatus_ > 0) PK_BB_set_status(kBulletinBoard, boardStatus_);
 }
 
-PK_ENTITY_t WorkPartition::PsCopyToPartition(PK_ENTITY_t entity) const {
-  const PK_ENTITY_t copy = InOutput([&] { return Ask(PK_ENTITY_copy, entity); });
-  Delete({entity});
-  return copy;
-}
-
-void WorkPartition::PsEmptyPartition() const {
-  Delete(AskList(PK_PARTITION_ask_bodies, work_));
-  Delete(AskList(PK_PARTITION_ask_geoms, work_));
-  PsAdvancePmark();
+// A new partition costs less than deleting entity by entity, which the kernel could undo.
+void WorkPartition::PsEmptyPartition() {
+  PsCloseWorkPartition();
+  PsOpenWorkPartition();
 }
 
 }  // namespace quilmora::reader

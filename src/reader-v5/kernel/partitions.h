@@ -31,12 +31,12 @@ class WorkPartition {
     return make();
   }
 
-  // Moves an entity to the output partition. Returns its tag there; the null tag on failure.
-  PK_ENTITY_t PsCopyToPartition(PK_ENTITY_t entity) const;
-  // Deletes all that is left in the work partition.
-  void PsEmptyPartition() const;
-  // Lets the kernel forget how to undo the work so far. No ScopedMark may be alive.
-  void PsAdvancePmark() const { Ask(PK_PARTITION_advance_pmark, work_); }
+  // Returns the tag of the copy in the output partition; the null tag on failure.
+  PK_ENTITY_t PsCopyToPartition(PK_ENTITY_t entity) const {
+    return InOutput([entity] { return Ask(PK_ENTITY_copy, entity); });
+  }
+  // Deletes all that is in the work partition. No ScopedMark may be alive.
+  void PsEmptyPartition();
 
  private:
   void PsOpenWorkPartition();
