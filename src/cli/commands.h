@@ -44,4 +44,11 @@ struct ImportRequest {
 };
 ExitCode RunImport(const ImportRequest& request);
 
+struct ExportRequest {
+  std::vector<os::Path> inputs;
+  os::Path output;  // As for an import.
+  int release = 19;
+};
+ExitCode RunExport(const ExportRequest& request);
+
 }  // namespace quilmora::cli

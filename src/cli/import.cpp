@@ -9,17 +9,9 @@
 namespace quilmora::cli {
 namespace {
 
-// The callbacks are plain functions, so what they gather lives here.
-std::vector<std::string> losses;
-
-void OnLoss(int entity, const char* text) {
-  losses.push_back(entity > 0 ? fmt::format("{} (record {})", text, entity) : text);
-}
-
-std::string Explain(int code, const os::Path& output) {
+// Empty where the common explanation serves.
+std::string Explain(int code) {
   switch (code) {
-    case TVX_INPUT_NOT_FOUND:
-      return "cannot be opened. Check its name and permissions";
     case TVX_INPUT_NOT_SUPPORTED:
       return "is not a CATIA V5 part, shape or product, or is damaged. Ask for a new copy";
     case TVX_RELEASE_NOT_SUPPORTED:
@@ -27,21 +19,12 @@ std::string Explain(int code, const os::Path& output) {
           "was saved by a release later than V5R{0}. Ask for it to be saved as "
           "V5R{0} or earlier",
           int{ZQM_HIGHEST_RELEASE});
-    case TVX_BAD_OUTPUT_PATH:
-    case TVX_OUTPUT_NOT_WRITTEN:
-      return fmt::format("cannot write {}. Check its name, its folder and the free space",
-                         output.native());
     case TVX_NOTHING_TO_TRANSLATE:
-      return losses.empty() ? "shows no solid or surface. Try --curves, --points or --hidden"
-                            : "none of its geometry could be translated";
+      return "shows no solid or surface. Try --curves, --points or --hidden";
     case TVX_EMPTY_PRODUCT:
       return "is a product without components";
-    case TVX_NO_MESSAGE_CATALOGUE:
-    case TVX_NO_SCHEMA_FOLDER:
-      return fmt::format("files are missing from {}. Install Quilmora again",
-                         os::InstallationFolder().native());
     default:
-      return fmt::format("could not be translated (error {}); it may be damaged", code);
+      return {};
   }
 }
 
@@ -86,33 +69,21 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
   return QUILMORA_REQUIRE(ambrisk, ZQM_Translate)();
 }
 
-ExitCode Import(const os::Library& ambrisk, const os::Path& input, const os::Path& output) {
-  for (const os::Path& path : {input, output})
-    if (path.native().size() >= TVX_PATH_SIZE)
-      return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
-                                    "folder nearer to it",
-                                    TVX_PATH_SIZE - 1));
-  losses.clear();
-  const int code = Translate(ambrisk, input, output);
-  for (const std::string& loss : losses) Report(input, loss);
-  if (code != TVX_OK) return Fail(input, Explain(code, output));
-  fmt::print("{}\n", output.native());
-  return losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
-}
-
 }  // namespace
 
 ExitCode RunImport(const ImportRequest& request) {
   const os::Library ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
-  QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(OnLoss);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
 
   constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
   return TranslateEach(request.inputs, request.output, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
-                         return Import(ambrisk, input, output);
+                         return RunTranslator(
+                             input, output, [&] { return Translate(ambrisk, input, output); },
+                             Explain);
                        });
 }
 

@@ -44,6 +44,19 @@ void AddImport(CLI::App& app, ExitCode& result) {
   command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t");
 }
 
+void AddExport(CLI::App& app, ExitCode& result) {
+  CLI::App& command = *app.add_subcommand("export", "Translate a transmit file to CATIA");
+  ExportRequest& request = Bind(command, RunExport, result);
+  command.add_option("INPUT", request.inputs, ".x_t or .x_b")->required();
+  command.add_option("-o,--output", request.output,
+                     "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
+                     "beside it; or a folder");
+  command.add_option("--release", request.release, "The CATIA V5 release to write for")
+      ->check(CLI::Range(10, 26))
+      ->capture_default_str();
+  command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
+}
+
 ExitCode Main(int argc, char** argv) {
   CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
   app.set_version_flag("--version", "quilmora " QUILMORA_VERSION);
@@ -55,6 +68,7 @@ ExitCode Main(int argc, char** argv) {
 
   ExitCode result = ExitCode::kDone;
   AddImport(app, result);
+  AddExport(app, result);
   AddInfo(app, result);
   try {
     app.parse(argc, argv);

@@ -2,6 +2,7 @@
 #include "cli/translating.h"
 
 #include <fmt/format.h>
+#include <quilmora/interop.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,31 @@
 #include "common/text.h"
 
 namespace quilmora::cli {
+namespace {
+
+// The callbacks are plain functions, so what they gather lives here.
+std::vector<std::string> losses;
+
+std::string Explain(int code, const os::Path& output) {
+  switch (code) {
+    case TVX_INPUT_NOT_FOUND:
+    case TVX_INPUT_NOT_READABLE:
+      return "cannot be opened. Check its name and permissions";
+    case TVX_BAD_OUTPUT_PATH:
+    case TVX_OUTPUT_NOT_WRITTEN:
+    case TVX_DOCUMENT_NOT_WRITTEN:
+      return fmt::format("cannot write {}. Check its name, its folder and the free space",
+                         output.native());
+    case TVX_NO_MESSAGE_CATALOGUE:
+    case TVX_NO_SCHEMA_FOLDER:
+      return fmt::format("files are missing from {}. Install Quilmora again",
+                         os::InstallationFolder().native());
+    default:
+      return fmt::format("could not be translated (error {}); it may be damaged", code);
+  }
+}
+
+}  // namespace
 
 ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
                        std::span<const std::string_view> extensions,
@@ -44,6 +70,30 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
     result = Worse(result, outcome);
   }
   return result;
+}
+
+ExitCode RunTranslator(const os::Path& input, const os::Path& output,
+                       const std::function<int()>& translate, std::string (*explain)(int code)) {
+  for (const os::Path& path : {input, output})
+    if (path.native().size() >= TVX_PATH_SIZE)
+      return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
+                                    "folder nearer to it",
+                                    TVX_PATH_SIZE - 1));
+  losses.clear();
+  const int code = translate();
+  for (const std::string& loss : losses) Report(input, loss);
+  if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
+    return Fail(input, "none of its geometry could be translated");
+  if (code != TVX_OK) {
+    const std::string particular = explain(code);
+    return Fail(input, particular.empty() ? Explain(code, output) : particular);
+  }
+  fmt::print("{}\n", output.native());
+  return losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
+}
+
+void NoteLoss(int entity, const char* text) {
+  losses.push_back(entity > 0 ? fmt::format("{} (entity {})", text, entity) : text);
 }
 
 void ShowProgress(const char* text, int done, int total) {

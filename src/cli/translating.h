@@ -16,6 +16,14 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate);
 
+// Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
+// words the failures that are particular to the library, and gives nothing for the others.
+ExitCode RunTranslator(const os::Path& input, const os::Path& output,
+                       const std::function<int()>& translate, std::string (*explain)(int code));
+
+// A loss callback, for RunTranslator.
+void NoteLoss(int entity, const char* text);
+
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);
 

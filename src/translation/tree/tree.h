@@ -50,7 +50,7 @@ class EntityTree {
   void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into);
   void AddPoints(PK_BODY_t body, CPsPart& into);
   void AddCurves(PK_BODY_t body, CPsPart& into);
-  bool IsWanted(PK_BODY_t body) const;
+  bool IsWanted(int bodyType) const;
   VisualAttributes AttributesOf(PK_ENTITY_t entity) const;
 
   TreeOptions options_;

@@ -17,7 +17,6 @@ struct VisualAttributes {
   int transparency = 0;  // 0 is opaque, 255 clear.
 };
 
-// A wire's edge or vertex has those of its body.
 VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
 
 // The add-ins pass a face's looks in its name: "JDL:", then items such as "V0|T128". Moves them

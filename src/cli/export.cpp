@@ -1,0 +1,52 @@
+// export.cpp: `quilmora export`, a host for Ostrello.
+#include <quilmora/ostrello.h>
+
+#include <algorithm>
+
+#include "cli/translating.h"
+#include "common/text.h"
+
+namespace quilmora::cli {
+namespace {
+
+// Empty where the common explanation serves.
+std::string Explain(int code) {
+  switch (code) {
+    case TVX_INPUT_NOT_SUPPORTED:
+      return "is not a transmit file, is damaged, or is of a version that cannot be read. Ask for "
+             "it to be saved again as .x_t";
+    case TVX_NOTHING_TO_TRANSLATE:
+      return "holds no solid, sheet, curve or point";
+    default:
+      return {};
+  }
+}
+
+ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os::Path& output) {
+  if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
+    return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
+
+  static const os::Library ostrello = LoadTranslator("Ostrello");
+  QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
+  QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});
+  QUILMORA_REQUIRE(ostrello, SetInputFile)(input.c_str());
+  const bool asProduct = EndsWithIgnoringCase(output.native(), ".CATProduct");
+  WriterOutputOptions target{.productFlag = asProduct ? WRITER_ALWAYS_PRODUCT : WRITER_ONE_PART,
+                             .releaseIndex = request.release - WRITER_FIRST_RELEASE};
+  output.native().copy(target.path, TVX_PATH_SIZE - 1);
+  QUILMORA_REQUIRE(ostrello, SetOutputOptions)(target);
+  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), Explain);
+}
+
+}  // namespace
+
+ExitCode RunExport(const ExportRequest& request) {
+  constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct"};
+  return TranslateEach(request.inputs, request.output, kExtensions,
+                       [&](const os::Path& input, const os::Path& output) {
+                         return ExportV5(request, input, output);
+                       });
+}
+
+}  // namespace quilmora::cli

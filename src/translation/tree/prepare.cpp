@@ -1,0 +1,77 @@
+// prepare.cpp: the splits at poles and seams, and of closed edges.
+#include "translation/tree/prepare.h"
+
+#include "translation/kernel_calls.h"
+
+namespace quilmora::translation {
+namespace {
+
+// Parameters this close, as a fraction of their period, count as equal.
+constexpr double kSameParameter = 1e-7;
+
+PK_SURF_t SurfaceOf(PK_FACE_t face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_FACE_ask_oriented_surf(face, &surface, nullptr);
+  return surface;
+}
+
+void SplitEdgesAtPoles(PK_FACE_t face) {
+  const PK_SURF_t surface = SurfaceOf(face);
+  if (Ask(PK_ENTITY_ask_class, surface) != PK_CLASS_sphere) return;
+  for (const PK_UV_t pole : {PK_UV_t{0, kPi / 2}, PK_UV_t{0, -kPi / 2}}) {
+    const PK_TOPOL_t found = Ask(PK_FACE_contains_vectors, face, 1, &pole);
+    if (!found || Ask(PK_ENTITY_ask_class, found) != PK_CLASS_edge) continue;
+    const auto point = Ask<PK_VECTOR_t>(PK_SURF_eval, surface, pole);
+    const auto t = Ask<double>(PK_CURVE_parameterise_vector, Ask(PK_EDGE_ask_curve, found), point);
+    PK_EDGE_split_at_param(found, t, nullptr, nullptr);
+  }
+}
+
+void SplitPeriodicFace(PK_FACE_t face, int axis) {
+  PK_PARAM_sf_t params[2]{};
+  PK_SURF_ask_params(SurfaceOf(face), params);
+  if (params[axis].periodic != PK_PARAM_periodic_yes) return;
+  const Interval period = FromKernel(params[axis].range);
+  const Interval used = FromKernel(Ask<PK_UVBOX_t>(PK_FACE_find_uvbox, face))[axis];
+  const double slack = kSameParameter * period.Length();
+  const bool isFull = used.Length() > period.Length() - slack;
+  if (!isFull && !used.Contains(period.high, -slack)) return;
+
+  const int direction = axis == 0 ? PK_PARAM_direction_u : PK_PARAM_direction_v;
+  std::vector<PK_FACE_t> pieces = AskList(PK_FACE_split_at_param, face, period.low, direction);
+  if (!isFull) return;
+  // Cut once, a band meets itself along the cut.
+  pieces.push_back(face);
+  for (const PK_FACE_t piece : pieces)
+    AskList(PK_FACE_split_at_param, piece, period.Middle(), direction);
+}
+
+void SplitIfClosed(PK_EDGE_t edge) {
+  const PK_EDGE_type_t type = Ask(PK_EDGE_ask_type, edge);
+  if (type == PK_EDGE_type_open) return;
+  const auto splitAt = [edge](double fraction) {
+    const Interval range = FromKernel(Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).interval);
+    PK_EDGE_split_at_param(edge, range.At(fraction), nullptr, nullptr);
+  };
+  if (type == PK_EDGE_type_ring) splitAt(0);
+  splitAt(0.5);
+}
+
+}  // namespace
+
+void PrepareBrep(PK_BODY_t body) {
+  PK_TOPOL_delete_redundant(body);
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) SplitEdgesAtPoles(face);
+  for (const int axis : {0, 1})
+    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) SplitPeriodicFace(face, axis);
+  for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) SplitIfClosed(edge);
+}
+
+void SplitClosedWireEdges(PK_BODY_t body) {
+  for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) {
+    const PK_CLASS_t kind = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).curve_class;
+    if (kind != PK_CLASS_circle && kind != PK_CLASS_ellipse) SplitIfClosed(edge);
+  }
+}
+
+}  // namespace quilmora::translation

@@ -1,0 +1,157 @@
+// scan.cpp: faces as trimmed surfaces, then the edges and shells that join them.
+#include "translation/tree/scan.h"
+
+#include <unordered_map>
+
+#include "nurbs/edit.h"
+#include "translation/kernel_calls.h"
+
+namespace quilmora::translation {
+namespace {
+
+// How far a trimmed surface may stray from its face, in metres: the aim, and the most allowed.
+constexpr double kTrimTolerances[] = {1e-6, 1e-5};
+// A torus with a smaller radius than this goes as a spline.
+constexpr double kSmallestTorusRadius = 1e-6;
+
+TypeCode TypeOfSurface(PK_SURF_t surface) {
+  switch (Ask(PK_ENTITY_ask_class, surface)) {
+    case PK_CLASS_plane:
+      return TypeCode::kPlane;
+    case PK_CLASS_cyl:
+      return TypeCode::kCylinder;
+    case PK_CLASS_cone:
+      return TypeCode::kCone;
+    case PK_CLASS_sphere:
+      return TypeCode::kSphere;
+    case PK_CLASS_torus: {
+      const auto torus = Ask<PK_TORUS_sf_t>(PK_TORUS_ask, surface);
+      const double radius = std::min(std::abs(torus.major_radius), torus.minor_radius);
+      return radius < kSmallestTorusRadius ? TypeCode::kBSurface : TypeCode::kTorus;
+    }
+    default:
+      return TypeCode::kBSurface;
+  }
+}
+
+// False if the face parts from its own edges.
+bool CheckFace(PK_FACE_t face) {
+  constexpr int kMostFaults = 16;
+  const auto faults = AskList<PK_check_fault_t>(PK_FACE_check, face, kMostFaults);
+  return std::ranges::count(faults, PK_check_state_apart, &PK_check_fault_t::state) == 0;
+}
+
+bool BuildContours(CPsSurface& face, std::span<const PK_FACE_trim_curve_t> curves) {
+  std::vector<PK_LOOP_t> loops;
+  for (const PK_FACE_trim_curve_t& curve : curves) {
+    const PK_LOOP_t loop = Ask(PK_FIN_ask_loop, curve.fin);
+    if (loops.empty() || loop != loops.back()) {
+      loops.push_back(loop);
+      face.contours.emplace_back();
+    }
+    std::optional<nurbs::Curve> pcurve =
+        GetBCurve(Ask<PK_SPCURVE_sf_t>(PK_SPCURVE_ask, curve.spcurve).curve, 1);
+    if (!pcurve) return false;
+    const bool positive = Ask<bool>(PK_FIN_is_positive, curve.fin);
+    face.contours.back().edges.push_back(
+        {curve.fin, 0, positive, positive ? std::move(*pcurve) : nurbs::Reversed(*pcurve)});
+  }
+  if (loops.size() < 2) return !loops.empty();
+  const auto outer = std::ranges::find(loops, Ask(PK_FACE_find_outer_loop, face.tag));
+  if (outer == loops.end()) return false;
+  const auto contour = face.contours.begin() + (outer - loops.begin());
+  std::rotate(face.contours.begin(), contour, contour + 1);
+  return true;
+}
+
+std::optional<CPsSurface> TrimmedSurface(PK_FACE_t tag, TypeCode type, double tolerance) {
+  CPsSurface face{.tag = tag, .type = type};
+  const int form = type == TypeCode::kBSurface ? PK_FACE_surf_form_bsurf : PK_FACE_surf_form_own;
+  const auto curves = AskList<PK_FACE_trim_curve_t>(PK_FACE_output_surf_trimmed, tag, form,
+                                                    tolerance, &face.surface, &face.sense);
+  if (!BuildContours(face, curves)) return std::nullopt;
+  face.box = FromKernel(Ask<PK_UVBOX_t>(PK_FACE_find_uvbox, tag));
+  return face;
+}
+
+std::optional<CPsSurface> MakeSurface(PK_FACE_t tag) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  if (PK_FACE_ask_oriented_surf(tag, &surface, nullptr) || !CheckFace(tag)) return std::nullopt;
+  for (const double tolerance : kTrimTolerances)
+    if (auto face = TrimmedSurface(tag, TypeOfSurface(surface), tolerance)) return face;
+  return std::nullopt;
+}
+
+void RegisterCoedges(CPsBrep& body) {
+  std::unordered_map<PK_EDGE_t, std::size_t> indices;
+  for (std::size_t s = 0; s < body.surfaces.size(); ++s) {
+    std::vector<CPsContour>& contours = body.surfaces[s].contours;
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+      for (std::size_t e = 0; e < contours[c].edges.size(); ++e) {
+        CPsEdgeBrep& fin = contours[c].edges[e];
+        const PK_EDGE_t edge = Ask(PK_FIN_ask_edge, fin.tag);
+        const auto [entry, isNew] = indices.try_emplace(edge, body.edges.size());
+        if (isNew) body.edges.push_back({edge, {}});
+        fin.edge = entry->second;
+        std::vector<FinPlace>& fins = body.edges[fin.edge].fins;
+        fins.insert(fin.positive ? fins.begin() : fins.end(), {s, c, e});
+      }
+    }
+  }
+}
+
+// Only the outer shell's box holds all the others.
+void PutOuterShellFirst(const CPsBrep& body, CPsLump& lump) {
+  if (lump.size() < 2) return;
+  std::vector<double> sizes;
+  for (const CPsShell& shell : lump) {
+    Box3 box;
+    for (const std::size_t face : shell)
+      box.Add(FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, body.surfaces[face].tag)));
+    sizes.push_back(box.Diagonal());
+  }
+  std::swap(lump.front(), lump[std::ranges::max_element(sizes) - sizes.begin()]);
+}
+
+void GatherLumps(CPsBrep& body) {
+  std::unordered_map<PK_FACE_t, std::size_t> unplaced;
+  for (std::size_t i = 0; i < body.surfaces.size(); ++i) unplaced.emplace(body.surfaces[i].tag, i);
+
+  const bool isSolid = body.type == TypeCode::kSolid;
+  std::unordered_map<PK_REGION_t, std::size_t> lumpOfRegion;
+  for (const PK_SHELL_t tag : AskList(PK_BODY_ask_shells, body.tag)) {
+    const PK_REGION_t region = Ask(PK_SHELL_ask_region, tag);
+    if (isSolid && !Ask<bool>(PK_REGION_is_solid, region)) continue;
+    int count = 0;
+    PK_FACE_t* faces = nullptr;
+    PK_SHELL_ask_oriented_faces(tag, &count, &faces, nullptr);
+    // A sheet's face is listed once for each of its sides.
+    CPsShell shell;
+    for (const PK_FACE_t face : TakeArray(count, faces))
+      if (const auto entry = unplaced.extract(face)) shell.push_back(entry.mapped());
+    if (shell.empty()) continue;
+    const std::size_t next = body.lumps.size();
+    const std::size_t lump = isSolid ? lumpOfRegion.try_emplace(region, next).first->second : next;
+    if (lump == next) body.lumps.emplace_back();
+    body.lumps[lump].push_back(std::move(shell));
+  }
+  for (CPsLump& lump : body.lumps) PutOuterShellFirst(body, lump);
+  for (const auto& [face, index] : unplaced) body.problemFaces.push_back(face);
+}
+
+}  // namespace
+
+CPsBrep ScanSurfaces(PK_BODY_t tag, TypeCode type) {
+  CPsBrep body{.tag = tag, .type = type};
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, tag)) {
+    if (std::optional<CPsSurface> surface = MakeSurface(face))
+      body.surfaces.push_back(std::move(*surface));
+    else
+      body.problemFaces.push_back(face);
+  }
+  RegisterCoedges(body);
+  GatherLumps(body);
+  return body;
+}
+
+}  // namespace quilmora::translation

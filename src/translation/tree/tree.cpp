@@ -1,0 +1,209 @@
+// tree.cpp: sorts received parts into the tree, walking or flattening assemblies.
+#include "translation/tree/tree.h"
+
+#include <ranges>
+
+#include "os/files.h"
+#include "translation/kernel_calls.h"
+#include "translation/messenger.h"
+#include "translation/tree/prepare.h"
+#include "translation/tree/scan.h"
+
+namespace quilmora::translation {
+namespace {
+
+namespace message {
+constexpr int kPartNotPlaced = 21012002;
+constexpr int kNoFace = 21011012;
+constexpr int kGeneralBody = 21011021;
+}  // namespace message
+
+// Assemblies nested deeper than this are flattened, so that no input can exhaust the stack.
+constexpr int kDeepestAssembly = 100;
+// A shorter edge of a wire, in metres, is no curve.
+constexpr double kShortestCurve = 1e-6;
+
+bool IsAssembly(PK_PART_t part) { return Ask(PK_ENTITY_ask_class, part) == PK_CLASS_assembly; }
+
+// The kernel's transforms are rigid but for a reflection and a uniform scale.
+bool IsRigid(const Transform& transform) { return std::abs(transform.Determinant() - 1) < 1e-9; }
+
+// The null tag if the kernel refuses.
+PK_BODY_t PlacedCopy(PK_BODY_t body, const Transform& placement) {
+  const PK_TRANSF_sf_t form = ToKernel(placement);
+  const PK_BODY_t copy = Ask(PK_ENTITY_copy, body);
+  return PK_BODY_transform(copy, Ask(PK_TRANSF_create, &form)) ? PK_ENTITY_null : copy;
+}
+
+TypeCode TypeOfCurve(PK_CLASS_t curveClass) {
+  if (curveClass == PK_CLASS_line) return TypeCode::kLine;
+  if (curveClass == PK_CLASS_circle) return TypeCode::kArc;
+  return curveClass == PK_CLASS_ellipse ? TypeCode::kConic : TypeCode::kBCurve;
+}
+
+}  // namespace
+
+EntityTree::EntityTree(const TreeOptions& options)
+    : options_(options),
+      hostPartition_(Ask(PK_SESSION_ask_curr_partition)),
+      partition_(Ask(PK_PARTITION_create_empty)) {
+  PK_PARTITION_set_current(partition_);
+}
+
+EntityTree::~EntityTree() {
+  PK_PARTITION_set_current(hostPartition_);
+  PK_PARTITION_delete(partition_, /*delete_non_empty=*/true);
+}
+
+std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) {
+  Bytes bytes;
+  int count = 0;
+  PK_PART_t* parts = nullptr;
+  if (os::ReadFile(file, bytes) ||
+      PK_PART_receive_bytes(bytes.data(), bytes.size(), &count, &parts))
+    return std::nullopt;
+  return TakeArray(count, parts);
+}
+
+void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
+  for (const PK_PART_t part : parts) {
+    if (options_.keepAssemblies && IsAssembly(part))
+      WalkAssembly(part, root_, 0);
+    else
+      Flatten(part, {}, root_);
+  }
+}
+
+void EntityTree::AddPoint(const Vec3& position) {
+  AddBody(Ask(PK_POINT_make_minimum_body, Ask(PK_POINT_create, ToKernel(position))), {}, root_);
+}
+
+void EntityTree::ReportProblems(Messenger& messenger) {
+  while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
+    std::swap(messenger.subject, problem->name);
+    messenger.Log(problem->number, problem->id);
+    std::swap(messenger.subject, problem->name);
+  }
+}
+
+void EntityTree::WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth) {
+  const std::vector<PK_INSTANCE_t> instances = AskList(PK_ASSEMBLY_ask_instances, assembly);
+  for (const PK_INSTANCE_t tag : instances | std::views::reverse) {
+    CPsInstance instance = MakeInstance(tag, depth);
+    if (instance.part->HasGeometry() || instance.part->IsAssembly())
+      into.instances.push_back(std::move(instance));
+  }
+}
+
+CPsInstance EntityTree::MakeInstance(PK_INSTANCE_t instance, int depth) {
+  const auto form = Ask<PK_INSTANCE_sf_t>(PK_INSTANCE_ask, instance);
+  const bool isAssembly = IsAssembly(form.part);
+  const bool isComponent = isAssembly || Ask(PK_BODY_ask_type, form.part) == PK_BODY_type_solid;
+  const auto newPart = [&] {
+    return std::make_shared<CPsPart>(CPsPart{form.part, GetVisualAttributes(form.part).name});
+  };
+
+  Transform placement = GetTransform(form.transf);
+  if (!isComponent || !IsRigid(placement)) {
+    const std::shared_ptr<CPsPart> part = newPart();
+    Flatten(form.part, placement, *part);
+    return {part, {}, isComponent ? InstanceKind::kComponent : InstanceKind::kSheetsWires};
+  }
+  if (!sharedParts_.contains(form.part)) {
+    const std::shared_ptr<CPsPart> part = newPart();
+    if (isAssembly && !IsProductAsPart(form.part) && depth < kDeepestAssembly)
+      WalkAssembly(form.part, *part, depth + 1);
+    else
+      Flatten(form.part, {}, *part);
+    sharedParts_.emplace(form.part, part);
+  }
+  placement.origin *= kMillimetresPerMetre;
+  return {sharedParts_.at(form.part), placement};
+}
+
+void EntityTree::Flatten(PK_PART_t part, const Transform& placement, CPsPart& into) {
+  if (!IsAssembly(part)) return AddBody(part, placement, into);
+  const PK_ASSEMBLY_t level = Ask(PK_ASSEMBLY_make_level_assembly, part);
+  if (!level) return problems_.Report(message::kPartNotPlaced, AttributesOf(part).name, part);
+  for (const PK_INSTANCE_t instance : AskList(PK_ASSEMBLY_ask_instances, level)) {
+    const auto form = Ask<PK_INSTANCE_sf_t>(PK_INSTANCE_ask, instance);
+    AddBody(form.part, placement * GetTransform(form.transf), into);
+  }
+}
+
+void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart& into) {
+  const PK_BODY_type_t type = Ask(PK_BODY_ask_type, original);
+  if (!IsWanted(type)) return;
+  const bool isPoints = type == PK_BODY_type_minimum || type == PK_BODY_type_acorn;
+  // The original is split once and never moved, so its copies need no splitting.
+  if (!isPoints && prepared_.insert(original).second)
+    (type == PK_BODY_type_wire ? SplitClosedWireEdges : PrepareBrep)(original);
+
+  const PK_BODY_t body = placement == Transform{} ? original : PlacedCopy(original, placement);
+  if (!body)
+    return problems_.Report(message::kPartNotPlaced, AttributesOf(original).name, original);
+  if (isPoints) return AddPoints(body, into);
+  if (type == PK_BODY_type_wire) return AddCurves(body, into);
+  if (type == PK_BODY_type_solid) return AddBrep(body, TypeCode::kSolid, into.solids);
+  if (type != PK_BODY_type_sheet)
+    problems_.Report(message::kGeneralBody, AttributesOf(body).name, body);
+  AddBrep(body, TypeCode::kSheet, into.sheets);
+}
+
+void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& into) {
+  CPsBrep& body = into.emplace_back(ScanSurfaces(tag, type));
+  ++statistics_[type].count;
+  body.attributes = AttributesOf(tag);
+  for (CPsSurface& face : body.surfaces) {
+    ++statistics_[face.type].count;
+    face.attributes = AttributesOf(face.tag);
+    // Hosts mark a hidden body on one of its faces.
+    if (!face.attributes.shown) body.attributes.shown = false;
+  }
+  for (const PK_FACE_t face : body.problemFaces)
+    problems_.Report(message::kNoFace, body.attributes.name, face);
+}
+
+void EntityTree::AddPoints(PK_BODY_t body, CPsPart& into) {
+  const VisualAttributes attributes = AttributesOf(body);
+  for (const PK_VERTEX_t vertex : AskList(PK_BODY_ask_vertices, body)) {
+    into.points.push_back({vertex, attributes});
+    ++statistics_[TypeCode::kPoint].count;
+  }
+}
+
+void EntityTree::AddCurves(PK_BODY_t body, CPsPart& into) {
+  const VisualAttributes attributes = AttributesOf(body);
+  for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) {
+    const auto use = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge);
+    // One that cannot be measured is kept, to be reported when it cannot be written.
+    double length = 0;
+    if (!PK_CURVE_find_length(use.curve, use.interval, &length) && length < kShortestCurve)
+      continue;
+    CPsCurve& curve = into.curves.emplace_back(edge, TypeOfCurve(use.curve_class), attributes);
+    // Transmit files keep a wire's colour on its edges.
+    if (!curve.attributes.colour) curve.attributes.colour = AttributesOf(edge).colour;
+    ++statistics_[curve.type].count;
+  }
+}
+
+bool EntityTree::IsWanted(int bodyType) const {
+  switch (bodyType) {
+    case PK_BODY_type_solid:
+      return options_.solids;
+    case PK_BODY_type_sheet:
+      return options_.sheets;
+    case PK_BODY_type_wire:
+      return options_.curves;
+    case PK_BODY_type_general:
+      return options_.solids || options_.sheets;
+    default:
+      return options_.points;
+  }
+}
+
+VisualAttributes EntityTree::AttributesOf(PK_ENTITY_t entity) const {
+  return options_.attributes ? GetVisualAttributes(entity) : VisualAttributes{};
+}
+
+}  // namespace quilmora::translation

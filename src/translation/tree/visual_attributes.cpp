@@ -1,0 +1,82 @@
+// visual_attributes.cpp: reads the attributes that hosts put on kernel entities.
+#include "translation/tree/visual_attributes.h"
+
+#include <charconv>
+
+#include "common/scope_exit.h"
+#include "common/text.h"
+#include "translation/kernel_calls.h"
+
+namespace quilmora::translation {
+namespace {
+
+constexpr const char* kBodyLooks = "OSTRELLO_BDYCOL_LAYNUM_SHOW";
+constexpr int kLayerField = 0, kShownField = 1, kColourField = 2;
+constexpr const char* kProductAsPart = "OSTRELLO_PRODUCT_AS_PART";
+
+PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
+  // Asking with the null definition would answer attributes of every kind.
+  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
+  if (!definition) return PK_ENTITY_null;
+  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
+  return found.empty() ? PK_ENTITY_null : found.front();
+}
+
+std::optional<int> IntField(PK_ATTRIB_t attribute, int field) {
+  const std::vector<int> values = AskList(PK_ATTRIB_ask_ints, attribute, field);
+  return values.empty() ? std::nullopt : std::optional(values.front());
+}
+
+std::optional<Rgb> ColourField(PK_ATTRIB_t attribute, int field) {
+  const std::vector<double> values = AskList<double>(PK_ATTRIB_ask_doubles, attribute, field);
+  const auto isFraction = [](double value) { return 0 <= value && value <= 1; };
+  if (values.size() != 3 || !std::ranges::all_of(values, isFraction)) return std::nullopt;
+  // Truncated, but not so strictly that n / 255, as a file rounds it, would come back as n - 1.
+  constexpr double kRounding = 1e-3;
+  const auto byte = [&](int i) { return static_cast<int>(values[i] * 255 + kRounding); };
+  return Rgb{byte(0), byte(1), byte(2)};
+}
+
+}  // namespace
+
+VisualAttributes GetVisualAttributes(PK_ENTITY_t entity) {
+  VisualAttributes attributes;
+  if (const PK_ATTRIB_t name = FindAttribute(entity, PK_ATTDEF_name)) {
+    char* text = Ask<char*>(PK_ATTRIB_ask_string, name, 0);
+    const ScopeExit release([text] { PK_MEMORY_free(text); });
+    if (text) attributes.name = text;
+    ParseJdlTag(attributes);
+  }
+  if (const PK_ATTRIB_t colour = FindAttribute(entity, PK_ATTDEF_colour)) {
+    attributes.colour = ColourField(colour, 0);
+  } else if (const PK_ATTRIB_t looks = FindAttribute(entity, kBodyLooks)) {
+    attributes.colour = ColourField(looks, kColourField);
+    if (const std::optional<int> layer = IntField(looks, kLayerField); layer >= 0)
+      attributes.layer = layer;
+    if (IntField(looks, kShownField) == 0) attributes.shown = false;
+  }
+  return attributes;
+}
+
+void ParseJdlTag(VisualAttributes& attributes) {
+  constexpr std::string_view kMark = "JDL:";
+  const std::size_t start = attributes.name.find(kMark);
+  if (start == std::string::npos) return;
+  const std::string items = attributes.name.substr(start + kMark.size());
+  attributes.name.resize(start);
+  for (const std::string_view item : Split(items, '|')) {
+    if (item.size() < 2) continue;
+    if (item[0] == 'V') attributes.shown = item[1] != '0';
+    if (item[0] != 'T') continue;
+    int number = 0;
+    std::from_chars(item.data() + 1, item.data() + item.size(), number);
+    if (1 <= number && number <= 255) attributes.transparency = number;
+  }
+}
+
+bool IsProductAsPart(PK_ASSEMBLY_t assembly) {
+  const PK_ATTRIB_t attribute = FindAttribute(assembly, kProductAsPart);
+  return attribute && IntField(attribute, 0).value_or(0) != 0;
+}
+
+}  // namespace quilmora::translation

@@ -1,0 +1,46 @@
+// application.h: the documents of one translation, and what the host adds to each.
+#pragma once
+#include <quilmora/kernel/types.h>
+
+#include <stdexcept>
+
+#include "writer-v5/translator/host.h"
+
+namespace quilmora::writer {
+
+// The write API refused to create or to save a document.
+struct DocumentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Holds the write session. One document is open at a time. Unless the translation is committed,
+// every file that it wrote is removed again.
+class ExpCat5Application {
+ public:
+  explicit ExpCat5Application(Host& host);
+  ExpCat5Application(const ExpCat5Application&) = delete;
+  ExpCat5Application& operator=(const ExpCat5Application&) = delete;
+  ~ExpCat5Application();
+
+  // Both throw DocumentError. The entity handles write into the open document.
+  void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag);
+  void CloseDocument();
+  void Commit() { written_.clear(); }
+
+ private:
+  void FillProperties(PK_PART_t partTag);
+  void ReadRefElements();
+  void RunFilterContext();
+
+  Host& host_;
+  int documentId_ = 0;
+  os::Path path_;
+  bool isProduct_ = false;
+  std::vector<os::Path> written_;
+};
+
+// Adds a layer filter to the open document; only while the host's filter callback runs.
+bool CreateFilter(const Host& host, std::string_view name, std::span<const int> layers,
+                  bool visible);
+
+}  // namespace quilmora::writer

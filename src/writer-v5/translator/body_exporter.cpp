@@ -1,0 +1,216 @@
+// body_exporter.cpp: faces into shells, and shells into a body.
+#include "writer-v5/translator/body_exporter.h"
+
+#include <map>
+
+#include "translation/kernel_calls.h"
+#include "writer-v5/support/status.h"
+#include "writer-v5/translator/face_geometry.h"
+#include "writer-v5/translator/messages.h"
+
+namespace quilmora::writer {
+namespace {
+
+using namespace translation;
+
+std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
+  PK_BOX_t box;
+  if (PK_TOPOL_find_box(bodyOrFace, &box)) return std::nullopt;
+  return QNRBox{FromKernel(box.low) * kMillimetresPerMetre,
+                FromKernel(box.high) * kMillimetresPerMetre};
+}
+
+// Writes some faces of a body as one shell. An edge to any other face becomes a border.
+class ShellWriter {
+ public:
+  explicit ShellWriter(const CPsBrep& body) : body_(body) {}
+
+  // False if its geometry is refused.
+  bool Add(ExportContext& context, std::size_t face) {
+    std::optional<WrittenFace> written = WriteFaceGeometry(context, body_.surfaces[face]);
+    return written && faces_.emplace(face, std::move(*written)).second;
+  }
+
+  // The shell's id, or the API's status.
+  int Write(bool isSolid) const {
+    for (const auto& [face, written] : faces_) MakeEdgeCurves(face);
+    std::vector<OrientedId> faces;
+    for (const auto& [face, written] : faces_) {
+      const int id = MakeFace(body_.surfaces[face], written);
+      if (id <= 0) return status::kRefused;
+      faces.push_back({id, !written.sense});
+    }
+    return CQNRShell().CreateEntity(faces, isSolid);
+  }
+
+ private:
+  // Those that this face's positive fins begin, and its borders.
+  void MakeEdgeCurves(std::size_t face) const {
+    const std::vector<CPsContour>& contours = body_.surfaces[face].contours;
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+      for (std::size_t e = 0; e < contours[c].edges.size(); ++e) {
+        const CPsEdgeBrep& fin = contours[c].edges[e];
+        const std::optional<FinPlace> partner = PartnerOf(fin);
+        if (partner && !fin.positive) continue;
+        std::vector<PCurveRange> sides{PCurveAt({face, c, e})};
+        if (partner) sides.push_back(PCurveAt(*partner));
+        // A failure here makes the loop fail.
+        const int edgeCurve = CQNREdgeCurve().CreateEntity(sides);
+        CQNRPOEC().CreateEntity(edgeCurve, VertexType::kStart);
+        CQNRPOEC().CreateEntity(edgeCurve, VertexType::kEnd);
+      }
+    }
+  }
+
+  // The other side of the fin's edge. A V5 edge has no more than two.
+  std::optional<FinPlace> PartnerOf(const CPsEdgeBrep& fin) const {
+    const std::vector<FinPlace>& fins = body_.edges[fin.edge].fins;
+    if (fins.size() != 2) return std::nullopt;
+    const FinPlace other = fins[&body_.Fin(fins[0]) == &fin];
+    if (!faces_.contains(other.surface) || body_.Fin(other).positive == fin.positive)
+      return std::nullopt;
+    return other;
+  }
+
+  PCurveRange PCurveAt(FinPlace place) const {
+    return faces_.at(place.surface).contours[place.contour][place.edge];
+  }
+
+  static int MakeFace(const CPsSurface& face, const WrittenFace& written) {
+    std::vector<int> loops;
+    for (std::size_t c = 0; c < face.contours.size(); ++c) {
+      std::vector<OrientedId> pcurves;
+      for (std::size_t e = 0; e < written.contours[c].size(); ++e)
+        pcurves.push_back({written.contours[c][e].pcurve, face.contours[c].edges[e].positive});
+      loops.push_back(CQNRLoop().CreateEntity(pcurves, /*isOuter=*/c == 0));
+    }
+    CQNRFace handle;
+    const int id = handle.CreateEntity(loops, written.sense);
+    if (id <= 0) return id;
+    if (face.attributes.colour) handle.SetColor(ToColor(*face.attributes.colour));
+    if (face.attributes.transparency > 0) handle.SetTransparency(face.attributes.transparency);
+    return id;
+  }
+
+  const CPsBrep& body_;
+  std::map<std::size_t, WrittenFace> faces_;
+};
+
+class BodyWriter {
+ public:
+  BodyWriter(ExportContext& context, const CPsBrep& body)
+      : context_(context), body_(body), states_(body.surfaces.size()) {}
+
+  void WriteSolidBody() {
+    const bool isWhole = body_.problemFaces.empty() && TrySolid();
+    context_.statistics.Record(TypeCode::kSolid, isWhole);
+    if (isWhole) return;
+    WriteFacesAsSheets();
+    context_.messenger.Log(body_.tag, message::kNoSolid);
+  }
+
+  void WriteSheetBody() {
+    const bool isWritten = TrySheet();
+    const auto isLost = [](FaceState state) { return state == FaceState::kLost; };
+    const bool lacksFaces = !body_.problemFaces.empty() || std::ranges::any_of(states_, isLost);
+    const int separate = WriteFacesAsSheets();
+    context_.statistics.Record(TypeCode::kSheet, isWritten && !lacksFaces && separate == 0);
+    if (separate > 0)
+      context_.messenger.Log(body_.tag, message::kSheetAsFaces, std::to_string(separate));
+    else if (!isWritten)
+      context_.messenger.Log(body_.tag, message::kNoSheet);
+  }
+
+ private:
+  enum class FaceState { kWaiting, kInBody, kInSheet, kLost };
+
+  // The shell's id, or a status. A solid's shell needs all its faces.
+  int WriteShell(const CPsShell& faces, bool isSolid) {
+    ShellWriter writer(body_);
+    bool lacksFaces = false;
+    for (const std::size_t face : faces) {
+      if (writer.Add(context_, face)) continue;
+      states_[face] = FaceState::kLost;
+      lacksFaces = true;
+    }
+    if (isSolid && lacksFaces) return status::kRefused;
+    const int shell = writer.Write(isSolid);
+    if (shell == status::kNotAVertex) {
+      // The API has written them as sheets.
+      Settle(faces, FaceState::kInSheet);
+      ++context_.featureCount;
+    }
+    return shell;
+  }
+
+  void Settle(const CPsShell& faces, FaceState state) {
+    for (const std::size_t face : faces)
+      if (states_[face] == FaceState::kWaiting) states_[face] = state;
+  }
+
+  bool TrySolid() {
+    std::vector<int> lumps;
+    for (const CPsLump& lump : body_.lumps) {
+      std::vector<int> shells;
+      for (const CPsShell& faces : lump) {
+        shells.push_back(WriteShell(faces, /*isSolid=*/true));
+        if (shells.back() <= 0) return false;
+      }
+      lumps.push_back(CQNRLump().CreateEntity(CQNRVolume().CreateEntity(shells)));
+    }
+    return CreateBody<CQNRSolidBody>(lumps, body_.tag);
+  }
+
+  bool TrySheet() {
+    std::vector<int> shells;
+    CPsShell held;
+    for (const CPsLump& lump : body_.lumps) {
+      const int shell = WriteShell(lump.front(), /*isSolid=*/false);
+      if (shell <= 0) continue;
+      shells.push_back(shell);
+      held.insert(held.end(), lump.front().begin(), lump.front().end());
+    }
+    if (!CreateBody<CQNRSheetBody>(shells, body_.tag)) return false;
+    Settle(held, FaceState::kInBody);
+    return true;
+  }
+
+  // Gives each face that is still waiting a body of its own. Returns how many are in such sheets.
+  int WriteFacesAsSheets() {
+    for (std::size_t face = 0; face < states_.size(); ++face) {
+      if (states_[face] != FaceState::kWaiting) continue;
+      const int shell = WriteShell({face}, /*isSolid=*/false);
+      if (states_[face] != FaceState::kWaiting) continue;
+      const PK_FACE_t tag = body_.surfaces[face].tag;
+      if (shell > 0 && CreateBody<CQNRSheetBody>({&shell, 1}, tag))
+        states_[face] = FaceState::kInSheet;
+      else
+        context_.messenger.Log(tag, message::kNoFace);
+    }
+    return static_cast<int>(std::ranges::count(states_, FaceState::kInSheet));
+  }
+
+  template <class Handle>
+  bool CreateBody(std::span<const int> members, PK_TOPOL_t extent) {
+    Handle handle;
+    if (handle.CreateEntity(members, BoxOf(extent), NameOf(body_.attributes)) <= 0) return false;
+    context_.Complete(handle, body_.attributes);
+    return true;
+  }
+
+  ExportContext& context_;
+  const CPsBrep& body_;
+  std::vector<FaceState> states_;
+};
+
+}  // namespace
+
+void Export(ExportContext& context, const CPsBrep& body) {
+  BodyWriter writer(context, body);
+  if (body.type == TypeCode::kSolid)
+    writer.WriteSolidBody();
+  else
+    writer.WriteSheetBody();
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,135 @@
+// document_exporter.cpp: a product's components are written before it, because it reads them.
+#include "writer-v5/translator/document_exporter.h"
+
+#include <fmt/core.h>
+
+#include <utility>
+
+#include "common/text.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/translator/body_exporter.h"
+#include "writer-v5/translator/messages.h"
+#include "writer-v5/translator/wire_exporters.h"
+
+namespace quilmora::writer {
+namespace {
+
+using translation::CPsInstance;
+using translation::CPsPart;
+
+// CATIA opens only files whose names are ASCII.
+std::string SanitisedName(std::string_view name) {
+  std::string safe = os::SafeFileName(name);
+  std::ranges::replace_if(
+      safe, [](unsigned char c) { return c >= 0x80; }, '_');
+  return safe;
+}
+
+std::array<double, 16> MatrixOf(const Transform& t) {
+  return {t.x.x, t.x.y, t.x.z, 0, t.y.x,      t.y.y,      t.y.z,      0,
+          t.z.x, t.z.y, t.z.z, 0, t.origin.x, t.origin.y, t.origin.z, 1};
+}
+
+}  // namespace
+
+DocumentExporter::DocumentExporter(Host& host, translation::Statistics& statistics)
+    : host_(host), context_{host.messenger, statistics}, application_(host) {}
+
+bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asProduct) {
+  folder_ = path.parent_path();
+  promisedNames_.insert(ToLower(path.filename().native()));
+  if (asProduct)
+    OpenProduct(path, root);
+  else
+    OpenPart(path, {&root});
+  if (isCancelled_) host_.messenger.Log(0, message::kCancelled);
+  if (context_.featureCount == 0) return false;
+  application_.CloseDocument();
+  application_.Commit();
+  return true;
+}
+
+template <class Entity>
+void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int announcement,
+                                  int label) {
+  if (entities.empty()) return;
+  translation::Messenger& messenger = host_.messenger;
+  messenger.Verbose(messenger.Text(announcement));
+  const std::string status = messenger.Text(label);
+  int done = 0;
+  for (const Entity& entity : entities) {
+    isCancelled_ = isCancelled_ || host_.isAborted;
+    if (isCancelled_) break;
+    messenger.Status(status, ++done, static_cast<int>(entities.size()));
+    messenger.subject = entity.attributes.name;
+    Export(context_, entity);
+  }
+  messenger.subject.clear();
+}
+
+void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
+  application_.OpenDocument(path, /*asProduct=*/false, parts.front()->tag);
+  for (const CPsPart* part : parts) {
+    ExportEach(part->solids, message::kWritingSolids, message::kSolidLabel);
+    ExportEach(part->sheets, message::kWritingSheets, message::kSheetLabel);
+    ExportEach(part->points, message::kWritingPoints, message::kPointLabel);
+    ExportEach(part->curves, message::kWritingCurves, message::kCurveLabel);
+  }
+}
+
+void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly) {
+  const std::string name = path.stem().native();
+  std::vector<Component> components;
+  if (assembly.HasGeometry()) components.push_back({WritePart(name + "_BODIES", {&assembly}), {}});
+
+  Parts sheetsAndWires;
+  for (const CPsInstance& instance : assembly.instances)
+    if (instance.kind == translation::InstanceKind::kSheetsWires)
+      sheetsAndWires.push_back(instance.part.get());
+  if (!sheetsAndWires.empty())
+    components.push_back({WritePart(name + "_SHEETS_WIRES", sheetsAndWires), {}});
+
+  for (const CPsInstance& instance : assembly.instances)
+    if (instance.kind == translation::InstanceKind::kComponent && !isCancelled_)
+      components.push_back({DocumentOf(*instance.part), instance.transform});
+
+  application_.OpenDocument(path, /*asProduct=*/true, assembly.tag);
+  for (const auto& [file, placement] : components)
+    if (CCatV5Module::AddExistingComponent(file.native(), MatrixOf(placement)) <= 0)
+      host_.messenger.Log(assembly.tag, message::kComponentNotPlaced, file.filename().native());
+}
+
+os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts) {
+  const os::Path path = NewPath(name, kPartExtension);
+  OpenPart(path, parts);
+  application_.CloseDocument();
+  return path;
+}
+
+const os::Path& DocumentExporter::DocumentOf(const CPsPart& part) {
+  if (const auto written = documents_.find(&part); written != documents_.end())
+    return written->second;
+  if (!part.IsAssembly()) return documents_[&part] = WritePart(part.name, {&part});
+  const os::Path path = NewPath(part.name, kProductExtension);
+  OpenProduct(path, part);
+  application_.CloseDocument();
+  return documents_[&part] = path;
+}
+
+os::Path DocumentExporter::NewPath(const std::string& name, std::string_view extension) {
+  const std::string stem = name.empty() ? "BODY" : SanitisedName(name);
+  // Counting goes on from the last name given, or many parts of one name would cost its square.
+  int& next = nextNumbers_[name.empty() ? "" : ToLower(stem + std::string(extension))];
+  while (true) {
+    const int number = next++;
+    const std::string file = number == 0 && !name.empty()
+                                 ? fmt::format("{}{}", stem, extension)
+                                 : fmt::format("{}_{}{}", stem, number, extension);
+    std::error_code error;
+    if (!exists(symlink_status(folder_ / file, error)) &&
+        promisedNames_.insert(ToLower(file)).second)
+      return folder_ / file;
+  }
+}
+
+}  // namespace quilmora::writer

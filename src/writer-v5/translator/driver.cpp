@@ -1,0 +1,140 @@
+// driver.cpp: checks what the host has set, builds the tree, writes it and sums up.
+#include "writer-v5/translator/driver.h"
+
+#include <algorithm>
+
+#include "common/scope_exit.h"
+#include "common/text.h"
+#include "os/files.h"
+#include "translation/kernel_calls.h"
+#include "translation/kernel_session.h"
+#include "translation/tree/tree.h"
+#include "writer-v5/translator/document_exporter.h"
+#include "writer-v5/translator/messages.h"
+
+namespace quilmora::writer {
+namespace {
+
+using namespace translation;
+
+int CheckInputFile(const os::Path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return TVX_INPUT_NOT_FOUND;
+  Bytes firstByte;
+  return os::ReadFile(file, firstByte, 1) ? TVX_INPUT_NOT_READABLE : TVX_OK;
+}
+
+os::Path WithExtension(os::Path path, std::string_view extension) {
+  return EqualsIgnoringCase(path.extension().native(), extension)
+             ? path
+             : path.replace_extension(extension);
+}
+
+int CheckOutputName(const os::Path& path) {
+  const std::string name = path.filename().native();
+  const bool isSound = name.rfind('.') != 0 && !name.empty() &&
+                       name.find_first_of("\\:*?\"<>|") == std::string::npos;
+  return isSound && !os::CheckWritable(WithExtension(path, kPartExtension)) ? TVX_OK
+                                                                            : TVX_BAD_OUTPUT_PATH;
+}
+
+TreeOptions OptionsOf(const Host& host) {
+  return {.solids = host.switches.solids == 1,
+          .sheets = host.switches.sheets == 1,
+          .curves = host.switches.curves == 1,
+          .points = host.switches.points == 1,
+          .attributes = host.switches.attributes == 1,
+          .keepAssemblies = host.productFlag != WRITER_ONE_PART};
+}
+
+void ReportSummary(const Messenger& messenger, const Statistics& statistics) {
+  const auto row = [&](const char* label, std::initializer_list<TypeCode> types) {
+    TranslationSummaryRow sum{label, 0, 0, 0};
+    for (const TypeCode type : types) {
+      sum.found += statistics[type].count;
+      sum.translated += statistics[type].translated;
+      sum.failed += statistics[type].failed;
+    }
+    return sum;
+  };
+  // Conics are written as splines.
+  messenger.Summary(
+      std::array{row("Point", {TypeCode::kPoint}), row("Line", {TypeCode::kLine}),
+                 row("Arc", {TypeCode::kArc}), row("BCurve", {TypeCode::kBCurve, TypeCode::kConic}),
+                 row("Solid Body", {TypeCode::kSolid}), row("Sheet Body", {TypeCode::kSheet})});
+}
+
+// `hasFile` is false if the host's points are all there is.
+int TranslateTree(Host& host, bool hasFile) {
+  Messenger& messenger = host.messenger;
+  EntityTree tree(OptionsOf(host));
+  if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
+    tree.ScanParts(*parts);
+  } else {
+    messenger.Error(messenger.Text(message::kNotReceived));
+    if (hasFile) return TVX_INPUT_NOT_SUPPORTED;
+  }
+  const bool asProduct = tree.Root().IsAssembly() || host.productFlag == WRITER_ALWAYS_PRODUCT;
+  if (!asProduct)
+    for (const Vec3& point : host.wirePoints) tree.AddPoint(point);
+  tree.ReportProblems(messenger);
+
+  Statistics& statistics = tree.GetStatistics();
+  if (host.entityCount) host.entityCount(statistics.TotalCount());
+  if (statistics.TotalCount() == 0) return TVX_NOTHING_TO_TRANSLATE;
+
+  const os::Path path =
+      WithExtension(host.outputPath, asProduct ? kProductExtension : kPartExtension);
+  const bool isWritten = DocumentExporter(host, statistics).Write(tree.Root(), path, asProduct);
+  messenger.Verbose(messenger.Text(message::kFinished));
+  ReportSummary(messenger, statistics);
+  return isWritten ? TVX_OK : TVX_NOTHING_TO_TRANSLATE;
+}
+
+}  // namespace
+
+int RunWriterTranslation(Host& host) {
+  Messenger& messenger = host.messenger;
+  const ScopeExit forget([&] {
+    messenger.catalogue.UnloadMessageCatalogue();
+    messenger.subject.clear();
+    host.wirePoints.clear();
+  });
+  if (!messenger.catalogue.LoadFromFolder(host.catalogueFolder, product_code::kOstrello))
+    return TVX_NO_MESSAGE_CATALOGUE;
+  const int input = CheckInputFile(host.inputPath);
+  if (input != TVX_OK && host.wirePoints.empty()) return input;
+  if (const int result = CheckOutputName(host.outputPath)) return result;
+  const TreeOptions options = OptionsOf(host);
+  if (!(options.solids || options.sheets || options.curves || options.points))
+    return TVX_NOTHING_TO_TRANSLATE;
+  if (const int result = SetSchemaEnvironment(os::InstallationFolder())) return result;
+
+  KernelSession session;
+  if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
+  const ScopeExit endDisplay([&] { messenger.Status(""); });
+  try {
+    return TranslateTree(host, input == TVX_OK);
+  } catch (const DocumentError& error) {
+    messenger.Error(error.what());
+    return TVX_DOCUMENT_NOT_WRITTEN;
+  } catch (const std::exception&) {
+    messenger.Log(0, message::kException);
+    messenger.Error(messenger.Text(message::kException));
+    return TVX_EXCEPTION;
+  }
+}
+
+int ValidateInput(const os::Path& file, const os::Path& libraryFolder) {
+  if (const int result = CheckInputFile(file)) return result;
+  if (const int result = SetSchemaEnvironment(libraryFolder)) return result;
+  KernelSession session;
+  if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
+  EntityTree tree({});
+  const std::optional<std::vector<PK_PART_t>> parts = tree.Receive(file);
+  if (!parts) return TVX_INPUT_NOT_SUPPORTED;
+  return std::ranges::any_of(
+      *parts, [](PK_PART_t part) { return Ask(PK_ENTITY_ask_class, part) == PK_CLASS_assembly; });
+}
+
+}  // namespace quilmora::writer
