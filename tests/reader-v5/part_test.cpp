@@ -40,11 +40,15 @@ TEST_F(Part, EachFailureHasItsCode) {
       {"host has no session", plate, good, TVX_KERNEL_NOT_STARTED,
        [&] { options_.kernelSession = ZQM_HOST_HOLDS_SESSION; }},
       {"no schema", plate, good, TVX_NO_SCHEMA_FOLDER,
-       [&] { AMBRISK(ZQM_SetInstallationFolder)
-             (folder_.GetPath().c_str()); }},
+       [&] {
+         AMBRISK(ZQM_SetInstallationFolder)
+         (folder_.GetPath().c_str());
+       }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
-       [&] { AMBRISK(ZQM_SetErrorMessageFileDirectory)
-             (folder_.GetPath().c_str()); }},
+       [&] {
+         AMBRISK(ZQM_SetErrorMessageFileDirectory)
+         (folder_.GetPath().c_str());
+       }},
       {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
@@ -250,6 +254,47 @@ TEST_F(Part, QueriesDescribeTheOpenDocument) {
   ASSERT_EQ(AMBRISK(ZQM_GetLayers)(&layerCount, &layers), TVX_OK);
   EXPECT_EQ(std::vector(layers, layers + layerCount), (std::vector{-1, 7}));
   AMBRISK(ZQM_FreeLayers)();
+}
+
+TEST_F(Part, EventLinesFrameOnlyASuccessfulRun) {
+  static std::string lines;
+  AMBRISK(ZQM_SetLogTranslationEventFnPtr)([](const char* line) { lines += line; });
+  EXPECT_EQ(TranslateToFile(Plate(), folder_ / "out.x_t"), TVX_OK);
+  EXPECT_TRUE(lines.starts_with("TTB \n0C1F1 \n TLD : ") && lines.ends_with("1C1F1\nTTE \n"))
+      << lines;
+  lines.clear();
+  EXPECT_EQ(TranslateToFile(Plate(), ""), TVX_BAD_OUTPUT_PATH);
+  EXPECT_EQ(lines.find("TTE"), std::string::npos);
+  AMBRISK(ZQM_SetLogTranslationEventFnPtr)(nullptr);
+}
+
+// The writer makes neither a display mesh nor a picture, and only simple surfaces.
+TEST_F(Part, RealPartsFillTheBoxOfTheirDisplayMesh) {
+  SKIP_WITHOUT_CORPUS();
+  static int announced, sent;
+  AMBRISK(ZQM_SetMeshFnPtrs)
+  ([](int count, const char*, int, const double*) { announced += count; },
+   [](const float*, const float* const*, const int*) { ++sent; },
+   [](short* status) { *status = 1; });
+  options_.tessellation = 1;
+  const std::vector<test::CorpusCase> cases = test::CorpusCases("part");
+  constexpr std::size_t kStride = 12;
+  for (std::size_t i = 0; i < cases.size(); i += kStride) {
+    SCOPED_TRACE(cases[i].path);
+    Box3 box;
+    for (const PK_BODY_t body : TranslateToTags(cases[i].path))
+      box.Add(FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, body)));
+    for (const int axis : {0, 1, 2}) {
+      EXPECT_NEAR(box.low[axis] * 1000, cases[i].box->low[axis], cases[i].boxTolerance);
+      EXPECT_NEAR(box.high[axis] * 1000, cases[i].box->high[axis], cases[i].boxTolerance);
+    }
+    EXPECT_EQ(std::exchange(losses_, ""), "");
+  }
+  EXPECT_GT(sent, 0);
+  EXPECT_EQ(sent, announced);
+
+  ASSERT_EQ(AMBRISK(ZQM_GetPreview)(cases[0].path.c_str(), (folder_ / "a.b.png").c_str()), TVX_OK);
+  EXPECT_TRUE(test::ReadText(folder_ / "a.b.jpeg").starts_with("\xFF\xD8"));
 }
 
 }  // namespace

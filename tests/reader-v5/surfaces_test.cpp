@@ -3,6 +3,7 @@
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/linked_surfaces.h"
 #include "model-v5/entities/part.h"
+#include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
 
 namespace quilmora::reader {
@@ -75,6 +76,22 @@ TEST_F(Surfaces, DerivedOnesLandOnTheRightSide) {
   ExpectSame("turned", moved(kRightHanded), {0, 8}, PK_CLASS_cone);
   ExpectSame("mirrored", moved(kLeftHanded), {0, 8}, PK_CLASS_cone);
   ExpectSame("stretched", moved({.x = {3, 0, 0}}), {0, 8}, PK_CLASS_bsurf);
+}
+
+TEST(UvLines, GoRoundAtMostOnce) {
+  const std::pair<Vec3, Vec3> cases[] = {
+      {{25, 0}, {5, 0}},                 // Two and a half turns.
+      {{-25, 0}, {-5, 0}},               // Backwards.
+      {{20, 0}, {10, 0}},                // Whole turns leave one.
+      {{10 + 1e-9, 0}, {10 + 1e-9, 0}},  // One turn and a rounding error.
+      {{25, 1}, {25, 1}},                // A helix.
+      {{0, 25}, {0, 25}},                // Along the parameter without a period.
+  };
+  constexpr Vec3 kStart{1, 2};
+  for (const auto& [step, kept] : cases) {
+    const nurbs::Curve line = ClampPeriodicLine(nurbs::Curve::Line(kStart, kStart + step), {10, 0});
+    EXPECT_LT(Distance(line.EndPoint(), kStart + kept), 1e-12) << step.x << ' ' << step.y;
+  }
 }
 
 }  // namespace

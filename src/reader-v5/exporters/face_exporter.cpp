@@ -98,9 +98,9 @@ void ExpPsFace::SetAttributes(PK_FACE_t face) {
   const bool shown = body ? body->IsShown() : Self().IsShown();
   SetLayerAttribute(face, body && IsOn(options.faceLayers) ? body->GetLayer() : -1, shown);
 
+  const int transparency = translator_.IsPartOpaque() ? 0 : Self().GetTransparency().value_or(0);
   // A sewn body is tagged as hidden once, by its group.
-  std::string name = AppearanceTag(!shown && options.bodyMode != ZQM_SEW_FACES,
-                                   Self().GetTransparency().value_or(0));
+  std::string name = AppearanceTag(!shown && options.bodyMode != ZQM_SEW_FACES, transparency);
   if (const std::optional<std::string> producer = ProducerName(Self())) name += "-" + *producer;
   if (!name.empty()) SetNameText(face, name);
 

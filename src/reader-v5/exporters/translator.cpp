@@ -31,6 +31,7 @@ CExpPsTranslator::CExpPsTranslator(const Host& host, std::string partName, Desti
 
 void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   CountEntities(part);
+  isPartOpaque_ = part.GetTransparency() == 0;
   ExpPsEntityCreator creator(*this);
   part.SetEntityCreator(&creator);
   const ScopeExit uninstall([&] { part.SetEntityCreator(nullptr); });

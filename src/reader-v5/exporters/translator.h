@@ -53,6 +53,8 @@ class CExpPsTranslator {
   const std::string& GetPartName() const { return partName_; }
   bool HasSelectionTree() const { return destination_.selection != nullptr; }
   bool IsColourOutputOn() const { return IsOn(GetOptions().colours); }
+  // Whether the part overrules the transparency of its faces.
+  bool IsPartOpaque() const { return isPartOpaque_; }
   double GetTolerance() const;
   TidyOptions GetTidyOptions() const;
 
@@ -91,6 +93,7 @@ class CExpPsTranslator {
   Destination destination_;
   Switches switches_;
   bool isLayerPassing_ = true;
+  bool isPartOpaque_ = false;
   int bodyCount_ = 0;
   int progressDone_ = 0;
   int progressTotal_ = 0;

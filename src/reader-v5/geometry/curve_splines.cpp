@@ -80,9 +80,7 @@ std::optional<nurbs::Curve> ExactEdgeCurveUV(const v5::CC5Edge& edge, Interval r
   const std::optional<nurbs::Curve> stored =
       mapping ? ExactStoredSpline(edge, range) : std::nullopt;
   if (!stored) return std::nullopt;
-  return stored->Transformed({.x = {mapping->scale.x, 0, 0},
-                              .y = {0, mapping->scale.y, 0},
-                              .origin = Lifted(mapping->offset)});
+  return stored->Transformed(UvMap(mapping->scale, mapping->offset));
 }
 
 std::optional<nurbs::Curve> ExactSpaceSpline(const v5::CC5Curve& curve, Interval range) {
@@ -166,6 +164,19 @@ nurbs::Curve UvSpline(const v5::CC5Edge& edge, Interval range) {
     return uv ? Lifted(uv->point) : kUnreadable;
   };
   return Fitted(pointAt, edge, range, kFitTolerance / kMetresPerMillimetre / Stretch(edge, range));
+}
+
+nurbs::Curve ClampPeriodicLine(const nurbs::Curve& line, Vec2 periods) {
+  // A full turn often comes out a little long, and must not be cut to nothing.
+  constexpr double kExcess = 1e-6, kAskew = 1e-11;
+  Vec3 step = line.EndPoint() - line.StartPoint();
+  for (const int axis : {0, 1}) {
+    const double turns = periods[axis] > 0 ? std::abs(step[axis]) / periods[axis] : 0;
+    if (turns <= 1 + kExcess || std::abs(step[1 - axis]) > kAskew * Length(step)) continue;
+    step *= (turns - std::floor(turns - kExcess)) / turns;
+    return nurbs::Curve::Line(line.StartPoint(), line.StartPoint() + step, line.Domain());
+  }
+  return line;
 }
 
 }  // namespace quilmora::reader

@@ -24,14 +24,23 @@ using TrimCurveSet = std::vector<TrimCurve>;
 // Puts a stretch of an edge's curve on the surface; none on failure.
 using Route = std::vector<KernelCurve> (*)(const v5::CC5Curve&, Interval, const KernelSurface&);
 
+// 0 for a parameter that is not periodic.
+Vec2 PeriodsOf(PK_SURF_t surface) {
+  PK_PARAM_sf_t params[2] = {};
+  PK_SURF_ask_params(surface, params);
+  const auto period = [](const PK_PARAM_sf_t& param) {
+    return param.periodic == PK_PARAM_periodic_yes ? FromKernel(param.range).Length() : 0;
+  };
+  return {period(params[0]), period(params[1])};
+}
+
 std::vector<KernelCurve> EmbedExactUVCurve(const v5::CC5Curve& curve, Interval range,
                                            const KernelSurface& surface) try {
   if (!curve.IsOnSurface()) return {};
-  const auto [scale, offset] = std::pair(surface.scale, surface.offset);
-  const nurbs::Curve uv =
-      UvSpline(static_cast<const v5::CC5Edge&>(curve), range)
-          .Transformed(
-              {.x = {scale.x, 0, 0}, .y = {0, scale.y, 0}, .origin = {offset.x, offset.y}});
+  nurbs::Curve uv = UvSpline(static_cast<const v5::CC5Edge&>(curve), range)
+                        .Transformed(UvMap(surface.scale, surface.offset));
+  if (curve.GetTypeCode() == v5::record_type::kEdgeLine)
+    uv = ClampPeriodicLine(uv, PeriodsOf(surface.tag));
   const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, UvCurveToBCurve(uv), surface.tag);
   if (!embedded) return {};
   return {{embedded, uv.Domain()}};
@@ -112,7 +121,7 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
     loops.push_back(trim.loop);
   }
   const PK_SURF_trim_data_t data{CountOf(tags), tags.data(), intervals.data(), loops.data()};
-  for (const double gap : kGapLadder) {
+  for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
     if (PK_SURF_make_sheet_trimmed(surface, &data, gap, &sheet, &state)) continue;
@@ -148,7 +157,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
 
 }  // namespace
 
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) {
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   if (!given) return {Outcome::kNoSurface};
@@ -165,6 +174,9 @@ FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) {
     if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
   }
   return made;
+} catch (const std::runtime_error&) {
+  // Data that no decoder could tell was damaged costs this face, not the part.
+  return {};
 }
 
 }  // namespace quilmora::reader

@@ -14,8 +14,11 @@ inline constexpr double kFitTolerance = 2e-7;
 // At a crease a fit may miss that by this factor, which is a hundredth of a millimetre.
 inline constexpr double kFitExcess = 50;
 
-// Gaps within a loop and between faces. V5 itself joins across up to 0.1 mm.
+// Gaps between faces. V5 itself joins across up to 0.1 mm.
 inline constexpr std::array kGapLadder{1e-7, 1e-6, 1e-5, 1e-4};
+// Gaps within a loop, which V5 has declared closed. The last rung saves a face that came to V5 from
+// a less exact system.
+inline constexpr std::array kTrimLadder{1e-7, 1e-6, 1e-5, 1e-4, 1e-3};
 // How far a curve may lie from the surface onto which it is projected.
 inline constexpr std::array kProjectionLadder{1e-6, 1e-5, 1e-4, 1e-3};
 // Gaps between the members of a composite curve.
