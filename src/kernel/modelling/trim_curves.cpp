@@ -80,7 +80,7 @@ nurbs::Curve FittedCurve(const Trace& trace, const Surface& surface, double tole
 }
 
 void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
-               std::vector<TrimCurve>& curves) {
+               std::vector<FinCurve>& curves) {
   std::vector<nurbs::Curve> pieces;
   for (std::size_t k = 0; k < loop.traces.size(); ++k) {
     const Trace& trace = loop.traces[k];
@@ -98,10 +98,10 @@ void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
 
 }  // namespace
 
-std::vector<TrimCurve> TrimCurves(const FaceDomain& domain, double tolerance) {
+std::vector<FinCurve> TrimCurves(const FaceDomain& domain, double tolerance) {
   const LoopTrace* outer = domain.OuterLoop();
   Require(outer != nullptr, PK_ERROR_cant_trim_surface, "the face wraps round its surface");
-  std::vector<TrimCurve> curves;
+  std::vector<FinCurve> curves;
   AddCurves(*outer, domain.GetSurface(), tolerance, curves);
   for (const LoopTrace& loop : domain.Loops())
     if (&loop != outer) AddCurves(loop, domain.GetSurface(), tolerance, curves);

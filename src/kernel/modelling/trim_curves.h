@@ -5,13 +5,13 @@
 
 namespace quilmora::kernel {
 
-struct TrimCurve {
+struct FinCurve {
   const Fin* fin;
   nurbs::Curve uv;  // Clamped, and running with the fin.
 };
 
 // Loop by loop, the outer one first, within the domain's box. `tolerance` is in metres.
-std::vector<TrimCurve> TrimCurves(const FaceDomain& domain, double tolerance);
+std::vector<FinCurve> TrimCurves(const FaceDomain& domain, double tolerance);
 
 // A B-surface with the same parameters that covers the face.
 SurfacePtr CoveringSpline(const FaceDomain& domain, double tolerance);
