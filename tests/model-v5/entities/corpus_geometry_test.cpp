@@ -63,6 +63,7 @@ class Checker {
     if (segment.IsOwnedBy(entity_type::kLoop)) {
       chain_.push_back(Follow(segment, Sense::kCurveInLoop, Sense::kEdgeInLoop));
       edgeUses_[segment.GetRecord()] += segment.GetOwnerSense() * faceSense_;
+      CheckLength(segment);
     } else {
       chain_.push_back(Follow(segment, Sense::kCurveInWire, Sense::kEdgeInWire));
     }
@@ -79,6 +80,7 @@ class Checker {
       for (const auto& [edge, sum] : edgeUses_) EXPECT_EQ(sum, 0) << "edge record " << edge;
     }
     edgeUses_.clear();
+    edgeLengths_.clear();
     return kExported;
   }
 
@@ -93,6 +95,19 @@ class Checker {
       EXPECT_LE(gap, VertexSpread(owner.GetPart(), chain_[i - 1].lastVertex))
           << "in record " << owner.GetId();
     }
+  }
+
+  // A use that goes the wrong way round a circle, or once too often, still closes its loop; but
+  // the face on the other side then sees an edge of another length.
+  void CheckLength(CC5CurveSegment& use) {
+    constexpr int kChords = 32;
+    constexpr double kChordError = 0.02;
+    const Interval range = use.GetRange().value();
+    const auto at = [&](double i) { return *use.GetBasisCurve()->GetPoint(range.At(i / kChords)); };
+    double length = 0;
+    for (int i = 0; i < kChords; ++i) length += Distance(at(i), at(i + 1));
+    const double first = edgeLengths_.try_emplace(use.GetRecord(), length).first->second;
+    EXPECT_NEAR(length, first, kGapTolerance + kChordError * first) << "edge " << use.GetId();
   }
 
   void CheckFace(CC5Face& face) {
@@ -118,6 +133,7 @@ class Checker {
 
   std::vector<Piece> chain_;
   std::map<int, int> edgeUses_;
+  std::map<int, double> edgeLengths_;
   int faceSense_ = 1;
 };
 

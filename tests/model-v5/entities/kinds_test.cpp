@@ -7,6 +7,7 @@
 #include "../records/stream_builder.h"
 #include "model-v5/entities/edge.h"
 #include "model-v5/entities/part.h"
+#include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -364,6 +365,14 @@ TEST_F(Kinds, AnEdgeFollowsTheParameterMapOfAParabolicProfile) {
              (*edge->GetPoint(2 + kStep) - *edge->GetPoint(2 - kStep)) / (2 * kStep),
              kSlopeTolerance, "first");
   CheckEdge(static_cast<const CC5Edge&>(*edge));
+}
+
+TEST(EdgeBlocks, LoseEmptySpansAndSlightOvershoots) {
+  const poly::PatchBlock surface =
+      poly::C5PolyBlockExtrude({0, 1, 0}, {0, 1}, poly::C5GeomLineToBlock({}, {1, 0, 0}, {0, 1}));
+  poly::EdgeBlock block{{{{{0.5, 0.5}, {1e-5, 0}}}, {{{-0.0625, 0.5}, {0.5, 0.5625}}}}, {0, 1, 2}};
+  ASSERT_TRUE(C5GeomBlockCheckSpans(&surface, block));
+  EXPECT_EQ(block, (poly::EdgeBlock{{{{{0, 0.5}, {0.5, 0.5}}}}, {1, 2}}));
 }
 
 }  // namespace
