@@ -10,6 +10,7 @@
 #include "kernel/modelling/splines.h"
 #include "kernel/modelling/tolerances.h"
 #include "kernel/modelling/wires.h"
+#include "kernel/topology/trace.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -18,6 +19,8 @@ namespace {
 constexpr double kHarmlessOvershoot = 0.1 * kResolution;
 // The surface is extended by this many times the overshoot that the samples show.
 constexpr double kExtensionFactor = 1.5;
+// The offset as a share of the radius of curvature.
+constexpr double kTightOffset = 0.5;
 
 struct Piece {
   Path path;  // On an SP-curve.
@@ -78,15 +81,44 @@ SurfacePtr EndedAtAxis(const SurfacePtr& surface, double u) {
   return std::make_shared<SpunSurface>(spun->profile, spun->base, spun->axis, limits);
 }
 
+// An offset by about the base's radius of curvature is all but degenerate: points cannot be found
+// on it through the base, as all readers do. The face's part of such an offset becomes a spline.
+SurfacePtr WithoutTightOffset(const SurfacePtr& surface, std::span<const Piece> pieces) {
+  const auto* offset = surface->As<OffsetSurface>();
+  if (offset == nullptr || !PolesOf(*surface).empty()) return surface;
+  UvBox box = UvBox::Empty();
+  bool tight = false;
+  for (const Piece& piece : pieces) {
+    for (const double fraction : SampleFractions(piece.path, 2)) {
+      const Vec2 uv = UvAt(piece.path, fraction);
+      const SurfacePoint on = surface->Evaluate(uv), under = offset->base->Evaluate(uv);
+      tight = tight || Distance(on.du, under.du) > kTightOffset * Length(under.du) ||
+              Distance(on.dv, under.dv) > kTightOffset * Length(under.dv);
+      box.Add(uv);
+    }
+  }
+  // The loops of a face that goes round a surface do not bound it in (u, v).
+  const auto goesRound = [&](int axis) {
+    return surface->Param(axis).closed && box[axis].Length() > 0.99 * surface->Param(axis).Period();
+  };
+  if (!tight || goesRound(kU) || goesRound(kV)) return surface;
+  try {
+    return std::make_shared<BSurface>(FittedSpline(*surface, box, kLeastTolerance));
+  } catch (const KernelError&) {
+    return surface;  // It is still the true shape.
+  }
+}
+
 // The surface with the same parameters that holds the whole face, and knows the poles beside it.
 SurfacePtr SuitedTo(std::vector<Piece>& pieces, const SurfacePtr& surface) {
-  UvBox box = surface->Range();
+  SurfacePtr suited = WithoutTightOffset(surface, pieces);
+  UvBox box = suited->Range();
   Interval used = Interval::Empty();
   for (const Piece& piece : pieces) {
-    AddOvershoot(*surface, piece.path, box);
+    AddOvershoot(*suited, piece.path, box);
     used.Add(UvAt(piece.path, 0.5).x);
   }
-  const SurfacePtr suited = EndedAtAxis(Extended(surface, box), used.Middle());
+  suited = EndedAtAxis(Extended(suited, box), used.Middle());
   if (suited == surface) return surface;
   for (Piece& piece : pieces)
     piece.path.curve = std::make_shared<SpCurve>(suited, SpCurveOf(piece.path).uv);

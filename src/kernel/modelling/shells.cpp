@@ -3,7 +3,8 @@
 #include "kernel/modelling/shells.h"
 
 #include "kernel/modelling/containment.h"
-#include "kernel/modelling/paths.h"
+#include "kernel/modelling/point_index.h"
+#include "kernel/modelling/tolerances.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/measure.h"
 
@@ -68,15 +69,41 @@ PK_BODY_type_t CombinedType(PK_BODY_type_t a, PK_BODY_type_t b) {
   return plural(a) == plural(b) ? plural(a) : PK_BODY_type_t{PK_BODY_type_general};
 }
 
-// The solid region of `body` that holds all the points, or null.
-const Region* RegionHolding(const Body* body, std::span<const Vec3> points) {
+struct Cavity {
+  std::vector<const Face*> faces;
+  std::vector<Vec3> outposts;
+  const Region* material = nullptr;
+};
+
+void FindMaterial(const Body* body, std::span<Cavity> cavities) {
   for (const Region* region : body->regions) {
     if (!region->solid) continue;
     const Enclosure enclosure(FacesAround(region));
-    if (std::ranges::all_of(points, [&](const Vec3& point) { return enclosure.Holds(point); }))
-      return region;
+    const auto holds = [&enclosure](const Vec3& point) { return enclosure.Holds(point); };
+    for (Cavity& cavity : cavities)
+      if (!cavity.material && std::ranges::all_of(cavity.outposts, holds)) cavity.material = region;
   }
-  return nullptr;
+}
+
+bool AreClearOfEachOther(std::span<const Cavity> cavities) {
+  std::vector<Vec3> points;
+  std::vector<const Cavity*> owners;
+  for (const Cavity& cavity : cavities) {
+    points.insert(points.end(), cavity.outposts.begin(), cavity.outposts.end());
+    owners.resize(points.size(), &cavity);
+  }
+  const PointIndex index(points);
+  for (const Cavity& cavity : cavities) {
+    Box3 box;
+    for (const Vec3& point : cavity.outposts) box.Add(point);
+    std::vector<int> intruders = index.Within(box, -kLeastTolerance);
+    std::erase_if(intruders, [&](int point) { return owners[point] == &cavity; });
+    if (intruders.empty()) continue;
+    const Enclosure enclosure(cavity.faces);
+    if (std::ranges::any_of(intruders, [&](int point) { return enclosure.Holds(points[point]); }))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -166,17 +193,23 @@ void SubtractInnerSolids(Store& store, const Body* target, std::span<const Body*
   const auto isSolid = [](const Body* body) { return body->type == PK_BODY_type_solid; };
   Require(isSolid(target) && std::ranges::all_of(tools, isSolid), PK_ERROR_not_implemented,
           "only solids can be subtracted");
+  std::vector<Cavity> cavities;
   for (const Body* tool : tools) {
     Require(tool != target && tool->alive && tool->partition == target->partition,
             PK_ERROR_bad_value, "the tools must be other bodies of the target's partition");
     Require(tool->regions.size() == 2, PK_ERROR_not_implemented, "a tool has lumps or cavities");
     const std::vector<const Face*> faces = FacesOf(tool);
-    const Region* material = RegionHolding(target, Outposts(faces));
-    Require(material != nullptr, PK_ERROR_not_implemented, "a tool is not inside the target");
+    cavities.push_back({faces, Outposts(faces)});
     ClearShells(store, tool);
     DeleteBody(store, tool);
-    for (const Face* face : faces) ReverseFace(store, face);
-    AttachFaces(store, faces, material, &AddRegion(store, target, false));
+  }
+  FindMaterial(target, cavities);
+  Require(AreClearOfEachOther(cavities), PK_ERROR_not_implemented, "the tools overlap");
+  for (const Cavity& cavity : cavities) {
+    Require(cavity.material != nullptr, PK_ERROR_not_implemented,
+            "a tool is not inside the target");
+    for (const Face* face : cavity.faces) ReverseFace(store, face);
+    AttachFaces(store, cavity.faces, cavity.material, &AddRegion(store, target, false));
   }
 }
 

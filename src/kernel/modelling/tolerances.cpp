@@ -6,11 +6,13 @@
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/sp_curves.h"
 #include "kernel/store/error.h"
+#include "nurbs/edit.h"
 
 namespace quilmora::kernel {
 namespace {
 
-constexpr int kSamplesPerSpan = 4;
+constexpr int kSamplesPerSpan = 5;
+constexpr int kCoilPiecesPerSpan = 16;
 // Samples can miss the widest place.
 constexpr double kSamplingMargin = 1.25;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
@@ -28,6 +30,24 @@ std::vector<const Fin*> FanOf(const Fin* first) {
   return fan;
 }
 
+// Readers look for points on an SP-curve from its knots, and a helix may be one straight span in
+// (u, v). Such a curve gets knots in step with its turns.
+void AddKnotsToCoil(Store& store, const Fin* fin) {
+  const SpCurve& curve = SpCurveOf(fin->path);
+  const nurbs::KnotVector& knots = curve.uv->spline.Knots();
+  const std::vector<double> breaks = curve.Breaks(curve.Param().range);
+  if (std::ssize(breaks) < kCoilPiecesPerSpan * knots.SpanCount()) return;
+  std::vector<double> added;
+  const double tooNear = 1e-6 * knots.Domain().Length();
+  for (std::size_t i = 2; i + 1 < breaks.size(); i += 2) {
+    const int span = knots.FindSpan(breaks[i]);
+    if (Interval{knots[span], knots[span + 1]}.Contains(breaks[i], -tooNear))
+      added.push_back(breaks[i]);
+  }
+  store.Edit(fin).path.curve =
+      std::make_shared<SpCurve>(curve.surface, nurbs::Refine(curve.uv->spline, added));
+}
+
 }  // namespace
 
 void MeasureEdge(Store& store, const Edge* edge) {
@@ -41,8 +61,12 @@ void MeasureEdge(Store& store, const Edge* edge) {
       fractions = std::move(finer);
       std::swap(a, b);
     }
-    // The ends are the vertices' affair.
-    widest = Deviation(a, b, std::span(fractions).subspan(1, fractions.size() - 2));
+    if (std::ssize(fractions) > kCoilPiecesPerSpan * kSamplesPerSpan)
+      for (const Fin* fin : edge->fins) AddKnotsToCoil(store, fin);
+    // The very ends are the vertices' affair.
+    fractions.front() = 0.1 * fractions[1];
+    fractions.back() = std::lerp(1.0, fractions[fractions.size() - 2], 0.1);
+    widest = Deviation(a, b, fractions);
     Require(std::isfinite(widest), PK_ERROR_bad_geometry, "an edge cannot be evaluated");
   }
   store.Edit(edge).tolerance = std::max(kLeastTolerance, kSamplingMargin * widest);

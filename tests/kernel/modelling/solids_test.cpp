@@ -201,6 +201,8 @@ TEST_F(Solids, TakeCavitiesOnlyWithinTheirMaterial) {
     EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, PK_boolean_subtract), PK_ERROR_not_implemented);
     EXPECT_GT(AmountOf(tool), 0);
   }
+  const PK_BODY_t nested[] = {box(0.02, 0.08), box(0.04, 0.06)};
+  EXPECT_EQ(PK_BODY_boolean_2(target, 2, nested, PK_boolean_subtract), PK_ERROR_not_implemented);
   EXPECT_NEAR(AmountOf(target), volume, 1e-7);
 }
 
