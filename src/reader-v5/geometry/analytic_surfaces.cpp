@@ -1,7 +1,6 @@
 // analytic_surfaces.cpp: absorbs V5's left-handed frames and signed radii into the parameter map.
-#include "reader-v5/geometry/analytic_surfaces.h"
-
 #include "reader-v5/geometry/kernel_curves.h"
+#include "reader-v5/geometry/surface_exporters.h"
 #include "reader-v5/kernel/partitions.h"
 #include "reader-v5/kernel/tolerances.h"
 
@@ -19,19 +18,25 @@ double TurnAbout(const Vec3& axis, const Transform& frame) {
 
 }  // namespace
 
-KernelSurface MakeKernelPlane(const v5::PlaneRecord& plane) {
-  const Transform& frame = plane.frame;
+template <>
+KernelSurface ExpPsPlane::MakeSurface(const v5::CC5Plane& plane, const UvBox&) {
+  const Transform& frame = plane.GetData().frame;
   const PK_PLANE_sf_t form{KernelFrame(frame.origin, Cross(frame.x, frame.y), frame.x)};
   return {Ask(PK_PLANE_create, &form), Vec2{Length(frame.x), Length(frame.y)} * kScale};
 }
 
-KernelSurface MakeKernelCylinder(const v5::CylinderRecord& cylinder) {
+template <>
+KernelSurface ExpPsCylinder::MakeSurface(const v5::CC5Cylinder& surface, const UvBox&) {
+  const v5::CylinderRecord& cylinder = surface.GetData();
   const Transform& frame = cylinder.frame;
   const PK_CYL_sf_t form{KernelFrame(frame.origin, frame.z, frame.x), cylinder.radius * kScale};
   return {Ask(PK_CYL_create, &form), {1, kScale}};
 }
 
-KernelSurface MakeKernelCone(const v5::ConeRecord& cone, double v) {
+template <>
+KernelSurface ExpPsCone::MakeSurface(const v5::CC5Cone& surface, const UvBox& box) {
+  const v5::ConeRecord& cone = surface.GetData();
+  const double v = box.v.Middle();
   const Transform& frame = cone.frame;
   const double rise = std::cos(cone.halfAngle);
   // Beyond the apex the radius is negative, which is a positive one half a turn further on.
@@ -48,7 +53,10 @@ KernelSurface MakeKernelCone(const v5::ConeRecord& cone, double v) {
       Ask(PK_CONE_create, &form), {TurnAbout(axis, frame), heightPerV}, {0, -start * heightPerV}};
 }
 
-KernelSurface MakeKernelTorusOrSphere(const v5::TorusRecord& torus, double v) {
+template <>
+KernelSurface ExpPsTorus::MakeSurface(const v5::CC5ToricSurface& surface, const UvBox& box) {
+  const v5::TorusRecord& torus = surface.GetData();
+  const double v = box.v.Middle();
   const Transform& frame = torus.frame;
   // Across the axis lies the inner part: the kernel's lemon, seen from the other side.
   const double side = SignOf(torus.majorRadius + torus.minorRadius * std::cos(v));

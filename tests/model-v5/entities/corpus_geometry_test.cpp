@@ -161,6 +161,27 @@ TEST(CorpusGeometry, DecodesAndEveryShownFaceClosesAndMatchesItsBlock) {
   RecordProperty("wideVertices", checker.wideVertices);
 }
 
+// The earlier results in this part store the two ends of some arcs in different turns.
+TEST(CorpusGeometry, NoArcGoesRoundMoreThanOnce) {
+  SKIP_WITHOUT_CORPUS();
+  C5File file;
+  ASSERT_EQ(file.Open(test::CorpusFolder() / "shirnschall+useless-box/finger.CATPart"), 0);
+  CC5Part part;
+  Load(part, file);
+  double longest = 0;
+  fixture::RecordingCreator creator;
+  creator.onExport = [&](CC5Entity& entity) {
+    if (auto* arc = dynamic_cast<CC5EdgeArcSegment*>(&entity))
+      longest = std::max(longest, arc->GetRange().value().Length());
+    return kExported;
+  };
+  part.SetEntityCreator(&creator);
+  for (int i = 0; i < part.GetGroupCount(); ++i)
+    if (const auto group = part.GetGroup(i)) group->Export();
+  EXPECT_GT(longest, 0);
+  EXPECT_LE(longest, kTwoPi + 1e-9);
+}
+
 TEST(CorpusGeometry, OfLaterReleasesIsRefused) {
   SKIP_WITHOUT_CORPUS();
   for (const test::CorpusCase& item : test::CorpusCases("later release")) {
