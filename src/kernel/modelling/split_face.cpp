@@ -29,13 +29,21 @@ class Splicer {
       for (const std::optional<std::size_t> end : {cut.from, cut.to})
         if (end && !vertices[*end]) vertices[*end] = VertexAt(found.ends[*end]);
     NoteCorners(vertices);
-    for (const FaceCuts::Cut& cut : found.cuts)
-      AddCut(cut.line, cut.from ? vertices[*cut.from] : nullptr,
-             cut.to ? vertices[*cut.to] : nullptr);
+    for (const FaceCuts::Cut& cut : found.cuts) {
+      const Vertex* start = cut.from ? vertices[*cut.from] : nullptr;
+      const Vertex* end = cut.to ? vertices[*cut.to] : nullptr;
+      if (!start || start != end || Leaves(cut.line, start)) AddCut(cut.line, start, end);
+    }
     Relink();
   }
 
  private:
+  // False of a cut across a corner that lies wholly within the corner's vertex.
+  bool Leaves(const IsoLine& line, const Vertex* vertex) const {
+    const Vec3 middle = surface_.Point(line.At(line.range.Middle()));
+    return Distance(middle, vertex->position) > 2 * (kShortestSplit + vertex->tolerance);
+  }
+
   const Vertex* VertexAt(const CutEnd& end) {
     if (!end.edge) return PoleVertex(end.point);
     // The edge may have been split at another end already.
