@@ -26,14 +26,9 @@ bool IsWireframe(const CC5SpecObject& object) {
   return object.GetCatalogIndex() == catalog::kHybridShape;
 }
 
-// The features that hold a whole sheet-metal part.
-bool IsSheetMetalView(const CC5SpecObject& object) {
-  using namespace catalog;
-  return object.IsAnyOf({{kSheetMetal, 8},
-                         {kSheetMetal, 61},
-                         {kSheetMetal, 272},
-                         {kSheetMetalDesign, 3},
-                         {kSheetMetalDesign, 4}});
+// These keep the folded and the flat solid in members of their feature list.
+bool StoresSheetMetal(const CC5SpecObject& object) {
+  return object.IsInCatalog(catalog::kSheetMetal) || object.IsInCatalog(catalog::kSheetMetalDesign);
 }
 
 bool IsSheetMetalFeature(const CC5SpecObject& object) {
@@ -97,7 +92,7 @@ Object FeatureResults::FindCompoundResult(const CC5SpecObject& feature) {
     for (const Object output : feature.GetObjects("ShapeFeatureOut") | std::views::reverse)
       if (HasSolid(output)) return output;
     if (HasSolid(&feature)) return &feature;
-  } else if (IsSheetMetalView(feature)) {
+  } else if (StoresSheetMetal(feature)) {
     for (const Object member : feature.GetFeatureList())
       if (HasSolid(member)) return member;
   } else if (IsSheetMetalFeature(feature)) {
@@ -170,10 +165,9 @@ Object FeatureResults::FindLastResult(const CC5SpecObject& body, int position) {
           if (HasSolid(result)) return result;
       return nullptr;
     }
-    if (feature.IsOfType(spec_type::kGsmLoft) || IsSheetMetalView(feature))
-      return FindCompoundResult(feature);
-    if (const Object result =
-            IsSheetMetalFeature(feature) ? FindCompoundResult(feature) : FindPlainResult(feature))
+    if (feature.IsOfType(spec_type::kGsmLoft)) return FindCompoundResult(feature);
+    const bool sheetMetal = IsSheetMetalFeature(feature) || StoresSheetMetal(feature);
+    if (const Object result = sheetMetal ? FindCompoundResult(feature) : FindPlainResult(feature))
       return result;
   }
   return nullptr;
@@ -242,6 +236,22 @@ Object FeatureResults::FindBodyResult(const CC5SpecObject& body) {
   return nullptr;
 }
 
+// Solid features may also work on the volumes of a set. Only in an ordered set does one replace
+// those that it takes in.
+void FeatureResults::AddFinalVolumes(std::unordered_set<Object>& visible) const {
+  std::vector<Object> features;
+  std::unordered_set<Object> used;
+  for (const Object set : tree_.GetBodyTree().GetBodies()) {
+    for (const Object feature : set->IsSolidBody() ? SpecObjects() : set->GetFeatureList()) {
+      if (!feature->IsInCatalog(catalog::kPartDesign) || (!feature->IsActive() && !KeepsResultWhenInactive(*feature))) continue;
+      features.push_back(feature);
+      if (set->IsOrderedSet()) used.insert({feature->GetObjectAttribute("ResultIN"), feature->GetObjectAttribute("SecondOperand")});
+    }
+  }
+  for (const Object feature : features)
+    if (!used.contains(feature)) visible.insert(ResultOut(*feature));
+}
+
 bool FeatureResults::IsVisibleResult(const CC5SpecObject& object) {
   const Object part = tree_.GetMainObject();
   if (part == nullptr) return false;
@@ -258,7 +268,11 @@ bool FeatureResults::IsVisibleResult(const CC5SpecObject& object) {
     for (const Object member : part->GetFeatureList())
       if (member->IsSolidBody() && !collected.contains(member) &&
           (!member->HasAttribute("VisuOnOff") || member->GetIntAttribute("VisuOnOff", 0) != 0))
-        visible.insert(FindBodyResult(*member));
+        {
+        const Object result = FindBodyResult(*member);
+        visible.insert(result != nullptr ? result : FindLastResult(*member));
+      }
+    AddFinalVolumes(visible);
     visibleResults_ = std::move(visible);
   }
   return visibleResults_->contains(&object);

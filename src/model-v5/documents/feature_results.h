@@ -52,6 +52,7 @@ class FeatureResults {
   Object ComputeResult(const CC5SpecObject& object);
   Object FindPlainResult(const CC5SpecObject& feature) const;
   Object FindBodyResult(const CC5SpecObject& body);
+  void AddFinalVolumes(std::unordered_set<Object>& visible) const;
 
   const CC5SpecBlock& tree_;
   const FeatureGeometry& geometry_;

@@ -126,7 +126,9 @@ bool PartVisibility::GetGroupVisibility(const CC5SpecObject& feature) {
                        (feature.IsOfType(spec_type::kGsmLoft) && geometry_.HasSolidResult(feature));
     return !solid || results_.IsVisibleResult(feature);
   }
-  if (IsSolidFeature(feature)) return results_.IsVisibleResult(feature);
+  // Sheet-metal results are of catalogues of their own.
+  if (IsSolidFeature(feature) || (family != catalog::kUnknown && geometry_.HasSolidResult(feature)))
+    return results_.IsVisibleResult(feature);
   if (family == catalog::kSketcher || family == catalog::kWireframe2d)
     return IsSketchResult(feature);
   if (family == catalog::kMechanical && type >= kFirstCellReference && type <= kLastCellReference)

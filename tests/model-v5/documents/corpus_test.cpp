@@ -53,6 +53,10 @@ TEST(PartCorpus, EveryPartOpensWholeWithItsShownBodiesNamedAndInItsTree) {
       const auto group = part->GetGroup(i);
       if (!group || !group->IsShown()) continue;
       EXPECT_NE(group->GetName(), "");
+      // Were it hidden, it would have to be told from history.
+      if (group->GetTypeCode() == entity_type::kSolidGroup) {
+        EXPECT_EQ(group->GetVisibility(), 1) << group->GetName();
+      }
       EXPECT_TRUE(inTree.contains(group->GetId())) << group->GetName();
     }
   }
