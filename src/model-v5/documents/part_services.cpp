@@ -84,7 +84,9 @@ Object PartServices::FindSketchElement(CC5Entity& point) const {
   for (int record = point.GetRecord(), step = 0; node == nullptr && step < kMaxLinks; ++step) {
     if (record == kNoValue) return nullptr;
     node = part_.GetBrepBlock()->FindNodeByFirstRef(geometry.GetId(record));
-    record = geometry.GetLink(record, 0);
+    // The naming knows the vertex, which uses the point.
+    const std::span<const int> users = geometry.GetUsers(record);
+    record = users.empty() ? kNoValue : users.front();
   }
   if (node == nullptr) return nullptr;
   if (node->values.empty()) {

@@ -104,12 +104,6 @@ const TypeRow* FindType(int catalog, std::string_view name) {
   return FindRow(TypesOf(catalog), [name](const TypeRow& row) { return row.name == name; });
 }
 
-const TypeRow* FindTypeByIdentifier(std::span<const std::uint8_t> identifier) {
-  return FindRow(kTypes, [identifier](const TypeRow& row) {
-    return row.identifier && std::ranges::equal(*row.identifier, identifier);
-  });
-}
-
 int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2) {
   const TypeRow* found = FindRow(TypesOf(catalog), [=](const TypeRow& row) {
     return row.identifier && Word(*row.identifier, 1) == key1 && Word(*row.identifier, 3) == key2;

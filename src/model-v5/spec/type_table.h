@@ -34,7 +34,6 @@ int FindCatalog(std::span<const std::uint8_t> identifier);
 // Each is null when the table has no such row.
 const TypeRow* FindType(SpecType type);
 const TypeRow* FindType(int catalog, std::string_view name);
-const TypeRow* FindTypeByIdentifier(std::span<const std::uint8_t> identifier);
 
 // The type index for the second and fourth words of a stored identifier; -1 when there is none.
 int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2);

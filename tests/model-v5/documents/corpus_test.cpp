@@ -83,6 +83,23 @@ TEST(PartCorpus, FeatureHistoryGivesTheDisplayedColours) {
   EXPECT_GE(agreeing, 0.85 * coloured);
 }
 
+TEST(PartCorpus, PointsOfASketchGoByTheirOwnNames) {
+  SKIP_WITHOUT_CORPUS();
+  int points = 0;
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    const auto part = Open(row.path);
+    for (int i = 0; part != nullptr && i < part->GetGroupCount(); ++i) {
+      const auto group = part->GetGroup(i);
+      if (!group || !group->IsSketch() || group->GetTypeCode() != entity_type::kPointGroup) continue;
+      const auto point = group->GetMember(0);
+      if (!point || !entity_type::IsPoint(point->GetTypeCode())) continue;
+      ++points;
+      EXPECT_NE(point->GetPointName(), point->BuildProducerName()) << row.path;
+    }
+  }
+  EXPECT_GT(points, 0);
+}
+
 TEST(PartCorpus, ProbeTellsTypeAndRelease) {
   SKIP_WITHOUT_CORPUS();
   for (const auto& [kind, type] : {std::pair{"part", DocumentType::kPart},
