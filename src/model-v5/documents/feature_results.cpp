@@ -243,9 +243,13 @@ void FeatureResults::AddFinalVolumes(std::unordered_set<Object>& visible) const 
   std::unordered_set<Object> used;
   for (const Object set : tree_.GetBodyTree().GetBodies()) {
     for (const Object feature : set->IsSolidBody() ? SpecObjects() : set->GetFeatureList()) {
-      if (!feature->IsInCatalog(catalog::kPartDesign) || (!feature->IsActive() && !KeepsResultWhenInactive(*feature))) continue;
+      if (!feature->IsInCatalog(catalog::kPartDesign) ||
+          (!feature->IsActive() && !KeepsResultWhenInactive(*feature)))
+        continue;
       features.push_back(feature);
-      if (set->IsOrderedSet()) used.insert({feature->GetObjectAttribute("ResultIN"), feature->GetObjectAttribute("SecondOperand")});
+      if (set->IsOrderedSet())
+        used.insert({feature->GetObjectAttribute("ResultIN"),
+                     feature->GetObjectAttribute("SecondOperand")});
     }
   }
   for (const Object feature : features)
@@ -267,8 +271,7 @@ bool FeatureResults::IsVisibleResult(const CC5SpecObject& object) {
     }
     for (const Object member : part->GetFeatureList())
       if (member->IsSolidBody() && !collected.contains(member) &&
-          (!member->HasAttribute("VisuOnOff") || member->GetIntAttribute("VisuOnOff", 0) != 0))
-        {
+          (!member->HasAttribute("VisuOnOff") || member->GetIntAttribute("VisuOnOff", 0) != 0)) {
         const Object result = FindBodyResult(*member);
         visible.insert(result != nullptr ? result : FindLastResult(*member));
       }

@@ -90,13 +90,19 @@ TEST(PartCorpus, PointsOfASketchGoByTheirOwnNames) {
     const auto part = Open(row.path);
     for (int i = 0; part != nullptr && i < part->GetGroupCount(); ++i) {
       const auto group = part->GetGroup(i);
-      if (!group || !group->IsSketch() || group->GetTypeCode() != entity_type::kPointGroup) continue;
+      if (!group || !group->IsSketch() || group->GetTypeCode() != entity_type::kPointGroup)
+        continue;
       const auto point = group->GetMember(0);
       if (!point || !entity_type::IsPoint(point->GetTypeCode())) continue;
+      // The point that places a hole has no number to be found by.
+      const auto sketch = part->GetPartData()->GetGeometry().FindFeature(group->GetId());
+      const auto isNumbered = [](auto e) { return e->GetIntAttribute("ReportName") >= 0; };
+      if (std::ranges::none_of(sketch->GetFeatureList(), isNumbered)) continue;
       ++points;
       EXPECT_NE(point->GetPointName(), point->BuildProducerName()) << row.path;
     }
   }
+  RecordProperty("points", points);
   EXPECT_GT(points, 0);
 }
 
