@@ -15,11 +15,11 @@ std::vector<std::string> transmitted;  // In this test.
 PK_SESSION_frustrum_t WritingFrustrum() {
   PK_SESSION_frustrum_t frustrum{};
   frustrum.start = frustrum.stop = [](int* status) { *status = 0; };
-  frustrum.open_for_write = [](const int*, const int*, const char*, const int*, const char* part2,
+  frustrum.open_for_write = [](const int*, const int* format, const char*, const int*, const char* part2,
                                const int* length, int*, int* status) {
     transmitted.emplace_back() =
-        "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\n**PARASOLID \n**PART1;"
-        "FORMAT=text;GUISE=transmit;\n**PART2;" +
+        "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\n**PARASOLID \n**PART1;FORMAT=" +
+        std::string(*format == PK_FRU_format_text ? "text" : "binary") + ";GUISE=transmit;\n**PART2;" +
         std::string(part2, *length) + "\n**PART3;\n**END_OF_HEADER\n";
     *status = 0;
   };
@@ -249,6 +249,22 @@ double AmountOf(PK_BODY_t body) {
   double amount = 0;
   EXPECT_OK(PK_TOPOL_eval_mass_props(1, &body, 1, &amount, nullptr));
   return amount;
+}
+
+std::string Transmitted(const Tags& parts, PK_transmit_format_t format) {
+  const PK_PART_transmit_o_t options{format};
+  const std::size_t before = transmitted.size();
+  EXPECT_OK(PK_PART_transmit(static_cast<int>(parts.size()), parts.data(), "parts", &options));
+  const std::string file = transmitted.size() > before ? transmitted.back() : "";
+  transmitted.resize(before);
+  return file;
+}
+
+Tags Received(std::string_view file) {
+  int count = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_OK(PK_PART_receive_bytes(file.data(), file.size(), &count, &parts));
+  return Taken(count, parts);
 }
 
 void ExpectValid(PK_BODY_t body) {

@@ -67,6 +67,9 @@ double ToleranceOf(PK_EDGE_t edge);
 // The volume of a solid, the area of a sheet or the length of a wire.
 double AmountOf(PK_BODY_t body);
 
+std::string Transmitted(const Tags& parts, PK_transmit_format_t format = PK_transmit_format_text);
+Tags Received(std::string_view file);
+
 // By PK_BODY_check, and as a transmit file by the independent checker where that is at hand.
 void ExpectValid(PK_BODY_t body);
 

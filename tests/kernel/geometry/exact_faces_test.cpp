@@ -1,0 +1,101 @@
+// exact_faces_test.cpp: a face with exact edges is the same face wherever its surface's seam and
+// poles happen to lie. Trimming never makes these, but transmit files hold them.
+#include <gtest/gtest.h>
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/modelling/check.h"
+#include "kernel/modelling/split_face.h"
+#include "kernel/modelling/trim_curves.h"
+#include "kernel/topology/build.h"
+#include "kernel/topology/extent.h"
+#include "kernel/topology/measure.h"
+
+namespace quilmora::kernel {
+namespace {
+
+using std::make_shared;
+
+const Face* AddSheetFace(Store& store, SurfacePtr surface, bool sense) {
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  const Face& face = MakeFace(store, std::move(surface), sense);
+  AttachFace(store, &face, &shell, &shell);
+  return &face;
+}
+
+void AddRing(Store& store, const Face* face, const Transform& frame, double radius, bool positive) {
+  const Edge& edge = MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kTwoPi}}, {}, {});
+  AddFin(store, &AddLoop(store, face), &edge, positive);
+}
+
+// Cuts at the quarter turns of each closed parameter, and expects nothing to be lost.
+void ExpectAreaBeforeAndAfterSplits(Store& store, const Face* whole, double area) {
+  const Body* body = BodyOf(whole);
+  EXPECT_NEAR(Measure(FacesOf(body), Accuracy::kFine).area, area, 1e-6 * area);
+  for (const int axis : {kU, kV})
+    for (const double value : {0.0, kPi, kPi / 2})
+      for (const Face* face : FacesOf(body))
+        if (face->surface->Param(axis).closed) SplitFace(store, face, axis, value);
+
+  EXPECT_NEAR(Measure(FacesOf(body), Accuracy::kFine).area, area, 1e-6 * area);
+  EXPECT_TRUE(CheckBody(body).empty());
+  for (const Face* face : FacesOf(body)) {
+    EXPECT_GT(Measure({&face, 1}, Accuracy::kFine).area, 0);
+    for (const TrimCurve& trim : TrimCurves(FaceDomain(face), 1e-6)) {
+      const SpCurve drawn(face->surface, trim.uv);
+      const Path path = PathOf(trim.fin);
+      for (const double share : {0.01, 0.3, 0.5, 0.99}) {
+        const Vec3 point = drawn.Point(drawn.Param().range.At(share));
+        EXPECT_LT(Distance(path.curve->Point(InvertWithin(*path.curve, path.range, point)), point), 1e-6);
+      }
+    }
+  }
+}
+
+TEST(ExactFaces, CapsOfASphereAtEveryTilt) {
+  constexpr double kRadius = 0.05;
+  const auto sphere = make_shared<Sphere>(Transform{}, kRadius);
+  // At equal tilt and opening the rim runs through a pole, and at a right angle through both.
+  for (const double opening : {0.5, kPi / 2, 2.5}) {
+    for (const double tilt : {0.0, 0.3, opening - 1e-4, opening, opening + 1e-4, kPi / 2, 3.0}) {
+      for (const double bearing : {0.0, 0.5, kPi / 2, 4.0}) {
+        for (const bool sense : {true, false}) {
+          SCOPED_TRACE(testing::Message() << opening << " " << tilt << " " << bearing << " " << sense);
+          Store store;
+          const Vec3 axis = sphere->Normal({bearing, kPi / 2 - tilt});
+          const Face* face = AddSheetFace(store, sphere, sense);
+          AddRing(store, face, MakeFrame(axis * kRadius * std::cos(opening), axis, {1, 2, 3}),
+                  kRadius * std::sin(opening), sense);
+          const double top = kRadius * std::cos(std::max(std::abs(tilt) - opening, 0.0));
+          EXPECT_NEAR(PartBox(BodyOf(face), true).high.z, top, 1e-8);
+          ExpectAreaBeforeAndAfterSplits(store, face,
+                                         kTwoPi * kRadius * kRadius * (1 - std::cos(opening)));
+        }
+      }
+    }
+  }
+}
+
+// Its two rims each go round the torus both ways at once.
+TEST(ExactFaces, HalfATorusBetweenSlantingCircles) {
+  constexpr double kMajor = 0.05, kMinor = 0.02;
+  const double slant = std::asin(kMinor / kMajor);
+  for (const double bearing : {0.0, 1.0}) {
+    for (const bool upper : {true, false}) {
+      SCOPED_TRACE(testing::Message() << bearing << " " << upper);
+      Store store;
+      const Transform frame = MakeFrame({}, {0, 0, 1}, {std::cos(bearing), std::sin(bearing), 0});
+      const Face* face = AddSheetFace(store, make_shared<Torus>(frame, kMajor, kMinor), true);
+      // Half a turn about the axis takes each rim, and each half, to the other.
+      for (const double side : {1.0, -1.0}) {
+        const Vec3 normal{0, -side * std::sin(slant), std::cos(slant)};
+        AddRing(store, face, MakeFrame({side * kMinor, 0, 0}, normal, {1, 1, 0}), kMajor,
+                (side > 0) == upper);
+      }
+      ExpectAreaBeforeAndAfterSplits(store, face, kPi * kTwoPi * kMajor * kMinor);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::kernel

@@ -1,0 +1,154 @@
+// geometry_test.cpp: every kind of curve and surface keeps the same promises.
+#include <gtest/gtest.h>
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/geometry/blend.h"
+#include "kernel/geometry/bspline.h"
+#include "kernel/geometry/intersection.h"
+#include "kernel/geometry/moved.h"
+
+namespace quilmora::kernel {
+namespace {
+
+using std::make_shared;
+
+const Transform kTilted = MakeFrame({0.1, -0.2, 0.3}, {1, 2, 3}, {1, 0, 0});
+// A mirror image, doubled.
+const Transform kMirror{kTilted.x * 2, kTilted.y * 2, kTilted.z * -2, {1, 2, 3}};
+
+CurvePtr Wave() {
+  const Vec3 points[] = {{1, 0, 0}, {1.5, 0, 0.3}, {0.8, 0, 0.7}, {1.2, 0, 1}, {1.1, 0, 1.5}};
+  const double weights[] = {1, 2, 1, 0.7, 1};
+  return make_shared<BCurve>(nurbs::Curve(nurbs::KnotVector::Uniform(3, 5), points, weights));
+}
+
+SurfacePtr Patch() {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) points.push_back({i * 1.0, j * 1.0, 0.3 * std::sin(i + 2 * j)});
+  return make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Uniform(2, 4), nurbs::KnotVector::Bezier(2), points));
+}
+
+SurfacePtr Pipe() { return make_shared<Cylinder>(MakeFrame({}, {1, 0, 0}, {0, 0, 1}), 1); }
+SurfacePtr Branch() { return make_shared<Cylinder>(Transform{}, 0.5); }
+
+// Where the branch, grown by `offset`, meets the pipe, grown likewise.
+Chart SaddleChart(double offset) {
+  Chart chart{.closed = true};
+  for (int i = 0; i <= 16; ++i) {
+    const double x = (0.5 + offset) * std::cos(kTwoPi * (i % 16) / 16);
+    const double y = (0.5 + offset) * std::sin(kTwoPi * (i % 16) / 16);
+    chart.points.push_back({x, y, std::sqrt((1 + offset) * (1 + offset) - y * y)});
+  }
+  return chart;
+}
+
+std::shared_ptr<const BlendSurface> Fillet() {
+  constexpr double kRadius = 0.1;
+  const auto spine = make_shared<IntersectionCurve>(make_shared<OffsetSurface>(Pipe(), kRadius),
+                                                    make_shared<OffsetSurface>(Branch(), kRadius),
+                                                    SaddleChart(kRadius));
+  return make_shared<BlendSurface>(
+      spine, std::array<BlendSupport, 2>{{{Branch(), kRadius}, {Pipe(), kRadius}}});
+}
+
+CurvePtr ContactOnPipe() {
+  const auto fillet = Fillet();
+  Chart chart{.closed = true};
+  for (int i = 0; i <= 12; ++i)
+    chart.points.push_back(fillet->Point({fillet->Range().u.At(i % 12 / 12.0), 1}));
+  return make_shared<IntersectionCurve>(Pipe(), make_shared<BlendBound>(fillet, 1), chart);
+}
+
+// Some way into a range, or near 0 if it is unbounded.
+double Within(const Parameter& param, double share) {
+  return param.range.Length() < kUnbounded ? param.range.At(share) : share;
+}
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance, const char* what) {
+  EXPECT_LT(Distance(actual, expected), tolerance) << what;
+}
+
+TEST(Geometry, CurvesDifferentiateInvertMoveAndReverse) {
+  const std::pair<const char*, CurvePtr> cases[] = {
+      {"line", make_shared<Line>(Vec3{1, 2, 3}, Vec3{1, 1, 0})},
+      {"circle", make_shared<Circle>(kTilted, 2)},
+      {"ellipse", make_shared<Ellipse>(kTilted, 3, 1)},
+      {"B-curve", Wave()},
+      {"helix", make_shared<SpCurve>(Branch(), nurbs::Curve::Line({0, 0, 0}, {15, 1, 0}))},
+      {"on a blend", make_shared<SpCurve>(Fillet(), nurbs::Curve::Line({0.2, 0.1, 0}, {2, 0.8, 0}))},
+      {"intersection", make_shared<IntersectionCurve>(Pipe(), Branch(), SaddleChart(0))},
+      {"contact", ContactOnPipe()},
+  };
+  for (const auto& [name, curve] : cases) {
+    SCOPED_TRACE(name);
+    const GeometryMover::MovedCurve moved = GeometryMover(kMirror).Move(curve);
+    const CurvePtr reversed = Reversed(*curve);
+    const Interval range = curve->Param().range;
+    const double mirror = curve->Class() <= PK_CLASS_ellipse ? 0 : range.low + range.high;
+    for (const double share : {0.03, 0.41, 0.97}) {
+      const double t = Within(curve->Param(), share), h = 1e-5;
+      const auto [point, derivative] = curve->Evaluate(t);
+      ExpectNear((curve->Point(t + h) - curve->Point(t - h)) / (2 * h), derivative, 1e-5, "slope");
+      const Vec3 beside = point + AnyPerpendicular(derivative) * 0.01;
+      EXPECT_NEAR(curve->Invert(beside), t, 1e-8);
+      ExpectNear(moved.curve->Point(t * moved.scale), kMirror.Point(point), 1e-7, "moved");
+      ExpectNear(reversed->Point(mirror - t), point, 1e-7, "reversed");
+    }
+  }
+}
+
+TEST(Geometry, SurfacesDifferentiateInvertAndMove) {
+  const std::pair<const char*, SurfacePtr> cases[] = {
+      {"plane", make_shared<Plane>(kTilted)},
+      {"cylinder", make_shared<Cylinder>(kTilted, 2)},
+      {"cone", make_shared<Cone>(kTilted, 1, 0.4)},
+      {"sphere", make_shared<Sphere>(kTilted, 2)},
+      {"torus", make_shared<Torus>(kTilted, 2, 0.5)},
+      {"apple", make_shared<Torus>(kTilted, 1, 2)},
+      {"lemon", make_shared<Torus>(kTilted, -1, 2)},
+      {"B-surface", Patch()},
+      {"swept", make_shared<SweptSurface>(Wave(), Vec3{0.2, 1, 0})},
+      {"spun", make_shared<SpunSurface>(Wave(), Vec3{}, Vec3{0, 0, 1})},
+      {"offset", make_shared<OffsetSurface>(Patch(), -0.4)},
+      {"blend", Fillet()},
+  };
+  for (const auto& [name, surface] : cases) {
+    SCOPED_TRACE(name);
+    const GeometryMover::MovedSurface moved = GeometryMover(kMirror).Move(surface);
+    for (const Vec2 share : {Vec2{0.03, 0.6}, {0.41, 0.95}, {0.97, 0.1}}) {
+      const Vec2 uv{Within(surface->Param(kU), share.x), Within(surface->Param(kV), share.y)};
+      const auto [point, du, dv] = surface->Evaluate(uv);
+      for (const auto& [h, slope] : {std::pair(Vec2{1e-5, 0}, du), {{0, 1e-5}, dv}})
+        ExpectNear((surface->Point(uv + h) - surface->Point(uv - h)) / 2e-5, slope, 1e-5, "slope");
+      const Vec3 normal = surface->Normal(uv);
+      ExpectNear(Normalized(Cross(du, dv)), normal, 1e-6, "normal");
+      EXPECT_LT(Distance(surface->Invert(point + normal * 0.01), uv), 1e-7);
+
+      const Vec2 there = Vec2{uv.x * moved.scale.x, uv.y * moved.scale.y} + moved.shift;
+      ExpectNear(moved.surface->Point(there), kMirror.Point(point), 1e-7, "moved");
+      ExpectNear(moved.surface->Normal(there) * (moved.flipped ? -2 : 2), kMirror.Vector(normal),
+                 1e-6, "moved normal");
+    }
+  }
+}
+
+TEST(Geometry, AnIntersectionAndABlendMeetTheirSurfacesBetweenChartPoints) {
+  const IntersectionCurve saddle(Pipe(), Branch(), SaddleChart(0));
+  const auto fillet = Fillet();
+  const CurvePtr contact = ContactOnPipe();
+  for (double share = 0.01; share < 1; share += 0.07) {
+    const Vec3 point = saddle.Point(saddle.Param().range.At(share));
+    EXPECT_NEAR(std::hypot(point.y, point.z), 1, 1e-9);
+    EXPECT_NEAR(std::hypot(point.x, point.y), 0.5, 1e-9);
+    const double u = fillet->Range().u.At(share);
+    const Vec3 onBranch = fillet->Point({u, 0}), onPipe = fillet->Point({u, 1});
+    EXPECT_NEAR(std::hypot(onBranch.x, onBranch.y), 0.5, kResolution);
+    EXPECT_NEAR(std::hypot(onPipe.y, onPipe.z), 1, kResolution);
+    ExpectNear(contact->Point(contact->Invert(onPipe)), onPipe, kResolution, "contact");
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::kernel

@@ -1,0 +1,146 @@
+// store_test.cpp: sessions, rollback, copies and attributes.
+#include <ctime>
+
+#include "kernel/queries.h"
+
+namespace quilmora::test {
+namespace {
+
+using Store = Workshop;
+
+bool Exists(PK_ENTITY_t entity) { return Get<bool>(PK_ENTITY_is, entity); }
+PK_POINT_t NewPoint() { return Get(PK_POINT_create, PK_VECTOR_t{}); }
+
+PK_PARTITION_t EnterNewPartition() {
+  const PK_PARTITION_t partition = Get(PK_PARTITION_create_empty);
+  EXPECT_OK(PK_PARTITION_set_current(partition));
+  return partition;
+}
+
+TEST(Session, AnswersOnlyWhileItRuns) {
+  bool check = false;
+  EXPECT_EQ(PK_SESSION_ask_check_continuity(&check), PK_ERROR_not_started);
+  ASSERT_OK(PK_SESSION_start());
+  EXPECT_EQ(PK_SESSION_start(), PK_ERROR_session_started);
+  const PK_BODY_t body = Get(PK_POINT_make_minimum_body, NewPoint());
+  const PK_PART_transmit_o_t options{PK_transmit_format_text};
+  EXPECT_EQ(PK_PART_transmit(1, &body, "key", &options), PK_ERROR_no_frustrum);
+  EXPECT_OK(PK_SESSION_stop());
+  EXPECT_EQ(PK_SESSION_stop(), PK_ERROR_not_started);
+}
+
+TEST_F(Store, RollbackRestoresWhatWasChangedAndDeletedUnderItsTags) {
+  const PK_PARTITION_t partition = EnterNewPartition();
+  const PK_BODY_t body = Block({1, 2, 3});
+  const Tags faces = Ask(PK_BODY_ask_faces, body);
+  SetName(faces[0], "top");
+  const std::string before = Transmitted({body});
+  const PK_PMARK_t mark = Get(PK_PARTITION_make_pmark, partition);
+
+  // Twice, because a mark must outlast its use.
+  for (int round = 0; round < 2; ++round) {
+    int count = 0;
+    ASSERT_OK(PK_FACE_split_at_param(faces[0], 0.5, PK_PARAM_direction_u, &count, nullptr));
+    EXPECT_EQ(count, 1);
+    const PK_PMARK_t inner = Get(PK_PARTITION_make_pmark, partition);
+    SetColour(faces[1], {1, 0, 0});
+    ASSERT_OK(PK_BODY_transform(body, Motion({.origin = {1, 0, 0}})));
+    ASSERT_OK(PK_PMARK_delete(inner));
+    ASSERT_OK(PK_ENTITY_delete(1, &body));
+    const PK_POINT_t later = NewPoint();
+    EXPECT_FALSE(Exists(faces[0]));
+
+    ASSERT_OK(PK_PMARK_goto(mark));
+    EXPECT_FALSE(Exists(later));
+    EXPECT_EQ(Ask(PK_BODY_ask_faces, body), faces);
+    EXPECT_EQ(Transmitted({body}), before);
+  }
+}
+
+TEST_F(Store, MarksAdvanceAndLeadOnlyBackwards) {
+  const PK_PARTITION_t partition = EnterNewPartition();
+  const PK_PMARK_t base = Get(PK_PARTITION_make_pmark, partition);
+  const Tags marks = Ask(PK_PARTITION_ask_pmarks, partition);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_LT(marks[0], base);
+
+  const PK_POINT_t kept = NewPoint();
+  EXPECT_EQ(Get(PK_PARTITION_advance_pmark, partition), base);
+  const PK_POINT_t undone = NewPoint();
+  const PK_PMARK_t ahead = Get(PK_PARTITION_make_pmark, partition);
+  ASSERT_OK(PK_PMARK_goto(base));
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_FALSE(Exists(undone));
+  EXPECT_EQ(PK_PMARK_goto(ahead), PK_ERROR_bad_mark);
+
+  ASSERT_OK(PK_PMARK_goto(marks[0]));
+  EXPECT_TRUE(Ask(PK_PARTITION_ask_geoms, partition).empty());
+}
+
+TEST_F(Store, ACopyAndWhatItGainsOutliveThePartitionItCameFrom) {
+  const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition), work = EnterNewPartition();
+  const PK_BODY_t original = Block({1, 2, 3});
+  SetName(Ask(PK_BODY_ask_faces, original)[0], "top");
+  ASSERT_OK(PK_PARTITION_set_current(output));
+  const PK_BODY_t copy = Get(PK_ENTITY_copy, original);
+  ASSERT_OK(PK_PARTITION_set_current(work));
+  SetColour(copy, {0, 0.5, 1});
+
+  EXPECT_EQ(PK_PARTITION_delete(work, true), PK_ERROR_still_in_use);
+  ASSERT_OK(PK_PARTITION_set_current(output));
+  EXPECT_EQ(PK_PARTITION_delete(work, false), PK_ERROR_still_in_use);
+  ASSERT_OK(PK_PARTITION_delete(work, true));
+  EXPECT_FALSE(Exists(original));
+  EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, output), Tags{copy});
+  EXPECT_EQ(NameOf(Ask(PK_BODY_ask_faces, copy)[0]), "top");
+  EXPECT_EQ(ColourOf(copy), (std::vector{0.0, 0.5, 1.0}));
+  ExpectValid(copy);
+}
+
+TEST_F(Store, ARefusedCallChangesNothing) {
+  const PK_BODY_t body = Block({1, 1, 1});
+  const PK_FACE_t face = Ask(PK_BODY_ask_faces, body)[0];
+  SetColour(face, {1, 0, 0});
+  const PK_ATTDEF_t colour = Get(PK_ATTDEF_find, PK_ATTDEF_colour);
+  int count = 0;
+  PK_ATTRIB_t *all = nullptr, attribute = 0;
+  ASSERT_OK(PK_PART_ask_all_attribs(body, colour, &count, &all));
+  const Tags colours = Take(count, all);
+  ASSERT_EQ(colours.size(), 1u);
+
+  const double tooBright[] = {0, 0, 255};
+  EXPECT_EQ(PK_ATTRIB_set_doubles(colours[0], 0, 3, tooBright), PK_ERROR_bad_value);
+  EXPECT_EQ(PK_ATTRIB_set_string(colours[0], 0, "red"), PK_ERROR_bad_value);
+  EXPECT_EQ(PK_ATTRIB_create_empty(face, colour, &attribute), PK_ERROR_existing_attrib);
+  const PK_ENTITY_t pointThenFace[] = {NewPoint(), face};
+  EXPECT_EQ(PK_ENTITY_delete(2, pointThenFace), PK_ERROR_wrong_entity);
+  EXPECT_TRUE(Exists(pointThenFace[0]));
+  EXPECT_EQ(ColourOf(face), (std::vector{1.0, 0.0, 0.0}));
+}
+
+TEST_F(Store, FramesAreRefusedWithTheCodesThatCallersRetryOn) {
+  PK_SURF_t plane = 0;
+  const PK_PLANE_sf_t tooLong{{{}, {0, 0, 2}, {1, 0, 0}}}, askew{{{}, {0, 0, 1}, {0.8, 0, 0.6}}};
+  EXPECT_EQ(PK_PLANE_create(&tooLong, &plane), PK_ERROR_not_a_unit_vector);
+  EXPECT_EQ(PK_PLANE_create(&askew, &plane), PK_ERROR_not_perpendicular);
+}
+
+// Were a mark or an append to copy what came before, this would take minutes.
+TEST_F(Store, MarksCostNothingHoweverMuchIsHeld) {
+  const PK_PARTITION_t partition = EnterNewPartition();
+  Get(PK_PARTITION_make_pmark, partition);
+  const PK_INSTANCE_sf_t form{Get(PK_ASSEMBLY_create_empty), PK_ENTITY_null, Block({1, 1, 1})};
+  constexpr int kCount = 200'000;
+  const std::clock_t start = std::clock();
+  for (int i = 0; i < kCount; ++i) {
+    const PK_PMARK_t mark = Get(PK_PARTITION_make_pmark, partition);
+    Get(PK_INSTANCE_create, &form);
+    if (i % 2 == 1) PK_PMARK_goto(mark);
+    PK_PMARK_delete(mark);
+  }
+  EXPECT_LT(std::clock() - start, 10 * CLOCKS_PER_SEC);
+  EXPECT_EQ(Ask(PK_ASSEMBLY_ask_instances, form.assembly).size(), kCount / 2u);
+}
+
+}  // namespace
+}  // namespace quilmora::test

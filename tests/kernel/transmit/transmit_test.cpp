@@ -1,0 +1,133 @@
+// transmit_test.cpp: what is written is read back, and what is damaged is refused.
+#include <random>
+
+#include "common/text.h"
+#include "kernel/queries.h"
+
+namespace quilmora::test {
+namespace {
+
+using Transmit = Workshop;
+
+constexpr PK_transmit_format_t kFormats[] = {PK_transmit_format_text, PK_transmit_format_binary};
+
+void Place(PK_ASSEMBLY_t assembly, PK_PART_t part, const Transform& placement) {
+  const PK_INSTANCE_sf_t form{assembly, Motion(placement), part};
+  Get(PK_INSTANCE_create, &form);
+}
+
+// Two blocks in a sub-assembly that is turned and doubled, a wire and a point.
+PK_ASSEMBLY_t Model(PK_BODY_t block) {
+  const PK_ASSEMBLY_t pair = Get(PK_ASSEMBLY_create_empty), top = Get(PK_ASSEMBLY_create_empty);
+  Place(pair, block, {});
+  Place(pair, block, {.x = {-1, 0, 0}, .origin = {5, 0, 0}});
+  Place(top, pair, {{0, 2, 0}, {-2, 0, 0}, {0, 0, 2}, {0, 0, 1}});
+  Place(top, Get(PK_CURVE_make_wire_body, Circle({}, 1), PK_INTERVAL_t{0, 4}), {});
+  Place(top, Get(PK_POINT_make_minimum_body, Get(PK_POINT_create, PK_VECTOR_t{0, 0, -1})), {});
+  return top;
+}
+
+const Box3 kModelBox{{-4, std::sin(4), -1}, {1, 10, 7}};
+
+PK_ERROR_code_t TryReceive(const std::string& file) {
+  int count = 0;
+  PK_PART_t* parts = nullptr;
+  const PK_ERROR_code_t code = PK_PART_receive_bytes(file.data(), file.size(), &count, &parts);
+  PK_MEMORY_free(parts);
+  return code;
+}
+
+TEST_F(Transmit, KeepsStructurePlacesNamesAndColours) {
+  const std::string name = "Gehäuse \\ 歯車?\n" + std::string(90, ' ') + "x";
+  const PK_BODY_t block = Block({1, 2, 3});
+  SetName(block, name);
+  SetColour(block, {0.25, 0.5, 1});
+  SetColour(Ask(PK_BODY_ask_faces, block)[2], {1, 0, 1e-7});
+  const PK_CLASS_t owner = PK_CLASS_body;
+  const PK_ATTRIB_field_t fields[] = {PK_ATTRIB_field_string, PK_ATTRIB_field_integer};
+  const PK_ATTDEF_sf_t form{"LAYER", PK_ATTRIB_class_single, 1, &owner, 2, fields};
+  const PK_ATTDEF_t layer = Get(PK_ATTDEF_create, &form);
+  const int numbers[] = {-7, 100000};
+  ASSERT_OK(PK_ATTRIB_set_ints(Get(PK_ATTRIB_create_empty, block, layer), 1, 2, numbers));
+  const PK_ASSEMBLY_t model = Model(block);
+  for (const PK_BODY_t body : BodiesOf({model})) ExpectValid(body);
+
+  for (const PK_transmit_format_t format : kFormats) {
+    const Tags parts = Received(Transmitted({model}, format));
+    ASSERT_EQ(parts.size(), 1u);
+    ExpectSameBox(BoxOf(parts[0]), kModelBox, 1e-9);
+    ExpectSameBox(BoxOf(Get(PK_ASSEMBLY_make_level_assembly, parts[0])), kModelBox, 1e-9);
+    const Tags bodies = BodiesOf(parts);
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_NEAR(AmountOf(bodies[0]), 6, 1e-9);
+    EXPECT_NEAR(AmountOf(bodies[1]), 4, 1e-9);
+    const PK_VERTEX_t acorn = Ask(PK_BODY_ask_vertices, bodies[2]).at(0);
+    EXPECT_EQ(TypeOf(bodies[2]), PK_BODY_type_minimum);
+    EXPECT_EQ(Get(PK_POINT_ask_part, Get(PK_VERTEX_ask_point, acorn)), bodies[2]);
+
+    EXPECT_EQ(NameOf(bodies[0]), name);
+    EXPECT_EQ(ColourOf(bodies[0]), (std::vector{0.25, 0.5, 1.0}));
+    EXPECT_EQ(ColourOf(Ask(PK_BODY_ask_faces, bodies[0])[2]), (std::vector{1.0, 0.0, 1e-7}));
+    int count = 0, *values = nullptr;
+    ASSERT_OK(PK_ENTITY_ask_attribs(bodies[0], layer, &count, &values));
+    ASSERT_OK(PK_ATTRIB_ask_ints(Take(count, values).at(0), 1, &count, &values));
+    EXPECT_EQ(Take(count, values), (std::vector{-7, 100000}));
+  }
+}
+
+// Past node 32767 a binary pointer takes two shorts.
+TEST_F(Transmit, PutsManyPartsUnderOneAssembly) {
+  const Tags many(20'000, Block({1, 1, 1}));
+  const Tags parts = Received(Transmitted(many, PK_transmit_format_binary));
+  EXPECT_EQ(Ask(PK_ASSEMBLY_ask_instances, parts.at(0)).size(), many.size());
+
+  const PK_INSTANCE_sf_t cycle{parts[0], PK_ENTITY_null, parts[0]};
+  PK_INSTANCE_t instance = 0;
+  EXPECT_EQ(PK_INSTANCE_create(&cycle, &instance), PK_ERROR_cyclic_assembly);
+}
+
+TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {
+  const std::string sound = ReplaceAll(Transmitted({Model(Block({1, 2, 3}))}), "\n", "");
+  const std::string data = sound.substr(sound.find("T51 :"));
+  const PK_PARTITION_t partition = Get(PK_SESSION_ask_curr_partition);
+  const Tags before = Ask(PK_PARTITION_ask_bodies, partition);
+  const struct {
+    const char* name;
+    std::string file;
+    PK_ERROR_code_t code = PK_ERROR_corrupt_file;
+  } cases[] = {
+      {"empty", ""},
+      {"header only", "**ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"},
+      {"cut short", data.substr(0, data.size() / 2)},
+      {"no terminator", data.substr(0, data.size() - 4)},
+      {"a vertex moved", ReplaceAll(data, " 1 2 3 ", " 1 2 4 ")},
+      {"not a number", ReplaceAll(data, " 1 2 3 ", " 1 nan 3 ")},
+      {"another schema", ReplaceAll(data, "_13006", "_12006"), PK_ERROR_unknown_schema},
+      {"machine's own binary", "B", PK_ERROR_unknown_schema},
+  };
+  for (const auto& row : cases) EXPECT_EQ(TryReceive(row.file), row.code) << row.name;
+  EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, partition), before);
+  EXPECT_OK(TryReceive(data));
+}
+
+// Not every changed byte can be noticed, but none may crash, hang or give another kind of error.
+TEST_F(Transmit, SurvivesAnyChangedByte) {
+  const PK_BODY_t band = Sheet(Torus({}, 2, 1), {Rectangle({0, 1}, {kTwoPi, 2})});
+  const Tags parts{Model(Block({1, 2, 3})), band};
+  std::mt19937 random(1);
+  for (const PK_transmit_format_t format : kFormats) {
+    const std::string sound = Transmitted(parts, format);
+    int refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+      std::string file = sound;
+      file[random() % file.size()] = "0123456789-? \0\1\xff"[random() % 16];
+      const PK_ERROR_code_t code = TryReceive(file);
+      refused += code != PK_ERROR_no_errors;
+      EXPECT_TRUE(!code || code == PK_ERROR_corrupt_file || code == PK_ERROR_unknown_schema) << code;
+    }
+    EXPECT_GT(refused, 100);
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::test
