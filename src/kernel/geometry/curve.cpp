@@ -2,7 +2,6 @@
 #include "kernel/geometry/curve.h"
 
 #include "kernel/geometry/quadrature.h"
-#include "kernel/geometry/seeds.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -43,6 +42,10 @@ std::pair<double, double> Descend(const Curve& curve, const Vec3& target, double
   return {t, distance};
 }
 
+std::vector<Seed<double>> SeedsOver(const Curve& curve, Interval range) {
+  return SeedsAlong(Subdivided(curve.Breaks(range), 2), [&](double t) { return curve.Point(t); });
+}
+
 auto KeepInside(const Parameter& param) {
   return [&param](double t) { return param.closed ? t : param.range.Clamp(t); };
 }
@@ -55,11 +58,9 @@ double Parameter::Inside(double t) const {
 }
 
 double Curve::Invert(const Vec3& point) const {
-  if (seeds_.empty())
-    for (const double t : Subdivided(Breaks(param_.range), 2)) seeds_.push_back({t, Point(t)});
-  return param_.Inside(BestFromSeeds(seeds_, point, [&](const Seed& seed) {
-    return Descend(*this, point, seed.t, KeepInside(param_));
-  }));
+  if (seeds_.empty()) seeds_ = SeedsOver(*this, param_.range);
+  return param_.Inside(BestFromSeeds(
+      seeds_, point, [&](double t) { return Descend(*this, point, t, KeepInside(param_)); }));
 }
 
 double Curve::InvertNear(const Vec3& point, double guess) const {
@@ -67,14 +68,8 @@ double Curve::InvertNear(const Vec3& point, double guess) const {
 }
 
 double InvertWithin(const Curve& curve, Interval range, const Vec3& point) {
-  struct Seed {
-    double t;
-    Vec3 point;
-  };
-  std::vector<Seed> seeds;
-  for (const double t : Subdivided(curve.Breaks(range), 2)) seeds.push_back({t, curve.Point(t)});
-  return BestFromSeeds(seeds, point, [&](const Seed& seed) {
-    return Descend(curve, point, seed.t, [&](double t) { return range.Clamp(t); });
+  return BestFromSeeds(SeedsOver(curve, range), point, [&](double start) {
+    return Descend(curve, point, start, [&](double t) { return range.Clamp(t); });
   });
 }
 

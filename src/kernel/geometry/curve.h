@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/vec.h"
+#include "kernel/geometry/seeds.h"
 
 namespace quilmora::kernel {
 
@@ -75,11 +76,7 @@ class Curve : public Geometry {
   Parameter param_;
 
  private:
-  struct Seed {
-    double t;
-    Vec3 point;
-  };
-  mutable std::vector<Seed> seeds_;  // Starting points for Invert, made on first use.
+  mutable std::vector<Seed<double>> seeds_;  // Starting points for Invert, made on first use.
 };
 
 using CurvePtr = std::shared_ptr<const Curve>;

@@ -1,7 +1,6 @@
 // generated.cpp: swept, spun and offset surfaces.
 #include "kernel/geometry/generated.h"
 
-#include "kernel/geometry/seeds.h"
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel {
@@ -14,10 +13,10 @@ bool IsLine(const Curve& curve) { return curve.Class() == PK_CLASS_line; }
 
 // Descends from the best seeds; `start` completes a seed to the surface's parameters.
 template <class Start>
-Vec2 InvertFromProfile(const Surface& surface, const std::vector<ProfileSeed>& seeds,
+Vec2 InvertFromProfile(const Surface& surface, const std::vector<Seed<double>>& seeds,
                        const Vec3& point, const Vec3& flattened, Start&& start) {
-  const Vec2 uv = BestFromSeeds(seeds, flattened, [&](const ProfileSeed& seed) {
-    const Vec2 found = surface.InvertNear(point, {seed.u, start(seed.u)});
+  const Vec2 uv = BestFromSeeds(seeds, flattened, [&](double u) {
+    const Vec2 found = surface.InvertNear(point, {u, start(u)});
     return std::pair(found, Distance(surface.Point(found), point));
   });
   return {surface.Param(kU).Inside(uv.x), surface.Param(kV).Inside(uv.y)};
@@ -38,8 +37,8 @@ SurfacePoint SweptSurface::Evaluate(Vec2 uv) const {
 
 Vec2 SweptSurface::Invert(const Vec3& point) const {
   if (seeds_.empty())
-    for (const double u : Subdivided(section->Breaks(params_[kU].range), 2))
-      seeds_.push_back({u, Cross(section->Point(u), direction)});
+    seeds_ = SeedsAlong(Subdivided(section->Breaks(params_[kU].range), 2),
+                        [&](double u) { return Cross(section->Point(u), direction); });
   return InvertFromProfile(*this, seeds_, point, Cross(point, direction),
                            [&](double u) { return Dot(point - section->Point(u), direction); });
 }
@@ -83,12 +82,10 @@ SurfacePoint SpunSurface::Evaluate(Vec2 uv) const {
 
 Vec2 SpunSurface::Invert(const Vec3& point) const {
   if (seeds_.empty()) {
-    // Middles, because a seed on the axis has no angle.
-    const std::vector<double> breaks = Subdivided(profile->Breaks(params_[kU].range), 2);
-    for (std::size_t i = 1; i < breaks.size(); ++i) {
-      const double u = (breaks[i - 1] + breaks[i]) / 2;
-      seeds_.push_back({u, Flatten(profile->Point(u))});
-    }
+    // Without the ends, because a seed on the axis has no angle.
+    const std::vector<double> us = Subdivided(profile->Breaks(params_[kU].range), 3);
+    seeds_ = SeedsAlong({us.begin() + 1, us.end() - 1},
+                        [&](double u) { return Flatten(profile->Point(u)); });
   }
   const Vec3 out = Radial(point - base);
   return InvertFromProfile(*this, seeds_, point, Flatten(point), [&](double u) {

@@ -4,12 +4,6 @@
 
 namespace quilmora::kernel {
 
-// A point of the generating curve with the motion taken out, from which to start an inversion.
-struct ProfileSeed {
-  double u;
-  Vec3 point;
-};
-
 // section(u) + v direction
 struct SweptSurface final : Surface {
   static constexpr PK_CLASS_t kClass = PK_CLASS_swept;
@@ -26,7 +20,7 @@ struct SweptSurface final : Surface {
   const Vec3 direction;
 
  private:
-  mutable std::vector<ProfileSeed> seeds_;
+  mutable std::vector<Seed<double>> seeds_;  // Of the section, seen along the direction.
 };
 
 // profile(u) turned by v, right-handed, about the axis through `base`.
@@ -51,7 +45,7 @@ struct SpunSurface final : Surface {
   // A point turned into one half plane, as (distance from the axis, height, 0).
   Vec3 Flatten(const Vec3& point) const;
 
-  mutable std::vector<ProfileSeed> seeds_;
+  mutable std::vector<Seed<double>> seeds_;  // Of the profile, flattened.
 };
 
 // base(u, v) + distance times its normal.

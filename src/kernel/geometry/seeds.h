@@ -1,29 +1,56 @@
-// seeds.h: the search for a nearest point from the best few of many sampled points.
+// seeds.h: the search for a nearest point from the best of many sampled points.
 #pragma once
 #include <algorithm>
-#include <array>
+#include <vector>
 
-#include "kernel/geometry/curve.h"
+#include "common/vec.h"
 
 namespace quilmora::kernel {
 
-// descend(seed) gives parameters and their distance from the target; the best parameters win.
-// The nearest seed can lie on another branch, so several are tried unless one hits the target.
-template <class Seed, class Descend>
-auto BestFromSeeds(const std::vector<Seed>& seeds, const Vec3& target, Descend&& descend) {
-  constexpr std::size_t kTries = 4;
-  std::array<std::pair<double, std::size_t>, kTries> nearest;
-  nearest.fill({kInfinity, 0});
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    std::pair entry(SquaredLength(seeds[i].point - target), i);
-    if (!(entry.first < nearest.back().first)) continue;
-    for (auto& held : nearest)
-      if (entry < held) std::swap(entry, held);
-  }
+// `At` is a curve's parameter or a surface's two.
+template <class At>
+struct Seed {
+  At at;
+  Vec3 point;
+  double radius = 0;  // Of the piece of geometry that the seed stands for.
+};
 
-  auto best = descend(seeds[nearest[0].second]);
-  for (std::size_t i = 1; i < std::min(kTries, seeds.size()) && best.second > kResolution; ++i) {
-    const auto found = descend(seeds[nearest[i].second]);
+template <class PointAt>
+std::vector<Seed<double>> SeedsAlong(const std::vector<double>& params, PointAt&& pointAt) {
+  std::vector<Seed<double>> seeds;
+  for (const double t : params) seeds.push_back({t, pointAt(t)});
+  for (std::size_t i = 1; i < seeds.size(); ++i) {
+    seeds[i].radius = Distance(seeds[i - 1].point, seeds[i].point) / 2;
+    seeds[i - 1].radius = std::max(seeds[i - 1].radius, seeds[i].radius);
+  }
+  return seeds;
+}
+
+// descend(at) gives parameters and their distance from the target; the best parameters win.
+//
+// The nearest seeds can all lie on other branches, as on the next turns of a thread. So the search
+// goes on for as long as some seed's piece might come much nearer than the best point so far.
+template <class At, class Descend>
+auto BestFromSeeds(const std::vector<Seed<At>>& seeds, const Vec3& target, Descend&& descend) {
+  constexpr std::size_t kLeastTries = 3, kMostTries = 64;
+  // A miss this small beside the size of a piece is a hit.
+  constexpr double kHit = 1e-4;
+  const auto squaredDistance = [&](const Seed<At>& seed) { return SquaredLength(seed.point - target); };
+  const Seed<At>& nearest = *std::ranges::min_element(seeds, {}, squaredDistance);
+  auto best = descend(nearest.at);
+  const auto isHit = [&] { return !(best.second > kHit * nearest.radius); };
+  if (isHit()) return best.first;
+
+  std::vector<std::pair<double, const Seed<At>*>> others;
+  for (const Seed<At>& seed : seeds)
+    if (const double d = squaredDistance(seed); &seed != &nearest && !std::isnan(d))
+      others.emplace_back(d, &seed);
+  const std::size_t count = std::min(kMostTries, others.size());
+  std::ranges::partial_sort(others, others.begin() + count);
+  for (std::size_t i = 0; i < count && !isHit(); ++i) {
+    const Seed<At>& seed = *others[i].second;
+    if (i + 1 >= kLeastTries && std::sqrt(others[i].first) - seed.radius > best.second / 2) continue;
+    const auto found = descend(seed.at);
     if (found.second < best.second) best = found;
   }
   return best.first;

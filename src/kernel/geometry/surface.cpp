@@ -1,8 +1,6 @@
 // surface.cpp: what can be done with any surface through its evaluator.
 #include "kernel/geometry/surface.h"
 
-#include "kernel/geometry/seeds.h"
-
 namespace quilmora::kernel {
 namespace {
 
@@ -112,6 +110,35 @@ class Descent {
   SurfacePoint at_;
 };
 
+// One in the middle of each cell of a grid, because a seed on a pole or a seam would lead nowhere
+// in particular.
+std::vector<Seed<Vec2>> SeedsOver(const Surface& surface) {
+  constexpr std::size_t kFew = 6, kMostCells = 20'000;
+  std::array<std::vector<double>, 2> lines;
+  for (const int axis : {kU, kV}) {
+    lines[axis] = surface.Breaks(axis, surface.Param(axis).range);
+    if (lines[axis].size() < kFew) lines[axis] = Subdivided(lines[axis], 3);
+  }
+  while (lines[kU].size() * lines[kV].size() > kMostCells) {
+    std::vector<double>& longer = lines[lines[kU].size() > lines[kV].size() ? kU : kV];
+    std::vector<double> thinned;
+    for (std::size_t i = 0; i + 1 < longer.size(); i += 2) thinned.push_back(longer[i]);
+    thinned.push_back(longer.back());
+    longer = std::move(thinned);
+  }
+
+  std::vector<Seed<Vec2>> seeds;
+  for (std::size_t i = 1; i < lines[kU].size(); ++i) {
+    for (std::size_t j = 1; j < lines[kV].size(); ++j) {
+      const Interval u{lines[kU][i - 1], lines[kU][i]}, v{lines[kV][j - 1], lines[kV][j]};
+      const SurfacePoint at = surface.Evaluate({u.Middle(), v.Middle()});
+      const double radius = (Length(at.du) * u.Length() + Length(at.dv) * v.Length()) / 2;
+      seeds.push_back({{u.Middle(), v.Middle()}, at.point, radius});
+    }
+  }
+  return seeds;
+}
+
 }  // namespace
 
 Vec2 SurfacePoint::Solve(const Vec3& step) const {
@@ -139,27 +166,10 @@ Vec3 Surface::Normal(Vec2 uv) const {
   return {};
 }
 
-std::vector<Surface::Seed> Surface::MakeSeeds() const {
-  constexpr std::size_t kFew = 12, kMost = 96;
-  std::array<std::vector<double>, 2> lines;
-  for (const int axis : {kU, kV}) {
-    // Middles, because a seed on a pole or a seam would lead nowhere in particular.
-    std::vector<double> breaks = Breaks(axis, params_[axis].range);
-    if (breaks.size() < kFew) breaks = Subdivided(breaks, breaks.size() < kFew / 3 ? 4 : 2);
-    const std::size_t stride = breaks.size() / kMost + 1;
-    for (std::size_t i = 1; i < breaks.size(); i += stride)
-      lines[axis].push_back((breaks[i - 1] + breaks[i]) / 2);
-  }
-  std::vector<Seed> seeds;
-  for (const double u : lines[kU])
-    for (const double v : lines[kV]) seeds.push_back({{u, v}, Point({u, v})});
-  return seeds;
-}
-
 Vec2 Surface::Invert(const Vec3& point) const {
-  if (seeds_.empty()) seeds_ = MakeSeeds();
+  if (seeds_.empty()) seeds_ = SeedsOver(*this);
   const Vec2 uv = BestFromSeeds(
-      seeds_, point, [&](const Seed& seed) { return Descent(*this, point, seed.uv).Run(); });
+      seeds_, point, [&](Vec2 start) { return Descent(*this, point, start).Run(); });
   return {params_[kU].Inside(uv.x), params_[kV].Inside(uv.y)};
 }
 

@@ -55,13 +55,7 @@ class Surface : public Geometry {
   std::array<Parameter, 2> params_;
 
  private:
-  struct Seed {
-    Vec2 uv;
-    Vec3 point;
-  };
-  std::vector<Seed> MakeSeeds() const;
-
-  mutable std::vector<Seed> seeds_;  // Starting points for Invert, made on first use.
+  mutable std::vector<Seed<Vec2>> seeds_;  // Starting points for Invert, made on first use.
 };
 
 using SurfacePtr = std::shared_ptr<const Surface>;

@@ -159,17 +159,18 @@ void FaceDomain::Arrange(int axis) {
 // tells which side the point is on; there is no answer if the line crosses nothing.
 std::optional<bool> FaceDomain::CastRay(Vec2 uv, int axis) const {
   const int other = 1 - axis;
-  const double period = GetSurface().Param(axis).Period();
   double nearest = kInfinity;
   std::optional<bool> inside;
+  // Pieces overlap by a rounding error, so that the line cannot slip between them.
+  const double overlap = 1e-12 * box_[axis].Length();
   const auto cross = [&](Vec2 from, Vec2 to, auto&& heightAt) {
-    const double low = std::min(from[axis], to[axis]), high = std::max(from[axis], to[axis]);
-    const double line = uv[axis] + (period > 0 ? period * std::ceil((low - uv[axis]) / period) : 0);
-    if (!(low <= line && line < high)) return;
-    const double above = GetSurface().Param(other).Nearest(heightAt(line), uv[other]) - uv[other];
-    if (std::abs(above) >= nearest) return;
-    nearest = std::abs(above);
-    inside = above * (to[axis] - from[axis]) * LeftSide(axis) * Sign() < 0;
+    const Interval span{std::min(from[axis], to[axis]), std::max(from[axis], to[axis])};
+    const double line = GetSurface().Param(axis).Nearest(uv[axis], span.Middle());
+    if (!span.Contains(line, overlap) || span.Length() <= overlap) return;
+    const double height = GetSurface().Param(other).Nearest(heightAt(span.Clamp(line)), uv[other]);
+    if (std::abs(height - uv[other]) >= nearest) return;
+    nearest = std::abs(height - uv[other]);
+    inside = (height - uv[other]) * (to[axis] - from[axis]) * LeftSide(axis) * Sign() < 0;
   };
 
   for (const LoopTrace& loop : loops_) {
@@ -179,12 +180,17 @@ std::optional<bool> FaceDomain::CastRay(Vec2 uv, int axis) const {
       for (std::size_t i = 0; i < trace.SegmentCount() && !slit; ++i)
         cross(trace.samples[i].uv, trace.samples[i + 1].uv,
               [&](double line) { return trace.Reach(i, axis, line).uv[other]; });
-      // A gap says nothing reliable about sides, unless it runs along a pole.
-      if (const auto& pole = trace.endPole; pole && pole->axis == other) {
-        const Vec2 to = loop.StartAfter(k);
-        if ((to[axis] - trace.End()[axis]) * pole->Direction() * Sign() > 0)
-          cross(trace.End(), to, [&](double) { return pole->value + (pole->high ? 1e-9 : -1e-9); });
-      }
+
+      // The gap to the next trace counts if it runs onwards; backwards it is a mere overlap.
+      const Vec2 from = trace.End(), to = loop.StartAfter(k);
+      const auto& pole = trace.endPole;
+      const bool alongPole = pole && pole->axis == other;
+      const double onwards = alongPole ? pole->Direction() * Sign()
+                             : slit    ? 0
+                                       : from[axis] - trace.samples.rbegin()[1].uv[axis];
+      // Just beyond the pole, so that the pole itself is inside.
+      const double height = alongPole ? pole->value + (pole->high ? 1e-9 : -1e-9) : from[other];
+      if ((to[axis] - from[axis]) * onwards > 0) cross(from, to, [&](double) { return height; });
     }
   }
   return inside;
@@ -203,8 +209,8 @@ bool FaceDomain::Contains(Vec2 uv) const {
     if (!span.Contains(uv[axis], inset)) return false;
     uv[axis] = Interval{span.low + inset, span.high - inset}.Clamp(uv[axis]);
   }
-  // A ray can slip through the gap between two tolerant fins, so it takes two out of three. The
-  // third starts a little aside.
+  // A ray that grazes the boundary can be misled, so it takes two out of three. The third starts a
+  // little aside.
   const std::optional<bool> first = CastRay(uv, kU), second = CastRay(uv, kV);
   if (first && second && *first != *second) {
     const double aside = std::copysign(1e-3 * box_.u.Length(), box_.u.Middle() - uv.x);
