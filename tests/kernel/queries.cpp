@@ -26,8 +26,9 @@ PK_BODY_t Block(const Vec3& size) { return SewSolid(BoxSheets({}, size)); }
 PK_TRANSF_t Motion(const Transform& transform) {
   PK_TRANSF_sf_t form{};
   for (int i = 0; i < 3; ++i)
-    std::ranges::copy(std::array{transform.x[i], transform.y[i], transform.z[i], transform.origin[i]},
-                      form.matrix[i]);
+    std::ranges::copy(
+        std::array{transform.x[i], transform.y[i], transform.z[i], transform.origin[i]},
+        form.matrix[i]);
   form.matrix[3][3] = 1;
   return Get(PK_TRANSF_create, &form);
 }
@@ -49,7 +50,8 @@ Tags BodiesOf(const Tags& parts) {
 
 double AreaOf(const Tags& faces) {
   double area = 0;
-  EXPECT_OK(PK_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 1, &area, nullptr));
+  EXPECT_OK(
+      PK_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 1, &area, nullptr));
   return area;
 }
 

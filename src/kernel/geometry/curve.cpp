@@ -34,7 +34,9 @@ std::pair<double, double> Descend(const Curve& curve, const Vec3& target, double
     }
     const double slope = (pull - Dot(target - trial.point, trial.derivative)) / (next - t);
     const double ratio = slope / SquaredLength(trial.derivative);
-    stiffness = ratio > 0.05 && ratio < 1e3 ? ratio : 1;
+    // Near a centre of curvature the slope all but vanishes, and the steps may only grow by
+    // degrees.
+    stiffness = std::isfinite(ratio) ? std::clamp(ratio, stiffness / 4, 1e3) : 1;
     t = next;
     at = trial;
     distance = Distance(at.point, target);

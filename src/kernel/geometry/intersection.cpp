@@ -59,11 +59,11 @@ void IntersectionCurve::Parameterise() {
 
   if (const auto& start = chart.startTerminator; start && *start != nodes_.front().point) {
     params_.insert(params_.begin(), params_.front() - Distance(*start, nodes_.front().point));
-    nodes_.insert(nodes_.begin(), {*start});
+    nodes_.insert(nodes_.begin(), {*start, {}, nodes_.front().uv});
   }
   if (const auto& end = chart.endTerminator; end && *end != nodes_.back().point) {
     params_.push_back(params_.back() + Distance(*end, nodes_.back().point));
-    nodes_.push_back({*end});
+    nodes_.push_back({*end, {}, nodes_.back().uv});
   }
   const auto stalls = [](double a, double b) { return !(a < b && std::isfinite(b - a)); };
   Require(std::ranges::adjacent_find(params_, stalls) == params_.end(), PK_ERROR_bad_geometry,
@@ -82,13 +82,13 @@ Vec3 IntersectionCurve::Solve(std::size_t chord, double t) const {
                : Vec3{};
   };
 
-  // Newton's method is singular at a terminator, and that chord is very short: use a parabola.
+  // The estimate is a cubic, or a parabola where a terminator leaves one tangent unknown.
   const bool startsSingular = from.tangent == Vec3{}, endsSingular = to.tangent == Vec3{};
   const Vec3 leave = startsSingular ? -drift(to.tangent) : drift(from.tangent);
   const Vec3 arrive = endsSingular ? -drift(from.tangent) : drift(to.tangent);
   const Vec3 estimate =
       from.point + along * share + (leave * (1 - share) - arrive * share) * (share * (1 - share));
-  if (startsSingular || endsSingular || share <= 0 || share >= 1) return estimate;
+  if (share <= 0 || share >= 1) return estimate;
 
   constexpr int kMaxSteps = 12;
   // Newton's method doubles the digits, so the step after one this short would be nothing.
@@ -108,7 +108,9 @@ Vec3 IntersectionCurve::Solve(std::size_t chord, double t) const {
     if (Length(move) < kConverged) break;
   }
   // Where the surfaces barely cross, the iteration can wander off to another branch.
-  return Distance(point, estimate) < Length(along) / 2 ? point : estimate;
+  const double room =
+      Length(along) * std::min(startsSingular ? share : 1, endsSingular ? 1 - share : 1);
+  return Distance(point, estimate) < room / 2 ? point : estimate;
 }
 
 Chart IntersectionCurve::ReversedChart() const {

@@ -35,7 +35,9 @@ auto BestFromSeeds(const std::vector<Seed<At>>& seeds, const Vec3& target, Desce
   constexpr std::size_t kLeastTries = 3, kMostTries = 64;
   // A miss this small beside the size of a piece is a hit.
   constexpr double kHit = 1e-4;
-  const auto squaredDistance = [&](const Seed<At>& seed) { return SquaredLength(seed.point - target); };
+  const auto squaredDistance = [&](const Seed<At>& seed) {
+    return SquaredLength(seed.point - target);
+  };
   const Seed<At>& nearest = *std::ranges::min_element(seeds, {}, squaredDistance);
   auto best = descend(nearest.at);
   const auto isHit = [&] { return !(best.second > kHit * nearest.radius); };
@@ -49,7 +51,8 @@ auto BestFromSeeds(const std::vector<Seed<At>>& seeds, const Vec3& target, Desce
   std::ranges::partial_sort(others, others.begin() + count);
   for (std::size_t i = 0; i < count && !isHit(); ++i) {
     const Seed<At>& seed = *others[i].second;
-    if (i + 1 >= kLeastTries && std::sqrt(others[i].first) - seed.radius > best.second / 2) continue;
+    if (i + 1 >= kLeastTries && std::sqrt(others[i].first) - seed.radius > best.second / 2)
+      continue;
     const auto found = descend(seed.at);
     if (found.second < best.second) best = found;
   }

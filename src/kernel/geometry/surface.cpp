@@ -168,8 +168,8 @@ Vec3 Surface::Normal(Vec2 uv) const {
 
 Vec2 Surface::Invert(const Vec3& point) const {
   if (seeds_.empty()) seeds_ = SeedsOver(*this);
-  const Vec2 uv = BestFromSeeds(
-      seeds_, point, [&](Vec2 start) { return Descent(*this, point, start).Run(); });
+  const Vec2 uv =
+      BestFromSeeds(seeds_, point, [&](Vec2 start) { return Descent(*this, point, start).Run(); });
   return {params_[kU].Inside(uv.x), params_[kV].Inside(uv.y)};
 }
 

@@ -2,7 +2,7 @@
 #include "kernel/topology/measure.h"
 
 #include "kernel/geometry/quadrature.h"
-#include "kernel/topology/face_domain.h"
+#include "kernel/topology/extent.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -162,19 +162,30 @@ class FaceIntegral {
   double tolerance_;
 };
 
-// A point amid the faces, so that the gaps at tolerant edges weigh as little as they can.
-Vec3 CentreOf(FaceSpan faces) {
+// Through the gaps at tolerant edges the volume depends on the apex, least so if that lies amid the
+// faces. Where the gaps are wide enough to matter, it must not depend on how the faces are divided.
+Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
+  constexpr double kWideGap = 1e-6;
   Box3 box;
-  for (const Face* face : faces)
-    for (const Loop* loop : face->loops)
+  bool wide = false;
+  for (const Face* face : faces) {
+    for (const Loop* loop : face->loops) {
       if (!loop->fins.empty()) box.Add(PathOf(loop->fins.front()).Start());
+      for (const Fin* fin : loop->fins) wide = wide || fin->edge->tolerance > kWideGap;
+    }
+  }
+  if (wide && accuracy == Accuracy::kFine) {
+    Extent extent;
+    extent.Add(faces);
+    box = extent.Box();
+  }
   return box.IsEmpty() ? Vec3{} : box.Centre();
 }
 
 }  // namespace
 
 Measures Measure(FaceSpan faces, Accuracy accuracy) {
-  const Vec3 apex = CentreOf(faces);
+  const Vec3 apex = ApexFor(faces, accuracy);
   Vec2 sum;
   for (const Face* face : faces) sum += FaceIntegral(face, apex, accuracy).Sum();
   return {sum[kArea], sum[kVolume]};

@@ -41,12 +41,13 @@ void ExpectAreaBeforeAndAfterSplits(Store& store, const Face* whole, double area
   EXPECT_TRUE(CheckBody(body).empty());
   for (const Face* face : FacesOf(body)) {
     EXPECT_GT(Measure({&face, 1}, Accuracy::kFine).area, 0);
-    for (const TrimCurve& trim : TrimCurves(FaceDomain(face), 1e-6)) {
+    for (const FinCurve& trim : TrimCurves(FaceDomain(face), 1e-6)) {
       const SpCurve drawn(face->surface, trim.uv);
       const Path path = PathOf(trim.fin);
       for (const double share : {0.01, 0.3, 0.5, 0.99}) {
         const Vec3 point = drawn.Point(drawn.Param().range.At(share));
-        EXPECT_LT(Distance(path.curve->Point(InvertWithin(*path.curve, path.range, point)), point), 1e-6);
+        EXPECT_LT(Distance(path.curve->Point(InvertWithin(*path.curve, path.range, point)), point),
+                  1e-6);
       }
     }
   }
@@ -60,7 +61,8 @@ TEST(ExactFaces, CapsOfASphereAtEveryTilt) {
     for (const double tilt : {0.0, 0.3, opening - 1e-4, opening, opening + 1e-4, kPi / 2, 3.0}) {
       for (const double bearing : {0.0, 0.5, kPi / 2, 4.0}) {
         for (const bool sense : {true, false}) {
-          SCOPED_TRACE(testing::Message() << opening << " " << tilt << " " << bearing << " " << sense);
+          SCOPED_TRACE(testing::Message()
+                       << opening << " " << tilt << " " << bearing << " " << sense);
           Store store;
           const Vec3 axis = sphere->Normal({bearing, kPi / 2 - tilt});
           const Face* face = AddSheetFace(store, sphere, sense);

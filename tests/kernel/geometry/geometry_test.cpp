@@ -77,7 +77,8 @@ TEST(Geometry, CurvesDifferentiateInvertMoveAndReverse) {
       {"ellipse", make_shared<Ellipse>(kTilted, 3, 1)},
       {"B-curve", Wave()},
       {"helix", make_shared<SpCurve>(Branch(), nurbs::Curve::Line({0, 0, 0}, {15, 1, 0}))},
-      {"on a blend", make_shared<SpCurve>(Fillet(), nurbs::Curve::Line({0.2, 0.1, 0}, {2, 0.8, 0}))},
+      {"on a blend",
+       make_shared<SpCurve>(Fillet(), nurbs::Curve::Line({0.2, 0.1, 0}, {2, 0.8, 0}))},
       {"intersection", make_shared<IntersectionCurve>(Pipe(), Branch(), SaddleChart(0))},
       {"contact", ContactOnPipe()},
   };

@@ -15,12 +15,13 @@ std::vector<std::string> transmitted;  // In this test.
 PK_SESSION_frustrum_t WritingFrustrum() {
   PK_SESSION_frustrum_t frustrum{};
   frustrum.start = frustrum.stop = [](int* status) { *status = 0; };
-  frustrum.open_for_write = [](const int*, const int* format, const char*, const int*, const char* part2,
-                               const int* length, int*, int* status) {
+  frustrum.open_for_write = [](const int*, const int* format, const char*, const int*,
+                               const char* part2, const int* length, int*, int* status) {
     transmitted.emplace_back() =
         "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\n**PARASOLID \n**PART1;FORMAT=" +
-        std::string(*format == PK_FRU_format_text ? "text" : "binary") + ";GUISE=transmit;\n**PART2;" +
-        std::string(part2, *length) + "\n**PART3;\n**END_OF_HEADER\n";
+        std::string(*format == PK_FRU_format_text ? "text" : "binary") +
+        ";GUISE=transmit;\n**PART2;" + std::string(part2, *length) +
+        "\n**PART3;\n**END_OF_HEADER\n";
     *status = 0;
   };
   frustrum.write = [](const int*, const int*, const int* count, const char* bytes, int* status) {

@@ -47,23 +47,27 @@ Vec2 UvOn(PK_CURVE_t spcurve, double t) {
 
 void ExpectFollowsFin(const PK_FACE_trim_curve_t& trim, const UvBox& box) {
   const auto use = Get<PK_CURVE_use_t>(PK_FIN_ask_geometry, trim.fin);
-  const double limit = kTolerance + Get<double>(PK_EDGE_ask_precision, Get(PK_FIN_ask_edge, trim.fin));
+  const double limit =
+      kTolerance + Get<double>(PK_EDGE_ask_precision, Get(PK_FIN_ask_edge, trim.fin));
   const Interval range{trim.interval.low, trim.interval.high};
   for (const int end : {0, 1}) {
     const PK_VECTOR_t wanted = use.ends[use.sense ? end : 1 - end];
-    EXPECT_LT(Distance(PointOn(trim.spcurve, range.At(end)), {wanted.x, wanted.y, wanted.z}), limit);
+    EXPECT_LT(Distance(PointOn(trim.spcurve, range.At(end)), {wanted.x, wanted.y, wanted.z}),
+              limit);
   }
   for (const double share : {0.13, 0.5, 0.71}) {
     const Vec3 point = PointOn(trim.spcurve, range.At(share));
     const double t = Get<double>(PK_CURVE_parameterise_vector, use.curve, ToC(point));
     EXPECT_LT(Distance(PointOn(use.curve, t), point), limit);
     const Vec2 uv = UvOn(trim.spcurve, range.At(share));
-    for (const int axis : {0, 1}) EXPECT_TRUE(box[axis].Contains(uv[axis], 1e-3 * box[axis].Length()));
+    for (const int axis : {0, 1})
+      EXPECT_TRUE(box[axis].Contains(uv[axis], 1e-3 * box[axis].Length()));
   }
 }
 
 void ExpectTrimmable(PK_FACE_t face) {
-  SCOPED_TRACE("face " + std::to_string(face) + " on a " + std::to_string(ClassOf(SurfaceOf(face))));
+  SCOPED_TRACE("face " + std::to_string(face) + " on a " +
+               std::to_string(ClassOf(SurfaceOf(face))));
   int count = 0;
   ASSERT_OK(PK_FACE_check(face, 1, &count, nullptr));
   EXPECT_EQ(count, 0);
@@ -72,7 +76,8 @@ void ExpectTrimmable(PK_FACE_t face) {
   PK_SURF_t surface = PK_ENTITY_null;
   bool sense = false;
   PK_FACE_trim_curve_t* curves = nullptr;
-  ASSERT_OK(PK_FACE_output_surf_trimmed(face, analytic ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
+  ASSERT_OK(PK_FACE_output_surf_trimmed(face,
+                                        analytic ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
                                         kTolerance, &surface, &sense, &count, &curves));
   const std::vector<PK_FACE_trim_curve_t> trims = Take(count, curves);
   EXPECT_EQ(ClassOf(surface), analytic ? ClassOf(SurfaceOf(face)) : PK_CLASS_bsurf);
@@ -85,7 +90,8 @@ void ExpectTrimmable(PK_FACE_t face) {
     ExpectFollowsFin(trims[i], box);
     const bool last = i + 1 == trims.size() || trims[i + 1].loop != trims[i].loop;
     const PK_FACE_trim_curve_t& next = trims[last ? std::exchange(first, i + 1) : i + 1];
-    // Along a pole the gap in (u, v) is none in space; across a seam it would be the whole way round.
+    // Along a pole the gap in (u, v) is none in space; across a seam it would be the whole way
+    // round.
     const Vec2 from = UvOn(trims[i].spcurve, trims[i].interval.high);
     const Vec2 to = UvOn(next.spcurve, next.interval.low);
     const Vec3 end = PointOn(surface, from);
@@ -114,7 +120,8 @@ void ExpectExportable(PK_BODY_t body) {
     Tags faces;
     for (const PK_FIN_t fin : Ask(PK_EDGE_ask_fins, edge))
       faces.push_back(Get(PK_LOOP_ask_face, Get(PK_FIN_ask_loop, fin)));
-    EXPECT_FALSE(faces.size() == 2 && faces[0] == faces[1]) << "face " << faces[0] << " meets itself";
+    EXPECT_FALSE(faces.size() == 2 && faces[0] == faces[1])
+        << "face " << faces[0] << " meets itself";
   }
   for (const PK_FACE_t face : Ask(PK_BODY_ask_faces, body)) ExpectTrimmable(face);
 }

@@ -29,46 +29,106 @@ std::vector<Case> Cases() {
   const Interval turn{0, kTwoPi}, tube{-kPi, kPi}, poles{-kHalfPi, kHalfPi};
   return {
       {"band with a hole on the seam",
-       [] { return Patch(Cylinder({}, 1), {-3, 0}, {kTwoPi - 3, 2}, {Ring({0, 1}, 0.5, 2)}); },
-       2 * kTwoPi - kPi / 4, {{-1, -1, 0}, {1, 1, 2}}, {turn, {0, 2}}},
+       [] {
+         return Patch(Cylinder({}, 1), {-3, 0}, {kTwoPi - 3, 2}, {Ring({0, 1}, 0.5, 2)});
+       },
+       2 * kTwoPi - kPi / 4,
+       {{-1, -1, 0}, {1, 1, 2}},
+       {turn, {0, 2}}},
       {"band with a hole that touches the seam",
-       [] { return Patch(Cylinder({}, 1), {-3, 0}, {kTwoPi - 3, 2}, {Ring({0.5, 1}, 0.5, 3)}); },
-       2 * kTwoPi - kPi / 4, {{-1, -1, 0}, {1, 1, 2}}, {turn, {0, 2}}},
-      {"patch across the seam", [] { return Patch(Cylinder({}, 1), {-1, 0}, {1, 1}); }, 2,
-       {{std::cos(1), -std::sin(1), 0}, {1, std::sin(1), 1}}, {{kTwoPi - 1, kTwoPi + 1}, {0, 1}}},
+       [] {
+         return Patch(Cylinder({}, 1), {-3, 0}, {kTwoPi - 3, 2}, {Ring({0.5, 1}, 0.5, 3)});
+       },
+       2 * kTwoPi - kPi / 4,
+       {{-1, -1, 0}, {1, 1, 2}},
+       {turn, {0, 2}}},
+      {"patch across the seam",
+       [] {
+         return Patch(Cylinder({}, 1), {-1, 0}, {1, 1});
+       },
+       2,
+       {{std::cos(1), -std::sin(1), 0}, {1, std::sin(1), 1}},
+       {{kTwoPi - 1, kTwoPi + 1}, {0, 1}}},
       {"thread of two turns",
-       [] { return Sheet(Cylinder({}, 1), {Polygon({{1, 0}, {14, 2}, {14, 2.5}, {1, 0.5}})}); }, 6.5,
-       {{-1, -1, 0}, {1, 1, 2.5}}, {{1, 14}, {0, 2.5}}},
-      {"cone to its apex", [] { return Patch(Cone({}, 1, kPi / 4), {0, -1}, {kTwoPi, 0}); },
-       kPi * std::sqrt(2), {{-1, -1, -1}, {1, 1, 0}}, {turn, {-1, 0}}},
-      {"sphere", [=] { return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi}); }, 4 * kPi,
-       {{-1, -1, -1}, {1, 1, 1}}, {turn, poles}},
+       [] {
+         return Sheet(Cylinder({}, 1), {Polygon({{1, 0}, {14, 2}, {14, 2.5}, {1, 0.5}})});
+       },
+       6.5,
+       {{-1, -1, 0}, {1, 1, 2.5}},
+       {{1, 14}, {0, 2.5}}},
+      {"cone to its apex",
+       [] {
+         return Patch(Cone({}, 1, kPi / 4), {0, -1}, {kTwoPi, 0});
+       },
+       kPi * std::sqrt(2),
+       {{-1, -1, -1}, {1, 1, 0}},
+       {turn, {-1, 0}}},
+      {"sphere",
+       [=] {
+         return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi});
+       },
+       4 * kPi,
+       {{-1, -1, -1}, {1, 1, 1}},
+       {turn, poles}},
       {"sphere with a hole",
-       [=] { return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi}, {Rectangle({2, 0.2}, {4, 1})}); },
-       4 * kPi - 2 * (std::sin(1) - std::sin(0.2)), {{-1, -1, -1}, {1, 1, 1}}, {turn, poles}},
-      {"dome", [=] { return Patch(ball(), {0, 0}, {kTwoPi, kHalfPi}); }, kTwoPi,
-       {{-1, -1, 0}, {1, 1, 1}}, {turn, {0, kHalfPi}}},
+       [=] {
+         return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi}, {Rectangle({2, 0.2}, {4, 1})});
+       },
+       4 * kPi - 2 * (std::sin(1) - std::sin(0.2)),
+       {{-1, -1, -1}, {1, 1, 1}},
+       {turn, poles}},
+      {"dome",
+       [=] {
+         return Patch(ball(), {0, 0}, {kTwoPi, kHalfPi});
+       },
+       kTwoPi,
+       {{-1, -1, 0}, {1, 1, 1}},
+       {turn, {0, kHalfPi}}},
       {"three quarters of a sphere",
-       [=] { return Patch(ball(), {kPi, -kHalfPi}, {5 * kHalfPi, kHalfPi}); }, 3 * kPi,
-       {{-1, -1, -1}, {1, 1, 1}}, {{kPi, 5 * kHalfPi}, poles}},
-      {"torus", [=] { return Patch(ring(), {0, -kPi}, {kTwoPi, kPi}); }, 2 * kTwoPi * kTwoPi,
-       {{-3, -3, -1}, {3, 3, 1}}, {turn, tube}},
-      {"inside of a torus", [=] { return Patch(ring(), {0, kHalfPi}, {kTwoPi, 3 * kHalfPi}); },
-       kTwoPi * (kTwoPi - 2), {{-2, -2, -1}, {2, 2, 1}}, {turn, {kHalfPi, 3 * kHalfPi}}},
-      {"bend of a pipe", [=] { return Patch(ring(), {kHalfPi, -kPi}, {kTwoPi, kPi}); },
-       1.5 * kTwoPi * kTwoPi, {{-3, -3, -1}, {3, 3, 1}}, {{kHalfPi, kTwoPi}, tube}},
+       [=] {
+         return Patch(ball(), {kPi, -kHalfPi}, {5 * kHalfPi, kHalfPi});
+       },
+       3 * kPi,
+       {{-1, -1, -1}, {1, 1, 1}},
+       {{kPi, 5 * kHalfPi}, poles}},
+      {"torus",
+       [=] {
+         return Patch(ring(), {0, -kPi}, {kTwoPi, kPi});
+       },
+       2 * kTwoPi * kTwoPi,
+       {{-3, -3, -1}, {3, 3, 1}},
+       {turn, tube}},
+      {"inside of a torus",
+       [=] {
+         return Patch(ring(), {0, kHalfPi}, {kTwoPi, 3 * kHalfPi});
+       },
+       kTwoPi * (kTwoPi - 2),
+       {{-2, -2, -1}, {2, 2, 1}},
+       {turn, {kHalfPi, 3 * kHalfPi}}},
+      {"bend of a pipe",
+       [=] {
+         return Patch(ring(), {kHalfPi, -kPi}, {kTwoPi, kPi});
+       },
+       1.5 * kTwoPi * kTwoPi,
+       {{-3, -3, -1}, {3, 3, 1}},
+       {{kHalfPi, kTwoPi}, tube}},
       {"dome on an offset",
        [=] {
          const PK_OFFSET_sf_t form{ball(), 1};
          return Patch(Get(PK_OFFSET_create, &form), {0, 0}, {kTwoPi, kHalfPi});
        },
-       4 * kTwoPi, {{-2, -2, 0}, {2, 2, 2}}, {turn, {0, kHalfPi}}},
+       4 * kTwoPi,
+       {{-2, -2, 0}, {2, 2, 2}},
+       {turn, {0, kHalfPi}}},
       {"spun bowl",
        [] {
          const PK_CURVE_t profile = Polynomial({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
-         return Patch(Get(PK_CURVE_spin_2, profile, PK_AXIS1_sf_t{{}, {0, 0, 1}}), {0, 0}, {1, kTwoPi});
+         return Patch(Get(PK_CURVE_spin_2, profile, PK_AXIS1_sf_t{{}, {0, 0, 1}}), {0, 0},
+                      {1, kTwoPi});
        },
-       kPi / 6 * (5 * std::sqrt(5) - 1), {{-1, -1, 0}, {1, 1, 1}}, {{0, 1}, turn}},
+       kPi / 6 * (5 * std::sqrt(5) - 1),
+       {{-1, -1, 0}, {1, 1, 1}},
+       {{0, 1}, turn}},
   };
 }
 
@@ -90,7 +150,8 @@ TEST_F(Faces, HaveTheirAreasAndBoxes) {
     ExpectSameBox(BoxOf(body), row.box, 1e-6);
     const auto [u, v] = Get<PK_UVBOX_t>(PK_FACE_find_uvbox, Ask(PK_BODY_ask_faces, body).at(0));
     ExpectSameBox({{u.low, v.low, 0}, {u.high, v.high, 0}},
-                  {{row.uvBox.u.low, row.uvBox.v.low, 0}, {row.uvBox.u.high, row.uvBox.v.high, 0}}, 1e-3);
+                  {{row.uvBox.u.low, row.uvBox.v.low, 0}, {row.uvBox.u.high, row.uvBox.v.high, 0}},
+                  1e-3);
   });
 }
 
@@ -131,24 +192,26 @@ TEST_F(Faces, OneCutOnlyOpensABandAndASecondThereChangesNothing) {
   const PK_EDGE_t edge = Ask(PK_BODY_ask_edges, body).at(0);
   PK_VERTEX_t vertex = 0;
   PK_EDGE_t added = 0;
-  ASSERT_OK(PK_EDGE_split_at_param(edge, Get<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).interval.low,
-                                   &vertex, &added));
+  ASSERT_OK(PK_EDGE_split_at_param(
+      edge, Get<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).interval.low, &vertex, &added));
   EXPECT_EQ(added, PK_ENTITY_null);
   EXPECT_EQ(std::ranges::count(Ask(PK_BODY_ask_vertices, body), vertex), 1);
 }
 
 // The corners of the box lie outside the triangle, and the surface is highest at one of them.
 TEST_F(Faces, HoldOnlyWhatIsInsideTheirLoops) {
-  const PK_BODY_t body = Sheet(Sphere({}, 1), {Polygon({{0, 1}, {1, 0}, {1, 1}}), Ring({0.8, 0.8}, 0.1, 2)});
+  const PK_BODY_t body =
+      Sheet(Sphere({}, 1), {Polygon({{0, 1}, {1, 0}, {1, 1}}), Ring({0.8, 0.8}, 0.1, 2)});
   EXPECT_NEAR(BoxOf(body).high.x, std::cos(0.5) * std::cos(0.5), 1e-6);
 
   const std::pair<PK_UV_t, PK_CLASS_t> cases[] = {
-      {{0.9, 0.5}, PK_CLASS_face},   {{0.9 - kTwoPi, 0.5}, PK_CLASS_face},
-      {{0.8, 0.8}, PK_CLASS_null},   {{0.4, 0.4}, PK_CLASS_null},
-      {{0, 0}, PK_CLASS_null},       {{0.5, 0.5}, PK_CLASS_edge},
+      {{0.9, 0.5}, PK_CLASS_face}, {{0.9 - kTwoPi, 0.5}, PK_CLASS_face},
+      {{0.8, 0.8}, PK_CLASS_null}, {{0.4, 0.4}, PK_CLASS_null},
+      {{0, 0}, PK_CLASS_null},     {{0.5, 0.5}, PK_CLASS_edge},
       {{1, 1}, PK_CLASS_vertex}};
   for (const auto& [uv, expected] : cases) {
-    const PK_TOPOL_t found = Get(PK_FACE_contains_vectors, Ask(PK_BODY_ask_faces, body).at(0), 1, &uv);
+    const PK_TOPOL_t found =
+        Get(PK_FACE_contains_vectors, Ask(PK_BODY_ask_faces, body).at(0), 1, &uv);
     EXPECT_EQ(found ? ClassOf(found) : PK_CLASS_null, expected) << uv.u << ", " << uv.v;
   }
 }

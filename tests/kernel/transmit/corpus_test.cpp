@@ -1,4 +1,5 @@
-// corpus_test.cpp: real transmit files keep their model through a round trip and the export's splits.
+// corpus_test.cpp: real transmit files keep their model through a round trip and the export's
+// splits.
 #include "support/corpus.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,8 @@ TEST_F(TransmitCorpus, FilesComeThroughAsTextAndAsBinary) {
     const std::string original = ReadText(row.path);
     const Tags parts = Received(original);
     ASSERT_EQ(parts.size(), 1u);
-    const std::vector files{original, Transmitted(parts), Transmitted(parts, PK_transmit_format_binary)};
+    const std::vector files{original, Transmitted(parts),
+                            Transmitted(parts, PK_transmit_format_binary)};
     const std::vector<nlohmann::json> reports = Reports(files);
     const double amount = TotalAmount(parts);
     for (const int i : {1, 2}) {

@@ -123,7 +123,8 @@ TEST_F(Transmit, SurvivesAnyChangedByte) {
       file[random() % file.size()] = "0123456789-? \0\1\xff"[random() % 16];
       const PK_ERROR_code_t code = TryReceive(file);
       refused += code != PK_ERROR_no_errors;
-      EXPECT_TRUE(!code || code == PK_ERROR_corrupt_file || code == PK_ERROR_unknown_schema) << code;
+      EXPECT_TRUE(!code || code == PK_ERROR_corrupt_file || code == PK_ERROR_unknown_schema)
+          << code;
     }
     EXPECT_GT(refused, 100);
   }
