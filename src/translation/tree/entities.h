@@ -94,6 +94,7 @@ struct CPsInstance {
   // Rigid, in millimetres. One that mirrors or scales has been applied to a part of its own.
   Transform transform;
   InstanceKind kind = InstanceKind::kComponent;
+  VisualAttributes attributes;
 };
 
 struct CPsPart {

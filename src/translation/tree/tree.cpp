@@ -90,6 +90,7 @@ void EntityTree::WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth) 
   const std::vector<PK_INSTANCE_t> instances = AskList(PK_ASSEMBLY_ask_instances, assembly);
   for (const PK_INSTANCE_t tag : instances | std::views::reverse) {
     CPsInstance instance = MakeInstance(tag, depth);
+    instance.attributes = AttributesOf(tag);
     if (instance.part->HasGeometry() || instance.part->IsAssembly())
       into.instances.push_back(std::move(instance));
   }

@@ -80,23 +80,30 @@ void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
 void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly) {
   const std::string name = path.stem().native();
   std::vector<Component> components;
-  if (assembly.HasGeometry()) components.push_back({WritePart(name + "_BODIES", {&assembly}), {}});
+  if (assembly.HasGeometry()) components.push_back({WritePart(name + "_BODIES", {&assembly})});
 
   Parts sheetsAndWires;
   for (const CPsInstance& instance : assembly.instances)
     if (instance.kind == translation::InstanceKind::kSheetsWires)
       sheetsAndWires.push_back(instance.part.get());
   if (!sheetsAndWires.empty())
-    components.push_back({WritePart(name + "_SHEETS_WIRES", sheetsAndWires), {}});
+    components.push_back({WritePart(name + "_SHEETS_WIRES", sheetsAndWires)});
 
   for (const CPsInstance& instance : assembly.instances)
     if (instance.kind == translation::InstanceKind::kComponent && !isCancelled_)
-      components.push_back({DocumentOf(*instance.part), instance.transform});
+      components.push_back({DocumentOf(*instance.part), instance.transform, instance.attributes});
 
   application_.OpenDocument(path, /*asProduct=*/true, assembly.tag);
-  for (const auto& [file, placement] : components)
-    if (CCatV5Module::AddExistingComponent(file.native(), MatrixOf(placement)) <= 0)
-      host_.messenger.Log(assembly.tag, message::kComponentNotPlaced, file.filename().native());
+  for (const Component& component : components) AddComponent(component);
+}
+
+void DocumentExporter::AddComponent(const Component& component) {
+  const auto& [path, placement, attributes] = component;
+  const int id = CCatV5Module::AddExistingComponent(path.native(), MatrixOf(placement));
+  if (id <= 0) return host_.messenger.Log(0, message::kComponentNotPlaced, path.filename().native());
+  // A name that a sibling has already is refused, and leaves the numbered one.
+  if (!attributes.name.empty()) CCatV5Module::SetComponentInstanceName(id, attributes.name);
+  if (attributes.colour) CCatV5Module::SetComponentColor(id, ToColor(*attributes.colour));
 }
 
 os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts) {

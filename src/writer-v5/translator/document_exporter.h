@@ -24,12 +24,14 @@ class DocumentExporter {
 
   struct Component {
     os::Path path;
-    Transform placement;
+    Transform placement{};
+    translation::VisualAttributes attributes{};
   };
 
   // Each leaves its document open.
   void OpenPart(const os::Path& path, const Parts& parts);
   void OpenProduct(const os::Path& path, const translation::CPsPart& assembly);
+  void AddComponent(const Component& component);
 
   os::Path WritePart(const std::string& name, const Parts& parts);
   // Written the first time that it is asked for.

@@ -1,0 +1,199 @@
+// round_trip_test.cpp: what `quilmora export` writes comes back from `quilmora import`.
+#include "export_fixture.h"
+#include "model-v5/product/product.h"
+#include "support/corpus.h"
+
+namespace quilmora::writer {
+namespace {
+
+using translation::CPsBrep;
+using translation::CPsPart;
+
+constexpr Rgb kRed{255, 0, 0}, kTeal{3, 128, 201};
+
+PK_BODY_t Moved(PK_BODY_t body, Transform placement) {
+  placement.origin /= 1000;
+  const PK_TRANSF_sf_t form = translation::ToKernel(placement);
+  EXPECT_EQ(PK_BODY_transform(body, Ask(PK_TRANSF_create, &form)), PK_ERROR_no_errors);
+  return body;
+}
+
+PK_BODY_t WithVoid() {
+  const PK_BODY_t block = Block(20), cavity = Moved(Sphere(4), {.origin = {10, 10, 10}});
+  EXPECT_EQ(PK_BODY_boolean_2(block, 1, &cavity, PK_boolean_subtract), PK_ERROR_no_errors);
+  return block;
+}
+
+PK_BODY_t TwoLumps() {
+  const PK_BODY_t body = Block(10);
+  EXPECT_EQ(PK_REGION_combine_bodies(AskList(PK_BODY_ask_regions, body).front(),
+                                     Moved(Cylinder(2, 5), {.origin = {30, 0, 0}})),
+            PK_ERROR_no_errors);
+  return body;
+}
+
+// A quarter of a cylinder about the z axis, on the side of +x and +y.
+PK_BODY_t CurvedSheet() {
+  const PK_CYL_sf_t form{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 0.01};
+  return Ask(PK_SURF_make_sheet_body, Ask(PK_CYL_create, &form),
+             PK_UVBOX_t{{0, kPi / 2}, {0, 0.005}});
+}
+
+PK_BODY_t Wire(PK_CURVE_t curve, PK_INTERVAL_t range) {
+  return Ask(PK_CURVE_make_wire_body, curve, range);
+}
+
+// In millimetres.
+Box3 BoxOf(PK_TOPOL_t topology) {
+  const Box3 box = translation::FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, topology));
+  return {box.low * 1000, box.high * 1000};
+}
+
+template <class Entity>
+bool HasBox(const std::vector<Entity>& entities, const Box3& box) {
+  return std::ranges::any_of(entities, [&](const Entity& entity) {
+    const Box3 found = BoxOf(entity.tag);
+    return Distance(found.low, box.low) + Distance(found.high, box.high) < 5e-3;
+  });
+}
+
+class SolidAtRelease : public ExportTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
+  // The generator of an apple or a lemon is an arc of radius 5 about a point 3 from the axis.
+  const double apple = kPi * (2 * 34 * 4 - 128.0 / 3 + 6 * (12 + 25 * std::asin(0.8)));
+  const double lemon = kPi * (2 * 34 * 4 - 128.0 / 3 - 6 * (12 + 25 * std::asin(0.8)));
+  const double caps = 4 * kPi * 3 * (25 * kPi / 2 - 12 - 25 * std::asin(0.8));
+  const struct {
+    const char* name;
+    PK_BODY_t body;
+    PK_CLASS_t coloured;
+    double volume;
+  } cases[] = {
+      {"Plate", Prism({{{0, 0}}, {{40, 0}}, {{40, 20}}, {{0, 20}}}, 5, {{{10, 10}, 3}, {{30, 10}, 4}}),
+       PK_CLASS_cyl, 5 * (800 - 25 * kPi)},
+      {"Cone", Cone(6, 10), PK_CLASS_cone, 120 * kPi},
+      {"Sphere", Sphere(3), PK_CLASS_sphere, 36 * kPi},
+      {"Torus", Torus(10, 2), PK_CLASS_torus, 80 * kPi * kPi},
+      {"Apple", Torus(3, 5), PK_CLASS_torus, apple + caps},
+      {"Lemon", Torus(-3, 5), PK_CLASS_torus, lemon},
+      {"Hollow", WithVoid(), PK_CLASS_sphere, 8000 - 256 * kPi / 3},
+      {"Lumps", TwoLumps(), PK_CLASS_cyl, 1000 + 20 * kPi},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    ColourFaces(ColourFaces(Named(row.body, row.name), row.coloured, kRed), PK_CLASS_plane, kTeal);
+    const test::RunResult result = Export(row.body, "solid.CATPart", GetParam());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const CPsPart& back = Import("solid.CATPart");
+    EXPECT_TRUE(back.sheets.empty());
+    ASSERT_EQ(back.solids.size(), 1u);
+    const CPsBrep& solid = back.solids[0];
+    EXPECT_NEAR(VolumeOf(solid.tag), row.volume, 1e-6 * row.volume);
+    EXPECT_EQ(solid.attributes.name, row.name);
+    for (const translation::CPsSurface& face : solid.surfaces) {
+      EXPECT_NE(face.type, translation::TypeCode::kBSurface);
+      EXPECT_EQ(face.attributes.colour, face.type == translation::TypeCode::kPlane ? kTeal : kRed);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(V5R, SolidAtRelease, testing::Values(10, 16, 19, 20, 21, 23, 26),
+                         testing::PrintToStringParamName());
+
+constexpr Transform kTurned{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {100, 0, 7}};
+
+TEST_F(ExportTest, TwoInstancesOfOneBodyShareAPartOrAreFlattened) {
+  const PK_BODY_t bolt = Named(Block(10), "Bolt");
+  const PK_ASSEMBLY_t assembly = Assembly({{bolt}, {bolt, kTurned}});
+  Coloured(Named(AskList(PK_ASSEMBLY_ask_instances, assembly)[1], "Turned"), kRed);
+  ASSERT_EQ(Export(assembly, "pair.CATProduct").exitCode, 0);
+  EXPECT_EQ(Written(), (Names{"Bolt.CATPart", "pair.CATProduct"}));
+  const v5::CC5Product product(out_ / "pair.CATProduct");
+  ASSERT_EQ(product.GetRoot()->children.size(), 2u);
+  EXPECT_EQ(product.GetRoot()->children[0].instanceName, "Turned");
+
+  ASSERT_EQ(Export(assembly, "flat.catpart").exitCode, 0);
+  for (const char* name : {"pair.CATProduct", "flat.catpart"}) {
+    SCOPED_TRACE(name);
+    const CPsPart& back = Import(name);
+    EXPECT_EQ(back.solids.size(), 2u);
+    EXPECT_TRUE(HasBox(back.solids, {{0, 0, 0}, {10, 10, 10}}));
+    EXPECT_TRUE(HasBox(back.solids, {{90, 0, 7}, {100, 10, 17}}));
+  }
+}
+
+TEST_F(ExportTest, SheetsAndWiresArePlacedAtEveryLevel) {
+  const PK_CIRCLE_sf_t circle{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 0.002};
+  const PK_ELLIPSE_sf_t ellipse{circle.basis_set, 0.004, 0.001};
+  const PK_LINE_sf_t line{{{0, 0, 0}, {1, 0, 0}}};
+  const PK_ASSEMBLY_t inner = Named(
+      Assembly({{CurvedSheet(), kTurned},
+                {Wire(Ask(PK_CIRCLE_create, &circle), {0, kPi}), kTurned},
+                {Wire(Ask(PK_ELLIPSE_create, &ellipse), {0, kTwoPi}), kTurned},
+                {Wire(Ask(PK_LINE_create, &line), {0, 0.003}), kTurned},
+                {Ask(PK_POINT_make_minimum_body, Ask(PK_POINT_create, PK_VECTOR_t{0.001, 0, 0})),
+                 kTurned}}),
+      "Inner");
+  const PK_ASSEMBLY_t top = Assembly({{inner, {.origin = {0, 0, 1000}}}, {CurvedSheet()}});
+  const test::RunResult result = Export(top, "top.CATProduct");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Written(), (Names{"Inner.CATProduct", "Inner_SHEETS_WIRES.CATPart", "top.CATProduct",
+                              "top_SHEETS_WIRES.CATPart"}));
+
+  const CPsPart& back = Import("top.CATProduct");
+  EXPECT_TRUE(HasBox(back.sheets, {{0, 0, 0}, {10, 10, 5}}));
+  EXPECT_TRUE(HasBox(back.sheets, {{90, 0, 1007}, {100, 10, 1012}}));
+  EXPECT_TRUE(HasBox(back.curves, {{98, -2, 1007}, {100, 2, 1007}}));
+  EXPECT_TRUE(HasBox(back.curves, {{100, 0, 1007}, {100, 3, 1007}}));
+  Box3 all;
+  for (const translation::CPsCurve& curve : back.curves) all.Add(BoxOf(curve.tag));
+  EXPECT_NEAR(all.low.y, -4, 2e-3);
+  EXPECT_NEAR(all.high.x, 101, 2e-3);
+  ASSERT_EQ(back.points.size(), 1u);
+  EXPECT_LT(Distance(*translation::GetPosition(back.points[0].tag), {100, 1, 1007}), 1e-9);
+}
+
+TEST_F(ExportTest, ComponentNamesStayInTheFolderAndOverwriteNothing) {
+  test::WriteText(out_ / "BODY_0.CATPart", "mine");
+  const PK_ASSEMBLY_t namesake = Named(Assembly({{Named(Block(1), "PIN")}}), "top");
+  ASSERT_EQ(Export(Assembly({{Named(Block(2), "../A:\xC3\xA9")}, {Block(3)}, {namesake},
+                             {Named(Block(4), "pin")}}),
+                   "top.CATProduct")
+                .exitCode,
+            0);
+  EXPECT_EQ(Written(), (Names{".._A___.CATPart", "BODY_0.CATPart", "BODY_1.CATPart", "PIN_1.CATPart",
+                              "pin.CATPart", "top.CATProduct", "top_1.CATProduct"}));
+  EXPECT_EQ(test::ReadText(out_ / "BODY_0.CATPart"), "mine");
+  EXPECT_EQ(Import("top.CATProduct").solids.size(), 4u);
+}
+
+TEST_F(ExportTest, ASingleBodyCanBeAProduct) {
+  ASSERT_EQ(Export(Block(2), "one.CATProduct").exitCode, 0);
+  EXPECT_EQ(Import("one.CATProduct").solids.size(), 1u);
+}
+
+TEST_F(ExportTest, ASolidWithAFaceThatV5CannotHoldIsALoss) {
+  const PK_BODY_t body = Named(
+      Prism({{{0, 0}}, {{9, 0}}, {{9, 9}}, {{0, 9}}}, 5, {{{4, 4}, 4e-4}}), "Needle");
+  const test::RunResult result = Export(body, "loss.CATPart");
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_NE(result.err.find("Needle: A solid could not be made"), std::string::npos) << result.err;
+  const CPsPart& back = Import("loss.CATPart");
+  EXPECT_TRUE(back.solids.empty());
+  EXPECT_GE(back.sheets.size(), 4u);
+}
+
+TEST_F(ExportTest, TheExamplesTranslateBothWays) {
+  const os::Path examples = test::SourceFolder() / "examples";
+  for (const auto& [transmit, document, solids] :
+       {std::tuple("bracket.x_t", "bracket.CATPart", 1u), {"fixture.x_t", "fixture.CATProduct", 3u}}) {
+    EXPECT_EQ(test::RunQuilmora({"export", examples / transmit, "-o", out_ / document}).exitCode, 0);
+    EXPECT_EQ(Import(document).solids.size(), solids);
+    EXPECT_EQ(Import(examples / document).solids.size(), solids);
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::writer
