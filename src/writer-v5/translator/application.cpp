@@ -84,9 +84,10 @@ ExpCat5Application::~ExpCat5Application() {
   for (const os::Path& path : written_) std::filesystem::remove(path, error);
 }
 
-void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag) {
+void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
+ const std::string& mainBodyName) {
   int result = asProduct ? CCatV5Module::InitializeCATProduct(host_.releaseIndex)
-                         : CCatV5Module::InitializeCATPart({}, host_.releaseIndex);
+                         : CCatV5Module::InitializeCATPart({mainBodyName}, host_.releaseIndex);
   if (result >= 0) result = CCatV5Module::CreateV5File(path.native());
   if (result <= 0)
     throw DocumentError(fmt::format("{} could not be created (error {}).", path.native(), result));

@@ -23,7 +23,8 @@ class ExpCat5Application {
   ~ExpCat5Application();
 
   // Both throw DocumentError. The entity handles write into the open document.
-  void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag);
+  void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
+                    const std::string& mainBodyName = {});
   void CloseDocument();
   void Commit() { written_.clear(); }
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "translation/kernel_calls.h"
-#include "writer-v5/support/status.h"
+#include "writer-v5/api/module.h"
 #include "writer-v5/translator/face_geometry.h"
 #include "writer-v5/translator/messages.h"
 
@@ -158,6 +158,9 @@ class BodyWriter {
       }
       lumps.push_back(CQNRLump().CreateEntity(CQNRVolume().CreateEntity(shells)));
     }
+    // Users and readers know a solid by the name of the body that holds it.
+    if (&body_ != context_.mainSolid && !body_.attributes.name.empty())
+      CCatV5Module::SetCurrentBody(CCatV5Module::CreateCurrentBody({body_.attributes.name}, 0));
     return CreateBody<CQNRSolidBody>(lumps, body_.tag);
   }
 

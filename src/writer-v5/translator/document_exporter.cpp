@@ -68,7 +68,10 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
 }
 
 void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
-  application_.OpenDocument(path, /*asProduct=*/false, parts.front()->tag);
+  const CPsPart& first = *parts.front();
+  context_.mainSolid = first.solids.empty() ? nullptr : &first.solids.front();
+  application_.OpenDocument(path, /*asProduct=*/false, first.tag,
+                            context_.mainSolid ? context_.mainSolid->attributes.name : "");
   for (const CPsPart* part : parts) {
     ExportEach(part->solids, message::kWritingSolids, message::kSolidLabel);
     ExportEach(part->sheets, message::kWritingSheets, message::kSheetLabel);

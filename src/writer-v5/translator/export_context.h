@@ -10,6 +10,8 @@ struct ExportContext {
   translation::Messenger& messenger;
   translation::Statistics& statistics;
   int featureCount = 0;  // Points, curves and bodies written, in all documents.
+  // The solid that the open part's main body is named after.
+  const translation::CPsBrep* mainSolid = nullptr;
 
   // Gives a new feature its looks, and counts it.
   void Complete(CQNRFeature& feature, const translation::VisualAttributes& attributes);

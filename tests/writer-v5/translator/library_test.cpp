@@ -193,7 +193,7 @@ TEST_F(OstrelloTest, TakesPropertiesReferenceElementsAndFiltersFromTheHost) {
   static RefElementRecord skew{
       -1, -1, -1, -1, 1, "Skew", REF_ELEMENT_AXIS_SYSTEM, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
   static RefElementRecord* elements[] = {&point, &skew};
-  static constexpr int kLayers[] = {1, 2};
+  static constexpr int kLayers[] = {0, 5};
   OSTRELLO(SetFillPropertiesFnPtr)
   ([](const char*, FilePropertiesRecord** record, int) { *record = &properties; });
   OSTRELLO(SetFreePropertiesFnPtr)

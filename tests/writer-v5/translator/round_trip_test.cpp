@@ -119,6 +119,7 @@ TEST_F(ExportTest, TwoInstancesOfOneBodyShareAPartOrAreFlattened) {
     SCOPED_TRACE(name);
     const CPsPart& back = Import(name);
     EXPECT_EQ(back.solids.size(), 2u);
+    for (const CPsBrep& solid : back.solids) EXPECT_EQ(solid.attributes.name, "Bolt");
     EXPECT_TRUE(HasBox(back.solids, {{0, 0, 0}, {10, 10, 10}}));
     EXPECT_TRUE(HasBox(back.solids, {{90, 0, 7}, {100, 10, 17}}));
   }
