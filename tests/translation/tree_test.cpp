@@ -27,7 +27,8 @@ class TreeTest : public testing::Test {
   static PK_ATTRIB_t NewAttribute(PK_ENTITY_t owner, const char* name,
                                   const std::vector<PK_ATTRIB_field_t>& fields) {
     const PK_CLASS_t owners[] = {PK_CLASS_body, PK_CLASS_assembly};
-    const PK_ATTDEF_sf_t form{name, PK_ATTRIB_class_single, 2, owners, CountOf(fields), fields.data()};
+    const PK_ATTDEF_sf_t form{name,   PK_ATTRIB_class_single, 2,
+                              owners, CountOf(fields),        fields.data()};
     return Ask(PK_ATTRIB_create_empty, owner, Ask(PK_ATTDEF_create, &form));
   }
 
@@ -36,7 +37,8 @@ class TreeTest : public testing::Test {
 };
 
 TEST_F(TreeTest, BothSidesOfEveryEdgeRunTogetherBetweenDifferentFaces) {
-  const CPsPart& root = Scan(Assembly({{Cone(3, 4)}, {Sphere(2)}, {Torus(5, 1)}, {Cylinder(1, 2)}}));
+  const CPsPart& root =
+      Scan(Assembly({{Cone(3, 4)}, {Sphere(2)}, {Torus(5, 1)}, {Cylinder(1, 2)}}));
   ASSERT_EQ(root.instances.size(), 4u);
   for (const CPsInstance& instance : root.instances) {
     const CPsBrep& body = instance.part->solids.at(0);
@@ -44,8 +46,8 @@ TEST_F(TreeTest, BothSidesOfEveryEdgeRunTogetherBetweenDifferentFaces) {
     const auto pointOn = [&](FinPlace place, double fraction) {
       const nurbs::Curve& pcurve = body.Fin(place).pcurve;
       const Vec3 uv = pcurve.Evaluate(pcurve.Domain().At(fraction));
-      return FromKernel(
-          Ask<PK_VECTOR_t>(PK_SURF_eval, body.surfaces[place.surface].surface, PK_UV_t{uv.x, uv.y}));
+      return FromKernel(Ask<PK_VECTOR_t>(PK_SURF_eval, body.surfaces[place.surface].surface,
+                                         PK_UV_t{uv.x, uv.y}));
     };
     for (const auto& [tag, fins] : body.edges) {
       ASSERT_EQ(fins.size(), 2u);
@@ -60,8 +62,8 @@ TEST_F(TreeTest, BothSidesOfEveryEdgeRunTogetherBetweenDifferentFaces) {
 
 TEST_F(TreeTest, InstancesShareAPartUnlessTheyScaleIt) {
   const PK_BODY_t pin = Cylinder(1, 2);
-  const CPsPart& root = Scan(
-      Assembly({{pin}, {pin, {.origin = {5, 0, 0}}}, {pin, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}}}}));
+  const CPsPart& root = Scan(Assembly(
+      {{pin}, {pin, {.origin = {5, 0, 0}}}, {pin, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}}}}));
   ASSERT_EQ(root.instances.size(), 3u);
   EXPECT_EQ(root.instances[1].part, root.instances[2].part);
   EXPECT_EQ(root.instances[1].transform.origin, (Vec3{5, 0, 0}));
@@ -108,8 +110,10 @@ TEST(JdlTag, GivesVisibilityAndTransparency) {
     bool shown;
     int transparency;
   } cases[] = {
-      {"TopJDL:V0|T128", "Top", false, 128}, {"JDL:V0|V1|T0|T300", "", true, 0},
-      {"JDL:V|T|X1||T7", "", true, 7},       {"V0|T9", "V0|T9", true, 0},
+      {"TopJDL:V0|T128", "Top", false, 128},
+      {"JDL:V0|V1|T0|T300", "", true, 0},
+      {"JDL:V|T|X1||T7", "", true, 7},
+      {"V0|T9", "V0|T9", true, 0},
   };
   for (const auto& row : cases) {
     VisualAttributes attributes{row.text};

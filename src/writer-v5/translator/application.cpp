@@ -85,7 +85,7 @@ ExpCat5Application::~ExpCat5Application() {
 }
 
 void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
- const std::string& mainBodyName) {
+                                      const std::string& mainBodyName) {
   int result = asProduct ? CCatV5Module::InitializeCATProduct(host_.releaseIndex)
                          : CCatV5Module::InitializeCATPart({mainBodyName}, host_.releaseIndex);
   if (result >= 0) result = CCatV5Module::CreateV5File(path.native());

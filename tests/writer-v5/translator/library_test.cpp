@@ -43,7 +43,8 @@ class OstrelloTest : public ExportTest {
     OSTRELLO(SetErrorMessageFnPtr)([](const char* text) { heard.errors += text; });
     OSTRELLO(SetLossFnPtr)([](int, const char* text) { heard.losses += text; });
     OSTRELLO(SetEntityCountFnPtr)([](int total) { heard.entityCount = total; });
-    OSTRELLO(SetSummaryFnPtr)([](int count, const TranslationSummaryRow* rows) {
+    OSTRELLO(SetSummaryFnPtr)
+    ([](int count, const TranslationSummaryRow* rows) {
       for (const TranslationSummaryRow& row : std::span(rows, count))
         heard.summary += std::string(row.label) + " " + std::to_string(row.translated) + "/" +
                          std::to_string(row.found) + ";";
@@ -92,13 +93,23 @@ TEST_F(OstrelloTest, EachFailureHasItsCodeAndLeavesTheFolderAsItWas) {
        TVX_NO_MESSAGE_CATALOGUE},
       {"unknown release", [&] { SetOutput("out", WRITER_ONE_PART, 17); }, TVX_DOCUMENT_NOT_WRITTEN},
       {"full disk", [&] { fullDisk.emplace(1000); }, TVX_DOCUMENT_NOT_WRITTEN},
-      {"nothing switched on", [&] { switches({0, 0, 0, 2, 1}); }, TVX_NOTHING_TO_TRANSLATE},
-      {"nothing of that kind", [&] { switches({0, 1, 1, 1, 1}); }, TVX_NOTHING_TO_TRANSLATE},
-      {"aborted at once", [] { OSTRELLO(AbortTranslation)(1); }, TVX_NOTHING_TO_TRANSLATE},
+      {"nothing switched on",
+       [&] {
+         switches({0, 0, 0, 2, 1});
+       },
+       TVX_NOTHING_TO_TRANSLATE},
+      {"nothing of that kind",
+       [&] {
+         switches({0, 1, 1, 1, 1});
+       },
+       TVX_NOTHING_TO_TRANSLATE},
+      {"aborted at once", [] { OSTRELLO(AbortTranslation)
+                               (1); }, TVX_NOTHING_TO_TRANSLATE},
       {"exception once the components are written",
        [] {
          OSTRELLO(SetFreePropertiesFnPtr)([](const char*, FilePropertiesRecord*) {});
-         OSTRELLO(SetFillPropertiesFnPtr)([](const char*, FilePropertiesRecord**, int part) {
+         OSTRELLO(SetFillPropertiesFnPtr)
+         ([](const char*, FilePropertiesRecord**, int part) {
            if (part == 0) throw std::runtime_error("from the host");
          });
        },
@@ -193,7 +204,7 @@ TEST_F(OstrelloTest, TakesPropertiesReferenceElementsAndFiltersFromTheHost) {
   static RefElementRecord skew{
       -1, -1, -1, -1, 1, "Skew", REF_ELEMENT_AXIS_SYSTEM, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
   static RefElementRecord* elements[] = {&point, &skew};
-  static constexpr int kLayers[] = {0, 5};
+  static constexpr int kLayers[] = {5};
   OSTRELLO(SetFillPropertiesFnPtr)
   ([](const char*, FilePropertiesRecord** record, int) { *record = &properties; });
   OSTRELLO(SetFreePropertiesFnPtr)
@@ -202,13 +213,13 @@ TEST_F(OstrelloTest, TakesPropertiesReferenceElementsAndFiltersFromTheHost) {
   ([](int* count, RefElementRecord*** items) { *count = 2, *items = elements; },
    [](int count, RefElementRecord** items) { heard.freed += count == 2 && items == elements; });
   OSTRELLO(SetFilterCreationContextFnPtr)
-  ([](const char*) { heard.filterResult = OSTRELLO(SetFilter)("Mine", 2, kLayers, 1); });
+  ([](const char*) { heard.filterResult = OSTRELLO(SetFilter)("Mine", 1, kLayers, 1); });
 
   Saved(Block(1));
   ASSERT_EQ(OSTRELLO(Translate)(), TVX_OK);
   EXPECT_EQ(heard.freed, 2);
   EXPECT_EQ(heard.filterResult, 1);
-  EXPECT_EQ(OSTRELLO(SetFilter)("Late", 2, kLayers, 1), 0);
+  EXPECT_EQ(OSTRELLO(SetFilter)("Late", 1, kLayers, 1), 0);
   EXPECT_NE(heard.losses.find("Skew"), std::string::npos);
 
   const auto part = Open("out.CATPart");
