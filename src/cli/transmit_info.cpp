@@ -112,8 +112,11 @@ void Print(const Figures& figures, const Box3& box, bool json) {
   fmt::print("solids     {}\nsheets     {}\nwires      {}\nfaces      {}\ninstances  {}\n",
              figures.solids, figures.sheets, figures.wires, figures.faces, figures.instances);
   fmt::print("volume     {:.8g} mm3\narea       {:.8g} mm2\n", figures.volume, figures.area);
+  // Adding zero turns a negative zero into a plain one.
+  const auto rounded = [](double value) { return std::round(value * 1000) / 1000 + 0.0; };
   for (int axis = 0; axis < 3 && !box.IsEmpty(); ++axis)
-    fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], box.low[axis], box.high[axis]);
+    fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], rounded(box.low[axis]),
+               rounded(box.high[axis]));
 }
 
 void Describe(ByteView file, bool json) {

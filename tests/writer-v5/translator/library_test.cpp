@@ -103,8 +103,12 @@ TEST_F(OstrelloTest, EachFailureHasItsCodeAndLeavesTheFolderAsItWas) {
          switches({0, 1, 1, 1, 1});
        },
        TVX_NOTHING_TO_TRANSLATE},
-      {"aborted at once", [] { OSTRELLO(AbortTranslation)
-                               (1); }, TVX_NOTHING_TO_TRANSLATE},
+      {"aborted at once",
+       [] {
+         OSTRELLO(AbortTranslation)
+         (1);
+       },
+       TVX_NOTHING_TO_TRANSLATE},
       {"exception once the components are written",
        [] {
          OSTRELLO(SetFreePropertiesFnPtr)([](const char*, FilePropertiesRecord*) {});
