@@ -60,10 +60,10 @@ TEST_F(TreeTest, BothSidesOfEveryEdgeRunTogetherBetweenDifferentFaces) {
   }
 }
 
-TEST_F(TreeTest, InstancesShareAPartUnlessTheyScaleIt) {
+TEST_F(TreeTest, InstancesShareAPartUnlessTheyMirrorOrScaleIt) {
   const PK_BODY_t pin = Cylinder(1, 2);
   const CPsPart& root = Scan(Assembly(
-      {{pin}, {pin, {.origin = {5, 0, 0}}}, {pin, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}}}}));
+      {{pin}, {pin, {.origin = {5, 0, 0}}}, {pin, {{-2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}}}}));
   ASSERT_EQ(root.instances.size(), 3u);
   EXPECT_EQ(root.instances[1].part, root.instances[2].part);
   EXPECT_EQ(root.instances[1].transform.origin, (Vec3{5, 0, 0}));

@@ -47,6 +47,7 @@ struct CPsSurface {
   bool sense = true;                 // The face's normal, which leaves a solid, is the surface's.
   UvBox box;                         // In the kernel's parameters.
   std::vector<CPsContour> contours;  // The outer one first.
+  bool isCoarse = false;             // Follows the face only to 0.1 mm, which has been reported.
   VisualAttributes attributes;
 };
 

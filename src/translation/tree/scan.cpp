@@ -9,8 +9,9 @@
 namespace quilmora::translation {
 namespace {
 
-// How far a trimmed surface may stray from its face, in metres: the aim, and the most allowed.
-constexpr double kTrimTolerances[] = {1e-6, 1e-5};
+// How far a trimmed surface may stray from its face, in metres: the aim, the most that is no
+// loss, and what is still better than a hole in the body.
+constexpr double kFine = 1e-6, kFair = 1e-5, kCoarse = 1e-4;
 // A torus with a smaller radius than this goes as a spline.
 constexpr double kSmallestTorusRadius = 1e-6;
 
@@ -65,7 +66,7 @@ bool BuildContours(CPsSurface& face, std::span<const PK_FACE_trim_curve_t> curve
 }
 
 std::optional<CPsSurface> TrimmedSurface(PK_FACE_t tag, TypeCode type, double tolerance) {
-  CPsSurface face{.tag = tag, .type = type};
+  CPsSurface face{.tag = tag, .type = type, .isCoarse = tolerance > kFair};
   const int form = type == TypeCode::kBSurface ? PK_FACE_surf_form_bsurf : PK_FACE_surf_form_own;
   const auto curves = AskList<PK_FACE_trim_curve_t>(PK_FACE_output_surf_trimmed, tag, form,
                                                     tolerance, &face.surface, &face.sense);
@@ -77,7 +78,7 @@ std::optional<CPsSurface> TrimmedSurface(PK_FACE_t tag, TypeCode type, double to
 std::optional<CPsSurface> MakeSurface(PK_FACE_t tag) {
   PK_SURF_t surface = PK_ENTITY_null;
   if (PK_FACE_ask_oriented_surf(tag, &surface, nullptr) || !CheckFace(tag)) return std::nullopt;
-  for (const double tolerance : kTrimTolerances)
+  for (const double tolerance : {kFine, kFair, kCoarse})
     if (auto face = TrimmedSurface(tag, TypeOfSurface(surface), tolerance)) return face;
   return std::nullopt;
 }

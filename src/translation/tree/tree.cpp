@@ -15,6 +15,7 @@ namespace {
 namespace message {
 constexpr int kPartNotPlaced = 21012002;
 constexpr int kNoFace = 21011012;
+constexpr int kCoarseFace = 21011022;
 constexpr int kGeneralBody = 21011021;
 }  // namespace message
 
@@ -158,6 +159,7 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
   for (CPsSurface& face : body.surfaces) {
     ++statistics_[face.type].count;
     face.attributes = AttributesOf(face.tag);
+    if (face.isCoarse) problems_.Report(message::kCoarseFace, body.attributes.name, face.tag);
     // Hosts mark a hidden body on one of its faces.
     if (!face.attributes.shown) body.attributes.shown = false;
   }

@@ -128,7 +128,9 @@ class BodyWriter {
   int WriteShell(const CPsShell& faces, bool isSolid) {
     ShellWriter writer(body_);
     bool lacksFaces = false;
+    const std::string label = context_.messenger.Text(message::kFaceLabel);
     for (const std::size_t face : faces) {
+      context_.messenger.Status(label, static_cast<int>(face) + 1, CountOf(body_.surfaces));
       if (writer.Add(context_, face)) continue;
       states_[face] = FaceState::kLost;
       lacksFaces = true;

@@ -58,7 +58,7 @@ WrittenSurface Write(const TorusForm& torus, const UvBox& box) {
     data.frame = {-torus.frame.x, -torus.frame.y, torus.frame.z, torus.frame.origin};
     surface.scale.y = -data.generatorRadius;
     surface.shift.y = kPi * data.generatorRadius;
-  } else if (box.v.low < 0 && box.v.Middle() < kPi) {
+  } else if (box.v.low < 0) {
     // A face may lie across the outer equator, where V5's generator usually starts.
     data.generator = {-kPi, kPi};
   }
@@ -71,6 +71,12 @@ WrittenSurface Write(const nurbs::Surface& spline, const UvBox&) {
   const PoleArrays net(spline.Points(), spline.IsRational());
   return {.id = CQNRBSplineSurface().CreateEntity({u.View(), v.View(), net.poles, net.weights}),
           .failureMessage = message::kNoSplineSurface};
+}
+
+// A face that starts a hair before the seam lies a whole turn beyond the written sweep.
+double ShiftIntoPeriod(const CPsSurface& face) {
+  const bool turns = face.type != TypeCode::kPlane && face.type != TypeCode::kBSurface;
+  return turns ? -kTwoPi * std::floor(face.box.u.Middle() / kTwoPi) : 0;
 }
 
 PCurveRange MakeNurbsPCurve(const WrittenSurface& surface, const nurbs::Curve& pcurve) {
@@ -86,7 +92,7 @@ PCurveRange MakeNurbsPCurve(const WrittenSurface& surface, const nurbs::Curve& p
 
 std::optional<WrittenFace> WriteFaceGeometry(ExportContext& context, const CPsSurface& face) {
   const std::optional<SurfaceForm> form = GetSurfaceForm(face.surface);
-  const WrittenSurface surface =
+  WrittenSurface surface =
       form ? std::visit([&](const auto& shape) { return Write(shape, face.box); }, *form)
            : WrittenSurface{.failureMessage = message::kNoSplineSurfaceData};
   if (surface.id <= 0) {
@@ -94,6 +100,7 @@ std::optional<WrittenFace> WriteFaceGeometry(ExportContext& context, const CPsSu
     return std::nullopt;
   }
 
+  surface.shift.x = ShiftIntoPeriod(face) * surface.scale.x;
   const bool keepsNormal = surface.scale.x * surface.scale.y > 0;
   WrittenFace written{.sense = face.sense == keepsNormal};
   for (const CPsContour& contour : face.contours) {

@@ -32,6 +32,7 @@ inline constexpr int kSheetAsFaces = 60200001;
 inline constexpr int kComponentNotPlaced = 21012001;
 
 inline constexpr int kCurveLabel = 23000000;
+inline constexpr int kFaceLabel = 23000001;
 inline constexpr int kSheetLabel = 23000002;
 inline constexpr int kSolidLabel = 23000004;
 inline constexpr int kPointLabel = 23000009;
