@@ -1,0 +1,44 @@
+// reading.h: recognises existing V4 files and lists their titles. Their elements are not read.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "os/paths.h"
+#include "writer-v4/error.h"
+#include "writer-v4/files/cards.h"
+
+namespace quilmora::v4 {
+
+// kOk for a header block and three records, but not four.
+[[nodiscard]] Code V4_CheckModelFile(ByteView file);
+[[nodiscard]] Code V4_CheckModelFile(const os::Path& path);
+// kOk for a header block and four records.
+[[nodiscard]] Code V4_CheckFileStructure(ByteView file);
+// Without trailing blanks, as all titles here.
+[[nodiscard]] Code V4_ReadModelTitle(const os::Path& path, std::string& title);
+
+// An export file tells its tables from its models by their titles.
+bool IsProjectTable(std::string_view title);
+
+struct ExportEntry {
+  std::string title;
+  bool isModel = true;  // Otherwise a project table.
+  std::size_t position = 0, size = 0;  // Of its records and its end card.
+};
+
+struct ExportDirectory {
+  Format format = Format::kIbm850;
+  std::vector<ExportEntry> entries;
+  std::size_t end = 0;  // Of the last entry.
+
+  std::vector<std::string> V4_GetExportModelTitles() const;
+};
+
+// kOk if the file holds a model. It may start with its entries, without the export header.
+[[nodiscard]] Code V4_OpenExportFile(ByteView file, ExportDirectory& directory);
+// The same, but the export header must be there.
+[[nodiscard]] Code V4_CheckExportFile(ByteView file, ExportDirectory& directory);
+[[nodiscard]] Code V4_CheckExportFile(const os::Path& path, ExportDirectory& directory);
+
+}  // namespace quilmora::v4

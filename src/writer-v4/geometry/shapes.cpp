@@ -1,0 +1,54 @@
+// shapes.cpp: lines, interpolated spans and polylines.
+#include "writer-v4/geometry/shapes.h"
+
+#include "writer-v4/error.h"
+
+namespace quilmora::v4 {
+
+std::optional<V4LineData> V4_LineFromPoints(const Vec3& a, const Vec3& b) {
+  constexpr double kShortestLine = 1e-8;
+  const double length = Distance(a, b);
+  if (!(length >= kShortestLine)) return std::nullopt;
+  const Vec3 direction = (b - a) / length;
+  if (std::abs(Dot(b, direction)) < kNegligible) return V4LineData{{-length, 0}, direction, b};
+  const double start = Dot(a, direction);
+  if (std::abs(start) < kNegligible) return V4LineData{{0, length}, direction, a};
+  return V4LineData{{start, start + length}, direction, a - start * direction};
+}
+
+V4PolyCurve V4_LineToCurve(const V4LineData& line) {
+  const Vec3 start = line.At(line.range.low);
+  return {{poly::Span{{start, line.At(line.range.high) - start}}}};
+}
+
+poly::Polynomial<Vec3> V4_InterpolateSegment(std::vector<Vec3> points) {
+  const int last = static_cast<int>(points.size()) - 1;
+  const double step = 1.0 / last;
+  for (int level = 1; level <= last; ++level) {  // Divided differences.
+    for (int i = last; i >= level; --i) points[i] = (points[i] - points[i - 1]) / (level * step);
+  }
+  for (int node = last - 1; node > 0; --node) {  // Multiplies out the Newton form.
+    for (int i = node; i < last; ++i) points[i] -= (node * step) * points[i + 1];
+  }
+  return points;
+}
+
+std::optional<V4PolyCurve> V4_PolylineToCurve(std::span<const Vec3> points) {
+  std::vector<Vec3> kept;
+  for (const Vec3& point : points)
+    if (kept.empty() || Distance(kept.back(), point) >= kNegligible) kept.push_back(point);
+  if (kept.size() < 2) return std::nullopt;
+  kept.back() = points.back();
+
+  V4PolyCurve curve;
+  for (std::size_t i = 1; i < kept.size(); ++i)
+    curve.spans.push_back({V4_InterpolateSegment({kept[i - 1], kept[i]})});
+  return curve;
+}
+
+V4PolyCurve V4_NurbsToCurve(const nurbs::Curve& curve) {
+  Require(!curve.IsRational(), Code::kRationalCurve);
+  return poly::C5BSplineCurveToPolyBlock(curve);
+}
+
+}  // namespace quilmora::v4
