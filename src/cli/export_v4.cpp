@@ -1,0 +1,61 @@
+// export_v4.cpp: `quilmora export` to a model or export file, a host for Fennick.
+#include <quilmora/fennick.h>
+
+#include "cli/translating.h"
+#include "common/text.h"
+
+namespace quilmora::cli {
+namespace {
+
+// Fennick words its own failures.
+std::string failure;
+
+void NoteFailure(const char* text) { failure = text; }
+
+std::string Explain(int code) {
+  const bool isOfV4 = code <= WRZ_NO_SUCH_FILE;
+  return isOfV4 ? failure : ExplainTransmitInput(code);
+}
+
+// The platform's value in the output options, or -1 if this kind of file does not have it.
+int EncodingOf(const std::string& platform, bool asExport) {
+  if (platform == "mainframe") return asExport ? WRZ_IBM_MAINFRAME : -1;
+  if (platform == "ibm850") return asExport ? int{WRZ_UNIX_IBM850} : WRZ_ASCII_DS;
+  return asExport ? int{WRZ_UNIX_ISO_8859_1} : WRZ_ISO_8859_1;
+}
+
+}  // namespace
+
+ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Path& output) {
+  const bool asExport = EndsWithIgnoringCase(output.native(), ".exp");
+  V4OutputOptions target{.fileKind = asExport ? WRZ_EXPORT_FILE : WRZ_MODEL_FILE,
+                         .encoding = EncodingOf(request.platform, asExport),
+                         .append = request.append};
+  const auto misuse = [&](std::string_view problem) {
+    Report(output, problem);
+    return ExitCode::kUsage;
+  };
+  if (!asExport && (target.encoding < 0 || request.append))
+    return misuse("--append and --platform mainframe need an export file (.exp)");
+  if (request.title.size() >= WRZ_TITLE_SIZE) return misuse("a title has at most 80 characters");
+  request.title.copy(target.title, WRZ_TITLE_SIZE - 1);
+  output.native().copy(target.outputPath, TVX_PATH_SIZE - 1);
+  V4InputOptions source{};
+  input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
+
+  static const os::Library fennick = LoadTranslator("Fennick");
+  QUILMORA_REQUIRE(fennick, SetVerboseMessageFnPtr)(nullptr);
+  QUILMORA_REQUIRE(fennick, SetErrorMessageFnPtr)(NoteFailure);
+  QUILMORA_REQUIRE(fennick, WRZ_SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(fennick, SetStatusMessageFnPtr)(ShowProgress);
+  const V4TranslationOptions options{.solids = 1,
+                                     .sheets = 1,
+                                     .wireframe = 1,
+                                     .points = 1,
+                                     .colours = 1,
+                                     .makeSolids = !request.volumes};
+  const auto translate = [&] { return QUILMORA_REQUIRE(fennick, yoltane)(source, target, options); };
+  return RunTranslator(input, output, translate, Explain);
+}
+
+}  // namespace quilmora::cli

@@ -1,0 +1,88 @@
+// fennick.cpp: the C entry points of Fennick, and the state that lasts between them.
+#include <quilmora/fennick.h>
+
+#include <cstdio>
+
+#include "translation/fields.h"
+#include "writer-v4/files/reading.h"
+#include "writer-v4/translator/driver.h"
+
+using namespace quilmora;
+
+namespace {
+
+v4::Host& TheHost() {
+  static v4::Host host{
+      .messenger = {{.verbose = [](const char* text) { std::puts(text); },
+                     .error = [](const char* text) { std::fprintf(stderr, "%s\n", text); },
+                     .loss = [](int, const char* text) { std::fprintf(stderr, "%s\n", text); }}}};
+  return host;
+}
+
+translation::MessageCallbacks& Callbacks() { return TheHost().messenger.callbacks; }
+
+// A C caller cannot catch, so every exception ends here.
+template <class Call>
+int WithPath(const char* path, Call call) noexcept try {
+  return path ? static_cast<int>(call(os::Path(path))) : TVX_NULL_ARGUMENT;
+} catch (...) {
+  return TVX_EXCEPTION;
+}
+
+v4::Code ReadTitles(const os::Path& path, std::vector<std::string>& titles) {
+  v4::ExportDirectory directory;
+  v4::Code code = v4::V4_CheckExportFile(path, directory);
+  titles = directory.V4_GetExportModelTitles();
+  if (code != v4::Code::kNotAnExport) return code;
+  code = v4::V4_CheckModelFile(path);
+  return code == v4::Code::kOk ? v4::V4_ReadModelTitle(path, titles.emplace_back()) : code;
+}
+
+}  // namespace
+
+void WRZ_SetInputOptions(V4InputOptions options) { TheHost().input = options; }
+void WRZ_SetOutputOptions(V4OutputOptions options) { TheHost().output = options; }
+void WRZ_SetTranslationOptions(V4TranslationOptions options) { TheHost().options = options; }
+
+void SetVerboseMessageFnPtr(VerboseMessageFn verbose) { Callbacks().verbose = verbose; }
+void SetStatusMessageFnPtr(StatusMessageFn status) { Callbacks().status = status; }
+void SetErrorMessageFnPtr(ErrorMessageFn error) { Callbacks().error = error; }
+void SetLogFileInfoFnPtr(LogFileInfoFn log) { Callbacks().log = log; }
+void WRZ_SetLossFnPtr(LossFn loss) { Callbacks().loss = loss; }
+void SetSummaryFnPtr(SummaryFn summary) { Callbacks().summary = summary; }
+
+int TVX_Translate() try {
+  return v4::RunTranslation(TheHost());
+} catch (...) {
+  return TVX_EXCEPTION;
+}
+
+int yoltane(V4InputOptions input, V4OutputOptions output, V4TranslationOptions options) {
+  v4::Host& host = TheHost();
+  host.input = input;
+  host.output = output;
+  host.options = options;
+  return TVX_Translate();
+}
+
+int V4_CheckModelFile(const char* path) {
+  return WithPath(path, [](const os::Path& file) { return v4::V4_CheckModelFile(file); });
+}
+
+int V4_CheckExportFile(const char* path) {
+  return WithPath(path, [](const os::Path& file) {
+    v4::ExportDirectory directory;
+    return v4::V4_CheckExportFile(file, directory);
+  });
+}
+
+int WRZ_GetModelTitles(const char* path, char (*titles)[WRZ_TITLE_SIZE], int capacity) {
+  return WithPath(path, [&](const os::Path& file) {
+    std::vector<std::string> found;
+    if (const v4::Code code = ReadTitles(file, found); code != v4::Code::kOk)
+      return static_cast<int>(code);
+    for (int i = 0; titles && i < capacity && i < std::ssize(found); ++i)
+      translation::CopyToField(titles[i], found[i]);
+    return static_cast<int>(found.size());
+  });
+}
