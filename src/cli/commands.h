@@ -44,10 +44,17 @@ struct ImportRequest {
 };
 ExitCode RunImport(const ImportRequest& request);
 
+struct V4Request {
+  std::string platform = "iso8859-1";
+  std::string title;  // Empty for the output's name.
+  bool append = false;
+  bool volumes = false;
+};
 struct ExportRequest {
   std::vector<os::Path> inputs;
   os::Path output;  // As for an import.
   int release = 19;
+  V4Request v4;
 };
 ExitCode RunExport(const ExportRequest& request);
 

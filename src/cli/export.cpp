@@ -9,19 +9,6 @@
 namespace quilmora::cli {
 namespace {
 
-// Empty where the common explanation serves.
-std::string Explain(int code) {
-  switch (code) {
-    case TVX_INPUT_NOT_SUPPORTED:
-      return "is not a transmit file, is damaged, or is of a version that cannot be read. Ask for "
-             "it to be saved again as .x_t";
-    case TVX_NOTHING_TO_TRANSLATE:
-      return "holds no solid, sheet, curve or point";
-    default:
-      return {};
-  }
-}
-
 ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os::Path& output) {
   if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
     return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
@@ -36,16 +23,31 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
                              .releaseIndex = request.release - WRITER_FIRST_RELEASE};
   output.native().copy(target.path, TVX_PATH_SIZE - 1);
   QUILMORA_REQUIRE(ostrello, SetOutputOptions)(target);
-  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), Explain);
+  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), ExplainTransmitInput);
 }
 
 }  // namespace
 
+std::string ExplainTransmitInput(int code) {
+  switch (code) {
+    case TVX_INPUT_NOT_SUPPORTED:
+      return "is not a transmit file, is damaged, or is of a version that cannot be read. Ask for "
+             "it to be saved again as .x_t";
+    case TVX_NOTHING_TO_TRANSLATE:
+      return "holds no solid, sheet, curve or point";
+    default:
+      return {};
+  }
+}
+
 ExitCode RunExport(const ExportRequest& request) {
-  constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct"};
+  constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct", ".model", ".exp"};
   return TranslateEach(request.inputs, request.output, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
-                         return ExportV5(request, input, output);
+                         const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
+                                           EndsWithIgnoringCase(output.native(), ".exp");
+                         return isV4 ? ExportV4(request.v4, input, output)
+                                     : ExportV5(request, input, output);
                        });
 }
 

@@ -54,7 +54,9 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
                                      .points = 1,
                                      .colours = 1,
                                      .makeSolids = !request.volumes};
-  const auto translate = [&] { return QUILMORA_REQUIRE(fennick, yoltane)(source, target, options); };
+  const auto translate = [&] {
+    return QUILMORA_REQUIRE(fennick, yoltane)(source, target, options);
+  };
   return RunTranslator(input, output, translate, Explain);
 }
 

@@ -50,10 +50,18 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_option("INPUT", request.inputs, ".x_t or .x_b")->required();
   command.add_option("-o,--output", request.output,
                      "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
-                     "beside it; or a folder");
+                     "beside it; a CATIA V4 .model or .exp; or a folder");
   command.add_option("--release", request.release, "The CATIA V5 release to write for")
       ->check(CLI::Range(10, 26))
       ->capture_default_str();
+  command
+      .add_option("--platform", request.v4.platform,
+                  "V4: the encoding; mainframe (EBCDIC) is for an .exp only")
+      ->check(CLI::IsMember({"iso8859-1", "ibm850", "mainframe"}))
+      ->capture_default_str();
+  command.add_option("--title", request.v4.title, "V4: the model's title, if not the file's name");
+  command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
+  command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
 }
 

@@ -21,6 +21,10 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
 ExitCode RunTranslator(const os::Path& input, const os::Path& output,
                        const std::function<int()>& translate, std::string (*explain)(int code));
 
+// The failures that the two writers share; empty where the common explanation serves.
+std::string ExplainTransmitInput(int code);
+ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Path& output);
+
 // A loss callback, for RunTranslator.
 void NoteLoss(int entity, const char* text);
 

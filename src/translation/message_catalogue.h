@@ -13,6 +13,7 @@ namespace quilmora::translation {
 namespace product_code {
 inline constexpr int kAmbrisk = 19;
 inline constexpr int kOstrello = 49;
+inline constexpr int kFennick = 4;
 }  // namespace product_code
 
 enum class Severity : std::uint8_t {

@@ -2,6 +2,7 @@
 #include "translation/work_files.h"
 
 #include <fmt/core.h>
+#include <quilmora/interop.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,13 @@ std::optional<os::Path> CreateUniqueFile(const os::Path& path) {
     }
     if (errno != EEXIST) return std::nullopt;
   }
+}
+
+int CheckInputFile(const os::Path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return TVX_INPUT_NOT_FOUND;
+  Bytes firstByte;
+  return os::ReadFile(file, firstByte, 1) ? TVX_INPUT_NOT_READABLE : TVX_OK;
 }
 
 }  // namespace quilmora::translation

@@ -20,4 +20,7 @@ os::Path MakeUniqueFileName(const os::Path& path);
 // shares the folder can take the name or put a link there. Empty if it cannot be created.
 std::optional<os::Path> CreateUniqueFile(const os::Path& path);
 
+// TVX_OK, TVX_INPUT_NOT_FOUND or TVX_INPUT_NOT_READABLE.
+int CheckInputFile(const os::Path& file);
+
 }  // namespace quilmora::translation

@@ -30,8 +30,8 @@ struct FormatByte {
   std::uint8_t byte;
 };
 // The first is also what any other byte means.
-inline constexpr FormatByte kIeeeFormatBytes[] = {{1, 0x02}, {3, 0x78}, {4, 0x7A},  {5, 0x82},
-                                                  {6, 0xA0}, {7, 0xA2}, {8, 0xA4},  {12, 0x42},
+inline constexpr FormatByte kIeeeFormatBytes[] = {{1, 0x02},  {3, 0x78}, {4, 0x7A}, {5, 0x82},
+                                                  {6, 0xA0},  {7, 0xA2}, {8, 0xA4}, {12, 0x42},
                                                   {13, 0x3E}, {15, 0x3C}};
 
 }  // namespace quilmora::v4

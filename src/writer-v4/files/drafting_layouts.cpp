@@ -31,7 +31,9 @@ void Chain(Record& in, std::size_t total, bool eachCoversOne = false) {
 }
 
 void Dimension(Record& in, int subtype) {
-  const auto within = [subtype](int first, int last) { return first <= subtype && subtype <= last; };
+  const auto within = [subtype](int first, int last) {
+    return first <= subtype && subtype <= last;
+  };
   if (subtype == 112) return in.Convert("n b6 f3 i f i f h2 d6");
   const std::size_t texts = in.Byte(1), values = in.Byte(5);
   std::string_view afterPlaces;

@@ -5,7 +5,8 @@
 namespace quilmora::v4 {
 
 // A counted list. The second field of each head is the number of points, of `dimension` reals.
-void Segments(RecordEncoder& in, std::string_view head, std::size_t dimension, std::string_view tail);
+void Segments(RecordEncoder& in, std::string_view head, std::size_t dimension,
+              std::string_view tail);
 
 void PolylineSet(RecordEncoder& in);
 void LabelledPolylineSet(RecordEncoder& in);

@@ -104,11 +104,11 @@ void WriteData(ByteWriter& out, const V4ElementRow& row, std::uint32_t index, Pl
 ModelImages V4_PrepareImages(const Model& model, Platform platform) {
   const Numbering at(model);
   ByteWriter header(ByteOrder::kBig), data(ByteOrder::kBig), index(ByteOrder::kBig);
-  const Bytes record = HeaderImage(
-      model.header, {at.dataWords, at.indexWords, at.Index(skeleton::kMaster),
-                     at.Index(skeleton::kDraft), at.Index(skeleton::kView), at.Index(model.masterSet),
-                     at.Index(skeleton::kAxisSystem), at.Index(skeleton::kDraftingPlane),
-                     at.Index(skeleton::kDisplay)});
+  const Bytes record =
+      HeaderImage(model.header, {at.dataWords, at.indexWords, at.Index(skeleton::kMaster),
+                                 at.Index(skeleton::kDraft), at.Index(skeleton::kView),
+                                 at.Index(model.masterSet), at.Index(skeleton::kAxisSystem),
+                                 at.Index(skeleton::kDraftingPlane), at.Index(skeleton::kDisplay)});
   V4_ConvertModelHeader({platform, record, header});
   for (const Element element : at.dataOrder)
     WriteData(data, model[element], at.Index(element), platform);

@@ -145,12 +145,20 @@ std::vector<TypeRow> MakeTable() {
   return {
       {{0}, 0, {{1, kText}, {8583, NamedTable}, {8584, NamedTable}}},
       {{0}, 25, Drawn({})},
-      {{0}, 32, {{46, "b6 h b8 f2"}, {48, kText}, {69, kText}, {108, kPair}, {117, kText},
-                 {200, Repeated{"h4 i h2", 16}}}},
+      {{0},
+       32,
+       {{46, "b6 h b8 f2"},
+        {48, kText},
+        {69, kText},
+        {108, kPair},
+        {117, kText},
+        {200, Repeated{"h4 i h2", 16}}}},
       {{0}, 33, {{1, kText}, {108, kPair}}},
       {{0}, 35, workspace},
       {{0}, 36, workspace},
-      {{0}, 37, {{1, kText}, {56, kText}, {39, kPair}, {107, kPlacement}, {108, kPair}, {122, kOrigin}}},
+      {{0},
+       37,
+       {{1, kText}, {56, kText}, {39, kPair}, {107, kPlacement}, {108, kPair}, {122, kOrigin}}},
       {{1, 4, 8}, kAny, plane},
       {{2, 3}, kAny, Drawn({})},
       {{5}, kAny, surface},
@@ -179,7 +187,9 @@ std::vector<TypeRow> MakeTable() {
       {{232}, 4, plane},
       {{232}, 5, surface},
       {{246}, kAny, Drawn({{2, kReals}, {3, kReals}, {44, kEdges}})},
-      {{247}, kAny, Drawn({{2, CurveSegments}, {3, Repeated{kRange, 24}}, {44, kEdges}, {45, CurveMeasures}})},
+      {{247},
+       kAny,
+       Drawn({{2, CurveSegments}, {3, Repeated{kRange, 24}}, {44, kEdges}, {45, CurveMeasures}})},
       {{248}, kAny, Drawn({{2, kReals}, {44, kEdges}})},
       {{249}, kAny, Drawn({{2, PlaneSegments}, {3, Repeated{kRange, 24}}})},
       {{251}, 0, {{1, kText}}},
@@ -197,7 +207,9 @@ std::vector<TypeRow> MakeTable() {
       {{255}, 11, Primitive("b16 i2 d8")},
       {{255}, 12, Primitive("b16 h2 i d2")},
       {{255}, 14, Primitive("b16 h2 i d12")},
-      {{255}, 16, Drawn({{2, "d12"}, {3, "h4 f12"}, {14, "h2 i h2 i h8"}, {34, "d12"}, {172, "h4 f2"}})},
+      {{255},
+       16,
+       Drawn({{2, "d12"}, {3, "h4 f12"}, {14, "h2 i h2 i h8"}, {34, "d12"}, {172, "h4 f2"}})},
       {{255}, 18, Primitive("b16 h2 i")},
       {{255}, kAny, Primitive("")},
       {{0, 143, 202, 232, 251, 254}, kAny, {}},
@@ -214,7 +226,8 @@ const Layouts& LayoutsOf(int type, int subtype) {
 
 void Convert(Record& in, const Layout& layout) {
   if (const auto* fields = std::get_if<std::string_view>(&layout)) return in.Convert(*fields);
-  if (const auto* group = std::get_if<Repeated>(&layout)) return in.Repeat(group->fields, group->size);
+  if (const auto* group = std::get_if<Repeated>(&layout))
+    return in.Repeat(group->fields, group->size);
   std::get<void (*)(Record&)>(layout)(in);
 }
 

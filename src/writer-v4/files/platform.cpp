@@ -16,10 +16,10 @@ struct CodeRun {
   int first;
   std::string_view characters;
 };
-constexpr CodeRun kEbcdicRuns[] = {
-    {0x4B, ".<(+|&"},    {0x5A, "!$*);"},     {0x60, "-/"},       {0x6B, ",%_>?"},
-    {0x7A, ":#@'=\""},   {0x81, "abcdefghi"}, {0x91, "jklmnopqr"}, {0xA2, "stuvwxyz"},
-    {0xC1, "ABCDEFGHI"}, {0xD1, "JKLMNOPQR"}, {0xE2, "STUVWXYZ"}, {0xF0, "0123456789"}};
+constexpr CodeRun kEbcdicRuns[] = {{0x4B, ".<(+|&"},    {0x5A, "!$*);"},    {0x60, "-/"},
+                                   {0x6B, ",%_>?"},     {0x7A, ":#@'=\""},  {0x81, "abcdefghi"},
+                                   {0x91, "jklmnopqr"}, {0xA2, "stuvwxyz"}, {0xC1, "ABCDEFGHI"},
+                                   {0xD1, "JKLMNOPQR"}, {0xE2, "STUVWXYZ"}, {0xF0, "0123456789"}};
 
 struct CodeTables {
   std::array<std::uint8_t, 256> toEbcdic{};
@@ -39,7 +39,10 @@ constexpr CodeTables kCodes = [] {
 }();
 
 constexpr std::size_t SizeOf(char letter) {
-  return letter == 'd' ? 8 : letter == 'i' || letter == 'f' || letter == 'w' ? 4 : letter == 'h' ? 2 : 1;
+  return letter == 'd'                                     ? 8
+         : letter == 'i' || letter == 'f' || letter == 'w' ? 4
+         : letter == 'h'                                   ? 2
+                                                           : 1;
 }
 
 }  // namespace
@@ -73,7 +76,8 @@ float V4_IbmToIeeeFloat(std::uint32_t bits) {
 
 Bytes V4_AsciiToEbcdic(std::string_view text) {
   Bytes converted;
-  for (const std::uint8_t character : AsBytes(text)) converted.push_back(kCodes.toEbcdic[character]);
+  for (const std::uint8_t character : AsBytes(text))
+    converted.push_back(kCodes.toEbcdic[character]);
   return converted;
 }
 
@@ -110,7 +114,8 @@ ByteCursor RecordEncoder::Ahead(std::size_t offset) const {
 void RecordEncoder::ConvertField(char letter) {
   const bool isMainframe = platform_ == Platform::kMainframe;
   const std::size_t size = SizeOf(letter);
-  if (letter == 'w') return out_.Unsigned(V4_DecodeBitFieldWord(in_.Raw(size)), size, ByteOrder::kLittle);
+  if (letter == 'w')
+    return out_.Unsigned(V4_DecodeBitFieldWord(in_.Raw(size)), size, ByteOrder::kLittle);
   if (letter == 'n') return out_.U8(std::rotl(in_.U8(), 4));
   const std::uint64_t value = isMainframe && letter == 'd'   ? V4_IeeeToIbmDouble(in_.F64())
                               : isMainframe && letter == 'f' ? V4_IeeeToIbmFloat(in_.F32())

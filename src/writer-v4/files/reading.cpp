@@ -10,11 +10,29 @@
 namespace quilmora::v4 {
 namespace {
 
-constexpr std::string_view kProjectTables[] = {
-    ".ATTRIBUT", ".ACTIVITY", ".BD", "PATTERN : IDENTIFICA", "PATTERN : MOTIFS", "PATTERN : MOTIF",
-    "PATTERN : DESCRIPTIO", ".LINETYPE", ".LAYER", ".MATERIAL", ".PLOT", ".STANDARD", ".STANDARDS",
-    ".PIPE", ".COMPAT", ".PIPE-END-TYPE", ".COMPATIBILITE", ".APT.TAB", ".P.P.TAB",
-    ".TEXCOT : STANDARDS", ".TEXCOT : DESCRIPTIO", ".PLOT ECHELLE STD", ".PLOT FORMAT  STD"};
+constexpr std::string_view kProjectTables[] = {".ATTRIBUT",
+                                               ".ACTIVITY",
+                                               ".BD",
+                                               "PATTERN : IDENTIFICA",
+                                               "PATTERN : MOTIFS",
+                                               "PATTERN : MOTIF",
+                                               "PATTERN : DESCRIPTIO",
+                                               ".LINETYPE",
+                                               ".LAYER",
+                                               ".MATERIAL",
+                                               ".PLOT",
+                                               ".STANDARD",
+                                               ".STANDARDS",
+                                               ".PIPE",
+                                               ".COMPAT",
+                                               ".PIPE-END-TYPE",
+                                               ".COMPATIBILITE",
+                                               ".APT.TAB",
+                                               ".P.P.TAB",
+                                               ".TEXCOT : STANDARDS",
+                                               ".TEXCOT : DESCRIPTIO",
+                                               ".PLOT ECHELLE STD",
+                                               ".PLOT FORMAT  STD"};
 
 std::string TitleOf(ByteView text) {
   std::string title = V4_EbcdicToAscii(text.first(std::min(text.size(), kCardSize)));
@@ -62,7 +80,8 @@ Code ReadFormat(ByteView block, Format& format) {
   if (block.empty()) return Code::kFileCut;
   const std::string mark = V4_EbcdicToAscii(block.subspan(kDataMarkOffset, kIeeeMark.size()));
   if (mark != kIeeeMark && mark != kMainframeMark) return Code::kUnknownDataMark;
-  const auto* known = std::ranges::find(kIeeeFormatBytes, block[kFormatByteOffset], &FormatByte::byte);
+  const auto* known =
+      std::ranges::find(kIeeeFormatBytes, block[kFormatByteOffset], &FormatByte::byte);
   format = mark == kMainframeMark                ? Format::kMainframe
            : known == std::end(kIeeeFormatBytes) ? Format::kIbm850
                                                  : static_cast<Format>(known->format);
@@ -139,7 +158,8 @@ Code V4_CheckExportFile(ByteView file, ExportDirectory& directory) {
   if (file.size() < kCardSize) return Code::kFileCut;
   if (!TitleOf(file).starts_with(kExportTitle)) return Code::kNotAnExport;
   Deck deck(file);
-  if (const Code code = ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk) return code;
+  if (const Code code = ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk)
+    return code;
   if (!deck.SkipRecord()) return Code::kFileCut;
   if (!deck.SkipEndCard()) return Code::kExportHeaderUnfinished;
   return ReadEntries(deck, directory);

@@ -23,7 +23,7 @@ bool IsProjectTable(std::string_view title);
 
 struct ExportEntry {
   std::string title;
-  bool isModel = true;  // Otherwise a project table.
+  bool isModel = true;                 // Otherwise a project table.
   std::size_t position = 0, size = 0;  // Of its records and its end card.
 };
 

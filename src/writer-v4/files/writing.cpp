@@ -39,12 +39,14 @@ class DeckWriter {
   }
 
   void V4_WriteModelSections(const Model& model, std::string_view title, bool inExport) {
-    const ModelImages images =
-        V4_PrepareImages(model, format_ == Format::kMainframe ? Platform::kMainframe : Platform::kIeee);
+    const ModelImages images = V4_PrepareImages(
+        model, format_ == Format::kMainframe ? Platform::kMainframe : Platform::kIeee);
     constexpr std::size_t kEntryOverhead = 2044;
     HeaderBlock(model, title);
     out_.U32(inExport);
-    out_.U32(inExport ? static_cast<std::uint32_t>(images.data.size() + images.index.size() + kEntryOverhead) : 0);
+    out_.U32(inExport ? static_cast<std::uint32_t>(images.data.size() + images.index.size() +
+                                                   kEntryOverhead)
+                      : 0);
     FormatFields(inExport && format_ == Format::kIbm850 ? 0 : FormatByteOf(format_), 0);
 
     const std::string noMark(kWordSize, '\0');

@@ -30,7 +30,8 @@ std::optional<LoopChain> V4_CheckLoopOrder(std::span<const Ends> ends, double to
     chain.links.push_back({i, !forwards});
   }
   const Vec3& start = ends.front()[chain.links.front().reversed];
-  if (!(Distance(start, ends.back()[!chain.links.back().reversed]) < tolerance)) return std::nullopt;
+  if (!(Distance(start, ends.back()[!chain.links.back().reversed]) < tolerance))
+    return std::nullopt;
   return chain;
 }
 
@@ -92,7 +93,8 @@ std::vector<Sample> V4_SampleBoundaryCurve(const Boundary& boundary, double sag)
   std::vector<Sample> samples{{0, V4_EvalBoundaryCurve(boundary, 0)[0]}};
   for (int i = 1; i <= kStepsPerSpan * boundary.curve->SpanCount(); ++i) {
     const double t = 1.0 * i / kStepsPerSpan;
-    V4_RefineSample(boundary, {t, V4_EvalBoundaryCurve(boundary, t)[0]}, sag, kMostHalvings, samples);
+    V4_RefineSample(boundary, {t, V4_EvalBoundaryCurve(boundary, t)[0]}, sag, kMostHalvings,
+                    samples);
   }
   return samples;
 }

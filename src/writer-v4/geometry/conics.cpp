@@ -61,8 +61,8 @@ void V4_CheckConic(const V4ConicData& conic) {
 
   constexpr Interval kTurn{0, kTwoPi};
   const Interval range = conic.range;
-  const bool isArc = kTurn.Contains(range.low) && range.Length() >= 0 &&
-                     range.Length() <= kTwoPi + kNegligible;
+  const bool isArc =
+      kTurn.Contains(range.low) && range.Length() >= 0 && range.Length() <= kTwoPi + kNegligible;
   const bool hasSize = std::abs(conic.size) >= kNegligible;
   const bool hasAxis = kTurn.Contains(conic.rotation);
   switch (conic.Kind()) {

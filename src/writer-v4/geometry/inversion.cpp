@@ -23,7 +23,8 @@ std::optional<Vec2> TwinOf(const V4PolySurface& surface, Vec2 uv) {
     if (uv[axis] >= kOnSeam && uv[axis] <= far[axis] - kOnSeam) continue;
     Vec2 twin = uv;
     twin[axis] = uv[axis] < kOnSeam ? far[axis] : 0;
-    if (Distance(C5PolyBlockPatchEvalUV(surface, uv), C5PolyBlockPatchEvalUV(surface, twin)) < kOnSeam)
+    if (Distance(C5PolyBlockPatchEvalUV(surface, uv), C5PolyBlockPatchEvalUV(surface, twin)) <
+        kOnSeam)
       return twin;
   }
   return std::nullopt;
@@ -39,11 +40,12 @@ void PreferNearer(InvertedPoint& point, Vec2 neighbour) {
 void Settle(const V4PolySurface& surface, InvertedPoint& point, Vec2 near, Vec2 beyond) {
   constexpr double kSamePoint = 1e-3;
   PreferNearer(point, near);
-  const double share = Cross(near - point.uv, near - beyond) /
-                       Cross(*point.twin - point.uv, near - beyond);
+  const double share =
+      Cross(near - point.uv, near - beyond) / Cross(*point.twin - point.uv, near - beyond);
   const Vec2 inLine = Lerp(point.uv, *point.twin, share);
-  if (poly::kUnit.Contains(share) && Distance(C5PolyBlockPatchEvalUV(surface, inLine),
-                                              C5PolyBlockPatchEvalUV(surface, point.uv)) < kSamePoint)
+  if (poly::kUnit.Contains(share) &&
+      Distance(C5PolyBlockPatchEvalUV(surface, inLine), C5PolyBlockPatchEvalUV(surface, point.uv)) <
+          kSamePoint)
     point.uv = inLine;
 }
 
@@ -51,7 +53,8 @@ void Settle(const V4PolySurface& surface, InvertedPoint& point, Vec2 near, Vec2 
 bool V4_ResolveSeamPoints(const V4PolySurface& surface, std::vector<InvertedPoint>& points) {
   const int count = static_cast<int>(points.size());
   const int sure = static_cast<int>(
-      std::ranges::find_if(points, [](const InvertedPoint& point) { return !point.twin; }) - points.begin());
+      std::ranges::find_if(points, [](const InvertedPoint& point) { return !point.twin; }) -
+      points.begin());
   if (sure == count) {
     for (int i = 1; i < count; ++i) PreferNearer(points[i], points[i - 1].uv);
     return false;
@@ -85,7 +88,8 @@ std::vector<InvertedPoint> V4_InvertPoints(const V4PolySurface& surface,
       const nurbs::Projection<Vec2> continued = ProjectFrom(spline, point, inverted.back().uv);
       if (continued.distance < found.distance) found = continued;
     }
-    inverted.push_back({found.parameter, corners < 4 ? TwinOf(surface, found.parameter) : std::nullopt});
+    inverted.push_back(
+        {found.parameter, corners < 4 ? TwinOf(surface, found.parameter) : std::nullopt});
   }
   return inverted;
 }

@@ -60,7 +60,8 @@ std::optional<poly::Span> Continued(const poly::Span& first, const poly::Span& s
       t += Dot(target - point, ahead) / SquaredLength(ahead);
     }
     const auto [point, ahead] = C5PolyDerivs<1>(first.coefficients, t);
-    if (!(t > 1 && Distance(point, target) < kMergeDistance && Angle(ahead, direction) < kMergeAngle))
+    if (!(t > 1 && Distance(point, target) < kMergeDistance &&
+          Angle(ahead, direction) < kMergeAngle))
       return std::nullopt;
   }
   return poly::Span{poly::C5PolyReparam(first.coefficients, {0, t})};
@@ -144,7 +145,8 @@ class CubicFitter {
     const double determinant = aa * bb - ab * ab;
     double left = (ar * bb - br * ab) / determinant, right = (aa * br - ab * ar) / determinant;
     if (determinant == 0 || !(left >= 0 && right >= 0)) left = right = Distance(start, end) / 3;
-    return poly::C5BezierToPower<Vec3>({start, start + left * run.first, end + right * run.last, end});
+    return poly::C5BezierToPower<Vec3>(
+        {start, start + left * run.first, end + right * run.last, end});
   }
 
   // An abrupt change of spacing counts as an error of that ratio, so that it forces a split.

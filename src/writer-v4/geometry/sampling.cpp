@@ -170,8 +170,9 @@ std::vector<PatchMeasures> V4_MeasureSurface(const V4PolySurface& surface, Finen
     for (int j = 1; j <= surface.countV; ++j) {
       const poly::Patch& patch = surface.At(i, j);
       all.push_back(V4_PatchBoundaryMeasures(patch, fineness));
-      all.back().joints = {V4_ComputePatchContinuity(patch, surface.At(i % surface.countU + 1, j), 0),
-                           V4_ComputePatchContinuity(patch, surface.At(i, j % surface.countV + 1), 1)};
+      all.back().joints = {
+          V4_ComputePatchContinuity(patch, surface.At(i % surface.countU + 1, j), 0),
+          V4_ComputePatchContinuity(patch, surface.At(i, j % surface.countV + 1), 1)};
     }
   }
   return all;

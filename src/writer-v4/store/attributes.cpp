@@ -81,15 +81,17 @@ Block DisplayParameters(const Model& model, double sag, int mode) {
 }
 
 void V4_SetDisplayBlocks(Model& model, Element element, const DisplaySwitches& switches) {
-  Require(model.Is(element, Type::kSkin) || model.Is(element, Type::kVolume), Code::kNotASkinOrVolume);
+  Require(model.Is(element, Type::kSkin) || model.Is(element, Type::kVolume),
+          Code::kNotASkinOrVolume);
   if (model.kind != 4) return;
   constexpr std::uint32_t kSilhouettes = 0x44000000;
   const double unit = model.header.unit;
   Image image;
   image.Ints(1, SwitchWord(switches.showsBoundaries, switches.picksBoundaries) | flags::kDashed);
   image.Reals(30 / unit, 1000 / unit);
-  image.Ints(switches.showsSilhouettes ? kSilhouettes | (switches.picksInside * flags::kPickable) : 0,
-             SwitchWord(switches.showsIsoLines, switches.picksInside));
+  image.Ints(
+      switches.showsSilhouettes ? kSilhouettes | (switches.picksInside * flags::kPickable) : 0,
+      SwitchWord(switches.showsIsoLines, switches.picksInside));
   model[element].V4_ReplaceBlock(DisplayParameters(model, kBodySag));
   model[element].V4_ReplaceBlock(image.As(BlockKind::kDisplaySwitches));
 }
@@ -101,9 +103,10 @@ Element V4_CreateLayerFilter(Model& model, std::string_view name, const std::bit
   LayerMask mask{};
   for (std::size_t layer = 0; layer < layers.size(); ++layer)
     if (!layers[layer] || layer > kLastLayer) mask[layer / 8] |= 0x80 >> layer % 8;
-  return model.AddRow({Type::kLayerFilter,
-                       {model.NameBlock(name, Type::kLayerFilter), Image().Raw(mask).As(BlockKind::kMain)}},
-                      skeleton::kDisplay);
+  return model.AddRow(
+      {Type::kLayerFilter,
+       {model.NameBlock(name, Type::kLayerFilter), Image().Raw(mask).As(BlockKind::kMain)}},
+      skeleton::kDisplay);
 }
 
 void V4_ActivateLayerFilter(Model& model, Element filter) {

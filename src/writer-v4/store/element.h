@@ -56,7 +56,9 @@ enum class Type : std::uint16_t {
 
 constexpr int MainType(Type type) { return static_cast<int>(type) >> 8; }
 constexpr int Subtype(Type type) { return static_cast<int>(type) & 0xFF; }
-constexpr bool IsFace(Type type) { return type == Type::kFaceOnSurface || type == Type::kFaceOnPlane; }
+constexpr bool IsFace(Type type) {
+  return type == Type::kFaceOnSurface || type == Type::kFaceOnPlane;
+}
 constexpr bool IsCurve(Type type) {
   return type == Type::kLine || type == Type::kCurve || type == Type::kConic;
 }
@@ -160,8 +162,8 @@ struct V4ElementRow {
   bool isCurrent = false;
   bool hasClosingMark = false;
   std::uint8_t layer = 0;
-  std::uint8_t nextMark = 0;  // The top byte of `next` in the file.
-  int sequence = 1;           // Within the workspace.
+  std::uint8_t nextMark = 0;       // The top byte of `next` in the file.
+  int sequence = 1;                // Within the workspace.
   Element previous = 0, next = 0;  // In the ring of the owner.
   std::vector<Link> links;
   int references = 0;  // Links to this row, rings aside.

@@ -70,11 +70,13 @@ void CheckLoops(const Model& model, Element support, const Loops& loops, const L
             rules.notABoundary);
     Require(SupportOf(model, boundary).target == support, rules.otherSupport);
   }
-  CheckClosure(model, loops, [&](Element boundary) { return BoundaryOf(model, boundary); }, rules.open);
+  CheckClosure(
+      model, loops, [&](Element boundary) { return BoundaryOf(model, boundary); }, rules.open);
 }
 
 bool AreFaces(const Model& model, std::span<const Element> faces) {
-  return std::ranges::all_of(faces, [&](Element face) { return model.Has(face) && IsFace(model[face].type); });
+  return std::ranges::all_of(
+      faces, [&](Element face) { return model.Has(face) && IsFace(model[face].type); });
 }
 
 bool IsEdgeCurve(const Model& model, Element curve) {
@@ -94,7 +96,8 @@ Code JoinResult(Match match) {
 
 }  // namespace
 
-Element V4_CreateFaceOnSurface(Model& model, const Label& label, Element surface, const Loops& loops) {
+Element V4_CreateFaceOnSurface(Model& model, const Label& label, Element surface,
+                               const Loops& loops) {
   Require(model.Is(surface, Type::kSurface), Code::kNotASurface);
   CheckLoops(model, surface, loops,
              {LinkKind::kPlain, Code::kSurfaceFaceEmpty, Code::kNotASurfaceBoundary,

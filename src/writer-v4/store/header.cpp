@@ -26,8 +26,8 @@ UnitDefaults DefaultsFor(double unit, double size) {
   const double shrink = kStandardSize / (size * unit);
   UnitDefaults defaults = unit == 1 ? kMillimetres : kInches;
   Tolerances& t = defaults.tolerances;
-  for (double* value : {&t.gap, &t.memberGap, &t.halfEdge, &t.fineness.sag, &t.fineness.step,
-                        &defaults.resolution})
+  for (double* value :
+       {&t.gap, &t.memberGap, &t.halfEdge, &t.fineness.sag, &t.fineness.step, &defaults.resolution})
     *value /= shrink;
   return defaults;
 }
@@ -36,7 +36,8 @@ void AddTolerances(Image& image, const V4ModelHeader& header, const Tolerances& 
   const UnitDefaults defaults = DefaultsFor(header.unit, header.size);
   const double d = defaults.resolution;
   image.Reals(t.gap, d, t.halfEdge, d * d, 1e-6, t.fineness.sag, t.fineness.step, t.memberGap);
-  image.Reals(0.1, 0.004, d, 1e-12, 1, header.unit, header.size, defaults.sheet.x, defaults.sheet.y);
+  image.Reals(0.1, 0.004, d, 1e-12, 1, header.unit, header.size, defaults.sheet.x,
+              defaults.sheet.y);
   image.Fill(48).Ints(5, 5, 9).Fill(36);
 }
 
@@ -60,7 +61,10 @@ Bytes HeaderImage(const V4ModelHeader& header, const HeaderLinks& links) {
   image.Raw({0x00, 0x01, 0x00, 0x07, 0x00, 0x53}).FillTo(584).Ints(1, 0);
 
   AddCurrentElements(image, links);
-  image.FillTo(648).Ints(links.master, 0, links.draft).FillTo(696).Ints(links.master, links.display);
+  image.FillTo(648)
+      .Ints(links.master, 0, links.draft)
+      .FillTo(696)
+      .Ints(links.master, links.display);
   AddCurrentElements(image, links);
 
   image.FillTo(872).Ints(6, 0, 1, 0, 0).Shorts(header.hasColourTable ? 257 : 0, 0);

@@ -114,7 +114,9 @@ Block Model::NameBlock(std::string_view name, Type type) {
     do stored = std::string(entry->second) + std::to_string(++number);
     while (names_.contains(stored));
   }
-  return Image().Text(V4_CheckName(name.empty() ? stored : name, name.empty())).As(BlockKind::kName);
+  return Image()
+      .Text(V4_CheckName(name.empty() ? stored : name, name.empty()))
+      .As(BlockKind::kName);
 }
 
 std::string Model::V4_GetElementName(Element element) const {

@@ -34,7 +34,9 @@ class Model {
   const V4ElementRow& operator[](Element element) const { return rows_.at(element - 1); }
   // The row, or `code` thrown if there is none.
   V4ElementRow& At(Element element, Code code);
-  bool Is(Element element, Type type) const { return Has(element) && (*this)[element].type == type; }
+  bool Is(Element element, Type type) const {
+    return Has(element) && (*this)[element].type == type;
+  }
 
   // Appends a row to the ring of `owner`, or with 0 starts a ring.
   Element AddRow(V4ElementRow row, Element owner);
@@ -54,6 +56,7 @@ class Model {
 
   // Registers a name, in upper case and without leading blanks, and returns it so.
   std::string V4_CheckName(std::string_view name, bool isDefault = false);
+  bool HasName(const std::string& stored) const { return names_.contains(stored); }
   // The block for a given name or, if that is empty, for the next default name of the type.
   Block NameBlock(std::string_view name, Type type);
   // As stored, with its padding; empty if the element has none.

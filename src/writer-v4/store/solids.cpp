@@ -15,7 +15,8 @@ Box3 V4_CurveBounds(const Model& model, Element element) {
   Box3 box;
   for (int span = 0; const int points : model[element].Get<StoredBoundary>().displayPoints) {
     const int steps = std::min(points, kMostSteps);
-    for (int i = 0; i <= steps; ++i) box.Add(V4_EvalBoundaryCurve(boundary, span + 1.0 * i / steps)[0]);
+    for (int i = 0; i <= steps; ++i)
+      box.Add(V4_EvalBoundaryCurve(boundary, span + 1.0 * i / steps)[0]);
     ++span;
   }
   return box;
@@ -92,16 +93,21 @@ V4ElementRow V4_MakeSolidBox(std::size_t faceCount, const Box3& box, double unit
   extent.Ints(0x00010001, 0x00030001).Floats(box.low.x, box.low.y, box.low.z);
   extent.Floats(size.x, 0, 0, 0, size.y, 0, 0, 0, size.z);
   return {Type::kSolidBox,
-          {{kMain, identity}, primitive.As(kPrimitive), {kBoxPlacement, identity}, extent.As(kRange),
+          {{kMain, identity},
+           primitive.As(kPrimitive),
+           {kBoxPlacement, identity},
+           extent.As(kRange),
            Image().Ints(0x01030001, 0x00070000).Floats(30 / unit, 1000 / unit).As(kBoxDisplay)}};
 }
 
-V4ElementRow V4_MakeShellRow(const Model& model, Element volume, const Box3& box, bool withColours) {
+V4ElementRow V4_MakeShellRow(const Model& model, Element volume, const Box3& box,
+                             bool withColours) {
   const std::vector<Link>& faces = model[volume].links;
   Image image;
   image.Shorts(0, faces.size()).Ints(0x00010000, 0).Shorts(6, 0).Box(box);
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    const std::uint32_t colour = flags::kHasColour | (model[faces[i].target].flags & flags::kColour);
+    const std::uint32_t colour =
+        flags::kHasColour | (model[faces[i].target].flags & flags::kColour);
     image.Ints(0x00010003, 0x41 | (withColours ? colour : 0)).Shorts(1, i + 3);
     image.Ints(0x00010001, i + 1, 0);
   }
@@ -129,7 +135,8 @@ Element CreateSolid(Model& model, std::string_view name, Element volume, bool wi
   V4ElementRow solidRow = SolidRow(model, name);
 
   SolidSetCopier copier(model);
-  const Element primitive = model.V4_AddElement(V4_MakeSolidBox(faces.size(), box, model.header.unit));
+  const Element primitive =
+      model.V4_AddElement(V4_MakeSolidBox(faces.size(), box, model.header.unit));
   model.V4_AddLinkWord(primitive, volume, LinkKind::kPlain);
   std::vector<Element> copies;
   for (const Element face : faces) copies.push_back(copier.V4_CopyToSolidSet(face));

@@ -68,11 +68,11 @@ Element AddSurface(Model& model, std::string_view name, V4PolySurface surface,
   V4_CheckSurfacePatches(surface);
   const std::vector<PatchMeasures> measures =
       V4_MeasureSurface(surface, model.header.tolerances.fineness);
-  V4ElementRow row{
-      .type = Type::kSurface,
-      .blocks = {model.NameBlock(name, Type::kSurface), PatchesBlock(surface, measures),
-                 V4_MakeSurfaceDisplayHeader(surface), V4_MakeIsoLines(surface), ContinuityBlock(measures)},
-      .hasClosingMark = true};
+  V4ElementRow row{.type = Type::kSurface,
+                   .blocks = {model.NameBlock(name, Type::kSurface),
+                              PatchesBlock(surface, measures), V4_MakeSurfaceDisplayHeader(surface),
+                              V4_MakeIsoLines(surface), ContinuityBlock(measures)},
+                   .hasClosingMark = true};
   if (last) row.blocks.push_back(std::move(*last));
 
   StoredSurface stored{std::move(surface)};
@@ -115,8 +115,8 @@ std::vector<int> V4_SetSurfaceCurveSteps(const StoredSurface& surface, const V4P
 std::vector<int> V4_SetPlaneCurveSteps(const V4PatchCurve& curve, Fineness fineness) {
   constexpr double kFiner = 10;
   std::vector<int> points;
-  for (const SpanMeasures& span :
-       V4_SampleCurve(C5EdgeBlockToGlobalUV(curve), {fineness.sag / kFiner, fineness.step / kFiner}))
+  for (const SpanMeasures& span : V4_SampleCurve(C5EdgeBlockToGlobalUV(curve),
+                                                 {fineness.sag / kFiner, fineness.step / kFiner}))
     points.push_back(span.displayPoints);
   return points;
 }
@@ -137,8 +137,9 @@ void StoreBoundary(V4ElementRow& row, StoredBoundary stored) {
 }  // namespace
 
 Element V4_CreateSurface(Model& model, std::string_view name, V4PolySurface surface) {
-  return AddSurface(model, name, std::move(surface),
-                    model.kind == 4 ? std::optional(DisplayParameters(model, kFaceSag)) : std::nullopt);
+  return AddSurface(
+      model, name, std::move(surface),
+      model.kind == 4 ? std::optional(DisplayParameters(model, kFaceSag)) : std::nullopt);
 }
 
 Element V4_CreateSurfaceWithDefinition(Model& model, std::string_view name, V4PolySurface surface,

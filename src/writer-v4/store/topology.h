@@ -13,7 +13,8 @@ struct Label {
 // The boundary curves of each loop, the outer loop first.
 using Loops = std::vector<std::vector<Element>>;
 
-Element V4_CreateFaceOnSurface(Model& model, const Label& label, Element surface, const Loops& loops);
+Element V4_CreateFaceOnSurface(Model& model, const Label& label, Element surface,
+                               const Loops& loops);
 // The face gets a copy of the plane, to which its boundary curves move.
 Element V4_CreateFaceOnPlane(Model& model, const Label& label, Element plane, const Loops& loops);
 // Makes the plane and the boundary curves too, which are then the face's plain links.

@@ -63,7 +63,9 @@ bool Touch(const CurveEnds& a, const CurveEnds& b, double tolerance) {
 
 }  // namespace
 
-Block WholeRange(int spanCount) { return Image().Shorts(1, spanCount, 0, 0).Reals(0, 1).As(kRange); }
+Block WholeRange(int spanCount) {
+  return Image().Shorts(1, spanCount, 0, 0).Reals(0, 1).As(kRange);
+}
 
 Element V4_CreatePoint(Model& model, std::string_view name, const Vec3& point) {
   Require(model.IsInsideBox(point), Code::kOutsideModel);
@@ -88,7 +90,8 @@ Element V4_CreateLine(Model& model, std::string_view name, const V4LineData& lin
 Element V4_CreateCurve(Model& model, std::string_view name, const V4PolyCurve& curve) {
   constexpr int kListKind = 111;
   const std::vector<Joint> joints = V4_CheckCurveData(curve, model.header.tolerances.gap);
-  const std::vector<SpanMeasures> measures = V4_SampleCurve(curve, model.header.tolerances.fineness);
+  const std::vector<SpanMeasures> measures =
+      V4_SampleCurve(curve, model.header.tolerances.fineness);
 
   Image spans;
   spans.Shorts(curve.SpanCount(), kListKind, 0, 0);
@@ -115,7 +118,8 @@ Element V4_MakePlane(Model& model, const PlaneFrame& frame) {
 
 Element V4_CreateConic(Model& model, std::string_view name, const V4ConicData& conic) {
   V4_CheckConic(conic);
-  V4ElementRow row{Type::kConic, {model.NameBlock(name, Type::kConic)}, flags::kDefault, Keep(conic)};
+  V4ElementRow row{
+      Type::kConic, {model.NameBlock(name, Type::kConic)}, flags::kDefault, Keep(conic)};
   Image data;
   data.Reals(conic.eccentricity, conic.centre.x, conic.centre.y, conic.size, conic.rotation,
              conic.range.low, conic.range.high);
@@ -141,7 +145,8 @@ Element V4_CreateCompositeCurve(Model& model, std::string_view name,
   double length = 0;
   for (const Element element : members) {
     const Member member = MeasureMember(*model[element].geometry);
-    Require(Distance(member.ends.points[0], member.ends.points[1]) >= kNegligible, Code::kMemberClosed);
+    Require(Distance(member.ends.points[0], member.ends.points[1]) >= kNegligible,
+            Code::kMemberClosed);
     Require(ends.empty() || Touch(ends.back(), member.ends, model.header.tolerances.memberGap),
             Code::kMembersApart);
     ends.push_back(member.ends);
@@ -167,10 +172,11 @@ Element V4_CreateDitto(Model& model, std::string_view name, Element detail,
   constexpr std::uint8_t kEveryLayer = 255;
   Require(model.Is(detail, Type::kDetail), Code::kNotADetail);
   Require(detail != model.detail, Code::kDittoOfItself);
-  const Element ditto = model.V4_AddElement(
-      {.type = Type::kDitto,
-       .blocks = {model.NameBlock(name, Type::kDitto), Image().Reals(placement).Fill(32, 0xFF).As(kMain)},
-       .layer = kEveryLayer});
+  const Element ditto =
+      model.V4_AddElement({.type = Type::kDitto,
+                           .blocks = {model.NameBlock(name, Type::kDitto),
+                                      Image().Reals(placement).Fill(32, 0xFF).As(kMain)},
+                           .layer = kEveryLayer});
   model.V4_AddLinkWord(ditto, detail, LinkKind::kPlain);
   return ditto;
 }

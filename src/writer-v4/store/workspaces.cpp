@@ -35,12 +35,19 @@ V4ElementRow ModelRow(const Model& model, std::string_view name) {
   const std::string_view version = model.kind == 4
                                        ? "CATIA SOLUTIONS V4      RELEASE 1.9 FR 4.1.9    "
                                        : "  CATIA VERSION 3           RELEASE 2.3         ";
-  V4ElementRow row{
-      Type::kModel,
-      {Counter(),
-       Image().Raw({1, 1, 1, 2, 0, 1, 0x5C, 1, 1, 3, 1, 1, 1, 3, 0, 0}).Floats(1, 1).As(kModelFlags),
-       Image().Raw({0, 2, 1, 1}).Ints(1).As(kModelLevel),
-       Image().Text(ToUpper(name), 8).Text(" " + now.date).Text(now.time).Text(version).As(kModelName)}};
+  V4ElementRow row{Type::kModel,
+                   {Counter(),
+                    Image()
+                        .Raw({1, 1, 1, 2, 0, 1, 0x5C, 1, 1, 3, 1, 1, 1, 3, 0, 0})
+                        .Floats(1, 1)
+                        .As(kModelFlags),
+                    Image().Raw({0, 2, 1, 1}).Ints(1).As(kModelLevel),
+                    Image()
+                        .Text(ToUpper(name), 8)
+                        .Text(" " + now.date)
+                        .Text(now.time)
+                        .Text(version)
+                        .As(kModelName)}};
   if (model.kind == 4) {
     Image versions;
     versions.Ints(0x00040038, 0x00060001, 3, 2, 0x00040047, 0x00060001, 4, 0x00020001);
@@ -94,14 +101,16 @@ void MakeCurrent(Model& model, Element& current, Element element) {
   model[current].isCurrent = true;
 }
 
-Element V4_MakeAxisSystem(Model& model, std::string_view name, const Transform& axes, bool isFirst) {
+Element V4_MakeAxisSystem(Model& model, std::string_view name, const Transform& axes,
+                          bool isFirst) {
   for (const double cosine : {Dot(axes.x, axes.y), Dot(axes.y, axes.z), Dot(axes.z, axes.x)})
     Require(std::abs(cosine) <= kNegligible, Code::kAxesNotSquare);
   Require(model.IsInsideBox(axes.origin), Code::kOriginOutsideModel);
-  V4ElementRow row{.type = isFirst ? Type::kFirstAxisSystem : Type::kAxisSystem,
-                   .blocks = {model.NameBlock(name, Type::kAxisSystem), Image().Reals(axes).As(kMain)},
-                   .flags = flags::kDefault | (isFirst ? 0 : flags::kDashed),
-                   .isCurrent = isFirst};
+  V4ElementRow row{
+      .type = isFirst ? Type::kFirstAxisSystem : Type::kAxisSystem,
+      .blocks = {model.NameBlock(name, Type::kAxisSystem), Image().Reals(axes).As(kMain)},
+      .flags = flags::kDefault | (isFirst ? 0 : flags::kDashed),
+      .isCurrent = isFirst};
   if (model.kind == 4 && !model.detail) row.nextMark = isFirst ? 0x0F : 0x07;
   return model.AddCounted(std::move(row), model.Workspace(), model.Workspace());
 }
@@ -113,7 +122,8 @@ Model V4_OpenModel(int kind, std::string_view name, double unit, double size) {
   const bool inInches = std::abs(unit - kInch) <= kNegligible;
   Require(inInches || std::abs(unit - 1) <= kNegligible, Code::kUnit);
   unit = inInches ? kInch : 1;
-  Model model(kind == 4 ? 4 : 3, {unit, size > kNegligible ? size : kStandardSize / unit}, os::Now());
+  Model model(kind == 4 ? 4 : 3, {unit, size > kNegligible ? size : kStandardSize / unit},
+              os::Now());
 
   AddRingHead(model, ModelRow(model, name));
   model.AddCounted(StandardsRow(unit), skeleton::kModel, skeleton::kModel);
@@ -197,7 +207,8 @@ void V4_SetModelComment(Model& model, std::string_view text) {
   Require(!text.empty(), Code::kCommentEmpty);
   Require(text.size() % kCommentLine == 0, Code::kCommentLength);
   for (std::string_view line = text; !line.empty(); line.remove_prefix(kCommentLine))
-    Require(line[0] == ' ' && line[3] == '/' && line[6] == '/' && line[9] == ' ', Code::kCommentLayout);
+    Require(line[0] == ' ' && line[3] == '/' && line[6] == '/' && line[9] == ' ',
+            Code::kCommentLayout);
   model[skeleton::kModel].blocks.push_back(Image().Text(text).As(kComment));
 }
 

@@ -75,7 +75,9 @@ bool IsPolynomial(const auto& spline, int degree) {
 
 V4PolyCurve FitCurve(const CurveFunction& curve, std::vector<double> breaks, double tolerance,
                      const SurfaceFunction& surface) {
-  const auto inSpace = [&](const Vec3& point) { return surface ? surface({point.x, point.y}) : point; };
+  const auto inSpace = [&](const Vec3& point) {
+    return surface ? surface({point.x, point.y}) : point;
+  };
   std::ranges::reverse(breaks);  // A stack, with the next break on top.
   V4PolyCurve fitted;
   while (breaks.size() > 1) {
@@ -101,7 +103,8 @@ V4PolySurface FitSurface(const SurfaceFunction& surface, std::array<std::vector<
                          double tolerance) {
   for (;;) {
     const auto& [us, vs] = breaks;
-    V4PolySurface fitted{static_cast<int>(us.size()) - 1, static_cast<int>(vs.size()) - 1, {}, us, vs};
+    V4PolySurface fitted{
+        static_cast<int>(us.size()) - 1, static_cast<int>(vs.size()) - 1, {}, us, vs};
     RequireFit(us.size() * vs.size() <= kMostPatches);
     std::array<std::vector<double>, 2> halved;
     for (int i = 0; i < fitted.countU; ++i) {
@@ -128,7 +131,8 @@ V4PolySurface FitSurface(const SurfaceFunction& surface, std::array<std::vector<
 V4PolyCurve ToPolynomials(const nurbs::Curve& curve, double tolerance,
                           const SurfaceFunction& surface) {
   if (IsPolynomial(curve, curve.Degree())) return V4_NurbsToCurve(curve.WithoutEqualWeights());
-  return FitCurve([&](double t) { return curve.Evaluate(t); }, curve.Knots().Breaks(), tolerance, surface);
+  return FitCurve([&](double t) { return curve.Evaluate(t); }, curve.Knots().Breaks(), tolerance,
+                  surface);
 }
 
 V4PolySurface ToPolynomials(const nurbs::Surface& surface, double tolerance) {

@@ -15,7 +15,10 @@ using namespace translation;
 class BodyWriter {
  public:
   BodyWriter(Context& context, const CPsBrep& body)
-      : context_(context), model_(context.model), body_(body), isWhole_(body.problemFaces.empty()) {}
+      : context_(context),
+        model_(context.model),
+        body_(body),
+        isWhole_(body.problemFaces.empty()) {}
 
   bool Write(bool makeSolids) {
     for (const CPsSurface& face : body_.surfaces) faces_.push_back(WriteFace(face));

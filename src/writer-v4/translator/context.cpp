@@ -12,9 +12,10 @@ std::string EncodeText(std::string_view text, Format format) {
   for (const char16_t unit : ToUtf16(EnsureUtf8(text))) {
     const std::string character(1, static_cast<char>(unit));
     const bool isAscii = unit >= ' ' && unit <= '~';
-    const bool isHeld = format == Format::kMainframe
-                            ? isAscii && V4_EbcdicToAscii(V4_AsciiToEbcdic(character)) == character
-                            : isAscii || (format == Format::kIso8859 && unit >= 0xA0 && unit <= 0xFF);
+    const bool isHeld =
+        format == Format::kMainframe
+            ? isAscii && V4_EbcdicToAscii(V4_AsciiToEbcdic(character)) == character
+            : isAscii || (format == Format::kIso8859 && unit >= 0xA0 && unit <= 0xFF);
     encoded += isHeld ? character : "_";
   }
   return encoded;

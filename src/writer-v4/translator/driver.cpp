@@ -53,8 +53,8 @@ void SetComment(Context& context, std::string_view comment) {
 
 // Writes the entities of one kind, each by `write`, which says whether it came out whole.
 template <class Entity, class Write>
-TranslationSummaryRow WriteEach(Context& context, const std::vector<Entity>& entities,
-                                int heading, const std::string& label, Write write) {
+TranslationSummaryRow WriteEach(Context& context, const std::vector<Entity>& entities, int heading,
+                                const std::string& label, Write write) {
   Messenger& messenger = context.messenger;
   TranslationSummaryRow row{label.c_str(), static_cast<int>(entities.size()), 0, 0};
   if (!entities.empty()) messenger.Verbose(messenger.Text(heading));
@@ -89,8 +89,9 @@ void WritePart(Context& context, const CPsPart& part, bool makeSolids) {
     });
   };
   const Messenger& messenger = context.messenger;
-  const std::array labels{messenger.Text(message::kSolidLabel), messenger.Text(message::kSheetLabel),
-                          messenger.Text(message::kPointLabel), messenger.Text(message::kCurveLabel)};
+  const std::array labels{
+      messenger.Text(message::kSolidLabel), messenger.Text(message::kSheetLabel),
+      messenger.Text(message::kPointLabel), messenger.Text(message::kCurveLabel)};
   messenger.Summary(
       std::array{WriteEach(context, part.solids, message::kWritingSolids, labels[0], writeBody),
                  WriteEach(context, part.sheets, message::kWritingSheets, labels[1], writeBody),

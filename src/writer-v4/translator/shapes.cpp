@@ -37,7 +37,8 @@ CurveLoops BoundariesOf(const CPsSurface& face, const SurfaceFunction& surface, 
     for (const CPsEdgeBrep& fin : contour.edges) {
       V4PatchCurve curve = place(ToPolynomials(fin.pcurve, tolerance, surface));
       if (!face.sense) V4_SwapPatchCurveUV(curve);
-      loops.back().push_back(fin.positive ? std::move(curve) : C5PolyBlockReverse(std::move(curve)));
+      loops.back().push_back(fin.positive ? std::move(curve)
+                                          : C5PolyBlockReverse(std::move(curve)));
     }
   }
   return loops;
@@ -48,7 +49,11 @@ Element CreateFlatFace(Context& context, const Label& label, const CPsSurface& f
   PlaneFrame plane{frame.origin, frame.x, frame.y};
   constexpr double kScale = kMillimetresPerMetre;
   const CurveLoops loops = BoundariesOf(
-      face, [](Vec2 uv) { return kScale * Vec3{uv.x, uv.y, 0}; }, context.FitTolerance(),
+      face,
+      [](Vec2 uv) {
+        return kScale * Vec3{uv.x, uv.y, 0};
+      },
+      context.FitTolerance(),
       [](const V4PolyCurve& curve) {
         return PlanarEdgeBlock(C5PolyBlockTransform({{kScale, 0, 0}, {0, kScale, 0}}, curve));
       });

@@ -9,6 +9,7 @@
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
 #include "translation/tree/tree.h"
+#include "translation/work_files.h"
 #include "writer-v5/translator/document_exporter.h"
 #include "writer-v5/translator/messages.h"
 
@@ -16,13 +17,6 @@ namespace quilmora::writer {
 namespace {
 
 using namespace translation;
-
-int CheckInputFile(const os::Path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return TVX_INPUT_NOT_FOUND;
-  Bytes firstByte;
-  return os::ReadFile(file, firstByte, 1) ? TVX_INPUT_NOT_READABLE : TVX_OK;
-}
 
 os::Path WithExtension(os::Path path, std::string_view extension) {
   return EqualsIgnoringCase(path.extension().native(), extension)

@@ -51,9 +51,7 @@ void SetLogFileInfoFnPtr(LogFileInfoFn log) { Callbacks().log = log; }
 void WRZ_SetLossFnPtr(LossFn loss) { Callbacks().loss = loss; }
 void SetSummaryFnPtr(SummaryFn summary) { Callbacks().summary = summary; }
 
-int TVX_Translate() try {
-  return v4::RunTranslation(TheHost());
-} catch (...) {
+int TVX_Translate() try { return v4::RunTranslation(TheHost()); } catch (...) {
   return TVX_EXCEPTION;
 }
 
