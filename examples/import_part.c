@@ -9,12 +9,14 @@ int main(int argc, char** argv) {
   if (argc != 3 || strlen(argv[1]) >= TVX_PATH_SIZE || strlen(argv[2]) >= TVX_PATH_SIZE) return 2;
   ReaderInputOptions input = {0};
   ReaderOutputOptions output = {.mode = ZQM_WRITE_FILE};
+  ReaderTranslationOptions options = {.bodyMode = ZQM_SEW_FACES};
+  options.solids = options.surfaces = options.colours = 1;
+  options.simplifyGeometry = options.fixEdges = options.shareGeometry = 1;
   strcpy(input.inputPath, argv[1]);
   strcpy(output.outputPath, argv[2]);
 
   ZQM_SetInputOptions(input);
-  ZQM_SetTranslationOptions((ReaderTranslationOptions){
-      .solids = 1, .surfaces = 1, .colours = 1, .bodyMode = ZQM_SEW_FACES, .simplifyGeometry = 1});
+  ZQM_SetTranslationOptions(options);
   ZQM_SetLossFnPtr(OnLoss);
   int result = ZQM_StartCATIAV5Session();
   if (result == TVX_OK) {
