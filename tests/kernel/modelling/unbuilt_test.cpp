@@ -32,13 +32,15 @@ TEST_F(Unbuilt, CallsAnswerNotImplementedAndChangeNothing) {
       {"surface self-intersection repair",
        [&] { return PK_SURF_fix_self_int(surface, 1e-6, &fixedSurface); }},
       {"surface degeneracies", [&] { return PK_SURF_find_degens(surface, &found); }},
-      {"surface degeneracy repair", [&] { return PK_SURF_fix_degens(surface, 1e-6, &fixedSurface); }},
+      {"surface degeneracy repair",
+       [&] { return PK_SURF_fix_degens(surface, 1e-6, &fixedSurface); }},
       {"curve self-intersections", [&] { return PK_CURVE_find_self_int(curve, &found); }},
       {"curve self-intersection repair",
        [&] { return PK_CURVE_fix_self_int(curve, 1e-6, &pieces, &fixedCurves); }},
       {"imprinting",
        [&] {
-         return PK_BODY_imprint_curves_normal(sheet, 1, &curve, &interval, 1e-6, &edges, &imprinted);
+         return PK_BODY_imprint_curves_normal(sheet, 1, &curve, &interval, 1e-6, &edges,
+                                              &imprinted);
        }},
       {"trimming", [&] { return PK_BODY_trim(sheet, 1, &edge, 0, nullptr, true); }},
       {"a bulletin board", [&] { return PK_BB_set_status(0, PK_BB_status_off + 1); }},
