@@ -61,7 +61,8 @@ class V4FilesTest : public testing::Test {
   os::TemporaryFolder folder_;
 };
 
-// Block 3 of a curve's data and of a boundary curve holds one range: the blocks after it stay whole.
+// Block 3 of a curve's data and of a boundary curve holds one range: the blocks after it stay
+// whole.
 TEST_F(V4FilesTest, RangesAndCompositesAreConvertedAsTheyAre) {
   for (const Format format : {Format::kIbm850, Format::kMainframe}) {
     SCOPED_TRACE(static_cast<int>(format));
@@ -132,8 +133,8 @@ TEST_F(V4FilesTest, AWriteThatFailsLeavesTheOldFile) {
     {
       const test::FullDisk full(1000);
       code = CodeOf([&] {
-        if (isExport) return V4_WriteExportFile(model, path, "next", ExportMode::kAppend,
-                                                Format::kIbm850);
+        if (isExport)
+          return V4_WriteExportFile(model, path, "next", ExportMode::kAppend, Format::kIbm850);
         V4_WriteModelFileAs(model, path, "next", Format::kIbm850);
       });
     }
@@ -187,9 +188,9 @@ TEST_F(V4FilesTest, ACutFileGivesACode) {
   constexpr std::size_t kIntoLastRecord = 2 * kCardSize + 40;
   EXPECT_NE(V4_CheckModelFile(ByteView(modelBytes).first(modelBytes.size() - kIntoLastRecord)),
             Code::kOk);
-  EXPECT_NE(V4_CheckExportFile(ByteView(deckBytes).first(deckBytes.size() - kIntoLastRecord),
-                               directory),
-            Code::kOk);
+  EXPECT_NE(
+      V4_CheckExportFile(ByteView(deckBytes).first(deckBytes.size() - kIntoLastRecord), directory),
+      Code::kOk);
   EXPECT_EQ(V4_CheckModelFile(ByteView(modelBytes).first(modelBytes.size() - 2 * kCardSize)),
             Code::kOk);
 }

@@ -22,11 +22,12 @@ char EbcdicToAscii(std::uint8_t byte) {
                                       {0x81, 0x89, 'a'}, {0x91, 0x99, 'j'}, {0xA2, 0xA9, 's'},
                                       {0xF0, 0xF9, '0'}};
   for (const Range& range : kRanges)
-    if (byte >= range.first && byte <= range.last) return static_cast<char>(range.to + byte - range.first);
+    if (byte >= range.first && byte <= range.last)
+      return static_cast<char>(range.to + byte - range.first);
   static constexpr std::pair<std::uint8_t, char> kMarks[] = {
-      {0x4B, '.'}, {0x4C, '<'}, {0x4D, '('}, {0x4E, '+'}, {0x4F, '|'}, {0x50, '&'},
-      {0x5A, '!'}, {0x5B, '$'}, {0x5C, '*'}, {0x5D, ')'}, {0x5E, ';'}, {0x60, '-'},
-      {0x61, '/'}, {0x6B, ','}, {0x6C, '%'}, {0x6D, '_'}, {0x6E, '>'}, {0x6F, '?'},
+      {0x4B, '.'}, {0x4C, '<'}, {0x4D, '('}, {0x4E, '+'},  {0x4F, '|'}, {0x50, '&'},
+      {0x5A, '!'}, {0x5B, '$'}, {0x5C, '*'}, {0x5D, ')'},  {0x5E, ';'}, {0x60, '-'},
+      {0x61, '/'}, {0x6B, ','}, {0x6C, '%'}, {0x6D, '_'},  {0x6E, '>'}, {0x6F, '?'},
       {0x7A, ':'}, {0x7B, '#'}, {0x7C, '@'}, {0x7D, '\''}, {0x7E, '='}, {0x7F, '"'}};
   for (const auto& [code, mark] : kMarks)
     if (byte == code) return mark;
@@ -166,7 +167,8 @@ std::uint32_t FieldReader::U4() { return static_cast<std::uint32_t>(Big(4)); }
 double FieldReader::R4() {
   const std::uint32_t bits = static_cast<std::uint32_t>(Big(4));
   if (encoding_ == Encoding::kIeee) return std::bit_cast<float>(bits);
-  const double magnitude = std::ldexp(bits & 0xFFFFFF, 4 * (static_cast<int>(bits >> 24 & 0x7F) - 64) - 24);
+  const double magnitude =
+      std::ldexp(bits & 0xFFFFFF, 4 * (static_cast<int>(bits >> 24 & 0x7F) - 64) - 24);
   return bits >> 31 ? -magnitude : magnitude;
 }
 
@@ -341,7 +343,8 @@ Vec3 DecodedModel::CurveAt(int position, double t) const {
   }
 }
 
-Surface DecodedModel::SurfaceOf(int position) const {
+const Surface& DecodedModel::SurfaceOf(int position) const {
+  if (const auto found = surfaces_.find(position); found != surfaces_.end()) return found->second;
   FieldReader fields = Fields(position, 2);
   Surface surface{fields.I2(), fields.I2()};
   fields.Skip(4 + 6 * 4);
@@ -355,7 +358,7 @@ Surface DecodedModel::SurfaceOf(int position) const {
       for (Vec3& c : patch.coefficients) c[axis] = fields.R8();
     surface.patches.push_back(std::move(patch));
   }
-  return surface;
+  return surfaces_[position] = surface;
 }
 
 std::vector<PatchSpan> DecodedModel::BoundarySpans(int position) const {

@@ -110,7 +110,7 @@ class DecodedModel {
   // A line, curve or conic, or the data row of one, as a function on [0, 1].
   Vec3 CurveAt(int position, double t) const;
   Plane PlaneOf(int position) const;
-  Surface SurfaceOf(int position) const;
+  const Surface& SurfaceOf(int position) const;
   std::vector<PatchSpan> BoundarySpans(int position) const;
   // A boundary curve in space, for t from 0 to its span count.
   Vec3 BoundaryAt(int position, double t) const;
@@ -126,6 +126,7 @@ class DecodedModel {
   std::string title_;
   Encoding encoding_;
   std::map<int, DecodedElement> elements_;
+  mutable std::map<int, Surface> surfaces_;  // Decoded once, for the many points of a face.
 };
 
 struct DecodedFile {

@@ -2,6 +2,7 @@
 #include <ranges>
 #include <set>
 
+#include "support/corpus.h"
 #include "translation/tree/prepare.h"
 #include "v4_export.h"
 
@@ -36,8 +37,8 @@ PK_BODY_t SplineSheet() {
   std::vector<double> vertices;
   for (int i = 0; i < kPoles; ++i)
     for (int j = 0; j < kPoles; ++j)
-      vertices.insert(vertices.end(),
-                      {0.005 * i, 0.005 * j, 0.004 * std::sin(kPi * i / 4) * std::sin(kPi * j / 4)});
+      vertices.insert(vertices.end(), {0.005 * i, 0.005 * j,
+                                       0.004 * std::sin(kPi * i / 4) * std::sin(kPi * j / 4)});
   double knots[] = {0, 0.5, 1};
   int multiplicities[] = {4, 1, 4};
   const PK_KNOTS_sf_t knotsForm{3, kPoles, 3, knots, multiplicities, false, false};
@@ -103,10 +104,10 @@ void ExpectLoopsClose(const DecodedModel& model, int face) {
   }
 }
 
-// Every boundary curve shares its edge ring with the edge's curve, which runs along it, and, in a
-// closed shell, with one boundary curve of another face of the shell.
+// Every boundary curve shares its edge ring with the edge's curve, which runs along it within
+// `nearEdge` if that is given, and, in a closed shell, with one boundary curve of the shell.
 void ExpectClosed(const DecodedModel& model, const std::vector<int>& faces, bool isShell,
-                  double nearEdge = kNearEdge) {
+                  std::optional<double> nearEdge = kNearEdge) {
   ASSERT_FALSE(faces.empty());
   const std::vector<int> boundaries = BoundariesOf(model, faces);
   const std::set<int> ofShell(boundaries.begin(), boundaries.end());
@@ -120,11 +121,12 @@ void ExpectClosed(const DecodedModel& model, const std::vector<int>& faces, bool
       if (type >= type::kLineData && type <= type::kConicData) curves.push_back(member);
     }
     ASSERT_EQ(curves.size(), 1u) << "boundary " << boundary;
-    const Vec3 middle = model.BoundaryAt(boundary, 0.5 * model.SpanCount(boundary));
-    double nearest = kInfinity;
-    for (int i = 0; i <= 64; ++i)
-      nearest = std::min(nearest, Distance(middle, model.CurveAt(curves[0], i / 64.0)));
-    EXPECT_LE(nearest, nearEdge) << "the edge's curve runs elsewhere";
+    if (nearEdge) {
+      const Vec3 middle = model.BoundaryAt(boundary, 0.5 * model.SpanCount(boundary));
+      Polyline curve;
+      for (int i = 0; i <= 256; ++i) curve.push_back(model.CurveAt(curves[0], i / 256.0));
+      EXPECT_LE(DistanceToPolyline(middle, curve), *nearEdge) << "the edge's curve runs elsewhere";
+    }
     if (!isShell) continue;
     ASSERT_EQ(partners.size(), 1u) << "boundary " << boundary;
     EXPECT_TRUE(ofShell.contains(partners[0])) << "an edge leads out of the shell";
@@ -202,7 +204,8 @@ TEST_F(V4ExportTest, WireframeDecodesToItsGeometryInEachEncoding) {
     for (const int curve : curves) {
       names.insert(model.Name(curve));
       coloured += model[curve].Colour().has_value();
-      for (int i = 0; i <= 32; ++i) EXPECT_LE(DistanceToAny(model.CurveAt(curve, i / 32.0), edges), kFitted);
+      for (int i = 0; i <= 32; ++i)
+        EXPECT_LE(DistanceToAny(model.CurveAt(curve, i / 32.0), edges), kFitted);
       // Both ends are the ends of a source edge.
       for (const double t : {0.0, 1.0}) {
         const Vec3 end = model.CurveAt(curve, t);
@@ -238,7 +241,8 @@ TEST_F(V4ExportTest, BoxDecodesToItsCornersAndClosesInEachEncoding) {
     std::set<std::array<long, 3>> corners;
     for (const int boundary : BoundariesOf(model, faces)) {
       const Vec3 end = model.BoundaryAt(boundary, 0);
-      corners.insert({std::lround(end.x * 1e4), std::lround(end.y * 1e4), std::lround(end.z * 1e4)});
+      corners.insert(
+          {std::lround(end.x * 1e4), std::lround(end.y * 1e4), std::lround(end.z * 1e4)});
     }
     std::set<std::array<long, 3>> expected;
     for (const long x : {0L, 100000L})
@@ -327,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
               2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The source's faces part by 0.3 mm along four edges, which say so: the solid is whole all the same.
+// The source's faces part by 0.3 mm along four edges, which say so: the solid is whole all the
+// same.
 TEST_F(V4ExportTest, ATolerantEdgeStillJoinsItsFaces) {
   constexpr double kGap = 0.3;
   const PK_BODY_t box = LooseBox(kGap);
@@ -366,6 +371,23 @@ TEST_F(V4ExportTest, AFaceThatCannotBeWrittenIsReported) {
   EXPECT_NE(result.err.find("model's space"), std::string::npos) << result.err;
   const DecodedModel model = DecodeModelFile(Read("far.model")).models.at(0);
   EXPECT_EQ(model.OfType(type::kSolid).size(), 1u);
+}
+
+// Real files: every solid and sheet arrives as one, and every solid closes.
+TEST_F(V4ExportTest, CorpusBodiesArriveWhole) {
+  SKIP_WITHOUT_CORPUS();
+  for (const test::CorpusCase& row : test::CorpusCases("transmit")) {
+    SCOPED_TRACE(row.path.native());
+    const test::RunResult result =
+        test::RunQuilmora({"export", row.path, "-o", out_ / "real.model"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedModel model = DecodeModelFile(Read("real.model")).models.at(0);
+    const std::vector<int> solids = model.OfType(type::kSolid);
+    EXPECT_EQ(std::ssize(solids), row.solids.value_or(0));
+    EXPECT_EQ(std::ssize(model.OfType(type::kSkin)), row.sheets.value_or(0));
+    // A tolerant edge of a real file may part from its faces by more than V4's gap.
+    for (const int solid : solids) ExpectClosed(model, model.FacesOf(solid), true, std::nullopt);
+  }
 }
 
 }  // namespace

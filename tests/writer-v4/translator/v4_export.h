@@ -59,8 +59,9 @@ class V4ExportTest : public testing::Test {
   os::Path Saved(std::vector<PK_PART_t> parts) {
     const os::Path file = source_ / "model.x_t";
     const PK_PART_transmit_o_t options{PK_transmit_format_text};
-    EXPECT_EQ(PK_PART_transmit(static_cast<int>(parts.size()), parts.data(), file.c_str(), &options),
-              PK_ERROR_no_errors);
+    EXPECT_EQ(
+        PK_PART_transmit(static_cast<int>(parts.size()), parts.data(), file.c_str(), &options),
+        PK_ERROR_no_errors);
     return file;
   }
 
@@ -82,8 +83,7 @@ class V4ExportTest : public testing::Test {
     const test::RunResult result = Export(std::move(parts), name, std::move(options));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const Bytes file = Read(name);
-    DecodedFile decoded =
-        name.ends_with(".exp") ? DecodeExportFile(file) : DecodeModelFile(file);
+    DecodedFile decoded = name.ends_with(".exp") ? DecodeExportFile(file) : DecodeModelFile(file);
     EXPECT_EQ(decoded.models.size(), 1u);
     return std::move(decoded.models.at(0));
   }
