@@ -2,6 +2,9 @@
 #include <ranges>
 #include <set>
 
+#include <quilmora/fennick.h>
+
+#include "os/library.h"
 #include "support/corpus.h"
 #include "translation/tree/prepare.h"
 #include "v4_export.h"
@@ -345,6 +348,19 @@ TEST_F(V4ExportTest, ATolerantEdgeStillJoinsItsFaces) {
   ExpectClosed(model, model.FacesOf(model.OfType(type::kSolid)[0]), true, kGap + kNearEdge);
 }
 
+const os::Library& Fennick() {
+  static const os::Library library(os::LibraryPath("Fennick", LIBRARY_FOLDER));
+  return library;
+}
+
+// What the library's title query finds, or its code.
+std::variant<int, std::vector<std::string>> TitlesIn(const os::Path& file) {
+  char titles[4][WRZ_TITLE_SIZE] = {};
+  const int count = QUILMORA_FIND(Fennick(), WRZ_GetModelTitles)(file.c_str(), titles, 4);
+  if (count < 0) return count;
+  return std::vector<std::string>(titles, titles + std::min(count, 4));
+}
+
 TEST_F(V4ExportTest, AnExportFileListsTheTitlesAppendedToIt) {
   ASSERT_EQ(Export({Block(5)}, "deck.exp", {"--title", "first"}).exitCode, 0);
   ASSERT_EQ(Export({Sphere(3)}, "deck.exp", {"--append", "--title", "Second one"}).exitCode, 0);
@@ -361,6 +377,38 @@ TEST_F(V4ExportTest, AnExportFileListsTheTitlesAppendedToIt) {
   EXPECT_EQ(decoded.models[0].Title(), "FIRST");
   EXPECT_EQ(decoded.models[1].Title(), "SECOND ONE");
   EXPECT_EQ(decoded.models[1].OfType(type::kSolid).size(), 1u);
+
+  ASSERT_TRUE(Fennick()) << Fennick().GetError();
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(TitlesIn(out_ / "deck.exp"),
+            (std::variant<int, Titles>(Titles{"FIRST", "SECOND ONE"})));
+  ASSERT_EQ(Export({Block(5)}, "single.model").exitCode, 0);
+  EXPECT_EQ(TitlesIn(out_ / "single.model"), (std::variant<int, Titles>(Titles{"SINGLE"})));
+}
+
+// The library's checks give a code for each way a file can be cut, and never read past its end.
+TEST_F(V4ExportTest, CutFilesGiveCodes) {
+  ASSERT_TRUE(Fennick()) << Fennick().GetError();
+  const auto checkExport = QUILMORA_FIND(Fennick(), V4_CheckExportFile);
+  const auto checkModel = QUILMORA_FIND(Fennick(), V4_CheckModelFile);
+  ASSERT_EQ(Export({Block(5)}, "deck.exp").exitCode, 0);
+  ASSERT_EQ(Export({Block(5)}, "whole.model").exitCode, 0);
+  const Bytes deck = Read("deck.exp"), model = Read("whole.model");
+  ASSERT_EQ(checkExport((out_ / "deck.exp").c_str()), 0);
+  ASSERT_EQ(checkModel((out_ / "whole.model").c_str()), 0);
+
+  EXPECT_EQ(checkExport((out_ / "absent.exp").c_str()), WRZ_NO_SUCH_FILE);
+  EXPECT_EQ(checkExport((out_ / "whole.model").c_str()), WRZ_NOT_AN_EXPORT_FILE);
+  const os::Path cut = out_ / "cut";
+  for (const std::size_t size : {0, 80, 250, 560, 1000, 2000}) {
+    SCOPED_TRACE(size);
+    ASSERT_LT(size, std::min(deck.size(), model.size()) - 2 * 80);
+    test::WriteText(cut, AsText(ByteView(deck).first(size)));
+    EXPECT_LT(checkExport(cut.c_str()), 0);
+    EXPECT_TRUE(std::holds_alternative<int>(TitlesIn(cut)));
+    test::WriteText(cut, AsText(ByteView(model).first(size)));
+    EXPECT_LT(checkModel(cut.c_str()), 0);
+  }
 }
 
 TEST_F(V4ExportTest, AFaceThatCannotBeWrittenIsReported) {
