@@ -68,12 +68,15 @@ PK_BODY_t LooseBox(double gap) {
   const PK_BODY_sew_bodies_o_t options{PK_BODY_sewing_solid};
   PK_BODY_sew_bodies_r_t results{};
   EXPECT_EQ(PK_BODY_sew_bodies(6, sheets.data(), 1e-3, &options, &results), PK_ERROR_no_errors);
-  EXPECT_EQ(results.n_sewn, 1);
-  return results.n_sewn == 1 ? results.sewn[0] : PK_ENTITY_null;
+  const std::vector<PK_BODY_t> sewn = translation::TakeArray(results.n_sewn, results.sewn);
+  EXPECT_TRUE(translation::TakeArray(results.n_unsewn, results.unsewn).empty());
+  EXPECT_TRUE(translation::TakeArray(results.n_problems, results.problems).empty());
+  return sewn.size() == 1 ? sewn[0] : PK_ENTITY_null;
 }
 
-std::vector<Vec3> SamplesOf(const DecodedModel& model, int boundary) {
-  constexpr int kPerSpan = 8;
+// Dense enough that the chords between samples stay well within the tolerances checked.
+Polyline SamplesOf(const DecodedModel& model, int boundary) {
+  constexpr int kPerSpan = 16;
   std::vector<Vec3> samples;
   const int spans = model.SpanCount(boundary);
   for (int i = 0; i <= spans * kPerSpan; ++i)
@@ -139,19 +142,16 @@ void ExpectClosed(const DecodedModel& model, const std::vector<int>& faces, bool
 // Each boundary lies along an edge of the source, and each edge of the source is covered.
 void ExpectAlongEdges(const DecodedModel& model, const std::vector<int>& faces,
                       const std::vector<Polyline>& edges, double tolerance) {
-  Polyline written;
+  std::vector<Polyline> written;
   for (const int boundary : BoundariesOf(model, faces)) {
-    for (const Vec3& sample : SamplesOf(model, boundary)) {
-      EXPECT_LE(DistanceToAny(sample, edges), tolerance);
-      written.push_back(sample);
-    }
+    written.push_back(SamplesOf(model, boundary));
+    for (const Vec3& sample : written.back()) EXPECT_LE(DistanceToAny(sample, edges), tolerance);
   }
   for (const Polyline& edge : edges) {
     double farthest = 0;
-    for (std::size_t i = 0; i < edge.size(); i += 50)
-      farthest = std::max(farthest, DistanceToPolyline(edge[i], written));
-    // The samples are points, not a line: allow for their spacing.
-    EXPECT_LE(farthest, 2.0) << "a source edge has no boundary along it";
+    for (std::size_t i = 0; i < edge.size(); i += 20)
+      farthest = std::max(farthest, DistanceToAny(edge[i], written));
+    EXPECT_LE(farthest, tolerance) << "a source edge has no boundary along it";
   }
 }
 
