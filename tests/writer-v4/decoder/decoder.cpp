@@ -431,6 +431,20 @@ std::vector<int> DecodedModel::EdgeRing(int boundary) const {
   }
 }
 
+std::array<int, 3> DecodedModel::TableColour(int number) const {
+  constexpr int kStandards = 202, kTableBlock = 17, kFixedColours = 5;
+  constexpr std::size_t kHeaderBytes = 32, kEntryBytes = 4;
+  const std::vector<int> standards = OfType(kStandards);
+  if (standards.size() != 1) Fail("not one element of graphic standards");
+  const Bytes* table = (*this)[standards[0]].Block(kTableBlock);
+  const std::size_t at = kHeaderBytes + (number - kFixedColours - 1) * kEntryBytes;
+  if (!table || number <= kFixedColours || at + kEntryBytes > table->size())
+    Fail("no colour " + std::to_string(number) + " in the table");
+  // Past its header the table is bytes: blue, then green and red in the two halves of a byte.
+  const std::uint8_t blue = (*table)[at + 2], greenAndRed = (*table)[at + 3];
+  return {greenAndRed & 0xF, greenAndRed >> 4, blue};
+}
+
 DecodedFile DecodeModelFile(ByteView file) {
   Deck deck(file);
   DecodedFile decoded;

@@ -2,6 +2,7 @@
 // writer's conversion, so that a mistake in one shows against the other. It reads what the writer
 // makes, and throws std::runtime_error at anything else.
 #pragma once
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,6 +122,8 @@ class DecodedModel {
   std::vector<std::vector<int>> LoopsOf(int face) const;
   // The members of the edge ring of a boundary curve, following the ring from it.
   std::vector<int> EdgeRing(int boundary) const;
+  // Red, green and blue, 0 to 15, of a colour number of the model's own table: 6 to 125.
+  std::array<int, 3> TableColour(int number) const;
 
  private:
   std::string title_;

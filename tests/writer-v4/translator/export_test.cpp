@@ -1,5 +1,4 @@
 // export_test.cpp: what `quilmora export` writes to V4 decodes to the model it was given.
-#include <ranges>
 #include <set>
 
 #include <quilmora/fennick.h>
@@ -206,7 +205,10 @@ TEST_F(V4ExportTest, WireframeDecodesToItsGeometryInEachEncoding) {
     int coloured = 0;
     for (const int curve : curves) {
       names.insert(model.Name(curve));
-      coloured += model[curve].Colour().has_value();
+      if (const auto colour = model[curve].Colour()) {
+        ++coloured;
+        EXPECT_EQ(model.TableColour(*colour), (std::array{15, 0, 0}));
+      }
       for (int i = 0; i <= 32; ++i)
         EXPECT_LE(DistanceToAny(model.CurveAt(curve, i / 32.0), edges), kFitted);
       // Both ends are the ends of a source edge.
@@ -253,11 +255,11 @@ TEST_F(V4ExportTest, BoxDecodesToItsCornersAndClosesInEachEncoding) {
         for (const long z : {0L, 100000L}) expected.insert({x, y, z});
     EXPECT_EQ(corners, expected);
 
-    std::map<int, int> colours;  // Of the faces that the volume lists, by colour number.
+    // Of the faces that the volume lists, at V4's sixteen levels.
+    std::map<std::array<int, 3>, int> colours;
     for (const int face : model.FacesOf(model.OfType(type::kVolume).at(0)))
-      if (const auto colour = model[face].Colour()) ++colours[*colour];
-    EXPECT_EQ(colours.size(), 2u);
-    EXPECT_EQ(std::ranges::max(colours | std::views::values), 5);
+      if (const auto colour = model[face].Colour()) ++colours[model.TableColour(*colour)];
+    EXPECT_EQ(colours, (std::map<std::array<int, 3>, int>{{{15, 0, 0}, 1}, {{0, 15, 0}, 5}}));
   }
 }
 
