@@ -238,6 +238,9 @@ TEST_F(V4ExportTest, BoxDecodesToItsCornersAndClosesInEachEncoding) {
     const std::vector<int> solids = model.OfType(type::kSolid);
     ASSERT_EQ(solids.size(), 1u);
     EXPECT_EQ(model.Name(solids[0]), "CUBE");
+    // Only the solid is shown, not the volume beneath it.
+    EXPECT_TRUE(model[solids[0]].IsShown());
+    EXPECT_FALSE(model[model.OfType(type::kVolume).at(0)].IsShown());
     const std::vector<int> faces = model.FacesOf(solids[0]);
     EXPECT_EQ(faces.size(), 6u);
     ExpectClosed(model, faces, true);
