@@ -31,6 +31,7 @@ std::vector<PK_check_state_t> StatesOf(const std::vector<PK_check_fault_t>& faul
 
 TEST(Check, LinksAloneFindTheCorruptFaultsOnly) {
   using States = std::vector<PK_check_state_t>;
+  constexpr PK_check_state_t kCorrupt = PK_check_state_corrupt, kBadGeom = PK_check_state_bad_geom;
   const struct {
     const char* what;
     PK_BODY_type_t type;
@@ -39,10 +40,8 @@ TEST(Check, LinksAloneFindTheCorruptFaultsOnly) {
   } cases[] = {
       {"a sound sheet", PK_BODY_type_sheet, {}, {}, {}},
       // An edge of a solid needs two fins.
-      {"a solid with an open edge", PK_BODY_type_solid, {}, {PK_check_state_corrupt},
-       {PK_check_state_corrupt}},
-      {"a sheet outside the modelling space", PK_BODY_type_sheet, {600, 0, 0},
-       {PK_check_state_bad_geom}, {}},
+      {"an open solid", PK_BODY_type_solid, {}, {kCorrupt}, {kCorrupt}},
+      {"a sheet out of space", PK_BODY_type_sheet, {600, 0, 0}, {kBadGeom}, {}},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
