@@ -84,17 +84,35 @@ std::error_code CheckWritable(const Path& path) {
 std::error_code WriteFile(const Path& path, ByteView bytes) {
   if (const std::error_code error = CheckWritable(path)) return error;
   const Path target = FollowLinks(path);
+  const Path folder = FolderOf(target);
   std::random_device random;
-  const Path draft = FolderOf(target) / fmt::format(".quilmora-{:08x}{:08x}", random(), random());
-  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const Path draft = folder / fmt::format(".quilmora-{:08x}{:08x}", random(), random());
+  // An unnamed file dies with a process that is killed while writing it, and so leaves nothing
+  // behind; it is named only once it is whole. Some file systems cannot make one.
+  bool named = false;
+  int file = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    named = true;
+  }
   if (file < 0) return LastError();
 
   // The new file is no more open to others than the one it replaces.
   if (struct stat old; stat(target.c_str(), &old) == 0) fchmod(file, old.st_mode & 0777);
   std::error_code error = WriteAll(file, bytes);
+  // Once the data are on disk, replacing the old file is quick: a process killed meanwhile rarely
+  // leaves its named draft behind, and a crash cannot leave an empty file.
+  if (!error && fdatasync(file) != 0) error = LastError();
+  if (!error && !named) {
+    const std::string self = fmt::format("/proc/self/fd/{}", file);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, draft.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      named = true;
+    else
+      error = LastError();
+  }
   if (close(file) != 0 && !error) error = LastError();
   if (!error && rename(draft.c_str(), target.c_str()) != 0) error = LastError();
-  if (error) unlink(draft.c_str());
+  if (error && named) unlink(draft.c_str());
   return error;
 }
 
