@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 
@@ -32,6 +34,26 @@ std::error_code RequireRegular(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return {};
   return make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
                                                  : std::errc::operation_not_supported);
+}
+
+// Drafts are named ".quilmora-PID-RANDOM".
+constexpr std::string_view kDraftPrefix = ".quilmora-";
+
+// A process killed between naming its draft and renaming it leaves the draft; the next output
+// into the folder removes those whose process has died.
+void RemoveDeadDrafts(const Path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename();
+    if (!name.starts_with(kDraftPrefix)) continue;
+    pid_t owner = 0;
+    const char* digits = name.data() + kDraftPrefix.size();
+    const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
+    if (failure == std::errc() && *next == '-' && owner > 0 && kill(owner, 0) != 0 &&
+        errno == ESRCH)
+      unlink(entry->path().c_str());
+  }
 }
 
 std::error_code WriteAll(int file, ByteView bytes) {
@@ -86,7 +108,9 @@ std::error_code WriteFile(const Path& path, ByteView bytes) {
   const Path target = FollowLinks(path);
   const Path folder = FolderOf(target);
   std::random_device random;
-  const Path draft = folder / fmt::format(".quilmora-{:08x}{:08x}", random(), random());
+  RemoveDeadDrafts(folder);
+  const Path draft =
+      folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
   // An unnamed file dies with a process that is killed while writing it, and so leaves nothing
   // behind; it is named only once it is whole. Some file systems cannot make one.
   bool named = false;

@@ -99,6 +99,7 @@ TEST_F(Outputs, AFullDiskOrAReadOnlyFolderKeepsTheOldOutput) {
 
 TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
   constexpr int kKillPoints = 12;
+  constexpr int kMostKillPoints = 20 * kKillPoints;
   for (const Translation& translation : kTranslations) {
     SCOPED_TRACE(translation.output);
     // The output is made in the same place each time, since it may hold its own path.
@@ -110,21 +111,21 @@ TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
     std::filesystem::remove(killed / translation.output);
     const std::string earlier = WriteEarlierOutput(translation, killed.GetPath());
 
-    int replaced = 0;
-    // The points span the run, and the last comes well after its end.
-    for (int point = 0; point <= kKillPoints + 1; ++point) {
+    // Kills come ever later, in steps of a fraction of the run, until one comes too late.
+    for (int point = 0;; ++point) {
+      ASSERT_LT(point, kMostKillPoints) << "no run was let finish";
       test::WriteText(killed / translation.output, earlier);
-      const nanoseconds delay =
-          point <= kKillPoints ? duration * point / kKillPoints : 3 * duration;
-      RunAndKill(Words(translation, killed.GetPath()), delay);
+      RunAndKill(Words(translation, killed.GetPath()), duration * point / kKillPoints);
       const std::string output = test::ReadText(killed / translation.output);
       EXPECT_TRUE(output == earlier || output == whole) << "killed at point " << point;
-      EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output})
-          << "killed at point " << point;
-      replaced += output == whole;
+      if (output == whole) {
+        EXPECT_GT(point, 0) << "not even an immediate kill stopped it";
+        break;
+      }
     }
-    EXPECT_GT(replaced, 0);
-    EXPECT_LT(replaced, kKillPoints + 2);
+    // A kill in the instant between naming the draft and renaming it leaves the draft, which the
+    // run that finished has removed.
+    EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output});
   }
 }
 
