@@ -69,7 +69,8 @@ bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, 
     fmt::print(stderr, "{}: {}\n", path.string(), file.GetError());
     return false;
   }
-  bool written = seeds.Write("container", stem, std::move(bytes));
+  bool written = seeds.Write("container", stem, bytes);
+  if (path.extension() == ".CATPart") written &= seeds.Write("part", stem, std::move(bytes));
 
   C5GeomContext geometry;
   const Bytes geometryBytes = file.ReadContainer("CGMGeom");
