@@ -283,6 +283,29 @@ struct Source {
 
 Source Alone(PK_BODY_t body) { return {{body}, {{body}}}; }
 
+// A character that the platform lacks becomes "_", which is reported.
+TEST_F(V4ExportTest, NamesKeepWhatTheirPlatformHolds) {
+  const struct {
+    std::vector<std::string> options;
+    const char* file;
+    const char* name;
+    int exitCode;
+  } cases[] = {{{}, "a.model", "BOLT[1] ~A", 0},
+               {{"--platform", "mainframe"}, "b.exp", "BOLT_1_ _A", 3}};
+  for (const auto& [options, file, name, exitCode] : cases) {
+    SCOPED_TRACE(file);
+    const test::RunResult result = Export({Named(Block(4), "bolt[1] ~a")}, file, options);
+    EXPECT_EQ(result.exitCode, exitCode) << result.err;
+    const Bytes bytes = Read(file);
+    const DecodedModel model = (std::string_view(file).ends_with(".exp") ? DecodeExportFile(bytes)
+                                                                         : DecodeModelFile(bytes))
+                                   .models.at(0);
+    ASSERT_EQ(model.OfType(type::kSolid).size(), 1u);
+    EXPECT_EQ(model.Name(model.OfType(type::kSolid)[0]), name);
+    EXPECT_EQ(result.err.find("\"bolt_1_ _a\"") != std::string::npos, exitCode != 0) << result.err;
+  }
+}
+
 struct Shape {
   const char* name;
   std::function<Source()> make;
