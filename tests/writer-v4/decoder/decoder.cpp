@@ -112,8 +112,11 @@ std::vector<std::pair<int, Bytes>> ReadBlocks(ByteView data, std::size_t at) {
   return blocks;
 }
 
-DecodedModel ReadModel(Deck& deck, bool inExport) {
+constexpr std::size_t kFormatByte = 215;
+
+DecodedModel ReadModel(Deck& deck, bool inExport, int* formatByte = nullptr) {
   const ByteView headerBlock = deck.Take(3 * kCard);
+  if (formatByte) *formatByte = headerBlock[kFormatByte];
   const std::string title = Trimmed(Ebcdic(headerBlock.first(kCard)));
   const Encoding encoding = EncodingOf(headerBlock);
   if (deck.Record().size() != kModelHeaderSize) Fail("the model header is not 1568 bytes");
@@ -448,7 +451,7 @@ std::array<int, 3> DecodedModel::TableColour(int number) const {
 DecodedFile DecodeModelFile(ByteView file) {
   Deck deck(file);
   DecodedFile decoded;
-  decoded.models.push_back(ReadModel(deck, false));
+  decoded.models.push_back(ReadModel(deck, false, &decoded.formatByte));
   deck.EndCard();
   deck.EndCard();
   if (!deck.AtEnd()) Fail("more after the end cards");
@@ -461,6 +464,7 @@ DecodedFile DecodeExportFile(ByteView file) {
   DecodedFile decoded;
   const ByteView header = deck.Take(3 * kCard);
   decoded.exportTitle = Trimmed(Ebcdic(header.first(kCard)));
+  decoded.formatByte = header[kFormatByte];
   if (decoded.exportTitle != kExportTitle) Fail("not an export file");
   EncodingOf(header);
   deck.Record();

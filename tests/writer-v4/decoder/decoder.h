@@ -135,6 +135,7 @@ class DecodedModel {
 struct DecodedFile {
   std::vector<DecodedModel> models;
   std::string exportTitle;  // Empty for a model file.
+  int formatByte = 0;       // Of the file's header block, which tells the platform.
 };
 
 DecodedFile DecodeModelFile(ByteView file);

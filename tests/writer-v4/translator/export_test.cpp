@@ -162,14 +162,25 @@ std::vector<int> AllFaces(const DecodedModel& model) {
   return faces;
 }
 
-// The file kinds of the two encodings.
+// Each kind of file on each platform, and the byte of its header that says which it is.
 struct Target {
   const char* file;
   std::vector<std::string> options;
   Encoding encoding;
+  int formatByte;
 };
-const Target kTargets[] = {{"Wire.model", {}, Encoding::kIeee},
-                           {"wire.exp", {"--platform", "mainframe"}, Encoding::kMainframe}};
+const Target kTargets[] = {{"Shape.model", {}, Encoding::kIeee, 120},
+                           {"shape.model", {"--platform", "ibm850"}, Encoding::kIeee, 2},
+                           {"Shape.exp", {}, Encoding::kIeee, 120},
+                           {"shape.exp", {"--platform", "ibm850"}, Encoding::kIeee, 2},
+                           {"SHAPE.exp", {"--platform", "mainframe"}, Encoding::kMainframe, 0}};
+
+// The one model of a file, which is as the target says.
+DecodedModel Checked(const DecodedFile& file, const Target& target) {
+  EXPECT_EQ(file.formatByte, target.formatByte);
+  EXPECT_EQ(file.models.at(0).GetEncoding(), target.encoding);
+  return file.models.at(0);
+}
 
 TEST_F(V4ExportTest, WireframeDecodesToItsGeometryInEachEncoding) {
   const Vec3 tip{1, 2, 3};
@@ -189,10 +200,10 @@ TEST_F(V4ExportTest, WireframeDecodesToItsGeometryInEachEncoding) {
   for (const PK_BODY_t body : bodies)
     for (Polyline& edge : EdgesOf(body)) edges.push_back(std::move(edge));
 
-  for (const auto& [file, options, encoding] : kTargets) {
-    SCOPED_TRACE(file);
-    const DecodedModel model = Written({bodies.begin(), bodies.end()}, file, options);
-    EXPECT_EQ(model.GetEncoding(), encoding);
+  for (const Target& target : kTargets) {
+    SCOPED_TRACE(target.file);
+    const DecodedModel model =
+        Checked(Written({bodies.begin(), bodies.end()}, target.file, target.options), target);
     const std::vector<int> points = model.OfType(type::kPoint);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_LE(Distance(model.Point(points[0]), tip), 1e-9);
@@ -230,11 +241,9 @@ TEST_F(V4ExportTest, BoxDecodesToItsCornersAndClosesInEachEncoding) {
   const PK_BODY_t box = Named(Coloured(Block(10), kGreen), "cube");
   Coloured(AskList(PK_BODY_ask_faces, box).front(), kRed);
   const std::vector<Polyline> edges = EdgesOf(box);
-  for (auto [file, options, encoding] : kTargets) {
-    const std::string name = std::string(file).replace(0, 4, "Box");
-    SCOPED_TRACE(name);
-    const DecodedModel model = Written({box}, name, options);
-    EXPECT_EQ(model.GetEncoding(), encoding);
+  for (const Target& target : kTargets) {
+    SCOPED_TRACE(target.file);
+    const DecodedModel model = Checked(Written({box}, target.file, target.options), target);
     const std::vector<int> solids = model.OfType(type::kSolid);
     ASSERT_EQ(solids.size(), 1u);
     EXPECT_EQ(model.Name(solids[0]), "CUBE");
@@ -273,6 +282,29 @@ struct Source {
 };
 
 Source Alone(PK_BODY_t body) { return {{body}, {{body}}}; }
+
+// A character that the platform lacks becomes "_", which is reported.
+TEST_F(V4ExportTest, NamesKeepWhatTheirPlatformHolds) {
+  const struct {
+    std::vector<std::string> options;
+    const char* file;
+    const char* name;
+    int exitCode;
+  } cases[] = {{{}, "a.model", "BOLT[1] ~A", 0},
+               {{"--platform", "mainframe"}, "b.exp", "BOLT_1_ _A", 3}};
+  for (const auto& [options, file, name, exitCode] : cases) {
+    SCOPED_TRACE(file);
+    const test::RunResult result = Export({Named(Block(4), "bolt[1] ~a")}, file, options);
+    EXPECT_EQ(result.exitCode, exitCode) << result.err;
+    const Bytes bytes = Read(file);
+    const DecodedModel model = (std::string_view(file).ends_with(".exp") ? DecodeExportFile(bytes)
+                                                                         : DecodeModelFile(bytes))
+                                   .models.at(0);
+    ASSERT_EQ(model.OfType(type::kSolid).size(), 1u);
+    EXPECT_EQ(model.Name(model.OfType(type::kSolid)[0]), name);
+    EXPECT_EQ(result.err.find("\"bolt_1_ _a\"") != std::string::npos, exitCode != 0) << result.err;
+  }
+}
 
 struct Shape {
   const char* name;

@@ -77,15 +77,17 @@ class V4ExportTest : public testing::Test {
     return {text.begin(), text.end()};
   }
 
-  // The one model of a file that `quilmora export` wrote whole.
-  DecodedModel Written(std::vector<PK_PART_t> parts, const std::string& name,
-                       std::vector<std::string> options = {}) {
+  // A file that `quilmora export` wrote whole, under exactly the name given; it is then removed.
+  DecodedFile Written(std::vector<PK_PART_t> parts, const std::string& name,
+                      std::vector<std::string> options = {}) {
     const test::RunResult result = Export(std::move(parts), name, std::move(options));
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(test::ListFolder(out_.GetPath()), std::vector<std::string>{name});
     const Bytes file = Read(name);
     DecodedFile decoded = name.ends_with(".exp") ? DecodeExportFile(file) : DecodeModelFile(file);
     EXPECT_EQ(decoded.models.size(), 1u);
-    return std::move(decoded.models.at(0));
+    std::filesystem::remove(out_ / name);
+    return decoded;
   }
 
   translation::KernelSession session_;
