@@ -11,7 +11,8 @@ namespace quilmora::addin_v5 {
 
 inline constexpr const char* kImportCaption = "Quilmora - CATIA To SOLIDWORKS module";
 inline constexpr const char* kExportCaption = "Quilmora - SOLIDWORKS To CATIA module";
-inline constexpr const char* kShellCaption = "Quilmora - CATIA To SOLIDWORKS Bi-Directional Translator";
+inline constexpr const char* kShellCaption =
+    "Quilmora - CATIA To SOLIDWORKS Bi-Directional Translator";
 inline constexpr const char* kSettingsFileName = "Quilmora.ini";
 
 class CorvantisApp {
@@ -43,7 +44,7 @@ class CorvantisApp {
 
 CorvantisApp& TheApp();
 
-// The user's settings file: MORVELTX/Quilmora/Quilmora.ini in the user's settings folder.
+// The user's settings file, Quilmora.ini in the user's settings folder.
 std::filesystem::path SettingsFilePath();
 // Where an old installation kept the settings file, shared by every user.
 std::filesystem::path OldSettingsFilePath();
