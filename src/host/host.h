@@ -2,8 +2,6 @@
 // preferences, menus and file types, and the loading of add-ins from their manifests.
 #pragma once
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
