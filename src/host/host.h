@@ -2,6 +2,8 @@
 // preferences, menus and file types, and the loading of add-ins from their manifests.
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
