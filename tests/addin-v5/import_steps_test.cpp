@@ -180,14 +180,15 @@ TEST(Messages, ABatchLogsWhatASingleRunShows) {
                              .log = [&] { return &log; },
                              .isBatch = [&] { return batch; }});
     messages.ReportReaderError(TVX_INPUT_NOT_SUPPORTED);  // A code whose flag is clear.
-    messages.ReportReaderError(-4242);                   // One without a text of its own.
+    messages.ReportReaderError(-4242);                    // One without a text of its own.
     log.Close();
     const std::string text = test::ReadText(folder / "log.txt");
     SCOPED_TRACE(batch ? "batch" : "single");
     EXPECT_EQ(prompt.boxes.size(), batch ? 0u : 2u);
     EXPECT_EQ(text.find("Invalid CATIA V5 file") != std::string::npos, batch);
     EXPECT_NE(text.find("Translation failed (error -4242)."), std::string::npos);
-    EXPECT_EQ(status.front(), "Invalid CATIA V5 file/Failed in reading CATIA V5 entity attributes.");
+    EXPECT_EQ(status.front(),
+              "Invalid CATIA V5 file/Failed in reading CATIA V5 entity attributes.");
   }
 }
 
@@ -258,7 +259,8 @@ TEST_F(ServerTest, SummaryGroupsRowsByLabel) {
 TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
   server_.OnReaderStatus("Face", 0, 4);
   server_.OnReaderStatus("Face", 2, 4);
-  EXPECT_EQ(events_.texts, (std::vector<std::string>{"     Face", "     Processing Face 2 of 4 Face(s)"}));
+  EXPECT_EQ(events_.texts,
+            (std::vector<std::string>{"     Face", "     Processing Face 2 of 4 Face(s)"}));
 
   EXPECT_EQ(server_.LoadCatiaDll(folder_.GetPath()), kLibraryNotLoaded);
   EXPECT_EQ(server_.ValidateInputFile(folder_ / "a.CATPart"), kMissingFunction);

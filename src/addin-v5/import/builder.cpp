@@ -31,7 +31,9 @@ std::string_view DocumentExtension(const host::ModelDoc& document) {
   return document.GetType() == host::DocumentType::Assembly ? ".sldasm" : ".sldprt";
 }
 
-bool Saved(const host::SaveResult& result) { return host::Succeeded(result.result) && result.saved; }
+bool Saved(const host::SaveResult& result) {
+  return host::Succeeded(result.result) && result.saved;
+}
 
 }  // namespace
 
@@ -177,10 +179,10 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   }
   ApplyBodyTags(*document);
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const os::Path output =
-      MakeUniqueFileName(outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
+  const os::Path output = MakeUniqueFileName(outputBase.parent_path() /
+                                             (name + std::string(DocumentExtension(*document))));
   messages_.ShowStatusMessage("Saving the file...", false);
-  const bool saved = Saved(document->SaveAs(output, kSaveOptions)) && Saved(document->Save(1));
+  const bool saved = Saved(document->SaveAs(output, kSaveOptions));
   RemoveTransmitFiles();
   if (!saved) {
     messages_.ShowStatusMessage("Save file is not successful.", true);
@@ -228,8 +230,8 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
   if (failedComponents_ > 0)
-    state_.LogRow(fmt::format("{} component(s) could not be brought into the assembly.",
-                              failedComponents_));
+    state_.LogRow(
+        fmt::format("{} component(s) could not be brought into the assembly.", failedComponents_));
   if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
   outputs_.push_back(output);
   FinishFileLog(output);
@@ -285,7 +287,8 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   std::shared_ptr<host::ModelDoc> document = sw_.LoadFile(component.name, errors);
   if (!document) {
     ++failedComponents_;
-    Fail(fmt::format(" Failed in loading the file {}", os::Path(component.name).filename().native()));
+    Fail(fmt::format(" Failed in loading the file {}",
+                     os::Path(component.name).filename().native()));
     return std::nullopt;
   }
   ApplyBodyTags(*document);

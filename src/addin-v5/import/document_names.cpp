@@ -20,7 +20,8 @@ BodyNameTag ParseBodyNameTag(std::string_view text) {
       tag.hasHiddenToken = true;
     } else if (token.size() >= 2 && token[0] == 'T') {
       int number = 0;
-      const auto [end, error] = std::from_chars(token.data() + 1, token.data() + token.size(), number);
+      const auto [end, error] =
+          std::from_chars(token.data() + 1, token.data() + token.size(), number);
       if (error == std::errc{} && number > 0 && number < 256) tag.transparency = number / 255.0;
     }
   }

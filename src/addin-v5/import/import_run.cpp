@@ -39,8 +39,10 @@ class WorkFolderForReader {
   }
   ~WorkFolderForReader() {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
     }
   }
   WorkFolderForReader(const WorkFolderForReader&) = delete;
@@ -120,8 +122,8 @@ bool ImportRun::Prepare() {
     const os::Path path =
         request_.settingsFile.empty() ? ImportSettingsFile() : request_.settingsFile;
     if (const std::error_code error = file.Load(path))
-      return Refuse(fmt::format("The settings file {} cannot be read: {}.", path.native(),
-                                error.message()));
+      return Refuse(
+          fmt::format("The settings file {} cannot be read: {}.", path.native(), error.message()));
   }
   for (const auto& [key, value] : request_.settings) file.Set("QPLTranslation", key, value);
   settings_ = ReadImportSettings(file);
@@ -141,8 +143,9 @@ bool ImportRun::Prepare() {
       prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
                    host::MessageIcon::Information);
     for (BatchRow& row : list.rows)
-      rows_.push_back({row.input, row.output.empty() ? outputFolder / Stem(row.input) / Stem(row.input)
-                                                     : row.output.replace_extension()});
+      rows_.push_back({row.input, row.output.empty()
+                                      ? outputFolder / Stem(row.input) / Stem(row.input)
+                                      : row.output.replace_extension()});
   } else {
     for (const os::Path& input : inputs)
       rows_.push_back({input, outputFolder / Stem(input) / Stem(input)});
@@ -340,8 +343,7 @@ host::RunReport ImportRun::Run() {
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   if (state_.batchMode && state_.currentLog) {
-    const std::chrono::duration<double> elapsed =
-        RunState::Clock::now() - state_.batchStartTime;
+    const std::chrono::duration<double> elapsed = RunState::Clock::now() - state_.batchStartTime;
     state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded);
     state_.currentLog->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
     state_.currentLog->Close();

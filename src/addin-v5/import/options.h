@@ -27,7 +27,7 @@ class OptionCharacters {
 
   // The settings key of each position.
   static constexpr std::array<std::string_view, kCount> kKeys = {
-      "Solid",       "Sheet",         "Wires", "Color",      "Process Hidden",
+      "Solid",      "Sheet",         "Wires", "Color",      "Process Hidden",
       "Sew Option", "Validate Body", "GDT",   "Parameters", "RefEntity"};
 
   OptionCharacters() { text_.fill('0'); }

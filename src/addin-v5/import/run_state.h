@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "addin-v5/log/translation_log.h"
 #include "addin-v5/import/options.h"
+#include "addin-v5/log/translation_log.h"
 
 namespace quilmora::corvantis {
 

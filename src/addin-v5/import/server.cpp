@@ -39,7 +39,8 @@ struct Group {
 };
 
 bool Contains(std::string_view label, std::initializer_list<std::string_view> words) {
-  return std::ranges::any_of(words, [&](std::string_view w) { return label.find(w) != label.npos; });
+  return std::ranges::any_of(words,
+                             [&](std::string_view w) { return label.find(w) != label.npos; });
 }
 
 }  // namespace
@@ -67,8 +68,10 @@ CCat5ToSWServer::~CCat5ToSWServer() {
 
 template <class Function, class... Arguments>
 void CCat5ToSWServer::Call(Function* function, Arguments... arguments) {
-  if (function) function(arguments...);
-  else lastStatus_ = kMissingFunction;
+  if (function)
+    function(arguments...);
+  else
+    lastStatus_ = kMissingFunction;
 }
 
 int CCat5ToSWServer::LoadCatiaDll(const os::Path& folder) {
@@ -116,24 +119,30 @@ void CCat5ToSWServer::SetQPLProcessRepresention(std::string_view name) {
 }
 
 void CCat5ToSWServer::SetFunctionPtrs() {
-  Call(QUILMORA_FIND(library_, SetLogFileInfoFnPtr), +[](int code, const char* text) {
-    if (current) current->OnReaderLogFileInfo(code, text);
-  });
-  Call(QUILMORA_FIND(library_, SetErrorMessageFnPtr), +[](const char* text) {
-    if (current) current->OnReaderError(text);
-  });
-  Call(QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
-    if (current) current->OnReaderVerbose(text);
-  });
-  Call(QUILMORA_FIND(library_, SetStatusMessageFnPtr), +[](const char* text, int done, int total) {
-    if (current) current->OnReaderStatus(text, done, total);
-  });
-  Call(QUILMORA_FIND(library_, SetSummaryFnPtr), +[](int count, const TranslationSummaryRow* rows) {
-    if (current) current->OnReaderSummary(count, rows);
-  });
-  Call(QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
-    if (current) current->OnReaderAssemblyInfo(nodes);
-  });
+  Call(
+      QUILMORA_FIND(library_, SetLogFileInfoFnPtr), +[](int code, const char* text) {
+        if (current) current->OnReaderLogFileInfo(code, text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetErrorMessageFnPtr), +[](const char* text) {
+        if (current) current->OnReaderError(text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
+        if (current) current->OnReaderVerbose(text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetStatusMessageFnPtr), +[](const char* text, int done, int total) {
+        if (current) current->OnReaderStatus(text, done, total);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetSummaryFnPtr), +[](int count, const TranslationSummaryRow* rows) {
+        if (current) current->OnReaderSummary(count, rows);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
+        if (current) current->OnReaderAssemblyInfo(nodes);
+      });
 }
 
 int CCat5ToSWServer::StartCAT5Session() {
@@ -179,7 +188,7 @@ void CCat5ToSWServer::Customize_ZQMLogHeader() {
   state_.fileSectionBegun = false;
   CLogFile& log = *state_.currentLog;
   log.SetFormat(EndsWithIgnoringCase(logPath_.native(), ".html") ? CLogFile::kHtml
-                                                                  : CLogFile::kText);
+                                                                 : CLogFile::kText);
   if (!log.Open(logPath_)) {
     state_.currentLog.reset();
     return;
@@ -229,8 +238,8 @@ void CCat5ToSWServer::OnReaderLogFileInfo(int code, const char* text) {
     state_.fileSectionBegun = true;
   };
   if (code < 0) {
-    const bool singleProduct = !state_.batchMode && code == -1 &&
-                               state_.documentKind == DocumentKind::kProduct;
+    const bool singleProduct =
+        !state_.batchMode && code == -1 && state_.documentKind == DocumentKind::kProduct;
     if (!singleProduct) {
       log->WriteTableRow(line, CLogFile::Align::kLeft, true);
       return;
@@ -269,10 +278,10 @@ void CCat5ToSWServer::OnReaderVerbose(const char* text) {
 
 void CCat5ToSWServer::OnReaderStatus(const char* text, int current, int total) {
   if (IsEmpty(text)) return;
-  events_.OnQPLErrorMessage(current <= 0 || total <= 0
-                                ? fmt::format("     {}", text)
-                                : fmt::format("     Processing {} {} of {} {}(s)", text, current,
-                                              total, text));
+  events_.OnQPLErrorMessage(
+      current <= 0 || total <= 0
+          ? fmt::format("     {}", text)
+          : fmt::format("     Processing {} {} of {} {}(s)", text, current, total, text));
 }
 
 void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow* rows) {
@@ -284,8 +293,10 @@ void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow*
   Group solids, sheets, wires;
   for (int i = 0; rows && i < rowCount; ++i) {
     const std::string_view label = rows[i].label ? rows[i].label : "";
-    if (Contains(label, {"Solid"})) solids.Add(rows[i]);
-    else if (Contains(label, {"Sheet"})) sheets.Add(rows[i]);
+    if (Contains(label, {"Solid"}))
+      solids.Add(rows[i]);
+    else if (Contains(label, {"Sheet"}))
+      sheets.Add(rows[i]);
     else if (Contains(label, {"Line", "Point", "Curve", "curve", "Circle", "Ellipse", "Parabola",
                               "Hyperbola", "Wireframe"}))
       wires.Add(rows[i]);
@@ -293,8 +304,10 @@ void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow*
   const Group total{solids.available + sheets.available + wires.available,
                     solids.translated + sheets.translated + wires.translated,
                     solids.failed + sheets.failed + wires.failed};
-  for (const auto& [name, group] : {std::pair{"Solid Body", solids}, {"Sheet Body ", sheets},
-                                    {"Wireframe ", wires}, {"Total", total}})
+  for (const auto& [name, group] : {std::pair{"Solid Body", solids},
+                                    {"Sheet Body ", sheets},
+                                    {"Wireframe ", wires},
+                                    {"Total", total}})
     log->AddSummaryRow(name, group.available, group.translated, group.failed);
   log->EndSummary();
 }

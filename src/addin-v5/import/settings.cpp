@@ -19,8 +19,8 @@ bool ReadFlag(const IniFile& file, std::string_view key, bool absent) {
 std::optional<int> ReadNumber(const IniFile& file, std::string_view key) {
   const std::optional<std::string> value = file.Get(kSection, key);
   int number = 0;
-  if (!value || std::from_chars(value->data(), value->data() + value->size(), number).ec !=
-                    std::errc{})
+  if (!value ||
+      std::from_chars(value->data(), value->data() + value->size(), number).ec != std::errc{})
     return std::nullopt;
   return number;
 }
@@ -125,7 +125,8 @@ void WriteImportSettings(const ImportSettings& settings, IniFile& file) {
     file.Set(kSection, "RepName_" + std::to_string(i + 1), settings.representations[i]);
   file.Set(kSection, "OutputPathVal", std::to_string(static_cast<int>(settings.outputPathChoice)));
   file.Set(kSection, "LogPathVal", std::to_string(static_cast<int>(settings.logPathChoice)));
-  if (!settings.outputFolder.empty()) file.Set(kSection, "OutputDir", settings.outputFolder.native());
+  if (!settings.outputFolder.empty())
+    file.Set(kSection, "OutputDir", settings.outputFolder.native());
   if (!settings.logFolder.empty()) file.Set(kSection, "logdir", settings.logFolder.native());
   file.Set(kSection, "QPL_LOGFILE_FORMAT", settings.logFormat);
 }
