@@ -76,8 +76,7 @@ void AddBodies(host::PartDoc& part, const host::Matrix4& placement,
   }
 }
 
-void AddComponents(const std::vector<host::Component*>& components,
-                   std::vector<PlacedBody>& out) {
+void AddComponents(const std::vector<host::Component*>& components, std::vector<PlacedBody>& out) {
   for (host::Component* component : components) {
     if (host::ModelDoc* document = component->GetModelDoc(); document && document->AsPart())
       AddBodies(*document->AsPart(), host::ToMatrix(component->GetTransform()),
@@ -133,9 +132,9 @@ void ExpectSameBodies(const std::vector<PlacedBody>& actual,
       for (int k = 0; k < 3 && same; ++k) same = std::abs(have.colour[k] - want.colour[k]) < 1e-3;
       if (same) used[i] = found = true;
     }
-    EXPECT_TRUE(found) << "no body at " << want.box[0] << " " << want.box[1] << " "
-                       << want.box[2] << " with colour " << want.colour[0] << " "
-                       << want.colour[1] << " " << want.colour[2];
+    EXPECT_TRUE(found) << "no body at " << want.box[0] << " " << want.box[1] << " " << want.box[2]
+                       << " with colour " << want.colour[0] << " " << want.colour[1] << " "
+                       << want.colour[2];
   }
 }
 
@@ -146,8 +145,8 @@ TEST(ReopenedDocument, Describe) {
   host::Application sw;
   int errors = 0, warnings = 0;
   const os::Path file = path;
-  const auto type = file.extension() == ".sldasm" ? host::DocumentType::Assembly
-                                                  : host::DocumentType::Part;
+  const auto type =
+      file.extension() == ".sldasm" ? host::DocumentType::Assembly : host::DocumentType::Part;
   const std::shared_ptr<host::ModelDoc> document = sw.OpenDoc(file, type, 1, "", errors, warnings);
   ASSERT_TRUE(document) << errors;
   std::ofstream(std::getenv("QUILMORA_REOPEN_OUT")) << Serialise(DescribeDocument(sw, *document));
@@ -155,10 +154,10 @@ TEST(ReopenedDocument, Describe) {
 
 std::vector<PlacedBody> ReopenInNewProcess(const os::Path& document, const os::Path& folder) {
   const os::Path out = folder / "described.txt";
-  const test::RunResult run = test::Run(
-      {"env", "QUILMORA_REOPEN=" + document.native(), "QUILMORA_REOPEN_OUT=" + out.native(),
-       std::filesystem::read_symlink("/proc/self/exe").native(),
-       "--gtest_filter=ReopenedDocument.Describe"});
+  const test::RunResult run = test::Run({"env", "QUILMORA_REOPEN=" + document.native(),
+                                         "QUILMORA_REOPEN_OUT=" + out.native(),
+                                         std::filesystem::read_symlink("/proc/self/exe").native(),
+                                         "--gtest_filter=ReopenedDocument.Describe"});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   return Parse(test::ReadText(out));
 }
@@ -203,8 +202,9 @@ class ImportRunTest : public testing::Test {
           faceCount > 0 ? host::EntityColour(faces[0]) : std::nullopt;
       PK_MEMORY_free(faces);
       if (!colour) colour = host::EntityColour(body);
-      bodies.push_back({.box = {box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z},
-                        .colour = ColourOf(colour)});
+      bodies.push_back(
+          {.box = {box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z},
+           .colour = ColourOf(colour)});
     }
     if (received) host::DeleteBodies(received->bodies);
     return bodies;
@@ -259,6 +259,52 @@ TEST_F(ImportRunTest, AProductBecomesAnAssemblyWithItsPlacements) {
 
   const std::vector<PlacedBody> reopened = ReopenInNewProcess(assembly, folder_.GetPath());
   ExpectSameBodies(reopened, Expected(input));
+}
+
+TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
+  const std::shared_ptr<host::ModelDoc> own =
+      sw_.NewDocument(sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->SaveAs(folder_ / "mine.sldprt", 1).saved);
+  const os::Path broken = folder_ / "broken.CATPart";
+  test::WriteText(broken, "not a CATIA document at all");
+  // A name that would be markup if the log let it through.
+  const os::Path hostile = folder_ / "<script>alert(1)<script> \"q\" 'x'.CATPart";
+  std::filesystem::copy_file(test::CorpusFolder() / kHarry / "Belt.CATPart", hostile);
+
+  const host::RunReport report =
+      Import({hostile, broken, test::CorpusFolder() / kHarry / "Driven Pulley.CATPart"});
+  EXPECT_EQ(report.taken, 3);
+  EXPECT_EQ(report.translated, 2);
+  EXPECT_EQ(report.result, host::S_FALSE);
+  EXPECT_EQ(report.outputs.size(), 2u);
+  EXPECT_TRUE(prompt_.boxes.empty()) << Said();
+  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3");
+  const std::vector<host::ModelDoc*> open = sw_.GetDocuments();
+  EXPECT_EQ(open, std::vector<host::ModelDoc*>{own.get()});
+  EXPECT_TRUE(test::ListFolder(temporary_).empty());
+
+  const std::string log = test::ReadText(folder_ / "log.html");
+  EXPECT_NE(log.find("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: 3<br>"),
+            std::string::npos);
+  EXPECT_NE(log.find("No. of files translated successfully&nbsp: 2<br>"), std::string::npos);
+  EXPECT_NE(log.find("Invalid CATIA V5 file"), std::string::npos);
+  EXPECT_NE(log.find("combo_files=["), std::string::npos);
+  EXPECT_EQ(log.find("<script>alert"), std::string::npos);
+  EXPECT_NE(log.find("&lt;script&gt;&nbsp;&quot;q&quot;&nbsp;&#39;x&#39;"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
+  host::ImportRequest request{
+      .inputs = {test::CorpusFolder() / kHarry / "Belt.CATPart"},
+      .outputFolder = folder_ / "out",
+      .settingsFile = folder_ / "none.ini",
+      .logFile = folder_ / "log.txt",
+      .settings = {{"Solid", "0"}, {"Sheet", "0"}, {"Wires", "0"}, {"RefEntity", "0"}}};
+  const host::RunReport report = RunImport(sw_, request, prompt_, progress_);
+  EXPECT_EQ(report.result, host::E_FAIL);
+  EXPECT_EQ(prompt_.boxes, std::vector<std::string>{"Select at least one ENTITY."});
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
 }
 
 }  // namespace

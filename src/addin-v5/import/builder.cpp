@@ -80,7 +80,11 @@ void DocumentBuilder::FinishFileLog(const os::Path& output) {
   const auto elapsed = std::chrono::duration<double>(RunState::Clock::now() - state_.fileStartTime);
   if (!log->IsHtml() && !state_.batchMode)
     log->WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
-  log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
+  // A batch page shows one file at a time, so the output belongs inside the file's section.
+  if (state_.batchMode)
+    log->WriteFileNames("", output.native(), "");
+  else
+    log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
   if (!state_.batchMode) log->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
   if (state_.batchMode && state_.batchTotal > 1)
     log->WriteTableRow(fmt::format("Translation time taken for this file {} sec.",
