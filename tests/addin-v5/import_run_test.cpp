@@ -15,7 +15,7 @@
 #include "support/corpus.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 class RecordingPrompt final : public host::Prompt {
@@ -308,4 +308,4 @@ TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

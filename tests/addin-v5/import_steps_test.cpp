@@ -10,7 +10,7 @@
 #include "os/files.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 TEST(OptionCharacters, TurnIntoTheReadersOptions) {
@@ -67,27 +67,6 @@ TEST(ImportSettings, DefaultsAndDependentKeys) {
   EXPECT_EQ(again.representations, read.representations);
 }
 
-TEST(ImportSettings, MigrationKeepsTheOnlyCopy) {
-  os::TemporaryFolder folder;
-  const os::Path old = folder / "old.ini", target = folder / "new" / "Quilmora.ini";
-  test::WriteText(old, "[QPLTranslation]\nSolid=0\n");
-  ASSERT_FALSE(MigrateSettingsFile(old, target));
-  EXPECT_FALSE(std::filesystem::exists(old));
-  EXPECT_EQ(test::ReadText(target), "[QPLTranslation]\nSolid=0\n");
-
-  // An existing file wins; the old one goes.
-  test::WriteText(old, "old");
-  ASSERT_FALSE(MigrateSettingsFile(old, target));
-  EXPECT_FALSE(std::filesystem::exists(old));
-  EXPECT_EQ(test::ReadText(target), "[QPLTranslation]\nSolid=0\n");
-
-  // A copy that cannot be made leaves the old file where it was.
-  test::WriteText(old, "old");
-  test::WriteText(folder / "blocker", "");
-  EXPECT_TRUE(MigrateSettingsFile(old, folder / "blocker" / "Quilmora.ini"));
-  EXPECT_TRUE(std::filesystem::exists(old));
-}
-
 TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   os::TemporaryFolder folder;
   for (const char* name : {"a.model", "b.model", "c.CATPart"}) test::WriteText(folder / name, "");
@@ -141,7 +120,7 @@ TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {
   }
 }
 
-TEST(DocumentNames, FreeNamesCountUpAndExtensionsEndTheName) {
+TEST(DocumentNames, FreeNamesCountUp) {
   os::TemporaryFolder folder;
   const os::Path path = folder / "part.sldprt";
   EXPECT_EQ(MakeUniqueFileName(path), path);
@@ -150,8 +129,6 @@ TEST(DocumentNames, FreeNamesCountUpAndExtensionsEndTheName) {
   test::WriteText(folder / "part-1.sldprt", "");
   EXPECT_EQ(MakeUniqueFileName(path), folder / "part-2.sldprt");
 
-  EXPECT_TRUE(HasExtension("/a/b.CATPart", ".catpart"));
-  EXPECT_FALSE(HasExtension("/x.CATPart.d/b.txt", ".CATPart"));
   bool replaced = false;
   EXPECT_EQ(ReplaceAtSigns("a@b@c", &replaced), "a_b_c");
   EXPECT_TRUE(replaced);
@@ -268,4 +245,4 @@ TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

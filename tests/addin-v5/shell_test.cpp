@@ -60,8 +60,12 @@ class ShellTest : public testing::Test {
 };
 
 TEST_F(ShellTest, RevisionsTwentyTwoToTwentyFiveConnectAndGetTheMenuAndFileTypes) {
-  for (const auto& [revision, accepted] : {std::pair{"21.5.0", false}, {"22.0.0", true}, {"23.1", true},
-                                           {"25.4.1", true}, {"26.0.0", false}, {"bad", false}}) {
+  for (const auto& [revision, accepted] : {std::pair{"21.5.0", false},
+                                           {"22.0.0", true},
+                                           {"23.1", true},
+                                           {"25.4.1", true},
+                                           {"26.0.0", false},
+                                           {"bad", false}}) {
     RecordingPrompt prompt;
     Application application({.revision = revision, .prompt = &prompt});
     host::LoadedAddin* addin = LoadAddin(application);
@@ -72,14 +76,15 @@ TEST_F(ShellTest, RevisionsTwentyTwoToTwentyFiveConnectAndGetTheMenuAndFileTypes
       EXPECT_TRUE(menus.empty()) << revision;
       EXPECT_TRUE(application.GetFileOpenTypes().empty()) << revision;
       ASSERT_EQ(prompt.messages.size(), 1u) << revision;
-      EXPECT_TRUE(prompt.messages[0].starts_with("Quilmora does not support current version of SOLIDWORKS."));
+      EXPECT_TRUE(prompt.messages[0].starts_with(
+          "Quilmora does not support current version of SOLIDWORKS."));
       continue;
     }
     EXPECT_TRUE(prompt.messages.empty()) << revision;
     // One menu, one submenu and eleven entries for each of the four document kinds.
     EXPECT_EQ(menus.size(), 4u * 13u) << revision;
-    const auto import = std::ranges::find(menus, std::string("Imp&ort Catia File...@Quil&mora@&Tools"),
-                                          &host::MenuItem::path);
+    const auto import = std::ranges::find(
+        menus, std::string("Imp&ort Catia File...@Quil&mora@&Tools"), &host::MenuItem::path);
     ASSERT_NE(import, menus.end());
     EXPECT_EQ(import->callback, "FileOpenCatDoc");
     const std::vector<host::FileType> opens = application.GetFileOpenTypes();
@@ -153,7 +158,8 @@ TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {
   trace.Trace(false, "not this");
   EXPECT_EQ(std::filesystem::file_size(trace.File()), 2u * 8u);
 
-  std::tm local{.tm_sec = 7, .tm_min = 5, .tm_hour = 9, .tm_mday = 18, .tm_mon = 10, .tm_year = 116};
+  std::tm local{
+      .tm_sec = 7, .tm_min = 5, .tm_hour = 9, .tm_mday = 18, .tm_mon = 10, .tm_year = 116};
   local.tm_isdst = -1;
   trace.Rotate(std::mktime(&local));
   EXPECT_EQ(test::ListFolder(folder_), std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log"});
@@ -184,11 +190,21 @@ TEST_F(ShellTest, TheOldSettingsFileMovesOnceAndGoesOnlyWhenNothingIsLost) {
 }
 
 TEST(ShellUtilities, NamesPathsAndRevisions) {
-  EXPECT_EQ(SanitizeFileName("C:\\Dateien\\Gr\xC3\xB6\xC3\x9F" "e 1.CATPart", true),
+  EXPECT_EQ(SanitizeFileName("C:\\Dateien\\Gr\xC3\xB6\xC3\x9F"
+                             "e 1.CATPart",
+                             true),
             "C:\\Dateien\\Gr__e_1.CATPart");
-  EXPECT_EQ(SanitizeFileName("/Gr\xC3\xB6\xC3\x9F" "e/a b.x_t", false), "/Gr\xC3\xB6\xC3\x9F" "e/a b.x_t");
-  for (const auto& [revision, year] : {std::pair{"22.0", 2014}, {"25.1", 2017}, {"26.0", -1},
-                                       {"21", -1}, {"", -1}, {"2x.0", -1}}) {
+  EXPECT_EQ(SanitizeFileName("/Gr\xC3\xB6\xC3\x9F"
+                             "e/a b.x_t",
+                             false),
+            "/Gr\xC3\xB6\xC3\x9F"
+            "e/a b.x_t");
+  for (const auto& [revision, year] : {std::pair{"22.0", 2014},
+                                       {"25.1", 2017},
+                                       {"26.0", -1},
+                                       {"21", -1},
+                                       {"", -1},
+                                       {"2x.0", -1}}) {
     EXPECT_EQ(SolidWorksYearFromRevision(revision), year) << revision;
   }
   // Only the file name's end counts.

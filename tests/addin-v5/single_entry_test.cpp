@@ -1,27 +1,15 @@
 #include "addin-v5/import/single_entry.h"
 
+#include "addin-v5/import/import_run.h"
+
 #include <gtest/gtest.h>
 
 #include "host/host.h"
 #include "os/files.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
-
-TEST(SingleEntry, TheFileOpenTextNamesADocumentByItsEnd) {
-  const auto part = ParseFileOpenText("/data/my part.catpart r");
-  ASSERT_TRUE(part);
-  EXPECT_EQ(part->path, "/data/my part.catpart");
-  EXPECT_FALSE(part->isProduct);
-  EXPECT_TRUE(ParseFileOpenText("/data/car.CATProduct r")->isProduct);
-  EXPECT_FALSE(ParseFileOpenText("/data/x.CATPart.d/readme.txt r"));
-
-  EXPECT_EQ(SolidWorksYearFromRevision("22.1.0"), 2014);
-  EXPECT_EQ(SolidWorksYearFromRevision("25.0.0"), 2017);
-  EXPECT_EQ(SolidWorksYearFromRevision("26.0.0"), -1);
-  EXPECT_EQ(SolidWorksYearFromRevision("2x"), -1);
-}
 
 class SilentPrompt final : public host::Prompt {
  public:
@@ -40,8 +28,9 @@ TEST(SingleEntry, TemplatesComeFromTheFirstTemplateFolder) {
   using host::PreferenceText;
   sw.SetUserPreferenceStringValue(PreferenceText::DefaultPartTemplate, "");
   sw.SetUserPreferenceStringValue(PreferenceText::DefaultAssemblyTemplate, "");
-  sw.SetUserPreferenceStringValue(PreferenceText::DocumentTemplateFolders,
-                                  (folder / "first/").native() + ";" + (folder / "second").native());
+  sw.SetUserPreferenceStringValue(
+      PreferenceText::DocumentTemplateFolders,
+      (folder / "first/").native() + ";" + (folder / "second").native());
   CheckSetDefaultTemplates(sw, prompt);
   EXPECT_EQ(sw.GetUserPreferenceStringValue(PreferenceText::DefaultPartTemplate),
             (folder / "first" / "Part.prtdot").native());
@@ -59,11 +48,13 @@ TEST(SingleEntry, TemplatesComeFromTheFirstTemplateFolder) {
   EXPECT_TRUE(sw.GetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates));
 }
 
-TEST(SingleEntry, AFileOfAnotherKindIsRefused) {
+TEST(SingleEntry, AnImportWithoutTemplatesIsRefusedBeforeItStarts) {
   SilentPrompt prompt;
   host::Application sw(host::HostOptions{.prompt = &prompt});
-  os::TemporaryFolder folder;
-  host::InstallDefaultTemplates(sw, folder / "templates");
+  for (const auto which :
+       {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
+        host::PreferenceText::DocumentTemplateFolders})
+    sw.SetUserPreferenceStringValue(which, "");
   struct : host::Progress {
     void Start(std::string_view, int) override {}
     void Step(std::string_view, int, int) override {}
@@ -71,10 +62,19 @@ TEST(SingleEntry, AFileOfAnotherKindIsRefused) {
     bool Cancelled() const override { return false; }
     void Finish() override {}
   } progress;
-  EXPECT_EQ(OpenCatiaV5File("/data/notes.txt r", sw, prompt, progress), 1);
-  ASSERT_EQ(prompt.told.size(), 1u);
-  EXPECT_EQ(prompt.told[0], "/data/notes.txt is not a CATIA V5 document.");
+  os::TemporaryFolder folder;
+  const host::RunReport report = RunImport(sw,
+                                           {.inputs = {folder / "a.CATPart"},
+                                            .outputFolder = folder / "out",
+                                            .settingsFile = folder / "none.ini",
+                                            .logFile = folder / "log.html"},
+                                           prompt, progress);
+  EXPECT_EQ(report.result, host::E_FAIL);
+  EXPECT_EQ(report.taken, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+  ASSERT_FALSE(prompt.told.empty());
+  EXPECT_NE(prompt.told.back().find("templates are not set"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -28,7 +28,8 @@ class DocumentsTest : public testing::Test {
 
   // What the document holds, as another process reads it.
   static json Probe(const std::filesystem::path& path) {
-    const test::RunResult run = test::Run({(os::ModuleFolder() / "host_probe").string(), path.string()});
+    const test::RunResult run =
+        test::Run({(os::ModuleFolder() / "host_probe").string(), path.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run.exitCode == 0 ? json::parse(run.out) : json();
   }
@@ -93,7 +94,8 @@ TEST_F(DocumentsTest, APartReopensWithItsBodiesNamesColoursSketchesAndProperties
   EXPECT_EQ(out["active"], "Long");
   EXPECT_EQ(out["configurations"], json({"Default", "Long"}));
   EXPECT_EQ(out["properties"], json({{"Material", 30, "Steel"}}));
-  const auto sketchFeature = std::ranges::find(out["features"], "Marks", [](const json& f) { return f["name"]; });
+  const auto sketchFeature =
+      std::ranges::find(out["features"], "Marks", [](const json& f) { return f["name"]; });
   ASSERT_NE(sketchFeature, out["features"].end());
   EXPECT_EQ((*sketchFeature)["type"], "ProfileFeature");
   EXPECT_EQ((*sketchFeature)["points"], json({{0.001, 0.002, 0}}));
@@ -102,16 +104,17 @@ TEST_F(DocumentsTest, APartReopensWithItsBodiesNamesColoursSketchesAndProperties
 TEST_F(DocumentsTest, ComponentsReachedThroughASubAssemblyArePlacedRelativeToTheRoot) {
   SavedPart(folder_ / "pin.SLDPRT");
   ComponentTransform lift = IdentityTransform();
-  lift[11] = 0.1;  // 100 mm up.
+  lift[11] = 0.1;             // 100 mm up.
   ComponentTransform turn{};  // A quarter turn about z, then 50 mm along x.
-  turn[1] = 1;   // Row 1, column 0: x goes to y.
-  turn[3] = -1;  // Row 0, column 1.
+  turn[1] = 1;                // Row 1, column 0: x goes to y.
+  turn[3] = -1;               // Row 0, column 1.
   turn[8] = 1;
   turn[9] = 0.05;
   turn[12] = 1;
 
   auto sub = NewAssembly();
-  ASSERT_EQ(sub->AsAssembly()->AddComponents({(folder_ / "pin.SLDPRT").string()}, {lift}).size(), 1u);
+  ASSERT_EQ(sub->AsAssembly()->AddComponents({(folder_ / "pin.SLDPRT").string()}, {lift}).size(),
+            1u);
   ASSERT_TRUE(sub->SaveAs(folder_ / "sub.SLDASM", 0).saved) << Log();
 
   auto top = NewAssembly();
@@ -134,14 +137,18 @@ TEST_F(DocumentsTest, ComponentsReachedThroughASubAssemblyArePlacedRelativeToThe
   // The pin is lifted in the sub-assembly, then turned and moved with it.
   const auto transform = subComponent["children"][0]["transform"].get<std::vector<double>>();
   const std::vector<double> expected = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.05, 0, 0.1, 1, 0, 0, 0};
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(transform[i], expected[i], kTransformTolerance) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(transform[i], expected[i], kTransformTolerance) << i;
 }
 
 TEST_F(DocumentsTest, AnAssemblyMovedWithItsPartsFindsThemBesideIt) {
   std::filesystem::create_directory(folder_ / "a");
   SavedPart(folder_ / "a" / "pin.SLDPRT");
   auto top = NewAssembly();
-  ASSERT_EQ(top->AsAssembly()->AddComponents({(folder_ / "a" / "pin.SLDPRT").string()}, {IdentityTransform()}).size(), 1u);
+  ASSERT_EQ(top->AsAssembly()
+                ->AddComponents({(folder_ / "a" / "pin.SLDPRT").string()}, {IdentityTransform()})
+                .size(),
+            1u);
   ASSERT_TRUE(top->SaveAs(folder_ / "a" / "top.SLDASM", 0).saved);
   app_.CloseDoc(top->GetPathName());
   std::filesystem::rename(folder_ / "a", folder_ / "b");
@@ -160,13 +167,18 @@ TEST_F(DocumentsTest, AnAssemblyThatPlacesItselfIsWalkedOnce) {
   outer->AsAssembly()->AddComponents({(folder_ / "inner.SLDASM").string()}, {IdentityTransform()});
   ASSERT_TRUE(outer->SaveAs(folder_ / "outer.SLDASM", 0).saved);
   // Now the inner one places the outer one, which places the inner one.
-  ASSERT_EQ(inner->AsAssembly()->AddComponents({(folder_ / "outer.SLDASM").string()}, {IdentityTransform()}).size(), 1u);
+  ASSERT_EQ(inner->AsAssembly()
+                ->AddComponents({(folder_ / "outer.SLDASM").string()}, {IdentityTransform()})
+                .size(),
+            1u);
   ASSERT_TRUE(inner->Save(0).saved) << Log();
 
   // The inner one and its pin; the outer one would be inside itself.
   EXPECT_EQ(outer->AsAssembly()->GetComponents(false).size(), 2u);
   EXPECT_NE(Log().find("inside itself"), std::string::npos);
-  EXPECT_TRUE(inner->AsAssembly()->AddComponents({(folder_ / "inner.SLDASM").string()}, {IdentityTransform()}).empty());
+  EXPECT_TRUE(inner->AsAssembly()
+                  ->AddComponents({(folder_ / "inner.SLDASM").string()}, {IdentityTransform()})
+                  .empty());
 }
 
 TEST_F(DocumentsTest, TransmitFilesLoadAndSaveWithFaceNamesAndColours) {
@@ -236,7 +248,8 @@ TEST_F(DocumentsTest, WiresBecomeImportedCurvesAndAMarkedAssemblyOneMultiBodyPar
   ASSERT_EQ(PK_TOPOL_find_box(bodies[1]->KernelBody(), &box), PK_ERROR_no_errors);
   EXPECT_NEAR(box.low.x, 0.04, 1e-9);
   const std::vector<Feature*> features = part->GetFeatures();
-  const auto curves = std::ranges::find(features, std::string("ImportedCurve"), &Feature::GetTypeName);
+  const auto curves =
+      std::ranges::find(features, std::string("ImportedCurve"), &Feature::GetTypeName);
   ASSERT_NE(curves, features.end());
   ASSERT_EQ((*curves)->GetCurves().size(), 1u);
   EXPECT_EQ((*curves)->GetCurves()[0]->GetModelName(), "Edge one");
@@ -247,8 +260,11 @@ TEST_F(DocumentsTest, CgrComponentsAreLoggedAsUnsupported) {
   int errors = 0;
   EXPECT_EQ(app_.LoadFile(folder_ / "shape.cgr", errors), nullptr);
   auto top = NewAssembly();
-  EXPECT_TRUE(top->AsAssembly()->AddComponents({(folder_ / "shape.cgr").string()}, {IdentityTransform()}).empty());
-  EXPECT_NE(Log().find("shape.cgr is a .cgr file, which this host does not support"), std::string::npos);
+  EXPECT_TRUE(top->AsAssembly()
+                  ->AddComponents({(folder_ / "shape.cgr").string()}, {IdentityTransform()})
+                  .empty());
+  EXPECT_NE(Log().find("shape.cgr is a .cgr file, which this host does not support"),
+            std::string::npos);
 }
 
 TEST_F(DocumentsTest, ADamagedDocumentIsRefusedWithItsReason) {
@@ -263,7 +279,8 @@ TEST_F(DocumentsTest, ADamagedDocumentIsRefusedWithItsReason) {
          "is damaged"}}) {
     test::WriteText(folder_ / name, text);
     int errors = 0, warnings = 0;
-    EXPECT_EQ(app_.OpenDoc(folder_ / name, DocumentType::Part, 1, "", errors, warnings), nullptr) << name;
+    EXPECT_EQ(app_.OpenDoc(folder_ / name, DocumentType::Part, 1, "", errors, warnings), nullptr)
+        << name;
     EXPECT_NE(Log().find(reason), std::string::npos) << name << Log();
   }
 }

@@ -6,9 +6,10 @@
 #include <chrono>
 
 #include "addin-v5/import/document_names.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kNothingToImport =
@@ -66,7 +67,7 @@ void DocumentBuilder::RemoveTransmitFiles() {
     for (const ComponentEntry& component : node.components) {
       const os::Path file = component.name;
       // Only what this run wrote: a user's own transmit file is never touched.
-      if (HasExtension(file, ".x_b") && !workFolder_.empty() &&
+      if (HasExtension(file.native(), ".x_b") && !workFolder_.empty() &&
           file.parent_path().lexically_normal() == workFolder_.lexically_normal())
         std::filesystem::remove(file, ignored);
     }
@@ -374,4 +375,4 @@ void DocumentBuilder::InsertComponents(host::ModelDoc& assembly,
   assembly.Rebuild();
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -13,11 +13,15 @@
 #include "addin-v5/import/messages.h"
 #include "addin-v5/import/server.h"
 #include "addin-v5/import/settings.h"
+#include "addin-v5/import/single_entry.h"
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "os/library.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::size_t kPathLimit = TVX_PATH_SIZE;
@@ -62,8 +66,8 @@ class StatusLine final : public ServerEvents {
 };
 
 bool IsV5Document(const os::Path& path) {
-  return HasExtension(path, ".CATPart") || HasExtension(path, ".CATShape") ||
-         HasExtension(path, ".CATProduct");
+  return HasExtension(path.native(), ".CATPart") || HasExtension(path.native(), ".CATShape") ||
+         HasExtension(path.native(), ".CATProduct");
 }
 
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
@@ -112,15 +116,17 @@ class ImportRun {
 };
 
 bool ImportRun::Prepare() {
-  const bool isList = request_.inputs.size() == 1 && HasExtension(request_.inputs[0], ".c2w");
+  const bool isList =
+      request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
   state_.batchMode = isList || request_.inputs.size() > 1;
 
   IniFile file;
   if (state_.batchMode) {
     WriteImportSettings(BatchDefaults(), file);
   } else {
-    const os::Path path =
-        request_.settingsFile.empty() ? ImportSettingsFile() : request_.settingsFile;
+    const os::Path path = request_.settingsFile.empty()
+                              ? MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath())
+                              : request_.settingsFile;
     if (const std::error_code error = file.Load(path))
       return Refuse(
           fmt::format("The settings file {} cannot be read: {}.", path.native(), error.message()));
@@ -166,6 +172,17 @@ bool ImportRun::Prepare() {
     return Refuse("Check the write permissions of log file directory: " +
                   logPath_.parent_path().native() + "/");
 
+  const os::Path reader = os::LibraryPath("Ambrisk", TheApp().InstallFolder());
+  if (!std::filesystem::exists(reader, error))
+    return Refuse(reader.native() + " is not found in the installation directory.");
+  // Every document of an import is made from the default templates.
+  CheckSetDefaultTemplates(sw_, prompt_);
+  if (sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() ||
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate).empty())
+    return Refuse(
+        "The default part and assembly templates are not set. Set them in the options, "
+        "then import again.");
+
   const OptionCharacters options = settings_.ToOptionCharacters();
   if (!options.ChoosesAnyEntity()) return Refuse("Select at least one ENTITY.");
   state_.options = options;
@@ -175,7 +192,7 @@ bool ImportRun::Prepare() {
   state_.representationName =
       settings_.latestRepresentation.empty() ? "Default" : settings_.latestRepresentation;
   state_.logIsBatch = state_.batchMode;
-  state_.logIsProduct = !state_.batchMode && HasExtension(rows_[0].input, ".CATProduct");
+  state_.logIsProduct = !state_.batchMode && HasExtension(rows_[0].input.native(), ".CATProduct");
   server_.SetLogFilePath(logPath_);
   return true;
 }
@@ -240,11 +257,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
     if (std::filesystem::is_empty(rowFolder, ignored)) std::filesystem::remove(rowFolder, ignored);
   };
 
-  if (server_.LoadCatiaDll(os::InstallationFolder()) == kLibraryNotLoaded) {
+  if (server_.LoadCatiaDll(TheApp().InstallFolder()) == kLibraryNotLoaded) {
     removeEmptyRowFolder();
     return fail("Failed to load translation component.");
   }
-  const int kind = IsV5Document(row.input) || !HasExtension(row.input, ".c2w")
+  const int kind = IsV5Document(row.input) || !HasExtension(row.input.native(), ".c2w")
                        ? server_.ValidateInputFile(row.input)
                        : TVX_INPUT_NOT_SUPPORTED;
   const auto refused = [&](int code) {
@@ -361,4 +378,4 @@ host::RunReport RunImport(host::SldWorks& sw, const host::ImportRequest& request
   return ImportRun(sw, request, prompt, progress).Run();
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

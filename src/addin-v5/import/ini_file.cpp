@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "os/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 std::error_code IniFile::Load(const os::Path& path) {
   sections_.clear();
@@ -79,4 +79,4 @@ void IniFile::Remove(std::string_view section, std::string_view key) {
     std::erase_if(found->entries, [&](const Entry& e) { return EqualsIgnoringCase(e.key, key); });
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -8,7 +8,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 // Sections and keys are matched ignoring case, as the files' other readers do; their order is
 // kept.
@@ -40,4 +40,4 @@ class IniFile {
   std::vector<Section> sections_;
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 // The reader's callbacks are plain functions, so they find the server here.
@@ -337,4 +337,4 @@ void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {
   }
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kEquals =
@@ -993,4 +993,4 @@ bool CLogFile::Close() {
   return true;
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

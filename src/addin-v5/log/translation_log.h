@@ -11,7 +11,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 class CLogFile {
  public:
@@ -96,4 +96,4 @@ class CLogFile {
   std::vector<std::string> files_;  // Script texts for the file selector.
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -51,8 +51,8 @@ std::filesystem::path MoveSettingsFile(const std::filesystem::path& old,
   std::filesystem::create_directories(own.parent_path(), error);
   if (!std::filesystem::is_regular_file(old, error)) return own;
   const bool ownExists = std::filesystem::exists(own, error);
-  const bool copied =
-      !ownExists && std::filesystem::copy_file(old, own, std::filesystem::copy_options::none, error);
+  const bool copied = !ownExists && std::filesystem::copy_file(
+                                        old, own, std::filesystem::copy_options::none, error);
   // A failed copy keeps the old file, so no setting is lost.
   if (ownExists || copied) std::filesystem::remove(old, error);
   return own;

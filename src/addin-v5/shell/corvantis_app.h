@@ -11,7 +11,8 @@ namespace quilmora::addin_v5 {
 
 inline constexpr const char* kImportCaption = "Quilmora - CATIA To SOLIDWORKS module";
 inline constexpr const char* kExportCaption = "Quilmora - SOLIDWORKS To CATIA module";
-inline constexpr const char* kShellCaption = "Quilmora - CATIA To SOLIDWORKS Bi-Directional Translator";
+inline constexpr const char* kShellCaption =
+    "Quilmora - CATIA To SOLIDWORKS Bi-Directional Translator";
 inline constexpr const char* kSettingsFileName = "Quilmora.ini";
 
 class CorvantisApp {

@@ -73,11 +73,13 @@ struct SaveRow {
   const char* trace;
 };
 const std::array<SaveRow, 5> kSaveTypes = {
+    SaveRow{
+        DocumentType::Part,
+        {"SaveAsCat5CB_New", "CATIA V5 Part - Quilmora (*.CATPart)", "CATPart", DocumentType::Part},
+        "SaveAsCat5CB_New swDocPART"},
     SaveRow{DocumentType::Part,
-            {"SaveAsCat5CB_New", "CATIA V5 Part - Quilmora (*.CATPart)", "CATPart", DocumentType::Part},
-            "SaveAsCat5CB_New swDocPART"},
-    SaveRow{DocumentType::Part,
-            {"SaveAsCat4CB_New", "CATIA V4 File - Quilmora (*.model,*.exp)", "model", DocumentType::Part},
+            {"SaveAsCat4CB_New", "CATIA V4 File - Quilmora (*.model,*.exp)", "model",
+             DocumentType::Part},
             "SaveAsCat4CB_New swDocPART"},
     SaveRow{DocumentType::Assembly,
             {"SaveAsCat5CB_New", "CATIA V5 Part - Quilmora (*.CATPart)", "CATPart",
@@ -100,8 +102,8 @@ constexpr std::array kDocumentTypes = {DocumentType::None, DocumentType::Part,
 class HostPrompt final : public host::Prompt {
  public:
   explicit HostPrompt(host::SldWorks& sw) : sw_(sw) {}
-  host::MessageAnswer Ask(std::string_view text, std::string_view /*caption*/, host::MessageIcon icon,
-                          host::MessageButtons buttons) override {
+  host::MessageAnswer Ask(std::string_view text, std::string_view /*caption*/,
+                          host::MessageIcon icon, host::MessageButtons buttons) override {
     return sw_.SendMsgToUser(text, icon, buttons);
   }
 
@@ -120,7 +122,8 @@ class NoProgress final : public host::Progress {
 };
 
 // Where the V4 extension begins at the end of the file name; npos when it has none.
-std::size_t V4ExtensionAt(std::string_view path, std::initializer_list<std::string_view> extensions) {
+std::size_t V4ExtensionAt(std::string_view path,
+                          std::initializer_list<std::string_view> extensions) {
   for (const std::string_view extension : extensions) {
     if (HasExtension(path, extension)) return path.size() - extension.size();
   }
@@ -141,7 +144,9 @@ void CSorvel_App::Release() { delete this; }
 
 host::TranslationRuns* CSorvel_App::GetTranslationRuns() { return &Runs(); }
 
-void CSorvel_App::Trace(std::string_view text) const { addin_v5::Trace().Trace(loggingEnabled_, text); }
+void CSorvel_App::Trace(std::string_view text) const {
+  addin_v5::Trace().Trace(loggingEnabled_, text);
+}
 
 HResult CSorvel_App::ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bool* isConnected) {
   TraceLog& trace = addin_v5::Trace();
@@ -161,7 +166,8 @@ HResult CSorvel_App::ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bo
 
   if (revisionMajor_ < kFirstSupportedRevision || revisionMajor_ > kLastSupportedRevision) {
     if (sldWorks_) {
-      sldWorks_->SendMsgToUser(kUnsupportedRevision, host::MessageIcon::Warning, host::MessageButtons::Ok);
+      sldWorks_->SendMsgToUser(kUnsupportedRevision, host::MessageIcon::Warning,
+                               host::MessageButtons::Ok);
     }
     *isConnected = false;
   } else if (sldWorks_) {
@@ -287,15 +293,18 @@ HResult CSorvel_App::InvokeForStatus(std::string_view name, long* status) {
 
 void CSorvel_App::ShowLoggingNotice() {
   if (loggingEnabled_ && sldWorks_) {
-    sldWorks_->SendMsgToUser(kLoggingNotice, host::MessageIcon::Information, host::MessageButtons::Ok);
+    sldWorks_->SendMsgToUser(kLoggingNotice, host::MessageIcon::Information,
+                             host::MessageButtons::Ok);
   }
 }
 
 void CSorvel_App::Warn(std::string_view text) {
-  if (sldWorks_) sldWorks_->SendMsgToUser(text, host::MessageIcon::Warning, host::MessageButtons::Ok);
+  if (sldWorks_)
+    sldWorks_->SendMsgToUser(text, host::MessageIcon::Warning, host::MessageButtons::Ok);
 }
 
-std::string CSorvel_App::MissingInstallationFile(std::initializer_list<const char*> libraries) const {
+std::string CSorvel_App::MissingInstallationFile(
+    std::initializer_list<const char*> libraries) const {
   for (const char* library : libraries) {
     const std::filesystem::path path = os::LibraryPath(library, TheApp().InstallFolder());
     std::error_code ignored;
@@ -322,11 +331,13 @@ HResult CSorvel_App::AboutCB() {
 
 HResult CSorvel_App::BatchCat5ToSw() {
   HResult result = host::E_NOTIMPL;
-  if (const std::string missing = MissingInstallationFile({"Ambrisk", "Drevanta"}); !missing.empty()) {
+  if (const std::string missing = MissingInstallationFile({"Ambrisk", "Drevanta"});
+      !missing.empty()) {
     Warn(missing);
     result = host::S_FALSE;
   } else if (!sldWorks_ ||
-             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() ||
+             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate)
+                 .empty() ||
              sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate)
                  .empty()) {
     Warn("Set the default part and assembly templates in the host's options first.");
@@ -382,8 +393,9 @@ HResult CSorvel_App::OpenCat5CB_New(std::string_view fileName) {
 
 HResult CSorvel_App::SaveAsCat5CB_New(std::string_view fileName) {
   const std::string path = WithoutCallbackSuffix(fileName);
-  const HResult result = RunExport(path, HasExtension(path, ".CATProduct") ? host::ExportTarget::V5Product
-                                                                           : host::ExportTarget::V5Part);
+  const HResult result =
+      RunExport(path, HasExtension(path, ".CATProduct") ? host::ExportTarget::V5Product
+                                                        : host::ExportTarget::V5Part);
   ShowLoggingNotice();
   return result;
 }
@@ -421,7 +433,9 @@ HResult CSorvel_App::FileOpenCatDoc() {
 }
 
 HResult CSorvel_App::FileSaveCatDoc() {
-  Warn("This host has no file dialog: save as a CATIA file with File, Save As or quilmora host export.");
+  Warn(
+      "This host has no file dialog: save as a CATIA file with File, Save As or quilmora host "
+      "export.");
   ShowLoggingNotice();
   return host::E_NOTIMPL;
 }
@@ -454,7 +468,8 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
     if (load && load(path.c_str(), sldWorks_, 1) == 0) {
       const std::size_t at = V4ExtensionAt(path, {".model", ".session", ".exp"});
       const std::string output = path.substr(0, at);
-      Warn("CATIA V4 import of " + path + " to " + output + " needs the import dialog, which this host lacks.");
+      Warn("CATIA V4 import of " + path + " to " + output +
+           " needs the import dialog, which this host lacks.");
     }
   } else {
     Warn(app.DrevantaPath().string() + " does not load: " + app.Drevanta().GetError());
@@ -482,7 +497,8 @@ bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {
     const std::string text(fileName);
     std::array<char, 260> name{};
     int kind = 0;
-    if (saveAs && saveAs(text.c_str(), sldWorks_, name.data(), static_cast<int>(name.size()), &kind) == 0) {
+    if (saveAs &&
+        saveAs(text.c_str(), sldWorks_, name.data(), static_cast<int>(name.size()), &kind) == 0) {
       const std::string path = WithoutCallbackSuffix(fileName);
       if (const std::string missing = MissingInstallationFile({"Fennick"}); !missing.empty()) {
         Warn(missing);

@@ -13,7 +13,8 @@ namespace quilmora::addin_v5 {
 
 inline constexpr const char* kAddinClassId = "{E6D285E0-64D0-42D6-9091-F3B096866FB6}";
 inline constexpr const char* kAddinTitle = "Quilmora";
-inline constexpr const char* kAddinDescription = "Quilmora Bi-directional SOLIDWORKS/CATIA Translator";
+inline constexpr const char* kAddinDescription =
+    "Quilmora Bi-directional SOLIDWORKS/CATIA Translator";
 
 inline constexpr int kFirstSupportedRevision = 22;
 inline constexpr int kLastSupportedRevision = 25;
@@ -24,7 +25,8 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
   ~CSorvel_App();
 
   // SwAddin
-  host::HResult ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bool* isConnected) override;
+  host::HResult ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie,
+                            bool* isConnected) override;
   host::HResult DisconnectFromSW(bool* isDisconnected) override;
   host::TranslationRuns* GetTranslationRuns() override;
   void Release() override;

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     for (Body* body : part->GetBodies(BodyKind::All)) {
       json faces = json::array();
       for (Face* face : body->GetFaces()) {
-        faces.push_back({{"name", face->GetModelName()}, {"material", Looks(face->GetMaterialPropertyValues())}});
+        faces.push_back({{"name", face->GetModelName()},
+                         {"material", Looks(face->GetMaterialPropertyValues())}});
       }
       bodies.push_back({{"name", body->GetName()},
                         {"kind", static_cast<int>(body->GetType())},
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   }
   if (AssemblyDoc* assembly = document->AsAssembly()) {
     json components = json::array();
-    for (Component* component : assembly->GetComponents(true)) components.push_back(Describe(*component));
+    for (Component* component : assembly->GetComponents(true))
+      components.push_back(Describe(*component));
     out["components"] = components;
   }
   std::cout << out.dump(1) << '\n';
