@@ -126,7 +126,7 @@ TEST_F(ShellTest, LoggingIsSwitchedByItsMenuItemAndEveryCommandThenSaysSo) {
   prompt.messages.clear();
   application.RunCommand("About Quilmora...");
   EXPECT_EQ(prompt.messages.size(), 1u);  // The box itself, and no notice.
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "data" / "quilmora" / "tvxlog.log"));
+  EXPECT_FALSE(std::filesystem::exists(Trace().File()));
 }
 
 TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {

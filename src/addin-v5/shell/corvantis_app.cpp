@@ -39,9 +39,7 @@ void CorvantisApp::ExportSchemaPath() const {
   }
 }
 
-std::filesystem::path SettingsFilePath() {
-  return os::SettingsFolder() / "MORVELTX" / "Quilmora" / kSettingsFileName;
-}
+std::filesystem::path SettingsFilePath() { return os::SettingsFolder() / kSettingsFileName; }
 
 std::filesystem::path OldSettingsFilePath() { return os::InstallationFolder() / kSettingsFileName; }
 

@@ -44,7 +44,7 @@ class CorvantisApp {
 
 CorvantisApp& TheApp();
 
-// The user's settings file: MORVELTX/Quilmora/Quilmora.ini in the user's settings folder.
+// The user's settings file, Quilmora.ini in the user's settings folder.
 std::filesystem::path SettingsFilePath();
 // Where an old installation kept the settings file, shared by every user.
 std::filesystem::path OldSettingsFilePath();

@@ -58,7 +58,7 @@ std::u16string TraceLog::Read(const std::filesystem::path& file) {
 }
 
 TraceLog& Trace() {
-  static TraceLog trace(os::UserDataFolder() / "quilmora");
+  static TraceLog trace(os::UserDataFolder());
   return trace;
 }
 
