@@ -26,14 +26,14 @@ class TerminalPrompt final : public host::Prompt {
   host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
                           host::MessageButtons buttons) override {
     const bool isQuestion = buttons != host::MessageButtons::Ok;
-    const char* kind = icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop
-                           ? "warning: "
-                           : "";
-    fmt::print(stderr, "\r\x1B[K{}{}{}\n", kind, caption.empty() ? "" : fmt::format("{}: ", caption),
-               text);
+    const char* kind =
+        icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
+    fmt::print(stderr, "\r\x1B[K{}{}{}\n", kind,
+               caption.empty() ? "" : fmt::format("{}: ", caption), text);
     if (!isQuestion) return host::MessageAnswer::Ok;
     const bool yes = answer_.empty() ? AskTerminal() : answer_ == "yes";
-    if (buttons == host::MessageButtons::YesNo) return yes ? host::MessageAnswer::Yes : host::MessageAnswer::No;
+    if (buttons == host::MessageButtons::YesNo)
+      return yes ? host::MessageAnswer::Yes : host::MessageAnswer::No;
     return yes ? host::MessageAnswer::Ok : host::MessageAnswer::Cancel;
   }
 
@@ -56,7 +56,9 @@ class TerminalPrompt final : public host::Prompt {
 class TerminalProgress final : public host::Progress {
  public:
   void Start(std::string_view title, int total) override { Show(std::string(title), 0, total); }
-  void Step(std::string_view text, int done, int total) override { Show(std::string(text), done, total); }
+  void Step(std::string_view text, int done, int total) override {
+    Show(std::string(text), done, total);
+  }
   void Status(std::string_view text) override { Show(std::string(text), 0, 0); }
   bool Cancelled() const override { return false; }
   void Finish() override {
@@ -64,7 +66,9 @@ class TerminalProgress final : public host::Progress {
   }
 
  private:
-  static void Show(const std::string& text, int done, int total) { ShowProgress(text.c_str(), done, total); }
+  static void Show(const std::string& text, int done, int total) {
+    ShowProgress(text.c_str(), done, total);
+  }
 };
 
 host::SettingValues ParseSettings(const std::vector<std::string>& values) {
@@ -126,7 +130,8 @@ class HostSession {
     const os::Path folder = host::DefaultManifestFolder();
     const auto find = [&]() -> std::optional<host::AddinManifest> {
       for (host::AddinManifest& manifest : host::ReadManifests(folder)) {
-        if (manifest.classId == kAddinClassId && os::IsSameFile(manifest.library, library)) return manifest;
+        if (manifest.classId == kAddinClassId && os::IsSameFile(manifest.library, library))
+          return manifest;
       }
       return std::nullopt;
     };
@@ -197,9 +202,9 @@ ExitCode RunHostExport(const HostRequest& request) {
   const host::ExportRequest run{
       .inputs = request.inputs,
       .output = request.output,
-      .target = toV4 ? (endsWith(".exp") ? host::ExportTarget::V4Export
-                                                             : host::ExportTarget::V4Model)
-                     : (toProduct ? host::ExportTarget::V5Product : host::ExportTarget::V5Part),
+      .target =
+          toV4 ? (endsWith(".exp") ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)
+               : (toProduct ? host::ExportTarget::V5Product : host::ExportTarget::V5Part),
       .release = request.release,
       .settingsFile = request.settings,
       .logFile = request.log,

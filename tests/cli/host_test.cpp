@@ -22,8 +22,8 @@ TEST(HostCommand, RegistersTheAddinOnceAndNamesItsLibraryByAbsolutePath) {
     EXPECT_EQ(test::ListFolder(folder / "config" / "quilmora" / "addins"),
               std::vector<std::string>{"E6D285E0-64D0-42D6-9091-F3B096866FB6.addin"});
   }
-  const std::string manifest =
-      test::ReadText(folder / "config" / "quilmora" / "addins" / "E6D285E0-64D0-42D6-9091-F3B096866FB6.addin");
+  const std::string manifest = test::ReadText(folder / "config" / "quilmora" / "addins" /
+                                              "E6D285E0-64D0-42D6-9091-F3B096866FB6.addin");
   EXPECT_NE(manifest.find("\"library\": \"/"), std::string::npos) << manifest;
   EXPECT_EQ(RunQuilmora({"host", "import"}).exitCode, 2);
   EXPECT_EQ(RunQuilmora({"host", "export", "a.SLDPRT", "--log-format", "pdf"}).exitCode, 2);

@@ -136,9 +136,8 @@ bool ImportRun::Prepare() {
   if (request_.logFormat)
     settings_.logFormat = *request_.logFormat == host::LogFormat::Html ? ".html" : ".log";
 
-  const os::Path outputFolder = request_.outputFolder.empty()
-                                    ? os::UserDataFolder() / "Quilmora" / "imports"
-                                    : request_.outputFolder;
+  const os::Path outputFolder =
+      request_.outputFolder.empty() ? os::UserDataFolder() / "imports" : request_.outputFolder;
   std::vector<os::Path> inputs = request_.inputs;
   if (isList) {
     BatchList list;
@@ -161,7 +160,7 @@ bool ImportRun::Prepare() {
   logPath_ = request_.logFile;
   if (logPath_.empty()) {
     const os::Path name = state_.batchMode ? os::Path("Halvenro") : Stem(rows_[0].input);
-    logPath_ = os::UserDataFolder() / "Quilmora" / "logs" / (name.native() + settings_.logFormat);
+    logPath_ = os::UserDataFolder() / "logs" / (name.native() + settings_.logFormat);
   }
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
