@@ -82,7 +82,7 @@ void DocumentBuilder::FinishFileLog(const os::Path& output) {
   if (!log->IsHtml() && !state_.batchMode)
     log->WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
   // A batch page shows one file at a time, so the output belongs inside the file's section.
-  if (state_.batchMode)
+  if (state_.batchMode && log->IsHtml())
     log->WriteFileNames("", output.native(), "");
   else
     log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
