@@ -6,20 +6,13 @@
 
 #include "host/host.h"
 #include "os/files.h"
+#include "recording.h"
 #include "support/files.h"
 
 namespace quilmora::addin_v5 {
 namespace {
 
-class SilentPrompt final : public host::Prompt {
- public:
-  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon,
-                          host::MessageButtons) override {
-    told.emplace_back(text);
-    return host::MessageAnswer::Ok;
-  }
-  std::vector<std::string> told;
-};
+using SilentPrompt = test::RecordingPrompt;
 
 TEST(SingleEntry, TemplatesComeFromTheFirstTemplateFolder) {
   os::TemporaryFolder folder;
@@ -55,13 +48,7 @@ TEST(SingleEntry, AnImportWithoutTemplatesIsRefusedBeforeItStarts) {
        {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
         host::PreferenceText::DocumentTemplateFolders})
     sw.SetUserPreferenceStringValue(which, "");
-  struct : host::Progress {
-    void Start(std::string_view, int) override {}
-    void Step(std::string_view, int, int) override {}
-    void Status(std::string_view) override {}
-    bool Cancelled() const override { return false; }
-    void Finish() override {}
-  } progress;
+  test::RecordingProgress progress;
   os::TemporaryFolder folder;
   const host::RunReport report = RunImport(sw,
                                            {.inputs = {folder / "a.CATPart"},
