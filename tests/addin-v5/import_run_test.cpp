@@ -292,5 +292,13 @@ TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
 }
 
+TEST_F(ImportRunTest, AnInputPathTooLongForTheReaderIsRefusedNotCut) {
+  const os::Path input = folder_ / (std::string(300, 'a') + ".CATPart");
+  const host::RunReport report = Import({input});
+  EXPECT_EQ(report.translated, 0);
+  ASSERT_FALSE(prompt_.told.empty());
+  EXPECT_NE(prompt_.told.back().find("longer than 259 bytes"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5

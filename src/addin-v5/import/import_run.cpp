@@ -244,6 +244,15 @@ bool ImportRun::TranslateFile(std::size_t index) {
   }
   ++report_.taken;
 
+  // Cut short, a path would name another file.
+  if (row.input.native().size() >= kPathLimit) {
+    state_.fileError = kPathTooLong;
+    return fail(
+        fmt::format("The input path is longer than {} bytes. Move the document to a "
+                    "shorter path.",
+                    kPathLimit - 1));
+  }
+
   if (outputBase.native().size() + std::string_view(".sldprt").size() >= kPathLimit)
     return fail("Output file path exceeds permissible limit.Please save it to another path.");
   const os::Path rowFolder = outputBase.parent_path();
@@ -277,11 +286,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
     if (!state_.batchMode) ImportResult(outputBase, {});
     return false;
   }
-  if (!server_.SetQPLInputOptions(row.input)) {
-    refused(kPathTooLong);
-    if (!state_.batchMode) ImportResult(outputBase, {});
-    return false;
-  }
+  server_.SetQPLInputOptions(row.input);  // Its length was checked above.
   server_.SetQPLTransOptions(state_.options);
   server_.SetQPLProcessRepresention(state_.representationName);
   server_.SetFunctionPtrs();
@@ -379,7 +384,15 @@ host::RunReport ImportRun::Run() {
 
 host::RunReport RunImport(host::SldWorks& sw, const host::ImportRequest& request,
                           host::Prompt& prompt, host::Progress& progress) {
-  return ImportRun(sw, request, prompt, progress).Run();
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return ImportRun(sw, request, prompt, progress).Run();
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the import stopped: ") + failure.what();
+    return report;
+  }
 }
 
 }  // namespace quilmora::addin_v5
