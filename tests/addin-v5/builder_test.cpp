@@ -44,8 +44,8 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
       {.name = "Loop", .flag = 1, .components = {Component("Loop"), Component(ours)}},
       {.name = "Top",
        .flag = 0,
-       .components = {Component(ours), Component(users), Component("../../evil"),
-                      Component("Loop"), Component("../../evil"), Component("Missing")}},
+       .components = {Component(ours), Component(users), Component("../../evil"), Component("Loop"),
+                      Component("../../evil"), Component("Missing")}},
   };
   const Messages messages({.prompt = &prompt});
   DocumentBuilder builder(sw, state, messages, work);
@@ -63,8 +63,8 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
 
   int errors = 0, warnings = 0;
   sw.CloseDoc((out / "Top.sldasm").native());
-  const auto top = sw.OpenDoc(out / "Top.sldasm", host::DocumentType::Assembly, 1, "", errors,
-                              warnings);
+  const auto top =
+      sw.OpenDoc(out / "Top.sldasm", host::DocumentType::Assembly, 1, "", errors, warnings);
   ASSERT_TRUE(top);
   EXPECT_EQ(top->AsAssembly()->GetComponents(true).size(), 5u);
 }

@@ -1,6 +1,8 @@
 // Imports of real documents into the host, checked against what a fresh process reads back.
 #include "addin-v5/import/import_run.h"
 
+#include "addin-v5/import/batch_list.h"
+
 #include <gtest/gtest.h>
 #include <quilmora/kernel.h>
 
@@ -298,6 +300,25 @@ TEST_F(ImportRunTest, AnInputPathTooLongForTheReaderIsRefusedNotCut) {
   EXPECT_EQ(report.translated, 0);
   ASSERT_FALSE(prompt_.told.empty());
   EXPECT_NE(prompt_.told.back().find("longer than 259 bytes"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, TheCommandTranslatesTheRowsOfABatchList) {
+  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  const os::Path list = folder_ / "list.c2w";
+  ASSERT_FALSE(WriteBatchList(list,
+                              {{quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart",
+                                folder_ / "rows" / "belt" / "Belt"},
+                               {folder_ / "gone.CATPart", folder_ / "rows" / "gone" / "gone"}},
+                              false));
+  const quilmora::test::RunResult run =
+      quilmora::test::RunQuilmora({"host", "import", list.native(), "--answer", "yes"});
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, (folder_ / "rows" / "belt" / "Belt.sldprt").native() + "\n");
+  EXPECT_NE(run.err.find("Input file(s) which does not exists are skipped."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "logs" / "Halvenro.html"));
 }
 
 }  // namespace
