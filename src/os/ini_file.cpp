@@ -82,7 +82,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 void IniFile::Remove(std::string_view section, std::string_view key) {
   auto* found = const_cast<Section*>(FindSection(section));
   if (found == nullptr) return;
-  std::erase_if(found->entries, [&](const Entry& entry) { return EqualsIgnoringCase(entry.key, key); });
+  std::erase_if(found->entries,
+                [&](const Entry& entry) { return EqualsIgnoringCase(entry.key, key); });
 }
 
 void IniFile::RemoveSection(std::string_view section) {

@@ -15,7 +15,7 @@ struct BatchRow {
 };
 
 struct BatchListRead {
-  bool found = false;          // The list file exists.
+  bool found = false;           // The list file exists.
   bool skippedMissing = false;  // Some of its inputs do not, and were left out.
 };
 

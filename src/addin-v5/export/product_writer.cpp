@@ -62,7 +62,7 @@ int ProductEntry::SubAssemblyCount() const {
 }
 
 std::array<double, 16> PlacementMatrix(const Transform& t) {
-  return {t.x.x, t.x.y, t.x.z, 0, t.y.x, t.y.y, t.y.z, 0,
+  return {t.x.x, t.x.y, t.x.z, 0, t.y.x,      t.y.y,      t.y.z,      0,
           t.z.x, t.z.y, t.z.z, 0, t.origin.x, t.origin.y, t.origin.z, 1};
 }
 
@@ -143,8 +143,8 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   }
   const int closed = CCatV5Module::CloseV5File(id);
   if (closed < 0)
-    problems_.push_back(fmt::format("{}: the product could not be saved ({})", path.string(),
-                                    closed));
+    problems_.push_back(
+        fmt::format("{}: the product could not be saved ({})", path.string(), closed));
   if (added == 0) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);

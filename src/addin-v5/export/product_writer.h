@@ -21,8 +21,8 @@ struct ComponentEntry {
   // A part: the full path of its .CATPart. A sub-assembly: its product's file name.
   std::string name;
   std::optional<std::array<int, 3>> colour;  // 0 to 255.
-  Transform placement;                        // Relative to its level, in millimetres.
-  std::string parent;                         // The name of its level.
+  Transform placement;                       // Relative to its level, in millimetres.
+  std::string parent;                        // The name of its level.
 
   bool IsSubAssembly() const { return name.ends_with(kProductExtension); }
 };

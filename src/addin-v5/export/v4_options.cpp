@@ -7,15 +7,14 @@
 
 namespace quilmora::corvantis {
 
-std::optional<std::vector<std::string>> MakeV4OptionStrings(const V4Request& request,
-                                                            bool batch) {
+std::optional<std::vector<std::string>> MakeV4OptionStrings(const V4Request& request, bool batch) {
   const ExportSettings& settings = request.settings;
   const ExportSwitches& s = settings.switches;
   std::vector<std::string> options(batch ? kV4BatchCount : kV4SingleCount);
   const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
   options[kV4FileKind] = std::to_string(settings.fileKind);
-  options[kV4Encoding] = settings.fileKind == 1 ? std::to_string(settings.platform)
-                                                : flag(settings.codePage == 1);
+  options[kV4Encoding] =
+      settings.fileKind == 1 ? std::to_string(settings.platform) : flag(settings.codePage == 1);
   options[kV4MakeSolids] = flag(settings.bodyConversion == 1);
   options[kV4TransferSketches] = flag(settings.transferSketches);
   options[kV4Title] = request.title;

@@ -28,7 +28,7 @@ enum V4Option {
 
 struct V4Request {
   ExportSettings settings;  // Only the switches and the V4 choices count.
-  bool all = false;          // "All" is checked: every kind, whatever the switches say.
+  bool all = false;         // "All" is checked: every kind, whatever the switches say.
   std::string title = " ";
   std::string comment;
   os::Path output;  // Single.

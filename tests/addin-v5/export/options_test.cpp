@@ -52,7 +52,8 @@ TEST(ExportSettings, StoredValuesAreReadByTheirFirstCharacterAndBadChoicesIgnore
   EXPECT_TRUE(v4.transferSketches);
   EXPECT_EQ(v4.releaseIndex, 0);  // A V5 key is not read for V4.
   EXPECT_EQ(v4.logFormat, ".html");
-  EXPECT_EQ(v4.logFolder, "");  // The installation folder in other letters is no folder of one's own.
+  EXPECT_EQ(v4.logFolder,
+            "");  // The installation folder in other letters is no folder of one's own.
   EXPECT_EQ(LoadExportSettings(ini, Target::kV5, "/opt/quilmora").releaseIndex, 12);
 }
 
@@ -101,9 +102,9 @@ TEST(BatchList, SkipsMissingAndRepeatedInputsAndLeavesNoStaleRows) {
   const os::TemporaryFolder folder;
   for (const char* name : {"a.SLDPRT", "c.SLDPRT"}) test::WriteText(folder / name, "");
   test::WriteText(folder / "list.w2c",
-                  "[File Count]\nCount=3\n[Input File List]\nFile1=" + (folder / "a.SLDPRT").string() +
-                      "\nFile2=" + (folder / "b.SLDPRT").string() + "\nFile3=" +
-                      (folder / "c.SLDPRT").string() +
+                  "[File Count]\nCount=3\n[Input File List]\nFile1=" +
+                      (folder / "a.SLDPRT").string() + "\nFile2=" + (folder / "b.SLDPRT").string() +
+                      "\nFile3=" + (folder / "c.SLDPRT").string() +
                       "\n[Output File List]\nFile1=/out/a\nFile2=/out/b\nFile3=/out/c\n");
   std::vector<BatchRow> rows{{folder / "c.SLDPRT", "/elsewhere/c"}};
   const BatchListRead read = ReadBatchList(folder / "list.w2c", rows);

@@ -14,8 +14,9 @@ TEST(FaceTag, CarriesHiddenBodiesAndTransparency) {
     double transparency;
     std::string_view tag;
   };
-  const Case cases[] = {{true, 0.5, "JDL:V0|T127"}, {false, 0.5, "JDL:T127"}, {true, 0, "JDL:V0"},
-                        {false, 0, ""},             {false, 0.002, "JDL:T0"}, {false, 1.5, ""}};
+  const Case cases[] = {{true, 0.5, "JDL:V0|T127"}, {false, 0.5, "JDL:T127"},
+                        {true, 0, "JDL:V0"},        {false, 0, ""},
+                        {false, 0.002, "JDL:T0"},   {false, 1.5, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.transparency);
     EXPECT_EQ(FaceTag(c.firstOfHidden, c.transparency), c.tag);
@@ -45,9 +46,9 @@ TEST(RefElementList, CopiesOwnTheirNamesAndMoveByKind) {
   EXPECT_EQ(records[0]->layer, -1);
   EXPECT_EQ(records[0]->red, -1);
   EXPECT_EQ(records[1]->visibility, 0);
-  const auto vec = [](const double (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
-  EXPECT_EQ(vec(records[0]->t1), (Vec3{0, 1, 0}));        // An axis turns only.
-  EXPECT_EQ(vec(records[0]->t4), (Vec3{98, 1, 3}));       // An origin moves.
+  const auto vec = [](const double(&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+  EXPECT_EQ(vec(records[0]->t1), (Vec3{0, 1, 0}));   // An axis turns only.
+  EXPECT_EQ(vec(records[0]->t4), (Vec3{98, 1, 3}));  // An origin moves.
   EXPECT_EQ(vec(records[1]->t3), (Vec3{100, 0, 5}));
   EXPECT_EQ(vec(records[2]->t2), (Vec3{100, 0, 10}));
 }
