@@ -34,12 +34,16 @@ TEST_F(ProductWriter, WritesEachLevelOnceDeepestFirstAndLeavesOutWhatIsMissing) 
   const std::string pin = WritePart("pin.CATPart");
   const std::string lost = (folder_ / "lost.CATPart").string();
   std::vector<ProductEntry> table;
-  table.push_back({"bottom", true, {{pin, std::array{255, 0, 0}, kShifted, "bottom"},
-                                    {lost, std::nullopt, {}, "bottom"}}});
+  table.push_back(
+      {"bottom",
+       true,
+       {{pin, std::array{255, 0, 0}, kShifted, "bottom"}, {lost, std::nullopt, {}, "bottom"}}});
   table.push_back({"middle", true, {{"bottom.CATProduct", std::nullopt, kTurned, "middle"}}});
-  table.push_back({"top", false, {{pin, std::nullopt, {}, "top"},
-                                  {"middle.CATProduct", std::nullopt, kShifted, "top"},
-                                  {"middle.CATProduct", std::nullopt, kTurned, "top"}}});
+  table.push_back({"top",
+                   false,
+                   {{pin, std::nullopt, {}, "top"},
+                    {"middle.CATProduct", std::nullopt, kShifted, "top"},
+                    {"middle.CATProduct", std::nullopt, kTurned, "top"}}});
   test::WriteText(folder_ / "middle.CATProduct", "stale");
   CCreateCatProduct products(folder_.GetPath(), kRelease);
   products.SetTable(std::move(table));
@@ -78,8 +82,10 @@ TEST_F(ProductWriter, AProductWithNothingInItIsRemoved) {
 TEST_F(ProductWriter, ALevelThatHoldsItselfIsWrittenOnce) {
   const std::string pin = WritePart("pin.CATPart");
   std::vector<ProductEntry> table;
-  table.push_back({"loop", true, {{pin, std::nullopt, {}, "loop"},
-                                  {"loop.CATProduct", std::nullopt, {}, "loop"}}});
+  table.push_back(
+      {"loop",
+       true,
+       {{pin, std::nullopt, {}, "loop"}, {"loop.CATProduct", std::nullopt, {}, "loop"}}});
   table.push_back({"top", false, {{"loop.CATProduct", std::nullopt, {}, "top"}}});
   CCreateCatProduct products(folder_.GetPath(), kRelease);
   products.SetTable(std::move(table));
