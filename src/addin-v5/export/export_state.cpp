@@ -1,0 +1,242 @@
+// export_state.cpp: the writer's callbacks, and the messages and log rows of an export.
+#include "addin-v5/export/export_state.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+#include "common/text.h"
+#include "host/application.h"
+#include "os/clock.h"
+
+namespace quilmora::corvantis {
+namespace {
+
+ExportState& State() { return GetExportState(); }
+
+void Fire(std::string_view text) {
+  if (State().events)
+    State().events->Fire([&](ExportEvents& sink) { sink.OnLPQErrorMessage(text); });
+}
+
+void BatchStatus(std::string_view text) {
+  if (State().batchMode && State().progress) State().progress->Status(text);
+}
+
+void OnWriterStatus(const char* text, int current, int total) {
+  if (text == nullptr || *text == '\0') return;
+  if (State().automationFlow) {
+    if (State().events)
+      State().events->Fire(
+          [&](ExportEvents& sink) { sink.OnStatusCount(text, current, total); });
+    return;
+  }
+  const std::string line = current > 0 && total > 0
+                               ? fmt::format("     Processing {} {} of {} {}(s)", text, current,
+                                             total, text)
+                               : fmt::format("     {}", text);
+  Fire(line);
+  BatchStatus(line);
+}
+
+void OnWriterVerbose(const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  Fire(text);
+  BatchStatus(text);
+}
+
+void OnWriterLogInfo(int code, const char* text) {
+  if (text == nullptr || *text == '\0' || !State().log) return;
+  CLogFile& log = *State().log;
+  if (code > 0)
+    log.AddError(std::to_string(code), text);
+  else if (code == 0)
+    log.WriteTableRow(fmt::format("\nERROR: {}\n", text), CLogFile::Align::kLeft, true);
+  else
+    log.WriteTableRow(fmt::format("\n{}\n", text), CLogFile::Align::kLeft, true);
+}
+
+void OnWriterError(const char* text) { OnWriterLogInfo(-1, text); }
+
+void OnWriterSummary(int count, const TranslationSummaryRow* rows) {
+  if (!State().log) return;
+  CLogFile& log = *State().log;
+  log.FlushErrors();
+  log.WriteTableRow("", CLogFile::Align::kLeft, false);
+  log.WriteTableRow("Translation Summary", CLogFile::Align::kLeft, true);
+  struct Sum {
+    int found = 0, translated = 0, failed = 0;
+  };
+  Sum solids, sheets, wires, points;
+  const auto add = [](Sum& sum, const TranslationSummaryRow& row) {
+    sum.found += row.found;
+    sum.translated += row.translated;
+    sum.failed += row.failed;
+  };
+  for (int i = 0; rows != nullptr && i < count; ++i) {
+    const std::string_view label = rows[i].label ? rows[i].label : "";
+    if (label == "Solid Body") add(solids, rows[i]);
+    if (label == "Sheet Body") add(sheets, rows[i]);
+    if (label == "Line" || label == "Arc" || label == "BCurve") add(wires, rows[i]);
+    if (label == "Point") add(points, rows[i]);
+  }
+  Sum total;
+  for (const Sum* sum : {&solids, &sheets, &wires, &points}) {
+    total.found += sum->found;
+    total.translated += sum->translated;
+    total.failed += sum->failed;
+  }
+  const std::pair<const char*, Sum*> lines[] = {{"Solid Body", &solids},
+                                                {"Sheet Body ", &sheets},
+                                                {"Wireframe", &wires},
+                                                {"Point", &points},
+                                                {"Total", &total}};
+  for (const auto& [name, sum] : lines)
+    log.AddSummaryRow(name, sum->found, sum->translated, sum->failed);
+  log.EndSummary();
+  if (State().exportMode == ExportMode::kProduct && !State().batchMode) log.EndSection();
+}
+
+void GetReferenceElements(int* count, RefElementRecord*** items) {
+  RefElementList* list = State().referenceElements.get();
+  if (count) *count = list ? list->Count() : 0;
+  if (items) *items = list ? list->Records() : nullptr;
+}
+
+// The list is the export's; it frees it after the run.
+void KeepReferenceElements(int, RefElementRecord**) {}
+
+void FillDocumentProperties(const char*, FilePropertiesRecord** record, int) {
+  if (record) *record = State().properties ? State().properties->Record() : nullptr;
+}
+
+void FreeDocumentProperties(const char*, FilePropertiesRecord* record) {
+  // Only what the fill handed out; cleared, so that nothing reaches it again.
+  if (record != nullptr && State().properties && record == State().properties->Record())
+    State().properties.reset();
+}
+
+}  // namespace
+
+ExportState& GetExportState() {
+  static ExportState state;
+  return state;
+}
+
+void ShowExportStatus(std::string_view text, bool showBox) {
+  Fire(text);
+  if (!showBox) return;
+  if (State().prompt) State().prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
+  Fire("");
+}
+
+void LogRow(std::string_view text, bool bold) {
+  if (State().log) State().log->WriteTableRow(text, CLogFile::Align::kLeft, bold);
+}
+
+void FinishFileLog() {
+  ExportState& state = State();
+  if (!state.log) return;
+  CLogFile& log = *state.log;
+  const std::time_t elapsed = os::Now() - state.fileStart;
+  const std::string elapsedText = fmt::format("{} Secs", elapsed);
+  if (!log.IsHtml() && !state.batchMode) log.WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
+  log.WriteFileInfoItem(CLogFile::Item::kOutputFile, state.logOutputPath.string());
+  if (!state.batchMode) log.WriteFooter(elapsedText);
+  if (state.batchMode && state.batchTotal > 1)
+    log.WriteTableRow(fmt::format("Translation time taken for this file {} sec.", elapsed),
+                      CLogFile::Align::kLeft, true);
+  log.EndSection();
+  if (!state.batchMode) {
+    log.Close();
+    state.log.reset();
+  }
+}
+
+std::string ReportWriterError(int code) {
+  ExportState& state = State();
+  const auto removeOutput = [&] {
+    std::error_code ignored;
+    if (!state.errorOutputPath.empty()) std::filesystem::remove(state.errorOutputPath, ignored);
+  };
+  struct Text {
+    int code;
+    std::string_view text;
+    bool shown;
+  };
+  static constexpr Text kTexts[] = {
+      {-3021, "Exception occurred during translation.", true},
+      {-3019, "Failed to load translation component.", true},
+      {-3014, "Unsupported version.", true},
+      {-3013, "Cannot start Parasolid session.", true},
+      {-3012, "Cannot start CATIA V5 write session.", true},
+      {-3010, "Schema folder does not exist in the installation path.", false},
+      {-3009, "Error message text file Ostrello.txt does not exist in the installation path.",
+       false},
+      {-3006, "Invalid output CATIA V5 file.", false},
+      {-3003, "Invalid input parasolid file.", false},
+      {-3002, "Input file does not have read permission.", false},
+      {-3001, "Input file does not exist.", false},
+      {-12, "Bad tvx components.", false},
+  };
+  if (code >= 0) return {};
+  std::string text = "Translation Failed.";
+  bool shown = false;
+  if (code == TVX_NOTHING_TO_TRANSLATE) {
+    removeOutput();
+    if (state.targetKind != 1 && state.targetKind != 2) return {};
+    text = "None of the selected entities that are supported are available in input file.";
+    shown = state.targetKind == 1;
+  } else if (const auto* found = std::ranges::find(kTexts, code, &Text::code);
+             found != std::end(kTexts)) {
+    text = found->text;
+    shown = found->shown;
+  } else {
+    // A failure that names no cause leaves nothing worth keeping.
+    removeOutput();
+  }
+  if (shown) {
+    if (!state.batchMode && state.prompt)
+      state.prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
+    Fire("");
+    LogRow(text);
+  } else {
+    Fire(text);
+    if (!state.batchMode && state.prompt)
+      state.prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
+    if (state.batchMode) LogRow(text);
+  }
+  return text;
+}
+
+void RegisterWriterCallbacks(bool flagMissingFreeProperties) {
+  if (auto* set = QUILMORA_WRITER(SetStatusMessageFnPtr)) set(OnWriterStatus);
+  if (auto* set = QUILMORA_WRITER(SetVerboseMessageFnPtr)) set(OnWriterVerbose);
+  if (auto* set = QUILMORA_WRITER(SetSummaryFnPtr)) set(OnWriterSummary);
+  if (auto* set = QUILMORA_WRITER(SetErrorMessageFnPtr)) set(OnWriterError);
+  if (auto* set = QUILMORA_WRITER(SetLogFileInfoFnPtr)) set(OnWriterLogInfo);
+  if (State().referenceGeometry)
+    if (auto* set = QUILMORA_WRITER(SetReadRefElementFnPtrs))
+      set(GetReferenceElements, KeepReferenceElements);
+  if (auto* set = QUILMORA_WRITER(SetFillPropertiesFnPtr)) set(FillDocumentProperties);
+  auto* setFree = State().writer.Find<decltype(SetFreePropertiesFnPtr)>("SetFreePropertiesFnPtr");
+  if (setFree)
+    setFree(FreeDocumentProperties);
+  else if (flagMissingFreeProperties)
+    State().writerStatus = -1;
+}
+
+int RunWriterTranslate() {
+  State().writerStatus = 0;
+  auto* translate = QUILMORA_WRITER(Translate);
+  if (translate == nullptr) return -1;
+  try {
+    return translate();
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool FitsRecord(const os::Path& path) { return path.string().size() < TVX_PATH_SIZE; }
+
+}  // namespace quilmora::corvantis
