@@ -10,19 +10,19 @@
 /* The option strings of an export, by position. A single export has 11, a batch 10: a batch has
  * no comment, and from there on its entries move up one. */
 enum DrevantaOption {
-  DREVANTA_FILE_KIND = 0,        /* "0" model file, "1" export file. */
-  DREVANTA_ENCODING = 1,         /* Model file: "1" ASCII-DS, else ISO 8859-1; export file: the
-                                    platform "0", "1" or "2". */
-  DREVANTA_MAKE_SOLIDS = 2,      /* "1" solids, "0" volumes. */
-  DREVANTA_SKETCHES = 3,         /* "1" transfers sketches. */
-  DREVANTA_TITLE = 4,            /* The model's title; blank for the output's name. */
-  DREVANTA_MODEL_SIZE = 5,       /* Millimetres: "10000", "5000" or "2000". */
-  DREVANTA_ENTITIES = 6,         /* "all", or kinds joined by commas: 1 solids, 2 sheets, 3
-                                    wireframe, 4 points. */
-  DREVANTA_COMMENT = 7,          /* Single; in a batch the number of documents. */
-  DREVANTA_OUTPUT = 8,           /* Single, without its extension; in a batch the log. */
-  DREVANTA_LOG = 9,              /* Single; in a batch the colour switch. */
-  DREVANTA_COLOURS = 10,         /* Single: "1" takes colours, names and layers. */
+  DREVANTA_FILE_KIND = 0,   /* "0" model file, "1" export file. */
+  DREVANTA_ENCODING = 1,    /* Model file: "1" ASCII-DS, else ISO 8859-1; export file: the
+                               platform "0", "1" or "2". */
+  DREVANTA_MAKE_SOLIDS = 2, /* "1" solids, "0" volumes. */
+  DREVANTA_SKETCHES = 3,    /* "1" transfers sketches. */
+  DREVANTA_TITLE = 4,       /* The model's title; blank for the output's name. */
+  DREVANTA_MODEL_SIZE = 5,  /* Millimetres: "10000", "5000" or "2000". */
+  DREVANTA_ENTITIES = 6,    /* "all", or kinds joined by commas: 1 solids, 2 sheets, 3
+                               wireframe, 4 points. */
+  DREVANTA_COMMENT = 7,     /* Single; in a batch the number of documents. */
+  DREVANTA_OUTPUT = 8,      /* Single, without its extension; in a batch the log. */
+  DREVANTA_LOG = 9,         /* Single; in a batch the colour switch. */
+  DREVANTA_COLOURS = 10,    /* Single: "1" takes colours, names and layers. */
   DREVANTA_SINGLE_OPTION_COUNT = 11,
   DREVANTA_BATCH_OPTION_COUNT = 10
 };

@@ -42,7 +42,7 @@ struct MenuItem {
 struct FileType {
   std::string callback;
   std::string description;
-  std::string extensions;  // Separated by ';', without the dot.
+  std::string extensions;                          // Separated by ';', without the dot.
   DocumentType documentType = DocumentType::None;  // For save-as types.
 };
 

@@ -75,8 +75,8 @@ class AssemblyDoc : public ModelDoc {
  public:
   // Places each saved document with its transform; returns the new components in order, or
   // none when any path cannot be opened.
-  virtual std::vector<Component*> AddComponents(const std::vector<std::string>& paths,
-                                                const std::vector<ComponentTransform>& transforms) = 0;
+  virtual std::vector<Component*> AddComponents(
+      const std::vector<std::string>& paths, const std::vector<ComponentTransform>& transforms) = 0;
   virtual std::vector<Component*> GetComponents(bool topLevelOnly) const = 0;
   // Applies the component selection to the assembly's own selection.
   virtual HResult EditSelection() = 0;

@@ -40,7 +40,8 @@ ComponentTransform Compose(const ComponentTransform& child, const ComponentTrans
   Matrix4 product{};
   for (std::size_t row = 0; row < 4; ++row) {
     for (std::size_t column = 0; column < 4; ++column) {
-      for (std::size_t k = 0; k < 4; ++k) product[4 * row + column] += a[4 * row + k] * b[4 * k + column];
+      for (std::size_t k = 0; k < 4; ++k)
+        product[4 * row + column] += a[4 * row + k] * b[4 * k + column];
     }
   }
   return ToComponentTransform(product);

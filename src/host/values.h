@@ -29,7 +29,12 @@ ComponentTransform Compose(const ComponentTransform& child, const ComponentTrans
 enum class BodyKind : int { All = -1, Solid = 0, Sheet = 1, Wire = 2, Minimum = 3, General = 4 };
 
 // What a component's suppression state answers.
-enum class SuppressionState : int { Suppressed = 0, Lightweight = 1, FullyResolved = 2, Resolved = 3 };
+enum class SuppressionState : int {
+  Suppressed = 0,
+  Lightweight = 1,
+  FullyResolved = 2,
+  Resolved = 3
+};
 
 // Custom property types, by the host's numbers.
 enum class PropertyType : int { Number = 3, Double = 5, YesOrNo = 11, Text = 30, Date = 64 };

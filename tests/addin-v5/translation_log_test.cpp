@@ -27,8 +27,10 @@ std::vector<std::string> PageElements(const std::string& page) {
     const char c = page[at++];
     if (c == '\\') {
       const char next = page[at++];
-      if (next == '\r' && page[at] == '\n') ++at;  // A line continuation.
-      else if (next != '\n') element += next;
+      if (next == '\r' && page[at] == '\n')
+        ++at;  // A line continuation.
+      else if (next != '\n')
+        element += next;
     } else if (c == '"') {
       elements.push_back(element);
       element.clear();
@@ -116,8 +118,9 @@ TEST_F(TranslationLogTest, BatchPageListsEveryFileAndComponentInTheSelector) {
 }
 
 TEST_F(TranslationLogTest, HostileNamesStayInert) {
-  const std::string hostile[] = {"<script>alert(1)</script>", "a\"b'c", "</td></table>",
-                                 "back\\slash", "line\xE2\x80\xA8separator", "</SCRIPT>x"};
+  const std::string hostile[] = {
+      "<script>alert(1)</script>", "a\"b'c",    "</td></table>", "back\\slash",
+      "line\xE2\x80\xA8separator", "</SCRIPT>x"};
   CLogFile log;
   ASSERT_TRUE(log.Open(path_));
   log.WriteHeader(hostile[0], hostile[2], hostile[1]);
@@ -176,8 +179,11 @@ TEST_F(TranslationLogTest, SummaryRowsFollowTheirCounts) {
   struct Case {
     int available, translated, failed;
     const char* expected;  // The failed cell, or null for no row.
-  } cases[] = {{5, 5, -1, "&nbsp;"}, {5, 3, -1, "2"}, {3, 5, -1, nullptr},
-               {4, 1, 0, "&nbsp;"},  {4, 4, 2, "2"}};
+  } cases[] = {{5, 5, -1, "&nbsp;"},
+               {5, 3, -1, "2"},
+               {3, 5, -1, nullptr},
+               {4, 1, 0, "&nbsp;"},
+               {4, 4, 2, "2"}};
   for (const Case& c : cases) {
     CLogFile log;
     ASSERT_TRUE(log.Open(path_));
@@ -245,10 +251,11 @@ TEST_F(TranslationLogTest, TextLogLinesUpItsColumns) {
   log.WriteFooter("2 Secs", "ignored");
   EXPECT_TRUE(log.WriteBatchSummary(1, 5));
   const std::string text = Finish(log);
-  for (const char* line : {"\t\tSeven77\t\t\t\t\tON\r\n", "\t\tEight888\t\t\t\tON\r\n",
-                           "\t\tSixteen_16_chars\t\t\tON\r\n", "nnnn\t\tON\r\n",
-                           "\tInput File Name  :  in.CATPart\r\n", "\r\n7\tedge lost\r\n",
-                           "Solid Body\t\t\t\t3\t\t2\t\t1\r\n", "Translation Completed in 2 Secs\r\n"})
+  for (const char* line :
+       {"\t\tSeven77\t\t\t\t\tON\r\n", "\t\tEight888\t\t\t\tON\r\n",
+        "\t\tSixteen_16_chars\t\t\tON\r\n", "nnnn\t\tON\r\n",
+        "\tInput File Name  :  in.CATPart\r\n", "\r\n7\tedge lost\r\n",
+        "Solid Body\t\t\t\t3\t\t2\t\t1\r\n", "Translation Completed in 2 Secs\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
   EXPECT_EQ(text.find("ignored"), std::string::npos);
   EXPECT_EQ(text.find('<'), std::string::npos);

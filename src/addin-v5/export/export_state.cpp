@@ -27,14 +27,13 @@ void OnWriterStatus(const char* text, int current, int total) {
   if (text == nullptr || *text == '\0') return;
   if (State().automationFlow) {
     if (State().events)
-      State().events->Fire(
-          [&](ExportEvents& sink) { sink.OnStatusCount(text, current, total); });
+      State().events->Fire([&](ExportEvents& sink) { sink.OnStatusCount(text, current, total); });
     return;
   }
-  const std::string line = current > 0 && total > 0
-                               ? fmt::format("     Processing {} {} of {} {}(s)", text, current,
-                                             total, text)
-                               : fmt::format("     {}", text);
+  const std::string line =
+      current > 0 && total > 0
+          ? fmt::format("     Processing {} {} of {} {}(s)", text, current, total, text)
+          : fmt::format("     {}", text);
   Fire(line);
   BatchStatus(line);
 }
@@ -140,7 +139,8 @@ void FinishFileLog() {
   CLogFile& log = *state.log;
   const std::time_t elapsed = os::Now() - state.fileStart;
   const std::string elapsedText = fmt::format("{} Secs", elapsed);
-  if (!log.IsHtml() && !state.batchMode) log.WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
+  if (!log.IsHtml() && !state.batchMode)
+    log.WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
   log.WriteFileInfoItem(CLogFile::Item::kOutputFile, state.logOutputPath.string());
   if (!state.batchMode) log.WriteFooter(elapsedText);
   if (state.batchMode && state.batchTotal > 1)
@@ -159,26 +159,6 @@ std::string ReportWriterError(int code) {
     std::error_code ignored;
     if (!state.errorOutputPath.empty()) std::filesystem::remove(state.errorOutputPath, ignored);
   };
-  struct Text {
-    int code;
-    std::string_view text;
-    bool shown;
-  };
-  static constexpr Text kTexts[] = {
-      {-3021, "Exception occurred during translation.", true},
-      {-3019, "Failed to load translation component.", true},
-      {-3014, "Unsupported version.", true},
-      {-3013, "Cannot start Parasolid session.", true},
-      {-3012, "Cannot start CATIA V5 write session.", true},
-      {-3010, "Schema folder does not exist in the installation path.", false},
-      {-3009, "Error message text file Ostrello.txt does not exist in the installation path.",
-       false},
-      {-3006, "Invalid output CATIA V5 file.", false},
-      {-3003, "Invalid input parasolid file.", false},
-      {-3002, "Input file does not have read permission.", false},
-      {-3001, "Input file does not exist.", false},
-      {-12, "Bad tvx components.", false},
-  };
   if (code >= 0) return {};
   std::string text = "Translation Failed.";
   bool shown = false;
@@ -187,10 +167,10 @@ std::string ReportWriterError(int code) {
     if (state.targetKind != 1 && state.targetKind != 2) return {};
     text = "None of the selected entities that are supported are available in input file.";
     shown = state.targetKind == 1;
-  } else if (const auto* found = std::ranges::find(kTexts, code, &Text::code);
-             found != std::end(kTexts)) {
-    text = found->text;
-    shown = found->shown;
+  } else if (const std::string_view known = WriterErrorText(code);
+             code != TVX_FAILED && !known.empty()) {
+    text = known;
+    shown = code <= -3012 && code != TVX_NO_MESSAGE_CATALOGUE && code != TVX_NO_SCHEMA_FOLDER;
   } else {
     // A failure that names no cause leaves nothing worth keeping.
     removeOutput();
@@ -204,7 +184,8 @@ std::string ReportWriterError(int code) {
     Fire(text);
     if (!state.batchMode && state.prompt)
       state.prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
-    if (state.batchMode) LogRow(text);
+    // The log says why in a single run too: a log that ends without a reason helps nobody.
+    LogRow(text);
   }
   return text;
 }
@@ -238,5 +219,75 @@ int RunWriterTranslate() {
 }
 
 bool FitsRecord(const os::Path& path) { return path.string().size() < TVX_PATH_SIZE; }
+
+namespace {
+
+template <std::size_t size>
+bool CopyPath(const os::Path& path, char (&field)[size]) {
+  std::memset(field, 0, size);
+  if (!FitsRecord(path)) return false;
+  const std::string text = path.string();
+  std::memcpy(field, text.data(), text.size());
+  return true;
+}
+
+}  // namespace
+
+bool SetWriterInput(const os::Path& transmitPath) {
+  WriterInputOptions input{};
+  const bool fits = CopyPath(transmitPath, input.path);
+  if (auto* set = QUILMORA_WRITER(SetInputOptions)) set(input);
+  return fits;
+}
+
+bool SetWriterOutput(const os::Path& outputPath, int releaseIndex) {
+  WriterOutputOptions output{};
+  const bool fits = CopyPath(outputPath, output.path);
+  output.productFlag = WRITER_ONE_PART;
+  output.releaseIndex = releaseIndex;
+  if (auto* set = QUILMORA_WRITER(SetOutputOptions)) set(output);
+  return fits;
+}
+
+void SetWriterSwitches(const ExportSwitches& s) {
+  if (auto* set = QUILMORA_WRITER(SetTranslationOptions))
+    set({s.solids ? 1 : 0, s.sheets ? 1 : 0, s.wireframe ? 1 : 0, s.points ? 1 : 0,
+         s.colours ? 1 : 0});
+}
+
+std::string_view WriterErrorText(int code) {
+  switch (code) {
+    case TVX_EXCEPTION:
+      return "Exception occurred during translation.";
+    case -3019:
+      return "Failed to load translation component.";
+    case TVX_NOTHING_TO_TRANSLATE:
+      return "None of the selected entities that are supported are available in input file.";
+    case TVX_RELEASE_NOT_SUPPORTED:
+      return "Unsupported version.";
+    case TVX_KERNEL_NOT_STARTED:
+      return "Cannot start Parasolid session.";
+    case TVX_DOCUMENT_NOT_WRITTEN:
+      return "Cannot start CATIA V5 write session.";
+    case TVX_NO_SCHEMA_FOLDER:
+      return "Schema folder does not exist in the installation path.";
+    case TVX_NO_MESSAGE_CATALOGUE:
+      return "Error message text file Ostrello.txt does not exist in the installation path.";
+    case TVX_BAD_OUTPUT_PATH:
+      return "Invalid output CATIA V5 file.";
+    case TVX_INPUT_NOT_SUPPORTED:
+      return "Invalid input parasolid file.";
+    case TVX_INPUT_NOT_READABLE:
+      return "Input file does not have read permission.";
+    case TVX_INPUT_NOT_FOUND:
+      return "Input file does not exist.";
+    case -12:
+      return "Bad tvx components.";
+    case TVX_FAILED:
+      return "Translation Failed.";
+    default:
+      return {};
+  }
+}
 
 }  // namespace quilmora::corvantis

@@ -96,7 +96,16 @@ void RegisterWriterCallbacks(bool flagMissingFreeProperties = true);
 // Runs Translate; a missing entry or an escaping exception is -1.
 int RunWriterTranslate();
 
-// A narrow record path, or empty when the path does not fit: a cut path would name another file.
+// Whether a path fits the writer's records: a cut path would name another file.
 bool FitsRecord(const os::Path& path);
+
+// The writer's option records. A path that does not fit is refused, and an empty one set, so that
+// the writer cannot go on with the path of an earlier file. False when refused.
+bool SetWriterInput(const os::Path& transmitPath);
+bool SetWriterOutput(const os::Path& outputPath, int releaseIndex);
+void SetWriterSwitches(const ExportSwitches& switches);
+
+// The text of a writer code, empty for success and codes without one of their own.
+std::string_view WriterErrorText(int code);
 
 }  // namespace quilmora::corvantis

@@ -61,11 +61,21 @@ std::string HtmlEscape(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
     }
@@ -129,7 +139,8 @@ constexpr std::pair<int, std::string_view> kStyleScript[] = {
     {3, R"js({)js"},
     {4, R"js(day = new Date();)js"},
     {4, R"js(id = day.getTime();)js"},
-    {4, R"js(eval("page" + id + " = window.open(URL, '" + id + "', 'toolbar=1,scrollbars=1,location=1,status=1,menubar=1,resizable=1');");)js"},
+    {4,
+     R"js(eval("page" + id + " = window.open(URL, '" + id + "', 'toolbar=1,scrollbars=1,location=1,status=1,menubar=1,resizable=1');");)js"},
     {3, R"js(})js"},
     {3, R"js(function changes())js"},
     {3, R"js({)js"},
@@ -219,8 +230,10 @@ constexpr std::pair<int, std::string_view> kStyleScript[] = {
     {3, R"js(})js"},
     {3, R"js(setInterval('Blink()',500);)js"},
     {3, R"js(setTimeout('scrollBar()',10);)js"},
-    {3, R"js(f1.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
-    {3, R"js(f2.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
+    {3,
+     R"js(f1.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
+    {3,
+     R"js(f2.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
     {2, R"js(</script>)js"},
 };
 
@@ -295,22 +308,38 @@ std::string CLogFile::PrepareText(std::string_view text, std::size_t width, bool
     ++column;
   }
   std::string narrow = ToUtf8(broken);
-  for (const auto& [entity, plain] : {std::pair{"<br>", "\n"}, {"&nbsp;", " "}, {"&quot;", "\""},
-                                      {"&gt;", ">"}, {"&lt;", "<"}})
+  for (const auto& [entity, plain] :
+       {std::pair{"<br>", "\n"}, {"&nbsp;", " "}, {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}})
     narrow = ReplaceAll(narrow, entity, plain);
   if (inScript) narrow = DropSeparators(narrow);
 
   std::string out;
   for (const char c : narrow) {
     switch (c) {
-      case '\n': out += "<br>"; break;
-      case ' ': out += "&nbsp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\\': out += inScript ? "\\\\" : "\\"; break;
+      case '\n':
+        out += "<br>";
+        break;
+      case ' ':
+        out += "&nbsp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '\\':
+        out += inScript ? "\\\\" : "\\";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
@@ -353,13 +382,11 @@ bool CLogFile::WriteHeader(std::string_view title, std::string_view subtitle,
   FileLine(3, "<tbody>");
   FileLine(4, "<tr>");
   FileLine(5, "<td width=600 bgColor=#f1fcfe height=100%>");
-  FileLine(6,
-           "<table align=center cellSpacing=0 cellpadding=0 width=100% align=center border=0>");
+  FileLine(6, "<table align=center cellSpacing=0 cellpadding=0 width=100% align=center border=0>");
   FileLine(7, "<tbody>");
   FileLine(8, "<tr>");
   FileLine(9, "<td id=f1 noWrap width='488' bgColor=#42687d >");
-  FileLine(10,
-           "<p align=left><b><font color=#ffffff face='Arial Black' style='font-size:12pt'>");
+  FileLine(10, "<p align=left><b><font color=#ffffff face='Arial Black' style='font-size:12pt'>");
   FileLine(11, orBlanks(title));
   FileLine(10, "</font></b></p>");
   FileLine(9, "</td>");
@@ -501,9 +528,15 @@ bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_v
   if (text.empty()) return true;
   if (!IsHtml()) {
     switch (kind) {
-      case Item::kInputFile: Put(fmt::format("\tInput File Name  : {}\n", text)); break;
-      case Item::kOutputFile: Put(fmt::format("\tOutput File Name : {}\n", text)); break;
-      case Item::kTranslatedOn: Put(fmt::format("\tTranslated On    : {}\n", text)); break;
+      case Item::kInputFile:
+        Put(fmt::format("\tInput File Name  : {}\n", text));
+        break;
+      case Item::kOutputFile:
+        Put(fmt::format("\tOutput File Name : {}\n", text));
+        break;
+      case Item::kTranslatedOn:
+        Put(fmt::format("\tTranslated On    : {}\n", text));
+        break;
       case Item::kComponent:
         Put(kStars);
         Put(fmt::format("\tComponent Name    :  {}\n", text));
@@ -539,9 +572,15 @@ bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_v
   }
   std::string name;
   switch (kind) {
-    case Item::kInputFile: name = "Input File Name"; break;
-    case Item::kOutputFile: name = "Output File Name"; break;
-    default: name = "Translated On"; break;
+    case Item::kInputFile:
+      name = "Input File Name";
+      break;
+    case Item::kOutputFile:
+      name = "Output File Name";
+      break;
+    default:
+      name = "Translated On";
+      break;
   }
   if (!label.empty()) name = HtmlEscape(label);
   const int s = streamDepth_;
@@ -834,9 +873,8 @@ bool CLogFile::WriteFooter(std::string_view elapsed, std::string_view label) {
   FileLine(s, "<tr>");
   FileLine(s + 1, "<td align=center>");
   FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
-  FileLine(s + 3, label.empty()
-                      ? " Translation Completed in " + HtmlEscape(elapsed)
-                      : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
+  FileLine(s + 3, label.empty() ? " Translation Completed in " + HtmlEscape(elapsed)
+                                : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
   FileLine(s + 2, "</b></font>");
   FileLine(s + 1, "</td>");
   FileLine(s, "</tr>");
@@ -853,14 +891,13 @@ bool CLogFile::WriteBatchSummary(int taken, int translated) {
   FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
   FileLine(s + 3, "<br>Summary of batch translation <br>");
   FileLine(s + 3, rule);
-  FileLine(s + 3,
-           fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>", taken));
+  FileLine(s + 3, fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+                              taken));
   FileLine(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
   if (taken - translated > 0)
-    FileLine(s + 3,
-             fmt::format("No. of files failed to "
-                         "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
-                         taken - translated));
+    FileLine(s + 3, fmt::format("No. of files failed to "
+                                "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+                                taken - translated));
   FileLine(s + 3, rule);
   FileLine(s + 2, "</b></font>");
   FileLine(s + 1, "</td>");
@@ -886,8 +923,7 @@ void CLogFile::WriteClosingBlock() {
   FileLine(11, "<p align=center>");
   FileLine(12, "<a href=\"javascript:newWindow('https://quilmora.example/')\">Quilmora</a>");
   FileLine(12, "&nbsp;|&nbsp;&nbsp;");
-  FileLine(12,
-           "<a href=\"javascript:newWindow('https://quilmora.example/support')\">Support</a>");
+  FileLine(12, "<a href=\"javascript:newWindow('https://quilmora.example/support')\">Support</a>");
   FileLine(11, "</p>");
   FileLine(10, "</font>");
   FileLine(9, "</td>");

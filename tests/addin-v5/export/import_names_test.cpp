@@ -33,8 +33,8 @@ TEST(RenameCollidingFiles, MovesEachTakenNameToTheFirstFreeNumber) {
   test::WriteText(folder / "nut.x_b", "2");
   std::set<std::string> used = {"bolt", "bolt-1"};
   std::vector<os::Path> paths = {folder / "bolt.x_b", folder / "nut.x_b"};
-  const auto unmoved =
-      RenameCollidingFiles(paths, [&](std::string_view name) { return used.contains(std::string(name)); });
+  const auto unmoved = RenameCollidingFiles(
+      paths, [&](std::string_view name) { return used.contains(std::string(name)); });
   EXPECT_TRUE(unmoved.empty());
   EXPECT_EQ(paths[0], folder / "bolt-2.x_b");
   EXPECT_EQ(paths[1], folder / "nut.x_b");
