@@ -72,7 +72,8 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
     LogRow(status);
   } else if (state.exportMode == ExportMode::kProduct && state.log) {
     state.log->BeginSection(true);
-    state.log->WriteFileInfoItem(CLogFile::Item::kComponent, std::string(componentName) + ".SLDPRT");
+    state.log->WriteFileInfoItem(CLogFile::Item::kComponent,
+                                 std::string(componentName) + ".SLDPRT");
   }
   const auto endSection = [&] {
     if (single && state.log) state.log->EndSection();
@@ -113,8 +114,7 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
 }
 
 CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Path outputFolder,
-                         std::string productName, const ExportSwitches& switches,
-                         int releaseIndex)
+                         std::string productName, const ExportSwitches& switches, int releaseIndex)
     : sw_(sw),
       installationFolder_(std::move(installationFolder)),
       outputFolder_(std::move(outputFolder)),
@@ -178,9 +178,9 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
     const Transform relative = toLevel * placement;
     std::optional<std::array<int, 3>> colour;
     if (const auto values = child->GetMaterialPropertyValues())
-      colour = std::array{static_cast<int>((*values)[0] * 255),
-                          static_cast<int>((*values)[1] * 255),
-                          static_cast<int>((*values)[2] * 255)};
+      colour =
+          std::array{static_cast<int>((*values)[0] * 255), static_cast<int>((*values)[1] * 255),
+                     static_cast<int>((*values)[2] * 255)};
 
     const std::vector<host::Component*> grandChildren = child->GetChildren();
     const bool isAssembly = !grandChildren.empty();
@@ -246,8 +246,7 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   state.properties.reset();
   if (state.referenceGeometry) {
     state.referenceElements = std::make_unique<RefElementList>();
-    CollectPartReferenceGeometry(*document, configuration, std::nullopt,
-                                 *state.referenceElements);
+    CollectPartReferenceGeometry(*document, configuration, std::nullopt, *state.referenceElements);
   }
   if (state.documentProperties)
     state.properties = CollectDocumentProperties(*document, configuration);

@@ -23,8 +23,7 @@ std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 std::string LogDateText(std::time_t time) {
   const std::string month = os::FormatTime(time, "%B").substr(0, 3);
-  return fmt::format("{} {} {}", month, os::FormatTime(time, "%d, %Y"),
-                     os::FormatTime(time, "%X"));
+  return fmt::format("{} {} {}", month, os::FormatTime(time, "%d, %Y"), os::FormatTime(time, "%X"));
 }
 
 CSWToCatserver::CSWToCatserver() { State().events = &events_; }
@@ -95,7 +94,7 @@ HResult CSWToCatserver::Customize_RVQLogHeader() {
   ExportState& state = State();
   auto log = std::make_unique<CLogFile>();
   log->SetFormat(EqualsIgnoringCase(logPath_.extension().string(), ".html") ? CLogFile::kHtml
-                                                                             : CLogFile::kText);
+                                                                            : CLogFile::kText);
   if (!FitsRecord(logPath_) || !log->Open(logPath_)) {
     state.log.reset();
     return host::E_FAIL;
@@ -173,8 +172,7 @@ HResult CSWToCatserver::ConvertSldToPs(host::SldWorks& sw, const os::Path& docum
     const host::SaveResult saved =
         model->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
     if (!host::Succeeded(saved.result) || !saved.saved)
-      sw.SendMsgToUser("Problem saving file", host::MessageIcon::Warning,
-                       host::MessageButtons::Ok);
+      sw.SendMsgToUser("Problem saving file", host::MessageIcon::Warning, host::MessageButtons::Ok);
   }
   // Only what this call opened is closed.
   if (!wasOpen) sw.CloseDoc(model->GetPathName());
@@ -225,8 +223,8 @@ HResult CSWToCatserver::SldASMToCATProduct(host::SldWorks& sw, const os::Path& l
                                  options[2] == 1 ? 1 : 0));
   Customize_RVQLogHeader();
   productOutput_ = output;
-  CReadSldAsm walker(sw, State().installationFolder, output.parent_path(),
-                     output.stem().string(), switches_, output_.releaseIndex);
+  CReadSldAsm walker(sw, State().installationFolder, output.parent_path(), output.stem().string(),
+                     switches_, output_.releaseIndex);
   if (walker.Run() < 0) {
     State().exportResult = -1;
     return host::S_OK;

@@ -11,8 +11,7 @@ constexpr double kMillimetresPerMetre = 1000;
 Vec3 ToVec(const host::Point3& p) { return {p.x, p.y, p.z}; }
 
 // The transparency of a face: its own colour's, else its feature's, its body's, its document's.
-double FaceTransparency(const host::Face& face, const host::Body& body,
-                        const host::PartDoc& part) {
+double FaceTransparency(const host::Face& face, const host::Body& body, const host::PartDoc& part) {
   std::optional<host::MaterialValues> values = face.GetMaterialPropertyValues();
   if (!values) values = body.GetMaterialPropertyValues();
   if (!values) values = part.GetMaterialPropertyValues();
@@ -48,8 +47,7 @@ void UntagFaceNames(host::PartDoc& part) {
 }
 
 void CollectPartReferenceGeometry(host::ModelDoc& document, std::string_view configuration,
-                                  const std::optional<Transform>& placement,
-                                  RefElementList& list) {
+                                  const std::optional<Transform>& placement, RefElementList& list) {
   RefElementList found;
   for (const host::Feature* feature = document.FirstFeature(); feature != nullptr;
        feature = feature->GetNextFeature()) {
@@ -70,7 +68,8 @@ void CollectPartReferenceGeometry(host::ModelDoc& document, std::string_view con
     } else if (type == "RefPlane") {
       // The three default planes are in every V5 part already.
       if (name == "Front Plane" || name == "Top Plane" || name == "Right Plane") continue;
-      found.Append(REF_ELEMENT_PLANE, name, visible, {ToVec(geometry->x), ToVec(geometry->y), origin});
+      found.Append(REF_ELEMENT_PLANE, name, visible,
+                   {ToVec(geometry->x), ToVec(geometry->y), origin});
     }
   }
   if (placement) {
@@ -146,7 +145,8 @@ int CWireFrame::Collect(host::SldWorks& sw, host::Component* component) {
       return -1;
   }
   for (const Vec3& p : points_) {
-    records_.push_back(std::make_unique<WireRecord>(WireRecord{0, WIRE_RECORD_POINT, p.x, p.y, p.z}));
+    records_.push_back(
+        std::make_unique<WireRecord>(WireRecord{0, WIRE_RECORD_POINT, p.x, p.y, p.z}));
     pointers_.push_back(records_.back().get());
   }
   return points_.empty() ? -1 : 0;
@@ -173,8 +173,8 @@ void CWireFrame::WalkFeatures(const host::ModelDoc& document,
     if (points.empty()) continue;
     // Laid out as a component's placement: each axis's image in turn, then the translation.
     const std::array<double, 13> a = sketch->GetModelToSketchTransform();
-    const Transform toSketch{{a[0], a[1], a[2]}, {a[3], a[4], a[5]}, {a[6], a[7], a[8]},
-                             {a[9], a[10], a[11]}};
+    const Transform toSketch{
+        {a[0], a[1], a[2]}, {a[3], a[4], a[5]}, {a[6], a[7], a[8]}, {a[9], a[10], a[11]}};
     const Transform toModel = toSketch.Inverse();
     for (const host::Point3& point : points) {
       Vec3 p = toModel.Point(ToVec(point));

@@ -37,8 +37,7 @@ class FaceTagScope {
 // The reference geometry of a part in millimetres, moved by `placement` (in metres) when given.
 // `configuration` decides what counts as suppressed; empty means the active one.
 void CollectPartReferenceGeometry(host::ModelDoc& document, std::string_view configuration,
-                                  const std::optional<Transform>& placement,
-                                  RefElementList& list);
+                                  const std::optional<Transform>& placement, RefElementList& list);
 // That of a part, or of every shown and resolved part of an assembly, placed in it.
 bool CollectReferenceGeometry(host::ModelDoc* document, RefElementList& list);
 
