@@ -43,7 +43,7 @@ bool HasExtension(const std::filesystem::path& path, std::string_view extension)
 struct Application::State final : DocumentRegistry {
   HostOptions options;
   translation::KernelSession kernel;
-  std::vector<std::shared_ptr<ModelDoc>> open;       // In the order they were opened.
+  std::vector<std::shared_ptr<ModelDoc>> open;  // In the order they were opened.
   ModelDoc* active = nullptr;
   std::map<std::string, std::weak_ptr<ModelDoc>> loaded;  // Every document alive, by path.
   std::map<int, std::string> texts;
@@ -106,7 +106,8 @@ struct Application::State final : DocumentRegistry {
     if (options.preferencesFile.empty()) return;
     json preferences = {{"texts", json::object()}, {"toggles", json::object()}};
     for (const auto& [which, value] : texts) preferences["texts"][std::to_string(which)] = value;
-    for (const auto& [which, value] : toggles) preferences["toggles"][std::to_string(which)] = value;
+    for (const auto& [which, value] : toggles)
+      preferences["toggles"][std::to_string(which)] = value;
     const std::string text = preferences.dump(1);
     if (const std::error_code error = os::WriteFile(options.preferencesFile, AsBytes(text))) {
       Note("the preferences were not saved: " + error.message());
@@ -135,7 +136,9 @@ struct Application::State final : DocumentRegistry {
 
 // ---- Manifests -------------------------------------------------------------------------------
 
-std::filesystem::path DefaultManifestFolder() { return os::SettingsFolder() / "quilmora" / "addins"; }
+std::filesystem::path DefaultManifestFolder() {
+  return os::SettingsFolder() / "quilmora" / "addins";
+}
 
 namespace {
 std::filesystem::path ManifestPath(const std::filesystem::path& folder, std::string_view classId) {
@@ -295,8 +298,9 @@ HResult Application::SaveThroughFileType(const std::filesystem::path& path) {
   const ModelDoc* document = ActiveDoc();
   if (!document) return E_FAIL;
   std::vector<FileType> types;
-  std::ranges::copy_if(state_->saveTypes, std::back_inserter(types),
-                       [&](const FileType& type) { return type.documentType == document->GetType(); });
+  std::ranges::copy_if(state_->saveTypes, std::back_inserter(types), [&](const FileType& type) {
+    return type.documentType == document->GetType();
+  });
   const FileType* type = TypeFor(types, path);
   if (!type) {
     state_->Note("no add-in saves as " + path.filename().string());
@@ -320,8 +324,8 @@ bool Application::SetAddinCallbackInfo(std::uintptr_t /*module*/, CallbackTarget
 }
 
 int Application::AddMenu(DocumentType type, std::string_view menu, int position) {
-  MenuItem item{.documentTypes = {type}, .path = std::string(menu), .position = position,
-                .isMenu = true};
+  MenuItem item{
+      .documentTypes = {type}, .path = std::string(menu), .position = position, .isMenu = true};
   item.commandId = ++state_->lastCommand;
   state_->menus.push_back(item);
   return item.commandId;
@@ -336,7 +340,8 @@ int Application::AddMenuItem(DocumentType type, std::int32_t cookie, const MenuI
   return added.commandId;
 }
 
-bool Application::RemoveMenu(DocumentType type, std::string_view menu, std::string_view /*callback*/) {
+bool Application::RemoveMenu(DocumentType type, std::string_view menu,
+                             std::string_view /*callback*/) {
   // A menu goes with everything inside it.
   const auto inside = [&](const MenuItem& item) {
     if (item.documentTypes != std::vector{type}) return false;
@@ -458,7 +463,8 @@ std::shared_ptr<ModelDoc> Application::OpenDoc(const std::filesystem::path& path
 bool Application::CloseDoc(std::string_view name) {
   const auto matches = [&](const std::shared_ptr<ModelDoc>& document) {
     return document->GetPathName() == name || document->GetTitle() == name ||
-           (!document->GetPathName().empty() && Key(document->GetPathName()) == Key(std::string(name)));
+           (!document->GetPathName().empty() &&
+            Key(document->GetPathName()) == Key(std::string(name)));
   };
   const auto found = std::ranges::find_if(state_->open, matches);
   if (found == state_->open.end()) return false;
@@ -517,7 +523,8 @@ bool Application::SetUserPreferenceToggle(PreferenceToggle which, bool value) {
 MessageAnswer Application::SendMsgToUser(std::string_view text, MessageIcon icon,
                                          MessageButtons buttons) {
   state_->events.Fire([&](ApplicationEvents& sink) { sink.OnUserMessage(text, icon); });
-  if (state_->options.prompt) return state_->options.prompt->Ask(text, "Quilmora host", icon, buttons);
+  if (state_->options.prompt)
+    return state_->options.prompt->Ask(text, "Quilmora host", icon, buttons);
   state_->Note(std::string(text));
   return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
@@ -542,23 +549,26 @@ std::pair<std::filesystem::path, std::filesystem::path> InstallDefaultTemplates(
   const std::filesystem::path part = folder / "Part.prtdot";
   const std::filesystem::path assembly = folder / "Assembly.asmdot";
   for (const auto& [path, type] : {std::pair{part, "part"}, {assembly, "assembly"}}) {
-    const json pattern = {{"format", "quilmora host document"},
-                          {"version", 1},
-                          {"type", type},
-                          {"active", "Default"},
-                          {"properties", json::array()},
-                          {"material", nullptr},
-                          {"configurations", {{{"name", "Default"}, {"properties", json::array()}}}},
-                          {"bodies", json::array()},
-                          {"features", json::array()},
-                          {"components", json::array()}};
+    const json pattern = {
+        {"format", "quilmora host document"},
+        {"version", 1},
+        {"type", type},
+        {"active", "Default"},
+        {"properties", json::array()},
+        {"material", nullptr},
+        {"configurations", {{{"name", "Default"}, {"properties", json::array()}}}},
+        {"bodies", json::array()},
+        {"features", json::array()},
+        {"components", json::array()}};
     if (const std::error_code error = os::WriteFile(path, AsBytes(pattern.dump(1)))) {
       throw std::system_error(error, path.string());
     }
   }
-  application.SetUserPreferenceStringValue(PreferenceText::DocumentTemplateFolders, folder.string());
+  application.SetUserPreferenceStringValue(PreferenceText::DocumentTemplateFolders,
+                                           folder.string());
   application.SetUserPreferenceStringValue(PreferenceText::DefaultPartTemplate, part.string());
-  application.SetUserPreferenceStringValue(PreferenceText::DefaultAssemblyTemplate, assembly.string());
+  application.SetUserPreferenceStringValue(PreferenceText::DefaultAssemblyTemplate,
+                                           assembly.string());
   return {part, assembly};
 }
 

@@ -28,17 +28,20 @@ constexpr const char* kSketch3DFeature = "3DProfileFeature";
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ignored;
-  return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+  return std::filesystem::weakly_canonical(a, ignored) ==
+         std::filesystem::weakly_canonical(b, ignored);
 }
 
 enum class FileKind { Part, Assembly, TextTransmit, BinaryTransmit, Other };
 
 FileKind KindOfPath(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  for (const auto& [extension, kind] :
-       {std::pair{".sldprt", FileKind::Part}, {".sldasm", FileKind::Assembly},
-        {".x_t", FileKind::TextTransmit}, {".xmt_txt", FileKind::TextTransmit},
-        {".x_b", FileKind::BinaryTransmit}, {".xmt_bin", FileKind::BinaryTransmit}}) {
+  for (const auto& [extension, kind] : {std::pair{".sldprt", FileKind::Part},
+                                        {".sldasm", FileKind::Assembly},
+                                        {".x_t", FileKind::TextTransmit},
+                                        {".xmt_txt", FileKind::TextTransmit},
+                                        {".x_b", FileKind::BinaryTransmit},
+                                        {".xmt_bin", FileKind::BinaryTransmit}}) {
     if (EndsWithIgnoringCase(name, extension)) return kind;
   }
   return FileKind::Other;
@@ -51,7 +54,8 @@ json ToJson(const std::optional<MaterialValues>& material) {
 std::optional<MaterialValues> MaterialFromJson(const json& value) {
   if (value.is_null()) return std::nullopt;
   const auto values = value.get<std::vector<double>>();
-  if (values.size() != MaterialValues{}.size()) throw std::runtime_error("a colour is not nine values");
+  if (values.size() != MaterialValues{}.size())
+    throw std::runtime_error("a colour is not nine values");
   MaterialValues material{};
   std::ranges::copy(values, material.begin());
   return material;
@@ -136,12 +140,17 @@ HResult BodyImpl::SetName(std::string_view name) {
 
 BodyKind BodyImpl::GetType() const {
   switch (Ask(PK_BODY_ask_type, tag_)) {
-    case PK_BODY_type_solid: return BodyKind::Solid;
-    case PK_BODY_type_sheet: return BodyKind::Sheet;
-    case PK_BODY_type_wire: return BodyKind::Wire;
+    case PK_BODY_type_solid:
+      return BodyKind::Solid;
+    case PK_BODY_type_sheet:
+      return BodyKind::Sheet;
+    case PK_BODY_type_wire:
+      return BodyKind::Wire;
     case PK_BODY_type_minimum:
-    case PK_BODY_type_acorn: return BodyKind::Minimum;
-    default: return BodyKind::General;
+    case PK_BODY_type_acorn:
+      return BodyKind::Minimum;
+    default:
+      return BodyKind::General;
   }
 }
 
@@ -181,9 +190,9 @@ bool FeatureImpl::Select(bool append) {
 }
 
 bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
-  const std::string_view name =
-      configuration.empty() && document_.active_ ? std::string_view(document_.active_->GetName())
-                                                 : configuration;
+  const std::string_view name = configuration.empty() && document_.active_
+                                    ? std::string_view(document_.active_->GetName())
+                                    : configuration;
   return suppressedIn_.contains(name);
 }
 
@@ -214,8 +223,9 @@ HResult PropertiesImpl::Add(const CustomProperty& property) {
 }
 
 HResult PropertiesImpl::Delete(std::string_view name) {
-  return std::erase_if(properties_, [&](const CustomProperty& p) { return p.name == name; }) ? S_OK
-                                                                                              : S_FALSE;
+  return std::erase_if(properties_, [&](const CustomProperty& p) { return p.name == name; })
+             ? S_OK
+             : S_FALSE;
 }
 
 Component* ConfigurationImpl::GetRootComponent() const { return document_.root_.get(); }
@@ -234,7 +244,8 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
     // The parent is a rigid motion: its inverse is the transposed rotation.
     Matrix4 inverse{};
     for (int row = 0; row < 3; ++row) {
-      for (int column = 0; column < 3; ++column) inverse[4 * row + column] = parent[4 * column + row];
+      for (int column = 0; column < 3; ++column)
+        inverse[4 * row + column] = parent[4 * column + row];
       for (int k = 0; k < 3; ++k) inverse[4 * row + 3] -= parent[4 * k + row] * parent[4 * k + 3];
     }
     inverse[15] = 1;
@@ -313,9 +324,7 @@ bool ComponentImpl::Select(bool /*append*/) {
   return true;
 }
 
-bool ComponentImpl::DeSelect() {
-  return std::exchange(selected_, false);
-}
+bool ComponentImpl::DeSelect() { return std::exchange(selected_, false); }
 
 // ---- Documents -------------------------------------------------------------------------------
 
@@ -333,7 +342,8 @@ Feature* DocumentCore::NextFeature(const FeatureImpl& feature) const {
 std::string DocumentCore::UniqueFeatureName(std::string_view stem) const {
   for (int number = 1;; ++number) {
     std::string name = std::string(stem) + std::to_string(number);
-    if (std::ranges::none_of(features_, [&](const auto& f) { return f->name_ == name; })) return name;
+    if (std::ranges::none_of(features_, [&](const auto& f) { return f->name_ == name; }))
+      return name;
   }
 }
 
@@ -363,7 +373,8 @@ class DocumentBase : public Interface, public DocumentCore {
         error = SaveTransmit(path, kind == FileKind::BinaryTransmit);
       } else if (kind == (type_ == DocumentType::Part ? FileKind::Part : FileKind::Assembly)) {
         const std::string text = ToJson(path).dump(1);
-        if (const std::error_code written = os::WriteFile(path, AsBytes(text))) error = written.message();
+        if (const std::error_code written = os::WriteFile(path, AsBytes(text)))
+          error = written.message();
         if (error.empty() && !(options & static_cast<int>(SaveOptions::Copy))) {
           const std::filesystem::path old = std::exchange(path_, path);
           title_ = path.stem().string();
@@ -446,8 +457,9 @@ class DocumentBase : public Interface, public DocumentCore {
                      {"material", host::ToJson(material_)}};
     json configurations = json::array();
     for (const auto& configuration : configurations_) {
-      configurations.push_back({{"name", configuration->GetName()},
-                                {"properties", PropertiesToJson(configuration->CustomProperties())}});
+      configurations.push_back(
+          {{"name", configuration->GetName()},
+           {"properties", PropertiesToJson(configuration->CustomProperties())}});
     }
     document["configurations"] = configurations;
     AddOwnJson(document, path);
@@ -474,8 +486,9 @@ class DocumentBase : public Interface, public DocumentCore {
   virtual std::string SaveTransmit(const std::filesystem::path& path, bool binary) = 0;
 
   ConfigurationImpl* Find(std::string_view name) {
-    const auto found = std::ranges::find_if(
-        configurations_, [&](const auto& configuration) { return configuration->GetName() == name; });
+    const auto found = std::ranges::find_if(configurations_, [&](const auto& configuration) {
+      return configuration->GetName() == name;
+    });
     return found == configurations_.end() ? nullptr : found->get();
   }
 
@@ -499,7 +512,8 @@ class DocumentBase : public Interface, public DocumentCore {
     }
   }
 
-  FeatureImpl& AddSketchFeature(std::string name, const std::array<double, 13>& transform, bool threeD) {
+  FeatureImpl& AddSketchFeature(std::string name, const std::array<double, 13>& transform,
+                                bool threeD) {
     auto feature = std::make_unique<FeatureImpl>(*this, std::move(name),
                                                  threeD ? kSketch3DFeature : kSketchFeature);
     feature->sketch_ = std::make_unique<SketchImpl>(transform);
@@ -518,7 +532,8 @@ class DocumentBase : public Interface, public DocumentCore {
     auto feature = std::make_unique<FeatureImpl>(*this, item.at("name").get<std::string>(),
                                                  item.at("type").get<std::string>());
     feature->hidden_ = item.at("hidden").get<bool>();
-    for (const json& name : item.at("suppressedIn")) feature->suppressedIn_.insert(name.get<std::string>());
+    for (const json& name : item.at("suppressedIn"))
+      feature->suppressedIn_.insert(name.get<std::string>());
     if (item.contains("sketch")) SketchFromJson(*feature, item.at("sketch"));
     features_.push_back(std::move(feature));
     return *features_.back();
@@ -641,7 +656,8 @@ class PartDocument final : public DocumentBase<PartDoc> {
       added.material_ = MaterialFromJson(item.at("material"));
       const json& faces = item.at("faces");
       if (faces.size() != added.faces_.size()) throw std::runtime_error("a body's faces differ");
-      for (std::size_t i = 0; i < faces.size(); ++i) added.faces_[i]->material_ = MaterialFromJson(faces[i]);
+      for (std::size_t i = 0; i < faces.size(); ++i)
+        added.faces_[i]->material_ = MaterialFromJson(faces[i]);
     }
     for (const json& item : document.at("features")) {
       FeatureImpl& feature = FeatureFromJson(item);
@@ -673,8 +689,9 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   PartDoc* AsPart() override { return nullptr; }
   AssemblyDoc* AsAssembly() override { return this; }
 
-  std::vector<Component*> AddComponents(const std::vector<std::string>& paths,
-                                        const std::vector<ComponentTransform>& transforms) override {
+  std::vector<Component*> AddComponents(
+      const std::vector<std::string>& paths,
+      const std::vector<ComponentTransform>& transforms) override {
     if (paths.size() != transforms.size()) return {};
     std::vector<std::unique_ptr<ComponentImpl>> added;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -726,7 +743,8 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
     for (int number = 1;; ++number) {
       const std::string name = stem + "-" + std::to_string(number);
       const auto taken = [&](const auto& c) { return c->GetName() == name; };
-      if (std::ranges::none_of(components_, taken) && std::ranges::none_of(pending, taken)) return name;
+      if (std::ranges::none_of(components_, taken) && std::ranges::none_of(pending, taken))
+        return name;
     }
   }
 
@@ -738,7 +756,8 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       if (!document) return;
       if (PartDoc* part = document->AsPart()) {
         const Matrix4 matrix = ToMatrix(component.GetTransform());
-        for (Body* body : part->GetBodies(BodyKind::All)) placed.emplace_back(body->KernelBody(), matrix);
+        for (Body* body : part->GetBodies(BodyKind::All))
+          placed.emplace_back(body->KernelBody(), matrix);
         return;
       }
       for (Component* child : component.GetChildren()) walk(*child);
@@ -783,13 +802,15 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
                        ? beside.lexically_normal()
                        : std::filesystem::path(item.at("path").get<std::string>());
       const auto transform = item.at("transform").get<std::vector<double>>();
-      if (transform.size() != entry.transform.size()) throw std::runtime_error("a component is misplaced");
+      if (transform.size() != entry.transform.size())
+        throw std::runtime_error("a component is misplaced");
       std::ranges::copy(transform, entry.transform.begin());
       entry.suppression = static_cast<SuppressionState>(item.at("suppression").get<int>());
       entry.visible = item.at("visible").get<bool>();
       entry.configuration = item.at("configuration").get<std::string>();
       entry.material = MaterialFromJson(item.at("material"));
-      components_.push_back(std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
+      components_.push_back(
+          std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
     }
     for (const json& item : document.at("features")) FeatureFromJson(item);
   }
@@ -813,8 +834,8 @@ std::shared_ptr<ModelDoc> MakePartFromBodies(DocumentRegistry& registry, std::st
   return part;
 }
 
-std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry, const std::filesystem::path& path,
-                                       std::string& error) {
+std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
+                                       const std::filesystem::path& path, std::string& error) {
   Bytes bytes;
   if (const std::error_code read = os::ReadFile(path, bytes)) {
     error = "cannot be read: " + read.message();

@@ -73,7 +73,8 @@ class BodyImpl final : public Body {
 
 class SketchImpl final : public Sketch {
  public:
-  explicit SketchImpl(const std::array<double, 13>& modelToSketch) : modelToSketch_(modelToSketch) {}
+  explicit SketchImpl(const std::array<double, 13>& modelToSketch)
+      : modelToSketch_(modelToSketch) {}
   std::array<double, 13> GetModelToSketchTransform() const override { return modelToSketch_; }
   std::vector<Point3> GetSketchPoints() const override { return points_; }
   HResult AddPoint(const Point3& point) override;
@@ -103,7 +104,7 @@ class FeatureImpl final : public Feature {
   std::string type_;
   bool hidden_ = false;
   std::set<std::string, std::less<>> suppressedIn_;
-  BodyImpl* body_ = nullptr;            // The body that a body feature makes.
+  BodyImpl* body_ = nullptr;             // The body that a body feature makes.
   PK_BODY_t wireBody_ = PK_ENTITY_null;  // The wire body of an imported curve.
   std::vector<std::unique_ptr<CurveImpl>> curves_;
   std::unique_ptr<SketchImpl> sketch_;
@@ -165,7 +166,9 @@ class ComponentImpl final : public Component {
   std::string GetReferencedConfiguration() const override { return entry_.configuration; }
   ModelDoc* GetModelDoc() const override;
   std::vector<Component*> GetChildren() const override;
-  std::optional<MaterialValues> GetMaterialPropertyValues() const override { return entry_.material; }
+  std::optional<MaterialValues> GetMaterialPropertyValues() const override {
+    return entry_.material;
+  }
   HResult SetMaterialPropertyValues(const MaterialValues& values) override;
   bool Select(bool append) override;
   bool DeSelect() override;
@@ -216,8 +219,8 @@ class DocumentCore {
 };
 
 // Reads a document of the host's own format. Null with `error` when the file is not one.
-std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry, const std::filesystem::path& path,
-                                       std::string& error);
+std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
+                                       const std::filesystem::path& path, std::string& error);
 // A new document of the template's kind, with its configurations and properties.
 std::shared_ptr<ModelDoc> MakeDocument(DocumentRegistry& registry, DocumentType type,
                                        std::string title);

@@ -129,8 +129,8 @@ std::string TransmitBodies(const std::vector<PK_BODY_t>& bodies, const std::file
   const PK_PART_transmit_o_t options{
       .format = binary ? PK_transmit_format_binary : PK_transmit_format_text, .version = 0};
   const std::string key = path.string();
-  const auto code = PK_PART_transmit(static_cast<int>(bodies.size()), bodies.data(), key.c_str(),
-                                     &options);
+  const auto code =
+      PK_PART_transmit(static_cast<int>(bodies.size()), bodies.data(), key.c_str(), &options);
   return code ? LastKernelError("the kernel did not write the file", code) : std::string();
 }
 
@@ -142,7 +142,8 @@ std::string TransmitPlacedBodies(const std::vector<std::pair<PK_BODY_t, Matrix4>
   for (const auto& [body, matrix] : placed) {
     PK_TRANSF_sf_t form{};
     for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) form.matrix[row][column] = matrix[4 * row + column];
+      for (int column = 0; column < 4; ++column)
+        form.matrix[row][column] = matrix[4 * row + column];
     }
     const PK_TRANSF_t transform = Ask(PK_TRANSF_create, &form);
     const PK_INSTANCE_sf_t instance{.assembly = assembly, .transf = transform, .part = body};

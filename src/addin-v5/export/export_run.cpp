@@ -36,8 +36,8 @@ class OpenedDocument {
       if (!open->GetPathName().empty() && os::IsSameFile(open->GetPathName(), path))
         wasOpen_ = true;
     int errors = 0, warnings = 0;
-    document_ = sw.OpenDoc(path, type, static_cast<int>(host::OpenOptions::Silent), "", errors,
-                           warnings);
+    document_ =
+        sw.OpenDoc(path, type, static_cast<int>(host::OpenOptions::Silent), "", errors, warnings);
     if (document_) sw.ActivateDoc(document_->GetPathName());
   }
   ~OpenedDocument() {
@@ -428,7 +428,8 @@ host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSett
   const os::Path libraryPath = os::LibraryPath(kV4Library, State().installationFolder);
   const os::Library library(libraryPath);
   if (!library)
-    return tell(fmt::format("{} is not found in the installation directory.", libraryPath.string()));
+    return tell(
+        fmt::format("{} is not found in the installation directory.", libraryPath.string()));
   if (!batch) {
     auto* translate = QUILMORA_FIND(library, tropt);
     if (translate == nullptr) return tell("The CATIA V4 add-in is damaged: it cannot export.");
@@ -436,8 +437,7 @@ host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSett
     const int code = translate(&sw, pointers.data(), settings.v4Flatten ? 1 : 0);
     if (code == TVX_OK) {
       report.translated = 1;
-      report.outputs.push_back(
-          V4BatchOutputPath(singleOutput, settings.fileKind));
+      report.outputs.push_back(V4BatchOutputPath(singleOutput, settings.fileKind));
     }
   } else {
     auto* setSchema = QUILMORA_FIND(library, SetSWSchema);
@@ -455,8 +455,8 @@ host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSett
       outputPointers.push_back(outputs[i].c_str());
     }
     report.taken = static_cast<int>(rows.size());
-    const int written = translate(&sw, pointers.data(), inputPointers.data(),
-                                  outputPointers.data(), report.taken);
+    const int written =
+        translate(&sw, pointers.data(), inputPointers.data(), outputPointers.data(), report.taken);
     report.translated = std::max(written, 0);
     for (const std::string& output : outputs)
       if (std::filesystem::exists(output, ignored)) report.outputs.push_back(output);
@@ -496,7 +496,8 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
 
   const Target target = IsV4(request.target) ? Target::kV4 : Target::kV5;
   os::IniFile ini;
-  const os::Path settingsPath = request.settingsFile.empty() ? SettingsPath() : request.settingsFile;
+  const os::Path settingsPath =
+      request.settingsFile.empty() ? SettingsPath() : request.settingsFile;
   if (os::IniFile::Load(settingsPath, ini))
     return Refuse(fmt::format("The settings file {} cannot be read.", settingsPath.string()));
   for (const auto& [key, value] : request.settings) ini.Set("LPQTranslation", key, value);
@@ -520,10 +521,12 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   // A .w2c list, or several documents, make a batch.
   std::vector<BatchRow> rows;
   bool batch = request.inputs.size() > 1;
-  if (request.inputs.size() == 1 && EqualsIgnoringCase(request.inputs[0].extension().string(), ".w2c")) {
+  if (request.inputs.size() == 1 &&
+      EqualsIgnoringCase(request.inputs[0].extension().string(), ".w2c")) {
     batch = true;
     const BatchListRead read = ReadBatchList(request.inputs[0], rows);
-    if (!read.found) return Refuse(fmt::format("The list {} cannot be read.", request.inputs[0].string()));
+    if (!read.found)
+      return Refuse(fmt::format("The list {} cannot be read.", request.inputs[0].string()));
     if (read.skippedMissing)
       prompt.Tell("Input file(s) which does not exists are skipped.", kExportTitle,
                   host::MessageIcon::Information);
@@ -546,8 +549,8 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   if (!request.inputs.empty()) {
     const std::optional<host::DocumentType> type = DocumentTypeOf(request.inputs[0]);
     if (!type)
-      return Refuse(fmt::format("{} is not a part or an assembly of the host.",
-                                request.inputs[0].string()));
+      return Refuse(
+          fmt::format("{} is not a part or an assembly of the host.", request.inputs[0].string()));
     opened.emplace(sw, request.inputs[0], *type);
     document = opened->Get();
     if (document == nullptr)
@@ -561,22 +564,22 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   if (target == Target::kV4) {
     const std::string name = output.filename().string();
     if (name.ends_with(".model") || name.ends_with(".exp")) output.replace_extension();
-    const os::Path log = request.logFile.empty()
-                             ? output.parent_path() / (output.filename().string() + settings.logFormat)
-                             : request.logFile;
+    const os::Path log =
+        request.logFile.empty()
+            ? output.parent_path() / (output.filename().string() + settings.logFormat)
+            : request.logFile;
     sw.ActivateDoc(document->GetPathName());
     return RunV4(sw, prompt, settings, {}, output, log, false);
   }
-  const os::Path log =
-      request.logFile.empty()
-          ? MakeLogPath(output, LogPathMode::kSpecified, {}, {}, settings.logFormat)
-          : request.logFile;
+  const os::Path log = request.logFile.empty() ? MakeLogPath(output, LogPathMode::kSpecified, {},
+                                                             {}, settings.logFormat)
+                                               : request.logFile;
   ExportRun run(sw, prompt, settings);
   return run.Single(*document, output, log);
 }
 
-int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw,
-                      host::Prompt& prompt, host::Progress& progress) {
+int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,
+                      host::Progress& progress) {
   const os::Path writer = os::LibraryPath(kWriterLibrary, os::InstallationFolder());
   std::error_code ignored;
   if (!std::filesystem::exists(writer, ignored)) {
