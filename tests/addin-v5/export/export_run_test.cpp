@@ -15,8 +15,7 @@ namespace {
 using examples::Corner;
 
 PK_BODY_t Block(double size, double x = 0) {
-  return examples::Prism(
-      {{{x, 0}}, {{x + size, 0}}, {{x + size, size}}, {{x, size}}}, size);
+  return examples::Prism({{{x, 0}}, {{x + size, 0}}, {{x + size, size}}, {{x, size}}}, size);
 }
 
 TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlone) {
@@ -52,7 +51,8 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
     const auto group = written->GetGroup(i);
     groups += group->GetName() + (group->IsShown() ? " shown, " : " hidden, ");
   }
-  EXPECT_EQ(groups, "xy plane shown, yz plane shown, zx plane shown, Imported1 shown, Imported2 hidden, ");
+  EXPECT_EQ(groups,
+            "xy plane shown, yz plane shown, zx plane shown, Imported1 shown, Imported2 hidden, ");
 
   // Through the reader, the hidden body comes back only when asked for.
   const test::RunResult shownOnly =
@@ -71,6 +71,66 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
   EXPECT_NE(received.find("QNR:T127"), std::string::npos);
   const std::string log = test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("Translation Summary"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilmora::corvantis
+
+namespace quilmora::corvantis {
+namespace {
+
+const os::Path kAssemblyOut = "assembly";
+
+// top: middle, block twice, and a suppressed pin; middle: bottom and the block; bottom: the pin.
+TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
+  MakePart("block.SLDPRT", {Block(10)});
+  MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});
+  MakeAssembly("bottom.SLDASM", {"pin.SLDPRT"}, {5});
+  MakeAssembly("middle.SLDASM", {"bottom.SLDASM", "block.SLDPRT"}, {100, 0});
+  host::ModelDoc& top =
+      MakeAssembly("top.SLDASM", {"middle.SLDASM", "block.SLDPRT", "block.SLDPRT", "pin.SLDPRT"},
+                   {0, 30, 60, 90});
+  host::Component* root = top.GetActiveConfiguration().GetRootComponent();
+  ASSERT_NE(root, nullptr);
+  root->GetChildren().at(3)->SetSuppression(host::SuppressionState::Suppressed);
+  ASSERT_TRUE(top.SaveAs(std::string(top.GetPathName()), 0).saved);
+  const os::TemporaryFolder out;
+  test::WriteText(out / "block.CATPart", "the user's own");
+
+  const host::RunReport report = Export({.inputs = {top.GetPathName()},
+                                         .output = out / "top.CATProduct",
+                                         .target = host::ExportTarget::V5Product});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  // The block is written once, beside the user's file of its name; the suppressed pin is not.
+  EXPECT_EQ(test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"block.CATPart", "block_1.CATPart", "bottom.CATProduct",
+                                      "middle.CATProduct", "pin.CATPart", "top.CATProduct"}));
+  EXPECT_EQ(test::ReadText(out / "block.CATPart"), "the user's own");
+
+  const v5::CC5Product product(out / "top.CATProduct");
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  const auto& children = product.GetRoot()->children;
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0].kind, v5::NodeKind::kProduct);
+  EXPECT_EQ(children[1].path, out / "block_1.CATPart");
+  EXPECT_EQ(children[2].path, out / "block_1.CATPart");
+  EXPECT_EQ(children[2].GetTransform().origin, (Vec3{60, 0, 0}));
+  const auto& middle = children[0].children;
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ(middle[0].kind, v5::NodeKind::kProduct);
+  EXPECT_EQ(middle[0].GetTransform().origin, (Vec3{100, 0, 0}));
+  ASSERT_EQ(middle[0].children.size(), 1u);
+  EXPECT_EQ(middle[0].children[0].path, out / "pin.CATPart");
+  EXPECT_LT(Distance(middle[0].children[0].GetTransform().origin, {5, 0, 0}), 1e-9);
+
+  // The reader places every instance: three blocks, and the pin from 103 to 107 mm.
+  const test::RunResult back =
+      test::RunQuilmora({"import", out / "top.CATProduct", "-o", out / "back.x_t"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  const std::string info = test::RunQuilmora({"info", out / "back.x_t", "--json"}).out;
+  EXPECT_NE(info.find("\"solids\": 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("\"volume\": 3251.3"), std::string::npos) << info;
+  EXPECT_NE(info.find("107.0000"), std::string::npos) << info;
 }
 
 }  // namespace
