@@ -1,37 +1,35 @@
-// ini_file.cpp: reads and writes INI text.
+// ini_file.cpp: reads and writes the sections of an INI file.
 #include "os/ini_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/text.h"
 #include "os/files.h"
 
 namespace quilmora::os {
 
-std::error_code IniFile::Load(const Path& path, IniFile& ini) {
-  ini = {};
+std::error_code IniFile::Load(const Path& path) {
+  sections_.clear();
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) return error;
+  if (!std::filesystem::exists(path, error)) return {};
   Bytes bytes;
-  if ((error = ReadFile(path, bytes))) return error;
-  std::string_view text = AsText(bytes);
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-
-  Section* section = nullptr;
-  for (const std::string_view raw : Split(text, '\n')) {
-    const std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+  if (const std::error_code read = ReadFile(path, bytes)) return read;
+  const std::string_view text = AsText(bytes);
+  Section* current = nullptr;
+  for (std::string_view line : Split(text, '\n')) {
+    line = Trim(line);
+    if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      ini.sections_.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
-      section = &ini.sections_.back();
+      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      current = Find(name);
+      if (!current) current = &sections_.emplace_back(Section{std::string(name), {}});
       continue;
     }
     const std::size_t equals = line.find('=');
-    // Keys before any section have nowhere to go, as with the platform's own reader.
-    if (section == nullptr || equals == line.npos) continue;
-    section->entries.push_back(
-        {std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1)))});
+    if (!current || equals == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (!Get(current->name, key)) Set(current->name, key, Trim(line.substr(equals + 1)));
   }
   return {};
 }
@@ -39,9 +37,8 @@ std::error_code IniFile::Load(const Path& path, IniFile& ini) {
 std::error_code IniFile::Save(const Path& path) const {
   std::string text;
   for (const Section& section : sections_) {
-    text += "[" + section.name + "]\n";
-    for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\n";
-    text += "\n";
+    text += "[" + section.name + "]\r\n";
+    for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\r\n";
   }
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
@@ -49,46 +46,40 @@ std::error_code IniFile::Save(const Path& path) const {
   return WriteFile(path, AsBytes(text));
 }
 
-const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+const IniFile::Section* IniFile::Find(std::string_view section) const {
   const auto found = std::ranges::find_if(
-      sections_, [&](const Section& section) { return EqualsIgnoringCase(section.name, name); });
+      sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
   return found == sections_.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
-  const Section* found = FindSection(section);
-  if (found == nullptr) return std::nullopt;
+IniFile::Section* IniFile::Find(std::string_view section) {
+  return const_cast<Section*>(std::as_const(*this).Find(section));
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const Section* found = Find(section);
+  if (!found) return std::nullopt;
   for (const Entry& entry : found->entries)
     if (EqualsIgnoringCase(entry.key, key)) return entry.value;
   return std::nullopt;
 }
 
-std::string IniFile::Get(std::string_view section, std::string_view key,
-                         std::string_view fallback) const {
-  return Find(section, key).value_or(std::string(fallback));
-}
-
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  auto* found = const_cast<Section*>(FindSection(section));
-  if (found == nullptr) found = &sections_.emplace_back(Section{std::string(section), {}});
+  // A line break would make a second key of the rest.
+  const std::string kept = ReplaceAll(ReplaceAll(value, "\r", ""), "\n", "");
+  Section* found = Find(section);
+  if (!found) found = &sections_.emplace_back(Section{std::string(section), {}});
   for (Entry& entry : found->entries)
     if (EqualsIgnoringCase(entry.key, key)) {
-      entry.value = value;
+      entry.value = kept;
       return;
     }
-  found->entries.push_back({std::string(key), std::string(value)});
+  found->entries.push_back({std::string(key), kept});
 }
 
 void IniFile::Remove(std::string_view section, std::string_view key) {
-  auto* found = const_cast<Section*>(FindSection(section));
-  if (found == nullptr) return;
-  std::erase_if(found->entries,
-                [&](const Entry& entry) { return EqualsIgnoringCase(entry.key, key); });
-}
-
-void IniFile::RemoveSection(std::string_view section) {
-  std::erase_if(sections_,
-                [&](const Section& each) { return EqualsIgnoringCase(each.name, section); });
+  if (Section* found = Find(section))
+    std::erase_if(found->entries, [&](const Entry& e) { return EqualsIgnoringCase(e.key, key); });
 }
 
 }  // namespace quilmora::os

@@ -1,7 +1,8 @@
-// ini_file.h: settings and file lists kept as INI text, which users may read and edit.
+// ini_file.h: the settings and batch-list files, as sections of "key=value" lines.
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -9,23 +10,21 @@
 
 namespace quilmora::os {
 
-// Sections and keys keep their order; names are matched ignoring ASCII case, as users expect of
-// INI files. Values are the text after the first "=", trimmed.
+// Sections and keys are matched ignoring case, as the files' other readers do; their order is
+// kept.
 class IniFile {
  public:
-  IniFile() = default;
-
-  // An absent file reads as empty; one that cannot be read is an error.
-  [[nodiscard]] static std::error_code Load(const Path& path, IniFile& ini);
-  // Whole or not at all; the folder is made if it is missing.
+  // A missing file is an empty one; an unreadable one too, and `Load` says so.
+  [[nodiscard]] std::error_code Load(const Path& path);
+  // Whole or not at all.
   [[nodiscard]] std::error_code Save(const Path& path) const;
 
-  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
-  std::string Get(std::string_view section, std::string_view key,
-                  std::string_view fallback = {}) const;
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view absent) const {
+    return Get(section, key).value_or(std::string(absent));
+  }
   void Set(std::string_view section, std::string_view key, std::string_view value);
   void Remove(std::string_view section, std::string_view key);
-  void RemoveSection(std::string_view section);
 
  private:
   struct Entry {
@@ -35,8 +34,8 @@ class IniFile {
     std::string name;
     std::vector<Entry> entries;
   };
-
-  const Section* FindSection(std::string_view name) const;
+  Section* Find(std::string_view section);
+  const Section* Find(std::string_view section) const;
 
   std::vector<Section> sections_;
 };

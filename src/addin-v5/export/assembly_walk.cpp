@@ -100,13 +100,11 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
   state.writer = os::Library();
   std::filesystem::remove(transmitPath, ignored);
 
-  if (const std::string_view text = WriterErrorText(code); !text.empty()) {
+  if (code < 0) {
     if (single && state.log && code != TVX_NO_SCHEMA_FOLDER && code != TVX_NO_MESSAGE_CATALOGUE)
       state.log->FlushErrors();
     if (code == TVX_NOTHING_TO_TRANSLATE) std::filesystem::remove(outputPath, ignored);
-    LogRow(text, false);
-  } else if (code < 0) {
-    LogRow(fmt::format("Translation Failed. ({})", code), false);
+    LogRow(WriterErrorText(code, WriterOutputKind::kPart).message.text, false);
   }
   if (code < 0) endSection();
   ShowExportStatus("");

@@ -22,20 +22,20 @@ BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return read;
   os::IniFile ini;
-  if (os::IniFile::Load(path, ini)) return read;
+  if (ini.Load(path)) return read;
   read.found = true;
-  const std::string countText = ini.Get(kCountSection, "Count");
+  const std::string countText = ini.Get(kCountSection, "Count", "");
   int count = 0;
   std::from_chars(countText.data(), countText.data() + countText.size(), count);
   for (int i = 0; i < count; ++i) {
-    const os::Path input = ini.Get(kInputs, Key(i));
+    const os::Path input = ini.Get(kInputs, Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {
       read.skippedMissing = true;
       continue;
     }
     if (std::ranges::any_of(rows, [&](const BatchRow& row) { return row.input == input; }))
       continue;
-    rows.push_back({input, ini.Get(kOutputs, Key(i))});
+    rows.push_back({input, ini.Get(kOutputs, Key(i), "")});
   }
   return read;
 }

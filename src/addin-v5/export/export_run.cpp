@@ -95,7 +95,7 @@ class ExportRun {
  private:
   bool StartChecks(const os::Path& output, const os::Path& logPath, bool single);
   void Tell(std::string_view text, host::MessageIcon icon = host::MessageIcon::Warning) {
-    prompt_.Tell(text, kExportTitle, icon);
+    prompt_.Tell(text, kExportCaption, icon);
     if (report_.error.empty()) report_.error = text;
   }
   // Exports the document; the code of its outcome.
@@ -389,7 +389,7 @@ void ExportRun::FinishRun(int code, const os::Path& output, bool product) {
   if (!state.batchMode)
     prompt_.Tell(fmt::format("Process completed.\nLog file: {}\nOutput file: {}",
                              report_.log.string(), output.string()),
-                 kExportTitle, host::MessageIcon::Information);
+                 kExportCaption, host::MessageIcon::Information);
 }
 
 // ---- CATIA V4 ----------------------------------------------------------------------------
@@ -401,7 +401,7 @@ host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSett
   report.log = logPath;
   report.result = host::E_FAIL;
   const auto tell = [&](const std::string& text) {
-    prompt.Tell(text, kExportTitle, host::MessageIcon::Warning);
+    prompt.Tell(text, kExportCaption, host::MessageIcon::Warning);
     report.error = text;
     return report;
   };
@@ -498,7 +498,7 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   os::IniFile ini;
   const os::Path settingsPath =
       request.settingsFile.empty() ? SettingsPath() : request.settingsFile;
-  if (os::IniFile::Load(settingsPath, ini))
+  if (ini.Load(settingsPath))
     return Refuse(fmt::format("The settings file {} cannot be read.", settingsPath.string()));
   for (const auto& [key, value] : request.settings) ini.Set("LPQTranslation", key, value);
   ExportSettings settings = LoadExportSettings(ini, target, state.installationFolder);
@@ -528,7 +528,7 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
     if (!read.found)
       return Refuse(fmt::format("The list {} cannot be read.", request.inputs[0].string()));
     if (read.skippedMissing)
-      prompt.Tell("Input file(s) which does not exists are skipped.", kExportTitle,
+      prompt.Tell("Input file(s) which does not exists are skipped.", kExportCaption,
                   host::MessageIcon::Information);
   } else if (batch) {
     const os::Path folder = request.output.empty() ? os::UserDataFolder() : request.output;
@@ -584,7 +584,7 @@ int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, h
   std::error_code ignored;
   if (!std::filesystem::exists(writer, ignored)) {
     prompt.Tell(fmt::format("{} is not found in the installation directory.", writer.string()),
-                kExportTitle, host::MessageIcon::Warning);
+                kExportCaption, host::MessageIcon::Warning);
     return 1;
   }
   host::ExportRequest request;

@@ -125,7 +125,7 @@ ExportState& GetExportState() {
 void ShowExportStatus(std::string_view text, bool showBox) {
   Fire(text);
   if (!showBox) return;
-  if (State().prompt) State().prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
+  if (State().prompt) State().prompt->Tell(text, kExportCaption, host::MessageIcon::Warning);
   Fire("");
 }
 
@@ -153,41 +153,16 @@ void FinishFileLog() {
   }
 }
 
-std::string ReportWriterError(int code) {
+void ReportWriterError(int code) {
+  if (code >= 0) return;
   ExportState& state = State();
-  const auto removeOutput = [&] {
-    std::error_code ignored;
-    if (!state.errorOutputPath.empty()) std::filesystem::remove(state.errorOutputPath, ignored);
-  };
-  if (code >= 0) return {};
-  std::string text = "Translation Failed.";
-  bool shown = false;
-  if (code == TVX_NOTHING_TO_TRANSLATE) {
-    removeOutput();
-    if (state.targetKind != 1 && state.targetKind != 2) return {};
-    text = "None of the selected entities that are supported are available in input file.";
-    shown = state.targetKind == 1;
-  } else if (const std::string_view known = WriterErrorText(code);
-             code != TVX_FAILED && !known.empty()) {
-    text = known;
-    shown = code <= -3012 && code != TVX_NO_MESSAGE_CATALOGUE && code != TVX_NO_SCHEMA_FOLDER;
-  } else {
-    // A failure that names no cause leaves nothing worth keeping.
-    removeOutput();
-  }
-  if (shown) {
-    if (!state.batchMode && state.prompt)
-      state.prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
-    Fire("");
-    LogRow(text);
-  } else {
-    Fire(text);
-    if (!state.batchMode && state.prompt)
-      state.prompt->Tell(text, kExportTitle, host::MessageIcon::Warning);
-    // The log says why in a single run too: a log that ends without a reason helps nobody.
-    LogRow(text);
-  }
-  return text;
+  const Messages messages({.prompt = state.prompt,
+                           .caption = kExportCaption,
+                           .status = [](std::string_view text) { Fire(text); },
+                           .log = [] { return GetExportState().log.get(); },
+                           .isBatch = [] { return GetExportState().batchMode; }});
+  messages.ReportWriterError(code, static_cast<WriterOutputKind>(state.targetKind),
+                             state.errorOutputPath);
 }
 
 void RegisterWriterCallbacks(bool flagMissingFreeProperties) {
@@ -253,41 +228,6 @@ void SetWriterSwitches(const ExportSwitches& s) {
   if (auto* set = QUILMORA_WRITER(SetTranslationOptions))
     set({s.solids ? 1 : 0, s.sheets ? 1 : 0, s.wireframe ? 1 : 0, s.points ? 1 : 0,
          s.colours ? 1 : 0});
-}
-
-std::string_view WriterErrorText(int code) {
-  switch (code) {
-    case TVX_EXCEPTION:
-      return "Exception occurred during translation.";
-    case -3019:
-      return "Failed to load translation component.";
-    case TVX_NOTHING_TO_TRANSLATE:
-      return "None of the selected entities that are supported are available in input file.";
-    case TVX_RELEASE_NOT_SUPPORTED:
-      return "Unsupported version.";
-    case TVX_KERNEL_NOT_STARTED:
-      return "Cannot start Parasolid session.";
-    case TVX_DOCUMENT_NOT_WRITTEN:
-      return "Cannot start CATIA V5 write session.";
-    case TVX_NO_SCHEMA_FOLDER:
-      return "Schema folder does not exist in the installation path.";
-    case TVX_NO_MESSAGE_CATALOGUE:
-      return "Error message text file Ostrello.txt does not exist in the installation path.";
-    case TVX_BAD_OUTPUT_PATH:
-      return "Invalid output CATIA V5 file.";
-    case TVX_INPUT_NOT_SUPPORTED:
-      return "Invalid input parasolid file.";
-    case TVX_INPUT_NOT_READABLE:
-      return "Input file does not have read permission.";
-    case TVX_INPUT_NOT_FOUND:
-      return "Input file does not exist.";
-    case -12:
-      return "Bad tvx components.";
-    case TVX_FAILED:
-      return "Translation Failed.";
-    default:
-      return {};
-  }
 }
 
 }  // namespace quilmora::corvantis

@@ -10,6 +10,7 @@
 #include "addin-v5/export/document_properties.h"
 #include "addin-v5/export/options.h"
 #include "addin-v5/export/reference_elements.h"
+#include "addin-v5/import/messages.h"
 #include "addin-v5/log/translation_log.h"
 #include "host/events.h"
 #include "host/runs.h"
@@ -21,7 +22,6 @@ class SldWorks;
 
 namespace quilmora::corvantis {
 
-inline constexpr std::string_view kExportTitle = "Quilmora - SOLIDWORKS To CATIA module";
 inline constexpr std::string_view kWriterLibrary = "Ostrello";
 
 enum class ExportMode { kPart = 1, kProduct = 2 };
@@ -77,9 +77,9 @@ void LogRow(std::string_view text, bool bold = true);
 
 // Ends the log entry of the file just exported; outside a batch the log is closed too.
 void FinishFileLog();
-// Says what a writer code means, by the kind of the output; deletes the output where it is no
-// use. Returns the text, empty for success.
-std::string ReportWriterError(int code);
+// Says what a writer code means, by the kind of the output, and deletes the output where it is
+// no use.
+void ReportWriterError(int code);
 
 // The writer's entry point of this name, or null when the writer or the entry is missing, which
 // also marks the writer's status as failed.
@@ -104,8 +104,5 @@ bool FitsRecord(const os::Path& path);
 bool SetWriterInput(const os::Path& transmitPath);
 bool SetWriterOutput(const os::Path& outputPath, int releaseIndex);
 void SetWriterSwitches(const ExportSwitches& switches);
-
-// The text of a writer code, empty for success and codes without one of their own.
-std::string_view WriterErrorText(int code);
 
 }  // namespace quilmora::corvantis

@@ -22,7 +22,7 @@ bool ReadSwitch(const os::IniFile& ini, std::string_view key, bool fallback) {
 
 // A choice stored as one digit; one outside [0, count) leaves it as it was.
 void ReadChoice(const os::IniFile& ini, std::string_view key, int count, int& choice) {
-  const std::string value = ini.Get(kSection, key);
+  const std::string value = ini.Get(kSection, key, "");
   if (value.empty()) return;
   const int digit = value.front() - '0';
   if (digit >= 0 && digit < count) choice = digit;
@@ -30,7 +30,7 @@ void ReadChoice(const os::IniFile& ini, std::string_view key, int count, int& ch
 
 // As the C library reads a number: leading digits, anything else 0.
 int ReadNumber(const os::IniFile& ini, std::string_view key, std::size_t length) {
-  const std::string value = ini.Get(kSection, key).substr(0, length);
+  const std::string value = ini.Get(kSection, key, "").substr(0, length);
   int number = 0;
   std::from_chars(value.data(), value.data() + value.size(), number);
   return number;
@@ -85,7 +85,7 @@ ExportSettings LoadExportSettings(const os::IniFile& ini, Target target,
   }
   const std::string format = ini.Get(kSection, "LPQ_LOGFILE_FORMAT", ".html");
   settings.logFormat = EqualsIgnoringCase(format, ".log") ? ".log" : ".html";
-  const std::string folder = ini.Get(kSection, "logdir");
+  const std::string folder = ini.Get(kSection, "logdir", "");
   if (!folder.empty() && !EqualsIgnoringCase(folder, installationFolder.string()))
     settings.logFolder = folder;
   const int mode = ReadNumber(ini, "LogPathVal", 1);

@@ -70,7 +70,7 @@ TEST(ExportSettings, SurviveTheFileAndDropAFormatWithoutADot) {
   ASSERT_FALSE(ini.Save(folder / "settings" / "Quilmora.ini"));
 
   os::IniFile again;
-  ASSERT_FALSE(os::IniFile::Load(folder / "settings" / "Quilmora.ini", again));
+  ASSERT_FALSE(again.Load(folder / "settings" / "Quilmora.ini"));
   const ExportSettings read = LoadExportSettings(again, Target::kV4, "/opt");
   EXPECT_EQ(read.switches, settings.switches);
   EXPECT_TRUE(read.transferSketches);
@@ -81,7 +81,7 @@ TEST(ExportSettings, SurviveTheFileAndDropAFormatWithoutADot) {
   EXPECT_EQ(again.Get("Other", "kept"), "yes");
 
   SaveExportSettings(again, settings, Target::kV4, folder / "logs" / "run");
-  EXPECT_EQ(again.Find("LPQTranslation", "LPQ_LOGFILE_FORMAT"), std::nullopt);
+  EXPECT_EQ(again.Get("LPQTranslation", "LPQ_LOGFILE_FORMAT"), std::nullopt);
   EXPECT_EQ(LoadExportSettings(again, Target::kV4, "/opt").logFormat, ".html");
 }
 
