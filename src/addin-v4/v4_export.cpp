@@ -63,7 +63,8 @@ std::optional<V4ExportOptions> ReadOptions(const char* const* strings, bool batc
     return std::nullopt;
   }
   // A model file takes a code page, where "1" is ASCII-DS; an export file a platform.
-  if (options.fileKind == 0) options.encoding = options.encoding == 1 ? WRZ_ASCII_DS : WRZ_ISO_8859_1;
+  if (options.fileKind == 0)
+    options.encoding = options.encoding == 1 ? WRZ_ASCII_DS : WRZ_ISO_8859_1;
   options.makeSolids = entry[DREVANTA_MAKE_SOLIDS] == "1";
   options.transferSketches = entry[DREVANTA_SKETCHES] == "1";
   options.title = Trim(entry[DREVANTA_TITLE]);
@@ -112,8 +113,8 @@ V4Export::~V4Export() { heard = nullptr; }
 
 int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& target) {
   const std::filesystem::path output = WithV4Extension(target, options_.fileKind);
-  Row(fmt::format("Input file : {}", document.GetPathName().empty() ? document.GetTitle()
-                                                                   : document.GetPathName()));
+  Row(fmt::format("Input file : {}",
+                  document.GetPathName().empty() ? document.GetTitle() : document.GetPathName()));
   const auto fail = [&](std::string text, int code) {
     Row(text);
     sw_.SendMsgToUser(text, host::MessageIcon::Warning, host::MessageButtons::Ok);
@@ -173,8 +174,7 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
   heard = nullptr;
   std::filesystem::remove(transmit, ignored);
   for (const std::string& message : messages) Row("  " + message);
-  if (code != TVX_OK)
-    return fail(fmt::format("Translation Failed. ({})", code), code);
+  if (code != TVX_OK) return fail(fmt::format("Translation Failed. ({})", code), code);
   Row(fmt::format("Output file : {}", output.string()));
   Row("");
   return TVX_OK;

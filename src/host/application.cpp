@@ -109,6 +109,8 @@ struct Application::State final : DocumentRegistry {
     for (const auto& [which, value] : toggles)
       preferences["toggles"][std::to_string(which)] = value;
     const std::string text = preferences.dump(1);
+    std::error_code ignored;
+    std::filesystem::create_directories(options.preferencesFile.parent_path(), ignored);
     if (const std::error_code error = os::WriteFile(options.preferencesFile, AsBytes(text))) {
       Note("the preferences were not saved: " + error.message());
     }
@@ -136,9 +138,7 @@ struct Application::State final : DocumentRegistry {
 
 // ---- Manifests -------------------------------------------------------------------------------
 
-std::filesystem::path DefaultManifestFolder() {
-  return os::SettingsFolder() / "quilmora" / "addins";
-}
+std::filesystem::path DefaultManifestFolder() { return os::SettingsFolder() / "addins"; }
 
 namespace {
 std::filesystem::path ManifestPath(const std::filesystem::path& folder, std::string_view classId) {

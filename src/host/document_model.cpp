@@ -361,7 +361,8 @@ class DocumentBase : public Interface, public DocumentCore {
 
   SaveResult Save(int options) override {
     if (path_.empty()) return {E_FAIL, 1, 0, false};
-    return SaveAs(path_, options);
+    const std::filesystem::path path = path_;  // SaveAs replaces path_.
+    return SaveAs(path, options);
   }
 
   SaveResult SaveAs(const std::filesystem::path& path, int options) override {

@@ -65,8 +65,8 @@ TEST_F(Drevanta, OneDocumentBecomesAnExportFileOfThePlatform) {
   MakePart("block.SLDPRT", examples::Cylinder(5, 10));
   const std::string output = (folder_ / "block").string();
   const std::string log = (folder_ / "block.log").string();
-  const char* options[] = {"1", "1", "0", "0", "BLOCK", "5000", "1,3", "",
-                           output.c_str(), log.c_str(), "0"};
+  const char* options[] = {"1",         "1", "0", "0", "BLOCK", "5000", "1,3", "", output.c_str(),
+                           log.c_str(), "0"};
   EXPECT_EQ(QUILMORA_FIND(drevanta_, tropt)(&app_, options, 0), TVX_OK);
   EXPECT_EQ(QUILMORA_FIND(fennick_, V4_CheckExportFile)((folder_ / "block.exp").c_str()), 0);
   char titles[1][WRZ_TITLE_SIZE] = {};

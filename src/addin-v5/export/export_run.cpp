@@ -14,7 +14,7 @@
 #include "os/clock.h"
 #include "os/library.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 namespace {
 
 ExportState& State() { return GetExportState(); }
@@ -596,4 +596,4 @@ int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, h
   return 0;
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting

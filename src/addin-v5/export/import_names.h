@@ -8,7 +8,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 
 // A level of the imported product, and the files of its components.
 struct ImportNode {
@@ -33,4 +33,4 @@ std::string MakeUniqueComponentPath(std::string_view path, int& counter,
 std::vector<os::Path> RenameCollidingFiles(std::vector<os::Path>& paths,
                                            const std::function<bool(std::string_view)>& isNameUsed);
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting

@@ -12,7 +12,7 @@
 #include "common/transform.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 
 inline constexpr std::string_view kProductExtension = ".CATProduct";
 inline constexpr std::string_view kPartExtension = ".CATPart";
@@ -63,4 +63,4 @@ class CCreateCatProduct {
   std::vector<std::string> problems_;
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting

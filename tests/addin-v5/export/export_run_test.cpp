@@ -9,7 +9,7 @@
 #include "model-v5/entities/group.h"
 #include "model-v5/product/product.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 namespace {
 
 using examples::Corner;
@@ -74,9 +74,9 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 namespace {
 
 const os::Path kAssemblyOut = "assembly";
@@ -134,4 +134,4 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting

@@ -7,7 +7,7 @@
 
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::corvantis::exporting {
 namespace {
 
 TEST(ImportRenameMap, AtSignsGoAndCollisionsGetNumbers) {
@@ -43,4 +43,4 @@ TEST(RenameCollidingFiles, MovesEachTakenNameToTheFirstFreeNumber) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::corvantis::exporting
