@@ -504,8 +504,9 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   ExportSettings settings = LoadExportSettings(ini, target, state.installationFolder);
   if (request.target == host::ExportTarget::V4Model) settings.fileKind = 0;
   if (request.target == host::ExportTarget::V4Export) settings.fileKind = 1;
-  if (request.target == host::ExportTarget::V5Part) settings.switches.flatten = true;
-  if (request.target == host::ExportTarget::V5Product) settings.switches.flatten = false;
+  // Whether one assembly becomes one part is said by its output's extension; a batch keeps
+  // assemblies as products.
+  settings.switches.flatten = false;
   if (target == Target::kV5) {
     if (request.release < kFirstRelease || request.release >= kFirstRelease + kReleaseCount)
       return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
@@ -536,10 +537,14 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
   }
 
   if (batch) {
+    if (target == Target::kV4) {
+      const os::Path log =
+          request.logFile.empty() ? os::UserDataFolder() / "Drevanta.log" : request.logFile;
+      return RunV4(sw, prompt, settings, rows, {}, log, true);
+    }
     const os::Path log = request.logFile.empty()
                              ? os::UserDataFolder() / ("Corvantis" + settings.logFormat)
                              : request.logFile;
-    if (target == Target::kV4) return RunV4(sw, prompt, settings, rows, {}, log, true);
     ExportRun run(sw, prompt, settings);
     return run.Batch(rows, log);
   }

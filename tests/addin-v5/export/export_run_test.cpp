@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <quilmora/fennick.h>
 #include "host_fixture.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/group.h"
 #include "model-v5/product/product.h"
+#include "os/library.h"
 
 namespace quilmora::corvantis::exporting {
 namespace {
@@ -131,6 +133,57 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   EXPECT_NE(info.find("\"solids\": 4"), std::string::npos) << info;
   EXPECT_NE(info.find("\"volume\": 3251.3"), std::string::npos) << info;
   EXPECT_NE(info.find("107.0000"), std::string::npos) << info;
+}
+
+}  // namespace
+}  // namespace quilmora::corvantis::exporting
+
+namespace quilmora::corvantis::exporting {
+namespace {
+
+TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {Block(5)}).GetPathName();
+  test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
+  app_.CloseDoc(a);
+  const os::TemporaryFolder out;
+  test::WriteText(out / "a.CATPart", "the user's own");
+  const host::RunReport report =
+      Export({.inputs = {a, folder_ / "corrupt.SLDPRT", b}, .output = out.GetPath()});
+  EXPECT_EQ(report.taken, 3);
+  EXPECT_EQ(report.translated, 2);
+  EXPECT_EQ(report.result, host::E_FAIL);
+  // A folder that exists gets numbered siblings; the corrupt row takes none.
+  const std::string parent = out.GetPath().filename().string();
+  EXPECT_EQ(report.outputs,
+            (std::vector<os::Path>{out.GetPath().parent_path() / (parent + "1") / "a.CATPart",
+                                   out.GetPath().parent_path() / (parent + "2") / "b.CATPart"}));
+  EXPECT_FALSE(std::filesystem::exists(out.GetPath().parent_path() / (parent + "3")));
+  EXPECT_EQ(test::ReadText(out / "a.CATPart"), "the user's own");
+  for (const os::Path& output : report.outputs) std::filesystem::remove_all(output.parent_path());
+  // The document that was open stays open, and the one that the run opened is closed.
+  EXPECT_TRUE(std::ranges::any_of(app_.GetDocuments(),
+                                  [&](host::ModelDoc* d) { return d->GetPathName() == b; }));
+  EXPECT_FALSE(std::ranges::any_of(app_.GetDocuments(),
+                                   [&](host::ModelDoc* d) { return d->GetPathName() == a; }));
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("Error in reading input SOLIDWORKS file"), std::string::npos);
+}
+
+TEST_F(HostExport, AV4BatchGivesModelsThatTheV4ReaderAccepts) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {examples::Cylinder(3, 8)}).GetPathName();
+  const os::TemporaryFolder out;
+  const host::RunReport report =
+      Export({.inputs = {a, b}, .output = out.GetPath(), .target = host::ExportTarget::V4Model});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  EXPECT_EQ(report.translated, 2);
+  const os::Library fennick(os::LibraryPath("Fennick"));
+  ASSERT_TRUE(fennick) << fennick.GetError();
+  ASSERT_EQ(report.outputs.size(), 2u);
+  for (const os::Path& output : report.outputs)
+    EXPECT_EQ(QUILMORA_FIND(fennick, V4_CheckModelFile)(output.c_str()), 0) << output;
+  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a.model", "b.model"}));
 }
 
 }  // namespace
