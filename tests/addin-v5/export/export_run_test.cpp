@@ -7,9 +7,12 @@
 #include "host_fixture.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/documents/part_product_info.h"
 #include "model-v5/entities/group.h"
 #include "model-v5/product/product.h"
 #include "os/library.h"
+#include "translation/tree/geometry.h"
+#include "translation/tree/tree.h"
 
 namespace quilmora::corvantis::exporting {
 namespace {
@@ -184,6 +187,50 @@ TEST_F(HostExport, AV4BatchGivesModelsThatTheV4ReaderAccepts) {
   for (const os::Path& output : report.outputs)
     EXPECT_EQ(QUILMORA_FIND(fennick, V4_CheckModelFile)(output.c_str()), 0) << output;
   EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a.model", "b.model"}));
+}
+
+}  // namespace
+}  // namespace quilmora::corvantis::exporting
+
+namespace quilmora::corvantis::exporting {
+namespace {
+
+TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
+  host::ModelDoc& part = MakePart("marked.SLDPRT", {Block(10)});
+  // The sketch's space lies 10 mm along x and 20 mm along y of the model's.
+  std::array<double, 13> toSketch{1, 0, 0, 0, 1, 0, 0, 0, 1, -0.01, -0.02, 0, 1};
+  host::Sketch* sketch = part.AsPart()->InsertSketch("Marks", toSketch);
+  ASSERT_NE(sketch, nullptr);
+  sketch->AddPoint({0.001, 0, 0});
+  part.CustomProperties().Add({"Supplier", host::PropertyType::Text, "Acme"});
+  part.CustomProperties().Add({"Mass", host::PropertyType::Double, "2.5"});
+  ASSERT_TRUE(part.SaveAs(std::string(part.GetPathName()), 0).saved);
+  const os::TemporaryFolder out;
+  const host::RunReport report = Export({.inputs = {part.GetPathName()},
+                                         .output = out / "marked.CATPart",
+                                         .settings = {{"SWFileProperty", "1"}}});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+
+  const auto written =
+      v5::C5GetManager().OpenPart((out / "marked.CATPart").native(), {.readSpec = true}).document;
+  ASSERT_TRUE(written);
+  const std::vector<v5::UserProperty> properties =
+      written->CreatePartProductInfo().value().GetComponents();
+  ASSERT_EQ(properties.size(), 2u);
+  EXPECT_EQ(std::get<std::string_view>(properties[0].value), "Acme");
+  EXPECT_EQ(std::get<double>(properties[1].value), 2.5);
+
+  const test::RunResult back =
+      test::RunQuilmora({"import", out / "marked.CATPart", "-o", out / "back.x_t", "--points"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  translation::EntityTree tree(translation::TreeOptions{});
+  const auto parts = tree.Receive(out / "back.x_t");
+  ASSERT_TRUE(parts);
+  tree.ScanParts(*parts);
+  ASSERT_EQ(tree.Root().points.size(), 1u);
+  const std::optional<Vec3> at = translation::GetPosition(tree.Root().points[0].tag);
+  ASSERT_TRUE(at);
+  EXPECT_LT(Distance(*at, {11, 20, 0}), 1e-6);  // Millimetres.
 }
 
 }  // namespace
