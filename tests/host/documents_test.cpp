@@ -255,6 +255,37 @@ TEST_F(DocumentsTest, WiresBecomeImportedCurvesAndAMarkedAssemblyOneMultiBodyPar
   EXPECT_EQ((*curves)->GetCurves()[0]->GetModelName(), "Edge one");
 }
 
+TEST_F(DocumentsTest, AnAssemblySavedAsATransmitFilePlacesEveryPartBelowIt) {
+  SavedPart(folder_ / "pin.SLDPRT");
+  auto sub = NewAssembly();
+  ComponentTransform along = IdentityTransform();
+  along[9] = 0.2;
+  sub->AsAssembly()->AddComponents({(folder_ / "pin.SLDPRT").string()}, {along});
+  ASSERT_TRUE(sub->SaveAs(folder_ / "sub.SLDASM", 0).saved);
+  auto top = NewAssembly();
+  ComponentTransform up = IdentityTransform();
+  up[11] = 0.1;
+  const auto placed = top->AsAssembly()->AddComponents(
+      {(folder_ / "sub.SLDASM").string(), (folder_ / "pin.SLDPRT").string()}, {up, up});
+  ASSERT_EQ(placed.size(), 2u);
+  placed[1]->SetSuppression(SuppressionState::Suppressed);
+  ASSERT_TRUE(top->SaveAs(folder_ / "top.x_b", 0).saved) << Log();
+
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(folder_ / "top.x_b", bytes));
+  std::string error;
+  const auto file = ReceiveTransmit(bytes, error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_TRUE(file->wasAssembly);
+  // The pin's shaft and its hidden sphere, once, through the sub-assembly.
+  ASSERT_EQ(file->bodies.size(), 2u);
+  PK_BOX_t box{};
+  ASSERT_EQ(PK_TOPOL_find_box(file->bodies[0], &box), PK_ERROR_no_errors);
+  EXPECT_NEAR(box.low.x, 0.2 - 0.01, 1e-9);
+  EXPECT_NEAR(box.low.z, 0.1, 1e-9);
+  DeleteBodies(file->bodies);
+}
+
 TEST_F(DocumentsTest, CgrComponentsAreLoggedAsUnsupported) {
   test::WriteText(folder_ / "shape.cgr", "not a document of ours");
   int errors = 0;
