@@ -124,12 +124,14 @@ bool ExportRun::StartChecks(const os::Path& output, const os::Path& logPath, boo
          host::MessageIcon::Information);
     return false;
   }
+  std::error_code ignored;
+  // A folder that the user named for the output is made, as a batch makes its own.
+  if (single) std::filesystem::create_directories(output.parent_path(), ignored);
   if (single && !CanWriteIn(output.parent_path())) {
     Tell(fmt::format("Check the write permissions of output file directory: {}/",
                      output.parent_path().string()));
     return false;
   }
-  std::error_code ignored;
   std::filesystem::create_directories(logPath.parent_path(), ignored);
   if (!CanWriteIn(logPath.parent_path())) {
     Tell(fmt::format("Check the write permissions of log file directory: {}/",
@@ -410,6 +412,7 @@ host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSett
     return tell("Select at least one ENTITY");
   std::error_code ignored;
   std::filesystem::create_directories(logPath.parent_path(), ignored);
+  if (!batch) std::filesystem::create_directories(singleOutput.parent_path(), ignored);
   if (!batch && !CanWriteIn(singleOutput.parent_path()))
     return tell(fmt::format("Check the write permissions of output file directory: {}/",
                             singleOutput.parent_path().string()));
