@@ -11,7 +11,7 @@
 #include "common/text.h"
 #include "os/clock.h"
 
-namespace quilmora::drevanta {
+namespace quilmora::addin_v4 {
 namespace {
 
 // What the translator reports during a run; its callbacks are plain functions.
@@ -187,4 +187,4 @@ bool V4Export::WriteLog() {
   return !os::WriteFile(options_.log, AsBytes(log_));
 }
 
-}  // namespace quilmora::drevanta
+}  // namespace quilmora::addin_v4

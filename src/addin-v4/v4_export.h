@@ -8,7 +8,7 @@
 #include "os/files.h"
 #include "os/library.h"
 
-namespace quilmora::drevanta {
+namespace quilmora::addin_v4 {
 
 inline constexpr std::string_view kCaption = "Quilmora - SOLIDWORKS To CATIA module";
 
@@ -56,4 +56,4 @@ class V4Export {
 // The schema folder that the kernel is to use, as the host set it.
 void SetSchemaFolder(const char* folder);
 
-}  // namespace quilmora::drevanta
+}  // namespace quilmora::addin_v4

@@ -9,7 +9,7 @@
 #include "shapes.h"
 #include "support/files.h"
 
-namespace quilmora::drevanta {
+namespace quilmora::addin_v4 {
 namespace {
 
 class Drevanta : public testing::Test {
@@ -91,4 +91,4 @@ TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace quilmora::drevanta
+}  // namespace quilmora::addin_v4

@@ -1,6 +1,8 @@
 // Imports of real documents into the host, checked against what a fresh process reads back.
 #include "addin-v5/import/import_run.h"
 
+#include "addin-v5/import/batch_list.h"
+
 #include <gtest/gtest.h>
 #include <quilmora/kernel.h>
 
@@ -12,31 +14,15 @@
 #include "host/host.h"
 #include "host/kernel_parts.h"
 #include "os/files.h"
+#include "recording.h"
 #include "support/corpus.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
-class RecordingPrompt final : public host::Prompt {
- public:
-  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon,
-                          host::MessageButtons) override {
-    boxes.emplace_back(text);
-    return host::MessageAnswer::Ok;
-  }
-  std::vector<std::string> boxes;
-};
-
-class QuietProgress final : public host::Progress {
- public:
-  void Start(std::string_view, int) override {}
-  void Step(std::string_view text, int, int) override { steps.emplace_back(text); }
-  void Status(std::string_view) override {}
-  bool Cancelled() const override { return false; }
-  void Finish() override {}
-  std::vector<std::string> steps;
-};
+using test::RecordingPrompt;
+using QuietProgress = test::RecordingProgress;
 
 // A body where its document places it, and the colour that shows on it.
 struct PlacedBody {
@@ -154,12 +140,12 @@ TEST(ReopenedDocument, Describe) {
 
 std::vector<PlacedBody> ReopenInNewProcess(const os::Path& document, const os::Path& folder) {
   const os::Path out = folder / "described.txt";
-  const test::RunResult run = test::Run({"env", "QUILMORA_REOPEN=" + document.native(),
-                                         "QUILMORA_REOPEN_OUT=" + out.native(),
-                                         std::filesystem::read_symlink("/proc/self/exe").native(),
-                                         "--gtest_filter=ReopenedDocument.Describe"});
+  const quilmora::test::RunResult run = quilmora::test::Run(
+      {"env", "QUILMORA_REOPEN=" + document.native(), "QUILMORA_REOPEN_OUT=" + out.native(),
+       std::filesystem::read_symlink("/proc/self/exe").native(),
+       "--gtest_filter=ReopenedDocument.Describe"});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  return Parse(test::ReadText(out));
+  return Parse(quilmora::test::ReadText(out));
 }
 
 class ImportRunTest : public testing::Test {
@@ -184,7 +170,8 @@ class ImportRunTest : public testing::Test {
   // The bodies of the reader's own transmit file of the document, placed by its instances.
   std::vector<PlacedBody> Expected(const os::Path& input) {
     const os::Path file = folder_ / "expected.x_b";
-    const test::RunResult run = test::RunQuilmora({"import", input.native(), "-o", file.native()});
+    const quilmora::test::RunResult run =
+        quilmora::test::RunQuilmora({"import", input.native(), "-o", file.native()});
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.err;
     Bytes bytes;
     EXPECT_FALSE(os::ReadFile(file, bytes));
@@ -213,7 +200,7 @@ class ImportRunTest : public testing::Test {
   // What the run told the user, for a failure's message.
   std::string Said() const {
     std::string text;
-    for (const std::string& box : prompt_.boxes) text += "\n" + box;
+    for (const std::string& box : prompt_.told) text += "\n" + box;
     for (const std::string& line : sw_.Log()) text += "\n" + line;
     return text;
   }
@@ -228,38 +215,111 @@ class ImportRunTest : public testing::Test {
 const os::Path kHarry = "HarryAMD+CVT";
 
 TEST_F(ImportRunTest, APartIsSavedAndReopensWithItsBodiesAndColours) {
-  const os::Path input = test::CorpusFolder() / kHarry / "Driving Pulley.CATPart";
+  const os::Path input = quilmora::test::CorpusFolder() / kHarry / "Driving Pulley.CATPart";
   const host::RunReport report = Import({input});
   ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
   EXPECT_EQ(report.translated, 1);
   ASSERT_EQ(report.outputs.size(), 1u);
   EXPECT_EQ(report.outputs[0].extension(), ".sldprt");
-  EXPECT_EQ(test::ListFolder(report.outputs[0].parent_path()),
+  EXPECT_EQ(quilmora::test::ListFolder(report.outputs[0].parent_path()),
             std::vector<std::string>{report.outputs[0].filename().native()});
-  EXPECT_TRUE(test::ListFolder(temporary_).empty());
-  EXPECT_TRUE(prompt_.boxes.empty()) << prompt_.boxes.front();
+  EXPECT_TRUE(quilmora::test::ListFolder(temporary_).empty());
+  EXPECT_TRUE(prompt_.told.empty()) << prompt_.told.front();
 
   const std::vector<PlacedBody> reopened = ReopenInNewProcess(report.outputs[0], folder_.GetPath());
   ExpectSameBodies(reopened, Expected(input));
-  const std::string log = test::ReadText(folder_ / "log.html");
+  const std::string log = quilmora::test::ReadText(folder_ / "log.html");
   EXPECT_NE(log.find("Translation Completed in"), std::string::npos);
   EXPECT_NE(log.find("Driving&nbsp;Pulley.sldprt"), std::string::npos);
 }
 
 TEST_F(ImportRunTest, AProductBecomesAnAssemblyWithItsPlacements) {
-  const os::Path input = test::CorpusFolder() / kHarry / "Product1.CATProduct";
+  const os::Path input = quilmora::test::CorpusFolder() / kHarry / "Product1.CATProduct";
   const host::RunReport report = Import({input});
   ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
   ASSERT_FALSE(report.outputs.empty());
   const os::Path assembly = report.outputs.back();
   EXPECT_EQ(assembly.extension(), ".sldasm");
-  for (const std::string& name : test::ListFolder(assembly.parent_path()))
+  for (const std::string& name : quilmora::test::ListFolder(assembly.parent_path()))
     EXPECT_TRUE(name.ends_with(".sldprt") || name.ends_with(".sldasm")) << name;
-  EXPECT_TRUE(test::ListFolder(temporary_).empty());
+  EXPECT_TRUE(quilmora::test::ListFolder(temporary_).empty());
 
   const std::vector<PlacedBody> reopened = ReopenInNewProcess(assembly, folder_.GetPath());
   ExpectSameBodies(reopened, Expected(input));
 }
 
+TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
+  const std::shared_ptr<host::ModelDoc> own =
+      sw_.NewDocument(sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->SaveAs(folder_ / "mine.sldprt", 1).saved);
+  const os::Path broken = folder_ / "broken.CATPart";
+  quilmora::test::WriteText(broken, "not a CATIA document at all");
+  // A name that would be markup if the log let it through.
+  const os::Path hostile = folder_ / "<script>alert(1)<script> \"q\" 'x'.CATPart";
+  std::filesystem::copy_file(quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart", hostile);
+
+  const host::RunReport report =
+      Import({hostile, broken, quilmora::test::CorpusFolder() / kHarry / "Driven Pulley.CATPart"});
+  EXPECT_EQ(report.taken, 3);
+  EXPECT_EQ(report.translated, 2);
+  EXPECT_EQ(report.result, host::S_FALSE);
+  EXPECT_EQ(report.outputs.size(), 2u);
+  EXPECT_TRUE(prompt_.told.empty()) << Said();
+  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3");
+  const std::vector<host::ModelDoc*> open = sw_.GetDocuments();
+  EXPECT_EQ(open, std::vector<host::ModelDoc*>{own.get()});
+  EXPECT_TRUE(quilmora::test::ListFolder(temporary_).empty());
+
+  const std::string log = quilmora::test::ReadText(folder_ / "log.html");
+  EXPECT_NE(log.find("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: 3<br>"),
+            std::string::npos);
+  EXPECT_NE(log.find("No. of files translated successfully&nbsp: 2<br>"), std::string::npos);
+  EXPECT_NE(log.find("Invalid CATIA V5 file"), std::string::npos);
+  EXPECT_NE(log.find("combo_files=["), std::string::npos);
+  EXPECT_EQ(log.find("<script>alert"), std::string::npos);
+  EXPECT_NE(log.find("&lt;script&gt;&nbsp;&quot;q&quot;&nbsp;&#39;x&#39;"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
+  host::ImportRequest request{
+      .inputs = {quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart"},
+      .outputFolder = folder_ / "out",
+      .settingsFile = folder_ / "none.ini",
+      .logFile = folder_ / "log.txt",
+      .settings = {{"Solid", "0"}, {"Sheet", "0"}, {"Wires", "0"}, {"RefEntity", "0"}}};
+  const host::RunReport report = RunImport(sw_, request, prompt_, progress_);
+  EXPECT_EQ(report.result, host::E_FAIL);
+  EXPECT_EQ(prompt_.told, std::vector<std::string>{"Select at least one ENTITY."});
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+}
+
+TEST_F(ImportRunTest, AnInputPathTooLongForTheReaderIsRefusedNotCut) {
+  const os::Path input = folder_ / (std::string(300, 'a') + ".CATPart");
+  const host::RunReport report = Import({input});
+  EXPECT_EQ(report.translated, 0);
+  ASSERT_FALSE(prompt_.told.empty());
+  EXPECT_NE(prompt_.told.back().find("longer than 259 bytes"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, TheCommandTranslatesTheRowsOfABatchList) {
+  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  const os::Path list = folder_ / "list.c2w";
+  ASSERT_FALSE(WriteBatchList(list,
+                              {{quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart",
+                                folder_ / "rows" / "belt" / "Belt"},
+                               {folder_ / "gone.CATPart", folder_ / "rows" / "gone" / "gone"}},
+                              false));
+  const quilmora::test::RunResult run =
+      quilmora::test::RunQuilmora({"host", "import", list.native(), "--answer", "yes"});
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, (folder_ / "rows" / "belt" / "Belt.sldprt").native() + "\n");
+  EXPECT_NE(run.err.find("Input file(s) which does not exists are skipped."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "logs" / "Halvenro.html"));
+}
+
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -8,9 +8,10 @@
 #include "addin-v5/import/server.h"
 #include "addin-v5/import/settings.h"
 #include "os/files.h"
+#include "recording.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 TEST(OptionCharacters, TurnIntoTheReadersOptions) {
@@ -67,37 +68,17 @@ TEST(ImportSettings, DefaultsAndDependentKeys) {
   EXPECT_EQ(again.representations, read.representations);
 }
 
-TEST(ImportSettings, MigrationKeepsTheOnlyCopy) {
-  os::TemporaryFolder folder;
-  const os::Path old = folder / "old.ini", target = folder / "new" / "Quilmora.ini";
-  test::WriteText(old, "[QPLTranslation]\nSolid=0\n");
-  ASSERT_FALSE(MigrateSettingsFile(old, target));
-  EXPECT_FALSE(std::filesystem::exists(old));
-  EXPECT_EQ(test::ReadText(target), "[QPLTranslation]\nSolid=0\n");
-
-  // An existing file wins; the old one goes.
-  test::WriteText(old, "old");
-  ASSERT_FALSE(MigrateSettingsFile(old, target));
-  EXPECT_FALSE(std::filesystem::exists(old));
-  EXPECT_EQ(test::ReadText(target), "[QPLTranslation]\nSolid=0\n");
-
-  // A copy that cannot be made leaves the old file where it was.
-  test::WriteText(old, "old");
-  test::WriteText(folder / "blocker", "");
-  EXPECT_TRUE(MigrateSettingsFile(old, folder / "blocker" / "Quilmora.ini"));
-  EXPECT_TRUE(std::filesystem::exists(old));
-}
-
 TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   os::TemporaryFolder folder;
-  for (const char* name : {"a.model", "b.model", "c.CATPart"}) test::WriteText(folder / name, "");
+  for (const char* name : {"a.model", "b.model", "c.CATPart"})
+    quilmora::test::WriteText(folder / name, "");
   const os::Path list = folder / "list.c2w";
   ASSERT_FALSE(WriteBatchList(list,
                               {{folder / "a.model", folder / "out" / "a", "1,2"},
                                {folder / "b.model", folder / "out" / "b", ""},
                                {folder / "missing.model", folder / "out" / "m", ""}},
                               true));
-  const std::string text = test::ReadText(list);
+  const std::string text = quilmora::test::ReadText(list);
   for (const char* line : {"Count=3", "File1=1,2", "File2=0", "[CAT4File Flag]"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 
@@ -141,31 +122,21 @@ TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {
   }
 }
 
-TEST(DocumentNames, FreeNamesCountUpAndExtensionsEndTheName) {
+TEST(DocumentNames, FreeNamesCountUp) {
   os::TemporaryFolder folder;
   const os::Path path = folder / "part.sldprt";
   EXPECT_EQ(MakeUniqueFileName(path), path);
-  test::WriteText(path, "");
+  quilmora::test::WriteText(path, "");
   EXPECT_EQ(MakeUniqueFileName(path), folder / "part-1.sldprt");
-  test::WriteText(folder / "part-1.sldprt", "");
+  quilmora::test::WriteText(folder / "part-1.sldprt", "");
   EXPECT_EQ(MakeUniqueFileName(path), folder / "part-2.sldprt");
 
-  EXPECT_TRUE(HasExtension("/a/b.CATPart", ".catpart"));
-  EXPECT_FALSE(HasExtension("/x.CATPart.d/b.txt", ".CATPart"));
   bool replaced = false;
   EXPECT_EQ(ReplaceAtSigns("a@b@c", &replaced), "a_b_c");
   EXPECT_TRUE(replaced);
 }
 
-class RecordingPrompt final : public host::Prompt {
- public:
-  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon,
-                          host::MessageButtons) override {
-    boxes.emplace_back(text);
-    return host::MessageAnswer::Ok;
-  }
-  std::vector<std::string> boxes;
-};
+using test::RecordingPrompt;
 
 TEST(Messages, ABatchLogsWhatASingleRunShows) {
   os::TemporaryFolder folder;
@@ -182,9 +153,9 @@ TEST(Messages, ABatchLogsWhatASingleRunShows) {
     messages.ReportReaderError(TVX_INPUT_NOT_SUPPORTED);  // A code whose flag is clear.
     messages.ReportReaderError(-4242);                    // One without a text of its own.
     log.Close();
-    const std::string text = test::ReadText(folder / "log.txt");
+    const std::string text = quilmora::test::ReadText(folder / "log.txt");
     SCOPED_TRACE(batch ? "batch" : "single");
-    EXPECT_EQ(prompt.boxes.size(), batch ? 0u : 2u);
+    EXPECT_EQ(prompt.told.size(), batch ? 0u : 2u);
     EXPECT_EQ(text.find("Invalid CATIA V5 file") != std::string::npos, batch);
     EXPECT_NE(text.find("Translation failed (error -4242)."), std::string::npos);
     EXPECT_EQ(status.front(),
@@ -196,7 +167,7 @@ TEST(Messages, AWriterFailureDeletesOnlyAnIncompleteOutput) {
   os::TemporaryFolder folder;
   const os::Path output = folder / "out.CATProduct";
   const Messages messages({});
-  test::WriteText(output, "");
+  quilmora::test::WriteText(output, "");
   messages.ReportWriterError(TVX_KERNEL_NOT_STARTED, WriterOutputKind::kProduct, output);
   EXPECT_TRUE(std::filesystem::exists(output));
   messages.ReportWriterError(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kProduct, output);
@@ -222,7 +193,7 @@ class ServerTest : public testing::Test {
     EXPECT_TRUE(state_.currentLog->Open(folder_ / "log.txt"));
     calls();
     state_.currentLog->Close();
-    return test::ReadText(folder_ / "log.txt");
+    return quilmora::test::ReadText(folder_ / "log.txt");
   }
   os::TemporaryFolder folder_;
   RunState state_;
@@ -268,4 +239,4 @@ TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

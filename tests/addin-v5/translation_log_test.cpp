@@ -6,7 +6,7 @@
 #include "os/files.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 using Align = CLogFile::Align;
@@ -262,4 +262,4 @@ TEST_F(TranslationLogTest, TextLogLinesUpItsColumns) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -9,9 +9,15 @@ namespace quilmora::host {
 namespace {
 
 struct RecordingSink final : ApplicationEvents {
-  void OnDocumentOpened(ModelDoc& document) override { seen.push_back("opened " + document.GetTitle()); }
-  void OnDocumentClosing(ModelDoc& document) override { seen.push_back("closing " + document.GetTitle()); }
-  void OnUserMessage(std::string_view text, MessageIcon) override { seen.push_back(std::string(text)); }
+  void OnDocumentOpened(ModelDoc& document) override {
+    seen.push_back("opened " + document.GetTitle());
+  }
+  void OnDocumentClosing(ModelDoc& document) override {
+    seen.push_back("closing " + document.GetTitle());
+  }
+  void OnUserMessage(std::string_view text, MessageIcon) override {
+    seen.push_back(std::string(text));
+  }
   std::vector<std::string> seen;
 };
 
@@ -24,7 +30,8 @@ TEST(Application, KeepsPreferencesBetweenRuns) {
     first.SetUserPreferenceToggle(PreferenceToggle::AlwaysUseDefaultTemplates, true);
   }
   Application second(options);
-  EXPECT_EQ(second.GetUserPreferenceStringValue(PreferenceText::DefaultPartTemplate), "/t/Part.prtdot");
+  EXPECT_EQ(second.GetUserPreferenceStringValue(PreferenceText::DefaultPartTemplate),
+            "/t/Part.prtdot");
   EXPECT_TRUE(second.GetUserPreferenceToggle(PreferenceToggle::AlwaysUseDefaultTemplates));
   EXPECT_EQ(second.GetUserPreferenceStringValue(PreferenceText::DefaultAssemblyTemplate), "");
 }
@@ -49,7 +56,8 @@ TEST(Application, TellsItsSinksOfDocumentsAndMessagesUntilTheyUnadvise) {
 TEST(Application, TrustsOnlyManifestsThatNameTheirLibraryByAbsolutePath) {
   const os::TemporaryFolder folder;
   EXPECT_TRUE(WriteManifest(folder.GetPath(), {.classId = "{A}", .library = "libA.so"}));
-  ASSERT_FALSE(WriteManifest(folder.GetPath(), {.classId = "{B}", .title = "B", .library = "/lib/libB.so"}));
+  ASSERT_FALSE(
+      WriteManifest(folder.GetPath(), {.classId = "{B}", .title = "B", .library = "/lib/libB.so"}));
   test::WriteText(folder / "C.addin",
                   R"({"classId": "{C}", "title": "C", "description": "", "library": "libC.so",)"
                   R"( "loadAtStartup": false})");
@@ -60,7 +68,8 @@ TEST(Application, TrustsOnlyManifestsThatNameTheirLibraryByAbsolutePath) {
 
   Application application;
   std::string error;
-  EXPECT_EQ(application.LoadAddin({.classId = "{B}", .library = folder / "missing.so"}, error), nullptr);
+  EXPECT_EQ(application.LoadAddin({.classId = "{B}", .library = folder / "missing.so"}, error),
+            nullptr);
   EXPECT_NE(error.find("does not load"), std::string::npos) << error;
   ASSERT_FALSE(RemoveManifest(folder.GetPath(), "{B}"));
   EXPECT_TRUE(ReadManifests(folder.GetPath()).empty());

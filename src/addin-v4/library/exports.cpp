@@ -9,7 +9,7 @@
 #include "common/text.h"
 
 using namespace quilmora;
-using drevanta::V4Export;
+using addin_v4::V4Export;
 
 namespace {
 
@@ -35,7 +35,7 @@ int tropt(void* sw, const char* const* options, int /*flatten*/) {
     host::SldWorks* host = AsHost(sw);
     if (host == nullptr) return TVX_NULL_ARGUMENT;
     std::string error;
-    const auto read = drevanta::ReadOptions(options, false, error);
+    const auto read = addin_v4::ReadOptions(options, false, error);
     if (!read) {
       host->SendMsgToUser(error, host::MessageIcon::Warning, host::MessageButtons::Ok);
       return TVX_FAILED;
@@ -65,7 +65,7 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
     if (host == nullptr || inputs == nullptr || outputs == nullptr || count < 0)
       return TVX_NULL_ARGUMENT;
     std::string error;
-    const auto read = drevanta::ReadOptions(options, true, error);
+    const auto read = addin_v4::ReadOptions(options, true, error);
     if (!read) {
       host->SendMsgToUser(error, host::MessageIcon::Warning, host::MessageButtons::Ok);
       return TVX_FAILED;
@@ -104,7 +104,7 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
   }
 }
 
-void SetSWSchema(const char* folder) { drevanta::SetSchemaFolder(folder); }
+void SetSWSchema(const char* folder) { addin_v4::SetSchemaFolder(folder); }
 
 int SaveAsCB(const char* target, void* sw, char* name, int nameSize, int* kind) {
   try {

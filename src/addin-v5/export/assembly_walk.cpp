@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 ExportState& State() { return GetExportState(); }
@@ -271,4 +271,4 @@ void CReadSldAsm::ReportMissingInput(int code, const os::Path& path) {
   if (single) state.log->EndSection();
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

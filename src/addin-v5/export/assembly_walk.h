@@ -12,7 +12,7 @@
 #include "host/application.h"
 #include "os/files.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // Translates one part through the writer library, without the server: the direct path of an
 // assembly's components. Returns the writer's code.
@@ -64,4 +64,4 @@ class CReadSldAsm {
   int failed_ = 0;
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -6,7 +6,7 @@
 
 #include "os/ini_file.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 constexpr std::string_view kCountSection = "File Count";
@@ -50,4 +50,4 @@ std::error_code SaveBatchList(const os::Path& path, const std::vector<BatchRow>&
   return ini.Save(path);
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -6,7 +6,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 struct BatchRow {
   os::Path input;
@@ -25,4 +25,4 @@ BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows);
 [[nodiscard]] std::error_code SaveBatchList(const os::Path& path,
                                             const std::vector<BatchRow>& rows);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

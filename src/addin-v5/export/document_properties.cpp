@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 DocumentProperties::DocumentProperties(const std::vector<CustomProperty>& properties) {
   // Reserved first, so the pointers into them stay valid.
@@ -41,4 +41,4 @@ DocumentProperties::DocumentProperties(const std::vector<CustomProperty>& proper
   record_.parameters = parameters_.empty() ? nullptr : parameters_.data();
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

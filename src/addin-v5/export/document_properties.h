@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // The kinds of value that a host's custom property has.
 enum class CustomPropertyType { kText, kNumber, kYesNo, kDate, kOther };
@@ -33,4 +33,4 @@ class DocumentProperties {
   FilePropertiesRecord record_{};
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -14,7 +14,7 @@
 #include "os/clock.h"
 #include "os/library.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 ExportState& State() { return GetExportState(); }
@@ -604,4 +604,4 @@ int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, h
   return 0;
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -6,7 +6,7 @@
 #include "host/application.h"
 #include "host/runs.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // What `quilmora host export` and the add-in's commands run.
 host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
@@ -18,4 +18,4 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
 int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,
                       host::Progress& progress);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -10,7 +10,7 @@
 #include "host/application.h"
 #include "os/clock.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 ExportState& State() { return GetExportState(); }
@@ -237,4 +237,4 @@ HResult CSWToCatserver::SldASMToCATProduct(host::SldWorks& sw, const os::Path& l
   return host::S_OK;
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -9,7 +9,7 @@
 #include "host/result.h"
 #include "os/files.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 using host::HResult;
 
@@ -73,4 +73,4 @@ class CSWToCatserver {
 // The date of the log's header: "Dec 15, 2026 14:37:05".
 std::string LogDateText(std::time_t time);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

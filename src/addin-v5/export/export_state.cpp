@@ -9,7 +9,7 @@
 #include "host/application.h"
 #include "os/clock.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 ExportState& State() { return GetExportState(); }
@@ -230,4 +230,4 @@ void SetWriterSwitches(const ExportSwitches& s) {
          s.colours ? 1 : 0});
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

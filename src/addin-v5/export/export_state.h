@@ -20,7 +20,7 @@ namespace quilmora::host {
 class SldWorks;
 }
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 inline constexpr std::string_view kWriterLibrary = "Ostrello";
 
@@ -105,4 +105,4 @@ bool SetWriterInput(const os::Path& transmitPath);
 bool SetWriterOutput(const os::Path& outputPath, int releaseIndex);
 void SetWriterSwitches(const ExportSwitches& switches);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 std::string FaceTag(bool firstOfHiddenBody, double transparency) {
   const int level = static_cast<int>(transparency * 255);  // Truncated, as the writer expects.
@@ -21,4 +21,4 @@ std::optional<std::string> UntaggedName(std::string_view name) {
   return std::string(name.substr(0, mark));
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 inline constexpr std::string_view kFaceTagMark = "JDL:";
 
@@ -16,4 +16,4 @@ std::string FaceTag(bool firstOfHiddenBody, double transparency);
 // The name without its tag; none when the tag was the whole name.
 std::optional<std::string> UntaggedName(std::string_view name);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 // The component files that the import writes itself, and so may name.
@@ -100,4 +100,4 @@ std::vector<os::Path> RenameCollidingFiles(
   return unmoved;
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "host/application.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // A level of the imported product, and the files of its components.
 struct ImportNode {
@@ -33,4 +34,10 @@ std::string MakeUniqueComponentPath(std::string_view path, int& counter,
 std::vector<os::Path> RenameCollidingFiles(std::vector<os::Path>& paths,
                                            const std::function<bool(std::string_view)>& isNameUsed);
 
-}  // namespace quilmora::corvantis::exporting
+// Whether the host asks for a template when a document is made; the import builds its own.
+inline void SetTemplatePromptPreference(host::SldWorks& sw, bool useDefaultTemplates) {
+  sw.SetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates,
+                             useDefaultTemplates);
+}
+
+}  // namespace quilmora::addin_v5::exporting

@@ -9,7 +9,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 constexpr std::string_view kSection = "LPQTranslation";
@@ -145,4 +145,4 @@ os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& d
 
 os::Path DefaultBatchLogPath() { return os::UserDataFolder() / "Corvantis.html"; }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -5,7 +5,7 @@
 
 #include "os/ini_file.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // The writer's five switches, then whether an assembly becomes one part.
 struct ExportSwitches {
@@ -75,4 +75,4 @@ os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& d
 // installation may be read-only.
 os::Path DefaultBatchLogPath();
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -3,7 +3,7 @@
 
 #include "addin-v5/export/face_tags.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 constexpr double kMillimetresPerMetre = 1000;
@@ -184,4 +184,4 @@ void CWireFrame::WalkFeatures(const host::ModelDoc& document,
   }
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 #include "addin-v5/export/reference_elements.h"
 #include "host/application.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // A host placement as a frame; its translation stays in the host's metres.
 Transform ToFrame(const host::ComponentTransform& transform);
@@ -64,4 +64,4 @@ class CWireFrame {
   std::vector<WireRecord*> pointers_;
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 using writer::CCatV5Module;
@@ -151,4 +151,4 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   }
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -12,7 +12,7 @@
 #include "common/transform.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 inline constexpr std::string_view kProductExtension = ".CATProduct";
 inline constexpr std::string_view kPartExtension = ".CATPart";
@@ -63,4 +63,4 @@ class CCreateCatProduct {
   std::vector<std::string> problems_;
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

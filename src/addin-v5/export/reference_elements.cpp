@@ -1,7 +1,7 @@
 // reference_elements.cpp: the records of reference geometry.
 #include "addin-v5/export/reference_elements.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 Vec3 Get(const double (&v)[3]) { return {v[0], v[1], v[2]}; }
@@ -72,4 +72,4 @@ RefElementRecord** RefElementList::Records() {
   return pointers_.empty() ? nullptr : pointers_.data();
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 
 #include "common/transform.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // Owns its records and their names; the writer only borrows them during Translate.
 class RefElementList {
@@ -35,4 +35,4 @@ class RefElementList {
   std::vector<RefElementRecord*> pointers_;
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -2,10 +2,10 @@
 #include "addin-v5/export/export_run.h"
 #include "addin-v5/shell/runs.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
-[[maybe_unused]] const bool registered = addin_v5::RegisterExportRun(&RunExport);
+[[maybe_unused]] const bool registered = RegisterExportRun(&RunExport);
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

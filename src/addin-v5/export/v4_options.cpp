@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 std::optional<std::vector<std::string>> MakeV4OptionStrings(const V4Request& request, bool batch) {
   const ExportSettings& settings = request.settings;
@@ -53,4 +53,4 @@ os::Path V4BatchOutputPath(const os::Path& output, int fileKind) {
   return path;
 }
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -7,7 +7,7 @@
 #include "addin-v5/export/options.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // The entries of the strings; a batch has no comment, so from there on its entries move up.
 enum V4Option {
@@ -42,4 +42,4 @@ std::optional<std::vector<std::string>> MakeV4OptionStrings(const V4Request& req
 // A batch output gets the extension of the file kind, unless it ends in one already.
 os::Path V4BatchOutputPath(const os::Path& output, int fileKind);
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

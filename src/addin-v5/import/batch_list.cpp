@@ -6,7 +6,7 @@
 
 #include "os/ini_file.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 std::string Key(std::size_t row) { return "File" + std::to_string(row); }
@@ -55,4 +55,4 @@ std::error_code WriteBatchList(const os::Path& path, const std::vector<BatchRow>
   return file.Save(path);
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

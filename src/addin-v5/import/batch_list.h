@@ -6,7 +6,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 struct BatchRow {
   os::Path input;
@@ -27,4 +27,4 @@ struct BatchList {
 std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list);
 std::error_code WriteBatchList(const os::Path& path, const std::vector<BatchRow>& rows, bool v4);
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

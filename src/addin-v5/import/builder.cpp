@@ -6,9 +6,10 @@
 #include <chrono>
 
 #include "addin-v5/import/document_names.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kNothingToImport =
@@ -66,7 +67,7 @@ void DocumentBuilder::RemoveTransmitFiles() {
     for (const ComponentEntry& component : node.components) {
       const os::Path file = component.name;
       // Only what this run wrote: a user's own transmit file is never touched.
-      if (HasExtension(file, ".x_b") && !workFolder_.empty() &&
+      if (HasExtension(file.native(), ".x_b") && !workFolder_.empty() &&
           file.parent_path().lexically_normal() == workFolder_.lexically_normal())
         std::filesystem::remove(file, ignored);
     }
@@ -80,7 +81,11 @@ void DocumentBuilder::FinishFileLog(const os::Path& output) {
   const auto elapsed = std::chrono::duration<double>(RunState::Clock::now() - state_.fileStartTime);
   if (!log->IsHtml() && !state_.batchMode)
     log->WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
-  log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
+  // A batch page shows one file at a time, so the output belongs inside the file's section.
+  if (state_.batchMode && log->IsHtml())
+    log->WriteFileNames("", output.native(), "");
+  else
+    log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
   if (!state_.batchMode) log->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
   if (state_.batchMode && state_.batchTotal > 1)
     log->WriteTableRow(fmt::format("Translation time taken for this file {} sec.",
@@ -370,4 +375,4 @@ void DocumentBuilder::InsertComponents(host::ModelDoc& assembly,
   assembly.Rebuild();
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

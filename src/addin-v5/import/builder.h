@@ -10,7 +10,7 @@
 #include "addin-v5/import/run_state.h"
 #include "host/application.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 class DocumentBuilder {
  public:
@@ -63,4 +63,4 @@ class DocumentBuilder {
   int failedComponents_ = 0;
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 BodyNameTag ParseBodyNameTag(std::string_view text) {
   BodyNameTag tag;
@@ -49,8 +49,4 @@ std::string ReplaceAtSigns(std::string_view name, bool* replaced) {
   return out;
 }
 
-bool HasExtension(const os::Path& path, std::string_view extension) {
-  return EndsWithIgnoringCase(path.filename().native(), extension);
-}
-
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

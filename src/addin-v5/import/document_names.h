@@ -6,7 +6,7 @@
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 // What the tag of a face or curve name says: "QNR:V0|T128-Name".
 struct BodyNameTag {
@@ -23,7 +23,4 @@ os::Path MakeUniqueFileName(const os::Path& path);
 // '@' cannot stand in a document name of the host.
 std::string ReplaceAtSigns(std::string_view name, bool* replaced = nullptr);
 
-// Whether the file name ends with the extension, ignoring case; the folders are not looked at.
-bool HasExtension(const os::Path& path, std::string_view extension);
-
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -13,11 +13,15 @@
 #include "addin-v5/import/messages.h"
 #include "addin-v5/import/server.h"
 #include "addin-v5/import/settings.h"
+#include "addin-v5/import/single_entry.h"
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "os/library.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::size_t kPathLimit = TVX_PATH_SIZE;
@@ -62,8 +66,8 @@ class StatusLine final : public ServerEvents {
 };
 
 bool IsV5Document(const os::Path& path) {
-  return HasExtension(path, ".CATPart") || HasExtension(path, ".CATShape") ||
-         HasExtension(path, ".CATProduct");
+  return HasExtension(path.native(), ".CATPart") || HasExtension(path.native(), ".CATShape") ||
+         HasExtension(path.native(), ".CATProduct");
 }
 
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
@@ -112,15 +116,17 @@ class ImportRun {
 };
 
 bool ImportRun::Prepare() {
-  const bool isList = request_.inputs.size() == 1 && HasExtension(request_.inputs[0], ".c2w");
+  const bool isList =
+      request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
   state_.batchMode = isList || request_.inputs.size() > 1;
 
   IniFile file;
   if (state_.batchMode) {
     WriteImportSettings(BatchDefaults(), file);
   } else {
-    const os::Path path =
-        request_.settingsFile.empty() ? ImportSettingsFile() : request_.settingsFile;
+    const os::Path path = request_.settingsFile.empty()
+                              ? MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath())
+                              : request_.settingsFile;
     if (const std::error_code error = file.Load(path))
       return Refuse(
           fmt::format("The settings file {} cannot be read: {}.", path.native(), error.message()));
@@ -130,9 +136,8 @@ bool ImportRun::Prepare() {
   if (request_.logFormat)
     settings_.logFormat = *request_.logFormat == host::LogFormat::Html ? ".html" : ".log";
 
-  const os::Path outputFolder = request_.outputFolder.empty()
-                                    ? os::UserDataFolder() / "Quilmora" / "imports"
-                                    : request_.outputFolder;
+  const os::Path outputFolder =
+      request_.outputFolder.empty() ? os::UserDataFolder() / "imports" : request_.outputFolder;
   std::vector<os::Path> inputs = request_.inputs;
   if (isList) {
     BatchList list;
@@ -155,7 +160,7 @@ bool ImportRun::Prepare() {
   logPath_ = request_.logFile;
   if (logPath_.empty()) {
     const os::Path name = state_.batchMode ? os::Path("Halvenro") : Stem(rows_[0].input);
-    logPath_ = os::UserDataFolder() / "Quilmora" / "logs" / (name.native() + settings_.logFormat);
+    logPath_ = os::UserDataFolder() / "logs" / (name.native() + settings_.logFormat);
   }
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
@@ -166,6 +171,17 @@ bool ImportRun::Prepare() {
     return Refuse("Check the write permissions of log file directory: " +
                   logPath_.parent_path().native() + "/");
 
+  const os::Path reader = os::LibraryPath("Ambrisk", TheApp().InstallFolder());
+  if (!std::filesystem::exists(reader, error))
+    return Refuse(reader.native() + " is not found in the installation directory.");
+  // Every document of an import is made from the default templates.
+  CheckSetDefaultTemplates(sw_, prompt_);
+  if (sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() ||
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate).empty())
+    return Refuse(
+        "The default part and assembly templates are not set. Set them in the options, "
+        "then import again.");
+
   const OptionCharacters options = settings_.ToOptionCharacters();
   if (!options.ChoosesAnyEntity()) return Refuse("Select at least one ENTITY.");
   state_.options = options;
@@ -175,7 +191,7 @@ bool ImportRun::Prepare() {
   state_.representationName =
       settings_.latestRepresentation.empty() ? "Default" : settings_.latestRepresentation;
   state_.logIsBatch = state_.batchMode;
-  state_.logIsProduct = !state_.batchMode && HasExtension(rows_[0].input, ".CATProduct");
+  state_.logIsProduct = !state_.batchMode && HasExtension(rows_[0].input.native(), ".CATProduct");
   server_.SetLogFilePath(logPath_);
   return true;
 }
@@ -228,6 +244,15 @@ bool ImportRun::TranslateFile(std::size_t index) {
   }
   ++report_.taken;
 
+  // Cut short, a path would name another file.
+  if (row.input.native().size() >= kPathLimit) {
+    state_.fileError = kPathTooLong;
+    return fail(
+        fmt::format("The input path is longer than {} bytes. Move the document to a "
+                    "shorter path.",
+                    kPathLimit - 1));
+  }
+
   if (outputBase.native().size() + std::string_view(".sldprt").size() >= kPathLimit)
     return fail("Output file path exceeds permissible limit.Please save it to another path.");
   const os::Path rowFolder = outputBase.parent_path();
@@ -240,11 +265,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
     if (std::filesystem::is_empty(rowFolder, ignored)) std::filesystem::remove(rowFolder, ignored);
   };
 
-  if (server_.LoadCatiaDll(os::InstallationFolder()) == kLibraryNotLoaded) {
+  if (server_.LoadCatiaDll(TheApp().InstallFolder()) == kLibraryNotLoaded) {
     removeEmptyRowFolder();
     return fail("Failed to load translation component.");
   }
-  const int kind = IsV5Document(row.input) || !HasExtension(row.input, ".c2w")
+  const int kind = IsV5Document(row.input) || !HasExtension(row.input.native(), ".c2w")
                        ? server_.ValidateInputFile(row.input)
                        : TVX_INPUT_NOT_SUPPORTED;
   const auto refused = [&](int code) {
@@ -261,11 +286,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
     if (!state_.batchMode) ImportResult(outputBase, {});
     return false;
   }
-  if (!server_.SetQPLInputOptions(row.input)) {
-    refused(kPathTooLong);
-    if (!state_.batchMode) ImportResult(outputBase, {});
-    return false;
-  }
+  server_.SetQPLInputOptions(row.input);  // Its length was checked above.
   server_.SetQPLTransOptions(state_.options);
   server_.SetQPLProcessRepresention(state_.representationName);
   server_.SetFunctionPtrs();
@@ -283,6 +304,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
     server_.SetQPLTranslate();
   }
   server_.StopSession();
+  // Options that this version cannot honour are said, not dropped in silence.
+  if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
+  if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
+  if (state_.processRefEntities)
+    state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   std::vector<host::ModelDoc*> before = sw_.GetDocuments();
@@ -358,7 +384,15 @@ host::RunReport ImportRun::Run() {
 
 host::RunReport RunImport(host::SldWorks& sw, const host::ImportRequest& request,
                           host::Prompt& prompt, host::Progress& progress) {
-  return ImportRun(sw, request, prompt, progress).Run();
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return ImportRun(sw, request, prompt, progress).Run();
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the import stopped: ") + failure.what();
+    return report;
+  }
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

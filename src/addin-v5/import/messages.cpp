@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 CodeText ReaderErrorText(int code) {
   switch (code) {
@@ -148,4 +148,4 @@ void Messages::ReportWriterError(int code, WriterOutputKind kind, const os::Path
   if (error.shown) ShowErrorMessage(error.message.text, error.message.flag);
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "addin-v5/log/translation_log.h"
+#include "addin-v5/shell/corvantis_app.h"
 #include "host/runs.h"
 
-namespace quilmora::corvantis {
-
-inline constexpr std::string_view kImportCaption = "Quilmora - CATIA To SOLIDWORKS module";
-inline constexpr std::string_view kExportCaption = "Quilmora - SOLIDWORKS To CATIA module";
+namespace quilmora::addin_v5 {
 
 // The text of a status code, and whether it is shown as a message (set) or only as status.
 struct CodeText {
@@ -63,4 +61,4 @@ class Messages {
   Channels channels_;
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -1,7 +1,7 @@
 // options.cpp: what each option character turns on in the reader.
 #include "addin-v5/import/options.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 OptionCharacters::OptionCharacters(std::string_view text) : OptionCharacters() {
   for (std::size_t i = 0; i < text.size() && i < text_.size(); ++i) text_[i] = text[i];
@@ -36,4 +36,4 @@ ReaderTranslationOptions ToTranslationOptions(const OptionCharacters& options, b
   };
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 // One '1' or '0' for each entity option, in the order of the settings keys.
 class OptionCharacters {
@@ -51,4 +51,4 @@ class OptionCharacters {
 // validation option.
 ReaderTranslationOptions ToTranslationOptions(const OptionCharacters& options, bool batch);
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -2,10 +2,10 @@
 #include "addin-v5/import/import_run.h"
 #include "addin-v5/shell/runs.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 const bool registered = addin_v5::RegisterImportRun(&RunImport);
 
 }  // namespace
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

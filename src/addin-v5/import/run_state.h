@@ -12,7 +12,7 @@
 #include "addin-v5/import/options.h"
 #include "addin-v5/log/translation_log.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 // A component as the reader listed it; `name` is its transmit file, or another node's name.
 struct ComponentEntry {
@@ -73,4 +73,4 @@ struct RunState {
 // "Nov 18, 2016 14:03:05", in local time.
 std::string FormatLogDate(RunState::Clock::time_point time);
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 // The reader's callbacks are plain functions, so they find the server here.
@@ -76,12 +76,7 @@ void CCat5ToSWServer::Call(Function* function, Arguments... arguments) {
 
 int CCat5ToSWServer::LoadCatiaDll(const os::Path& folder) {
   library_ = os::Library(os::LibraryPath("Ambrisk", folder));
-  if (!library_) return kLibraryNotLoaded;
-  // The reader finds its messages and schema beside itself.
-  const std::string text = folder.native();
-  Call(QUILMORA_FIND(library_, ZQM_SetInstallationFolder), text.c_str());
-  Call(QUILMORA_FIND(library_, ZQM_SetErrorMessageFileDirectory), text.c_str());
-  return 0;
+  return library_ ? 0 : kLibraryNotLoaded;
 }
 
 int CCat5ToSWServer::ValidateInputFile(const os::Path& path) {
@@ -337,4 +332,4 @@ void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {
   }
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

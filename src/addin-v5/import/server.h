@@ -10,7 +10,7 @@
 #include "addin-v5/import/run_state.h"
 #include "os/library.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 // Where the server's messages go while it runs.
 class ServerEvents {
@@ -82,4 +82,4 @@ class CCat5ToSWServer {
   int lastStatus_ = 0;
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

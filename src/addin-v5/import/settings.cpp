@@ -2,11 +2,10 @@
 #include "addin-v5/import/settings.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kSection = "QPLTranslation";
@@ -52,28 +51,6 @@ ImportSettings BatchDefaults() {
   ImportSettings settings;
   settings.sheets = false;
   return settings;
-}
-
-os::Path ImportSettingsFile() {
-  const os::Path file = os::SettingsFolder() / "Quilmora.ini";
-  if (const char* appData = std::getenv("APPDATA"); appData && *appData) {
-    const os::Path old = os::Path(appData) / "MORVELTX" / "Quilmora" / "Quilmora.ini";
-    if (!os::IsSameFile(old, file)) (void)MigrateSettingsFile(old, file);
-  }
-  return file;
-}
-
-std::error_code MigrateSettingsFile(const os::Path& from, const os::Path& to) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(from, error)) return error;
-  if (!std::filesystem::exists(to, error)) {
-    std::filesystem::create_directories(to.parent_path(), error);
-    if (!error) std::filesystem::copy_file(from, to, error);
-    // A failed copy keeps the only copy there is.
-    if (error) return error;
-  }
-  std::filesystem::remove(from, error);
-  return error;
 }
 
 ImportSettings ReadImportSettings(const IniFile& file) {
@@ -131,4 +108,4 @@ void WriteImportSettings(const ImportSettings& settings, IniFile& file) {
   file.Set(kSection, "QPL_LOGFILE_FORMAT", settings.logFormat);
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

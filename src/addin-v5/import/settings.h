@@ -8,7 +8,7 @@
 #include "os/ini_file.h"
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 using os::IniFile;
 
@@ -41,12 +41,7 @@ struct ImportSettings {
 // The options of a batch, which never come from the file.
 ImportSettings BatchDefaults();
 
-// The user's settings file, after moving one left at the place that older versions used.
-os::Path ImportSettingsFile();
-// Copies `from` to `to` unless `to` exists, and deletes `from` only once `to` holds it.
-std::error_code MigrateSettingsFile(const os::Path& from, const os::Path& to);
-
 ImportSettings ReadImportSettings(const IniFile& file);
 void WriteImportSettings(const ImportSettings& settings, IniFile& file);
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

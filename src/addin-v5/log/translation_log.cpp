@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kEquals =
@@ -273,6 +273,15 @@ void CLogFile::FileLine(int depth, std::string_view text) {
   Put(text);
 }
 
+void CLogFile::FileLines(int depth, std::initializer_list<std::pair<int, std::string_view>> lines) {
+  for (const auto& [offset, text] : lines) FileLine(depth + offset, text);
+}
+
+void CLogFile::BufferLines(std::string& buffer, int depth,
+                           std::initializer_list<std::pair<int, std::string_view>> lines) {
+  for (const auto& [offset, text] : lines) BufferLine(buffer, depth + offset, text);
+}
+
 void CLogFile::BufferLine(std::string& buffer, int depth, std::string_view text) {
   buffer += '\n';
   buffer += Tabs(depth);
@@ -376,33 +385,36 @@ bool CLogFile::WriteHeader(std::string_view title, std::string_view subtitle,
   Put(" <META HTTP-EQUIV=\"Content-Type\"  CONTENT=\"text/html; CHARSET=utf-8\"> \n<html>");
   FileLine(1, "<head>");
   FileLine(2, fmt::format("<title>{}</TITLE>", kMaker));
-  FileLine(1, "</head>");
-  FileLine(1, "<body bgcolor=#42687D LANGUAGE=javascript onload=\"return window_onfocus()\">");
-  FileLine(2, "<table align=center width=600  border=1>");
-  FileLine(3, "<tbody>");
-  FileLine(4, "<tr>");
-  FileLine(5, "<td width=600 bgColor=#f1fcfe height=100%>");
-  FileLine(6, "<table align=center cellSpacing=0 cellpadding=0 width=100% align=center border=0>");
-  FileLine(7, "<tbody>");
-  FileLine(8, "<tr>");
-  FileLine(9, "<td id=f1 noWrap width='488' bgColor=#42687d >");
-  FileLine(10, "<p align=left><b><font color=#ffffff face='Arial Black' style='font-size:12pt'>");
+  FileLines(
+      0, {{1, "</head>"},
+          {1, "<body bgcolor=#42687D LANGUAGE=javascript onload=\"return window_onfocus()\">"},
+          {2, "<table align=center width=600  border=1>"},
+          {3, "<tbody>"},
+          {4, "<tr>"},
+          {5, "<td width=600 bgColor=#f1fcfe height=100%>"},
+          {6, "<table align=center cellSpacing=0 cellpadding=0 width=100% align=center border=0>"},
+          {7, "<tbody>"},
+          {8, "<tr>"},
+          {9, "<td id=f1 noWrap width='488' bgColor=#42687d >"},
+          {10, "<p align=left><b><font color=#ffffff face='Arial Black' style='font-size:12pt'>"}});
   FileLine(11, orBlanks(title));
-  FileLine(10, "</font></b></p>");
-  FileLine(9, "</td>");
-  FileLine(8, "</tr>");
-  FileLine(8, "<tr>");
-  FileLine(9, "<td id=f2 noWrap width=100% bgColor=#42687d >");
-  FileLine(10, "<p align=right><b><font color=#FFFFFF face='Arial' style='font-size:10pt'>&nbsp;");
+  FileLines(
+      0,
+      {{10, "</font></b></p>"},
+       {9, "</td>"},
+       {8, "</tr>"},
+       {8, "<tr>"},
+       {9, "<td id=f2 noWrap width=100% bgColor=#42687d >"},
+       {10, "<p align=right><b><font color=#FFFFFF face='Arial' style='font-size:10pt'>&nbsp;"}});
   FileLine(11, orBlanks(subtitle) + "&nbsp;" + orBlanks(build));
-  FileLine(10, "</font></b></p>");
-  FileLine(9, "</td>");
-  FileLine(8, "</tr>");
-  FileLine(8, "<tr>");
-  FileLine(9, "<td width=100%>");
-  FileLine(10, "<table align=center border=0 width=100% cellspacing=0>");
-  FileLine(11, "<tr>");
-  FileLine(12, "<th width=100 valign=top>");
+  FileLines(0, {{10, "</font></b></p>"},
+                {9, "</td>"},
+                {8, "</tr>"},
+                {8, "<tr>"},
+                {9, "<td width=100%>"},
+                {10, "<table align=center border=0 width=100% cellspacing=0>"},
+                {11, "<tr>"},
+                {12, "<th width=100 valign=top>"}});
   for (const char* letter : {"t", "v", "x"}) {
     FileLine(13,
              "<p style='margin-top: -15; margin-bottom: -15'><font face='Arial Black' "
@@ -419,25 +431,25 @@ bool CLogFile::WriteHeader(std::string_view title, std::string_view subtitle,
 
 void CLogFile::WriteSelector() {
   const int s = streamDepth_;
-  FileLine(s, "<td width=380 colspan=1>");
-  FileLine(s + 1, "<tr>");
-  FileLine(s + 2, "<td width=387 align=left height=\"20\">");
-  FileLine(s + 3, "<font style='font-size:10pt' face='Arial'><b>");
-  FileLine(s + 4, "Select the file : ");
-  FileLine(s + 3, "</b></font>");
-  FileLine(s + 2, "</td>");
-  FileLine(s + 1, "</tr>");
-  FileLine(s, "</td>");
-  FileLine(s, "<tr>");
-  FileLine(s + 1, "<td width=\"465\" align=\"left\">");
-  FileLine(s + 2, "<font face=\"Arial\" style=\"FONT-SIZE: 10pt\">");
-  FileLine(s + 3,
-           "<SELECT language=javascript id=select1 style=\"WIDTH: 382px\" onchange=\"return "
-           "select1_onchange()\" name=FileSelection>");
-  FileLine(s + 3, "</SELECT>");
-  FileLine(s + 2, "</font>");
-  FileLine(s + 1, "</td>");
-  FileLine(s, "</tr>");
+  FileLines(s, {{0, "<td width=380 colspan=1>"},
+                {1, "<tr>"},
+                {2, "<td width=387 align=left height=\"20\">"},
+                {3, "<font style='font-size:10pt' face='Arial'><b>"},
+                {4, "Select the file : "},
+                {3, "</b></font>"},
+                {2, "</td>"},
+                {1, "</tr>"},
+                {0, "</td>"},
+                {0, "<tr>"},
+                {1, "<td width=\"465\" align=\"left\">"},
+                {2, "<font face=\"Arial\" style=\"FONT-SIZE: 10pt\">"},
+                {3,
+                 "<SELECT language=javascript id=select1 style=\"WIDTH: 382px\" onchange=\"return "
+                 "select1_onchange()\" name=FileSelection>"},
+                {3, "</SELECT>"},
+                {2, "</font>"},
+                {1, "</td>"},
+                {0, "</tr>"}});
 }
 
 bool CLogFile::BeginSection(bool batch) {
@@ -547,12 +559,13 @@ bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_v
   }
   if (kind == Item::kComponent) {
     const int d = bufferDepth_;
-    BufferLine(page_, d, "<tr>");
-    BufferLine(page_, d + 1, "<td width=100%>");
-    BufferLine(page_, d + 2, "<table width=467 >");
-    BufferLine(page_, d + 3, "<tr>");
-    BufferLine(page_, d + 4, "<td width=198 align=right>");
-    BufferLine(page_, d + 5, "<p align=right><font face='Arial' style='font-size:10pt'>");
+    BufferLines(page_, d,
+                {{0, "<tr>"},
+                 {1, "<td width=100%>"},
+                 {2, "<table width=467 >"},
+                 {3, "<tr>"},
+                 {4, "<td width=198 align=right>"},
+                 {5, "<p align=right><font face='Arial' style='font-size:10pt'>"}});
     BufferLine(page_, d + 6,
                fmt::format("<b>{} :&nbsp;</b>",
                            label.empty() ? "Component Name" : EscapeText(label, false)));
@@ -561,12 +574,9 @@ bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_v
     BufferLine(page_, d + 4, "<td width=269 align=left>");
     BufferLine(page_, d + 5, "<font face='Arial' style='font-size:10pt'>");
     BufferLine(page_, d + 6, PrepareText(text, 35, true));
-    BufferLine(page_, d + 5, "</font>");
-    BufferLine(page_, d + 4, "</td>");
-    BufferLine(page_, d + 3, "</tr>");
-    BufferLine(page_, d + 2, "</table>");
-    BufferLine(page_, d + 1, "</td>");
-    BufferLine(page_, d, "</tr>");
+    BufferLines(
+        page_, d,
+        {{5, "</font>"}, {4, "</td>"}, {3, "</tr>"}, {2, "</table>"}, {1, "</td>"}, {0, "</tr>"}});
     files_.push_back(ScriptEscape(text));
     return true;
   }
@@ -653,12 +663,9 @@ bool CLogFile::WriteOptions(const std::vector<Option>& options) {
       first = false;
     }
   }
-  FileLine(s + 5, "</table>");
-  FileLine(s + 4, "</td>");
-  FileLine(s + 3, "</tr>");
-  FileLine(s + 2, "</table>");
-  FileLine(s + 1, "</td>");
-  FileLine(s, "</tr>");
+  FileLines(
+      s,
+      {{5, "</table>"}, {4, "</td>"}, {3, "</tr>"}, {2, "</table>"}, {1, "</td>"}, {0, "</tr>"}});
   return true;
 }
 
@@ -689,24 +696,23 @@ bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
   }
   if (!errorTableStarted_) {
     const int d = bufferDepth_;
-    BufferLine(errors_, d, "<tr>");
-    BufferLine(errors_, d + 1, "<td height='124' width=460>");
-    BufferLine(errors_, d + 2, "<table align='left' border='1' width='100%' cellspacing='0'>");
-    BufferLine(errors_, d + 3, "<tr>");
-    BufferLine(errors_, d + 4, "<td width=25% align='left' bgcolor='#3A5B6D'>");
-    BufferLine(errors_, d + 5,
-               "<p align='center'><font color='#FFFFFF' face='Arial' "
-               "style='font-size:10pt'><b>");
-    BufferLine(errors_, d + 6, "Entity ID");
-    BufferLine(errors_, d + 5, "</b></font></p>");
-    BufferLine(errors_, d + 4, "</td>");
-    BufferLine(errors_, d + 4, "<td width=75% align='left' bgcolor='#3A5B6D'>");
-    BufferLine(errors_, d + 5,
-               "<p align='left'><font color='#FFFFFF' face='Arial' style='font-size:10pt'><b>");
-    BufferLine(errors_, d + 6, "&nbsp;Error Message");
-    BufferLine(errors_, d + 5, "</b></font></p>");
-    BufferLine(errors_, d + 4, "</td>");
-    BufferLine(errors_, d + 3, "</tr>");
+    BufferLines(
+        errors_, d,
+        {{0, "<tr>"},
+         {1, "<td height='124' width=460>"},
+         {2, "<table align='left' border='1' width='100%' cellspacing='0'>"},
+         {3, "<tr>"},
+         {4, "<td width=25% align='left' bgcolor='#3A5B6D'>"},
+         {5, "<p align='center'><font color='#FFFFFF' face='Arial' style='font-size:10pt'><b>"},
+         {6, "Entity ID"},
+         {5, "</b></font></p>"},
+         {4, "</td>"},
+         {4, "<td width=75% align='left' bgcolor='#3A5B6D'>"},
+         {5, "<p align='left'><font color='#FFFFFF' face='Arial' style='font-size:10pt'><b>"},
+         {6, "&nbsp;Error Message"},
+         {5, "</b></font></p>"},
+         {4, "</td>"},
+         {3, "</tr>"}});
     bufferDepth_ = d + 3;
     errorTableStarted_ = true;
   }
@@ -783,17 +789,17 @@ bool CLogFile::AddSummaryRow(std::string_view entity, int available, int transla
   if (!summaryStarted_) {
     const int d = bufferDepth_;
     std::string& s = summary_;
-    BufferLine(s, d, "<tr>");
-    BufferLine(s, d + 1, "<td width='460' >");
-    BufferLine(s, d + 2, "<table width='100%' border='1' cellspacing='0'>");
-    BufferLine(s, d + 3, "<tr>");
-    BufferLine(s, d + 4, "<td width='25%' bgcolor='#3A5B6D' >");
-    BufferLine(s, d + 5,
-               "<p align='center'><b><font style='font-size:10pt' face='Arial' "
-               "color='#FFFFFF'>");
-    BufferLine(s, d + 6, "&nbsp;Entities");
-    BufferLine(s, d + 5, "</font></b></p>");
-    BufferLine(s, d + 4, "</td>");
+    BufferLines(
+        s, d,
+        {{0, "<tr>"},
+         {1, "<td width='460' >"},
+         {2, "<table width='100%' border='1' cellspacing='0'>"},
+         {3, "<tr>"},
+         {4, "<td width='25%' bgcolor='#3A5B6D' >"},
+         {5, "<p align='center'><b><font style='font-size:10pt' face='Arial' color='#FFFFFF'>"},
+         {6, "&nbsp;Entities"},
+         {5, "</font></b></p>"},
+         {4, "</td>"}});
     constexpr std::string_view kHead =
         "<td width='25%' bgcolor='#3A5B6D' height='24' align='center'>";
     BufferLine(s, d + 4, kHead);
@@ -906,34 +912,35 @@ bool CLogFile::WriteBatchSummary(int taken, int translated) {
 }
 
 void CLogFile::WriteClosingBlock() {
-  FileLine(9, "</td>");
-  FileLine(8, "</tr>");
-  FileLine(8, "<tr>");
-  FileLine(9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>");
-  FileLine(10, "<font face=Arial style='font-size:10pt'>");
-  FileLine(11, "<p align=center>");
+  FileLines(0, {{9, "</td>"},
+                {8, "</tr>"},
+                {8, "<tr>"},
+                {9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>"},
+                {10, "<font face=Arial style='font-size:10pt'>"},
+                {11, "<p align=center>"}});
   FileLine(12, kNotice);
-  FileLine(11, "</p>");
-  FileLine(10, "</font>");
-  FileLine(9, "</td>");
-  FileLine(8, "</tr>");
-  FileLine(8, "<tr>");
-  FileLine(9, "<td width=100% bgColor=#f1fcfe colSpan=2 height=21>");
-  FileLine(10, "<font face=Arial style='font-size:10pt'>");
-  FileLine(11, "<p align=center>");
-  FileLine(12, "<a href=\"javascript:newWindow('https://quilmora.example/')\">Quilmora</a>");
-  FileLine(12, "&nbsp;|&nbsp;&nbsp;");
-  FileLine(12, "<a href=\"javascript:newWindow('https://quilmora.example/support')\">Support</a>");
-  FileLine(11, "</p>");
-  FileLine(10, "</font>");
-  FileLine(9, "</td>");
-  FileLine(8, "</tr>");
-  FileLine(7, "</tbody>");
-  FileLine(6, "</table>");
-  FileLine(5, "</td>");
-  FileLine(4, "</tr>");
-  FileLine(3, "</tbody>");
-  FileLine(2, "</table>");
+  FileLines(
+      0, {{11, "</p>"},
+          {10, "</font>"},
+          {9, "</td>"},
+          {8, "</tr>"},
+          {8, "<tr>"},
+          {9, "<td width=100% bgColor=#f1fcfe colSpan=2 height=21>"},
+          {10, "<font face=Arial style='font-size:10pt'>"},
+          {11, "<p align=center>"},
+          {12, "<a href=\"javascript:newWindow('https://quilmora.example/')\">Quilmora</a>"},
+          {12, "&nbsp;|&nbsp;&nbsp;"},
+          {12, "<a href=\"javascript:newWindow('https://quilmora.example/support')\">Support</a>"},
+          {11, "</p>"},
+          {10, "</font>"},
+          {9, "</td>"},
+          {8, "</tr>"},
+          {7, "</tbody>"},
+          {6, "</table>"},
+          {5, "</td>"},
+          {4, "</tr>"},
+          {3, "</tbody>"},
+          {2, "</table>"}});
 }
 
 void CLogFile::WriteScript() {
@@ -962,12 +969,12 @@ void CLogFile::WriteScript() {
     FileLine(5, "}");
     FileLine(4, "}");
   }
-  FileLine(4, "myFiles.innerHTML = str[0];");
-  FileLine(3, "}");
-  FileLine(3, "//-->");
-  FileLine(2, "</SCRIPT>");
-  FileLine(1, "</BODY>");
-  FileLine(0, "</HTML>");
+  FileLines(0, {{4, "myFiles.innerHTML = str[0];"},
+                {3, "}"},
+                {3, "//-->"},
+                {2, "</SCRIPT>"},
+                {1, "</BODY>"},
+                {0, "</HTML>"}});
   files_.clear();
 }
 
@@ -993,4 +1000,4 @@ bool CLogFile::Close() {
   return true;
 }
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

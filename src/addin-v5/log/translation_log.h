@@ -5,13 +5,14 @@
 // at a time. Texts are UTF-8; an empty text stands for an absent one.
 #pragma once
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "os/paths.h"
 
-namespace quilmora::corvantis {
+namespace quilmora::addin_v5 {
 
 class CLogFile {
  public:
@@ -68,9 +69,13 @@ class CLogFile {
   void Reset();
   // Writes a line feed, `depth` tabs and the text straight to the file.
   void FileLine(int depth, std::string_view text);
+  // Lines at `depth` plus each one's offset.
+  void FileLines(int depth, std::initializer_list<std::pair<int, std::string_view>> lines);
   void Put(std::string_view text);
   // Appends a line of the page's script array: a line feed, tabs, the text and a backslash.
   void BufferLine(std::string& buffer, int depth, std::string_view text);
+  void BufferLines(std::string& buffer, int depth,
+                   std::initializer_list<std::pair<int, std::string_view>> lines);
   // A message for the script array.
   std::string EscapeText(std::string_view text, bool withBreaks) const;
   void MovePendingErrors();
@@ -96,4 +101,4 @@ class CLogFile {
   std::vector<std::string> files_;  // Script texts for the file selector.
 };
 
-}  // namespace quilmora::corvantis
+}  // namespace quilmora::addin_v5

@@ -14,7 +14,7 @@
 #include "translation/tree/geometry.h"
 #include "translation/tree/tree.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 using examples::Corner;
@@ -79,9 +79,9 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 const os::Path kAssemblyOut = "assembly";
@@ -139,9 +139,9 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
@@ -190,9 +190,9 @@ TEST_F(HostExport, AV4BatchGivesModelsThatTheV4ReaderAccepts) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
@@ -234,4 +234,4 @@ TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 #include "shapes.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 
 // Answers every question with its first choice, and remembers what it was told.
 class TestPrompt final : public host::Prompt {
@@ -79,4 +79,4 @@ class HostExport : public testing::Test {
   std::vector<std::shared_ptr<host::ModelDoc>> documents_;
 };
 
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -7,7 +7,7 @@
 
 #include "support/files.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 TEST(ImportRenameMap, AtSignsGoAndCollisionsGetNumbers) {
@@ -43,4 +43,4 @@ TEST(RenameCollidingFiles, MovesEachTakenNameToTheFirstFreeNumber) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

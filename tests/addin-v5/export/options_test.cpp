@@ -7,7 +7,7 @@
 #include "addin-v5/export/v4_options.h"
 #include "support/files.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 TEST(OptionText, ReadsEachCharacterAndTreatsTheRestAsOff) {
@@ -149,4 +149,4 @@ TEST(V4Options, SingleAndBatchEntries) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 constexpr int kRelease = 9;
@@ -95,4 +95,4 @@ TEST_F(ProductWriter, ALevelThatHoldsItselfIsWrittenOnce) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

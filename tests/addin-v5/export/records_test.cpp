@@ -5,7 +5,7 @@
 #include "addin-v5/export/face_tags.h"
 #include "addin-v5/export/reference_elements.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 TEST(FaceTag, CarriesHiddenBodiesAndTransparency) {
@@ -75,4 +75,4 @@ TEST(DocumentProperties, ConvertEachType) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting

@@ -8,7 +8,7 @@
 #include "host_fixture.h"
 #include "model-v5/product/product.h"
 
-namespace quilmora::corvantis::exporting {
+namespace quilmora::addin_v5::exporting {
 namespace {
 
 PK_BODY_t Cube(double size) {
@@ -76,7 +76,8 @@ TEST_F(HostExport, TwoSubAssembliesOfOneNameStayTwo) {
   MakePart("right/cube.SLDPRT", {Cube(8)});
   MakeAssembly("left/unit.SLDASM", {"left/cube.SLDPRT"}, {0});
   MakeAssembly("right/unit.SLDASM", {"right/cube.SLDPRT"}, {0});
-  host::ModelDoc& top = MakeAssembly("top.SLDASM", {"left/unit.SLDASM", "right/unit.SLDASM"}, {0, 50});
+  host::ModelDoc& top =
+      MakeAssembly("top.SLDASM", {"left/unit.SLDASM", "right/unit.SLDASM"}, {0, 50});
   const os::TemporaryFolder out;
   const host::RunReport report =
       Export({.inputs = {top.GetPathName()}, .output = out / "top.CATProduct"});
@@ -92,4 +93,4 @@ TEST_F(HostExport, TwoSubAssembliesOfOneNameStayTwo) {
 }
 
 }  // namespace
-}  // namespace quilmora::corvantis::exporting
+}  // namespace quilmora::addin_v5::exporting
