@@ -579,9 +579,13 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
     sw.ActivateDoc(document->GetPathName());
     return RunV4(sw, prompt, settings, {}, output, log, false);
   }
-  const os::Path log = request.logFile.empty() ? MakeLogPath(output, LogPathMode::kSpecified, {},
-                                                             {}, settings.logFormat)
-                                               : request.logFile;
+  const os::Path documentFolder = document->GetPathName().empty()
+                                      ? os::Path()
+                                      : os::Path(document->GetPathName()).parent_path();
+  const os::Path log = request.logFile.empty()
+                           ? MakeLogPath(output, settings.logPathMode, documentFolder,
+                                         settings.logFolder, settings.logFormat)
+                           : request.logFile;
   ExportRun run(sw, prompt, settings);
   return run.Single(*document, output, log);
 }

@@ -133,7 +133,8 @@ os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& d
   name += format;
   switch (mode) {
     case LogPathMode::kInputFolder:
-      return documentFolder / name;
+      if (!documentFolder.empty()) return documentFolder / name;
+      break;
     case LogPathMode::kSavedFolder:
       if (!savedFolder.empty()) return savedFolder / name;
       break;
@@ -142,7 +143,5 @@ os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& d
   }
   return output.parent_path() / name;
 }
-
-os::Path DefaultBatchLogPath() { return os::UserDataFolder() / "Corvantis.html"; }
 
 }  // namespace quilmora::addin_v5::exporting

@@ -68,11 +68,8 @@ void SaveExportSettings(os::IniFile& ini, const ExportSettings& settings, Target
                         const os::Path& logPath);
 
 // The log of a single export: the output's name without its CATIA extension, in the folder that
-// `mode` picks, with the settings' format.
+// `mode` picks, with the settings' format. A folder that the mode needs and lacks is the output's.
 os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& documentFolder,
                      const os::Path& savedFolder, std::string_view format);
-// The log of a batch, and of any run that names none: in the user's own folder, since the
-// installation may be read-only.
-os::Path DefaultBatchLogPath();
 
 }  // namespace quilmora::addin_v5::exporting
