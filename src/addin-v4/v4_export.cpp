@@ -127,6 +127,8 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
 
   const std::filesystem::path transmit = folder_ / "model.x_t";
   std::error_code ignored;
+  // As a V5 batch does, the folder that a list names for an output is made.
+  if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ignored);
   std::filesystem::remove(transmit, ignored);
   const host::SaveResult saved =
       document.SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
