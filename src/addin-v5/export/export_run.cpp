@@ -102,7 +102,7 @@ class ExportRun {
   int ExportDocument(host::ModelDoc& document, const os::Path& output, bool product);
   int ExportPart(host::ModelDoc& document, const os::Path& output);
   int ExportAssembly(const os::Path& output);
-  void FinishRun(int code, const os::Path& output, bool product);
+  void FinishRun(int code, const os::Path& output);
   os::Path BatchOutputFolder(const os::Path& output);
 
   host::SldWorks& sw_;
@@ -178,7 +178,7 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
   server_.SetLogFilePath(logPath);
   report_.taken = 1;
   const int code = ExportDocument(document, output, product);
-  FinishRun(code, output, product);
+  FinishRun(code, output);
   report_.result = report_.translated == 1 ? host::S_OK : host::E_FAIL;
   return report_;
 }
@@ -249,7 +249,7 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     state.targetKind = product ? 2 : 1;
     output = BatchOutputFolder(output);
     const int code = ExportDocument(*document.Get(), output, product);
-    FinishRun(code, output, product);
+    FinishRun(code, output);
   }
   if (progress) progress->Finish();
   if (state.log) {
@@ -355,7 +355,7 @@ int ExportRun::ExportAssembly(const os::Path& output) {
   return std::filesystem::exists(output, ignored) ? 0 : TVX_NOTHING_TO_TRANSLATE;
 }
 
-void ExportRun::FinishRun(int code, const os::Path& output, bool product) {
+void ExportRun::FinishRun(int code, const os::Path& output) {
   ExportState& state = State();
   std::error_code ignored;
   const os::Path transmit = server_.TransmitPath();
@@ -383,7 +383,6 @@ void ExportRun::FinishRun(int code, const os::Path& output, bool product) {
     }
     return;
   }
-  (void)product;
   ++report_.translated;
   report_.outputs.push_back(output);
   state.logOutputPath = output;
