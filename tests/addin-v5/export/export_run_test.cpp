@@ -235,3 +235,32 @@ TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
 
 }  // namespace
 }  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) {
+  const std::string part = MakePart("cube.SLDPRT", {Block(4)}).GetPathName();
+  const os::TemporaryFolder out;
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.catpart", "a.CATPart"},
+      {"b.CATPart.old", "b.CATPart.old.CATPart"},
+      {"plain", "plain.CATPart"},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e 1.CATPart",
+       "Gr__e 1.CATPart"},
+  };
+  for (const auto& [asked, written] : cases) {
+    SCOPED_TRACE(asked);
+    const os::Path folder = out /
+                            "Gr\xC3\xB6\xC3\x9F"
+                            "e";
+    const host::RunReport report = Export({.inputs = {part}, .output = folder / asked});
+    ASSERT_EQ(report.result, host::S_OK) << report.error;
+    EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / written});
+    EXPECT_TRUE(std::filesystem::exists(folder / written));
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
