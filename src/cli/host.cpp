@@ -28,7 +28,9 @@ class TerminalPrompt final : public host::Prompt {
     const bool isQuestion = buttons != host::MessageButtons::Ok;
     const char* kind =
         icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
-    fmt::print(stderr, "\r\x1B[K{}{}{}\n", kind,
+    // A progress line may be showing; the message takes its place.
+    const char* clearLine = isatty(STDERR_FILENO) ? "\r\x1B[K" : "";
+    fmt::print(stderr, "{}{}{}{}\n", clearLine, kind,
                caption.empty() ? "" : fmt::format("{}: ", caption), text);
     if (!isQuestion) return host::MessageAnswer::Ok;
     const bool yes = answer_.empty() ? AskTerminal() : answer_ == "yes";

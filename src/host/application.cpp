@@ -53,6 +53,7 @@ struct Application::State final : DocumentRegistry {
   std::vector<FileType> saveTypes;
   std::map<std::int32_t, CallbackTarget*> targets;  // By add-in cookie.
   std::vector<std::unique_ptr<LoadedAddin>> addins;
+  std::vector<os::Library> kept;  // Libraries that still had objects alive when unloaded.
   std::int32_t lastCookie = 0;
   int lastCommand = 0;
   int untitled = 0;
@@ -252,6 +253,8 @@ void Application::UnloadAddin(LoadedAddin& addin) {
   }
   const std::int32_t cookie = addin.cookie_;
   state_->targets.erase(cookie);
+  auto* canUnload = addin.library_.Find<AddinCanUnloadFunction>(kCanUnloadFunction);
+  if (canUnload && canUnload() != 0) state_->kept.push_back(std::move(addin.library_));
   std::erase_if(state_->addins, [&](const auto& loaded) { return loaded.get() == &addin; });
 }
 

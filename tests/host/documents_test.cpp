@@ -139,6 +139,16 @@ TEST_F(DocumentsTest, ComponentsReachedThroughASubAssemblyArePlacedRelativeToThe
   const std::vector<double> expected = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.05, 0, 0.1, 1, 0, 0, 0};
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(transform[i], expected[i], kTransformTolerance) << i;
+
+  // A placement given relative to the root reads back so, through the sub-assembly.
+  Component* pin = top->AsAssembly()->GetComponents(false).at(1);
+  ASSERT_EQ(pin->GetName(), "pin-1");
+  ComponentTransform wanted = IdentityTransform();
+  wanted[9] = 0.3;
+  pin->SetTransform(wanted);
+  const ComponentTransform got = pin->GetTransform();
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    EXPECT_NEAR(got[i], wanted[i], kTransformTolerance) << i;
 }
 
 TEST_F(DocumentsTest, AnAssemblyMovedWithItsPartsFindsThemBesideIt) {

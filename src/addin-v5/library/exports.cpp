@@ -44,7 +44,7 @@ QUILMORA_EXPORT int DllUnregisterServer(const char* manifestFolder) {
   }
 }
 
-QUILMORA_EXPORT int DllCanUnloadNow() { return quilmora::addin_v5::CurrentAddin() ? 1 : 0; }
+QUILMORA_EXPORT int DllCanUnloadNow() { return quilmora::addin_v5::LiveAddinObjects() > 0 ? 1 : 0; }
 
 QUILMORA_EXPORT void* DllGetClassObject(const char* classId) {
   using namespace quilmora;

@@ -20,6 +20,7 @@ using host::HResult;
 namespace {
 
 CSorvel_App* g_currentAddin = nullptr;
+int g_liveObjects = 0;  // The host's thread alone makes and releases them.
 
 constexpr const char* kMenu = "Quil&mora@&Tools";
 constexpr const char* kUnsupportedRevision =
@@ -134,10 +135,13 @@ std::size_t V4ExtensionAt(std::string_view path,
 
 CSorvel_App* CurrentAddin() { return g_currentAddin; }
 
-CSorvel_App::CSorvel_App() = default;
+int LiveAddinObjects() { return g_liveObjects; }
+
+CSorvel_App::CSorvel_App() { ++g_liveObjects; }
 
 CSorvel_App::~CSorvel_App() {
   if (g_currentAddin == this) g_currentAddin = nullptr;
+  --g_liveObjects;
 }
 
 void CSorvel_App::Release() { delete this; }

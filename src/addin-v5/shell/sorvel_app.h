@@ -84,5 +84,7 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
 
 // The connected add-in object, or null.
 CSorvel_App* CurrentAddin();
+// How many add-in objects exist, so that the library is not unloaded under one.
+int LiveAddinObjects();
 
 }  // namespace quilmora::addin_v5
