@@ -65,11 +65,6 @@ class StatusLine final : public ServerEvents {
   host::Progress& progress_;
 };
 
-bool IsV5Document(const os::Path& path) {
-  return HasExtension(path.native(), ".CATPart") || HasExtension(path.native(), ".CATShape") ||
-         HasExtension(path.native(), ".CATProduct");
-}
-
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
 
 class ImportRun {
@@ -269,9 +264,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
     removeEmptyRowFolder();
     return fail("Failed to load translation component.");
   }
-  const int kind = IsV5Document(row.input) || !HasExtension(row.input.native(), ".c2w")
-                       ? server_.ValidateInputFile(row.input)
-                       : TVX_INPUT_NOT_SUPPORTED;
+  const int kind = server_.ValidateInputFile(row.input);
   const auto refused = [&](int code) {
     state_.fileError = code;
     if (state_.batchMode) {
@@ -316,7 +309,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
   ImportResult(outputBase, work.GetPath());
   if (state_.batchMode) {
     for (host::ModelDoc* document : sw_.GetDocuments())
-      if (std::ranges::find(before, document) == before.end()) sw_.CloseDoc(document->GetTitle());
+      if (std::ranges::find(before, document) == before.end()) {
+        // By path where it has one: a title may also be that of a document of the user's.
+        const std::string path = document->GetPathName();
+        sw_.CloseDoc(path.empty() ? document->GetTitle() : path);
+      }
   }
   return state_.batchSucceeded > succeededBefore;
 }
