@@ -28,9 +28,7 @@ class ReferenceFeature final : public host::Feature {
   std::optional<host::MaterialValues> GetMaterialPropertyValues() const override { return {}; }
   std::vector<host::Curve*> GetCurves() const override { return {}; }
   host::Sketch* GetSketch() const override { return nullptr; }
-  std::optional<host::ReferenceGeometry> GetReferenceGeometry() const override {
-    return geometry_;
-  }
+  std::optional<host::ReferenceGeometry> GetReferenceGeometry() const override { return geometry_; }
 
   host::Feature* next_ = nullptr;
 
@@ -87,9 +85,10 @@ TEST(ReferenceGeometry, KindsUnitsVisibilityAndPlacement) {
   features.emplace_back("RefAxis", "Spin",
                         host::ReferenceGeometry{.origin = {0, 0, 0}, .end = {0, 0, 0.01}}, false,
                         "Short");
-  features.emplace_back("CoordSys", "Frame",
-                        host::ReferenceGeometry{.origin = {0.002, 0, 0}, .x = {0, 1, 0},
-                                                .y = {-1, 0, 0}, .z = {0, 0, 1}});
+  features.emplace_back(
+      "CoordSys", "Frame",
+      host::ReferenceGeometry{
+          .origin = {0.002, 0, 0}, .x = {0, 1, 0}, .y = {-1, 0, 0}, .z = {0, 0, 1}});
   features.emplace_back("Extrusion", "Boss", host::ReferenceGeometry{});
   FeatureList document(features);
 

@@ -49,6 +49,38 @@ TEST(ExportServer, TheLogListsItsOptionsAndTheFlattenRowOnlyInABatch) {
   GetExportState().batchMode = false;
 }
 
+TEST_F(HostExport, AutomationSavesADocumentAndExportsAnAssembly) {
+  const std::string part = MakePart("cube.SLDPRT", {Cube(5)}).GetPathName();
+  host::ModelDoc& assembly = MakeAssembly("pair.SLDASM", {"cube.SLDPRT", "cube.SLDPRT"}, {0, 10});
+  app_.CloseDoc(part);
+  GetExportState().installationFolder = os::InstallationFolder();
+  CSWToCatserver server;
+  long created = 0;
+  ASSERT_EQ(server.ConvertSldToPs(app_, part, host::DocumentType::Part, created), host::S_OK);
+  EXPECT_EQ(created, 0);
+  EXPECT_TRUE(std::filesystem::exists(server.TransmitPath()));
+  EXPECT_FALSE(std::ranges::any_of(app_.GetDocuments(),
+                                   [&](host::ModelDoc* d) { return d->GetPathName() == part; }));
+  GetExportState().automationFlow = false;
+
+  app_.ActivateDoc(assembly.GetPathName());
+  const os::TemporaryFolder out;
+  long error = 1;
+  ASSERT_EQ(
+      server.SldASMToCATProduct(app_, out / "pair.html", out / "pair.CATProduct", {1, 1, 0}, error),
+      host::S_OK);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(GetExportState().exportResult, 0);
+  EXPECT_EQ(test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"cube.CATPart", "pair.CATProduct", "pair.html"}));
+  server.ActxCreateLogFooter(out / "pair.CATProduct");
+  EXPECT_EQ(GetExportState().log, nullptr);
+  const v5::CC5Product product(out / "pair.CATProduct");
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  EXPECT_EQ(product.GetRoot()->children.size(), 2u);
+  GetExportState().sw = nullptr;
+}
+
 TEST_F(HostExport, AHiddenComponentGivesNoPointsButTheOthersStillDo) {
   for (const char* name : {"a.SLDPRT", "b.SLDPRT"}) {
     host::ModelDoc& part = MakePart(name, {Cube(5)});
