@@ -395,9 +395,9 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
 
 // ---- CATIA V4 ----------------------------------------------------------------------------
 
-host::RunReport RunV4(host::SldWorks& sw, host::Prompt& prompt, const ExportSettings& settings,
-                      const std::vector<BatchRow>& rows, const os::Path& singleOutput,
-                      const os::Path& logPath, bool batch) {
+host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
+                                const ExportSettings& settings, const std::vector<BatchRow>& rows,
+                                const os::Path& singleOutput, const os::Path& logPath, bool batch) {
   host::RunReport report;
   report.log = logPath;
   report.result = host::E_FAIL;
@@ -542,7 +542,7 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
     if (target == Target::kV4) {
       const os::Path log =
           request.logFile.empty() ? os::UserDataFolder() / "Drevanta.log" : request.logFile;
-      return RunV4(sw, prompt, settings, rows, {}, log, true);
+      return ExportToCatiaV4(sw, prompt, settings, rows, {}, log, true);
     }
     const os::Path log = request.logFile.empty()
                              ? os::UserDataFolder() / ("Corvantis" + settings.logFormat)
@@ -576,7 +576,7 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
             ? output.parent_path() / (output.filename().string() + settings.logFormat)
             : request.logFile;
     sw.ActivateDoc(document->GetPathName());
-    return RunV4(sw, prompt, settings, {}, output, log, false);
+    return ExportToCatiaV4(sw, prompt, settings, {}, output, log, false);
   }
   const os::Path documentFolder = document->GetPathName().empty()
                                       ? os::Path()
