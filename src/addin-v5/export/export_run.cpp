@@ -84,10 +84,23 @@ os::Path SanitizeFileNameTail(const os::Path& path) {
   return path.parent_path() / name;
 }
 
+// The server's status lines, on the run's progress, as the dialog shows them on its status bar.
+class StatusLine final : public ExportEvents {
+ public:
+  void OnLPQErrorMessage(std::string_view text) override {
+    if (GetExportState().progress) GetExportState().progress->Status(text);
+  }
+};
+
 class ExportRun {
  public:
   ExportRun(host::SldWorks& sw, host::Prompt& prompt, const ExportSettings& settings)
-      : sw_(sw), prompt_(prompt), settings_(settings) {}
+      : sw_(sw), prompt_(prompt), settings_(settings) {
+    cookie_ = server_.Events().Advise(&statusLine_);
+  }
+  ~ExportRun() { server_.Events().Unadvise(cookie_); }
+  ExportRun(const ExportRun&) = delete;
+  ExportRun& operator=(const ExportRun&) = delete;
 
   host::RunReport Single(host::ModelDoc& document, os::Path output, const os::Path& logPath);
   host::RunReport Batch(const std::vector<BatchRow>& rows, const os::Path& logPath);
@@ -109,6 +122,8 @@ class ExportRun {
   host::Prompt& prompt_;
   ExportSettings settings_;
   CSWToCatserver server_;
+  StatusLine statusLine_;
+  std::uint32_t cookie_ = 0;
   host::RunReport report_;
   int wireCount_ = 0;
 };

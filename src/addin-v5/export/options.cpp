@@ -88,8 +88,10 @@ ExportSettings LoadExportSettings(const os::IniFile& ini, Target target,
   const std::string folder = ini.Get(kSection, "logdir", "");
   if (!folder.empty() && !EqualsIgnoringCase(folder, installationFolder.string()))
     settings.logFolder = folder;
-  const int mode = ReadNumber(ini, "LogPathVal", 1);
-  if (mode >= 0 && mode <= 2) settings.logPathMode = static_cast<LogPathMode>(mode);
+  // Without a stored mode the log goes where it is specified, as in a new dialog.
+  int mode = static_cast<int>(LogPathMode::kSpecified);
+  ReadChoice(ini, "LogPathVal", 3, mode);
+  settings.logPathMode = static_cast<LogPathMode>(mode);
   return settings;
 }
 

@@ -55,6 +55,9 @@ TEST(ExportSettings, StoredValuesAreReadByTheirFirstCharacterAndBadChoicesIgnore
   EXPECT_EQ(v4.logFolder,
             "");  // The installation folder in other letters is no folder of one's own.
   EXPECT_EQ(LoadExportSettings(ini, Target::kV5, "/opt/quilmora").releaseIndex, 12);
+  EXPECT_EQ(v4.logPathMode, LogPathMode::kSpecified);  // None stored.
+  ini.Set("LPQTranslation", "LogPathVal", "0");
+  EXPECT_EQ(LoadExportSettings(ini, Target::kV4, "/opt").logPathMode, LogPathMode::kInputFolder);
 }
 
 TEST(ExportSettings, SurviveTheFileAndDropAFormatWithoutADot) {
