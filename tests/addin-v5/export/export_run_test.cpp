@@ -264,3 +264,32 @@ TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) 
 
 }  // namespace
 }  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+// The product's path fits the writer's record but a component's does not: that component fails
+// by name, and no file is written under a shortened one.
+TEST_F(HostExport, AComponentWhosePathIsTooLongIsRefusedNotCut) {
+  const std::string longName = std::string(120, 'p') + ".SLDPRT";
+  MakePart(longName, {Block(10)});
+  MakePart("short.SLDPRT", {Block(5)});
+  host::ModelDoc& top = MakeAssembly("top.SLDASM", {longName, "short.SLDPRT"}, {0, 30});
+  const os::TemporaryFolder out;
+  const os::Path folder = out / std::string(150, 'f');
+  std::filesystem::create_directories(folder);
+
+  const host::RunReport report = Export({.inputs = {top.GetPathName()},
+                                         .output = folder / "top.CATProduct",
+                                         .target = host::ExportTarget::V5Product});
+  EXPECT_EQ(test::ListFolder(folder),
+            (std::vector<std::string>{"short.CATPart", "top.CATProduct"}));
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("1 component(s) could not be translated"), std::string::npos);
+  EXPECT_NE(log.find("is longer than 259 bytes"), std::string::npos);
+  EXPECT_EQ(test::ListFolder(out.GetPath()).size(), 1u);
+  EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / "top.CATProduct"});
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
