@@ -302,7 +302,7 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
       MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
   if (!SaveNew(*document, path)) {
     ++failedComponents_;
-    sw_.CloseDoc(document->GetTitle());
+    CloseOwnDocument(sw_, *document);
     return std::nullopt;
   }
   documents_[component.name] = path;
