@@ -281,6 +281,20 @@ TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
   EXPECT_NE(log.find("&lt;script&gt;&nbsp;&quot;q&quot;&nbsp;&#39;x&#39;"), std::string::npos);
 }
 
+// Nobody is told in a batch, so a document of the product's name that the user has open stays.
+TEST_F(ImportRunTest, ABatchLeavesOpenTheUsersDocumentOfAProductsName) {
+  const std::shared_ptr<host::ModelDoc> own = sw_.NewDocument(
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->SaveAs(folder_ / "Product1.sldasm", 1).saved);
+  ASSERT_EQ(sw_.ActiveDoc(), own.get());
+  const host::RunReport report =
+      Import({quilmora::test::CorpusFolder() / kHarry / "Product1.CATProduct",
+              quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart"});
+  EXPECT_EQ(report.translated, 2) << Said();
+  EXPECT_EQ(sw_.GetDocuments(), std::vector<host::ModelDoc*>{own.get()});
+}
+
 TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
   host::ImportRequest request{
       .inputs = {quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart"},

@@ -151,11 +151,12 @@ void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
   const os::Path path = active->GetPathName();
   if (path.empty() || !EqualsIgnoringCase(path.stem().native(), outputBase.filename().native()))
     return;
-  if (!state_.batchMode)
-    messages_.ShowStatusMessage(
-        "SOLIDWORKS file with the same file name is already open.\nThe file will be closed and "
-        "processing will be continued.",
-        true);
+  // Documents are found by path here, so a batch, which tells nobody, leaves the user's open.
+  if (state_.batchMode) return;
+  messages_.ShowStatusMessage(
+      "SOLIDWORKS file with the same file name is already open.\nThe file will be closed and "
+      "processing will be continued.",
+      true);
   sw_.CloseDoc(path.native());
 }
 
