@@ -70,6 +70,25 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
   EXPECT_EQ(top->AsAssembly()->GetComponents(true).size(), 5u);
 }
 
+TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  const os::Path work = folder / "work", out = folder / "out";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(out);
+  examples::Save(examples::Cylinder(5, 10), work / "bolt.x_bracket.x_b");
+  RunState state;
+  state.nodes = {
+      {.name = "Top", .flag = 0, .components = {Component(work / "bolt.x_bracket.x_b")}}};
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1);
+  EXPECT_EQ(quilmora::test::ListFolder(out),
+            (std::vector<std::string>{"Top.sldasm", "bolt.x_bracket.sldprt"}));
+}
+
 // The host closes by name, and a part loaded from "Belt.x_b" has the title of the user's own
 // "Belt.sldprt": the run's unsaved document must not take the user's with it.
 TEST(AssemblyBuild, ARunClosesOnlyItsOwnDocuments) {

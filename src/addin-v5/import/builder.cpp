@@ -20,12 +20,12 @@ constexpr std::string_view kRenamedRow =
 // Save silently, without rebuilding.
 constexpr int kSaveOptions = 5;
 
-// The name of a part document from its transmit file: up to the first ".x_b".
+// The name of a part document from its transmit file: without the extension at its end, since
+// ".x_b" may also stand inside a part's own name.
 std::string PartStem(const os::Path& transmitFile) {
-  const std::string name = transmitFile.filename().native();
-  const std::string lower = ToLower(name);
-  const std::size_t cut = lower.find(".x_b");
-  return name.substr(0, cut == std::string::npos ? lower.find(".cgr") : cut);
+  std::string name = transmitFile.filename().native();
+  if (HasExtension(name, ".x_b")) name.resize(name.size() - std::string_view(".x_b").size());
+  return name;
 }
 
 std::string_view DocumentExtension(const host::ModelDoc& document) {
