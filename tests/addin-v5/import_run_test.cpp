@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "host/host.h"
@@ -229,7 +230,10 @@ TEST_F(ImportRunTest, APartIsSavedAndReopensWithItsBodiesAndColours) {
   const std::vector<PlacedBody> reopened = ReopenInNewProcess(report.outputs[0], folder_.GetPath());
   ExpectSameBodies(reopened, Expected(input));
   const std::string log = quilmora::test::ReadText(folder_ / "log.html");
-  EXPECT_NE(log.find("Translation Completed in"), std::string::npos);
+  // The duration counts from the file's start, not from 1970.
+  std::smatch duration;
+  ASSERT_TRUE(std::regex_search(log, duration, std::regex("Translation Completed in (\\d+) Secs")));
+  EXPECT_LT(std::stol(duration[1]), 600);
   EXPECT_NE(log.find("Driving&nbsp;Pulley.sldprt"), std::string::npos);
 }
 
