@@ -61,6 +61,7 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
   EXPECT_TRUE(std::filesystem::exists(users));
   ASSERT_FALSE(prompt.told.empty());
   EXPECT_EQ(prompt.told.front(), "Loop holds itself; the repeated level is left out.");
+  EXPECT_EQ(prompt.told.back(), "Missing: the reader gave no structure for it; it is left out.");
 
   int errors = 0, warnings = 0;
   sw.CloseDoc((out / "Top.sldasm").native());

@@ -268,7 +268,13 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
     } else {
       const auto sub = std::ranges::find_if(
           state_.nodes, [&](const NodeEntry& entry) { return entry.name == component.name; });
-      if (sub == state_.nodes.end() || sub->components.empty()) continue;
+      if (sub == state_.nodes.end()) {
+        ++failedComponents_;
+        Fail(fmt::format("{}: the reader gave no structure for it; it is left out.",
+                         component.name));
+        continue;
+      }
+      if (sub->components.empty()) continue;
       if (building_.contains(sub->name)) {
         ++failedComponents_;
         Fail(fmt::format("{} holds itself; the repeated level is left out.", sub->name));
