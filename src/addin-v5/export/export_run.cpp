@@ -263,6 +263,12 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
     state.targetKind = product ? 2 : 1;
     output = BatchOutputFolder(output);
+    // The extension and the folder's number may have made it too long.
+    if (!FitsRecord(output)) {
+      std::filesystem::remove(output.parent_path(), ignored);  // Made just now, and empty.
+      BatchFileRow("Output file path exceeds permissible limit.Please save it to another path.");
+      continue;
+    }
     const int code = ExportDocument(*document.Get(), output, product);
     FinishRun(code, output);
   }

@@ -268,6 +268,23 @@ TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) 
 namespace quilmora::addin_v5::exporting {
 namespace {
 
+// A batch row's output fits until its extension is added: it is refused, and leaves no folder.
+TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {Block(5)}).GetPathName();
+  const os::TemporaryFolder out;
+  const os::Path deep = out / std::string(200, 'x');
+  const std::size_t length = deep.native().size() + 1;  // With its separator.
+  ASSERT_LT(length, 250u);
+  const os::Path folder = deep / std::string(252 - length, 'y');  // 254 bytes with "/a".
+  const host::RunReport report = Export({.inputs = {a, b}, .output = folder});
+  EXPECT_EQ(report.taken, 2);
+  EXPECT_EQ(report.translated, 0);
+  EXPECT_TRUE(test::ListFolder(deep).empty());
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("Output file path exceeds permissible limit."), std::string::npos);
+}
+
 // The product's path fits the writer's record but a component's does not: that component fails
 // by name, and no file is written under a shortened one.
 TEST_F(HostExport, AComponentWhosePathIsTooLongIsRefusedNotCut) {
