@@ -501,10 +501,8 @@ host::RunReport Refuse(std::string error) {
   return report;
 }
 
-}  // namespace
-
-host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
-                          host::Prompt& prompt, host::Progress& progress) {
+host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,
+                       host::Progress& progress) {
   ExportState& state = State();
   state.sw = &sw;
   state.prompt = &prompt;
@@ -608,6 +606,21 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
                            : request.logFile;
   ExportRun run(sw, prompt, settings);
   return run.Single(*document, output, log);
+}
+
+}  // namespace
+
+host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
+                          host::Prompt& prompt, host::Progress& progress) {
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return Export(sw, request, prompt, progress);
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the export stopped: ") + failure.what();
+    return report;
+  }
 }
 
 int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,

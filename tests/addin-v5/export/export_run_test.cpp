@@ -268,6 +268,30 @@ TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) 
 namespace quilmora::addin_v5::exporting {
 namespace {
 
+// A prompt that cannot show its message, as a terminal that has gone away.
+class BrokenPrompt final : public host::Prompt {
+ public:
+  host::MessageAnswer Ask(std::string_view, std::string_view, host::MessageIcon,
+                          host::MessageButtons) override {
+    throw std::runtime_error("the terminal is gone");
+  }
+};
+
+TEST_F(HostExport, AFailureOfThePromptEndsTheRunWithItsReason) {
+  const std::string part = MakePart("p.SLDPRT", {Block(10)}).GetPathName();
+  const os::TemporaryFolder out;
+  BrokenPrompt prompt;
+  host::RunReport report;
+  ASSERT_NO_THROW(report = RunExport(app_,
+                                     {.inputs = {part},
+                                      .output = out / "p.CATPart",
+                                      .settingsFile = folder_ / "settings" / "Quilmora.ini",
+                                      .logFile = folder_ / "logs" / "export.html"},
+                                     prompt, progress_));
+  EXPECT_EQ(report.result, host::E_FAIL);
+  EXPECT_EQ(report.error, "the export stopped: the terminal is gone");
+}
+
 // A batch row's output fits until its extension is added: it is refused, and leaves no folder.
 TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
   const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
