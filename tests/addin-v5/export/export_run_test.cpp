@@ -150,20 +150,18 @@ TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
   test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
   app_.CloseDoc(a);
   const os::TemporaryFolder out;
-  test::WriteText(out / "a.CATPart", "the user's own");
+  test::WriteText(out / "a" / "a.CATPart", "the user's own");
   const host::RunReport report =
       Export({.inputs = {a, folder_ / "corrupt.SLDPRT", b}, .output = out.GetPath()});
   EXPECT_EQ(report.taken, 3);
   EXPECT_EQ(report.translated, 2);
   EXPECT_EQ(report.result, host::E_FAIL);
-  // A folder that exists gets numbered siblings; the corrupt row takes none.
-  const std::string parent = out.GetPath().filename().string();
+  // Each document has a folder inside the one named; one that exists gets a numbered sibling
+  // there, and the corrupt row takes none.
   EXPECT_EQ(report.outputs,
-            (std::vector<os::Path>{out.GetPath().parent_path() / (parent + "1") / "a.CATPart",
-                                   out.GetPath().parent_path() / (parent + "2") / "b.CATPart"}));
-  EXPECT_FALSE(std::filesystem::exists(out.GetPath().parent_path() / (parent + "3")));
-  EXPECT_EQ(test::ReadText(out / "a.CATPart"), "the user's own");
-  for (const os::Path& output : report.outputs) std::filesystem::remove_all(output.parent_path());
+            (std::vector<os::Path>{out / "a1" / "a.CATPart", out / "b" / "b.CATPart"}));
+  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a", "a1", "b"}));
+  EXPECT_EQ(test::ReadText(out / "a" / "a.CATPart"), "the user's own");
   // The document that was open stays open, and the one that the run opened is closed.
   EXPECT_TRUE(std::ranges::any_of(app_.GetDocuments(),
                                   [&](host::ModelDoc* d) { return d->GetPathName() == b; }));
@@ -300,11 +298,11 @@ TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
   const os::Path deep = out / std::string(200, 'x');
   const std::size_t length = deep.native().size() + 1;  // With its separator.
   ASSERT_LT(length, 250u);
-  const os::Path folder = deep / std::string(252 - length, 'y');  // 254 bytes with "/a".
+  const os::Path folder = deep / std::string(250 - length, 'y');  // 254 bytes with "/a/a".
   const host::RunReport report = Export({.inputs = {a, b}, .output = folder});
   EXPECT_EQ(report.taken, 2);
   EXPECT_EQ(report.translated, 0);
-  EXPECT_TRUE(test::ListFolder(deep).empty());
+  EXPECT_FALSE(std::filesystem::exists(deep));
   const std::string log = test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("Output file path exceeds permissible limit."), std::string::npos);
 }
