@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 
@@ -32,6 +34,26 @@ std::error_code RequireRegular(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return {};
   return make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
                                                  : std::errc::operation_not_supported);
+}
+
+// Drafts are named ".quilmora-PID-RANDOM".
+constexpr std::string_view kDraftPrefix = ".quilmora-";
+
+// A process killed between naming its draft and renaming it leaves the draft; the next output
+// into the folder removes those whose process has died.
+void RemoveDeadDrafts(const Path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename();
+    if (!name.starts_with(kDraftPrefix)) continue;
+    pid_t owner = 0;
+    const char* digits = name.data() + kDraftPrefix.size();
+    const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
+    if (failure == std::errc() && *next == '-' && owner > 0 && kill(owner, 0) != 0 &&
+        errno == ESRCH)
+      unlink(entry->path().c_str());
+  }
 }
 
 std::error_code WriteAll(int file, ByteView bytes) {
@@ -84,17 +106,37 @@ std::error_code CheckWritable(const Path& path) {
 std::error_code WriteFile(const Path& path, ByteView bytes) {
   if (const std::error_code error = CheckWritable(path)) return error;
   const Path target = FollowLinks(path);
+  const Path folder = FolderOf(target);
   std::random_device random;
-  const Path draft = FolderOf(target) / fmt::format(".quilmora-{:08x}{:08x}", random(), random());
-  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  RemoveDeadDrafts(folder);
+  const Path draft =
+      folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
+  // An unnamed file dies with a process that is killed while writing it, and so leaves nothing
+  // behind; it is named only once it is whole. Some file systems cannot make one.
+  bool named = false;
+  int file = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    named = true;
+  }
   if (file < 0) return LastError();
 
   // The new file is no more open to others than the one it replaces.
   if (struct stat old; stat(target.c_str(), &old) == 0) fchmod(file, old.st_mode & 0777);
   std::error_code error = WriteAll(file, bytes);
+  // Once the data are on disk, replacing the old file is quick: a process killed meanwhile rarely
+  // leaves its named draft behind, and a crash cannot leave an empty file.
+  if (!error && fdatasync(file) != 0) error = LastError();
+  if (!error && !named) {
+    const std::string self = fmt::format("/proc/self/fd/{}", file);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, draft.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      named = true;
+    else
+      error = LastError();
+  }
   if (close(file) != 0 && !error) error = LastError();
   if (!error && rename(draft.c_str(), target.c_str()) != 0) error = LastError();
-  if (error) unlink(draft.c_str());
+  if (error && named) unlink(draft.c_str());
   return error;
 }
 

@@ -1,7 +1,10 @@
 // files_test.cpp: outputs are whole or untouched, and stored paths are found.
 #include "support/files.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quilmora::os {
 namespace {
@@ -17,6 +20,20 @@ TEST(WriteFile, AFailureLeavesTheOldFileAndNothingElse) {
   EXPECT_TRUE(WriteFile(folder.GetPath(), Bytes(1)));
   EXPECT_EQ(test::ReadText(folder / "part"), "old");
   EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{"part"});
+}
+
+TEST(WriteFile, RemovesOnlyTheDraftsOfDeadProcesses) {
+  const TemporaryFolder folder;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string left = fmt::format(".quilmora-{}-0", dead);
+  const std::string live = fmt::format(".quilmora-{}-0", getpid());
+  for (const std::string& name : {left, live, std::string(".quilmora-x")})
+    test::WriteText(folder / name, "draft");
+  test::WriteText(folder / "part", "new");
+  EXPECT_EQ(test::ListFolder(folder.GetPath()),
+            (std::vector<std::string>{live, ".quilmora-x", "part"}));
 }
 
 TEST(WriteFile, WritesThroughALink) {

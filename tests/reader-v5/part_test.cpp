@@ -72,6 +72,21 @@ TEST_F(Part, AFullDiskOrAClosedDocumentLeavesTheOldFile) {
   EXPECT_EQ(test::ReadText(file), "old");
 }
 
+// Nothing is carried from one document to the next. The sanitizer build also finds at exit
+// whatever memory any of them leaked.
+TEST_F(Part, TheWholeCorpusImportsInOneProcess) {
+  SKIP_WITHOUT_CORPUS();
+  for (const char* kind : {"part", "product"}) {
+    for (const test::CorpusCase& real : test::CorpusCases(kind)) {
+      const os::Path output = folder_ / "out.x_t";
+      EXPECT_EQ(TranslateToFile(real.path, output), TVX_OK) << real.path;
+      AMBRISK(ZQM_StopCATIAV5Session)();
+      EXPECT_TRUE(std::filesystem::remove(output)) << real.path;
+      losses_.clear();
+    }
+  }
+}
+
 TEST_F(Part, ALaterReleaseIsRefused) {
   SKIP_WITHOUT_CORPUS();
   for (const test::CorpusCase& later : test::CorpusCases("later release"))

@@ -1,0 +1,134 @@
+// seeds.cpp: fuzz_seeds FOLDER FILE...: splits documents into the inputs of each fuzz target.
+//
+// A V5 document gives itself to `container`, and its containers to the targets that read them,
+// with the settings bytes that those targets expect. Transmit files and V4 files go whole.
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "model-v5/container/file.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/spec/spec_stream.h"
+#include "os/files.h"
+
+namespace {
+
+using namespace quilmora;
+using namespace quilmora::v5;
+namespace fs = std::filesystem;
+
+// The display mesh's release is the geometry's level less this.
+constexpr int kCgrLevelOffset = 2;
+
+struct SpecRoute {
+  std::string_view container;
+  SpecContainer kind;
+};
+
+constexpr SpecRoute kSpecRoutes[] = {
+    {"CATPrtCont", SpecContainer::kPart},
+    {"CATMaterialCont", SpecContainer::kMaterial},
+    {"CATDrwCont", SpecContainer::kDrawing},
+    {"CATTTRSCont", SpecContainer::kTolerancing},
+    {"contmeasure", SpecContainer::kMeasure},
+    {"CATTechnoResultContainer", SpecContainer::kTechnoResult},
+    {"CATCameraContainer", SpecContainer::kCamera},
+    {"CATSelSetsCont", SpecContainer::kSelectionSets},
+    {"CATXDocLinkCont", SpecContainer::kDocumentLink},
+};
+
+class Seeds {
+ public:
+  explicit Seeds(fs::path folder) : folder_(std::move(folder)) {}
+
+  bool Write(std::string_view target, const std::string& name, Bytes bytes) {
+    fs::create_directories(folder_ / target);
+    if (const std::error_code error = os::WriteFile(folder_ / target / name, bytes)) {
+      fmt::print(stderr, "{}: {}\n", (folder_ / target / name).string(), error.message());
+      return false;
+    }
+    return true;
+  }
+
+  bool WriteWithSettings(std::string_view target, const std::string& name,
+                         std::initializer_list<std::uint8_t> settings, const Bytes& bytes) {
+    Bytes seed(settings);
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    return Write(target, name, std::move(seed));
+  }
+
+ private:
+  fs::path folder_;
+};
+
+bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, Bytes bytes) {
+  C5File file;
+  if (file.Open(bytes) != file_status::kOk) {
+    fmt::print(stderr, "{}: {}\n", path.string(), file.GetError());
+    return false;
+  }
+  bool written = seeds.Write("container", stem, bytes);
+  if (path.extension() == ".CATPart") written &= seeds.Write("part", stem, std::move(bytes));
+
+  C5GeomContext geometry;
+  const Bytes geometryBytes = file.ReadContainer("CGMGeom");
+  const bool hasGeometry = geometry.Read(geometryBytes) == GeometryStatus::kOk;
+  if (hasGeometry) written &= seeds.Write("geometry", stem, geometryBytes);
+
+  const bool isProduct = path.extension() == ".CATProduct";
+  for (std::size_t number = 0; const C5ContainerEntry& entry : file.GetContainers()) {
+    const Bytes content = file.ReadContainer(&entry);
+    if (content.empty()) continue;
+    const std::string name = fmt::format("{}-{}-{}", stem, entry.name, number++);
+    if (entry.name == "CATCGRCont" && hasGeometry) {
+      const bool big = geometry.GetByteOrder() == ByteOrder::kBig;
+      const auto release = static_cast<std::uint8_t>(geometry.GetLevel() - kCgrLevelOffset);
+      written &= seeds.WriteWithSettings("cgr", name, {release, big}, content);
+    } else if (entry.name == "CATProdCont") {
+      const SpecContainer kind =
+          isProduct ? SpecContainer::kProductStructure : SpecContainer::kProductDocument;
+      written &=
+          seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(kind), 0}, content);
+    } else if (const auto* route =
+                   std::ranges::find(kSpecRoutes, entry.name, &SpecRoute::container);
+               route != std::end(kSpecRoutes)) {
+      written &= seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(route->kind), 0},
+                                         content);
+    }
+  }
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fmt::print(stderr, "usage: fuzz_seeds FOLDER FILE...\n");
+    return 2;
+  }
+  Seeds seeds(argv[1]);
+  bool sound = true;
+  for (int i = 2; i < argc; ++i) {
+    const fs::path path = argv[i];
+    Bytes bytes;
+    if (const std::error_code error = os::ReadFile(path, bytes)) {
+      fmt::print(stderr, "{}: {}\n", path.string(), error.message());
+      sound = false;
+      continue;
+    }
+    // Documents of different folders often share a name.
+    const std::string stem = fmt::format("{}-{}", i - 1, path.filename().string());
+    const std::string extension = path.extension().string();
+    if (extension == ".CATPart" || extension == ".CATProduct")
+      sound &= SplitDocument(seeds, path, stem, std::move(bytes));
+    else if (extension == ".x_t" || extension == ".x_b")
+      sound &= seeds.Write("transmit", stem, std::move(bytes));
+    else if (extension == ".model" || extension == ".exp")
+      sound &= seeds.Write("v4_files", stem, std::move(bytes));
+    else
+      fmt::print(stderr, "{}: not a kind of file that is fuzzed\n", path.string());
+  }
+  return sound ? 0 : 1;
+}

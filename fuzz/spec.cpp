@@ -1,0 +1,19 @@
+// spec.cpp: a specification container, such as a part's feature tree.
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+
+#include "fuzz_input.h"
+#include "model-v5/spec/spec_block.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quilmora::v5;
+  constexpr int kContainerKinds = static_cast<int>(SpecContainer::kHvac) + 1;
+  quilmora::fuzz::FuzzInput input(data, size);
+  const auto kind = static_cast<SpecContainer>(input.Take() % kContainerKinds);
+  const bool foldLatin1 = input.Take() % 2 != 0;
+  const CC5SpecBlock block(input.Rest(), kind, {.foldLatin1 = foldLatin1});
+  for (const CC5SpecObject& entry : block.GetEntries())
+    std::ignore = block.FindTechnoResultBody(entry.GetId());
+  return 0;
+}

@@ -1,0 +1,133 @@
+// outputs_test.cpp: an import or export that cannot finish leaves an earlier output as it was.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/corpus.h"
+#include "support/files.h"
+
+namespace quilmora {
+namespace {
+
+using namespace std::chrono;
+
+struct Translation {
+  const char* command;
+  const char* input;  // In the examples.
+  const char* earlierInput;
+  const char* output;
+};
+
+constexpr Translation kTranslations[] = {
+    {"import", "bracket.CATPart", "Pin.CATPart", "out.x_t"},
+    {"export", "bracket.x_t", "fixture.x_t", "out.CATPart"},
+    {"export", "bracket.x_t", "fixture.x_t", "out.model"},
+    {"export", "bracket.x_t", "fixture.x_t", "out.exp"},
+};
+
+std::vector<std::string> Words(const Translation& translation, const os::Path& folder,
+                               bool earlier = false) {
+  const char* input = earlier ? translation.earlierInput : translation.input;
+  return {os::ModuleFolder().parent_path() / "bin" / "quilmora", translation.command,
+          test::SourceFolder() / "examples" / input, "-o", folder / translation.output};
+}
+
+// What the translation of the other input wrote, which an export file must be to be replaced.
+std::string WriteEarlierOutput(const Translation& translation, const os::Path& folder) {
+  EXPECT_EQ(test::Run(Words(translation, folder, true)).exitCode, 0);
+  return test::ReadText(folder / translation.output);
+}
+
+// Runs the words, and kills the process after `delay` unless it has finished by then.
+void RunAndKill(const std::vector<std::string>& words, nanoseconds delay) {
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+class Outputs : public testing::Test {
+ protected:
+  // Outputs can then be compared byte for byte.
+  void SetUp() override { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
+  void TearDown() override { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+TEST_F(Outputs, AFullDiskOrAReadOnlyFolderKeepsTheOldOutput) {
+  for (const Translation& translation : kTranslations) {
+    for (const bool readOnly : {false, true}) {
+      SCOPED_TRACE(std::string(translation.output) + (readOnly ? " read-only" : " full disk"));
+      const os::TemporaryFolder folder;
+      const std::string earlier = WriteEarlierOutput(translation, folder.GetPath());
+      std::vector<std::string> words = Words(translation, folder.GetPath());
+      test::RunResult result;
+      if (!readOnly) {
+        const test::FullDisk full(1000);
+        result = test::Run(words);
+      } else {
+        chmod(folder.GetPath().c_str(), 0555);
+        // Permissions do not hold the superuser back, so it runs as nobody.
+        if (geteuid() == 0)
+          words.insert(words.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        result = test::Run(words);
+        chmod(folder.GetPath().c_str(), 0700);
+      }
+      EXPECT_EQ(result.exitCode, 1) << result.err;
+      EXPECT_NE(result.err.find(translation.output), std::string::npos) << result.err;
+      EXPECT_EQ(test::ReadText(folder / translation.output), earlier);
+      EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{translation.output});
+    }
+  }
+}
+
+TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
+  constexpr int kKillPoints = 12;
+  constexpr int kMostKillPoints = 20 * kKillPoints;
+  for (const Translation& translation : kTranslations) {
+    SCOPED_TRACE(translation.output);
+    // The output is made in the same place each time, since it may hold its own path.
+    const os::TemporaryFolder killed;
+    const auto start = steady_clock::now();
+    ASSERT_EQ(test::Run(Words(translation, killed.GetPath())).exitCode, 0);
+    const nanoseconds duration = steady_clock::now() - start;
+    const std::string whole = test::ReadText(killed / translation.output);
+    std::filesystem::remove(killed / translation.output);
+    const std::string earlier = WriteEarlierOutput(translation, killed.GetPath());
+
+    // Kills come ever later, in steps of a fraction of the run, until one comes too late.
+    for (int point = 0;; ++point) {
+      ASSERT_LT(point, kMostKillPoints) << "no run was let finish";
+      test::WriteText(killed / translation.output, earlier);
+      RunAndKill(Words(translation, killed.GetPath()), duration * point / kKillPoints);
+      const std::string output = test::ReadText(killed / translation.output);
+      EXPECT_TRUE(output == earlier || output == whole) << "killed at point " << point;
+      if (output == whole) {
+        EXPECT_GT(point, 0) << "not even an immediate kill stopped it";
+        break;
+      }
+    }
+    // A kill in the instant between naming the draft and renaming it leaves the draft, which the
+    // run that finished has removed.
+    EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output});
+  }
+}
+
+}  // namespace
+}  // namespace quilmora
