@@ -79,9 +79,11 @@ void PropertiesFromJson(const json& list, CustomPropertyManager& properties) {
   }
 }
 
-// The one body of an embedded transmit text.
-PK_BODY_t BodyFromText(const std::string& text) {
+// The one body of an embedded transmit text. Its 8-bit names are stored as Latin-1 letters,
+// since the document is UTF-8 and a transmit text need not be.
+PK_BODY_t BodyFromText(const std::string& stored) {
   std::string error;
+  const std::string text = FoldToLatin1(stored);
   const auto file = ReceiveTransmit(AsBytes(text), error);
   if (!file) throw std::runtime_error(error);
   if (file->bodies.size() != 1) {
@@ -95,7 +97,7 @@ std::string TextOfBody(PK_BODY_t body) {
   std::string error;
   const auto text = TransmitText(body, error);
   if (!text) throw std::runtime_error(error);
-  return *text;
+  return Latin1ToUtf8(*text);
 }
 
 }  // namespace

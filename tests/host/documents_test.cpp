@@ -68,7 +68,7 @@ TEST_F(DocumentsTest, APartReopensWithItsBodiesNamesColoursSketchesAndProperties
   cylinder->SetName("Shaft");
   std::vector<Face*> faces = cylinder->GetFaces();
   ASSERT_EQ(faces.size(), 3u);
-  faces[1]->SetModelName("Side");
+  faces[1]->SetModelName("Côté");  // Not ASCII, so the embedded body holds 8-bit text.
   faces[1]->SetMaterialPropertyValues(MaterialOf(1, 0.5, 0));
   doc.AddKernelBody(examples::Sphere(5))->HideBody(true);
   Sketch* sketch = doc.InsertSketch("Marks", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
@@ -88,7 +88,7 @@ TEST_F(DocumentsTest, APartReopensWithItsBodiesNamesColoursSketchesAndProperties
   EXPECT_FALSE(out["bodies"][0]["hidden"]);
   EXPECT_TRUE(out["bodies"][1]["hidden"]);
   const json& side = out["bodies"][0]["faces"][1];
-  EXPECT_EQ(side["name"], "Side");
+  EXPECT_EQ(side["name"], "Côté");
   EXPECT_EQ(side["material"][1], 0.5);
   EXPECT_TRUE(out["bodies"][0]["faces"][0]["material"].is_null());
   EXPECT_EQ(out["active"], "Long");
