@@ -65,6 +65,42 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
 }
 
+void AddHostOptions(CLI::App& command, HostRequest& request) {
+  command.add_option("--settings", request.settings, "The settings file, if not the user's own");
+  command.add_option("--log", request.log, "The translation log to write");
+  command.add_option("--log-format", request.logFormat, "The log's format")
+      ->check(CLI::IsMember({"html", "text"}));
+  command.add_option("--set", request.settingValues, "A setting as KEY=VALUE, over the file's");
+  command.add_option("--answer", request.answer, "Answer every question so, without asking")
+      ->check(CLI::IsMember({"yes", "no"}));
+}
+
+void AddHost(CLI::App& app, ExitCode& result) {
+  CLI::App& host = *app.add_subcommand("host", "Run the add-ins on the stand-in for SOLIDWORKS");
+  host.require_subcommand(1);
+
+  CLI::App& import = *host.add_subcommand("import", "Import CATIA documents into host documents");
+  HostRequest& importRequest = Bind(import, RunHostImport, result);
+  import
+      .add_option("INPUT", importRequest.inputs, ".CATPart, .CATShape, .CATProduct or a .c2w list")
+      ->required();
+  import.add_option("-o,--output", importRequest.output, "The folder for the host's documents");
+  AddHostOptions(import, importRequest);
+  import.footer("Example:\n  quilmora host import bracket.CATPart -o parts");
+
+  CLI::App& exporting = *host.add_subcommand("export", "Export host documents to CATIA");
+  HostRequest& exportRequest = Bind(exporting, RunHostExport, result);
+  exporting.add_option("INPUT", exportRequest.inputs, ".SLDPRT, .SLDASM or a .w2c list")
+      ->required();
+  exporting.add_option("-o,--output", exportRequest.output,
+                       "A .CATPart, .CATProduct, .model or .exp; a folder for a list");
+  exporting.add_option("--release", exportRequest.release, "The CATIA V5 release to write for")
+      ->check(CLI::Range(10, 26))
+      ->capture_default_str();
+  AddHostOptions(exporting, exportRequest);
+  exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");
+}
+
 ExitCode Main(int argc, char** argv) {
   CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
   app.set_version_flag("--version", "quilmora " QUILMORA_VERSION);
@@ -78,6 +114,7 @@ ExitCode Main(int argc, char** argv) {
   AddImport(app, result);
   AddExport(app, result);
   AddInfo(app, result);
+  AddHost(app, result);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -90,9 +90,24 @@ std::string ToUtf8(std::u16string_view utf16) {
 bool IsUtf8(std::string_view text) { return utf8::is_valid(text.begin(), text.end()); }
 
 std::string EnsureUtf8(std::string_view text) {
-  if (IsUtf8(text)) return std::string(text);
+  return IsUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
   std::string result;
-  for (const unsigned char byte : text) utf8::append(byte, std::back_inserter(result));
+  for (const unsigned char byte : bytes) utf8::append(byte, std::back_inserter(result));
+  return result;
+}
+
+std::string FoldToLatin1(std::string_view utf8) {
+  std::string result;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size())
+      byte = static_cast<unsigned char>(static_cast<unsigned char>(utf8[++i]) +
+                                        (byte == 0xC3 ? 0x40 : 0));
+    result.push_back(static_cast<char>(byte));
+  }
   return result;
 }
 

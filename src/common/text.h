@@ -25,6 +25,10 @@ std::string ToUtf8(std::u16string_view utf16);
 bool IsUtf8(std::string_view text);
 // For 8-bit text of unknown encoding: kept if it is valid UTF-8, otherwise read as Latin-1.
 std::string EnsureUtf8(std::string_view text);
+// Every byte as the Latin-1 character of that code, so that any 8-bit text can sit in UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes);
+// The inverse: each two-byte Latin-1 letter becomes one byte, and other bytes are kept.
+std::string FoldToLatin1(std::string_view utf8);
 // At most `size` bytes, without cutting a character in two.
 std::string_view Utf8Prefix(std::string_view text, std::size_t size);
 

@@ -45,6 +45,10 @@ TEST(Text, ConvertsUnicodeAndReplacesWhatIsIllFormed) {
   EXPECT_EQ(ToUtf8(std::u16string{0xD800, u'a'}), "\uFFFDa");
   EXPECT_EQ(EnsureUtf8("Pi\xE8 ce"), "Piè ce");
   EXPECT_EQ(Utf8Prefix("aé", 2), "a");
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
+  EXPECT_TRUE(IsUtf8(Latin1ToUtf8(everyByte)));
+  EXPECT_EQ(FoldToLatin1(Latin1ToUtf8(everyByte)), everyByte);
 }
 
 TEST(Transform, ComposesParentFirstAndInverts) {

@@ -1,6 +1,8 @@
 // command_test.cpp: `quilmora import`: what it writes, what it says, and how it exits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "documents.h"
 #include "support/files.h"
 
@@ -13,6 +15,11 @@ TEST(ImportCommand, ItsExitStatusTellsWhatWasWritten) {
   const os::Path torn = WritePart(in / "Torn.CATPart", MakeTornBox);
   const os::Path wires = WritePart(in / "Wires.CATPart", MakeWireframe);
   const os::Path product = WriteProduct(in / "Set.CATProduct", {{plate}, {torn}});
+  const os::Path gone = WritePart(in / "Gone.CATPart", MakeDrilledPlate);
+  const os::Path lacking = WriteProduct(in / "Lacking.CATProduct", {{plate}, {gone}});
+  std::filesystem::remove(gone);
+  const os::Path self = WriteProduct(in / "Self.CATProduct", {});
+  WriteProduct(self, {{plate}, {WriteProduct(in / "Other.CATProduct", {{self}})}}, true);
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -24,6 +31,8 @@ TEST(ImportCommand, ItsExitStatusTellsWhatWasWritten) {
       {"binary", {plate}, "A b.x_b", 0, "", {"A b.x_b"}},
       {"a loss", {torn}, "", 3, "written as sheets", {"Torn.x_t"}},
       {"a loss in a component", {product}, "", 3, "Torn.CATPart: A face", {"Set.x_t"}},
+      {"a product in itself", {self}, "", 3, "contains itself", {"Self.x_t"}},
+      {"a missing component", {lacking}, "", 3, "Gone.CATPart\" is missing", {"Lacking.x_t"}},
       {"only curves", {wires}, "", 1, "--curves", {}},
       {"curves asked for", {"--curves", wires}, "", 0, "", {"Wires.x_t"}},
       {"other layers", {"--layers", "1,2", plate}, "", 1, "no solid", {}},

@@ -95,10 +95,11 @@ void MakeTornBox() {
   MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
 }
 
-os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances) {
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
+                      bool keepIdentity) {
   CCatiaV5Session::InitializeV5Session();
   CCatV5Module::InitializeCATProduct(kRelease19);
-  EXPECT_GT(CCatV5Module::CreateV5File(path.native()), 0);
+  EXPECT_GT(CCatV5Module::CreateV5File(path.native(), keepIdentity), 0);
   for (const auto& [file, placement, shown] : instances) {
     std::vector<double> matrix;
     for (const Vec3& row : {placement.x, placement.y, placement.z, placement.origin})

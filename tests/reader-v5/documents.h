@@ -26,6 +26,8 @@ struct Instance {
   Transform placement;
   bool shown = true;
 };
-os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances);
+// Keeping the identity of the product already at `path` lets a product come to contain itself.
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
+                      bool keepIdentity = false);
 
 }  // namespace quilmora::test

@@ -98,6 +98,22 @@ TEST_F(Product, AHostThatAssemblesGetsOneFilePerPart) {
   EXPECT_NEAR(VolumeOf(received.at(0)), test::kPlateVolume, 1e-3);
 }
 
+// The host's records have fixed fields, and a path cut to fit would name another file.
+TEST_F(Product, AHostIsGivenNoPathThatItsFieldsCannotHold) {
+  const std::string stem(240, 'P');
+  const os::Path plate = Plate();
+  const os::Path far = test::WritePart(folder_ / (stem + ".CATPart"), test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Long.CATProduct", {{plate}, {far}});
+  CollectNodes();
+  ASSERT_EQ(TranslateToFile(product, folder_ / "out.x_t"), TVX_OK);
+  ASSERT_EQ(nodes_.size(), 1u);
+  const std::vector<AssemblyComponent>& components = nodes_["Long0"];
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_EQ(components[0].filePath, plate);
+  EXPECT_NE(losses_.find(stem), std::string::npos) << losses_;
+  EXPECT_EQ(std::ranges::count(losses_, '\n'), 1) << losses_;
+}
+
 TEST_F(Product, ASelectionTreeGetsEachBodyInItsPlace) {
   static Box3 box;
   static int bodyCount, componentCount;

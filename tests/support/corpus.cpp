@@ -18,7 +18,11 @@ std::vector<CorpusCase> CorpusCases(std::string_view kind) {
     if (row["kind"].get<std::string>() != kind) continue;
     CorpusCase& added = cases.emplace_back();
     added.path = CorpusFolder() / row["file"].get<std::string>();
-    if (!row.contains("expected") || !row["expected"].contains("box")) continue;
+    if (!row.contains("expected")) continue;
+    const nlohmann::json& expected = row["expected"];
+    if (expected.contains("solids")) added.solids = expected["solids"].get<int>();
+    if (expected.contains("sheets")) added.sheets = expected["sheets"].get<int>();
+    if (!expected.contains("box")) continue;
     const nlohmann::json& box = row["expected"]["box"];
     const auto v = box["value"].get<std::vector<double>>();
     added.box = Box3{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};

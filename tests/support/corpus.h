@@ -14,6 +14,7 @@ struct CorpusCase {
   os::Path path;
   std::optional<Box3> box;  // Millimetres.
   double boxTolerance = 0;
+  std::optional<int> solids, sheets;  // With every instance counted.
 };
 
 // The cases of one kind: "part", "product", "transmit" or "later release".

@@ -176,6 +176,9 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_GEOM_check(PK_GEOM_t geom, int max_faults, in
                                               PK_check_fault_t** faults);
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, int max_faults, int* n_faults,
                                               PK_check_fault_t** faults);
+/* The corrupt faults of PK_BODY_check alone; geometry and volumes are not sampled. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_check_links(PK_BODY_t body, int max_faults, int* n_faults,
+                                                    PK_check_fault_t** faults);
 
 /* Sewing and knitting */
 

@@ -112,6 +112,13 @@ PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, int max_faults, int* n_faults,
   });
 }
 
+PK_ERROR_code_t PK_BODY_check_links(PK_BODY_t body, int max_faults, int* n_faults,
+                                    PK_check_fault_t** faults) {
+  return InSession([&](Session& session) {
+    GiveFaults(CheckBodyLinks(session.Get<Body>(body)), max_faults, n_faults, faults);
+  });
+}
+
 PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t bodies[], double gap_width,
                                    const PK_BODY_sew_bodies_o_t* options,
                                    PK_BODY_sew_bodies_r_t* results) {

@@ -63,9 +63,10 @@ class BodyChecker {
  public:
   explicit BodyChecker(const Body* body) : body_(body) {}
 
-  // Each stage relies on those before it.
-  std::vector<PK_check_fault_t> Run() {
+  // Each stage relies on those before it. Only the first finds corrupt links.
+  std::vector<PK_check_fault_t> Run(bool linksOnly) {
     CheckLinks();
+    if (linksOnly) return std::move(faults_);
     if (faults_.empty()) CheckIncidence();
     if (faults_.empty()) CheckRegions();
     return std::move(faults_);
@@ -143,7 +144,11 @@ std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry) {
   return std::nullopt;
 }
 
-std::vector<PK_check_fault_t> CheckBody(const Body* body) { return BodyChecker(body).Run(); }
+std::vector<PK_check_fault_t> CheckBody(const Body* body) { return BodyChecker(body).Run(false); }
+
+std::vector<PK_check_fault_t> CheckBodyLinks(const Body* body) {
+  return BodyChecker(body).Run(true);
+}
 
 std::vector<PK_check_fault_t> CheckFace(const Face* face) {
   // Received faces rest on blends and intersections, which are evaluated only to about this.

@@ -10,6 +10,8 @@ namespace quilmora::kernel {
 std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry);
 
 std::vector<PK_check_fault_t> CheckBody(const Body* body);
+// The corrupt faults of CheckBody alone: neither geometry nor volume is sampled.
+std::vector<PK_check_fault_t> CheckBodyLinks(const Body* body);
 // Only its own fins, and more leniently.
 std::vector<PK_check_fault_t> CheckFace(const Face* face);
 

@@ -2,6 +2,7 @@
 // stream.
 #include "model-v5/spec/spec_stream.h"
 
+#include "common/text.h"
 #include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5 {

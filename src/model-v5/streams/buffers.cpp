@@ -24,18 +24,6 @@ Bytes RemoveMarkers(ByteView bytes, std::size_t start) {
   return {result.begin(), result.end()};
 }
 
-std::string FoldToLatin1(std::string_view utf8) {
-  ByteCursor text(AsBytes(utf8));
-  std::string result;
-  while (!text.AtEnd()) {
-    std::uint8_t byte = text.U8();
-    if ((byte == 0xC2 || byte == 0xC3) && !text.AtEnd())
-      byte = static_cast<std::uint8_t>(text.U8() + (byte == 0xC3 ? 0x40 : 0));
-    result.push_back(static_cast<char>(byte));
-  }
-  return result;
-}
-
 std::string ReadCountedText(ByteCursor& in, bool foldToLatin1) {
   const std::string_view text = in.Text(in.U32());
   return foldToLatin1 ? FoldToLatin1(text) : std::string(text);

@@ -15,9 +15,6 @@ std::int32_t ReadTaggedInt(ByteView blob);
 // Property streams escape their contents with the pair ';' 1. Drops each one after `start`.
 Bytes RemoveMarkers(ByteView bytes, std::size_t start = 0);
 
-// Turns each two-byte Latin-1 letter into one byte.
-std::string FoldToLatin1(std::string_view utf8);
-
 // A 32-bit length and that many bytes.
 std::string ReadCountedText(ByteCursor& in, bool foldToLatin1 = false);
 

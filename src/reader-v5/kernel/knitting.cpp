@@ -7,7 +7,7 @@ namespace quilmora::reader {
 
 bool IsCorrupt(PK_BODY_t body) {
   constexpr int kMaxFaults = 10;
-  const auto faults = AskList<PK_check_fault_t>(PK_BODY_check, body, kMaxFaults);
+  const auto faults = AskList<PK_check_fault_t>(PK_BODY_check_links, body, kMaxFaults);
   return std::ranges::count(faults, PK_check_state_corrupt, &PK_check_fault_t::state) > 0;
 }
 

@@ -140,7 +140,7 @@ Element V4_CreatePlaneFace(Model& model, const Label& label, const PlaneFrame& f
   return V4_MakeFaceRow(model, Type::kFaceOnPlane, label, boundaries);
 }
 
-Code V4_JoinEdge(Model& model, Element curve, Element first, Element second) {
+Code V4_JoinEdge(Model& model, Element curve, Element first, Element second, double tolerance) {
   const auto isFree = [&](Element boundary) {
     return model.Is(boundary, Type::kBoundary) && !model[boundary].state.hasEdgeCurve;
   };
@@ -150,7 +150,7 @@ Code V4_JoinEdge(Model& model, Element curve, Element first, Element second) {
   if (second) {
     if (!isFree(second) || second == first) return Code::kJoinSecond;
     const Match match = V4_MatchEdgeCurves(BoundaryOf(model, first), BoundaryOf(model, second),
-                                           model.header.tolerances.gap);
+                                           std::max(tolerance, model.header.tolerances.gap));
     if (match != Match::kSame) return JoinResult(match);
     model[second].state.hasEdgeCurve = curve != 0;
   }

@@ -22,8 +22,10 @@ Element V4_CreatePlaneFace(Model& model, const Label& label, const PlaneFrame& f
                            const std::vector<std::vector<V4PatchCurve>>& loops);
 
 // Makes one edge of a curve and two boundary curves that run alike; `curve` or `second` may be 0.
+// They are compared within the model's gap, or a wider tolerance if the edge has one of its own.
 // Nothing changes unless the answer is kOk.
-[[nodiscard]] Code V4_JoinEdge(Model& model, Element curve, Element first, Element second);
+[[nodiscard]] Code V4_JoinEdge(Model& model, Element curve, Element first, Element second,
+                               double tolerance = 0);
 // Without comparing them. Such an edge cannot be part of a solid.
 [[nodiscard]] Code V4_JoinEdgeUnchecked(Model& model, Element curve, Element first, Element second);
 // kOk if every edge lies between two of these faces.

@@ -1,6 +1,7 @@
 // bodies.cpp: faces, then the edges between them, then what they make up.
 #include "writer-v4/translator/bodies.h"
 
+#include "translation/kernel_calls.h"
 #include "writer-v4/store/topology.h"
 #include "writer-v4/store/wireframe.h"
 #include "writer-v4/translator/approximation.h"
@@ -78,16 +79,25 @@ class BodyWriter {
   void Join(const CPsEdge& edge, Element leader, Element other) {
     const Element curve = WriteEdgeCurve(edge, leader);
     const Element second = other == leader ? 0 : leader;
-    Code code = V4_JoinEdge(model_, curve, other, second);
+    const double tolerance = ToleranceOf(edge);
+    Code code = V4_JoinEdge(model_, curve, other, second, tolerance);
     if (code == Code::kOppositeDirections) {
       V4_ReverseBoundaryCurve(model_, other);
-      code = V4_JoinEdge(model_, curve, other, second);
+      code = V4_JoinEdge(model_, curve, other, second, tolerance);
     }
     if (code == Code::kOk || !second) return;
     Lose(edge.tag, message::kEdgeApart, std::to_string(static_cast<int>(code)));
     // They are neighbours all the same.
     code = V4_JoinEdgeUnchecked(model_, curve, other, second);
     Require(code == Code::kOk, code);
+  }
+
+  // A tolerant edge's faces may part by up to its precision on either side of its curve, and its
+  // solid is sound all the same.
+  static double ToleranceOf(const CPsEdge& edge) {
+    double precision = 0;
+    if (PK_EDGE_ask_precision(edge.tag, &precision) != PK_ERROR_no_errors) return 0;
+    return 2 * kMillimetresPerMetre * precision;
   }
 
   // Where the edge's own curve is of no use, that of a fin serves.

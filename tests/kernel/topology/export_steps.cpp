@@ -45,7 +45,23 @@ Vec2 UvOn(PK_CURVE_t spcurve, double t) {
   return {point.x, point.y};
 }
 
+// The writer takes a clamped B-curve in two dimensions, and no other form.
+void ExpectClampedPlaneCurve(PK_CURVE_t spcurve) {
+  const PK_CURVE_t curve = Get<PK_SPCURVE_sf_t>(PK_SPCURVE_ask, spcurve).curve;
+  ASSERT_EQ(ClassOf(curve), PK_CLASS_bcurve);
+  PK_BCURVE_sf_t form{};
+  ASSERT_OK(PK_BCURVE_ask(curve, &form));
+  const std::vector<int> multiplicities = Take(form.t.n_knots, form.t.multiplicities);
+  PK_MEMORY_free(form.t.knots);
+  PK_MEMORY_free(form.vertices);
+  EXPECT_EQ(form.vertex_dim, form.is_rational ? 3 : 2);
+  EXPECT_FALSE(form.t.is_periodic);
+  EXPECT_EQ(multiplicities.front(), form.t.degree + 1);
+  EXPECT_EQ(multiplicities.back(), form.t.degree + 1);
+}
+
 void ExpectFollowsFin(const PK_FACE_trim_curve_t& trim, const UvBox& box) {
+  ExpectClampedPlaneCurve(trim.spcurve);
   const auto use = Get<PK_CURVE_use_t>(PK_FIN_ask_geometry, trim.fin);
   const double limit =
       kTolerance + Get<double>(PK_EDGE_ask_precision, Get(PK_FIN_ask_edge, trim.fin));

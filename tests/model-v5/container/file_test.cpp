@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_writer.h"
+#include "common/text.h"
 #include "model-v5/container/dispatch.h"
 #include "model-v5/streams/buffers.h"
 #include "support/corpus.h"
@@ -168,9 +169,12 @@ TEST(Buffers, DecodeBlobsMarkersAndFoldedText) {
 
 TEST(C5File, OpensEveryRealDocument) {
   SKIP_WITHOUT_CORPUS();
+  int documents = 0;
   for (const auto& found : std::filesystem::recursive_directory_iterator(test::CorpusFolder())) {
-    const bool isPart = found.path().extension() == ".CATPart";
-    if (!isPart && found.path().extension() != ".CATProduct") continue;
+    const std::string extension = found.path().extension().string();
+    const bool isPart = EqualsIgnoringCase(extension, ".CATPart");
+    if (!isPart && !EqualsIgnoringCase(extension, ".CATProduct")) continue;
+    ++documents;
     SCOPED_TRACE(found.path());
     C5File file;
     ASSERT_EQ(file.Open(found.path()), file_status::kOk) << file.GetError();
@@ -178,6 +182,7 @@ TEST(C5File, OpensEveryRealDocument) {
     EXPECT_FALSE(file.ReadContainer(isPart ? "CATPrtCont" : "CATProdCont").empty());
     EXPECT_TRUE(!isPart || !file.ReadContainer("CGMGeom").empty());
   }
+  RecordProperty("documents", documents);
 }
 
 }  // namespace

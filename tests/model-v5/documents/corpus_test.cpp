@@ -26,7 +26,7 @@ void ForEachShownSolidFace(CC5PartInside& part, Visit visit) {
   }
 }
 
-TEST(PartCorpus, EveryPartOpensWholeWithItsShownBodiesNamedAndInItsTree) {
+TEST(PartCorpus, EveryPartOpensWholeWithItsShownBodiesNamedAndInItsTreeAndItsMeshInItsBox) {
   SKIP_WITHOUT_CORPUS();
   for (const test::CorpusCase& row : test::CorpusCases("part")) {
     SCOPED_TRACE(row.path);
@@ -42,6 +42,14 @@ TEST(PartCorpus, EveryPartOpensWholeWithItsShownBodiesNamedAndInItsTree) {
     EXPECT_EQ(C5GetLibraryState(), library_state::kClear);
     EXPECT_EQ(part->GetProblems(), std::vector<std::string>());
     ASSERT_TRUE(part->GetBrepBlock() && part->GetTessellation() && part->GetLayerFilters());
+    EXPECT_EQ(part->GetTessellation()->GetErrorText(), "");
+    if (row.box) {
+      const Box3 mesh = part->GetTessellation()->GetBox();
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(mesh.low[axis], row.box->low[axis], row.boxTolerance) << axis;
+        EXPECT_NEAR(mesh.high[axis], row.box->high[axis], row.boxTolerance) << axis;
+      }
+    }
     EXPECT_NE(part->CreatePartProductInfo().value().GetPartNumber(), "");
 
     CC5PartData& data = *part->GetPartData();

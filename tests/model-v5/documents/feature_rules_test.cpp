@@ -117,6 +117,39 @@ TEST_F(FeatureRules, DeactivatingAnOperationDeactivatesItsOperand) {
   EXPECT_TRUE(visibility_->IsFeatureActive(At(own)));
 }
 
+// A damaged tree may make a feature its own input, or two sets each other's parent.
+TEST_F(FeatureRules, CyclesOfInputsAndParentsEnd) {
+  const Ref ordered = AddSet(kPart, 1, true);
+  const Ref first = tree_.Add(kGsmExtrude, "GSMExtrude", ordered);
+  const Ref second = tree_.Add(kGsmExtrude, "GSMExtrude", ordered, 2);
+  const Ref self = tree_.Add(kGsmExtrude, "GSMExtrude", ordered, 3);
+  tree_.Set(first, "Element1", Refs{second});
+  tree_.Set(second, "Element1", Refs{first});
+  tree_.Set(self, "Element1", Refs{self});
+  tree_.Hide(second);
+  const Ref outer = AddSet(kPart, 2), inner = AddSet(outer, 3);
+  tree_.SetParent(outer, inner);
+  const Ref loose = tree_.Add(kGsmExtrude, "GSMExtrude", inner, 4);
+  Read();
+  ASSERT_EQ(At(self).GetObjectAttribute("Element1"), &At(self));
+  // The reader cuts a cycle of parents where it closes.
+  EXPECT_EQ(At(inner).GetParent(), &At(outer));
+  EXPECT_EQ(At(outer).GetParent(), nullptr);
+
+  // Hiding reaches round the cycle, and stops there.
+  EXPECT_FALSE(visibility_->IsShownSpec(At(first)));
+  EXPECT_FALSE(visibility_->IsShownSpec(At(second)));
+  EXPECT_TRUE(visibility_->IsShownSpec(At(self)));
+  for (const Ref object : {first, self, outer, inner, loose}) {
+    visibility_->IsShownSpec(At(object));
+    visibility_->IsFeatureShown(At(object));
+    GetFeatureName(At(object), {});
+    GetBodyDisplayName(At(object));
+  }
+  const PartNodeTree nodes(*results_, *visibility_);
+  for (const CC5SpecObject* node : nodes.GetTopNodes()) nodes.GetChildren(node);
+}
+
 TEST_F(FeatureRules, NodeTreeStopsAtTheCurrentFeature) {
   const Ref standard = tree_.Add(kGsmPlane, "xy-plane", kPart),
             loose = tree_.Add(kGsmPlane, "GSMPlane", kPart);

@@ -85,6 +85,7 @@ class Checker {
   }
 
   int faces = 0, wideVertices = 0;
+  double widestGap = 0;
 
  private:
   void CheckChain(const CC5Entity& owner) {
@@ -92,6 +93,7 @@ class Checker {
       const double gap = Distance(chain_[i - 1].to, chain_[i].from);
       if (gap <= kGapTolerance) continue;
       ++wideVertices;
+      widestGap = std::max(widestGap, gap);
       EXPECT_LE(gap, VertexSpread(owner.GetPart(), chain_[i - 1].lastVertex))
           << "in record " << owner.GetId();
     }
@@ -159,6 +161,7 @@ TEST(CorpusGeometry, DecodesAndEveryShownFaceClosesAndMatchesItsBlock) {
   }
   RecordProperty("faces", checker.faces);
   RecordProperty("wideVertices", checker.wideVertices);
+  RecordProperty("widestGap", std::to_string(checker.widestGap));
 }
 
 // The earlier results in this part store the two ends of some arcs in different turns.

@@ -115,6 +115,8 @@ TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
   expect(builder.Add(kBSplineCurve).Ints({3, 0, 0, 0x7FFFFFFF, 0}), "count exceeds the data");
   expect(builder.Add(kBSplineCurve).Knots(3, {0, 2, 1}), "do not increase");
   expect(builder.Add(kBSplineCurve).Knots(3, {0, 1, 2}, 1 << 30), "bad knot multiplicity");
+  for (const int degree : {0, 29})
+    expect(builder.Add(kBSplineCurve).Knots(degree, {0, 1}), "degree is out of range");
   expect(builder.Add(kLoop).Count(1 << 30).Shorts({1, 1, 1}), "count exceeds the data");
   expect(builder.Add(kSphere).Doubles(std::vector<double>(18)), "is zero");
   fixture::Record& law = builder.Add(kEdgeEquCurve, {1}).Doubles({0, 1, 0, 1});

@@ -95,14 +95,23 @@ TEST_F(Exports, EvaluateLikeTheLibrary) {
   }
   EXPECT_LT(Distance(twist, wanted.duv), kExact);
 
+  // One function at a time must agree with the whole row, derivatives too.
+  constexpr int kOrders = 2;
+  double** rows = S_getr2d(kOrders, 3, ws);
   for (const double x : {-1.0, 0.1, 0.4, 3.0}) {
-    double all[4], one;
+    double all[4], one, derivatives[kOrders + 1];
     ASSERT_EQ(N_kntalb(curve->knots, 3, x, 1, all, &spanU), 0);
+    ASSERT_EQ(N_kntadb(curve->knots, 3, x, 1, kOrders, rows, &spanV), 0);
+    ASSERT_EQ(spanV, spanU);
     for (int j = 0; j <= 3; ++j) {
       ASSERT_EQ(N_kntbas(curve->knots, spanU - 3 + j, 3, x, 1, &one), 0);
       EXPECT_EQ(one, all[j]);
+      ASSERT_EQ(N_kntbad(curve->knots, spanU - 3 + j, 3, x, 1, kOrders, derivatives), 0);
+      for (int order = 0; order <= kOrders; ++order)
+        EXPECT_NEAR(derivatives[order], rows[order][j], kExact) << x << " " << j << " " << order;
     }
   }
+  U_kilr2d(rows, ws);
 }
 
 TEST_F(Exports, MatricesAndBezierPieces) {

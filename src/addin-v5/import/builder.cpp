@@ -1,0 +1,378 @@
+// builder.cpp: parts and assemblies from transmit files, saved under free names.
+#include "addin-v5/import/builder.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "addin-v5/import/document_names.h"
+#include "addin-v5/shell/utilities.h"
+#include "common/text.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+constexpr std::string_view kNothingToImport =
+    " None of the selected entities that are supported are available in the input file.";
+constexpr std::string_view kLoadFailed = "Failed in loading the file";
+constexpr std::string_view kRenamedRow =
+    "File names containing '@' symbol have been replaced with '_'.";
+// Save silently, without rebuilding.
+constexpr int kSaveOptions = 5;
+
+// The name of a part document from its transmit file: up to the first ".x_b".
+std::string PartStem(const os::Path& transmitFile) {
+  const std::string name = transmitFile.filename().native();
+  const std::string lower = ToLower(name);
+  const std::size_t cut = lower.find(".x_b");
+  return name.substr(0, cut == std::string::npos ? lower.find(".cgr") : cut);
+}
+
+std::string_view DocumentExtension(const host::ModelDoc& document) {
+  return document.GetType() == host::DocumentType::Assembly ? ".sldasm" : ".sldprt";
+}
+
+bool Saved(const host::SaveResult& result) {
+  return host::Succeeded(result.result) && result.saved;
+}
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(host::SldWorks& sw, RunState& state, const Messages& messages,
+                                 os::Path workFolder)
+    : sw_(sw), state_(state), messages_(messages), workFolder_(std::move(workFolder)) {}
+
+void DocumentBuilder::Fail(std::string_view text) { messages_.ShowErrorMessage(text, true); }
+
+void DocumentBuilder::EndFailedSection() {
+  if (!state_.currentLog) return;
+  if (state_.batchMode) {
+    state_.currentLog->EndSection();
+  } else {
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
+}
+
+void DocumentBuilder::RemoveEmptyFolder(const os::Path& outputBase) const {
+  std::error_code ignored;
+  const os::Path folder = outputBase.parent_path();
+  if (std::filesystem::is_directory(folder, ignored) && std::filesystem::is_empty(folder, ignored))
+    std::filesystem::remove(folder, ignored);
+}
+
+void DocumentBuilder::RemoveTransmitFiles() {
+  std::error_code ignored;
+  for (NodeEntry& node : state_.nodes) {
+    for (const ComponentEntry& component : node.components) {
+      const os::Path file = component.name;
+      // Only what this run wrote: a user's own transmit file is never touched.
+      if (HasExtension(file.native(), ".x_b") && !workFolder_.empty() &&
+          file.parent_path().lexically_normal() == workFolder_.lexically_normal())
+        std::filesystem::remove(file, ignored);
+    }
+    node.components.clear();
+  }
+}
+
+void DocumentBuilder::FinishFileLog(const os::Path& output) {
+  CLogFile* log = state_.currentLog.get();
+  if (!log) return;
+  const auto elapsed = std::chrono::duration<double>(RunState::Clock::now() - state_.fileStartTime);
+  if (!log->IsHtml() && !state_.batchMode)
+    log->WriteTableRow(std::string(76, '*'), CLogFile::Align::kLeft, false);
+  // A batch page shows one file at a time, so the output belongs inside the file's section.
+  if (state_.batchMode && log->IsHtml())
+    log->WriteFileNames("", output.native(), "");
+  else
+    log->WriteFileInfoItem(CLogFile::Item::kOutputFile, output.native());
+  if (!state_.batchMode) log->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
+  if (state_.batchMode && state_.batchTotal > 1)
+    log->WriteTableRow(fmt::format("Translation time taken for this file {} sec.",
+                                   static_cast<long long>(elapsed.count())),
+                       CLogFile::Align::kLeft, true);
+  log->EndSection();
+  if (!state_.batchMode) {
+    log->Close();
+    state_.currentLog.reset();
+  }
+}
+
+void DocumentBuilder::ApplyBodyTags(host::ModelDoc& document) {
+  host::PartDoc* part = document.AsPart();
+  if (!part) return;
+  std::map<std::string, std::string> renames;
+  std::set<std::string> given;
+  for (host::Body* body : part->GetBodies(host::BodyKind::All)) {
+    bool hidden = false;
+    const std::vector<host::Face*> faces = body->GetFaces();
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const std::string modelName = faces[i]->GetModelName();
+      if (modelName.empty()) continue;
+      const BodyNameTag tag = ParseBodyNameTag(modelName);
+      if (tag.hasHiddenToken) hidden = tag.hidden;
+      if (i == 0 && !tag.name.empty()) {
+        const std::string name = ReplaceAtSigns(tag.name);
+        // Two bodies may not share a name: the second keeps its own.
+        if (given.insert(name).second) {
+          renames[body->GetName()] = name;
+          body->SetName(name);
+        }
+      }
+      if (tag.transparency > 0) {
+        // The face's colour, else its body's, else the document's.
+        std::optional<host::MaterialValues> found = faces[i]->GetMaterialPropertyValues();
+        if (!found) found = body->GetMaterialPropertyValues();
+        if (!found) found = document.GetMaterialPropertyValues();
+        host::MaterialValues values =
+            found.value_or(host::MaterialValues{0.8, 0.8, 0.8, 1, 1, 0.5, 0.4, 0, 0});
+        values[host::kTransparency] = tag.transparency;
+        faces[i]->SetMaterialPropertyValues(values);
+      }
+    }
+    if (hidden) body->HideBody(true);
+  }
+  for (host::Feature* feature = document.FirstFeature(); feature;
+       feature = feature->GetNextFeature()) {
+    if (const auto found = renames.find(feature->GetName()); found != renames.end())
+      feature->SetName(found->second);
+    if (feature->GetTypeName() != "ImportedCurve") continue;
+    bool hidden = false;
+    for (const host::Curve* curve : feature->GetCurves())
+      if (const BodyNameTag tag = ParseBodyNameTag(curve->GetModelName()); tag.hasHiddenToken)
+        hidden = tag.hidden;
+    if (hidden && feature->Select(false)) document.HideSelectedFeature();
+  }
+}
+
+void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
+  host::ModelDoc* active = sw_.ActiveDoc();
+  if (!active) return;
+  const os::Path path = active->GetPathName();
+  if (path.empty() || !EqualsIgnoringCase(path.stem().native(), outputBase.filename().native()))
+    return;
+  if (!state_.batchMode)
+    messages_.ShowStatusMessage(
+        "SOLIDWORKS file with the same file name is already open.\nThe file will be closed and "
+        "processing will be continued.",
+        true);
+  sw_.CloseDoc(path.native());
+}
+
+int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
+  if (state_.nodes.empty() || state_.nodes.front().components.empty()) {
+    messages_.ShowStatusMessage(kNothingToImport, true);
+    RemoveEmptyFolder(outputBase);
+    RemoveTransmitFiles();
+    EndFailedSection();
+    return -1;
+  }
+  const os::Path transmitFile = state_.nodes.front().components.front().name;
+  std::error_code error;
+  int errors = 0;
+  std::shared_ptr<host::ModelDoc> document;
+  if (std::filesystem::exists(transmitFile, error)) {
+    messages_.ShowStatusMessage("Loading the file...", false);
+    document = sw_.LoadFile(transmitFile, errors);
+  }
+  if (!document) {
+    Fail(kLoadFailed);
+    RemoveEmptyFolder(outputBase);
+    RemoveTransmitFiles();
+    EndFailedSection();
+    return -1;
+  }
+  ApplyBodyTags(*document);
+  const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
+  const os::Path output = MakeUniqueFileName(outputBase.parent_path() /
+                                             (name + std::string(DocumentExtension(*document))));
+  messages_.ShowStatusMessage("Saving the file...", false);
+  const bool saved = Saved(document->SaveAs(output, kSaveOptions));
+  RemoveTransmitFiles();
+  if (!saved) {
+    messages_.ShowStatusMessage("Save file is not successful.", true);
+    EndFailedSection();
+    return -1;
+  }
+  if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
+  outputs_.push_back(output);
+  FinishFileLog(output);
+  return 0;
+}
+
+int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
+  const auto stop = [&](std::string_view text) {
+    Fail(text);
+    RemoveEmptyFolder(outputBase);
+    RemoveTransmitFiles();
+    EndFailedSection();
+    return -1;
+  };
+  if (state_.nodes.empty()) {
+    messages_.ShowStatusMessage(kNothingToImport, true);
+    RemoveEmptyFolder(outputBase);
+    EndFailedSection();
+    return -1;
+  }
+  const os::Path folder = outputBase.parent_path();
+  const auto root = std::ranges::find_if(state_.nodes, [](const NodeEntry& node) {
+    return node.flag == 0 && !node.components.empty();
+  });
+  // A product of nothing is no success.
+  if (root == state_.nodes.end()) return stop("The product holds no component to import.");
+  const std::string templatePath =
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
+  std::shared_ptr<host::ModelDoc> assembly =
+      templatePath.empty() ? nullptr : sw_.NewDocument(templatePath);
+  if (!assembly)
+    return stop("No assembly can be made: set a valid default assembly template in the options.");
+  const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
+  const os::Path output = MakeUniqueFileName(folder / (name + ".sldasm"));
+  if (!SaveNew(*assembly, output)) return stop(std::string(" ") + std::string(kLoadFailed));
+
+  building_ = {root->name};
+  failedComponents_ = 0;
+  BuildAssemblyNode(*assembly, *root, folder);
+  assembly->Rebuild();
+  if (failedComponents_ > 0)
+    state_.LogRow(
+        fmt::format("{} component(s) could not be brought into the assembly.", failedComponents_));
+  if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
+  outputs_.push_back(output);
+  FinishFileLog(output);
+  documents_.clear();
+  RemoveTransmitFiles();
+  return 1;
+}
+
+bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
+  if (Saved(document.SaveAs(path, kSaveOptions))) return true;
+  Fail(fmt::format("Problem saving file {}", path.native()));
+  return false;
+}
+
+void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node,
+                                        const os::Path& folder) {
+  std::vector<Placement> placements;
+  for (const ComponentEntry& component : node.components) {
+    std::optional<os::Path> path;
+    if (HasExtension(component.name, ".cgr")) {
+      ++failedComponents_;
+      Fail(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",
+                       os::Path(component.name).filename().native()));
+      continue;
+    }
+    if (HasExtension(component.name, ".x_b")) {
+      path = BuildPartComponent(component, folder);
+    } else {
+      const auto sub = std::ranges::find_if(
+          state_.nodes, [&](const NodeEntry& entry) { return entry.name == component.name; });
+      if (sub == state_.nodes.end() || sub->components.empty()) continue;
+      if (building_.contains(sub->name)) {
+        ++failedComponents_;
+        Fail(fmt::format("{} holds itself; the repeated level is left out.", sub->name));
+        continue;
+      }
+      path = BuildSubAssembly(*sub, folder);
+    }
+    if (!path) continue;
+    std::optional<std::array<int, 3>> colour;
+    if (component.HasColour()) colour = {component.red, component.green, component.blue};
+    placements.push_back({*path, host::ToComponentTransform(component.transform), colour});
+  }
+  InsertComponents(assembly, placements);
+  if (!Saved(assembly.Save(kSaveOptions))) Fail("Problem in saving assembly file");
+}
+
+std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry& component,
+                                                            const os::Path& folder) {
+  if (const auto found = documents_.find(component.name); found != documents_.end())
+    return found->second;
+  int errors = 0;
+  std::shared_ptr<host::ModelDoc> document = sw_.LoadFile(component.name, errors);
+  if (!document) {
+    ++failedComponents_;
+    Fail(fmt::format(" Failed in loading the file {}",
+                     os::Path(component.name).filename().native()));
+    return std::nullopt;
+  }
+  ApplyBodyTags(*document);
+  const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
+  const os::Path path =
+      MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
+  if (!SaveNew(*document, path)) {
+    ++failedComponents_;
+    sw_.CloseDoc(document->GetTitle());
+    return std::nullopt;
+  }
+  documents_[component.name] = path;
+  sw_.CloseDoc(path.native());
+  return path;
+}
+
+std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
+                                                          const os::Path& folder) {
+  const std::string key = "\n" + node.name;  // Never a file's name.
+  if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
+  // A product's name may hold separators; its document stays in the output folder.
+  const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
+  const os::Path path = MakeUniqueFileName(folder / (name + ".sldasm"));
+  std::shared_ptr<host::ModelDoc> document = CreateAssemblyDocument(path);
+  if (!document) {
+    ++failedComponents_;
+    return std::nullopt;
+  }
+  building_.insert(node.name);
+  BuildAssemblyNode(*document, node, folder);
+  building_.erase(node.name);
+  documents_[key] = path;
+  sw_.CloseDoc(path.native());
+  return path;
+}
+
+std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument(const os::Path& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return nullptr;
+  const std::string templatePath =
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
+  std::shared_ptr<host::ModelDoc> document =
+      templatePath.empty() ? nullptr : sw_.NewDocument(templatePath);
+  if (!document) {
+    Fail("No assembly can be made: set a valid default assembly template in the options.");
+    return nullptr;
+  }
+  if (!SaveNew(*document, path)) return nullptr;
+  return document;
+}
+
+void DocumentBuilder::InsertComponents(host::ModelDoc& assembly,
+                                       const std::vector<Placement>& placements) {
+  host::AssemblyDoc* target = assembly.AsAssembly();
+  if (placements.empty() || !target) return;
+  std::vector<std::string> paths;
+  std::vector<host::ComponentTransform> transforms;
+  for (const Placement& placement : placements) {
+    paths.push_back(placement.path.native());
+    transforms.push_back(placement.transform);
+  }
+  const std::vector<host::Component*> components = target->AddComponents(paths, transforms);
+  if (components.size() != placements.size()) {
+    failedComponents_ += static_cast<int>(placements.size());
+    Fail(fmt::format("The components of {} could not be placed.",
+                     os::Path(assembly.GetPathName()).filename().native()));
+    return;
+  }
+  assembly.EnableGraphicsUpdate(false);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    components[i]->Select(true);
+    target->EditSelection();
+    components[i]->DeSelect();
+    if (const auto& colour = placements[i].colour)
+      components[i]->SetMaterialPropertyValues(
+          {(*colour)[0] / 255.0, (*colour)[1] / 255.0, (*colour)[2] / 255.0, 0, 1.0, 0, 0, 0, 0});
+  }
+  assembly.EnableGraphicsUpdate(true);
+  assembly.Rebuild();
+}
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,66 @@
+// builder.h: turns the reader's transmit files and product structure into host documents.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addin-v5/import/messages.h"
+#include "addin-v5/import/run_state.h"
+#include "host/application.h"
+
+namespace quilmora::addin_v5 {
+
+class DocumentBuilder {
+ public:
+  // Transmit files are deleted only when they lie in `workFolder`, which only this run writes.
+  DocumentBuilder(host::SldWorks& sw, RunState& state, const Messages& messages,
+                  os::Path workFolder);
+
+  // The part of a .CATPart: 0 when saved, -1 otherwise. `outputBase` has no extension.
+  int ProcessCatPart(const os::Path& outputBase);
+  // The assembly of a .CATProduct: 1 when it was saved, -1 otherwise.
+  int ProcessCatProduct(const os::Path& outputBase);
+  // Closes the active document when it has the output's name, so it can be written.
+  void CloseSameNamedDocument(const os::Path& outputBase);
+
+  // Names, visibility and transparency from the tags of face and curve names.
+  static void ApplyBodyTags(host::ModelDoc& document);
+
+  // The documents this build saved, the top one last.
+  const std::vector<os::Path>& Outputs() const { return outputs_; }
+
+ private:
+  struct Placement {
+    os::Path path;
+    host::ComponentTransform transform;
+    std::optional<std::array<int, 3>> colour;
+  };
+
+  void BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node, const os::Path& folder);
+  std::optional<os::Path> BuildPartComponent(const ComponentEntry& component,
+                                             const os::Path& folder);
+  std::optional<os::Path> BuildSubAssembly(const NodeEntry& node, const os::Path& folder);
+  void InsertComponents(host::ModelDoc& assembly, const std::vector<Placement>& placements);
+  std::shared_ptr<host::ModelDoc> CreateAssemblyDocument(const os::Path& path);
+  bool SaveNew(host::ModelDoc& document, const os::Path& path);
+  void RemoveTransmitFiles();
+  void RemoveEmptyFolder(const os::Path& outputBase) const;
+  void FinishFileLog(const os::Path& output);
+  void Fail(std::string_view text);
+  void EndFailedSection();
+
+  host::SldWorks& sw_;
+  RunState& state_;
+  const Messages& messages_;
+  os::Path workFolder_;
+  // Transmit file or sub-product, and the document made of it in this build.
+  std::map<std::string, os::Path> documents_;
+  // Sub-products being built, so that one that holds itself is not built forever.
+  std::set<std::string> building_;
+  std::vector<os::Path> outputs_;
+  int failedComponents_ = 0;
+};
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,26 @@
+// document_names.h: the names that the reader encodes in faces and curves, and the free names
+// under which imported documents are saved.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "os/paths.h"
+
+namespace quilmora::addin_v5 {
+
+// What the tag of a face or curve name says: "QNR:V0|T128-Name".
+struct BodyNameTag {
+  double transparency = 0;  // 0 to 1; 0 when the tag gives none.
+  bool hidden = false;
+  bool hasHiddenToken = false;
+  std::string name;  // After the last '-'; empty when there is none.
+};
+BodyNameTag ParseBodyNameTag(std::string_view text);
+
+// `path`, or the first of "stem-1.ext", "stem-2.ext"... that does not exist.
+os::Path MakeUniqueFileName(const os::Path& path);
+
+// '@' cannot stand in a document name of the host.
+std::string ReplaceAtSigns(std::string_view name, bool* replaced = nullptr);
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,395 @@
+// import_run.cpp: checks the request, drives the server for each document and brings each result
+// into the host.
+#include "addin-v5/import/import_run.h"
+
+#include <fmt/format.h>
+#include <quilmora/interop.h>
+
+#include <cstdlib>
+
+#include "addin-v5/import/batch_list.h"
+#include "addin-v5/import/builder.h"
+#include "addin-v5/import/document_names.h"
+#include "addin-v5/import/messages.h"
+#include "addin-v5/import/server.h"
+#include "addin-v5/import/settings.h"
+#include "addin-v5/import/single_entry.h"
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/utilities.h"
+#include "common/scope_exit.h"
+#include "common/text.h"
+#include "os/files.h"
+#include "os/library.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+constexpr std::size_t kPathLimit = TVX_PATH_SIZE;
+
+struct Row {
+  os::Path input;
+  os::Path outputBase;  // Folder and name, without extension.
+};
+
+// The reader writes its transmit files to the first writable of these.
+class WorkFolderForReader {
+ public:
+  explicit WorkFolderForReader(const os::Path& folder) {
+    for (const char* name : {"TMP", "TEMP"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("TMP", folder.c_str(), 1);
+  }
+  ~WorkFolderForReader() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
+    }
+  }
+  WorkFolderForReader(const WorkFolderForReader&) = delete;
+  WorkFolderForReader& operator=(const WorkFolderForReader&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+class StatusLine final : public ServerEvents {
+ public:
+  explicit StatusLine(host::Progress& progress) : progress_(progress) {}
+  void OnQPLErrorMessage(std::string_view text) override { progress_.Status(text); }
+
+ private:
+  host::Progress& progress_;
+};
+
+os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
+
+class ImportRun {
+ public:
+  ImportRun(host::SldWorks& sw, const host::ImportRequest& request, host::Prompt& prompt,
+            host::Progress& progress)
+      : sw_(sw),
+        request_(request),
+        prompt_(prompt),
+        progress_(progress),
+        statusLine_(progress),
+        messages_({.prompt = &prompt,
+                   .status = [this](std::string_view text) { progress_.Status(text); },
+                   .log = [this] { return state_.currentLog.get(); },
+                   .isBatch = [this] { return state_.batchMode; }}),
+        server_(state_, statusLine_) {}
+
+  host::RunReport Run();
+
+ private:
+  bool Prepare();
+  bool TranslateFile(std::size_t index);
+  void ImportResult(const os::Path& outputBase, const os::Path& workFolder);
+  void BeginBatchLogSection(const os::Path& input);
+  bool Refuse(std::string_view text, host::MessageIcon icon = host::MessageIcon::Warning) {
+    prompt_.Tell(text, kImportCaption, icon);
+    report_.result = host::E_FAIL;
+    report_.error = std::string(text);
+    return false;
+  }
+
+  host::SldWorks& sw_;
+  const host::ImportRequest& request_;
+  host::Prompt& prompt_;
+  host::Progress& progress_;
+  StatusLine statusLine_;
+  RunState state_;
+  Messages messages_;
+  CCat5ToSWServer server_;
+  ImportSettings settings_;
+  std::vector<Row> rows_;
+  os::Path logPath_;
+  host::RunReport report_;
+};
+
+bool ImportRun::Prepare() {
+  const bool isList =
+      request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
+  state_.batchMode = isList || request_.inputs.size() > 1;
+
+  IniFile file;
+  if (state_.batchMode) {
+    WriteImportSettings(BatchDefaults(), file);
+  } else {
+    const os::Path path = request_.settingsFile.empty()
+                              ? MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath())
+                              : request_.settingsFile;
+    if (const std::error_code error = file.Load(path))
+      return Refuse(
+          fmt::format("The settings file {} cannot be read: {}.", path.native(), error.message()));
+  }
+  for (const auto& [key, value] : request_.settings) file.Set("QPLTranslation", key, value);
+  settings_ = ReadImportSettings(file);
+  if (request_.logFormat)
+    settings_.logFormat = *request_.logFormat == host::LogFormat::Html ? ".html" : ".log";
+
+  const os::Path outputFolder =
+      request_.outputFolder.empty() ? os::UserDataFolder() / "imports" : request_.outputFolder;
+  std::vector<os::Path> inputs = request_.inputs;
+  if (isList) {
+    BatchList list;
+    if (const std::error_code error = ReadBatchList(inputs[0], false, list))
+      return Refuse(fmt::format("The batch list {} cannot be read: {}.", inputs[0].native(),
+                                error.message()));
+    if (list.skipped > 0)
+      prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
+                   host::MessageIcon::Information);
+    for (BatchRow& row : list.rows)
+      rows_.push_back({row.input, row.output.empty()
+                                      ? outputFolder / Stem(row.input) / Stem(row.input)
+                                      : row.output.replace_extension()});
+  } else {
+    for (const os::Path& input : inputs)
+      rows_.push_back({input, outputFolder / Stem(input) / Stem(input)});
+  }
+  if (rows_.empty()) return Refuse("Please add files for batch translation.");
+
+  logPath_ = request_.logFile;
+  if (logPath_.empty()) {
+    const os::Path name = state_.batchMode ? os::Path("Halvenro") : Stem(rows_[0].input);
+    logPath_ = os::UserDataFolder() / "logs" / (name.native() + settings_.logFormat);
+  }
+  if (logPath_.native().size() > kPathLimit)
+    return Refuse("Log file path exceeds permissible limit.Please save it to another path",
+                  host::MessageIcon::Information);
+  std::error_code error;
+  std::filesystem::create_directories(logPath_.parent_path(), error);
+  if (os::CheckWritable(logPath_))
+    return Refuse("Check the write permissions of log file directory: " +
+                  logPath_.parent_path().native() + "/");
+
+  const os::Path reader = os::LibraryPath("Ambrisk", TheApp().InstallFolder());
+  if (!std::filesystem::exists(reader, error))
+    return Refuse(reader.native() + " is not found in the installation directory.");
+  // Every document of an import is made from the default templates.
+  CheckSetDefaultTemplates(sw_, prompt_);
+  if (sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() ||
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate).empty())
+    return Refuse(
+        "The default part and assembly templates are not set. Set them in the options, "
+        "then import again.");
+
+  const OptionCharacters options = settings_.ToOptionCharacters();
+  if (!options.ChoosesAnyEntity()) return Refuse("Select at least one ENTITY.");
+  state_.options = options;
+  state_.processGdt = settings_.annotations;
+  state_.processParameters = settings_.parameters;
+  state_.processRefEntities = settings_.referenceEntities;
+  state_.representationName =
+      settings_.latestRepresentation.empty() ? "Default" : settings_.latestRepresentation;
+  state_.logIsBatch = state_.batchMode;
+  state_.logIsProduct = !state_.batchMode && HasExtension(rows_[0].input.native(), ".CATProduct");
+  server_.SetLogFilePath(logPath_);
+  return true;
+}
+
+void ImportRun::BeginBatchLogSection(const os::Path& input) {
+  state_.fileStartTime = RunState::Clock::now();
+  if (!state_.currentLog) return;
+  state_.currentLog->BeginSection(state_.batchTotal > 1);
+  state_.currentLog->WriteFileNames(input.native(), "", FormatLogDate(state_.fileStartTime));
+}
+
+bool ImportRun::TranslateFile(std::size_t index) {
+  state_.fileError = 0;
+  state_.documentKind = DocumentKind::kUnknown;
+  const Row& row = rows_[index];
+  os::Path outputBase = row.outputBase;
+  const auto endSection = [&] {
+    if (state_.currentLog) state_.currentLog->EndSection();
+  };
+  const auto fail = [&](std::string_view text) {
+    if (state_.batchMode) {
+      state_.LogRow(text);
+      endSection();
+    } else {
+      Refuse(text);
+    }
+    return false;
+  };
+
+  std::error_code error;
+  if (state_.batchMode) {
+    progress_.Step(fmt::format("Processing batch File {} of {}", index + 1, rows_.size()),
+                   static_cast<int>(index), static_cast<int>(rows_.size()));
+    progress_.Status("");
+    // Each row gets a folder of its own, so rows cannot mix their documents.
+    const os::Path folder = outputBase.parent_path();
+    if (std::filesystem::exists(folder, error)) {
+      for (int n = 1;; ++n) {
+        const os::Path numbered = folder.native() + std::to_string(n);
+        if (!std::filesystem::exists(numbered, error)) {
+          outputBase = numbered / outputBase.filename();
+          break;
+        }
+      }
+    }
+    BeginBatchLogSection(row.input);
+  } else {
+    // The log's duration counts from here.
+    state_.fileStartTime = RunState::Clock::now();
+  }
+  ++report_.taken;
+
+  // Cut short, a path would name another file.
+  if (row.input.native().size() >= kPathLimit) {
+    state_.fileError = kPathTooLong;
+    return fail(
+        fmt::format("The input path is longer than {} bytes. Move the document to a "
+                    "shorter path.",
+                    kPathLimit - 1));
+  }
+
+  if (outputBase.native().size() + std::string_view(".sldprt").size() >= kPathLimit)
+    return fail("Output file path exceeds permissible limit.Please save it to another path.");
+  const os::Path rowFolder = outputBase.parent_path();
+  std::filesystem::create_directories(rowFolder, error);
+  if (error)
+    return fail(fmt::format("Check the write permissions of Outputfile directory: {}",
+                            rowFolder.parent_path().native()));
+  const auto removeEmptyRowFolder = [&] {
+    std::error_code ignored;
+    if (std::filesystem::is_empty(rowFolder, ignored)) std::filesystem::remove(rowFolder, ignored);
+  };
+
+  if (server_.LoadCatiaDll(TheApp().InstallFolder()) == kLibraryNotLoaded) {
+    removeEmptyRowFolder();
+    return fail("Failed to load translation component.");
+  }
+  const int kind = server_.ValidateInputFile(row.input);
+  const auto refused = [&](int code) {
+    state_.fileError = code;
+    if (state_.batchMode) {
+      messages_.ReportReaderError(code);
+      endSection();
+    }
+    removeEmptyRowFolder();
+    server_.StopSession();
+  };
+  if (kind < 0) {
+    refused(kind);
+    if (!state_.batchMode) ImportResult(outputBase, {});
+    return false;
+  }
+  server_.SetQPLInputOptions(row.input);  // Its length was checked above.
+  server_.SetQPLTransOptions(state_.options);
+  server_.SetQPLProcessRepresention(state_.representationName);
+  server_.SetFunctionPtrs();
+  if (server_.StartCAT5Session() < 0) {
+    refused(-6011);
+    if (!state_.batchMode) ImportResult(outputBase, {});
+    return false;
+  }
+
+  // The reader's files go to a folder that only this file's run uses, and leave with it.
+  os::TemporaryFolder work;
+  server_.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt");
+  {
+    const WorkFolderForReader redirect(work.GetPath());
+    server_.SetQPLTranslate();
+  }
+  server_.StopSession();
+  // Options that this version cannot honour are said, not dropped in silence.
+  if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
+  if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
+  if (state_.processRefEntities)
+    state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
+
+  // A failed row closes only what it opened; the user's own documents stay.
+  std::vector<host::ModelDoc*> before = sw_.GetDocuments();
+  const int succeededBefore = state_.batchSucceeded;
+  ImportResult(outputBase, work.GetPath());
+  if (state_.batchMode) {
+    for (host::ModelDoc* document : sw_.GetDocuments())
+      if (std::ranges::find(before, document) == before.end()) {
+        // By path where it has one: a title may also be that of a document of the user's.
+        const std::string path = document->GetPathName();
+        sw_.CloseDoc(path.empty() ? document->GetTitle() : path);
+      }
+  }
+  return state_.batchSucceeded > succeededBefore;
+}
+
+void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFolder) {
+  DocumentBuilder builder(sw_, state_, messages_, workFolder);
+  const ScopeExit clear([&] { state_.nodes.clear(); });
+  if (state_.fileError == 0) {
+    constexpr auto kToggle = host::PreferenceToggle::AlwaysUseDefaultTemplates;
+    const bool toggle = sw_.GetUserPreferenceToggle(kToggle);
+    if (!toggle) sw_.SetUserPreferenceToggle(kToggle, true);
+    bool built = false;
+    if (state_.documentKind == DocumentKind::kPart) {
+      built = builder.ProcessCatPart(outputBase) >= 0;
+    } else if (state_.documentKind == DocumentKind::kProduct) {
+      builder.CloseSameNamedDocument(outputBase);
+      built = builder.ProcessCatProduct(outputBase) == 1;
+    }
+    if (built) ++state_.batchSucceeded;
+    for (const os::Path& output : builder.Outputs()) report_.outputs.push_back(output);
+    sw_.SetUserPreferenceToggle(kToggle, toggle);
+    return;
+  }
+  if (state_.fileError < 0) messages_.ReportReaderError(state_.fileError);
+  std::error_code ignored;
+  const os::Path folder = outputBase.parent_path();
+  if (std::filesystem::is_directory(folder, ignored) && std::filesystem::is_empty(folder, ignored))
+    std::filesystem::remove(folder, ignored);
+  if (state_.fileError < 0 && state_.currentLog) {
+    state_.currentLog->EndSection();
+    if (!state_.batchMode) {
+      state_.currentLog->Close();
+      state_.currentLog.reset();
+    }
+  }
+}
+
+host::RunReport ImportRun::Run() {
+  if (!Prepare()) return report_;
+  report_.log = logPath_;
+  if (state_.batchMode) {
+    state_.batchTotal = static_cast<int>(rows_.size());
+    state_.batchStartTime = RunState::Clock::now();
+    server_.SetQPLTransOptions(state_.options);
+    server_.SetQPLProcessRepresention(state_.representationName);
+    server_.Customize_ZQMLogHeader();
+  }
+  progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
+  for (std::size_t i = 0; i < rows_.size(); ++i) TranslateFile(i);
+  progress_.Finish();
+  report_.translated = state_.batchSucceeded;
+  if (state_.batchMode && state_.currentLog) {
+    const std::chrono::duration<double> elapsed = RunState::Clock::now() - state_.batchStartTime;
+    state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded);
+    state_.currentLog->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
+  if (report_.result != host::E_FAIL)
+    report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+  return report_;
+}
+
+}  // namespace
+
+host::RunReport RunImport(host::SldWorks& sw, const host::ImportRequest& request,
+                          host::Prompt& prompt, host::Progress& progress) {
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return ImportRun(sw, request, prompt, progress).Run();
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the import stopped: ") + failure.what();
+    return report;
+  }
+}
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,76 @@
+// run_state.h: what the steps of one import share: the file being translated, the log, and what
+// the reader reported about the file.
+#pragma once
+#include <quilmora/ambrisk.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin-v5/import/options.h"
+#include "addin-v5/log/translation_log.h"
+
+namespace quilmora::addin_v5 {
+
+// A component as the reader listed it; `name` is its transmit file, or another node's name.
+struct ComponentEntry {
+  std::string name;
+  std::string filePath;
+  int red = -1, green = -1, blue = -1;
+  std::string instanceName;
+  std::array<double, 16> transform{};
+
+  bool HasColour() const { return red >= 0 && green >= 0 && blue >= 0; }
+};
+
+struct NodeEntry {
+  std::string name;
+  int flag = 0;  // 0 for the top product.
+  std::vector<ComponentEntry> components;
+};
+
+enum class DocumentKind { kUnknown = 0, kPart = 1, kProduct = 2 };
+
+struct RunState {
+  using Clock = std::chrono::system_clock;
+
+  bool batchMode = false;
+  bool processGdt = false;
+  bool processParameters = false;
+  bool processRefEntities = false;
+  bool traceEnabled = false;
+  std::string representationName = "Default";
+  OptionCharacters options;
+  // 0, or the negative code of the step that failed, for the file being translated.
+  int fileError = 0;
+  DocumentKind documentKind = DocumentKind::kUnknown;
+  int batchTotal = 0;
+  int batchSucceeded = 0;
+  Clock::time_point batchStartTime{};
+  Clock::time_point fileStartTime{};
+  Clock::time_point translationStartTime{};
+  bool logIsProduct = false;
+  bool logIsBatch = false;
+
+  // The import's log, from its header to the end of the file or batch.
+  std::unique_ptr<CLogFile> currentLog;
+  bool fileSectionBegun = false;
+  std::string logOutputPath;  // The output that the log's file item names.
+
+  // What the reader's assembly callback listed for the file.
+  std::vector<NodeEntry> nodes;
+  // Names that had '@' replaced, which the log mentions once.
+  bool renamed = false;
+
+  // Writes a bold row when there is a log.
+  void LogRow(std::string_view text) const {
+    if (currentLog) currentLog->WriteTableRow(text, CLogFile::Align::kLeft, true);
+  }
+};
+
+// "Nov 18, 2016 14:03:05", in local time.
+std::string FormatLogDate(RunState::Clock::time_point time);
+
+}  // namespace quilmora::addin_v5

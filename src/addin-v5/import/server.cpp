@@ -1,0 +1,335 @@
+// server.cpp: the calls into the V5 reader, in the order it expects, and its callbacks.
+#include "addin-v5/import/server.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "common/text.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+// The reader's callbacks are plain functions, so they find the server here.
+CCat5ToSWServer* current = nullptr;
+
+// Refuses a text that does not fit: cut short, a path would name another file.
+template <std::size_t kSize>
+bool CopyToField(char (&field)[kSize], std::string_view text) {
+  if (text.size() >= kSize) return false;
+  field[text.copy(field, kSize - 1)] = '\0';
+  return true;
+}
+
+template <std::size_t kSize>
+std::string FieldText(const char (&field)[kSize]) {
+  return std::string(BeforeNul({field, kSize}));
+}
+
+bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+struct Group {
+  int available = 0, translated = 0, failed = 0;
+  void Add(const TranslationSummaryRow& row) {
+    available += row.found;
+    translated += row.translated;
+    failed += row.failed;
+  }
+};
+
+bool Contains(std::string_view label, std::initializer_list<std::string_view> words) {
+  return std::ranges::any_of(words,
+                             [&](std::string_view w) { return label.find(w) != label.npos; });
+}
+
+}  // namespace
+
+std::string FormatLogDate(RunState::Clock::time_point time) {
+  const std::time_t seconds = RunState::Clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char month[32] = {}, day[32] = {}, clock[32] = {};
+  std::strftime(month, sizeof month, "%B", &local);
+  std::strftime(day, sizeof day, "%d, %Y", &local);
+  std::strftime(clock, sizeof clock, "%X", &local);
+  return fmt::format("{:.3} {} {}", month, day, clock);
+}
+
+CCat5ToSWServer::CCat5ToSWServer(RunState& state, ServerEvents& events)
+    : state_(state), events_(events) {
+  current = this;
+}
+
+CCat5ToSWServer::~CCat5ToSWServer() {
+  StopSession();
+  if (current == this) current = nullptr;
+}
+
+template <class Function, class... Arguments>
+void CCat5ToSWServer::Call(Function* function, Arguments... arguments) {
+  if (function)
+    function(arguments...);
+  else
+    lastStatus_ = kMissingFunction;
+}
+
+int CCat5ToSWServer::LoadCatiaDll(const os::Path& folder) {
+  library_ = os::Library(os::LibraryPath("Ambrisk", folder));
+  return library_ ? 0 : kLibraryNotLoaded;
+}
+
+int CCat5ToSWServer::ValidateInputFile(const os::Path& path) {
+  lastStatus_ = 0;
+  int status = kMissingFunction;
+  if (auto* validate = QUILMORA_FIND(library_, ZQM_ValidateInputFile))
+    status = path.native().size() >= TVX_PATH_SIZE ? TVX_INPUT_NOT_FOUND
+                                                   : validate(path.native().c_str());
+  lastStatus_ = status;
+  if (status < 0) {
+    FreeAmbriskDll();
+  } else {
+    state_.documentKind = static_cast<DocumentKind>(status);
+  }
+  return status;
+}
+
+bool CCat5ToSWServer::SetQPLInputOptions(const os::Path& path) {
+  input_ = {};
+  if (!CopyToField(input_.inputPath, path.native())) return false;
+  inputPath_ = path;
+  Call(QUILMORA_FIND(library_, ZQM_SetInputOptions), input_);
+  return true;
+}
+
+void CCat5ToSWServer::SetQPLTransOptions(const OptionCharacters& options) {
+  state_.options = options;
+  translation_ = ToTranslationOptions(options, state_.batchMode);
+  Call(QUILMORA_FIND(library_, ZQM_SetTranslationOptions), translation_);
+}
+
+void CCat5ToSWServer::SetQPLProcessRepresention(std::string_view name) {
+  const std::string text(Utf8Prefix(name, TVX_PATH_SIZE - 1));
+  Call(QUILMORA_FIND(library_, ZQM_SetProcessRepresenation), text.c_str());
+}
+
+void CCat5ToSWServer::SetFunctionPtrs() {
+  Call(
+      QUILMORA_FIND(library_, SetLogFileInfoFnPtr), +[](int code, const char* text) {
+        if (current) current->OnReaderLogFileInfo(code, text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetErrorMessageFnPtr), +[](const char* text) {
+        if (current) current->OnReaderError(text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
+        if (current) current->OnReaderVerbose(text);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetStatusMessageFnPtr), +[](const char* text, int done, int total) {
+        if (current) current->OnReaderStatus(text, done, total);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetSummaryFnPtr), +[](int count, const TranslationSummaryRow* rows) {
+        if (current) current->OnReaderSummary(count, rows);
+      });
+  Call(
+      QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
+        if (current) current->OnReaderAssemblyInfo(nodes);
+      });
+}
+
+int CCat5ToSWServer::StartCAT5Session() {
+  lastStatus_ = 0;
+  // Reference elements and properties are not brought into documents yet; asking for them
+  // would only take points away from the bodies.
+  auto* start = QUILMORA_FIND(library_, ZQM_StartCATIAV5Session);
+  lastStatus_ = start ? start() : kMissingFunction;
+  if (lastStatus_ < 0) state_.fileError = lastStatus_;
+  return lastStatus_ < 0 ? lastStatus_ : 0;
+}
+
+bool CCat5ToSWServer::SetQPLOutputOptions(const os::Path& path) {
+  output_ = {.mode = ZQM_WRITE_FILE, .transmitVersion = 21, .binary = 1};
+  if (!CopyToField(output_.outputPath, path.native())) return false;
+  Call(QUILMORA_FIND(library_, ZQM_SetOutputOptions), &output_);
+  return true;
+}
+
+int CCat5ToSWServer::SetQPLTranslate() {
+  state_.fileError = 0;
+  if (!state_.batchMode) Customize_ZQMLogHeader();
+  lastStatus_ = 0;
+  Call(QUILMORA_FIND(library_, SetMCCatTag), 1);
+  auto* translate = QUILMORA_FIND(library_, ZQM_Translate);
+  lastStatus_ = translate ? translate() : kMissingFunction;
+  if (state_.currentLog && !state_.fileSectionBegun) {
+    state_.currentLog->BeginSection(false);
+    state_.fileSectionBegun = true;
+  }
+  state_.fileError = lastStatus_;
+  return lastStatus_;
+}
+
+void CCat5ToSWServer::StopSession() {
+  if (!library_) return;
+  Call(QUILMORA_FIND(library_, ZQM_StopCATIAV5Session));
+  FreeAmbriskDll();
+}
+
+void CCat5ToSWServer::Customize_ZQMLogHeader() {
+  state_.currentLog = std::make_unique<CLogFile>();
+  state_.fileSectionBegun = false;
+  CLogFile& log = *state_.currentLog;
+  log.SetFormat(EndsWithIgnoringCase(logPath_.native(), ".html") ? CLogFile::kHtml
+                                                                 : CLogFile::kText);
+  if (!log.Open(logPath_)) {
+    state_.currentLog.reset();
+    return;
+  }
+  log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", fmt::format("Build {}", 20161118));
+  state_.translationStartTime = RunState::Clock::now();
+  WriteOptionsTable();
+  if (state_.batchMode) return;
+  const std::string date = FormatLogDate(state_.translationStartTime);
+  if (state_.documentKind == DocumentKind::kPart) {
+    log.BeginSection(false);
+    state_.fileSectionBegun = true;
+    log.WriteFileNames(inputPath_.native(), "", date);
+  } else if (state_.documentKind == DocumentKind::kProduct) {
+    log.WriteFileInfoItem(CLogFile::Item::kInputFile, inputPath_.native());
+    log.WriteFileInfoItem(CLogFile::Item::kTranslatedOn, date);
+  }
+}
+
+void CCat5ToSWServer::WriteOptionsTable() {
+  const auto onOff = [](bool on) { return std::string(on ? "ON" : "OFF"); };
+  const ReaderTranslationOptions options = ToTranslationOptions(state_.options, state_.batchMode);
+  std::vector<CLogFile::Option> rows = {
+      {"Solids", onOff(options.solids == 1)},
+      {"Sheets", onOff(options.surfaces == 1)},
+      {"Wireframe", onOff(options.freeFormCurves == 1)},
+      {"CATIA colors", onOff(options.colours == 1)},
+      {"Process Hidden", onOff(options.visibilityMode == ZQM_SHOWN_AND_HIDDEN)},
+      {"Sew Faces", onOff(options.bodyMode == ZQM_SEW_FACES)},
+      {"Validate Sewn Body", onOff(options.checkSewnBodies == 1)},
+      {"Process FTA", onOff(state_.processGdt)},
+      {"Process Parameters", onOff(state_.processParameters)},
+      {"Process Reference Entity", onOff(state_.processRefEntities)},
+  };
+  if (state_.logIsProduct || state_.logIsBatch)
+    rows.push_back({"Representation", state_.representationName});
+  state_.currentLog->WriteOptions(rows);
+}
+
+void CCat5ToSWServer::OnReaderLogFileInfo(int code, const char* text) {
+  CLogFile* log = state_.currentLog.get();
+  if (IsEmpty(text) || !log) return;
+  const std::string line = fmt::format("{}\n", text);
+  const auto beginFileSection = [&] {
+    if (state_.fileSectionBegun) return;
+    log->BeginSection(false);
+    state_.fileSectionBegun = true;
+  };
+  if (code < 0) {
+    const bool singleProduct =
+        !state_.batchMode && code == -1 && state_.documentKind == DocumentKind::kProduct;
+    if (!singleProduct) {
+      log->WriteTableRow(line, CLogFile::Align::kLeft, true);
+      return;
+    }
+    constexpr std::string_view kProcessing = "Processing ";
+    std::string_view rest = text;
+    if (!EqualsIgnoringCase(rest.substr(0, kProcessing.size()), kProcessing)) {
+      beginFileSection();
+      log->WriteTableRow(line, CLogFile::Align::kLeft, true);
+      return;
+    }
+    // "Processing NAME...": a new section for the component.
+    while (rest.ends_with('.')) rest.remove_suffix(1);
+    if (rest.size() >= 12) rest.remove_prefix(kProcessing.size());
+    if (state_.fileSectionBegun) log->EndSection();
+    log->BeginSection(true);
+    state_.fileSectionBegun = true;
+    log->WriteFileInfoItem(CLogFile::Item::kComponent, EnsureUtf8(rest));
+  } else if (code > 0) {
+    log->AddError(std::to_string(code), text);
+  } else {
+    beginFileSection();
+    log->WriteTableRow(fmt::format("\nERROR: {}\n", text), CLogFile::Align::kLeft, true);
+  }
+}
+
+void CCat5ToSWServer::OnReaderError(const char* text) {
+  if (IsEmpty(text)) return;
+  const std::string line = fmt::format("ERROR - {}", text);
+  OnReaderLogFileInfo(0, line.c_str());
+}
+
+void CCat5ToSWServer::OnReaderVerbose(const char* text) {
+  if (!IsEmpty(text)) events_.OnQPLErrorMessage(text);
+}
+
+void CCat5ToSWServer::OnReaderStatus(const char* text, int current, int total) {
+  if (IsEmpty(text)) return;
+  events_.OnQPLErrorMessage(
+      current <= 0 || total <= 0
+          ? fmt::format("     {}", text)
+          : fmt::format("     Processing {} {} of {} {}(s)", text, current, total, text));
+}
+
+void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow* rows) {
+  CLogFile* log = state_.currentLog.get();
+  if (!log) return;
+  log->FlushErrors();
+  log->WriteTableRow("", CLogFile::Align::kLeft, false);
+  log->WriteTableRow("Translation Summary", CLogFile::Align::kLeft, true);
+  Group solids, sheets, wires;
+  for (int i = 0; rows && i < rowCount; ++i) {
+    const std::string_view label = rows[i].label ? rows[i].label : "";
+    if (Contains(label, {"Solid"}))
+      solids.Add(rows[i]);
+    else if (Contains(label, {"Sheet"}))
+      sheets.Add(rows[i]);
+    else if (Contains(label, {"Line", "Point", "Curve", "curve", "Circle", "Ellipse", "Parabola",
+                              "Hyperbola", "Wireframe"}))
+      wires.Add(rows[i]);
+  }
+  const Group total{solids.available + sheets.available + wires.available,
+                    solids.translated + sheets.translated + wires.translated,
+                    solids.failed + sheets.failed + wires.failed};
+  for (const auto& [name, group] : {std::pair{"Solid Body", solids},
+                                    {"Sheet Body ", sheets},
+                                    {"Wireframe ", wires},
+                                    {"Total", total}})
+    log->AddSummaryRow(name, group.available, group.translated, group.failed);
+  log->EndSummary();
+}
+
+void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {
+  state_.nodes.clear();
+  if (!nodes) return;
+  for (AssemblyNode* const* node = nodes->first; node != nodes->last; ++node) {
+    if (!*node) continue;
+    NodeEntry entry{.name = FieldText((*node)->name), .flag = (*node)->flag};
+    const AssemblyComponentList& list = (*node)->components;
+    // The count is the reader's, but never more than the list holds.
+    const auto held = static_cast<int>(list.last - list.first);
+    for (int i = 0; i < std::min((*node)->componentCount, held); ++i) {
+      const AssemblyComponent* component = list.first[i];
+      if (!component) continue;
+      ComponentEntry copy{.name = FieldText(component->name),
+                          .filePath = FieldText(component->filePath),
+                          .red = component->red,
+                          .green = component->green,
+                          .blue = component->blue,
+                          .instanceName = FieldText(component->instanceName)};
+      std::ranges::copy(component->transform, copy.transform.begin());
+      entry.components.push_back(std::move(copy));
+    }
+    state_.nodes.push_back(std::move(entry));
+  }
+}
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,57 @@
+// exports.cpp: the functions by which the host registers, creates and unloads the add-in.
+#include <quilmora/export.h>
+
+#include <cstring>
+
+#include "addin-v5/shell/sorvel_app.h"
+#include "host/host.h"
+#include "os/library.h"
+#include "os/paths.h"
+
+namespace {
+
+std::filesystem::path ManifestFolder(const char* folder) {
+  return folder && *folder ? std::filesystem::path(folder)
+                           : quilmora::host::DefaultManifestFolder();
+}
+
+}  // namespace
+
+QUILMORA_EXPORT int DllRegisterServer(const char* manifestFolder) {
+  using namespace quilmora;
+  try {
+    const host::AddinManifest manifest{
+        .classId = addin_v5::kAddinClassId,
+        .title = addin_v5::kAddinTitle,
+        .description = addin_v5::kAddinDescription,
+        .library = os::LibraryPath("Corvantis", os::ModuleFolder()),
+        .loadAtStartup = false,
+    };
+    return host::WriteManifest(ManifestFolder(manifestFolder), manifest) ? -1 : 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILMORA_EXPORT int DllUnregisterServer(const char* manifestFolder) {
+  try {
+    return quilmora::host::RemoveManifest(ManifestFolder(manifestFolder),
+                                          quilmora::addin_v5::kAddinClassId)
+               ? -1
+               : 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILMORA_EXPORT int DllCanUnloadNow() { return quilmora::addin_v5::LiveAddinObjects() > 0 ? 1 : 0; }
+
+QUILMORA_EXPORT void* DllGetClassObject(const char* classId) {
+  using namespace quilmora;
+  if (!classId || std::strcmp(classId, addin_v5::kAddinClassId) != 0) return nullptr;
+  try {
+    return static_cast<host::SwAddin*>(new addin_v5::CSorvel_App());
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,528 @@
+// sorvel_app.cpp: connection, menus, file types and the command callbacks of the add-in.
+#include "addin-v5/shell/sorvel_app.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/runs.h"
+#include "addin-v5/shell/trace_log.h"
+#include "addin-v5/shell/utilities.h"
+#include "common/text.h"
+#include "host/v4_exports.h"
+
+namespace quilmora::addin_v5 {
+
+using host::DocumentType;
+using host::HResult;
+
+namespace {
+
+CSorvel_App* g_currentAddin = nullptr;
+int g_liveObjects = 0;  // The host's thread alone makes and releases them.
+
+constexpr const char* kMenu = "Quil&mora@&Tools";
+constexpr const char* kUnsupportedRevision =
+    "Quilmora does not support current version of SOLIDWORKS.\n"
+    "Please ask your Quilmora supplier for a release that supports it.";
+constexpr const char* kLoggingNotice = "Logging operation is enabled in Quilmora.";
+constexpr const char* kNotFound = "%s is not found in the installation directory.";
+constexpr long kEnabled = 1, kEnabledAndChecked = 3, kDisabled = 0;
+
+struct MenuRow {
+  int position;
+  const char* text;  // Before the menu path.
+  const char* callback;
+  const char* stateCallback;
+  const char* hint;
+  const char* trace;
+};
+
+constexpr std::array kItems = {
+    MenuRow{0, "Imp&ort Catia File...", "FileOpenCatDoc", "", "Open CATIA V5/V4 file",
+            "Import Catia File...@Quilmora"},
+    MenuRow{1, "E&xport To Catia File...", "FileSaveCatDoc", "FileSaveCatDocStatus",
+            "Save as CATIA V5/V4 file", "Export To Catia File...@Quilmora"},
+    MenuRow{2, "", "Note", "", "", "Seperator"},
+    MenuRow{4, "", "Note", "", "", "seperator"},
+    MenuRow{5, "&Enable Logging", "EnableLogging", "EnableLoggingStatus",
+            "Enable/Disable logging of Quilmora operations", "Enable Logging@Quilmora"},
+    MenuRow{6, "", "Note", "", "", "seperator"},
+    MenuRow{7, "Quilmora &Help", "HelpCB", "", "Quilmora Help", "Quilmora Help@Quilmora"},
+    MenuRow{8, "", "Note", "", "", "seperator"},
+    MenuRow{9, "&About Quilmora...", "AboutCB", "", "About Quilmora", "About Quilmora...@Quilmora"},
+};
+constexpr const char* kBatchMenu = "&Batch Translation@Quil&mora@&Tools";
+constexpr std::array kBatchItems = {
+    MenuRow{0, "&Cat5ToSW", "BatchCat5ToSw", "", "Add CATIA V5/V4 files for batch translation",
+            "Cat5ToSW@Batch Translation@Quilmora"},
+    MenuRow{1, "&SWToCat5", "BatchSwToCat5", "", "Add SOLIDWORKS files for batch translation",
+            "SWToCat5@Batch Translation@Quilmora"},
+};
+
+const std::array<host::FileType, 2> kOpenTypes = {
+    host::FileType{"OpenCat5CB_New", "CATIA V5 - Quilmora (*.CATPart;*.CATProduct;*.CATShape)",
+                   "CATPart;CATProduct;CATShape"},
+    host::FileType{"OpenCat4CB_New", "CATIA V4 - Quilmora (*.model;*.exp;*.session)",
+                   "model;exp;session"},
+};
+
+struct SaveRow {
+  DocumentType type;
+  host::FileType fileType;
+  const char* trace;
+};
+const std::array<SaveRow, 5> kSaveTypes = {
+    SaveRow{
+        DocumentType::Part,
+        {"SaveAsCat5CB_New", "CATIA V5 Part - Quilmora (*.CATPart)", "CATPart", DocumentType::Part},
+        "SaveAsCat5CB_New swDocPART"},
+    SaveRow{DocumentType::Part,
+            {"SaveAsCat4CB_New", "CATIA V4 File - Quilmora (*.model,*.exp)", "model",
+             DocumentType::Part},
+            "SaveAsCat4CB_New swDocPART"},
+    SaveRow{DocumentType::Assembly,
+            {"SaveAsCat5CB_New", "CATIA V5 Part - Quilmora (*.CATPart)", "CATPart",
+             DocumentType::Assembly},
+            "SaveAsCat5CB_New V5part swDocASSEMBLY"},
+    SaveRow{DocumentType::Assembly,
+            {"SaveAsCat5CB_New", "CATIA V5 Assembly - Quilmora (*.CATProduct)", "CATProduct",
+             DocumentType::Assembly},
+            "SaveAsCat5CB_New V5assembly swDocASSEMBLY"},
+    SaveRow{DocumentType::Assembly,
+            {"SaveAsCat4CB_New", "CATIA V4 File - Quilmora (*.model,*.exp)", "model",
+             DocumentType::Assembly},
+            "SaveAsCat4CB_New swDocASSEMBLY"},
+};
+
+constexpr std::array kDocumentTypes = {DocumentType::None, DocumentType::Part,
+                                       DocumentType::Assembly, DocumentType::Drawing};
+
+// Messages of a run started from a menu go to the host's own message boxes.
+class HostPrompt final : public host::Prompt {
+ public:
+  explicit HostPrompt(host::SldWorks& sw) : sw_(sw) {}
+  host::MessageAnswer Ask(std::string_view text, std::string_view /*caption*/,
+                          host::MessageIcon icon, host::MessageButtons buttons) override {
+    return sw_.SendMsgToUser(text, icon, buttons);
+  }
+
+ private:
+  host::SldWorks& sw_;
+};
+
+// The host shows no progress window; the run's status lines reach its messages only on failure.
+class NoProgress final : public host::Progress {
+ public:
+  void Start(std::string_view, int) override {}
+  void Step(std::string_view, int, int) override {}
+  void Status(std::string_view) override {}
+  bool Cancelled() const override { return false; }
+  void Finish() override {}
+};
+
+// Where the V4 extension begins at the end of the file name; npos when it has none.
+std::size_t V4ExtensionAt(std::string_view path,
+                          std::initializer_list<std::string_view> extensions) {
+  for (const std::string_view extension : extensions) {
+    if (HasExtension(path, extension)) return path.size() - extension.size();
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+CSorvel_App* CurrentAddin() { return g_currentAddin; }
+
+int LiveAddinObjects() { return g_liveObjects; }
+
+CSorvel_App::CSorvel_App() { ++g_liveObjects; }
+
+CSorvel_App::~CSorvel_App() {
+  if (g_currentAddin == this) g_currentAddin = nullptr;
+  --g_liveObjects;
+}
+
+void CSorvel_App::Release() { delete this; }
+
+host::TranslationRuns* CSorvel_App::GetTranslationRuns() { return &Runs(); }
+
+void CSorvel_App::Trace(std::string_view text) const {
+  addin_v5::Trace().Trace(loggingEnabled_, text);
+}
+
+HResult CSorvel_App::ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bool* isConnected) {
+  TraceLog& trace = addin_v5::Trace();
+  trace.Rotate();
+  if (loggingEnabled_) {
+    trace.Append("0M1F2\n");
+    if (!isConnected) trace.Append("IsConnected is NULL");
+    if (!thisSW) trace.Append("ThisSW is NULL");
+    trace.Flush();
+  }
+  if (!isConnected) return host::E_POINTER;
+  cookie_ = cookie;
+  TheApp().KeepSchema();
+  sldWorks_ = thisSW;
+  revisionMajor_ = thisSW ? MajorRevision(thisSW->RevisionNumber()) : 0;
+  Trace(fmt::format("version number = {}\n", revisionMajor_));
+
+  if (revisionMajor_ < kFirstSupportedRevision || revisionMajor_ > kLastSupportedRevision) {
+    if (sldWorks_) {
+      sldWorks_->SendMsgToUser(kUnsupportedRevision, host::MessageIcon::Warning,
+                               host::MessageButtons::Ok);
+    }
+    *isConnected = false;
+  } else if (sldWorks_) {
+    g_currentAddin = this;
+    const bool ok = sldWorks_->SetAddinCallbackInfo(0, this, cookie_);
+    settingsFile_ = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath());
+    if (!ok) Trace("SetAddinCallbackInfo status is FALSE");
+    AddMenus();
+    registered_ = true;
+  }
+  Trace("1M1F2\n\n");
+  return host::S_OK;
+}
+
+HResult CSorvel_App::DisconnectFromSW(bool* isDisconnected) {
+  Trace("DisconnectFromSW\n\n");
+  if (!isDisconnected) return host::E_POINTER;
+  if (sldWorks_) {
+    if (g_currentAddin == this) g_currentAddin = nullptr;
+    if (registered_) RemoveMenus();
+    registered_ = false;
+    sldWorks_ = nullptr;
+  }
+  addin_v5::Trace().Rotate();
+  // As the host expects of this add-in; the flag is left as the host passed it.
+  return host::E_NOTIMPL;
+}
+
+void CSorvel_App::AddMenus() {
+  Trace("Entering CSorvel_App::AddMenus\n");
+  for (const DocumentType type : kDocumentTypes) doc_create_menu(type);
+  for (const auto& [name, fileType] : std::array{std::pair{"AddFileOpenV5", kOpenTypes[0]},
+                                                 std::pair{"AddFileOpenV4", kOpenTypes[1]}}) {
+    const bool ok = sldWorks_->AddFileOpenItem(cookie_, fileType);
+    Trace(fmt::format("{} hres = {}, ok = {}\n", name, 0, ok ? 1 : 0));
+  }
+  Trace("Leaving CSorvel_App::AddMenus\n");
+}
+
+void CSorvel_App::doc_create_menu(DocumentType type) {
+  Trace("Entering CSorvel_App::doc_create_menu\n");
+  Trace(fmt::format("position = {}\n", 0));
+  const int menu = sldWorks_->AddMenu(type, kMenu, 0);
+  Trace(fmt::format("Quilmora menu hres = {}, retval = {}\n", 0, menu));
+  const auto add = [&](const MenuRow& row, const std::string& under) {
+    const host::MenuItem item{.path = std::string(row.text) + "@" + under,
+                              .position = row.position,
+                              .callback = row.callback,
+                              .stateCallback = row.stateCallback,
+                              .hint = row.hint};
+    const int id = sldWorks_->AddMenuItem(type, cookie_, item);
+    Trace(fmt::format("{} hres = {}, lCmdId = {}\n", row.trace, 0, id));
+  };
+  for (const MenuRow& row : kItems) {
+    add(row, kMenu);
+    if (row.position == 2) {
+      const int batch = sldWorks_->AddMenu(type, kBatchMenu, 3);
+      Trace(fmt::format("Batch Translation@Quilmora hres = {}, retval = {}\n", 0, batch));
+      for (const MenuRow& batchRow : kBatchItems) add(batchRow, kBatchMenu);
+    }
+  }
+  for (const SaveRow& row : kSaveTypes) {
+    if (row.type != type) continue;
+    const bool ok = sldWorks_->AddFileSaveAsItem(cookie_, row.fileType);
+    Trace(fmt::format("{} hres = {}, ok = {}\n", row.trace, 0, ok ? 1 : 0));
+  }
+  Trace("Leaving CSorvel_App::doc_create_menu\n");
+}
+
+void CSorvel_App::RemoveMenus() {
+  for (const DocumentType type : kDocumentTypes) sldWorks_->RemoveMenu(type, kMenu, "");
+  for (const host::FileType& type : kOpenTypes) sldWorks_->RemoveFileOpenItem(cookie_, type);
+  for (const SaveRow& row : kSaveTypes) sldWorks_->RemoveFileSaveAsItem(cookie_, row.fileType);
+}
+
+// ---- Callbacks by name ---------------------------------------------------------------------
+
+namespace {
+using Command = HResult (CSorvel_App::*)();
+using FileCommand = HResult (CSorvel_App::*)(std::string_view);
+using StatusCommand = HResult (CSorvel_App::*)(long*);
+
+const std::map<std::string, Command, std::less<>> kCommands = {
+    {"HelpCB", &CSorvel_App::HelpCB},
+    {"AboutCB", &CSorvel_App::AboutCB},
+    {"BatchCat5ToSw", &CSorvel_App::BatchCat5ToSw},
+    {"BatchSwToCat5", &CSorvel_App::BatchSwToCat5},
+    {"EnableLogging", &CSorvel_App::EnableLogging},
+    {"FileOpenCatDoc", &CSorvel_App::FileOpenCatDoc},
+    {"FileSaveCatDoc", &CSorvel_App::FileSaveCatDoc},
+};
+const std::map<std::string, FileCommand, std::less<>> kFileCommands = {
+    {"OpenCat5CB_New", &CSorvel_App::OpenCat5CB_New},
+    {"SaveAsCat5CB_New", &CSorvel_App::SaveAsCat5CB_New},
+    {"OpenCat4CB_New", &CSorvel_App::OpenCat4CB_New},
+    {"SaveAsCat4CB_New", &CSorvel_App::SaveAsCat4CB_New},
+};
+const std::map<std::string, StatusCommand, std::less<>> kStatusCommands = {
+    {"EnableLoggingStatus", &CSorvel_App::EnableLoggingStatus},
+    {"FileSaveCatDocStatus", &CSorvel_App::FileSaveCatDocStatus},
+    {"SetDisableStatus", &CSorvel_App::SetDisableStatus},
+};
+}  // namespace
+
+bool CSorvel_App::HasCallback(std::string_view name) const {
+  return kCommands.contains(name) || kFileCommands.contains(name) || kStatusCommands.contains(name);
+}
+
+HResult CSorvel_App::Invoke(std::string_view name) {
+  const auto found = kCommands.find(name);
+  return found == kCommands.end() ? host::E_NOTIMPL : (this->*found->second)();
+}
+
+HResult CSorvel_App::InvokeWithFile(std::string_view name, std::string_view fileName) {
+  const auto found = kFileCommands.find(name);
+  return found == kFileCommands.end() ? host::E_NOTIMPL : (this->*found->second)(fileName);
+}
+
+HResult CSorvel_App::InvokeForStatus(std::string_view name, long* status) {
+  const auto found = kStatusCommands.find(name);
+  return found == kStatusCommands.end() ? host::E_NOTIMPL : (this->*found->second)(status);
+}
+
+void CSorvel_App::ShowLoggingNotice() {
+  if (loggingEnabled_ && sldWorks_) {
+    sldWorks_->SendMsgToUser(kLoggingNotice, host::MessageIcon::Information,
+                             host::MessageButtons::Ok);
+  }
+}
+
+void CSorvel_App::Warn(std::string_view text) {
+  if (sldWorks_)
+    sldWorks_->SendMsgToUser(text, host::MessageIcon::Warning, host::MessageButtons::Ok);
+}
+
+std::string CSorvel_App::MissingInstallationFile(
+    std::initializer_list<const char*> libraries) const {
+  for (const char* library : libraries) {
+    const std::filesystem::path path = os::LibraryPath(library, TheApp().InstallFolder());
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return ReplaceAll(kNotFound, "%s", path.string());
+  }
+  return {};
+}
+
+HResult CSorvel_App::HelpCB() {
+  Warn("Quilmora's help is not installed with this host; see the add-ins' documentation.");
+  ShowLoggingNotice();
+  return host::E_NOTIMPL;
+}
+
+HResult CSorvel_App::AboutCB() {
+  if (sldWorks_) {
+    sldWorks_->SendMsgToUser(std::string(kAddinDescription) + "\nRevision " +
+                                 std::to_string(revisionMajor_) + " of the host is connected.",
+                             host::MessageIcon::Information, host::MessageButtons::Ok);
+  }
+  ShowLoggingNotice();
+  return host::S_OK;
+}
+
+HResult CSorvel_App::BatchCat5ToSw() {
+  HResult result = host::E_NOTIMPL;
+  if (const std::string missing = MissingInstallationFile({"Ambrisk", "Drevanta"});
+      !missing.empty()) {
+    Warn(missing);
+    result = host::S_FALSE;
+  } else if (!sldWorks_ ||
+             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate)
+                 .empty() ||
+             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate)
+                 .empty()) {
+    Warn("Set the default part and assembly templates in the host's options first.");
+    result = host::S_FALSE;
+  } else {
+    Warn("This host has no batch dialog: run the batch with quilmora host import.");
+  }
+  ShowLoggingNotice();
+  return result;
+}
+
+HResult CSorvel_App::BatchSwToCat5() {
+  HResult result = host::E_NOTIMPL;
+  if (const std::string missing = MissingInstallationFile({"Ostrello", "Drevanta", "Fennick"});
+      !missing.empty()) {
+    Warn(missing);
+    result = host::S_FALSE;
+  } else {
+    Warn("This host has no batch dialog: run the batch with quilmora host export.");
+  }
+  TheApp().FreeDrevanta();
+  TheApp().ExportSchemaPath();
+  ShowLoggingNotice();
+  return result;
+}
+
+HResult CSorvel_App::RunImport(const std::string& path) {
+  if (!sldWorks_) return host::E_POINTER;
+  HostPrompt prompt(*sldWorks_);
+  NoProgress progress;
+  const host::RunReport report = Runs().Import(*sldWorks_, {.inputs = {path}}, prompt, progress);
+  if (!report.error.empty()) Warn(report.error);
+  TheApp().ExportSchemaPath();
+  return report.result;
+}
+
+HResult CSorvel_App::RunExport(const std::string& path, host::ExportTarget target) {
+  if (!sldWorks_) return host::E_POINTER;
+  HostPrompt prompt(*sldWorks_);
+  NoProgress progress;
+  const host::RunReport report =
+      Runs().Export(*sldWorks_, {.output = path, .target = target}, prompt, progress);
+  if (!report.error.empty()) Warn(report.error);
+  TheApp().ExportSchemaPath();
+  return report.result;
+}
+
+HResult CSorvel_App::OpenCat5CB_New(std::string_view fileName) {
+  const HResult result = RunImport(WithoutCallbackSuffix(fileName));
+  ShowLoggingNotice();
+  return result;
+}
+
+HResult CSorvel_App::SaveAsCat5CB_New(std::string_view fileName) {
+  const std::string path = WithoutCallbackSuffix(fileName);
+  const HResult result =
+      RunExport(path, HasExtension(path, ".CATProduct") ? host::ExportTarget::V5Product
+                                                        : host::ExportTarget::V5Part);
+  ShowLoggingNotice();
+  return result;
+}
+
+HResult CSorvel_App::OpenCat4CB_New(std::string_view fileName) {
+  if (!sldWorks_) return host::E_POINTER;
+  const bool stopped = OpenCatiaV4File(fileName);
+  ShowLoggingNotice();
+  return stopped ? host::S_FALSE : host::S_OK;
+}
+
+HResult CSorvel_App::SaveAsCat4CB_New(std::string_view fileName) {
+  if (!sldWorks_) return host::E_POINTER;
+  const bool stopped = SaveAsCatiaV4File(fileName);
+  ShowLoggingNotice();
+  return stopped ? host::S_FALSE : host::S_OK;
+}
+
+HResult CSorvel_App::EnableLogging() {
+  if (loggingEnabled_) addin_v5::Trace().Rotate();
+  loggingEnabled_ = !loggingEnabled_;
+  return host::S_OK;
+}
+
+HResult CSorvel_App::EnableLoggingStatus(long* status) {
+  if (!status) return host::E_POINTER;
+  *status = loggingEnabled_ ? kEnabledAndChecked : kEnabled;
+  return host::S_OK;
+}
+
+HResult CSorvel_App::FileOpenCatDoc() {
+  Warn("This host has no file dialog: open CATIA files with File, Open or quilmora host import.");
+  ShowLoggingNotice();
+  return host::E_NOTIMPL;
+}
+
+HResult CSorvel_App::FileSaveCatDoc() {
+  Warn(
+      "This host has no file dialog: save as a CATIA file with File, Save As or quilmora host "
+      "export.");
+  ShowLoggingNotice();
+  return host::E_NOTIMPL;
+}
+
+HResult CSorvel_App::FileSaveCatDocStatus(long* status) {
+  if (!status) return host::E_POINTER;
+  *status = sldWorks_ && sldWorks_->GetDocumentCount() > 0 ? kEnabled : kDisabled;
+  return host::S_OK;
+}
+
+HResult CSorvel_App::SetDisableStatus(long* status) {
+  if (!status) return host::E_POINTER;
+  *status = kEnabled;
+  return host::S_OK;
+}
+
+// ---- The V4 hand-over ------------------------------------------------------------------------
+
+bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
+  CorvantisApp& app = TheApp();
+  std::error_code ignored;
+  if (!std::filesystem::exists(app.DrevantaPath(), ignored)) {
+    Warn(ReplaceAll(kNotFound, "%s", app.DrevantaPath().string()));
+    return true;
+  }
+  const std::string path = WithoutCallbackSuffix(fileName);
+  if (app.LoadDrevanta()) {
+    auto* load = app.Drevanta().Find<LoadCatiaFileFunction>(host::kLoadCatiaFileFunction);
+    // The library answers for itself when it cannot import: V4 needs an outside reader.
+    if (load && load(path.c_str(), sldWorks_, 1) == 0) {
+      const std::size_t at = V4ExtensionAt(path, {".model", ".session", ".exp"});
+      const std::string output = path.substr(0, at);
+      Warn("CATIA V4 import of " + path + " to " + output +
+           " needs the import dialog, which this host lacks.");
+    }
+  } else {
+    Warn(app.DrevantaPath().string() + " does not load: " + app.Drevanta().GetError());
+  }
+  app.FreeDrevanta();
+  app.ExportSchemaPath();
+  return false;
+}
+
+bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {
+  CorvantisApp& app = TheApp();
+  std::error_code ignored;
+  if (!std::filesystem::exists(app.DrevantaPath(), ignored)) {
+    Warn(ReplaceAll(kNotFound, "%s", app.DrevantaPath().string()));
+    return true;
+  }
+  bool stopped = false;
+  if (app.LoadDrevanta()) {
+    const os::Library& drevanta = app.Drevanta();
+    if (auto* setSchema = drevanta.Find<SetSWSchemaFunction>(host::kSetSWSchemaFunction)) {
+      setSchema(app.Schema().c_str());
+    }
+    auto* saveAs = drevanta.Find<SaveAsCBFunction>(host::kSaveAsCBFunction);
+    auto* removeTemporary = drevanta.Find<RePaFiFunction>(host::kRePaFiFunction);
+    const std::string text(fileName);
+    std::array<char, 260> name{};
+    int kind = 0;
+    if (saveAs &&
+        saveAs(text.c_str(), sldWorks_, name.data(), static_cast<int>(name.size()), &kind) == 0) {
+      const std::string path = WithoutCallbackSuffix(fileName);
+      if (const std::string missing = MissingInstallationFile({"Fennick"}); !missing.empty()) {
+        Warn(missing);
+        stopped = true;
+      } else {
+        const bool isExportFile = HasExtension(path, ".exp");
+        const HResult result =
+            RunExport(SanitizeFileName(path, true),
+                      isExportFile ? host::ExportTarget::V4Export : host::ExportTarget::V4Model);
+        stopped = !host::Succeeded(result);
+      }
+      // The temporary transmit file serves this save only.
+      if (removeTemporary) removeTemporary();
+    }
+  } else {
+    Warn(app.DrevantaPath().string() + " does not load: " + app.Drevanta().GetError());
+  }
+  app.FreeDrevanta();
+  app.ExportSchemaPath();
+  return stopped;
+}
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,75 @@
+// utilities.cpp: the shell's small routines.
+#include "addin-v5/shell/utilities.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/text.h"
+#include "host/application.h"
+
+namespace quilmora::addin_v5 {
+
+namespace {
+constexpr int kFirstRevision = 22;
+constexpr int kLastRevision = 25;
+constexpr int kYearOfFirstRevision = 2014;
+}  // namespace
+
+std::string SanitizeFileName(std::string_view path, bool replaceBlanks) {
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+  std::string result(path.substr(0, nameStart));
+  // One '_' per character, not per byte of its UTF-8 form.
+  for (const char16_t unit : ToUtf16(path.substr(nameStart))) {
+    if (unit >= 0x80 || (replaceBlanks && unit == u' ')) {
+      // The second unit of a surrogate pair is the same character.
+      if (unit >= 0xDC00 && unit <= 0xDFFF) continue;
+      result += '_';
+    } else {
+      result += static_cast<char>(unit);
+    }
+  }
+  return result;
+}
+
+int MajorRevision(std::string_view revision) {
+  const std::string_view digits = revision.substr(0, revision.find('.'));
+  int major = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), major);
+  return error == std::errc() && end == digits.data() + digits.size() ? major : -1;
+}
+
+int SolidWorksYearFromRevision(std::string_view revision) {
+  const int major = MajorRevision(revision);
+  if (major < kFirstRevision || major > kLastRevision) return -1;
+  return kYearOfFirstRevision + major - kFirstRevision;
+}
+
+std::vector<std::string> CollectOpenDocumentNames(const host::SldWorks& sw) {
+  std::vector<std::string> names;
+  for (const host::ModelDoc* document : sw.GetDocuments()) {
+    const std::filesystem::path path = document->GetPathName();
+    names.push_back(path.empty() ? document->GetTitle() : path.stem().string());
+  }
+  return names;
+}
+
+std::string WithoutCallbackSuffix(std::string_view fileName) {
+  if (fileName.size() > 2 && fileName[fileName.size() - 2] == ' ') {
+    fileName.remove_suffix(2);
+  }
+  return std::string(fileName);
+}
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::string_view name =
+      separator == std::string_view::npos ? path : path.substr(separator + 1);
+  return name.size() > extension.size() && EndsWithIgnoringCase(name, extension);
+}
+
+std::string FileClock::ElapsedText() const {
+  return std::to_string(static_cast<long long>(std::llround(ElapsedSeconds()))) + " Secs";
+}
+
+}  // namespace quilmora::addin_v5

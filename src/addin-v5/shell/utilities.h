@@ -1,0 +1,48 @@
+// utilities.h: small routines that the add-in's import and export share.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilmora::host {
+class SldWorks;
+}
+
+namespace quilmora::addin_v5 {
+
+// In the file name after the last separator (either kind), every character outside ASCII
+// becomes '_', and with `replaceBlanks` every blank too; the folders are left as they are.
+std::string SanitizeFileName(std::string_view path, bool replaceBlanks);
+
+// The host's major revision, before the first '.'; -1 when there is none.
+int MajorRevision(std::string_view revision);
+// 22 -> 2014 ... 25 -> 2017; -1 for any other revision.
+int SolidWorksYearFromRevision(std::string_view revision);
+
+// The file names, without folder and extension, of the documents open in the host.
+std::vector<std::string> CollectOpenDocumentNames(const host::SldWorks& sw);
+
+// The text that the host's file callbacks receive: the path, a blank and one letter. The path.
+std::string WithoutCallbackSuffix(std::string_view fileName);
+
+// True when the file name (not its folder) ends with the extension, ignoring case.
+bool HasExtension(std::string_view path, std::string_view extension);
+
+// The clock of one file's translation. It starts when made, so a duration is always real.
+class FileClock {
+ public:
+  FileClock() : start_(std::chrono::steady_clock::now()) {}
+  void Restart() { start_ = std::chrono::steady_clock::now(); }
+  double ElapsedSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // "3 Secs", as the log's footer shows it.
+  std::string ElapsedText() const;
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace quilmora::addin_v5

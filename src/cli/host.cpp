@@ -1,0 +1,221 @@
+// host.cpp: `quilmora host`: starts the stand-in host, loads the Corvantis add-in through its
+// manifest as the host would, and hands the add-in's runs their settings as values.
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/translating.h"
+#include "common/text.h"
+#include "host/host.h"
+
+namespace quilmora::cli {
+namespace {
+
+constexpr const char* kAddinLibrary = "Corvantis";
+constexpr const char* kAddinClassId = "{E6D285E0-64D0-42D6-9091-F3B096866FB6}";
+// The newest revision that the add-in accepts.
+constexpr const char* kHostRevision = "25.0.0";
+
+// Asks on the terminal, or answers as the flags say.
+class TerminalPrompt final : public host::Prompt {
+ public:
+  explicit TerminalPrompt(std::string answer) : answer_(std::move(answer)) {}
+
+  host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
+                          host::MessageButtons buttons) override {
+    const bool isQuestion = buttons != host::MessageButtons::Ok;
+    const char* kind =
+        icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
+    // A progress line may be showing; the message takes its place.
+    const char* clearLine = isatty(STDERR_FILENO) ? "\r\x1B[K" : "";
+    fmt::print(stderr, "{}{}{}{}\n", clearLine, kind,
+               caption.empty() ? "" : fmt::format("{}: ", caption), text);
+    if (!isQuestion) return host::MessageAnswer::Ok;
+    const bool yes = answer_.empty() ? AskTerminal() : answer_ == "yes";
+    if (buttons == host::MessageButtons::YesNo)
+      return yes ? host::MessageAnswer::Yes : host::MessageAnswer::No;
+    return yes ? host::MessageAnswer::Ok : host::MessageAnswer::Cancel;
+  }
+
+ private:
+  // Without a terminal nobody can answer, so the careful answer is taken.
+  static bool AskTerminal() {
+    if (!isatty(STDIN_FILENO)) {
+      fmt::print(stderr, "  (no terminal to ask: answered no; use --answer)\n");
+      return false;
+    }
+    fmt::print(stderr, "  [y/N] ");
+    std::string line;
+    std::getline(std::cin, line);
+    return !line.empty() && (line[0] == 'y' || line[0] == 'Y');
+  }
+
+  std::string answer_;
+};
+
+class TerminalProgress final : public host::Progress {
+ public:
+  void Start(std::string_view title, int total) override { Show(std::string(title), 0, total); }
+  void Step(std::string_view text, int done, int total) override {
+    Show(std::string(text), done, total);
+  }
+  void Status(std::string_view text) override { Show(std::string(text), 0, 0); }
+  bool Cancelled() const override { return false; }
+  void Finish() override {
+    if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
+  }
+
+ private:
+  static void Show(const std::string& text, int done, int total) {
+    ShowProgress(text.c_str(), done, total);
+  }
+};
+
+host::SettingValues ParseSettings(const std::vector<std::string>& values) {
+  host::SettingValues settings;
+  for (const std::string& value : values) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      throw std::invalid_argument("--set " + value + ": write it as KEY=VALUE");
+    }
+    settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  }
+  return settings;
+}
+
+std::optional<host::LogFormat> ParseLogFormat(const std::string& format) {
+  if (format.empty()) return std::nullopt;
+  return format == "html" ? host::LogFormat::Html : host::LogFormat::Text;
+}
+
+// The host, with templates and the add-in connected. Throws what stops it.
+class HostSession {
+ public:
+  explicit HostSession(const HostRequest& request)
+      : prompt_(request.answer),
+        application_({.revision = kHostRevision,
+                      .preferencesFile = os::SettingsFolder() / "host-preferences.json",
+                      .prompt = &prompt_}) {
+    EnsureTemplates();
+    addin_ = LoadAddin();
+  }
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  host::Application& Application() { return application_; }
+  host::Prompt& Prompt() { return prompt_; }
+  host::Progress& Progress() { return progress_; }
+  host::TranslationRuns& Runs() {
+    host::TranslationRuns* runs = addin_->Object().GetTranslationRuns();
+    if (!runs) throw std::runtime_error("the Corvantis add-in offers no translation runs");
+    return *runs;
+  }
+
+ private:
+  void EnsureTemplates() {
+    const auto exists = [&](host::PreferenceText which) {
+      const std::string path = application_.GetUserPreferenceStringValue(which);
+      std::error_code ignored;
+      return !path.empty() && std::filesystem::exists(path, ignored);
+    };
+    if (!exists(host::PreferenceText::DefaultPartTemplate) ||
+        !exists(host::PreferenceText::DefaultAssemblyTemplate)) {
+      host::InstallDefaultTemplates(application_, os::UserDataFolder() / "templates");
+    }
+  }
+
+  // Registers the installed add-in when its manifest is missing or names another library.
+  host::LoadedAddin* LoadAddin() {
+    const os::Path library = os::LibraryPath(kAddinLibrary);
+    const os::Path folder = host::DefaultManifestFolder();
+    const auto find = [&]() -> std::optional<host::AddinManifest> {
+      for (host::AddinManifest& manifest : host::ReadManifests(folder)) {
+        if (manifest.classId == kAddinClassId && os::IsSameFile(manifest.library, library))
+          return manifest;
+      }
+      return std::nullopt;
+    };
+    std::optional<host::AddinManifest> manifest = find();
+    if (!manifest) {
+      const os::Library registrar = LoadTranslator(kAddinLibrary);
+      auto& registerServer = Require<AddinRegisterFunction>(registrar, host::kRegisterFunction);
+      if (registerServer(folder.c_str()) != 0) {
+        throw std::runtime_error("the add-in could not register itself in " + folder.string());
+      }
+      manifest = find();
+      if (!manifest) throw std::runtime_error("the add-in's manifest is not in " + folder.string());
+    }
+    std::string error;
+    host::LoadedAddin* addin = application_.LoadAddin(*manifest, error);
+    if (!addin || !addin->IsConnected()) throw std::runtime_error("the Corvantis add-in: " + error);
+    return addin;
+  }
+
+  TerminalPrompt prompt_;
+  TerminalProgress progress_;
+  host::Application application_;
+  host::LoadedAddin* addin_ = nullptr;
+};
+
+ExitCode Finish(const host::RunReport& report, const host::Application& application) {
+  for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
+  for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
+  if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
+  if (!host::Succeeded(report.result)) {
+    fmt::print(stderr, "quilmora host: {}\n",
+               report.error.empty() ? fmt::format("the run failed (code {:#x})",
+                                                  static_cast<std::uint32_t>(report.result))
+                                    : report.error);
+    return ExitCode::kFailed;
+  }
+  if (report.translated < report.taken) {
+    fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
+               report.translated, report.taken);
+    return ExitCode::kFailed;
+  }
+  return ExitCode::kDone;
+}
+
+}  // namespace
+
+ExitCode RunHostImport(const HostRequest& request) {
+  HostSession session(request);
+  const host::ImportRequest run{.inputs = request.inputs,
+                                .outputFolder = request.output,
+                                .settingsFile = request.settings,
+                                .logFile = request.log,
+                                .logFormat = ParseLogFormat(request.logFormat),
+                                .settings = ParseSettings(request.settingValues)};
+  const host::RunReport report =
+      session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
+  session.Progress().Finish();
+  return Finish(report, session.Application());
+}
+
+ExitCode RunHostExport(const HostRequest& request) {
+  HostSession session(request);
+  const auto endsWith = [&](std::string_view extension) {
+    return EndsWithIgnoringCase(request.output.filename().string(), extension);
+  };
+  const bool toProduct = endsWith(".CATProduct");
+  const bool toV4 = endsWith(".model") || endsWith(".exp");
+  const host::ExportRequest run{
+      .inputs = request.inputs,
+      .output = request.output,
+      .target =
+          toV4 ? (endsWith(".exp") ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)
+               : (toProduct ? host::ExportTarget::V5Product : host::ExportTarget::V5Part),
+      .release = request.release,
+      .settingsFile = request.settings,
+      .logFile = request.log,
+      .logFormat = ParseLogFormat(request.logFormat),
+      .settings = ParseSettings(request.settingValues)};
+  const host::RunReport report =
+      session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
+  session.Progress().Finish();
+  return Finish(report, session.Application());
+}
+
+}  // namespace quilmora::cli

@@ -1,0 +1,85 @@
+// ini_file.cpp: reads and writes the sections of an INI file.
+#include "os/ini_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/text.h"
+#include "os/files.h"
+
+namespace quilmora::os {
+
+std::error_code IniFile::Load(const Path& path) {
+  sections_.clear();
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return {};
+  Bytes bytes;
+  if (const std::error_code read = ReadFile(path, bytes)) return read;
+  const std::string_view text = AsText(bytes);
+  Section* current = nullptr;
+  for (std::string_view line : Split(text, '\n')) {
+    line = Trim(line);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      current = Find(name);
+      if (!current) current = &sections_.emplace_back(Section{std::string(name), {}});
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (!current || equals == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (!Get(current->name, key)) Set(current->name, key, Trim(line.substr(equals + 1)));
+  }
+  return {};
+}
+
+std::error_code IniFile::Save(const Path& path) const {
+  std::string text;
+  for (const Section& section : sections_) {
+    text += "[" + section.name + "]\r\n";
+    for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\r\n";
+  }
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  if (error) return error;
+  return WriteFile(path, AsBytes(text));
+}
+
+const IniFile::Section* IniFile::Find(std::string_view section) const {
+  const auto found = std::ranges::find_if(
+      sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
+  return found == sections_.end() ? nullptr : &*found;
+}
+
+IniFile::Section* IniFile::Find(std::string_view section) {
+  return const_cast<Section*>(std::as_const(*this).Find(section));
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const Section* found = Find(section);
+  if (!found) return std::nullopt;
+  for (const Entry& entry : found->entries)
+    if (EqualsIgnoringCase(entry.key, key)) return entry.value;
+  return std::nullopt;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  // A line break would make a second key of the rest.
+  const std::string kept = ReplaceAll(ReplaceAll(value, "\r", ""), "\n", "");
+  Section* found = Find(section);
+  if (!found) found = &sections_.emplace_back(Section{std::string(section), {}});
+  for (Entry& entry : found->entries)
+    if (EqualsIgnoringCase(entry.key, key)) {
+      entry.value = kept;
+      return;
+    }
+  found->entries.push_back({std::string(key), kept});
+}
+
+void IniFile::Remove(std::string_view section, std::string_view key) {
+  if (Section* found = Find(section))
+    std::erase_if(found->entries, [&](const Entry& e) { return EqualsIgnoringCase(e.key, key); });
+}
+
+}  // namespace quilmora::os

@@ -1,0 +1,43 @@
+// ini_file.h: the settings and batch-list files, as sections of "key=value" lines.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "os/paths.h"
+
+namespace quilmora::os {
+
+// Sections and keys are matched ignoring case, as the files' other readers do; their order is
+// kept.
+class IniFile {
+ public:
+  // A missing file is an empty one; an unreadable one too, and `Load` says so.
+  [[nodiscard]] std::error_code Load(const Path& path);
+  // Whole or not at all.
+  [[nodiscard]] std::error_code Save(const Path& path) const;
+
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view absent) const {
+    return Get(section, key).value_or(std::string(absent));
+  }
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  void Remove(std::string_view section, std::string_view key);
+
+ private:
+  struct Entry {
+    std::string key, value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  Section* Find(std::string_view section);
+  const Section* Find(std::string_view section) const;
+
+  std::vector<Section> sections_;
+};
+
+}  // namespace quilmora::os

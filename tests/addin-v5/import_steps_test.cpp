@@ -1,0 +1,242 @@
+// The steps of an import that need no host: options, settings, batch lists, names, messages and
+// the reader's callbacks.
+#include <gtest/gtest.h>
+
+#include "addin-v5/import/batch_list.h"
+#include "addin-v5/import/document_names.h"
+#include "addin-v5/import/messages.h"
+#include "addin-v5/import/server.h"
+#include "addin-v5/import/settings.h"
+#include "os/files.h"
+#include "recording.h"
+#include "support/files.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+TEST(OptionCharacters, TurnIntoTheReadersOptions) {
+  const ReaderTranslationOptions most = ToTranslationOptions(OptionCharacters("1111110001"), false);
+  EXPECT_EQ(most.solids, 1);
+  EXPECT_EQ(most.surfaces, 1);
+  EXPECT_EQ(most.points, 1);
+  for (const int wire : {most.lines, most.freeFormCurves, most.compositeCurves, most.conics})
+    EXPECT_EQ(wire, 1);
+  EXPECT_EQ(most.colours, 1);
+  EXPECT_EQ(most.visibilityMode, ZQM_SHOWN_AND_HIDDEN);
+  EXPECT_EQ(most.bodyMode, ZQM_SEW_FACES);
+  EXPECT_EQ(most.checkSewnBodies, 0);
+  EXPECT_EQ(most.repair, 1);
+
+  const ReaderTranslationOptions none = ToTranslationOptions(OptionCharacters("0000000000"), false);
+  EXPECT_EQ(none.solids + none.surfaces + none.points + none.lines + none.colours, 0);
+  EXPECT_EQ(none.bodyMode, ZQM_SEPARATE_SHEETS);
+  EXPECT_EQ(none.visibilityMode, ZQM_SHOWN_ONLY);
+  EXPECT_FALSE(OptionCharacters("0001110000").ChoosesAnyEntity());
+  EXPECT_TRUE(OptionCharacters("0000000001").ChoosesAnyEntity());
+
+  // Only a batch lets the validation option turn repair off.
+  EXPECT_EQ(ToTranslationOptions(OptionCharacters("1000010000"), true).repair, 0);
+  EXPECT_EQ(ToTranslationOptions(OptionCharacters("1000010000"), false).repair, 1);
+  EXPECT_EQ(ToTranslationOptions(OptionCharacters("1000011000"), true).checkSewnBodies, 1);
+}
+
+TEST(ImportSettings, DefaultsAndDependentKeys) {
+  IniFile empty;
+  const ImportSettings first = ReadImportSettings(empty);
+  EXPECT_EQ(first.ToOptionCharacters().Text(), "1111011000");
+  EXPECT_EQ(first.outputPathChoice, PathChoice::kSpecified);
+  EXPECT_EQ(first.logFormat, ".html");
+
+  IniFile file;
+  file.Set("QPLTranslation", "Sew Option", "0");
+  file.Set("QPLTranslation", "Validate Body", "1");
+  file.Set("qpltranslation", "QPL_LOGFILE_FORMAT", ".LOG");
+  file.Set("QPLTranslation", "RepCount", "2");
+  file.Set("QPLTranslation", "RepName_1", "Light");
+  file.Set("QPLTranslation", "RepName_2", "Detailed");
+  file.Set("QPLTranslation", "LatestRepName", "det");
+  const ImportSettings read = ReadImportSettings(file);
+  EXPECT_FALSE(read.validateBody);
+  EXPECT_EQ(read.logFormat, ".LOG");
+  EXPECT_EQ(read.latestRepresentation, "Detailed");
+
+  // What is written reads back the same.
+  IniFile written;
+  WriteImportSettings(read, written);
+  const ImportSettings again = ReadImportSettings(written);
+  EXPECT_EQ(again.ToOptionCharacters().Text(), read.ToOptionCharacters().Text());
+  EXPECT_EQ(again.representations, read.representations);
+}
+
+TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
+  os::TemporaryFolder folder;
+  for (const char* name : {"a.model", "b.model", "c.CATPart"})
+    quilmora::test::WriteText(folder / name, "");
+  const os::Path list = folder / "list.c2w";
+  ASSERT_FALSE(WriteBatchList(list,
+                              {{folder / "a.model", folder / "out" / "a", "1,2"},
+                               {folder / "b.model", folder / "out" / "b", ""},
+                               {folder / "missing.model", folder / "out" / "m", ""}},
+                              true));
+  const std::string text = quilmora::test::ReadText(list);
+  for (const char* line : {"Count=3", "File1=1,2", "File2=0", "[CAT4File Flag]"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+
+  BatchList v4;
+  ASSERT_FALSE(ReadBatchList(list, true, v4));
+  ASSERT_EQ(v4.rows.size(), 2u);
+  EXPECT_EQ(v4.rows[0].models, "1,2");
+  EXPECT_EQ(v4.rows[1].models, "");
+  EXPECT_EQ(v4.rows[1].output, folder / "out" / "b");
+  EXPECT_EQ(v4.skipped, 1);
+
+  const os::Path v5List = folder / "v5.c2w";
+  ASSERT_FALSE(WriteBatchList(v5List, {{folder / "c.CATPart", folder / "out" / "c", ""}}, false));
+  BatchList none;
+  ASSERT_FALSE(ReadBatchList(v5List, true, none));
+  EXPECT_TRUE(none.rows.empty());
+  BatchList v5;
+  ASSERT_FALSE(ReadBatchList(v5List, false, v5));
+  ASSERT_EQ(v5.rows.size(), 1u);
+  EXPECT_TRUE(ReadBatchList(folder / "absent.c2w", false, v5));
+}
+
+TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {
+  struct Case {
+    const char* text;
+    bool hidden;
+    double transparency;
+    const char* name;
+  } cases[] = {
+      {"QNR:V0|T128-Pad.1", true, 128 / 255.0, "Pad.1"},
+      {"QNR:V1|T0-Body", false, 0, "Body"},
+      {"QNR:T256-Body", false, 0, "Body"},
+      {"Face-with-dashes", false, 0, "dashes"},
+      {"plain", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const BodyNameTag tag = ParseBodyNameTag(c.text);
+    EXPECT_EQ(tag.hidden, c.hidden) << c.text;
+    EXPECT_DOUBLE_EQ(tag.transparency, c.transparency) << c.text;
+    EXPECT_EQ(tag.name, c.name) << c.text;
+  }
+}
+
+TEST(DocumentNames, FreeNamesCountUp) {
+  os::TemporaryFolder folder;
+  const os::Path path = folder / "part.sldprt";
+  EXPECT_EQ(MakeUniqueFileName(path), path);
+  quilmora::test::WriteText(path, "");
+  EXPECT_EQ(MakeUniqueFileName(path), folder / "part-1.sldprt");
+  quilmora::test::WriteText(folder / "part-1.sldprt", "");
+  EXPECT_EQ(MakeUniqueFileName(path), folder / "part-2.sldprt");
+
+  bool replaced = false;
+  EXPECT_EQ(ReplaceAtSigns("a@b@c", &replaced), "a_b_c");
+  EXPECT_TRUE(replaced);
+}
+
+using test::RecordingPrompt;
+
+TEST(Messages, ABatchLogsWhatASingleRunShows) {
+  os::TemporaryFolder folder;
+  for (const bool batch : {false, true}) {
+    RecordingPrompt prompt;
+    std::vector<std::string> status;
+    CLogFile log;
+    log.SetFormat(CLogFile::kText);
+    ASSERT_TRUE(log.Open(folder / "log.txt"));
+    const Messages messages({.prompt = &prompt,
+                             .status = [&](std::string_view text) { status.emplace_back(text); },
+                             .log = [&] { return &log; },
+                             .isBatch = [&] { return batch; }});
+    messages.ReportReaderError(TVX_INPUT_NOT_SUPPORTED);  // A code whose flag is clear.
+    messages.ReportReaderError(-4242);                    // One without a text of its own.
+    log.Close();
+    const std::string text = quilmora::test::ReadText(folder / "log.txt");
+    SCOPED_TRACE(batch ? "batch" : "single");
+    EXPECT_EQ(prompt.told.size(), batch ? 0u : 2u);
+    EXPECT_EQ(text.find("Invalid CATIA V5 file") != std::string::npos, batch);
+    EXPECT_NE(text.find("Translation failed (error -4242)."), std::string::npos);
+    EXPECT_EQ(status.front(),
+              "Invalid CATIA V5 file/Failed in reading CATIA V5 entity attributes.");
+  }
+}
+
+TEST(Messages, AWriterFailureDeletesOnlyAnIncompleteOutput) {
+  os::TemporaryFolder folder;
+  const os::Path output = folder / "out.CATProduct";
+  const Messages messages({});
+  quilmora::test::WriteText(output, "");
+  messages.ReportWriterError(TVX_KERNEL_NOT_STARTED, WriterOutputKind::kProduct, output);
+  EXPECT_TRUE(std::filesystem::exists(output));
+  messages.ReportWriterError(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kProduct, output);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_FALSE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kProduct).message.flag);
+  EXPECT_TRUE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kPart).message.flag);
+}
+
+class NoEvents final : public ServerEvents {
+ public:
+  void OnQPLErrorMessage(std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;
+};
+
+class ServerTest : public testing::Test {
+ protected:
+  ServerTest() : server_(state_, events_) {}
+  std::string LogWith(bool batch, DocumentKind kind, const std::function<void()>& calls) {
+    state_.batchMode = batch;
+    state_.documentKind = kind;
+    state_.currentLog = std::make_unique<CLogFile>();
+    state_.currentLog->SetFormat(CLogFile::kText);
+    EXPECT_TRUE(state_.currentLog->Open(folder_ / "log.txt"));
+    calls();
+    state_.currentLog->Close();
+    return quilmora::test::ReadText(folder_ / "log.txt");
+  }
+  os::TemporaryFolder folder_;
+  RunState state_;
+  NoEvents events_;
+  CCat5ToSWServer server_;
+};
+
+TEST_F(ServerTest, AComponentOfASingleProductGetsItsOwnSection) {
+  const std::string single = LogWith(false, DocumentKind::kProduct, [&] {
+    server_.OnReaderLogFileInfo(-1, "Processing wheel.CATPart...");
+  });
+  EXPECT_NE(single.find("\tComponent Name    :  wheel.CATPart\r\n"), std::string::npos);
+  EXPECT_EQ(single.find("Processing"), std::string::npos);
+  const std::string batch = LogWith(true, DocumentKind::kProduct, [&] {
+    server_.OnReaderLogFileInfo(-1, "Processing wheel.CATPart...");
+  });
+  EXPECT_NE(batch.find("Processing wheel.CATPart...\r\n"), std::string::npos);
+  const std::string error =
+      LogWith(false, DocumentKind::kPart, [&] { server_.OnReaderError("bad face"); });
+  EXPECT_NE(error.find("\r\nERROR: ERROR - bad face\r\n"), std::string::npos);
+}
+
+TEST_F(ServerTest, SummaryGroupsRowsByLabel) {
+  const TranslationSummaryRow rows[] = {
+      {"Solid", 2, 2, 0}, {"Point", 3, 1, 2}, {"Line", 1, 1, 0}, {"Surface", 9, 9, 0}};
+  const std::string text = LogWith(false, DocumentKind::kPart, [&] {
+    server_.OnReaderSummary(static_cast<int>(std::size(rows)), rows);
+  });
+  EXPECT_NE(text.find("Solid Body\t\t\t\t2\t\t2\t\t0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Wireframe \t\t\t\t4\t\t2\t\t2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Total\t\t\t\t\t6\t\t4\t\t2\r\n"), std::string::npos);
+}
+
+TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
+  server_.OnReaderStatus("Face", 0, 4);
+  server_.OnReaderStatus("Face", 2, 4);
+  EXPECT_EQ(events_.texts,
+            (std::vector<std::string>{"     Face", "     Processing Face 2 of 4 Face(s)"}));
+
+  EXPECT_EQ(server_.LoadCatiaDll(folder_.GetPath()), kLibraryNotLoaded);
+  EXPECT_EQ(server_.ValidateInputFile(folder_ / "a.CATPart"), kMissingFunction);
+  server_.StopSession();  // Nothing loaded: nothing to free.
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5
