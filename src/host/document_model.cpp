@@ -192,9 +192,10 @@ bool FeatureImpl::Select(bool append) {
 }
 
 bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
-  const std::string_view name = configuration.empty() && document_.active_
-                                    ? std::string_view(document_.active_->GetName())
-                                    : configuration;
+  // The active configuration's name is a copy, which must outlive the lookup.
+  const std::string name = configuration.empty() && document_.active_
+                               ? document_.active_->GetName()
+                               : std::string(configuration);
   return suppressedIn_.contains(name);
 }
 
