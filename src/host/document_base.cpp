@@ -74,7 +74,6 @@ std::string TextOfBody(PK_BODY_t body) {
   return Latin1ToUtf8(*text);
 }
 
-
 DocumentCore::DocumentCore(DocumentRegistry& registry, DocumentType type, std::string title)
     : registry_(registry), type_(type), title_(std::move(title)) {
   configurations_.push_back(std::make_unique<ConfigurationImpl>(*this, kDefaultConfiguration));
