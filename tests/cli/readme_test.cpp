@@ -1,4 +1,6 @@
 // readme_test.cpp: what the README shows is what the programs do.
+#include <cstdlib>
+
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -26,6 +28,30 @@ TEST(Readme, ShowsWhatTheCommandAndTheCProgramMakeOfTheBracket) {
 
   const std::string source = test::ReadText(kExamples / "import_part.c");
   ExpectInReadme(source.substr(source.find("#include")));
+}
+
+TEST(Readme, ShowsWhatTheHostMakesOfTheFixture) {
+  const os::TemporaryFolder folder;
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  const test::RunResult imported =
+      test::RunQuilmora({"host", "import", kExamples / "fixture.CATProduct", "-o", folder / "parts",
+                         "--log", folder / "fixture.html"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out, (folder / "parts" / "fixture" / "fixture.sldasm").string() + "\n");
+  const std::vector<std::string> made = test::ListFolder(folder / "parts" / "fixture");
+  ASSERT_EQ(made.size(), 3u);
+  ExpectInReadme(made[0] + "  " + made[1] + "  " + made[2] + "\n");
+
+  // The README says what the export does today; when that changes, so must the README.
+  const test::RunResult exported =
+      test::RunQuilmora({"host", "export", folder / "parts" / "fixture" / "fixture.sldasm", "-o",
+                         folder / "fixture.CATProduct"});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_TRUE(exported.out.empty());
+  ExpectInReadme(exported.err);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
