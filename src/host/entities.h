@@ -58,6 +58,13 @@ class Sketch {
   virtual HResult AddPoint(const Point3& sketchPoint) = 0;
 };
 
+// Where a reference feature lies, in metres: a "RefPoint" at the origin, a "RefAxis" from the
+// origin to `end`, a "RefPlane" or a "CoordSys" as the frame of its axes at the origin.
+struct ReferenceGeometry {
+  Point3 origin, end;
+  Point3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
 // A node of the feature tree.
 class Feature {
  public:
@@ -77,6 +84,8 @@ class Feature {
   virtual std::vector<Curve*> GetCurves() const = 0;
   // The sketch of a sketch feature; null for other kinds.
   virtual Sketch* GetSketch() const = 0;
+  // Empty for a feature that is not reference geometry.
+  virtual std::optional<ReferenceGeometry> GetReferenceGeometry() const { return std::nullopt; }
 };
 
 // One kind of custom property set: a document's own, or a configuration's.

@@ -101,9 +101,9 @@ bool FeatureImpl::Select(bool append) {
 }
 
 bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
-  const std::string_view name = configuration.empty() && document_.active_
-                                    ? std::string_view(document_.active_->GetName())
-                                    : configuration;
+  // The active configuration's name is a copy, so it is kept for as long as it is looked up.
+  const std::string name = configuration.empty() && document_.active_ ? document_.active_->GetName()
+                                                                      : std::string(configuration);
   return suppressedIn_.contains(name);
 }
 

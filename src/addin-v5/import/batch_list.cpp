@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "addin-v5/import/ini_file.h"
+#include "os/ini_file.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -17,7 +17,7 @@ std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
     return error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
-  IniFile file;
+  os::IniFile file;
   if (const std::error_code read = file.Load(path)) return read;
   const std::string countText = file.Get("File Count", "Count", "0");
   int count = 0;
@@ -42,7 +42,7 @@ std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list) {
 }
 
 std::error_code WriteBatchList(const os::Path& path, const std::vector<BatchRow>& rows, bool v4) {
-  IniFile file;
+  os::IniFile file;
   file.Set("File Count", "Count", std::to_string(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     file.Set("Input File List", Key(i + 1), rows[i].input.native());

@@ -4,11 +4,13 @@
 #include <system_error>
 #include <vector>
 
-#include "addin-v5/import/ini_file.h"
 #include "addin-v5/import/options.h"
+#include "os/ini_file.h"
 #include "os/paths.h"
 
 namespace quilmora::addin_v5 {
+
+using os::IniFile;
 
 // Where an output or a log goes when no path is given.
 enum class PathChoice { kBesideInput = 0, kSavedFolder = 1, kSpecified = 2 };

@@ -1,5 +1,5 @@
 // ini_file.cpp: reads and writes the sections of an INI file.
-#include "addin-v5/import/ini_file.h"
+#include "os/ini_file.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,14 +7,14 @@
 #include "common/text.h"
 #include "os/files.h"
 
-namespace quilmora::addin_v5 {
+namespace quilmora::os {
 
-std::error_code IniFile::Load(const os::Path& path) {
+std::error_code IniFile::Load(const Path& path) {
   sections_.clear();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
   Bytes bytes;
-  if (const std::error_code read = os::ReadFile(path, bytes)) return read;
+  if (const std::error_code read = ReadFile(path, bytes)) return read;
   const std::string_view text = AsText(bytes);
   Section* current = nullptr;
   for (std::string_view line : Split(text, '\n')) {
@@ -34,13 +34,16 @@ std::error_code IniFile::Load(const os::Path& path) {
   return {};
 }
 
-std::error_code IniFile::Save(const os::Path& path) const {
+std::error_code IniFile::Save(const Path& path) const {
   std::string text;
   for (const Section& section : sections_) {
     text += "[" + section.name + "]\r\n";
     for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\r\n";
   }
-  return os::WriteFile(path, AsBytes(text));
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  if (error) return error;
+  return WriteFile(path, AsBytes(text));
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
@@ -79,4 +82,4 @@ void IniFile::Remove(std::string_view section, std::string_view key) {
     std::erase_if(found->entries, [&](const Entry& e) { return EqualsIgnoringCase(e.key, key); });
 }
 
-}  // namespace quilmora::addin_v5
+}  // namespace quilmora::os

@@ -8,16 +8,16 @@
 
 #include "os/paths.h"
 
-namespace quilmora::addin_v5 {
+namespace quilmora::os {
 
 // Sections and keys are matched ignoring case, as the files' other readers do; their order is
 // kept.
 class IniFile {
  public:
   // A missing file is an empty one; an unreadable one too, and `Load` says so.
-  [[nodiscard]] std::error_code Load(const os::Path& path);
+  [[nodiscard]] std::error_code Load(const Path& path);
   // Whole or not at all.
-  [[nodiscard]] std::error_code Save(const os::Path& path) const;
+  [[nodiscard]] std::error_code Save(const Path& path) const;
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
   std::string Get(std::string_view section, std::string_view key, std::string_view absent) const {
@@ -40,4 +40,4 @@ class IniFile {
   std::vector<Section> sections_;
 };
 
-}  // namespace quilmora::addin_v5
+}  // namespace quilmora::os

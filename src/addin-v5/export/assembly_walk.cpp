@@ -1,0 +1,274 @@
+// assembly_walk.cpp: the walk of an assembly and the direct translation of its parts.
+#include "addin-v5/export/assembly_walk.h"
+
+#include <fmt/format.h>
+
+#include "addin-v5/export/export_state.h"
+#include "addin-v5/export/part_data.h"
+#include "common/text.h"
+#include "os/paths.h"
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+ExportState& State() { return GetExportState(); }
+
+constexpr double kMillimetresPerMetre = 1000;
+constexpr std::string_view kNothingToTranslate =
+    "None of the selected entities that are supported are available in input file.";
+
+// Restores a component's suppression and visibility as the walk found them.
+class ResolvedForWalk {
+ public:
+  explicit ResolvedForWalk(host::Component& component) : component_(component) {
+    lightweight_ = component.GetSuppression() == host::SuppressionState::Lightweight;
+    hidden_ = component.IsHidden(false);
+    if (lightweight_) component.SetSuppression(host::SuppressionState::Resolved);
+    if (hidden_) component.SetVisibility(true);
+  }
+  ~ResolvedForWalk() {
+    if (lightweight_) component_.SetSuppression(host::SuppressionState::Lightweight);
+    if (hidden_) component_.SetVisibility(false);
+  }
+  ResolvedForWalk(const ResolvedForWalk&) = delete;
+  ResolvedForWalk& operator=(const ResolvedForWalk&) = delete;
+
+ private:
+  host::Component& component_;
+  bool lightweight_ = false, hidden_ = false;
+};
+
+int SendComponentWires(host::Component* component) {
+  if (State().sw == nullptr) return 0;
+  CWireFrame wires;
+  if (wires.Collect(*State().sw, component) != 0) return 0;
+  auto* set = QUILMORA_WRITER(SetWiresBySturucture);
+  if (set == nullptr) return 0;
+  set(wires.Count(), wires.Records());
+  State().writerStatus = 0;
+  return wires.Count();
+}
+
+}  // namespace
+
+std::string FileBaseName(const os::Path& path) { return path.stem().string(); }
+
+std::string ReplaceNonAscii(std::string_view text) {
+  std::string ascii(text);
+  for (char& c : ascii)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '_';
+  return ascii;
+}
+
+int TranslateComponentDirect(std::string_view componentName, const os::Path& transmitPath,
+                             const os::Path& outputPath, int releaseIndex,
+                             const ExportSwitches& switches, const os::Path& installationFolder,
+                             host::Component* component) {
+  ExportState& state = State();
+  const bool single = !state.batchMode;
+  const std::string status = fmt::format("Processing Component : {}", componentName);
+  ShowExportStatus(status);
+  if (state.batchMode) {
+    LogRow(status);
+  } else if (state.exportMode == ExportMode::kProduct && state.log) {
+    state.log->BeginSection(true);
+    state.log->WriteFileInfoItem(CLogFile::Item::kComponent,
+                                 std::string(componentName) + ".SLDPRT");
+  }
+  const auto endSection = [&] {
+    if (single && state.log) state.log->EndSection();
+  };
+  state.writer = os::Library(os::LibraryPath(kWriterLibrary, installationFolder));
+  if (!state.writer) {
+    LogRow("Failed to load translation component.");
+    endSection();
+    return -1;
+  }
+  const int wires = switches.points ? SendComponentWires(component) : 0;
+  std::error_code ignored;
+  if (!std::filesystem::exists(transmitPath, ignored) && wires == 0) {
+    LogRow(kNothingToTranslate);
+    endSection();
+    state.writer = os::Library();
+    return -1;
+  }
+  SetWriterInput(transmitPath);
+  SetWriterOutput(outputPath, releaseIndex);
+  SetWriterSwitches(switches);
+  RegisterWriterCallbacks(false);
+  const int code = RunWriterTranslate();
+  state.writer = os::Library();
+  std::filesystem::remove(transmitPath, ignored);
+
+  if (code < 0) {
+    if (single && state.log && code != TVX_NO_SCHEMA_FOLDER && code != TVX_NO_MESSAGE_CATALOGUE)
+      state.log->FlushErrors();
+    if (code == TVX_NOTHING_TO_TRANSLATE) std::filesystem::remove(outputPath, ignored);
+    LogRow(WriterErrorText(code, WriterOutputKind::kPart).message.text, false);
+  }
+  if (code < 0) endSection();
+  ShowExportStatus("");
+  return code;
+}
+
+CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Path outputFolder,
+                         std::string productName, const ExportSwitches& switches, int releaseIndex)
+    : sw_(sw),
+      installationFolder_(std::move(installationFolder)),
+      outputFolder_(std::move(outputFolder)),
+      productName_(std::move(productName)),
+      switches_(switches),
+      releaseIndex_(releaseIndex) {}
+
+os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
+  const auto isFree = [&](const os::Path& candidate) {
+    std::error_code ignored;
+    return !reserved_.contains(candidate) && !std::filesystem::exists(candidate, ignored);
+  };
+  os::Path candidate = path;
+  for (int n = 1; !isFree(candidate); ++n)
+    candidate = path.parent_path() /
+                fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
+  reserved_.insert(candidate);
+  return candidate;
+}
+
+int CReadSldAsm::Run() {
+  host::ModelDoc* document = sw_.ActiveDoc();
+  if (document == nullptr) return -1;
+  const host::Component* root = document->GetActiveConfiguration().GetRootComponent();
+  table_.clear();
+  translated_.clear();
+  if (root == nullptr) return -1;
+  try {
+    return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
+  } catch (...) {
+    table_.clear();
+    return -1;
+  }
+}
+
+int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& children,
+                           const Transform& levelPlacement, const std::string& levelName,
+                           host::ModelDoc* levelDocument, const std::string& levelConfiguration) {
+  ProductEntry entry{levelName, depth > 0, {}, nullptr};
+  const int count = static_cast<int>(children.size());
+  if (count == 0) ReportMissingInput(-1001, levelName);
+  int suppressed = 0;
+  const Transform toLevel = levelPlacement.Inverse();
+  for (host::Component* child : children) {
+    const os::Path path = child->GetPathName();
+    std::error_code ignored;
+    if (child->GetSuppression() == host::SuppressionState::Suppressed) {
+      ++suppressed;
+      const bool exists = std::filesystem::exists(path, ignored);
+      if (!exists && missingFiles_.insert(path).second) ReportMissingInput(0, path);
+      if (exists && suppressed == count) ReportMissingInput(-1000, levelName);
+      continue;
+    }
+    const std::string configuration = child->GetReferencedConfiguration();
+    host::ModelDoc* model = child->GetModelDoc();
+    if (model == nullptr) return -1;
+    const std::size_t configurations = model->GetConfigurationNames().size();
+
+    Transform placement = ToFrame(child->GetTransform());
+    placement.origin = placement.origin * kMillimetresPerMetre;
+    const Transform relative = toLevel * placement;
+    std::optional<std::array<int, 3>> colour;
+    if (const auto values = child->GetMaterialPropertyValues())
+      colour =
+          std::array{static_cast<int>((*values)[0] * 255), static_cast<int>((*values)[1] * 255),
+                     static_cast<int>((*values)[2] * 255)};
+
+    const std::vector<host::Component*> grandChildren = child->GetChildren();
+    const bool isAssembly = !grandChildren.empty();
+    const auto key = std::pair{path.string(), configuration};
+    auto found = translated_.find(key);
+    if (found == translated_.end()) {
+      std::string base = ReplaceNonAscii(FileBaseName(path));
+      if (configurations > 1) base += "_" + configuration;
+      base = os::SafeFileName(base);
+      if (!isAssembly) {
+        const os::Path output =
+            MakeUniquePath(outputFolder_ / (base + std::string(kPartExtension)));
+        const int result = TranslateComponent(FileBaseName(output), *child);
+        if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
+        translated_[key] = output.string();
+        if (result < 0) {
+          ++failed_;
+          continue;
+        }
+      } else {
+        const os::Path output =
+            MakeUniquePath(outputFolder_ / (base + std::string(kProductExtension)));
+        const std::string name = FileBaseName(output);
+        translated_[key] = name;
+        const ResolvedForWalk resolved(*child);
+        const int result =
+            WalkLevel(depth + 1, grandChildren, placement, name, model, configuration);
+        if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
+      }
+      found = translated_.find(key);
+    } else if (!isAssembly && !std::filesystem::exists(found->second, ignored)) {
+      ++failed_;
+      continue;
+    }
+    entry.components.push_back(
+        {isAssembly ? found->second + std::string(kProductExtension) : found->second, colour,
+         relative, levelName});
+  }
+  if (State().documentProperties && levelDocument)
+    entry.properties = CollectDocumentProperties(*levelDocument, levelConfiguration);
+  table_.push_back(std::move(entry));
+  return count;
+}
+
+int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component& component) {
+  const ResolvedForWalk resolved(component);
+  host::ModelDoc* document = component.GetModelDoc();
+  if (document == nullptr) return -1;
+  const std::string configuration = component.GetReferencedConfiguration();
+  if (document->GetType() == host::DocumentType::Assembly) {
+    ReportMissingInput(-1000, baseName);
+    return -1;
+  }
+  const os::Path transmit = transmitFolder_ / (baseName + ".x_t");
+  const os::Path output = outputFolder_ / (baseName + std::string(kPartExtension));
+  if (!configuration.empty()) document->ShowConfiguration(configuration);
+  {
+    const FaceTagScope tags(document->AsPart());
+    document->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
+  }
+  ExportState& state = State();
+  state.referenceElements.reset();
+  state.properties.reset();
+  if (state.referenceGeometry) {
+    state.referenceElements = std::make_unique<RefElementList>();
+    CollectPartReferenceGeometry(*document, configuration, std::nullopt, *state.referenceElements);
+  }
+  if (state.documentProperties)
+    state.properties = CollectDocumentProperties(*document, configuration);
+  const int result = TranslateComponentDirect(baseName, transmit, output, releaseIndex_, switches_,
+                                              installationFolder_, &component);
+  state.referenceElements.reset();
+  state.properties.reset();
+  return result;
+}
+
+void CReadSldAsm::ReportMissingInput(int code, const os::Path& path) {
+  ExportState& state = State();
+  const bool single = !state.batchMode && state.log;
+  if (single) {
+    state.log->BeginSection(code != -1001);
+    if (code != -1001) {
+      const std::string extension =
+          EqualsIgnoringCase(path.extension().string(), ".SLDPRT") ? ".SLDPRT" : ".SLDASM";
+      state.log->WriteFileInfoItem(CLogFile::Item::kComponent, FileBaseName(path) + extension);
+    }
+  }
+  LogRow(code < 0 ? std::string(kNothingToTranslate)
+                  : fmt::format("Referenced file {} does not exist.", path.string()));
+  if (single) state.log->EndSection();
+}
+
+}  // namespace quilmora::addin_v5::exporting

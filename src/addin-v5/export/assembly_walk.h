@@ -1,0 +1,67 @@
+// assembly_walk.h: walks an assembly for its export as a product: each distinct part and
+// configuration becomes one .CATPart, each level a ProductEntry for the product writer.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "addin-v5/export/options.h"
+#include "addin-v5/export/product_writer.h"
+#include "host/application.h"
+#include "os/files.h"
+
+namespace quilmora::addin_v5::exporting {
+
+// Translates one part through the writer library, without the server: the direct path of an
+// assembly's components. Returns the writer's code.
+int TranslateComponentDirect(std::string_view componentName, const os::Path& transmitPath,
+                             const os::Path& outputPath, int releaseIndex,
+                             const ExportSwitches& switches, const os::Path& installationFolder,
+                             host::Component* component);
+
+// The base name of a file without its folder and extension.
+std::string FileBaseName(const os::Path& path);
+// Every byte of a multi-byte character becomes "_", as V5 names take only ASCII here.
+std::string ReplaceNonAscii(std::string_view text);
+
+class CReadSldAsm {
+ public:
+  CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Path outputFolder,
+              std::string productName, const ExportSwitches& switches, int releaseIndex);
+
+  // The number of top-level components; -1, or the writer's code for a missing catalogue or
+  // schema folder, on failure.
+  int Run();
+  std::vector<ProductEntry> TakeTable() { return std::move(table_); }
+  // Components whose .CATPart could not be written.
+  int FailedCount() const { return failed_; }
+
+  // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
+  // has chosen it, so that two levels of one name stay two.
+  os::Path MakeUniquePath(const os::Path& path);
+
+ private:
+  // The result is the number of children, or a negative code.
+  int WalkLevel(int depth, const std::vector<host::Component*>& children,
+                const Transform& levelPlacement, const std::string& levelName,
+                host::ModelDoc* levelDocument, const std::string& levelConfiguration);
+  int TranslateComponent(const std::string& baseName, host::Component& component);
+  void ReportMissingInput(int code, const os::Path& path);
+
+  host::SldWorks& sw_;
+  os::Path installationFolder_, outputFolder_;
+  std::string productName_;
+  ExportSwitches switches_;
+  int releaseIndex_ = 0;
+  os::TemporaryFolder transmitFolder_;  // The transmit files of this run, and nothing else.
+
+  std::vector<ProductEntry> table_;
+  std::set<os::Path> missingFiles_;
+  std::map<std::pair<std::string, std::string>, std::string> translated_;
+  std::set<os::Path> reserved_;
+  int failed_ = 0;
+};
+
+}  // namespace quilmora::addin_v5::exporting

@@ -1,0 +1,28 @@
+// batch_list.h: the .w2c file, a list of documents to export and where each goes.
+#pragma once
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "os/paths.h"
+
+namespace quilmora::addin_v5::exporting {
+
+struct BatchRow {
+  os::Path input;
+  os::Path output;  // Without its extension, which the run adds.
+  bool operator==(const BatchRow&) const = default;
+};
+
+struct BatchListRead {
+  bool found = false;           // The list file exists.
+  bool skippedMissing = false;  // Some of its inputs do not, and were left out.
+};
+
+// Appends the rows of the list whose inputs exist and are not in `rows` yet.
+BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows);
+// Replaces any file of that name, so no row of an older list remains.
+[[nodiscard]] std::error_code SaveBatchList(const os::Path& path,
+                                            const std::vector<BatchRow>& rows);
+
+}  // namespace quilmora::addin_v5::exporting

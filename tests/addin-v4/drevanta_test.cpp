@@ -1,0 +1,94 @@
+// drevanta_test.cpp: host documents to CATIA V4 through Drevanta's C interface, as Corvantis calls
+// it, and the files checked by the V4 layer's own reader.
+#include <gtest/gtest.h>
+#include <quilmora/drevanta.h>
+#include <quilmora/fennick.h>
+
+#include "host/host.h"
+#include "os/library.h"
+#include "shapes.h"
+#include "support/files.h"
+
+namespace quilmora::addin_v4 {
+namespace {
+
+class Drevanta : public testing::Test {
+ protected:
+  Drevanta()
+      : drevanta_(os::LibraryPath("Drevanta")),
+        fennick_(os::LibraryPath("Fennick")),
+        templates_(host::InstallDefaultTemplates(app_, folder_ / "templates")) {}
+
+  std::string MakePart(const std::string& name, PK_BODY_t body) {
+    const auto document = app_.NewDocument(templates_.first);
+    document->AsPart()->AddKernelBody(body);
+    EXPECT_TRUE(document->SaveAs(folder_ / name, 0).saved);
+    return (folder_ / name).string();
+  }
+
+  os::TemporaryFolder folder_;
+  host::Application app_;
+  os::Library drevanta_, fennick_;
+  std::pair<os::Path, os::Path> templates_;
+};
+
+TEST_F(Drevanta, ABatchWritesFilesThatTheV4ReaderAccepts) {
+  ASSERT_TRUE(drevanta_) << drevanta_.GetError();
+  ASSERT_TRUE(fennick_) << fennick_.GetError();
+  const std::string block = MakePart("block.SLDPRT", examples::Cylinder(5, 10));
+  const std::string pin = MakePart("pin.SLDPRT", examples::Sphere(3));
+  const std::string inputs[] = {block, (folder_ / "missing.SLDPRT").string(), pin};
+  const std::string outputs[] = {(folder_ / "out" / "block").string(),
+                                 (folder_ / "out" / "missing").string(),
+                                 (folder_ / "out" / "pin.model").string()};
+  std::filesystem::create_directories(folder_ / "out");
+  const std::string log = (folder_ / "v4.log").string();
+  const char* options[] = {"0", "0", "1", "0", " ", "10000", "all", "3", log.c_str(), "1"};
+  const char* in[] = {inputs[0].c_str(), inputs[1].c_str(), inputs[2].c_str()};
+  const char* out[] = {outputs[0].c_str(), outputs[1].c_str(), outputs[2].c_str()};
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, BatchMenuItemSwToCatCB)(&app_, options, in, out, 3), 2);
+
+  const auto check = QUILMORA_FIND(fennick_, V4_CheckModelFile);
+  EXPECT_EQ(check((folder_ / "out" / "block.model").c_str()), 0);
+  EXPECT_EQ(check((folder_ / "out" / "pin.model").c_str()), 0);
+  EXPECT_EQ(test::ListFolder(folder_ / "out"),
+            (std::vector<std::string>{"block.model", "pin.model"}));
+  const std::string written = test::ReadText(log);
+  EXPECT_NE(written.find("Error in reading input SOLIDWORKS file"), std::string::npos) << written;
+  EXPECT_NE(written.find("Files taken: 3, translated: 2"), std::string::npos);
+  // What the run opened, it closed.
+  EXPECT_EQ(app_.GetDocumentCount(), 2);
+}
+
+TEST_F(Drevanta, OneDocumentBecomesAnExportFileOfThePlatform) {
+  ASSERT_TRUE(drevanta_) << drevanta_.GetError();
+  MakePart("block.SLDPRT", examples::Cylinder(5, 10));
+  const std::string output = (folder_ / "block").string();
+  const std::string log = (folder_ / "block.log").string();
+  const char* options[] = {"1",         "1", "0", "0", "BLOCK", "5000", "1,3", "", output.c_str(),
+                           log.c_str(), "0"};
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, tropt)(&app_, options, 0), TVX_OK);
+  EXPECT_EQ(QUILMORA_FIND(fennick_, V4_CheckExportFile)((folder_ / "block.exp").c_str()), 0);
+  char titles[1][WRZ_TITLE_SIZE] = {};
+  EXPECT_EQ(QUILMORA_FIND(fennick_, WRZ_GetModelTitles)((folder_ / "block.exp").c_str(), titles, 1),
+            1);
+  EXPECT_STREQ(titles[0], "BLOCK");
+
+  const char* none[] = {"0", "0", "0", "0", " ", "10000", "", "", output.c_str(), log.c_str(), "0"};
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, tropt)(&app_, none, 0), TVX_FAILED);
+}
+
+TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
+  ASSERT_TRUE(drevanta_) << drevanta_.GetError();
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.model", &app_, 1),
+            DREVANTA_UNAVAILABLE);
+  ASSERT_FALSE(app_.Log().empty());
+  EXPECT_NE(app_.Log().back().find("/models/a.model cannot be imported"), std::string::npos);
+  int kind = 7, count = 7;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, ckfile)("/models/a.model", &kind, &count),
+            DREVANTA_UNAVAILABLE);
+  EXPECT_EQ(kind, 7);
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v4

@@ -1,0 +1,266 @@
+// export_run_test.cpp: host documents exported to CATIA V5 and read back.
+#include "addin-v5/export/export_run.h"
+
+#include <gtest/gtest.h>
+
+#include <quilmora/fennick.h>
+#include "host_fixture.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/documents/part_product_info.h"
+#include "model-v5/entities/group.h"
+#include "model-v5/product/product.h"
+#include "os/library.h"
+#include "translation/tree/geometry.h"
+#include "translation/tree/tree.h"
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+using examples::Corner;
+
+PK_BODY_t Block(double size, double x = 0) {
+  return examples::Prism({{{x, 0}}, {{x + size, 0}}, {{x + size, size}}, {{x, size}}}, size);
+}
+
+TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlone) {
+  host::ModelDoc& part = MakePart("pair.SLDPRT", {Block(10), Block(5, 20)});
+  const std::vector<host::Body*> bodies = part.AsPart()->GetBodies(host::BodyKind::All);
+  ASSERT_EQ(bodies.size(), 2u);
+  host::MaterialValues clear{0.2, 0.4, 0.6, 1, 1, 0.5, 0.3, 0.5, 0};
+  bodies[0]->SetMaterialPropertyValues(clear);
+  bodies[1]->HideBody(true);
+  bodies[0]->GetFaces()[0]->SetModelName("Top");
+  const os::TemporaryFolder out;
+  test::WriteText(out / "pair.x_t", "the user's own");
+  test::WriteText(out / "other.CATPart", "kept");
+
+  const host::RunReport report =
+      Export({.inputs = {part.GetPathName()}, .output = out / "pair.CATPart"});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  EXPECT_EQ(report.translated, 1);
+  EXPECT_EQ(test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"other.CATPart", "pair.CATPart", "pair.x_t"}));
+  EXPECT_EQ(test::ReadText(out / "pair.x_t"), "the user's own");
+  EXPECT_EQ(test::ReadText(out / "other.CATPart"), "kept");
+  // The tags are gone again, and the document that was open stays open.
+  EXPECT_EQ(bodies[0]->GetFaces()[0]->GetModelName(), "Top");
+  EXPECT_EQ(bodies[1]->GetFaces()[0]->GetModelName(), "");
+  EXPECT_EQ(app_.GetDocumentCount(), 1);
+
+  const auto written =
+      v5::C5GetManager().OpenPart((out / "pair.CATPart").native(), {.readSpec = true}).document;
+  ASSERT_TRUE(written);
+  std::string groups;
+  for (int i = 0; i < written->GetGroupCount(); ++i) {
+    const auto group = written->GetGroup(i);
+    groups += group->GetName() + (group->IsShown() ? " shown, " : " hidden, ");
+  }
+  EXPECT_EQ(groups,
+            "xy plane shown, yz plane shown, zx plane shown, Imported1 shown, Imported2 hidden, ");
+
+  // Through the reader, the hidden body comes back only when asked for.
+  const test::RunResult shownOnly =
+      test::RunQuilmora({"import", out / "pair.CATPart", "-o", out / "back.x_t"});
+  ASSERT_EQ(shownOnly.exitCode, 0) << shownOnly.err;
+  EXPECT_NE(test::RunQuilmora({"info", out / "back.x_t", "--json"}).out.find("\"solids\": 1"),
+            std::string::npos);
+  const test::RunResult all =
+      test::RunQuilmora({"import", out / "pair.CATPart", "-o", out / "all.x_t", "--hidden"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_NE(test::RunQuilmora({"info", out / "all.x_t", "--json"}).out.find("\"solids\": 2"),
+            std::string::npos);
+  // The reader marks the hidden body and the clear faces in their names.
+  const std::string received = test::ReadText(out / "all.x_t");
+  EXPECT_NE(received.find("QNR:V0"), std::string::npos);
+  EXPECT_NE(received.find("QNR:T127"), std::string::npos);
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("Translation Summary"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+const os::Path kAssemblyOut = "assembly";
+
+// top: middle, block twice, and a suppressed pin; middle: bottom and the block; bottom: the pin.
+TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
+  MakePart("block.SLDPRT", {Block(10)});
+  MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});
+  MakeAssembly("bottom.SLDASM", {"pin.SLDPRT"}, {5});
+  MakeAssembly("middle.SLDASM", {"bottom.SLDASM", "block.SLDPRT"}, {100, 0});
+  host::ModelDoc& top =
+      MakeAssembly("top.SLDASM", {"middle.SLDASM", "block.SLDPRT", "block.SLDPRT", "pin.SLDPRT"},
+                   {0, 30, 60, 90});
+  host::Component* root = top.GetActiveConfiguration().GetRootComponent();
+  ASSERT_NE(root, nullptr);
+  root->GetChildren().at(3)->SetSuppression(host::SuppressionState::Suppressed);
+  ASSERT_TRUE(top.SaveAs(std::string(top.GetPathName()), 0).saved);
+  const os::TemporaryFolder out;
+  test::WriteText(out / "block.CATPart", "the user's own");
+
+  const host::RunReport report = Export({.inputs = {top.GetPathName()},
+                                         .output = out / "top.CATProduct",
+                                         .target = host::ExportTarget::V5Product});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  // The block is written once, beside the user's file of its name; the suppressed pin is not.
+  EXPECT_EQ(test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"block.CATPart", "block_1.CATPart", "bottom.CATProduct",
+                                      "middle.CATProduct", "pin.CATPart", "top.CATProduct"}));
+  EXPECT_EQ(test::ReadText(out / "block.CATPart"), "the user's own");
+
+  const v5::CC5Product product(out / "top.CATProduct");
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  const auto& children = product.GetRoot()->children;
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0].kind, v5::NodeKind::kProduct);
+  EXPECT_EQ(children[1].path, out / "block_1.CATPart");
+  EXPECT_EQ(children[2].path, out / "block_1.CATPart");
+  EXPECT_EQ(children[2].GetTransform().origin, (Vec3{60, 0, 0}));
+  const auto& middle = children[0].children;
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ(middle[0].kind, v5::NodeKind::kProduct);
+  EXPECT_EQ(middle[0].GetTransform().origin, (Vec3{100, 0, 0}));
+  ASSERT_EQ(middle[0].children.size(), 1u);
+  EXPECT_EQ(middle[0].children[0].path, out / "pin.CATPart");
+  EXPECT_LT(Distance(middle[0].children[0].GetTransform().origin, {5, 0, 0}), 1e-9);
+
+  // The reader places every instance: three blocks, and the pin from 103 to 107 mm.
+  const test::RunResult back =
+      test::RunQuilmora({"import", out / "top.CATProduct", "-o", out / "back.x_t"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  const std::string info = test::RunQuilmora({"info", out / "back.x_t", "--json"}).out;
+  EXPECT_NE(info.find("\"solids\": 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("\"volume\": 3251.3"), std::string::npos) << info;
+  EXPECT_NE(info.find("107.0000"), std::string::npos) << info;
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {Block(5)}).GetPathName();
+  test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
+  app_.CloseDoc(a);
+  const os::TemporaryFolder out;
+  test::WriteText(out / "a.CATPart", "the user's own");
+  const host::RunReport report =
+      Export({.inputs = {a, folder_ / "corrupt.SLDPRT", b}, .output = out.GetPath()});
+  EXPECT_EQ(report.taken, 3);
+  EXPECT_EQ(report.translated, 2);
+  EXPECT_EQ(report.result, host::E_FAIL);
+  // A folder that exists gets numbered siblings; the corrupt row takes none.
+  const std::string parent = out.GetPath().filename().string();
+  EXPECT_EQ(report.outputs,
+            (std::vector<os::Path>{out.GetPath().parent_path() / (parent + "1") / "a.CATPart",
+                                   out.GetPath().parent_path() / (parent + "2") / "b.CATPart"}));
+  EXPECT_FALSE(std::filesystem::exists(out.GetPath().parent_path() / (parent + "3")));
+  EXPECT_EQ(test::ReadText(out / "a.CATPart"), "the user's own");
+  for (const os::Path& output : report.outputs) std::filesystem::remove_all(output.parent_path());
+  // The document that was open stays open, and the one that the run opened is closed.
+  EXPECT_TRUE(std::ranges::any_of(app_.GetDocuments(),
+                                  [&](host::ModelDoc* d) { return d->GetPathName() == b; }));
+  EXPECT_FALSE(std::ranges::any_of(app_.GetDocuments(),
+                                   [&](host::ModelDoc* d) { return d->GetPathName() == a; }));
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("Error in reading input SOLIDWORKS file"), std::string::npos);
+}
+
+TEST_F(HostExport, AV4BatchGivesModelsThatTheV4ReaderAccepts) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {examples::Cylinder(3, 8)}).GetPathName();
+  const os::TemporaryFolder out;
+  const host::RunReport report =
+      Export({.inputs = {a, b}, .output = out.GetPath(), .target = host::ExportTarget::V4Model});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  EXPECT_EQ(report.translated, 2);
+  const os::Library fennick(os::LibraryPath("Fennick"));
+  ASSERT_TRUE(fennick) << fennick.GetError();
+  ASSERT_EQ(report.outputs.size(), 2u);
+  for (const os::Path& output : report.outputs)
+    EXPECT_EQ(QUILMORA_FIND(fennick, V4_CheckModelFile)(output.c_str()), 0) << output;
+  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a.model", "b.model"}));
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
+  host::ModelDoc& part = MakePart("marked.SLDPRT", {Block(10)});
+  // The sketch's space lies 10 mm along x and 20 mm along y of the model's.
+  std::array<double, 13> toSketch{1, 0, 0, 0, 1, 0, 0, 0, 1, -0.01, -0.02, 0, 1};
+  host::Sketch* sketch = part.AsPart()->InsertSketch("Marks", toSketch);
+  ASSERT_NE(sketch, nullptr);
+  sketch->AddPoint({0.001, 0, 0});
+  part.CustomProperties().Add({"Supplier", host::PropertyType::Text, "Acme"});
+  part.CustomProperties().Add({"Mass", host::PropertyType::Double, "2.5"});
+  ASSERT_TRUE(part.SaveAs(std::string(part.GetPathName()), 0).saved);
+  const os::TemporaryFolder out;
+  const host::RunReport report = Export({.inputs = {part.GetPathName()},
+                                         .output = out / "marked.CATPart",
+                                         .settings = {{"SWFileProperty", "1"}}});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+
+  const auto written =
+      v5::C5GetManager().OpenPart((out / "marked.CATPart").native(), {.readSpec = true}).document;
+  ASSERT_TRUE(written);
+  const std::vector<v5::UserProperty> properties =
+      written->CreatePartProductInfo().value().GetComponents();
+  ASSERT_EQ(properties.size(), 2u);
+  EXPECT_EQ(std::get<std::string_view>(properties[0].value), "Acme");
+  EXPECT_EQ(std::get<double>(properties[1].value), 2.5);
+
+  const test::RunResult back =
+      test::RunQuilmora({"import", out / "marked.CATPart", "-o", out / "back.x_t", "--points"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  translation::EntityTree tree(translation::TreeOptions{});
+  const auto parts = tree.Receive(out / "back.x_t");
+  ASSERT_TRUE(parts);
+  tree.ScanParts(*parts);
+  ASSERT_EQ(tree.Root().points.size(), 1u);
+  const std::optional<Vec3> at = translation::GetPosition(tree.Root().points[0].tag);
+  ASSERT_TRUE(at);
+  EXPECT_LT(Distance(*at, {11, 20, 0}), 1e-6);  // Millimetres.
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) {
+  const std::string part = MakePart("cube.SLDPRT", {Block(4)}).GetPathName();
+  const os::TemporaryFolder out;
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.catpart", "a.CATPart"},
+      {"b.CATPart.old", "b.CATPart.old.CATPart"},
+      {"plain", "plain.CATPart"},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e 1.CATPart",
+       "Gr__e 1.CATPart"},
+  };
+  for (const auto& [asked, written] : cases) {
+    SCOPED_TRACE(asked);
+    const os::Path folder = out /
+                            "Gr\xC3\xB6\xC3\x9F"
+                            "e";
+    const host::RunReport report = Export({.inputs = {part}, .output = folder / asked});
+    ASSERT_EQ(report.result, host::S_OK) << report.error;
+    EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / written});
+    EXPECT_TRUE(std::filesystem::exists(folder / written));
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
