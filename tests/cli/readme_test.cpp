@@ -1,6 +1,7 @@
 // readme_test.cpp: what the README shows is what the programs do.
 #include <cstdlib>
 
+#include "common/text.h"
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -43,13 +44,23 @@ TEST(Readme, ShowsWhatTheHostMakesOfTheFixture) {
   ASSERT_EQ(made.size(), 3u);
   ExpectInReadme(made[0] + "  " + made[1] + "  " + made[2] + "\n");
 
-  // The README says what the export does today; when that changes, so must the README.
   const test::RunResult exported =
       test::RunQuilmora({"host", "export", folder / "parts" / "fixture" / "fixture.sldasm", "-o",
-                         folder / "fixture.CATProduct"});
-  EXPECT_EQ(exported.exitCode, 1);
-  EXPECT_TRUE(exported.out.empty());
-  ExpectInReadme(exported.err);
+                         folder / "catia" / "fixture.CATProduct"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.out, (folder / "catia" / "fixture.CATProduct").string() + "\n");
+  // The README ran in the folder, so its paths are relative to it.
+  const std::string prefix = folder.GetPath().string() + "/";
+  for (std::string_view line : Split(exported.err, '\n')) {
+    if (line.empty()) continue;
+    std::string shown(line);
+    for (std::size_t at; (at = shown.find(prefix)) != std::string::npos;)
+      shown.erase(at, prefix.size());
+    ExpectInReadme(shown + "\n");
+  }
+  std::string listing;
+  for (const std::string& name : test::ListFolder(folder / "catia")) listing += name + "\n";
+  ExpectInReadme("$ ls -1 catia\n" + listing);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 }
