@@ -152,6 +152,25 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   TheApp().SetInstallFolder(os::InstallationFolder());
 }
 
+TEST_F(ShellTest, AFileOpenedThroughItsTypeReachesTheAddinWithItsPathWhole) {
+  RecordingPrompt prompt;
+  Application application({.revision = "25.0", .prompt = &prompt});
+  host::LoadedAddin* addin = LoadAddin(application);
+  ASSERT_TRUE(addin && addin->IsConnected());
+  EXPECT_EQ(application.OpenThroughFileType(folder_ / "part1.model.txt"), host::E_INVALIDARG);
+  EXPECT_EQ(application.SaveThroughFileType(folder_ / "part1.CATPart"),
+            host::E_FAIL);  // None open.
+  EXPECT_TRUE(prompt.messages.empty());
+
+  // The host adds a blank and a letter; the add-in hands the bare path on to the V4 add-in.
+  const std::filesystem::path model = folder_ / "a part.model";
+  test::WriteText(model, "");
+  application.OpenThroughFileType(model);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_TRUE(prompt.messages[0].starts_with(model.string() + " cannot be imported"))
+      << prompt.messages[0];
+}
+
 TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {
   TraceLog trace(folder_);
   trace.Append("AB\n");

@@ -19,7 +19,6 @@ using host::HResult;
 
 namespace {
 
-CSorvel_App* g_currentAddin = nullptr;
 int g_liveObjects = 0;  // The host's thread alone makes and releases them.
 
 constexpr const char* kMenu = "Quil&mora@&Tools";
@@ -133,16 +132,11 @@ std::size_t V4ExtensionAt(std::string_view path,
 
 }  // namespace
 
-CSorvel_App* CurrentAddin() { return g_currentAddin; }
-
 int LiveAddinObjects() { return g_liveObjects; }
 
 CSorvel_App::CSorvel_App() { ++g_liveObjects; }
 
-CSorvel_App::~CSorvel_App() {
-  if (g_currentAddin == this) g_currentAddin = nullptr;
-  --g_liveObjects;
-}
+CSorvel_App::~CSorvel_App() { --g_liveObjects; }
 
 void CSorvel_App::Release() { delete this; }
 
@@ -175,9 +169,8 @@ HResult CSorvel_App::ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bo
     }
     *isConnected = false;
   } else if (sldWorks_) {
-    g_currentAddin = this;
     const bool ok = sldWorks_->SetAddinCallbackInfo(0, this, cookie_);
-    settingsFile_ = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath());
+    MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath());
     if (!ok) Trace("SetAddinCallbackInfo status is FALSE");
     AddMenus();
     registered_ = true;
@@ -190,7 +183,6 @@ HResult CSorvel_App::DisconnectFromSW(bool* isDisconnected) {
   Trace("DisconnectFromSW\n\n");
   if (!isDisconnected) return host::E_POINTER;
   if (sldWorks_) {
-    if (g_currentAddin == this) g_currentAddin = nullptr;
     if (registered_) RemoveMenus();
     registered_ = false;
     sldWorks_ = nullptr;
