@@ -193,9 +193,8 @@ bool FeatureImpl::Select(bool append) {
 
 bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
   // The active configuration's name is a copy, which must outlive the lookup.
-  const std::string name = configuration.empty() && document_.active_
-                               ? document_.active_->GetName()
-                               : std::string(configuration);
+  const std::string name = configuration.empty() && document_.active_ ? document_.active_->GetName()
+                                                                      : std::string(configuration);
   return suppressedIn_.contains(name);
 }
 
