@@ -78,6 +78,12 @@ void AddHostOptions(CLI::App& command, HostRequest& request) {
 void AddHost(CLI::App& app, ExitCode& result) {
   CLI::App& host = *app.add_subcommand("host", "Run the add-ins on the stand-in for SOLIDWORKS");
   host.require_subcommand(1);
+  // Without its own footer it would show the translators' example and exit statuses.
+  host.footer(
+      "Example:\n"
+      "  quilmora host import bracket.CATPart -o parts\n\n"
+      "Exit status: 0 done, 1 the run failed or translated fewer documents than it took, "
+      "2 wrong usage.");
 
   CLI::App& import = *host.add_subcommand("import", "Import CATIA documents into host documents");
   HostRequest& importRequest = Bind(import, RunHostImport, result);

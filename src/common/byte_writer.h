@@ -38,6 +38,8 @@ class ByteWriter {
   }
 
   std::size_t Size() const { return bytes_.size(); }
+  // Makes room for `more` bytes at once, so that a large stream is not copied as it grows.
+  void Reserve(std::size_t more) { bytes_.reserve(bytes_.size() + more); }
   // Valid until the next write.
   ByteView View() const { return bytes_; }
   // Drops what was written after the stream had `size` bytes.

@@ -25,8 +25,6 @@ class KernelSession {
   // Leaves our own session running, because the host is about to receive tags from it.
   void HandOver() { isOwn_ = false; }
 
-  bool IsOwn() const { return isOwn_; }
-
  private:
   bool isOwn_ = false;
 };

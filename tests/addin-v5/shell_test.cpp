@@ -141,10 +141,34 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   ASSERT_EQ(prompt.messages.size(), 2u);
   EXPECT_EQ(prompt.messages[0], os::LibraryPath("Drevanta", folder_).string() +
                                     " is not found in the installation directory.");
+  // With the library there, the import is still refused, and the callback says it failed.
+  TheApp().SetInstallFolder(os::InstallationFolder());
+  EXPECT_EQ(addin.OpenCat4CB_New("/data/part1.model r"), host::S_FALSE);
+  ASSERT_EQ(prompt.messages.size(), 3u);
+  EXPECT_NE(prompt.messages[2].find("cannot be imported"), std::string::npos) << prompt.messages[2];
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);
   EXPECT_EQ(addin.DisconnectFromSW(nullptr), host::E_POINTER);
   TheApp().SetInstallFolder(os::InstallationFolder());
+}
+
+TEST_F(ShellTest, AFileOpenedThroughItsTypeReachesTheAddinWithItsPathWhole) {
+  RecordingPrompt prompt;
+  Application application({.revision = "25.0", .prompt = &prompt});
+  host::LoadedAddin* addin = LoadAddin(application);
+  ASSERT_TRUE(addin && addin->IsConnected());
+  EXPECT_EQ(application.OpenThroughFileType(folder_ / "part1.model.txt"), host::E_INVALIDARG);
+  EXPECT_EQ(application.SaveThroughFileType(folder_ / "part1.CATPart"),
+            host::E_FAIL);  // None open.
+  EXPECT_TRUE(prompt.messages.empty());
+
+  // The host adds a blank and a letter; the add-in hands the bare path on to the V4 add-in.
+  const std::filesystem::path model = folder_ / "a part.model";
+  test::WriteText(model, "");
+  application.OpenThroughFileType(model);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_TRUE(prompt.messages[0].starts_with(model.string() + " cannot be imported"))
+      << prompt.messages[0];
 }
 
 TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {

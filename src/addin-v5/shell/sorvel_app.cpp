@@ -19,7 +19,6 @@ using host::HResult;
 
 namespace {
 
-CSorvel_App* g_currentAddin = nullptr;
 int g_liveObjects = 0;  // The host's thread alone makes and releases them.
 
 constexpr const char* kMenu = "Quil&mora@&Tools";
@@ -133,16 +132,11 @@ std::size_t V4ExtensionAt(std::string_view path,
 
 }  // namespace
 
-CSorvel_App* CurrentAddin() { return g_currentAddin; }
-
 int LiveAddinObjects() { return g_liveObjects; }
 
 CSorvel_App::CSorvel_App() { ++g_liveObjects; }
 
-CSorvel_App::~CSorvel_App() {
-  if (g_currentAddin == this) g_currentAddin = nullptr;
-  --g_liveObjects;
-}
+CSorvel_App::~CSorvel_App() { --g_liveObjects; }
 
 void CSorvel_App::Release() { delete this; }
 
@@ -175,9 +169,8 @@ HResult CSorvel_App::ConnectToSW(host::SldWorks* thisSW, std::int32_t cookie, bo
     }
     *isConnected = false;
   } else if (sldWorks_) {
-    g_currentAddin = this;
     const bool ok = sldWorks_->SetAddinCallbackInfo(0, this, cookie_);
-    settingsFile_ = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath());
+    MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath());
     if (!ok) Trace("SetAddinCallbackInfo status is FALSE");
     AddMenus();
     registered_ = true;
@@ -190,7 +183,6 @@ HResult CSorvel_App::DisconnectFromSW(bool* isDisconnected) {
   Trace("DisconnectFromSW\n\n");
   if (!isDisconnected) return host::E_POINTER;
   if (sldWorks_) {
-    if (g_currentAddin == this) g_currentAddin = nullptr;
     if (registered_) RemoveMenus();
     registered_ = false;
     sldWorks_ = nullptr;
@@ -466,10 +458,13 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
     return true;
   }
   const std::string path = WithoutCallbackSuffix(fileName);
+  // Nothing is imported here yet, so every way out is a stop.
   if (app.LoadDrevanta()) {
     auto* load = app.Drevanta().Find<LoadCatiaFileFunction>(host::kLoadCatiaFileFunction);
     // The library answers for itself when it cannot import: V4 needs an outside reader.
-    if (load && load(path.c_str(), sldWorks_, 1) == 0) {
+    if (!load) {
+      Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
+    } else if (load(path.c_str(), sldWorks_, 1) == 0) {
       const std::size_t at = V4ExtensionAt(path, {".model", ".session", ".exp"});
       const std::string output = path.substr(0, at);
       Warn("CATIA V4 import of " + path + " to " + output +
@@ -480,7 +475,7 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
   }
   app.FreeDrevanta();
   app.ExportSchemaPath();
-  return false;
+  return true;
 }
 
 bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {

@@ -37,11 +37,6 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
   host::HResult InvokeWithFile(std::string_view name, std::string_view fileName) override;
   host::HResult InvokeForStatus(std::string_view name, long* status) override;
 
-  int GetRevisionNumber() const { return revisionMajor_; }
-  host::SldWorks* GetSldWorks() const { return sldWorks_; }
-  bool LoggingEnabled() const { return loggingEnabled_; }
-  const std::filesystem::path& SettingsFile() const { return settingsFile_; }
-
   // The command callbacks, by the names that menus and file types register.
   host::HResult HelpCB();
   host::HResult AboutCB();
@@ -77,13 +72,10 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
   host::SldWorks* sldWorks_ = nullptr;
   std::int32_t cookie_ = 0;
   int revisionMajor_ = 0;
-  std::filesystem::path settingsFile_;
   bool loggingEnabled_ = false;
   bool registered_ = false;
 };
 
-// The connected add-in object, or null.
-CSorvel_App* CurrentAddin();
 // How many add-in objects exist, so that the library is not unloaded under one.
 int LiveAddinObjects();
 

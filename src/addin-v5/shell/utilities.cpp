@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "host/application.h"
 
 namespace quilmora::addin_v5 {
 
@@ -43,15 +42,6 @@ int SolidWorksYearFromRevision(std::string_view revision) {
   const int major = MajorRevision(revision);
   if (major < kFirstRevision || major > kLastRevision) return -1;
   return kYearOfFirstRevision + major - kFirstRevision;
-}
-
-std::vector<std::string> CollectOpenDocumentNames(const host::SldWorks& sw) {
-  std::vector<std::string> names;
-  for (const host::ModelDoc* document : sw.GetDocuments()) {
-    const std::filesystem::path path = document->GetPathName();
-    names.push_back(path.empty() ? document->GetTitle() : path.stem().string());
-  }
-  return names;
 }
 
 std::string WithoutCallbackSuffix(std::string_view fileName) {

@@ -4,11 +4,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
-
-namespace quilmora::host {
-class SldWorks;
-}
 
 namespace quilmora::addin_v5 {
 
@@ -20,9 +15,6 @@ std::string SanitizeFileName(std::string_view path, bool replaceBlanks);
 int MajorRevision(std::string_view revision);
 // 22 -> 2014 ... 25 -> 2017; -1 for any other revision.
 int SolidWorksYearFromRevision(std::string_view revision);
-
-// The file names, without folder and extension, of the documents open in the host.
-std::vector<std::string> CollectOpenDocumentNames(const host::SldWorks& sw);
 
 // The text that the host's file callbacks receive: the path, a blank and one letter. The path.
 std::string WithoutCallbackSuffix(std::string_view fileName);

@@ -32,7 +32,6 @@ class CC5BrpNameResolver {
 
   // Empty for an id that the scope does not name.
   std::string_view NameOfId(int id) const;
-  std::size_t CountNodesNamed(const std::string& name) const { return keys_.count(name); }
   // Ignoring case, and with back-references expanded.
   std::vector<int> FindIdsByName(std::string_view name) const;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/guarded.h"
 #include "reader-v5/run/queries.h"
 #include "reader-v5/run/run.h"
 #include "translation/fields.h"
@@ -34,16 +35,6 @@ LibraryState& State() {
 Host& TheHost() { return State().host; }
 translation::MessageCallbacks& Messages() { return TheHost().messenger.callbacks; }
 ReferenceCallbacks& References() { return TheHost().referenceCallbacks; }
-
-// A C caller cannot catch, so every exception ends here.
-template <class Call>
-int Guarded(int failure, Call call) noexcept {
-  try {
-    return call();
-  } catch (...) {
-    return failure;
-  }
-}
 
 template <class Setting>
 void SetText(Setting& setting, const char* text) noexcept {

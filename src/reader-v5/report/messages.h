@@ -1,33 +1,28 @@
 // messages.h: the ids of the catalogue messages that Ambrisk sends.
 #pragma once
+#include "translation/message_ids.h"
 
 namespace quilmora::reader::message {
 
+// Those that other translators send too.
+using namespace translation::message;
+
 inline constexpr int kNotAPart = 20000000;
 inline constexpr int kNotReadable = 20000001;
-inline constexpr int kNothingFound = 20000003;
 inline constexpr int kNotWritten = 20000004;
 inline constexpr int kWriteFailed = 20000009;
 inline constexpr int kComponentException = 20000011;
 inline constexpr int kPartlyRead = 20000013;
-inline constexpr int kCancelled = 20000014;
 inline constexpr int kNotCreated = 20100000;
 
-inline constexpr int kNoCurveData = 21000002;
-inline constexpr int kNoPoint = 21010000;
-inline constexpr int kNoCurve = 21010001;
-inline constexpr int kNoSurface = 21010002;
 inline constexpr int kNoFace = 21010003;
 inline constexpr int kCloudLeftOut = 21010004;
 inline constexpr int kNoComposite = 21010019;
 
-inline constexpr int kNoSolid = 21011002;
-inline constexpr int kNoSheet = 21011003;
 inline constexpr int kSolidLacksFaces = 21011016;
 inline constexpr int kSheetLacksFaces = 21011017;
 inline constexpr int kVoidsNotCut = 21011018;
 inline constexpr int kPartlySewn = 21011019;
-inline constexpr int kLeftAsSheet = 21011020;
 inline constexpr int kNoRegions = 60000003;
 
 // These take a path, a file name or a reason.

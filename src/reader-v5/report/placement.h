@@ -24,8 +24,4 @@ constexpr Matrix4 ToMatrix(const Transform& t) {
           0,     0,     0,     1};
 }
 
-constexpr Matrix4 PlacementToMatrix(const Transform& placement) {
-  return ToMatrix(ToKernelPlacement(placement));
-}
-
 }  // namespace quilmora::reader

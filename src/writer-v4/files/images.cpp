@@ -110,6 +110,8 @@ ModelImages V4_PrepareImages(const Model& model, Platform platform) {
                                  at.Index(model.masterSet), at.Index(skeleton::kAxisSystem),
                                  at.Index(skeleton::kDraftingPlane), at.Index(skeleton::kDisplay)});
   V4_ConvertModelHeader({platform, record, header});
+  data.Reserve(at.dataWords * kWordSize);
+  index.Reserve(at.indexWords * kWordSize);
   for (const Element element : at.dataOrder)
     WriteData(data, model[element], at.Index(element), platform);
   for (const Element element : at.indexOrder) WriteEntry(index, model[element], element, at);

@@ -42,6 +42,10 @@ class DeckWriter {
     const ModelImages images = V4_PrepareImages(
         model, format_ == Format::kMainframe ? Platform::kMainframe : Platform::kIeee);
     constexpr std::size_t kEntryOverhead = 2044;
+    // Each section is padded to whole cards, and a few more frame them.
+    constexpr std::size_t kFramingCards = 16;
+    out_.Reserve(images.header.size() + images.data.size() + images.index.size() +
+                 kFramingCards * kCardSize);
     HeaderBlock(model, title);
     out_.U32(inExport);
     out_.U32(inExport ? static_cast<std::uint32_t>(images.data.size() + images.index.size() +

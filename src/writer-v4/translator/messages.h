@@ -1,27 +1,11 @@
 // messages.h: the ids of the catalogue messages that Fennick sends.
 #pragma once
+#include "translation/message_ids.h"
 
 namespace quilmora::v4::message {
 
-inline constexpr int kNothingFound = 20000003;
-inline constexpr int kException = 20000011;
-inline constexpr int kNotReceived = 20000012;
-
-inline constexpr int kNoPoint = 21010000;
-inline constexpr int kNoCurve = 21010001;
-inline constexpr int kNoSheet = 21011003;
-inline constexpr int kLeftAsSheet = 21011020;
-
-inline constexpr int kCurveLabel = 23000000;
-inline constexpr int kSheetLabel = 23000002;
-inline constexpr int kSolidLabel = 23000004;
-inline constexpr int kPointLabel = 23000009;
-
-inline constexpr int kWritingSolids = 50000002;
-inline constexpr int kWritingSheets = 50000003;
-inline constexpr int kWritingPoints = 50000004;
-inline constexpr int kWritingCurves = 50000005;
-inline constexpr int kFinished = 60200002;
+// Those that other translators send too.
+using namespace translation::message;
 
 inline constexpr int kNoFace = 70000001;
 inline constexpr int kEdgeApart = 70000002;

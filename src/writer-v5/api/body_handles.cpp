@@ -1,12 +1,12 @@
 // body_handles.cpp: the trace lines, the writer and the journal record of each handle.
 #include "writer-v5/api/body_handles.h"
 
+#include "common/guarded.h"
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/entities/bodies.h"
 #include "writer-v5/entities/topology.h"
-#include "writer-v5/support/guard.h"
 
 namespace quilmora::writer {
 namespace {

@@ -1,10 +1,10 @@
 // entity_handle.cpp: the frame of every handle call, and colour, layer and visibility.
 #include "writer-v5/api/entity_handle.h"
 
+#include "common/guarded.h"
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/entities/feature_entity.h"
-#include "writer-v5/support/guard.h"
 
 namespace quilmora::writer {
 namespace {

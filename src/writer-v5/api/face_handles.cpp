@@ -1,11 +1,11 @@
 // face_handles.cpp: the trace lines, the writer and the journal record of each handle.
 #include "writer-v5/api/face_handles.h"
 
+#include "common/guarded.h"
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/entities/shell_assembly.h"
 #include "writer-v5/entities/shell_split.h"
 #include "writer-v5/entities/topology.h"
-#include "writer-v5/support/guard.h"
 
 namespace quilmora::writer {
 namespace {

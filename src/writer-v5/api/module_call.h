@@ -1,9 +1,9 @@
 // module_call.h: the frame that the operations of CCatV5Module share.
 #pragma once
+#include "common/guarded.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/document/document.h"
-#include "writer-v5/support/guard.h"
 #include "writer-v5/support/journal_records.h"
 #include "writer-v5/support/trace.h"
 

@@ -3,9 +3,9 @@
 
 #include <map>
 
+#include "common/guarded.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/part/part.h"
-#include "writer-v5/support/guard.h"
 #include "writer-v5/support/status.h"
 #include "writer-v5/support/trace.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/guarded.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "writer-v5/document/property_streams.h"
-#include "writer-v5/support/guard.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {

@@ -1,8 +1,8 @@
 // ostrello.cpp: the C entry points of Ostrello, and the state that lasts between them.
 #include <quilmora/ostrello.h>
 
+#include "common/guarded.h"
 #include "translation/fields.h"
-#include "writer-v5/support/guard.h"
 #include "writer-v5/translator/application.h"
 #include "writer-v5/translator/driver.h"
 

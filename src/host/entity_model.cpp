@@ -1,0 +1,240 @@
+// entity_model.cpp: the bodies, faces, features, properties and components of the host's
+// documents.
+#include <algorithm>
+#include <utility>
+
+#include "host/document_model.h"
+#include "host/kernel_parts.h"
+#include "os/paths.h"
+#include "translation/kernel_calls.h"
+
+namespace quilmora::host {
+
+using translation::Ask;
+using translation::AskList;
+
+std::string FaceImpl::GetModelName() const { return EntityName(tag_); }
+
+HResult FaceImpl::SetModelName(std::string_view name) {
+  SetEntityName(tag_, name);
+  return S_OK;
+}
+
+HResult FaceImpl::SetMaterialPropertyValues(const MaterialValues& values) {
+  material_ = values;
+  return S_OK;
+}
+
+HResult FaceImpl::RemoveMaterialProperty() {
+  material_.reset();
+  return S_OK;
+}
+
+std::string CurveImpl::GetModelName() const { return EntityName(tag_); }
+
+HResult CurveImpl::SetModelName(std::string_view name) {
+  SetEntityName(tag_, name);
+  return S_OK;
+}
+
+BodyImpl::BodyImpl(PK_BODY_t tag, std::string name) : tag_(tag), name_(std::move(name)) {
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, tag)) {
+    faces_.push_back(std::make_unique<FaceImpl>(face));
+  }
+}
+
+HResult BodyImpl::SetName(std::string_view name) {
+  if (name.empty()) return E_INVALIDARG;
+  name_ = name;
+  return S_OK;
+}
+
+BodyKind BodyImpl::GetType() const {
+  switch (Ask(PK_BODY_ask_type, tag_)) {
+    case PK_BODY_type_solid:
+      return BodyKind::Solid;
+    case PK_BODY_type_sheet:
+      return BodyKind::Sheet;
+    case PK_BODY_type_wire:
+      return BodyKind::Wire;
+    case PK_BODY_type_minimum:
+    case PK_BODY_type_acorn:
+      return BodyKind::Minimum;
+    default:
+      return BodyKind::General;
+  }
+}
+
+std::vector<Face*> BodyImpl::GetFaces() const {
+  std::vector<Face*> faces;
+  for (const auto& face : faces_) faces.push_back(face.get());
+  return faces;
+}
+
+HResult BodyImpl::SetMaterialPropertyValues(const MaterialValues& values) {
+  material_ = values;
+  return S_OK;
+}
+
+HResult BodyImpl::HideBody(bool hide) {
+  hidden_ = hide;
+  return S_OK;
+}
+
+HResult SketchImpl::AddPoint(const Point3& point) {
+  points_.push_back(point);
+  return S_OK;
+}
+
+HResult FeatureImpl::SetName(std::string_view name) {
+  if (name.empty()) return E_INVALIDARG;
+  name_ = name;
+  return S_OK;
+}
+
+Feature* FeatureImpl::GetNextFeature() const { return document_.NextFeature(*this); }
+
+bool FeatureImpl::Select(bool append) {
+  if (!append) document_.selectedFeatures_.clear();
+  document_.selectedFeatures_.push_back(this);
+  return true;
+}
+
+bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
+  // The active configuration's name is a copy, so it is kept for as long as it is looked up.
+  const std::string name = configuration.empty() && document_.active_ ? document_.active_->GetName()
+                                                                      : std::string(configuration);
+  return suppressedIn_.contains(name);
+}
+
+std::optional<MaterialValues> FeatureImpl::GetMaterialPropertyValues() const {
+  return body_ ? body_->GetMaterialPropertyValues() : std::nullopt;
+}
+
+std::vector<Curve*> FeatureImpl::GetCurves() const {
+  std::vector<Curve*> curves;
+  for (const auto& curve : curves_) curves.push_back(curve.get());
+  return curves;
+}
+
+std::optional<CustomProperty> PropertiesImpl::Get(std::string_view name) const {
+  const auto found = std::ranges::find(properties_, name, &CustomProperty::name);
+  return found == properties_.end() ? std::nullopt : std::optional(*found);
+}
+
+HResult PropertiesImpl::Add(const CustomProperty& property) {
+  if (property.name.empty()) return E_INVALIDARG;
+  const auto found = std::ranges::find(properties_, property.name, &CustomProperty::name);
+  if (found == properties_.end()) {
+    properties_.push_back(property);
+  } else {
+    *found = property;
+  }
+  return S_OK;
+}
+
+HResult PropertiesImpl::Delete(std::string_view name) {
+  return std::erase_if(properties_, [&](const CustomProperty& p) { return p.name == name; })
+             ? S_OK
+             : S_FALSE;
+}
+
+Component* ConfigurationImpl::GetRootComponent() const { return document_.root_.get(); }
+
+// ---- Components ------------------------------------------------------------------------------
+
+ComponentTransform ComponentImpl::GetTransform() const {
+  return parent_ ? Compose(entry_.transform, parent_->GetTransform()) : entry_.transform;
+}
+
+HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
+  // Given relative to the root, kept relative to the component's own assembly.
+  entry_.transform = transform;
+  if (parent_) {
+    const Matrix4 parent = ToMatrix(parent_->GetTransform());
+    // The parent is a rigid motion: its inverse is the transposed rotation.
+    Matrix4 inverse{};
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column)
+        inverse[4 * row + column] = parent[4 * column + row];
+      for (int k = 0; k < 3; ++k) inverse[4 * row + 3] -= parent[4 * k + row] * parent[4 * k + 3];
+    }
+    inverse[15] = 1;
+    entry_.transform = Compose(transform, ToComponentTransform(inverse));
+  }
+  return S_OK;
+}
+
+HResult ComponentImpl::SetSuppression(SuppressionState state) {
+  entry_.suppression = state;
+  if (state == SuppressionState::Suppressed) document_.reset();
+  return S_OK;
+}
+
+bool ComponentImpl::IsHidden(bool considerParents) const {
+  if (!entry_.visible) return true;
+  return considerParents && parent_ && parent_->IsHidden(true);
+}
+
+HResult ComponentImpl::SetVisibility(bool visible) {
+  entry_.visible = visible;
+  return S_OK;
+}
+
+ModelDoc* ComponentImpl::GetModelDoc() const {
+  if (IsSuppressed() || entry_.path.empty()) return nullptr;
+  if (own_) return nullptr;  // The root is the assembly itself.
+  if (!document_) {
+    std::string error;
+    document_ = registry_.Load(entry_.path, error);
+    if (!document_) registry_.Note("component " + entry_.name + ": " + error);
+  }
+  return document_.get();
+}
+
+bool ComponentImpl::ReachedThrough(const std::filesystem::path& path) const {
+  for (const ComponentImpl* at = this; at; at = at->parent_) {
+    if (!at->entry_.path.empty() && os::IsSameFile(at->entry_.path, path)) return true;
+  }
+  return false;
+}
+
+std::vector<Component*> ComponentImpl::GetChildren() const {
+  std::vector<Component*> children;
+  if (own_) {
+    for (const auto& child : *own_) children.push_back(child.get());
+    return children;
+  }
+  if (!childrenMade_) {
+    childrenMade_ = true;
+    ModelDoc* document = GetModelDoc();
+    const auto* core = document && document->GetType() == DocumentType::Assembly
+                           ? dynamic_cast<const DocumentCore*>(document)
+                           : nullptr;
+    static const std::vector<std::unique_ptr<ComponentImpl>> kNone;
+    for (const auto& child : core ? core->components_ : kNone) {
+      if (ReachedThrough(child->entry_.path)) {
+        registry_.Note("component " + child->entry_.name + " places an assembly inside itself; " +
+                       "it is left out");
+        continue;
+      }
+      children_.push_back(std::make_unique<ComponentImpl>(registry_, child->entry_, this));
+    }
+  }
+  for (const auto& child : children_) children.push_back(child.get());
+  return children;
+}
+
+HResult ComponentImpl::SetMaterialPropertyValues(const MaterialValues& values) {
+  entry_.material = values;
+  return S_OK;
+}
+
+bool ComponentImpl::Select(bool /*append*/) {
+  selected_ = true;
+  return true;
+}
+
+bool ComponentImpl::DeSelect() { return std::exchange(selected_, false); }
+
+}  // namespace quilmora::host
