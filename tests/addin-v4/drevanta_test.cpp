@@ -88,6 +88,18 @@ TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
   EXPECT_EQ(QUILMORA_FIND(drevanta_, ckfile)("/models/a.model", &kind, &count),
             DREVANTA_UNAVAILABLE);
   EXPECT_EQ(kind, 7);
+
+  // Not even a host that cannot show the message gets an exception back through the C edge.
+  struct BrokenPrompt final : host::Prompt {
+    host::MessageAnswer Ask(std::string_view, std::string_view, host::MessageIcon,
+                            host::MessageButtons) override {
+      throw std::runtime_error("the terminal is gone");
+    }
+  } broken;
+  host::Application silent({.prompt = &broken});
+  int answer = 0;
+  EXPECT_NO_THROW(answer = QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.model", &silent, 1));
+  EXPECT_EQ(answer, DREVANTA_UNAVAILABLE);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A product's structure, as the reader lists it, built into host documents.
 #include "addin-v5/import/builder.h"
+#include "addin-v5/import/document_names.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
   EXPECT_TRUE(std::filesystem::exists(users));
   ASSERT_FALSE(prompt.told.empty());
   EXPECT_EQ(prompt.told.front(), "Loop holds itself; the repeated level is left out.");
+  EXPECT_EQ(prompt.told.back(), "Missing: the reader gave no structure for it; it is left out.");
 
   int errors = 0, warnings = 0;
   sw.CloseDoc((out / "Top.sldasm").native());
@@ -67,6 +69,48 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
       sw.OpenDoc(out / "Top.sldasm", host::DocumentType::Assembly, 1, "", errors, warnings);
   ASSERT_TRUE(top);
   EXPECT_EQ(top->AsAssembly()->GetComponents(true).size(), 5u);
+}
+
+TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  const os::Path work = folder / "work", out = folder / "out";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(out);
+  examples::Save(examples::Cylinder(5, 10), work / "bolt.x_bracket.x_b");
+  RunState state;
+  state.nodes = {
+      {.name = "Top", .flag = 0, .components = {Component(work / "bolt.x_bracket.x_b")}}};
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1);
+  EXPECT_EQ(quilmora::test::ListFolder(out),
+            (std::vector<std::string>{"Top.sldasm", "bolt.x_bracket.sldprt"}));
+}
+
+// The host closes by name, and a part loaded from "Belt.x_b" has the title of the user's own
+// "Belt.sldprt": the run's unsaved document must not take the user's with it.
+TEST(AssemblyBuild, ARunClosesOnlyItsOwnDocuments) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  const auto templates = host::InstallDefaultTemplates(sw, folder / "templates");
+  const std::shared_ptr<host::ModelDoc> users = sw.NewDocument(templates.first);
+  ASSERT_TRUE(users && users->SaveAs(folder / "Belt.sldprt", 1).saved);
+  examples::Save(examples::Cylinder(5, 10), folder / "Belt.x_b");
+  int errors = 0;
+  const std::shared_ptr<host::ModelDoc> loaded = sw.LoadFile(folder / "Belt.x_b", errors);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->GetTitle(), users->GetTitle());
+
+  EXPECT_FALSE(CloseOwnDocument(sw, *loaded));
+  EXPECT_EQ(sw.GetDocumentCount(), 2);
+  EXPECT_TRUE(CloseOwnDocument(sw, *users));  // By its path.
+  EXPECT_EQ(sw.GetDocuments(), std::vector<host::ModelDoc*>{loaded.get()});
+  EXPECT_TRUE(CloseOwnDocument(sw, *loaded));  // Its title is now its own.
+  EXPECT_EQ(sw.GetDocumentCount(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "host/host.h"
@@ -229,7 +230,10 @@ TEST_F(ImportRunTest, APartIsSavedAndReopensWithItsBodiesAndColours) {
   const std::vector<PlacedBody> reopened = ReopenInNewProcess(report.outputs[0], folder_.GetPath());
   ExpectSameBodies(reopened, Expected(input));
   const std::string log = quilmora::test::ReadText(folder_ / "log.html");
-  EXPECT_NE(log.find("Translation Completed in"), std::string::npos);
+  // The duration counts from the file's start, not from 1970.
+  std::smatch duration;
+  ASSERT_TRUE(std::regex_search(log, duration, std::regex("Translation Completed in (\\d+) Secs")));
+  EXPECT_LT(std::stol(duration[1]), 600);
   EXPECT_NE(log.find("Driving&nbsp;Pulley.sldprt"), std::string::npos);
 }
 
@@ -279,6 +283,20 @@ TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
   EXPECT_NE(log.find("combo_files=["), std::string::npos);
   EXPECT_EQ(log.find("<script>alert"), std::string::npos);
   EXPECT_NE(log.find("&lt;script&gt;&nbsp;&quot;q&quot;&nbsp;&#39;x&#39;"), std::string::npos);
+}
+
+// Nobody is told in a batch, so a document of the product's name that the user has open stays.
+TEST_F(ImportRunTest, ABatchLeavesOpenTheUsersDocumentOfAProductsName) {
+  const std::shared_ptr<host::ModelDoc> own = sw_.NewDocument(
+      sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->SaveAs(folder_ / "Product1.sldasm", 1).saved);
+  ASSERT_EQ(sw_.ActiveDoc(), own.get());
+  const host::RunReport report =
+      Import({quilmora::test::CorpusFolder() / kHarry / "Product1.CATProduct",
+              quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart"});
+  EXPECT_EQ(report.translated, 2) << Said();
+  EXPECT_EQ(sw_.GetDocuments(), std::vector<host::ModelDoc*>{own.get()});
 }
 
 TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {

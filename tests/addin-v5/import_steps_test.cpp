@@ -99,6 +99,15 @@ TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   ASSERT_FALSE(ReadBatchList(v5List, false, v5));
   ASSERT_EQ(v5.rows.size(), 1u);
   EXPECT_TRUE(ReadBatchList(folder / "absent.c2w", false, v5));
+
+  // A damaged count is read as far as the file could hold rows, and said to have skipped some.
+  const os::Path damaged = folder / "damaged.c2w";
+  quilmora::test::WriteText(damaged, "[File Count]\nCount=2000000000\n[Input File List]\nFile1=" +
+                                         (folder / "c.CATPart").native() + "\n");
+  BatchList read;
+  ASSERT_FALSE(ReadBatchList(damaged, false, read));
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_GT(read.skipped, 0);
 }
 
 TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {

@@ -141,6 +141,11 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   ASSERT_EQ(prompt.messages.size(), 2u);
   EXPECT_EQ(prompt.messages[0], os::LibraryPath("Drevanta", folder_).string() +
                                     " is not found in the installation directory.");
+  // With the library there, the import is still refused, and the callback says it failed.
+  TheApp().SetInstallFolder(os::InstallationFolder());
+  EXPECT_EQ(addin.OpenCat4CB_New("/data/part1.model r"), host::S_FALSE);
+  ASSERT_EQ(prompt.messages.size(), 3u);
+  EXPECT_NE(prompt.messages[2].find("cannot be imported"), std::string::npos) << prompt.messages[2];
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);
   EXPECT_EQ(addin.DisconnectFromSW(nullptr), host::E_POINTER);

@@ -104,7 +104,12 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
   }
 }
 
-void SetSWSchema(const char* folder) { addin_v4::SetSchemaFolder(folder); }
+void SetSWSchema(const char* folder) {
+  try {
+    addin_v4::SetSchemaFolder(folder);
+  } catch (...) {
+  }
+}
 
 int SaveAsCB(const char* target, void* sw, char* name, int nameSize, int* kind) {
   try {
@@ -141,12 +146,15 @@ int SaveAsCB(const char* target, void* sw, char* name, int nameSize, int* kind) 
 void RePaFi() { SaveAsFolder().reset(); }
 
 int LoadCatiaFile(const char* path, void* sw, int /*featureMode*/) {
-  if (host::SldWorks* host = AsHost(sw))
-    host->SendMsgToUser(
-        fmt::format("{} cannot be imported: reading CATIA V4 files needs a reader that is not "
-                    "part of Quilmora. Save it from CATIA as a V5 document and import that.",
-                    path ? path : "The file"),
-        host::MessageIcon::Warning, host::MessageButtons::Ok);
+  try {
+    if (host::SldWorks* host = AsHost(sw))
+      host->SendMsgToUser(
+          fmt::format("{} cannot be imported: reading CATIA V4 files needs a reader that is not "
+                      "part of Quilmora. Save it from CATIA as a V5 document and import that.",
+                      path ? path : "The file"),
+          host::MessageIcon::Warning, host::MessageButtons::Ok);
+  } catch (...) {
+  }
   return DREVANTA_UNAVAILABLE;
 }
 

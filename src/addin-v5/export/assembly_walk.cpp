@@ -78,6 +78,15 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
   const auto endSection = [&] {
     if (single && state.log) state.log->EndSection();
   };
+  // Cut short, a component's path would name another file.
+  if (!FitsRecord(outputPath) || !FitsRecord(transmitPath)) {
+    LogRow(fmt::format("The output path {} is longer than {} bytes.", outputPath.string(),
+                       TVX_PATH_SIZE - 1));
+    endSection();
+    std::error_code ignored;
+    std::filesystem::remove(transmitPath, ignored);
+    return -1;
+  }
   state.writer = os::Library(os::LibraryPath(kWriterLibrary, installationFolder));
   if (!state.writer) {
     LogRow("Failed to load translation component.");

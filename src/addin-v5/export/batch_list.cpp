@@ -2,8 +2,8 @@
 #include "addin-v5/export/batch_list.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "addin-v5/shell/utilities.h"
 #include "os/ini_file.h"
 
 namespace quilmora::addin_v5::exporting {
@@ -24,9 +24,9 @@ BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows) {
   os::IniFile ini;
   if (ini.Load(path)) return read;
   read.found = true;
-  const std::string countText = ini.Get(kCountSection, "Count", "");
-  int count = 0;
-  std::from_chars(countText.data(), countText.data() + countText.size(), count);
+  bool cut = false;
+  const int count = BatchListRowCount(ini, path, cut);
+  if (cut) read.skippedMissing = true;
   for (int i = 0; i < count; ++i) {
     const os::Path input = ini.Get(kInputs, Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {

@@ -116,7 +116,8 @@ class ExportRun {
   int ExportPart(host::ModelDoc& document, const os::Path& output);
   int ExportAssembly(const os::Path& output);
   void FinishRun(int code, const os::Path& output);
-  os::Path BatchOutputFolder(const os::Path& output);
+  // Where a batch row's output goes; its folder is not made yet.
+  os::Path BatchOutputPath(const os::Path& output);
 
   host::SldWorks& sw_;
   host::Prompt& prompt_;
@@ -262,7 +263,13 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     output += product ? kProductExtension : kPartExtension;
     state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
     state.targetKind = product ? 2 : 1;
-    output = BatchOutputFolder(output);
+    output = BatchOutputPath(output);
+    // The extension and the folder's number may have made it too long.
+    if (!FitsRecord(output)) {
+      BatchFileRow("Output file path exceeds permissible limit.Please save it to another path.");
+      continue;
+    }
+    std::filesystem::create_directories(output.parent_path(), ignored);
     const int code = ExportDocument(*document.Get(), output, product);
     FinishRun(code, output);
   }
@@ -277,20 +284,15 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
   return report_;
 }
 
-os::Path ExportRun::BatchOutputFolder(const os::Path& output) {
+os::Path ExportRun::BatchOutputPath(const os::Path& output) {
   const os::Path folder = output.parent_path();
   std::error_code ignored;
-  if (!std::filesystem::exists(folder, ignored)) {
-    std::filesystem::create_directories(folder, ignored);
-    return output;
-  }
+  if (!std::filesystem::exists(folder, ignored)) return output;
   // A folder that exists gets a numbered sibling, so that nothing in it is overwritten.
   for (int n = 1;; ++n) {
     const os::Path candidate =
         folder.parent_path() / fmt::format("{}{}", folder.filename().string(), n);
-    if (std::filesystem::exists(candidate, ignored)) continue;
-    std::filesystem::create_directories(candidate, ignored);
-    return candidate / output.filename();
+    if (!std::filesystem::exists(candidate, ignored)) return candidate / output.filename();
   }
 }
 
@@ -495,10 +497,8 @@ host::RunReport Refuse(std::string error) {
   return report;
 }
 
-}  // namespace
-
-host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
-                          host::Prompt& prompt, host::Progress& progress) {
+host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,
+                       host::Progress& progress) {
   ExportState& state = State();
   state.sw = &sw;
   state.prompt = &prompt;
@@ -550,7 +550,11 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
                   host::MessageIcon::Information);
   } else if (batch) {
     const os::Path folder = request.output.empty() ? os::UserDataFolder() : request.output;
-    for (const os::Path& input : request.inputs) rows.push_back({input, folder / input.stem()});
+    // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
+    // folder of its own inside the one named, and is numbered there and not beside it.
+    for (const os::Path& input : request.inputs)
+      rows.push_back({input, target == Target::kV4 ? folder / input.stem()
+                                                   : folder / input.stem() / input.stem()});
   }
 
   if (batch) {
@@ -602,6 +606,21 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
                            : request.logFile;
   ExportRun run(sw, prompt, settings);
   return run.Single(*document, output, log);
+}
+
+}  // namespace
+
+host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
+                          host::Prompt& prompt, host::Progress& progress) {
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return Export(sw, request, prompt, progress);
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the export stopped: ") + failure.what();
+    return report;
+  }
 }
 
 int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,

@@ -2,8 +2,8 @@
 #include "addin-v5/import/batch_list.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "addin-v5/shell/utilities.h"
 #include "os/ini_file.h"
 
 namespace quilmora::addin_v5 {
@@ -19,9 +19,9 @@ std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list) {
     return error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
   os::IniFile file;
   if (const std::error_code read = file.Load(path)) return read;
-  const std::string countText = file.Get("File Count", "Count", "0");
-  int count = 0;
-  std::from_chars(countText.data(), countText.data() + countText.size(), count);
+  bool cut = false;
+  const int count = BatchListRowCount(file, path, cut);
+  if (cut) ++list.skipped;
   for (int i = 1; i <= count; ++i) {
     const os::Path input = file.Get("Input File List", Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {

@@ -20,12 +20,12 @@ constexpr std::string_view kRenamedRow =
 // Save silently, without rebuilding.
 constexpr int kSaveOptions = 5;
 
-// The name of a part document from its transmit file: up to the first ".x_b".
+// The name of a part document from its transmit file: without the extension at its end, since
+// ".x_b" may also stand inside a part's own name.
 std::string PartStem(const os::Path& transmitFile) {
-  const std::string name = transmitFile.filename().native();
-  const std::string lower = ToLower(name);
-  const std::size_t cut = lower.find(".x_b");
-  return name.substr(0, cut == std::string::npos ? lower.find(".cgr") : cut);
+  std::string name = transmitFile.filename().native();
+  if (HasExtension(name, ".x_b")) name.resize(name.size() - std::string_view(".x_b").size());
+  return name;
 }
 
 std::string_view DocumentExtension(const host::ModelDoc& document) {
@@ -151,11 +151,12 @@ void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
   const os::Path path = active->GetPathName();
   if (path.empty() || !EqualsIgnoringCase(path.stem().native(), outputBase.filename().native()))
     return;
-  if (!state_.batchMode)
-    messages_.ShowStatusMessage(
-        "SOLIDWORKS file with the same file name is already open.\nThe file will be closed and "
-        "processing will be continued.",
-        true);
+  // Documents are found by path here, so a batch, which tells nobody, leaves the user's open.
+  if (state_.batchMode) return;
+  messages_.ShowStatusMessage(
+      "SOLIDWORKS file with the same file name is already open.\nThe file will be closed and "
+      "processing will be continued.",
+      true);
   sw_.CloseDoc(path.native());
 }
 
@@ -267,7 +268,13 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
     } else {
       const auto sub = std::ranges::find_if(
           state_.nodes, [&](const NodeEntry& entry) { return entry.name == component.name; });
-      if (sub == state_.nodes.end() || sub->components.empty()) continue;
+      if (sub == state_.nodes.end()) {
+        ++failedComponents_;
+        Fail(fmt::format("{}: the reader gave no structure for it; it is left out.",
+                         component.name));
+        continue;
+      }
+      if (sub->components.empty()) continue;
       if (building_.contains(sub->name)) {
         ++failedComponents_;
         Fail(fmt::format("{} holds itself; the repeated level is left out.", sub->name));
@@ -302,7 +309,7 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
       MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
   if (!SaveNew(*document, path)) {
     ++failedComponents_;
-    sw_.CloseDoc(document->GetTitle());
+    CloseOwnDocument(sw_, *document);
     return std::nullopt;
   }
   documents_[component.name] = path;

@@ -49,4 +49,14 @@ std::string ReplaceAtSigns(std::string_view name, bool* replaced) {
   return out;
 }
 
+bool CloseOwnDocument(host::SldWorks& sw, const host::ModelDoc& document) {
+  const std::string path = document.GetPathName();
+  if (!path.empty()) return sw.CloseDoc(path);
+  const std::string title = document.GetTitle();
+  for (const host::ModelDoc* other : sw.GetDocuments())
+    if (other != &document && (other->GetTitle() == title || other->GetPathName() == title))
+      return false;
+  return sw.CloseDoc(title);
+}
+
 }  // namespace quilmora::addin_v5

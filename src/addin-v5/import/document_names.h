@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/application.h"
 #include "os/paths.h"
 
 namespace quilmora::addin_v5 {
@@ -22,5 +23,10 @@ os::Path MakeUniqueFileName(const os::Path& path);
 
 // '@' cannot stand in a document name of the host.
 std::string ReplaceAtSigns(std::string_view name, bool* replaced = nullptr);
+
+// Closes a document that the run made: by its path, or by its title when it has no path and no
+// other open document shares that title. Otherwise it stays open, since the host closes by name
+// and the first document of that name may be the user's.
+bool CloseOwnDocument(host::SldWorks& sw, const host::ModelDoc& document);
 
 }  // namespace quilmora::addin_v5

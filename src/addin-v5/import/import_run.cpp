@@ -309,11 +309,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
   ImportResult(outputBase, work.GetPath());
   if (state_.batchMode) {
     for (host::ModelDoc* document : sw_.GetDocuments())
-      if (std::ranges::find(before, document) == before.end()) {
-        // By path where it has one: a title may also be that of a document of the user's.
-        const std::string path = document->GetPathName();
-        sw_.CloseDoc(path.empty() ? document->GetTitle() : path);
-      }
+      if (std::ranges::find(before, document) == before.end()) CloseOwnDocument(sw_, *document);
   }
   return state_.batchSucceeded > succeededBefore;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "os/files.h"
 #include "os/paths.h"
 
 namespace quilmora::addin_v5 {
@@ -49,8 +50,9 @@ std::filesystem::path MoveSettingsFile(const std::filesystem::path& old,
   std::filesystem::create_directories(own.parent_path(), error);
   if (!std::filesystem::is_regular_file(old, error)) return own;
   const bool ownExists = std::filesystem::exists(own, error);
-  const bool copied = !ownExists && std::filesystem::copy_file(
-                                        old, own, std::filesystem::copy_options::none, error);
+  // Written whole or not at all: a half copy would count as the user's own file next time.
+  Bytes bytes;
+  const bool copied = !ownExists && !os::ReadFile(old, bytes) && !os::WriteFile(own, bytes);
   // A failed copy keeps the old file, so no setting is lost.
   if (ownExists || copied) std::filesystem::remove(old, error);
   return own;

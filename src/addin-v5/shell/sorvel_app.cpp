@@ -458,10 +458,13 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
     return true;
   }
   const std::string path = WithoutCallbackSuffix(fileName);
+  // Nothing is imported here yet, so every way out is a stop.
   if (app.LoadDrevanta()) {
     auto* load = app.Drevanta().Find<LoadCatiaFileFunction>(host::kLoadCatiaFileFunction);
     // The library answers for itself when it cannot import: V4 needs an outside reader.
-    if (load && load(path.c_str(), sldWorks_, 1) == 0) {
+    if (!load) {
+      Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
+    } else if (load(path.c_str(), sldWorks_, 1) == 0) {
       const std::size_t at = V4ExtensionAt(path, {".model", ".session", ".exp"});
       const std::string output = path.substr(0, at);
       Warn("CATIA V4 import of " + path + " to " + output +
@@ -472,7 +475,7 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
   }
   app.FreeDrevanta();
   app.ExportSchemaPath();
-  return false;
+  return true;
 }
 
 bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {

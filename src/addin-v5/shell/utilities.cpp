@@ -1,8 +1,10 @@
 // utilities.cpp: the shell's small routines.
 #include "addin-v5/shell/utilities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "common/text.h"
 
@@ -60,6 +62,19 @@ bool HasExtension(std::string_view path, std::string_view extension) {
 
 std::string FileClock::ElapsedText() const {
   return std::to_string(static_cast<long long>(std::llround(ElapsedSeconds()))) + " Secs";
+}
+
+int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path, bool& cut) {
+  const std::string text = list.Get("File Count", "Count", "0");
+  int count = 0;
+  std::from_chars(text.data(), text.data() + text.size(), count);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  constexpr std::uintmax_t kShortestRow = std::string_view("File1=x\n").size();
+  const auto room = static_cast<int>(
+      std::min<std::uintmax_t>(error ? 0 : size / kShortestRow, std::numeric_limits<int>::max()));
+  cut = count > room;
+  return std::clamp(count, 0, room);
 }
 
 }  // namespace quilmora::addin_v5

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/ini_file.h"
+
 namespace quilmora::addin_v5 {
 
 // In the file name after the last separator (either kind), every character outside ASCII
@@ -21,6 +23,11 @@ std::string WithoutCallbackSuffix(std::string_view fileName);
 
 // True when the file name (not its folder) ends with the extension, ignoring case.
 bool HasExtension(std::string_view path, std::string_view extension);
+
+// The rows that a batch list read from `path` says it has. A damaged count cannot make a reader
+// look for more rows than the file has room for: each takes a "FileN=..." line at least.
+// `cut` tells whether the count was more.
+int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path, bool& cut);
 
 // The clock of one file's translation. It starts when made, so a duration is always real.
 class FileClock {

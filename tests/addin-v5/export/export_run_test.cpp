@@ -150,20 +150,18 @@ TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
   test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
   app_.CloseDoc(a);
   const os::TemporaryFolder out;
-  test::WriteText(out / "a.CATPart", "the user's own");
+  test::WriteText(out / "a" / "a.CATPart", "the user's own");
   const host::RunReport report =
       Export({.inputs = {a, folder_ / "corrupt.SLDPRT", b}, .output = out.GetPath()});
   EXPECT_EQ(report.taken, 3);
   EXPECT_EQ(report.translated, 2);
   EXPECT_EQ(report.result, host::E_FAIL);
-  // A folder that exists gets numbered siblings; the corrupt row takes none.
-  const std::string parent = out.GetPath().filename().string();
+  // Each document has a folder inside the one named; one that exists gets a numbered sibling
+  // there, and the corrupt row takes none.
   EXPECT_EQ(report.outputs,
-            (std::vector<os::Path>{out.GetPath().parent_path() / (parent + "1") / "a.CATPart",
-                                   out.GetPath().parent_path() / (parent + "2") / "b.CATPart"}));
-  EXPECT_FALSE(std::filesystem::exists(out.GetPath().parent_path() / (parent + "3")));
-  EXPECT_EQ(test::ReadText(out / "a.CATPart"), "the user's own");
-  for (const os::Path& output : report.outputs) std::filesystem::remove_all(output.parent_path());
+            (std::vector<os::Path>{out / "a1" / "a.CATPart", out / "b" / "b.CATPart"}));
+  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a", "a1", "b"}));
+  EXPECT_EQ(test::ReadText(out / "a" / "a.CATPart"), "the user's own");
   // The document that was open stays open, and the one that the run opened is closed.
   EXPECT_TRUE(std::ranges::any_of(app_.GetDocuments(),
                                   [&](host::ModelDoc* d) { return d->GetPathName() == b; }));
@@ -260,6 +258,76 @@ TEST_F(HostExport, TheOutputsExtensionCountsOnlyAtItsEndAndItsNameBecomesAscii) 
     EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / written});
     EXPECT_TRUE(std::filesystem::exists(folder / written));
   }
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::exporting
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+// A prompt that cannot show its message, as a terminal that has gone away.
+class BrokenPrompt final : public host::Prompt {
+ public:
+  host::MessageAnswer Ask(std::string_view, std::string_view, host::MessageIcon,
+                          host::MessageButtons) override {
+    throw std::runtime_error("the terminal is gone");
+  }
+};
+
+TEST_F(HostExport, AFailureOfThePromptEndsTheRunWithItsReason) {
+  const std::string part = MakePart("p.SLDPRT", {Block(10)}).GetPathName();
+  const os::TemporaryFolder out;
+  BrokenPrompt prompt;
+  host::RunReport report;
+  ASSERT_NO_THROW(report = RunExport(app_,
+                                     {.inputs = {part},
+                                      .output = out / "p.CATPart",
+                                      .settingsFile = folder_ / "settings" / "Quilmora.ini",
+                                      .logFile = folder_ / "logs" / "export.html"},
+                                     prompt, progress_));
+  EXPECT_EQ(report.result, host::E_FAIL);
+  EXPECT_EQ(report.error, "the export stopped: the terminal is gone");
+}
+
+// A batch row's output fits until its extension is added: it is refused, and leaves no folder.
+TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const std::string b = MakePart("b.SLDPRT", {Block(5)}).GetPathName();
+  const os::TemporaryFolder out;
+  const os::Path deep = out / std::string(200, 'x');
+  const std::size_t length = deep.native().size() + 1;  // With its separator.
+  ASSERT_LT(length, 250u);
+  const os::Path folder = deep / std::string(250 - length, 'y');  // 254 bytes with "/a/a".
+  const host::RunReport report = Export({.inputs = {a, b}, .output = folder});
+  EXPECT_EQ(report.taken, 2);
+  EXPECT_EQ(report.translated, 0);
+  EXPECT_FALSE(std::filesystem::exists(deep));
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("Output file path exceeds permissible limit."), std::string::npos);
+}
+
+// The product's path fits the writer's record but a component's does not: that component fails
+// by name, and no file is written under a shortened one.
+TEST_F(HostExport, AComponentWhosePathIsTooLongIsRefusedNotCut) {
+  const std::string longName = std::string(120, 'p') + ".SLDPRT";
+  MakePart(longName, {Block(10)});
+  MakePart("short.SLDPRT", {Block(5)});
+  host::ModelDoc& top = MakeAssembly("top.SLDASM", {longName, "short.SLDPRT"}, {0, 30});
+  const os::TemporaryFolder out;
+  const os::Path folder = out / std::string(150, 'f');
+  std::filesystem::create_directories(folder);
+
+  const host::RunReport report = Export({.inputs = {top.GetPathName()},
+                                         .output = folder / "top.CATProduct",
+                                         .target = host::ExportTarget::V5Product});
+  EXPECT_EQ(test::ListFolder(folder),
+            (std::vector<std::string>{"short.CATPart", "top.CATProduct"}));
+  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  EXPECT_NE(log.find("1 component(s) could not be translated"), std::string::npos);
+  EXPECT_NE(log.find("is longer than 259 bytes"), std::string::npos);
+  EXPECT_EQ(test::ListFolder(out.GetPath()).size(), 1u);
+  EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / "top.CATProduct"});
 }
 
 }  // namespace

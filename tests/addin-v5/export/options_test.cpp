@@ -121,6 +121,14 @@ TEST(BatchList, SkipsMissingAndRepeatedInputsAndLeavesNoStaleRows) {
   EXPECT_FALSE(ReadBatchList(folder / "list.w2c", again).skippedMissing);
   EXPECT_EQ(again, std::vector<BatchRow>{rows[1]});
   EXPECT_FALSE(ReadBatchList(folder / "none.w2c", again).found);
+
+  // A damaged count is read as far as the file could hold rows, and said to have skipped some.
+  test::WriteText(folder / "damaged.w2c",
+                  "[File Count]\nCount=2000000000\n[Input File List]\nFile1=" +
+                      (folder / "a.SLDPRT").string() + "\n");
+  std::vector<BatchRow> damaged;
+  EXPECT_TRUE(ReadBatchList(folder / "damaged.w2c", damaged).skippedMissing);
+  EXPECT_EQ(damaged.size(), 1u);
 }
 
 TEST(V4Options, SingleAndBatchEntries) {
