@@ -236,6 +236,44 @@ bool CLogFile::FlushErrors() {
   return true;
 }
 
+void CLogFile::BufferSummaryHead() {
+  const int d = bufferDepth_;
+  std::string& s = summary_;
+  BufferLines(
+      s, d,
+      {{0, "<tr>"},
+       {1, "<td width='460' >"},
+       {2, "<table width='100%' border='1' cellspacing='0'>"},
+       {3, "<tr>"},
+       {4, "<td width='25%' bgcolor='#3A5B6D' >"},
+       {5, "<p align='center'><b><font style='font-size:10pt' face='Arial' color='#FFFFFF'>"},
+       {6, "&nbsp;Entities"},
+       {5, "</font></b></p>"},
+       {4, "</td>"}});
+  constexpr std::string_view kHead =
+      "<td width='25%' bgcolor='#3A5B6D' height='24' align='center'>";
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
+  BufferLine(s, d + 6, "<b>Available</b>");
+  BufferLine(s, d + 5, "</font>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5,
+             "<p align='center'><font face='Arial' style='font-size:10pt' "
+             "color='#FFFFFF'><b>");
+  BufferLine(s, d + 6, "&nbsp;Translated");
+  BufferLine(s, d + 5, "</b></font></p>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
+  BufferLine(s, d + 6, "<b>Failed</b>");
+  BufferLine(s, d + 5, "</font>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 3, "</tr>");
+  bufferDepth_ = d + 3;
+  summaryStarted_ = true;
+}
+
 bool CLogFile::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
   if (!IsHtml()) {
     if (!summaryStarted_) {
@@ -257,43 +295,7 @@ bool CLogFile::AddSummaryRow(std::string_view entity, int available, int transla
   } else {
     failing = failed != 0;
   }
-  if (!summaryStarted_) {
-    const int d = bufferDepth_;
-    std::string& s = summary_;
-    BufferLines(
-        s, d,
-        {{0, "<tr>"},
-         {1, "<td width='460' >"},
-         {2, "<table width='100%' border='1' cellspacing='0'>"},
-         {3, "<tr>"},
-         {4, "<td width='25%' bgcolor='#3A5B6D' >"},
-         {5, "<p align='center'><b><font style='font-size:10pt' face='Arial' color='#FFFFFF'>"},
-         {6, "&nbsp;Entities"},
-         {5, "</font></b></p>"},
-         {4, "</td>"}});
-    constexpr std::string_view kHead =
-        "<td width='25%' bgcolor='#3A5B6D' height='24' align='center'>";
-    BufferLine(s, d + 4, kHead);
-    BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
-    BufferLine(s, d + 6, "<b>Available</b>");
-    BufferLine(s, d + 5, "</font>");
-    BufferLine(s, d + 4, "</td>");
-    BufferLine(s, d + 4, kHead);
-    BufferLine(s, d + 5,
-               "<p align='center'><font face='Arial' style='font-size:10pt' "
-               "color='#FFFFFF'><b>");
-    BufferLine(s, d + 6, "&nbsp;Translated");
-    BufferLine(s, d + 5, "</b></font></p>");
-    BufferLine(s, d + 4, "</td>");
-    BufferLine(s, d + 4, kHead);
-    BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
-    BufferLine(s, d + 6, "<b>Failed</b>");
-    BufferLine(s, d + 5, "</font>");
-    BufferLine(s, d + 4, "</td>");
-    BufferLine(s, d + 3, "</tr>");
-    bufferDepth_ = d + 3;
-    summaryStarted_ = true;
-  }
+  if (!summaryStarted_) BufferSummaryHead();
   const int e = bufferDepth_;
   const std::string_view font =
       failing ? "<font style='text-decoration=blink' face='Arial' color='#ffffff' "
