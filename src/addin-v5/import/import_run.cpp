@@ -67,6 +67,11 @@ class StatusLine final : public ServerEvents {
 
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
 
+void RemoveIfEmpty(const os::Path& folder) {
+  std::error_code ignored;
+  if (std::filesystem::is_empty(folder, ignored)) std::filesystem::remove(folder, ignored);
+}
+
 class ImportRun {
  public:
   ImportRun(host::SldWorks& sw, const host::ImportRequest& request, host::Prompt& prompt,
@@ -86,7 +91,23 @@ class ImportRun {
 
  private:
   bool Prepare();
+  bool ReadSettings();
+  bool ListRows(bool isList);
+  bool ChooseLog();
+  bool CheckInstallation();
+  bool TakeOptions();
+
   bool TranslateFile(std::size_t index);
+  // Gives a batch row a folder of its own and opens its section of the log; the output base.
+  os::Path BeginRow(std::size_t index);
+  // Ends a row that failed before the reader ran: in a batch's log, else to the user.
+  bool FailRow(std::string_view text);
+  // Runs the reader on the row; its transmit files go into `work`. False if it did not run.
+  bool ReadRow(const Row& row, const os::Path& outputBase, const os::Path& work);
+  // Ends a row whose document the reader refused with `code`.
+  bool RefuseRow(int code, const os::Path& outputBase);
+  // Closes the documents that a batch row opened, and only those.
+  void CloseRowDocuments(const std::vector<host::ModelDoc*>& before);
   void ImportResult(const os::Path& outputBase, const os::Path& workFolder);
   void BeginBatchLogSection(const os::Path& input);
   bool Refuse(std::string_view text, host::MessageIcon icon = host::MessageIcon::Warning) {
@@ -114,7 +135,10 @@ bool ImportRun::Prepare() {
   const bool isList =
       request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
   state_.batchMode = isList || request_.inputs.size() > 1;
+  return ReadSettings() && ListRows(isList) && ChooseLog() && CheckInstallation() && TakeOptions();
+}
 
+bool ImportRun::ReadSettings() {
   IniFile file;
   if (state_.batchMode) {
     WriteImportSettings(BatchDefaults(), file);
@@ -131,6 +155,10 @@ bool ImportRun::Prepare() {
   if (request_.logFormat)
     settings_.logFormat = *request_.logFormat == host::LogFormat::Html ? ".html" : ".log";
 
+  return true;
+}
+
+bool ImportRun::ListRows(bool isList) {
   const os::Path outputFolder =
       request_.outputFolder.empty() ? os::UserDataFolder() / "imports" : request_.outputFolder;
   std::vector<os::Path> inputs = request_.inputs;
@@ -152,6 +180,11 @@ bool ImportRun::Prepare() {
   }
   if (rows_.empty()) return Refuse("Please add files for batch translation.");
 
+  return true;
+}
+
+bool ImportRun::ChooseLog() {
+  std::error_code error;
   logPath_ = request_.logFile;
   if (logPath_.empty()) {
     const os::Path name = state_.batchMode ? os::Path("Halvenro") : Stem(rows_[0].input);
@@ -160,12 +193,16 @@ bool ImportRun::Prepare() {
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
                   host::MessageIcon::Information);
-  std::error_code error;
   std::filesystem::create_directories(logPath_.parent_path(), error);
   if (os::CheckWritable(logPath_))
     return Refuse("Check the write permissions of log file directory: " +
                   logPath_.parent_path().native() + "/");
 
+  return true;
+}
+
+bool ImportRun::CheckInstallation() {
+  std::error_code error;
   const os::Path reader = os::LibraryPath("Ambrisk", TheApp().InstallFolder());
   if (!std::filesystem::exists(reader, error))
     return Refuse(reader.native() + " is not found in the installation directory.");
@@ -177,6 +214,10 @@ bool ImportRun::Prepare() {
         "The default part and assembly templates are not set. Set them in the options, "
         "then import again.");
 
+  return true;
+}
+
+bool ImportRun::TakeOptions() {
   const OptionCharacters options = settings_.ToOptionCharacters();
   if (!options.ChoosesAnyEntity()) return Refuse("Select at least one ENTITY.");
   state_.options = options;
@@ -202,101 +243,30 @@ bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
-  os::Path outputBase = row.outputBase;
-  const auto endSection = [&] {
-    if (state_.currentLog) state_.currentLog->EndSection();
-  };
-  const auto fail = [&](std::string_view text) {
-    if (state_.batchMode) {
-      state_.LogRow(text);
-      endSection();
-    } else {
-      Refuse(text);
-    }
-    return false;
-  };
-
-  std::error_code error;
-  if (state_.batchMode) {
-    progress_.Step(fmt::format("Processing batch File {} of {}", index + 1, rows_.size()),
-                   static_cast<int>(index), static_cast<int>(rows_.size()));
-    progress_.Status("");
-    // Each row gets a folder of its own, so rows cannot mix their documents.
-    const os::Path folder = outputBase.parent_path();
-    if (std::filesystem::exists(folder, error)) {
-      for (int n = 1;; ++n) {
-        const os::Path numbered = folder.native() + std::to_string(n);
-        if (!std::filesystem::exists(numbered, error)) {
-          outputBase = numbered / outputBase.filename();
-          break;
-        }
-      }
-    }
-    BeginBatchLogSection(row.input);
-  } else {
-    // The log's duration counts from here.
-    state_.fileStartTime = RunState::Clock::now();
-  }
+  const os::Path outputBase = BeginRow(index);
   ++report_.taken;
 
   // Cut short, a path would name another file.
   if (row.input.native().size() >= kPathLimit) {
     state_.fileError = kPathTooLong;
-    return fail(
+    return FailRow(
         fmt::format("The input path is longer than {} bytes. Move the document to a "
                     "shorter path.",
                     kPathLimit - 1));
   }
 
   if (outputBase.native().size() + std::string_view(".sldprt").size() >= kPathLimit)
-    return fail("Output file path exceeds permissible limit.Please save it to another path.");
+    return FailRow("Output file path exceeds permissible limit.Please save it to another path.");
   const os::Path rowFolder = outputBase.parent_path();
+  std::error_code error;
   std::filesystem::create_directories(rowFolder, error);
   if (error)
-    return fail(fmt::format("Check the write permissions of Outputfile directory: {}",
-                            rowFolder.parent_path().native()));
-  const auto removeEmptyRowFolder = [&] {
-    std::error_code ignored;
-    if (std::filesystem::is_empty(rowFolder, ignored)) std::filesystem::remove(rowFolder, ignored);
-  };
-
-  if (server_.LoadCatiaDll(TheApp().InstallFolder()) == kLibraryNotLoaded) {
-    removeEmptyRowFolder();
-    return fail("Failed to load translation component.");
-  }
-  const int kind = server_.ValidateInputFile(row.input);
-  const auto refused = [&](int code) {
-    state_.fileError = code;
-    if (state_.batchMode) {
-      messages_.ReportReaderError(code);
-      endSection();
-    }
-    removeEmptyRowFolder();
-    server_.StopSession();
-  };
-  if (kind < 0) {
-    refused(kind);
-    if (!state_.batchMode) ImportResult(outputBase, {});
-    return false;
-  }
-  server_.SetQPLInputOptions(row.input);  // Its length was checked above.
-  server_.SetQPLTransOptions(state_.options);
-  server_.SetQPLProcessRepresention(state_.representationName);
-  server_.SetFunctionPtrs();
-  if (server_.StartCAT5Session() < 0) {
-    refused(-6011);
-    if (!state_.batchMode) ImportResult(outputBase, {});
-    return false;
-  }
+    return FailRow(fmt::format("Check the write permissions of Outputfile directory: {}",
+                               rowFolder.parent_path().native()));
 
   // The reader's files go to a folder that only this file's run uses, and leave with it.
-  os::TemporaryFolder work;
-  server_.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt");
-  {
-    const WorkFolderForReader redirect(work.GetPath());
-    server_.SetQPLTranslate();
-  }
-  server_.StopSession();
+  const os::TemporaryFolder work;
+  if (!ReadRow(row, outputBase, work.GetPath())) return false;
   // Options that this version cannot honour are said, not dropped in silence.
   if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
   if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
@@ -304,14 +274,87 @@ bool ImportRun::TranslateFile(std::size_t index) {
     state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
 
   // A failed row closes only what it opened; the user's own documents stay.
-  std::vector<host::ModelDoc*> before = sw_.GetDocuments();
+  const std::vector<host::ModelDoc*> before = sw_.GetDocuments();
   const int succeededBefore = state_.batchSucceeded;
   ImportResult(outputBase, work.GetPath());
-  if (state_.batchMode) {
-    for (host::ModelDoc* document : sw_.GetDocuments())
-      if (std::ranges::find(before, document) == before.end()) CloseOwnDocument(sw_, *document);
-  }
+  if (state_.batchMode) CloseRowDocuments(before);
   return state_.batchSucceeded > succeededBefore;
+}
+
+os::Path ImportRun::BeginRow(std::size_t index) {
+  os::Path outputBase = rows_[index].outputBase;
+  if (!state_.batchMode) {
+    // The log's duration counts from here.
+    state_.fileStartTime = RunState::Clock::now();
+    return outputBase;
+  }
+  progress_.Step(fmt::format("Processing batch File {} of {}", index + 1, rows_.size()),
+                 static_cast<int>(index), static_cast<int>(rows_.size()));
+  progress_.Status("");
+  std::error_code error;
+  // Each row gets a folder of its own, so rows cannot mix their documents.
+  const os::Path folder = outputBase.parent_path();
+  if (std::filesystem::exists(folder, error)) {
+    for (int n = 1;; ++n) {
+      const os::Path numbered = folder.native() + std::to_string(n);
+      if (!std::filesystem::exists(numbered, error)) {
+        outputBase = numbered / outputBase.filename();
+        break;
+      }
+    }
+  }
+  BeginBatchLogSection(rows_[index].input);
+  return outputBase;
+}
+
+bool ImportRun::FailRow(std::string_view text) {
+  if (state_.batchMode) {
+    state_.LogRow(text);
+    if (state_.currentLog) state_.currentLog->EndSection();
+  } else {
+    Refuse(text);
+  }
+  return false;
+}
+
+bool ImportRun::ReadRow(const Row& row, const os::Path& outputBase, const os::Path& work) {
+  const os::Path rowFolder = outputBase.parent_path();
+  if (server_.LoadCatiaDll(TheApp().InstallFolder()) == kLibraryNotLoaded) {
+    RemoveIfEmpty(rowFolder);
+    return FailRow("Failed to load translation component.");
+  }
+  const int kind = server_.ValidateInputFile(row.input);
+  if (kind < 0) return RefuseRow(kind, outputBase);
+  server_.SetQPLInputOptions(row.input);  // Its length was checked above.
+  server_.SetQPLTransOptions(state_.options);
+  server_.SetQPLProcessRepresention(state_.representationName);
+  server_.SetFunctionPtrs();
+  if (server_.StartCAT5Session() < 0) return RefuseRow(-6011, outputBase);
+
+  server_.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt");
+  {
+    const WorkFolderForReader redirect(work);
+    server_.SetQPLTranslate();
+  }
+  server_.StopSession();
+  return true;
+}
+
+bool ImportRun::RefuseRow(int code, const os::Path& outputBase) {
+  state_.fileError = code;
+  if (state_.batchMode) {
+    messages_.ReportReaderError(code);
+    if (state_.currentLog) state_.currentLog->EndSection();
+  }
+  RemoveIfEmpty(outputBase.parent_path());
+  server_.StopSession();
+  if (!state_.batchMode) ImportResult(outputBase, {});
+  return false;
+}
+
+void ImportRun::CloseRowDocuments(const std::vector<host::ModelDoc*>& before) {
+  for (host::ModelDoc* document : sw_.GetDocuments())
+    if (std::ranges::find(before, document) == before.end()) CloseOwnDocument(sw_, *document);
 }
 
 void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFolder) {

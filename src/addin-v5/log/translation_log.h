@@ -80,6 +80,8 @@ class CLogFile {
   std::string EscapeText(std::string_view text, bool withBreaks) const;
   void MovePendingErrors();
   void WriteErrorBlock();
+  // The head of the page's summary table, before its first row.
+  void BufferSummaryHead();
   void WriteSelector();
   void WriteClosingBlock();
   void WriteScript();

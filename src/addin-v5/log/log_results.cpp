@@ -1,0 +1,476 @@
+// log_results.cpp: what a file's translation came to in the log: its messages and summary
+// tables, the footer and the batch's summary, and the closing of the page.
+#include <fmt/format.h>
+
+#include "addin-v5/log/log_layout.h"
+#include "addin-v5/log/translation_log.h"
+#include "common/text.h"
+
+namespace quilmora::addin_v5 {
+
+using namespace log_layout;
+
+namespace {
+
+// The first script of the page: banner gradients, the scroll bar and blinking failed rows.
+constexpr std::pair<int, std::string_view> kStyleScript[] = {
+    {2, R"js(<script>)js"},
+    {3, R"js(var color1 = '#c6d5c7';)js"},
+    {3, R"js(var color2 = '#ff0000';)js"},
+    {3, R"js(nPlus = 4;)js"},
+    {3, R"js(nMin = 4;)js"},
+    {3, R"js(timer = null;)js"},
+    {3, R"js(var blink=true;)js"},
+    {3, R"js(var apl = new Array();)js"},
+    {3, R"js(apl[0] = new Array(45,'Up');)js"},
+    {3, R"js(apl[1] = new Array(45,'Up');)js"},
+    {3, R"js(apl[2] = new Array(45,'Up');)js"},
+    {3, R"js(var totalBlink = 1;)js"},
+    {3, R"js(function fadeImg2(teller))js"},
+    {3, R"js({)js"},
+    {4, R"js(apl[teller][1] = 'Down';)js"},
+    {4, R"js(changes();)js"},
+    {3, R"js(})js"},
+    {3, R"js(function fadeImgend2(teller))js"},
+    {3, R"js({)js"},
+    {4, R"js(apl[teller][1] = 'Up';)js"},
+    {4, R"js(setTimeout('changes()',1);)js"},
+    {3, R"js(})js"},
+    {3, R"js(function newWindow(URL))js"},
+    {3, R"js({)js"},
+    {4, R"js(day = new Date();)js"},
+    {4, R"js(id = day.getTime();)js"},
+    {4,
+     R"js(eval("page" + id + " = window.open(URL, '" + id + "', 'toolbar=1,scrollbars=1,location=1,status=1,menubar=1,resizable=1');");)js"},
+    {3, R"js(})js"},
+    {3, R"js(function changes())js"},
+    {3, R"js({)js"},
+    {4, R"js(next_loop = true;)js"},
+    {4, R"js(for (i=0;i<apl.length;i++))js"},
+    {4, R"js({)js"},
+    {5, R"js(obj = link_table.rows[0].cells[i];)js"},
+    {5, R"js(opacity = apl[i][0];)js"},
+    {5, R"js(if (apl[i][1] == 'Up'))js"},
+    {5, R"js({)js"},
+    {6, R"js(opacity += nPlus;)js"},
+    {6, R"js(apl[i][0] = opacity;)js"},
+    {6, R"js(if (apl[i][0] > 105))js"},
+    {6, R"js({)js"},
+    {7, R"js(apl[i][1] = '';)js"},
+    {6, R"js(})js"},
+    {6, R"js(else)js"},
+    {6, R"js({)js"},
+    {7, R"js(next_loop = false;)js"},
+    {6, R"js(})js"},
+    {5, R"js(})js"},
+    {5, R"js(else)js"},
+    {5, R"js({)js"},
+    {6, R"js(if (apl[i][1] == 'Down'))js"},
+    {6, R"js({)js"},
+    {7, R"js(opacity -= nMin;)js"},
+    {7, R"js(apl[i][0] = opacity;)js"},
+    {7, R"js(if (apl[i][0] < 45))js"},
+    {7, R"js({)js"},
+    {8, R"js(apl[i][1] = '';)js"},
+    {7, R"js(})js"},
+    {7, R"js(else)js"},
+    {7, R"js({)js"},
+    {8, R"js(next_loop = false;)js"},
+    {7, R"js(})js"},
+    {6, R"js(})js"},
+    {5, R"js(})js"},
+    {5, R"js(obj.style.filter="alpha(opacity="+opacity+")";)js"},
+    {4, R"js(})js"},
+    {4, R"js(if (next_loop == false))js"},
+    {4, R"js({)js"},
+    {5, R"js(timer = setTimeout('changes()',1);)js"},
+    {4, R"js(})js"},
+    {4, R"js(else)js"},
+    {4, R"js({)js"},
+    {5, R"js(clearTimeout(timer);)js"},
+    {4, R"js(})js"},
+    {3, R"js(})js"},
+    {3, R"js(function Blink())js"},
+    {3, R"js({)js"},
+    {4, R"js(if(blink))js"},
+    {4, R"js({)js"},
+    {5, R"js(for(i=0;i<document.all.length;i++))js"},
+    {5, R"js({)js"},
+    {6, R"js(if(document.all[i].style.textDecorationBlink))js"},
+    {6, R"js({)js"},
+    {7, R"js(document.all[i].color='#ffffff';)js"},
+    {7, R"js(blink=false;)js"},
+    {6, R"js(})js"},
+    {5, R"js(})js"},
+    {4, R"js(})js"},
+    {4, R"js(else)js"},
+    {4, R"js({)js"},
+    {5, R"js(for(i=0;i<document.all.length;i++))js"},
+    {5, R"js({)js"},
+    {6, R"js(if(document.all[i].style.textDecorationBlink))js"},
+    {6, R"js({)js"},
+    {7, R"js(document.all[i].color='#ff0000';)js"},
+    {7, R"js(blink=true;)js"},
+    {6, R"js(})js"},
+    {5, R"js(})js"},
+    {4, R"js(})js"},
+    {3, R"js(})js"},
+    {3, R"js(function scrollBar())js"},
+    {3, R"js({)js"},
+    {4, R"js(with(document.body.style))js"},
+    {4, R"js({)js"},
+    {5, R"js(scrollbarDarkShadowColor='42687D';)js"},
+    {5, R"js(scrollbar3dLightColor='87CEFA';)js"},
+    {5, R"js(scrollbarArrowColor='0084ff';)js"},
+    {5, R"js(scrollbarBaseColor='ffffff';)js"},
+    {5, R"js(scrollbarFaceColor='000010';)js"},
+    {5, R"js(scrollbarHighlightColor='ffffff';)js"},
+    {5, R"js(scrollbarShadowColor='ffffff';)js"},
+    {5, R"js(scrollbarTrackColor='f1fcfe';)js"},
+    {4, R"js(})js"},
+    {3, R"js(})js"},
+    {3, R"js(setInterval('Blink()',500);)js"},
+    {3, R"js(setTimeout('scrollBar()',10);)js"},
+    {3,
+     R"js(f1.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
+    {3,
+     R"js(f2.style.filter = 'progid:DXImageTransform.Microsoft.Gradient(GradientType=1, StartColorStr= #6A98B0, EndColorStr= #42687D)';)js"},
+    {2, R"js(</script>)js"},
+};
+
+}  // namespace
+
+bool CLogFile::WriteTableRow(std::string_view text, Align align, bool bold) {
+  if (!IsHtml()) {
+    Put(fmt::format("{}\n", text));
+    return true;
+  }
+  const int d = bufferDepth_;
+  const char* alignment = align == Align::kCenter  ? "center"
+                          : align == Align::kRight ? "right"
+                                                   : "left";
+  BufferLine(page_, d, "<tr>");
+  BufferLine(page_, d + 1, fmt::format("<td width=486 align={}>", alignment));
+  BufferLine(page_, d + 2, "<font face='Arial' style='font-size:10pt'>");
+  BufferLine(page_, d + 3,
+             fmt::format("{}{}{}", bold ? "<b>" : "", EscapeText(text, true), bold ? "</b>" : ""));
+  BufferLine(page_, d + 2, "</font>");
+  BufferLine(page_, d + 1, "</td>");
+  BufferLine(page_, d, "</tr>");
+  return true;
+}
+
+bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
+  if (!IsHtml()) {
+    if (!message.empty()) errors_ += fmt::format("\n{}\t{}", identifier, message);
+    return true;
+  }
+  if (!errorTableStarted_) {
+    const int d = bufferDepth_;
+    BufferLines(
+        errors_, d,
+        {{0, "<tr>"},
+         {1, "<td height='124' width=460>"},
+         {2, "<table align='left' border='1' width='100%' cellspacing='0'>"},
+         {3, "<tr>"},
+         {4, "<td width=25% align='left' bgcolor='#3A5B6D'>"},
+         {5, "<p align='center'><font color='#FFFFFF' face='Arial' style='font-size:10pt'><b>"},
+         {6, "Entity ID"},
+         {5, "</b></font></p>"},
+         {4, "</td>"},
+         {4, "<td width=75% align='left' bgcolor='#3A5B6D'>"},
+         {5, "<p align='left'><font color='#FFFFFF' face='Arial' style='font-size:10pt'><b>"},
+         {6, "&nbsp;Error Message"},
+         {5, "</b></font></p>"},
+         {4, "</td>"},
+         {3, "</tr>"}});
+    bufferDepth_ = d + 3;
+    errorTableStarted_ = true;
+  }
+  const int e = bufferDepth_;
+  BufferLine(errors_, e, "<tr>");
+  BufferLine(errors_, e + 1, "<td width=25% align='left' bgcolor='#FFFFE1'>");
+  BufferLine(errors_, e + 2, "<p align='center'><font face='Arial' style='font-size:10pt'>");
+  BufferLine(errors_, e + 3, identifier.empty() ? "&nbsp;" : EscapeText(identifier, false));
+  BufferLine(errors_, e + 2, "</font></p>");
+  BufferLine(errors_, e + 1, "</td>");
+  BufferLine(errors_, e + 1, "<td width=75% align='left' bgcolor='#FFFFE1'>");
+  BufferLine(errors_, e + 2, "<font face='Arial' style='font-size:10pt'>");
+  BufferLine(errors_, e + 3, "&nbsp;" + EscapeText(message, true));
+  BufferLine(errors_, e + 2, "</font>");
+  BufferLine(errors_, e + 1, "</td>");
+  BufferLine(errors_, e, "</tr>");
+  return true;
+}
+
+void CLogFile::MovePendingErrors() {
+  // The table is always closed: a page must stay well formed whatever the order of the calls.
+  if (errorTableStarted_) {
+    BufferLine(errors_, --bufferDepth_, "</table>");
+    BufferLine(errors_, --bufferDepth_, "</td>");
+    BufferLine(errors_, --bufferDepth_, "</tr>");
+  }
+  page_ += errors_;
+  errors_.clear();
+  errorTableStarted_ = false;
+}
+
+void CLogFile::WriteErrorBlock() {
+  if (errors_.empty()) return;
+  Put(kDashes);
+  Put("\t\t\t\tError Message\n");
+  Put(kDashes);
+  Put(errors_);
+  Put("\n");
+  Put(kDashes);
+  errors_.clear();
+}
+
+bool CLogFile::FlushErrors() {
+  if (!IsHtml()) {
+    Put("\n");
+    WriteErrorBlock();
+    return true;
+  }
+  MovePendingErrors();
+  return true;
+}
+
+void CLogFile::BufferSummaryHead() {
+  const int d = bufferDepth_;
+  std::string& s = summary_;
+  BufferLines(
+      s, d,
+      {{0, "<tr>"},
+       {1, "<td width='460' >"},
+       {2, "<table width='100%' border='1' cellspacing='0'>"},
+       {3, "<tr>"},
+       {4, "<td width='25%' bgcolor='#3A5B6D' >"},
+       {5, "<p align='center'><b><font style='font-size:10pt' face='Arial' color='#FFFFFF'>"},
+       {6, "&nbsp;Entities"},
+       {5, "</font></b></p>"},
+       {4, "</td>"}});
+  constexpr std::string_view kHead =
+      "<td width='25%' bgcolor='#3A5B6D' height='24' align='center'>";
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
+  BufferLine(s, d + 6, "<b>Available</b>");
+  BufferLine(s, d + 5, "</font>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5,
+             "<p align='center'><font face='Arial' style='font-size:10pt' "
+             "color='#FFFFFF'><b>");
+  BufferLine(s, d + 6, "&nbsp;Translated");
+  BufferLine(s, d + 5, "</b></font></p>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 4, kHead);
+  BufferLine(s, d + 5, "<font face='Arial' style='font-size:10pt' color='#FFFFFF'>");
+  BufferLine(s, d + 6, "<b>Failed</b>");
+  BufferLine(s, d + 5, "</font>");
+  BufferLine(s, d + 4, "</td>");
+  BufferLine(s, d + 3, "</tr>");
+  bufferDepth_ = d + 3;
+  summaryStarted_ = true;
+}
+
+bool CLogFile::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
+  if (!IsHtml()) {
+    if (!summaryStarted_) {
+      WriteErrorBlock();
+      Put(kDashes);
+      Put("Entities\t\t\t\tAvailable\tTranslated\tFailed\n");
+      Put(kDashes);
+      summaryStarted_ = true;
+    }
+    Put(fmt::format("{}\t\t{}{}\t\t{}\t\t{}\n", entity, Padding(entity.size()), available,
+                    translated, failed == -1 ? available - translated : failed));
+    return true;
+  }
+  bool failing;
+  if (failed == -1) {
+    if (translated > available) return true;
+    failing = translated < available;
+    failed = available - translated;
+  } else {
+    failing = failed != 0;
+  }
+  if (!summaryStarted_) BufferSummaryHead();
+  const int e = bufferDepth_;
+  const std::string_view font =
+      failing ? "<font style='text-decoration=blink' face='Arial' color='#ffffff' "
+                "style='font-size:10pt'>"
+              : "<font face='Arial'  style='font-size:10pt'>";
+  const std::string_view failedFont =
+      failing ? "<font style='text-decoration=blink' face='Arial' style='font-size:10pt'>" : font;
+  BufferLine(summary_, e, "<tr>");
+  BufferLine(summary_, e + 1, "<td width='25%' height='16' bgcolor='#BED1F1'>");
+  BufferLine(summary_, e + 2, font);
+  BufferLine(summary_, e + 3, fmt::format("&nbsp;{}&nbsp;", EscapeText(entity, false)));
+  BufferLine(summary_, e + 2, "</font>");
+  BufferLine(summary_, e + 1, "</td>");
+  const std::string cells[] = {std::to_string(available), std::to_string(translated),
+                               failing ? std::to_string(failed) : std::string("&nbsp;")};
+  for (int i = 0; i < 3; ++i) {
+    BufferLine(summary_, e + 1, "<td width='25%' height='16' bgcolor='#BED1F1' align='center'>");
+    BufferLine(summary_, e + 2, i == 2 ? failedFont : font);
+    BufferLine(summary_, e + 3, cells[i]);
+    BufferLine(summary_, e + 2, "</font>");
+    BufferLine(summary_, e + 1, "</td>");
+  }
+  BufferLine(summary_, e, "</tr>");
+  return true;
+}
+
+bool CLogFile::EndSummary() {
+  if (!IsHtml()) {
+    Put(kDashes);
+    summaryStarted_ = false;
+    return true;
+  }
+  if (summaryStarted_) {
+    BufferLine(summary_, --bufferDepth_, "</table>");
+    BufferLine(summary_, --bufferDepth_, "</td>");
+    BufferLine(summary_, --bufferDepth_, "</tr>");
+  }
+  page_ += summary_;
+  summary_.clear();
+  summaryStarted_ = false;
+  return true;
+}
+
+bool CLogFile::WriteFooter(std::string_view elapsed, std::string_view label) {
+  if (!IsHtml()) {
+    WriteErrorBlock();
+    Put(fmt::format("Translation Completed in {}\n", elapsed));
+    Put("\t----------------------End of Translation----------------------\n");
+    return true;
+  }
+  if (!open_) return false;
+  MovePendingErrors();
+  const int s = streamDepth_;
+  FileLine(s, "<tr>");
+  FileLine(s + 1, "<td align=center>");
+  FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
+  FileLine(s + 3, label.empty() ? " Translation Completed in " + HtmlEscape(elapsed)
+                                : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
+  FileLine(s + 2, "</b></font>");
+  FileLine(s + 1, "</td>");
+  FileLine(s, "</tr>");
+  return true;
+}
+
+bool CLogFile::WriteBatchSummary(int taken, int translated) {
+  if (!IsHtml()) return true;
+  if (!open_ || taken <= 1 || translated < 0 || translated > taken) return false;
+  const int s = streamDepth_;
+  const std::string rule = std::string(50, '=') + "<br>";
+  FileLine(s, "<tr>");
+  FileLine(s + 1, "<td align=left>");
+  FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
+  FileLine(s + 3, "<br>Summary of batch translation <br>");
+  FileLine(s + 3, rule);
+  FileLine(s + 3, fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+                              taken));
+  FileLine(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
+  if (taken - translated > 0)
+    FileLine(s + 3, fmt::format("No. of files failed to "
+                                "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+                                taken - translated));
+  FileLine(s + 3, rule);
+  FileLine(s + 2, "</b></font>");
+  FileLine(s + 1, "</td>");
+  FileLine(s, "</tr>");
+  return true;
+}
+
+void CLogFile::WriteClosingBlock() {
+  FileLines(0, {{9, "</td>"},
+                {8, "</tr>"},
+                {8, "<tr>"},
+                {9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>"},
+                {10, "<font face=Arial style='font-size:10pt'>"},
+                {11, "<p align=center>"}});
+  FileLine(12, kNotice);
+  FileLines(
+      0, {{11, "</p>"},
+          {10, "</font>"},
+          {9, "</td>"},
+          {8, "</tr>"},
+          {8, "<tr>"},
+          {9, "<td width=100% bgColor=#f1fcfe colSpan=2 height=21>"},
+          {10, "<font face=Arial style='font-size:10pt'>"},
+          {11, "<p align=center>"},
+          {12, "<a href=\"javascript:newWindow('https://quilmora.example/')\">Quilmora</a>"},
+          {12, "&nbsp;|&nbsp;&nbsp;"},
+          {12, "<a href=\"javascript:newWindow('https://quilmora.example/support')\">Support</a>"},
+          {11, "</p>"},
+          {10, "</font>"},
+          {9, "</td>"},
+          {8, "</tr>"},
+          {7, "</tbody>"},
+          {6, "</table>"},
+          {5, "</td>"},
+          {4, "</tr>"},
+          {3, "</tbody>"},
+          {2, "</table>"}});
+}
+
+void CLogFile::WriteScript() {
+  for (const auto& [depth, text] : kStyleScript) FileLine(depth, text);
+  FileLine(2, "<SCRIPT ID=clientEventHandlersJS LANGUAGE=javascript>");
+  FileLine(3, page_);
+  page_.clear();
+  FileLine(3, "</table>\"];");
+  const bool selector = batchPage_ && !files_.empty();
+  if (selector) {
+    FileLine(3, "function select1_onchange()");
+    FileLine(3, "{");
+    FileLine(4, "myFiles.innerHTML = str[select1.selectedIndex];");
+    FileLine(3, "}");
+  }
+  FileLine(3, "function window_onfocus()");
+  FileLine(3, "{");
+  if (selector) {
+    FileLine(4, "if ( !select1.length )");
+    FileLine(4, "{");
+    FileLine(5, fmt::format("combo_files=[\"{}\"];", fmt::join(files_, "\",\"")));
+    FileLine(5, fmt::format("for(i=0;i<{};i++)", files_.size()));
+    FileLine(5, "{");
+    FileLine(6, "var len = select1.length++;");
+    FileLine(6, "select1.options[len].text = combo_files[len];");
+    FileLine(5, "}");
+    FileLine(4, "}");
+  }
+  FileLines(0, {{4, "myFiles.innerHTML = str[0];"},
+                {3, "}"},
+                {3, "//-->"},
+                {2, "</SCRIPT>"},
+                {1, "</BODY>"},
+                {0, "</HTML>"}});
+  files_.clear();
+}
+
+bool CLogFile::Close() {
+  if (!IsHtml()) {
+    stream_.close();
+    open_ = false;
+    closed_ = true;
+    return true;
+  }
+  if (!open_) return false;
+  MovePendingErrors();
+  if (summaryStarted_) EndSummary();
+  FileLine(--streamDepth_, "</table>");
+  FileLine(--streamDepth_, "</td>");
+  FileLine(--streamDepth_, "</tr>");
+  FileLine(--streamDepth_, "</table>");
+  WriteClosingBlock();
+  WriteScript();
+  stream_.close();
+  open_ = false;
+  closed_ = true;
+  return true;
+}
+
+}  // namespace quilmora::addin_v5
