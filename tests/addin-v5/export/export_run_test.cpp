@@ -32,17 +32,17 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
   bodies[1]->HideBody(true);
   bodies[0]->GetFaces()[0]->SetModelName("Top");
   const os::TemporaryFolder out;
-  test::WriteText(out / "pair.x_t", "the user's own");
-  test::WriteText(out / "other.CATPart", "kept");
+  quilmora::test::WriteText(out / "pair.x_t", "the user's own");
+  quilmora::test::WriteText(out / "other.CATPart", "kept");
 
   const host::RunReport report =
       Export({.inputs = {part.GetPathName()}, .output = out / "pair.CATPart"});
   ASSERT_EQ(report.result, host::S_OK) << report.error;
   EXPECT_EQ(report.translated, 1);
-  EXPECT_EQ(test::ListFolder(out.GetPath()),
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
             (std::vector<std::string>{"other.CATPart", "pair.CATPart", "pair.x_t"}));
-  EXPECT_EQ(test::ReadText(out / "pair.x_t"), "the user's own");
-  EXPECT_EQ(test::ReadText(out / "other.CATPart"), "kept");
+  EXPECT_EQ(quilmora::test::ReadText(out / "pair.x_t"), "the user's own");
+  EXPECT_EQ(quilmora::test::ReadText(out / "other.CATPart"), "kept");
   // The tags are gone again, and the document that was open stays open.
   EXPECT_EQ(bodies[0]->GetFaces()[0]->GetModelName(), "Top");
   EXPECT_EQ(bodies[1]->GetFaces()[0]->GetModelName(), "");
@@ -60,21 +60,23 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
             "xy plane shown, yz plane shown, zx plane shown, Imported1 shown, Imported2 hidden, ");
 
   // Through the reader, the hidden body comes back only when asked for.
-  const test::RunResult shownOnly =
-      test::RunQuilmora({"import", out / "pair.CATPart", "-o", out / "back.x_t"});
+  const quilmora::test::RunResult shownOnly =
+      quilmora::test::RunQuilmora({"import", out / "pair.CATPart", "-o", out / "back.x_t"});
   ASSERT_EQ(shownOnly.exitCode, 0) << shownOnly.err;
-  EXPECT_NE(test::RunQuilmora({"info", out / "back.x_t", "--json"}).out.find("\"solids\": 1"),
-            std::string::npos);
-  const test::RunResult all =
-      test::RunQuilmora({"import", out / "pair.CATPart", "-o", out / "all.x_t", "--hidden"});
+  EXPECT_NE(
+      quilmora::test::RunQuilmora({"info", out / "back.x_t", "--json"}).out.find("\"solids\": 1"),
+      std::string::npos);
+  const quilmora::test::RunResult all = quilmora::test::RunQuilmora(
+      {"import", out / "pair.CATPart", "-o", out / "all.x_t", "--hidden"});
   ASSERT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_NE(test::RunQuilmora({"info", out / "all.x_t", "--json"}).out.find("\"solids\": 2"),
-            std::string::npos);
+  EXPECT_NE(
+      quilmora::test::RunQuilmora({"info", out / "all.x_t", "--json"}).out.find("\"solids\": 2"),
+      std::string::npos);
   // The reader marks the hidden body and the clear faces in their names.
-  const std::string received = test::ReadText(out / "all.x_t");
+  const std::string received = quilmora::test::ReadText(out / "all.x_t");
   EXPECT_NE(received.find("QNR:V0"), std::string::npos);
   EXPECT_NE(received.find("QNR:T127"), std::string::npos);
-  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  const std::string log = quilmora::test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("Translation Summary"), std::string::npos);
 }
 
@@ -100,17 +102,17 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   root->GetChildren().at(3)->SetSuppression(host::SuppressionState::Suppressed);
   ASSERT_TRUE(top.SaveAs(std::string(top.GetPathName()), 0).saved);
   const os::TemporaryFolder out;
-  test::WriteText(out / "block.CATPart", "the user's own");
+  quilmora::test::WriteText(out / "block.CATPart", "the user's own");
 
   const host::RunReport report = Export({.inputs = {top.GetPathName()},
                                          .output = out / "top.CATProduct",
                                          .target = host::ExportTarget::V5Product});
   ASSERT_EQ(report.result, host::S_OK) << report.error;
   // The block is written once, beside the user's file of its name; the suppressed pin is not.
-  EXPECT_EQ(test::ListFolder(out.GetPath()),
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
             (std::vector<std::string>{"block.CATPart", "block_1.CATPart", "bottom.CATProduct",
                                       "middle.CATProduct", "pin.CATPart", "top.CATProduct"}));
-  EXPECT_EQ(test::ReadText(out / "block.CATPart"), "the user's own");
+  EXPECT_EQ(quilmora::test::ReadText(out / "block.CATPart"), "the user's own");
 
   const v5::CC5Product product(out / "top.CATProduct");
   ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
@@ -129,10 +131,10 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   EXPECT_LT(Distance(middle[0].children[0].GetTransform().origin, {5, 0, 0}), 1e-9);
 
   // The reader places every instance: three blocks, and the pin from 103 to 107 mm.
-  const test::RunResult back =
-      test::RunQuilmora({"import", out / "top.CATProduct", "-o", out / "back.x_t"});
+  const quilmora::test::RunResult back =
+      quilmora::test::RunQuilmora({"import", out / "top.CATProduct", "-o", out / "back.x_t"});
   ASSERT_EQ(back.exitCode, 0) << back.err;
-  const std::string info = test::RunQuilmora({"info", out / "back.x_t", "--json"}).out;
+  const std::string info = quilmora::test::RunQuilmora({"info", out / "back.x_t", "--json"}).out;
   EXPECT_NE(info.find("\"solids\": 4"), std::string::npos) << info;
   EXPECT_NE(info.find("\"volume\": 3251.3"), std::string::npos) << info;
   EXPECT_NE(info.find("107.0000"), std::string::npos) << info;
@@ -147,10 +149,10 @@ namespace {
 TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
   const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
   const std::string b = MakePart("b.SLDPRT", {Block(5)}).GetPathName();
-  test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
+  quilmora::test::WriteText(folder_ / "corrupt.SLDPRT", "not a document");
   app_.CloseDoc(a);
   const os::TemporaryFolder out;
-  test::WriteText(out / "a" / "a.CATPart", "the user's own");
+  quilmora::test::WriteText(out / "a" / "a.CATPart", "the user's own");
   const host::RunReport report =
       Export({.inputs = {a, folder_ / "corrupt.SLDPRT", b}, .output = out.GetPath()});
   EXPECT_EQ(report.taken, 3);
@@ -160,14 +162,14 @@ TEST_F(HostExport, ABatchCountsWhatItTranslatedAndWritesNoFileOverAnother) {
   // there, and the corrupt row takes none.
   EXPECT_EQ(report.outputs,
             (std::vector<os::Path>{out / "a1" / "a.CATPart", out / "b" / "b.CATPart"}));
-  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a", "a1", "b"}));
-  EXPECT_EQ(test::ReadText(out / "a" / "a.CATPart"), "the user's own");
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()), (std::vector<std::string>{"a", "a1", "b"}));
+  EXPECT_EQ(quilmora::test::ReadText(out / "a" / "a.CATPart"), "the user's own");
   // The document that was open stays open, and the one that the run opened is closed.
   EXPECT_TRUE(std::ranges::any_of(app_.GetDocuments(),
                                   [&](host::ModelDoc* d) { return d->GetPathName() == b; }));
   EXPECT_FALSE(std::ranges::any_of(app_.GetDocuments(),
                                    [&](host::ModelDoc* d) { return d->GetPathName() == a; }));
-  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  const std::string log = quilmora::test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("Error in reading input SOLIDWORKS file"), std::string::npos);
 }
 
@@ -184,7 +186,8 @@ TEST_F(HostExport, AV4BatchGivesModelsThatTheV4ReaderAccepts) {
   ASSERT_EQ(report.outputs.size(), 2u);
   for (const os::Path& output : report.outputs)
     EXPECT_EQ(QUILMORA_FIND(fennick, V4_CheckModelFile)(output.c_str()), 0) << output;
-  EXPECT_EQ(test::ListFolder(out.GetPath()), (std::vector<std::string>{"a.model", "b.model"}));
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"a.model", "b.model"}));
 }
 
 }  // namespace
@@ -218,8 +221,8 @@ TEST_F(HostExport, SketchPointsAndPropertiesReachThePart) {
   EXPECT_EQ(std::get<std::string_view>(properties[0].value), "Acme");
   EXPECT_EQ(std::get<double>(properties[1].value), 2.5);
 
-  const test::RunResult back =
-      test::RunQuilmora({"import", out / "marked.CATPart", "-o", out / "back.x_t", "--points"});
+  const quilmora::test::RunResult back = quilmora::test::RunQuilmora(
+      {"import", out / "marked.CATPart", "-o", out / "back.x_t", "--points"});
   ASSERT_EQ(back.exitCode, 0) << back.err;
   translation::EntityTree tree(translation::TreeOptions{});
   const auto parts = tree.Receive(out / "back.x_t");
@@ -303,7 +306,7 @@ TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
   EXPECT_EQ(report.taken, 2);
   EXPECT_EQ(report.translated, 0);
   EXPECT_FALSE(std::filesystem::exists(deep));
-  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  const std::string log = quilmora::test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("Output file path exceeds permissible limit."), std::string::npos);
 }
 
@@ -321,12 +324,12 @@ TEST_F(HostExport, AComponentWhosePathIsTooLongIsRefusedNotCut) {
   const host::RunReport report = Export({.inputs = {top.GetPathName()},
                                          .output = folder / "top.CATProduct",
                                          .target = host::ExportTarget::V5Product});
-  EXPECT_EQ(test::ListFolder(folder),
+  EXPECT_EQ(quilmora::test::ListFolder(folder),
             (std::vector<std::string>{"short.CATPart", "top.CATProduct"}));
-  const std::string log = test::ReadText(folder_ / "logs" / "export.html");
+  const std::string log = quilmora::test::ReadText(folder_ / "logs" / "export.html");
   EXPECT_NE(log.find("1 component(s) could not be translated"), std::string::npos);
   EXPECT_NE(log.find("is longer than 259 bytes"), std::string::npos);
-  EXPECT_EQ(test::ListFolder(out.GetPath()).size(), 1u);
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()).size(), 1u);
   EXPECT_EQ(report.outputs, std::vector<os::Path>{folder / "top.CATProduct"});
 }
 

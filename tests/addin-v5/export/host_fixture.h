@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "../recording.h"
 #include "addin-v5/export/export_run.h"
 #include "host/host.h"
 #include "shapes.h"
@@ -10,25 +11,8 @@
 
 namespace quilmora::addin_v5::exporting {
 
-// Answers every question with its first choice, and remembers what it was told.
-class TestPrompt final : public host::Prompt {
- public:
-  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon,
-                          host::MessageButtons) override {
-    told.emplace_back(text);
-    return host::MessageAnswer::Ok;
-  }
-  std::vector<std::string> told;
-};
-
-class QuietProgress final : public host::Progress {
- public:
-  void Start(std::string_view, int) override {}
-  void Step(std::string_view, int, int) override {}
-  void Status(std::string_view) override {}
-  bool Cancelled() const override { return false; }
-  void Finish() override {}
-};
+using TestPrompt = test::RecordingPrompt;
+using QuietProgress = test::RecordingProgress;
 
 class HostExport : public testing::Test {
  protected:

@@ -15,7 +15,7 @@ TEST(ImportRenameMap, AtSignsGoAndCollisionsGetNumbers) {
   const std::string inFolder = (folder / "a@b" / "Plain.x_b").string();
   const std::string part = (folder / "Part@2.x_b").string();
   const std::string clash = (folder / "Asm@9.cgr").string();
-  test::WriteText(folder / "Asm_9.cgr", "already there");
+  quilmora::test::WriteText(folder / "Asm_9.cgr", "already there");
   const std::vector<ImportNode> nodes = {
       {"Asm@1", {part, inFolder}}, {"Asm_1", {clash}}, {"Asm_9-1", {}}};
   const std::map<std::string, std::string> map = BuildImportRenameMap(nodes);
@@ -29,8 +29,8 @@ TEST(ImportRenameMap, AtSignsGoAndCollisionsGetNumbers) {
 
 TEST(RenameCollidingFiles, MovesEachTakenNameToTheFirstFreeNumber) {
   const os::TemporaryFolder folder;
-  test::WriteText(folder / "bolt.x_b", "1");
-  test::WriteText(folder / "nut.x_b", "2");
+  quilmora::test::WriteText(folder / "bolt.x_b", "1");
+  quilmora::test::WriteText(folder / "nut.x_b", "2");
   std::set<std::string> used = {"bolt", "bolt-1"};
   std::vector<os::Path> paths = {folder / "bolt.x_b", folder / "nut.x_b"};
   const auto unmoved = RenameCollidingFiles(
@@ -38,7 +38,7 @@ TEST(RenameCollidingFiles, MovesEachTakenNameToTheFirstFreeNumber) {
   EXPECT_TRUE(unmoved.empty());
   EXPECT_EQ(paths[0], folder / "bolt-2.x_b");
   EXPECT_EQ(paths[1], folder / "nut.x_b");
-  EXPECT_EQ(test::ReadText(folder / "bolt-2.x_b"), "1");
+  EXPECT_EQ(quilmora::test::ReadText(folder / "bolt-2.x_b"), "1");
   EXPECT_FALSE(std::filesystem::exists(folder / "bolt.x_b"));
 }
 

@@ -103,12 +103,13 @@ TEST(LogPath, TakesTheOutputsNameIntoTheFolderOfTheMode) {
 
 TEST(BatchList, SkipsMissingAndRepeatedInputsAndLeavesNoStaleRows) {
   const os::TemporaryFolder folder;
-  for (const char* name : {"a.SLDPRT", "c.SLDPRT"}) test::WriteText(folder / name, "");
-  test::WriteText(folder / "list.w2c",
-                  "[File Count]\nCount=3\n[Input File List]\nFile1=" +
-                      (folder / "a.SLDPRT").string() + "\nFile2=" + (folder / "b.SLDPRT").string() +
-                      "\nFile3=" + (folder / "c.SLDPRT").string() +
-                      "\n[Output File List]\nFile1=/out/a\nFile2=/out/b\nFile3=/out/c\n");
+  for (const char* name : {"a.SLDPRT", "c.SLDPRT"}) quilmora::test::WriteText(folder / name, "");
+  quilmora::test::WriteText(
+      folder / "list.w2c",
+      "[File Count]\nCount=3\n[Input File List]\nFile1=" + (folder / "a.SLDPRT").string() +
+          "\nFile2=" + (folder / "b.SLDPRT").string() +
+          "\nFile3=" + (folder / "c.SLDPRT").string() +
+          "\n[Output File List]\nFile1=/out/a\nFile2=/out/b\nFile3=/out/c\n");
   std::vector<BatchRow> rows{{folder / "c.SLDPRT", "/elsewhere/c"}};
   const BatchListRead read = ReadBatchList(folder / "list.w2c", rows);
   EXPECT_TRUE(read.found);
@@ -123,9 +124,9 @@ TEST(BatchList, SkipsMissingAndRepeatedInputsAndLeavesNoStaleRows) {
   EXPECT_FALSE(ReadBatchList(folder / "none.w2c", again).found);
 
   // A damaged count is read as far as the file could hold rows, and said to have skipped some.
-  test::WriteText(folder / "damaged.w2c",
-                  "[File Count]\nCount=2000000000\n[Input File List]\nFile1=" +
-                      (folder / "a.SLDPRT").string() + "\n");
+  quilmora::test::WriteText(folder / "damaged.w2c",
+                            "[File Count]\nCount=2000000000\n[Input File List]\nFile1=" +
+                                (folder / "a.SLDPRT").string() + "\n");
   std::vector<BatchRow> damaged;
   EXPECT_TRUE(ReadBatchList(folder / "damaged.w2c", damaged).skippedMissing);
   EXPECT_EQ(damaged.size(), 1u);

@@ -44,7 +44,7 @@ TEST_F(ProductWriter, WritesEachLevelOnceDeepestFirstAndLeavesOutWhatIsMissing) 
                    {{pin, std::nullopt, {}, "top"},
                     {"middle.CATProduct", std::nullopt, kShifted, "top"},
                     {"middle.CATProduct", std::nullopt, kTurned, "top"}}});
-  test::WriteText(folder_ / "middle.CATProduct", "stale");
+  quilmora::test::WriteText(folder_ / "middle.CATProduct", "stale");
   CCreateCatProduct products(folder_.GetPath(), kRelease);
   products.SetTable(std::move(table));
   const std::vector<std::string> problems = products.WriteAll();
@@ -76,7 +76,7 @@ TEST_F(ProductWriter, AProductWithNothingInItIsRemoved) {
   CCreateCatProduct products(folder_.GetPath(), kRelease);
   products.SetTable(std::move(table));
   EXPECT_EQ(products.WriteAll().size(), 1u);
-  EXPECT_TRUE(test::ListFolder(folder_.GetPath()).empty());
+  EXPECT_TRUE(quilmora::test::ListFolder(folder_.GetPath()).empty());
 }
 
 TEST_F(ProductWriter, ALevelThatHoldsItselfIsWrittenOnce) {

@@ -42,7 +42,7 @@ TEST(ExportServer, TheLogListsItsOptionsAndTheFlattenRowOnlyInABatch) {
     ASSERT_EQ(server.Customize_RVQLogHeader(), host::S_OK);
     GetExportState().log->Close();
     GetExportState().log.reset();
-    const std::string log = test::ReadText(folder / "run.log");
+    const std::string log = quilmora::test::ReadText(folder / "run.log");
     EXPECT_NE(log.find("Version5 Release26"), std::string::npos);
     EXPECT_EQ(log.find("Flatten Assembly") != std::string::npos, batch);
   }
@@ -71,7 +71,7 @@ TEST_F(HostExport, AutomationSavesADocumentAndExportsAnAssembly) {
       host::S_OK);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(GetExportState().exportResult, 0);
-  EXPECT_EQ(test::ListFolder(out.GetPath()),
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
             (std::vector<std::string>{"cube.CATPart", "pair.CATProduct", "pair.html"}));
   server.ActxCreateLogFooter(out / "pair.CATProduct");
   EXPECT_EQ(GetExportState().log, nullptr);
@@ -114,7 +114,7 @@ TEST_F(HostExport, TwoSubAssembliesOfOneNameStayTwo) {
   const host::RunReport report =
       Export({.inputs = {top.GetPathName()}, .output = out / "top.CATProduct"});
   ASSERT_EQ(report.result, host::S_OK) << report.error;
-  EXPECT_EQ(test::ListFolder(out.GetPath()),
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
             (std::vector<std::string>{"cube.CATPart", "cube_1.CATPart", "top.CATProduct",
                                       "unit.CATProduct", "unit_1.CATProduct"}));
   const v5::CC5Product product(out / "top.CATProduct");
