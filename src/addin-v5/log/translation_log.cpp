@@ -105,26 +105,13 @@ std::string CLogFile::PrepareText(std::string_view text, std::size_t width, bool
       case ' ':
         out += "&nbsp;";
         break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
       case '\\':
         out += inScript ? "\\\\" : "\\";
         break;
+      case '\t':  // A cell's text keeps no tabs.
+        break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+        out += HtmlEscape(std::string_view(&c, 1));
     }
   }
   return out;

@@ -10,7 +10,8 @@
 #include "addin-v5/shell/trace_log.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/text.h"
-#include "host/v4_exports.h"
+#include "os/library.h"
+#include "quilmora/drevanta.h"
 
 namespace quilmora::addin_v5 {
 
@@ -460,7 +461,7 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
   const std::string path = WithoutCallbackSuffix(fileName);
   // Nothing is imported here yet, so every way out is a stop.
   if (app.LoadDrevanta()) {
-    auto* load = app.Drevanta().Find<LoadCatiaFileFunction>(host::kLoadCatiaFileFunction);
+    auto* load = QUILMORA_FIND(app.Drevanta(), LoadCatiaFile);
     // The library answers for itself when it cannot import: V4 needs an outside reader.
     if (!load) {
       Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
@@ -488,11 +489,11 @@ bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {
   bool stopped = false;
   if (app.LoadDrevanta()) {
     const os::Library& drevanta = app.Drevanta();
-    if (auto* setSchema = drevanta.Find<SetSWSchemaFunction>(host::kSetSWSchemaFunction)) {
+    if (auto* setSchema = QUILMORA_FIND(drevanta, SetSWSchema)) {
       setSchema(app.Schema().c_str());
     }
-    auto* saveAs = drevanta.Find<SaveAsCBFunction>(host::kSaveAsCBFunction);
-    auto* removeTemporary = drevanta.Find<RePaFiFunction>(host::kRePaFiFunction);
+    auto* saveAs = QUILMORA_FIND(drevanta, SaveAsCB);
+    auto* removeTemporary = QUILMORA_FIND(drevanta, RePaFi);
     const std::string text(fileName);
     std::array<char, 260> name{};
     int kind = 0;
