@@ -35,8 +35,8 @@ std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
   // Normals from the surface; at a pole, where it has none, from the triangles round the node.
   std::vector<Vec3> around(facets.positions.size());
   for (const auto& [a, b, c] : facets.triangles) {
-    const Vec3 normal = Cross(facets.positions[b] - facets.positions[a],
-                              facets.positions[c] - facets.positions[a]);
+    const Vec3 normal =
+        Cross(facets.positions[b] - facets.positions[a], facets.positions[c] - facets.positions[a]);
     for (int corner : {a, b, c}) around[corner] = around[corner] + normal;
   }
   for (int i = 1; i <= mesh->NbNodes(); ++i) {
@@ -59,7 +59,8 @@ std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
 }
 
 // The nodes of the edge in the mesh of one of its faces, from the edge's start.
-std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made, const OcctShape& shape) {
+std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
+                                   const OcctShape& shape) {
   for (const Fin* fin : edge->fins) {
     const auto face = shape.faces.find(fin->loop->face);
     if (face == shape.faces.end()) continue;
@@ -106,7 +107,8 @@ BodyFacets FacetBody(const Body& body, double chord, double angle) {
   for (const Edge* edge : EdgesOf(&body)) {
     const auto made = shape.edges.find(edge);
     if (made == shape.edges.end()) continue;
-    if (auto facets = EdgeMesh(edge, made->second, shape)) result.edges.push_back(std::move(*facets));
+    if (auto facets = EdgeMesh(edge, made->second, shape))
+      result.edges.push_back(std::move(*facets));
   }
   return result;
 }

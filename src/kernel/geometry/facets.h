@@ -9,7 +9,7 @@ namespace quilmora::kernel {
 
 struct FaceFacets {
   const Face* face;
-  std::vector<Vec3> positions, normals;  // Normals point out of the face, as it is oriented.
+  std::vector<Vec3> positions, normals;       // Normals point out of the face, as it is oriented.
   std::vector<std::array<int, 3>> triangles;  // Anticlockwise seen against the normals.
 };
 

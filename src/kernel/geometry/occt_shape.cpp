@@ -30,10 +30,10 @@
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
+#include "kernel/geometry/spline_form.h"
 #include "kernel/modelling/trim_curves.h"
 #include "kernel/topology/face_domain.h"
 #include "kernel/topology/walk.h"
-#include "kernel/geometry/spline_form.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -217,7 +217,8 @@ class Converter {
     const Vertex* low = path.forward ? edge->start : edge->end;
     const Vertex* high = path.forward ? edge->end : edge->start;
     const TopoDS_Vertex first = VertexOf(low, path.curve->Point(path.range.low));
-    const TopoDS_Vertex last = low || high ? VertexOf(high, path.curve->Point(path.range.high)) : first;
+    const TopoDS_Vertex last =
+        low || high ? VertexOf(high, path.curve->Point(path.range.high)) : first;
     builder.Add(made, first.Oriented(TopAbs_FORWARD));
     builder.Add(made, last.Oriented(TopAbs_REVERSED));
     builder.Range(made, path.range.low, path.range.high);
