@@ -48,8 +48,9 @@ void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   if (!records) return;
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
     for (const v5::annotation::AnnotationRecord& annotation : view.annotations)
-      info["annotations"].push_back(
-          {{"set", records->setName}, {"kind", KindWord(annotation.kind)}, {"text", annotation.text}});
+      info["annotations"].push_back({{"set", records->setName},
+                                     {"kind", KindWord(annotation.kind)},
+                                     {"text", annotation.text}});
 }
 
 void PrintAnnotations(const InfoJson& info) {
@@ -59,7 +60,8 @@ void PrintAnnotations(const InfoJson& info) {
   for (const InfoJson& annotation : *found) {
     std::string text = annotation.value("text", "");
     std::ranges::replace(text, '\n', ' ');
-    fmt::print("  {:<13}{}  ({})\n", annotation.value("kind", ""), text, annotation.value("set", ""));
+    fmt::print("  {:<13}{}  ({})\n", annotation.value("kind", ""), text,
+               annotation.value("set", ""));
   }
 }
 

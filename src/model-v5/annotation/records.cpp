@@ -261,8 +261,10 @@ std::string DimensionText(const CC5TPSLinearDimensionInside& shape) {
   std::vector<std::string> tolerances;
   for (const std::optional<std::string>& part : tolerance.texts)
     if (part) tolerances.push_back(*part);
-  if (tolerances.empty() && tolerance.present && (tolerance.values[0] != 0 || tolerance.values[1] != 0))
-    tolerances = {fmt::format("{:+}", tolerance.values[0]), fmt::format("{:+}", tolerance.values[1])};
+  if (tolerances.empty() && tolerance.present &&
+      (tolerance.values[0] != 0 || tolerance.values[1] != 0))
+    tolerances = {fmt::format("{:+}", tolerance.values[0]),
+                  fmt::format("{:+}", tolerance.values[1])};
   return Joined({text, Joined(tolerances, " ")}, " ");
 }
 
@@ -298,10 +300,12 @@ std::optional<AnnotationRecord> ReadCoordDimension(const CC5TPSCoordDimensionIns
 std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
   if (const auto* weld = As<CC5TPSWeldInside>(shape)) return ReadWeld(*weld);
   if (const auto* text = As<CC5TPSTextInside>(shape)) return ReadText(*text);
-  if (const auto* tolerance = As<CC5TPSGeometricToleranceInside>(shape)) return ReadTolerance(*tolerance);
+  if (const auto* tolerance = As<CC5TPSGeometricToleranceInside>(shape))
+    return ReadTolerance(*tolerance);
   if (const auto* roughness = As<CC5TPSRoughnessInside>(shape)) return ReadRoughness(*roughness);
   if (const auto* datum = As<CC5TPSDatumInside>(shape)) return ReadDatum(*datum);
-  if (const auto* dimension = As<CC5TPSLinearDimensionInside>(shape)) return ReadDimension(*dimension);
+  if (const auto* dimension = As<CC5TPSLinearDimensionInside>(shape))
+    return ReadDimension(*dimension);
   if (const auto* coord = As<CC5TPSCoordDimensionInside>(shape)) return ReadCoordDimension(*coord);
   return std::nullopt;
 }
@@ -372,7 +376,8 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
 DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   const CC5DocProp properties(file.ReadStream("CATDocumentProperty"));
   const SpecReadOptions options{false, [&](int key) { return properties.FindIdentifier(key); }};
-  const auto read = [&](std::string_view name, SpecContainer kind) -> std::unique_ptr<CC5SpecBlock> {
+  const auto read = [&](std::string_view name,
+                        SpecContainer kind) -> std::unique_ptr<CC5SpecBlock> {
     const C5ContainerEntry* entry = file.FindContainer(name);
     if (entry == nullptr) return nullptr;
     return std::make_unique<CC5SpecBlock>(file.ReadContainer(entry), kind, options);

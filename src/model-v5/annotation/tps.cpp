@@ -47,7 +47,8 @@ std::string_view TypeNameOf(const CC5SpecObject& object) {
 }
 
 bool IsOfType(const CC5SpecObject* object, int catalog, int type) {
-  return object != nullptr && object->GetCatalogIndex() == catalog && object->GetTypeIndex() == type;
+  return object != nullptr && object->GetCatalogIndex() == catalog &&
+         object->GetTypeIndex() == type;
 }
 
 // The tolerancing object with that id, among those whose private data was read.
@@ -57,7 +58,8 @@ const CC5SpecObject* FindAnnotation(const TPSBlocks& blocks, int id) {
   return object != nullptr && object->HasPrivateData() ? object : nullptr;
 }
 
-const CC5SpecObject* FindAnnotationObject(const CC5SpecObject& tolerancing, const TPSBlocks& blocks) {
+const CC5SpecObject* FindAnnotationObject(const CC5SpecObject& tolerancing,
+                                          const TPSBlocks& blocks) {
   if (blocks.drafting == nullptr) return nullptr;
   const CC5SpecObjectData* bloc = tolerancing.FindPrivateData("AnnotBloc");
   // An annotation shown by several drafting objects has none of its own.
@@ -156,16 +158,23 @@ int CC5TPSAppInside::GetTextStyle(TextStyle& style, bool noScoring) const {
   const CC5SpecObject* object = annotation_->GetObjectAttribute("TextStyle");
   if (object == nullptr) return status::kMissing;
   constexpr int kLevelWithRatio = 12;
-  const double ratio = blocks_.annotation == nullptr                ? 0.0
+  const double ratio = blocks_.annotation == nullptr             ? 0.0
                        : blocks_.documentLevel > kLevelWithRatio ? 100.0
                                                                  : 0.0;
   style = ReadStyleObject(*object, ratio);
   if (noScoring) return status::kDone;
   switch (annotation_->GetIntAttribute("GlobalTextScoring")) {
-    case 1: style.scored = 1; break;
-    case 2: style.strike = true; break;
-    case 3: style.overline = true; break;
-    default: break;
+    case 1:
+      style.scored = 1;
+      break;
+    case 2:
+      style.strike = true;
+      break;
+    case 3:
+      style.overline = true;
+      break;
+    default:
+      break;
   }
   return status::kDone;
 }
@@ -292,7 +301,8 @@ RichText CC5TPSAnnotation::ParseText(std::string_view text) {
 
 // ---- Texts, flag notes and welds --------------------------------------------------------------
 
-int CC5TPSTextInside::GetTextPosition(TextPosition& position, std::optional<TextStyle>& style) const {
+int CC5TPSTextInside::GetTextPosition(TextPosition& position,
+                                      std::optional<TextStyle>& style) const {
   style.reset();
   if (annotation_ == nullptr) return status::kMissing;
   position = {};
@@ -338,7 +348,8 @@ int CC5TPSWeldInside::GetEncodedText(int index, std::optional<RichText>& text) c
   if (annotation_ == nullptr) return status::kMissing;
   if (!annotation_->HasAttribute("EncodedStrings")) return status::kNoAttribute;
   constexpr int kTexts = 5;
-  const std::span<const std::string_view> strings = annotation_->GetValue("EncodedStrings").Strings();
+  const std::span<const std::string_view> strings =
+      annotation_->GetValue("EncodedStrings").Strings();
   if (index < 0 || index >= kTexts || static_cast<std::size_t>(index) >= strings.size())
     return status::kDone;
   text = ParseText(strings[static_cast<std::size_t>(index)]);
@@ -720,7 +731,8 @@ int CC5TPSDatumInside::GetUpperText(std::optional<std::string>& text, int& diame
   const SpecObjects items = annotation_->GetObjects("SubtextList");
   if (!items.empty()) {
     if (items.front()->GetObjectAttribute("TextString") == nullptr) return status::kDone;
-    if (const std::optional<std::string_view> sub = SubText(*items.front())) text = std::string(*sub);
+    if (const std::optional<std::string_view> sub = SubText(*items.front()))
+      text = std::string(*sub);
     diameterMark = FirstInt(*annotation_, "HasDiameter").value_or(0);
     return status::kDone;
   }
@@ -863,7 +875,8 @@ int CC5TPSLinearDimensionInside::GetViewNormal(double& depth, std::array<double,
 
 std::optional<double> CC5TPSLinearDimensionInside::GetShownValue() const {
   if (annotation_ == nullptr) return std::nullopt;
-  if (const std::optional<double> length = FirstDouble(*annotation_, "ValueAsLength")) return length;
+  if (const std::optional<double> length = FirstDouble(*annotation_, "ValueAsLength"))
+    return length;
   return FirstDouble(*annotation_, "ValueAsAngle");
 }
 
@@ -951,10 +964,10 @@ int CC5TPSProjectedViewInside::GetName(std::optional<std::string>& name) const {
   const std::optional<int> type = FirstInt(*draftingView_, "Type");
   if (!type) return status::kDone;
   constexpr int kFront = 1, kSection = 9, kSectionCut = 10;
-  const std::string_view word = *type == kFront         ? "Front View"
-                                : *type == kSection     ? "Section View"
+  const std::string_view word = *type == kFront        ? "Front View"
+                                : *type == kSection    ? "Section View"
                                 : *type == kSectionCut ? "Section Cut View"
-                                                        : "View";
+                                                       : "View";
   name = std::string(word) + std::string(suffix);
   return status::kDone;
 }

@@ -93,7 +93,8 @@ class CC5TPSAnnotation : public CC5TPSShape {
 
 class CC5TPSTextInside : public CC5TPSAnnotation {
  public:
-  CC5TPSTextInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks, Kind kind = Kind::kText)
+  CC5TPSTextInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks,
+                   Kind kind = Kind::kText)
       : CC5TPSAnnotation(kind, tolerancing, blocks) {}
   // Reads "RTFString", or for a weld the first of its "EncodedStrings".
   int GetTextPosition(TextPosition& position, std::optional<TextStyle>& style) const;
@@ -187,8 +188,12 @@ class CC5TPSLinearDimensionInside : public CC5TPSAnnotation {
   int GetDimensionType(int& type) const;
   int GetMainValue(DimValue& value) const { return ReadValue("DimValCompMain", value); }
   int GetDualValue(DimValue& value) const { return ReadValue("DimValCompDual", value); }
-  int GetMainTolerance(DimTolerance& tolerance) const { return ReadTolerance("DimTolMain", tolerance); }
-  int GetDualTolerance(DimTolerance& tolerance) const { return ReadTolerance("DimTolDual", tolerance); }
+  int GetMainTolerance(DimTolerance& tolerance) const {
+    return ReadTolerance("DimTolMain", tolerance);
+  }
+  int GetDualTolerance(DimTolerance& tolerance) const {
+    return ReadTolerance("DimTolDual", tolerance);
+  }
   int GetValueFormat(int& format) const;
   int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
   // The value as the annotation object records it, which the value block gives only rounded.

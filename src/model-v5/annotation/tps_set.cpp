@@ -127,8 +127,9 @@ int CC5TPSSetInside::GetShape(Kind kind, int index, std::unique_ptr<CC5TPSShape>
   if (index < 0 || index > count) return status::kOutOfRange;
   if (index == count) return status::kMissing;
   const int id = std::next(first, index)->second;
-  const CC5SpecObject* object =
-      id != 0 && blocks_.annotation != nullptr ? blocks_.annotation->FindDataObjectById(id) : nullptr;
+  const CC5SpecObject* object = id != 0 && blocks_.annotation != nullptr
+                                    ? blocks_.annotation->FindDataObjectById(id)
+                                    : nullptr;
   if (object == nullptr) return status::kMissing;
   shape = CreateShape(*object, blocks_);
   return shape ? status::kDone : status::kNoShape;
@@ -150,7 +151,8 @@ int CC5TPSSetInside::GetStandardName(std::optional<std::string>& name) const {
 int CC5TPSSetInside::IsEditorVisible(bool& visible) const {
   visible = true;
   if (set_ == nullptr) return status::kMissing;
-  if (const CC5SpecProperty* editor = set_->FindExtension("EditorVisu"); editor && editor->value == 0)
+  if (const CC5SpecProperty* editor = set_->FindExtension("EditorVisu");
+      editor && editor->value == 0)
     visible = false;
   return status::kDone;
 }
