@@ -869,6 +869,57 @@ int CC5TPSLinearDimensionInside::GetValueFormat(int& format) const {
   return status::kDone;
 }
 
+int CC5TPSLinearDimensionInside::GetValueLayout(DimLayout& layout) const {
+  layout.angle = annotation_ != nullptr ? FirstDouble(*annotation_, "AnnAngle").value_or(0.0) : 0.0;
+  if (value_ == nullptr) {
+    ReadDimLayout(nullptr, nullptr, nullptr, false, layout);
+    return status::kAbsent;
+  }
+  const bool cumulated = dimension_ != nullptr && dimension_->FindPrivateData("DimCumul");
+  ReadDimLayout(value_->FindPrivateData("DimValStyle"),
+                dimension_ != nullptr ? dimension_->FindPrivateData("DimStyle") : nullptr,
+                value_->FindPrivateData("DimValInst"), cumulated, layout);
+  return status::kDone;
+}
+
+int CC5TPSLinearDimensionInside::GetDimensionLine(DimLine& line) const {
+  line = {};
+  line.angleSector = angleSector_;
+  if (lines_ == nullptr) return status::kAbsent;
+  ReadDimLine(lines_->FindPrivateData("DimMath"), lines_->FindPrivateData("DimLine"), line);
+  return status::kDone;
+}
+
+int CC5TPSLinearDimensionInside::GetExtensionLines(DimExtLines& lines) const {
+  if (lines_ == nullptr) {
+    ReadDimExtLines(nullptr, nullptr, nullptr, lines);
+    return status::kAbsent;
+  }
+  ReadDimExtLines(lines_->FindPrivateData("ExtensionLine"), lines_->FindPrivateData("Funnel"),
+                  lines_->FindPrivateData("DimMath"), lines);
+  return status::kDone;
+}
+
+int CC5TPSLinearDimensionInside::GetStyleFlag(int& flag) const {
+  if (dimension_ == nullptr) return status::kMissing;
+  const CC5SpecObjectData* style = dimension_->FindPrivateData("DimStyle");
+  constexpr std::size_t kStyleInts = 8;
+  flag = style != nullptr && style->ints.size() >= kStyleInts && style->ints[5] == 1 ? 1 : 0;
+  return status::kDone;
+}
+
+int CC5TPSLinearDimensionInside::GetStyleCode(int& code) const {
+  if (dimension_ == nullptr) return status::kMissing;
+  code = 0;
+  const CC5SpecObjectData* style = dimension_->FindPrivateData("DimStyle");
+  constexpr int kLastCode = 7;
+  if (style == nullptr || style->ints.size() < 2 || style->ints[1] < 0 ||
+      style->ints[1] > kLastCode)
+    return status::kAbsent;
+  code = style->ints[1];
+  return status::kDone;
+}
+
 int CC5TPSLinearDimensionInside::GetViewNormal(double& depth, std::array<double, 3>& normal) const {
   return app_.GetViewNormal(depth, normal);
 }

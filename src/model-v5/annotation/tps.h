@@ -195,6 +195,11 @@ class CC5TPSLinearDimensionInside : public CC5TPSAnnotation {
     return ReadTolerance("DimTolDual", tolerance);
   }
   int GetValueFormat(int& format) const;
+  int GetValueLayout(DimLayout& layout) const;
+  int GetDimensionLine(DimLine& line) const;
+  int GetExtensionLines(DimExtLines& lines) const;
+  int GetStyleFlag(int& flag) const;
+  int GetStyleCode(int& code) const;
   int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
   // The value as the annotation object records it, which the value block gives only rounded.
   std::optional<double> GetShownValue() const;

@@ -124,9 +124,9 @@ struct Annotations {
 
   explicit Annotations(SpecContainer kind) : tree(kind) {
     const Ints members{30, 31, 32, 33, 35, 36, 37, 38, 39, 42};
-    CC5SpecObject& set = tree.AddData(1, std::string(kSetName), "CATTPSSet",
-                                      {{.name = "SetBloc", .names = members},
-                                       {.name = "SetViewBloc", .names = {10, 10, 20}}});
+    CC5SpecObject& set = tree.AddData(
+        1, std::string(kSetName), "CATTPSSet",
+        {{.name = "SetBloc", .names = members}, {.name = "SetViewBloc", .names = {10, 10, 20}}});
     tree.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
                  {{.name = "ViewBloc", .refs = {100}}});
     tree.AddData(20, "83ac740f150011d4949b0004ac96129fProjView.2", "CATTPSView",
@@ -217,8 +217,8 @@ TEST(AnnotationSet, FindsItsViewsAndTheirOwnMembers) {
   EXPECT_EQ(set.GetShape(Kind::kDimension, -1, shape), status::kOutOfRange);
 
   const std::vector<std::string> expected{
-      "0 Text.1",         "0 Flag Note.1",  "0 Simple Datum.1",         "0 Datum Target.1",
-      "0 Position.2",     "0 Linear Size.1", "1 Roughness.1",           "1 Coordinate Dimension.1",
+      "0 Text.1",      "0 Flag Note.1",   "0 Simple Datum.1", "0 Datum Target.1",
+      "0 Position.2",  "0 Linear Size.1", "1 Roughness.1",    "1 Coordinate Dimension.1",
       "1 WeldSymbol.1"};
   EXPECT_EQ(MemberNames(set), expected);
 
@@ -329,9 +329,13 @@ TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
       {Kind::kText, "Hello\nWorld"},
       {Kind::kFlagNote, "see drawing"},
       {Kind::kDatum, "A"},
-      {Kind::kDatumTarget, "\u2300" "10 A"},
+      {Kind::kDatumTarget,
+       "\u2300"
+       "10 A"},
       {Kind::kTolerance, "2X\n\u2316 0.1 A\n\uF000 0.05"},
-      {Kind::kDimension, "\u2300" "12.1 H7"},
+      {Kind::kDimension,
+       "\u2300"
+       "12.1 H7"},
       {Kind::kRoughness, "Ra 3.2"},
       {Kind::kCoordDimension, "X 10 Y 20"},
       {Kind::kWeld, "3 376,991"},

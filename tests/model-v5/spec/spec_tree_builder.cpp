@@ -63,20 +63,18 @@ void SpecTreeBuilder::Set(CC5SpecObject& object, std::string name, std::optional
   CC5SpecAttribute& attribute = object.attributes_.emplace_back();
   attribute.name = Keep(std::move(name));
   if (!value) return;
-  std::visit(Overloaded{[&](const std::vector<int>& ints) {
-                          attribute.value.Make<CC5SpecValInt>() = ints;
-                        },
-                        [&](const std::vector<double>& doubles) {
-                          attribute.value.Make<CC5SpecValDouble>() = doubles;
-                        },
-                        [&](const std::vector<std::string>& strings) {
-                          auto& list = attribute.value.Make<CC5SpecValString>();
-                          for (const std::string& text : strings) list.push_back(Keep(text));
-                        },
-                        [&](const Objects& objects) {
-                          attribute.value.Make<CC5SpecValSpecObject>() = objects;
-                        }},
-             *value);
+  std::visit(
+      Overloaded{
+          [&](const std::vector<int>& ints) { attribute.value.Make<CC5SpecValInt>() = ints; },
+          [&](const std::vector<double>& doubles) {
+            attribute.value.Make<CC5SpecValDouble>() = doubles;
+          },
+          [&](const std::vector<std::string>& strings) {
+            auto& list = attribute.value.Make<CC5SpecValString>();
+            for (const std::string& text : strings) list.push_back(Keep(text));
+          },
+          [&](const Objects& objects) { attribute.value.Make<CC5SpecValSpecObject>() = objects; }},
+      *value);
 }
 
 void SpecTreeBuilder::Extend(CC5SpecObject& object, std::string name, Bytes data, int value) {

@@ -22,11 +22,13 @@ class SpecTreeBuilder {
     std::vector<std::string> strings;
   };
   using Objects = std::vector<const CC5SpecObject*>;
-  using Value = std::variant<std::vector<int>, std::vector<double>, std::vector<std::string>, Objects>;
+  using Value =
+      std::variant<std::vector<int>, std::vector<double>, std::vector<std::string>, Objects>;
 
   explicit SpecTreeBuilder(SpecContainer kind = SpecContainer::kPart);
 
-  CC5SpecObject& Add(int id, std::string name, SpecType type = {}, const CC5SpecObject* parent = nullptr);
+  CC5SpecObject& Add(int id, std::string name, SpecType type = {},
+                     const CC5SpecObject* parent = nullptr);
   CC5SpecObject& AddData(int id, std::string name, std::string typeName, std::vector<Data> data);
   CC5SpecObject& AddLiteral(int id, std::string value);
   // An attribute that exists without a value when `value` is empty.
