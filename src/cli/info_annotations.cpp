@@ -11,6 +11,7 @@ namespace {
 
 using v5::annotation::Kind;
 
+// Empty for what is no annotation of its own, such as a capture of the display.
 const char* KindWord(Kind kind) {
   switch (kind) {
     case Kind::kText:
@@ -31,7 +32,7 @@ const char* KindWord(Kind kind) {
     case Kind::kWeld:
       return "weld";
     default:
-      return "note object";
+      return nullptr;
   }
 }
 

@@ -297,7 +297,19 @@ std::optional<AnnotationRecord> ReadCoordDimension(const CC5TPSCoordDimensionIns
   return record;
 }
 
+// Captures reach the host by their name and shown state only.
+std::optional<AnnotationRecord> ReadCapture(const CC5TPSCaptureInside& shape) {
+  AnnotationRecord record;
+  record.kind = Kind::kCapture;
+  int shown = 1;
+  shape.IsShown(shown);
+  record.shown = shown != 0;
+  record.name = NameOf(shape);
+  return record;
+}
+
 std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
+  if (const auto* capture = As<CC5TPSCaptureInside>(shape)) return ReadCapture(*capture);
   if (const auto* weld = As<CC5TPSWeldInside>(shape)) return ReadWeld(*weld);
   if (const auto* text = As<CC5TPSTextInside>(shape)) return ReadText(*text);
   if (const auto* tolerance = As<CC5TPSGeometricToleranceInside>(shape))

@@ -67,7 +67,7 @@ class CC5TPSAnnotation : public CC5TPSShape {
 
   Kind GetKind() const override { return kind_; }
   int GetName(std::optional<std::string>& name) const override;
-  int IsShown(int& shown) const;
+  virtual int IsShown(int& shown) const;
   int GetLayer(int& layer) const;
   int GetLeaderCount(int& count) const;
   int GetLeader(int index, Leader& leader) const;
@@ -223,6 +223,23 @@ class CC5TPSCoordDimensionInside : public CC5TPSAnnotation {
   int GetAnchor(int& anchor, std::array<double, 2>& position) const;
   int GetAngle(double& angle) const;
   int GetTextStyle(TextStyle& style) const;
+};
+
+// A saved display state of the annotations. Its camera, the views and annotations it shows and
+// the bodies it shows or hides are not read.
+class CC5TPSCaptureInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(Kind::kCapture, tolerancing, blocks) {}
+  // The annotation object's shown state, or the capture's own without one.
+  int IsShown(int& shown) const override;
+  int GetTextFrame(TextFrame& frame) const;
+  int Is3DView(bool& is3d) const;
+  int GetViewOption1(bool& option) const;
+  int GetViewOption2(bool& option) const;
+  int GetCaptureOption(bool& option) const;
+  int GetText(std::optional<std::string>& text) const;
+  int ManagesBodies(bool& manages) const;
 };
 
 class CC5TPSProjectedViewInside : public CC5TPSShape {

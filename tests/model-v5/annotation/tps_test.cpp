@@ -109,6 +109,7 @@ struct Drafting {
     CC5SpecObject& weld = Shown(132, 1);
     tree.Set(weld, "EncodedStrings", Strings{"{\\ql 3}", "{\\ql 376,991}", "{\\ql }"});
     tree.Set(weld, "WeldingSymbols", Ints{3, 25, 0x0205, 0x0103});
+    Shown(133, 1);
   }
 };
 
@@ -124,9 +125,10 @@ struct Annotations {
 
   explicit Annotations(SpecContainer kind) : tree(kind) {
     const Ints members{30, 31, 32, 33, 35, 36, 37, 38, 39, 42};
-    CC5SpecObject& set = tree.AddData(
-        1, std::string(kSetName), "CATTPSSet",
-        {{.name = "SetBloc", .names = members}, {.name = "SetViewBloc", .names = {10, 10, 20}}});
+    CC5SpecObject& set = tree.AddData(1, std::string(kSetName), "CATTPSSet",
+                                      {{.name = "SetBloc", .names = members},
+                                       {.name = "SetViewBloc", .names = {10, 10, 20}},
+                                       {.name = "SetCaptureBloc", .names = {43}}});
     tree.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
                  {{.name = "ViewBloc", .refs = {100}}});
     tree.AddData(20, "83ac740f150011d4949b0004ac96129fProjView.2", "CATTPSView",
@@ -148,6 +150,7 @@ struct Annotations {
     Member(38, "75a60f9a400611d3a92c006094b99c4b.1", "CATTPSRoughness", 130);
     Member(39, "ea0e21c47f38456da94cb0c32cd3cead.1", "CATTPSCoordDim", 131);
     Member(42, "3dccd85dccb211d394740004ac96129f.1", "CATTPSWeld", 132);
+    Member(43, "Capture.1", "CATTPSCapture", 133, {{.name = "TextBloc", .strings = {"note"}}});
     if (kind != SpecContainer::kTolerancing) return;
     CC5SpecObject& owner = tree.Add(50, "CATSpecXMan", spec_type::kSpecXMan);
     CC5SpecObject& extension = tree.Add(51, "CATTPSExtension");
@@ -217,9 +220,9 @@ TEST(AnnotationSet, FindsItsViewsAndTheirOwnMembers) {
   EXPECT_EQ(set.GetShape(Kind::kDimension, -1, shape), status::kOutOfRange);
 
   const std::vector<std::string> expected{
-      "0 Text.1",      "0 Flag Note.1",   "0 Simple Datum.1", "0 Datum Target.1",
-      "0 Position.2",  "0 Linear Size.1", "1 Roughness.1",    "1 Coordinate Dimension.1",
-      "1 WeldSymbol.1"};
+      "0 Text.1",       "0 Flag Note.1",   "0 Simple Datum.1", "0 Datum Target.1",
+      "0 Position.2",   "0 Linear Size.1", "1 Roughness.1",    "1 Coordinate Dimension.1",
+      "1 WeldSymbol.1", "1 Capture.1"};
   EXPECT_EQ(MemberNames(set), expected);
 
   const auto view = ShapeOf<CC5TPSProjectedViewInside>(part.blocks, 10);
@@ -229,6 +232,9 @@ TEST(AnnotationSet, FindsItsViewsAndTheirOwnMembers) {
   EXPECT_EQ(name, "Section View.2");
   std::unique_ptr<CC5TPSShape> member;
   EXPECT_EQ(view->GetAnnotation(6, member), status::kNoMember);
+  std::optional<std::string> note;
+  ShapeOf<CC5TPSCaptureInside>(part.blocks, 43)->GetText(note);
+  EXPECT_EQ(note, "note");
   EXPECT_EQ(view->GetAnnotation(-1, member), status::kOutOfRange);
 
   // A product reaches the same set through its links.
@@ -236,7 +242,8 @@ TEST(AnnotationSet, FindsItsViewsAndTheirOwnMembers) {
   const CC5TPSSetInside linked = product.Read();
   ASSERT_TRUE(linked.HasSetObject());
   EXPECT_EQ(MemberNames(linked), expected);
-  for (const Kind kind : {Kind::kText, Kind::kDimension, Kind::kWeld, Kind::kView}) {
+  for (const Kind kind :
+       {Kind::kText, Kind::kDimension, Kind::kWeld, Kind::kView, Kind::kCapture}) {
     int scanned = 0, followed = 0;
     set.GetCount(kind, scanned);
     linked.GetCount(kind, followed);
@@ -339,6 +346,7 @@ TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
       {Kind::kRoughness, "Ra 3.2"},
       {Kind::kCoordDimension, "X 10 Y 20"},
       {Kind::kWeld, "3 376,991"},
+      {Kind::kCapture, ""},
   };
   EXPECT_EQ(shown, expected);
   const AnnotationRecord& text = records->views[0].annotations[0];
