@@ -313,8 +313,19 @@ int CC5TPSTextInside::GetTextPosition(TextPosition& position,
   position.z = Depth();
   position.x = FirstDouble(*annotation_, "AnnPositionX").value_or(0.0);
   position.y = FirstDouble(*annotation_, "AnnPositionY").value_or(0.0);
-  const CC5SpecAttribute* angle = annotation_->FindAttribute("AnnAngle");
-  if (angle != nullptr && !angle->value.HasValue() && kind_ == Kind::kText) return status::kNoValue;
+  // A flag note refuses attributes that exist without a value; a text only its angle.
+  const auto valueless = [&](std::string_view name) {
+    const CC5SpecAttribute* attribute = annotation_->FindAttribute(name);
+    return attribute != nullptr && !attribute->value.HasValue();
+  };
+  if (kind_ == Kind::kFlagNote) {
+    for (const std::string_view name : {"AnnPositionX", "AnnPositionY", "AnnAngle", "RTFString"})
+      if (valueless(name)) return status::kNoValue;
+    const CC5SpecVal& rtf = annotation_->GetValue("RTFString");
+    if (rtf.Holds<CC5SpecValString>() && rtf.Strings().empty()) return status::kWrongKind;
+  } else if (kind_ == Kind::kText && valueless("AnnAngle")) {
+    return status::kNoValue;
+  }
   position.angle = FirstDouble(*annotation_, "AnnAngle").value_or(0.0);
   const std::string_view source = kind_ == Kind::kWeld ? "EncodedStrings" : "RTFString";
   if (const std::optional<std::string_view> text = FirstString(*annotation_, source)) {

@@ -320,6 +320,38 @@ TEST(AnnotationSet, ReadsEachKind) {
   EXPECT_EQ(text->GetLeader(1, leader), status::kOutOfRange);
 }
 
+TEST(AnnotationSet, TextsWithoutTheirValues) {
+  SpecTreeBuilder drafting(SpecContainer::kDrawing);
+  CC5SpecObject& text = drafting.Add(110, "DrwText");
+  drafting.Set(text, "AnnAngle", std::nullopt);
+  CC5SpecObject& note = drafting.Add(112, "DrwFlagNote");
+  drafting.Set(note, "RTFString", std::nullopt);
+  SpecTreeBuilder annotations;
+  annotations.AddData(30, "f4a2d3943ddc11d3a929006094b99c4b.1", "CATTPSText",
+                      {{.name = "AnnotBloc", .refs = {110}}});
+  annotations.AddData(31, "75a60f98400611d3a92c006094b99c4b.1", "CATTPSFlagNote",
+                      {{.name = "AnnotBloc", .refs = {112}}});
+  // Shown by two drafting objects, so by none of its own.
+  annotations.AddData(32, "f4a2d3943ddc11d3a929006094b99c4b.2", "CATTPSText",
+                      {{.name = "AnnotBloc", .refs = {110, 112}}});
+  const TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  TextPosition position;
+  std::optional<TextStyle> style;
+  EXPECT_EQ(ShapeOf<CC5TPSTextInside>(blocks, 30)->GetTextPosition(position, style),
+            status::kNoValue);
+  EXPECT_EQ(ShapeOf<CC5TPSTextInside>(blocks, 31)->GetTextPosition(position, style),
+            status::kNoValue);
+  const auto shared = ShapeOf<CC5TPSTextInside>(blocks, 32);
+  int shown = 0, layer = 0;
+  EXPECT_EQ(shared->GetTextPosition(position, style), status::kMissing);
+  EXPECT_EQ(shared->IsShown(shown), status::kMissing);
+  EXPECT_EQ(shared->GetLayer(layer), status::kMissing);
+  std::optional<std::string> name;
+  EXPECT_EQ(shared->GetName(name), status::kDone);
+  EXPECT_EQ(name, "Text.2");
+}
+
 TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
   const Fixture part(SpecContainer::kPart);
   const std::optional<AnnotationSetRecord> records =
