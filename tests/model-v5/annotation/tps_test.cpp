@@ -352,6 +352,47 @@ TEST(AnnotationSet, TextsWithoutTheirValues) {
   EXPECT_EQ(name, "Text.2");
 }
 
+TEST(AnnotationLeaders, ReadTheirPolylinesGapsAndBranches) {
+  SpecTreeBuilder tree(SpecContainer::kDrawing);
+  CC5SpecObject& owner = tree.Add(1, "DrwText");
+  tree.Set(owner, "AnchorLeaderDelta", Doubles{1, 2, 3, 4});
+  CC5SpecObject& leader = tree.Add(2, "DrwLeader", {15, 60}, &owner);
+  tree.Set(leader, "XList", Doubles{0, 1, 2, 3});
+  tree.Set(leader, "YList", Doubles{0, 4, 5, 6});
+  tree.Set(leader, "GapList", Doubles{1.2, 1.4, 2.1, 2.5, 3.3});
+  CC5SpecObject& branch = tree.Add(3, "DrwLeader", {15, 60}, &leader);
+  tree.Set(branch, "AnchorPoint", Ints{2});
+  CC5SpecObject& fromAnchor = tree.Add(4, "DrwLeader", {15, 60}, &leader);
+  tree.Set(fromAnchor, "AnchorPoint", Ints{0});
+  CC5SpecObject& other = tree.Add(5, "DrwText", {15, 114}, &leader);
+  tree.Set(leader, "LeaderList", Objects{&branch, &fromAnchor, &other});
+
+  const struct {
+    int tail;
+    bool shown;
+  } tails[] = {{0, false}, {1, true}, {79, true}, {80, false}};
+  for (const auto& row : tails) {
+    SCOPED_TRACE(row.tail);
+    CC5SpecObject& tailed = tree.Add(10 + row.tail, "DrwLeader", {15, 60}, &owner);
+    tree.Set(tailed, "SymbolTypeTail", Ints{row.tail});
+    std::unordered_set<int> visited;
+    EXPECT_EQ(ReadLeader(tailed, visited)->tailSymbol, row.shown);
+  }
+
+  std::unordered_set<int> visited;
+  const std::optional<Leader> read = ReadLeader(leader, visited);
+  ASSERT_TRUE(read);
+  // Only the points after the anchor, and only whole pairs of gap values.
+  EXPECT_EQ(read->points.size(), 3u);
+  EXPECT_EQ(read->gaps.size(), 2u);
+  // Four deltas are more than a 3D leader reads.
+  EXPECT_EQ(read->anchor.delta, -10000.0);
+  ASSERT_EQ(read->branches.size(), 2u);
+  EXPECT_EQ(read->branches[0].branchStart, (std::array{1.0, 4.0}));
+  EXPECT_EQ(read->branches[1].branchStart, (std::array{0.0, 0.0}));
+  EXPECT_FALSE(ReadLeader(other, visited));
+}
+
 TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
   const Fixture part(SpecContainer::kPart);
   const std::optional<AnnotationSetRecord> records =
