@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/topology.h"
@@ -109,9 +110,16 @@ ExitCode RunInfo(const InfoRequest& request) {
 
   Json info{{"kind", KindName(probe.type)}};
   if (probe.release > 0) info["release"] = probe.release;
-  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape)
+  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     DescribePart(request.file, info);
-  if (probe.type == DocumentType::kProduct) DescribeProduct(request.file, info);
+    AddPartMaterials(request.file, info);
+  }
+  if (probe.type == DocumentType::kProduct) {
+    DescribeProduct(request.file, info);
+    AddComponentMaterials(info);
+  }
+  if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
+  if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
   if (!probe.error.empty()) info["problems"].push_back(probe.error);
   for (const v5::C5ContainerEntry& entry : file.GetContainers())
     info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});
@@ -120,6 +128,8 @@ ExitCode RunInfo(const InfoRequest& request) {
     fmt::print("{}\n", info.dump(2, ' ', false, Json::error_handler_t::replace));
   } else {
     Print(info);
+    PrintDrawing(info);
+    PrintMaterials(info);
   }
   for (const Json& problem : List(info, "problems"))
     Report(request.file, problem.get<std::string>());

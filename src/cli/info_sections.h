@@ -3,8 +3,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "os/paths.h"
+
 namespace quilmora::cli {
 
 using InfoJson = nlohmann::ordered_json;
+
+// info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
+void DescribeDrawing(const os::Path& path, InfoJson& info);
+void PrintDrawing(const InfoJson& info);
+
+// info_materials.cpp: the families of a material catalogue, and the materials that a part, its
+// bodies or a product's components carry.
+void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
+void AddPartMaterials(const os::Path& path, InfoJson& info);
+void AddComponentMaterials(InfoJson& info);
+void PrintMaterials(const InfoJson& info);
 
 }  // namespace quilmora::cli
