@@ -2,8 +2,8 @@
 #include <fmt/core.h>
 
 #include <cmath>
-#include <numbers>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "cli/info_sections.h"
 #include "model-v5/drawing/dimension.h"
@@ -53,7 +53,8 @@ std::string SymbolText(const std::optional<std::string>& stored) {
   if (!stored) return {};
   const std::string_view text = *stored;
   if (text.size() > 2 && text.front() == '<' && text.back() == '>')
-    if (const std::optional<int> code = annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
+    if (const std::optional<int> code =
+            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
       if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
         return std::string(symbol->utf8);
   return *stored;
@@ -170,16 +171,16 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, InfoJson& problems) {
     const auto view = As<CC5DrwViewInside>(sheet.GetView(position).value);
     if (view == nullptr) continue;
     const CC5SpecObject* makeUp = FindMakeUp(*sheet.GetObject(), *view->GetObject());
-    const double scale =
-        makeUp != nullptr ? CC5DrwViewMakeUpInside(makeUp, sheet.GetObject()).GetScale().value
-                          : 1.0;
+    const double scale = makeUp != nullptr
+                             ? CC5DrwViewMakeUpInside(makeUp, sheet.GetObject()).GetScale().value
+                             : 1.0;
     const std::string name = LiteralText(view->GetObject()->GetObjectAttribute("Name"));
     out["views"].push_back({{"name", name}, {"scale", scale}, {"circles", Circles(*view, scale)}});
     for (int link = 0; link < view->GetLinkCount().value; ++link) {
       const DrwResult<DrwLink> found = view->GetLink(link);
       if (found.IsDone() && !found.value.found)
-        problems.push_back(fmt::format("the view \"{}\" shows {}, which is missing", name,
-                                       found.value.path));
+        problems.push_back(
+            fmt::format("the view \"{}\" shows {}, which is missing", name, found.value.path));
     }
     for (const CC5DrwViewEntityInside& entity : view->GetEntities(DrwViewList::kAnnotations)) {
       const auto annotation = entity.GetAnnotation().value;

@@ -86,8 +86,8 @@ void AddPartMaterials(const os::Path& path, InfoJson& info) {
   for (InfoJson& body : info["bodies"]) {
     const auto found = materials ? materials->bodies.find(body.value("name", ""))
                                  : decltype(materials->bodies.end()){};
-    body["material"] = materials && found != materials->bodies.end() ? InfoJson(found->second)
-                                                                     : InfoJson(nullptr);
+    body["material"] =
+        materials && found != materials->bodies.end() ? InfoJson(found->second) : InfoJson(nullptr);
   }
 }
 

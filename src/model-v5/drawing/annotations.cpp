@@ -147,8 +147,8 @@ DrwResult<std::array<double, 2>> CC5DrwLeaderInside::GetPoint(int index) const {
   return {Status::kDone, {xs[at], ys[at]}};
 }
 
-DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(
-    std::size_t codeAt, std::size_t packedAt) const {
+DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size_t codeAt,
+                                                                       std::size_t packedAt) const {
   if (object_ == nullptr) return {Status::kNoObject};
   if (!object_->HasAttribute("WeldingSymbols")) return {Status::kAbsent};
   const std::span<const int> v = object_->GetValue("WeldingSymbols").Ints();
@@ -238,8 +238,8 @@ DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwRoughnessIns
   return {Status::kDone, std::pair{shown->text, shown->fonts}};
 }
 
-CC5DrwGeometricToleranceInside::CC5DrwGeometricToleranceInside(
-    const CC5SpecObject* object, const CC5DrwDocumentInside& document)
+CC5DrwGeometricToleranceInside::CC5DrwGeometricToleranceInside(const CC5SpecObject* object,
+                                                               const CC5DrwDocumentInside& document)
     : CC5DrwAnnotationEntity(object, document) {
   noLeaderList_ = Status::kNoObject;
   noLeaderReader_ = Status::kNoObject;

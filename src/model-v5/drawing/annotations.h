@@ -116,8 +116,7 @@ class CC5DrwRoughnessInside final : public CC5DrwAnnotationEntity {
 
 class CC5DrwGeometricToleranceInside final : public CC5DrwAnnotationEntity {
  public:
-  CC5DrwGeometricToleranceInside(const CC5SpecObject* object,
-                                 const CC5DrwDocumentInside& document);
+  CC5DrwGeometricToleranceInside(const CC5SpecObject* object, const CC5DrwDocumentInside& document);
   int GetKind() const override { return annotation_kind::kGeometricTolerance; }
 
   DrwResult<int> GetRowCount() const;

@@ -126,7 +126,8 @@ DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::GetTolerance() 
     tolerance.upper = block.doubles[0];
     tolerance.lower = block.doubles[1];
   }
-  for (std::size_t i = 0; i < block.strings.size(); ++i) tolerance.texts.push_back(CopyText(block, i));
+  for (std::size_t i = 0; i < block.strings.size(); ++i)
+    tolerance.texts.push_back(CopyText(block, i));
   return {Status::kDone, std::move(tolerance)};
 }
 
@@ -192,9 +193,9 @@ DrwResult<DrwValuePosition> CC5DrwDimensionInside::GetValuePosition() const {
   if (object_ == nullptr || lines_ == nullptr) return {Status::kNoObject};
   const CC5SpecObjectData* math = Block(lines_, "DimMath");
   if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone};
-  return {Status::kDone,
-          DrwDimValuePosition(std::span<const double, kMathDoubles>(math->doubles.data(), kMathDoubles),
-                              angleSector_ != -1)};
+  return {Status::kDone, DrwDimValuePosition(std::span<const double, kMathDoubles>(
+                                                 math->doubles.data(), kMathDoubles),
+                                             angleSector_ != -1)};
 }
 
 DrwResult<std::array<double, 4>> CC5DrwDimensionInside::GetLinePoints() const {

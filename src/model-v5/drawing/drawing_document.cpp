@@ -19,7 +19,8 @@ constexpr int kNoLink = 254;
 class DrawingLoader final : public C5ContainerReader {
  public:
   void Read(ContainerKind kind, Bytes bytes) override {
-    if (kind == ContainerKind::kDocumentProperty && properties.empty()) properties = std::move(bytes);
+    if (kind == ContainerKind::kDocumentProperty && properties.empty())
+      properties = std::move(bytes);
     if (kind == ContainerKind::kDrawing && drawing.empty()) drawing = std::move(bytes);
   }
   int GetRelease() const override { return 0; }
@@ -37,7 +38,8 @@ const CC5SpecObject* CountedFromOne(const CC5SpecObject& object, std::string_vie
 
 std::map<int, int> MapIds(const CC5SpecObject& object, std::string_view list) {
   std::map<int, int> ids;
-  for (const auto& [position, item] : PositionedObjects(object, list)) ids[position] = item->GetId();
+  for (const auto& [position, item] : PositionedObjects(object, list))
+    ids[position] = item->GetId();
   return ids;
 }
 
@@ -53,10 +55,9 @@ CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file) : path_(file.GetP
     problems_.push_back("it has no drawing container");
     return;
   }
-  const SpecReadOptions options{false,
-                                [this](int key) { return docProp_.FindIdentifier(key); }};
-  drawing_ = std::make_unique<CC5SpecBlock>(std::move(loader.drawing), SpecContainer::kDrawing,
-                                            options);
+  const SpecReadOptions options{false, [this](int key) { return docProp_.FindIdentifier(key); }};
+  drawing_ =
+      std::make_unique<CC5SpecBlock>(std::move(loader.drawing), SpecContainer::kDrawing, options);
   if (drawing_->GetStatus() != SpecReadStatus::kDone) {
     C5SetLibraryState(library_state::kDrawingContainerFailed);
     problems_.push_back(fmt::format("its drawing cannot be read: {}", drawing_->GetError()));
@@ -308,7 +309,7 @@ void CC5DrwViewInside::CollectAnnotations(const CC5SpecObject& container) {
   const auto add = [this](const CC5SpecObject& item) {
     Add(DrwViewList::kAnnotations, {item, document_, DrwOrigin::kAnnotation});
   };
-  constexpr int kListed[] = {kDatumTarget, kDatumFeature, kRough,   kText,     kWelding,
+  constexpr int kListed[] = {kDatumTarget, kDatumFeature, kRough,   kText,    kWelding,
                              kTable,       kGdt,          kBalloon, kNewRough};
   for (const CC5SpecObject* item : texts->value.Objects())
     if (std::ranges::find(kListed, item->GetTypeIndex()) != std::end(kListed)) add(*item);
@@ -324,7 +325,8 @@ void CC5DrwViewInside::CollectAnnotations(const CC5SpecObject& container) {
 }
 
 DrwResult<int> CC5DrwViewInside::GetLinkCount() const {
-  const CC5SpecObject* hlr = object_ != nullptr ? object_->GetObjectAttribute("HlrViewattr") : nullptr;
+  const CC5SpecObject* hlr =
+      object_ != nullptr ? object_->GetObjectAttribute("HlrViewattr") : nullptr;
   const CC5SpecObject* links = hlr != nullptr ? hlr->GetObjectAttribute("ViewLinks") : nullptr;
   const CC5SpecAttribute* positive =
       links != nullptr ? links->FindAttribute("PositiveLinks") : nullptr;

@@ -16,7 +16,7 @@ enum class DrwStatus {
   kNothingMade = 2,
   kOutOfRange = 3,
   kNoElement = 4,  // A dress-up without the element that it decorates.
-  kNoObject = 5,  // No specification object, or one that is referred to is missing.
+  kNoObject = 5,   // No specification object, or one that is referred to is missing.
   kNoAttribute = 6,
   kNotMade = 7,  // The factory made nothing.
   kNoControlPoint = 11,

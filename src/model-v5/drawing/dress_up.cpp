@@ -216,7 +216,8 @@ CC5DrwDressUpAreaFill::CC5DrwDressUpAreaFill(const CC5SpecObject* object,
   for (const int count : counts.subspan(1)) inner += static_cast<std::size_t>(std::max(count, 0));
   const SpecObjects breaks = object->GetObjects("BreakElemList");
   if (breaks.size() < outer) return;
-  for (std::size_t i = 0; i < outer; ++i) outer_[static_cast<int>(outer_.size())] = breaks[i]->GetId();
+  for (std::size_t i = 0; i < outer; ++i)
+    outer_[static_cast<int>(outer_.size())] = breaks[i]->GetId();
   for (std::size_t i = outer; i < std::min(outer + inner, breaks.size()); ++i)
     inner_[static_cast<int>(inner_.size())] = breaks[i]->GetId();
 }
@@ -286,10 +287,10 @@ DrwResult<double> CC5DrwDressUpPattern::GetDouble(std::string_view attribute,
 
 std::vector<int> CC5DrwDressUpPattern::GetHatchings() const {
   std::vector<int> ids;
-  const CC5SpecAttribute* hatching = object_ != nullptr ? object_->FindAttribute("Hatching") : nullptr;
+  const CC5SpecAttribute* hatching =
+      object_ != nullptr ? object_->FindAttribute("Hatching") : nullptr;
   if (hatching == nullptr) return ids;
-  for (const ByteView blob : hatching->referenceBlobs)
-    ids.push_back(ReadTaggedInt(blob));
+  for (const ByteView blob : hatching->referenceBlobs) ids.push_back(ReadTaggedInt(blob));
   return ids;
 }
 

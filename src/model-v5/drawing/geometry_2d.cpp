@@ -84,7 +84,8 @@ DrwResult<double> CC5Drw2DArc::GetEndAngle() const {
 bool CC5Drw2DArc::IsFullCircle() const {
   constexpr double kTolerance = 1e-6;
   const DrwResult<double> start = GetStartAngle(), end = GetEndAngle();
-  return start.IsDone() && end.IsDone() && std::abs(end.value - start.value - kFullTurn) < kTolerance;
+  return start.IsDone() && end.IsDone() &&
+         std::abs(end.value - start.value - kFullTurn) < kTolerance;
 }
 
 DrwResult<DrwPoint2> CC5Drw2DEllipse::GetCenter() const {
@@ -310,10 +311,9 @@ std::unique_ptr<CC5DrwGeomEntity> MakeDrwGeometry(const C5GeomContext& geometry,
       if (ellipse == nullptr) return nullptr;
       const double scale = std::hypot(ellipse->xRadius, ellipse->yRadius) /
                            (ellipse->lengthPerRadian != 0 ? ellipse->lengthPerRadian : 1);
-      return std::make_unique<CC5Drw2DEllipse>(
-          DrwDataBloc({ellipse->centreU.local, ellipse->centreV.local, 0, ellipse->xRadius,
-                       ellipse->yRadius, ellipse->rotation, ellipse->stored.low * scale,
-                       ellipse->stored.high * scale}));
+      return std::make_unique<CC5Drw2DEllipse>(DrwDataBloc(
+          {ellipse->centreU.local, ellipse->centreV.local, 0, ellipse->xRadius, ellipse->yRadius,
+           ellipse->rotation, ellipse->stored.low * scale, ellipse->stored.high * scale}));
     }
     default:
       // Polynomial curves are not read.

@@ -37,7 +37,8 @@ class CC5DrwGeomEntity {
 class DrwDataBloc {
  public:
   explicit DrwDataBloc(const CC5SpecObject& object);
-  explicit DrwDataBloc(std::vector<double> record) : values_(std::move(record)), fromRecord_(true) {}
+  explicit DrwDataBloc(std::vector<double> record)
+      : values_(std::move(record)), fromRecord_(true) {}
 
   bool FromRecord() const { return fromRecord_; }
   // An element's values when there are exactly `count`, a record's whatever their number;

@@ -23,9 +23,14 @@ struct Walk {
   std::initializer_list<int> rowEnds;
 };
 const Walk kWalks[] = {
-    {17, 4, 0, -1, {}},  {20, 1, 0, +1, {}},  {18, 8, -1, 0, {}},
-    {24, 2, +1, 0, {}},  {19, 12, -1, -1, {0, 6, 14}}, {22, 9, -1, +1, {0, 3, 11}},
-    {25, 6, +1, -1, {0, 9, 12, 14}}, {28, 3, +1, +1, {0, 9, 11}},
+    {17, 4, 0, -1, {}},
+    {20, 1, 0, +1, {}},
+    {18, 8, -1, 0, {}},
+    {24, 2, +1, 0, {}},
+    {19, 12, -1, -1, {0, 6, 14}},
+    {22, 9, -1, +1, {0, 3, 11}},
+    {25, 6, +1, -1, {0, 9, 12, 14}},
+    {28, 3, +1, +1, {0, 9, 11}},
 };
 
 }  // namespace
@@ -37,8 +42,8 @@ CC5DrwTableInside::CC5DrwTableInside(const CC5SpecObject* object,
 }
 
 CC5DrwTableInside::Size CC5DrwTableInside::StoredSize() const {
-  const CC5SpecAttribute* size = object_ != nullptr ? object_->FindAttribute("SizeColRowTable")
-                                                    : nullptr;
+  const CC5SpecAttribute* size =
+      object_ != nullptr ? object_->FindAttribute("SizeColRowTable") : nullptr;
   if (size == nullptr || size->value.Ints().empty()) return {};
   if (!size->rawEntries.empty()) {
     const SpecRawInt& raw = size->rawEntries.front();
@@ -216,7 +221,8 @@ DrwResult<double> CC5DrwTableInside::GetRowHeight(int row) const {
   const int stored = FromStorage(StorageIndex(row, 1)).first;
   if (object_->HasAttribute("RowSize")) {
     const std::span<const double> sizes = object_->GetValue("RowSize").Doubles();
-    if (std::ssize(sizes) >= stored) return {Status::kDone, sizes[static_cast<std::size_t>(stored - 1)]};
+    if (std::ssize(sizes) >= stored)
+      return {Status::kDone, sizes[static_cast<std::size_t>(stored - 1)]};
     return {Status::kDone};
   }
   const std::span<const double> sizes = object_->GetValue("SizeColRowList").Doubles();
@@ -231,12 +237,12 @@ DrwResult<double> CC5DrwTableInside::GetColumnWidth(int column) const {
   const int stored = FromStorage(StorageIndex(1, column)).second;
   const char* list = object_->HasAttribute("ColSize") ? "ColSize" : "SizeColRowList";
   const std::span<const double> sizes = object_->GetValue(list).Doubles();
-  if (std::ssize(sizes) >= stored) return {Status::kDone, sizes[static_cast<std::size_t>(stored - 1)]};
+  if (std::ssize(sizes) >= stored)
+    return {Status::kDone, sizes[static_cast<std::size_t>(stored - 1)]};
   return {Status::kDone};
 }
 
-DrwResult<CC5DrwTableInside::Content> CC5DrwTableInside::GetCellContent(int row,
-                                                                        int column) const {
+DrwResult<CC5DrwTableInside::Content> CC5DrwTableInside::GetCellContent(int row, int column) const {
   if (!IsInside(row, column)) return {Status::kOutOfRange};
   if (object_ == nullptr) return {Status::kNoObject};
   const auto cells = PositionedObjects(*object_, "CellList");

@@ -36,9 +36,7 @@ class CC5DrwTableInside final : public CC5DrwAnnotationEntity {
   // The region's first cell and spans; spans of 0 for a cell that is not merged.
   DrwResult<DrwTableRegion> GetCellRegion(int row, int column) const;
   DrwResult<int> GetCellBorder(int row, int column) const { return CellByte(row, column, 1, 15); }
-  DrwResult<int> GetCellAttribute(int row, int column) const {
-    return CellByte(row, column, 2, 1);
-  }
+  DrwResult<int> GetCellAttribute(int row, int column) const { return CellByte(row, column, 2, 1); }
 
   // Where the cell at (row, column) lies in storage order; -1 outside the table.
   int StorageIndex(int row, int column) const;

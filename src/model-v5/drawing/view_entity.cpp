@@ -34,7 +34,8 @@ CC5DrwViewEntityInside CC5DrwViewEntityInside::Generated(const CC5SpecObject& it
 
 int CC5DrwViewEntityInside::GetKind() const {
   constexpr int kGeneratedWithRecord = 4, kGeneratedWithout = 39, kFirstElementKind = 4;
-  if (origin_ == DrwOrigin::kGenerated) return record_ >= 0 ? kGeneratedWithRecord : kGeneratedWithout;
+  if (origin_ == DrwOrigin::kGenerated)
+    return record_ >= 0 ? kGeneratedWithRecord : kGeneratedWithout;
   return kFirstElementKind + static_cast<int>(origin_);
 }
 
@@ -84,7 +85,8 @@ DrwResult<DrwLineAttributes> CC5DrwViewEntityInside::GetLineAttributes() const {
   if (extension == nullptr) return {Status::kDone, attributes};
   const ByteView data = extension->data;
   constexpr std::size_t kLineBytes = 7, kPointBytes = 6;
-  if (data.size() < (pointMode ? kPointBytes : kLineBytes)) return {Status::kNoUsableValue, attributes};
+  if (data.size() < (pointMode ? kPointBytes : kLineBytes))
+    return {Status::kNoUsableValue, attributes};
   attributes.red = data[2];
   attributes.green = data[3];
   attributes.blue = data[4];

@@ -36,7 +36,8 @@ std::optional<std::string> CC5MaterialFamilyInside::GetLabel() const {
 }
 
 std::optional<int> CC5MaterialFamilyInside::GetMaterialCount() const {
-  const CC5SpecAttribute* list = family_ != nullptr ? family_->FindAttribute("MaterialList") : nullptr;
+  const CC5SpecAttribute* list =
+      family_ != nullptr ? family_->FindAttribute("MaterialList") : nullptr;
   if (list == nullptr || !list->value.Holds<CC5SpecValSpecObject>()) return std::nullopt;
   return static_cast<int>(list->value.Objects().size());
 }

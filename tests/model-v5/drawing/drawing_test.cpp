@@ -26,7 +26,9 @@ SpecType Sketch(int type) { return {catalog::kWireframe2d, type}; }
 
 class DrawingTree : public testing::Test {
  protected:
-  DrawingTree() { drawing_ = tree_.Add(Drafting(drafting::kDrawing), "Drawing", TreeBuilder::kPart); }
+  DrawingTree() {
+    drawing_ = tree_.Add(Drafting(drafting::kDrawing), "Drawing", TreeBuilder::kPart);
+  }
 
   Ref AddSheet(const std::string& name) {
     const Ref sheet = tree_.Add(Drafting(drafting::kSheet), name, drawing_);
@@ -40,7 +42,9 @@ class DrawingTree : public testing::Test {
     document_.emplace(tree_.Read());
     return *document_;
   }
-  const CC5SpecObject& At(Ref ref) const { return *document_->GetSpecBlock()->FindEntryById(ref.id); }
+  const CC5SpecObject& At(Ref ref) const {
+    return *document_->GetSpecBlock()->FindEntryById(ref.id);
+  }
 
   TreeBuilder tree_;
   Ref drawing_;
@@ -126,7 +130,8 @@ TEST_F(DrawingTree, AViewFilesItsEntitiesByOriginInOrder) {
   const auto& read = dynamic_cast<const CC5DrwViewInside&>(*item.value);
   const auto ids = [&](DrwViewList list) {
     std::vector<int> found;
-    for (const CC5DrwViewEntityInside& entity : read.GetEntities(list)) found.push_back(entity.GetId());
+    for (const CC5DrwViewEntityInside& entity : read.GetEntities(list))
+      found.push_back(entity.GetId());
     return found;
   };
   EXPECT_EQ(ids(DrwViewList::kGeometry), std::vector{circle.id});
@@ -179,7 +184,8 @@ TEST_F(DrawingTree, ACentreLineDrawsStrokesOfItsRadiusAndOverrun) {
     tree_ = TreeBuilder();
     const Ref circle = tree_.Add(Sketch(sketch_element::kCircle), "Circle", TreeBuilder::kPart);
     tree_.Set(circle, "DataBloc", std::vector<double>{0, 0, 0, 5, 0, kTurn, 1});
-    const Ref line = tree_.Add(Drafting(drafting::kCenterLine), "DrwCenterLine", TreeBuilder::kPart);
+    const Ref line =
+        tree_.Add(Drafting(drafting::kCenterLine), "DrwCenterLine", TreeBuilder::kPart);
     tree_.Set(line, "CoordVectList", std::vector<double>{0, 0, 5, 0, 0, 0});
     tree_.Set(line, "EltList", Refs{circle});
     if (!row.overrun.empty()) tree_.Set(line, "OverRunList", row.overrun);
