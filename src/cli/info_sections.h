@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model-v5/container/file.h"
+#include "os/paths.h"
 
 namespace quilmora::cli {
 
@@ -12,5 +13,16 @@ using InfoJson = nlohmann::ordered_json;
 // "annotations": the 3D annotations of a part or product, empty when it has none.
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info);
 void PrintAnnotations(const InfoJson& info);
+
+// info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
+void DescribeDrawing(const os::Path& path, InfoJson& info);
+void PrintDrawing(const InfoJson& info);
+
+// info_materials.cpp: the families of a material catalogue, and the materials that a part, its
+// bodies or a product's components carry.
+void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
+void AddPartMaterials(const os::Path& path, InfoJson& info);
+void AddComponentMaterials(InfoJson& info);
+void PrintMaterials(const InfoJson& info);
 
 }  // namespace quilmora::cli
