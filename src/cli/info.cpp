@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/topology.h"
@@ -91,6 +92,7 @@ void Print(const Json& info) {
     fmt::print("  {:<9}{}\n", Text(body, "kind"), Text(body, "name"));
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
+  PrintFeatures(info);
   if (info.contains("containers")) fmt::print("containers\n");
   for (const Json& container : List(info, "containers"))
     fmt::print("  {:<28}{:>10} bytes\n", Text(container, "name"), container["size"].get<int>());
@@ -112,6 +114,7 @@ ExitCode RunInfo(const InfoRequest& request) {
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape)
     DescribePart(request.file, info);
   if (probe.type == DocumentType::kProduct) DescribeProduct(request.file, info);
+  DescribeFeatures(request.file, probe.type, info);
   if (!probe.error.empty()) info["problems"].push_back(probe.error);
   for (const v5::C5ContainerEntry& entry : file.GetContainers())
     info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});
