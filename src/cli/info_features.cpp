@@ -15,9 +15,12 @@ namespace {
 using Json = InfoJson;
 
 Json Properties(const v5::CC5PartProductInfo& read) {
-  Json properties{{"PartNumber", read.GetPartNumber()},   {"Revision", read.GetRevision()},
-                  {"Nomenclature", read.GetNomenclature()}, {"Definition", read.GetDefinition()},
-                  {"Source", read.GetSource()},            {"Description", read.GetDescriptionRef()}};
+  Json properties{{"PartNumber", read.GetPartNumber()},
+                  {"Revision", read.GetRevision()},
+                  {"Nomenclature", read.GetNomenclature()},
+                  {"Definition", read.GetDefinition()},
+                  {"Source", read.GetSource()},
+                  {"Description", read.GetDescriptionRef()}};
   return properties;
 }
 
@@ -66,7 +69,7 @@ Json ParameterJson(const v5::KnowledgeParameter& parameter) {
 
 Json FeatureJson(const v5::TreeFeature& feature) {
   const v5::CC5SpecObject& node = *feature.node;
-  const std::string_view type = node.GetTypeName().empty() ? node.GetName() : node.GetTypeName();
+  const std::string_view type = v5::FeatureTypeName(node);
   std::string name = node.GetDisplayName();
   if (feature.reader) name = feature.reader->GetDisplayName().Or(name);
   Json entry{{"name", name}, {"type", type}, {"depth", feature.depth}};

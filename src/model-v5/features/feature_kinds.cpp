@@ -101,9 +101,9 @@ constexpr auto kKinds = std::to_array<FeatureKind>({
 static_assert(std::ranges::is_sorted(kKinds, {}, &FeatureKind::type), "searched by bisection");
 
 // By "HoleType"; the order differs from that of the part-design types.
-constexpr std::array<SpecType, 5> kTechnoHoleTypes = {
-    SpecType{kDesign, 23}, SpecType{kDesign, 24}, SpecType{kDesign, 26}, SpecType{kDesign, 25},
-    SpecType{kDesign, 27}};
+constexpr std::array<SpecType, 5> kTechnoHoleTypes = {SpecType{kDesign, 23}, SpecType{kDesign, 24},
+                                                      SpecType{kDesign, 26}, SpecType{kDesign, 25},
+                                                      SpecType{kDesign, 27}};
 
 // What hole model 1 adds to the kind of a hole or thread.
 constexpr int kTechnoKindOffset = 111;
@@ -123,9 +123,9 @@ const FeatureKind* FindTechnoHoleKind(int holeType) {
 }
 
 int ShapeKindOf(const FeatureKind& kind, HoleModel model) {
-  const bool technological = model == HoleModel::kTechnoResult &&
-                             (kind.family == FeatureFamily::kHole ||
-                              kind.family == FeatureFamily::kThread);
+  const bool technological =
+      model == HoleModel::kTechnoResult &&
+      (kind.family == FeatureFamily::kHole || kind.family == FeatureFamily::kThread);
   return kind.shapeKind + (technological ? kTechnoKindOffset : 0);
 }
 

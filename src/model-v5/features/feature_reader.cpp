@@ -91,7 +91,7 @@ std::optional<CC5Shape> CC5FeatureFactory::Create() const {
   const FeatureKind* kind = FindFeatureKind(node_->GetType());
   if (kind == nullptr) return std::nullopt;
   const HoleModel model = node_->IsInCatalog(catalog::kPartDesignResult) ? HoleModel::kTechnoResult
-                                                                          : HoleModel::kPartDesign;
+                                                                         : HoleModel::kPartDesign;
   return CC5Shape(node_, *kind, context_, model);
 }
 

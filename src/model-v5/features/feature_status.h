@@ -12,14 +12,14 @@ namespace quilmora::v5 {
 enum class FeatureStatus {
   kAbsent = 0,  // An optional element is absent, a list is empty, nothing was found.
   kDone = 1,
-  kNoReader = 2,       // A referenced object exists, but no reader is made for it.
-  kOutOfRange = 3,     // An index outside the list.
-  kNoNode = 4,         // No node, or an object along the path is missing.
-  kMissing = 5,        // An attribute along the path is missing.
+  kNoReader = 2,    // A referenced object exists, but no reader is made for it.
+  kOutOfRange = 3,  // An index outside the list.
+  kNoNode = 4,      // No node, or an object along the path is missing.
+  kMissing = 5,     // An attribute along the path is missing.
   kNoFactoryReader = 7,
-  kNoScope = 8,        // The naming stream records nothing for the node.
-  kNoInstances = 11,   // A pattern whose grid holds nothing but the patterned item.
-  kNoValue = 13,       // An attribute along the path has no value.
+  kNoScope = 8,       // The naming stream records nothing for the node.
+  kNoInstances = 11,  // A pattern whose grid holds nothing but the patterned item.
+  kNoValue = 13,      // An attribute along the path has no value.
   kNoParent = 14,
   kWrongParent = 15,
   kWrongKind = 16,  // A value of another kind, or none where one is required.

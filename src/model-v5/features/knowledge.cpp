@@ -165,7 +165,8 @@ Answer<KnowledgeParameter> ReadKnowledgeParameter(const CC5SpecObject& literal) 
   } else if (literal.IsOfType(kInteger) && !value.Ints().empty()) {
     parameter.kind = ParameterKind::kInteger;
     parameter.values.emplace_back(value.Ints().front());
-    for (const double choice : choices.Doubles()) parameter.values.emplace_back(static_cast<int>(choice));
+    for (const double choice : choices.Doubles())
+      parameter.values.emplace_back(static_cast<int>(choice));
   } else if (!value.Doubles().empty()) {
     parameter.kind = ParameterKind::kReal;
     parameter.values.emplace_back(value.Doubles().front());
@@ -224,6 +225,10 @@ std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
       if (std::optional<Relation> relation = ReadRelation(object))
         relations.push_back(std::move(*relation));
   return relations;
+}
+
+std::string_view FeatureTypeName(const CC5SpecObject& feature) {
+  return feature.GetTypeName().empty() ? feature.GetName() : feature.GetTypeName();
 }
 
 std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context) {

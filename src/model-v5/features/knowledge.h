@@ -70,6 +70,10 @@ struct TreeFeature {
   int depth;  // 0 for a body of the part, 1 for a feature in it, and so on.
 };
 
+// What a feature is called by kind: its catalogue type, or its stored name for a type of no
+// catalogue that is known.
+std::string_view FeatureTypeName(const CC5SpecObject& feature);
+
 // The part's features, each body followed by what it holds.
 std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context);
 

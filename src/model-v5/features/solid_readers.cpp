@@ -27,11 +27,12 @@ bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
 Answer<CC5Shape> CC5Prism::GetSketch() const {
   if (const auto sketch = Follow(node_, {{"Sketch"}}); sketch.IsDone())
     return shape_.ReaderOf(sketch);
-  return shape_.ReaderOf(
-      Follow(node_, {{"Profile"}, {"ProfileList", 0, spec_type::kSketch}}));
+  return shape_.ReaderOf(Follow(node_, {{"Profile"}, {"ProfileList", 0, spec_type::kSketch}}));
 }
 
-Answer<CC5Shape> CC5Prism::GetProfile() const { return shape_.ReaderOf(Follow(node_, {{"Profile"}})); }
+Answer<CC5Shape> CC5Prism::GetProfile() const {
+  return shape_.ReaderOf(Follow(node_, {{"Profile"}}));
+}
 
 Answer<CC5Shape> CC5Prism::GetDirectionElement() const {
   return shape_.ReaderOf(Follow(node_, {{"Direction", 0, kAxis1}, {"Direction"}}));
@@ -79,8 +80,8 @@ int CC5Hole::GetHoleKind() const {
   const bool techno = model_ == HoleModel::kTechnoResult;
   const int type = ReadInt(node_, techno ? "HoleType" : "Type").Or(-1);
   if (type < 0 || type >= static_cast<int>(kKinds.size())) return kNoShapeKind;
-  const FeatureKind simple{{}, "SimpleHole", kKinds[static_cast<std::size_t>(type)],
-                           FeatureFamily::kHole};
+  const FeatureKind simple{
+      {}, "SimpleHole", kKinds[static_cast<std::size_t>(type)], FeatureFamily::kHole};
   return ShapeKindOf(simple, model_);
 }
 
@@ -94,8 +95,8 @@ Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
     if (!value.IsDone()) return A::Failed(value.status);
     dimension.value = *value.value;
     const std::string name(attribute);
-    for (const auto& [suffix, into] : {std::pair{"UpTol", &dimension.upper},
-                                       std::pair{"DownTol", &dimension.lower}}) {
+    for (const auto& [suffix, into] :
+         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
       if (!node_->HasAttribute(name + suffix)) continue;
       const Answer<double> tolerance = ReadDouble(node_, name + suffix);
       if (!tolerance.IsDone()) return A::Failed(tolerance.status);
@@ -110,7 +111,8 @@ Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
   dimension.value = *value.value;
   if ((*literal.value)->HasAttribute("Tolerance")) {
     const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
-    if (!(*literal.value)->GetValue("Tolerance").HasValue()) return A::Failed(FeatureStatus::kNoValue);
+    if (!(*literal.value)->GetValue("Tolerance").HasValue())
+      return A::Failed(FeatureStatus::kNoValue);
     if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
   }
   return A::Of(dimension);
@@ -121,8 +123,7 @@ Answer<Dimension> CC5Hole::GetDiameter() const {
 }
 
 Answer<Dimension> CC5Hole::GetDepth() const {
-  return ReadDimension("BottomLimitLength",
-                       {{"_FtrList", 0, kHoleLimit}, {"Length", 0, kLength}});
+  return ReadDimension("BottomLimitLength", {{"_FtrList", 0, kHoleLimit}, {"Length", 0, kLength}});
 }
 
 std::optional<SpecType> CC5Hole::CounterType() const {
@@ -162,9 +163,7 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
   using A = Answer<std::vector<int>>;
   // The grid's size comes from the file: it is bounded by the statuses that are stored, and the
   // product of two counts is taken wide.
-  const auto gridSize = [](std::int64_t first, std::int64_t second) {
-    return first * second - 1;
-  };
+  const auto gridSize = [](std::int64_t first, std::int64_t second) { return first * second - 1; };
   const auto listAll = [](std::int64_t count, std::size_t bound) {
     std::vector<int> all;
     for (std::int64_t k = 1; k <= count && static_cast<std::size_t>(k) <= bound; ++k)
@@ -200,7 +199,8 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
     const std::int64_t count = gridSize(statuses[0], statuses.size() > 1 ? statuses[1] : 0);
     if (count <= 0) return A::Failed(FeatureStatus::kNoInstances);
     for (std::int64_t k = 1; k <= count && static_cast<std::size_t>(k) <= stored; ++k)
-      if (IsKeptCircular(statuses[static_cast<std::size_t>(k) + 1])) kept.push_back(static_cast<int>(k));
+      if (IsKeptCircular(statuses[static_cast<std::size_t>(k) + 1]))
+        kept.push_back(static_cast<int>(k));
     return A::Of(kept);
   }
   if (statuses.empty()) return A::Of(listAll(rectangularCount, stored + (1 << 16)));
