@@ -552,9 +552,13 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     const os::Path folder = request.output.empty() ? os::UserDataFolder() : request.output;
     // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
     // folder of its own inside the one named, and is numbered there and not beside it.
-    for (const os::Path& input : request.inputs)
-      rows.push_back({input, target == Target::kV4 ? folder / input.stem()
-                                                   : folder / input.stem() / input.stem()});
+    const bool chosen = request.outputs.size() == request.inputs.size();
+    for (std::size_t i = 0; i < request.inputs.size(); ++i) {
+      const os::Path& input = request.inputs[i];
+      rows.push_back({input, chosen                  ? request.outputs[i]
+                             : target == Target::kV4 ? folder / input.stem()
+                                                     : folder / input.stem() / input.stem()});
+    }
   }
 
   if (batch) {
