@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model-v5/container/file.h"
+#include "model-v5/documents/probe.h"
 #include "os/paths.h"
 
 namespace quilmora::cli {
@@ -24,5 +25,10 @@ void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 void AddPartMaterials(const os::Path& path, InfoJson& info);
 void AddComponentMaterials(InfoJson& info);
 void PrintMaterials(const InfoJson& info);
+
+// The properties, parameters, relations and features of a part; the properties of a product and
+// of each of its components, which `info` has listed already.
+void DescribeFeatures(const os::Path& path, v5::DocumentType type, InfoJson& info);
+void PrintFeatures(const InfoJson& info);
 
 }  // namespace quilmora::cli
