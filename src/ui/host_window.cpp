@@ -77,9 +77,9 @@ struct HostWindow::State {
   std::vector<QMenu*> addinMenus;
 
   void Report(host::HResult result) {
-    window.statusBar()->showMessage(
-        host::Succeeded(result) ? QStringLiteral("Done")
-                                : QStringLiteral("Not done (code %1)").arg(result, 0, 16));
+    window.statusBar()->showMessage(host::Succeeded(result)
+                                        ? QStringLiteral("Done")
+                                        : QStringLiteral("Not done (code %1)").arg(result, 0, 16));
   }
 
   void OpenForeign(const host::FileType* only) {
@@ -100,7 +100,8 @@ struct HostWindow::State {
     }
     QStringList filters;
     for (const host::FileType& type : application.GetFileSaveAsTypes())
-      if (type.documentType == active->GetType() && (!only || type.description == only->description))
+      if (type.documentType == active->GetType() &&
+          (!only || type.description == only->description))
         filters << Filter(type);
     const QString path =
         QFileDialog::getSaveFileName(&window, QStringLiteral("Save As"), {}, filters.join(";;"));
@@ -116,8 +117,8 @@ struct HostWindow::State {
     const bool assembly = path.endsWith(".SLDASM", Qt::CaseInsensitive);
     int errors = 0, warnings = 0;
     const auto document = application.OpenDoc(
-        path.toStdString(), assembly ? host::DocumentType::Assembly : host::DocumentType::Part,
-        0, "", errors, warnings);
+        path.toStdString(), assembly ? host::DocumentType::Assembly : host::DocumentType::Part, 0,
+        "", errors, warnings);
     Report(document ? host::S_OK : host::E_FAIL);
   }
 };
@@ -147,16 +148,18 @@ HostWindow::HostWindow(host::Application& application, QtDialogViews& views)
   QObject::connect(s.documents, &QListWidget::itemActivated, &window, [&s](QListWidgetItem* item) {
     s.application.ActivateDoc(item->data(Qt::UserRole).toString().toStdString());
   });
-  QObject::connect(s.openTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
-    const std::vector<host::FileType> types = state_->application.GetFileOpenTypes();
-    state_->OpenForeign(&types.at(state_->openTypes->row(item)));
-    Refresh();
-  });
-  QObject::connect(s.saveTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
-    const std::vector<host::FileType> types = state_->application.GetFileSaveAsTypes();
-    state_->SaveForeign(&types.at(state_->saveTypes->row(item)));
-    Refresh();
-  });
+  QObject::connect(
+      s.openTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
+        const std::vector<host::FileType> types = state_->application.GetFileOpenTypes();
+        state_->OpenForeign(&types.at(state_->openTypes->row(item)));
+        Refresh();
+      });
+  QObject::connect(
+      s.saveTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
+        const std::vector<host::FileType> types = state_->application.GetFileSaveAsTypes();
+        state_->SaveForeign(&types.at(state_->saveTypes->row(item)));
+        Refresh();
+      });
 
   QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("&Open..."), &window, [this] {
@@ -210,9 +213,8 @@ void HostWindow::Refresh() {
       continue;
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-    return a.position < b.position;
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.position < b.position; });
   std::map<std::string, QMenu*> menus;
   const auto menuFor = [&](const std::vector<std::string>& parts) {
     // The parts after the item, outermost last.
@@ -254,16 +256,15 @@ void HostWindow::Refresh() {
     s.openTypes->addItem(Q(type.description));
   s.saveTypes->clear();
   for (const host::FileType& type : s.application.GetFileSaveAsTypes())
-    s.saveTypes->addItem(QStringLiteral("%1 (%2)").arg(Q(type.description),
-                                                        KindName(type.documentType)));
+    s.saveTypes->addItem(
+        QStringLiteral("%1 (%2)").arg(Q(type.description), KindName(type.documentType)));
   s.documents->clear();
   for (host::ModelDoc* document : s.application.GetDocuments()) {
     const std::string path = document->GetPathName();
-    auto* item = new QListWidgetItem(QStringLiteral("%1%2 (%3)%4")
-                                         .arg(document == active ? "\u25B6 " : "  ",
-                                              Q(document->GetTitle()),
-                                              KindName(document->GetType()),
-                                              path.empty() ? " unsaved" : " " + Q(path)));
+    auto* item = new QListWidgetItem(
+        QStringLiteral("%1%2 (%3)%4")
+            .arg(document == active ? "\u25B6 " : "  ", Q(document->GetTitle()),
+                 KindName(document->GetType()), path.empty() ? " unsaved" : " " + Q(path)));
     item->setData(Qt::UserRole, Q(path.empty() ? document->GetTitle() : path));
     s.documents->addItem(item);
   }

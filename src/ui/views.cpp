@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,7 +22,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QTableWidget>
 #include <functional>
 #include <map>
@@ -37,7 +37,8 @@ const char* const kDialogStyle =
     "QGroupBox { font-weight: bold; border: 1px solid rgb(132, 130, 132); margin-top: 8px; "
     "padding-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 6px; }"
-    "QLineEdit { background: rgb(198, 207, 214); }";
+    "QLineEdit { background: rgb(198, 207, 214); }"
+    "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: rgb(120, 120, 120); }";
 
 namespace {
 
@@ -241,8 +242,8 @@ class DialogWindow final : public QDialog {
           static_cast<QLabel*>(widget)->setText(text);
           break;
         case ControlKind::Link:
-          static_cast<QLabel*>(widget)->setText(QStringLiteral("<a href=\"#\">%1</a>")
-                                                    .arg(text.toHtmlEscaped()));
+          static_cast<QLabel*>(widget)->setText(
+              QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
           break;
         case ControlKind::Button:
           static_cast<QPushButton*>(widget)->setText(QString(text).replace('&', "&&"));
@@ -346,13 +347,13 @@ class QtPrompt final : public host::DialogPrompt {
   explicit QtPrompt(std::vector<DialogWindow*>& open, QWidget* parent)
       : open_(open), parent_(parent) {}
 
-  host::MessageAnswer Ask(std::string_view text, std::string_view caption,
-                          host::MessageIcon icon, host::MessageButtons buttons) override {
+  host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
+                          host::MessageButtons buttons) override {
     QMessageBox::StandardButtons shown = QMessageBox::Ok;
     if (buttons == host::MessageButtons::OkCancel) shown = QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == host::MessageButtons::YesNo) shown = QMessageBox::Yes | QMessageBox::No;
-    QMessageBox box(ToQt(icon), caption.empty() ? QStringLiteral("Quilmora") : Q(caption),
-                    Q(text), shown, Parent());
+    QMessageBox box(ToQt(icon), caption.empty() ? QStringLiteral("Quilmora") : Q(caption), Q(text),
+                    shown, Parent());
     switch (box.exec()) {
       case QMessageBox::Yes:
         return host::MessageAnswer::Yes;

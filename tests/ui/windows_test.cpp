@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -104,9 +105,11 @@ class WindowTest : public testing::Test {
   static void Picture(QWidget& window, const char* name) {
     const char* folder = std::getenv("QUILMORA_SCREENSHOTS");
     if (!folder) return;
-    window.adjustSize();
     QApplication::processEvents();
-    ASSERT_TRUE(window.grab().save(QString::fromUtf8(folder) + '/' + name + ".png"));
+    // Few colours and the strongest compression keep the pictures small.
+    const QImage image =
+        window.grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    ASSERT_TRUE(image.save(QString::fromUtf8(folder) + '/' + name + ".png", "PNG", 0));
   }
 
   os::TemporaryFolder folder_;
@@ -394,12 +397,29 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
 }
 
 TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
-  const os::Path input = quilmora::test::SourceFolder() / "examples" / "bracket.CATPart";
+  // Copies, so that the pictures show no folder of the checkout.
+  std::filesystem::create_directories(folder_ / "parts");
+  for (const char* name : {"bracket.CATPart", "Pin.CATPart"})
+    std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / name,
+                               folder_ / "parts" / name);
   QtDialogViews views(nullptr, &prompt_);
   HostWindow window(application_, views);
   window.Window().show();
-  prompt_.files.push_back({input.native(),
-                           (quilmora::test::SourceFolder() / "examples" / "Pin.CATPart").native()});
+  prompt_.files.push_back({(folder_ / "parts" / "bracket.CATPart").native(),
+                           (folder_ / "parts" / "Pin.CATPart").native()});
+  // The progress window is not modal: it is looked for while the batch runs.
+  bool progressShown = false;
+  QTimer progress;
+  QObject::connect(&progress, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<QProgressDialog*>(widget);
+      if (!progressShown && window && window->isVisible() && window->value() > 0) {
+        progressShown = true;
+        Picture(*widget, "progress");
+      }
+    }
+  });
+  progress.start(1);
   std::string done;
   ModalAnswers answers({[](QDialog& dialog) {
                           Click(dialog, kAdd);
@@ -418,11 +438,42 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
   QApplication::processEvents();
   auto* documents = window.Window().findChild<QListWidget*>("documents");
   EXPECT_EQ(application_.GetDocumentCount(), 0) << "a batch closes what it opened";
-  EXPECT_GE(documents->count(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "imports" / "bracket"))
       << testing::PrintToString(prompt_.told) << testing::PrintToString(quiet_.told)
       << testing::PrintToString(quilmora::test::ListFolder(folder_ / "data"));
+  int errors = 0, warnings = 0;
+  ASSERT_TRUE(
+      application_.OpenDoc(folder_ / "data" / "quilmora" / "imports" / "bracket" / "bracket.sldprt",
+                           host::DocumentType::Part, 0, "", errors, warnings));
+  window.Refresh();
+  EXPECT_EQ(documents->count(), 1);
   Picture(window.Window(), "host-window-after-batch");
+  application_.CloseDoc(
+      (folder_ / "data" / "quilmora" / "imports" / "bracket" / "bracket.sldprt").native());
+
+  // The documents made go back out as a batch.
+  std::vector<std::string> parts;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder_ / "data" / "quilmora" / "imports"))
+    if (entry.path().extension() == ".sldprt") parts.push_back(entry.path().native());
+  ASSERT_EQ(parts.size(), 2u) << testing::PrintToString(
+      quilmora::test::ListFolder(folder_ / "data" / "quilmora" / "imports" / "bracket"));
+  prompt_.files.push_back(parts);
+  std::string exported;
+  ModalAnswers exporting({[](QDialog& dialog) {
+                            Click(dialog, kExAdd);
+                            Picture(dialog, "export-batch-filled");
+                            Click(dialog, kExTranslate);
+                          },
+                          [&](QDialog& dialog) {
+                            exported = dialog.windowTitle().toStdString();
+                            Click(dialog, OutputInfoDialog::kCancel);
+                          }});
+  application_.RunCommand("SWToCat5");
+  EXPECT_EQ(exported, "Quilmora - SOLIDWORKS To CATIA module")
+      << testing::PrintToString(prompt_.told);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "exports" / "bracket" /
+                                      "bracket.CATPart"));
 }
 
 }  // namespace
