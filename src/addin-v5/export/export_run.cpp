@@ -528,7 +528,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     if (request.release < kFirstRelease || request.release >= kFirstRelease + kReleaseCount)
       return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
                                 kFirstRelease + kReleaseCount - 1));
-    settings.releaseIndex = request.release - kFirstRelease;
+    settings.releaseIndex = WRITER_RELEASE_INDEX(request.release);
   }
   state.referenceGeometry = settings.referenceGeometry;
   state.documentProperties = settings.fileProperties;
