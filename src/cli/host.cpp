@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -225,6 +226,9 @@ ExitCode RunHostExport(const HostRequest& request) {
 }
 
 ExitCode RunHostWindow(const HostRequest& request) {
+  // Without a display the toolkit would abort the process.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    throw std::runtime_error("there is no display to open the window on (DISPLAY is not set)");
   HostSession session(request);
   const int code = ui::RunHostWindow(session.Application(), [&](host::DialogPrompt* prompt) {
     session.Prompt().forward = prompt;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -86,7 +87,7 @@ class WindowTest : public testing::Test {
         : answers_(std::move(answers)) {
       QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == last_ || next_ >= answers_.size()) return;
+        if (!dialog || dialog == last_.data() || next_ >= answers_.size()) return;
         last_ = dialog;
         answers_[next_++](*dialog);
       });
@@ -97,7 +98,8 @@ class WindowTest : public testing::Test {
    private:
     std::vector<std::function<void(QDialog&)>> answers_;
     std::size_t next_ = 0;
-    QDialog* last_ = nullptr;
+    // Guarded: the next window may take the place in memory of one already gone.
+    QPointer<QDialog> last_;
     QTimer timer_;
   };
 
@@ -394,6 +396,30 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   for (const auto& [text, seen] : reached) EXPECT_EQ(seen.find("not built"), std::string::npos);
   EXPECT_EQ(window.Window().findChild<QListWidget*>("open-types")->count(), 2);
   EXPECT_EQ(window.Window().findChild<QListWidget*>("save-types")->count(), 5);
+}
+
+TEST_F(HostWindowTest, TheFileTypesOpenTheirDialogs) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(application_, views);
+  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                             folder_ / "bracket.CATPart");
+  std::vector<std::string> titles;
+  const auto look = [&](QDialog& dialog) {
+    titles.push_back(dialog.windowTitle().toStdString());
+    if (dialog.windowTitle().startsWith("Quilmora - CATIA"))
+      Click(dialog, kTranslate);
+    else
+      dialog.reject();
+  };
+  ModalAnswers answers({look, [](QDialog& dialog) { dialog.reject(); }, look, look});
+  EXPECT_EQ(application_.OpenThroughFileType(folder_ / "bracket.CATPart"), host::S_OK);
+  ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+  EXPECT_EQ(application_.SaveThroughFileType(folder_ / "out" / "bracket.model"), host::S_FALSE)
+      << "cancelled";
+  EXPECT_EQ(application_.SaveThroughFileType(folder_ / "out" / "bracket.CATPart"), host::S_FALSE);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Quilmora - CATIA To SOLIDWORKS",
+                                              "Quilmora - SOLIDWORKS To CATIA",
+                                              "Quilmora - SOLIDWORKS To CATIA"}));
 }
 
 TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
