@@ -211,7 +211,8 @@ ExitCode RunHostExport(const HostRequest& request) {
       .settingsFile = request.settings,
       .logFile = request.log,
       .logFormat = ParseLogFormat(request.logFormat),
-      .settings = ParseSettings(request.settingValues)};
+      .settings = ParseSettings(request.settingValues),
+      .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();

@@ -79,7 +79,7 @@ ExitCode RunImport(const ImportRequest& request) {
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
 
   constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
-  return TranslateEach(request.inputs, request.output, kExtensions,
+  return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          return RunTranslator(
                              input, output, [&] { return Translate(ambrisk, input, output); },

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/text.h"
+#include "translation/output_names.h"
 
 namespace quilmora::cli {
 namespace {
@@ -37,7 +38,7 @@ std::string Explain(int code, const os::Path& output) {
 
 }  // namespace
 
-ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
+ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate) {
   std::error_code error;
@@ -50,22 +51,35 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
     const auto isItsExtension = [&](std::string_view extension) {
       return EqualsIgnoringCase(output.extension().native(), extension);
     };
-    if (std::ranges::any_of(extensions, isItsExtension)) return translate(inputs[0], output);
-    Report(output, fmt::format("the output must be a folder that exists, or end in {}",
-                               fmt::join(extensions, " or ")));
-    return ExitCode::kUsage;
+    if (!std::ranges::any_of(extensions, isItsExtension)) {
+      Report(output, fmt::format("the output must be a folder that exists, or end in {}",
+                                 fmt::join(extensions, " or ")));
+      return ExitCode::kUsage;
+    }
+  }
+
+  // The whole plan is checked first, so that a refused output leaves every file as it was.
+  std::vector<translation::PlannedOutput> plan;
+  for (const os::Path& input : inputs)
+    plan.push_back(
+        intoFolder
+            ? translation::PlannedOutput{output / input.filename().replace_extension(extensions[0])}
+            : translation::PlannedOutput{output, true});
+  if (const auto problem = translation::CheckPlannedOutputs(inputs, plan, overwrite)) {
+    Report(problem->path, problem->text);
+    return ExitCode::kFailed;
   }
 
   ExitCode result = ExitCode::kDone;
   std::set<os::Path> written;
-  for (const os::Path& input : inputs) {
-    const os::Path file = output / input.filename().replace_extension(extensions[0]);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const os::Path& file = plan[i].path;
     const ExitCode outcome =
         written.contains(file)
-            ? Fail(input, fmt::format("an earlier input was already written to {}. Translate this "
-                                      "one by itself, with -o",
-                                      file.native()))
-            : translate(input, file);
+            ? Fail(inputs[i], fmt::format("an earlier input was already written to {}. Translate "
+                                          "this one by itself, with -o",
+                                          file.native()))
+            : translate(inputs[i], file);
     if (outcome != ExitCode::kFailed) written.insert(file);
     result = Worse(result, outcome);
   }

@@ -66,6 +66,7 @@ struct ExportRequest {
   std::filesystem::path logFile;
   std::optional<LogFormat> logFormat;
   SettingValues settings;
+  bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
 };
 
 // What a run did, as it measured it.

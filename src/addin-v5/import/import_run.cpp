@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "os/library.h"
+#include "translation/output_names.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -193,6 +194,12 @@ bool ImportRun::ChooseLog() {
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
                   host::MessageIcon::Information);
+  std::vector<os::Path> inputs = request_.inputs;
+  if (!request_.settingsFile.empty()) inputs.push_back(request_.settingsFile);
+  for (const Row& row : rows_) inputs.push_back(row.input);
+  const translation::PlannedOutput log[] = {{logPath_, true}};
+  if (const auto problem = translation::CheckPlannedOutputs(inputs, log, false))
+    return Refuse(fmt::format("The log {} {}.", problem->path.native(), problem->text));
   std::filesystem::create_directories(logPath_.parent_path(), error);
   if (os::CheckWritable(logPath_))
     return Refuse("Check the write permissions of log file directory: " +
