@@ -27,8 +27,8 @@ bool IsOneOf(const os::Path& output, std::span<const os::Path> inputs) {
 }
 
 std::optional<OutputProblem> CheckPlannedOutputs(std::span<const os::Path> inputs,
-                                               std::span<const PlannedOutput> outputs,
-                                               bool overwrite) {
+                                                 std::span<const PlannedOutput> outputs,
+                                                 bool overwrite) {
   for (const PlannedOutput& output : outputs) {
     if (IsOneOf(output.path, inputs))
       return OutputProblem{output.path, "is one of the inputs, which an output never replaces"};

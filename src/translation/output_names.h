@@ -32,7 +32,7 @@ struct OutputProblem {
 // Why the plan must not run, or nothing if it may. A file that exists may be replaced only if it
 // was named or `overwrite` is set; an input never.
 std::optional<OutputProblem> CheckPlannedOutputs(std::span<const os::Path> inputs,
-                                               std::span<const PlannedOutput> outputs,
-                                               bool overwrite);
+                                                 std::span<const PlannedOutput> outputs,
+                                                 bool overwrite);
 
 }  // namespace quilmora::translation
