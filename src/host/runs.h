@@ -69,6 +69,12 @@ struct ExportRequest {
   bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
 };
 
+// Something that a written result lacks or degrades of its input.
+struct Loss {
+  std::filesystem::path input;
+  std::string text;
+};
+
 // What a run did, as it measured it.
 struct RunReport {
   HResult result = E_NOTIMPL;
@@ -77,6 +83,7 @@ struct RunReport {
   int translated = 0;
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;
+  std::vector<Loss> losses;  // Of the documents that were translated.
 };
 
 class TranslationRuns {

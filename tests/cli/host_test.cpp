@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "../reader-v5/documents.h"
 #include "support/files.h"
 
 namespace quilmora {
@@ -29,6 +30,46 @@ TEST(HostCommand, RegistersTheAddinOnceAndNamesItsLibraryByAbsolutePath) {
   EXPECT_EQ(RunQuilmora({"host", "export", "a.SLDPRT", "--log-format", "pdf"}).exitCode, 2);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
+}
+
+// Each run in a fresh user's folders, so that no setting of another run leaks in.
+class HostRuns : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+  }
+  os::TemporaryFolder folder_;
+};
+
+TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path torn = test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox);
+  const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);
+  const os::Path lacking = test::WriteProduct(folder_ / "Lacking.CATProduct", {{plate}, {gone}});
+  std::filesystem::remove(gone);
+  const struct {
+    const char* name;
+    os::Path input;
+    int exitCode;
+    const char* said;  // On standard error.
+  } cases[] = {
+      {"whole", plate, 0, ""},
+      {"a solid that failed", torn, 3, "Torn.CATPart: A solid could not be closed"},
+      {"a missing component", lacking, 3, "Lacking.CATProduct: The component"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const test::RunResult result =
+        RunQuilmora({"host", "import", row.input, "-o", folder_ / "out", "--answer", "no"});
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("quilmora: ") != std::string::npos, row.exitCode == 3) << result.err;
+  }
 }
 
 }  // namespace

@@ -248,6 +248,7 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
+  state_.losses.clear();
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
@@ -285,7 +286,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
   const int succeededBefore = state_.batchSucceeded;
   ImportResult(outputBase, work.GetPath());
   if (state_.batchMode) CloseRowDocuments(before);
-  return state_.batchSucceeded > succeededBefore;
+  const bool built = state_.batchSucceeded > succeededBefore;
+  // A failed file's losses are its failure, which the run reports otherwise.
+  if (built)
+    for (std::string& loss : state_.losses) report_.losses.push_back({row.input, std::move(loss)});
+  return built;
 }
 
 os::Path ImportRun::BeginRow(std::size_t index) {

@@ -59,6 +59,9 @@ struct RunState {
   bool fileSectionBegun = false;
   std::string logOutputPath;  // The output that the log's file item names.
 
+  // What the reader said the file's result lacks, in its order.
+  std::vector<std::string> losses;
+
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;
   // Names that had '@' replaced, which the log mentions once.

@@ -123,6 +123,10 @@ void CCat5ToSWServer::SetFunctionPtrs() {
         if (current) current->OnReaderError(text);
       });
   Call(
+      QUILMORA_FIND(library_, ZQM_SetLossFnPtr), +[](int, const char* text) {
+        if (current) current->OnReaderLoss(text);
+      });
+  Call(
       QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderVerbose(text);
       });
@@ -265,6 +269,10 @@ void CCat5ToSWServer::OnReaderError(const char* text) {
   if (IsEmpty(text)) return;
   const std::string line = fmt::format("ERROR - {}", text);
   OnReaderLogFileInfo(0, line.c_str());
+}
+
+void CCat5ToSWServer::OnReaderLoss(const char* text) {
+  if (!IsEmpty(text)) state_.losses.emplace_back(text);
 }
 
 void CCat5ToSWServer::OnReaderVerbose(const char* text) {
