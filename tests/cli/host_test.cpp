@@ -72,5 +72,34 @@ TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   }
 }
 
+TEST_F(HostRuns, TheLogShowsEveryFailureFirstAndIsWholeOrAbsent) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);
+  const os::Path lacking = test::WriteProduct(folder_ / "Lacking.CATProduct", {{plate}, {gone}});
+  std::filesystem::remove(gone);
+  const std::vector<std::string> batch = {
+      "host",     "import", plate, lacking, "-o", folder_ / "out", "--log", folder_ / "run.html",
+      "--answer", "no"};
+  const test::RunResult result = RunQuilmora(batch);
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  // The second file's failure is in the page itself, above the selector that shows one file.
+  const std::string page = test::ReadText(folder_ / "run.html");
+  const std::size_t failure = page.find("Gone.CATPart&quot; is missing");
+  EXPECT_LT(failure, page.find("Select the file")) << page;
+  EXPECT_LT(page.find("1 failure"), failure);
+
+  // The log no longer fits: the run fails, announces no log, and leaves none.
+  std::filesystem::remove(folder_ / "run.html");
+  test::RunResult full;
+  {
+    const test::FullDisk disk(page.size() / 2);
+    full = RunQuilmora(batch);
+  }
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("run.html could not be written"), std::string::npos) << full.err;
+  EXPECT_EQ(full.err.find("The log is"), std::string::npos) << full.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "run.html"));
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -507,9 +507,25 @@ host::RunReport Refuse(std::string error) {
   return report;
 }
 
+// A log that could not be written fails the run, whatever else the run did.
+host::RunReport WithLog(host::RunReport report) {
+  ExportState& state = State();
+  if (state.log) {
+    state.log->Close();
+    state.log.reset();
+  }
+  if (std::exchange(state.logWriteFailed, false)) {
+    report.result = host::E_FAIL;
+    report.error = fmt::format("The log {} could not be written.", report.log.native());
+    report.log.clear();
+  }
+  return report;
+}
+
 host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,
                        host::Progress& progress) {
   ExportState& state = State();
+  state.logWriteFailed = false;
   state.sw = &sw;
   state.prompt = &prompt;
   state.progress = &progress;
@@ -590,7 +606,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
                              : request.logFile;
     if (auto refused = refuseUnsafe({{log, true}})) return *refused;
     ExportRun run(sw, prompt, settings);
-    return run.Batch(rows, log);
+    return WithLog(run.Batch(rows, log));
   }
 
   std::optional<OpenedDocument> opened;
@@ -636,7 +652,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
                                    {log, true}}))
     return *refused;
   ExportRun run(sw, prompt, settings);
-  return run.Single(*document, output, log);
+  return WithLog(run.Single(*document, output, log));
 }
 
 }  // namespace

@@ -423,8 +423,18 @@ host::RunReport ImportRun::Run() {
     state_.currentLog->Close();
     state_.currentLog.reset();
   }
+  if (state_.currentLog) {
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
   if (report_.result != host::E_FAIL)
     report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+  // A log that could not be written fails the run, whatever else the run did.
+  if (state_.logWriteFailed) {
+    report_.result = host::E_FAIL;
+    report_.error = fmt::format("The log {} could not be written.", logPath_.native());
+    report_.log.clear();
+  }
   return report_;
 }
 

@@ -56,6 +56,7 @@ struct RunState {
 
   // The import's log, from its header to the end of the file or batch.
   std::unique_ptr<CLogFile> currentLog;
+  bool logWriteFailed = false;  // Some log of the run could not be written.
   bool fileSectionBegun = false;
   std::string logOutputPath;  // The output that the log's file item names.
 

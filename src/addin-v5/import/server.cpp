@@ -192,6 +192,7 @@ void CCat5ToSWServer::Customize_ZQMLogHeader() {
     state_.currentLog.reset();
     return;
   }
+  log.ReportWriteFailureTo(&state_.logWriteFailed);
   log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", fmt::format("Build {}", 20161118));
   state_.translationStartTime = RunState::Clock::now();
   WriteOptionsTable();
@@ -261,7 +262,7 @@ void CCat5ToSWServer::OnReaderLogFileInfo(int code, const char* text) {
     log->AddError(std::to_string(code), text);
   } else {
     beginFileSection();
-    log->WriteTableRow(fmt::format("\nERROR: {}\n", text), CLogFile::Align::kLeft, true);
+    log->AddFailure(fmt::format("\nERROR: {}\n", text));
   }
 }
 
