@@ -101,5 +101,29 @@ TEST_F(HostRuns, TheLogShowsEveryFailureFirstAndIsWholeOrAbsent) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "run.html"));
 }
 
+TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path torn = test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {torn}});
+  const auto import = [&](const char* folder) {
+    return RunQuilmora({"host", "import", product, "-o", folder_ / folder, "--answer", "no"});
+  };
+  ASSERT_EQ(import("whole").exitCode, 3);
+  const std::uintmax_t part =
+      std::filesystem::file_size(folder_ / "whole" / "Set" / "Plate.sldprt");
+
+  // The empty assembly, saved first, fits; the parts do not.
+  test::RunResult full;
+  {
+    const test::FullDisk disk(part / 2);
+    full = import("full");
+  }
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  std::vector<os::Path> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "full"))
+    if (entry.is_regular_file()) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<os::Path>{});
+}
+
 }  // namespace
 }  // namespace quilmora
