@@ -101,6 +101,23 @@ bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, 
   return written;
 }
 
+// Annotation texts in the forms that documents hold them: tables, fields, symbols and escapes.
+bool WriteRichTextSeeds(Seeds& seeds) {
+  constexpr std::string_view kTexts[] = {
+      "{{\\fonttbl{\\f1 Arial;}}{\\colortbl\\red1\\green2\\blue3;}"
+      "{\\ql\\fs250\\f1\\cf1\\b A\\par}{\\ql\\fs250\\f1\\cf1\\b B}}",
+      "{\\fonttbl{\\f1 Arial;}{\\f2 SYM2;}}{\\dsindex-2\\f2\\ql M}{\\ql 12\\'b0}",
+      "{\\ql {\\symb <DIAMETER>}10\\par A}",
+      "{\\*\\unknown x}{\\bin3 {}}\xE2\x8C\x80\xC2\xB1",
+  };
+  bool written = true;
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    const Bytes text(kTexts[i].begin(), kTexts[i].end());
+    written &= seeds.WriteWithSettings("rich_text", fmt::format("text-{}", i), {0}, text);
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Seeds seeds(argv[1]);
-  bool sound = true;
+  bool sound = WriteRichTextSeeds(seeds);
   for (int i = 2; i < argc; ++i) {
     const fs::path path = argv[i];
     Bytes bytes;
