@@ -75,6 +75,7 @@ ExitCode RunImport(const ImportRequest& request) {
   const os::Library ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
 

@@ -16,6 +16,7 @@ namespace {
 
 // The callbacks are plain functions, so what they gather lives here.
 std::vector<std::string> losses;
+std::vector<std::string> notes;
 
 std::string Explain(int code, const os::Path& output) {
   switch (code) {
@@ -94,7 +95,9 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
                                     "folder nearer to it",
                                     TVX_PATH_SIZE - 1));
   losses.clear();
+  notes.clear();
   const int code = translate();
+  for (const std::string& note : notes) Report(input, note);
   for (const std::string& loss : losses) Report(input, loss);
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
     return Fail(input, "none of its geometry could be translated");
@@ -109,6 +112,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
 void NoteLoss(int entity, const char* text) {
   losses.push_back(entity > 0 ? fmt::format("{} (entity {})", text, entity) : text);
 }
+
+void NoteLeftOut(const char* text) { notes.emplace_back(text); }
 
 void ShowProgress(const char* text, int done, int total) {
   static const bool isTerminal = isatty(STDERR_FILENO);

@@ -29,6 +29,9 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
 // A loss callback, for RunTranslator.
 void NoteLoss(int entity, const char* text);
 
+// A note callback: what the options left out, which is said but is no loss.
+void NoteLeftOut(const char* text);
+
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);
 

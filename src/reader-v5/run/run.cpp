@@ -75,6 +75,7 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   run.host.messenger.Verbose(isShape ? "Processing CATShape..." : "Processing CATPart...");
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
+  counters.ReportLeftOut(run.host.messenger);
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;
