@@ -21,7 +21,10 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
       {"a hidden component's body", {product}, 0, "Hidden.CATPart: Left out as hidden: 1 solid"},
       {"only a hidden body", {hidden}, 1, "Left out as hidden: 1 solid"},
       {"hidden bodies asked for", {"--hidden", hidden}, 0, ""},
-      {"a body on another layer", {"--layers", "1,2", plate}, 1, "Left out on layers not chosen: 1 solid"},
+      {"a body on another layer",
+       {"--layers", "1,2", plate},
+       1,
+       "Left out on layers not chosen: 1 solid"},
       {"its own layer", {"--layers", "7", plate}, 0, ""},
   };
   for (auto row : cases) {
