@@ -134,7 +134,7 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
            : r <= 9 ? 231 + nameSize
                     : 231},
   };
-  ASSERT_EQ(file_.GetStreams().size(), 40u);
+  ASSERT_EQ(file_.GetStreams().size(), 41u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file_.ReadStream(&file_.GetStreams()[row])), size) << "row " << row;
 }
