@@ -255,7 +255,7 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
   EXPECT_EQ(Module::PublishBody(1, "Blank"), status::kOk);
   EXPECT_EQ(Module::PublishBody(1, "Other"), status::kAlreadyPublished);
   EXPECT_EQ(Module::PublishBody(2, "Other"), status::kBadPublishedBody);
-  const Bytes image{0xFF, 0xD8, 1, 2, 3};
+  const Bytes image = EncodeJpeg(RenderShaded({}));
   ASSERT_EQ(Module::SetPreview(image), status::kOk);
   ASSERT_NO_FATAL_FAILURE(SaveAndRead());
 

@@ -51,8 +51,8 @@ class Rasterizer {
         depth_(static_cast<std::size_t>(width) * height, -std::numeric_limits<double>::infinity()) {
     picture_.rgb.reserve(3 * depth_.size());
     for (std::size_t i = 0; i < depth_.size(); ++i)
-      for (const int channel : {kPreviewBackground.red, kPreviewBackground.green,
-                                kPreviewBackground.blue})
+      for (const int channel :
+           {kPreviewBackground.red, kPreviewBackground.green, kPreviewBackground.blue})
         picture_.rgb.push_back(static_cast<std::uint8_t>(channel));
   }
 
@@ -116,8 +116,8 @@ Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int h
 
   const double spanX = right - left, spanY = top - bottom;
   const double roomX = std::max(1, width - 2 * kMargin), roomY = std::max(1, height - 2 * kMargin);
-  const double scale = std::min(spanX > 0 ? roomX / spanX : kInfinity,
-                                spanY > 0 ? roomY / spanY : kInfinity);
+  const double scale =
+      std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
   const double midX = (left + right) / 2, midY = (bottom + top) / 2;
   for (const ShadedTriangle* triangle : usable) {
     const auto& p = triangle->corners;
@@ -138,8 +138,8 @@ Bytes EncodeJpeg(const Picture& picture) {
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
   const int failed =
-      tjCompress2(encoder.get(), picture.rgb.data(), picture.width, 3 * picture.width, picture.height, TJPF_RGB,
-                  &jpeg, &size, TJSAMP_420, kJpegQuality, 0);
+      tjCompress2(encoder.get(), picture.rgb.data(), picture.width, 3 * picture.width,
+                  picture.height, TJPF_RGB, &jpeg, &size, TJSAMP_420, kJpegQuality, 0);
   const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, tjFree);
   if (failed != 0) throw std::runtime_error(tjGetErrorStr2(encoder.get()));
   return Bytes(jpeg, jpeg + size);

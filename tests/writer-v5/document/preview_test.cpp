@@ -22,16 +22,17 @@ ShadedTriangle Facing(double size, double depth, Rgb colour) {
   return {corners, {kToViewer, kToViewer, kToViewer}, colour};
 }
 
-Rgb Centre(const Picture& picture) {
-  return picture.At(picture.width / 2, picture.height / 2);
-}
+Rgb Centre(const Picture& picture) { return picture.At(picture.width / 2, picture.height / 2); }
 
-bool IsBlank(const Picture& picture) { return std::ranges::count(picture.rgb, 255) == std::ssize(picture.rgb); }
+bool IsBlank(const Picture& picture) {
+  return std::ranges::count(picture.rgb, 255) == std::ssize(picture.rgb);
+}
 
 TEST(Preview, TheNearestTriangleHidesTheOthersInEitherOrder) {
   // The large one fixes the picture's scale, so that the small one covers only the centre.
   const ShadedTriangle farLarge = Facing(10, 0, kRed), nearSmall = Facing(2, 5, kBlue);
-  for (const auto& triangles : {std::vector{farLarge, nearSmall}, std::vector{nearSmall, farLarge}}) {
+  for (const auto& triangles :
+       {std::vector{farLarge, nearSmall}, std::vector{nearSmall, farLarge}}) {
     const Picture picture = RenderShaded(triangles);
     ASSERT_EQ(picture.width, kPreviewWidth);
     ASSERT_EQ(picture.height, kPreviewHeight);
