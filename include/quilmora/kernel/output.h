@@ -86,3 +86,31 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_make_spcurves(PK_CURVE_t curve, PK_INTE
                                                        int* n_spcurves, PK_CURVE_t** spcurves);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_bsurf(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
                                                    PK_SURF_t* bsurf);
+
+/* A body's display mesh. Each face has its own positions, and its triangles index them among all
+ * positions; face i has positions face_positions[i] to face_positions[i + 1] - 1 and triangles
+ * face_triangles[i] to face_triangles[i + 1] - 1. Edge i has points edge_points[i] to
+ * edge_points[i + 1] - 1, from its start to its end. Every array is freed with PK_MEMORY_free. */
+typedef struct PK_BODY_facets_t {
+  int n_faces;
+  PK_FACE_t* faces;
+  int* face_positions;
+  int* face_triangles;
+  int n_positions;
+  PK_VECTOR_t* positions;
+  PK_VECTOR_t* normals; /* Of unit length, out of the face as it is oriented. */
+  int n_triangles;
+  int* triangles; /* Three positions each, anticlockwise seen against the normals. */
+  int n_edges;
+  PK_EDGE_t* edges;
+  int* edge_points;
+  int n_points;
+  PK_VECTOR_t* points;
+  int n_failed;
+  PK_FACE_t* failed; /* Faces that could not be meshed, and so have no triangles. */
+} PK_BODY_facets_t;
+
+/* No triangle lies further than `chord` from its face, nor turns by more than `angle` radians from
+ * its neighbours on a curved face. Meshing is done by Open CASCADE. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
+                                                    PK_BODY_facets_t* facets);

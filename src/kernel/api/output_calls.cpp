@@ -2,6 +2,7 @@
 #include <quilmora/kernel/output.h>
 
 #include "kernel/api/modelling_args.h"
+#include "kernel/geometry/facets.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/splines.h"
 #include "kernel/modelling/split_edge.h"
@@ -223,4 +224,51 @@ PK_ERROR_code_t PK_CURVE_make_spcurves(PK_CURVE_t curve, PK_INTERVAL_t interval,
 PK_ERROR_code_t PK_SURF_make_bsurf(PK_SURF_t surf, PK_UVBOX_t box, double tolerance,
                                    PK_SURF_t* bsurf) {
   return PK_SURF_make_bsurf_2(surf, box, tolerance, bsurf, nullptr);
+}
+
+PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
+                                    PK_BODY_facets_t* facets) {
+  return InSession([&](Session& session) {
+    PK_BODY_facets_t& out = Out(facets);
+    RequirePositive(chord);
+    RequirePositive(angle);
+    const BodyFacets made = FacetBody(*session.Get<Body>(body), chord, angle);
+    std::vector<Tag> faces;
+    std::vector<int> facePositions{0}, faceTriangles{0}, triangles;
+    std::vector<PK_VECTOR_t> positions, normals;
+    for (const FaceFacets& face : made.faces) {
+      const int first = static_cast<int>(positions.size());
+      faces.push_back(face.face->tag);
+      for (std::size_t i = 0; i < face.positions.size(); ++i) {
+        positions.push_back(ToC(face.positions[i]));
+        normals.push_back(ToC(face.normals[i]));
+      }
+      for (const auto& triangle : face.triangles)
+        for (int corner : triangle) triangles.push_back(first + corner);
+      facePositions.push_back(static_cast<int>(positions.size()));
+      faceTriangles.push_back(static_cast<int>(triangles.size() / 3));
+    }
+    std::vector<Tag> edges;
+    std::vector<int> edgePoints{0};
+    std::vector<PK_VECTOR_t> points;
+    for (const EdgeFacets& edge : made.edges) {
+      edges.push_back(edge.edge->tag);
+      for (const Vec3& point : edge.points) points.push_back(ToC(point));
+      edgePoints.push_back(static_cast<int>(points.size()));
+    }
+    std::vector<Tag> failed;
+    for (const Face* face : made.failed) failed.push_back(face->tag);
+    // Handed over only once all is made, so that a failure leaves nothing to free.
+    GiveArray(faces, &out.n_faces, &out.faces);
+    out.face_positions = NewArray(facePositions);
+    out.face_triangles = NewArray(faceTriangles);
+    GiveArray(positions, &out.n_positions, &out.positions);
+    out.normals = NewArray(normals);
+    out.n_triangles = static_cast<int>(triangles.size() / 3);
+    out.triangles = NewArray(triangles);
+    GiveArray(edges, &out.n_edges, &out.edges);
+    out.edge_points = NewArray(edgePoints);
+    GiveArray(points, &out.n_points, &out.points);
+    GiveArray(failed, &out.n_failed, &out.failed);
+  });
 }

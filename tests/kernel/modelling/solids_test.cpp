@@ -1,6 +1,7 @@
 // solids_test.cpp: sheets that are trimmed, sewn and tidied give valid solids of the known volume.
 #include <functional>
 
+#include "kernel/queries.h"
 #include "workshop.h"
 
 namespace quilmora::test {
@@ -107,7 +108,16 @@ Census CensusOf(PK_BODY_t body) {
 
 using Solids = Workshop;
 
-TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
+Vec3 FromC(const PK_VECTOR_t& v) { return {v.x, v.y, v.z}; }
+
+struct KnownSolid {
+  const char* name;
+  Tags sheets;
+  double volume;
+  Census tidied;
+};
+
+std::vector<KnownSolid> KnownSolids() {
   const auto cone = [] { return Cone({}, 0, std::atan(kR / kH)); };
   const auto sphere = [] { return Sphere({}, kR); };
   const auto torus = [] { return Torus({}, kH, kR); };
@@ -115,12 +125,7 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
     return Sheet(surface, {Rectangle({0, low}, {kTwoPi, high})});
   };
   const double disc = kPi * kR * kR, ball = 4 * disc * kR / 3, ring = kTwoPi * kH * disc;
-  const struct {
-    const char* name;
-    Tags sheets;
-    double volume;
-    Census tidied;
-  } cases[] = {
+  return {
       {"drilled block", DrilledBlock(), (4 * kH * kH - disc) * kH, {7, 14, 8, 0}},
       {"seamed cylinder",
        {seamed(Cylinder({}, kR), 0, kH), Disc(0, kR, 1), Disc(kH, kR, 2)},
@@ -148,7 +153,10 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
        {2, 2, 0, 0}},
       {"B-spline face", Cushion(), kH * kH * (kH + 4 * kR / 9), {6, 12, 8, 0}},
   };
-  for (const auto& row : cases) {
+}
+
+TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
+  for (const auto& row : KnownSolids()) {
     SCOPED_TRACE(row.name);
     const PK_BODY_t body = SewSolid(row.sheets);
     ExpectValid(body);
@@ -157,6 +165,39 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
     ExpectValid(body);
     EXPECT_NEAR(AmountOf(body), row.volume, 1e-6 * row.volume);
     EXPECT_EQ(CensusOf(body), row.tidied);
+  }
+}
+
+// The mesh of a tidied solid, whose faces have no seams, closes round its volume and covers its
+// area, with its normals pointing out.
+TEST_F(Solids, MeshToTheirAreaAndVolume) {
+  for (const auto& row : KnownSolids()) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t body = SewSolid(row.sheets);
+    Tidy(body);
+    PK_BODY_facets_t facets{};
+    ASSERT_OK(PK_BODY_make_facets(body, 1e-4, 0.2, &facets));
+    EXPECT_EQ(facets.n_failed, 0);
+    EXPECT_EQ(facets.n_faces, static_cast<int>(row.tidied.faces));
+    double area = 0, volume = 0, outward = 0;
+    for (int i = 0; i < facets.n_triangles; ++i) {
+      const int* corner = facets.triangles + 3 * i;
+      const Vec3 a = FromC(facets.positions[corner[0]]), b = FromC(facets.positions[corner[1]]),
+                 c = FromC(facets.positions[corner[2]]);
+      const Vec3 normal = Cross(b - a, c - a);
+      area += Length(normal) / 2;
+      volume += Dot(a, Cross(b, c)) / 6;
+      for (int k = 0; k < 3; ++k) outward += Dot(normal, FromC(facets.normals[corner[k]]));
+    }
+    EXPECT_NEAR(volume, row.volume, 0.01 * row.volume);
+    const double exact = AreaOf(Ask(PK_BODY_ask_faces, body));
+    EXPECT_NEAR(area, exact, 0.005 * exact);
+    EXPECT_GT(outward, 0);
+    for (auto* array : std::initializer_list<void*>{
+             facets.faces, facets.face_positions, facets.face_triangles, facets.positions,
+             facets.normals, facets.triangles, facets.edges, facets.edge_points, facets.points,
+             facets.failed})
+      PK_MEMORY_free(array);
   }
 }
 

@@ -1,0 +1,116 @@
+// facets.cpp: display meshes by Open CASCADE's mesher, over the shape that the adapter makes.
+#include "kernel/geometry/facets.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
+
+#include "kernel/geometry/occt_shape.h"
+#include "kernel/topology/walk.h"
+
+namespace quilmora::kernel {
+namespace {
+
+Vec3 ToVec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
+
+std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
+  TopLoc_Location location;
+  const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(made, location);
+  if (mesh.IsNull() || mesh->NbTriangles() == 0) return std::nullopt;
+  const gp_Trsf place = location.Transformation();
+  const bool reversed = made.Orientation() == TopAbs_REVERSED;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(made);
+  FaceFacets facets{face, {}, {}, {}};
+  for (int i = 1; i <= mesh->NbNodes(); ++i)
+    facets.positions.push_back(ToVec(mesh->Node(i).Transformed(place).XYZ()));
+  for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+    int a, b, c;
+    mesh->Triangle(i).Get(a, b, c);
+    if (reversed) std::swap(b, c);
+    facets.triangles.push_back({a - 1, b - 1, c - 1});
+  }
+  // Normals from the surface; at a pole, where it has none, from the triangles round the node.
+  std::vector<Vec3> around(facets.positions.size());
+  for (const auto& [a, b, c] : facets.triangles) {
+    const Vec3 normal =
+        Cross(facets.positions[b] - facets.positions[a], facets.positions[c] - facets.positions[a]);
+    for (int corner : {a, b, c}) around[corner] = around[corner] + normal;
+  }
+  for (int i = 1; i <= mesh->NbNodes(); ++i) {
+    Vec3 normal = around[i - 1];
+    if (mesh->HasUVNodes()) {
+      gp_Pnt point;
+      gp_Vec du, dv;
+      surface->D1(mesh->UVNode(i).X(), mesh->UVNode(i).Y(), point, du, dv);
+      gp_Vec cross = du.Crossed(dv);
+      if (cross.Magnitude() > 1e-12 * std::max(1.0, du.Magnitude() * dv.Magnitude())) {
+        if (reversed) cross.Reverse();
+        cross.Transform(place);
+        normal = ToVec(cross.XYZ());
+      }
+    }
+    const double length = Length(normal);
+    facets.normals.push_back(length > 0 ? normal / length : Vec3{0, 0, 1});
+  }
+  return facets;
+}
+
+// The nodes of the edge in the mesh of one of its faces, from the edge's start.
+std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
+                                   const OcctShape& shape) {
+  for (const Fin* fin : edge->fins) {
+    const auto face = shape.faces.find(fin->loop->face);
+    if (face == shape.faces.end()) continue;
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face->second, location);
+    if (mesh.IsNull()) continue;
+    const Handle(Poly_PolygonOnTriangulation) polygon =
+        BRep_Tool::PolygonOnTriangulation(made, mesh, location);
+    if (polygon.IsNull()) continue;
+    EdgeFacets facets{edge, {}};
+    const gp_Trsf place = location.Transformation();
+    for (int i = 1; i <= polygon->NbNodes(); ++i)
+      facets.points.push_back(ToVec(mesh->Node(polygon->Node(i)).Transformed(place).XYZ()));
+    // The polygon runs with the edge's curve.
+    if (edge->start && !facets.points.empty() &&
+        Distance(facets.points.back(), edge->start->position) <
+            Distance(facets.points.front(), edge->start->position))
+      std::ranges::reverse(facets.points);
+    return facets;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+BodyFacets FacetBody(const Body& body, double chord, double angle) {
+  OcctShape shape = ToOcctShape(body);
+  BodyFacets result;
+  result.failed = shape.failed;
+  try {
+    BRepMesh_IncrementalMesh mesher(shape.shape, chord, false, angle, false);
+  } catch (const Standard_Failure&) {
+    for (const auto& [face, made] : shape.faces) result.failed.push_back(face);
+    return result;
+  }
+  for (const Face* face : FacesOf(&body)) {
+    const auto made = shape.faces.find(face);
+    if (made == shape.faces.end()) continue;
+    if (auto facets = FaceMesh(face, made->second))
+      result.faces.push_back(std::move(*facets));
+    else
+      result.failed.push_back(face);
+  }
+  for (const Edge* edge : EdgesOf(&body)) {
+    const auto made = shape.edges.find(edge);
+    if (made == shape.edges.end()) continue;
+    if (auto facets = EdgeMesh(edge, made->second, shape))
+      result.edges.push_back(std::move(*facets));
+  }
+  return result;
+}
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,31 @@
+// facets.h: a body's display mesh, as plain values.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "kernel/topology/entities.h"
+
+namespace quilmora::kernel {
+
+struct FaceFacets {
+  const Face* face;
+  std::vector<Vec3> positions, normals;       // Normals point out of the face, as it is oriented.
+  std::vector<std::array<int, 3>> triangles;  // Anticlockwise seen against the normals.
+};
+
+struct EdgeFacets {
+  const Edge* edge;
+  std::vector<Vec3> points;  // From the edge's start to its end.
+};
+
+struct BodyFacets {
+  std::vector<FaceFacets> faces;
+  std::vector<EdgeFacets> edges;
+  std::vector<const Face*> failed;  // Faces that could not be meshed.
+};
+
+// No triangle lies further than `chord` (in metres) from its face, nor turns by more than `angle`
+// (in radians) from its neighbours along a curved face.
+BodyFacets FacetBody(const Body& body, double chord, double angle);
+
+}  // namespace quilmora::kernel

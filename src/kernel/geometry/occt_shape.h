@@ -1,0 +1,25 @@
+// occt_shape.h: a body as an Open CASCADE shape. This is the only place where the kernel meets that
+// library, and none of its types leaves the kernel.
+#pragma once
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <unordered_map>
+
+#include "kernel/topology/entities.h"
+
+namespace quilmora::kernel {
+
+struct OcctShape {
+  TopoDS_Shape shape;  // A solid, a shell, a compound of shells, or a compound of wires.
+  std::unordered_map<const Face*, TopoDS_Face> faces;  // Oriented as the face is.
+  std::unordered_map<const Edge*, TopoDS_Edge> edges;
+  std::vector<const Face*> failed;  // Those that could not be made; the shape goes without them.
+};
+
+// Shares the edges and vertices as the body does. Analytic curves and surfaces are made exactly,
+// B-curves and B-surfaces with the same parameters, and the rest as splines fitted to them.
+OcctShape ToOcctShape(const Body& body);
+
+}  // namespace quilmora::kernel
