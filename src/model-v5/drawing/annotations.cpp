@@ -209,6 +209,20 @@ DrwResult<annotation::TextFrame> CC5DrwRoughnessInside::GetTextFrame() const {
   return {Status::kDone, frame};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwRoughnessInside::GetTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (const CC5SpecObject* style = object_->GetObjectAttribute("TextStyle")) {
+    annotation::TextStyle read = annotation::ReadStyleObject(*style, 0.0);
+    read.alignment = 0;
+    return {Status::kDone, std::move(read)};
+  }
+  const std::optional<std::string_view> text = FirstString(*object_, "Texts");
+  if (!text) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*text, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<annotation::RoughnessCodes> CC5DrwRoughnessInside::GetRoughType() const {
   if (object_ == nullptr) return {Status::kNoObject};
   annotation::RoughnessCodes codes;

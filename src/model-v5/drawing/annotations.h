@@ -8,6 +8,7 @@
 
 #include "model-v5/annotation/blocks.h"
 #include "model-v5/drawing/drawing_values.h"
+#include "model-v5/drawing/view_entity.h"
 
 namespace quilmora::v5 {
 
@@ -109,6 +110,7 @@ class CC5DrwRoughnessInside final : public CC5DrwAnnotationEntity {
   int GetKind() const override { return annotation_kind::kRoughness; }
 
   DrwResult<annotation::TextFrame> GetTextFrame() const;
+  DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::RoughnessCodes> GetRoughType() const;
   // Field 1 to 8 of the symbol, with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int field) const;
@@ -139,6 +141,12 @@ class CC5DrwDatumInside final : public CC5DrwAnnotationEntity {
   }
 
   DrwResult<double> GetAngle() const;
+  DrwResult<CC5DrwAnnotationAttributes::Anchor> GetAnchor() const {
+    return CC5DrwAnnotationAttributes(object_, document_).GetAnchor();
+  }
+  DrwResult<annotation::TextStyle> GetTextStyle() const {
+    return CC5DrwAnnotationAttributes(object_, document_).GetTextStyle(true);
+  }
   // The label of the first sub-text; a target also has a second.
   DrwResult<std::optional<std::string>> GetLabel(std::size_t subtext = 0) const;
 

@@ -323,5 +323,39 @@ TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
   EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
 }
 
+TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {
+  const struct {
+    int horizontal, vertical;
+    std::optional<int> anchor;
+  } anchors[] = {{0, 0, 3}, {1, 2, 4}, {2, 1, 8}, {3, 0, std::nullopt}};
+  for (const auto& row : anchors) {
+    tree_ = TreeBuilder();
+    const Ref datum =
+        tree_.Add(Drafting(drafting::kDatumFeature), "DrwDatumFeature", TreeBuilder::kPart);
+    tree_.Set(datum, "HorzAnchor", row.horizontal);
+    tree_.Set(datum, "VertAnchor", row.vertical);
+    tree_.Set(datum, "AnnPositionX", 4.0);
+    const Ref style = tree_.Add(Drafting(3), "TextStyle", datum);
+    tree_.Set(datum, "TextStyle", Refs{style});
+    tree_.Set(style, "Color", 255);
+    tree_.Set(style, "CharHeight", 2.5);
+    // Line type 0 stands for type 8.
+    tree_.Extend(datum, "VPLine", {0, 0, 10, 20, 30, 0, 3});
+    const CC5DrwDocumentInside& document = Open();
+    const auto made = MakeDrwAnnotation(&At(datum), document);
+    const auto& read = dynamic_cast<const CC5DrwDatumInside&>(*made);
+    const auto anchor = read.GetAnchor();
+    EXPECT_EQ(anchor.value.anchor, row.anchor);
+    EXPECT_EQ(anchor.value.x, 4.0);
+    EXPECT_EQ(anchor.value.y, -1.0);
+    const auto text = read.GetTextStyle();
+    EXPECT_EQ(text.value.color, (std::array{0, 0, 0}));
+    EXPECT_EQ(text.value.charHeight, 2.5);
+    EXPECT_EQ(text.value.bold, -1);
+    const CC5DrwViewEntityInside entity(At(datum), document, DrwOrigin::kAnnotation);
+    EXPECT_EQ(entity.GetLineAttributes().value, (DrwLineAttributes{10, 20, 30, 8, 3, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::v5
