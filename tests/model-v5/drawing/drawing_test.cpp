@@ -301,15 +301,30 @@ TEST(DimensionValue, AnAngularValueLeftOfItsCentreFlipsByPi) {
   EXPECT_EQ(linear.y, 0);
 }
 
-TEST_F(DrawingTree, ALeaderIndexEqualToTheCountIsOutOfRange) {
-  const Ref text = tree_.Add(Drafting(drafting::kText), "DrwText", TreeBuilder::kPart);
+TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
+  const Ref text = tree_.Add(Drafting(drafting::kBalloon), "DftBalloon", TreeBuilder::kPart);
   const Ref leader = tree_.Add(Drafting(drafting::kLeader), "DrwLeader", text);
   tree_.Set(text, "LeaderList", Refs{leader});
+  tree_.Set(leader, "XList", std::vector<double>{0, 1, 2, 3});
+  tree_.Set(leader, "YList", std::vector<double>{0, 4, 5, 6});
+  tree_.Set(leader, "GapList", std::vector<double>{0.5, 0.75});
+  tree_.Set(leader, "SymbolType", 3);
   const CC5DrwDocumentInside& document = Open();
-  const auto annotation = MakeDrwAnnotation(&At(text), document);
-  EXPECT_EQ(annotation->GetLeaderCount().value, 1);
-  EXPECT_EQ(annotation->GetLeader(0).value->GetKind(), annotation_kind::kLeader);
-  EXPECT_EQ(annotation->GetLeader(1).status, DrwStatus::kOutOfRange);
+  const auto balloon = MakeDrwAnnotation(&At(text), document);
+  EXPECT_EQ(balloon->GetKind(), annotation_kind::kBalloon);
+  EXPECT_EQ(balloon->GetLeaderCount().value, 1);
+  EXPECT_EQ(balloon->GetLeader(1).status, DrwStatus::kOutOfRange);
+
+  const auto made = balloon->GetLeader(0).value;
+  const auto& read = dynamic_cast<const CC5DrwLeaderInside&>(*made);
+  // The leader of a balloon always ends in the balloon's symbol.
+  EXPECT_EQ(read.GetSymbolType().value, 20);
+  EXPECT_EQ(read.GetPointCount().value, 3);
+  EXPECT_EQ(read.GetPoint(2).value, (std::array{3.0, 6.0}));
+  EXPECT_EQ(read.GetPoint(3).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetGap(0).value, (std::array{0.5, 0.75}));
+  EXPECT_EQ(read.GetGap(1).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetAnchor().value.x, 0);
 }
 
 TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
