@@ -59,6 +59,9 @@ void ReadAnnotation(const CC5DrwAnnotationEntity& annotation, int depth) {
     std::ignore = dimension->GetDimensionType();
   } else if (const auto* table = dynamic_cast<const CC5DrwTableInside*>(&annotation)) {
     // A cell's text is read once, as the views' own annotations are.
+    const long long cells =
+        static_cast<long long>(table->GetRowCount().value) * table->GetColumnCount().value;
+    if (cells > 4LL * table->GetStoredCellCount() + 64) return;
     for (int row = 1; row <= table->GetRowCount().value && depth == 0; ++row) {
       for (int column = 1; column <= table->GetColumnCount().value; ++column) {
         std::ignore = table->GetCellRegion(row, column);
