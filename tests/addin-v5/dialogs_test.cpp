@@ -393,12 +393,24 @@ TEST_F(ExportDialogTest, EachModeAndTargetShowsItsControls) {
     std::vector<int> shown, hidden, shownAdvanced, hiddenAdvanced;
   };
   const Case cases[] = {
-      {false, false, {kExOutputEdit, kExReference, kExSaveSettings}, {kExList, kExTargetV4, kExModelFile, kExTitle, kExRelease},
-       {kExRelease, kExFileProperties}, {kExModelFile}},
-      {false, true, {kExOutputEdit, kExTitle, kExComment, kExFlattenV4, kExVolume, kExDimension}, {kExReference, kExList, kExModelFile, kExRelease},
-       {kExModelFile, kExIso, kExUnixIbm}, {kExRelease}},
-      {true, false, {kExList, kExAdd, kExTargetV5, kExFlattenV5, kExReference}, {kExOutputEdit, kExSaveSettings, kExLogMenu, kExModelFile},
-       {kExRelease, kExFileProperties}, {kExModelFile, kExVolume}},
+      {false,
+       false,
+       {kExOutputEdit, kExReference, kExSaveSettings},
+       {kExList, kExTargetV4, kExModelFile, kExTitle, kExRelease},
+       {kExRelease, kExFileProperties},
+       {kExModelFile}},
+      {false,
+       true,
+       {kExOutputEdit, kExTitle, kExComment, kExFlattenV4, kExVolume, kExDimension},
+       {kExReference, kExList, kExModelFile, kExRelease},
+       {kExModelFile, kExIso, kExUnixIbm},
+       {kExRelease}},
+      {true,
+       false,
+       {kExList, kExAdd, kExTargetV5, kExFlattenV5, kExReference},
+       {kExOutputEdit, kExSaveSettings, kExLogMenu, kExModelFile},
+       {kExRelease, kExFileProperties},
+       {kExModelFile, kExVolume}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "batch " << c.batch << " V4 " << c.v4);
@@ -417,8 +429,8 @@ TEST_F(ExportDialogTest, EachModeAndTargetShowsItsControls) {
 
 TEST_F(ExportDialogTest, ABatchStartsWithEverythingAndSwitchesTarget) {
   ExportDialog dialog(Setup(true, false));
-  for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll,
-                       kExColours})
+  for (const int id :
+       {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll, kExColours})
     EXPECT_TRUE(dialog.IsChecked(id)) << id;
   EXPECT_EQ(dialog.Text(kExLogEdit), (folder_ / "work" / "Corvantis.html").native());
   dialog.Click(kExAdvanced);

@@ -34,7 +34,11 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
        .span = 2,
        .target = help.native()});
   Add({.id = kOk, .kind = ControlKind::Button, .text = "OK", .row = 4});
-  Add({.id = kClose, .kind = ControlKind::Button, .text = "Close", .tip = "Close", .row = 4,
+  Add({.id = kClose,
+       .kind = ControlKind::Button,
+       .text = "Close",
+       .tip = "Close",
+       .row = 4,
        .column = 1});
   On(kOk, [this] { End(true); });
   On(kClose, [this] { End(false); });

@@ -95,7 +95,8 @@ std::optional<std::string> DisplayName(std::string_view storedName, Kind kind) {
       }
     }
     for (const TypeWord& row : kTypeWords)
-      if (row.kind == kind && row.typeId == typeId) return std::string(row.word) + std::string(suffix);
+      if (row.kind == kind && row.typeId == typeId)
+        return std::string(row.word) + std::string(suffix);
   }
   return std::string(storedName);
 }
@@ -266,7 +267,8 @@ std::optional<Leader> ReadLeader(const CC5SpecObject& object, std::unordered_set
   for (std::size_t i = 1; i < xs.size(); ++i)
     leader.points.push_back({xs[i], i < ys.size() ? ys[i] : -1.0});
   const std::span<const double> gaps = object.GetValue("GapList").Doubles();
-  for (std::size_t i = 0; i + 1 < gaps.size(); i += 2) leader.gaps.push_back({gaps[i], gaps[i + 1]});
+  for (std::size_t i = 0; i + 1 < gaps.size(); i += 2)
+    leader.gaps.push_back({gaps[i], gaps[i + 1]});
   constexpr int kLastTailSymbol = 79;
   const int tail = FirstInt(object, "SymbolTypeTail").value_or(0);
   leader.tailSymbol = tail >= 1 && tail <= kLastTailSymbol;
@@ -288,7 +290,8 @@ std::vector<Leader> ReadLeaders(const CC5SpecObject& annotation) {
   std::vector<Leader> leaders;
   std::unordered_set<int> visited{annotation.GetId()};
   for (const CC5SpecObject* item : annotation.GetObjects("LeaderList"))
-    if (std::optional<Leader> leader = ReadLeader(*item, visited)) leaders.push_back(std::move(*leader));
+    if (std::optional<Leader> leader = ReadLeader(*item, visited))
+      leaders.push_back(std::move(*leader));
   return leaders;
 }
 
@@ -319,7 +322,8 @@ int RoughnessModeOf(char first) {
 
 namespace {
 
-std::vector<std::optional<std::string>> CopyTexts(const CC5SpecObjectData& block, std::size_t most) {
+std::vector<std::optional<std::string>> CopyTexts(const CC5SpecObjectData& block,
+                                                  std::size_t most) {
   std::vector<std::optional<std::string>> texts;
   for (std::size_t i = 0; i < block.strings.size() && i < most; ++i)
     texts.push_back(block.strings[i].empty() ? std::nullopt

@@ -1,6 +1,6 @@
-// blocks.h: the pieces that 3D annotations and drawing annotations share, read into values: anchors,
-// packed colours, text frames, leaders, tolerance frames, roughness codes and dimension blocks.
-// Where the two kinds of document read a piece differently, a rules record says how.
+// blocks.h: the pieces that 3D annotations and drawing annotations share, read into values:
+// anchors, packed colours, text frames, leaders, tolerance frames, roughness codes and dimension
+// blocks. Where the two kinds of document read a piece differently, a rules record says how.
 #pragma once
 #include <array>
 #include <optional>
