@@ -58,10 +58,12 @@ TEST_F(Knowledge, PropertiesAndParametersReachTheirCallbacks) {
         {"Finish", parameter_kind::kString, {{.text = "Anodised"}}}};
     EXPECT_EQ(CCatV5Module::SetParameterDetails(items), 0);
   });
-  AMBRISK(ZQM_SetPartProdPropertyFnPtr)([](const char* at, int count, const ZQM_Parameter* list) {
+  AMBRISK(ZQM_SetPartProdPropertyFnPtr)
+  ([](const char* at, int count, const ZQM_Parameter* list) {
     propertyPath = at, properties = Copy(count, list);
   });
-  AMBRISK(ZQM_SetParametersInfoFnPtr)([](const char* at, int count, const ZQM_Parameter* list) {
+  AMBRISK(ZQM_SetParametersInfoFnPtr)
+  ([](const char* at, int count, const ZQM_Parameter* list) {
     parameterPath = at, parameters = Copy(count, list);
   });
   EXPECT_EQ(TranslateToFile(path, folder_ / "Bracket.x_t"), TVX_OK);

@@ -29,9 +29,9 @@ void ParameterRecords::Send(void (*callback)(const char*, int, const ZQM_Paramet
 
 void AddPropertyRecords(const v5::CC5PartProductInfo& properties, ParameterRecords& records) {
   const std::pair<std::string_view, std::string_view> standard[] = {
-      {"PartNumber", properties.GetPartNumber()},     {"Revision", properties.GetRevision()},
-      {"Definition", properties.GetDefinition()},     {"Nomenclature", properties.GetNomenclature()},
-      {"Source", properties.GetSource()},             {"Description", properties.GetDescriptionRef()}};
+      {"PartNumber", properties.GetPartNumber()}, {"Revision", properties.GetRevision()},
+      {"Definition", properties.GetDefinition()}, {"Nomenclature", properties.GetNomenclature()},
+      {"Source", properties.GetSource()},         {"Description", properties.GetDescriptionRef()}};
   for (const auto& [name, text] : standard)
     if (!text.empty()) records.AddText(name, text);
 
