@@ -15,6 +15,7 @@
 namespace quilmora::addin_v5::dialogs {
 namespace {
 
+using test::FakeV4Reader;
 using test::ScriptedPrompt;
 using test::ScriptedViews;
 
@@ -260,35 +261,6 @@ TEST_F(DialogTest, ThePathMenuOffersOnlyWritableFolders) {
 }
 
 // ---- CATIA V4 ------------------------------------------------------------------------------
-
-class FakeV4Reader final : public V4Reader {
- public:
-  bool Available() const override { return true; }
-  int CheckFile(const os::Path&, int& kind, int& count) override {
-    kind = 1;
-    count = 1;
-    return 1;
-  }
-  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {"MODEL"}; }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, V4ElementTypes& t,
-                   bool& featurePossible) override {
-    layers[0] = layers[3] = true;
-    t = types;
-    featurePossible = true;
-    return 0;
-  }
-  int Translate(const std::vector<std::string>& arguments, const os::Path&,
-                const V4RunOptions& options) override {
-    runs.push_back(arguments);
-    featureModes.push_back(options.featureMode);
-    return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
-  }
-
-  V4ElementTypes types{};
-  std::vector<int> results;
-  std::vector<std::vector<std::string>> runs;
-  std::vector<bool> featureModes;
-};
 
 class V4DialogTest : public DialogTest {
  protected:
