@@ -87,8 +87,7 @@ const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets,
   return found != sets.end() ? &*found : nullptr;
 }
 
-const PropertySet* FindProperties(const std::vector<PropertySet>& sets,
-                                  std::string_view document) {
+const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document) {
   const auto found = std::ranges::find(sets, document, &PropertySet::document);
   return found != sets.end() ? &*found : nullptr;
 }

@@ -34,8 +34,7 @@ PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter*
 
 // Each finds the set of the part by what the reader said of it, not by the name of a document
 // that was built from it: `context` is a component's transmit file, `document` its source.
-const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets,
-                                   std::string_view context);
+const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets, std::string_view context);
 const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document);
 
 // Points become two 3D sketches, the hidden and the shown; axis systems and planes become
