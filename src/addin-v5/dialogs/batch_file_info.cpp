@@ -42,7 +42,11 @@ BatchFileInfoDialog::BatchFileInfoDialog(host::DialogPrompt& prompt, V4Reader& r
   Add({.id = kSaveAs, .kind = ControlKind::Button, .text = "Save As..", .row = 3, .column = 2});
   Add({.id = kOk, .kind = ControlKind::Button, .text = "OK", .row = 4});
   Add({.id = kCancel, .kind = ControlKind::Button, .text = "Cancel", .row = 4, .column = 1});
-  Add({.id = kClose, .kind = ControlKind::Button, .text = "Close", .tip = "Close", .row = 4,
+  Add({.id = kClose,
+       .kind = ControlKind::Button,
+       .text = "Close",
+       .tip = "Close",
+       .row = 4,
        .column = 2});
 
   fileKind_ = modelList_.empty() ? 1 : 2;

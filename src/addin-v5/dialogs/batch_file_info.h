@@ -9,8 +9,8 @@ namespace quilmora::addin_v5::dialogs {
 class BatchFileInfoDialog final : public DialogModel {
  public:
   // `models` is the row's "1,2,..." or empty.
-  BatchFileInfoDialog(host::DialogPrompt& prompt, V4Reader& reader, os::Path input,
-                      os::Path output, std::string models);
+  BatchFileInfoDialog(host::DialogPrompt& prompt, V4Reader& reader, os::Path input, os::Path output,
+                      std::string models);
 
   static constexpr int kOk = 1, kCancel = 2, kInput = 206, kModels = 393, kOutputs = 394,
                        kSaveAs = 395, kClose = 400;
