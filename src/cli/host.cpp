@@ -170,7 +170,8 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
                                     : report.error);
     return ExitCode::kFailed;
   }
-  for (const host::Loss& loss : report.losses) Report(loss.input, loss.text);
+  for (const host::InputMessage& note : report.notes) Report(note.input, note.text);
+  for (const host::InputMessage& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
                report.translated, report.taken);

@@ -251,6 +251,7 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
   state_.losses.clear();
+  state_.notes.clear();
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
@@ -292,6 +293,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // A failed file's losses are its failure, which the run reports otherwise.
   if (built)
     for (std::string& loss : state_.losses) report_.losses.push_back({row.input, std::move(loss)});
+  for (std::string& note : state_.notes) report_.notes.push_back({row.input, std::move(note)});
   return built;
 }
 
@@ -350,6 +352,7 @@ bool ImportRun::ReadRow(const Row& row, const os::Path& outputBase, const os::Pa
     const WorkFolderForReader redirect(work);
     server_.SetQPLTranslate();
   }
+  server_.NoteSwitchedOff();
   server_.StopSession();
   return true;
 }
