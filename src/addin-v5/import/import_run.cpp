@@ -171,6 +171,11 @@ bool ImportRun::ListRows(bool isList) {
     if (list.skipped > 0)
       prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
                    host::MessageIcon::Information);
+    if (list.repeated > 0)
+      prompt_.Tell(fmt::format("{} row(s) of the list repeat an earlier row's input and are "
+                               "skipped.",
+                               list.repeated),
+                   kImportCaption, host::MessageIcon::Information);
     for (BatchRow& row : list.rows)
       rows_.push_back({row.input, row.output.empty()
                                       ? outputFolder / Stem(row.input) / Stem(row.input)
