@@ -423,7 +423,8 @@ host::RunReport ImportRun::Run() {
     server_.Customize_ZQMLogHeader();
   }
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
-  for (std::size_t i = 0; i < rows_.size(); ++i) TranslateFile(i);
+  // A cancelled run stops between documents, so that each is whole or not begun.
+  for (std::size_t i = 0; i < rows_.size() && !progress_.Cancelled(); ++i) TranslateFile(i);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   if (state_.batchMode && state_.currentLog) {
