@@ -74,5 +74,7 @@ struct HostRequest {
 };
 ExitCode RunHostImport(const HostRequest& request);
 ExitCode RunHostExport(const HostRequest& request);
+// `quilmora host window`: the host's main window, from which a person reaches every dialog.
+ExitCode RunHostWindow(const HostRequest& request);
 
 }  // namespace quilmora::cli

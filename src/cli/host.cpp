@@ -4,6 +4,7 @@
 #include <quilmora/ambrisk.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -11,6 +12,7 @@
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "ui/host_window.h"
 
 namespace quilmora::cli {
 namespace {
@@ -27,6 +29,7 @@ class TerminalPrompt final : public host::Prompt {
 
   host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
                           host::MessageButtons buttons) override {
+    if (forward) return forward->Ask(text, caption, icon, buttons);
     const bool isQuestion = buttons != host::MessageButtons::Ok;
     const char* kind =
         icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
@@ -55,6 +58,10 @@ class TerminalPrompt final : public host::Prompt {
   }
 
   std::string answer_;
+
+ public:
+  // While a window is open, its message boxes ask instead.
+  host::Prompt* forward = nullptr;
 };
 
 class TerminalProgress final : public host::Progress {
@@ -111,7 +118,7 @@ class HostSession {
   HostSession& operator=(const HostSession&) = delete;
 
   host::Application& Application() { return application_; }
-  host::Prompt& Prompt() { return prompt_; }
+  TerminalPrompt& Prompt() { return prompt_; }
   host::Progress& Progress() { return progress_; }
   host::TranslationRuns& Runs() {
     host::TranslationRuns* runs = addin_->Object().GetTranslationRuns();
@@ -226,6 +233,17 @@ ExitCode RunHostExport(const HostRequest& request) {
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
   return Finish(report, session.Application());
+}
+
+ExitCode RunHostWindow(const HostRequest& request) {
+  // Without a display the toolkit would abort the process.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    throw std::runtime_error("there is no display to open the window on (DISPLAY is not set)");
+  HostSession session(request);
+  const int code = ui::RunHostWindow(session.Application(), [&](host::DialogPrompt* prompt) {
+    session.Prompt().forward = prompt;
+  });
+  return code == 0 ? ExitCode::kDone : ExitCode::kFailed;
 }
 
 }  // namespace quilmora::cli

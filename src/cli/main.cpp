@@ -116,6 +116,13 @@ void AddHost(CLI::App& app, ExitCode& result) {
   AddHostOptions(exporting, exportRequest);
   AddOverwrite(exporting, exportRequest.overwrite);
   exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");
+
+  CLI::App& window =
+      *host.add_subcommand("window", "Open the host's window, with the add-ins' menus and dialogs");
+  HostRequest& windowRequest = Bind(window, RunHostWindow, result);
+  window.add_option("--answer", windowRequest.answer, "Answer the host's questions so")
+      ->check(CLI::IsMember({"yes", "no"}));
+  window.footer("Example:\n  quilmora host window");
 }
 
 ExitCode Main(int argc, char** argv) {

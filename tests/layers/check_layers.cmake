@@ -18,7 +18,8 @@ set(rows
   "host: common os translation"
   "addin-v4: common os host"
   "addin-v5: common os translation host model-v5 writer-v5"
-  "cli: common os translation host model-v5")
+  "ui: common os host"
+  "cli: common os translation host model-v5 ui")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
 foreach(file IN LISTS files)
