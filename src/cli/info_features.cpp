@@ -98,25 +98,24 @@ void DescribePart(const os::Path& path, Json& info) {
     info["features"].push_back(FeatureJson(feature));
 }
 
-// The properties view points into its document, so it is read while the document is open.
-void AddComponentProperties(const v5::CC5ProdAsm& node, Json& into) {
-  if (node.specObject != nullptr)
-    return AddProperties(v5::CC5PartProductInfo(*node.specObject), into);
-  if (node.kind != v5::NodeKind::kPart || node.linkState != v5::LinkState::kFound) return;
+std::optional<v5::CC5PartProductInfo> ComponentProperties(const v5::CC5ProdAsm& node) {
+  if (node.specObject != nullptr) return v5::CC5PartProductInfo(*node.specObject);
+  if (node.kind != v5::NodeKind::kPart || node.linkState != v5::LinkState::kFound) return {};
   // A part keeps its properties in its own document; its geometry is not needed for them.
   const auto opened =
       v5::C5GetManager().OpenPart(node.path, {.readGeometry = false, .readSpec = true});
-  if (opened.document) AddProperties(opened.document->CreatePartProductInfo(), into);
+  if (!opened.document) return {};
+  return opened.document->CreatePartProductInfo();
 }
 
 // The components of `info` were listed in the order of the product's tree.
-void AddComponentTree(const v5::CC5ProdAsm& node, Json& listed) {
+void AddComponentProperties(const v5::CC5ProdAsm& node, Json& listed) {
   if (!listed.is_object()) return;
-  AddComponentProperties(node, listed);
+  AddProperties(ComponentProperties(node), listed);
   if (!listed.contains("components")) return;
   Json& children = listed["components"];
   for (std::size_t i = 0; i < node.children.size() && i < children.size(); ++i)
-    AddComponentTree(node.children[i], children[i]);
+    AddComponentProperties(node.children[i], children[i]);
 }
 
 void DescribeProduct(const os::Path& path, Json& info) {
@@ -127,7 +126,7 @@ void DescribeProduct(const os::Path& path, Json& info) {
   if (!info.contains("components")) return;
   Json& children = info["components"];
   for (std::size_t i = 0; i < root->children.size() && i < children.size(); ++i)
-    AddComponentTree(root->children[i], children[i]);
+    AddComponentProperties(root->children[i], children[i]);
 }
 
 std::string Text(const Json& value) {
