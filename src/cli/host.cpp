@@ -3,12 +3,14 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "ui/host_window.h"
 
 namespace quilmora::cli {
 namespace {
@@ -25,6 +27,7 @@ class TerminalPrompt final : public host::Prompt {
 
   host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
                           host::MessageButtons buttons) override {
+    if (forward) return forward->Ask(text, caption, icon, buttons);
     const bool isQuestion = buttons != host::MessageButtons::Ok;
     const char* kind =
         icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
@@ -53,6 +56,10 @@ class TerminalPrompt final : public host::Prompt {
   }
 
   std::string answer_;
+
+ public:
+  // While a window is open, its message boxes ask instead.
+  host::Prompt* forward = nullptr;
 };
 
 class TerminalProgress final : public host::Progress {
@@ -105,7 +112,7 @@ class HostSession {
   HostSession& operator=(const HostSession&) = delete;
 
   host::Application& Application() { return application_; }
-  host::Prompt& Prompt() { return prompt_; }
+  TerminalPrompt& Prompt() { return prompt_; }
   host::Progress& Progress() { return progress_; }
   host::TranslationRuns& Runs() {
     host::TranslationRuns* runs = addin_->Object().GetTranslationRuns();
@@ -170,12 +177,13 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
                                     : report.error);
     return ExitCode::kFailed;
   }
+  for (const host::Loss& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
                report.translated, report.taken);
     return ExitCode::kFailed;
   }
-  return ExitCode::kDone;
+  return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
 }  // namespace
@@ -211,11 +219,23 @@ ExitCode RunHostExport(const HostRequest& request) {
       .settingsFile = request.settings,
       .logFile = request.log,
       .logFormat = ParseLogFormat(request.logFormat),
-      .settings = ParseSettings(request.settingValues)};
+      .settings = ParseSettings(request.settingValues),
+      .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
   return Finish(report, session.Application());
+}
+
+ExitCode RunHostWindow(const HostRequest& request) {
+  // Without a display the toolkit would abort the process.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    throw std::runtime_error("there is no display to open the window on (DISPLAY is not set)");
+  HostSession session(request);
+  const int code = ui::RunHostWindow(session.Application(), [&](host::DialogPrompt* prompt) {
+    session.Prompt().forward = prompt;
+  });
+  return code == 0 ? ExitCode::kDone : ExitCode::kFailed;
 }
 
 }  // namespace quilmora::cli

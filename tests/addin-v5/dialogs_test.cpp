@@ -15,6 +15,7 @@
 namespace quilmora::addin_v5::dialogs {
 namespace {
 
+using test::FakeV4Reader;
 using test::ScriptedPrompt;
 using test::ScriptedViews;
 
@@ -261,35 +262,6 @@ TEST_F(DialogTest, ThePathMenuOffersOnlyWritableFolders) {
 
 // ---- CATIA V4 ------------------------------------------------------------------------------
 
-class FakeV4Reader final : public V4Reader {
- public:
-  bool Available() const override { return true; }
-  int CheckFile(const os::Path&, int& kind, int& count) override {
-    kind = 1;
-    count = 1;
-    return 1;
-  }
-  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {"MODEL"}; }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, V4ElementTypes& t,
-                   bool& featurePossible) override {
-    layers[0] = layers[3] = true;
-    t = types;
-    featurePossible = true;
-    return 0;
-  }
-  int Translate(const std::vector<std::string>& arguments, const os::Path&,
-                const V4RunOptions& options) override {
-    runs.push_back(arguments);
-    featureModes.push_back(options.featureMode);
-    return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
-  }
-
-  V4ElementTypes types{};
-  std::vector<int> results;
-  std::vector<std::vector<std::string>> runs;
-  std::vector<bool> featureModes;
-};
-
 class V4DialogTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -393,12 +365,24 @@ TEST_F(ExportDialogTest, EachModeAndTargetShowsItsControls) {
     std::vector<int> shown, hidden, shownAdvanced, hiddenAdvanced;
   };
   const Case cases[] = {
-      {false, false, {kExOutputEdit, kExReference, kExSaveSettings}, {kExList, kExTargetV4, kExModelFile, kExTitle, kExRelease},
-       {kExRelease, kExFileProperties}, {kExModelFile}},
-      {false, true, {kExOutputEdit, kExTitle, kExComment, kExFlattenV4, kExVolume, kExDimension}, {kExReference, kExList, kExModelFile, kExRelease},
-       {kExModelFile, kExIso, kExUnixIbm}, {kExRelease}},
-      {true, false, {kExList, kExAdd, kExTargetV5, kExFlattenV5, kExReference}, {kExOutputEdit, kExSaveSettings, kExLogMenu, kExModelFile},
-       {kExRelease, kExFileProperties}, {kExModelFile, kExVolume}},
+      {false,
+       false,
+       {kExOutputEdit, kExReference, kExSaveSettings},
+       {kExList, kExTargetV4, kExModelFile, kExTitle, kExRelease},
+       {kExRelease, kExFileProperties},
+       {kExModelFile}},
+      {false,
+       true,
+       {kExOutputEdit, kExTitle, kExComment, kExFlattenV4, kExVolume, kExDimension},
+       {kExReference, kExList, kExModelFile, kExRelease},
+       {kExModelFile, kExIso, kExUnixIbm},
+       {kExRelease}},
+      {true,
+       false,
+       {kExList, kExAdd, kExTargetV5, kExFlattenV5, kExReference},
+       {kExOutputEdit, kExSaveSettings, kExLogMenu, kExModelFile},
+       {kExRelease, kExFileProperties},
+       {kExModelFile, kExVolume}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "batch " << c.batch << " V4 " << c.v4);
@@ -417,8 +401,8 @@ TEST_F(ExportDialogTest, EachModeAndTargetShowsItsControls) {
 
 TEST_F(ExportDialogTest, ABatchStartsWithEverythingAndSwitchesTarget) {
   ExportDialog dialog(Setup(true, false));
-  for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll,
-                       kExColours})
+  for (const int id :
+       {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll, kExColours})
     EXPECT_TRUE(dialog.IsChecked(id)) << id;
   EXPECT_EQ(dialog.Text(kExLogEdit), (folder_ / "work" / "Corvantis.html").native());
   dialog.Click(kExAdvanced);
