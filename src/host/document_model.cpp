@@ -3,6 +3,8 @@
 #include "host/document_model.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/document_base.h"
 #include "host/kernel_parts.h"
@@ -206,6 +208,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       const std::vector<ComponentTransform>& transforms) override {
     if (paths.size() != transforms.size()) return {};
     std::vector<std::unique_ptr<ComponentImpl>> added;
+    ComponentNames names(components_);
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const std::filesystem::path path = std::filesystem::absolute(paths[i]);
       if (!path_.empty() && os::IsSameFile(path, path_)) {
@@ -218,7 +221,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
         registry_.Note("component " + path.string() + ": " + error);
         return {};
       }
-      ComponentEntry entry{.name = NewComponentName(path.stem().string(), added),
+      ComponentEntry entry{.name = names.New(path.stem().string()),
                            .path = path,
                            .transform = transforms[i],
                            .configuration = document->GetActiveConfiguration().GetName()};
@@ -250,15 +253,24 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   }
 
  private:
-  std::string NewComponentName(const std::string& stem,
-                               const std::vector<std::unique_ptr<ComponentImpl>>& pending) const {
-    for (int number = 1;; ++number) {
-      const std::string name = stem + "-" + std::to_string(number);
-      const auto taken = [&](const auto& c) { return c->GetName() == name; };
-      if (std::ranges::none_of(components_, taken) && std::ranges::none_of(pending, taken))
-        return name;
+  // The names taken, so that thousands of components of one part are named in linear time.
+  class ComponentNames {
+   public:
+    explicit ComponentNames(const std::vector<std::unique_ptr<ComponentImpl>>& components) {
+      for (const auto& component : components) taken_.insert(component->GetName());
     }
-  }
+    // "stem-N" with the lowest N that no component had when the list was made, nor since.
+    std::string New(const std::string& stem) {
+      for (int& number = next_[stem];;) {
+        std::string name = stem + "-" + std::to_string(++number);
+        if (taken_.insert(name).second) return name;
+      }
+    }
+
+   private:
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, int> next_;
+  };
 
   std::string SaveTransmit(const std::filesystem::path& path, bool binary) override {
     std::vector<std::pair<PK_BODY_t, Matrix4>> placed;

@@ -63,6 +63,8 @@ struct RunState {
 
   // What the reader said the file's result lacks, in its order.
   std::vector<std::string> losses;
+  // What the settings and filters left out of the file.
+  std::vector<std::string> notes;
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;

@@ -127,6 +127,10 @@ void CCat5ToSWServer::SetFunctionPtrs() {
         if (current) current->OnReaderLoss(text);
       });
   Call(
+      QUILMORA_FIND(library_, ZQM_SetNoteFnPtr), +[](const char* text) {
+        if (current) current->OnReaderNote(text);
+      });
+  Call(
       QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderVerbose(text);
       });
@@ -300,6 +304,33 @@ void CCat5ToSWServer::OnReaderError(const char* text) {
 
 void CCat5ToSWServer::OnReaderLoss(const char* text) {
   if (!IsEmpty(text)) state_.losses.emplace_back(text);
+}
+
+void CCat5ToSWServer::OnReaderNote(const char* text) {
+  if (!IsEmpty(text)) state_.notes.emplace_back(text);
+}
+
+void CCat5ToSWServer::NoteSwitchedOff() {
+  auto* count = QUILMORA_FIND(library_, ZQM_GetCATEntityCount);
+  int points = 0, lines = 0, curves = 0, faces = 0, solids = 0, solidGroups = 0, sheetGroups = 0;
+  constexpr int kShownOnly = 1, kBoth = 0;
+  const int visibility = translation_.visibilityMode == ZQM_SHOWN_ONLY ? kShownOnly : kBoth;
+  // A product's parts are not open here; each part's own run would have to say it.
+  if (!count || state_.documentKind != DocumentKind::kPart ||
+      count(&points, &lines, &curves, &faces, &solids, &solidGroups, &sheetGroups, visibility) !=
+          TVX_OK)
+    return;
+  const auto note = [&](int found, std::string_view kind, std::string_view setting) {
+    if (found == 0) return;
+    const std::string text =
+        fmt::format("Left out by the settings ({} is OFF): {} {}", setting, found, kind);
+    state_.notes.push_back(text);
+    state_.LogRow(text);
+  };
+  if (translation_.solids != 1) note(solids, solids == 1 ? "solid" : "solids", "Solids");
+  if (translation_.surfaces != 1) note(faces, faces == 1 ? "sheet" : "sheets", "Sheets");
+  if (translation_.freeFormCurves != 1)
+    note(lines + curves, lines + curves == 1 ? "curve" : "curves", "Wireframe");
 }
 
 void CCat5ToSWServer::OnReaderVerbose(const char* text) {

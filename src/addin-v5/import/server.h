@@ -62,6 +62,9 @@ class CCat5ToSWServer {
   void OnReaderLogFileInfo(int code, const char* text);
   void OnReaderError(const char* text);
   void OnReaderLoss(const char* text);
+  void OnReaderNote(const char* text);
+  // Notes, and logs, each kind of the open part that the settings switch off.
+  void NoteSwitchedOff();
   void OnReaderVerbose(const char* text);
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);
