@@ -14,8 +14,8 @@ namespace quilmora::v5 {
 namespace {
 
 bool Holds(ByteView bytes, std::string_view text) {
-  return std::ranges::search(bytes, text, {}, {}, [](char c) { return std::uint8_t(c); })
-      .begin() != bytes.end();
+  return std::ranges::search(bytes, text, {}, {}, [](char c) { return std::uint8_t(c); }).begin() !=
+         bytes.end();
 }
 
 // What the readers of each family answer for a real feature; a read that fails says why.
