@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/annotations.h"
 #include "host/entities.h"
 
 namespace quilmora::host {
@@ -69,6 +70,8 @@ class PartDoc : public ModelDoc {
   // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.
   virtual Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
                                bool threeD = false) = 0;
+  virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
+  virtual std::vector<Annotation> GetAnnotations() const = 0;
 };
 
 class AssemblyDoc : public ModelDoc {

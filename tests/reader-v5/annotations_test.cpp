@@ -61,21 +61,21 @@ struct AnnotatedPart {
     CC5SpecObject& tolerance = Shown(dressUp, 113);
     drafting.Set(tolerance, "BoxNumber", Ints{3});
     drafting.Set(tolerance, "ToleranceType", Ints{11});
-    drafting.Set(tolerance, "StringList",
-                 Strings{"{\\symb <POSITION>}", "{\\ql 0.1}", "{\\ql A}"});
+    drafting.Set(tolerance, "StringList", Strings{"{\\symb <POSITION>}", "{\\ql 0.1}", "{\\ql A}"});
 
     CC5SpecObject& dimension = Shown(dressUp, 120);
     drafting.AddData(122, "Lines", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
-    drafting.AddData(123, "Value", "CATDrwDimValueEarly",
-                     {{.name = "DimValCompMain", .strings = {"Arial", "", "", "", "", "<DIAMETER>"}},
-                      {.name = "DimTolMain", .ints = {0, 0, 0, 1}, .strings = {"H6", ""}}});
+    drafting.AddData(
+        123, "Value", "CATDrwDimValueEarly",
+        {{.name = "DimValCompMain", .strings = {"Arial", "", "", "", "", "<DIAMETER>"}},
+         {.name = "DimTolMain", .ints = {0, 0, 0, 1}, .strings = {"H6", ""}}});
     CC5SpecObject& early = drafting.AddData(121, "Early", "CATDrwDimensionEarly",
                                             {{.name = "DimInst", .names = {122, 123}}});
     drafting.Set(dimension, "DimensionEarly", Objects{&early});
 
-    annotations.AddData(1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
-                        {{.name = "SetBloc", .names = {30, 31, 32, 33}},
-                         {.name = "SetViewBloc", .names = {10}}});
+    annotations.AddData(
+        1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
+        {{.name = "SetBloc", .names = {30, 31, 32, 33}}, {.name = "SetViewBloc", .names = {10}}});
     annotations.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
                         {{.name = "ViewBloc", .refs = {100}}});
     Member(30, "f4a2d3943ddc11d3a929006094b99c4b.1", "CATTPSText", 110);
@@ -172,7 +172,8 @@ TEST(AnnotationExport, LeadersRunFromTheirEndThroughGapsToTheBox) {
   EXPECT_EQ(point(2), (std::array{4.0, 2.0, 2.5}));
   EXPECT_EQ(point(3), (std::array{4.0, 4.0, 2.5}));
   EXPECT_EQ(point(4), (std::array{4.0, 8.0, 2.5}));
-  EXPECT_EQ(std::vector(leader.breaks, leader.breaks + 7), (std::vector<unsigned char>{0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector(leader.breaks, leader.breaks + 7),
+            (std::vector<unsigned char>{0, 0, 1, 0, 0, 0, 0}));
   // With no standard named, a text is unframed: its leader ends half-way down the box at the
   // nearer side, and keeps its stored anchor index.
   EXPECT_EQ(leader.attachSide, 1);
@@ -196,9 +197,8 @@ class Annotations : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     copies_.clear();
-    AMBRISK(ZQM_SetAnnotationInfoFnPtr)([](const SC5AData* data, const char*, const double*) {
-      copies_.push_back(copy_(data));
-    });
+    AMBRISK(ZQM_SetAnnotationInfoFnPtr)
+    ([](const SC5AData* data, const char*, const double*) { copies_.push_back(copy_(data)); });
   }
   void TearDown() override {
     AMBRISK(ZQM_SetAnnotationInfoFnPtr)(nullptr);

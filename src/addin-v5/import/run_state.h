@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "addin-v5/import/annotations.h"
 #include "addin-v5/import/options.h"
 #include "addin-v5/log/translation_log.h"
 
@@ -65,6 +66,8 @@ struct RunState {
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;
+  // What the reader's annotation callback reported for the file, one list per call.
+  std::vector<AnnotationList> annotations;
   // Names that had '@' replaced, which the log mentions once.
   bool renamed = false;
 

@@ -66,6 +66,7 @@ class CCat5ToSWServer {
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);
   void OnReaderAssemblyInfo(const AssemblyNodeList* nodes);
+  void OnReaderAnnotationInfo(const SC5AData* data);
 
  private:
   template <class Function, class... Arguments>

@@ -65,9 +65,7 @@ SC5ASymboledText Symboled(const ann::RichText& text) {
   return NewSymboledText(text.chars, text.Marks());
 }
 
-char* TextOrNull(const std::optional<std::string>& text) {
-  return text ? NewText(*text) : nullptr;
-}
+char* TextOrNull(const std::optional<std::string>& text) { return text ? NewText(*text) : nullptr; }
 
 void ApplyTextStyle(const ann::TextStyle& style, SC5AEntity& entity) {
   entity.charHeight = style.charHeight;
@@ -511,8 +509,13 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
       datum.targets = datum.targetCount > 0 ? new SC5DatumTarget[datum.targetCount]{} : nullptr;
       for (int i = 0; i < datum.targetCount; ++i) {
         SC5DatumTarget& target = datum.targets[i];
-        target.datum.entity = {.kind = ZQM_ANNOTATION_DATUM_TARGET, .shown = 1, .layer = -1,
-                               .charHeight = 3.5, .red = 255, .green = 255, .blue = 255,
+        target.datum.entity = {.kind = ZQM_ANNOTATION_DATUM_TARGET,
+                               .shown = 1,
+                               .layer = -1,
+                               .charHeight = 3.5,
+                               .red = 255,
+                               .green = 255,
+                               .blue = 255,
                                .standard = standard};
         target.datum.anchor = 1;
         FillTarget(record->targets[i], target);
@@ -555,7 +558,7 @@ void ExportView(const ann::CC5TPSProjectedViewInside& view, const std::array<dou
   int count = 0;
   view.GetAnnotationCount(count);
   if (count <= 0) return;
-  out.annotations = new SC5AEntity*[count]{};
+  out.annotations = new SC5AEntity* [count] {};
   out.annotationCount = count;
   for (int i = 0; i < count; ++i)
     if (std::unique_ptr<ann::CC5TPSShape> shape;
@@ -573,9 +576,9 @@ int AnnotationModeOf(int visibilityOption) {
 int StandardCodeOf(const std::optional<std::string>& name) {
   if (!name) return 1;
   static constexpr std::pair<std::string_view, int> kCodes[] = {
-      {"ANSI", 1},     {"ASME", 2},      {"AW 3D (ASME)", 2}, {"ASME_3D", 2},
-      {"ISO", 4},      {"JIS", 5},       {"ISO_3D", 6},       {"JIS_3D", 7},
-      {"ISO_3D_DS", 8}, {"ISO_DS", 9},   {"JIS_3D_DS", 10},   {"JIS_DS", 11}};
+      {"ANSI", 1},      {"ASME", 2},   {"AW 3D (ASME)", 2}, {"ASME_3D", 2},
+      {"ISO", 4},       {"JIS", 5},    {"ISO_3D", 6},       {"JIS_3D", 7},
+      {"ISO_3D_DS", 8}, {"ISO_DS", 9}, {"JIS_3D_DS", 10},   {"JIS_DS", 11}};
   for (const auto& [word, code] : kCodes)
     if (*name == word) return code;
   return 0;

@@ -177,7 +177,7 @@ SC5AView CopyView(const SC5AView& from) {
   to.annotationCount = std::max(from.annotationCount, 0);
   if (from.annotations == nullptr) to.annotationCount = 0;
   if (to.annotationCount > 0) {
-    to.annotations = new SC5AEntity*[to.annotationCount]{};
+    to.annotations = new SC5AEntity* [to.annotationCount] {};
     for (int i = 0; i < to.annotationCount; ++i)
       if (const SC5AEntity* annotation = from.annotations[i])
         to.annotations[i] = CopyAnnotation(*annotation);
