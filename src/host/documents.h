@@ -70,6 +70,10 @@ class PartDoc : public ModelDoc {
   // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.
   virtual Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
                                bool threeD = false) = 0;
+  // Adds a "RefPoint", "RefAxis", "RefPlane" or "CoordSys"; null for another type. A name that a
+  // feature has already is made unique.
+  virtual Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
+                                           const ReferenceGeometry& where) = 0;
   virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
   virtual std::vector<Annotation> GetAnnotations() const = 0;
 };

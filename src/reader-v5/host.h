@@ -33,6 +33,8 @@ struct Host {
   AssemblyInfoFn assemblyCallback = nullptr;
   AnnotationInfoFn annotationCallback = nullptr;
   ReferenceCallbacks referenceCallbacks;
+  PartProdPropertyFn propertyCallback = nullptr;
+  ParametersInfoFn parametersCallback = nullptr;
   MeshCallbacks meshCallbacks;
   std::optional<ZQM_SelectionTree> selectionTree;
 

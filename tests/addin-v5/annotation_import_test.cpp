@@ -33,7 +33,11 @@ TEST(AnnotationText, MarkedCodesBecomeTokens) {
       {"xD", "00", "xD"},
       {"xD", nullptr, "xD"},
       {"\x04m", "10", "\u00B5m"},
-      {"\xF3" "1", "10", "\u2264" "1"},
+      {"\xF3"
+       "1",
+       "10",
+       "\u2264"
+       "1"},
       {"\x15", "1", "\x15"},  // A code without a replacement stays.
       // Marks longer than their text are read no further than it.
       {"D", "1111", "<MOD-DIAM>"},
@@ -72,8 +76,8 @@ struct Records {
   SC5AData data{};
 
   Records() {
-    note.entity = {.kind = ZQM_ANNOTATION_TEXT, .charHeight = 2.5, .leaderCount = 1,
-                   .leaders = &leader};
+    note.entity = {
+        .kind = ZQM_ANNOTATION_TEXT, .charHeight = 2.5, .leaderCount = 1, .leaders = &leader};
     note.x = 10;
     note.y = 20;
     note.z = 1;
@@ -106,8 +110,12 @@ struct Records {
     annotations[4] = &tolerance.entity;
     annotations[5] = &dimension.entity;
     // x along the part's y and y along its x, 100 mm up.
-    view = {.origin = {0, 0, 100}, .xAxis = {0, 1, 0}, .yAxis = {1, 0, 0}, .normal = {0, 0, -1},
-            .annotationCount = 6, .annotations = annotations};
+    view = {.origin = {0, 0, 100},
+            .xAxis = {0, 1, 0},
+            .yAxis = {1, 0, 0},
+            .normal = {0, 0, -1},
+            .annotationCount = 6,
+            .annotations = annotations};
     data = {.name = const_cast<char*>("Bracket"), .viewCount = 1, .views = &view};
   }
 };
@@ -164,14 +172,13 @@ TEST(ReopenedAnnotations, Describe) {
   std::ofstream(std::getenv("QUILMORA_REOPEN_ANNOTATIONS_OUT")) << described.dump();
 }
 
-std::vector<host::Annotation> ReopenInNewProcess(const os::Path& document,
-                                                 const os::Path& folder) {
+std::vector<host::Annotation> ReopenInNewProcess(const os::Path& document, const os::Path& folder) {
   const os::Path out = folder / "annotations.json";
   const quilmora::test::RunResult run =
       quilmora::test::Run({"env", "QUILMORA_REOPEN_ANNOTATIONS=" + document.native(),
-                 "QUILMORA_REOPEN_ANNOTATIONS_OUT=" + out.native(),
-                 std::filesystem::read_symlink("/proc/self/exe").native(),
-                 "--gtest_filter=ReopenedAnnotations.Describe"});
+                           "QUILMORA_REOPEN_ANNOTATIONS_OUT=" + out.native(),
+                           std::filesystem::read_symlink("/proc/self/exe").native(),
+                           "--gtest_filter=ReopenedAnnotations.Describe"});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   std::vector<host::Annotation> annotations;
   for (const json& item : json::parse(quilmora::test::ReadText(out)))

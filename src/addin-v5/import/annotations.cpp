@@ -28,20 +28,43 @@ std::string Plain(const char* text) { return text ? Latin1ToUtf8(text) : std::st
 
 // What a symbol code becomes: a token, a character, or itself when neither.
 std::string_view SymbolReplacement(unsigned char code) {
-  static const std::map<unsigned char, std::string_view> kReplacements{
-      {1, "<IGTOL-POSI>"},     {2, "<MOD-PM>"},        {3, "<MOD-DEG>"},
-      {4, "\u00B5"},           {5, "<IGTOL-ANGULAR>"}, {6, "<IGTOL-CIRC>"},
-      {7, "<IGTOL-CONC>"},     {8, "<IGTOL-CYL>"},     {9, "<IGTOL-PARA>"},
-      {10, "<IGTOL-SYMMETRY>"}, {11, "<IGTOL-TRUN>"},  {12, "<IGTOL-STRAIGHT>"},
-      {13, "<IGTOL-FLAT>"},    {14, "<IGTOL-LPROF>"},  {15, "<IGTOL-SPROF>"},
-      {16, "<IGTOL-SRUN>"},    {17, "<HOLE-SINK>"},    {18, "<HOLE-SPOT>"},
-      {19, "<HOLE-DEPTH>"},    {20, "<MOD-CL>"},       {22, "<MOD-SLP1>"},
-      {25, "<MOD-BOX>"},       {26, "M"},              {'B', "<GTOL-BETW>"},
-      {'D', "<MOD-DIAM>"},     {'E', "<MOD-EP>"},      {'F', "<MOD-FREES>"},
-      {'K', "<MOD-STT>"},      {'L', "<MOD-LMC>"},     {'M', "<MOD-MMC>"},
-      {'P', "<MOD-PTZ>"},      {'Q', "<IGTOL-PERP>"},  {'S', "<MOD-FMC>"},
-      {'T', "<MOD-TANP>"},     {'U', "<CL-U>"},        {0xF2, "\u2265"},
-      {0xF3, "\u2264"}};
+  static const std::map<unsigned char, std::string_view> kReplacements{{1, "<IGTOL-POSI>"},
+                                                                       {2, "<MOD-PM>"},
+                                                                       {3, "<MOD-DEG>"},
+                                                                       {4, "\u00B5"},
+                                                                       {5, "<IGTOL-ANGULAR>"},
+                                                                       {6, "<IGTOL-CIRC>"},
+                                                                       {7, "<IGTOL-CONC>"},
+                                                                       {8, "<IGTOL-CYL>"},
+                                                                       {9, "<IGTOL-PARA>"},
+                                                                       {10, "<IGTOL-SYMMETRY>"},
+                                                                       {11, "<IGTOL-TRUN>"},
+                                                                       {12, "<IGTOL-STRAIGHT>"},
+                                                                       {13, "<IGTOL-FLAT>"},
+                                                                       {14, "<IGTOL-LPROF>"},
+                                                                       {15, "<IGTOL-SPROF>"},
+                                                                       {16, "<IGTOL-SRUN>"},
+                                                                       {17, "<HOLE-SINK>"},
+                                                                       {18, "<HOLE-SPOT>"},
+                                                                       {19, "<HOLE-DEPTH>"},
+                                                                       {20, "<MOD-CL>"},
+                                                                       {22, "<MOD-SLP1>"},
+                                                                       {25, "<MOD-BOX>"},
+                                                                       {26, "M"},
+                                                                       {'B', "<GTOL-BETW>"},
+                                                                       {'D', "<MOD-DIAM>"},
+                                                                       {'E', "<MOD-EP>"},
+                                                                       {'F', "<MOD-FREES>"},
+                                                                       {'K', "<MOD-STT>"},
+                                                                       {'L', "<MOD-LMC>"},
+                                                                       {'M', "<MOD-MMC>"},
+                                                                       {'P', "<MOD-PTZ>"},
+                                                                       {'Q', "<IGTOL-PERP>"},
+                                                                       {'S', "<MOD-FMC>"},
+                                                                       {'T', "<MOD-TANP>"},
+                                                                       {'U', "<CL-U>"},
+                                                                       {0xF2, "\u2265"},
+                                                                       {0xF3, "\u2264"}};
   const auto found = kReplacements.find(code);
   return found == kReplacements.end() ? std::string_view() : found->second;
 }
@@ -172,9 +195,8 @@ std::string ConvertSymboledText(const SC5ASymboledText& text) {
   std::string out;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const auto code = static_cast<unsigned char>(chars[i]);
-    const std::string_view replacement = i < marks.size() && marks[i] == '1'
-                                             ? SymbolReplacement(code)
-                                             : std::string_view();
+    const std::string_view replacement =
+        i < marks.size() && marks[i] == '1' ? SymbolReplacement(code) : std::string_view();
     out += replacement.empty() ? Latin1ToUtf8(chars.substr(i, 1)) : std::string(replacement);
   }
   return out;
@@ -182,8 +204,8 @@ std::string ConvertSymboledText(const SC5ASymboledText& text) {
 
 std::string_view GtolSymbolToken(int code) {
   static constexpr std::array<std::string_view, 14> kTokens{
-      "<IGTOL-STRAIGHT>", "<IGTOL-FLAT>", "<IGTOL-CIRC>",  "<IGTOL-CYL>",      "<IGTOL-LPROF>",
-      "<IGTOL-SPROF>",    "<IGTOL-ANGULAR>", "<IGTOL-PERP>", "<IGTOL-PARA>",   "<IGTOL-POSI>",
+      "<IGTOL-STRAIGHT>", "<IGTOL-FLAT>",     "<IGTOL-CIRC>", "<IGTOL-CYL>",  "<IGTOL-LPROF>",
+      "<IGTOL-SPROF>",    "<IGTOL-ANGULAR>",  "<IGTOL-PERP>", "<IGTOL-PARA>", "<IGTOL-POSI>",
       "<IGTOL-CONC>",     "<IGTOL-SYMMETRY>", "<IGTOL-SRUN>", "<IGTOL-TRUN>"};
   return code >= 1 && code <= 14 ? kTokens[code - 1] : std::string_view();
 }

@@ -11,6 +11,7 @@
 
 #include "addin-v5/import/annotations.h"
 #include "addin-v5/import/options.h"
+#include "addin-v5/import/reference_import.h"
 #include "addin-v5/log/translation_log.h"
 
 namespace quilmora::addin_v5 {
@@ -63,11 +64,16 @@ struct RunState {
 
   // What the reader said the file's result lacks, in its order.
   std::vector<std::string> losses;
+  // What the settings and filters left out of the file.
+  std::vector<std::string> notes;
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;
   // What the reader's annotation callback reported for the file, one list per call.
   std::vector<AnnotationList> annotations;
+  // What the reader reported of each part besides its bodies.
+  std::vector<ReferenceSet> references;
+  std::vector<PropertySet> properties;
   // Names that had '@' replaced, which the log mentions once.
   bool renamed = false;
 
