@@ -52,6 +52,8 @@ struct AnnotatedPart {
     drafting.Set(leader, "YList", Doubles{0, 0, 8});
     drafting.Set(leader, "GapList", Doubles{2.25, 2.5});
     drafting.Set(leader, "AnchorPoint", Ints{-1});
+    // A branch list that names the leader itself is not followed round.
+    drafting.Set(leader, "LeaderList", Objects{&leader});
     drafting.Set(text, "LeaderList", Objects{&leader});
 
     CC5SpecObject& hidden = Shown(dressUp, 112);
