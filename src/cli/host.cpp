@@ -12,7 +12,7 @@
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
-#include "ui/host_window.h"
+#include "ui/window_host.h"
 
 namespace quilmora::cli {
 namespace {
@@ -239,10 +239,17 @@ ExitCode RunHostWindow(const HostRequest& request) {
   // Without a display the toolkit would abort the process.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
     throw std::runtime_error("there is no display to open the window on (DISPLAY is not set)");
+  // Only the window links Qt, so only this command loads it.
+  const os::Library window(os::LibraryPath(ui::kHostWindowLibrary));
+  if (!window) throw std::runtime_error("the window library is missing: " + window.GetError());
+  auto& run = Require<HostWindowFunction>(window, ui::kHostWindowFunction);
   HostSession session(request);
-  const int code = ui::RunHostWindow(session.Application(), [&](host::DialogPrompt* prompt) {
+  ui::ApplicationWindowHost owner(session.Application(), [&](host::DialogPrompt* prompt) {
     session.Prompt().forward = prompt;
   });
+  char error[512] = "";
+  const int code = run(&owner, error, sizeof error);
+  if (code < 0) throw std::runtime_error(std::string("the window failed: ") + error);
   return code == 0 ? ExitCode::kDone : ExitCode::kFailed;
 }
 

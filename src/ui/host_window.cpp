@@ -66,9 +66,10 @@ const char* KindName(host::DocumentType type) {
 }  // namespace
 
 struct HostWindow::State {
-  State(host::Application& application, QtDialogViews& views)
-      : application(application), views(views) {}
-  host::Application& application;
+  State(WindowHost& owner, QtDialogViews& views)
+      : owner(owner), application(owner.Application()), views(views) {}
+  WindowHost& owner;
+  host::SldWorks& application;
   QtDialogViews& views;
   QMainWindow window;
   QListWidget* documents = nullptr;
@@ -89,7 +90,7 @@ struct HostWindow::State {
     const QString path =
         QFileDialog::getOpenFileName(&window, QStringLiteral("Open"), {}, filters.join(";;"));
     if (path.isEmpty()) return;
-    Report(application.OpenThroughFileType(path.toStdString()));
+    Report(owner.OpenThroughFileType(path.toStdString()));
   }
 
   void SaveForeign(const host::FileType* only) {
@@ -106,7 +107,7 @@ struct HostWindow::State {
     const QString path =
         QFileDialog::getSaveFileName(&window, QStringLiteral("Save As"), {}, filters.join(";;"));
     if (path.isEmpty()) return;
-    Report(application.SaveThroughFileType(path.toStdString()));
+    Report(owner.SaveThroughFileType(path.toStdString()));
   }
 
   void OpenOwn() {
@@ -123,8 +124,8 @@ struct HostWindow::State {
   }
 };
 
-HostWindow::HostWindow(host::Application& application, QtDialogViews& views)
-    : state_(std::make_unique<State>(application, views)) {
+HostWindow::HostWindow(WindowHost& owner, QtDialogViews& views)
+    : state_(std::make_unique<State>(owner, views)) {
   QMainWindow& window = state_->window;
   window.setWindowTitle(QStringLiteral("Quilmora host"));
   window.setStyleSheet(kDialogStyle);
@@ -182,11 +183,11 @@ HostWindow::HostWindow(host::Application& application, QtDialogViews& views)
   });
   file->addSeparator();
   file->addAction(QStringLiteral("&Quit"), &window, [&window] { window.close(); });
-  state_->application.SetDialogViews(&views);
+  state_->owner.SetDialogViews(&views);
   Refresh();
 }
 
-HostWindow::~HostWindow() { state_->application.SetDialogViews(nullptr); }
+HostWindow::~HostWindow() { state_->owner.SetDialogViews(nullptr); }
 
 QMainWindow& HostWindow::Window() { return state_->window; }
 
@@ -245,12 +246,12 @@ void HostWindow::Refresh() {
     }
     const std::string text = WithoutAccessKeys(parts[0]);
     QAction* action = menu->addAction(Q(parts[0]), &s.window, [this, text] {
-      state_->Report(state_->application.RunCommand(text));
+      state_->Report(state_->owner.RunCommand(text));
       Refresh();
     });
     action->setStatusTip(Q(item.hint));
     // As the host asks each time its menu opens.
-    const long state = s.application.CommandState(item);
+    const long state = s.owner.CommandState(item);
     action->setEnabled(state != 0);
     action->setCheckable(state == 3);
     action->setChecked(state == 3);
@@ -275,18 +276,17 @@ void HostWindow::Refresh() {
   }
 }
 
-int RunHostWindow(host::Application& application,
-                  const std::function<void(host::DialogPrompt*)>& attach) {
+int RunHostWindow(WindowHost& owner) {
   static int argc = 1;
   static char name[] = "quilmora";
   static char* argv[] = {name, nullptr};
   QApplication qt(argc, argv);
   QtDialogViews views;
-  HostWindow window(application, views);
-  if (attach) attach(&views.Prompt());
+  HostWindow window(owner, views);
+  owner.AttachPrompt(&views.Prompt());
   window.Window().show();
   const int code = qt.exec();
-  if (attach) attach(nullptr);
+  owner.AttachPrompt(nullptr);
   return code;
 }
 

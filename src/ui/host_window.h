@@ -1,11 +1,9 @@
 // host_window.h: the host's main window: the menus, file-open types and save-as types that the
 // add-ins registered, and the open documents. It has no 3D view.
 #pragma once
-#include <functional>
 #include <memory>
 
-#include "host/dialogs.h"
-#include "host/host.h"
+#include "ui/window_host.h"
 
 class QMainWindow;
 
@@ -16,7 +14,7 @@ class QtDialogViews;
 class HostWindow {
  public:
   // The views go to the application for as long as the window lives.
-  HostWindow(host::Application& application, QtDialogViews& views);
+  HostWindow(WindowHost& owner, QtDialogViews& views);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
@@ -30,9 +28,7 @@ class HostWindow {
   std::unique_ptr<State> state_;
 };
 
-// Opens the window and runs until it is closed. `attach` receives the windows' prompt, so that
-// the host's own messages show as message boxes, and null again at the end. The exit code.
-int RunHostWindow(host::Application& application,
-                  const std::function<void(host::DialogPrompt*)>& attach);
+// Opens the window and runs until it is closed. The exit code.
+int RunHostWindow(WindowHost& owner);
 
 }  // namespace quilmora::ui

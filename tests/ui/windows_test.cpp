@@ -346,12 +346,13 @@ class HostWindowTest : public WindowTest {
 
   ScriptedPrompt quiet_;
   host::Application application_{host::HostOptions{.prompt = &quiet_}};
+  ApplicationWindowHost owner_{application_};
   host::LoadedAddin* loaded_ = nullptr;
 };
 
 TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   QtDialogViews views(nullptr, &prompt_);
-  HostWindow window(application_, views);
+  HostWindow window(owner_, views);
   window.Window().show();
   Picture(window.Window(), "host-window");
   std::vector<QString> texts;
@@ -425,7 +426,7 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
 
 TEST_F(HostWindowTest, TheFileTypesOpenTheirDialogs) {
   QtDialogViews views(nullptr, &prompt_);
-  HostWindow window(application_, views);
+  HostWindow window(owner_, views);
   std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
                              folder_ / "bracket.CATPart");
   std::vector<std::string> titles;
@@ -454,7 +455,7 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
     std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / name,
                                folder_ / "parts" / name);
   QtDialogViews views(nullptr, &prompt_);
-  HostWindow window(application_, views);
+  HostWindow window(owner_, views);
   window.Window().show();
   prompt_.files.push_back({(folder_ / "parts" / "bracket.CATPart").native(),
                            (folder_ / "parts" / "Pin.CATPart").native()});
