@@ -125,6 +125,12 @@ Handle(Geom_Surface) FromSpline(const nurbs::Surface& spline) {
                                  spline.DegreeU(), spline.DegreeV());
 }
 
+// True where the surface made for this one has the opposite normal.
+bool NormalIsReversed(const Surface& surface) {
+  const auto* torus = surface.As<Torus>();
+  return torus && torus->major < 0;
+}
+
 Handle(Geom_Surface) ToOcctSurface(const Face* face) {
   const Surface& surface = *face->surface;
   if (const auto* plane = surface.As<Plane>()) return new Geom_Plane(gp_Ax3(ToAx2(plane->frame)));
@@ -134,8 +140,11 @@ Handle(Geom_Surface) ToOcctSurface(const Face* face) {
     return new Geom_ConicalSurface(gp_Ax3(ToAx2(cone->frame)), cone->halfAngle, cone->radius);
   if (const auto* sphere = surface.As<Sphere>())
     return new Geom_SphericalSurface(gp_Ax3(ToAx2(sphere->frame)), sphere->radius);
-  if (const auto* torus = surface.As<Torus>(); torus && torus->major > torus->minor)
-    return new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), torus->major, torus->minor);
+  // With a negative major radius the circle turns on the far side of the axis, which gives the
+  // same surface; the face's trims say which part of it is used.
+  if (const auto* torus = surface.As<Torus>(); torus && torus->major != 0)
+    return new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), std::abs(torus->major),
+                                    torus->minor);
   if (const auto* bsurface = surface.As<BSurface>()) return FromSpline(bsurface->spline);
   const SurfacePtr covering = CoveringSpline(FaceDomain(face), kFitTolerance);
   return FromSpline(covering->As<BSurface>()->spline);
@@ -231,6 +240,8 @@ class Converter {
     BRep_Builder builder;
     TopoDS_Face made;
     builder.MakeFace(made, ToOcctSurface(face), kLeastTolerance);
+    // The face's normal along that of Open CASCADE's surface.
+    const bool sense = face->sense != NormalIsReversed(*face->surface);
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) continue;  // A lone vertex bounds nothing that a mesh shows.
       TopoDS_Wire wire;
@@ -238,10 +249,10 @@ class Converter {
       // Our loops keep the face on their left against the face's normal; Open CASCADE's keep it
       // so against the surface's, and the face is reversed after.
       std::vector<const Fin*> fins = loop->fins;
-      if (!face->sense) std::ranges::reverse(fins);
+      if (!sense) std::ranges::reverse(fins);
       for (const Fin* fin : fins) {
         const MadeEdge& edge = Made(fin->edge);
-        const bool forward = (fin->positive != edge.reversed) == face->sense;
+        const bool forward = (fin->positive != edge.reversed) == sense;
         builder.Add(wire, edge.edge.Oriented(forward ? TopAbs_FORWARD : TopAbs_REVERSED));
       }
       builder.Add(made, wire);
@@ -253,7 +264,7 @@ class Converter {
     fix.Perform();
     TopoDS_Face fixed = fix.Face();
     if (fixed.IsNull()) throw Standard_Failure("a face could not be made");
-    return face->sense ? fixed : TopoDS::Face(fixed.Reversed());
+    return sense ? fixed : TopoDS::Face(fixed.Reversed());
   }
 
   static double MaxTolerance(const Face* face) {

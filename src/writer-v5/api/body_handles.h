@@ -23,7 +23,7 @@ class CQNRBody : public CQNRFeature {
  public:
   // Always status::kBadSelectionSet: parts have no selection sets yet.
   int AddToSelectionSet(int set);
-  // Always refused: only a .cgr document takes it, and those are not written yet.
+  // The body's display mesh, which its part keeps to show it; status::kRefused outside a part.
   int SetVisualData(const BodyVisualData& data);
 
  protected:

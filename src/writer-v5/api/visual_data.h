@@ -59,4 +59,9 @@ struct BodyVisualData {
 
 JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
 
+// status::kBadTessellation for a body without whole vertices, or with an element whose indices or
+// points are missing or name a vertex that it does not have; status::kNoTessellatedFaces for one
+// without faces; status::kNotSupported for one with a material, which no writer holds yet.
+int CheckVisualData(const BodyVisualData& body);
+
 }  // namespace quilmora::writer

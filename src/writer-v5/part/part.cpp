@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
@@ -137,7 +138,6 @@ FeatureList CCatV5Part::ProductRoot() const {
 }
 
 Bytes CCatV5Part::SaveDocument() const {
-  constexpr std::size_t kEmptyVisualizationSize = 4096;
   const DocumentRelease& release = Release();
   const DocumentLinks& links = tree_.Links();
   const std::vector<EntityResult> results = entities_.Results();
@@ -159,7 +159,7 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATStdCont", "CATContainer", ContainerId(0x4163D935, 0x310), 0x06F85320,
        tree_.Layers().Write()},
       {"CATCGRCont", "CATContainer", ContainerId(0x4163D93E, 0x3B0), kLastContainerTime,
-       Bytes(kEmptyVisualizationSize)},
+       WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
   };
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", ContainerId(0x4163D931, 0x7)};

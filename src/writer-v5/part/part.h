@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 
+#include "writer-v5/api/visual_data.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/part/part_tree.h"
@@ -28,6 +29,11 @@ class CCatV5Part : public CCatiaV5File {
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
 
+  // The tessellation that shows a body, in the order the bodies were given. The part keeps it in
+  // its "CATCGRCont", where a reader finds what to show without the exact geometry.
+  void AddDisplayMesh(BodyVisualData mesh) { displayMeshes_.push_back(std::move(mesh)); }
+  const std::vector<BodyVisualData>& DisplayMeshes() const { return displayMeshes_; }
+
  private:
   struct Publication {
     int body;
@@ -43,6 +49,7 @@ class CCatV5Part : public CCatiaV5File {
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;
   bool parametersSet_ = false;
+  std::vector<BodyVisualData> displayMeshes_;
 };
 
 }  // namespace quilmora::writer
