@@ -23,14 +23,18 @@ enum WriterProductFlag {
   WRITER_ALWAYS_PRODUCT = 2, /* Even a single body becomes the component of a .CATProduct. */
 };
 
+/* The releases that can be written, as the N of V5RN. The reader's ZQM_HIGHEST_RELEASE is the same.
+ */
 enum { WRITER_FIRST_RELEASE = 10, WRITER_LAST_RELEASE = 26 };
+/* The index by which WriterOutputOptions names a release. */
+#define WRITER_RELEASE_INDEX(release) ((release)-WRITER_FIRST_RELEASE)
 
 typedef struct WriterOutputOptions {
   /* Its extension is replaced by ".CATPart" or ".CATProduct", unless it is that already. Components
    * are written beside it, under names that no file has yet. */
   char path[TVX_PATH_SIZE];
   int productFlag;
-  int releaseIndex; /* The release less WRITER_FIRST_RELEASE. */
+  int releaseIndex; /* WRITER_RELEASE_INDEX of the release. */
 } WriterOutputOptions;
 
 /* 1 is on, anything else off. */

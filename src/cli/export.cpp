@@ -20,7 +20,7 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
   QUILMORA_REQUIRE(ostrello, SetInputFile)(input.c_str());
   const bool asProduct = EndsWithIgnoringCase(output.native(), ".CATProduct");
   WriterOutputOptions target{.productFlag = asProduct ? WRITER_ALWAYS_PRODUCT : WRITER_ONE_PART,
-                             .releaseIndex = request.release - WRITER_FIRST_RELEASE};
+                             .releaseIndex = WRITER_RELEASE_INDEX(request.release)};
   output.native().copy(target.path, TVX_PATH_SIZE - 1);
   QUILMORA_REQUIRE(ostrello, SetOutputOptions)(target);
   return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), ExplainTransmitInput);

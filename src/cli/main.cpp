@@ -1,6 +1,8 @@
 // main.cpp: the command line of `quilmora`.
 #include <fmt/core.h>
 
+#include <quilmora/ostrello.h>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
@@ -52,7 +54,7 @@ void AddExport(CLI::App& app, ExitCode& result) {
                      "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
                      "beside it; a CATIA V4 .model or .exp; or a folder");
   command.add_option("--release", request.release, "The CATIA V5 release to write for")
-      ->check(CLI::Range(10, 26))
+      ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();
   command
       .add_option("--platform", request.v4.platform,
@@ -101,7 +103,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
   exporting.add_option("-o,--output", exportRequest.output,
                        "A .CATPart, .CATProduct, .model or .exp; a folder for a list");
   exporting.add_option("--release", exportRequest.release, "The CATIA V5 release to write for")
-      ->check(CLI::Range(10, 26))
+      ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();
   AddHostOptions(exporting, exportRequest);
   exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");

@@ -53,6 +53,7 @@ struct Application::State final : DocumentRegistry {
   std::vector<FileType> saveTypes;
   std::map<std::int32_t, CallbackTarget*> targets;  // By add-in cookie.
   std::vector<std::unique_ptr<LoadedAddin>> addins;
+  DialogViews* views = nullptr;
   std::vector<os::Library> kept;  // Libraries that still had objects alive when unloaded.
   std::int32_t lastCookie = 0;
   int lastCommand = 0;
@@ -212,6 +213,9 @@ Application::~Application() {
 }
 
 const std::vector<std::string>& Application::Log() const { return state_->log; }
+
+DialogViews* Application::GetDialogViews() const { return state_->views; }
+void Application::SetDialogViews(DialogViews* views) { state_->views = views; }
 
 LoadedAddin* Application::LoadAddin(const AddinManifest& manifest, std::string& error) {
   if (!manifest.library.is_absolute()) {

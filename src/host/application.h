@@ -13,6 +13,8 @@
 
 namespace quilmora::host {
 
+class DialogViews;
+
 // What menus and file types call back, by method name. An add-in hands one to
 // SetAddinCallbackInfo; the host resolves every registered name against it.
 class CallbackTarget {
@@ -105,6 +107,9 @@ class SldWorks {
   virtual bool SetCurrentWorkingDirectory(const std::filesystem::path& folder) = 0;
 
   virtual EventSource<ApplicationEvents>& Events() = 0;
+
+  // The windows that show the add-ins' dialogs; none when the host has no windows.
+  virtual DialogViews* GetDialogViews() const { return nullptr; }
 };
 
 }  // namespace quilmora::host

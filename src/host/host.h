@@ -105,6 +105,9 @@ class Application final : public SldWorks {
   std::filesystem::path GetCurrentWorkingDirectory() const override;
   bool SetCurrentWorkingDirectory(const std::filesystem::path& folder) override;
   EventSource<ApplicationEvents>& Events() override;
+  DialogViews* GetDialogViews() const override;
+  // Held, not owned; null takes them away again.
+  void SetDialogViews(DialogViews* views);
 
   // Messages that reached no prompt, oldest first.
   const std::vector<std::string>& Log() const;

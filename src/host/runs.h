@@ -47,6 +47,8 @@ using SettingValues = std::vector<std::pair<std::string, std::string>>;
 struct ImportRequest {
   // Documents, or one .c2w list; several documents, or a list, make a batch.
   std::vector<std::filesystem::path> inputs;
+  // One per input, without extension, when the user chose them; else they go in `outputFolder`.
+  std::vector<std::filesystem::path> outputs;
   std::filesystem::path outputFolder;  // Empty: the per-user output folder.
   std::filesystem::path settingsFile;  // Empty: the user's own.
   std::filesystem::path logFile;       // Empty: in the per-user folder.
@@ -60,6 +62,8 @@ struct ExportRequest {
   // Saved documents, or one .w2c list; empty exports the active document.
   std::vector<std::filesystem::path> inputs;
   std::filesystem::path output;  // A file for one document, a folder for a batch.
+  // A batch: one per input, without extension, when the user chose them.
+  std::vector<std::filesystem::path> outputs;
   ExportTarget target = ExportTarget::V5Part;
   int release = 19;  // V5 release, 10 to 26.
   std::filesystem::path settingsFile;

@@ -528,7 +528,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     if (request.release < kFirstRelease || request.release >= kFirstRelease + kReleaseCount)
       return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
                                 kFirstRelease + kReleaseCount - 1));
-    settings.releaseIndex = request.release - kFirstRelease;
+    settings.releaseIndex = WRITER_RELEASE_INDEX(request.release);
   }
   state.referenceGeometry = settings.referenceGeometry;
   state.documentProperties = settings.fileProperties;
@@ -552,9 +552,13 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     const os::Path folder = request.output.empty() ? os::UserDataFolder() : request.output;
     // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
     // folder of its own inside the one named, and is numbered there and not beside it.
-    for (const os::Path& input : request.inputs)
-      rows.push_back({input, target == Target::kV4 ? folder / input.stem()
-                                                   : folder / input.stem() / input.stem()});
+    const bool chosen = request.outputs.size() == request.inputs.size();
+    for (std::size_t i = 0; i < request.inputs.size(); ++i) {
+      const os::Path& input = request.inputs[i];
+      rows.push_back({input, chosen                  ? request.outputs[i]
+                             : target == Target::kV4 ? folder / input.stem()
+                                                     : folder / input.stem() / input.stem()});
+    }
   }
 
   if (batch) {

@@ -1,5 +1,7 @@
 // options.h: the export's choices as the runs receive them, and their texts.
 #pragma once
+#include <quilmora/ostrello.h>
+
 #include <string>
 #include <string_view>
 
@@ -25,8 +27,8 @@ struct ExportSwitches {
 ExportSwitches ParseOptionText(std::string_view text);
 std::string MakeOptionText(const ExportSwitches& switches);
 
-inline constexpr int kFirstRelease = 10;
-inline constexpr int kReleaseCount = 17;
+inline constexpr int kFirstRelease = WRITER_FIRST_RELEASE;
+inline constexpr int kReleaseCount = WRITER_LAST_RELEASE - WRITER_FIRST_RELEASE + 1;
 // "Version5 Release19" for index 9; empty for an index that names no release.
 std::string ReleaseName(int releaseIndex);
 

@@ -175,8 +175,10 @@ bool ImportRun::ListRows(bool isList) {
                                       ? outputFolder / Stem(row.input) / Stem(row.input)
                                       : row.output.replace_extension()});
   } else {
-    for (const os::Path& input : inputs)
-      rows_.push_back({input, outputFolder / Stem(input) / Stem(input)});
+    const bool chosen = request_.outputs.size() == inputs.size();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      rows_.push_back({inputs[i], chosen ? request_.outputs[i]
+                                         : outputFolder / Stem(inputs[i]) / Stem(inputs[i])});
   }
   if (rows_.empty()) return Refuse("Please add files for batch translation.");
 

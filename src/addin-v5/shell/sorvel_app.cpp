@@ -5,11 +5,14 @@
 
 #include <array>
 
+#include "addin-v5/dialogs/openers.h"
+#include "addin-v5/dialogs/small_dialogs.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/runs.h"
 #include "addin-v5/shell/trace_log.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/text.h"
+#include "host/dialogs.h"
 #include "os/library.h"
 #include "quilmora/drevanta.h"
 
@@ -28,6 +31,9 @@ constexpr const char* kUnsupportedRevision =
     "Please ask your Quilmora supplier for a release that supports it.";
 constexpr const char* kLoggingNotice = "Logging operation is enabled in Quilmora.";
 constexpr const char* kNotFound = "%s is not found in the installation directory.";
+constexpr const char* kNoWindows =
+    "This host shows no windows: open it with quilmora host window, or translate with quilmora "
+    "host import and quilmora host export.";
 constexpr long kEnabled = 1, kEnabledAndChecked = 3, kDisabled = 0;
 
 struct MenuRow {
@@ -311,13 +317,21 @@ std::string CSorvel_App::MissingInstallationFile(
 }
 
 HResult CSorvel_App::HelpCB() {
-  Warn("Quilmora's help is not installed with this host; see the add-ins' documentation.");
+  HResult result = host::S_OK;
+  if (host::DialogViews* views = Views()) {
+    dialogs::OpenHelp(views->Prompt(), dialogs::HelpPage());
+  } else {
+    Warn(kNoWindows);
+    result = host::S_FALSE;
+  }
   ShowLoggingNotice();
-  return host::E_NOTIMPL;
+  return result;
 }
 
 HResult CSorvel_App::AboutCB() {
-  if (sldWorks_) {
+  if (host::DialogViews* views = Views()) {
+    dialogs::ShowAbout(*views);
+  } else if (sldWorks_) {
     sldWorks_->SendMsgToUser(std::string(kAddinDescription) + "\nRevision " +
                                  std::to_string(revisionMajor_) + " of the host is connected.",
                              host::MessageIcon::Information, host::MessageButtons::Ok);
@@ -339,8 +353,11 @@ HResult CSorvel_App::BatchCat5ToSw() {
                  .empty()) {
     Warn("Set the default part and assembly templates in the host's options first.");
     result = host::S_FALSE;
+  } else if (host::DialogViews* views = Views()) {
+    result = dialogs::OpenImportDialog(*sldWorks_, *views, {});
   } else {
-    Warn("This host has no batch dialog: run the batch with quilmora host import.");
+    Warn(kNoWindows);
+    result = host::S_FALSE;
   }
   ShowLoggingNotice();
   return result;
@@ -352,8 +369,11 @@ HResult CSorvel_App::BatchSwToCat5() {
       !missing.empty()) {
     Warn(missing);
     result = host::S_FALSE;
+  } else if (host::DialogViews* views = Views(); views && sldWorks_) {
+    result = dialogs::OpenExportDialog(*sldWorks_, *views, {}, false);
   } else {
-    Warn("This host has no batch dialog: run the batch with quilmora host export.");
+    Warn(kNoWindows);
+    result = host::S_FALSE;
   }
   TheApp().FreeDrevanta();
   TheApp().ExportSchemaPath();
@@ -383,16 +403,21 @@ HResult CSorvel_App::RunExport(const std::string& path, host::ExportTarget targe
 }
 
 HResult CSorvel_App::OpenCat5CB_New(std::string_view fileName) {
-  const HResult result = RunImport(WithoutCallbackSuffix(fileName));
+  host::DialogViews* views = Views();
+  const std::string path = WithoutCallbackSuffix(fileName);
+  const HResult result =
+      views ? dialogs::OpenImportDialog(*sldWorks_, *views, path) : RunImport(path);
   ShowLoggingNotice();
   return result;
 }
 
 HResult CSorvel_App::SaveAsCat5CB_New(std::string_view fileName) {
   const std::string path = WithoutCallbackSuffix(fileName);
+  host::DialogViews* views = Views();
   const HResult result =
-      RunExport(path, HasExtension(path, ".CATProduct") ? host::ExportTarget::V5Product
-                                                        : host::ExportTarget::V5Part);
+      views ? dialogs::OpenExportDialog(*sldWorks_, *views, path, false)
+            : RunExport(path, HasExtension(path, ".CATProduct") ? host::ExportTarget::V5Product
+                                                                : host::ExportTarget::V5Part);
   ShowLoggingNotice();
   return result;
 }
@@ -424,17 +449,46 @@ HResult CSorvel_App::EnableLoggingStatus(long* status) {
 }
 
 HResult CSorvel_App::FileOpenCatDoc() {
-  Warn("This host has no file dialog: open CATIA files with File, Open or quilmora host import.");
+  HResult result = host::S_FALSE;
+  if (host::DialogViews* views = Views()) {
+    const std::vector<std::string> chosen = views->Prompt().OpenFiles(
+        "Import Catia File",
+        "CATIA Files (*.CATPart;*.CATShape;*.CATProduct;*.model;*.exp;*.session)|*.CATPart;*."
+        "CATShape;*.CATProduct;*.model;*.exp;*.session|",
+        "", false);
+    if (!chosen.empty()) {
+      const std::string& path = chosen[0];
+      if (V4ExtensionAt(path, {".model", ".session", ".exp"}) != std::string_view::npos)
+        result = OpenCatiaV4File(path + " r") ? host::S_FALSE : host::S_OK;
+      else
+        result = dialogs::OpenImportDialog(*sldWorks_, *views, path);
+    }
+  } else {
+    Warn(kNoWindows);
+  }
   ShowLoggingNotice();
-  return host::E_NOTIMPL;
+  return result;
 }
 
 HResult CSorvel_App::FileSaveCatDoc() {
-  Warn(
-      "This host has no file dialog: save as a CATIA file with File, Save As or quilmora host "
-      "export.");
+  HResult result = host::S_FALSE;
+  host::DialogViews* views = Views();
+  host::ModelDoc* document = sldWorks_ ? sldWorks_->ActiveDoc() : nullptr;
+  if (!views) {
+    Warn(kNoWindows);
+  } else if (!document) {
+    Warn("There is no document to export.");
+  } else {
+    const std::string stem = document->GetPathName().empty()
+                                 ? document->GetTitle()
+                                 : std::filesystem::path(document->GetPathName()).stem().string();
+    const bool assembly = document->GetType() == DocumentType::Assembly;
+    const std::filesystem::path output =
+        os::UserDataFolder() / "exports" / (stem + (assembly ? ".CATProduct" : ".CATPart"));
+    result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+  }
   ShowLoggingNotice();
-  return host::E_NOTIMPL;
+  return result;
 }
 
 HResult CSorvel_App::FileSaveCatDocStatus(long* status) {
@@ -465,11 +519,14 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
     // The library answers for itself when it cannot import: V4 needs an outside reader.
     if (!load) {
       Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
+    } else if (host::DialogViews* views = Views()) {
+      dialogs::WithGeometricRetry([&](int featureMode) {
+        // Drevanta says itself why it cannot read the file.
+        if (load(path.c_str(), sldWorks_, featureMode) != 0) return 0;
+        return dialogs::OpenV4ImportDialog(*views, path, featureMode);
+      });
     } else if (load(path.c_str(), sldWorks_, 1) == 0) {
-      const std::size_t at = V4ExtensionAt(path, {".model", ".session", ".exp"});
-      const std::string output = path.substr(0, at);
-      Warn("CATIA V4 import of " + path + " to " + output +
-           " needs the import dialog, which this host lacks.");
+      Warn(kNoWindows);
     }
   } else {
     Warn(app.DrevantaPath().string() + " does not load: " + app.Drevanta().GetError());
@@ -505,10 +562,14 @@ bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {
         stopped = true;
       } else {
         const bool isExportFile = HasExtension(path, ".exp");
+        host::DialogViews* views = Views();
         const HResult result =
-            RunExport(SanitizeFileName(path, true),
-                      isExportFile ? host::ExportTarget::V4Export : host::ExportTarget::V4Model);
-        stopped = !host::Succeeded(result);
+            views
+                ? dialogs::OpenExportDialog(*sldWorks_, *views, SanitizeFileName(path, true), true)
+                : RunExport(SanitizeFileName(path, true), isExportFile
+                                                              ? host::ExportTarget::V4Export
+                                                              : host::ExportTarget::V4Model);
+        stopped = result != host::S_OK;
       }
       // The temporary transmit file serves this save only.
       if (removeTemporary) removeTemporary();

@@ -14,13 +14,22 @@ namespace {
 
 // Both sources read one number of a kind at a time, and a vector as a whole.
 
+// Neutral binary is big-endian. The machine's own binary is in the order of the machine that
+// wrote it, and gives the version text's length in four bytes, which also tell the order.
 class BinarySource {
  public:
   explicit BinarySource(ByteView data) : in_(data, ByteOrder::kBig) {
-    in_.Skip(kBinaryMark.size());
+    if (in_.StartsWith(kBinaryMark)) {
+      in_.Skip(kBinaryMark.size());
+      return;
+    }
+    in_.Skip(kMachineBinaryMark.size());
+    in_.SetOrder(in_.Peek() == 0 ? ByteOrder::kBig : ByteOrder::kLittle);
+    versionLength_ = Kind::kInteger;
   }
 
   ByteCursor& Cursor() { return in_; }
+  Kind VersionLength() const { return versionLength_; }
 
   int Integer(Kind kind) {
     switch (kind) {
@@ -49,6 +58,7 @@ class BinarySource {
 
  private:
   ByteCursor in_;
+  Kind versionLength_ = Kind::kShort;
 };
 
 class TextSource {
@@ -64,6 +74,7 @@ class TextSource {
   }
 
   ByteCursor& Cursor() { return in_; }
+  Kind VersionLength() const { return Kind::kShort; }
 
   int Integer(Kind kind) {
     if (kind == Kind::kCharacter) return Character();
@@ -159,7 +170,7 @@ class Decoder {
   }
 
   void ReadPreamble() {
-    if (String(Kind::kShort).find("TRANSMIT FILE") == std::string::npos)
+    if (String(source_.VersionLength()).find("TRANSMIT FILE") == std::string::npos)
       Fail("the version text is missing");
     const std::string key = String(Kind::kInteger);
     const std::vector<std::string_view> parts = Split(key, '_');
@@ -270,9 +281,10 @@ ByteView WithoutHeader(ByteView file) {
 void Decode(ByteView file, NodeTable& nodes) {
   const ByteView data = WithoutHeader(file);
   const std::string_view start = AsText(data);
-  if (start.starts_with(kBinaryMark)) return Decoder<BinarySource>(data, nodes).Run();
+  if (start.starts_with(kBinaryMark) || start.starts_with(kMachineBinaryMark))
+    return Decoder<BinarySource>(data, nodes).Run();
   if (start.starts_with('T')) return Decoder<TextSource>(data, nodes).Run();
-  Require(!start.starts_with('B') && !start.starts_with("PS"), PK_ERROR_unknown_schema,
+  Require(!start.starts_with("PS"), PK_ERROR_unknown_schema,
           "the file is in a binary format that depends on the machine that wrote it");
   Fail(PK_ERROR_corrupt_file, "the data are neither text nor binary");
 }

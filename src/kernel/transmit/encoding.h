@@ -12,6 +12,8 @@ inline constexpr int kUnsetInteger = -32764;
 inline constexpr double kBinaryUnsetReal = -3.14158e13;
 
 inline constexpr std::string_view kBinaryMark{"PS\0\0", 4};
+// Binary in the byte order of the machine that wrote it.
+inline constexpr std::string_view kMachineBinaryMark{"B"};
 // In place of a field count: the type has its base layout.
 inline constexpr int kBaseLayoutMark = 255;
 // A binary pointer beyond this takes two shorts.

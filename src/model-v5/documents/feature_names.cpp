@@ -57,9 +57,8 @@ Name GroupOrAliasName(const CC5SpecObject& object) {
 }
 
 std::string_view LoftName(const CC5SpecObject& loft) {
-  constexpr int kLastLevelWithLofts = 18;
   constexpr int kByParent = 0, kSurface = 1, kSolid = 2;
-  if (loft.GetBlock().GetLevel() <= kLastLevelWithLofts) return "Loft";
+  if (!loft.GetBlock().Traits().hasLoftKinds) return "Loft";
   const int kind = loft.GetIntAttribute("VisuGraph") >> 16 & 0xFF;
   const Object parent = loft.GetParent();
   if (kind == kSolid ||

@@ -77,9 +77,8 @@ bool FeatureResults::IsOwnResult(const CC5SpecObject& feature) const {
 
 // In later releases a deactivated feature passes on the solid that it was given.
 bool FeatureResults::KeepsResultWhenInactive(const CC5SpecObject& feature) const {
-  constexpr int kFirstLevel = 21;
   const Object result = ResultOut(feature);
-  return tree_.GetLevel() >= kFirstLevel &&
+  return tree_.Traits().keepsInactiveResults &&
          (result != nullptr ? result != &feature : IsTransformedSolid(feature));
 }
 
@@ -175,7 +174,6 @@ Object FeatureResults::FindLastResult(const CC5SpecObject& body, int position) {
 
 std::vector<FeatureResults::BodyResult> FeatureResults::CollectCurrentFeatureResults(
     bool releasesOperands) {
-  constexpr int kLevelWithLateTools = 21;
   std::vector<BodyResult> results;
   const Object current = GetCurrentFeature();
   const Object body = current != nullptr ? current->GetResultBody() : nullptr;
@@ -205,7 +203,7 @@ std::vector<FeatureResults::BodyResult> FeatureResults::CollectCurrentFeatureRes
     if (!outer->IsSolidBody()) continue;
     if (body->IsSolidBody() && outer->GetType() != body->GetType() &&
         (outer->IsOfType(spec_type::kMechanicalTool) ||
-         (outer == path.front() && tree_.GetLevel() == kLevelWithLateTools)))
+         (outer == path.front() && tree_.Traits().hasLateTools)))
       ++proxy;
     results.push_back({outer, FindLastResult(*outer, proxy - 1)});
     releaseOperands(*outer, proxy);

@@ -119,10 +119,9 @@ class PartNodeTree::Builder {
 
   // A body that an operation has consumed has a result only while it stands on its own.
   void PlaceResult(const CC5SpecObject& body) {
-    constexpr int kLevelWithReleasedOperands = 19;
     const Node operation = bodies_.FindConsumingOperation(body);
     if (operation != nullptr && !bodies_.GetPath(body).empty()) {
-      if (block_.GetLevel() == kLevelWithReleasedOperands && !operation->IsActive())
+      if (block_.Traits().releasesOperands && !operation->IsActive())
         Place(results_.FindLastResult(body), &body);
       const bool standsAlone = body.IsOfType(spec_type::kMechanicalTool) ||
                                (!body.HasExtension("OwnerName") && body.GetParent() != nullptr &&
@@ -238,10 +237,7 @@ class PartNodeTree::Builder {
     for (const Node output : feature.GetObjects("UdfOutputsElts")) PlaceIfGeometric(output, holder);
   }
 
-  bool OpensUserFeatures() const {
-    constexpr int kFirstLevel = 28;
-    return block_.GetLevel() >= kFirstLevel;
-  }
+  bool OpensUserFeatures() const { return block_.Traits().opensUserFeatures; }
 
   void PlaceSketch(const CC5SpecObject& sketch, const CC5SpecObject& body) {
     const bool inEdition =
@@ -307,7 +303,6 @@ class PartNodeTree::Builder {
 
   // Whatever the document lists as shown is in the tree, though no rule above has placed it.
   void PlaceListedBodies() {
-    constexpr int kLevelListingHiddenSolids = 17;
     const auto place = [this](int id, bool checkSolids) {
       const Node feature = geometry_.FindFeature(id);
       if (feature == nullptr ||
@@ -319,8 +314,7 @@ class PartNodeTree::Builder {
       }
     };
     const C5GeomContext& context = geometry_.GetContext();
-    for (const int id : context.GetSeeBodies())
-      place(id, block_.GetLevel() == kLevelListingHiddenSolids);
+    for (const int id : context.GetSeeBodies()) place(id, block_.Traits().listsHiddenSolids);
     for (const int id : context.GetFourthSeeList())
       if (visibility_.IsShownInFourthList(id)) place(id, true);
   }

@@ -115,13 +115,12 @@ std::optional<int> PartServices::GetOwningFeatureId(CC5Entity& entity) {
 }
 
 bool PartServices::IsGroupShown(const CC5Entity& group, bool isSeeBody) {
-  constexpr int kLevelListingHiddenSolids = 17;
   if (data_ == nullptr) return isSeeBody;
   PartVisibility& visibility = data_->GetVisibility();
   const int id = group.GetId();
   const Object feature = FindFeature(id);
   if (isSeeBody || visibility.IsShownInFourthList(id)) {
-    const bool doubtful = part_.GetFeatureTree()->GetLevel() == kLevelListingHiddenSolids &&
+    const bool doubtful = part_.GetFeatureTree()->Traits().listsHiddenSolids &&
                           group.GetTypeCode() == entity_type::kSolidGroup;
     return !doubtful || feature == nullptr || visibility.IsShownSpec(*feature);
   }

@@ -21,15 +21,6 @@ constexpr int kFirstRelease = 6;
 // Enough for the version tag of a geometry stream and the build stamp of a specification stream.
 constexpr std::size_t kHeaderSize = 512;
 
-// The release that first wrote each level of specification stream.
-constexpr struct {
-  int level;
-  int release;
-} kSpecReleases[] = {{5, 1},   {6, 2},   {7, 3},   {8, 4},   {9, 4},   {10, 5},  {11, 5},
-                     {12, 6},  {13, 6},  {14, 7},  {15, 7},  {16, 9},  {17, 10}, {18, 11},
-                     {19, 12}, {20, 13}, {21, 14}, {23, 15}, {24, 15}, {25, 16}, {28, 17},
-                     {29, 18}, {30, 18}, {31, 19}, {32, 20}, {35, 21}, {37, 25}, {38, 26}};
-
 C5ProbeResult Failure(DocumentType type, std::string error, int release = kUnknownRelease) {
   return {.type = type, .release = release, .error = std::move(error)};
 }
@@ -142,15 +133,12 @@ int ReleaseOfGeometry(const C5File& file, ByteView header) {
 }
 
 int ReleaseOfSpecification(ByteView header) try {
-  constexpr int kLevelOfSeveralReleases = 36;
   CC5SpecStream stream(header, SpecContainer::kProductDocument);
   ReadSpecHeader(stream);
-  const int level = stream.GetLevel();
-  if (level == kLevelOfSeveralReleases || level > std::rbegin(kSpecReleases)->level)
+  if (SpecLevelNamesNoRelease(stream.GetLevel()))
     return stream.GetSubLevel() > kLastRelease ? kLaterRelease : stream.GetSubLevel();
-  for (const auto& row : kSpecReleases)
-    if (row.level == level) return row.release;
-  return kUnknownRelease;
+  const int release = SpecReleaseOfLevel(stream.GetLevel());
+  return release > 0 ? release : kUnknownRelease;
 } catch (const FormatError&) {
   return kUnknownRelease;
 }

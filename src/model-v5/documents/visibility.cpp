@@ -112,11 +112,10 @@ bool PartVisibility::IsFeatureActive(const CC5SpecObject& feature) const {
 }
 
 bool PartVisibility::GetGroupVisibility(const CC5SpecObject& feature) {
-  constexpr int kFirstLevelWithInactiveResults = 21;
   constexpr int kFirstCellReference = 18, kLastCellReference = 26;
   if ((feature.GetKind() != SpecObjectKind::kObject &&
        feature.GetKind() != SpecObjectKind::kLiteral) ||
-      (!feature.IsActive() && tree_.GetLevel() < kFirstLevelWithInactiveResults) ||
+      (!feature.IsActive() && !tree_.Traits().keepsInactiveResults) ||
       feature.GetName() == "AxisSystem")
     return false;
 
@@ -170,7 +169,6 @@ bool PartVisibility::IsShownAsWire(const CC5SpecObject& feature) {
 }
 
 bool PartVisibility::ComputeShownAsWire(const CC5SpecObject& feature) {
-  constexpr int kFirstLevelWithHoleSketches = 30;
   if (!feature.IsVisibleAsWire()) return false;
   const Object body = feature.IsBody() ? &feature : BodyOrParent(feature);
   if (body == nullptr) return true;
@@ -179,7 +177,7 @@ bool PartVisibility::ComputeShownAsWire(const CC5SpecObject& feature) {
   const bool holeSketch = body->IsOfType(spec_type::kMechanicalTool) &&
                           feature.IsInCatalog(catalog::kSketcher) &&
                           HasParent(feature, spec_type::kHole);
-  return (holeSketch && tree_.GetLevel() < kFirstLevelWithHoleSketches) || IsShownInBody(feature);
+  return (holeSketch && !tree_.Traits().showsHoleSketches) || IsShownInBody(feature);
 }
 
 bool PartVisibility::IsShownInSet(const CC5SpecObject& feature, const CC5SpecObject& set) {

@@ -123,10 +123,8 @@ const CC5MfBrpNode* CC5MfBrpBlock::FindFirstNamed(const CC5MfBrpNode& node) {
 }
 
 Object CC5MfBrpBlock::GetResultFeature(const CC5MfBrpNode& node) {
-  constexpr int kLastLevelWithUntracedBooleans = 16;
   const Object feature = Resolve(node, true);
-  if (feature == nullptr || !feature->IsBooleanFeature() ||
-      tree_.GetLevel() > kLastLevelWithUntracedBooleans)
+  if (feature == nullptr || !feature->IsBooleanFeature() || tree_.Traits().tracesBooleanResults)
     return feature;
   const CC5MfBrpNode* named = FindFirstNamed(node);
   return named != nullptr ? Resolve(*named, true) : feature;

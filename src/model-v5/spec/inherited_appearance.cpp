@@ -131,11 +131,10 @@ std::optional<int> CC5SpecObject::FindInheritedTransparency() const {
 }
 
 int CC5SpecObject::FindInheritedLayer() const {
-  constexpr int kLevelWithFeatureLayers = 30;
   const Object body = GetOwnerBody();
   if (body == nullptr) return -1;
   if (body->IsOfType(spec_type::kOpenBody)) return GetLayerStrict();
-  if (body->IsOfType(spec_type::kMechanicalTool) || block_->GetLevel() < kLevelWithFeatureLayers)
+  if (body->IsOfType(spec_type::kMechanicalTool) || !block_->Traits().hasFeatureLayers)
     return ShownBody(body)->GetLayer();
 
   const SpecObjects features = body->GetFeatureList();

@@ -85,10 +85,8 @@ int CC5SpecObject::GetLayerStrict() const {
 }
 
 VisibilityMode CC5SpecObject::GetVisibilityMode() const {
-  constexpr int kLevelWithoutDefault = 28;
   if (const CC5SpecProperty* global = FindExtension("VPGlobal")) return global->GetVisibilityMode();
-  return block_->GetLevel() == kLevelWithoutDefault ? VisibilityMode::kUnknown
-                                                    : VisibilityMode::kShown;
+  return block_->Traits().defaultsToShown ? VisibilityMode::kShown : VisibilityMode::kUnknown;
 }
 
 bool CC5SpecObject::IsVisible() const {

@@ -165,9 +165,7 @@ void SpecReader::ReadListValue(CC5SpecAttribute& attribute, bool collectTexts) {
     case value_type::kOctet:
       return ReadOctetList(attribute, count);
     case value_type::kAnyObject:
-      if (constexpr int kFirstKindListLevel = 17;
-          Since(kFirstKindListLevel) && !Since(spec_level::kListItemTrailer))
-        return ReadOlderObjectList(attribute, count, collectTexts);
+      if (Traits().hasOlderObjectLists) return ReadOlderObjectList(attribute, count, collectTexts);
       return readItems(value.Make<CC5SpecValSpecObject>(),
                        [&](auto&) { ReadObjectListItem(attribute, collectTexts); });
     case value_type::kObject:
@@ -184,7 +182,7 @@ void SpecReader::ReadOctetList(CC5SpecAttribute& attribute, std::size_t count) {
   const bool plain = first <= spec_tag::kRawInt || first > spec_tag::kNone;
   if (plain)
     attribute.rawText = in_.ReadBytes(count);
-  else if (Since(spec_level::kLinkCodes))
+  else if (Traits().hasLinkCodes)
     in_.Advance(count);
   else
     in_.SkipCompactInts(count);
@@ -224,7 +222,7 @@ void SpecReader::ReadObjectListItem(CC5SpecAttribute& attribute, bool collectTex
   constexpr int kValue = 5;
   constexpr int kNumbered = 7;
   constexpr int kText = 10;
-  if (!Since(spec_level::kListItemTrailer)) {
+  if (!Traits().hasListItemTrailers) {
     ReadReference();
     return;
   }
@@ -254,9 +252,7 @@ void SpecReader::ReadObjectListItem(CC5SpecAttribute& attribute, bool collectTex
 void SpecReader::ReadReferenceList(CC5SpecAttribute& attribute, std::size_t count) {
   constexpr int kLastNameTag = 120;
   constexpr int kZero = spec_tag::kRawInt + 1;
-  // V5R17 was already writing some of the trailers that the next level always has.
-  const bool earlyTrailers =
-      in_.GetLevel() == spec_level::kListItemTrailer - 1 && in_.GetSubLevel() == 17;
+  const bool earlyTrailers = Traits().hasEarlyTrailers;
   const bool external = attribute.valueType == value_type::kExternal;
   for (std::size_t i = 0; i < count; ++i) {
     const int tag = in_.PeekByte();
@@ -265,7 +261,7 @@ void SpecReader::ReadReferenceList(CC5SpecAttribute& attribute, std::size_t coun
     if (earlyTrailers) {
       const int next = in_.PeekByte();
       if (next == kZero || (next == spec_tag::kRawInt && !external)) in_.SkipCompactInts(1);
-    } else if (Since(spec_level::kListItemTrailer) && (external || tag != spec_tag::kNone)) {
+    } else if (Traits().hasListItemTrailers && (external || tag != spec_tag::kNone)) {
       in_.SkipCompactInts(1);
     }
   }

@@ -28,7 +28,7 @@ constexpr LinkLayout kLinkLayouts[] = {
 };
 constexpr LinkLayout kOtherLinkLayout{0, "TN"};
 
-// The flags of a link section below spec_level::kLinkCodes; the type index is in the bits above.
+// The flags of a link section of a stream without link codes; the type index is in the bits above.
 constexpr int kHasPrototype = 1;
 constexpr int kHasLinkValue = 2;
 constexpr int kHasParent = 4;
@@ -58,7 +58,7 @@ void SpecReader::ReadLinks(CC5SpecObject& object) {
   int code = in_.ReadByte();
   if (code == spec_tag::kNone) return;
   bool indexed = true;
-  if (Since(spec_level::kIndexedTypes) && !IsOneOf(code, {1, 5, 85})) {
+  if (Traits().hasIndexedTypes && !IsOneOf(code, {1, 5, 85})) {
     // The bit that announced the type index has become a byte of its own.
     const bool hasIndex = in_.ReadByte() != 0;
     if (!hasIndex && IsOneOf(code, {20, 28, 60, 84})) {
@@ -68,8 +68,7 @@ void SpecReader::ReadLinks(CC5SpecObject& object) {
       code -= 2;
     }
   }
-  AssignLinks(object, code, ReadLinkFields(object, code, indexed),
-              Since(spec_level::kIndexedTypes));
+  AssignLinks(object, code, ReadLinkFields(object, code, indexed), Traits().hasIndexedTypes);
 
   const Frame values = OpenFrame();
   ReadNamedValues(object);
@@ -97,7 +96,7 @@ SpecReader::LinkFields SpecReader::ReadLinkFields(CC5SpecObject& object, int cod
 
   const auto known = std::ranges::find(kLinkLayouts, code, &LinkLayout::code);
   const LinkLayout& layout = known != std::end(kLinkLayouts) ? *known : kOtherLinkLayout;
-  if (&layout == &kOtherLinkLayout && Since(spec_level::kIndexedTypes)) in_.Accept(0);
+  if (&layout == &kOtherLinkLayout && Traits().hasIndexedTypes) in_.Accept(0);
   for (const char item : layout.items) {
     if (item == 'I' && indexed) fields.type.object = TypeObjectAt(in_.ReadCompactInt());
     if (item == 'T') fields.type = ReadReference();
@@ -112,7 +111,7 @@ SpecReader::LinkFields SpecReader::ReadLinkFields(CC5SpecObject& object, int cod
       if (in_.PeekByte() < spec_tag::kRawInt) in_.Advance(1);
     }
   }
-  if (code == 84 && !Since(spec_level::kIndexedTypes)) in_.SkipCompactInts(1);
+  if (code == 84 && !Traits().hasIndexedTypes) in_.SkipCompactInts(1);
   if (code == 20 || code == 80) {
     if (fields.type.IsExternal()) object.ownType_ = {catalog::kUnfound};
     typeObjects_.push_back(fields.type.object != nullptr ? fields.type.object : &object);
@@ -197,8 +196,7 @@ void SpecReader::ReadOlderLinks(CC5SpecObject& object) {
     if (type == nullptr) type = reference.object;
     typed = reference.IsExternal();
   } else if (indexGiven || asked <= typeCount) {
-    constexpr int kFirstHalvedLevel = 15;
-    const bool halved = !indexGiven && Since(kFirstHalvedLevel);
+    const bool halved = !indexGiven && Traits().halvesTypeIndexes;
     if (const CC5SpecObject* found = TypeObjectAt(halved ? asked : index)) type = found;
   }
   typed = typed || type != nullptr;
@@ -257,16 +255,16 @@ const CC5SpecObject* SpecReader::ReadOlderPrototype(CC5SpecObject& object, int f
 }
 
 void SpecReader::ReadDataLinks(CC5SpecObject& object) {
-  const int linkKind = Since(spec_level::kLinkCodes) ? in_.ReadByte() : -1;
+  const int linkKind = Traits().hasLinkCodes ? in_.ReadByte() : -1;
   object.links_.linkCode = linkKind;
   if (object.hasPrivateData_) return ReadPrivateDataLinks(object, linkKind);
 
-  const bool indexedTypes = Since(spec_level::kIndexedTypes);
+  const bool indexedTypes = Traits().hasIndexedTypes;
   if (!in_.Accept(spec_tag::kNone) && !(indexedTypes && IsOneOf(linkKind, {0, 2, 128})))
     in_.SkipCompactInts(1);
   if (linkKind != 0 && !indexedTypes) in_.SkipCompactInts(1);
 
-  if (!Since(spec_level::kFrames)) {
+  if (!Traits().hasFrames) {
     for (int list = 0; object.hasReferenceLists_ && list < 2; ++list) {
       in_.SkipCompactInts(1);
       ReadExtraIds(object);
@@ -289,8 +287,8 @@ void SpecReader::ReadExtraIds(CC5SpecObject& object) {
 
 void SpecReader::ReadPrivateDataLinks(CC5SpecObject& object, int linkKind) {
   const bool present = !in_.Accept(spec_tag::kNone);
-  if (!Since(spec_level::kLinkCodes)) {
-    in_.SkipCompactInts(present && Since(spec_level::kGenericData) ? 2 : 1);
+  if (!Traits().hasLinkCodes) {
+    in_.SkipCompactInts(present && Traits().hasGenericData ? 2 : 1);
   } else if (linkKind == kDataWithOwner) {
     in_.SkipCompactInts(1);
   } else if (linkKind == kDataWithOwnerAndType) {
@@ -301,7 +299,7 @@ void SpecReader::ReadPrivateDataLinks(CC5SpecObject& object, int linkKind) {
     in_.SkipCompactInts(1);
   }
 
-  if (Since(spec_level::kFrames)) {
+  if (Traits().hasFrames) {
     const std::size_t count = std::min(in_.ReadCount(), object.privateData_.size());
     for (CC5SpecObjectData& data : std::span(object.privateData_).first(count)) {
       SkipStrings(2);

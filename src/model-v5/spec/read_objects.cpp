@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kCatalogIdentifierAt = 2;
 constexpr std::size_t kTypeIndexAt = 25;
 constexpr std::size_t kTypeIdentifierAt = 26;
-constexpr int kFirstReleaseWithTypeIdentifiers = 23;
 
 constexpr int kIdListReference = 127;
 
@@ -65,7 +64,7 @@ bool SpecReader::ReadObjectHeader() {
     default:
       in_.Fail(fmt::format("unknown object kind {}", kind));
   }
-  if (Since(spec_level::kIndexedTypes)) ReadIdentifier();
+  if (Traits().hasIndexedTypes) ReadIdentifier();
   CloseFrame(frame);
   block_.entryIndex_.emplace(object.id_, &object);
   return true;
@@ -74,9 +73,9 @@ bool SpecReader::ReadObjectHeader() {
 void SpecReader::ReadObjectRecord(CC5SpecObject& object) {
   const Frame header = OpenFrame();
   const bool hasStrings =
-      Since(spec_level::kClassNames) ? ReadNewerHeader(object) : ReadOlderHeader(object);
+      Traits().hasClassNames ? ReadNewerHeader(object) : ReadOlderHeader(object);
   if (object.name_.data() == nullptr) in_.Fail("object without a name");
-  if (Since(spec_level::kListItemTrailer)) in_.Advance(1);
+  if (Traits().hasListItemTrailers) in_.Advance(1);
   if (hasStrings) SkipStrings(in_.ReadCount());
   ReadTypeReference(object);
   CloseFrame(header);
@@ -95,15 +94,15 @@ bool SpecReader::ReadOlderHeader(CC5SpecObject& object) {
   constexpr int kHasInstanceNumber = 1;
   constexpr int kHasAlias = 2;
   object.name_ = ReadText();
-  if (Since(spec_level::kHeaderValue)) object.headerValue_ = in_.ReadCompactInt();
+  if (Traits().hasHeaderValue) object.headerValue_ = in_.ReadCompactInt();
   in_.SkipCompactInts(2);
   object.uuid_ = ReadIdentifier();
   const int flags = in_.ReadByte();
-  if (Since(spec_level::kTypeTable)) in_.Advance(1);
+  if (Traits().hasTypeTable) in_.Advance(1);
   if ((flags & kHasInstanceNumber) != 0) object.instanceNumber_ = in_.ReadCompactInt();
   if ((flags & kHasAlias) != 0) object.alias_ = ReadText();
   object.id_ = StoredId(in_.ReadBlob());
-  if (constexpr int kPaddedLevel = 25; in_.GetLevel() == kPaddedLevel) in_.Accept(0);
+  if (Traits().padsOlderHeaders) in_.Accept(0);
   return true;
 }
 
@@ -125,7 +124,7 @@ bool SpecReader::ReadNewerHeader(CC5SpecObject& object) {
 }
 
 void SpecReader::ReadTypeReference(CC5SpecObject& object) {
-  if (Since(spec_level::kIndexedTypes)) {
+  if (Traits().hasIndexedTypes) {
     in_.Accept(spec_tag::kIndirect);
     const int index = in_.ReadCompactInt();
     if (index < 1 || std::cmp_greater(index, typeEntries_.size())) return;
@@ -160,7 +159,7 @@ void SpecReader::SetCatalogAndType(CC5SpecObject& object, ByteView blob, int key
       catalog = FindCatalog(*linked);
   }
   if (catalog == catalog::kUnknown) return;
-  if (in_.GetSubLevel() < kFirstReleaseWithTypeIdentifiers) {
+  if (!Traits().hasTypeIdentifiers) {
     const ByteView index = Slice(blob, kTypeIndexAt, sizeof(std::int32_t));
     object.ownType_ = {catalog, index.empty() ? -1 : StoredId(index)};
     return;
@@ -182,7 +181,7 @@ void SpecReader::ReadLiteralValue(CC5SpecObject& object) {
   constexpr int kUserAccess = 4;
   object.isUserParameter_ = in_.ReadCompactInt() == kUserAccess;
   const int type = in_.ReadCompactInt() & 0xFF;
-  if (in_.GetLevel() > spec_level::kOldest) in_.SkipCompactInts(1);
+  if (Traits().hasLiteralTypeWord) in_.SkipCompactInts(1);
   object.literalText_ = ReadText();
 
   CC5SpecVal& value = object.literalValue_;
@@ -202,9 +201,9 @@ void SpecReader::ReadDataObject(CC5SpecObject& object) {
   object.dataClassName_ = className.value_or("");
   object.id_ = StoredId(in_.ReadBlob());
   in_.SkipCompactInts(2);
-  if (Since(spec_level::kFrames)) in_.Advance(1);
+  if (Traits().hasFrames) in_.Advance(1);
   const std::size_t count = in_.ReadCount();
-  if (Since(spec_level::kIndexedTypes)) ReadIdentifier();
+  if (Traits().hasIndexedTypes) ReadIdentifier();
 
   // Either name marks a location: one that a translator wrote has only the second.
   if (name == "BrpLocation" || className == "CATEarlySpecBrpLocation")
@@ -245,7 +244,7 @@ void SpecReader::ReadBrpLocation(CC5SpecObject& object, std::size_t recordCount)
     in_.SkipCompactInts(2);
     if (recordCount > 1 && record == 0) continue;
     if (in_.ReadCompactInt() != 0) in_.SkipCompactInts(1);
-    if (in_.GetLevel() == spec_level::kOldest && specialCount == 0) in_.SkipCompactInts(1);
+    if (Traits().padsOldestSpecials && specialCount == 0) in_.SkipCompactInts(1);
   }
 }
 
@@ -259,7 +258,7 @@ void SpecReader::ReadBrpLocationMembers(CC5SpecObject& object) {
   const bool empty = in_.PeekByte() == spec_tag::kNone;
   in_.ReadString();
   if (empty) object.hasReferenceLists_ = false;
-  if (!Since(spec_level::kFrames)) {
+  if (!Traits().hasFrames) {
     if (!empty) readMembers();
     return;
   }
@@ -282,7 +281,7 @@ void SpecReader::ReadBrpLocationMembers(CC5SpecObject& object) {
 void SpecReader::ReadExtraObject(CC5SpecObject& object) {
   object.name_ = ReadText();
   object.dataClassName_ = ReadText();
-  if (Since(spec_level::kIndexedTypes)) ReadIdentifier();
+  if (Traits().hasIndexedTypes) ReadIdentifier();
   in_.SkipCompactInts(2);
   object.id_ = StoredId(in_.ReadBlob());
   in_.SkipCompactInts(1);
@@ -291,7 +290,7 @@ void SpecReader::ReadExtraObject(CC5SpecObject& object) {
   if (type.IsExternal()) SetCatalogAndType(object, type.blob, number);
   if (in_.Accept(spec_tag::kNone)) return;
 
-  if (in_.GetLevel() == spec_level::kTypeTable &&
+  if (Traits().hasKnowledgeProxyLength &&
       in_.GetContainerKind() == SpecContainer::kKnowledgeProxy) {
     // What passed for the reference's number is the length of the bytes that follow.
     in_.Unread();
@@ -318,8 +317,7 @@ SpecReader::Reference SpecReader::ReadReference() {
     in_.SkipCompactInts(in_.ReadCount());
     for (std::size_t count = in_.ReadCount(); count > 0; --count)
       reference.path.push_back(in_.ReadCompactInt());
-  } else if (constexpr int kRawIndirectLevel = 16;
-             tag == spec_tag::kIndirect && in_.GetLevel() == kRawIndirectLevel) {
+  } else if (tag == spec_tag::kIndirect && Traits().hasRawIndirect) {
     in_.ReadInt32();
   } else {
     reference = ReadShortReference();

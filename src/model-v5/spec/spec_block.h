@@ -40,6 +40,7 @@ class CC5SpecBlock {
   SpecContainer GetContainerKind() const { return stream_.GetContainerKind(); }
   int GetLevel() const { return stream_.GetLevel(); }
   int GetSubLevel() const { return stream_.GetSubLevel(); }
+  const SpecTraits& Traits() const { return stream_.Traits(); }
 
   // In stream order: everything; the features and other plain objects; the data objects.
   const std::deque<CC5SpecObject>& GetEntries() const { return entries_; }

@@ -10,8 +10,8 @@
 namespace quilmora::v5 {
 namespace {
 
-// A layout is a string of the items that Decoder::ReadItem names. From spec_level::kGenericData
-// on, six generic lists take the place of the body; the tail is read at every level.
+// A layout is a string of the items that Decoder::ReadItem names. In a stream with generic data,
+// six generic lists take the place of the body; the tail is read at every level.
 struct DataClass {
   std::string_view name;
   int code;
@@ -41,7 +41,7 @@ constexpr std::size_t kInlineIdentifierSize = 19;
 class Decoder {
  public:
   Decoder(CC5SpecStream& stream, CC5SpecObjectData& data)
-      : in_(stream), data_(data), generic_(stream.GetLevel() >= spec_level::kGenericData) {}
+      : in_(stream), data_(data), generic_(stream.Traits().hasGenericData) {}
 
   void Read() {
     data_.name = in_.ReadString().value_or("");

@@ -54,26 +54,26 @@ void ReadSpecHeader(CC5SpecStream& in) {
   in.SetLevel(in.ReadCompactInt());
   in.SetOrderWord(in.ReadCompactInt());
 
-  if (in.GetLevel() >= spec_level::kBuildStamp && !osmn) {
+  if (in.Traits().hasBuildStamp && !osmn) {
     in.ReadString();
     in.SetSubLevel(ReleaseOfStamp(in.ReadString().value_or("")));
   }
-  if (in.GetLevel() >= spec_level::kHeaderBlob) in.ReadBlob();
-  if (in.GetLevel() >= spec_level::kHeaderWord) in.Advance(4);
+  if (in.Traits().hasHeaderBlob) in.ReadBlob();
+  if (in.Traits().hasHeaderWord) in.Advance(4);
 }
 
 bool SpecReader::Read() {
   ReadSpecHeader(in_);
-  if (!Since(spec_level::kOldest)) return false;
-  if (Since(spec_level::kFrames)) ReadStringTable();
-  if (Since(spec_level::kTypeTable)) ReadTypeTable();
+  if (!Traits().readable) return false;
+  if (Traits().hasFrames) ReadStringTable();
+  if (Traits().hasTypeTable) ReadTypeTable();
 
   in_.SkipCompactInts(1);  // The object count; the list has its own end mark.
   OpenFrame();
   while (ReadObjectHeader()) {
   }
 
-  if (Since(spec_level::kFrames)) {
+  if (Traits().hasFrames) {
     // The link section may come without a frame of its own.
     const std::size_t start = in_.Position();
     const bool firstObjectsFrame = in_.ReadBytes(kFrameMarkSize)[1] == kLinkFrame;
@@ -84,7 +84,7 @@ bool SpecReader::Read() {
     const Frame frame = OpenFrame();
     if (entry.kind_ == SpecObjectKind::kData)
       ReadDataLinks(entry);
-    else if (Since(spec_level::kLinkCodes))
+    else if (Traits().hasLinkCodes)
       ReadLinks(entry);
     else
       ReadOlderLinks(entry);
@@ -112,7 +112,7 @@ void SpecReader::SkipDoubles(std::size_t count) {
 }
 
 SpecReader::Frame SpecReader::OpenFrame() {
-  if (!Since(spec_level::kFrames)) return std::nullopt;
+  if (!Traits().hasFrames) return std::nullopt;
   const std::size_t start = in_.Position();
   in_.Advance(kFrameMarkSize);
   const std::size_t end = start + static_cast<std::uint32_t>(in_.ReadInt32());
@@ -144,7 +144,7 @@ void SpecReader::ReadStringTable() {
 void SpecReader::ReadTypeTable() {
   OpenFrame();
   if (in_.Accept(spec_tag::kNone)) return;
-  if (Since(spec_level::kIndexedTypes)) {
+  if (Traits().hasIndexedTypes) {
     for (std::size_t count = in_.ReadCount(); count > 0; --count) {
       const int number = in_.ReadCompactInt();
       typeEntries_.push_back({number, in_.ReadBlob()});
@@ -179,7 +179,7 @@ void SpecReader::ReadExtensions(CC5SpecObject& object) {
   if (object.kind_ == SpecObjectKind::kExtra) return in_.SkipCompactInts(1);
   for (std::size_t count = in_.ReadCount(); count > 0; --count) {
     const std::optional<std::string_view> name = in_.ReadString();
-    if (!name && Since(spec_level::kFrames)) in_.Fail("extension without a name");
+    if (!name && Traits().hasFrames) in_.Fail("extension without a name");
     CC5SpecProperty& property = object.extensions_.emplace_back();
     property.name = name.value_or("");
     property.lengthTag = in_.ReadCompactInt();
@@ -188,7 +188,7 @@ void SpecReader::ReadExtensions(CC5SpecObject& object) {
 }
 
 void SpecReader::ReadExtensionValue(CC5SpecProperty& property) {
-  const bool framed = Since(spec_level::kFrames);
+  const bool framed = Traits().hasFrames;
   const bool isName = framed && (property.name == "Identifier" || property.name == "OwnerName");
   if (isName) in_.ReadString();
   switch (property.lengthTag) {
@@ -245,7 +245,7 @@ void SpecReader::ReadDataExtensions(CC5SpecObject& object) {
         property.data = in_.ReadBlob();
         break;
       case extension_code::kName:
-        if (Since(spec_level::kFrames)) in_.ReadString();
+        if (Traits().hasFrames) in_.ReadString();
         break;
       default:
         property.value = in_.ReadCompactInt();

@@ -11,22 +11,6 @@
 
 namespace quilmora::v5 {
 
-// The stream levels at which the grammar changes.
-namespace spec_level {
-inline constexpr int kOldest = 12;
-inline constexpr int kHeaderValue = 14;
-inline constexpr int kTypeTable = 19;
-inline constexpr int kBuildStamp = 24;
-inline constexpr int kListItemTrailer = 26;
-inline constexpr int kFrames = 27;  // Records carry their length, and strings have a section.
-inline constexpr int kGenericData = 28;
-inline constexpr int kLinkCodes = 29;
-inline constexpr int kHeaderBlob = 30;
-inline constexpr int kClassNames = 31;
-inline constexpr int kIndexedTypes = 35;
-inline constexpr int kHeaderWord = 37;
-}  // namespace spec_level
-
 // Ids are little-endian whatever the stream's byte order; 0 for a blob that is too short.
 int StoredId(ByteView blob);
 
@@ -60,7 +44,7 @@ class SpecReader {
   using Frame = std::optional<std::size_t>;
   struct LinkFields;
 
-  bool Since(int level) const { return in_.GetLevel() >= level; }
+  const SpecTraits& Traits() const { return in_.Traits(); }
   std::string_view ReadText() { return in_.ReadString().value_or(std::string_view()); }
   void SkipStrings(std::size_t count);
   void SkipDoubles(std::size_t count);

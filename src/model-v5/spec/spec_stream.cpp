@@ -37,7 +37,6 @@ ByteView CC5SpecStream::ReadBlob() {
 }
 
 std::optional<std::string_view> CC5SpecStream::ReadString() {
-  constexpr int kLevelWithEmptyEntries = 28;
   if (!kStringLengthCode.Starts(PeekByte())) {
     // Counted from 1. The bytes above the back-references mean "no string" and decode to 0.
     const auto index = static_cast<std::uint32_t>(ReadCompactInt(kStringIndexCode));
@@ -45,7 +44,7 @@ std::optional<std::string_view> CC5SpecStream::ReadString() {
     return strings_[index - 1];
   }
   const int length = ReadCompactInt(kStringLengthCode);
-  if (length <= 0 && level_ < kLevelWithEmptyEntries) return "";
+  if (length <= 0 && !traits_.hasEmptyStrings) return "";
   std::string_view text = in_.Text(static_cast<std::size_t>(std::max(length, 0)));
   if (foldLatin1_) text = folded_.emplace_back(FoldToLatin1(text));
   return strings_.emplace_back(text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/byte_cursor.h"
+#include "model-v5/spec/spec_release.h"
 
 namespace quilmora::v5 {
 
@@ -77,8 +78,15 @@ class CC5SpecStream {
   int GetLevel() const { return level_; }
   // The V5 release that wrote the stream; 0 when the header does not name it.
   int GetSubLevel() const { return subLevel_; }
-  void SetLevel(int level) { level_ = level; }
-  void SetSubLevel(int subLevel) { subLevel_ = subLevel; }
+  void SetLevel(int level) {
+    level_ = level;
+    traits_ = SpecTraitsFor(level_, subLevel_);
+  }
+  void SetSubLevel(int subLevel) {
+    subLevel_ = subLevel;
+    traits_ = SpecTraitsFor(level_, subLevel_);
+  }
+  const SpecTraits& Traits() const { return traits_; }
   // 1 announces little-endian numbers, any other word big-endian ones.
   void SetOrderWord(int word) { in_.SetOrder(word == 1 ? ByteOrder::kLittle : ByteOrder::kBig); }
   ByteOrder GetByteOrder() const { return in_.Order(); }
@@ -120,6 +128,7 @@ class CC5SpecStream {
   bool foldLatin1_;
   int level_ = 8;
   int subLevel_ = 0;
+  SpecTraits traits_ = SpecTraitsFor(level_, subLevel_);
   std::vector<std::string_view> strings_;
   std::deque<std::string> folded_;
 };

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "common/guarded.h"
+#include "model-v5/documents/probe.h"
 #include "reader-v5/run/queries.h"
 #include "reader-v5/run/run.h"
 #include "translation/fields.h"
 
 using namespace quilmora;
 using namespace quilmora::reader;
+
+static_assert(ZQM_HIGHEST_RELEASE == v5::kLastRelease);
 
 namespace {
 

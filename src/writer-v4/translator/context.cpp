@@ -34,7 +34,12 @@ std::string Context::Text(std::string_view text, std::size_t size) {
 }
 
 std::string Context::UniqueName(std::string_view name) {
-  std::string base = ToUpper(Trim(Text(Trim(name), kLongestName)));
+  std::string base = ToUpper(Trim(Text(Trim(name))));
+  // Every V4 name is cut at this length, so users expect it; the suffixes keep cut names apart.
+  if (base.size() > kLongestName) {
+    base = Trim(base.substr(0, kLongestName));
+    LogOnce(message::kNameCut, base);
+  }
   if (base.starts_with('*')) base[0] = '_';  // The star marks default names.
   std::string unique = base;
   while (model.HasName(unique)) {

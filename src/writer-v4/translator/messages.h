@@ -16,6 +16,7 @@ inline constexpr int kTextChanged = 70000006;
 inline constexpr int kTooManyColours = 70000007;
 inline constexpr int kLayerTooHigh = 70000008;
 inline constexpr int kNoTransparency = 70000009;
+inline constexpr int kNameCut = 70000010;
 
 inline constexpr int kTooLarge = 70000100;
 inline constexpr int kBadTitle = 70000101;

@@ -1,8 +1,12 @@
 // release.h: what a document's container and feature streams look like in each target release.
 #pragma once
+#include <quilmora/ostrello.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "model-v5/documents/probe.h"
 
 namespace quilmora::writer {
 
@@ -16,7 +20,7 @@ struct DocumentRelease {
   std::uint32_t partSaveTime;
   std::uint32_t productSaveTime;
 
-  constexpr int Index() const { return number - 10; }
+  constexpr int Index() const { return WRITER_RELEASE_INDEX(number); }
 
   constexpr bool HasHybridBodies() const { return number >= 14; }
   constexpr bool HasBuildStamp() const { return streamLevel >= 24; }
@@ -49,6 +53,10 @@ inline constexpr auto kDocumentReleases = std::to_array<DocumentRelease>({
     {25, 37, 0x1A, 13, 246, "01-14-2015.21.30", 0x550A4DEC, 0x55095EE3},
     {26, 38, 0x1B, 14, 246, "10-09-2015.18.00", 0x56BB0378, 0x56BAB60F},
 });
+
+static_assert(kDocumentReleases.front().number == WRITER_FIRST_RELEASE &&
+              kDocumentReleases.back().number == WRITER_LAST_RELEASE);
+static_assert(WRITER_LAST_RELEASE == v5::kLastRelease, "what is written can be read");
 
 constexpr bool IsReleaseIndex(int index) {
   return index >= 0 && index < static_cast<int>(kDocumentReleases.size());

@@ -42,11 +42,14 @@ TEST_F(TransmitCorpus, FilesComeThroughAsTextAndAsBinary) {
     const std::string original = ReadText(row.path);
     const Tags parts = Received(original);
     ASSERT_EQ(parts.size(), 1u);
-    const std::vector files{original, Transmitted(parts),
-                            Transmitted(parts, PK_transmit_format_binary)};
+    std::vector files{original, Transmitted(parts), Transmitted(parts, PK_transmit_format_binary)};
+    // The checker reads no machine's own binary, so the text rewrite stands in for it.
+    const std::string_view data = std::string_view(original).substr(
+        original.find("\n", original.find("**END_OF_HEADER")) + 1);
+    if (data.starts_with('B')) files.erase(files.begin());
     const std::vector<nlohmann::json> reports = Reports(files);
     const double amount = TotalAmount(parts);
-    for (const int i : {1, 2}) {
+    for (std::size_t i = 1; i < files.size(); ++i) {
       for (const char* key : {"distinct", "expanded", "names", "colours", "vertex_box_mm"})
         EXPECT_EQ(reports[i].value(key, nlohmann::json()), reports[0].at(key));
       const Tags again = Received(files[i]);

@@ -103,11 +103,25 @@ TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {
       {"a vertex moved", ReplaceAll(data, " 1 2 3 ", " 1 2 4 ")},
       {"not a number", ReplaceAll(data, " 1 2 3 ", " 1 nan 3 ")},
       {"another schema", ReplaceAll(data, "_13006", "_12006"), PK_ERROR_unknown_schema},
-      {"machine's own binary", "B", PK_ERROR_unknown_schema},
+      {"machine's own neutral binary", std::string("PS\0\1", 4), PK_ERROR_unknown_schema},
   };
   for (const auto& row : cases) EXPECT_EQ(TryReceive(row.file), row.code) << row.name;
   EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, partition), before);
   EXPECT_OK(TryReceive(data));
+}
+
+// The machine's own binary is neutral binary in the writer's byte order, with a longer length of
+// the version text; a big-endian writer's differs from neutral binary only in that.
+TEST_F(Transmit, ReadsBinaryInTheByteOrderOfItsWriter) {
+  const std::string neutral = Transmitted({Block({1, 2, 3})}, PK_transmit_format_binary);
+  const std::size_t mark = neutral.find(std::string("PS\0\0", 4));
+  ASSERT_NE(mark, std::string::npos);
+  const std::string machine =
+      neutral.substr(0, mark) + "B" + std::string(2, '\0') + neutral.substr(mark + 4);
+  const Tags parts = Received(machine);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_NEAR(AmountOf(BodiesOf(parts).at(0)), 6, 1e-9);
+  EXPECT_EQ(TryReceive(machine.substr(0, machine.size() - 4)), PK_ERROR_corrupt_file);
 }
 
 // Not every changed byte can be noticed, but none may crash, hang or give another kind of error.

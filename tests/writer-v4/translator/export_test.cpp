@@ -3,6 +3,7 @@
 
 #include <quilmora/fennick.h>
 
+#include "common/text.h"
 #include "os/library.h"
 #include "support/corpus.h"
 #include "translation/tree/prepare.h"
@@ -304,6 +305,20 @@ TEST_F(V4ExportTest, NamesKeepWhatTheirPlatformHolds) {
     EXPECT_EQ(model.Name(model.OfType(type::kSolid)[0]), name);
     EXPECT_EQ(result.err.find("\"bolt_1_ _a\"") != std::string::npos, exitCode != 0) << result.err;
   }
+}
+
+// V4 holds 72 characters of a name, so a longer one is cut, which the log remarks on as no loss.
+TEST_F(V4ExportTest, LongNamesAreCutAndKeptApart) {
+  const std::string head(70, 'n');
+  const test::RunResult result =
+      Export({Named(Block(4), head + "ut, M6 x 1.0"), Named(Block(2), head + "ut, M6 x 1.5")},
+             "long.model");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const DecodedModel model = DecodeModelFile(Read("long.model")).models.at(0);
+  std::set<std::string> names;
+  for (const int solid : model.OfType(type::kSolid)) names.insert(model.Name(solid));
+  const std::string cut = ToUpper(head) + "UT";
+  EXPECT_EQ(names, (std::set<std::string>{cut, cut.substr(0, 70) + "_1"}));
 }
 
 struct Shape {

@@ -1,0 +1,60 @@
+// dialog_model.cpp: the controls table and the dispatch of clicks.
+#include "addin-v5/dialogs/dialog_model.h"
+
+#include <stdexcept>
+
+namespace quilmora::addin_v5::dialogs {
+
+Control& DialogModel::Add(Control control) {
+  index_[control.id] = controls_.size();
+  controls_.push_back(std::move(control));
+  return controls_.back();
+}
+
+const Control& DialogModel::At(int id) const {
+  const auto found = index_.find(id);
+  if (found == index_.end()) throw std::out_of_range("no control " + std::to_string(id));
+  return controls_[found->second];
+}
+
+Control& DialogModel::Mutable(int id) { return const_cast<Control&>(At(id)); }
+
+void DialogModel::Click(int id) {
+  Control& control = Mutable(id);
+  if (!control.enabled || !control.visible || ended_) return;
+  if (control.kind == ControlKind::Check) control.checked = !control.checked;
+  if (control.kind == ControlKind::Radio) control.checked = true;
+  if (const auto handler = handlers_.find(id); handler != handlers_.end()) handler->second();
+}
+
+void DialogModel::Edit(int id, std::string_view text) {
+  Control& control = Mutable(id);
+  if (control.kind == ControlKind::Edit && control.enabled) control.text = text;
+}
+
+void DialogModel::Select(int id, const std::vector<int>& selected) {
+  Control& control = Mutable(id);
+  const std::size_t size =
+      control.kind == ControlKind::Table ? control.rows.size() : control.items.size();
+  control.selected.clear();
+  for (const int index : selected) {
+    if (index >= 0 && static_cast<std::size_t>(index) < size) control.selected.push_back(index);
+  }
+  if (control.kind == ControlKind::Combo && control.selected.size() > 1)
+    control.selected.resize(1);
+  if (const auto handler = handlers_.find(id); handler != handlers_.end()) handler->second();
+}
+
+void DialogModel::ShowAll(std::initializer_list<int> ids, bool on) {
+  for (const int id : ids) SetVisible(id, on);
+}
+
+void DialogModel::EnableAll(std::initializer_list<int> ids, bool on) {
+  for (const int id : ids) SetEnabled(id, on);
+}
+
+void DialogModel::ChooseRadio(int id, std::initializer_list<int> group) {
+  for (const int other : group) SetChecked(other, other == id);
+}
+
+}  // namespace quilmora::addin_v5::dialogs

@@ -1,0 +1,64 @@
+// dialog_model.h: what every dialog of the add-in shares: its controls by id, the handlers of
+// their clicks, and its end.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addin-v5/shell/corvantis_app.h"
+#include "host/dialogs.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+using host::Control;
+using host::ControlKind;
+
+class DialogModel : public host::Dialog {
+ public:
+  explicit DialogModel(std::string title) : title_(std::move(title)) {}
+
+  std::string Title() const override { return title_; }
+  const std::vector<Control>& Controls() const override { return controls_; }
+  // A check box toggles itself and a radio button checks itself before its handler runs. A
+  // disabled or hidden control does nothing, as it could not be clicked.
+  void Click(int id) override;
+  void Edit(int id, std::string_view text) override;
+  void Select(int id, const std::vector<int>& selected) override;
+  bool Ended() const override { return ended_; }
+  bool Accepted() const override { return accepted_; }
+
+  // Throws std::out_of_range for an id the dialog lacks: a typo in a rule must not pass.
+  const Control& At(int id) const;
+  bool IsChecked(int id) const { return At(id).checked; }
+  bool IsEnabled(int id) const { return At(id).enabled; }
+  bool IsVisible(int id) const { return At(id).visible; }
+  const std::string& Text(int id) const { return At(id).text; }
+
+ protected:
+  Control& Add(Control control);
+  Control& Mutable(int id);
+  void SetChecked(int id, bool on) { Mutable(id).checked = on; }
+  void SetEnabled(int id, bool on) { Mutable(id).enabled = on; }
+  void SetVisible(int id, bool on) { Mutable(id).visible = on; }
+  void ShowAll(std::initializer_list<int> ids, bool on);
+  void EnableAll(std::initializer_list<int> ids, bool on);
+  void SetText(int id, std::string text) { Mutable(id).text = std::move(text); }
+  // Checks one radio button of a group and unchecks the others.
+  void ChooseRadio(int id, std::initializer_list<int> group);
+  void On(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+  void End(bool accepted) {
+    ended_ = true;
+    accepted_ = accepted;
+  }
+
+ private:
+  std::string title_;
+  std::vector<Control> controls_;
+  std::map<int, std::size_t> index_;
+  std::map<int, std::function<void()>> handlers_;
+  bool ended_ = false;
+  bool accepted_ = false;
+};
+
+}  // namespace quilmora::addin_v5::dialogs

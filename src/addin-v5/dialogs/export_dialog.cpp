@@ -1,0 +1,562 @@
+// export_dialog.cpp: the export dialog's controls, its show and hide rules and its batch list.
+#include "addin-v5/dialogs/export_dialog.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "os/files.h"
+#include "os/ini_file.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+using exporting::BatchRow;
+using host::MessageIcon;
+
+namespace {
+
+constexpr std::initializer_list<int> kV4Basic = {
+    kExBodyGroup, kExVolume, kExSolid, kExDimensionGroup, kExDimension, kExSketches};
+constexpr std::initializer_list<int> kV4Single = {kExFlattenV4, kExModelInfoGroup, kExTitle,
+                                                  kExComment, 363, 364};
+constexpr std::initializer_list<int> kV4Advanced = {
+    kExFormatGroup, kExModelFile, kExExportFile, kExCodePageGroup, kExIso,     kExAscii,
+    kExPlatformGroup, kExUnixIbm, kExMainframe,  kExUnixIso};
+constexpr std::initializer_list<int> kV5Advanced = {kExV5Group, kExReleaseLabel, kExRelease,
+                                                    kExFileProperties};
+constexpr std::initializer_list<int> kBatchOnly = {
+    kExSelectionGroup, kExList,     kExAdd,        kExRemove, kExModify, kExOutputDir,
+    kExSaveList,       kExClear,    kExCountLabel, kExCount,  kExTargetGroup, kExTargetV5,
+    kExTargetV4,       kExFlattenV5};
+constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOutputDir,
+                                                     kExSaveList, kExClear};
+
+bool IsDocument(const os::Path& path) {
+  const std::string extension = path.extension().string();
+  return EqualsIgnoringCase(extension, ".SLDPRT") || EqualsIgnoringCase(extension, ".SLDASM");
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(ExportDialogSetup setup)
+    : DialogModel("Quilmora - SOLIDWORKS To CATIA"), setup_(std::move(setup)) {
+  v4_ = !setup_.batch && setup_.v4;
+  Build();
+  Arrange();
+  if (v4_ || setup_.batch) {
+    ChooseRadio(kExVolume, {kExVolume, kExSolid});
+    ChooseRadio(kExModelFile, {kExModelFile, kExExportFile});
+    ChooseRadio(kExIso, {kExIso, kExAscii});
+    ChooseRadio(kExUnixIbm, {kExUnixIbm, kExMainframe, kExUnixIso});
+    EnableAll({kExUnixIbm, kExMainframe, kExUnixIso}, false);
+    for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints}) SetChecked(id, true);
+    SetEnabled(kExTitle, false);
+    SetEnabled(kExFlattenV4, setup_.assembly);
+  }
+  if (setup_.batch) {
+    ChooseRadio(kExTargetV5, {kExTargetV5, kExTargetV4});
+    EnableAll(kListButtons, false);
+    for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll,
+                         kExColours})
+      SetChecked(id, true);
+    SetText(kExLogEdit, (setup_.workFolder / "Corvantis.html").native());
+  } else {
+    Load();
+  }
+}
+
+void ExportDialog::Build() {
+  const auto add = [&](int id, ControlKind kind, const char* text, const char* tip, int group,
+                       int row, int column) {
+    Add({.id = id, .kind = kind, .text = text, .tip = tip, .group = group, .row = row,
+         .column = column});
+  };
+  const auto frame = [&](int id, const char* text, int group, int row, int column) {
+    add(id, ControlKind::Group, text, "", group, row, column);
+  };
+  using K = ControlKind;
+  frame(kExTargetGroup, "Select file type", 0, 0, 0);
+  add(kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup, 0, 0);
+  add(kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1);
+
+  frame(kExSelectionGroup, "File Selection", 0, 1, 0);
+  Add({.id = kExList, .kind = K::Table, .group = kExSelectionGroup, .span = 6,
+       .columns = {"Input File", "Output File"}});
+  add(kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup,
+      1, 0);
+  add(kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
+      kExSelectionGroup, 1, 1);
+  add(kExModify, K::Button, "Modify", "Modify the output file(s) name and path",
+      kExSelectionGroup, 1, 2);
+  add(kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup,
+      1, 3);
+  add(kExSaveList, K::Button, "Save",
+      "Save the added input file list and output file list to xxxxxx.w2c file",
+      kExSelectionGroup, 1, 4);
+  add(kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5);
+  add(kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0);
+  add(kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1);
+
+  frame(kExEntityGroup, "Entity options", 0, 2, 0);
+  add(kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup, 0, 0);
+  add(kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1);
+  add(kExWireframe, K::Check, "Process Wireframe", "Process Wireframe", kExEntityGroup, 0, 2);
+  add(kExPoints, K::Check, "Process Point", "Process Point", kExEntityGroup, 0, 3);
+  add(kExReference, K::Check, "Process Reference Geometry", "Process Reference Geometry",
+      kExEntityGroup, 0, 4);
+  add(kExAll, K::Check, "All", "Process all entities", kExEntityGroup, 1, 0);
+  add(kExColours, K::Check, "Process colors", "Process Colors", kExEntityGroup, 1, 1);
+  add(kExFlattenV5, K::Check, "Flatten assembly", "Assembly As CATPart", kExEntityGroup, 1, 2);
+
+  frame(kExOutputGroup, "Output File", 0, 3, 0);
+  Add({.id = kExOutputEdit, .kind = K::Edit, .group = kExOutputGroup, .span = 4});
+  frame(kExLogGroup, "Log file", 0, 4, 0);
+  Add({.id = kExLogEdit, .kind = K::Edit, .group = kExLogGroup, .span = 4});
+  add(kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4);
+  add(kExLogMenu, K::Button, "\u25BC", "Logfile Save Options", kExLogGroup, 0, 5);
+
+  frame(kExV5Group, "Advanced options", 0, 5, 0);
+  add(kExReleaseLabel, K::Label, "Save as Release Version  :", "", kExV5Group, 0, 0);
+  Add({.id = kExRelease, .kind = K::Combo, .group = kExV5Group, .column = 1});
+  for (int i = 0; i < exporting::kReleaseCount; ++i)
+    Mutable(kExRelease).items.push_back("R" + std::to_string(exporting::kFirstRelease + i));
+  Mutable(kExRelease).selected = {0};
+  add(kExFileProperties, K::Check, "File Properties",
+      "Process file properties of SOLIDWORKS document", kExV5Group, 0, 2);
+
+  frame(kExFormatGroup, "File format", 0, 6, 0);
+  add(kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup, 0, 0);
+  add(kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0);
+  frame(kExCodePageGroup, "Code page", 0, 6, 1);
+  add(kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup, 0,
+      0);
+  add(kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup,
+      1, 0);
+  frame(kExPlatformGroup, "Platform", 0, 6, 2);
+  add(kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file",
+      kExPlatformGroup, 0, 0);
+  add(kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
+      kExPlatformGroup, 1, 0);
+  add(kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
+      kExPlatformGroup, 2, 0);
+  frame(kExBodyGroup, "Body conversion options", 0, 7, 0);
+  add(kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume",
+      kExBodyGroup, 0, 0);
+  add(kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup,
+      0, 1);
+  frame(kExDimensionGroup, "Model dimension", 0, 7, 1);
+  Add({.id = kExDimension, .kind = K::Combo, .group = kExDimensionGroup,
+       .items = {" Default: 10000 mm ( 393.7 in )", "                5000 mm ( 196.8 in )",
+                 "                2000 mm (   78.7 in )"},
+       .selected = {0}});
+  add(kExFlattenV4, K::Check, "Flatten assembly", "Flatten the SOLIDWORKS Assembly", 0, 8, 0);
+  add(kExSketches, K::Check, "Transfer sketches",
+      "Process underlying sketches of Extrude and Revolve features of SOLIDWORKS", 0, 8, 1);
+  frame(kExModelInfoGroup, "Model info", 0, 9, 0);
+  add(363, K::Label, "Model title", "", kExModelInfoGroup, 0, 0);
+  Add({.id = kExTitle, .kind = K::Edit, .group = kExModelInfoGroup, .column = 1});
+  add(364, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0);
+  Add({.id = kExComment, .kind = K::Edit, .group = kExModelInfoGroup, .row = 1, .column = 1});
+  add(kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0);
+  add(kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0);
+  add(kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1);
+  add(kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2);
+  add(kExClose, K::Button, "Close", "Close", 0, 11, 3);
+
+  On(kExTranslate, [this] { OnTranslate(); });
+  On(kExCancel, [this] { End(false); });
+  On(kExClose, [this] { End(false); });
+  On(kExAdvanced, [this] { OnAdvanced(); });
+  On(kExTargetV5, [this] { OnTarget(false); });
+  On(kExTargetV4, [this] { OnTarget(true); });
+  for (const int id : {kExSolids, kExSheets, kExWireframe}) On(id, [this] { UpdateAll(false); });
+  for (const int id : {kExPoints, kExReference}) On(id, [this] { UpdateAll(true); });
+  On(kExAll, [this] { OnAll(); });
+  On(kExModelFile, [this] { OnFileKind(false); });
+  On(kExExportFile, [this] { OnFileKind(true); });
+  On(kExIso, [this] { ChooseRadio(kExIso, {kExIso, kExAscii}); });
+  On(kExAscii, [this] { ChooseRadio(kExAscii, {kExIso, kExAscii}); });
+  for (const int id : {kExUnixIbm, kExMainframe, kExUnixIso})
+    On(id, [this, id] { ChooseRadio(id, {kExUnixIbm, kExMainframe, kExUnixIso}); });
+  On(kExVolume, [this] { ChooseRadio(kExVolume, {kExVolume, kExSolid}); });
+  On(kExSolid, [this] { ChooseRadio(kExSolid, {kExVolume, kExSolid}); });
+  On(kExLogSaveAs, [this] { OnLogSaveAs(); });
+  On(kExLogMenu, [this] { OnLogMenu(); });
+  On(kExAdd, [this] { OnAdd(); });
+  On(kExRemove, [this] { OnRemove(); });
+  On(kExModify, [this] { OnModify(); });
+  On(kExOutputDir, [this] { OnOutputDirectory(); });
+  On(kExSaveList, [this] { OnSaveList(); });
+  On(kExClear, [this] {
+    rows_.clear();
+    AfterListChange();
+  });
+}
+
+void ExportDialog::Arrange() {
+  const bool batch = setup_.batch;
+  ShowAll(kBatchOnly, batch);
+  ShowAll({kExOutputGroup, kExOutputEdit, kExSaveSettings, kExLogMenu}, !batch);
+  if (!batch) {
+    SetVisible(kExReference, !v4_);
+    SetEnabled(kExReference, !v4_);
+    SetChecked(kExReference, false);
+  }
+  ShowAll(kV4Basic, v4_ && !batch);
+  ShowAll(kV4Single, v4_ && !batch);
+  ShowAll(kV4Advanced, false);
+  ShowAll(kV5Advanced, false);
+  advancedCollapsed_ = true;
+  SetText(kExAdvanced, "Advanced >>");
+  SetVisible(kExAdvanced, true);
+  SetEnabled(kExAdvanced, true);
+}
+
+void ExportDialog::ShowAdvanced(bool show) {
+  if (v4_) {
+    ShowAll(kV4Advanced, show);
+    if (setup_.batch) ShowAll(kV4Basic, show);
+  } else {
+    ShowAll(kV5Advanced, show);
+  }
+}
+
+void ExportDialog::OnAdvanced() {
+  advancedCollapsed_ = !advancedCollapsed_;
+  ShowAdvanced(!advancedCollapsed_);
+  SetText(kExAdvanced, advancedCollapsed_ ? "Advanced >>" : "Advanced <<");
+}
+
+void ExportDialog::OnTarget(bool v4) {
+  ChooseRadio(v4 ? kExTargetV4 : kExTargetV5, {kExTargetV5, kExTargetV4});
+  if (!advancedCollapsed_) OnAdvanced();
+  v4_ = v4;
+  SetVisible(kExReference, !v4);
+  SetEnabled(kExReference, !v4);
+  bool all = IsChecked(kExSolids) && IsChecked(kExSheets) && IsChecked(kExWireframe) &&
+             IsChecked(kExPoints);
+  if (!v4) all = all && IsChecked(kExReference);
+  SetChecked(kExAll, all);
+}
+
+void ExportDialog::UpdateAll(bool withReference) {
+  bool all = IsChecked(kExSolids) && IsChecked(kExSheets) && IsChecked(kExWireframe) &&
+             IsChecked(kExPoints);
+  if (withReference) all = all && IsChecked(kExReference);
+  SetChecked(kExAll, all);
+}
+
+void ExportDialog::OnAll() {
+  // A click on a checked All has unchecked it: it stays checked, and nothing else changes.
+  SetChecked(kExAll, true);
+  for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference})
+    SetChecked(id, true);
+}
+
+void ExportDialog::OnFileKind(bool exportFile) {
+  ChooseRadio(exportFile ? kExExportFile : kExModelFile, {kExModelFile, kExExportFile});
+  EnableAll({kExUnixIbm, kExMainframe, kExUnixIso}, exportFile);
+  EnableAll({kExIso, kExAscii}, !exportFile);
+  SetEnabled(kExTitle, exportFile);
+}
+
+void ExportDialog::Load() {
+  os::IniFile ini;
+  (void)ini.Load(setup_.settingsFile);
+  const exporting::Target target = v4_ ? exporting::Target::kV4 : exporting::Target::kV5;
+  settings_ = exporting::LoadExportSettings(ini, target, setup_.workFolder);
+  const exporting::ExportSwitches& s = settings_.switches;
+  SetChecked(kExSolids, s.solids);
+  SetChecked(kExSheets, s.sheets);
+  SetChecked(kExWireframe, s.wireframe);
+  SetChecked(kExPoints, s.points);
+  SetChecked(kExColours, s.colours);
+  if (!v4_) SetChecked(kExReference, settings_.referenceGeometry);
+  UpdateAll(!v4_);
+  if (v4_) {
+    OnFileKind(settings_.fileKind == 1);
+    ChooseRadio(settings_.codePage == 1 ? kExAscii : kExIso, {kExIso, kExAscii});
+    const int platforms[] = {kExUnixIbm, kExMainframe, kExUnixIso};
+    ChooseRadio(platforms[std::clamp(settings_.platform, 0, 2)],
+                {kExUnixIbm, kExMainframe, kExUnixIso});
+    ChooseRadio(settings_.bodyConversion == 1 ? kExSolid : kExVolume, {kExVolume, kExSolid});
+    Mutable(kExDimension).selected = {std::clamp(settings_.dimension, 0, 2)};
+    SetChecked(kExSketches, settings_.transferSketches);
+    SetText(kExTitle, setup_.title);
+  } else {
+    Mutable(kExRelease).selected = {settings_.releaseIndex};
+    SetChecked(kExFileProperties, settings_.fileProperties);
+  }
+  SetText(kExOutputEdit, setup_.output.native());
+  SetText(kExLogEdit, exporting::MakeLogPath(setup_.output, settings_.logPathMode,
+                                             setup_.document.parent_path(), settings_.logFolder,
+                                             settings_.logFormat)
+                          .native());
+}
+
+void ExportDialog::OnLogSaveAs() {
+  if (!setup_.prompt) return;
+  const os::Path current = Text(kExLogEdit);
+  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+      current.parent_path().native(), current.filename().native());
+  if (!chosen) return;
+  if (os::CheckWritable(*chosen)) {
+    Tell("Check the write permissions of log file directory: " +
+         os::Path(*chosen).parent_path().native() + "/");
+    return;
+  }
+  SetText(kExLogEdit, *chosen);
+  settings_.logPathMode = exporting::LogPathMode::kSpecified;
+}
+
+void ExportDialog::OnLogMenu() {
+  if (!setup_.prompt || setup_.batch) return;
+  const int current = static_cast<int>(settings_.logPathMode);
+  const bool saved = !settings_.logFolder.empty();
+  const std::optional<int> chosen =
+      setup_.prompt->Popup(kExLogMenu, {{"&Input file path", true, current == 0},
+                                        {"&Saved path", saved, current == 1},
+                                        {"S&pecified path", true, current == 2}});
+  if (!chosen || *chosen < 0 || *chosen > 2) return;
+  settings_.logPathMode = static_cast<exporting::LogPathMode>(*chosen);
+  if (settings_.logPathMode == exporting::LogPathMode::kSpecified) return;
+  SetText(kExLogEdit, exporting::MakeLogPath(Text(kExOutputEdit), settings_.logPathMode,
+                                             setup_.document.parent_path(), settings_.logFolder,
+                                             settings_.logFormat)
+                          .native());
+}
+
+// ---- Batch list ----------------------------------------------------------------------------
+
+void ExportDialog::AfterListChange() {
+  Control& list = Mutable(kExList);
+  list.rows.clear();
+  for (const BatchRow& row : rows_) list.rows.push_back({row.input.native(), row.output.native()});
+  std::erase_if(list.selected, [&](int index) { return index >= int(rows_.size()); });
+  EnableAll(kListButtons, !rows_.empty());
+  SetText(kExCount, std::to_string(rows_.size()));
+}
+
+void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
+  for (const std::string& name : paths) {
+    const os::Path path = name;
+    if (EqualsIgnoringCase(path.extension().string(), ".w2c")) {
+      const exporting::BatchListRead read = exporting::ReadBatchList(path, rows_);
+      if (read.skippedMissing)
+        Tell("Input file(s) which does not exists are skipped.", MessageIcon::Information);
+      continue;
+    }
+    if (!IsDocument(path)) continue;
+    if (std::any_of(rows_.begin(), rows_.end(), [&](const BatchRow& row) {
+          return row.input == path;
+        }))
+      continue;
+    rows_.push_back({path, setup_.workFolder / path.stem() / path.stem()});
+  }
+  AfterListChange();
+}
+
+void ExportDialog::OnAdd() {
+  if (!setup_.prompt) return;
+  AddDocuments(setup_.prompt->OpenFiles(
+      "Select SOLIDWORKS File",
+      "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
+      setup_.workFolder.native(), true));
+}
+
+void ExportDialog::Drop(const std::vector<std::string>& paths) {
+  if (setup_.batch) AddDocuments(paths);
+}
+
+void ExportDialog::OnRemove() {
+  Control& list = Mutable(kExList);
+  if (list.selected.empty()) {
+    Tell("Please select the file(s) from the list to remove", MessageIcon::Information);
+    return;
+  }
+  for (auto at = list.selected.rbegin(); at != list.selected.rend(); ++at)
+    rows_.erase(rows_.begin() + *at);
+  list.selected.clear();
+  AfterListChange();
+}
+
+void ExportDialog::DeleteKey(int id) {
+  if (id == kExList) OnRemove();
+}
+
+void ExportDialog::OnModify() {
+  const std::vector<int> selected = At(kExList).selected;
+  if (selected.empty()) {
+    Tell("Please select the file to modify the output path", MessageIcon::Information);
+    return;
+  }
+  if (!setup_.prompt) return;
+  for (const int index : selected) {
+    BatchRow& row = rows_[index];
+    const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+        "Modify the output file",
+        v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+            : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+        row.output.parent_path().native(), row.output.filename().native());
+    if (!chosen) continue;
+    // The run adds the extension itself: keeping the chosen one would double it.
+    row.output = os::Path(*chosen).replace_extension();
+  }
+  AfterListChange();
+}
+
+void ExportDialog::OnOutputDirectory() {
+  const std::vector<int> selected = At(kExList).selected;
+  if (selected.empty()) {
+    Tell("Please select the file(s) from list to set output directory.",
+         MessageIcon::Information);
+    return;
+  }
+  if (!setup_.prompt) return;
+  const std::optional<std::string> chosen =
+      setup_.prompt->ChooseFolder("Choose output file folder.");
+  if (!chosen || chosen->empty()) return;
+  if (os::CheckWritable(os::Path(*chosen) / "_")) {
+    Tell("The Output Path " + *chosen + " is write protected.", MessageIcon::Information);
+    return;
+  }
+  for (const int index : selected) {
+    BatchRow& row = rows_[index];
+    row.output = os::Path(*chosen) / row.output.filename() / row.output.filename();
+  }
+  AfterListChange();
+}
+
+void ExportDialog::OnSaveList() {
+  if (rows_.empty()) {
+    Tell("Please add file(s) and then save.");
+    return;
+  }
+  if (!setup_.prompt) return;
+  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+      "Save the batch list", "W2C Files (*.w2c)|*.w2c|", setup_.workFolder.native(), "");
+  if (!chosen) return;
+  os::Path path = *chosen;
+  if (path.extension() != ".w2c") path += ".w2c";
+  if (const std::error_code error = exporting::SaveBatchList(path, rows_))
+    Tell("The batch list " + path.native() + " cannot be written: " + error.message());
+}
+
+// ---- Translate -----------------------------------------------------------------------------
+
+exporting::ExportSettings ExportDialog::FromControls() const {
+  exporting::ExportSettings settings = settings_;
+  exporting::ExportSwitches& s = settings.switches;
+  s.solids = IsChecked(kExSolids);
+  s.sheets = IsChecked(kExSheets);
+  s.wireframe = IsChecked(kExWireframe);
+  s.points = IsChecked(kExPoints);
+  s.colours = IsChecked(kExColours);
+  settings.referenceGeometry = IsVisible(kExReference) && IsChecked(kExReference);
+  settings.v4Flatten = IsChecked(kExFlattenV4);
+  settings.transferSketches = IsChecked(kExSketches);
+  settings.fileKind = IsChecked(kExExportFile) ? 1 : 0;
+  settings.codePage = IsChecked(kExAscii) ? 1 : 0;
+  settings.platform = IsChecked(kExMainframe) ? 1 : IsChecked(kExUnixIso) ? 2 : 0;
+  settings.bodyConversion = IsChecked(kExSolid) ? 1 : 0;
+  const Control& dimension = At(kExDimension);
+  settings.dimension = dimension.selected.empty() ? 0 : dimension.selected[0];
+  const Control& release = At(kExRelease);
+  settings.releaseIndex = release.selected.empty() ? 0 : release.selected[0];
+  settings.fileProperties = IsChecked(kExFileProperties);
+  return settings;
+}
+
+void ExportDialog::OnTranslate() {
+  const exporting::ExportSettings settings = FromControls();
+  if (!settings.switches.AnyEntity() && !settings.referenceGeometry) {
+    Tell("Select at least one ENTITY");
+    return;
+  }
+  if (v4_ && !settings.switches.AnyEntity() && !IsChecked(kExAll)) {
+    Tell("No Entities were selected.");
+    return;
+  }
+  if (setup_.batch && rows_.empty()) {
+    Tell("Please add files for batch translation.");
+    return;
+  }
+  const os::Path log = Text(kExLogEdit);
+  std::error_code error;
+  std::filesystem::create_directories(log.parent_path(), error);
+  if (os::CheckWritable(log)) {
+    Tell("Check the write permissions of log file directory: " + log.parent_path().native() +
+         "/");
+    return;
+  }
+  if (!setup_.batch) {
+    const os::Path output = Text(kExOutputEdit);
+    if (output.empty() || os::CheckWritable(output)) {
+      Tell("Check the write permissions of output file directory: " +
+           output.parent_path().native() + "/");
+      return;
+    }
+  }
+  if (!setup_.batch && IsChecked(kExSaveSettings)) {
+    os::IniFile ini;
+    (void)ini.Load(setup_.settingsFile);
+    exporting::SaveExportSettings(ini, settings,
+                                  v4_ ? exporting::Target::kV4 : exporting::Target::kV5, log);
+    std::filesystem::create_directories(setup_.settingsFile.parent_path(), error);
+    if (const std::error_code saved = ini.Save(setup_.settingsFile))
+      Tell("The settings could not be saved: " + saved.message());
+  }
+  settings_ = settings;
+  End(true);
+}
+
+host::ExportRequest ExportDialog::Request() const {
+  host::ExportRequest request;
+  const exporting::ExportSettings& s = settings_;
+  const int kind = s.fileKind;
+  if (setup_.batch) {
+    for (const BatchRow& row : rows_) {
+      request.inputs.push_back(row.input);
+      request.outputs.push_back(row.output);
+    }
+    if (rows_.size() == 1) {
+      // One row is a single export, whose extension says what it becomes.
+      const bool assembly = EqualsIgnoringCase(rows_[0].input.extension().string(), ".SLDASM");
+      os::Path output = rows_[0].output;
+      output += v4_ ? (kind == 1 ? ".exp" : ".model") : (assembly ? ".CATProduct" : ".CATPart");
+      request.output = output;
+    }
+  } else {
+    request.inputs = {setup_.document};
+    request.output = Text(kExOutputEdit);
+  }
+  const bool product = EndsWithIgnoringCase(request.output.native(), ".CATProduct");
+  request.target = v4_ ? (kind == 1 ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)
+                   : product ? host::ExportTarget::V5Product
+                             : host::ExportTarget::V5Part;
+  request.release = exporting::kFirstRelease + s.releaseIndex;
+  request.settingsFile = setup_.settingsFile;
+  request.logFile = Text(kExLogEdit);
+  const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  request.settings = {{"Solid", flag(s.switches.solids)},
+                      {"Sheet", flag(s.switches.sheets)},
+                      {"Wireframe", flag(s.switches.wireframe)},
+                      {"Point", flag(s.switches.points)},
+                      {"Coordinate", flag(s.referenceGeometry)},
+                      {"Colors", flag(s.switches.colours)},
+                      {"Flatten assembly", flag(s.v4Flatten)},
+                      {"Transfer sketches", flag(s.transferSketches)},
+                      {"File format", std::to_string(s.fileKind)},
+                      {"Code page", std::to_string(s.codePage)},
+                      {"Platform", std::to_string(s.platform)},
+                      {"Vol2sol", std::to_string(s.bodyConversion)},
+                      {"Dimension", std::to_string(s.dimension)},
+                      {"SWFileProperty", flag(s.fileProperties)}};
+  return request;
+}
+
+void ExportDialog::Tell(const std::string& text, MessageIcon icon) const {
+  if (setup_.prompt) setup_.prompt->Tell(text, kExportCaption, icon);
+}
+
+}  // namespace quilmora::addin_v5::dialogs

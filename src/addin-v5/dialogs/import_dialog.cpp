@@ -1,0 +1,487 @@
+// import_dialog.cpp: the import dialog's controls and rules.
+#include "addin-v5/dialogs/import_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/text.h"
+#include "os/files.h"
+#include "os/ini_file.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+using host::MessageIcon;
+
+namespace {
+
+constexpr std::initializer_list<int> kV5Advanced = {kSewFaces, kValidateBody, kFta, kParameters};
+constexpr std::initializer_list<int> kRepresentationControls = {
+    kRepresentationGroup, kRepresentationTitle, kRepresentations,
+    kRepresentationHint,  kAddRepresentation,   kRemoveRepresentation};
+constexpr std::initializer_list<int> kV4Entities = {kSurface, kFace,   kSkin,
+                                                    kSkd,     kVolume, kDitto};
+constexpr std::initializer_list<int> kV4Options = {
+    kAll,          kSewV4,        kValidateSewn,  kExplodeDittos,  kGroupSheets,
+    kTransferSketches, kTryFeatures, kValidateFeature, kMapMetadata, kPreferPolynomial};
+constexpr std::initializer_list<int> kListButtons = {kRemove, kModify, kOutputDir, kSaveList,
+                                                     kClear};
+
+bool Exists(const os::Path& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+// The first of `base`, `base_1`, `base_2`, ... that names nothing yet.
+os::Path FreeName(const os::Path& base, std::string_view separator) {
+  if (!Exists(base)) return base;
+  for (int i = 1;; ++i) {
+    os::Path candidate = base;
+    candidate += std::string(separator) + std::to_string(i);
+    if (!Exists(candidate)) return candidate;
+  }
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
+  const auto at = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                              [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  return at == text.end() ? std::string::npos : static_cast<std::size_t>(at - text.begin());
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && EqualsIgnoringCase(text.substr(0, start.size()), start);
+}
+
+}  // namespace
+
+ImportDialog::ImportDialog(ImportDialogSetup setup)
+    : DialogModel("Quilmora - CATIA To SOLIDWORKS"), setup_(std::move(setup)) {
+  v4Mode_ = !setup_.batch && setup_.v4;
+  Build();
+  ShowModeControls();
+  if (setup_.batch || setup_.isProduct) {
+    Mutable(kRepresentations).items = {"Default"};
+    Mutable(kRepresentations).selected = {0};
+  }
+  if (setup_.batch) {
+    SetBatchDefaults();
+  } else {
+    LoadSettings();
+    ComposeOutputPath();
+    if (v4Mode_) LoadV4File();
+  }
+  ComposeLogPath();
+}
+
+void ImportDialog::Build() {
+  const auto check = [&](int id, const char* text, const char* tip, int group, int row, int col) {
+    Add({.id = id, .kind = ControlKind::Check, .text = text, .tip = tip, .group = group,
+         .row = row, .column = col});
+  };
+  const auto button = [&](int id, const char* text, const char* tip, int group, int row,
+                          int col) {
+    Add({.id = id, .kind = ControlKind::Button, .text = text, .tip = tip, .group = group,
+         .row = row, .column = col});
+  };
+  const auto frame = [&](int id, const char* text, int row) {
+    Add({.id = id, .kind = ControlKind::Group, .text = text, .row = row});
+  };
+  frame(kFileTypeGroup, "Select file type", 0);
+  Add({.id = kInputV5, .kind = ControlKind::Radio, .text = "CATIA V5", .group = kFileTypeGroup});
+  Add({.id = kInputV4, .kind = ControlKind::Radio, .text = "CATIA V4", .group = kFileTypeGroup,
+       .column = 1});
+
+  frame(kSelectionGroup, "File selection", 1);
+  Add({.id = kFileList, .kind = ControlKind::Table, .group = kSelectionGroup, .span = 6,
+       .columns = {"Input File", "Output File"}});
+  button(kAdd, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1, 0);
+  button(kRemove, "Remove", "Remove selected file(s) from the file list", kSelectionGroup, 1, 1);
+  button(kModify, "Modify", "Modify the output file attributes", kSelectionGroup, 1, 2);
+  button(kOutputDir, "Output Dir.", "Change the output directory", kSelectionGroup, 1, 3);
+  button(kSaveList, "Save",
+         "Save the added input file list with its corresponding model number and output path to "
+         "xxxxxx.c2w file",
+         kSelectionGroup, 1, 4);
+  button(kClear, "Clear", "Clear the file selection list", kSelectionGroup, 1, 5);
+  Add({.id = kCountLabel, .kind = ControlKind::Label, .text = "Total Number Of Files :",
+       .group = kSelectionGroup, .row = 2, .span = 2});
+  Add({.id = kCount, .kind = ControlKind::Label, .text = "0", .group = kSelectionGroup, .row = 2,
+       .column = 2});
+
+  frame(kEntityGroup, "Entity options", 2);
+  // Pictures carry no caption here: the tip is the caption.
+  check(kSolid, "Process Solids", "Process Solids", kEntityGroup, 0, 0);
+  check(kSheet, "Process Sheets", "Process Sheets", kEntityGroup, 0, 1);
+  check(kWires, "Process Wireframe", "Process Wireframe", kEntityGroup, 0, 2);
+  check(kRefEntity, "Process Reference Entity", "Process Reference Entity", kEntityGroup, 0, 3);
+  check(kColours, "Use CATIA colors", "Process CATIA colors", kEntityGroup, 1, 0);
+  check(kHidden, "Process hidden", "Process Hidden CATIA Entities", kEntityGroup, 1, 1);
+
+  frame(kOutputGroup, "Output file", 3);
+  Add({.id = kOutputEdit, .kind = ControlKind::Edit, .group = kOutputGroup, .span = 4});
+  button(kOutputSaveAs, "Save as", "Save SOLIDWORKS file", kOutputGroup, 0, 4);
+  button(kOutputMenu, "\u25BC", "Outputfile Save Options", kOutputGroup, 0, 5);
+
+  frame(kLogGroup, "Log file", 4);
+  Add({.id = kLogEdit, .kind = ControlKind::Edit, .group = kLogGroup, .span = 4});
+  button(kLogSaveAs, "Save as", "Save Log file", kLogGroup, 0, 4);
+  button(kLogMenu, "\u25BC", "Logfile Save Options", kLogGroup, 0, 5);
+
+  frame(kAdvancedGroup, "Advanced options", 5);
+  check(kSewFaces, "Sew faces",
+        "Knit faces of body. If unchecked, body will be processed as trimmed surfaces",
+        kAdvancedGroup, 0, 0);
+  check(kValidateBody, "Validate body", "Validate the sewn body for incorrect geometry",
+        kAdvancedGroup, 0, 1);
+  check(kFta, "FTA", "Process Functional Tolerancing and Annotation", kAdvancedGroup, 0, 2);
+  check(kParameters, "Parameters", "Process Parameter Data", kAdvancedGroup, 0, 3);
+  check(kSurface, "Surface", "Process stand-alone surfaces", kAdvancedGroup, 1, 0);
+  check(kFace, "Face", "Process stand-alone faces", kAdvancedGroup, 1, 1);
+  check(kSkin, "Skin", "Process skins", kAdvancedGroup, 1, 2);
+  check(kSkd, "Skd", "Process Parametic Skins (SKD)", kAdvancedGroup, 1, 3);
+  check(kVolume, "Volume", "Process volumes", kAdvancedGroup, 2, 0);
+  check(kDitto, "Ditto", "Process dittos", kAdvancedGroup, 2, 1);
+  check(kAll, "All", "Process all entities", kAdvancedGroup, 2, 2);
+  check(kSewV4, "Sew faces",
+        "Knit faces of body. If unchecked, body will be processed as trimmed surfaces",
+        kAdvancedGroup, 3, 0);
+  check(kValidateSewn, "Validate sewn body", "Validate the sewn body for incorrect geometry",
+        kAdvancedGroup, 3, 1);
+  check(kExplodeDittos, "Explode dittos",
+        "Explode dittos to Global Co-ordinate System. If unchecked, dittos will be processed as "
+        "SOLIDWORKS assemblies",
+        kAdvancedGroup, 3, 2);
+  check(kGroupSheets, "Group sheets", "Group the sheet bodies to a single sheet body",
+        kAdvancedGroup, 4, 0);
+  check(kTransferSketches, "Transfer sketches",
+        "Process underlying sketches of Extrude, Sweep and Revolve features of CATIA into "
+        "SOLIDWORKS with a unique id for each feature",
+        kAdvancedGroup, 4, 1);
+  check(kTryFeatures, "Try feature mapping", "Feature Based Translation", kAdvancedGroup, 4, 2);
+  check(kValidateFeature, "Validate feature", "Validate Feature Based Translation",
+        kAdvancedGroup, 5, 0);
+  check(kMapMetadata, "Map metadata",
+        "Metadata such as CATIA model comments, model title and model information are written "
+        "to SOLIDWORKS file properties",
+        kAdvancedGroup, 5, 1);
+  check(kPreferPolynomial, "Prefer polynomial def",
+        "Process all surfaces as spline surfaces. If a solid cannot be created as a solid "
+        "without this option, you can try again by checking this option",
+        kAdvancedGroup, 5, 2);
+
+  frame(kRepresentationGroup, "Representation", 6);
+  Add({.id = kRepresentationTitle, .kind = ControlKind::Label, .text = "Representation",
+       .group = kRepresentationGroup});
+  Add({.id = kRepresentationHint, .kind = ControlKind::Label, .text = "Select a representation",
+       .group = kRepresentationGroup, .row = 1});
+  Add({.id = kRepresentations, .kind = ControlKind::Combo, .group = kRepresentationGroup,
+       .row = 1, .column = 1});
+  button(kAddRepresentation, "Add", "Add a representation", kRepresentationGroup, 1, 2);
+  button(kRemoveRepresentation, "Remove", "Remove the representation", kRepresentationGroup, 1,
+         3);
+
+  frame(kV4ModelGroup, "CATIA model selection", 7);
+  Add({.id = kModels, .kind = ControlKind::List, .group = kV4ModelGroup});
+  Add({.id = kLayers, .kind = ControlKind::List, .tip = "By layers", .group = kV4ModelGroup,
+       .column = 1});
+
+  check(kSaveSettings, "Save settings", "Save Settings", 0, 8, 0);
+  button(kAdvanced, "Advanced >>", "", 0, 9, 0);
+  button(kTranslate, "Translate", "Translate", 0, 9, 1);
+  button(kCancel, "Cancel", "Cancel", 0, 9, 2);
+  button(kClose, "Close", "Close", 0, 9, 3);
+
+  On(kTranslate, [this] { OnTranslate(); });
+  On(kCancel, [this] { End(false); });
+  On(kClose, [this] { End(false); });
+  On(kSewFaces, [this] { OnSewFaces(); });
+  On(kAdvanced, [this] { OnAdvanced(); });
+  On(kInputV5, [this] { OnInputKind(false); });
+  On(kInputV4, [this] { OnInputKind(true); });
+  On(kOutputMenu, [this] { OnPathMenu(false); });
+  On(kLogMenu, [this] { OnPathMenu(true); });
+  On(kOutputSaveAs, [this] { OnOutputSaveAs(); });
+  On(kLogSaveAs, [this] { OnLogSaveAs(); });
+  On(kAdd, [this] { OnAdd(); });
+  On(kRemove, [this] { OnRemove(); });
+  On(kModify, [this] { OnModify(); });
+  On(kOutputDir, [this] { OnOutputDirectory(); });
+  On(kSaveList, [this] { OnSaveList(); });
+  On(kClear, [this] { OnClear(); });
+  On(kAddRepresentation, [this] { OnAddRepresentation(); });
+  On(kRemoveRepresentation, [this] { OnRemoveRepresentation(); });
+  On(kAll, [this] { OnAll(); });
+  for (const int id : {kSolid, kSheet, kWires, kSurface, kFace, kSkin, kSkd, kVolume, kDitto})
+    On(id, [this, id] { OnV4Entity(id); });
+  On(kSewV4, [this] {
+    savedSew_ = savedSew_ && IsChecked(kSewV4);
+    SetEnabled(kValidateSewn, IsChecked(kSewV4));
+    if (!IsChecked(kSewV4)) SetChecked(kValidateSewn, false);
+  });
+  On(kGroupSheets, [this] {
+    if (!IsChecked(kGroupSheets)) savedGroupSheets_ = false;
+  });
+  On(kTryFeatures, [this] { SetEnabled(kValidateFeature, IsChecked(kTryFeatures)); });
+}
+
+void ImportDialog::ShowModeControls() {
+  const bool batch = setup_.batch;
+  ShowAll({kFileTypeGroup, kInputV5, kInputV4, kSelectionGroup, kFileList, kAdd, kRemove, kModify,
+           kOutputDir, kSaveList, kClear, kCountLabel, kCount},
+          batch);
+  ShowAll({kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu, kSaveSettings, kLogMenu},
+          !batch);
+  if (batch) {
+    ChooseRadio(kInputV5, {kInputV5, kInputV4});
+    EnableAll(kListButtons, false);
+  }
+  SetVisible(kRefEntity, !v4Mode_);
+  SetEnabled(kRefEntity, !v4Mode_);
+  SetChecked(kRefEntity, false);
+  SetVisible(kV4ModelGroup, v4Mode_);
+  SetVisible(kModels, v4Mode_);
+  SetVisible(kLayers, v4Mode_);
+  ShowAdvanced(false);
+  advancedCollapsed_ = true;
+  SetText(kAdvanced, "Advanced >>");
+}
+
+void ImportDialog::ShowAdvanced(bool show) {
+  SetVisible(kAdvancedGroup, show);
+  ShowAll(kV5Advanced, show && !v4Mode_);
+  ShowAll(kV4Entities, show && v4Mode_);
+  ShowAll(kV4Options, show && v4Mode_);
+  // Batch lists hold V4 models by number: no model list there.
+  const bool representations = show && !v4Mode_ && (setup_.batch || setup_.isProduct);
+  ShowAll(kRepresentationControls, representations);
+}
+
+void ImportDialog::OnAdvanced() {
+  advancedCollapsed_ = !advancedCollapsed_;
+  ShowAdvanced(!advancedCollapsed_);
+  SetText(kAdvanced, advancedCollapsed_ ? "Advanced >>" : "Advanced <<");
+}
+
+void ImportDialog::OnSewFaces() {
+  const bool on = IsChecked(kSewFaces);
+  if (!on) savedSew_ = false;
+  SetChecked(kValidateBody, on);
+  SetEnabled(kValidateBody, on);
+}
+
+void ImportDialog::OnInputKind(bool v4) {
+  Control& list = Mutable(kFileList);
+  list.rows.clear();
+  list.selected.clear();
+  rows_.clear();
+  list.columns = v4 ? std::vector<std::string>{"Input File", "Model Number", "Output File"}
+                    : std::vector<std::string>{"Input File", "Output File"};
+  ChooseRadio(v4 ? kInputV4 : kInputV5, {kInputV5, kInputV4});
+  setup_.v4 = v4;
+  v4Mode_ = v4;
+  SetVisible(kRefEntity, !v4);
+  SetEnabled(kRefEntity, !v4);
+  // A change of kind always leaves the panel closed and laid out for the new kind.
+  advancedCollapsed_ = true;
+  ShowAdvanced(false);
+  SetText(kAdvanced, "Advanced >>");
+  if (v4) {
+    types_.fill(true);
+    EnableAll(kV4Entities, true);
+    for (const int id : {kDitto, kSolid, kVolume, kSewV4}) SetChecked(id, true);
+    for (const int id : {kFace, kSkd, kSkin, kSurface, kWires, kSheet}) SetChecked(id, false);
+    SetEnabled(kValidateSewn, true);
+    SetChecked(kTryFeatures, false);
+    SetEnabled(kTryFeatures, false);
+    SetEnabled(kValidateFeature, false);
+  }
+  AfterListChange();
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+void ImportDialog::LoadSettings() {
+  IniFile file;
+  settingsReadable_ = !file.Load(setup_.settingsFile) && Exists(setup_.settingsFile);
+  settings_ = ReadImportSettings(file);
+  if (!v4Mode_) {
+    SetChecked(kSolid, settings_.solids);
+    SetChecked(kSheet, settings_.sheets);
+    SetChecked(kWires, settings_.wires);
+    SetChecked(kSewFaces, settings_.sewFaces);
+    SetChecked(kValidateBody, settings_.sewFaces && settings_.validateBody);
+    SetEnabled(kValidateBody, settings_.sewFaces);
+    SetChecked(kFta, settings_.annotations);
+    SetChecked(kParameters, settings_.parameters);
+    SetChecked(kRefEntity, settings_.referenceEntities);
+    if (setup_.isProduct) {
+      Control& list = Mutable(kRepresentations);
+      for (const std::string& name : settings_.representations)
+        if (!name.empty()) list.items.push_back(name);
+      list.selected = {0};
+      for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (StartsWithIgnoringCase(list.items[i], settings_.latestRepresentation)) {
+          list.selected = {static_cast<int>(i)};
+          break;
+        }
+      }
+    }
+  }
+  SetChecked(kColours, settings_.colours);
+  SetChecked(kHidden, settings_.processHidden);
+  savedOutputDir_ = settings_.outputFolder;
+  savedLogDir_ = settings_.logFolder;
+}
+
+void ImportDialog::SetBatchDefaults() {
+  settings_ = BatchDefaults();
+  for (const int id : {kSolid, kWires, kColours, kSewFaces, kValidateBody}) SetChecked(id, true);
+  for (const int id : {kSheet, kHidden, kFta, kParameters}) SetChecked(id, false);
+  IniFile file;
+  if (!file.Load(setup_.settingsFile)) {
+    Control& list = Mutable(kRepresentations);
+    for (const std::string& name : ReadImportSettings(file).representations)
+      if (!name.empty()) list.items.push_back(name);
+  }
+}
+
+ImportSettings ImportDialog::SettingsFromControls() const {
+  ImportSettings settings = settings_;
+  settings.solids = IsChecked(kSolid);
+  settings.sheets = IsChecked(kSheet);
+  settings.wires = IsChecked(kWires);
+  settings.sewFaces = IsChecked(kSewFaces);
+  settings.validateBody = IsChecked(kValidateBody);
+  settings.annotations = IsChecked(kFta);
+  settings.parameters = IsChecked(kParameters);
+  settings.referenceEntities = IsChecked(kRefEntity);
+  settings.colours = IsChecked(kColours);
+  settings.processHidden = IsChecked(kHidden);
+  const Control& list = At(kRepresentations);
+  if (!list.items.empty()) {
+    settings.representations.assign(list.items.begin() + 1, list.items.end());
+    settings.latestRepresentation =
+        list.selected.empty() ? "Default" : list.items[list.selected[0]];
+  }
+  const std::string log = Text(kLogEdit);
+  const std::size_t dot = log.rfind('.');
+  if (dot != std::string::npos && log.find('/', dot) == std::string::npos)
+    settings.logFormat = EqualsIgnoringCase(log.substr(dot), ".log") ? log.substr(dot) : ".html";
+  return settings;
+}
+
+void ImportDialog::SaveSettings(const ImportSettings& settings) const {
+  IniFile file;
+  // What the file holds besides the import's keys stays.
+  (void)file.Load(setup_.settingsFile);
+  WriteImportSettings(settings, file);
+  std::error_code error;
+  std::filesystem::create_directories(setup_.settingsFile.parent_path(), error);
+  if (const std::error_code saved = file.Save(setup_.settingsFile))
+    Tell("The settings could not be saved in " + setup_.settingsFile.native() + ": " +
+         saved.message());
+}
+
+// ---- Paths ---------------------------------------------------------------------------------
+
+void ImportDialog::ComposeOutputPath() {
+  const os::Path folder = settings_.outputPathChoice == PathChoice::kSavedFolder &&
+                                  !savedOutputDir_.empty()
+                              ? savedOutputDir_
+                          : settings_.outputPathChoice == PathChoice::kBesideInput
+                              ? setup_.input.parent_path()
+                              : setup_.workFolder;
+  std::string name = setup_.input.stem().native();
+  if (v4Mode_) {
+    // A V4 name is cut at its first V4 extension.
+    for (const char* extension : {".model", ".session", ".exp"}) {
+      const std::string path = setup_.input.filename().native();
+      if (const std::size_t at = FindIgnoringCase(path, extension); at != std::string::npos) {
+        name = path.substr(0, at);
+        break;
+      }
+    }
+  }
+  std::string prefix = name.substr(0, 10);
+  while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();
+  const os::Path modelFolder = FreeName(folder / prefix, "_");
+  SetText(kOutputEdit, (modelFolder / name).native());
+}
+
+void ImportDialog::ComposeLogPath() {
+  const os::Path folder = settings_.logPathChoice == PathChoice::kSavedFolder &&
+                                  !savedLogDir_.empty()
+                              ? savedLogDir_
+                              : setup_.workFolder;
+  const std::string name = setup_.batch ? "Halvenro" : setup_.input.stem().native();
+  SetText(kLogEdit, (folder / (name + settings_.logFormat)).native());
+}
+
+void ImportDialog::OnPathMenu(bool log) {
+  if (setup_.batch || !setup_.prompt) return;
+  PathChoice& choice = log ? settings_.logPathChoice : settings_.outputPathChoice;
+  const os::Path saved = log ? savedLogDir_ : savedOutputDir_;
+  const os::Path inputFolder = setup_.input.parent_path();
+  const bool inputUsable = !inputFolder.empty() && !os::CheckWritable(inputFolder / "_");
+  const bool savedUsable = settingsReadable_ && !saved.empty() && !os::CheckWritable(saved / "_");
+  if ((choice == PathChoice::kBesideInput && !inputUsable) ||
+      (choice == PathChoice::kSavedFolder && !savedUsable))
+    choice = PathChoice::kSpecified;
+  const int current = static_cast<int>(choice);
+  const std::optional<int> chosen = setup_.prompt->Popup(
+      log ? kLogMenu : kOutputMenu, {{"&Input file path", inputUsable, current == 0},
+                                     {"&Saved path", savedUsable, current == 1},
+                                     {"S&pecified path", true, current == 2}});
+  if (!chosen || *chosen < 0 || *chosen > 2) return;
+  choice = static_cast<PathChoice>(*chosen);
+  if (choice == PathChoice::kSpecified) return;
+  const os::Path folder = choice == PathChoice::kBesideInput ? inputFolder : saved;
+  const os::Path path = Text(log ? kLogEdit : kOutputEdit);
+  if (log) {
+    SetText(kLogEdit, (folder / path.filename()).native());
+  } else {
+    const os::Path model = FreeName(folder / path.parent_path().filename(), "_");
+    SetText(kOutputEdit, (model / path.filename()).native());
+  }
+}
+
+void ImportDialog::OnOutputSaveAs() {
+  if (!setup_.prompt) return;
+  const os::Path current = Text(kOutputEdit);
+  const std::optional<std::string> chosen =
+      setup_.prompt->SaveFile("Save SOLIDWORKS file",
+                              "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
+                              current.parent_path().native(), current.filename().native());
+  if (!chosen || *chosen == current.native()) return;
+  const os::Path path = *chosen;
+  std::string name = path.filename().native();
+  std::string prefix = name.size() <= 10 ? name : name.substr(0, 9);
+  while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();
+  const os::Path folder = FreeName(path.parent_path() / prefix, "");
+  SetText(kOutputEdit, (folder / name).native());
+  if (settings_.outputPathChoice != PathChoice::kSpecified)
+    settings_.outputPathChoice = PathChoice::kSpecified;
+}
+
+void ImportDialog::OnLogSaveAs() {
+  if (!setup_.prompt) return;
+  const os::Path current = Text(kLogEdit);
+  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+      current.parent_path().native(), current.filename().native());
+  if (!chosen) return;
+  const os::Path path = *chosen;
+  if (os::CheckWritable(path)) {
+    Tell("Check the write permissions of log file directory: " + path.parent_path().native() +
+         "/");
+    return;
+  }
+  SetText(kLogEdit, path.native());
+  if (settings_.logPathChoice != PathChoice::kSpecified)
+    settings_.logPathChoice = PathChoice::kSpecified;
+}
+
+void ImportDialog::Tell(const std::string& text, MessageIcon icon) const {
+  if (setup_.prompt) setup_.prompt->Tell(text, kImportCaption, icon);
+}
+
+}  // namespace quilmora::addin_v5::dialogs

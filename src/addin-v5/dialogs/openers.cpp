@@ -1,0 +1,157 @@
+// openers.cpp: the dialogs' openers, and the V4 reader as Drevanta offers it.
+#include "addin-v5/dialogs/openers.h"
+
+#include "addin-v5/dialogs/export_dialog.h"
+#include "addin-v5/dialogs/import_dialog.h"
+#include "addin-v5/dialogs/small_dialogs.h"
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/runs.h"
+#include "common/text.h"
+#include "quilmora/drevanta.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+namespace {
+
+// Drevanta answers for the outside V4 reader; without one every question is unavailable.
+class DrevantaReader final : public V4Reader {
+ public:
+  explicit DrevantaReader(const os::Library& library) : library_(library) {}
+
+  bool Available() const override {
+    auto* check = QUILMORA_FIND(library_, ckfile);
+    int kind = 0, count = 0;
+    return check && check("", &kind, &count) != DREVANTA_UNAVAILABLE;
+  }
+  int CheckFile(const os::Path& path, int& kind, int& count) override {
+    auto* check = QUILMORA_FIND(library_, ckfile);
+    return check ? check(path.c_str(), &kind, &count) : DREVANTA_UNAVAILABLE;
+  }
+  // The reader's other questions have no entry in this Drevanta.
+  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {}; }
+  int ModelContent(const os::Path&, int, std::array<bool, 256>&, V4ElementTypes&,
+                   bool&) override {
+    return DREVANTA_UNAVAILABLE;
+  }
+  int Translate(const std::vector<std::string>&, const os::Path&, const V4RunOptions&) override {
+    return DREVANTA_UNAVAILABLE;
+  }
+
+ private:
+  const os::Library& library_;
+};
+
+class NoProgress final : public host::Progress {
+ public:
+  void Start(std::string_view, int) override {}
+  void Step(std::string_view, int, int) override {}
+  void Status(std::string_view) override {}
+  bool Cancelled() const override { return false; }
+  void Finish() override {}
+};
+
+os::Path WorkFolder(const char* kind) { return os::UserDataFolder() / kind; }
+
+std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
+  return [&views](host::Dialog& dialog) { return views.Show(dialog); };
+}
+
+// Tells what went wrong, or that it is done and where the log is.
+host::HResult Report(host::DialogViews& views, const host::RunReport& report,
+                     const char* caption) {
+  if (!report.error.empty()) {
+    views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
+  } else if (!report.log.empty()) {
+    OutputInfoDialog done(views.Prompt(), caption,
+                          report.outputs.size() == 1 ? report.outputs[0].native() : "",
+                          report.log);
+    views.Show(done);
+  }
+  return report.result;
+}
+
+}  // namespace
+
+host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
+                               const os::Path& input) {
+  const bool batch = input.empty();
+  ImportDialog dialog({.batch = batch,
+                       .input = input,
+                       .isProduct = EqualsIgnoringCase(input.extension().string(), ".CATProduct"),
+                       .workFolder = WorkFolder("imports"),
+                       .settingsFile = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath()),
+                       .prompt = &views.Prompt(),
+                       .showDialog = Shower(views)});
+  if (!views.Show(dialog)) return host::S_FALSE;
+  NoProgress quiet;
+  host::Progress& progress = batch ? views.ProgressWindow() : quiet;
+  const host::RunReport report = Runs().Import(sw, dialog.Request(), views.Prompt(), progress);
+  progress.Finish();
+  return Report(views, report, kImportCaption);
+}
+
+int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int featureMode) {
+  DrevantaReader reader(TheApp().Drevanta());
+  return OpenV4ImportDialog(views, input, featureMode, reader,
+                            MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath()));
+}
+
+int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int featureMode,
+                       V4Reader& reader, const os::Path& settingsFile) {
+  ImportDialog dialog({.input = input,
+                       .v4 = true,
+                       .workFolder = WorkFolder("imports"),
+                       .settingsFile = settingsFile,
+                       .prompt = &views.Prompt(),
+                       .showDialog = Shower(views),
+                       .v4Reader = &reader,
+                       .featureMode = featureMode});
+  // A file the reader refused has closed the dialog before it was shown.
+  if (dialog.Ended() || !views.Show(dialog)) return 0;
+  return dialog.V4Result() == kV4FeatureFailed ? -1 : 0;
+}
+
+int WithGeometricRetry(const std::function<int(int featureMode)>& open) {
+  const int result = open(1);
+  return result == -1 ? open(0) : result;
+}
+
+host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views,
+                               const os::Path& output, bool v4) {
+  const bool batch = output.empty();
+  ExportDialogSetup setup{.batch = batch,
+                          .v4 = v4,
+                          .output = output,
+                          .workFolder = WorkFolder("exports"),
+                          .settingsFile = SettingsFilePath(),
+                          .prompt = &views.Prompt()};
+  if (!batch) {
+    host::ModelDoc* document = sw.ActiveDoc();
+    if (!document) {
+      views.Prompt().Tell("There is no document to export.", kExportCaption,
+                          host::MessageIcon::Warning);
+      return host::S_FALSE;
+    }
+    setup.document = document->GetPathName();
+    setup.assembly = document->GetType() == host::DocumentType::Assembly;
+  }
+  ExportDialog dialog(setup);
+  if (!views.Show(dialog)) return host::S_FALSE;
+  NoProgress quiet;
+  host::Progress& progress = batch ? views.ProgressWindow() : quiet;
+  host::ExportRequest request = dialog.Request();
+  // A document never saved is exported as it is open.
+  if (!batch && setup.document.empty()) request.inputs.clear();
+  const host::RunReport report = Runs().Export(sw, request, views.Prompt(), progress);
+  progress.Finish();
+  return Report(views, report, kExportCaption);
+}
+
+os::Path HelpPage() { return TheApp().InstallFolder() / "help" / "index.html"; }
+
+void ShowAbout(host::DialogViews& views) {
+  AboutDialog about(views.Prompt(), HelpPage());
+  views.Show(about);
+}
+
+}  // namespace quilmora::addin_v5::dialogs

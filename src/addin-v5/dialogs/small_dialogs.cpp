@@ -1,0 +1,63 @@
+// small_dialogs.cpp: the About box and the output notice.
+#include "addin-v5/dialogs/small_dialogs.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+void OpenHelp(host::DialogPrompt& prompt, const os::Path& help) {
+  std::error_code error;
+  if (!std::filesystem::exists(help, error) || !prompt.OpenExternal(help.native()))
+    prompt.Tell("Help File could not be found", "Quilmora", host::MessageIcon::Warning);
+}
+
+AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
+    : DialogModel("About Quilmora") {
+  Add({.id = kBuild,
+       .kind = ControlKind::Label,
+       .text = "\nCATIA to SOLIDWORKS Translator Build 20161118\nSOLIDWORKS to CATIA Translator "
+               "Build 20161118\n",
+       .span = 2});
+  Add({.id = kAddress,
+       .kind = ControlKind::Label,
+       .text = "Quilmora Bi-directional SOLIDWORKS/CATIA Translator",
+       .row = 1,
+       .span = 2});
+  Add({.id = kNotice,
+       .kind = ControlKind::Label,
+       .text = "Quilmora is a translator of its own: it reads and writes no file through any "
+               "other program.",
+       .row = 2,
+       .span = 2});
+  Add({.id = kLink,
+       .kind = ControlKind::Link,
+       .text = "Quilmora help",
+       .row = 3,
+       .span = 2,
+       .target = help.native()});
+  Add({.id = kOk, .kind = ControlKind::Button, .text = "OK", .row = 4});
+  Add({.id = kClose, .kind = ControlKind::Button, .text = "Close", .tip = "Close", .row = 4,
+       .column = 1});
+  On(kOk, [this] { End(true); });
+  On(kClose, [this] { End(false); });
+  On(kLink, [this, &prompt] { OpenHelp(prompt, At(kLink).target); });
+}
+
+OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string caption,
+                                   const std::string& output, os::Path log)
+    : DialogModel(std::move(caption)) {
+  Add({.id = kDone, .kind = ControlKind::Label, .text = "Process completed.", .span = 2});
+  Add({.id = kOutput,
+       .kind = ControlKind::Label,
+       .text = output.empty() ? "" : "Output file : " + output,
+       .row = 1,
+       .span = 2});
+  Add({.id = kViewLog, .kind = ControlKind::Button, .text = "View log file", .row = 2});
+  Add({.id = kCancel, .kind = ControlKind::Button, .text = "Cancel", .row = 2, .column = 1});
+  On(kCancel, [this] { End(false); });
+  On(kViewLog, [this, &prompt, log] {
+    End(false);
+    // A log that cannot be opened leaves nothing further to do.
+    if (!log.empty()) prompt.OpenExternal(log.native());
+  });
+}
+
+}  // namespace quilmora::addin_v5::dialogs

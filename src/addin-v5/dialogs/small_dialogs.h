@@ -1,0 +1,26 @@
+// small_dialogs.h: the About box, and the notice that a translation is done with its log.
+#pragma once
+#include "addin-v5/dialogs/dialog_model.h"
+#include "os/paths.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+class AboutDialog final : public DialogModel {
+ public:
+  // `help` is the page that the link opens.
+  AboutDialog(host::DialogPrompt& prompt, const os::Path& help);
+  static constexpr int kOk = 1, kClose = 235, kBuild = 250, kAddress = 233, kNotice = 234,
+                       kLink = 236;
+};
+
+class OutputInfoDialog final : public DialogModel {
+ public:
+  OutputInfoDialog(host::DialogPrompt& prompt, std::string caption, const std::string& output,
+                   os::Path log);
+  static constexpr int kViewLog = 232, kCancel = 2, kDone = 230, kOutput = 231;
+};
+
+// Opens a file or page with the desktop's handler, or says it is missing.
+void OpenHelp(host::DialogPrompt& prompt, const os::Path& help);
+
+}  // namespace quilmora::addin_v5::dialogs

@@ -1,0 +1,63 @@
+// v4_import.h: what the import dialog asks of the CATIA V4 reader, and the argument words with
+// which it hands a V4 file over.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "os/paths.h"
+
+namespace quilmora::addin_v5::dialogs {
+
+// Element types of a V4 model, by the reader's numbers.
+using V4ElementTypes = std::array<bool, 36>;
+
+struct V4RunOptions {
+  bool dittosPresent = true;
+  bool featurePossible = false;
+  bool metadata = false;
+  bool featureMode = false;
+  bool batch = false;
+  bool sew = false;
+  bool validateSewn = false;
+  bool wireframe = false;
+  bool validateFeature = false;
+  bool colours = false;
+};
+
+// The reader's answer when a feature-based translation failed and a geometric one may work.
+inline constexpr int kV4FeatureFailed = -2001;
+
+// The outside V4 reader, reached through Drevanta. Negative results are its error codes.
+class V4Reader {
+ public:
+  virtual ~V4Reader() = default;
+  // False when no reader is installed: then nothing else may be asked.
+  virtual bool Available() const = 0;
+  // The file's kind (1 model, 2 and 4 several models, 3 session) and model count.
+  virtual int CheckFile(const os::Path& path, int& kind, int& count) = 0;
+  virtual std::vector<std::string> ModelTitles(const os::Path& path, int count) = 0;
+  // The layers (256 flags) and element types of one model, counted from 1.
+  virtual int ModelContent(const os::Path& path, int model, std::array<bool, 256>& layers,
+                           V4ElementTypes& types, bool& featurePossible) = 0;
+  virtual int Translate(const std::vector<std::string>& arguments, const os::Path& log,
+                        const V4RunOptions& options) = 0;
+};
+
+// The entity groups chosen in the dialog.
+struct V4Choice {
+  bool all = false;
+  bool surface = false, face = false, volume = false, skin = false, solid = false, skd = false;
+  bool wireframe = false, ditto = false;
+  bool explodeDittos = false, processHidden = false, tryFeatureMapping = false;
+  bool preferPolynomial = false, transferSketches = false, groupSheets = false;
+};
+
+inline constexpr const char* kV4ProgramTitle = "Quilmora CATIA To SOLIDWORKS Translator V4.1";
+
+// The option words of a run from "-k" on; empty when no group is chosen. `wireOnlyModel`: the
+// model holds nothing but wireframe.
+std::vector<std::string> V4OptionWords(const V4Choice& choice, bool multiModel,
+                                       bool wireOnlyModel);
+
+}  // namespace quilmora::addin_v5::dialogs

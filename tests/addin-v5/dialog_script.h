@@ -1,0 +1,79 @@
+// dialog_script.h: a prompt and views that answer pickers and menus from queues, remember every
+// message, and run a script on each dialog shown.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/dialogs.h"
+#include "recording.h"
+
+namespace quilmora::addin_v5::test {
+
+class ScriptedPrompt final : public host::DialogPrompt {
+ public:
+  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon,
+                          host::MessageButtons) override {
+    told.emplace_back(text);
+    return host::MessageAnswer::Ok;
+  }
+  std::vector<std::string> OpenFiles(std::string_view, std::string_view, std::string_view,
+                                     bool) override {
+    return Next(files, std::vector<std::string>{});
+  }
+  std::optional<std::string> SaveFile(std::string_view, std::string_view, std::string_view,
+                                      std::string_view) override {
+    return Next(saves, std::optional<std::string>{});
+  }
+  std::optional<std::string> ChooseFolder(std::string_view) override {
+    return Next(folders, std::optional<std::string>{});
+  }
+  std::optional<int> Popup(int, const std::vector<host::MenuChoice>& choices) override {
+    menus.push_back(choices);
+    return Next(menuAnswers, std::optional<int>{});
+  }
+  bool OpenExternal(std::string_view target) override {
+    opened.emplace_back(target);
+    return true;
+  }
+
+  int Told(std::string_view text) const {
+    int count = 0;
+    for (const std::string& message : told) count += message == text;
+    return count;
+  }
+
+  std::deque<std::vector<std::string>> files;
+  std::deque<std::optional<std::string>> saves, folders;
+  std::deque<std::optional<int>> menuAnswers;
+  std::vector<std::vector<host::MenuChoice>> menus;
+  std::vector<std::string> told, opened;
+
+ private:
+  template <typename T>
+  static T Next(std::deque<T>& queue, T empty) {
+    if (queue.empty()) return empty;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+  }
+};
+
+class ScriptedViews final : public host::DialogViews {
+ public:
+  bool Show(host::Dialog& dialog) override {
+    ++shown;
+    if (script) script(dialog);
+    return dialog.Ended() && dialog.Accepted();
+  }
+  host::DialogPrompt& Prompt() override { return prompt; }
+  host::Progress& ProgressWindow() override { return progress; }
+
+  std::function<void(host::Dialog&)> script;
+  ScriptedPrompt prompt;
+  RecordingProgress progress;
+  int shown = 0;
+};
+
+}  // namespace quilmora::addin_v5::test

@@ -1,0 +1,504 @@
+// The dialogs' rules, driven as a user would: clicks, typed text, picked files and drops.
+#include <gtest/gtest.h>
+
+#include "addin-v5/dialogs/export_dialog.h"
+#include "addin-v5/dialogs/import_dialog.h"
+#include "addin-v5/dialogs/openers.h"
+#include "addin-v5/dialogs/small_dialogs.h"
+#include "addin-v5/import/import_run.h"
+#include "dialog_script.h"
+#include "host/host.h"
+#include "os/files.h"
+#include "support/corpus.h"
+#include "support/files.h"
+
+namespace quilmora::addin_v5::dialogs {
+namespace {
+
+using test::ScriptedPrompt;
+using test::ScriptedViews;
+
+class DialogTest : public testing::Test {
+ protected:
+  ImportDialogSetup Single(const os::Path& input) {
+    return {.input = input,
+            .workFolder = folder_ / "work",
+            .settingsFile = folder_ / "Quilmora.ini",
+            .prompt = &prompt_,
+            .showDialog = [this](host::Dialog& d) { return views_.Show(d); }};
+  }
+  ImportDialogSetup Batch() {
+    ImportDialogSetup setup = Single({});
+    setup.batch = true;
+    return setup;
+  }
+  os::Path Touch(const std::string& name) {
+    const os::Path path = folder_ / name;
+    quilmora::test::WriteText(path, "x");
+    return path;
+  }
+
+  os::TemporaryFolder folder_;
+  ScriptedPrompt prompt_;
+  ScriptedViews views_;
+};
+
+TEST_F(DialogTest, AFirstStartShowsTheDefaults) {
+  ImportDialog dialog(Single(folder_ / "in" / "model.CATPart"));
+  for (const int id : {kSolid, kSheet, kWires, kSewFaces, kValidateBody, kColours})
+    EXPECT_TRUE(dialog.IsChecked(id)) << id;
+  for (const int id : {kFta, kParameters, kRefEntity, kHidden, kSaveSettings})
+    EXPECT_FALSE(dialog.IsChecked(id)) << id;
+  EXPECT_EQ(dialog.Settings().outputPathChoice, PathChoice::kSpecified);
+  EXPECT_EQ(dialog.Settings().logPathChoice, PathChoice::kSpecified);
+  EXPECT_EQ(dialog.Text(kLogEdit), (folder_ / "work" / "model.html").native());
+  // Each single translation gets a model folder of its own.
+  EXPECT_EQ(dialog.Text(kOutputEdit), (folder_ / "work" / "model" / "model").native());
+  std::filesystem::create_directories(folder_ / "work" / "model");
+  EXPECT_EQ(ImportDialog(Single(folder_ / "in" / "model.CATPart")).Text(kOutputEdit),
+            (folder_ / "work" / "model_1" / "model").native());
+  // Batch controls are a batch's only, the advanced panel is closed.
+  for (const int id : {kFileList, kAdd, kInputV5, kCount, kSewFaces, kRepresentations})
+    EXPECT_FALSE(dialog.IsVisible(id)) << id;
+  EXPECT_TRUE(dialog.IsVisible(kOutputEdit));
+}
+
+TEST_F(DialogTest, TheAdvancedPanelShowsTheOptionsOfTheInput) {
+  ImportDialog part(Single(folder_ / "model.CATPart"));
+  part.Click(kAdvanced);
+  EXPECT_EQ(part.Text(kAdvanced), "Advanced <<");
+  for (const int id : {kSewFaces, kValidateBody, kFta, kParameters})
+    EXPECT_TRUE(part.IsVisible(id));
+  EXPECT_FALSE(part.IsVisible(kRepresentations)) << "a part has no representations";
+  EXPECT_FALSE(part.IsVisible(kSurface));
+  part.Click(kAdvanced);
+  EXPECT_EQ(part.Text(kAdvanced), "Advanced >>");
+  EXPECT_FALSE(part.IsVisible(kSewFaces));
+
+  ImportDialogSetup product = Single(folder_ / "model.CATProduct");
+  product.isProduct = true;
+  ImportDialog assembly(product);
+  assembly.Click(kAdvanced);
+  EXPECT_TRUE(assembly.IsVisible(kRepresentations));
+  EXPECT_EQ(assembly.At(kRepresentations).items, std::vector<std::string>{"Default"});
+}
+
+TEST_F(DialogTest, UncheckingSewFacesUnchecksAndDisablesValidateBody) {
+  ImportDialog dialog(Single(folder_ / "model.CATPart"));
+  dialog.Click(kAdvanced);
+  dialog.Click(kSewFaces);
+  EXPECT_FALSE(dialog.IsChecked(kValidateBody));
+  EXPECT_FALSE(dialog.IsEnabled(kValidateBody));
+  dialog.Click(kValidateBody);  // Disabled: no effect.
+  EXPECT_FALSE(dialog.IsChecked(kValidateBody));
+  dialog.Click(kSewFaces);
+  EXPECT_TRUE(dialog.IsChecked(kValidateBody));
+  EXPECT_TRUE(dialog.IsEnabled(kValidateBody));
+}
+
+TEST_F(DialogTest, WithNoEntityTheDialogSaysSoAndStaysOpen) {
+  ImportDialog dialog(Single(folder_ / "model.CATPart"));
+  for (const int id : {kSolid, kSheet, kWires}) dialog.Click(id);
+  dialog.Click(kTranslate);
+  EXPECT_EQ(prompt_.Told("Select at least one ENTITY."), 1);
+  EXPECT_FALSE(dialog.Ended());
+  // Reference entities alone are geometry enough.
+  dialog.Click(kRefEntity);
+  dialog.Click(kTranslate);
+  EXPECT_TRUE(dialog.Ended() && dialog.Accepted());
+}
+
+TEST_F(DialogTest, TranslateProducesTheDocumentAndTheSettingsReturn) {
+  const os::Path input = quilmora::test::SourceFolder() / "examples" / "bracket.CATPart";
+  ScriptedPrompt quiet;
+  host::Application sw{host::HostOptions{.prompt = &quiet}};
+  host::InstallDefaultTemplates(sw, folder_ / "templates");
+  {
+    ImportDialog dialog(Single(input));
+    dialog.Click(kColours);
+    dialog.Click(kAdvanced);
+    dialog.Click(kFta);
+    dialog.Click(kSaveSettings);
+    dialog.Edit(kLogEdit, (folder_ / "logs" / "bracket.log").native());
+    dialog.Click(kTranslate);
+    ASSERT_TRUE(dialog.Ended() && dialog.Accepted()) << testing::PrintToString(prompt_.told);
+    const host::RunReport report = RunImport(sw, dialog.Request(), quiet, views_.progress);
+    ASSERT_EQ(report.result, host::S_OK) << report.error << testing::PrintToString(quiet.told);
+    ASSERT_EQ(report.outputs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(report.outputs[0]));
+    EXPECT_EQ(report.outputs[0].parent_path(), folder_ / "work" / "bracket");
+    EXPECT_EQ(sw.GetDocumentCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "logs" / "bracket.log"));
+  }
+  ImportDialog again(Single(input));
+  EXPECT_FALSE(again.IsChecked(kColours));
+  EXPECT_TRUE(again.IsChecked(kFta));
+  EXPECT_TRUE(again.IsChecked(kSolid));
+  EXPECT_EQ(again.Settings().logFormat, ".log");
+  // Cancel saves nothing.
+  again.Click(kColours);
+  again.Click(kCancel);
+  EXPECT_FALSE(ImportDialog(Single(input)).IsChecked(kColours));
+}
+
+TEST_F(DialogTest, AnImportListSurvivesSaveAndLoadAndMissingInputsAreToldOnce) {
+  const os::Path a = Touch("a part.CATPart"), b = Touch("b.CATProduct"), c = Touch("c.CATPart");
+  ImportDialog first(Batch());
+  EXPECT_FALSE(first.IsEnabled(kSaveList));
+  prompt_.files.push_back({a.native(), b.native(), c.native()});
+  first.Click(kAdd);
+  ASSERT_EQ(first.At(kFileList).rows.size(), 3u);
+  EXPECT_EQ(first.Text(kCount), "3");
+  // One Add puts its files at one place: they show in reverse.
+  EXPECT_EQ(first.At(kFileList).rows[0][0], c.native());
+  EXPECT_EQ(first.At(kFileList).rows[2][1], (folder_ / "work" / "a_part" / "a part").native());
+  prompt_.saves.push_back((folder_ / "list").native());
+  first.Click(kSaveList);
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "list.c2w"));
+
+  std::filesystem::remove(b);
+  ImportDialog second(Batch());
+  prompt_.files.push_back({(folder_ / "list.c2w").native(), a.native()});
+  second.Click(kAdd);
+  EXPECT_EQ(prompt_.Told("Input file(s) which does not exists are skipped."), 1);
+  ASSERT_EQ(second.At(kFileList).rows.size(), 2u) << "the missing one and the duplicate go";
+  EXPECT_EQ(second.At(kFileList).rows[0], first.At(kFileList).rows[0]);
+  EXPECT_EQ(second.At(kFileList).rows[1], first.At(kFileList).rows[2]);
+  EXPECT_TRUE(second.IsEnabled(kSaveList));
+}
+
+TEST_F(DialogTest, TheImportListIsEditedAndItsButtonsFollowIt) {
+  const os::Path a = Touch("long name of a part.CATPart");
+  ImportDialog dialog(Batch());
+  // A drop cuts the short name at its last blank.
+  dialog.Drop({a.native(), (folder_ / "").native()});
+  EXPECT_EQ(prompt_.Told("The dropped item may be a folder / not having read permission"), 1);
+  ASSERT_EQ(dialog.At(kFileList).rows.size(), 1u);
+  EXPECT_EQ(dialog.At(kFileList).rows[0][1],
+            (folder_ / "work" / "long name_" / "long name of a part").native());
+  dialog.Click(kModify);
+  EXPECT_EQ(prompt_.Told("Please select the file to modify the output path"), 1);
+  dialog.Select(kFileList, {0});
+  prompt_.saves.push_back((folder_ / "out" / "x.SLDPRT").native());
+  dialog.Click(kModify);
+  // Without the extension, which the run adds.
+  EXPECT_EQ(dialog.At(kFileList).rows[0][1], (folder_ / "out" / "x" / "x").native());
+  dialog.DeleteKey(kFileList);
+  EXPECT_TRUE(dialog.At(kFileList).rows.empty());
+  for (const int id : {kRemove, kModify, kOutputDir, kSaveList, kClear})
+    EXPECT_FALSE(dialog.IsEnabled(id)) << id;
+  EXPECT_EQ(dialog.Text(kCount), "0");
+  dialog.Click(kTranslate);
+  EXPECT_EQ(prompt_.Told("Please add files for batch translation."), 1);
+  EXPECT_FALSE(dialog.Ended());
+}
+
+TEST_F(DialogTest, SwitchingTheInputKindEmptiesTheListAndClosesThePanel) {
+  ImportDialog dialog(Batch());
+  prompt_.files.push_back({Touch("a.CATPart").native()});
+  dialog.Click(kAdd);
+  dialog.Click(kAdvanced);
+  dialog.Click(kInputV4);
+  EXPECT_TRUE(dialog.At(kFileList).rows.empty());
+  EXPECT_EQ(dialog.At(kFileList).columns.size(), 3u);
+  EXPECT_EQ(dialog.Text(kAdvanced), "Advanced >>");
+  EXPECT_FALSE(dialog.IsVisible(kRefEntity));
+  dialog.Click(kAdvanced);
+  EXPECT_TRUE(dialog.IsVisible(kSurface));
+  EXPECT_FALSE(dialog.IsVisible(kSewFaces));
+  // Without the outside reader no V4 file gets in, and nothing is translated.
+  prompt_.files.push_back({Touch("a.model").native()});
+  dialog.Click(kAdd);
+  EXPECT_TRUE(dialog.At(kFileList).rows.empty());
+  dialog.Click(kTranslate);
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_NE(prompt_.told.back().find("outside CATIA V4 reader"), std::string::npos);
+  dialog.Click(kInputV5);
+  EXPECT_EQ(dialog.At(kFileList).columns.size(), 2u);
+  EXPECT_TRUE(dialog.IsVisible(kRefEntity));
+}
+
+TEST_F(DialogTest, RepresentationsAreAddedOnceAndDefaultStays) {
+  ImportDialogSetup setup = Single(folder_ / "p.CATProduct");
+  setup.isProduct = true;
+  ImportDialog dialog(setup);
+  dialog.Click(kAdvanced);
+  const auto name = [&](std::string text) {
+    views_.script = [text](host::Dialog& adding) {
+      adding.Edit(AddRepresentationDialog::kNameEdit, text);
+      adding.Click(1);
+    };
+  };
+  name("");
+  dialog.Click(kAddRepresentation);
+  EXPECT_EQ(prompt_.Told("Representation name cannot be empty"), 1);
+  name("default");  // Names differ by case.
+  dialog.Click(kAddRepresentation);
+  name("default");
+  dialog.Click(kAddRepresentation);
+  EXPECT_EQ(prompt_.Told("This Representation already exists"), 1);
+  EXPECT_EQ(dialog.At(kRepresentations).items, (std::vector<std::string>{"Default", "default"}));
+  dialog.Click(kRemoveRepresentation);
+  EXPECT_EQ(prompt_.Told("This representation cannot be removed. "), 1);
+  dialog.Select(kRepresentations, {1});
+  dialog.Click(kRemoveRepresentation);
+  EXPECT_EQ(dialog.At(kRepresentations).items, std::vector<std::string>{"Default"});
+  EXPECT_EQ(dialog.At(kRepresentations).selected, std::vector<int>{0});
+}
+
+TEST_F(DialogTest, ThePathMenuOffersOnlyWritableFolders) {
+  std::filesystem::create_directories(folder_ / "in");
+  ImportDialog dialog(Single(folder_ / "in" / "m.CATPart"));
+  prompt_.menuAnswers.push_back(0);
+  dialog.Click(kOutputMenu);
+  ASSERT_EQ(prompt_.menus.size(), 1u);
+  EXPECT_TRUE(prompt_.menus[0][0].enabled);
+  EXPECT_FALSE(prompt_.menus[0][1].enabled) << "no saved folder yet";
+  EXPECT_TRUE(prompt_.menus[0][2].checked);
+  EXPECT_EQ(dialog.Text(kOutputEdit), (folder_ / "in" / "m" / "m").native());
+  EXPECT_EQ(dialog.Settings().outputPathChoice, PathChoice::kBesideInput);
+}
+
+// ---- CATIA V4 ------------------------------------------------------------------------------
+
+class FakeV4Reader final : public V4Reader {
+ public:
+  bool Available() const override { return true; }
+  int CheckFile(const os::Path&, int& kind, int& count) override {
+    kind = 1;
+    count = 1;
+    return 1;
+  }
+  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {"MODEL"}; }
+  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, V4ElementTypes& t,
+                   bool& featurePossible) override {
+    layers[0] = layers[3] = true;
+    t = types;
+    featurePossible = true;
+    return 0;
+  }
+  int Translate(const std::vector<std::string>& arguments, const os::Path&,
+                const V4RunOptions& options) override {
+    runs.push_back(arguments);
+    featureModes.push_back(options.featureMode);
+    return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
+  }
+
+  V4ElementTypes types{};
+  std::vector<int> results;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<bool> featureModes;
+};
+
+class V4DialogTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    for (const int type : {1, 2, 7, 17, 28}) reader_.types[type] = true;
+  }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+  ImportDialogSetup V4Single() {
+    ImportDialogSetup setup = Single(folder_ / "part1.model");
+    setup.v4 = true;
+    setup.v4Reader = &reader_;
+    return setup;
+  }
+  FakeV4Reader reader_;
+};
+
+TEST_F(V4DialogTest, WireframeAloneGivesTheWireTypesAndTheWireframeMark) {
+  ImportDialog dialog(V4Single());
+  ASSERT_FALSE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+  EXPECT_TRUE(dialog.IsChecked(kSolid) && dialog.IsChecked(kVolume) && dialog.IsChecked(kDitto));
+  EXPECT_FALSE(dialog.IsEnabled(kSurface)) << "the model has no surfaces";
+  EXPECT_EQ(dialog.Text(kOutputEdit), (folder_ / "work" / "part1" / "part1").native());
+  dialog.Click(kAdvanced);
+  for (const int id : {kSolid, kVolume, kDitto, kWires}) dialog.Click(id);
+  EXPECT_FALSE(dialog.IsEnabled(kSewV4)) << "nothing left to sew";
+  dialog.Click(kTranslate);
+  ASSERT_EQ(reader_.runs.size(), 1u) << testing::PrintToString(prompt_.told);
+  const std::vector<std::string>& words = reader_.runs[0];
+  const auto after = [&](const std::string& word) {
+    const auto at = std::find(words.begin(), words.end(), word);
+    return at == words.end() || at + 1 == words.end() ? std::string() : *(at + 1);
+  };
+  EXPECT_EQ(words[0], kV4ProgramTitle);
+  EXPECT_EQ(after("-!"), "1,2,3,8,20,21,22,23,24");
+  EXPECT_NE(std::find(words.begin(), words.end(), "-y"), words.end());
+  EXPECT_NE(std::find(words.begin(), words.end(), "-k"), words.end()) << "no dittos chosen";
+  EXPECT_EQ(after("-m"), "1");
+  EXPECT_EQ(std::find(words.begin(), words.end(), "-a"), words.end()) << "every layer chosen";
+}
+
+TEST_F(V4DialogTest, AChoiceOfNoEntityOrOnlyDittosStaysOpen) {
+  ImportDialog dialog(V4Single());
+  dialog.Click(kAdvanced);
+  dialog.Click(kSolid);
+  dialog.Click(kVolume);
+  dialog.Click(kTranslate);
+  EXPECT_EQ(prompt_.Told("Select at least one entity type other than DITTO."), 1);
+  dialog.Click(kDitto);
+  dialog.Click(kTranslate);
+  EXPECT_EQ(prompt_.Told("Select at least one ENTITY."), 1);
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_TRUE(reader_.runs.empty());
+}
+
+TEST_F(V4DialogTest, AFailedFeatureTranslationIsRetriedOnceGeometrically) {
+  reader_.results = {kV4FeatureFailed, kV4FeatureFailed};
+  views_.script = [](host::Dialog& dialog) {
+    dialog.Click(kAdvanced);
+    dialog.Click(kTryFeatures);
+    dialog.Click(kTranslate);
+  };
+  const int result = WithGeometricRetry([&](int featureMode) {
+    return OpenV4ImportDialog(views_, folder_ / "part1.model", featureMode, reader_,
+                              folder_ / "Quilmora.ini");
+  });
+  ASSERT_EQ(reader_.runs.size(), 2u) << testing::PrintToString(prompt_.told);
+  EXPECT_EQ(reader_.featureModes, (std::vector<bool>{true, false}))
+      << "the retry offers no feature mapping";
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(V4DialogTest, WithoutTheOutsideReaderTheDialogEndsWithAnError) {
+  ImportDialogSetup setup = V4Single();
+  setup.v4Reader = nullptr;
+  ImportDialog dialog(setup);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_FALSE(dialog.Accepted());
+  ASSERT_FALSE(prompt_.told.empty());
+  EXPECT_NE(prompt_.told[0].find("outside CATIA V4 reader"), std::string::npos);
+}
+
+// ---- Export --------------------------------------------------------------------------------
+
+class ExportDialogTest : public DialogTest {
+ protected:
+  ExportDialogSetup Setup(bool batch, bool v4) {
+    return {.batch = batch,
+            .v4 = v4,
+            .document = folder_ / "doc.SLDPRT",
+            .output = batch ? os::Path() : folder_ / "out" / "doc.CATPart",
+            .workFolder = folder_ / "work",
+            .settingsFile = folder_ / "Quilmora.ini",
+            .prompt = &prompt_};
+  }
+};
+
+TEST_F(ExportDialogTest, EachModeAndTargetShowsItsControls) {
+  struct Case {
+    bool batch, v4;
+    std::vector<int> shown, hidden, shownAdvanced, hiddenAdvanced;
+  };
+  const Case cases[] = {
+      {false, false, {kExOutputEdit, kExReference, kExSaveSettings}, {kExList, kExTargetV4, kExModelFile, kExTitle, kExRelease},
+       {kExRelease, kExFileProperties}, {kExModelFile}},
+      {false, true, {kExOutputEdit, kExTitle, kExComment, kExFlattenV4, kExVolume, kExDimension}, {kExReference, kExList, kExModelFile, kExRelease},
+       {kExModelFile, kExIso, kExUnixIbm}, {kExRelease}},
+      {true, false, {kExList, kExAdd, kExTargetV5, kExFlattenV5, kExReference}, {kExOutputEdit, kExSaveSettings, kExLogMenu, kExModelFile},
+       {kExRelease, kExFileProperties}, {kExModelFile, kExVolume}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "batch " << c.batch << " V4 " << c.v4);
+    ExportDialog dialog(Setup(c.batch, c.v4));
+    for (const int id : c.shown) EXPECT_TRUE(dialog.IsVisible(id)) << id;
+    for (const int id : c.hidden) EXPECT_FALSE(dialog.IsVisible(id)) << id;
+    dialog.Click(kExAdvanced);
+    EXPECT_EQ(dialog.Text(kExAdvanced), "Advanced <<");
+    for (const int id : c.shownAdvanced) EXPECT_TRUE(dialog.IsVisible(id)) << id;
+    for (const int id : c.hiddenAdvanced) EXPECT_FALSE(dialog.IsVisible(id)) << id;
+    dialog.Click(kExAdvanced);
+    EXPECT_EQ(dialog.Text(kExAdvanced), "Advanced >>");
+    for (const int id : c.shownAdvanced) EXPECT_FALSE(dialog.IsVisible(id)) << id;
+  }
+}
+
+TEST_F(ExportDialogTest, ABatchStartsWithEverythingAndSwitchesTarget) {
+  ExportDialog dialog(Setup(true, false));
+  for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll,
+                       kExColours})
+    EXPECT_TRUE(dialog.IsChecked(id)) << id;
+  EXPECT_EQ(dialog.Text(kExLogEdit), (folder_ / "work" / "Corvantis.html").native());
+  dialog.Click(kExAdvanced);
+  dialog.Click(kExTargetV4);
+  EXPECT_FALSE(dialog.AdvancedShown()) << "a switch collapses the panel";
+  EXPECT_FALSE(dialog.IsVisible(kExReference));
+  dialog.Click(kExAdvanced);
+  for (const int id : {kExModelFile, kExIso, kExUnixIbm, kExVolume, kExDimension, kExSketches})
+    EXPECT_TRUE(dialog.IsVisible(id)) << id;
+  EXPECT_FALSE(dialog.IsEnabled(kExMainframe)) << "a model file has no platform";
+  dialog.Click(kExExportFile);
+  EXPECT_TRUE(dialog.IsEnabled(kExMainframe));
+  EXPECT_FALSE(dialog.IsEnabled(kExAscii));
+}
+
+TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
+  ExportDialog dialog(Setup(true, false));
+  dialog.Click(kExSheets);
+  EXPECT_FALSE(dialog.IsChecked(kExAll));
+  dialog.Click(kExAll);
+  EXPECT_TRUE(dialog.IsChecked(kExSheets) && dialog.IsChecked(kExAll));
+  dialog.Click(kExAll);  // A checked All stays as it is.
+  EXPECT_TRUE(dialog.IsChecked(kExAll) && dialog.IsChecked(kExSolids));
+  dialog.Click(kExReference);
+  EXPECT_FALSE(dialog.IsChecked(kExAll));
+}
+
+TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyKeepsNoExtension) {
+  const os::Path a = Touch("a.SLDPRT"), b = Touch("b.SLDASM");
+  ExportDialog first(Setup(true, false));
+  prompt_.files.push_back({a.native(), b.native()});
+  first.Click(kExAdd);
+  ASSERT_EQ(first.Rows().size(), 2u);
+  first.Select(kExList, {1});
+  prompt_.saves.push_back((folder_ / "o" / "x.CATPart").native());
+  first.Click(kExModify);
+  EXPECT_EQ(first.Rows()[1].output, folder_ / "o" / "x");
+  prompt_.saves.push_back((folder_ / "list.w2c").native());
+  first.Click(kExSaveList);
+
+  std::filesystem::remove(a);
+  ExportDialog second(Setup(true, false));
+  second.Drop({(folder_ / "list.w2c").native()});
+  EXPECT_EQ(prompt_.Told("Input file(s) which does not exists are skipped."), 1);
+  ASSERT_EQ(second.Rows().size(), 1u);
+  EXPECT_EQ(second.Rows()[0], first.Rows()[1]);
+  const host::ExportRequest request = [&] {
+    second.Click(kExTranslate);
+    return second.Request();
+  }();
+  ASSERT_TRUE(second.Ended());
+  EXPECT_EQ(request.output, folder_ / "o" / "x.CATProduct") << "one row: an assembly's product";
+}
+
+TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {
+  ExportDialog batch(Setup(true, false));
+  batch.Click(kExTranslate);
+  EXPECT_EQ(prompt_.Told("Please add files for batch translation."), 1);
+  ExportDialog single(Setup(false, false));
+  for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints}) single.Click(id);
+  single.Click(kExTranslate);
+  EXPECT_EQ(prompt_.Told("Select at least one ENTITY"), 1);
+  EXPECT_FALSE(single.Ended() || batch.Ended());
+}
+
+// ---- Small dialogs -------------------------------------------------------------------------
+
+TEST_F(DialogTest, LinksAndTheLogGoToTheDesktopAsTheyAre) {
+  const os::Path help = Touch("help; rm -rf x.html");
+  AboutDialog about(prompt_, help);
+  about.Click(AboutDialog::kLink);
+  OutputInfoDialog done(prompt_, "Quilmora", "out.SLDPRT", folder_ / "a log.html");
+  EXPECT_EQ(done.Text(OutputInfoDialog::kOutput), "Output file : out.SLDPRT");
+  done.Click(OutputInfoDialog::kViewLog);
+  EXPECT_TRUE(done.Ended());
+  EXPECT_EQ(prompt_.opened,
+            (std::vector<std::string>{help.native(), (folder_ / "a log.html").native()}));
+  OpenHelp(prompt_, folder_ / "missing.html");
+  EXPECT_EQ(prompt_.Told("Help File could not be found"), 1);
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5::dialogs
