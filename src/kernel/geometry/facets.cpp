@@ -84,14 +84,29 @@ std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
   return std::nullopt;
 }
 
+// The second way, for a face that did not mesh with its body.
+std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
+  try {
+    const TopoDS_Face made = ToLoneOcctFace(*face);
+    BRepMesh_IncrementalMesh mesher(made, parameters);
+    return FaceMesh(face, made);
+  } catch (const Standard_Failure&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 BodyFacets FacetBody(const Body& body, double chord, double angle) {
   OcctShape shape = ToOcctShape(body);
   BodyFacets result;
   result.failed = shape.failed;
+  IMeshTools_Parameters parameters;
+  parameters.Deflection = parameters.DeflectionInterior = chord;
+  parameters.Angle = parameters.AngleInterior = angle;
+  parameters.MinSize = chord / 10;
   try {
-    BRepMesh_IncrementalMesh mesher(shape.shape, chord, false, angle, false);
+    BRepMesh_IncrementalMesh mesher(shape.shape, parameters);
   } catch (const Standard_Failure&) {
     for (const auto& [face, made] : shape.faces) result.failed.push_back(face);
     return result;
@@ -99,10 +114,13 @@ BodyFacets FacetBody(const Body& body, double chord, double angle) {
   for (const Face* face : FacesOf(&body)) {
     const auto made = shape.faces.find(face);
     if (made == shape.faces.end()) continue;
-    if (auto facets = FaceMesh(face, made->second))
+    if (auto facets = FaceMesh(face, made->second)) {
       result.faces.push_back(std::move(*facets));
-    else
+    } else if (auto alone = FaceMeshAlone(face, parameters)) {
+      result.faces.push_back(std::move(*alone));
+    } else {
       result.failed.push_back(face);
+    }
   }
   for (const Edge* edge : EdgesOf(&body)) {
     const auto made = shape.edges.find(edge);

@@ -55,6 +55,7 @@ struct BodyVisualData {
   int textureDimension = 0;  // From 1 to 3 if there are texture coordinates.
   std::vector<float> textureCoordinates;
   std::optional<VisualMaterial> material;
+  float sag = 0.2f;  // The chord tolerance of the mesh, in millimetres.
 };
 
 JournalRecord WriteXmlBodyTess(const BodyVisualData& body);

@@ -9,9 +9,6 @@ namespace quilmora::writer {
 inline constexpr int kFirstCgrContainerRelease = 2;
 inline constexpr int kFirstCgrSurfacicRelease = 4;
 
-// The chord tolerance of display meshes, in millimetres; the documents state it as their sag.
-inline constexpr float kCgrSag = 0.2f;
-
 struct CgrDocument {
   int release = kFirstCgrSurfacicRelease;
   bool defaultPlanesOff = false;

@@ -178,7 +178,7 @@ class BodyWriter {
     data.Hex("FFFF02");
     data.U8(0);  // No graphic attributes: materials are refused above.
     Vertices(data, body);
-    data.F32(kCgrSag);
+    data.F32(body.sag);
     data.Hex(body.edges.empty() ? "0001020A" : "0002020A");
     data.Compact(static_cast<std::uint32_t>(body.faces.size()));
     for (const FaceVisualData& face : body.faces) Face(data, face);

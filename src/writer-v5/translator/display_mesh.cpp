@@ -14,6 +14,9 @@ using namespace translation;
 
 // Curved faces turn by no more than this between triangles, so that areas stay within 0.2%.
 constexpr double kMeshAngle = 0.2;
+// No triangle lies further from its face than this many millimetres, or a thousandth of the body's
+// size if that is more: finer meshes of large bodies cost much time and show nothing more.
+constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
 
@@ -39,8 +42,14 @@ BoundingSphere SphereOf(const Box3& box, std::span<const Vec3> points) {
 }  // namespace
 
 DisplayMesher::DisplayMesher(PK_BODY_t body) {
+  PK_BOX_t box{};
+  const double size =
+      PK_TOPOL_find_box(body, &box) == 0
+          ? Distance(FromKernel(box.low), FromKernel(box.high)) * kMillimetresPerMetre
+          : 0;
+  sag_ = std::max(kLeastSag, kSagPerSize * size);
   PK_BODY_facets_t facets{};
-  if (PK_BODY_make_facets(body, kCgrSag / kMillimetresPerMetre, kMeshAngle, &facets) != 0) {
+  if (PK_BODY_make_facets(body, sag_ / kMillimetresPerMetre, kMeshAngle, &facets) != 0) {
     int count = 0;
     PK_FACE_t* faces = nullptr;
     if (PK_BODY_ask_faces(body, &count, &faces) == 0) failed_ = TakeArray(count, faces);
@@ -120,6 +129,7 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
     for (const Vec3& point : found->second) Append(written.coordinates, point);
   }
   body.sphere = SphereOf(bodyBox, all);
+  body.sag = static_cast<float>(sag_);
   return body;
 }
 

@@ -29,6 +29,7 @@ class DisplayMesher {
   std::unordered_map<PK_FACE_t, FaceMesh> faces_;
   std::unordered_map<PK_EDGE_t, std::vector<Vec3>> edges_;
   std::vector<PK_FACE_t> failed_;
+  double sag_ = 0;  // Millimetres.
 };
 
 }  // namespace quilmora::writer
