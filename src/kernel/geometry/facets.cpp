@@ -84,15 +84,23 @@ std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
   return std::nullopt;
 }
 
-// The second way, for a face that did not mesh with its body.
+// The second way, for a face that did not mesh with its body: alone, with p-curves found by
+// projection, and at finer and then coarser steps, since a boundary that touches itself at one
+// step may not at another.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
-  try {
-    const TopoDS_Face made = ToLoneOcctFace(*face);
-    BRepMesh_IncrementalMesh mesher(made, parameters);
-    return FaceMesh(face, made);
-  } catch (const Standard_Failure&) {
-    return std::nullopt;
+  for (const double scale : {1.0, 0.1, 10.0}) {
+    try {
+      const TopoDS_Face made = ToLoneOcctFace(*face);
+      IMeshTools_Parameters scaled = parameters;
+      scaled.Deflection *= scale;
+      scaled.DeflectionInterior *= scale;
+      scaled.MinSize *= scale;
+      BRepMesh_IncrementalMesh mesher(made, scaled);
+      if (auto facets = FaceMesh(face, made)) return facets;
+    } catch (const Standard_Failure&) {
+    }
   }
+  return std::nullopt;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/api/visual_data.h"
-#include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/entities/bodies.h"
 #include "writer-v5/entities/topology.h"
 #include "writer-v5/part/part.h"
@@ -43,8 +43,10 @@ int CQNRBody::SetVisualData(const BodyVisualData& data) {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
     int result = CheckVisualData(data);
-    // The display mesh of the part; only the later layouts of it are written.
-    if (!part) {
+    // A body of a .cgr document, or the display mesh of a part; only the later layouts are written.
+    if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
+      result = cgr->AddBody(data);
+    } else if (!part) {
       result = status::kRefused;
     } else if (result == status::kOk && part->Release().Index() < kFirstCgrSurfacicRelease) {
       result = status::kNotSupported;

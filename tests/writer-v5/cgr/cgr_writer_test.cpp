@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "writer-v5/api/body_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
 namespace {
@@ -112,6 +116,56 @@ TEST(CgrWriter, BodiesReadBackAtEveryLaterLayout) {
         ExpectSameBody(*meshes[0], document.bodies[0]);
         ExpectSameBody(*meshes[1], document.bodies[1]);
       }
+}
+
+class CgrThroughApi : public WriterSession {};
+
+TEST_F(CgrThroughApi, BodiesReadBackWhereTheirLayoutIsBuilt) {
+  for (const int release : {0, 2, 3, 4, 9, 16}) {
+    SCOPED_TRACE(testing::Message() << "release index " << release);
+    const std::string path = PathOf("mesh" + std::to_string(release) + ".cgr");
+    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    const BodyVisualData body = Strip(300);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(body),
+              release >= 4 ? status::kOk : status::kNotSupported);
+    Close();
+
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr);
+    const v5::CC5Cgr* cgr = opened.document->GetTessellation();
+    ASSERT_NE(cgr, nullptr);
+    EXPECT_EQ(cgr->GetErrorText(), "");
+    const auto meshes = MeshesOf(*cgr);
+    ASSERT_EQ(meshes.size(), release >= 4 ? 1u : 0u);
+    if (release >= 4) ExpectSameBody(*meshes[0], body);
+  }
+}
+
+TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
+  ASSERT_EQ(Module::InitializeCGR(4, true), status::kOk);
+  ASSERT_GT(Module::CreateV5File(PathOf("refused.cgr")), 0);
+  const auto with = [](auto change) {
+    BodyVisualData body = Strip(7);
+    change(body);
+    return body;
+  };
+  const struct {
+    const char* fault;
+    BodyVisualData body;
+    int result;
+  } cases[] = {
+      {"no vertices", with([](BodyVisualData& b) { b.vertices.clear(); }), -5006},
+      {"no faces", with([](BodyVisualData& b) { b.faces.clear(); }), -7001},
+      {"an edge without points", with([](BodyVisualData& b) { b.edges.push_back({}); }), -5006},
+      {"strip lengths without indices",
+       with([](BodyVisualData& b) { b.faces[1].strips.indices.clear(); }), -5006},
+      {"a vertex that is not there", with([](BodyVisualData& b) { b.faces[0].triangles[0] = 7; }),
+       -5006},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(row.body), row.result) << row.fault;
+  Close();
 }
 
 }  // namespace
