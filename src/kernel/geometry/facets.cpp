@@ -97,7 +97,7 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
       scaled.MinSize *= scale;
       BRepMesh_IncrementalMesh mesher(made, scaled);
       if (auto facets = FaceMesh(face, made)) return facets;
-    } catch (const Standard_Failure&) {
+    } catch (...) {  // Of either library: the face is left out, and reported by the caller.
     }
   }
   return std::nullopt;
@@ -106,26 +106,28 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
 }  // namespace
 
 BodyFacets FacetBody(const Body& body, double chord, double angle) {
-  OcctShape shape = ToOcctShape(body);
-  BodyFacets result;
-  result.failed = shape.failed;
   IMeshTools_Parameters parameters;
   parameters.Deflection = parameters.DeflectionInterior = chord;
   parameters.Angle = parameters.AngleInterior = angle;
   parameters.MinSize = chord / 10;
+  // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
+  // that does not, is meshed face by face.
+  OcctShape shape;
+  bool whole = true;
   try {
+    shape = ToOcctShape(body);
     BRepMesh_IncrementalMesh mesher(shape.shape, parameters);
-  } catch (const Standard_Failure&) {
-    for (const auto& [face, made] : shape.faces) result.failed.push_back(face);
-    return result;
+  } catch (...) {  // Of either library: the faces are tried one by one.
+    whole = false;
   }
+  BodyFacets result;
   for (const Face* face : FacesOf(&body)) {
     const auto made = shape.faces.find(face);
-    if (made == shape.faces.end()) continue;
-    if (auto facets = FaceMesh(face, made->second)) {
+    std::optional<FaceFacets> facets;
+    if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second);
+    if (!facets) facets = FaceMeshAlone(face, parameters);
+    if (facets) {
       result.faces.push_back(std::move(*facets));
-    } else if (auto alone = FaceMeshAlone(face, parameters)) {
-      result.faces.push_back(std::move(*alone));
     } else {
       result.failed.push_back(face);
     }

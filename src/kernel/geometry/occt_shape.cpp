@@ -252,7 +252,7 @@ class Converter {
             result.faces.emplace(face, made);
             builder.Add(occtShell, made);
             any = true;
-          } catch (const Standard_Failure&) {
+          } catch (...) {  // Of either library; the face alone is left out.
             result.failed.push_back(face);
           }
         }
