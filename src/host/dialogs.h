@@ -12,9 +12,9 @@
 namespace quilmora::host {
 
 enum class ControlKind : int {
-  Label,   // Static text.
-  Link,    // Static text that opens `target` when clicked.
-  Group,   // A frame that holds the controls naming it as their group.
+  Label,  // Static text.
+  Link,   // Static text that opens `target` when clicked.
+  Group,  // A frame that holds the controls naming it as their group.
   Button,
   Check,
   Radio,

@@ -40,8 +40,7 @@ void DialogModel::Select(int id, const std::vector<int>& selected) {
   for (const int index : selected) {
     if (index >= 0 && static_cast<std::size_t>(index) < size) control.selected.push_back(index);
   }
-  if (control.kind == ControlKind::Combo && control.selected.size() > 1)
-    control.selected.resize(1);
+  if (control.kind == ControlKind::Combo && control.selected.size() > 1) control.selected.resize(1);
   if (const auto handler = handlers_.find(id); handler != handlers_.end()) handler->second();
 }
 

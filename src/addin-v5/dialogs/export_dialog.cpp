@@ -14,19 +14,19 @@ using host::MessageIcon;
 
 namespace {
 
-constexpr std::initializer_list<int> kV4Basic = {
-    kExBodyGroup, kExVolume, kExSolid, kExDimensionGroup, kExDimension, kExSketches};
-constexpr std::initializer_list<int> kV4Single = {kExFlattenV4, kExModelInfoGroup, kExTitle,
-                                                  kExComment, 363, 364};
+constexpr std::initializer_list<int> kV4Basic = {kExBodyGroup,      kExVolume,    kExSolid,
+                                                 kExDimensionGroup, kExDimension, kExSketches};
+constexpr std::initializer_list<int> kV4Single = {
+    kExFlattenV4, kExModelInfoGroup, kExTitle, kExComment, 363, 364};
 constexpr std::initializer_list<int> kV4Advanced = {
-    kExFormatGroup, kExModelFile, kExExportFile, kExCodePageGroup, kExIso,     kExAscii,
-    kExPlatformGroup, kExUnixIbm, kExMainframe,  kExUnixIso};
+    kExFormatGroup, kExModelFile,     kExExportFile, kExCodePageGroup, kExIso,
+    kExAscii,       kExPlatformGroup, kExUnixIbm,    kExMainframe,     kExUnixIso};
 constexpr std::initializer_list<int> kV5Advanced = {kExV5Group, kExReleaseLabel, kExRelease,
                                                     kExFileProperties};
 constexpr std::initializer_list<int> kBatchOnly = {
-    kExSelectionGroup, kExList,     kExAdd,        kExRemove, kExModify, kExOutputDir,
-    kExSaveList,       kExClear,    kExCountLabel, kExCount,  kExTargetGroup, kExTargetV5,
-    kExTargetV4,       kExFlattenV5};
+    kExSelectionGroup, kExList,     kExAdd,      kExRemove,     kExModify,
+    kExOutputDir,      kExSaveList, kExClear,    kExCountLabel, kExCount,
+    kExTargetGroup,    kExTargetV5, kExTargetV4, kExFlattenV5};
 constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOutputDir,
                                                      kExSaveList, kExClear};
 
@@ -55,8 +55,8 @@ ExportDialog::ExportDialog(ExportDialogSetup setup)
   if (setup_.batch) {
     ChooseRadio(kExTargetV5, {kExTargetV5, kExTargetV4});
     EnableAll(kListButtons, false);
-    for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll,
-                         kExColours})
+    for (const int id :
+         {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference, kExAll, kExColours})
       SetChecked(id, true);
     SetText(kExLogEdit, (setup_.workFolder / "Corvantis.html").native());
   } else {
@@ -67,7 +67,12 @@ ExportDialog::ExportDialog(ExportDialogSetup setup)
 void ExportDialog::Build() {
   const auto add = [&](int id, ControlKind kind, const char* text, const char* tip, int group,
                        int row, int column) {
-    Add({.id = id, .kind = kind, .text = text, .tip = tip, .group = group, .row = row,
+    Add({.id = id,
+         .kind = kind,
+         .text = text,
+         .tip = tip,
+         .group = group,
+         .row = row,
          .column = column});
   };
   const auto frame = [&](int id, const char* text, int group, int row, int column) {
@@ -79,19 +84,22 @@ void ExportDialog::Build() {
   add(kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1);
 
   frame(kExSelectionGroup, "File Selection", 0, 1, 0);
-  Add({.id = kExList, .kind = K::Table, .group = kExSelectionGroup, .span = 6,
+  Add({.id = kExList,
+       .kind = K::Table,
+       .group = kExSelectionGroup,
+       .span = 6,
        .columns = {"Input File", "Output File"}});
-  add(kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup,
-      1, 0);
+  add(kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup, 1,
+      0);
   add(kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
       kExSelectionGroup, 1, 1);
-  add(kExModify, K::Button, "Modify", "Modify the output file(s) name and path",
-      kExSelectionGroup, 1, 2);
-  add(kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup,
-      1, 3);
+  add(kExModify, K::Button, "Modify", "Modify the output file(s) name and path", kExSelectionGroup,
+      1, 2);
+  add(kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup, 1,
+      3);
   add(kExSaveList, K::Button, "Save",
-      "Save the added input file list and output file list to xxxxxx.w2c file",
-      kExSelectionGroup, 1, 4);
+      "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup,
+      1, 4);
   add(kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5);
   add(kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0);
   add(kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1);
@@ -127,24 +135,25 @@ void ExportDialog::Build() {
   add(kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup, 0, 0);
   add(kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0);
   frame(kExCodePageGroup, "Code page", 0, 6, 1);
-  add(kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup, 0,
+  add(kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup, 0, 0);
+  add(kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup, 1,
       0);
-  add(kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup,
-      1, 0);
   frame(kExPlatformGroup, "Platform", 0, 6, 2);
-  add(kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file",
-      kExPlatformGroup, 0, 0);
+  add(kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file", kExPlatformGroup,
+      0, 0);
   add(kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
       kExPlatformGroup, 1, 0);
   add(kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
       kExPlatformGroup, 2, 0);
   frame(kExBodyGroup, "Body conversion options", 0, 7, 0);
-  add(kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume",
-      kExBodyGroup, 0, 0);
-  add(kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup,
-      0, 1);
+  add(kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume", kExBodyGroup,
+      0, 0);
+  add(kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup, 0,
+      1);
   frame(kExDimensionGroup, "Model dimension", 0, 7, 1);
-  Add({.id = kExDimension, .kind = K::Combo, .group = kExDimensionGroup,
+  Add({.id = kExDimension,
+       .kind = K::Combo,
+       .group = kExDimensionGroup,
        .items = {" Default: 10000 mm ( 393.7 in )", "                5000 mm ( 196.8 in )",
                  "                2000 mm (   78.7 in )"},
        .selected = {0}});
@@ -347,9 +356,8 @@ void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
       continue;
     }
     if (!IsDocument(path)) continue;
-    if (std::any_of(rows_.begin(), rows_.end(), [&](const BatchRow& row) {
-          return row.input == path;
-        }))
+    if (std::any_of(rows_.begin(), rows_.end(),
+                    [&](const BatchRow& row) { return row.input == path; }))
       continue;
     rows_.push_back({path, setup_.workFolder / path.stem() / path.stem()});
   }
@@ -408,8 +416,7 @@ void ExportDialog::OnModify() {
 void ExportDialog::OnOutputDirectory() {
   const std::vector<int> selected = At(kExList).selected;
   if (selected.empty()) {
-    Tell("Please select the file(s) from list to set output directory.",
-         MessageIcon::Information);
+    Tell("Please select the file(s) from list to set output directory.", MessageIcon::Information);
     return;
   }
   if (!setup_.prompt) return;
@@ -485,8 +492,7 @@ void ExportDialog::OnTranslate() {
   std::error_code error;
   std::filesystem::create_directories(log.parent_path(), error);
   if (os::CheckWritable(log)) {
-    Tell("Check the write permissions of log file directory: " + log.parent_path().native() +
-         "/");
+    Tell("Check the write permissions of log file directory: " + log.parent_path().native() + "/");
     return;
   }
   if (!setup_.batch) {
@@ -538,20 +544,14 @@ host::ExportRequest ExportDialog::Request() const {
   request.settingsFile = setup_.settingsFile;
   request.logFile = Text(kExLogEdit);
   const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  request.settings = {{"Solid", flag(s.switches.solids)},
-                      {"Sheet", flag(s.switches.sheets)},
-                      {"Wireframe", flag(s.switches.wireframe)},
-                      {"Point", flag(s.switches.points)},
-                      {"Coordinate", flag(s.referenceGeometry)},
-                      {"Colors", flag(s.switches.colours)},
-                      {"Flatten assembly", flag(s.v4Flatten)},
-                      {"Transfer sketches", flag(s.transferSketches)},
-                      {"File format", std::to_string(s.fileKind)},
-                      {"Code page", std::to_string(s.codePage)},
-                      {"Platform", std::to_string(s.platform)},
-                      {"Vol2sol", std::to_string(s.bodyConversion)},
-                      {"Dimension", std::to_string(s.dimension)},
-                      {"SWFileProperty", flag(s.fileProperties)}};
+  request.settings = {
+      {"Solid", flag(s.switches.solids)},          {"Sheet", flag(s.switches.sheets)},
+      {"Wireframe", flag(s.switches.wireframe)},   {"Point", flag(s.switches.points)},
+      {"Coordinate", flag(s.referenceGeometry)},   {"Colors", flag(s.switches.colours)},
+      {"Flatten assembly", flag(s.v4Flatten)},     {"Transfer sketches", flag(s.transferSketches)},
+      {"File format", std::to_string(s.fileKind)}, {"Code page", std::to_string(s.codePage)},
+      {"Platform", std::to_string(s.platform)},    {"Vol2sol", std::to_string(s.bodyConversion)},
+      {"Dimension", std::to_string(s.dimension)},  {"SWFileProperty", flag(s.fileProperties)}};
   return request;
 }
 

@@ -116,8 +116,7 @@ class ExportDialog final : public DialogModel {
   void AfterListChange();
   void OnTranslate();
   exporting::ExportSettings FromControls() const;
-  void Tell(const std::string& text,
-            host::MessageIcon icon = host::MessageIcon::Warning) const;
+  void Tell(const std::string& text, host::MessageIcon icon = host::MessageIcon::Warning) const;
 
   ExportDialogSetup setup_;
   exporting::ExportSettings settings_;

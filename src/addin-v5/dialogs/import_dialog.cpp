@@ -18,11 +18,12 @@ constexpr std::initializer_list<int> kV5Advanced = {kSewFaces, kValidateBody, kF
 constexpr std::initializer_list<int> kRepresentationControls = {
     kRepresentationGroup, kRepresentationTitle, kRepresentations,
     kRepresentationHint,  kAddRepresentation,   kRemoveRepresentation};
-constexpr std::initializer_list<int> kV4Entities = {kSurface, kFace,   kSkin,
-                                                    kSkd,     kVolume, kDitto};
-constexpr std::initializer_list<int> kV4Options = {
-    kAll,          kSewV4,        kValidateSewn,  kExplodeDittos,  kGroupSheets,
-    kTransferSketches, kTryFeatures, kValidateFeature, kMapMetadata, kPreferPolynomial};
+constexpr std::initializer_list<int> kV4Entities = {kSurface, kFace, kSkin, kSkd, kVolume, kDitto};
+constexpr std::initializer_list<int> kV4Options = {kAll,          kSewV4,
+                                                   kValidateSewn, kExplodeDittos,
+                                                   kGroupSheets,  kTransferSketches,
+                                                   kTryFeatures,  kValidateFeature,
+                                                   kMapMetadata,  kPreferPolynomial};
 constexpr std::initializer_list<int> kListButtons = {kRemove, kModify, kOutputDir, kSaveList,
                                                      kClear};
 
@@ -74,24 +75,39 @@ ImportDialog::ImportDialog(ImportDialogSetup setup)
 
 void ImportDialog::Build() {
   const auto check = [&](int id, const char* text, const char* tip, int group, int row, int col) {
-    Add({.id = id, .kind = ControlKind::Check, .text = text, .tip = tip, .group = group,
-         .row = row, .column = col});
+    Add({.id = id,
+         .kind = ControlKind::Check,
+         .text = text,
+         .tip = tip,
+         .group = group,
+         .row = row,
+         .column = col});
   };
-  const auto button = [&](int id, const char* text, const char* tip, int group, int row,
-                          int col) {
-    Add({.id = id, .kind = ControlKind::Button, .text = text, .tip = tip, .group = group,
-         .row = row, .column = col});
+  const auto button = [&](int id, const char* text, const char* tip, int group, int row, int col) {
+    Add({.id = id,
+         .kind = ControlKind::Button,
+         .text = text,
+         .tip = tip,
+         .group = group,
+         .row = row,
+         .column = col});
   };
   const auto frame = [&](int id, const char* text, int row) {
     Add({.id = id, .kind = ControlKind::Group, .text = text, .row = row});
   };
   frame(kFileTypeGroup, "Select file type", 0);
   Add({.id = kInputV5, .kind = ControlKind::Radio, .text = "CATIA V5", .group = kFileTypeGroup});
-  Add({.id = kInputV4, .kind = ControlKind::Radio, .text = "CATIA V4", .group = kFileTypeGroup,
+  Add({.id = kInputV4,
+       .kind = ControlKind::Radio,
+       .text = "CATIA V4",
+       .group = kFileTypeGroup,
        .column = 1});
 
   frame(kSelectionGroup, "File selection", 1);
-  Add({.id = kFileList, .kind = ControlKind::Table, .group = kSelectionGroup, .span = 6,
+  Add({.id = kFileList,
+       .kind = ControlKind::Table,
+       .group = kSelectionGroup,
+       .span = 6,
        .columns = {"Input File", "Output File"}});
   button(kAdd, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1, 0);
   button(kRemove, "Remove", "Remove selected file(s) from the file list", kSelectionGroup, 1, 1);
@@ -102,9 +118,17 @@ void ImportDialog::Build() {
          "xxxxxx.c2w file",
          kSelectionGroup, 1, 4);
   button(kClear, "Clear", "Clear the file selection list", kSelectionGroup, 1, 5);
-  Add({.id = kCountLabel, .kind = ControlKind::Label, .text = "Total Number Of Files :",
-       .group = kSelectionGroup, .row = 2, .span = 2});
-  Add({.id = kCount, .kind = ControlKind::Label, .text = "0", .group = kSelectionGroup, .row = 2,
+  Add({.id = kCountLabel,
+       .kind = ControlKind::Label,
+       .text = "Total Number Of Files :",
+       .group = kSelectionGroup,
+       .row = 2,
+       .span = 2});
+  Add({.id = kCount,
+       .kind = ControlKind::Label,
+       .text = "0",
+       .group = kSelectionGroup,
+       .row = 2,
        .column = 2});
 
   frame(kEntityGroup, "Entity options", 2);
@@ -157,8 +181,8 @@ void ImportDialog::Build() {
         "SOLIDWORKS with a unique id for each feature",
         kAdvancedGroup, 4, 1);
   check(kTryFeatures, "Try feature mapping", "Feature Based Translation", kAdvancedGroup, 4, 2);
-  check(kValidateFeature, "Validate feature", "Validate Feature Based Translation",
-        kAdvancedGroup, 5, 0);
+  check(kValidateFeature, "Validate feature", "Validate Feature Based Translation", kAdvancedGroup,
+        5, 0);
   check(kMapMetadata, "Map metadata",
         "Metadata such as CATIA model comments, model title and model information are written "
         "to SOLIDWORKS file properties",
@@ -169,19 +193,29 @@ void ImportDialog::Build() {
         kAdvancedGroup, 5, 2);
 
   frame(kRepresentationGroup, "Representation", 6);
-  Add({.id = kRepresentationTitle, .kind = ControlKind::Label, .text = "Representation",
+  Add({.id = kRepresentationTitle,
+       .kind = ControlKind::Label,
+       .text = "Representation",
        .group = kRepresentationGroup});
-  Add({.id = kRepresentationHint, .kind = ControlKind::Label, .text = "Select a representation",
-       .group = kRepresentationGroup, .row = 1});
-  Add({.id = kRepresentations, .kind = ControlKind::Combo, .group = kRepresentationGroup,
-       .row = 1, .column = 1});
+  Add({.id = kRepresentationHint,
+       .kind = ControlKind::Label,
+       .text = "Select a representation",
+       .group = kRepresentationGroup,
+       .row = 1});
+  Add({.id = kRepresentations,
+       .kind = ControlKind::Combo,
+       .group = kRepresentationGroup,
+       .row = 1,
+       .column = 1});
   button(kAddRepresentation, "Add", "Add a representation", kRepresentationGroup, 1, 2);
-  button(kRemoveRepresentation, "Remove", "Remove the representation", kRepresentationGroup, 1,
-         3);
+  button(kRemoveRepresentation, "Remove", "Remove the representation", kRepresentationGroup, 1, 3);
 
   frame(kV4ModelGroup, "CATIA model selection", 7);
   Add({.id = kModels, .kind = ControlKind::List, .group = kV4ModelGroup});
-  Add({.id = kLayers, .kind = ControlKind::List, .tip = "By layers", .group = kV4ModelGroup,
+  Add({.id = kLayers,
+       .kind = ControlKind::List,
+       .tip = "By layers",
+       .group = kV4ModelGroup,
        .column = 1});
 
   check(kSaveSettings, "Save settings", "Save Settings", 0, 8, 0);
@@ -228,8 +262,7 @@ void ImportDialog::ShowModeControls() {
   ShowAll({kFileTypeGroup, kInputV5, kInputV4, kSelectionGroup, kFileList, kAdd, kRemove, kModify,
            kOutputDir, kSaveList, kClear, kCountLabel, kCount},
           batch);
-  ShowAll({kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu, kSaveSettings, kLogMenu},
-          !batch);
+  ShowAll({kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu, kSaveSettings, kLogMenu}, !batch);
   if (batch) {
     ChooseRadio(kInputV5, {kInputV5, kInputV4});
     EnableAll(kListButtons, false);
@@ -384,12 +417,11 @@ void ImportDialog::SaveSettings(const ImportSettings& settings) const {
 // ---- Paths ---------------------------------------------------------------------------------
 
 void ImportDialog::ComposeOutputPath() {
-  const os::Path folder = settings_.outputPathChoice == PathChoice::kSavedFolder &&
-                                  !savedOutputDir_.empty()
-                              ? savedOutputDir_
-                          : settings_.outputPathChoice == PathChoice::kBesideInput
-                              ? setup_.input.parent_path()
-                              : setup_.workFolder;
+  const os::Path folder =
+      settings_.outputPathChoice == PathChoice::kSavedFolder && !savedOutputDir_.empty()
+          ? savedOutputDir_
+      : settings_.outputPathChoice == PathChoice::kBesideInput ? setup_.input.parent_path()
+                                                               : setup_.workFolder;
   std::string name = setup_.input.stem().native();
   if (v4Mode_) {
     // A V4 name is cut at its first V4 extension.
@@ -408,10 +440,10 @@ void ImportDialog::ComposeOutputPath() {
 }
 
 void ImportDialog::ComposeLogPath() {
-  const os::Path folder = settings_.logPathChoice == PathChoice::kSavedFolder &&
-                                  !savedLogDir_.empty()
-                              ? savedLogDir_
-                              : setup_.workFolder;
+  const os::Path folder =
+      settings_.logPathChoice == PathChoice::kSavedFolder && !savedLogDir_.empty()
+          ? savedLogDir_
+          : setup_.workFolder;
   const std::string name = setup_.batch ? "Halvenro" : setup_.input.stem().native();
   SetText(kLogEdit, (folder / (name + settings_.logFormat)).native());
 }
@@ -447,10 +479,9 @@ void ImportDialog::OnPathMenu(bool log) {
 void ImportDialog::OnOutputSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kOutputEdit);
-  const std::optional<std::string> chosen =
-      setup_.prompt->SaveFile("Save SOLIDWORKS file",
-                              "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
-                              current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+      "Save SOLIDWORKS file", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
+      current.parent_path().native(), current.filename().native());
   if (!chosen || *chosen == current.native()) return;
   const os::Path path = *chosen;
   std::string name = path.filename().native();
@@ -471,8 +502,7 @@ void ImportDialog::OnLogSaveAs() {
   if (!chosen) return;
   const os::Path path = *chosen;
   if (os::CheckWritable(path)) {
-    Tell("Check the write permissions of log file directory: " + path.parent_path().native() +
-         "/");
+    Tell("Check the write permissions of log file directory: " + path.parent_path().native() + "/");
     return;
   }
   SetText(kLogEdit, path.native());

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "addin-v5/dialogs/batch_file_info.h"
 #include "os/files.h"
 
 namespace quilmora::addin_v5::dialogs {
@@ -91,9 +92,9 @@ void ImportDialog::OnAdd() {
                 "(*.c2w)|*.c2w|All Files (*.*)|*.*|"
               : "CATIA V5 Files (*.CATPart;*.CATShape;*.CATProduct)|*.CATPart;*.CATShape;*."
                 "CATProduct|C2W Files (*.c2w)|*.c2w|All Files (*.*)|*.*|";
-  const std::vector<std::string> chosen = setup_.prompt->OpenFiles(
-      v4Mode_ ? "Select CATIA V4 File" : "Select CATIA V5 File", filter,
-      setup_.workFolder.native(), true);
+  const std::vector<std::string> chosen =
+      setup_.prompt->OpenFiles(v4Mode_ ? "Select CATIA V4 File" : "Select CATIA V5 File", filter,
+                               setup_.workFolder.native(), true);
   // Every file of one Add goes in at the same place.
   const std::size_t row = rows_.size();
   for (const std::string& name : chosen) {
@@ -173,6 +174,18 @@ void ImportDialog::OnModify() {
     return;
   }
   if (!setup_.prompt) return;
+  if (v4Mode_) {
+    if (!setup_.v4Reader || !setup_.showDialog) return;
+    for (const int index : selected) {
+      BatchRow& row = rows_[index];
+      BatchFileInfoDialog info(*setup_.prompt, *setup_.v4Reader, row.input, row.output, row.models);
+      if (!setup_.showDialog(info)) continue;
+      if (info.OutputChosen()) row.output = info.OutputFile();
+      row.models = info.ModelList();
+    }
+    AfterListChange();
+    return;
+  }
   for (const int index : selected) {
     BatchRow& row = rows_[index];
     const std::optional<std::string> chosen = setup_.prompt->SaveFile(
@@ -189,8 +202,7 @@ void ImportDialog::OnModify() {
 void ImportDialog::OnOutputDirectory() {
   const std::vector<int> selected = At(kFileList).selected;
   if (selected.empty()) {
-    Tell("Please select the file(s) from list to set output directory.",
-         MessageIcon::Information);
+    Tell("Please select the file(s) from list to set output directory.", MessageIcon::Information);
     return;
   }
   if (!setup_.prompt) return;
@@ -235,9 +247,12 @@ void ImportDialog::OnSaveList() {
 AddRepresentationDialog::AddRepresentationDialog(host::Prompt& prompt)
     : DialogModel("Add Representation"), prompt_(prompt) {
   Add({.id = kNameEdit, .kind = ControlKind::Edit, .span = 2});
-  Add({.id = 1, .kind = ControlKind::Button, .text = "Add", .tip = "Add Representation",
-       .row = 1});
-  Add({.id = 2, .kind = ControlKind::Button, .text = "Close", .tip = "Close", .row = 1,
+  Add({.id = 1, .kind = ControlKind::Button, .text = "Add", .tip = "Add Representation", .row = 1});
+  Add({.id = 2,
+       .kind = ControlKind::Button,
+       .text = "Close",
+       .tip = "Close",
+       .row = 1,
        .column = 1});
   On(1, [this] {
     if (Name().empty())

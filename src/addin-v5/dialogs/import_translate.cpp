@@ -40,8 +40,7 @@ void ImportDialog::OnTranslate() {
   std::error_code error;
   std::filesystem::create_directories(log.parent_path(), error);
   if (os::CheckWritable(log)) {
-    Tell("Check the write permissions of log file directory: " + log.parent_path().native() +
-         "/");
+    Tell("Check the write permissions of log file directory: " + log.parent_path().native() + "/");
     return;
   }
   const ImportSettings settings = SettingsFromControls();
@@ -151,8 +150,8 @@ void ImportDialog::UpdateV4EntityTypes() {
   if (!sewable || !solidLike) SetChecked(kSewV4, false);
   SetEnabled(kValidateSewn, IsEnabled(kSewV4) && IsChecked(kSewV4));
   if (!IsEnabled(kValidateSewn)) SetChecked(kValidateSewn, false);
-  const bool sheetTypes = types_[5] || types_[6] || types_[16] || types_[17] || types_[35] ||
-                          types_[13] || types_[7];
+  const bool sheetTypes =
+      types_[5] || types_[6] || types_[16] || types_[17] || types_[35] || types_[13] || types_[7];
   const bool sheetLike = IsChecked(kFace) || IsChecked(kSurface) || solidLike;
   SetEnabled(kGroupSheets, sheetTypes && sheetLike);
   if (!IsEnabled(kGroupSheets)) SetChecked(kGroupSheets, false);
@@ -253,12 +252,14 @@ bool ImportDialog::TranslateV4() {
     return false;
   }
   const os::Path output = Text(kOutputEdit);
-  std::vector<std::string> arguments = {kV4ProgramTitle, setup_.input.native(), "-o",
-                                        output.native(), "-m",
-                                        std::to_string(At(kModels).selected.empty()
-                                                           ? 1
-                                                           : At(kModels).selected[0] + 1),
-                                        "-w"};
+  std::vector<std::string> arguments = {
+      kV4ProgramTitle,
+      setup_.input.native(),
+      "-o",
+      output.native(),
+      "-m",
+      std::to_string(At(kModels).selected.empty() ? 1 : At(kModels).selected[0] + 1),
+      "-w"};
   const char* temporary = std::getenv("TMPDIR");
   arguments.emplace_back(temporary ? temporary : "/tmp");
   if (layers.selected.size() < layers.items.size()) {

@@ -29,8 +29,7 @@ class DrevantaReader final : public V4Reader {
   }
   // The reader's other questions have no entry in this Drevanta.
   std::vector<std::string> ModelTitles(const os::Path&, int) override { return {}; }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>&, V4ElementTypes&,
-                   bool&) override {
+  int ModelContent(const os::Path&, int, std::array<bool, 256>&, V4ElementTypes&, bool&) override {
     return DREVANTA_UNAVAILABLE;
   }
   int Translate(const std::vector<std::string>&, const os::Path&, const V4RunOptions&) override {
@@ -57,14 +56,12 @@ std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
 }
 
 // Tells what went wrong, or that it is done and where the log is.
-host::HResult Report(host::DialogViews& views, const host::RunReport& report,
-                     const char* caption) {
+host::HResult Report(host::DialogViews& views, const host::RunReport& report, const char* caption) {
   if (!report.error.empty()) {
     views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
   } else if (!report.log.empty()) {
     OutputInfoDialog done(views.Prompt(), caption,
-                          report.outputs.size() == 1 ? report.outputs[0].native() : "",
-                          report.log);
+                          report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log);
     views.Show(done);
   }
   return report.result;
@@ -116,8 +113,8 @@ int WithGeometricRetry(const std::function<int(int featureMode)>& open) {
   return result == -1 ? open(0) : result;
 }
 
-host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views,
-                               const os::Path& output, bool v4) {
+host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,
+                               bool v4) {
   const bool batch = output.empty();
   ExportDialogSetup setup{.batch = batch,
                           .v4 = v4,

@@ -12,11 +12,10 @@
 namespace quilmora::addin_v5::dialogs {
 
 // An empty input opens the batch dialog. V4 files go through the V4 hand-over instead.
-host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
-                               const os::Path& input);
+host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& input);
 // `output` is the single export's target; empty opens the batch dialog.
-host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views,
-                               const os::Path& output, bool v4);
+host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,
+                               bool v4);
 // A V4 file in the import dialog, feature-based first; -1 asks for the geometric retry.
 int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int featureMode);
 // The same with a reader of the caller's.

@@ -23,8 +23,7 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
        .span = 2});
   Add({.id = kNotice,
        .kind = ControlKind::Label,
-       .text = "Quilmora is a translator of its own: it reads and writes no file through any "
-               "other program.",
+       .text = "Quilmora translates 3D CAD models between CATIA and SOLIDWORKS.",
        .row = 2,
        .span = 2});
   Add({.id = kLink,
@@ -34,7 +33,11 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
        .span = 2,
        .target = help.native()});
   Add({.id = kOk, .kind = ControlKind::Button, .text = "OK", .row = 4});
-  Add({.id = kClose, .kind = ControlKind::Button, .text = "Close", .tip = "Close", .row = 4,
+  Add({.id = kClose,
+       .kind = ControlKind::Button,
+       .text = "Close",
+       .tip = "Close",
+       .row = 4,
        .column = 1});
   On(kOk, [this] { End(true); });
   On(kClose, [this] { End(false); });

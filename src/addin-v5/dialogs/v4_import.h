@@ -57,7 +57,6 @@ inline constexpr const char* kV4ProgramTitle = "Quilmora CATIA To SOLIDWORKS Tra
 
 // The option words of a run from "-k" on; empty when no group is chosen. `wireOnlyModel`: the
 // model holds nothing but wireframe.
-std::vector<std::string> V4OptionWords(const V4Choice& choice, bool multiModel,
-                                       bool wireOnlyModel);
+std::vector<std::string> V4OptionWords(const V4Choice& choice, bool multiModel, bool wireOnlyModel);
 
 }  // namespace quilmora::addin_v5::dialogs

@@ -7,8 +7,8 @@
 namespace quilmora::v5::annotation {
 namespace {
 
-constexpr std::size_t kMaxWord = 19;      // Letters of a keyword, digits of a parameter.
-constexpr std::size_t kMaxName = 99;      // Characters of a font or symbol name.
+constexpr std::size_t kMaxWord = 19;  // Letters of a keyword, digits of a parameter.
+constexpr std::size_t kMaxName = 99;  // Characters of a font or symbol name.
 constexpr int kThreadPrefixCode = 26;
 
 struct SymbolRow {
@@ -19,19 +19,45 @@ struct SymbolRow {
 
 // Three private-use characters stand for symbols that Unicode lacks.
 constexpr SymbolRow kSymbolRows[] = {
-    {1, "POSITION", 0x2316},        {2, "PLUSMINUS", 0x00B1},      {3, "DEGREE", 0x00B0},
-    {4, "MICRO", 0x00B5},           {5, "ANGULAR", 0x2220},        {6, "CIRCULAR", 0x25EF},
-    {7, "CONCENTRIC", 0x233E},      {8, "CYLINDRIC", 0x232D},      {9, "PARALLEL", 0x2225},
-    {10, "SYMMETRY", 0x232F},       {11, "TOTALRUNOUT", 0x2330},   {12, "STRAIGHT", 0x2500},
-    {13, "FLATNESS", 0xF000},       {14, "LINEPROFILE", 0x2312},   {15, "SURFPROFILE", 0x2313},
-    {16, "CIRCULARRUNOUT", 0x2197}, {17, "COUNTERSUNK", 0x2335},   {18, "COUNTERBORE", 0x2334},
-    {19, "DEPTH", 0x21A7},          {20, "CENTERLINE", 0x2104},    {21, "OHM", 0x2126},
-    {22, "SLOPE", 0x2333},          {23, "CONICALTAPER", 0x2332},  {24, "UPTRIANGLE", 0x25B3},
-    {25, "SQUARE", 0x25A1},         {26, "THREADPREFIX", 0},       {66, "ARROW", 0xF056},
-    {68, "DIAMETER", 0x2300},       {69, "ENVELOPE", 0x24BA},      {70, "FREESTATE", 0x24BB},
-    {75, "ST", 0xF055},             {76, "LEASTMATERIAL", 0x24C1}, {77, "MAXMATERIAL", 0x24C2},
-    {80, "PROJTOLZONE", 0x24C5},    {81, "PERPENDICULAR", 0x22A5}, {83, "NOACTUALSIZE", 0x24C8},
-    {84, "TANGENTPLANE", 0x24C9},   {85, "Unequally", 0x24CA},     {242, "GREATEROREQUAL", 0x2265},
+    {1, "POSITION", 0x2316},
+    {2, "PLUSMINUS", 0x00B1},
+    {3, "DEGREE", 0x00B0},
+    {4, "MICRO", 0x00B5},
+    {5, "ANGULAR", 0x2220},
+    {6, "CIRCULAR", 0x25EF},
+    {7, "CONCENTRIC", 0x233E},
+    {8, "CYLINDRIC", 0x232D},
+    {9, "PARALLEL", 0x2225},
+    {10, "SYMMETRY", 0x232F},
+    {11, "TOTALRUNOUT", 0x2330},
+    {12, "STRAIGHT", 0x2500},
+    {13, "FLATNESS", 0xF000},
+    {14, "LINEPROFILE", 0x2312},
+    {15, "SURFPROFILE", 0x2313},
+    {16, "CIRCULARRUNOUT", 0x2197},
+    {17, "COUNTERSUNK", 0x2335},
+    {18, "COUNTERBORE", 0x2334},
+    {19, "DEPTH", 0x21A7},
+    {20, "CENTERLINE", 0x2104},
+    {21, "OHM", 0x2126},
+    {22, "SLOPE", 0x2333},
+    {23, "CONICALTAPER", 0x2332},
+    {24, "UPTRIANGLE", 0x25B3},
+    {25, "SQUARE", 0x25A1},
+    {26, "THREADPREFIX", 0},
+    {66, "ARROW", 0xF056},
+    {68, "DIAMETER", 0x2300},
+    {69, "ENVELOPE", 0x24BA},
+    {70, "FREESTATE", 0x24BB},
+    {75, "ST", 0xF055},
+    {76, "LEASTMATERIAL", 0x24C1},
+    {77, "MAXMATERIAL", 0x24C2},
+    {80, "PROJTOLZONE", 0x24C5},
+    {81, "PERPENDICULAR", 0x22A5},
+    {83, "NOACTUALSIZE", 0x24C8},
+    {84, "TANGENTPLANE", 0x24C9},
+    {85, "Unequally", 0x24CA},
+    {242, "GREATEROREQUAL", 0x2265},
     {243, "LOWEROREQUAL", 0x2264},
 };
 
@@ -174,11 +200,11 @@ constexpr Keyword kKeywords[] = {
 };
 
 constexpr std::string_view kDestinations[] = {
-    "author",   "buptim",  "colortbl", "comment",  "creatim",  "doccomm", "footer",
-    "footerf",  "footerl", "footerr",  "footnote", "ftncn",    "ftnsep",  "ftnsepc",
-    "header",   "headerf", "headerl",  "headerr",  "info",     "keywords", "operator",
-    "pict",     "printim", "private1", "revtim",   "rxe",      "stylesheet", "subject",
-    "tc",       "title",   "txe",      "xe",       "red",      "green",   "blue",
+    "author",  "buptim",  "colortbl", "comment",  "creatim", "doccomm",    "footer",
+    "footerf", "footerl", "footerr",  "footnote", "ftncn",   "ftnsep",     "ftnsepc",
+    "header",  "headerf", "headerl",  "headerr",  "info",    "keywords",   "operator",
+    "pict",    "printim", "private1", "revtim",   "rxe",     "stylesheet", "subject",
+    "tc",      "title",   "txe",      "xe",       "red",     "green",      "blue",
 };
 
 std::optional<Keyword> FindKeyword(std::string_view word) {
@@ -204,7 +230,8 @@ int HexDigit(std::uint8_t c) {
 template <class Entry>
 const Entry* Select(const std::vector<Entry>& table, int index, bool zeroAndBelowFirst) {
   if (table.empty()) return nullptr;
-  if (index > 0) return static_cast<std::size_t>(index) <= table.size() ? &table[index - 1] : &table[0];
+  if (index > 0)
+    return static_cast<std::size_t>(index) <= table.size() ? &table[index - 1] : &table[0];
   if (index == 0 || zeroAndBelowFirst) return &table[0];
   return nullptr;
 }
@@ -299,7 +326,8 @@ RtfStatus CC5RtfParser::Read(std::string_view text) {
       case '\r':
         continue;
       case '\\':
-        if (const RtfStatus status = ReadControl(text, at); status != RtfStatus::kDone) return status;
+        if (const RtfStatus status = ReadControl(text, at); status != RtfStatus::kDone)
+          return status;
         continue;
       case '{':
         OpenGroup();
@@ -453,23 +481,56 @@ RtfStatus CC5RtfParser::Apply(std::string_view keyword, bool hasParameter, long 
   const long value = hasParameter && !found->always ? parameter : found->value;
   const auto asInt = static_cast<int>(value);
   switch (found->target) {
-    case Target::kBold: style_.bold = asInt; break;
-    case Target::kScored: style_.scored = asInt; break;
-    case Target::kItalic: style_.italic = asInt; break;
-    case Target::kCharHeight: style_.charHeight = static_cast<double>(value) / 1000.0; break;
-    case Target::kSpacing: style_.spacing = static_cast<double>(value) / 1000.0; break;
-    case Target::kRatio: style_.ratio = static_cast<double>(value) / 10.0; break;
-    case Target::kFont: fontIndex_ = asInt; break;
-    case Target::kColor: colorIndex_ = asInt; break;
-    case Target::kStrike: style_.strike = value != 0; break;
-    case Target::kOverline: style_.overline = value != 0; break;
-    case Target::kSubscript: style_.subscript = value != 0; break;
-    case Target::kSuperscript: style_.superscript = value != 0; break;
-    case Target::kAlignment: style_.alignment = asInt & 0xFF; break;
-    case Target::kParagraph: paragraph_[found->slot] = value; break;
-    case Target::kSection: section_[found->slot] = value; break;
-    case Target::kDocument: document_[found->slot] = value; break;
-    default: return RtfStatus::kBadKeyword;
+    case Target::kBold:
+      style_.bold = asInt;
+      break;
+    case Target::kScored:
+      style_.scored = asInt;
+      break;
+    case Target::kItalic:
+      style_.italic = asInt;
+      break;
+    case Target::kCharHeight:
+      style_.charHeight = static_cast<double>(value) / 1000.0;
+      break;
+    case Target::kSpacing:
+      style_.spacing = static_cast<double>(value) / 1000.0;
+      break;
+    case Target::kRatio:
+      style_.ratio = static_cast<double>(value) / 10.0;
+      break;
+    case Target::kFont:
+      fontIndex_ = asInt;
+      break;
+    case Target::kColor:
+      colorIndex_ = asInt;
+      break;
+    case Target::kStrike:
+      style_.strike = value != 0;
+      break;
+    case Target::kOverline:
+      style_.overline = value != 0;
+      break;
+    case Target::kSubscript:
+      style_.subscript = value != 0;
+      break;
+    case Target::kSuperscript:
+      style_.superscript = value != 0;
+      break;
+    case Target::kAlignment:
+      style_.alignment = asInt & 0xFF;
+      break;
+    case Target::kParagraph:
+      paragraph_[found->slot] = value;
+      break;
+    case Target::kSection:
+      section_[found->slot] = value;
+      break;
+    case Target::kDocument:
+      document_[found->slot] = value;
+      break;
+    default:
+      return RtfStatus::kBadKeyword;
   }
   return RtfStatus::kDone;
 }

@@ -1,4 +1,5 @@
-// rich_text.h: turns the RTF that CATIA stores for annotation texts into characters and symbol codes.
+// rich_text.h: turns the RTF that CATIA stores for annotation texts into characters and symbol
+// codes.
 #pragma once
 #include <array>
 #include <optional>

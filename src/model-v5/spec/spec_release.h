@@ -12,10 +12,10 @@ struct SpecLevelRow {
 };
 
 inline constexpr auto kSpecLevels = std::to_array<SpecLevelRow>({
-    {5, 1},   {6, 2},   {7, 3},   {8, 4},   {9, 4},   {10, 5},  {11, 5},  {12, 6},
-    {13, 6},  {14, 7},  {15, 7},  {16, 9},  {17, 10}, {18, 11}, {19, 12}, {20, 13},
-    {21, 14}, {23, 15}, {24, 15}, {25, 16}, {28, 17}, {29, 18}, {30, 18}, {31, 19},
-    {32, 20}, {35, 21}, {37, 25}, {38, 26},
+    {5, 1},   {6, 2},   {7, 3},   {8, 4},   {9, 4},   {10, 5},  {11, 5},
+    {12, 6},  {13, 6},  {14, 7},  {15, 7},  {16, 9},  {17, 10}, {18, 11},
+    {19, 12}, {20, 13}, {21, 14}, {23, 15}, {24, 15}, {25, 16}, {28, 17},
+    {29, 18}, {30, 18}, {31, 19}, {32, 20}, {35, 21}, {37, 25}, {38, 26},
 });
 
 namespace spec_level {
@@ -37,19 +37,19 @@ constexpr bool SpecLevelNamesNoRelease(int level) {
 // What a stream of one level, written by one release (0 when its header does not say), holds.
 struct SpecTraits {
   // The stream's own layout.
-  bool readable = false;             // Older streams are not read.
-  bool hasLiteralTypeWord = false;   // A word follows a literal's type.
-  bool hasHeaderValue = false;       // An older object header ends with a value.
-  bool halvesTypeIndexes = false;    // Type indexes without their own mark count from the list.
-  bool hasRawIndirect = false;       // An indirect reference is a raw 32-bit word.
-  bool hasTypeTable = false;         //
+  bool readable = false;                 // Older streams are not read.
+  bool hasLiteralTypeWord = false;       // A word follows a literal's type.
+  bool hasHeaderValue = false;           // An older object header ends with a value.
+  bool halvesTypeIndexes = false;        // Type indexes without their own mark count from the list.
+  bool hasRawIndirect = false;           // An indirect reference is a raw 32-bit word.
+  bool hasTypeTable = false;             //
   bool hasKnowledgeProxyLength = false;  // A proxy's reference number is the length that follows.
-  bool hasOlderObjectLists = false;  // Object lists of their own layout, before item trailers.
-  bool hasBuildStamp = false;        // The header names the release that wrote it.
-  bool padsOlderHeaders = false;     // An older object header ends with a zero byte.
-  bool hasEarlyTrailers = false;     // Some reference lists already have item trailers.
-  bool hasListItemTrailers = false;  //
-  bool hasFrames = false;  // Records carry their length, and strings have a section.
+  bool hasOlderObjectLists = false;      // Object lists of their own layout, before item trailers.
+  bool hasBuildStamp = false;            // The header names the release that wrote it.
+  bool padsOlderHeaders = false;         // An older object header ends with a zero byte.
+  bool hasEarlyTrailers = false;         // Some reference lists already have item trailers.
+  bool hasListItemTrailers = false;      //
+  bool hasFrames = false;                // Records carry their length, and strings have a section.
   bool hasGenericData = false;
   bool hasEmptyStrings = false;  // A zero length is a string of its own in the table.
   bool hasLinkCodes = false;
@@ -61,16 +61,18 @@ struct SpecTraits {
   bool padsOldestSpecials = false;  // An attribute record without specials has one more value.
 
   // What the features of the tree mean.
-  bool defaultsToShown = false;        // An object without visibility is shown.
-  bool hasFeatureLayers = false;       // A feature has a layer of its own, not its body's.
-  bool showsHoleSketches = false;      // A hole's sketch is shown by its own visibility.
-  bool keepsInactiveResults = false;   // A deactivated feature passes on the solid it was given.
-  bool hasLateTools = false;           // Tools may be listed after the solid they act on.
-  bool listsHiddenSolids = false;      // The solid groups listed as shown may be hidden.
-  bool releasesOperands = false;       // An inactive operation leaves its operands as bodies.
-  bool opensUserFeatures = false;      // The outputs of a user feature are its geometry.
-  bool hasLoftKinds = false;           // A loft says whether it is a surface or a solid.
-  bool tracesBooleanResults = false;   // A Boolean's result names the Boolean itself.
+  bool defaultsToShown = false;       // An object without visibility is shown.
+  bool hasFeatureLayers = false;      // A feature has a layer of its own, not its body's.
+  bool showsHoleSketches = false;     // A hole's sketch is shown by its own visibility.
+  bool keepsInactiveResults = false;  // A deactivated feature passes on the solid it was given.
+  bool hasLateTools = false;          // Tools may be listed after the solid they act on.
+  bool listsHiddenSolids = false;     // The solid groups listed as shown may be hidden.
+  bool releasesOperands = false;      // An inactive operation leaves its operands as bodies.
+  bool opensUserFeatures = false;     // The outputs of a user feature are its geometry.
+  bool hasLoftKinds = false;          // A loft says whether it is a surface or a solid.
+  bool tracesBooleanResults = false;  // A Boolean's result names the Boolean itself.
+  bool labelsParameterSets = false;   // A set of parameters goes by its label, not its name.
+  bool namesParametersWithInstance = false;  // A parameter's name ends with its instance.
 };
 
 constexpr SpecTraits SpecTraitsFor(int level, int release) {
@@ -108,6 +110,8 @@ constexpr SpecTraits SpecTraitsFor(int level, int release) {
       .opensUserFeatures = level >= 28,
       .hasLoftKinds = level > 18,
       .tracesBooleanResults = level > 16,
+      .labelsParameterSets = level >= 20,
+      .namesParametersWithInstance = level > 20,
   };
 }
 

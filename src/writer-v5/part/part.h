@@ -29,6 +29,8 @@ class CCatV5Part : public CCatiaV5File {
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
 
+  // What the preview shows of a body until bodies have a display mesh.
+  void AddDisplayBox(const Box3& box) { displayBoxes_.push_back(box); }
   // The tessellation that shows a body, in the order the bodies were given. The part keeps it in
   // its "CATCGRCont", where a reader finds what to show without the exact geometry.
   void AddDisplayMesh(BodyVisualData mesh) { displayMeshes_.push_back(std::move(mesh)); }
@@ -41,6 +43,7 @@ class CCatV5Part : public CCatiaV5File {
   };
 
   Bytes SaveDocument() const override;
+  std::vector<ShadedTriangle> DisplayTriangles() const override;
   FeatureList ProductRoot() const;
 
   PartTree tree_;
@@ -49,6 +52,7 @@ class CCatV5Part : public CCatiaV5File {
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;
   bool parametersSet_ = false;
+  std::vector<Box3> displayBoxes_;
   std::vector<BodyVisualData> displayMeshes_;
 };
 

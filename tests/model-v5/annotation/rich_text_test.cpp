@@ -100,9 +100,10 @@ TEST(RichText, KeepsSemicolonsOutsideTheTables) {
   // Dropping every ';' would lose them from notes such as "H7;g6".
   EXPECT_EQ(Parse("{\\ql a;b}").chars, "a;b");
   TextStyle style;
-  EXPECT_EQ(Parse("{\\fonttbl{\\f1 Arial;}}{\\colortbl;\\red9\\green8\\blue7;}{\\ql\\cf1 x}", &style)
-                .chars,
-            "x");
+  EXPECT_EQ(
+      Parse("{\\fonttbl{\\f1 Arial;}}{\\colortbl;\\red9\\green8\\blue7;}{\\ql\\cf1 x}", &style)
+          .chars,
+      "x");
   EXPECT_EQ(style.color, (std::array{9, 8, 7}));
 }
 
