@@ -1,14 +1,18 @@
 // host.cpp: `quilmora host`: starts the stand-in host, loads the Corvantis add-in through its
 // manifest as the host would, and hands the add-in's runs their settings as values.
 #include <fmt/core.h>
+#include <quilmora/ambrisk.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "ui/host_window.h"
 
 namespace quilmora::cli {
 namespace {
@@ -25,6 +29,7 @@ class TerminalPrompt final : public host::Prompt {
 
   host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
                           host::MessageButtons buttons) override {
+    if (forward) return forward->Ask(text, caption, icon, buttons);
     const bool isQuestion = buttons != host::MessageButtons::Ok;
     const char* kind =
         icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
@@ -53,6 +58,10 @@ class TerminalPrompt final : public host::Prompt {
   }
 
   std::string answer_;
+
+ public:
+  // While a window is open, its message boxes ask instead.
+  host::Prompt* forward = nullptr;
 };
 
 class TerminalProgress final : public host::Progress {
@@ -62,7 +71,8 @@ class TerminalProgress final : public host::Progress {
     Show(std::string(text), done, total);
   }
   void Status(std::string_view text) override { Show(std::string(text), 0, 0); }
-  bool Cancelled() const override { return false; }
+  // A signal stops a batch before its next document.
+  bool Cancelled() const override { return Interruption() != 0; }
   void Finish() override {
     if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
   }
@@ -100,12 +110,15 @@ class HostSession {
                       .prompt = &prompt_}) {
     EnsureTemplates();
     addin_ = LoadAddin();
+    // The add-in loads the reader by this same path, so this is the reader that it drives.
+    SetCancel(&QUILMORA_REQUIRE(reader_, ZQM_CancelTranslation));
   }
+  ~HostSession() { SetCancel(nullptr); }
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
   host::Application& Application() { return application_; }
-  host::Prompt& Prompt() { return prompt_; }
+  TerminalPrompt& Prompt() { return prompt_; }
   host::Progress& Progress() { return progress_; }
   host::TranslationRuns& Runs() {
     host::TranslationRuns* runs = addin_->Object().GetTranslationRuns();
@@ -153,6 +166,7 @@ class HostSession {
     return addin;
   }
 
+  const os::Library reader_ = LoadTranslator("Ambrisk");
   TerminalPrompt prompt_;
   TerminalProgress progress_;
   host::Application application_;
@@ -170,12 +184,14 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
                                     : report.error);
     return ExitCode::kFailed;
   }
+  for (const host::InputMessage& note : report.notes) Report(note.input, note.text);
+  for (const host::InputMessage& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
                report.translated, report.taken);
     return ExitCode::kFailed;
   }
-  return ExitCode::kDone;
+  return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
 }  // namespace
@@ -211,11 +227,23 @@ ExitCode RunHostExport(const HostRequest& request) {
       .settingsFile = request.settings,
       .logFile = request.log,
       .logFormat = ParseLogFormat(request.logFormat),
-      .settings = ParseSettings(request.settingValues)};
+      .settings = ParseSettings(request.settingValues),
+      .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
   return Finish(report, session.Application());
+}
+
+ExitCode RunHostWindow(const HostRequest& request) {
+  // Without a display the toolkit would abort the process.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    throw std::runtime_error("there is no display to open the window on (DISPLAY is not set)");
+  HostSession session(request);
+  const int code = ui::RunHostWindow(session.Application(), [&](host::DialogPrompt* prompt) {
+    session.Prompt().forward = prompt;
+  });
+  return code == 0 ? ExitCode::kDone : ExitCode::kFailed;
 }
 
 }  // namespace quilmora::cli

@@ -92,6 +92,8 @@ void Print(const Json& info) {
     fmt::print("  {:<9}{}\n", Text(body, "kind"), Text(body, "name"));
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
+  PrintAnnotations(info);
+  PrintFeatures(info);
   if (info.contains("containers")) fmt::print("containers\n");
   for (const Json& container : List(info, "containers"))
     fmt::print("  {:<28}{:>10} bytes\n", Text(container, "name"), container["size"].get<int>());
@@ -120,6 +122,9 @@ ExitCode RunInfo(const InfoRequest& request) {
   }
   if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
   if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
+  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)
+    DescribeAnnotations(file, probe.type == DocumentType::kProduct, info);
+  DescribeFeatures(request.file, probe.type, info);
   if (!probe.error.empty()) info["problems"].push_back(probe.error);
   for (const v5::C5ContainerEntry& entry : file.GetContainers())
     info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});

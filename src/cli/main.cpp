@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "os/heap.h"
 
 namespace quilmora::cli {
@@ -17,6 +18,11 @@ Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& resu
   const auto request = std::make_shared<Request>();
   command.callback([request, run, &result] { result = run(*request); });
   return *request;
+}
+
+void AddOverwrite(CLI::App& command, bool& overwrite) {
+  command.add_flag("--overwrite", overwrite,
+                   "Replace outputs that exist, though -o does not name them");
 }
 
 void AddInfo(CLI::App& app, ExitCode& result) {
@@ -43,6 +49,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
       ->check(CLI::Range(0.01, 1.0))
       ->capture_default_str();
   command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
+  AddOverwrite(command, request.overwrite);
   command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t");
 }
 
@@ -64,6 +71,7 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_option("--title", request.v4.title, "V4: the model's title, if not the file's name");
   command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
   command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
+  AddOverwrite(command, request.overwrite);
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
 }
 
@@ -106,7 +114,15 @@ void AddHost(CLI::App& app, ExitCode& result) {
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();
   AddHostOptions(exporting, exportRequest);
+  AddOverwrite(exporting, exportRequest.overwrite);
   exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");
+
+  CLI::App& window =
+      *host.add_subcommand("window", "Open the host's window, with the add-ins' menus and dialogs");
+  HostRequest& windowRequest = Bind(window, RunHostWindow, result);
+  window.add_option("--answer", windowRequest.answer, "Answer the host's questions so")
+      ->check(CLI::IsMember({"yes", "no"}));
+  window.footer("Example:\n  quilmora host window");
 }
 
 ExitCode Main(int argc, char** argv) {
@@ -136,7 +152,12 @@ ExitCode Main(int argc, char** argv) {
 
 int main(int argc, char** argv) try {
   quilmora::os::PrepareHeap();
-  return static_cast<int>(quilmora::cli::Main(argc, argv));
+  quilmora::cli::WatchInterrupts();
+  const int result = static_cast<int>(quilmora::cli::Main(argc, argv));
+  // As a shell reports a process that the signal ended.
+  constexpr int kSignalled = 128;
+  if (const int signal = quilmora::cli::Interruption()) return kSignalled + signal;
+  return result;
 } catch (const std::exception& error) {
   fmt::print(stderr, "quilmora: {}\n", error.what());
   return static_cast<int>(quilmora::cli::ExitCode::kFailed);

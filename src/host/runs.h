@@ -70,6 +70,13 @@ struct ExportRequest {
   std::filesystem::path logFile;
   std::optional<LogFormat> logFormat;
   SettingValues settings;
+  bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
+};
+
+// One line about one input of a run.
+struct InputMessage {
+  std::filesystem::path input;
+  std::string text;
 };
 
 // What a run did, as it measured it.
@@ -80,6 +87,10 @@ struct RunReport {
   int translated = 0;
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;
+  // What the written results lack or degrade of their inputs.
+  std::vector<InputMessage> losses;
+  // What the settings or filters left out on purpose: said, but no loss.
+  std::vector<InputMessage> notes;
 };
 
 class TranslationRuns {

@@ -1,11 +1,13 @@
 // dialog_script.h: a prompt and views that answer pickers and menus from queues, remember every
 // message, and run a script on each dialog shown.
 #pragma once
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "addin-v5/dialogs/v4_import.h"
 #include "host/dialogs.h"
 #include "recording.h"
 
@@ -74,6 +76,41 @@ class ScriptedViews final : public host::DialogViews {
   ScriptedPrompt prompt;
   RecordingProgress progress;
   int shown = 0;
+};
+
+// A V4 reader of one model with the element types given; it records every translation.
+class FakeV4Reader final : public dialogs::V4Reader {
+ public:
+  bool Available() const override { return true; }
+  int CheckFile(const os::Path&, int& kind, int& count) override {
+    kind = fileKind;
+    count = modelCount;
+    return 1;
+  }
+  std::vector<std::string> ModelTitles(const os::Path&, int count) override {
+    std::vector<std::string> titles;
+    for (int i = 1; i <= count; ++i) titles.push_back("MODEL " + std::to_string(i));
+    return titles;
+  }
+  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, dialogs::V4ElementTypes& t,
+                   bool& featurePossible) override {
+    layers[0] = layers[3] = true;
+    t = types;
+    featurePossible = true;
+    return 0;
+  }
+  int Translate(const std::vector<std::string>& arguments, const os::Path&,
+                const dialogs::V4RunOptions& options) override {
+    runs.push_back(arguments);
+    featureModes.push_back(options.featureMode);
+    return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
+  }
+
+  int fileKind = 1, modelCount = 1;
+  dialogs::V4ElementTypes types{};
+  std::vector<int> results;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<bool> featureModes;
 };
 
 }  // namespace quilmora::addin_v5::test

@@ -1,6 +1,7 @@
 // The dialogs' rules, driven as a user would: clicks, typed text, picked files and drops.
 #include <gtest/gtest.h>
 
+#include "addin-v5/dialogs/batch_file_info.h"
 #include "addin-v5/dialogs/export_dialog.h"
 #include "addin-v5/dialogs/import_dialog.h"
 #include "addin-v5/dialogs/openers.h"
@@ -15,6 +16,7 @@
 namespace quilmora::addin_v5::dialogs {
 namespace {
 
+using test::FakeV4Reader;
 using test::ScriptedPrompt;
 using test::ScriptedViews;
 
@@ -261,35 +263,6 @@ TEST_F(DialogTest, ThePathMenuOffersOnlyWritableFolders) {
 
 // ---- CATIA V4 ------------------------------------------------------------------------------
 
-class FakeV4Reader final : public V4Reader {
- public:
-  bool Available() const override { return true; }
-  int CheckFile(const os::Path&, int& kind, int& count) override {
-    kind = 1;
-    count = 1;
-    return 1;
-  }
-  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {"MODEL"}; }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, V4ElementTypes& t,
-                   bool& featurePossible) override {
-    layers[0] = layers[3] = true;
-    t = types;
-    featurePossible = true;
-    return 0;
-  }
-  int Translate(const std::vector<std::string>& arguments, const os::Path&,
-                const V4RunOptions& options) override {
-    runs.push_back(arguments);
-    featureModes.push_back(options.featureMode);
-    return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
-  }
-
-  V4ElementTypes types{};
-  std::vector<int> results;
-  std::vector<std::vector<std::string>> runs;
-  std::vector<bool> featureModes;
-};
-
 class V4DialogTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -370,6 +343,32 @@ TEST_F(V4DialogTest, WithoutTheOutsideReaderTheDialogEndsWithAnError) {
   EXPECT_FALSE(dialog.Accepted());
   ASSERT_FALSE(prompt_.told.empty());
   EXPECT_NE(prompt_.told[0].find("outside CATIA V4 reader"), std::string::npos);
+}
+
+TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
+  reader_.fileKind = 2;
+  reader_.modelCount = 4;
+  BatchFileInfoDialog info(prompt_, reader_, folder_ / "a.exp", "/o/p", "2,4");
+  EXPECT_EQ(prompt_.told.size(), 1u) << "several models are told of";
+  EXPECT_EQ(info.At(BatchFileInfoDialog::kOutputs).items,
+            (std::vector<std::string>{"/o/p2", "/o/p4"}));
+  EXPECT_FALSE(info.IsEnabled(BatchFileInfoDialog::kSaveAs)) << "one output per model";
+  info.Select(BatchFileInfoDialog::kModels, {0, 3});
+  info.Click(BatchFileInfoDialog::kOk);
+  ASSERT_TRUE(info.Ended() && info.Accepted());
+  EXPECT_EQ(info.ModelList(), "1,4");
+  EXPECT_EQ(info.SelectedCount(), 2);
+
+  BatchFileInfoDialog one(prompt_, reader_, folder_ / "a.exp", "/o/p", "1");
+  one.Select(BatchFileInfoDialog::kModels, {});
+  one.Click(BatchFileInfoDialog::kOk);
+  EXPECT_EQ(prompt_.Told("Please select model title to translate."), 1);
+  one.Select(BatchFileInfoDialog::kModels, {1});
+  prompt_.saves.push_back("/out/Long name here.sldprt");
+  one.Click(BatchFileInfoDialog::kSaveAs);
+  one.Click(BatchFileInfoDialog::kOk);
+  EXPECT_TRUE(one.OutputChosen());
+  EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
 }
 
 // ---- Export --------------------------------------------------------------------------------

@@ -103,7 +103,7 @@ TEST(DocumentBytes, StorageProperty) {
       "A002000000003407434154506172749F";
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(7)),
                        name + "220C000000340102" + strings + "3B10" + std::string(32, '0') +
-                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("TALMOR  ")));
+                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("FINJPL  ")));
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(6)),
                        name + "22010000002202000000" + strings +
                            "00340E5F5F4E554C4C5F504F494E544552E00300000000"
@@ -116,10 +116,10 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   Close();
   const std::string text = test::ReadText(path);
   const ByteView file = AsBytes(text);
-  // The streams fill the file up to a directory of 9202 + 4 * 23 bytes.
-  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
-  EXPECT_EQ(Hex(file.first(64)),
-            "56355F4346563200" + sizes + std::string(16, 'F') + std::string(72, '0') + "5F0D0A00");
+  // The streams fill the file up to a directory of 9412 + 4 * 23 bytes.
+  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9504, 9504);
+  EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
+                                     std::string(70, '0') + "02" + "5F0D0A00");
   EXPECT_EQ(Hex(file.subspan(64, 44)),
             "5EF4AC0101000000F00000000200000002000000"
             "14000000"
@@ -130,10 +130,10 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
             "0700001A00000000"
             "0900BF002E00000000000000000200E7020000010C0000000700000007000000080001000000"
             "00001000001A1500001A");
-  EXPECT_EQ(Hex(file.last(9294).first(35)),
-            Hex("CATIA_V5 CB0001") + "004E03E80040000C00280029" +
+  EXPECT_EQ(Hex(file.last(9504).first(35)),
+            Hex("CATIA_V5 CB0001") + "004E03E80040000C0029002A" +
                 fmt::format("{:08X}{:08X}", file.size() - 13610, file.size()));
-  EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
+  EXPECT_EQ(Hex(file.last(12)), "00002520" + Hex("CB__END") + "00");
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
        .span = 2});
   Add({.id = kNotice,
        .kind = ControlKind::Label,
-       .text = "Quilmora is a translator of its own: it reads and writes no file through any "
-               "other program.",
+       .text = "Quilmora translates 3D CAD models between CATIA and SOLIDWORKS.",
        .row = 2,
        .span = 2});
   Add({.id = kLink,

@@ -38,6 +38,9 @@ class DocumentBuilder {
     std::optional<std::array<int, 3>> colour;
   };
 
+  // What the reader reported of the part besides its bodies.
+  void AddPartKnowledge(host::ModelDoc& document, const ReferenceSet* references,
+                        const PropertySet* properties);
   void BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node, const os::Path& folder);
   std::optional<os::Path> BuildPartComponent(const ComponentEntry& component,
                                              const os::Path& folder);
@@ -49,6 +52,8 @@ class DocumentBuilder {
   void RemoveEmptyFolder(const os::Path& outputBase) const;
   void FinishFileLog(const os::Path& output);
   void Fail(std::string_view text);
+  // A component left out of the assembly: a loss of the file, reported with its name.
+  void LeaveOut(std::string_view text);
   void EndFailedSection();
 
   host::SldWorks& sw_;
@@ -61,6 +66,9 @@ class DocumentBuilder {
   std::set<std::string> building_;
   std::vector<os::Path> outputs_;
   int failedComponents_ = 0;
+  // The documents that this product's build saved, which go if any save fails.
+  std::vector<os::Path> saved_;
+  bool saveFailed_ = false;
 };
 
 }  // namespace quilmora::addin_v5

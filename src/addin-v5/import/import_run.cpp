@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "os/library.h"
+#include "translation/output_names.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -170,6 +171,11 @@ bool ImportRun::ListRows(bool isList) {
     if (list.skipped > 0)
       prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
                    host::MessageIcon::Information);
+    if (list.repeated > 0)
+      prompt_.Tell(fmt::format("{} row(s) of the list repeat an earlier row's input and are "
+                               "skipped.",
+                               list.repeated),
+                   kImportCaption, host::MessageIcon::Information);
     for (BatchRow& row : list.rows)
       rows_.push_back({row.input, row.output.empty()
                                       ? outputFolder / Stem(row.input) / Stem(row.input)
@@ -195,6 +201,12 @@ bool ImportRun::ChooseLog() {
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
                   host::MessageIcon::Information);
+  std::vector<os::Path> inputs = request_.inputs;
+  if (!request_.settingsFile.empty()) inputs.push_back(request_.settingsFile);
+  for (const Row& row : rows_) inputs.push_back(row.input);
+  const translation::PlannedOutput log[] = {{logPath_, true}};
+  if (const auto problem = translation::CheckPlannedOutputs(inputs, log, false))
+    return Refuse(fmt::format("The log {} {}.", problem->path.native(), problem->text));
   std::filesystem::create_directories(logPath_.parent_path(), error);
   if (os::CheckWritable(logPath_))
     return Refuse("Check the write permissions of log file directory: " +
@@ -243,6 +255,8 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
+  state_.losses.clear();
+  state_.notes.clear();
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
@@ -272,15 +286,18 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // Options that this version cannot honour are said, not dropped in silence.
   if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
   if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
-  if (state_.processRefEntities)
-    state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   const std::vector<host::ModelDoc*> before = sw_.GetDocuments();
   const int succeededBefore = state_.batchSucceeded;
   ImportResult(outputBase, work.GetPath());
   if (state_.batchMode) CloseRowDocuments(before);
-  return state_.batchSucceeded > succeededBefore;
+  const bool built = state_.batchSucceeded > succeededBefore;
+  // A failed file's losses are its failure, which the run reports otherwise.
+  if (built)
+    for (std::string& loss : state_.losses) report_.losses.push_back({row.input, std::move(loss)});
+  for (std::string& note : state_.notes) report_.notes.push_back({row.input, std::move(note)});
+  return built;
 }
 
 os::Path ImportRun::BeginRow(std::size_t index) {
@@ -338,6 +355,7 @@ bool ImportRun::ReadRow(const Row& row, const os::Path& outputBase, const os::Pa
     const WorkFolderForReader redirect(work);
     server_.SetQPLTranslate();
   }
+  server_.NoteSwitchedOff();
   server_.StopSession();
   return true;
 }
@@ -403,7 +421,8 @@ host::RunReport ImportRun::Run() {
     server_.Customize_ZQMLogHeader();
   }
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
-  for (std::size_t i = 0; i < rows_.size(); ++i) TranslateFile(i);
+  // A cancelled run stops between documents, so that each is whole or not begun.
+  for (std::size_t i = 0; i < rows_.size() && !progress_.Cancelled(); ++i) TranslateFile(i);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   if (state_.batchMode && state_.currentLog) {
@@ -413,8 +432,18 @@ host::RunReport ImportRun::Run() {
     state_.currentLog->Close();
     state_.currentLog.reset();
   }
+  if (state_.currentLog) {
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
   if (report_.result != host::E_FAIL)
     report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+  // A log that could not be written fails the run, whatever else the run did.
+  if (state_.logWriteFailed) {
+    report_.result = host::E_FAIL;
+    report_.error = fmt::format("The log {} could not be written.", logPath_.native());
+    report_.log.clear();
+  }
   return report_;
 }
 

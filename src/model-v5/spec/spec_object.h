@@ -241,6 +241,7 @@ class CC5SpecObject {
 
  private:
   friend class SpecReader;
+  friend class SpecTreeBuilder;  // Builds trees in memory, for tests of their readers.
 
   const CC5SpecBlock* block_ = nullptr;
   int id_ = 0;

@@ -4,20 +4,15 @@
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
 #include "reader-v5/report/messages.h"
+#include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/product_exporter.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
+#include "translation/output_names.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {
 namespace {
-
-bool IsGoodOutputPath(const os::Path& path) {
-  const std::string name = path.filename();
-  const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
-  return !stem.empty() && stem.find_first_of(R"(\:*?"<>|)") == stem.npos &&
-         !os::CheckWritable(path);
-}
 
 bool ChoosesEntities(const ReaderTranslationOptions& options) {
   const std::array switches{options.solids,      options.surfaces,       options.points,
@@ -29,8 +24,12 @@ bool ChoosesEntities(const ReaderTranslationOptions& options) {
 
 int Prepare(Host& host, const InputDocument& document) {
   if (!host.output) return TVX_NULL_ARGUMENT;
-  if (host.IsFileOutput() && !IsGoodOutputPath(translation::FieldText(host.output->outputPath)))
-    return TVX_BAD_OUTPUT_PATH;
+  if (host.IsFileOutput()) {
+    const os::Path output = translation::FieldText(host.output->outputPath);
+    if (const int code = translation::CheckOutputPath(output)) return code;
+    if (translation::IsOneOf(output, std::array{os::Path(document.path)}))
+      return TVX_BAD_OUTPUT_PATH;
+  }
   if (!ChoosesEntities(host.options)) return TVX_NOTHING_TO_TRANSLATE;
   if (!host.messenger.catalogue.LoadFromFolder(host.catalogueFolder,
                                                translation::product_code::kAmbrisk))
@@ -77,6 +76,7 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   run.host.messenger.Verbose(isShape ? "Processing CATShape..." : "Processing CATPart...");
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
+  counters.ReportLeftOut(run.host.messenger);
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;
@@ -159,7 +159,24 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                           : "";
   translator.GetReferences().Report(host.referenceCallbacks,
                                     place.isComponent ? context.c_str() : nullptr, place.placement);
+  ReportKnowledge(part, path, name);
   return {translator.GetBodies(), translator.GetCounters()};
+}
+
+void Run::ReportKnowledge(v5::CC5PartInside& part, const std::string& path,
+                          const std::string& name) const {
+  if (const auto properties = part.CreatePartProductInfo();
+      properties && host.propertyCallback != nullptr) {
+    ParameterRecords records;
+    AddPropertyRecords(*properties, records);
+    records.Send(host.propertyCallback, path);
+  }
+  const v5::CC5SpecBlock* tree = part.GetFeatureTree();
+  if (tree == nullptr || host.parametersCallback == nullptr) return;
+  const v5::FeatureContext context{.partData = part.GetPartData()};
+  ParameterRecords records;
+  AddParameterRecords(v5::CollectPartParameters(*tree, &context), records);
+  records.Send(host.parametersCallback, (GetOutputFolder() / name).native());
 }
 
 std::string PartNameOf(std::string_view path) {

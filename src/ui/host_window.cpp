@@ -1,0 +1,293 @@
+// host_window.cpp: the main window, built from what the add-ins registered.
+#include "ui/host_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "ui/views.h"
+
+namespace quilmora::ui {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+std::string WithoutAccessKeys(std::string_view text) {
+  std::string plain;
+  for (const char c : text)
+    if (c != '&') plain += c;
+  return plain;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = path.find('@', start)) != std::string::npos; start = at + 1)
+    parts.push_back(path.substr(start, at - start));
+  parts.push_back(path.substr(start));
+  return parts;
+}
+
+// "Description (*.a;*.b)" and "a;b" as a Qt filter.
+QString Filter(const host::FileType& type) {
+  QString description = Q(type.description);
+  if (const qsizetype open = description.indexOf('('); open > 0)
+    description = description.left(open).trimmed();
+  QStringList patterns;
+  for (const QString& extension : Q(type.extensions).split(';', Qt::SkipEmptyParts))
+    patterns << "*." + extension;
+  return QStringLiteral("%1 (%2)").arg(description, patterns.join(' '));
+}
+
+const char* KindName(host::DocumentType type) {
+  switch (type) {
+    case host::DocumentType::Part:
+      return "part";
+    case host::DocumentType::Assembly:
+      return "assembly";
+    case host::DocumentType::Drawing:
+      return "drawing";
+    case host::DocumentType::None:
+      break;
+  }
+  return "document";
+}
+
+}  // namespace
+
+struct HostWindow::State {
+  State(host::Application& application, QtDialogViews& views)
+      : application(application), views(views) {}
+  host::Application& application;
+  QtDialogViews& views;
+  QMainWindow window;
+  QListWidget* documents = nullptr;
+  QListWidget* openTypes = nullptr;
+  QListWidget* saveTypes = nullptr;
+  std::vector<QMenu*> addinMenus;
+
+  void Report(host::HResult result) {
+    window.statusBar()->showMessage(host::Succeeded(result)
+                                        ? QStringLiteral("Done")
+                                        : QStringLiteral("Not done (code %1)").arg(result, 0, 16));
+  }
+
+  void OpenForeign(const host::FileType* only) {
+    QStringList filters;
+    for (const host::FileType& type : application.GetFileOpenTypes())
+      if (!only || type.callback == only->callback) filters << Filter(type);
+    const QString path =
+        QFileDialog::getOpenFileName(&window, QStringLiteral("Open"), {}, filters.join(";;"));
+    if (path.isEmpty()) return;
+    Report(application.OpenThroughFileType(path.toStdString()));
+  }
+
+  void SaveForeign(const host::FileType* only) {
+    const host::ModelDoc* active = application.ActiveDoc();
+    if (!active) {
+      window.statusBar()->showMessage(QStringLiteral("There is no document to save."));
+      return;
+    }
+    QStringList filters;
+    for (const host::FileType& type : application.GetFileSaveAsTypes())
+      if (type.documentType == active->GetType() &&
+          (!only || type.description == only->description))
+        filters << Filter(type);
+    const QString path =
+        QFileDialog::getSaveFileName(&window, QStringLiteral("Save As"), {}, filters.join(";;"));
+    if (path.isEmpty()) return;
+    Report(application.SaveThroughFileType(path.toStdString()));
+  }
+
+  void OpenOwn() {
+    const QString path = QFileDialog::getOpenFileName(
+        &window, QStringLiteral("Open document"), {},
+        QStringLiteral("Documents (*.SLDPRT *.SLDASM *.sldprt *.sldasm)"));
+    if (path.isEmpty()) return;
+    const bool assembly = path.endsWith(".SLDASM", Qt::CaseInsensitive);
+    int errors = 0, warnings = 0;
+    const auto document = application.OpenDoc(
+        path.toStdString(), assembly ? host::DocumentType::Assembly : host::DocumentType::Part, 0,
+        "", errors, warnings);
+    Report(document ? host::S_OK : host::E_FAIL);
+  }
+};
+
+HostWindow::HostWindow(host::Application& application, QtDialogViews& views)
+    : state_(std::make_unique<State>(application, views)) {
+  QMainWindow& window = state_->window;
+  window.setWindowTitle(QStringLiteral("Quilmora host"));
+  window.setStyleSheet(kDialogStyle);
+  auto* central = new QWidget;
+  auto* columns = new QHBoxLayout(central);
+  const auto column = [&](const char* title, QListWidget*& list, const char* name) {
+    auto* box = new QVBoxLayout;
+    box->addWidget(new QLabel(QString::fromUtf8(title)));
+    list = new QListWidget;
+    list->setObjectName(QString::fromUtf8(name));
+    box->addWidget(list);
+    columns->addLayout(box, 1);
+  };
+  column("Open documents", state_->documents, "documents");
+  column("File, Open types", state_->openTypes, "open-types");
+  column("File, Save As types", state_->saveTypes, "save-types");
+  window.setCentralWidget(central);
+  window.resize(960, 420);
+
+  State& s = *state_;
+  QObject::connect(s.documents, &QListWidget::itemActivated, &window, [&s](QListWidgetItem* item) {
+    s.application.ActivateDoc(item->data(Qt::UserRole).toString().toStdString());
+  });
+  QObject::connect(
+      s.openTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
+        const std::vector<host::FileType> types = state_->application.GetFileOpenTypes();
+        state_->OpenForeign(&types.at(state_->openTypes->row(item)));
+        Refresh();
+      });
+  QObject::connect(
+      s.saveTypes, &QListWidget::itemActivated, &window, [this](QListWidgetItem* item) {
+        const std::vector<host::FileType> types = state_->application.GetFileSaveAsTypes();
+        state_->SaveForeign(&types.at(state_->saveTypes->row(item)));
+        Refresh();
+      });
+
+  QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(QStringLiteral("&Open..."), &window, [this] {
+    state_->OpenForeign(nullptr);
+    Refresh();
+  });
+  file->addAction(QStringLiteral("Open &document..."), &window, [this] {
+    state_->OpenOwn();
+    Refresh();
+  });
+  file->addAction(QStringLiteral("Save &As..."), &window, [this] {
+    state_->SaveForeign(nullptr);
+    Refresh();
+  });
+  file->addAction(QStringLiteral("&Close document"), &window, [this] {
+    if (host::ModelDoc* active = state_->application.ActiveDoc())
+      state_->application.CloseDoc(active->GetPathName().empty() ? active->GetTitle()
+                                                                 : active->GetPathName());
+    Refresh();
+  });
+  file->addSeparator();
+  file->addAction(QStringLiteral("&Quit"), &window, [&window] { window.close(); });
+  state_->application.SetDialogViews(&views);
+  Refresh();
+}
+
+HostWindow::~HostWindow() { state_->application.SetDialogViews(nullptr); }
+
+QMainWindow& HostWindow::Window() { return state_->window; }
+
+void HostWindow::Refresh() {
+  State& s = *state_;
+  for (QMenu* menu : s.addinMenus) {
+    s.window.menuBar()->removeAction(menu->menuAction());
+    menu->deleteLater();
+  }
+  s.addinMenus.clear();
+
+  // The menus of the active document's kind, each item once, in the order of its position.
+  const host::ModelDoc* active = s.application.ActiveDoc();
+  const host::DocumentType kind = active ? active->GetType() : host::DocumentType::None;
+  std::vector<host::MenuItem> items;
+  for (const host::MenuItem& item : s.application.GetMenuItems()) {
+    if (item.isMenu) continue;
+    if (std::find(item.documentTypes.begin(), item.documentTypes.end(), kind) ==
+        item.documentTypes.end())
+      continue;
+    if (std::any_of(items.begin(), items.end(), [&](const host::MenuItem& other) {
+          return other.path == item.path && other.position == item.position;
+        }))
+      continue;
+    items.push_back(item);
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.position < b.position; });
+  std::map<std::string, QMenu*> menus;
+  const auto menuFor = [&](const std::vector<std::string>& parts) {
+    // The parts after the item, outermost last.
+    QMenu* parent = nullptr;
+    std::string key;
+    for (std::size_t i = parts.size(); i-- > 1;) {
+      key += "@" + parts[i];
+      QMenu*& menu = menus[key];
+      if (!menu) {
+        if (parent) {
+          menu = parent->addMenu(Q(parts[i]));
+        } else {
+          menu = s.window.menuBar()->addMenu(Q(parts[i]));
+          s.addinMenus.push_back(menu);
+        }
+      }
+      parent = menu;
+    }
+    return parent;
+  };
+  for (const host::MenuItem& item : items) {
+    const std::vector<std::string> parts = SplitPath(item.path);
+    QMenu* menu = menuFor(parts);
+    if (!menu) continue;
+    if (parts[0].empty()) {
+      menu->addSeparator();
+      continue;
+    }
+    const std::string text = WithoutAccessKeys(parts[0]);
+    QAction* action = menu->addAction(Q(parts[0]), &s.window, [this, text] {
+      state_->Report(state_->application.RunCommand(text));
+      Refresh();
+    });
+    action->setStatusTip(Q(item.hint));
+    // As the host asks each time its menu opens.
+    const long state = s.application.CommandState(item);
+    action->setEnabled(state != 0);
+    action->setCheckable(state == 3);
+    action->setChecked(state == 3);
+  }
+
+  s.openTypes->clear();
+  for (const host::FileType& type : s.application.GetFileOpenTypes())
+    s.openTypes->addItem(Q(type.description));
+  s.saveTypes->clear();
+  for (const host::FileType& type : s.application.GetFileSaveAsTypes())
+    s.saveTypes->addItem(
+        QStringLiteral("%1 (%2)").arg(Q(type.description), KindName(type.documentType)));
+  s.documents->clear();
+  for (host::ModelDoc* document : s.application.GetDocuments()) {
+    const std::string path = document->GetPathName();
+    auto* item = new QListWidgetItem(
+        QStringLiteral("%1%2 (%3)%4")
+            .arg(document == active ? "\u25B6 " : "  ", Q(document->GetTitle()),
+                 KindName(document->GetType()), path.empty() ? " unsaved" : " " + Q(path)));
+    item->setData(Qt::UserRole, Q(path.empty() ? document->GetTitle() : path));
+    s.documents->addItem(item);
+  }
+}
+
+int RunHostWindow(host::Application& application,
+                  const std::function<void(host::DialogPrompt*)>& attach) {
+  static int argc = 1;
+  static char name[] = "quilmora";
+  static char* argv[] = {name, nullptr};
+  QApplication qt(argc, argv);
+  QtDialogViews views;
+  HostWindow window(application, views);
+  if (attach) attach(&views.Prompt());
+  window.Window().show();
+  const int code = qt.exec();
+  if (attach) attach(nullptr);
+  return code;
+}
+
+}  // namespace quilmora::ui

@@ -1,0 +1,497 @@
+// views.cpp: the generic dialog window, and the prompt and progress of the host's windows.
+#include "ui/views.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace quilmora::ui {
+
+using host::Control;
+using host::ControlKind;
+
+const char* const kDialogStyle =
+    "QDialog { background: rgb(219, 218, 224); font-family: Arial; }"
+    "QGroupBox { font-weight: bold; border: 1px solid rgb(132, 130, 132); margin-top: 8px; "
+    "padding-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 6px; }"
+    "QLineEdit { background: rgb(198, 207, 214); }"
+    "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: rgb(120, 120, 120); }";
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
+std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+
+QStringList Items(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list << Q(item);
+  return list;
+}
+
+std::vector<int> Selected(const QItemSelectionModel* selection) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selection->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// Hands the Delete key of a list to the model.
+class DeleteKeys final : public QObject {
+ public:
+  DeleteKeys(QObject* parent, std::function<void()> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      pressed_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
+
+class DialogWindow final : public QDialog {
+ public:
+  DialogWindow(host::Dialog& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setWindowTitle(Q(model.Title()));
+    setStyleSheet(kDialogStyle);
+    setAcceptDrops(model.AcceptsDrops());
+    Build();
+    Sync();
+  }
+
+  QWidget* Widget(int id) const {
+    const auto found = widgets_.find(id);
+    return found == widgets_.end() ? nullptr : found->second;
+  }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (model_.AcceptsDrops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) paths.push_back(S(url.toLocalFile()));
+    model_.Drop(paths);
+    event->acceptProposedAction();
+    After();
+  }
+
+ private:
+  void Build() {
+    auto* top = new QGridLayout(this);
+    // The window follows what the model shows, as the advanced panel opens and closes.
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    std::map<int, QGridLayout*> layouts{{0, top}};
+    for (const Control& control : model_.Controls()) {
+      const int id = control.id;
+      QWidget* widget = nullptr;
+      switch (control.kind) {
+        case ControlKind::Group: {
+          auto* box = new QGroupBox(Q(control.text));
+          layouts[id] = new QGridLayout(box);
+          widget = box;
+          break;
+        }
+        case ControlKind::Label: {
+          auto* label = new QLabel;
+          label->setWordWrap(true);
+          widget = label;
+          break;
+        }
+        case ControlKind::Link: {
+          auto* label = new QLabel;
+          label->setTextFormat(Qt::RichText);
+          connect(label, &QLabel::linkActivated, this, [this, id] { Click(id); });
+          widget = label;
+          break;
+        }
+        case ControlKind::Button: {
+          auto* button = new QPushButton;
+          button->setAutoDefault(false);
+          connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
+          widget = button;
+          break;
+        }
+        case ControlKind::Check: {
+          auto* box = new QCheckBox;
+          connect(box, &QCheckBox::clicked, this, [this, id] { Click(id); });
+          widget = box;
+          break;
+        }
+        case ControlKind::Radio: {
+          auto* radio = new QRadioButton;
+          // The model keeps its groups itself.
+          radio->setAutoExclusive(false);
+          connect(radio, &QRadioButton::clicked, this, [this, id] { Click(id); });
+          widget = radio;
+          break;
+        }
+        case ControlKind::Edit: {
+          auto* edit = new QLineEdit;
+          edit->setMinimumWidth(320);
+          connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+            model_.Edit(id, S(text));
+            After();
+          });
+          widget = edit;
+          break;
+        }
+        case ControlKind::Combo: {
+          auto* combo = new QComboBox;
+          connect(combo, &QComboBox::activated, this, [this, id](int index) {
+            model_.Select(id, {index});
+            After();
+          });
+          widget = combo;
+          break;
+        }
+        case ControlKind::List: {
+          auto* list = new QListWidget;
+          list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+          list->setMaximumHeight(120);
+          connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
+            if (syncing_) return;
+            model_.Select(id, Selected(list->selectionModel()));
+            After();
+          });
+          widget = list;
+          break;
+        }
+        case ControlKind::Table: {
+          auto* table = new QTableWidget;
+          table->setSelectionBehavior(QAbstractItemView::SelectRows);
+          table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+          table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+          table->horizontalHeader()->setStretchLastSection(true);
+          table->verticalHeader()->hide();
+          table->setMinimumSize(560, 160);
+          connect(table, &QTableWidget::itemSelectionChanged, this, [this, id, table] {
+            if (syncing_) return;
+            model_.Select(id, Selected(table->selectionModel()));
+            After();
+          });
+          table->installEventFilter(new DeleteKeys(table, [this, id] {
+            model_.DeleteKey(id);
+            After();
+          }));
+          widget = table;
+          break;
+        }
+      }
+      widget->setObjectName(QStringLiteral("control-%1").arg(id));
+      if (!control.tip.empty()) widget->setToolTip(Q(control.tip));
+      const auto layout = layouts.find(control.group);
+      (layout == layouts.end() ? top : layout->second)
+          ->addWidget(widget, control.row, control.column, 1, control.span);
+      widgets_[id] = widget;
+    }
+  }
+
+  void Click(int id) {
+    model_.Click(id);
+    After();
+  }
+
+  void After() {
+    Sync();
+    if (model_.Ended()) done(model_.Accepted() ? QDialog::Accepted : QDialog::Rejected);
+  }
+
+  void Sync() {
+    syncing_ = true;
+    for (const Control& control : model_.Controls()) {
+      QWidget* widget = widgets_.at(control.id);
+      widget->setVisible(control.visible);
+      widget->setEnabled(control.enabled);
+      const QString text = Q(control.text);
+      switch (control.kind) {
+        case ControlKind::Group:
+          static_cast<QGroupBox*>(widget)->setTitle(text);
+          break;
+        case ControlKind::Label:
+          static_cast<QLabel*>(widget)->setText(text);
+          break;
+        case ControlKind::Link:
+          static_cast<QLabel*>(widget)->setText(
+              QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
+          break;
+        case ControlKind::Button:
+          static_cast<QPushButton*>(widget)->setText(QString(text).replace('&', "&&"));
+          break;
+        case ControlKind::Check:
+        case ControlKind::Radio: {
+          auto* button = static_cast<QAbstractButton*>(widget);
+          button->setText(text);
+          button->setChecked(control.checked);
+          break;
+        }
+        case ControlKind::Edit: {
+          auto* edit = static_cast<QLineEdit*>(widget);
+          if (edit->text() != text) edit->setText(text);
+          break;
+        }
+        case ControlKind::Combo: {
+          auto* combo = static_cast<QComboBox*>(widget);
+          const QStringList items = Items(control.items);
+          QStringList shown;
+          for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+          if (shown != items) {
+            combo->blockSignals(true);
+            combo->clear();
+            combo->addItems(items);
+            combo->blockSignals(false);
+          }
+          combo->setCurrentIndex(control.selected.empty() ? -1 : control.selected[0]);
+          break;
+        }
+        case ControlKind::List: {
+          auto* list = static_cast<QListWidget*>(widget);
+          const QStringList items = Items(control.items);
+          QStringList shown;
+          for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+          if (shown != items) {
+            list->clear();
+            list->addItems(items);
+          }
+          list->clearSelection();
+          for (const int index : control.selected) list->item(index)->setSelected(true);
+          break;
+        }
+        case ControlKind::Table: {
+          auto* table = static_cast<QTableWidget*>(widget);
+          table->setColumnCount(int(control.columns.size()));
+          table->setHorizontalHeaderLabels(Items(control.columns));
+          table->setRowCount(int(control.rows.size()));
+          for (int row = 0; row < int(control.rows.size()); ++row) {
+            const std::vector<std::string>& cells = control.rows[row];
+            for (int column = 0; column < int(cells.size()); ++column)
+              table->setItem(row, column, new QTableWidgetItem(Q(cells[column])));
+          }
+          table->clearSelection();
+          for (const int row : control.selected) table->selectRow(row);
+          if (table->columnCount() > 0)
+            for (int column = 0; column + 1 < table->columnCount(); ++column)
+              table->setColumnWidth(column, table->minimumWidth() / table->columnCount());
+          break;
+        }
+      }
+    }
+    syncing_ = false;
+  }
+
+  host::Dialog& model_;
+  std::map<int, QWidget*> widgets_;
+  bool syncing_ = false;
+};
+
+// "Description (*.a;*.b)|*.a;*.b|..." as Qt writes filters.
+QString QtFilter(std::string_view filter) {
+  const QStringList parts = Q(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    if (description.isEmpty()) continue;
+    if (const qsizetype open = description.indexOf('('); open > 0)
+      description = description.left(open).trimmed();
+    filters << QStringLiteral("%1 (%2)").arg(description, QString(parts[i + 1]).replace(';', ' '));
+  }
+  return filters.join(";;");
+}
+
+QMessageBox::Icon ToQt(host::MessageIcon icon) {
+  switch (icon) {
+    case host::MessageIcon::Information:
+      return QMessageBox::Information;
+    case host::MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case host::MessageIcon::Stop:
+      return QMessageBox::Critical;
+    case host::MessageIcon::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+class QtPrompt final : public host::DialogPrompt {
+ public:
+  explicit QtPrompt(std::vector<DialogWindow*>& open, QWidget* parent)
+      : open_(open), parent_(parent) {}
+
+  host::MessageAnswer Ask(std::string_view text, std::string_view caption, host::MessageIcon icon,
+                          host::MessageButtons buttons) override {
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == host::MessageButtons::OkCancel) shown = QMessageBox::Ok | QMessageBox::Cancel;
+    if (buttons == host::MessageButtons::YesNo) shown = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(ToQt(icon), caption.empty() ? QStringLiteral("Quilmora") : Q(caption), Q(text),
+                    shown, Parent());
+    switch (box.exec()) {
+      case QMessageBox::Yes:
+        return host::MessageAnswer::Yes;
+      case QMessageBox::No:
+        return host::MessageAnswer::No;
+      case QMessageBox::Cancel:
+        return host::MessageAnswer::Cancel;
+      default:
+        return host::MessageAnswer::Ok;
+    }
+  }
+
+  std::vector<std::string> OpenFiles(std::string_view title, std::string_view filter,
+                                     std::string_view folder, bool several) override {
+    std::vector<std::string> paths;
+    if (several) {
+      for (const QString& path :
+           QFileDialog::getOpenFileNames(Parent(), Q(title), Q(folder), QtFilter(filter)))
+        paths.push_back(S(path));
+    } else if (const QString path =
+                   QFileDialog::getOpenFileName(Parent(), Q(title), Q(folder), QtFilter(filter));
+               !path.isEmpty()) {
+      paths.push_back(S(path));
+    }
+    return paths;
+  }
+
+  std::optional<std::string> SaveFile(std::string_view title, std::string_view filter,
+                                      std::string_view folder, std::string_view name) override {
+    const QString start = folder.empty() ? Q(name) : Q(folder) + '/' + Q(name);
+    const QString path = QFileDialog::getSaveFileName(Parent(), Q(title), start, QtFilter(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return S(path);
+  }
+
+  std::optional<std::string> ChooseFolder(std::string_view title) override {
+    const QString path = QFileDialog::getExistingDirectory(Parent(), Q(title));
+    if (path.isEmpty()) return std::nullopt;
+    return S(path);
+  }
+
+  std::optional<int> Popup(int anchorId, const std::vector<host::MenuChoice>& choices) override {
+    QMenu menu(Parent());
+    for (const host::MenuChoice& choice : choices) {
+      QAction* action = menu.addAction(Q(choice.text));
+      action->setEnabled(choice.enabled);
+      action->setCheckable(true);
+      action->setChecked(choice.checked);
+    }
+    QWidget* anchor = open_.empty() ? nullptr : open_.back()->Widget(anchorId);
+    const QPoint at = anchor ? anchor->mapToGlobal(anchor->rect().bottomLeft()) : QCursor::pos();
+    QAction* chosen = menu.exec(at);
+    if (!chosen) return std::nullopt;
+    return int(menu.actions().indexOf(chosen));
+  }
+
+  // The target is one argument of the desktop's opener: no shell ever reads it.
+  bool OpenExternal(std::string_view target) override {
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {Q(target)});
+  }
+
+ private:
+  QWidget* Parent() const { return open_.empty() ? parent_ : open_.back(); }
+
+  std::vector<DialogWindow*>& open_;
+  QWidget* parent_;
+};
+
+class QtProgress final : public host::Progress {
+ public:
+  explicit QtProgress(QWidget* parent) : parent_(parent) {}
+
+  void Start(std::string_view title, int total) override {
+    window_ = std::make_unique<QProgressDialog>(Q(title), QStringLiteral("Cancel"), 0,
+                                                std::max(total, 1), parent_);
+    window_->setWindowTitle(QStringLiteral("Quilmora"));
+    window_->setMinimumDuration(0);
+    window_->setStyleSheet(kDialogStyle);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void Step(std::string_view text, int done, int total) override {
+    if (!window_) Start(text, total);
+    window_->setMaximum(std::max(total, 1));
+    window_->setValue(done);
+    window_->setLabelText(Q(text));
+    QApplication::processEvents();
+  }
+  void Status(std::string_view text) override {
+    if (window_) window_->setLabelText(Q(text));
+    QApplication::processEvents();
+  }
+  bool Cancelled() const override { return window_ && window_->wasCanceled(); }
+  void Finish() override { window_.reset(); }
+
+ private:
+  QWidget* parent_;
+  std::unique_ptr<QProgressDialog> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<QDialog> MakeDialogWindow(host::Dialog& dialog, QWidget* parent) {
+  return std::make_unique<DialogWindow>(dialog, parent);
+}
+
+QWidget* ControlWidget(QDialog& window, int id) {
+  return window.findChild<QWidget*>(QStringLiteral("control-%1").arg(id));
+}
+
+struct QtDialogViews::State {
+  State(QWidget* parent, host::DialogPrompt* pickers)
+      : prompt(open, parent), pickers(pickers), progress(parent), parent(parent) {}
+  std::vector<DialogWindow*> open;
+  QtPrompt prompt;
+  host::DialogPrompt* pickers;
+  QtProgress progress;
+  QWidget* parent;
+};
+
+QtDialogViews::QtDialogViews(QWidget* parent, host::DialogPrompt* pickers)
+    : state_(std::make_unique<State>(parent, pickers)) {}
+QtDialogViews::~QtDialogViews() = default;
+
+bool QtDialogViews::Show(host::Dialog& dialog) {
+  // A model may end while it opens, as when its file is refused.
+  if (dialog.Ended()) return dialog.Accepted();
+  QWidget* parent = state_->open.empty() ? state_->parent : state_->open.back();
+  DialogWindow window(dialog, parent);
+  state_->open.push_back(&window);
+  const int result = window.exec();
+  state_->open.pop_back();
+  return result == QDialog::Accepted && dialog.Accepted();
+}
+
+host::DialogPrompt& QtDialogViews::Prompt() {
+  return state_->pickers ? *state_->pickers : state_->prompt;
+}
+host::Progress& QtDialogViews::ProgressWindow() { return state_->progress; }
+
+}  // namespace quilmora::ui
