@@ -275,6 +275,17 @@ HResult Application::RunCommand(std::string_view item) {
   return E_INVALIDARG;
 }
 
+long Application::CommandState(const MenuItem& item) const {
+  long status = 1;
+  if (item.stateCallback.empty()) return status;
+  for (const auto& [cookie, target] : state_->targets) {
+    if (target->HasCallback(item.stateCallback) &&
+        Succeeded(target->InvokeForStatus(item.stateCallback, &status)))
+      return status;
+  }
+  return 1;
+}
+
 namespace {
 const FileType* TypeFor(const std::vector<FileType>& types, const std::filesystem::path& path) {
   for (const FileType& type : types) {

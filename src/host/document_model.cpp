@@ -19,6 +19,26 @@ using translation::AskList;
 
 namespace {
 
+json PointJson(const Point3& point) { return {point.x, point.y, point.z}; }
+
+Point3 PointFromJson(const json& item) {
+  const auto xyz = item.get<std::array<double, 3>>();
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+json ReferenceToJson(const ReferenceGeometry& where) {
+  return {{"origin", PointJson(where.origin)},
+          {"end", PointJson(where.end)},
+          {"x", PointJson(where.x)},
+          {"y", PointJson(where.y)},
+          {"z", PointJson(where.z)}};
+}
+
+ReferenceGeometry ReferenceFromJson(const json& item) {
+  return {PointFromJson(item.at("origin")), PointFromJson(item.at("end")),
+          PointFromJson(item.at("x")), PointFromJson(item.at("y")), PointFromJson(item.at("z"))};
+}
+
 class PartDocument final : public DocumentBase<PartDoc> {
  public:
   PartDocument(DocumentRegistry& registry, std::string title)
@@ -62,6 +82,19 @@ class PartDocument final : public DocumentBase<PartDoc> {
     bodies_.push_back(std::move(body));
     AddFeature(name, kBodyFeature).body_ = bodies_.back().get();
     return bodies_.back().get();
+  }
+
+  Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
+                                   const ReferenceGeometry& where) override {
+    constexpr std::string_view kTypes[] = {"RefPoint", "RefAxis", "RefPlane", "CoordSys"};
+    const auto known = std::ranges::find(kTypes, type);
+    if (known == std::end(kTypes)) return nullptr;
+    std::string unique(name.empty() ? *known : name);
+    if (std::ranges::find(features_, unique, &FeatureImpl::name_) != features_.end())
+      unique = UniqueFeatureName(unique);
+    FeatureImpl& feature = AddFeature(std::move(unique), known->data());
+    feature.reference_ = where;
+    return &feature;
   }
 
   Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
@@ -119,6 +152,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
       }
       if (feature->wireBody_) item["wire"] = TextOfBody(feature->wireBody_);
       if (feature->sketch_) item["sketch"] = SketchToJson(*feature);
+      if (feature->reference_) item["reference"] = ReferenceToJson(*feature->reference_);
       features.push_back(item);
     }
     document["bodies"] = bodies;
@@ -151,6 +185,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
           feature.curves_.push_back(std::make_unique<CurveImpl>(edge));
         }
       }
+      if (item.contains("reference")) feature.reference_ = ReferenceFromJson(item.at("reference"));
     }
   }
 

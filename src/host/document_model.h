@@ -98,6 +98,7 @@ class FeatureImpl final : public Feature {
   std::optional<MaterialValues> GetMaterialPropertyValues() const override;
   std::vector<Curve*> GetCurves() const override;
   Sketch* GetSketch() const override { return sketch_.get(); }
+  std::optional<ReferenceGeometry> GetReferenceGeometry() const override { return reference_; }
 
   DocumentCore& document_;
   std::string name_;
@@ -108,6 +109,7 @@ class FeatureImpl final : public Feature {
   PK_BODY_t wireBody_ = PK_ENTITY_null;  // The wire body of an imported curve.
   std::vector<std::unique_ptr<CurveImpl>> curves_;
   std::unique_ptr<SketchImpl> sketch_;
+  std::optional<ReferenceGeometry> reference_;
 };
 
 class PropertiesImpl final : public CustomPropertyManager {

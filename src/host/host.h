@@ -67,6 +67,9 @@ class Application final : public SldWorks {
 
   // Runs the callback of the menu item whose text (without '&') is `item`, as the user would.
   HResult RunCommand(std::string_view item);
+  // What the item's state callback answers: 0 disabled, 1 enabled, 3 enabled and checked; 1
+  // for an item without one.
+  long CommandState(const MenuItem& item) const;
   // Opens a foreign file through the file-open type that claims its extension.
   HResult OpenThroughFileType(const std::filesystem::path& path);
   // Saves the active document through the save-as type that claims the extension.

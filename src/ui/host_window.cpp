@@ -249,6 +249,11 @@ void HostWindow::Refresh() {
       Refresh();
     });
     action->setStatusTip(Q(item.hint));
+    // As the host asks each time its menu opens.
+    const long state = s.application.CommandState(item);
+    action->setEnabled(state != 0);
+    action->setCheckable(state == 3);
+    action->setChecked(state == 3);
   }
 
   s.openTypes->clear();

@@ -83,11 +83,15 @@ class FakeV4Reader final : public dialogs::V4Reader {
  public:
   bool Available() const override { return true; }
   int CheckFile(const os::Path&, int& kind, int& count) override {
-    kind = 1;
-    count = 1;
+    kind = fileKind;
+    count = modelCount;
     return 1;
   }
-  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {"MODEL"}; }
+  std::vector<std::string> ModelTitles(const os::Path&, int count) override {
+    std::vector<std::string> titles;
+    for (int i = 1; i <= count; ++i) titles.push_back("MODEL " + std::to_string(i));
+    return titles;
+  }
   int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, dialogs::V4ElementTypes& t,
                    bool& featurePossible) override {
     layers[0] = layers[3] = true;
@@ -102,6 +106,7 @@ class FakeV4Reader final : public dialogs::V4Reader {
     return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
   }
 
+  int fileKind = 1, modelCount = 1;
   dialogs::V4ElementTypes types{};
   std::vector<int> results;
   std::vector<std::vector<std::string>> runs;

@@ -1,6 +1,7 @@
 // The dialogs' rules, driven as a user would: clicks, typed text, picked files and drops.
 #include <gtest/gtest.h>
 
+#include "addin-v5/dialogs/batch_file_info.h"
 #include "addin-v5/dialogs/export_dialog.h"
 #include "addin-v5/dialogs/import_dialog.h"
 #include "addin-v5/dialogs/openers.h"
@@ -342,6 +343,32 @@ TEST_F(V4DialogTest, WithoutTheOutsideReaderTheDialogEndsWithAnError) {
   EXPECT_FALSE(dialog.Accepted());
   ASSERT_FALSE(prompt_.told.empty());
   EXPECT_NE(prompt_.told[0].find("outside CATIA V4 reader"), std::string::npos);
+}
+
+TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
+  reader_.fileKind = 2;
+  reader_.modelCount = 4;
+  BatchFileInfoDialog info(prompt_, reader_, folder_ / "a.exp", "/o/p", "2,4");
+  EXPECT_EQ(prompt_.told.size(), 1u) << "several models are told of";
+  EXPECT_EQ(info.At(BatchFileInfoDialog::kOutputs).items,
+            (std::vector<std::string>{"/o/p2", "/o/p4"}));
+  EXPECT_FALSE(info.IsEnabled(BatchFileInfoDialog::kSaveAs)) << "one output per model";
+  info.Select(BatchFileInfoDialog::kModels, {0, 3});
+  info.Click(BatchFileInfoDialog::kOk);
+  ASSERT_TRUE(info.Ended() && info.Accepted());
+  EXPECT_EQ(info.ModelList(), "1,4");
+  EXPECT_EQ(info.SelectedCount(), 2);
+
+  BatchFileInfoDialog one(prompt_, reader_, folder_ / "a.exp", "/o/p", "1");
+  one.Select(BatchFileInfoDialog::kModels, {});
+  one.Click(BatchFileInfoDialog::kOk);
+  EXPECT_EQ(prompt_.Told("Please select model title to translate."), 1);
+  one.Select(BatchFileInfoDialog::kModels, {1});
+  prompt_.saves.push_back("/out/Long name here.sldprt");
+  one.Click(BatchFileInfoDialog::kSaveAs);
+  one.Click(BatchFileInfoDialog::kOk);
+  EXPECT_TRUE(one.OutputChosen());
+  EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
 }
 
 // ---- Export --------------------------------------------------------------------------------

@@ -364,6 +364,10 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
       if (current->text() == caption) action = current;
     ASSERT_NE(action, nullptr);
     const std::string text = QString(caption).remove('&').toStdString();
+    if (!action->isEnabled()) {
+      reached[text] = "disabled";
+      continue;
+    }
     // Whatever opens is looked at and closed again.
     std::string seen = "no window";
     QTimer::singleShot(0, [&] {
@@ -388,12 +392,33 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   // Once logging is on, each command ends by saying so.
   EXPECT_TRUE(reached["About Quilmora..."].starts_with("About Quilmora"));
   EXPECT_TRUE(reached["Quilmora Help"].starts_with("no window: Help File could not be found"));
-  EXPECT_TRUE(
-      reached["Export To Catia File..."].starts_with("no window: There is no document to export."));
+  EXPECT_EQ(reached["Export To Catia File..."], "disabled") << "there is no document";
   // The file picker was cancelled: nothing more happens.
   EXPECT_TRUE(reached["Import Catia File..."].starts_with("no window"));
   EXPECT_EQ(reached["Enable Logging"], "no window");
   for (const auto& [text, seen] : reached) EXPECT_EQ(seen.find("not built"), std::string::npos);
+  bool logging = false;
+  for (QAction* action : AddinActions(window.Window()))
+    if (action->text() == "&Enable Logging") logging = action->isChecked();
+  EXPECT_TRUE(logging);
+
+  // With a document, Export opens its dialog.
+  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                             folder_ / "bracket.CATPart");
+  prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
+  ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
+                          [](QDialog& dialog) { dialog.reject(); }});
+  application_.RunCommand("Import Catia File...");
+  ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+  window.Refresh();
+  std::string title;
+  ModalAnswers exporting({[&](QDialog& dialog) {
+    title = dialog.windowTitle().toStdString();
+    dialog.reject();
+  }});
+  for (QAction* action : AddinActions(window.Window()))
+    if (action->text().remove('&') == "Export To Catia File...") action->trigger();
+  EXPECT_EQ(title, "Quilmora - SOLIDWORKS To CATIA");
   EXPECT_EQ(window.Window().findChild<QListWidget*>("open-types")->count(), 2);
   EXPECT_EQ(window.Window().findChild<QListWidget*>("save-types")->count(), 5);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "addin-v5/dialogs/batch_file_info.h"
 #include "os/files.h"
 
 namespace quilmora::addin_v5::dialogs {
@@ -173,6 +174,18 @@ void ImportDialog::OnModify() {
     return;
   }
   if (!setup_.prompt) return;
+  if (v4Mode_) {
+    if (!setup_.v4Reader || !setup_.showDialog) return;
+    for (const int index : selected) {
+      BatchRow& row = rows_[index];
+      BatchFileInfoDialog info(*setup_.prompt, *setup_.v4Reader, row.input, row.output, row.models);
+      if (!setup_.showDialog(info)) continue;
+      if (info.OutputChosen()) row.output = info.OutputFile();
+      row.models = info.ModelList();
+    }
+    AfterListChange();
+    return;
+  }
   for (const int index : selected) {
     BatchRow& row = rows_[index];
     const std::optional<std::string> chosen = setup_.prompt->SaveFile(

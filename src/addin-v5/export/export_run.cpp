@@ -689,8 +689,7 @@ int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, h
   request.target = EndsWithIgnoringCase(output.filename().string(), kPartExtension)
                        ? host::ExportTarget::V5Part
                        : host::ExportTarget::V5Product;
-  RunExport(sw, request, prompt, progress);
-  return 0;
+  return RunExport(sw, request, prompt, progress).result;
 }
 
 }  // namespace quilmora::addin_v5::exporting

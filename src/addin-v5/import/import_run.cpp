@@ -286,8 +286,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // Options that this version cannot honour are said, not dropped in silence.
   if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
   if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
-  if (state_.processRefEntities)
-    state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   const std::vector<host::ModelDoc*> before = sw_.GetDocuments();

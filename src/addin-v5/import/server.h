@@ -69,6 +69,10 @@ class CCat5ToSWServer {
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);
   void OnReaderAssemblyInfo(const AssemblyNodeList* nodes);
+  void OnReaderProperties(const char* document, int count, const ZQM_Parameter* records);
+  // `kind` is 0 for points, 1 for axis systems and 2 for planes.
+  void OnReaderReferences(int kind, int count, const double* values, const int* shown,
+                          const char* context, const char* const* names);
 
  private:
   template <class Function, class... Arguments>

@@ -3,9 +3,9 @@
 
 #include <map>
 
+#include "../spec/tree_builder.h"
 #include "model-v5/features/knowledge.h"
 #include "model-v5/features/solid_readers.h"
-#include "../spec/tree_builder.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -163,9 +163,11 @@ TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
   // The result model keeps plain doubles on one node.
   const Ref result = tree_.Add(kTechnoHole, "CATTRHole", kPartBody);
   tree_.Set(result, "HoleType", 2);
-  for (const auto& [name, value] : std::initializer_list<std::pair<std::string, double>>{
-           {"Diameter", 10.0}, {"BottomLimitLength", 20.0}, {"CounterDiameter", 16.0},
-           {"CounterDepth", 5.0}})
+  for (const auto& [name, value] :
+       std::initializer_list<std::pair<std::string, double>>{{"Diameter", 10.0},
+                                                             {"BottomLimitLength", 20.0},
+                                                             {"CounterDiameter", 16.0},
+                                                             {"CounterDepth", 5.0}})
     tree_.Set(result, name, value);
 
   const CC5Hole design(*Create(bore)), techno(*Create(result));
@@ -206,8 +208,7 @@ TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   const Ref single = addPattern(spec_type::kCircPattern, {1, 1}, false);
 
   EXPECT_EQ(CC5Pattern(*Create(circular)).GetKeptInstances().value, std::vector<int>({2, 4}));
-  EXPECT_EQ(CC5Pattern(*Create(rectangular)).GetKeptInstances().value,
-            std::vector<int>({2, 4, 5}));
+  EXPECT_EQ(CC5Pattern(*Create(rectangular)).GetKeptInstances().value, std::vector<int>({2, 4, 5}));
   EXPECT_EQ(CC5Pattern(*Create(overstated)).GetKeptInstances().value, std::vector<int>({1, 2}));
   EXPECT_EQ(CC5Pattern(*Create(single)).GetKeptInstances().status, FeatureStatus::kNoInstances);
 }
