@@ -37,9 +37,7 @@ class ApplicationWindowHost final : public WindowHost {
       : application_(application), attach_(std::move(attach)) {}
 
   host::SldWorks& Application() override { return application_; }
-  host::HResult RunCommand(std::string_view item) override {
-    return application_.RunCommand(item);
-  }
+  host::HResult RunCommand(std::string_view item) override { return application_.RunCommand(item); }
   long CommandState(const host::MenuItem& item) const override {
     return application_.CommandState(item);
   }
