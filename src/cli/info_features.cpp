@@ -98,12 +98,12 @@ void DescribePart(const os::Path& path, Json& info) {
     info["features"].push_back(FeatureJson(feature));
 }
 
-// The properties refer into their document, so they are read while it is open.
-void AddPropertiesOf(const v5::CC5ProdAsm& node, Json& listed) {
+void AddComponentOwnProperties(const v5::CC5ProdAsm& node, Json& listed) {
   if (node.specObject != nullptr)
     return AddProperties(v5::CC5PartProductInfo(*node.specObject), listed);
   if (node.kind != v5::NodeKind::kPart || node.linkState != v5::LinkState::kFound) return;
-  // A part keeps its properties in its own document; its geometry is not needed for them.
+  // A part keeps its properties in its own document; its geometry is not needed for them. The
+  // view of them lasts only as long as the document.
   const auto opened =
       v5::C5GetManager().OpenPart(node.path, {.readGeometry = false, .readSpec = true});
   if (opened.document) AddProperties(opened.document->CreatePartProductInfo(), listed);
@@ -112,7 +112,7 @@ void AddPropertiesOf(const v5::CC5ProdAsm& node, Json& listed) {
 // The components of `info` were listed in the order of the product's tree.
 void AddComponentProperties(const v5::CC5ProdAsm& node, Json& listed) {
   if (!listed.is_object()) return;
-  AddPropertiesOf(node, listed);
+  AddComponentOwnProperties(node, listed);
   if (!listed.contains("components")) return;
   Json& children = listed["components"];
   for (std::size_t i = 0; i < node.children.size() && i < children.size(); ++i)
