@@ -30,7 +30,8 @@ void ReadGeometry(const CC5DrwGeomEntity* geometry) {
   }
 }
 
-void ReadDressUp(const CC5DrwDressUpEntity* dressUp) {
+// A fill's pattern is read one level down only: the pattern may be the fill itself.
+void ReadDressUp(const CC5DrwDressUpEntity* dressUp, bool asPattern = false) {
   if (const auto* line = dynamic_cast<const CC5DrwDressUpCenterLine*>(dressUp)) {
     std::ignore = line->GetStrokes();
     std::ignore = line->GetThreadValue();
@@ -40,7 +41,12 @@ void ReadDressUp(const CC5DrwDressUpEntity* dressUp) {
   } else if (const auto* fill = dynamic_cast<const CC5DrwDressUpAreaFill*>(dressUp)) {
     for (int i = 0; i < fill->GetOuterCount().value; ++i) std::ignore = fill->GetOuterElement(i);
     for (int i = 0; i < fill->GetInnerCount().value; ++i) std::ignore = fill->GetInnerElement(i);
-    std::ignore = fill->GetPattern();
+    if (const auto pattern = fill->GetPattern().value; pattern && !asPattern)
+      ReadDressUp(pattern.get(), true);
+  } else if (const auto* pattern = dynamic_cast<const CC5DrwDressUpPattern*>(dressUp)) {
+    std::ignore = pattern->GetColor();
+    for (int i = 0; i < pattern->GetHatchingCount().value; ++i)
+      std::ignore = pattern->GetHatching(i);
   } else if (const auto* arrow = dynamic_cast<const CC5DrwDressUpArrow*>(dressUp)) {
     for (int i = 0; i <= arrow->GetGapCount().value; ++i) std::ignore = arrow->GetGap(i);
     std::ignore = arrow->GetHeadReference();

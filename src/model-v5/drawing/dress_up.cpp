@@ -263,13 +263,14 @@ DrwResult<DrwColor> CC5DrwDressUpPattern::GetColor() const {
   return {Status::kDone, DecodeDrwColor(*stored)};
 }
 
-DrwResult<std::optional<std::string>> CC5DrwDressUpPattern::GetComment() const {
+DrwResult<std::optional<std::string>> CC5DrwDressUpPattern::GetComment(
+    std::string_view attribute) const {
   if (object_ == nullptr) return {Status::kNoObject};
-  const CC5SpecAttribute* comment = object_->FindAttribute("Comment");
+  const CC5SpecAttribute* comment = object_->FindAttribute(attribute);
   if (comment == nullptr) return {Status::kDone};
   // A hatch without a value says so; the other patterns do not.
   if (!comment->value.HasValue() && kind_ == dress_up_kind::kHatchPattern) return {Status::kAbsent};
-  const std::optional<std::string_view> text = FirstString(*object_, "Comment");
+  const std::optional<std::string_view> text = FirstString(*object_, attribute);
   if (!text) return {Status::kDone};
   return {Status::kDone, std::string(*text)};
 }
@@ -285,13 +286,54 @@ DrwResult<double> CC5DrwDressUpPattern::GetDouble(std::string_view attribute,
   return {Status::kDone, *value};
 }
 
-std::vector<int> CC5DrwDressUpPattern::GetHatchings() const {
-  std::vector<int> ids;
+DrwResult<int> CC5DrwDressUpPattern::GetInt(std::string_view attribute, int preset) const {
+  if (object_ == nullptr) return {Status::kNoObject, preset};
+  const CC5SpecAttribute* found = object_->FindAttribute(attribute);
+  if (found == nullptr) return {Status::kNoAttribute, preset};
+  if (!found->value.HasValue()) return {Status::kAbsent, preset};
+  const std::optional<int> value = FirstInt(*object_, attribute);
+  // A dotting pattern's zigzag of another kind is no error.
+  if (!value)
+    return {kind_ == dress_up_kind::kDottingPattern ? Status::kDone : Status::kNoUsableValue,
+            preset};
+  return {Status::kDone, *value};
+}
+
+// By the position of each stored entry, so that a missing one leaves a gap.
+std::map<int, int> CC5DrwDressUpPattern::Hatchings() const {
+  std::map<int, int> ids;
   const CC5SpecAttribute* hatching =
       object_ != nullptr ? object_->FindAttribute("Hatching") : nullptr;
   if (hatching == nullptr) return ids;
-  for (const ByteView blob : hatching->referenceBlobs) ids.push_back(ReadTaggedInt(blob));
+  for (std::size_t i = 0; i < hatching->referenceBlobs.size(); ++i)
+    ids[static_cast<int>(i)] = ReadTaggedInt(hatching->referenceBlobs[i]);
   return ids;
+}
+
+DrwResult<int> CC5DrwDressUpPattern::GetHatchingCount() const {
+  return {Status::kDone, static_cast<int>(Hatchings().size())};
+}
+
+DrwResult<std::unique_ptr<CC5DrwDressUpEntity>> CC5DrwDressUpPattern::GetHatching(int index) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::map<int, int> hatchings = Hatchings();
+  if (index < 0 || index >= static_cast<int>(hatchings.size())) return {Status::kOutOfRange};
+  const auto entry = hatchings.find(index);
+  const CC5SpecBlock* block = document_.GetSpecBlock();
+  if (entry == hatchings.end() || block == nullptr) return {Status::kAbsent};
+  const CC5SpecObject* element = block->FindEntryById(entry->second);
+  // A hatching that names itself is not made again.
+  if (element == nullptr || element == object_) return {Status::kDone};
+  return {Status::kDone, MakeDrwDressUp(element, document_)};
+}
+
+DrwResult<CC5DrwDressUpPattern::Image> CC5DrwDressUpPattern::GetImage() const {
+  Image image;
+  if (object_ == nullptr) return {Status::kNoObject, image};
+  if (!object_->HasAttribute("MotifImage")) return {Status::kNoAttribute, image};
+  image.width = FirstInt(*object_, "MotifImageSizeX").value_or(0);
+  image.height = FirstInt(*object_, "MotifImageSizeY").value_or(0);
+  return {Status::kDone, image};
 }
 
 CC5DrwDressUpArrow::CC5DrwDressUpArrow(const CC5SpecObject* object) : object_(object) {

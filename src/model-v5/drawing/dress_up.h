@@ -99,19 +99,33 @@ class CC5DrwDressUpAreaFill final : public CC5DrwDressUpEntity {
 // Hatching, dotting, colouring and motif patterns, which differ in the attributes they have.
 class CC5DrwDressUpPattern final : public CC5DrwDressUpEntity {
  public:
-  CC5DrwDressUpPattern(const CC5SpecObject* object, int kind) : object_(object), kind_(kind) {}
+  CC5DrwDressUpPattern(const CC5SpecObject* object, int kind, const CC5DrwDocumentInside& document)
+      : object_(object), kind_(kind), document_(document) {}
   int GetKind() const override { return kind_; }
 
   DrwResult<DrwColor> GetColor() const;
-  DrwResult<std::optional<std::string>> GetComment() const;
-  // "Angle", "Offset", "Pitch", "MotifAngle", "MotifScale" and the like.
+  // "Comment", or a motif's "MotifFileName".
+  DrwResult<std::optional<std::string>> GetComment(std::string_view attribute = "Comment") const;
+  // "Angle", "Offset", "Pitch", "MotifAngle", "MotifScale" and the like; `emptyIsAbsent` for
+  // those that answer a value of another kind as missing rather than unusable.
   DrwResult<double> GetDouble(std::string_view attribute, bool emptyIsAbsent) const;
-  // The ids of the hatch's own elements.
-  std::vector<int> GetHatchings() const;
+  // "Texture" (1 when not stored), "ZigZag", and "Thikness" as the hatch stores it.
+  DrwResult<int> GetInt(std::string_view attribute, int preset) const;
+  // The hatch's own elements.
+  DrwResult<int> GetHatchingCount() const;
+  DrwResult<std::unique_ptr<CC5DrwDressUpEntity>> GetHatching(int index) const;
+  // A motif's image size; its pixels are not read.
+  struct Image {
+    int width = 0, height = 0, bitsPerPixel = 8;
+  };
+  DrwResult<Image> GetImage() const;
 
  private:
+  std::map<int, int> Hatchings() const;
+
   const CC5SpecObject* object_;
   int kind_;
+  const CC5DrwDocumentInside& document_;
 };
 
 class CC5DrwDressUpArrow final : public CC5DrwDressUpEntity {

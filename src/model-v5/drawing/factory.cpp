@@ -33,13 +33,15 @@ std::unique_ptr<CC5DrwDressUpEntity> MakeDrwDressUp(const CC5SpecObject* object,
     case kAreaFill:
       return std::make_unique<CC5DrwDressUpAreaFill>(object, document);
     case kHatchingPattern:
-      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kHatchPattern);
+      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kHatchPattern, document);
     case kDottingPattern:
-      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kDottingPattern);
+      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kDottingPattern,
+                                                    document);
     case kColoringPattern:
-      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kColoringPattern);
+      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kColoringPattern,
+                                                    document);
     case kMotifPattern:
-      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kMotifPattern);
+      return std::make_unique<CC5DrwDressUpPattern>(object, dress_up_kind::kMotifPattern, document);
     case kAxisLine:
       return std::make_unique<CC5DrwDressUpAxisLine>(object);
     case kCenterLine:

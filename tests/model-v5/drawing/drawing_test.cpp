@@ -212,6 +212,28 @@ TEST_F(DrawingTree, AnAxisLineExtendsATenthOfItsLengthWithoutOverrun) {
   EXPECT_NEAR(extent.value[1], 11, 1e-12);
 }
 
+TEST_F(DrawingTree, APatternGivesItsColourWithBlackFor255) {
+  const struct {
+    int stored;
+    DrwColor color;
+  } cases[] = {{255, {0, 0, 0}}, {0x00FF0000, {0, 255, 0}}, {0x10203000, {16, 32, 48}}};
+  for (const auto& row : cases) {
+    tree_ = TreeBuilder();
+    const Ref hatch =
+        tree_.Add(Drafting(drafting::kHatchingPattern), "HatchingPattern", TreeBuilder::kPart);
+    tree_.Set(hatch, "Color", row.stored);
+    tree_.Set(hatch, "Pitch", 4.0);
+    const CC5DrwDocumentInside& document = Open();
+    const auto made = MakeDrwDressUp(&At(hatch), document);
+    const auto& read = dynamic_cast<const CC5DrwDressUpPattern&>(*made);
+    EXPECT_EQ(read.GetColor().value, row.color);
+    EXPECT_EQ(read.GetDouble("Pitch", true).value, 4.0);
+    // A texture that is not stored answers its preset, 1.
+    EXPECT_EQ(read.GetInt("Texture", 1).status, DrwStatus::kNoAttribute);
+    EXPECT_EQ(read.GetInt("Texture", 1).value, 1);
+  }
+}
+
 // A 2 x 3 table, stored row by row; each cell's border byte is 15 so that its entry is stored
 // whole, and the cells of the second row's first two columns are merged.
 class TableTree : public DrawingTree {
