@@ -1,9 +1,10 @@
-// spec.cpp: a specification container, such as a part's feature tree.
+// spec.cpp: a specification container, such as a part's feature tree, and the annotations in it.
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
 
 #include "fuzz_input.h"
+#include "model-v5/annotation/records.h"
 #include "model-v5/spec/spec_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,5 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CC5SpecBlock block(input.Rest(), kind, {.foldLatin1 = foldLatin1});
   for (const CC5SpecObject& entry : block.GetEntries())
     std::ignore = block.FindTechnoResultBody(entry.GetId());
+  // The annotation readers follow ids between objects; one block stands in for both of theirs.
+  const annotation::TPSBlocks blocks{&block, &block, block.GetLevel()};
+  for (const bool linked : {false, true}) {
+    const annotation::CC5TPSSetInside set = linked ? annotation::CC5TPSSetInside::Link(blocks)
+                                                   : annotation::CC5TPSSetInside::Scan(blocks);
+    if (set.HasSetObject()) std::ignore = BuildAnnotationRecords(set, VisibilityFilter::kAll);
+  }
   return 0;
 }

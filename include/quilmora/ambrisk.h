@@ -189,6 +189,7 @@ QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
 QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
 QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void ZQM_SetLossFnPtr(LossFn callback);
+QUILMORA_EXPORT void ZQM_SetNoteFnPtr(NoteFn callback);
 QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
 QUILMORA_EXPORT void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback);
 QUILMORA_EXPORT void SetWireframeInfoFnPtr(WireframeInfoFn callback);

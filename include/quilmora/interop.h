@@ -80,6 +80,8 @@ typedef void (*LogFileInfoFn)(int entity, const char* text);
 /* Repeats those rows of the log that say the result lacks or degrades something of the input. */
 typedef void (*LossFn)(int entity, const char* text);
 typedef void (*SummaryFn)(int rowCount, const TranslationSummaryRow* rows);
+/* Says what the options left out on purpose, such as hidden bodies: information, not a loss. */
+typedef void (*NoteFn)(const char* text);
 
 #ifdef __cplusplus
 }

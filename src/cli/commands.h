@@ -41,6 +41,7 @@ struct ImportRequest {
   bool noSewing = false;
   std::vector<int> layers;  // Empty for all.
   double tolerance = 0.1;   // Millimetres.
+  bool overwrite = false;   // Replace files that exist, though -o does not name them.
 };
 ExitCode RunImport(const ImportRequest& request);
 
@@ -55,6 +56,7 @@ struct ExportRequest {
   os::Path output;  // As for an import.
   int release = 19;
   V4Request v4;
+  bool overwrite = false;
 };
 ExitCode RunExport(const ExportRequest& request);
 
@@ -68,6 +70,7 @@ struct HostRequest {
   std::vector<std::string> settingValues;  // KEY=VALUE.
   int release = 19;
   std::string answer;  // "yes" or "no" to every question; empty asks on a terminal.
+  bool overwrite = false;
 };
 ExitCode RunHostImport(const HostRequest& request);
 ExitCode RunHostExport(const HostRequest& request);

@@ -42,7 +42,7 @@ std::string ExplainTransmitInput(int code) {
 
 ExitCode RunExport(const ExportRequest& request) {
   constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct", ".model", ".exp"};
-  return TranslateEach(request.inputs, request.output, kExtensions,
+  return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
                                            EndsWithIgnoringCase(output.native(), ".exp");

@@ -177,12 +177,13 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
                                     : report.error);
     return ExitCode::kFailed;
   }
+  for (const host::Loss& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
                report.translated, report.taken);
     return ExitCode::kFailed;
   }
-  return ExitCode::kDone;
+  return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
 }  // namespace
@@ -218,7 +219,8 @@ ExitCode RunHostExport(const HostRequest& request) {
       .settingsFile = request.settings,
       .logFile = request.log,
       .logFormat = ParseLogFormat(request.logFormat),
-      .settings = ParseSettings(request.settingValues)};
+      .settings = ParseSettings(request.settingValues),
+      .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();

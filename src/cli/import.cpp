@@ -75,11 +75,12 @@ ExitCode RunImport(const ImportRequest& request) {
   const os::Library ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
 
   constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
-  return TranslateEach(request.inputs, request.output, kExtensions,
+  return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          return RunTranslator(
                              input, output, [&] { return Translate(ambrisk, input, output); },

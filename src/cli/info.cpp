@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/topology.h"
@@ -91,6 +92,8 @@ void Print(const Json& info) {
     fmt::print("  {:<9}{}\n", Text(body, "kind"), Text(body, "name"));
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
+  PrintAnnotations(info);
+  PrintFeatures(info);
   if (info.contains("containers")) fmt::print("containers\n");
   for (const Json& container : List(info, "containers"))
     fmt::print("  {:<28}{:>10} bytes\n", Text(container, "name"), container["size"].get<int>());
@@ -109,9 +112,19 @@ ExitCode RunInfo(const InfoRequest& request) {
 
   Json info{{"kind", KindName(probe.type)}};
   if (probe.release > 0) info["release"] = probe.release;
-  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape)
+  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     DescribePart(request.file, info);
-  if (probe.type == DocumentType::kProduct) DescribeProduct(request.file, info);
+    AddPartMaterials(request.file, info);
+  }
+  if (probe.type == DocumentType::kProduct) {
+    DescribeProduct(request.file, info);
+    AddComponentMaterials(info);
+  }
+  if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
+  if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
+  if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)
+    DescribeAnnotations(file, probe.type == DocumentType::kProduct, info);
+  DescribeFeatures(request.file, probe.type, info);
   if (!probe.error.empty()) info["problems"].push_back(probe.error);
   for (const v5::C5ContainerEntry& entry : file.GetContainers())
     info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});
@@ -120,6 +133,8 @@ ExitCode RunInfo(const InfoRequest& request) {
     fmt::print("{}\n", info.dump(2, ' ', false, Json::error_handler_t::replace));
   } else {
     Print(info);
+    PrintDrawing(info);
+    PrintMaterials(info);
   }
   for (const Json& problem : List(info, "problems"))
     Report(request.file, problem.get<std::string>());

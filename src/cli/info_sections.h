@@ -3,8 +3,32 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model-v5/container/file.h"
+#include "model-v5/documents/probe.h"
+#include "os/paths.h"
+
 namespace quilmora::cli {
 
 using InfoJson = nlohmann::ordered_json;
+
+// "annotations": the 3D annotations of a part or product, empty when it has none.
+void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info);
+void PrintAnnotations(const InfoJson& info);
+
+// info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
+void DescribeDrawing(const os::Path& path, InfoJson& info);
+void PrintDrawing(const InfoJson& info);
+
+// info_materials.cpp: the families of a material catalogue, and the materials that a part, its
+// bodies or a product's components carry.
+void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
+void AddPartMaterials(const os::Path& path, InfoJson& info);
+void AddComponentMaterials(InfoJson& info);
+void PrintMaterials(const InfoJson& info);
+
+// The properties, parameters, relations and features of a part; the properties of a product and
+// of each of its components, which `info` has listed already.
+void DescribeFeatures(const os::Path& path, v5::DocumentType type, InfoJson& info);
+void PrintFeatures(const InfoJson& info);
 
 }  // namespace quilmora::cli

@@ -19,6 +19,11 @@ Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& resu
   return *request;
 }
 
+void AddOverwrite(CLI::App& command, bool& overwrite) {
+  command.add_flag("--overwrite", overwrite,
+                   "Replace outputs that exist, though -o does not name them");
+}
+
 void AddInfo(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("info", "Say what a V5 document or transmit file holds");
   InfoRequest& request = Bind(command, RunInfo, result);
@@ -43,6 +48,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
       ->check(CLI::Range(0.01, 1.0))
       ->capture_default_str();
   command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
+  AddOverwrite(command, request.overwrite);
   command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t");
 }
 
@@ -64,6 +70,7 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_option("--title", request.v4.title, "V4: the model's title, if not the file's name");
   command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
   command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
+  AddOverwrite(command, request.overwrite);
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
 }
 
@@ -106,6 +113,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();
   AddHostOptions(exporting, exportRequest);
+  AddOverwrite(exporting, exportRequest.overwrite);
   exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");
 
   CLI::App& window =

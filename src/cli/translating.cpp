@@ -9,12 +9,14 @@
 #include <set>
 
 #include "common/text.h"
+#include "translation/output_names.h"
 
 namespace quilmora::cli {
 namespace {
 
 // The callbacks are plain functions, so what they gather lives here.
 std::vector<std::string> losses;
+std::vector<std::string> notes;
 
 std::string Explain(int code, const os::Path& output) {
   switch (code) {
@@ -37,7 +39,7 @@ std::string Explain(int code, const os::Path& output) {
 
 }  // namespace
 
-ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
+ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate) {
   std::error_code error;
@@ -50,22 +52,35 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
     const auto isItsExtension = [&](std::string_view extension) {
       return EqualsIgnoringCase(output.extension().native(), extension);
     };
-    if (std::ranges::any_of(extensions, isItsExtension)) return translate(inputs[0], output);
-    Report(output, fmt::format("the output must be a folder that exists, or end in {}",
-                               fmt::join(extensions, " or ")));
-    return ExitCode::kUsage;
+    if (!std::ranges::any_of(extensions, isItsExtension)) {
+      Report(output, fmt::format("the output must be a folder that exists, or end in {}",
+                                 fmt::join(extensions, " or ")));
+      return ExitCode::kUsage;
+    }
+  }
+
+  // The whole plan is checked first, so that a refused output leaves every file as it was.
+  std::vector<translation::PlannedOutput> plan;
+  for (const os::Path& input : inputs)
+    plan.push_back(
+        intoFolder
+            ? translation::PlannedOutput{output / input.filename().replace_extension(extensions[0])}
+            : translation::PlannedOutput{output, true});
+  if (const auto problem = translation::CheckPlannedOutputs(inputs, plan, overwrite)) {
+    Report(problem->path, problem->text);
+    return ExitCode::kFailed;
   }
 
   ExitCode result = ExitCode::kDone;
   std::set<os::Path> written;
-  for (const os::Path& input : inputs) {
-    const os::Path file = output / input.filename().replace_extension(extensions[0]);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const os::Path& file = plan[i].path;
     const ExitCode outcome =
         written.contains(file)
-            ? Fail(input, fmt::format("an earlier input was already written to {}. Translate this "
-                                      "one by itself, with -o",
-                                      file.native()))
-            : translate(input, file);
+            ? Fail(inputs[i], fmt::format("an earlier input was already written to {}. Translate "
+                                          "this one by itself, with -o",
+                                          file.native()))
+            : translate(inputs[i], file);
     if (outcome != ExitCode::kFailed) written.insert(file);
     result = Worse(result, outcome);
   }
@@ -80,7 +95,9 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
                                     "folder nearer to it",
                                     TVX_PATH_SIZE - 1));
   losses.clear();
+  notes.clear();
   const int code = translate();
+  for (const std::string& note : notes) Report(input, note);
   for (const std::string& loss : losses) Report(input, loss);
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
     return Fail(input, "none of its geometry could be translated");
@@ -95,6 +112,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
 void NoteLoss(int entity, const char* text) {
   losses.push_back(entity > 0 ? fmt::format("{} (entity {})", text, entity) : text);
 }
+
+void NoteLeftOut(const char* text) { notes.emplace_back(text); }
 
 void ShowProgress(const char* text, int done, int total) {
   static const bool isTerminal = isatty(STDERR_FILENO);

@@ -12,7 +12,8 @@ using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Pa
 
 // Translates each input, whatever became of the others. `output` is a file with one of the
 // `extensions`, or a folder, in which each result takes its input's name and the first extension.
-ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
+// Nothing runs if an output would replace an input, or a file that `output` does not name.
+ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate);
 
@@ -27,6 +28,9 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
 
 // A loss callback, for RunTranslator.
 void NoteLoss(int entity, const char* text);
+
+// A note callback: what the options left out, which is said but is no loss.
+void NoteLeftOut(const char* text);
 
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);

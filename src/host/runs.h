@@ -70,6 +70,13 @@ struct ExportRequest {
   std::filesystem::path logFile;
   std::optional<LogFormat> logFormat;
   SettingValues settings;
+  bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
+};
+
+// Something that a written result lacks or degrades of its input.
+struct Loss {
+  std::filesystem::path input;
+  std::string text;
 };
 
 // What a run did, as it measured it.
@@ -80,6 +87,7 @@ struct RunReport {
   int translated = 0;
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;
+  std::vector<Loss> losses;  // Of the documents that were translated.
 };
 
 class TranslationRuns {

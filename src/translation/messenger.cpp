@@ -19,6 +19,11 @@ void Messenger::Summary(std::span<const TranslationSummaryRow> rows) const {
   if (callbacks.summary) callbacks.summary(static_cast<int>(rows.size()), rows.data());
 }
 
+void Messenger::Note(const std::string& text) const {
+  LogText(0, text);
+  if (callbacks.note) callbacks.note(((subject.empty() ? "" : subject + ": ") + text).c_str());
+}
+
 void Messenger::LogText(int entity, const std::string& text) const {
   if (callbacks.log) callbacks.log(entity, text.c_str());
 }

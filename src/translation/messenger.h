@@ -16,6 +16,7 @@ struct MessageCallbacks {
   LogFileInfoFn log = nullptr;
   LossFn loss = nullptr;
   SummaryFn summary = nullptr;
+  NoteFn note = nullptr;
 };
 
 struct Messenger {
@@ -28,6 +29,8 @@ struct Messenger {
   void Status(const std::string& text, int done = 0, int total = 0) const;
   void Error(const std::string& text) const;
   void Summary(std::span<const TranslationSummaryRow> rows) const;
+  // What the options left out on purpose, opened by the subject like a loss.
+  void Note(const std::string& text) const;
 
   void LogText(int entity, const std::string& text) const;
   // Logs a message of the catalogue; one whose severity is a loss also goes to the loss callback.

@@ -196,7 +196,9 @@ TEST_F(TranslationLogTest, SummaryRowsFollowTheirCounts) {
     EXPECT_EQ(element.find("&nbsp;Row&nbsp;") != std::string::npos, c.expected != nullptr);
     if (!c.expected) continue;
     const bool failing = std::string_view(c.expected) != "&nbsp;";
-    EXPECT_EQ(element.find("blink") != std::string::npos, failing);
+    // Failed rows stand out in dark red, never in white on the light cells.
+    EXPECT_EQ(element.find("#A00000") != std::string::npos, failing);
+    EXPECT_EQ(element.find("#ffffff"), std::string::npos);
     const std::size_t last = element.rfind("align='center'>");
     EXPECT_NE(element.find(std::string("\t") + c.expected + "\t", last), std::string::npos);
   }

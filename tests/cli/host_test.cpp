@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "../reader-v5/documents.h"
 #include "support/files.h"
 
 namespace quilmora {
@@ -29,6 +30,99 @@ TEST(HostCommand, RegistersTheAddinOnceAndNamesItsLibraryByAbsolutePath) {
   EXPECT_EQ(RunQuilmora({"host", "export", "a.SLDPRT", "--log-format", "pdf"}).exitCode, 2);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
+}
+
+// Each run in a fresh user's folders, so that no setting of another run leaks in.
+class HostRuns : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+  }
+  os::TemporaryFolder folder_;
+};
+
+TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path torn = test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox);
+  const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);
+  const os::Path lacking = test::WriteProduct(folder_ / "Lacking.CATProduct", {{plate}, {gone}});
+  std::filesystem::remove(gone);
+  const struct {
+    const char* name;
+    os::Path input;
+    int exitCode;
+    const char* said;  // On standard error.
+  } cases[] = {
+      {"whole", plate, 0, ""},
+      {"a solid that failed", torn, 3, "Torn.CATPart: A solid could not be closed"},
+      {"a missing component", lacking, 3, "Lacking.CATProduct: The component"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const test::RunResult result =
+        RunQuilmora({"host", "import", row.input, "-o", folder_ / "out", "--answer", "no"});
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("quilmora: ") != std::string::npos, row.exitCode == 3) << result.err;
+  }
+}
+
+TEST_F(HostRuns, TheLogShowsEveryFailureFirstAndIsWholeOrAbsent) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);
+  const os::Path lacking = test::WriteProduct(folder_ / "Lacking.CATProduct", {{plate}, {gone}});
+  std::filesystem::remove(gone);
+  const std::vector<std::string> batch = {
+      "host",     "import", plate, lacking, "-o", folder_ / "out", "--log", folder_ / "run.html",
+      "--answer", "no"};
+  const test::RunResult result = RunQuilmora(batch);
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  // The second file's failure is in the page itself, above the selector that shows one file.
+  const std::string page = test::ReadText(folder_ / "run.html");
+  const std::size_t failure = page.find("Gone.CATPart&quot; is missing");
+  EXPECT_LT(failure, page.find("Select the file")) << page;
+  EXPECT_LT(page.find("1 failure"), failure);
+
+  // The log no longer fits: the run fails, announces no log, and leaves none.
+  std::filesystem::remove(folder_ / "run.html");
+  test::RunResult full;
+  {
+    const test::FullDisk disk(page.size() / 2);
+    full = RunQuilmora(batch);
+  }
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("run.html could not be written"), std::string::npos) << full.err;
+  EXPECT_EQ(full.err.find("The log is"), std::string::npos) << full.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "run.html"));
+}
+
+TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path torn = test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {torn}});
+  const auto import = [&](const char* folder) {
+    return RunQuilmora({"host", "import", product, "-o", folder_ / folder, "--answer", "no"});
+  };
+  ASSERT_EQ(import("whole").exitCode, 3);
+  const std::uintmax_t part =
+      std::filesystem::file_size(folder_ / "whole" / "Set" / "Plate.sldprt");
+
+  // The empty assembly, saved first, fits; the parts do not.
+  test::RunResult full;
+  {
+    const test::FullDisk disk(part / 2);
+    full = import("full");
+  }
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  std::vector<os::Path> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "full"))
+    if (entry.is_regular_file()) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
 TEST(HostCommand, TheWindowNeedsADisplay) {

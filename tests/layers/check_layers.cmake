@@ -17,9 +17,9 @@ set(rows
   "writer-v4: common os nurbs poly"
   "host: common os translation"
   "addin-v4: common os host"
-  "addin-v5: common os host model-v5 writer-v5"
+  "addin-v5: common os translation host model-v5 writer-v5"
   "ui: common os host"
-  "cli: common os host model-v5 ui")
+  "cli: common os translation host model-v5 ui")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
 foreach(file IN LISTS files)

@@ -103,7 +103,7 @@ TEST(DocumentBytes, StorageProperty) {
       "A002000000003407434154506172749F";
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(7)),
                        name + "220C000000340102" + strings + "3B10" + std::string(32, '0') +
-                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("TALMOR  ")));
+                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("FINJPL  ")));
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(6)),
                        name + "22010000002202000000" + strings +
                            "00340E5F5F4E554C4C5F504F494E544552E00300000000"
@@ -118,8 +118,8 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   const ByteView file = AsBytes(text);
   // The streams fill the file up to a directory of 9202 + 4 * 23 bytes.
   const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
-  EXPECT_EQ(Hex(file.first(64)),
-            "56355F4346563200" + sizes + std::string(16, 'F') + std::string(72, '0') + "5F0D0A00");
+  EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
+                                     std::string(70, '0') + "02" + "5F0D0A00");
   EXPECT_EQ(Hex(file.subspan(64, 44)),
             "5EF4AC0101000000F00000000200000002000000"
             "14000000"

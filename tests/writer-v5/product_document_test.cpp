@@ -166,7 +166,7 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
   ASSERT_EQ(file.GetStreams().size(), 13u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
-  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2944);
+  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2946);
 }
 
 // The bytes of 315 are also the marker that precedes every byte of a stored path.

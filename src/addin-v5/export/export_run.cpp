@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "os/clock.h"
 #include "os/library.h"
+#include "translation/output_names.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -92,6 +93,26 @@ class StatusLine final : public ExportEvents {
   }
 };
 
+// Whether one document goes to a product: its output's extension says so, or else the settings.
+bool WritesProduct(const os::Path& output, bool isAssembly, bool flatten) {
+  // Only the name's end is an extension.
+  const std::string name = output.filename().string();
+  if (EndsWithIgnoringCase(name, kPartExtension)) return false;
+  if (EndsWithIgnoringCase(name, kProductExtension) && isAssembly) return true;
+  return isAssembly && !flatten;
+}
+
+os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten) {
+  const std::string name = output.filename().string();
+  const bool product = WritesProduct(output, isAssembly, flatten);
+  if (EndsWithIgnoringCase(name, kPartExtension) ||
+      (EndsWithIgnoringCase(name, kProductExtension) && isAssembly))
+    output.replace_extension(product ? kProductExtension : kPartExtension);
+  else
+    output += product ? kProductExtension : kPartExtension;
+  return SanitizeFileNameTail(output);
+}
+
 class ExportRun {
  public:
   ExportRun(host::SldWorks& sw, host::Prompt& prompt, const ExportSettings& settings)
@@ -169,19 +190,8 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
   state.batchTotal = 1;
   report_.log = logPath;
   const bool isAssembly = document.GetType() == host::DocumentType::Assembly;
-  bool product = isAssembly && !settings_.switches.flatten;
-  // Only the name's end is an extension.
-  const std::string name = output.filename().string();
-  if (EndsWithIgnoringCase(name, kPartExtension)) {
-    output.replace_extension(kPartExtension);
-    product = false;
-  } else if (EndsWithIgnoringCase(name, kProductExtension) && isAssembly) {
-    output.replace_extension(kProductExtension);
-    product = true;
-  } else {
-    output += product ? kProductExtension : kPartExtension;
-  }
-  output = SanitizeFileNameTail(output);
+  const bool product = WritesProduct(output, isAssembly, settings_.switches.flatten);
+  output = SingleOutputPath(output, isAssembly, settings_.switches.flatten);
   state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
   state.targetKind = product ? 2 : 1;
   state.inputDocumentPath = document.GetPathName();
@@ -497,9 +507,25 @@ host::RunReport Refuse(std::string error) {
   return report;
 }
 
+// A log that could not be written fails the run, whatever else the run did.
+host::RunReport WithLog(host::RunReport report) {
+  ExportState& state = State();
+  if (state.log) {
+    state.log->Close();
+    state.log.reset();
+  }
+  if (std::exchange(state.logWriteFailed, false)) {
+    report.result = host::E_FAIL;
+    report.error = fmt::format("The log {} could not be written.", report.log.native());
+    report.log.clear();
+  }
+  return report;
+}
+
 host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,
                        host::Progress& progress) {
   ExportState& state = State();
+  state.logWriteFailed = false;
   state.sw = &sw;
   state.prompt = &prompt;
   state.progress = &progress;
@@ -561,17 +587,30 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     }
   }
 
+  std::vector<os::Path> inputs = request.inputs;
+  inputs.push_back(settingsPath);
+  for (const BatchRow& row : rows) inputs.push_back(row.input);
+  // Nothing is written once one output of the plan would replace an input or an unnamed file.
+  const auto refuseUnsafe = [&](std::initializer_list<translation::PlannedOutput> plan)
+      -> std::optional<host::RunReport> {
+    if (const auto problem = translation::CheckPlannedOutputs(inputs, plan, request.overwrite))
+      return Refuse(fmt::format("{} {}.", problem->path.native(), problem->text));
+    return std::nullopt;
+  };
+
   if (batch) {
     if (target == Target::kV4) {
       const os::Path log =
           request.logFile.empty() ? os::UserDataFolder() / "Drevanta.log" : request.logFile;
+      if (auto refused = refuseUnsafe({{log, true}})) return *refused;
       return ExportToCatiaV4(sw, prompt, settings, rows, {}, log, true);
     }
     const os::Path log = request.logFile.empty()
                              ? os::UserDataFolder() / ("Corvantis" + settings.logFormat)
                              : request.logFile;
+    if (auto refused = refuseUnsafe({{log, true}})) return *refused;
     ExportRun run(sw, prompt, settings);
-    return run.Batch(rows, log);
+    return WithLog(run.Batch(rows, log));
   }
 
   std::optional<OpenedDocument> opened;
@@ -598,6 +637,9 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
         request.logFile.empty()
             ? output.parent_path() / (output.filename().string() + settings.logFormat)
             : request.logFile;
+    if (auto refused = refuseUnsafe(
+            {{V4BatchOutputPath(output, settings.fileKind), !request.output.empty()}, {log, true}}))
+      return *refused;
     sw.ActivateDoc(document->GetPathName());
     return ExportToCatiaV4(sw, prompt, settings, {}, output, log, false);
   }
@@ -608,8 +650,13 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
                            ? MakeLogPath(output, settings.logPathMode, documentFolder,
                                          settings.logFolder, settings.logFormat)
                            : request.logFile;
+  const bool isAssembly = document->GetType() == host::DocumentType::Assembly;
+  if (auto refused = refuseUnsafe({{SingleOutputPath(output, isAssembly, settings.switches.flatten),
+                                    !request.output.empty()},
+                                   {log, true}}))
+    return *refused;
   ExportRun run(sw, prompt, settings);
-  return run.Single(*document, output, log);
+  return WithLog(run.Single(*document, output, log));
 }
 
 }  // namespace

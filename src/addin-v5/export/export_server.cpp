@@ -99,6 +99,7 @@ HResult CSWToCatserver::Customize_RVQLogHeader() {
     state.log.reset();
     return host::E_FAIL;
   }
+  log->ReportWriteFailureTo(&state.logWriteFailed);
   state.log = std::move(log);
   state.log->WriteHeader("Quilmora - SOLIDWORKS To CATIA ", {},
                          fmt::format("Build {}", kBuildNumber));

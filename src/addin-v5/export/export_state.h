@@ -60,6 +60,7 @@ struct ExportState {
   int targetKind = 1;             // 1 a .CATPart, 2 a .CATProduct.
 
   std::unique_ptr<CLogFile> log;
+  bool logWriteFailed = false;  // Some log of the run could not be written.
   std::time_t fileStart = 0;
   os::Path logOutputPath;
   int batchTotal = 0;

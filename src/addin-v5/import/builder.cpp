@@ -44,6 +44,12 @@ DocumentBuilder::DocumentBuilder(host::SldWorks& sw, RunState& state, const Mess
 
 void DocumentBuilder::Fail(std::string_view text) { messages_.ShowErrorMessage(text, true); }
 
+void DocumentBuilder::LeaveOut(std::string_view text) {
+  ++failedComponents_;
+  Fail(text);
+  state_.losses.emplace_back(Trim(text));
+}
+
 void DocumentBuilder::EndFailedSection() {
   if (!state_.currentLog) return;
   if (state_.batchMode) {
@@ -229,12 +235,25 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
     return stop("No assembly can be made: set a valid default assembly template in the options.");
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
   const os::Path output = MakeUniqueFileName(folder / (name + ".sldasm"));
+  saved_.clear();
+  saveFailed_ = false;
   if (!SaveNew(*assembly, output)) return stop(std::string(" ") + std::string(kLoadFailed));
 
   building_ = {root->name};
   failedComponents_ = 0;
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
+  // The assembly was saved empty first; an assembly that lacks what could not be saved would
+  // look complete, so nothing of the product stays.
+  if (saveFailed_) {
+    for (const os::Path& path : saved_) {
+      sw_.CloseDoc(path.native());
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+    documents_.clear();
+    return stop("The product could not be saved whole, so none of its documents are kept.");
+  }
   if (failedComponents_ > 0)
     state_.LogRow(
         fmt::format("{} component(s) could not be brought into the assembly.", failedComponents_));
@@ -247,7 +266,11 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
 }
 
 bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
-  if (Saved(document.SaveAs(path, kSaveOptions))) return true;
+  if (Saved(document.SaveAs(path, kSaveOptions))) {
+    saved_.push_back(path);
+    return true;
+  }
+  saveFailed_ = true;
   Fail(fmt::format("Problem saving file {}", path.native()));
   return false;
 }
@@ -258,9 +281,8 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
   for (const ComponentEntry& component : node.components) {
     std::optional<os::Path> path;
     if (HasExtension(component.name, ".cgr")) {
-      ++failedComponents_;
-      Fail(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",
-                       os::Path(component.name).filename().native()));
+      LeaveOut(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",
+                           os::Path(component.name).filename().native()));
       continue;
     }
     if (HasExtension(component.name, ".x_b")) {
@@ -269,15 +291,13 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
       const auto sub = std::ranges::find_if(
           state_.nodes, [&](const NodeEntry& entry) { return entry.name == component.name; });
       if (sub == state_.nodes.end()) {
-        ++failedComponents_;
-        Fail(fmt::format("{}: the reader gave no structure for it; it is left out.",
-                         component.name));
+        LeaveOut(fmt::format("{}: the reader gave no structure for it; it is left out.",
+                             component.name));
         continue;
       }
       if (sub->components.empty()) continue;
       if (building_.contains(sub->name)) {
-        ++failedComponents_;
-        Fail(fmt::format("{} holds itself; the repeated level is left out.", sub->name));
+        LeaveOut(fmt::format("{} holds itself; the repeated level is left out.", sub->name));
         continue;
       }
       path = BuildSubAssembly(*sub, folder);
@@ -288,7 +308,10 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
     placements.push_back({*path, host::ToComponentTransform(component.transform), colour});
   }
   InsertComponents(assembly, placements);
-  if (!Saved(assembly.Save(kSaveOptions))) Fail("Problem in saving assembly file");
+  if (!Saved(assembly.Save(kSaveOptions))) {
+    saveFailed_ = true;
+    Fail("Problem in saving assembly file");
+  }
 }
 
 std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry& component,
@@ -298,9 +321,8 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   int errors = 0;
   std::shared_ptr<host::ModelDoc> document = sw_.LoadFile(component.name, errors);
   if (!document) {
-    ++failedComponents_;
-    Fail(fmt::format(" Failed in loading the file {}",
-                     os::Path(component.name).filename().native()));
+    LeaveOut(fmt::format(" Failed in loading the file {}",
+                         os::Path(component.name).filename().native()));
     return std::nullopt;
   }
   ApplyBodyTags(*document);

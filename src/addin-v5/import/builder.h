@@ -49,6 +49,8 @@ class DocumentBuilder {
   void RemoveEmptyFolder(const os::Path& outputBase) const;
   void FinishFileLog(const os::Path& output);
   void Fail(std::string_view text);
+  // A component left out of the assembly: a loss of the file, reported with its name.
+  void LeaveOut(std::string_view text);
   void EndFailedSection();
 
   host::SldWorks& sw_;
@@ -61,6 +63,9 @@ class DocumentBuilder {
   std::set<std::string> building_;
   std::vector<os::Path> outputs_;
   int failedComponents_ = 0;
+  // The documents that this product's build saved, which go if any save fails.
+  std::vector<os::Path> saved_;
+  bool saveFailed_ = false;
 };
 
 }  // namespace quilmora::addin_v5

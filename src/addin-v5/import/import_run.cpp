@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "os/library.h"
+#include "translation/output_names.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -195,6 +196,12 @@ bool ImportRun::ChooseLog() {
   if (logPath_.native().size() > kPathLimit)
     return Refuse("Log file path exceeds permissible limit.Please save it to another path",
                   host::MessageIcon::Information);
+  std::vector<os::Path> inputs = request_.inputs;
+  if (!request_.settingsFile.empty()) inputs.push_back(request_.settingsFile);
+  for (const Row& row : rows_) inputs.push_back(row.input);
+  const translation::PlannedOutput log[] = {{logPath_, true}};
+  if (const auto problem = translation::CheckPlannedOutputs(inputs, log, false))
+    return Refuse(fmt::format("The log {} {}.", problem->path.native(), problem->text));
   std::filesystem::create_directories(logPath_.parent_path(), error);
   if (os::CheckWritable(logPath_))
     return Refuse("Check the write permissions of log file directory: " +
@@ -243,6 +250,7 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
+  state_.losses.clear();
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
@@ -280,7 +288,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
   const int succeededBefore = state_.batchSucceeded;
   ImportResult(outputBase, work.GetPath());
   if (state_.batchMode) CloseRowDocuments(before);
-  return state_.batchSucceeded > succeededBefore;
+  const bool built = state_.batchSucceeded > succeededBefore;
+  // A failed file's losses are its failure, which the run reports otherwise.
+  if (built)
+    for (std::string& loss : state_.losses) report_.losses.push_back({row.input, std::move(loss)});
+  return built;
 }
 
 os::Path ImportRun::BeginRow(std::size_t index) {
@@ -413,8 +425,18 @@ host::RunReport ImportRun::Run() {
     state_.currentLog->Close();
     state_.currentLog.reset();
   }
+  if (state_.currentLog) {
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
   if (report_.result != host::E_FAIL)
     report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+  // A log that could not be written fails the run, whatever else the run did.
+  if (state_.logWriteFailed) {
+    report_.result = host::E_FAIL;
+    report_.error = fmt::format("The log {} could not be written.", logPath_.native());
+    report_.log.clear();
+  }
   return report_;
 }
 

@@ -56,8 +56,12 @@ struct RunState {
 
   // The import's log, from its header to the end of the file or batch.
   std::unique_ptr<CLogFile> currentLog;
+  bool logWriteFailed = false;  // Some log of the run could not be written.
   bool fileSectionBegun = false;
   std::string logOutputPath;  // The output that the log's file item names.
+
+  // What the reader said the file's result lacks, in its order.
+  std::vector<std::string> losses;
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;

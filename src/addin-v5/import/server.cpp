@@ -123,6 +123,10 @@ void CCat5ToSWServer::SetFunctionPtrs() {
         if (current) current->OnReaderError(text);
       });
   Call(
+      QUILMORA_FIND(library_, ZQM_SetLossFnPtr), +[](int, const char* text) {
+        if (current) current->OnReaderLoss(text);
+      });
+  Call(
       QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderVerbose(text);
       });
@@ -188,6 +192,7 @@ void CCat5ToSWServer::Customize_ZQMLogHeader() {
     state_.currentLog.reset();
     return;
   }
+  log.ReportWriteFailureTo(&state_.logWriteFailed);
   log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", fmt::format("Build {}", 20161118));
   state_.translationStartTime = RunState::Clock::now();
   WriteOptionsTable();
@@ -257,7 +262,7 @@ void CCat5ToSWServer::OnReaderLogFileInfo(int code, const char* text) {
     log->AddError(std::to_string(code), text);
   } else {
     beginFileSection();
-    log->WriteTableRow(fmt::format("\nERROR: {}\n", text), CLogFile::Align::kLeft, true);
+    log->AddFailure(fmt::format("\nERROR: {}\n", text));
   }
 }
 
@@ -265,6 +270,10 @@ void CCat5ToSWServer::OnReaderError(const char* text) {
   if (IsEmpty(text)) return;
   const std::string line = fmt::format("ERROR - {}", text);
   OnReaderLogFileInfo(0, line.c_str());
+}
+
+void CCat5ToSWServer::OnReaderLoss(const char* text) {
+  if (!IsEmpty(text)) state_.losses.emplace_back(text);
 }
 
 void CCat5ToSWServer::OnReaderVerbose(const char* text) {

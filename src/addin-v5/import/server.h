@@ -61,6 +61,7 @@ class CCat5ToSWServer {
   // The reader's callbacks, for the current server.
   void OnReaderLogFileInfo(int code, const char* text);
   void OnReaderError(const char* text);
+  void OnReaderLoss(const char* text);
   void OnReaderVerbose(const char* text);
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);

@@ -5,6 +5,7 @@
 #include "addin-v5/log/log_layout.h"
 #include "addin-v5/log/translation_log.h"
 #include "common/text.h"
+#include "os/files.h"
 
 namespace quilmora::addin_v5 {
 
@@ -160,7 +161,44 @@ bool CLogFile::WriteTableRow(std::string_view text, Align align, bool bold) {
   return true;
 }
 
+void CLogFile::NoteFailure(std::string_view text) {
+  failures_.push_back(subject_.empty() ? std::string(text) : fmt::format("{}: {}", subject_, text));
+}
+
+std::string CLogFile::FailureList() const {
+  if (failures_.empty()) return {};
+  const std::string head = failures_.size() == 1 ? std::string("1 failure")
+                                                 : fmt::format("{} failures", failures_.size());
+  std::string list;
+  if (!IsHtml()) {
+    list = fmt::format("\t{}:\n", head);
+    for (const std::string& failure : failures_) list += fmt::format("\t{}\n", failure);
+    list += kEquals;
+    return ReplaceAll(list, "\n", "\r\n");
+  }
+  const std::string tabs = Tabs(14);
+  list = fmt::format(
+      "\r\n{0}<tr><td width=460><table border=1 cellspacing=0 cellpadding=2 width=460>"
+      "\r\n{0}<tr><td bgcolor=#3A5B6D><font color=#FFFFFF face='Arial' "
+      "style='font-size:10pt'><b>&nbsp;{1}</b></font></td></tr>",
+      tabs, head);
+  // Dark text on white: failures must be read, not merely noticed.
+  for (const std::string& failure : failures_)
+    list += fmt::format(
+        "\r\n{}<tr><td bgcolor=#FFFFFF><font color=#A00000 face='Arial' "
+        "style='font-size:10pt'>{}</font></td></tr>",
+        tabs, ReplaceAll(HtmlEscape(failure), "\n", "<br>"));
+  list += fmt::format("\r\n{}</table></td></tr>", tabs);
+  return list;
+}
+
+bool CLogFile::AddFailure(std::string_view text) {
+  NoteFailure(Trim(text));
+  return WriteTableRow(text, Align::kLeft, true);
+}
+
 bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
+  if (!message.empty()) NoteFailure(message);
   if (!IsHtml()) {
     if (!message.empty()) errors_ += fmt::format("\n{}\t{}", identifier, message);
     return true;
@@ -295,14 +333,14 @@ bool CLogFile::AddSummaryRow(std::string_view entity, int available, int transla
   } else {
     failing = failed != 0;
   }
+  if (failing) NoteFailure(fmt::format("{} of {} {} failed", failed, available, entity));
   if (!summaryStarted_) BufferSummaryHead();
   const int e = bufferDepth_;
-  const std::string_view font =
-      failing ? "<font style='text-decoration=blink' face='Arial' color='#ffffff' "
-                "style='font-size:10pt'>"
-              : "<font face='Arial'  style='font-size:10pt'>";
-  const std::string_view failedFont =
-      failing ? "<font style='text-decoration=blink' face='Arial' style='font-size:10pt'>" : font;
+  // Dark red on the light cells, which white would not be readable on.
+  const std::string_view font = failing
+                                    ? "<font face='Arial' color='#A00000' style='font-size:10pt'>"
+                                    : "<font face='Arial'  style='font-size:10pt'>";
+  const std::string_view failedFont = font;
   BufferLine(summary_, e, "<tr>");
   BufferLine(summary_, e + 1, "<td width='25%' height='16' bgcolor='#BED1F1'>");
   BufferLine(summary_, e + 2, font);
@@ -452,25 +490,26 @@ void CLogFile::WriteScript() {
 }
 
 bool CLogFile::Close() {
-  if (!IsHtml()) {
-    stream_.close();
-    open_ = false;
-    closed_ = true;
-    return true;
-  }
   if (!open_) return false;
-  MovePendingErrors();
-  if (summaryStarted_) EndSummary();
-  FileLine(--streamDepth_, "</table>");
-  FileLine(--streamDepth_, "</td>");
-  FileLine(--streamDepth_, "</tr>");
-  FileLine(--streamDepth_, "</table>");
-  WriteClosingBlock();
-  WriteScript();
-  stream_.close();
+  if (IsHtml()) {
+    MovePendingErrors();
+    if (summaryStarted_) EndSummary();
+    FileLine(--streamDepth_, "</table>");
+    FileLine(--streamDepth_, "</td>");
+    FileLine(--streamDepth_, "</tr>");
+    FileLine(--streamDepth_, "</table>");
+    WriteClosingBlock();
+    WriteScript();
+  } else {
+    WriteErrorBlock();
+  }
+  content_.insert(std::min(failuresAt_, content_.size()), FailureList());
+  const std::error_code error = os::WriteFile(path_, AsBytes(content_));
   open_ = false;
   closed_ = true;
-  return true;
+  content_.clear();
+  if (error && writeFailed_) *writeFailed_ = true;
+  return !error;
 }
 
 }  // namespace quilmora::addin_v5

@@ -8,6 +8,7 @@
 
 #include "addin-v5/log/log_layout.h"
 #include "common/text.h"
+#include "os/files.h"
 
 namespace quilmora::addin_v5 {
 
@@ -16,7 +17,7 @@ using namespace log_layout;
 CLogFile::CLogFile() { Reset(); }
 
 CLogFile::~CLogFile() {
-  if (IsHtml() && !closed_) Close();
+  if (!closed_) Close();
 }
 
 void CLogFile::Reset() {
@@ -28,6 +29,10 @@ void CLogFile::Reset() {
   files_.clear();
   errors_.clear();
   summary_.clear();
+  content_.clear();
+  failures_.clear();
+  subject_.clear();
+  failuresAt_ = 0;
   page_ = "str=[\"\\";
   BufferLine(page_, 3, "<table>");
   bufferDepth_ = 4;
@@ -36,8 +41,8 @@ void CLogFile::Reset() {
 void CLogFile::Put(std::string_view text) {
   // The stored file has Windows line ends, as every reader of these logs expects.
   for (const char c : text) {
-    if (c == '\n') stream_.put('\r');
-    stream_.put(c);
+    if (c == '\n') content_ += '\r';
+    content_ += c;
   }
 }
 
@@ -120,8 +125,8 @@ std::string CLogFile::PrepareText(std::string_view text, std::size_t width, bool
 bool CLogFile::Open(const os::Path& path) {
   if (path.empty()) return false;
   Reset();
-  stream_ = std::ofstream(path, std::ios::binary | std::ios::trunc);
-  if (!stream_) return false;
+  if (os::CheckWritable(path)) return false;
+  path_ = path;
   open_ = true;
   closed_ = false;
   return true;
@@ -140,6 +145,7 @@ bool CLogFile::WriteHeader(std::string_view title, std::string_view subtitle,
     for (const std::string_view text : {title, subtitle, build})
       if (!text.empty()) Put(fmt::format("{}\n", text));
     Put(kEquals);
+    failuresAt_ = content_.size();
     return true;
   }
   if (!open_) return false;
@@ -187,6 +193,7 @@ bool CLogFile::WriteHeader(std::string_view title, std::string_view subtitle,
   FileLine(12, "<td valign=top>");
   FileLine(13, "<table width=100% >");
   streamDepth_ = 14;
+  failuresAt_ = content_.size();
   return true;
 }
 
@@ -249,6 +256,7 @@ bool CLogFile::EndSection() {
 bool CLogFile::WriteFileNames(std::string_view input, std::string_view output,
                               std::string_view date) {
   if (!IsHtml()) {
+    if (!input.empty()) subject_ = input;
     Put(kStars);
     const bool all = !input.empty() && !output.empty() && !date.empty();
     if (!input.empty()) Put(fmt::format("{}\tInput File Name  :  {}\n", all ? "\n" : "", input));
@@ -283,6 +291,7 @@ bool CLogFile::WriteFileNames(std::string_view input, std::string_view output,
   constexpr std::string_view kCell = "<td width=269 align=left>";
   constexpr std::string_view kFont = "<font face='Arial' style='font-size:10pt'>";
   if (!input.empty()) {
+    subject_ = input;
     row("Input File Name", PrepareText(input, 35, true), true, kCell, kFont);
     files_.push_back(ScriptEscape(input));
   }
@@ -299,6 +308,7 @@ bool CLogFile::WriteFileNames(std::string_view input, std::string_view output,
 bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_view label) {
   if (!open_) return false;
   if (text.empty()) return true;
+  if (kind == Item::kComponent || kind == Item::kInputFile) subject_ = text;
   if (!IsHtml()) {
     switch (kind) {
       case Item::kInputFile:

@@ -2,9 +2,10 @@
 //
 // Callers choose the order of the sections; the log owns their layout and the escaping of every
 // text. A page keeps each file's section in a script array, so that a batch page can show one file
-// at a time. Texts are UTF-8; an empty text stands for an absent one.
+// at a time; every failure is also listed at its top, so that none hides behind the file selector.
+// Texts are UTF-8; an empty text stands for an absent one. The log is built in memory and written
+// whole when it closes, so it is whole or as it was.
 #pragma once
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -41,8 +42,10 @@ class CLogFile {
   bool IsHtml() const { return format_ == kHtml; }
   bool IsOpen() const { return open_; }
 
-  // Starts a new, empty file. False when it cannot be made.
+  // Starts a new, empty log. False when its file could not be written.
   bool Open(const os::Path& path);
+  // Where the log records that its file could not be written; it outlives the log.
+  void ReportWriteFailureTo(bool* failed) { writeFailed_ = failed; }
   bool WriteHeader(std::string_view title, std::string_view subtitle, std::string_view build);
   // A batch section adds the file selector to the page, once.
   bool BeginSection(bool batch);
@@ -50,6 +53,8 @@ class CLogFile {
   bool WriteFileInfoItem(Item kind, std::string_view text, std::string_view label = {});
   bool WriteOptions(const std::vector<Option>& options);
   bool WriteTableRow(std::string_view text, Align align, bool bold);
+  // A row that says what failed; it is also listed at the top of the log.
+  bool AddFailure(std::string_view text);
   bool AddError(std::string_view identifier, std::string_view message);
   bool FlushErrors();
   // A failed count of -1 means available less translated.
@@ -59,6 +64,7 @@ class CLogFile {
   bool WriteFooter(std::string_view elapsed, std::string_view label = {});
   // HTML only: refused for fewer than two files or a count out of range.
   bool WriteBatchSummary(int taken, int translated);
+  // Writes the file. False, and the file as it was, if it cannot be written whole.
   bool Close();
 
   // A name made safe for a page cell, broken into lines of `width` characters. `inScript`: the
@@ -85,9 +91,18 @@ class CLogFile {
   void WriteSelector();
   void WriteClosingBlock();
   void WriteScript();
+  void NoteFailure(std::string_view text);
+  // The list of every failure, for the top of the log.
+  std::string FailureList() const;
 
   int format_ = kHtml;
-  std::ofstream stream_;
+  os::Path path_;
+  std::string content_;
+  // Where the failure list goes: after the header.
+  std::size_t failuresAt_ = 0;
+  std::string subject_;  // The file or component whose section is being written.
+  std::vector<std::string> failures_;
+  bool* writeFailed_ = nullptr;
   std::string errors_;
   std::string page_;
   std::string summary_;

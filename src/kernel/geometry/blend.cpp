@@ -47,7 +47,11 @@ Vec3 BlendSurface::TowardsContact(int side, double u) const {
 
 BlendSurface::Section BlendSurface::Section::Between(const Vec3& first, const Vec3& last) {
   const Vec3 x = Normalized(first);
-  const Vec3 y = Normalized(last - x * Dot(last, x));
+  // Where the contacts all but coincide, at a pole, what is left of `last` is rounding, which one
+  // pass does not make square to x; the second keeps the arc from swinging out.
+  Vec3 across = last - x * Dot(last, x);
+  across -= x * Dot(across, x);
+  const Vec3 y = Normalized(across);
   return {x, y, std::atan2(Dot(last, y), Dot(last, x))};
 }
 

@@ -7,6 +7,9 @@
 namespace quilmora::kernel {
 namespace {
 
+// Crossings of different exact edges closer than this are one.
+constexpr double kCrossingGap = 10 * kResolution;
+
 class CutFinder {
  public:
   CutFinder(const FaceDomain& domain, int axis, double value)
@@ -98,7 +101,11 @@ class CutFinder {
     std::ranges::stable_sort(ends_, {}, &CutEnd::along);
     const auto rank = [](const CutEnd& end) { return 2 * end.pole.has_value() + end.atVertex; };
     const auto absorb = [&](CutEnd& kept, const CutEnd& other, double middle) {
-      const double tolerance = 2 * std::max(kept.tolerance, other.tolerance);
+      double tolerance = 2 * std::max(kept.tolerance, other.tolerance);
+      // Crossings of two edges away from their vertices are apart where the edges are: a face
+      // narrower than the shortest split, such as a sliver of a band, is still cut across.
+      if (rank(kept) == 0 && rank(other) == 0 && kept.edge != other.edge)
+        tolerance = 2 * std::max(kept.edge->tolerance, other.edge->tolerance) + kCrossingGap;
       if (Distance(kept.point, other.point) > tolerance ||
           Distance(kept.point, surface_.Point(line_.At(middle))) > 2 * tolerance)
         return false;

@@ -375,15 +375,126 @@ void ReadDimValue(const CC5SpecObjectData* component, const CC5SpecObjectData* s
 
 DimTolerance ReadDimTolerance(const CC5SpecObjectData* block) {
   DimTolerance tolerance;
-  if (block == nullptr) return tolerance;
-  if (block->ints.size() > 3) {
-    tolerance.toleranceKind = block->ints[3];
-    tolerance.present = block->ints[3] > 0;
-  }
+  constexpr std::size_t kKindAt = 3;
+  if (block == nullptr || block->ints.size() <= kKindAt || block->ints[kKindAt] <= 0)
+    return tolerance;
+  tolerance.present = 1;
+  tolerance.toleranceKind = block->ints[kKindAt];
   for (std::size_t i = 0; i < 2 && i < block->doubles.size(); ++i)
     tolerance.values[i] = block->doubles[i];
-  if (!block->strings.empty()) tolerance.texts = CopyTexts(*block, 2);
+  tolerance.texts = CopyTexts(*block, 2);
   return tolerance;
+}
+
+void ReadDimLayout(const CC5SpecObjectData* valueStyle, const CC5SpecObjectData* dimStyle,
+                   const CC5SpecObjectData* inst, bool cumulated, DimLayout& layout) {
+  layout.lineMode = -1;
+  layout.instMode = -1;
+  layout.instTexts.clear();
+  layout.oldLevel = false;
+  constexpr std::size_t kValueStyleInts = 12, kDimStyleInts = 8, kInstInts = 3;
+  if (valueStyle != nullptr && valueStyle->ints.size() >= kValueStyleInts) {
+    layout.valueLayout2 = valueStyle->ints[4];
+    layout.valueLayout = valueStyle->ints[5];
+  }
+  if (cumulated) layout.valueLayout = 3;
+  if (dimStyle != nullptr && dimStyle->ints.size() >= kDimStyleInts) {
+    const int first = dimStyle->ints[6], second = dimStyle->ints[7];
+    if (first == 1) layout.lineMode = second == 1 ? 1 : second == 2 ? 0 : -1;
+    if (first == 2) layout.lineMode = second == 1 ? 2 : second == 2 ? 3 : -1;
+    // Documents of this level and before draw that mode their own way.
+    constexpr int kLastOldLevel = 51400;
+    layout.oldLevel = layout.lineMode == 2 && dimStyle->ints[0] <= kLastOldLevel;
+  }
+  if (inst != nullptr && inst->ints.size() >= kInstInts) {
+    // The doubles are counted apart from the ints: a block may hold fewer.
+    if (inst->doubles.size() > 1) layout.instDouble1 = inst->doubles[1];
+    if (inst->doubles.size() > 2) layout.instDouble2 = inst->doubles[2];
+    const int mode = inst->ints[2];
+    layout.instMode = mode == 0 ? 0 : mode == 1 || mode == 2 ? 1 : -1;
+    if (layout.instMode == 1) layout.instTexts = CopyTexts(*inst, 2);
+  }
+}
+
+namespace {
+
+std::array<int, 3> ColorOr(const CC5SpecObjectData& block, std::size_t i,
+                           std::array<int, 3> absent) {
+  return BlockColor(block, i).value_or(absent);
+}
+
+}  // namespace
+
+void ReadDimLine(const CC5SpecObjectData* math, const CC5SpecObjectData* line, DimLine& out) {
+  constexpr std::size_t kMathDoubles = 13, kLineInts = 17, kLineDoubles = 6;
+  if (math != nullptr && math->doubles.size() >= kMathDoubles)
+    std::copy_n(math->doubles.begin() + 6, out.math.size(), out.math.begin());
+  if (line == nullptr || line->ints.size() < kLineInts) return;
+  const std::vector<int>& i = line->ints;
+  constexpr std::array<int, 3> kNone{-1, -1, -1};
+  out.lineColor = ColorOr(*line, 4, kNone);
+  out.lineInt12 = i[12];
+  out.lineInt11 = i[11];
+  out.lineInt10 = i[10];
+  out.lineInt9 = i[9];
+  // The end symbols of both ends in one code.
+  constexpr int kFirst[] = {0, 1, 2, 1, 2}, kSecond[] = {0, 1, 2, 2, 1};
+  if (i[13] >= 0 && i[13] <= 4) {
+    out.symbol1 = kFirst[i[13]];
+    out.symbol2 = kSecond[i[13]];
+  }
+  out.symbol1Color = ColorOr(*line, 1, kNone);
+  out.symbol2Color = ColorOr(*line, 3, kNone);
+  out.symbol1Int = i[0];
+  out.symbol2Int = i[2];
+  if (line->doubles.size() >= kLineDoubles) {
+    const std::vector<double>& d = line->doubles;
+    out.symbol1Double = d[0];
+    out.symbol2Double = d[1];
+    out.lineDouble2 = d[2];
+    out.lineDouble6 = d.size() > 6 ? d[6] : 0.0;
+  }
+}
+
+void ReadDimExtLines(const CC5SpecObjectData* extension, const CC5SpecObjectData* funnel,
+                     const CC5SpecObjectData* math, DimExtLines& out) {
+  out.hasFunnel = 0;
+  out.funnelFlag = false;
+  out.color = {-1, -1, -1};
+  constexpr std::size_t kExtInts = 8, kExtDoubles = 7, kMathDoubles = 13;
+  if (extension != nullptr && extension->ints.size() >= kExtInts) {
+    const std::vector<int>& i = extension->ints;
+    out.line1Int = i[6];
+    out.line2Int = i[7];
+    out.color = ColorOr(*extension, 0, {-1, -1, -1});
+    out.hasFunnel = i[5] == 1 ? 1 : 0;
+    if (out.hasFunnel == 1 && funnel != nullptr) {
+      if (funnel->doubles.size() > 2) {
+        out.funnelDouble1 = funnel->doubles[1];
+        out.funnelDouble0 = funnel->doubles[0];
+        out.funnelDouble2 = funnel->doubles[2];
+      }
+      if (funnel->ints.size() > 1) {
+        out.funnelFlag = funnel->ints[0] == 1;
+        out.funnelInt1 = funnel->ints[1];
+      }
+    }
+  }
+  if (extension != nullptr && extension->doubles.size() >= kExtDoubles) {
+    const std::vector<double>& d = extension->doubles;
+    out.extDouble0 = d[0];
+    out.extDouble7 = d.size() > 7 ? d[7] : 0.0;
+    out.line1DoubleA = d[5];
+    out.line1DoubleB = d[3];
+    out.line2DoubleA = d[6];
+    out.line2DoubleB = d[4];
+  }
+  if (math != nullptr && math->doubles.size() >= kMathDoubles) {
+    out.line1X = math->doubles[0];
+    out.line1Y = math->doubles[1];
+    out.line2X = math->doubles[2];
+    out.line2Y = math->doubles[3];
+  }
 }
 
 }  // namespace quilmora::v5::annotation

@@ -210,6 +210,58 @@ struct DimTolerance {
   std::vector<std::optional<std::string>> texts;
   int toleranceKind = 0;
 };
+// Empty but for the kind when the block holds no tolerance.
 DimTolerance ReadDimTolerance(const CC5SpecObjectData* block);
+
+// How a dimension's value is laid out: from "DimValStyle", "DimStyle" and "DimValInst".
+struct DimLayout {
+  int valueLayout = 0;
+  int valueLayout2 = 0;
+  int lineMode = -1;
+  bool oldLevel = false;
+  double angle = 0.0;  // Degrees.
+  double instDouble1 = 0.0;
+  double instDouble2 = 0.0;
+  int instMode = -1;
+  std::vector<std::optional<std::string>> instTexts;
+};
+// `cumulated` for a dimension object that holds "DimCumul".
+void ReadDimLayout(const CC5SpecObjectData* valueStyle, const CC5SpecObjectData* dimStyle,
+                   const CC5SpecObjectData* inst, bool cumulated, DimLayout& layout);
+
+// The dimension line, from "DimMath" and "DimLine".
+struct DimLine {
+  std::array<double, 6> math{};
+  int angleSector = -1;
+  std::array<int, 3> lineColor{-1, -1, -1};
+  int lineInt12 = 0, lineInt11 = 0;
+  double lineDouble2 = 0.0, lineDouble6 = 0.0;
+  int lineInt10 = 0, lineInt9 = 0;
+  int symbol1 = -1;
+  std::array<int, 3> symbol1Color{-1, -1, -1};
+  double symbol1Double = 0.0;
+  int symbol1Int = 0;
+  int symbol2 = -1;
+  std::array<int, 3> symbol2Color{-1, -1, -1};
+  double symbol2Double = 0.0;
+  int symbol2Int = 0;
+};
+void ReadDimLine(const CC5SpecObjectData* math, const CC5SpecObjectData* line, DimLine& out);
+
+// The extension lines and the funnel, from "ExtensionLine", "Funnel" and "DimMath".
+struct DimExtLines {
+  std::array<int, 3> color{-1, -1, -1};
+  double extDouble0 = 0.0, extDouble7 = 0.0;
+  int line1Int = 0;
+  double line1DoubleA = 0.0, line1DoubleB = 0.0, line1X = 0.0, line1Y = 0.0;
+  int line2Int = 0;
+  double line2DoubleA = 0.0, line2DoubleB = 0.0, line2X = 0.0, line2Y = 0.0;
+  int hasFunnel = 0;
+  double funnelDouble1 = 0.0, funnelDouble0 = 0.0, funnelDouble2 = 0.0;
+  bool funnelFlag = false;
+  int funnelInt1 = 0;
+};
+void ReadDimExtLines(const CC5SpecObjectData* extension, const CC5SpecObjectData* funnel,
+                     const CC5SpecObjectData* math, DimExtLines& out);
 
 }  // namespace quilmora::v5::annotation

@@ -42,12 +42,16 @@ bool CC5NodeObject::IsShown() const {
   return node_ == nullptr || document_.GetPartData()->GetVisibility().IsShownAsWire(*node_);
 }
 
-// Geometry that is hidden while its feature is shown, or the reverse, is history.
-bool CC5NodeObject::AdmitsGeometry() const {
+// Geometry that is hidden while its feature is shown, or the reverse, is history; what the
+// filter keeps out is counted, so that the user hears of it.
+bool CC5NodeObject::AdmitsGeometry() {
   const bool shown = geometry_->IsShown();
   const VisibilityFilter filter = document_.GetOptions().visibility;
-  return (geometry_->GetTypeCode() == entity_type::kAxis || shown == IsShown()) &&
-         (filter == VisibilityFilter::kAll || shown == (filter == VisibilityFilter::kShown));
+  if (geometry_->GetTypeCode() != entity_type::kAxis && shown != IsShown()) return false;
+  if (filter == VisibilityFilter::kAll || shown == (filter == VisibilityFilter::kShown))
+    return true;
+  GetPart().NoteFilteredOut(*geometry_);
+  return false;
 }
 
 int CC5NodeObject::Export() {

@@ -36,7 +36,7 @@ class CC5NodeObject final : public CC5Entity {
   std::unique_ptr<CC5NodeObject> GetChild(int index);
 
  private:
-  bool AdmitsGeometry() const;
+  bool AdmitsGeometry();
 
   CC5PartInside& document_;
   PartNodeTree::Node node_;

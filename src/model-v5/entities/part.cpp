@@ -49,15 +49,25 @@ static std::unique_ptr<CC5Group> UnlessHistory(std::unique_ptr<CC5Group> group) 
   return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
 }
 
-int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) const {
-  const bool isWanted = entity && (filter_ == VisibilityFilter::kAll ||
-                                   entity->IsShown() == (filter_ == VisibilityFilter::kShown));
-  if (isWanted) entity->Export();
+int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) {
+  if (!entity) return kExported;
+  const bool isWanted = filter_ == VisibilityFilter::kAll ||
+                        entity->IsShown() == (filter_ == VisibilityFilter::kShown);
+  if (isWanted)
+    entity->Export();
+  else
+    NoteFilteredOut(*entity);
   return kExported;
+}
+
+void CC5Part::NoteFilteredOut(const CC5Entity& entity) {
+  const auto* group = dynamic_cast<const CC5Group*>(&entity);
+  filteredOut_[entity.GetTypeCode()] += group ? group->GetMemberCount() : 1;
 }
 
 int CC5Part::Export() {
   GetCallback().Reset();
+  filteredOut_.clear();
   const int axes = GetAxisRecordCount();
   if (WantsNodeObjects()) {
     return ExportMembers(axes + GetNodeObjectCount(), [&](int i) {

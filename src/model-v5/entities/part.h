@@ -41,6 +41,11 @@ class CC5Part : public CC5Entity {
 
   // Which entities Export walks.
   void SetVisibilityFilter(VisibilityFilter filter) { filter_ = filter; }
+  // What the filter kept from the last Export: members of groups by the group's type code, and
+  // other entities by their own.
+  const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
+  // Counts an entity that the filter kept from the walk.
+  void NoteFilteredOut(const CC5Entity& entity);
 
   // These three are borrowed; the setters return the previous one.
   DocumentServices* SetServices(DocumentServices* services);
@@ -65,7 +70,7 @@ class CC5Part : public CC5Entity {
   friend class NestingGuard;
 
   bool WantsNodeObjects();
-  int ExportFiltered(std::unique_ptr<CC5Entity> entity) const;
+  int ExportFiltered(std::unique_ptr<CC5Entity> entity);
 
   C5GeomContext context_;
   ApproximationSettings settings_;
@@ -76,6 +81,7 @@ class CC5Part : public CC5Entity {
   CC5Callback ownCallback_;
   CC5Callback* callback_ = nullptr;
   std::map<int, std::string> lostRecords_;
+  std::map<int, int> filteredOut_;
   int nesting_ = 0;
 };
 

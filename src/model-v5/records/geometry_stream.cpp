@@ -31,7 +31,7 @@ RawRecord ReadRecord(ByteCursor& in, const StreamTraits& traits, std::uint32_t p
   if (traits.relativeIds) {
     const ByteOrder order = in.Order();
     if (traits.littleEndianIds) in.SetOrder(ByteOrder::kLittle);
-    record.id = previousId + static_cast<std::uint32_t>(C5ReadPackedInt(in));
+    record.id = previousId + static_cast<std::uint32_t>(C5ReadPackedLink(in));
     in.SetOrder(order);
   } else {
     record.id = in.U32();

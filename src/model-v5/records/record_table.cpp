@@ -67,7 +67,7 @@ class RecordTableBuilder {
 
   std::uint32_t ReadLinkId(ByteCursor& in, const C5GeomRecord& record) const {
     if (!traits_.relativeIds) return C5FileDecodeTag(in);
-    return record.id - static_cast<std::uint32_t>(C5ReadPackedInt(in));
+    return record.id - static_cast<std::uint32_t>(C5ReadPackedLink(in));
   }
 
   // The curve of an edge is the first one on which its start point lies.

@@ -53,7 +53,10 @@ FacetLayout FacetLayoutOf(int type, bool hasValue) {
 
 void AddObject(CC5SpecAttribute& attribute, const CC5SpecObject* object) {
   CC5SpecValSpecObject& objects = attribute.value.Make<CC5SpecValSpecObject>();
-  if (object != nullptr) objects.push_back(object);
+  if (object != nullptr)
+    objects.push_back(object);
+  else
+    attribute.unresolvedAt.push_back(objects.size());
 }
 
 void AddBlob(CC5SpecAttribute& attribute, ByteView blob) {
@@ -196,6 +199,7 @@ void SpecReader::ReadOlderObjectList(CC5SpecAttribute& attribute, std::size_t co
   const std::string_view kinds = ReadText();
   if (kinds.empty()) return;
   attribute.value.Make<CC5SpecValSpecObject>().clear();
+  attribute.unresolvedAt.clear();
   for (std::size_t i = 0; i < count; ++i) {
     Reference item;
     std::string_view text;

@@ -71,6 +71,7 @@ class CC5SpecBlock {
 
  private:
   friend class SpecReader;
+  friend class SpecTreeBuilder;  // Builds trees in memory, for tests of their readers.
 
   void FinishRead();
   void IndexExtensionOwner(const CC5SpecObject& object);

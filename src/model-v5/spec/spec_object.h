@@ -90,6 +90,9 @@ struct CC5SpecAttribute {
   std::vector<ByteView> referenceBlobs;
   std::vector<int> idPath;
   std::vector<std::string_view> texts;  // A design table's column names.
+  // The items of an object list that were null or could not be resolved, each by the number of
+  // objects before it, so that lists whose positions count keep them.
+  std::vector<std::size_t> unresolvedAt;
 
   const CC5SpecObject* FindObjectOfType(SpecType type) const;
 };
@@ -238,6 +241,7 @@ class CC5SpecObject {
 
  private:
   friend class SpecReader;
+  friend class SpecTreeBuilder;  // Builds trees in memory, for tests of their readers.
 
   const CC5SpecBlock* block_ = nullptr;
   int id_ = 0;

@@ -71,6 +71,8 @@ struct SpecTraits {
   bool opensUserFeatures = false;     // The outputs of a user feature are its geometry.
   bool hasLoftKinds = false;          // A loft says whether it is a surface or a solid.
   bool tracesBooleanResults = false;  // A Boolean's result names the Boolean itself.
+  bool labelsParameterSets = false;   // A set of parameters goes by its label, not its name.
+  bool namesParametersWithInstance = false;  // A parameter's name ends with its instance.
 };
 
 constexpr SpecTraits SpecTraitsFor(int level, int release) {
@@ -108,6 +110,8 @@ constexpr SpecTraits SpecTraitsFor(int level, int release) {
       .opensUserFeatures = level >= 28,
       .hasLoftKinds = level > 18,
       .tracesBooleanResults = level > 16,
+      .labelsParameterSets = level >= 20,
+      .namesParametersWithInstance = level > 20,
   };
 }
 

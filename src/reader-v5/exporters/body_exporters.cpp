@@ -13,6 +13,7 @@ using namespace v5::entity_type;
 
 int ExpPsBody::Export() {
   translator_.SetLayerPassing(translator_.IsOnSelectedLayer(Self()));
+  if (!translator_.IsLayerPassing()) ++translator_.GetCounters().offLayer.solids;
   if (translator_.IsLayerPassing() && translator_.GetSwitches().solids) translator_.ForceSurfaces();
   return v5::kExported;
 }

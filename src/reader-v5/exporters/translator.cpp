@@ -36,6 +36,21 @@ void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   part.SetEntityCreator(&creator);
   const ScopeExit uninstall([&] { part.SetEntityCreator(nullptr); });
   part.Export();
+  using namespace v5::entity_type;
+  for (const auto& [type, count] : part.GetFilteredOut()) {
+    LeftOut& hidden = counters_.hidden;
+    // A hidden axis system is no body, and nobody misses it.
+    if (type == kSolidGroup)
+      hidden.solids += count;
+    else if (type == kSurfaceGroup)
+      hidden.sheets += count;
+    else if (type == kCurveGroup)
+      hidden.curves += count;
+    else if (type == kPointGroup)
+      hidden.points += count;
+    else if (type != kAxis)
+      hidden.others += count;
+  }
   for (const auto& [record, reason] : part.GetLostRecords())
     host_.messenger.Log(record, message::kPartlyRead, reason);
 }

@@ -60,6 +60,7 @@ void SetStatusMessageFnPtr(StatusMessageFn callback) { Messages().status = callb
 void SetErrorMessageFnPtr(ErrorMessageFn callback) { Messages().error = callback; }
 void SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback; }
 void ZQM_SetLossFnPtr(LossFn callback) { Messages().loss = callback; }
+void ZQM_SetNoteFnPtr(NoteFn callback) { Messages().note = callback; }
 void SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
 void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback) {
   TheHost().eventCallback = callback;

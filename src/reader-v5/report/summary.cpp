@@ -1,7 +1,11 @@
 // summary.cpp: labels the counters and hands them to the host.
 #include "reader-v5/report/summary.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "common/text.h"
 #include "reader-v5/report/messages.h"
@@ -23,6 +27,25 @@ void SummaryCounters::ReportTranslationSummary(const translation::Messenger& mes
     rows[i] = {labels[i].c_str(), tallies_[i].found, tallies_[i].translated, tallies_[i].failed};
   }
   messenger.Summary(rows);
+}
+
+void SummaryCounters::ReportLeftOut(const translation::Messenger& messenger) const {
+  // Not a loss: the user asked for it, but should know how much it was.
+  if (!hidden.IsEmpty()) messenger.Note("Left out as hidden: " + hidden.Text());
+  if (!offLayer.IsEmpty()) messenger.Note("Left out on layers not chosen: " + offLayer.Text());
+}
+
+std::string LeftOut::Text() const {
+  std::vector<std::string> parts;
+  const auto add = [&](int count, std::string_view one, std::string_view many) {
+    if (count > 0) parts.push_back(fmt::format("{} {}", count, count == 1 ? one : many));
+  };
+  add(solids, "solid", "solids");
+  add(sheets, "sheet", "sheets");
+  add(curves, "curve", "curves");
+  add(points, "point", "points");
+  add(others, "other element", "other elements");
+  return fmt::format("{}", fmt::join(parts, ", "));
 }
 
 }  // namespace quilmora::reader

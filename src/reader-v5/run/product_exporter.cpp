@@ -196,6 +196,7 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   }
   run_.host.messenger.Verbose("");
   const auto [bodies, counters] = run_.TranslatePart(part, path, place);
+  counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
   if (bodies.empty()) {
     Log(message::kNothingFound);

@@ -7,17 +7,11 @@
 #include "reader-v5/run/product_exporter.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
+#include "translation/output_names.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {
 namespace {
-
-bool IsGoodOutputPath(const os::Path& path) {
-  const std::string name = path.filename();
-  const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
-  return !stem.empty() && stem.find_first_of(R"(\:*?"<>|)") == stem.npos &&
-         !os::CheckWritable(path);
-}
 
 bool ChoosesEntities(const ReaderTranslationOptions& options) {
   const std::array switches{options.solids,      options.surfaces,       options.points,
@@ -29,8 +23,12 @@ bool ChoosesEntities(const ReaderTranslationOptions& options) {
 
 int Prepare(Host& host, const InputDocument& document) {
   if (!host.output) return TVX_NULL_ARGUMENT;
-  if (host.IsFileOutput() && !IsGoodOutputPath(translation::FieldText(host.output->outputPath)))
-    return TVX_BAD_OUTPUT_PATH;
+  if (host.IsFileOutput()) {
+    const os::Path output = translation::FieldText(host.output->outputPath);
+    if (const int code = translation::CheckOutputPath(output)) return code;
+    if (translation::IsOneOf(output, std::array{os::Path(document.path)}))
+      return TVX_BAD_OUTPUT_PATH;
+  }
   if (!ChoosesEntities(host.options)) return TVX_NOTHING_TO_TRANSLATE;
   if (!host.messenger.catalogue.LoadFromFolder(host.catalogueFolder,
                                                translation::product_code::kAmbrisk))
@@ -77,6 +75,7 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   run.host.messenger.Verbose(isShape ? "Processing CATShape..." : "Processing CATPart...");
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
+  counters.ReportLeftOut(run.host.messenger);
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;

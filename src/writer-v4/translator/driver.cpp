@@ -5,6 +5,7 @@
 #include "os/files.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
+#include "translation/output_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v4/files/reading.h"
@@ -117,7 +118,7 @@ int Translate(Host& host) {
   const os::Path input = FieldText(host.input.inputPath);
   if (const int result = CheckInputFile(input)) return result;
   const os::Path output = FieldText(host.output.outputPath);
-  if (!output.has_filename() || os::CheckWritable(output)) return TVX_BAD_OUTPUT_PATH;
+  if (CheckOutputPath(output) || IsOneOf(output, std::array{input})) return TVX_BAD_OUTPUT_PATH;
   const std::optional<Format> format = FormatOf(host.output);
   if (!format || !(options.modelSize == 0 || kModelSizes.Contains(options.modelSize)))
     return TVX_FAILED;

@@ -35,12 +35,14 @@ void WriteWideName(ByteWriter& out, std::string_view name) {
   WriteCounted(out, units);
 }
 
-void WriteHeader(ByteWriter& out, std::size_t directoryOffset, std::size_t directorySize) {
+void WriteHeader(ByteWriter& out, std::size_t directoryOffset, std::size_t directorySize,
+                 std::uint8_t revision) {
   out.Text("V5_CFV2\0"sv);
   WriteSize(out, directoryOffset);
   WriteSize(out, directorySize);
   out.Fill(8, 0xFF);
-  out.Fill(36);
+  out.Fill(35);
+  out.U8(revision);
   out.Text("_\r\n\0"sv);
 }
 
@@ -160,7 +162,7 @@ Bytes ContainerFile::Write(const Options& options) && {
     throw std::length_error("a V5 document cannot exceed 2 GB");
 
   ByteWriter out(ByteOrder::kBig);
-  WriteHeader(out, directoryOffset, directorySize);
+  WriteHeader(out, directoryOffset, directorySize, options.revision);
   for (const Entry entry : order) out.Raw(std::exchange(RowOf(entry).data, {}));
   WriteDirectoryHead(out, rows_.size(), fileSize, options.layoutConstant);
   out.Raw(rows.View());

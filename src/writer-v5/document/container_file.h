@@ -20,6 +20,7 @@ class ContainerFile {
   struct Options {
     std::uint32_t layoutConstant;  // The directory states the file's size less this.
     bool entryFlag;
+    std::uint8_t revision;  // The header's last byte before its closing text.
   };
 
   ContainerFile(std::string rootName, const EntryTimes& times);

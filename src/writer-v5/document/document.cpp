@@ -41,7 +41,7 @@ CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int relea
       // Absolute, since the links of a product are followed from where it says it lay.
       path_(std::filesystem::absolute(path).string()),
       releaseIndex_(releaseIndex),
-      ids_(MakeDocumentIds()) {
+      ids_(MakeDocumentIds(path_)) {
   if (identity) ids_.productContainer = *identity;
 }
 
@@ -78,9 +78,9 @@ Bytes CCatiaV5File::SaveDocument() const { throw std::logic_error("the session h
 
 ContainerFile CCatiaV5File::BeginFile(const DirectoryLayout& layout,
                                       const ContainerDeclaration& root) const {
-  ContainerFile file(std::string(layout.rootName), layout.root);
+  ContainerFile file(ids_.root.RootName(), layout.root);
   file.AddStorage(ContainerFile::kRoot, "CATIA1", layout.document);
-  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root)) {
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time)) {
     const EntryTimes& times = stream.name == "Format"     ? layout.format
                               : stream.name == "GesToler" ? layout.settings
                                                           : layout.index;

@@ -49,7 +49,6 @@ class CCatiaV5File {
  protected:
   // Fixed entries that every directory has.
   struct DirectoryLayout {
-    std::string_view rootName;
     EntryTimes root, document, format, settings, index, property, links, summary;
     ContainerFile::Options options;
   };

@@ -27,8 +27,15 @@ std::string Guid::StorageName() const {
   return fmt::format("{:x}_{:x}_{:x}_{:x}", host, process, time, serial);
 }
 
-DocumentIds MakeDocumentIds() {
-  std::mt19937_64 random(os::RandomSeed());
+std::string Guid::RootName() const {
+  std::string name = ".";
+  for (const std::uint32_t word : {host, process, time, serial})
+    for (int i = 0; i < 4; ++i) name += fmt::format("{:02x}", word >> (8 * i) & 0xFF);
+  return name;
+}
+
+DocumentIds MakeDocumentIds(std::string_view path) {
+  std::mt19937_64 random(os::RandomSeed() ^ std::hash<std::string_view>()(path));
   // No digit is 0, so that the storage names always have the same length.
   const auto digits = [&random](int count) {
     std::uint32_t word = 0;
@@ -40,7 +47,16 @@ DocumentIds MakeDocumentIds() {
   const auto draw = [&](int serialDigits) {
     return Guid{digits(8), digits(3), now, digits(serialDigits)};
   };
-  return {draw(1), draw(1), draw(3)};
+  DocumentIds ids{draw(1), draw(1), draw(3), draw(4), draw(1), {}};
+  // As a session makes them: one host, process and time, and serials that climb by two.
+  constexpr std::uint32_t kSerialStep = 2;
+  Guid next = draw(3);
+  ids.compound = {next.host, next.process, now, ids.compound.serial};
+  for (Guid& container : ids.containers) {
+    container = next;
+    next.serial += kSerialStep;
+  }
+  return ids;
 }
 
 }  // namespace quilmora::writer

@@ -20,16 +20,26 @@ struct Guid {
   std::array<std::uint8_t, 16> ToBytes() const;
   // The name of a container's storage, such as "f04075b5_52c_4163d933_286".
   std::string StorageName() const;
+  // The name of a document's root storage: a point, then the words' bytes, least significant
+  // first.
+  std::string RootName() const;
 
   constexpr bool operator==(const Guid&) const = default;
 };
 
+// Every saved document has its own, and so do all its containers.
 struct DocumentIds {
   Guid document;
   Guid productContainer;  // What other documents know this one by.
   Guid partContainer;
+  Guid root;
+  Guid compound;
+  // The containers that only the document itself refers to, in the order they are made.
+  std::array<Guid, 6> containers;
 };
 
-DocumentIds MakeDocumentIds();
+// From the clock and the random source. `path` is mixed in, so that documents drawn under a fixed
+// clock differ from one output to another while each stays the same from run to run.
+DocumentIds MakeDocumentIds(std::string_view path);
 
 }  // namespace quilmora::writer

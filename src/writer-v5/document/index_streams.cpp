@@ -2,6 +2,9 @@
 // units of eight bytes, from 1.
 #include "writer-v5/document/index_streams.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "common/byte_writer.h"
 #include "writer-v5/document/inferred.h"
 
@@ -131,10 +134,29 @@ Bytes GesTolerStream(std::uint32_t dataEnd, std::uint32_t indexEnd) {
   return out.Release();
 }
 
+// What real files hold here is not understood: "CD 02", then five digits, of which the first is
+// 1 or 2, the second a decimal digit, the third at most 11. Ours are the day of the save, in those
+// ranges: the year within the century, the month, and the day of the month in two hex digits.
+Bytes TimeStamp(std::uint32_t saved) {
+  constexpr int kFirstYear = 2010, kLastYear = 2029;
+  const std::time_t time = saved;
+  std::tm date{};
+  gmtime_r(&time, &date);
+  const int year = std::clamp(date.tm_year + 1900, kFirstYear, kLastYear) % 100;
+  const int day = date.tm_mday - 1;
+  return {0xCD,
+          0x02,
+          static_cast<std::uint8_t>(year / 10),
+          static_cast<std::uint8_t>(year % 10),
+          static_cast<std::uint8_t>(date.tm_mon),
+          static_cast<std::uint8_t>(day / 16),
+          static_cast<std::uint8_t>(day % 16)};
+}
+
 }  // namespace
 
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root) {
+                                           const ContainerDeclaration& root, std::uint32_t saved) {
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
@@ -155,8 +177,7 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});
-  streams.push_back(
-      {"TimeStamp", isPart ? Bytes{0xCD, 2, 0, 4, 6, 10, 8} : Bytes{0xCD, 2, 0, 4, 7, 0, 7}});
+  streams.push_back({"TimeStamp", TimeStamp(saved)});
   return streams;
 }
 

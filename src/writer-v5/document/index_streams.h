@@ -21,8 +21,9 @@ struct NamedStream {
   Bytes data;
 };
 
-// "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp".
+// "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp", which
+// holds the day of `saved`, in seconds since 1970.
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root);
+                                           const ContainerDeclaration& root, std::uint32_t saved);
 
 }  // namespace quilmora::writer

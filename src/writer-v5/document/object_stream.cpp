@@ -65,7 +65,7 @@ void ObjectStream::OctetArray(ByteView bytes) {
 
 Bytes ObjectStream::Finish() {
   End();
-  Counted(0x36, AsBytes("TALMOR  "));
+  Counted(0x36, AsBytes("FINJPL  "));
   return out_.Release();
 }
 

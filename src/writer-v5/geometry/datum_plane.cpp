@@ -123,7 +123,6 @@ void Shorten(GeometryStream& geometry, const SquareIds& ids, const PlaneFrame& f
   const StreamProfile& profile = geometry.Profile();
   const auto shorten = [&geometry](int id, Bytes values = {}) {
     GeometryRecord record = geometry.Get(id);
-    record.form = NumberForm::kCompact;
     if (!values.empty()) record.values = std::move(values);
     geometry.Set(id, std::move(record));
   };

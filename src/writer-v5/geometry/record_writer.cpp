@@ -1,6 +1,8 @@
 // record_writer.cpp: the number encodings, and the headers and links of records.
 #include "writer-v5/geometry/record_writer.h"
 
+#include <stdexcept>
+
 namespace quilmora::writer {
 namespace {
 
@@ -9,7 +11,9 @@ namespace {
 constexpr int kPackedSmall = 0x01;
 constexpr int kPackedNegative = 0x02;
 constexpr int kPackedSmallLimit = 64;
-constexpr int kPackedShortLimit = 4096;  // Of the two-byte form, whose tag holds four bits.
+constexpr int kPackedShortLimit = 4096;
+constexpr std::uint32_t kPackedLinkLimit =
+    0xFFFFFF;  // Of the two-byte form, whose tag holds four bits.
 
 constexpr int PackedTag(int byteCount) { return 4 * byteCount; }
 
@@ -50,13 +54,20 @@ RecordWriter& RecordWriter::Raw(ByteView bytes) {
 
 void RecordWriter::Packed(int value, NumberForm form) {
   const int sign = value < 0 ? kPackedNegative : 0;
-  const int magnitude = value < 0 ? ~value : value;
-  if (form == NumberForm::kCompact && magnitude < kPackedSmallLimit)
-    Byte(magnitude << 2 | sign | kPackedSmall);
-  else if (form == NumberForm::kCompact && magnitude <= 0xFF)
-    Byte(PackedTag(1) | sign).Byte(magnitude);
-  else
-    Byte(PackedTag(4)).Dword(static_cast<std::uint32_t>(value));
+  const auto magnitude = static_cast<std::uint32_t>(value < 0 ? ~value : value);
+  if (form == NumberForm::kWide) {
+    Byte(PackedTag(4) | sign).Dword(magnitude);
+    return;
+  }
+  if (magnitude < kPackedSmallLimit) {
+    Byte(static_cast<int>(magnitude) << 2 | sign | kPackedSmall);
+    return;
+  }
+  // Real files give ids and links the fewest bytes, and never the four-byte form.
+  const int size = magnitude <= 0xFF ? 1 : magnitude <= 0xFFFF ? 2 : 3;
+  if (magnitude > kPackedLinkLimit) throw std::length_error("record ids exceed 24 bits");
+  Byte(PackedTag(size) | sign);
+  for (int i = 0; i < size; ++i) Byte(static_cast<int>(magnitude >> (8 * i) & 0xFF));
 }
 
 RecordWriter& RecordWriter::Int(int value, NumberForm form) {
@@ -99,7 +110,7 @@ void RecordWriter::Links(const GeometryRecord& record, int id) {
   const bool skipsCurve = traits.impliedEdgeCurve && record.type == record_type::kEdge;
   for (const int link : std::span(record.links).subspan(skipsCurve ? 1 : 0)) {
     if (traits.relativeIds)
-      Packed(id - link, record.form);
+      Packed(id - link, NumberForm::kCompact);
     else
       Tagged(link);
   }
@@ -109,7 +120,7 @@ RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int pre
   RecordWriter links(profile_), idField(profile_);
   links.Links(record, id);
   if (profile_.stream.relativeIds)
-    idField.Packed(id - previousId, record.form);
+    idField.Packed(id - previousId, NumberForm::kCompact);
   else
     idField.Dword(id);
 
@@ -117,7 +128,7 @@ RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int pre
   const int idSize = static_cast<int>(idField.Size());
   if (!profile_.stream.shortRecordHeaders) {
     Byte(0xE5).Byte(0x0D).Byte(record.flags).Word(record.type).Dword(length);
-  } else if (record.form == NumberForm::kWide) {
+  } else if (length > 0xFF) {
     Byte(kWideLengthHeader + idSize).Byte(record.flags).Byte(ShortTypeCode(record.type));
     Dword(length);
   } else {

@@ -17,14 +17,15 @@ inline constexpr std::uint8_t kResult = 0x13;     // A body, or geometry that st
 inline constexpr std::uint8_t kUnbounded = 0x83;  // The face of a datum plane.
 }  // namespace record_flags
 
-// From V5R20 a number may take as few bytes as it needs, or its full width.
+// From V5R20 a number may take as few bytes as it needs, or its full width. Ids and links always
+// take the fewest.
 enum class NumberForm { kWide, kCompact };
 
 // Its header and its links are encoded only when it is written, since they depend on its id.
+// The header holds a one-byte length where the record is no longer than 255 bytes.
 struct GeometryRecord {
   int type = 0;
   std::uint8_t flags = record_flags::kPlain;
-  NumberForm form = NumberForm::kWide;  // Of its header and links. Compact ones hold 255 bytes.
   std::vector<int> links;
   Bytes values;
 };

@@ -58,9 +58,7 @@ GeometryRecord EncodeCircle(const StreamProfile& profile, const CircleData& circ
   out.Doubles(circle.centre, circle.plane.uVector, circle.plane.vVector);
   out.Doubles(circle.radius, circle.Range(), 1.0);
   if (profile.circleHasWindow) out.Doubles(WindowStart(circle.Range(), circle.radius));
-  GeometryRecord record = out.Finish(record_type::kArc);
-  if (profile.values.omitsDefaults) record.form = NumberForm::kCompact;
-  return record;
+  return out.Finish(record_type::kArc);
 }
 
 GeometryRecord EncodeBSplineCurve(const StreamProfile& profile, const BSplineCurveData& curve) {

@@ -23,10 +23,6 @@ constexpr EntryTimes Times(std::uint32_t time) { return Times(time, time); }
 constexpr std::uint32_t kIndexTime = 0x06488B20, kLastContainerTime = 0x070C2940,
                         kCloseTime = 0x070F3680;
 
-constexpr Guid ContainerId(std::uint32_t time, std::uint32_t serial) {
-  return {0xF04075B5, 0x52C, time, serial};
-}
-
 struct Container {
   std::string_view name;
   std::string_view base;
@@ -147,22 +143,19 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
        WriteFeatureStream(tree_.Complete(parameters_), release, links),
        inferred::PartContainerFlags(release)},
-      {"CGMGeom", "CATContainer", ContainerId(0x4163D933, 0x286), 0x06642970,
+      {"CGMGeom", "CATContainer", Ids().containers[0], 0x06642970,
        entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()})},
-      {"CATMFBRP", "CATContainer", ContainerId(0x4163D934, 0x288), 0x0665B010,
-       entities_.Naming().Serialize()},
-      {"CATSeeBodyCont", "CATContainer", ContainerId(0x4163D934, 0x28A), 0x06F6CC80,
+      {"CATMFBRP", "CATContainer", Ids().containers[1], 0x0665B010, entities_.Naming().Serialize()},
+      {"CATSeeBodyCont", "CATContainer", Ids().containers[2], 0x06F6CC80,
        ShownBodies(results, tree_.DefaultPlanesShown(), release),
        inferred::ShownBodiesFlags(release)},
-      {"CATBRepModeContainer", "CATContainer", ContainerId(0x4163D934, 0x28C), 0x06F85320,
-       BrepModes(results)},
-      {"CATStdCont", "CATContainer", ContainerId(0x4163D935, 0x310), 0x06F85320,
-       tree_.Layers().Write()},
-      {"CATCGRCont", "CATContainer", ContainerId(0x4163D93E, 0x3B0), kLastContainerTime,
+      {"CATBRepModeContainer", "CATContainer", Ids().containers[3], 0x06F85320, BrepModes(results)},
+      {"CATStdCont", "CATContainer", Ids().containers[4], 0x06F85320, tree_.Layers().Write()},
+      {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
        Bytes(kEmptyVisualizationSize)},
   };
 
-  ContainerDeclaration compound{"CATCompoundCont", "CATContainer", ContainerId(0x4163D931, 0x7)};
+  ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";
   std::vector<std::string_view> unlinked{application, compound.name};
   for (const Container& container : containers) {
@@ -170,8 +163,7 @@ Bytes CCatV5Part::SaveDocument() const {
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 
-  const DirectoryLayout layout{.rootName = ".b57540f02c0500003fd96341c2030000",
-                               .root = {Time(kCloseTime), 0, 0},
+  const DirectoryLayout layout{.root = {Time(kCloseTime), 0, 0},
                                .document = Times(kCloseTime, 0x063DDCC0),
                                .format = Times(0x06457DE0),
                                .settings = Times(kIndexTime, 0x06457DE0),
@@ -179,7 +171,7 @@ Bytes CCatV5Part::SaveDocument() const {
                                .property = Times(kLastContainerTime),
                                .links = Times(kCloseTime, kLastContainerTime),
                                .summary = Times(kCloseTime),
-                               .options = {13610, !release.HasBlocks()}};
+                               .options = {13610, !release.HasBlocks(), release.FileRevision()}};
   ContainerFile file =
       BeginFile(layout, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
   std::uint32_t opened = kIndexTime;  // Each storage is opened when the one before it is done.

@@ -178,8 +178,7 @@ Bytes CCatV5Product::SaveDocument() const {
 
   constexpr std::uint64_t kTime = 0x767457E001C4D5F0, kOpened = 0x76714AA001C4D5F0;
   constexpr EntryTimes kTimes{kTime, kTime, kTime};
-  const DirectoryLayout layout{.rootName = ".499a8dbab0050000cee2aa417030000",
-                               .root = {kTime, 0, 0},
+  const DirectoryLayout layout{.root = {kTime, 0, 0},
                                .document = {kTime, kOpened, kOpened},
                                .format = kTimes,
                                .settings = kTimes,
@@ -187,9 +186,8 @@ Bytes CCatV5Product::SaveDocument() const {
                                .property = kTimes,
                                .links = kTimes,
                                .summary = kTimes,
-                               .options = {4642, true}};
-  const ContainerDeclaration compound{
-      "CATCompoundCont", "CATContainer", {0xBA8D9A49, 0x5B0, 0x41AAE2CB, 0x250}};
+                               .options = {4642, true, Release().FileRevision()}};
+  const ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   return FinishFile(BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}}),
                     layout, id, links, {compound.name});
 }

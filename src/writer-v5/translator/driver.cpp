@@ -8,6 +8,7 @@
 #include "os/files.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
+#include "translation/output_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v5/translator/document_exporter.h"
@@ -24,12 +25,13 @@ os::Path WithExtension(os::Path path, std::string_view extension) {
              : path.replace_extension(extension);
 }
 
-int CheckOutputName(const os::Path& path) {
-  const std::string name = path.filename().native();
-  const bool isSound = name.rfind('.') != 0 && !name.empty() &&
-                       name.find_first_of("\\:*?\"<>|") == std::string::npos;
-  return isSound && !os::CheckWritable(WithExtension(path, kPartExtension)) ? TVX_OK
-                                                                            : TVX_BAD_OUTPUT_PATH;
+int CheckOutputName(const Host& host) {
+  const os::Path part = WithExtension(host.outputPath, kPartExtension);
+  const os::Path product = WithExtension(host.outputPath, kProductExtension);
+  if (!IsSoundOutputName(host.outputPath)) return TVX_BAD_OUTPUT_PATH;
+  if (IsOneOf(part, std::array{host.inputPath}) || IsOneOf(product, std::array{host.inputPath}))
+    return TVX_BAD_OUTPUT_PATH;
+  return CheckOutputPath(part);
 }
 
 TreeOptions OptionsOf(const Host& host) {
@@ -98,7 +100,7 @@ int RunWriterTranslation(Host& host) {
     return TVX_NO_MESSAGE_CATALOGUE;
   const int input = CheckInputFile(host.inputPath);
   if (input != TVX_OK && host.wirePoints.empty()) return input;
-  if (const int result = CheckOutputName(host.outputPath)) return result;
+  if (const int result = CheckOutputName(host)) return result;
   const TreeOptions options = OptionsOf(host);
   if (!(options.solids || options.sheets || options.curves || options.points))
     return TVX_NOTHING_TO_TRANSLATE;

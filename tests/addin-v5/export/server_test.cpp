@@ -71,10 +71,12 @@ TEST_F(HostExport, AutomationSavesADocumentAndExportsAnAssembly) {
       host::S_OK);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(GetExportState().exportResult, 0);
+  // The log is written whole, once it has its footer.
   EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
-            (std::vector<std::string>{"cube.CATPart", "pair.CATProduct", "pair.html"}));
+            (std::vector<std::string>{"cube.CATPart", "pair.CATProduct"}));
   server.ActxCreateLogFooter(out / "pair.CATProduct");
   EXPECT_EQ(GetExportState().log, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(out / "pair.html"));
   const v5::CC5Product product(out / "pair.CATProduct");
   ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
   EXPECT_EQ(product.GetRoot()->children.size(), 2u);

@@ -151,5 +151,23 @@ TEST(Geometry, AnIntersectionAndABlendMeetTheirSurfacesBetweenChartPoints) {
   }
 }
 
+// Where the supports become tangent the contacts differ only by rounding, which gives the arc no
+// direction of its own; the blend must still close to the point where the ball touches both.
+TEST(Geometry, ABlendClosesWhereItsSupportsBecomeTangent) {
+  constexpr double kRadius = 0.25;
+  const Vec3 normal = Normalized({1, 2, 3});
+  std::optional<Vec3> other;
+  for (double scale = 2; !other && scale < 100; ++scale)
+    if (Normalized(Vec3{1, 2, 3} * scale) != normal) other = Normalized(Vec3{1, 2, 3} * scale);
+  ASSERT_TRUE(other) << "no normal differs from the first by rounding alone";
+  const Vec3 along = AnyPerpendicular(normal);
+  const auto spine = make_shared<Line>(normal * kRadius, along);
+  const BlendSurface blend(spine, {{{make_shared<Plane>(MakeFrame({}, normal, along)), kRadius},
+                                    {make_shared<Plane>(MakeFrame({}, *other, along)), kRadius}}});
+  for (const double u : {-1.0, 0.0, 2.5})
+    for (const double v : {0.0, 0.3, 0.5, 1.0})
+      ExpectNear(blend.Point({u, v}), spine->Point(u) - normal * kRadius, 1e-12, "closed");
+}
+
 }  // namespace
 }  // namespace quilmora::kernel

@@ -198,6 +198,19 @@ TEST_F(Faces, OneCutOnlyOpensABandAndASecondThereChangesNothing) {
   EXPECT_EQ(std::ranges::count(Ask(PK_BODY_ask_vertices, body), vertex), 1);
 }
 
+// A pin that stands a micrometre proud of its plate leaves a band that thin. Its exact edges are
+// apart, so the cuts that open it must reach across it.
+TEST_F(Faces, ABandThinnerThanTheShortestSplitIsStillOpened) {
+  const double height = 1e-6;
+  const PK_BODY_t body = Patch(Cylinder({}, 1e-3), {0, 0}, {kTwoPi, height});
+  Tidy(body);
+  SplitForExport(body);
+  EXPECT_EQ(Ask(PK_BODY_ask_faces, body).size(), 2u);
+  EXPECT_NEAR(AmountOf(body), kTwoPi * 1e-3 * height, 1e-6 * kTwoPi * 1e-3 * height);
+  ExpectExportable(body);
+  ExpectValid(body);
+}
+
 // The corners of the box lie outside the triangle, and the surface is highest at one of them.
 TEST_F(Faces, HoldOnlyWhatIsInsideTheirLoops) {
   const PK_BODY_t body =

@@ -60,5 +60,71 @@ TEST(AnnotationBlocks, RoughnessCodes) {
   EXPECT_EQ(RoughnessModeOf('A'), 1);
 }
 
+CC5SpecObjectData Block(std::vector<int> ints, std::vector<double> doubles = {}) {
+  CC5SpecObjectData block;
+  block.rawValues.resize(ints.size());
+  block.ints = std::move(ints);
+  block.doubles = std::move(doubles);
+  return block;
+}
+
+TEST(AnnotationBlocks, DimensionBlocks) {
+  const struct {
+    const char* name;
+    int first;
+    int level;
+    int lineMode;
+    bool oldLevel;
+  } styles[] = {
+      {"old level", 2, 51400, 2, true},
+      {"later level", 2, 51401, 2, false},
+      {"one and one", 1, 51400, 1, false},
+  };
+  for (const auto& row : styles) {
+    SCOPED_TRACE(row.name);
+    const CC5SpecObjectData style = Block({row.level, 0, 0, 0, 0, 0, row.first, 1});
+    DimLayout layout;
+    ReadDimLayout(nullptr, &style, nullptr, false, layout);
+    EXPECT_EQ(layout.lineMode, row.lineMode);
+    EXPECT_EQ(layout.oldLevel, row.oldLevel);
+  }
+
+  // Enough ints but a single double: the doubles keep their presets.
+  const CC5SpecObjectData inst = Block({0, 0, 1}, {4.0});
+  const CC5SpecObjectData valueStyle = Block(std::vector<int>(12, 5));
+  DimLayout layout;
+  ReadDimLayout(&valueStyle, nullptr, &inst, true, layout);
+  EXPECT_EQ(layout.instDouble1, 0.0);
+  EXPECT_EQ(layout.instMode, 1);
+  EXPECT_EQ(layout.valueLayout, 3);
+  EXPECT_EQ(layout.valueLayout2, 5);
+
+  std::vector<int> lineInts(17, 0);
+  lineInts[13] = 3;
+  DimLine line;
+  const CC5SpecObjectData ends = Block(lineInts);
+  ReadDimLine(nullptr, &ends, line);
+  EXPECT_EQ(std::pair(line.symbol1, line.symbol2), std::pair(1, 2));
+  lineInts[13] = 7;
+  line = {};
+  const CC5SpecObjectData unknown = Block(lineInts);
+  ReadDimLine(nullptr, &unknown, line);
+  EXPECT_EQ(std::pair(line.symbol1, line.symbol2), std::pair(-1, -1));
+
+  const CC5SpecObjectData none = Block({0, 0, 0, 0}, {0.1, 0.2});
+  EXPECT_EQ(ReadDimTolerance(&none).present, 0);
+  const CC5SpecObjectData some = Block({0, 0, 0, 7}, {0.1, 0.2});
+  EXPECT_EQ(ReadDimTolerance(&some).values, (std::array{0.1, 0.2}));
+
+  DimValue value;
+  const CC5SpecObjectData component = Block({}, {12.0, 3.5, 0.0, 0.5});
+  const CC5SpecObjectData struck = Block({0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ReadDimValue(&component, &struck, value);
+  EXPECT_DOUBLE_EQ(value.style.ratio, 50.0);
+  EXPECT_DOUBLE_EQ(value.style.spacing, 20.0);
+  EXPECT_TRUE(value.style.strike);
+  EXPECT_EQ(value.style.scored, 0);
+}
+
 }  // namespace
 }  // namespace quilmora::v5::annotation

@@ -50,6 +50,20 @@ TEST(RecordNumbers, ReadTheirValueAndLength) {
   }
 }
 
+// Real files never give an id or link the four-byte form; a writer that does must not pass.
+TEST(RecordNumbers, LinksRefuseTheFourByteForm) {
+  const Bytes accepted[] = {{0x07}, {0x0E, 0x01, 0x02, 0x03}};
+  for (const Bytes& bytes : accepted) {
+    ByteCursor in(bytes, kLittle);
+    EXPECT_NO_THROW(C5ReadPackedLink(in));
+  }
+  const Bytes refused[] = {{0x10, 1, 0, 0, 0}, {0x12, 1, 0, 0, 0}};
+  for (const Bytes& bytes : refused) {
+    ByteCursor in(bytes, kLittle);
+    EXPECT_THROW(C5ReadPackedLink(in), FormatError);
+  }
+}
+
 TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
   const Format formats[] = {{10, kBig},    {12, kLittle}, {13, kBig},    {19, kBig},
                             {20, kLittle}, {22, kBig, 0}, {22, kBig, 2}, {23, kBig, 1},

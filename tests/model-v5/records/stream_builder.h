@@ -87,7 +87,7 @@ class StreamBuilder {
     else if (format_.level <= 22)
       record.U8(0x80 | links.size());
     for (const int link : links)
-      format_.level <= 22 ? record.Tagged(link) : record.Packed(record.id - link, 4);
+      format_.level <= 22 ? record.Tagged(link) : record.Packed(record.id - link, 2);
     return record;
   }
 
@@ -140,7 +140,7 @@ class StreamBuilder {
         area.I16(record.type);
       }
       area.U32(record.Size());
-      format_.level >= 23 ? area.Packed(1, 4) : area.U32(record.id);
+      format_.level >= 23 ? area.Packed(1, 2) : area.U32(record.id);
       area.Raw(record.View());
     }
     return area.Release();

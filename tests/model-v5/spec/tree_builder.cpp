@@ -69,12 +69,16 @@ class TreeBuilder::Writer : public ByteWriter {
                      for (const int number : numbers) Int(number);
                    },
                    [&](const Bytes& octets) { ListStart(octets.size()), Raw(octets); },
+                   [&](const std::vector<double>& numbers) {
+                     ListStart(numbers.size());
+                     for (const double number : numbers) U8(230), F64(number);
+                   },
                    [&](const auto&) { U8(kNone); }},
         value);
   }
 
   static std::uint8_t TypeOf(const Value& value) {
-    constexpr std::uint8_t kTypes[] = {18, 28, 7, 18, 28, 10, 23};
+    constexpr std::uint8_t kTypes[] = {18, 28, 7, 18, 28, 10, 23, 7};
     return kTypes[value.index()];
   }
 

@@ -14,8 +14,8 @@ class TreeBuilder {
   };
   using Refs = std::vector<Ref>;
   // std::monostate declares a string attribute without a value.
-  using Value =
-      std::variant<std::monostate, int, double, std::string, std::vector<int>, Bytes, Refs>;
+  using Value = std::variant<std::monostate, int, double, std::string, std::vector<int>, Bytes,
+                             Refs, std::vector<double>>;
 
   static constexpr Ref kPart{2};
   static constexpr Ref kPartBody{3};

@@ -43,30 +43,30 @@ TEST(GeometryRecords, HaveTheirLiteralBytes) {
        "1001"
        "00"},
       {"short header", Written(20, EncodeSolidBody(V5R(20), lumps, {})),
-       "A8135B"
-       "0D000000"
+       "B5135B"
+       "0D"
        "90010000"
        "8285182C01"
        "1002000000"
        "00"
        "1400"},
       {"relative ids", Written(21, EncodeSolidBody(V5R(21), lumps, {})),
-       "A9135B"
-       "12000000"
-       "1001000000"
+       "B2135B"
+       "0D"
+       "05"
        "82"
-       "108B010000"
-       "1064000000"
+       "088B01"
+       "0464"
        "02000000"
        "000001"},
       {"edge without its curve", Written(21, EncodeEdge(V5R(21), edge)),
-       "A9035E"
-       "15000000"
-       "1001000000"
-       "1002000000"
-       "1001000000"
-       "1009000000"
-       "10FEFFFFFF"
+       "B2035E"
+       "05"
+       "05"
+       "09"
+       "05"
+       "25"
+       "07"
        "21"},
       {"sense bits of a loop", Hex(EncodeLoop(V5R(22), 9, elements, true, true).values),
        "8441FF0501"},

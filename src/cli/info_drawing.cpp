@@ -1,0 +1,223 @@
+// info_drawing.cpp: `info` on a drawing: its sheets, with their views, texts and dimensions.
+#include <fmt/core.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "cli/info_sections.h"
+#include "model-v5/drawing/dimension.h"
+#include "model-v5/drawing/drawing_document.h"
+#include "model-v5/drawing/geometry_2d.h"
+#include "model-v5/drawing/table.h"
+
+namespace quilmora::cli {
+namespace {
+
+using namespace v5;
+
+template <class Entity>
+std::unique_ptr<Entity> As(std::unique_ptr<CC5DraftingEntity> item) {
+  if (dynamic_cast<Entity*>(item.get()) == nullptr) return nullptr;
+  return std::unique_ptr<Entity>(static_cast<Entity*>(item.release()));
+}
+
+std::string Shown(const std::optional<std::pair<std::string, std::string>>& text) {
+  return text ? DrwDisplayText(text->first, text->second) : std::string();
+}
+
+std::string LiteralText(const CC5SpecObject* literal) {
+  if (literal == nullptr) return {};
+  const std::span<const std::string_view> texts = literal->GetLiteralValue().Strings();
+  return texts.empty() ? std::string() : std::string(texts.front());
+}
+
+// A number as a dimension shows it: rounded to its precision, without trailing zeros.
+std::string FormatNumber(double value, double precision) {
+  if (!(precision > 0) || precision > 1) precision = 0.01;
+  int decimals = 0;
+  while (decimals < 6 && std::abs(precision * std::pow(10, decimals) -
+                                  std::round(precision * std::pow(10, decimals))) > 1e-9)
+    ++decimals;
+  const double rounded = std::round(value / precision) * precision;
+  std::string text = fmt::format("{:.{}f}", rounded, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+// "R", or a symbol by its name in angle brackets: "<DIAMETER>".
+std::string SymbolText(const std::optional<std::string>& stored) {
+  if (!stored) return {};
+  const std::string_view text = *stored;
+  if (text.size() > 2 && text.front() == '<' && text.back() == '>')
+    if (const std::optional<int> code =
+            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
+      if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
+        return std::string(symbol->utf8);
+  return *stored;
+}
+
+std::string DimensionText(const CC5DrwDimensionInside& dimension) {
+  std::string value;
+  if (const std::optional<std::string> typed = dimension.GetValueText().value) {
+    value = *typed;
+  } else {
+    const double measure = dimension.GetMeasure().value;
+    value = FormatNumber(dimension.IsAngular() ? measure * 180 / std::numbers::pi : measure,
+                         dimension.GetFormatPrecision().value);
+    if (dimension.IsAngular()) value += "°";
+  }
+  const auto texts = dimension.GetTextList().value;
+  const auto symbols = dimension.GetTextPair().value;
+  std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
+                      SymbolText(symbols[1]) + texts[1].value_or("");
+  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value) {
+    const double precision = dimension.GetFormatPrecision().value;
+    if (tolerance->upper == -tolerance->lower)
+      shown += " ±" + FormatNumber(tolerance->upper, precision);
+    else
+      shown += fmt::format(" +{} {}", FormatNumber(tolerance->upper, precision),
+                           FormatNumber(tolerance->lower, precision));
+  }
+  for (const std::size_t i : {2, 3})
+    if (texts[i]) shown += "\n" + *texts[i];
+  return shown;
+}
+
+// The texts that an annotation shows; a table shows those of its cells.
+void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts);
+
+void CollectTableTexts(const CC5DrwTableInside& table, InfoJson& texts) {
+  const int rows = table.GetRowCount().value, columns = table.GetColumnCount().value;
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= columns; ++column)
+      if (const auto cell = table.GetCellContent(row, column).value; cell.annotation)
+        CollectTexts(*cell.annotation, texts);
+}
+
+void AddText(const std::string& text, InfoJson& texts) {
+  if (!text.empty()) texts.push_back(text);
+}
+
+void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts) {
+  if (const auto* text = dynamic_cast<const CC5DrwTextInside*>(&annotation))
+    return AddText(Shown(text->GetShownText().value), texts);
+  if (const auto* table = dynamic_cast<const CC5DrwTableInside*>(&annotation))
+    return CollectTableTexts(*table, texts);
+  if (const auto* tolerance = dynamic_cast<const CC5DrwGeometricToleranceInside*>(&annotation)) {
+    AddText(Shown(tolerance->GetUpperText().value), texts);
+    for (int row = 1; row <= tolerance->GetRowCount().value; ++row)
+      for (int box = 0; box <= tolerance->GetLastBoxIndex(row).value; ++box)
+        AddText(Shown(tolerance->GetBoxText(row, box).value), texts);
+    return AddText(Shown(tolerance->GetLowerText().value), texts);
+  }
+  if (const auto* datum = dynamic_cast<const CC5DrwDatumInside*>(&annotation)) {
+    AddText(datum->GetLabel(0).value.value_or(""), texts);
+    if (datum->GetKind() == annotation_kind::kDatumTarget)
+      AddText(datum->GetLabel(1).value.value_or(""), texts);
+    return;
+  }
+  if (const auto* roughness = dynamic_cast<const CC5DrwRoughnessInside*>(&annotation)) {
+    for (int field = 1; field <= 8; ++field) AddText(Shown(roughness->GetText(field).value), texts);
+    return;
+  }
+  if (const auto* welding = dynamic_cast<const CC5DrwWeldingInside*>(&annotation)) {
+    for (int index = 1; index <= 5; ++index) AddText(Shown(welding->GetText(index).value), texts);
+    return;
+  }
+  if (const auto* coordinates = dynamic_cast<const CC5DrwCoordDimensionInside*>(&annotation)) {
+    std::string joined;
+    for (const std::optional<std::string>& text : coordinates->GetTexts().value)
+      if (text) joined += (joined.empty() ? "" : "\n") + *text;
+    AddText(joined, texts);
+  }
+}
+
+// The radii of the full circles that the view draws, as they lie on the sheet.
+InfoJson Circles(const CC5DrwViewInside& view, double scale) {
+  InfoJson radii = InfoJson::array();
+  for (const DrwViewList list : {DrwViewList::kGeneratedGeometry, DrwViewList::kGeometry}) {
+    for (const CC5DrwViewEntityInside& entity : view.GetEntities(list)) {
+      const auto geometry = entity.GetGeometry().value;
+      const auto* arc = dynamic_cast<const CC5Drw2DArc*>(geometry.get());
+      if (arc != nullptr && arc->IsFullCircle() && entity.IsShown().value == 1)
+        radii.push_back(arc->GetRadius().value * scale);
+    }
+  }
+  return radii;
+}
+
+const CC5SpecObject* FindMakeUp(const CC5SpecObject& sheet, const CC5SpecObject& view) {
+  for (const CC5SpecObject* makeUp : sheet.GetObjects("ViewMU"))
+    if (makeUp->GetObjectAttribute("View") == &view) return makeUp;
+  return nullptr;
+}
+
+InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, InfoJson& problems) {
+  InfoJson out{{"name", sheet.GetName().value.value_or("")}};
+  std::array<double, 2> size = sheet.GetFormatSize().value;
+  // A landscape format stores its shorter side first.
+  const int orientation = sheet.GetOrientation().value;
+  if ((orientation == 1) == (size[0] < size[1])) std::swap(size[0], size[1]);
+  out["width"] = size[0];
+  out["height"] = size[1];
+  out["views"] = InfoJson::array();
+  out["texts"] = InfoJson::array();
+  out["dimensions"] = InfoJson::array();
+  for (const int position : sheet.GetViewPositions()) {
+    const auto view = As<CC5DrwViewInside>(sheet.GetView(position).value);
+    if (view == nullptr) continue;
+    const CC5SpecObject* makeUp = FindMakeUp(*sheet.GetObject(), *view->GetObject());
+    const double scale = makeUp != nullptr
+                             ? CC5DrwViewMakeUpInside(makeUp, sheet.GetObject()).GetScale().value
+                             : 1.0;
+    const std::string name = LiteralText(view->GetObject()->GetObjectAttribute("Name"));
+    out["views"].push_back({{"name", name}, {"scale", scale}, {"circles", Circles(*view, scale)}});
+    for (int link = 0; link < view->GetLinkCount().value; ++link) {
+      const DrwResult<DrwLink> found = view->GetLink(link);
+      if (found.IsDone() && !found.value.found)
+        problems.push_back(
+            fmt::format("the view \"{}\" shows {}, which is missing", name, found.value.path));
+    }
+    for (const CC5DrwViewEntityInside& entity : view->GetEntities(DrwViewList::kAnnotations)) {
+      const auto annotation = entity.GetAnnotation().value;
+      if (annotation == nullptr || entity.IsShown().value == 0) continue;
+      if (const auto* dimension = dynamic_cast<const CC5DrwDimensionInside*>(annotation.get()))
+        out["dimensions"].push_back(DimensionText(*dimension));
+      else
+        CollectTexts(*annotation, out["texts"]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void DescribeDrawing(const os::Path& path, InfoJson& info) {
+  C5File file;
+  if (file.Open(path) != 0) return info["problems"].push_back(file.GetError());
+  const CC5DrwDocumentInside document(file);
+  for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
+  info["sheets"] = InfoJson::array();
+  for (const int position : document.GetSheetPositions()) {
+    const auto sheet = As<CC5DrwSheetInside>(document.GetSheet(position).value);
+    if (sheet != nullptr) info["sheets"].push_back(DescribeSheet(*sheet, info["problems"]));
+  }
+  if (info["problems"].is_null()) info.erase("problems");
+}
+
+void PrintDrawing(const InfoJson& info) {
+  for (const InfoJson& sheet : info.value("sheets", InfoJson::array())) {
+    fmt::print("sheet      {}  {:g} x {:g} mm\n", sheet.value("name", ""),
+               sheet.value("width", 0.0), sheet.value("height", 0.0));
+    for (const InfoJson& view : sheet.value("views", InfoJson::array()))
+      fmt::print("  view     {}  scale {:g}\n", view.value("name", ""), view.value("scale", 1.0));
+    fmt::print("  {} texts, {} dimensions\n", sheet.value("texts", InfoJson::array()).size(),
+               sheet.value("dimensions", InfoJson::array()).size());
+  }
+}
+
+}  // namespace quilmora::cli

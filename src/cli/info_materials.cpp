@@ -1,0 +1,112 @@
+// info_materials.cpp: `info` on a material catalogue, and the materials of parts and components.
+#include <fmt/core.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/info_sections.h"
+#include "model-v5/documents/feature_names.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/documents/probe.h"
+#include "model-v5/material/material_document.h"
+
+namespace quilmora::cli {
+namespace {
+
+using namespace v5;
+
+struct PartMaterials {
+  std::optional<std::string> part;
+  std::map<std::string, std::string> bodies;  // By the names that `info` gives the bodies.
+};
+
+std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
+  const auto opened = C5GetManager().OpenPart(path, {.readMaterials = true, .readSpec = true});
+  if (!opened.document) return std::nullopt;
+  CC5PartInside& part = *opened.document;
+  const CC5SpecBlock* tree = part.GetFeatureTree();
+  if (tree == nullptr || tree->GetMainObject() == nullptr) return std::nullopt;
+  PartMaterials found;
+  const CC5SpecBlock* materials = part.GetSpecBlock(ContainerKind::kMaterial);
+  if (materials == nullptr) return found;
+  const std::map<int, std::string> applied = C5ReadAppliedMaterials(*materials);
+  if (const auto material = applied.find(tree->GetMainObject()->GetId()); material != applied.end())
+    found.part = material->second;
+  for (const auto& [id, material] : applied) {
+    const CC5SpecObject* body = tree->FindEntryById(id);
+    if (body == nullptr || !body->IsBody()) continue;
+    found.bodies.emplace(body->GetDisplayName(), material);
+    if (const std::optional<std::string> shown = GetBodyDisplayName(*body))
+      found.bodies.emplace(*shown, material);
+  }
+  return found;
+}
+
+InfoJson NameOrNull(const std::optional<std::string>& name) {
+  return name ? InfoJson(*name) : InfoJson(nullptr);
+}
+
+void AddMaterials(InfoJson& components) {
+  for (InfoJson& component : components) {
+    const std::string file = component.value("file", "");
+    if (C5FileTypeFromExtension(file) == DocumentType::kPart && !component.contains("problem")) {
+      const std::optional<PartMaterials> materials = ReadPartMaterials(file);
+      std::optional<std::string> material = materials ? materials->part : std::nullopt;
+      // A part that has none of its own shows that of its first body that has one.
+      if (materials && !material && !materials->bodies.empty())
+        material = materials->bodies.begin()->second;
+      component["material"] = NameOrNull(material);
+    }
+    if (component.contains("components")) AddMaterials(component["components"]);
+  }
+}
+
+}  // namespace
+
+void DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
+  C5File file;
+  if (file.Open(path) != 0) return info["problems"].push_back(file.GetError());
+  const CC5MaterialDocumentInside catalog(file);
+  for (const std::string& problem : catalog.GetProblems()) info["problems"].push_back(problem);
+  info["families"] = InfoJson::array();
+  for (int i = 0; i < catalog.GetFamilyCount().value_or(0); ++i) {
+    const std::optional<CC5MaterialFamilyInside> family = catalog.GetFamily(i);
+    InfoJson materials = InfoJson::array();
+    for (int m = 0; m < family->GetMaterialCount().value_or(0); ++m)
+      materials.push_back(family->GetMaterial(m)->GetName());
+    info["families"].push_back(
+        {{"name", family->GetLabel().value_or("")}, {"materials", std::move(materials)}});
+  }
+}
+
+void AddPartMaterials(const os::Path& path, InfoJson& info) {
+  const std::optional<PartMaterials> materials = ReadPartMaterials(path.string());
+  info["material"] = NameOrNull(materials ? materials->part : std::nullopt);
+  if (!info.contains("bodies")) return;
+  for (InfoJson& body : info["bodies"]) {
+    const auto found = materials ? materials->bodies.find(body.value("name", ""))
+                                 : decltype(materials->bodies.end()){};
+    body["material"] =
+        materials && found != materials->bodies.end() ? InfoJson(found->second) : InfoJson(nullptr);
+  }
+}
+
+void AddComponentMaterials(InfoJson& info) {
+  if (info.contains("components")) AddMaterials(info["components"]);
+}
+
+void PrintMaterials(const InfoJson& info) {
+  if (info.contains("material") && info["material"].is_string())
+    fmt::print("material   {}\n", info["material"].get<std::string>());
+  for (const InfoJson& body : info.value("bodies", InfoJson::array()))
+    if (body.contains("material") && body["material"].is_string())
+      fmt::print("  {} is of {}\n", body.value("name", ""), body["material"].get<std::string>());
+  if (info.contains("families")) fmt::print("families\n");
+  for (const InfoJson& family : info.value("families", InfoJson::array())) {
+    fmt::print("  {}\n", family.value("name", ""));
+    for (const InfoJson& material : family.value("materials", InfoJson::array()))
+      fmt::print("    {}\n", material.get<std::string>());
+  }
+}
+
+}  // namespace quilmora::cli

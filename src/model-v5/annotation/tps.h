@@ -1,0 +1,265 @@
+// tps.h: the 3D annotations of a part or product, one reader class per kind of annotation.
+//
+// An annotation is a tolerancing object of the annotation block, shown by a drafting object (its
+// annotation object) of the drafting block. The readers answer a status and fill what they are
+// given; they never change the specification tree.
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model-v5/annotation/blocks.h"
+#include "model-v5/spec/spec_block.h"
+
+namespace quilmora::v5::annotation {
+
+// The blocks that annotations are read from. Both outlive every shape made from them.
+struct TPSBlocks {
+  const CC5SpecBlock* annotation = nullptr;  // The tolerancing objects.
+  const CC5SpecBlock* drafting = nullptr;    // The drafting objects that display them.
+  int documentLevel = 0;
+};
+
+// The kind of a tolerancing or drafting object, by its name and its type name.
+Kind C5TPSKindOf(const CC5SpecObject& object);
+
+// The ids of the first reference and the single name entry of a private data block.
+int FirstReference(const CC5SpecObject& object, std::string_view block);
+// The dimension that a datum or tolerance shows as its own part; 0 when none.
+int AttachedDimensionId(const CC5SpecObject& object);
+// The drafting view that shows a drafting object, through its dress-up; null when none.
+const CC5SpecObject* DraftingViewOf(const CC5SpecObject* drafting);
+
+class CC5TPSShape {
+ public:
+  virtual ~CC5TPSShape() = default;
+  virtual Kind GetKind() const = 0;
+  virtual int GetName(std::optional<std::string>& name) const = 0;
+};
+
+std::unique_ptr<CC5TPSShape> CreateShape(const CC5SpecObject& object, const TPSBlocks& blocks);
+
+// What every annotation shape answers in the same way.
+class CC5TPSAppInside {
+ public:
+  CC5TPSAppInside(const CC5SpecObject* tolerancing, const CC5SpecObject* annotation,
+                  const TPSBlocks& blocks)
+      : tolerancing_(tolerancing), annotation_(annotation), blocks_(blocks) {}
+
+  int GetAnchor(int& anchor, std::array<double, 2>& position) const;
+  int GetTextStyle(TextStyle& style, bool noScoring) const;
+  int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
+  int FindViewId(const CC5SpecObject& annotation) const;
+
+ private:
+  const CC5SpecObject* tolerancing_;
+  const CC5SpecObject* annotation_;
+  TPSBlocks blocks_;
+};
+
+// The base of the annotations that a drafting object displays.
+class CC5TPSAnnotation : public CC5TPSShape {
+ public:
+  CC5TPSAnnotation(Kind kind, const CC5SpecObject& tolerancing, const TPSBlocks& blocks);
+
+  Kind GetKind() const override { return kind_; }
+  int GetName(std::optional<std::string>& name) const override;
+  virtual int IsShown(int& shown) const;
+  int GetLayer(int& layer) const;
+  int GetLeaderCount(int& count) const;
+  int GetLeader(int index, Leader& leader) const;
+  int GetView(std::unique_ptr<CC5TPSShape>& view) const;
+  int GetViewAxis(std::array<double, 9>& axis) const;
+
+  const CC5SpecObject& GetTolerancingObject() const { return tolerancing_; }
+  const CC5SpecObject* GetAnnotationObject() const { return annotation_; }
+  const CC5TPSAppInside& GetApp() const { return app_; }
+
+ protected:
+  // The first double of the tolerancing object's "AnnotBloc": the depth of its view plane.
+  double Depth() const;
+  // Parses a stored text without a style.
+  static RichText ParseText(std::string_view text);
+
+  Kind kind_;
+  const CC5SpecObject& tolerancing_;
+  const CC5SpecObject* annotation_;
+  TPSBlocks blocks_;
+  CC5TPSAppInside app_;
+};
+
+class CC5TPSTextInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSTextInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks,
+                   Kind kind = Kind::kText)
+      : CC5TPSAnnotation(kind, tolerancing, blocks) {}
+  // Reads "RTFString", or for a weld the first of its "EncodedStrings".
+  int GetTextPosition(TextPosition& position, std::optional<TextStyle>& style) const;
+  int GetTextFrame(TextFrame& frame) const;
+  // The flag text of a flag note.
+  int GetFlagText(std::optional<std::string>& text) const;
+};
+
+class CC5TPSWeldInside : public CC5TPSTextInside {
+ public:
+  CC5TPSWeldInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSTextInside(tolerancing, blocks, Kind::kWeld) {}
+  int GetEncodedText(int index, std::optional<RichText>& text) const;
+  int GetWeldSymbol(int side, int& symbol) const;
+  int GetWeldLowCode(int side, int& code) const;
+  int GetWeldHighCode(int side, int& code) const;
+};
+
+struct TPSPosition {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double angle = 0.0;  // Degrees.
+};
+
+class CC5TPSGeometricToleranceInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSGeometricToleranceInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(Kind::kTolerance, tolerancing, blocks) {}
+  int GetPosition(TPSPosition& position) const;
+  int GetTextFrame(TextFrame& frame) const;
+  int GetBoxCount(int& rows) const;
+  int GetBoxCellCount(int row, int& cells) const;
+  int GetToleranceType(int row, int& type) const;
+  int GetTextStyle(std::optional<TextStyle>& style) const;
+  int GetUpperText(std::optional<RichText>& text) const;
+  int GetLowerText(std::optional<RichText>& text) const;
+  int GetBoxText(int row, int cell, std::optional<RichText>& text) const;
+  int GetAttachedDimension(std::unique_ptr<CC5TPSShape>& dimension) const;
+};
+
+class CC5TPSRoughnessInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSRoughnessInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(Kind::kRoughness, tolerancing, blocks) {}
+  int GetPosition(TPSPosition& position) const;
+  int GetTextFrame(TextFrame& frame) const;
+  int GetTextStyle(std::optional<TextStyle>& style) const;
+  int GetRoughType(int& type, int& contactArea) const;
+  int GetInvert(int& inverted) const;
+  int GetRoughMode(int& mode) const;
+  int GetSubText(int position, std::optional<RichText>& text) const;
+};
+
+// Datums and datum targets.
+class CC5TPSDatumInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSDatumInside(Kind kind, const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(kind, tolerancing, blocks) {}
+  int GetTextStyle(TextStyle& style) const;
+  int GetAnchor(int& anchor, std::array<double, 2>& position) const;
+  int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
+  int GetAngle(double& angle) const;
+  int GetFrameMode(int& mode) const;
+  // Simple datums.
+  int GetLabel(std::optional<std::string>& label) const;
+  int GetTargetCount(int& count) const;
+  int GetTarget(int index, std::unique_ptr<CC5TPSShape>& target) const;
+  int GetAttachedDimension(std::unique_ptr<CC5TPSShape>& dimension) const;
+  // Datum targets: the size above, with a diameter (1) or square (2) mark, and the label below.
+  int GetUpperText(std::optional<std::string>& text, int& diameterMark) const;
+  int GetLowerText(std::optional<std::string>& text) const;
+};
+
+class CC5TPSReferenceFrameInside : public CC5TPSShape {
+ public:
+  CC5TPSReferenceFrameInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : tolerancing_(tolerancing), blocks_(blocks) {}
+  Kind GetKind() const override { return Kind::kReferenceFrame; }
+  int GetName(std::optional<std::string>& name) const override;
+  int GetDatumLabels(std::array<std::optional<std::string>, 3>& labels) const;
+
+ private:
+  const CC5SpecObject& tolerancing_;
+  TPSBlocks blocks_;
+};
+
+class CC5TPSLinearDimensionInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSLinearDimensionInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks);
+  int GetDimensionType(int& type) const;
+  int GetMainValue(DimValue& value) const { return ReadValue("DimValCompMain", value); }
+  int GetDualValue(DimValue& value) const { return ReadValue("DimValCompDual", value); }
+  int GetMainTolerance(DimTolerance& tolerance) const {
+    return ReadTolerance("DimTolMain", tolerance);
+  }
+  int GetDualTolerance(DimTolerance& tolerance) const {
+    return ReadTolerance("DimTolDual", tolerance);
+  }
+  int GetValueFormat(int& format) const;
+  int GetValueLayout(DimLayout& layout) const;
+  int GetDimensionLine(DimLine& line) const;
+  int GetExtensionLines(DimExtLines& lines) const;
+  int GetStyleFlag(int& flag) const;
+  int GetStyleCode(int& code) const;
+  int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
+  // The value as the annotation object records it, which the value block gives only rounded.
+  std::optional<double> GetShownValue() const;
+
+ private:
+  int ReadValue(std::string_view block, DimValue& value) const;
+  int ReadTolerance(std::string_view block, DimTolerance& tolerance) const;
+
+  const CC5SpecObject* dimension_ = nullptr;
+  const CC5SpecObject* lines_ = nullptr;
+  const CC5SpecObject* value_ = nullptr;
+  int angleSector_ = -1;
+  int dimensionType_ = -1;
+};
+
+class CC5TPSCoordDimensionInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSCoordDimensionInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(Kind::kCoordDimension, tolerancing, blocks) {}
+  int GetTexts(std::array<std::optional<std::string>, 3>& texts) const;
+  int GetAnchor(int& anchor, std::array<double, 2>& position) const;
+  int GetAngle(double& angle) const;
+  int GetTextStyle(TextStyle& style) const;
+};
+
+// A saved display state of the annotations. Its camera, the views and annotations it shows and
+// the bodies it shows or hides are not read.
+class CC5TPSCaptureInside : public CC5TPSAnnotation {
+ public:
+  CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
+      : CC5TPSAnnotation(Kind::kCapture, tolerancing, blocks) {}
+  // The annotation object's shown state, or the capture's own without one.
+  int IsShown(int& shown) const override;
+  int GetTextFrame(TextFrame& frame) const;
+  int Is3DView(bool& is3d) const;
+  int GetViewOption1(bool& option) const;
+  int GetViewOption2(bool& option) const;
+  int GetCaptureOption(bool& option) const;
+  int GetText(std::optional<std::string>& text) const;
+  int ManagesBodies(bool& manages) const;
+};
+
+class CC5TPSProjectedViewInside : public CC5TPSShape {
+ public:
+  CC5TPSProjectedViewInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks);
+  Kind GetKind() const override { return Kind::kView; }
+  int GetName(std::optional<std::string>& name) const override;
+  int GetViewAxis(std::array<double, 9>& axis) const;
+  int IsShown(int& shown) const;
+  int GetAnnotationCount(int& count) const;
+  int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
+  int GetAnnotationCountOfKind(Kind kind, int& count) const;
+  int GetAnnotationOfKind(Kind kind, int index, std::unique_ptr<CC5TPSShape>& annotation) const;
+
+ private:
+  const CC5SpecObject& tolerancing_;
+  TPSBlocks blocks_;
+  const CC5SpecObject* draftingView_ = nullptr;
+  std::vector<int> members_;
+  std::multimap<Kind, int> byKind_;
+};
+
+}  // namespace quilmora::v5::annotation

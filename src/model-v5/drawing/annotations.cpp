@@ -1,0 +1,307 @@
+// annotations.cpp: the drawing's annotation readers, which share their pieces with 3D annotations.
+#include "model-v5/drawing/annotations.h"
+
+#include <cmath>
+
+#include "model-v5/drawing/drawing_document.h"
+#include "model-v5/drawing/factory.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using Status = DrwStatus;
+
+// Welding texts are numbered from 1.
+constexpr int kWeldingTexts = 5;
+constexpr int kRoughnessFields = 8;
+
+}  // namespace
+
+std::string DrwDisplayText(std::string_view chars, std::string_view marks) {
+  std::string shown;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(chars[i]);
+    if (i >= marks.size() || marks[i] != '1') {
+      shown += chars[i];
+      continue;
+    }
+    const annotation::SymbolInfo* symbol = annotation::FindSymbol(code);
+    // The thread prefix is shown as the letter that it stands for.
+    shown += symbol == nullptr || symbol->utf8.empty() ? std::string_view("M") : symbol->utf8;
+  }
+  return shown;
+}
+
+std::optional<CC5DrwAnnotationEntity::Shown> CC5DrwAnnotationEntity::ParseShown(
+    std::string_view stored, annotation::TextStyle* style) {
+  annotation::CC5RtfParser parser;
+  const annotation::RichText parsed = parser.Parse(stored, style);
+  if (parsed.Size() == 0) return std::nullopt;
+  return Shown{parsed.chars, parsed.Marks()};
+}
+
+DrwResult<std::array<double, 3>> CC5DrwAnnotationEntity::GetPosition() const {
+  std::array<double, 3> position{};
+  if (object_ == nullptr) return {Status::kNoObject, position};
+  position[0] = FirstDouble(*object_, "AnnPositionX").value_or(0);
+  position[1] = FirstDouble(*object_, "AnnPositionY").value_or(0);
+  position[2] = FirstDouble(*object_, "AnnAngle").value_or(0);
+  return {Status::kDone, position};
+}
+
+DrwResult<int> CC5DrwAnnotationEntity::GetLeaderCount() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  return {Status::kDone, static_cast<int>(object_->GetValue("LeaderList").GetCount())};
+}
+
+DrwResult<std::unique_ptr<CC5DrwAnnotationEntity>> CC5DrwAnnotationEntity::GetLeader(
+    int index) const {
+  // Only indices below the count name a leader.
+  if (index < 0 || index >= GetLeaderCount().value) return {Status::kOutOfRange};
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("LeaderList")) return {noLeaderList_};
+  const SpecObjects leaders = object_->GetObjects("LeaderList");
+  if (leaders.empty()) return {Status::kAbsent};
+  const auto positioned = PositionedObjects(*object_, "LeaderList");
+  const auto found = positioned.find(index);
+  if (found == positioned.end()) return {Status::kNoObject};
+  std::unique_ptr<CC5DrwAnnotationEntity> leader = MakeDrwAnnotation(found->second, document_);
+  if (leader == nullptr) return {noLeaderReader_};
+  return {Status::kDone, std::move(leader)};
+}
+
+int CC5DrwTextInside::GetKind() const {
+  const bool text = object_ != nullptr && object_->GetTypeIndex() == drafting::kText;
+  return text ? annotation_kind::kText : annotation_kind::kBalloon;
+}
+
+DrwResult<annotation::TextFrame> CC5DrwTextInside::GetTextFrame() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  return {Status::kDone, annotation::ReadTextFrame(*object_, annotation::kTextFrame)};
+}
+
+DrwResult<std::optional<std::string>> CC5DrwTextInside::GetText(
+    annotation::TextStyle* style) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "RTFString");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  const std::optional<Shown> shown = ParseShown(*stored, &parsed);
+  if (style != nullptr) {
+    style->bold = parsed.bold;
+    style->scored = parsed.scored;
+    style->italic = parsed.italic;
+    style->fontName = parsed.fontName;
+    style->charHeight = parsed.charHeight;
+    style->color = parsed.color;
+    style->ratio = parsed.ratio;
+    style->spacing = parsed.spacing;
+    style->alignment = parsed.alignment;
+  }
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, shown->text};
+}
+
+DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwTextInside::GetShownText()
+    const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "RTFString");
+  if (!stored) return {Status::kAbsent};
+  const std::optional<Shown> shown = ParseShown(*stored);
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+DrwResult<double> CC5DrwTextInside::GetWrappingWidth() const {
+  if (object_ == nullptr) return {Status::kNoObject, -1};
+  return {Status::kDone, FirstDouble(*object_, "WrappingWidth").value_or(-1)};
+}
+
+DrwResult<int> CC5DrwLeaderInside::GetSymbolType() const {
+  if (object_ == nullptr) return {Status::kNoObject, -1};
+  int symbol = FirstInt(*object_, "SymbolType").value_or(-1);
+  // A balloon's leader always ends in the same symbol.
+  constexpr int kBalloonSymbol = 20;
+  if (const CC5SpecObject* parent = object_->GetParent();
+      parent != nullptr && parent->GetTypeIndex() == drafting::kBalloon)
+    symbol = kBalloonSymbol;
+  return {Status::kDone, symbol};
+}
+
+DrwResult<int> CC5DrwLeaderInside::GetPointCount() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::size_t count = object_->GetValue("XList").Doubles().size();
+  return {Status::kDone, count > 0 ? static_cast<int>(count) - 1 : 0};
+}
+
+DrwResult<std::array<double, 2>> CC5DrwLeaderInside::GetPoint(int index) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (index < 0 || index >= GetPointCount().value) return {Status::kOutOfRange};
+  if (!object_->HasAttribute("XList") || !object_->HasAttribute("YList"))
+    return {Status::kNoAttribute};
+  const std::span<const double> xs = object_->GetValue("XList").Doubles();
+  const std::span<const double> ys = object_->GetValue("YList").Doubles();
+  // The first point of the lists is the anchor point.
+  const auto at = static_cast<std::size_t>(index) + 1;
+  if (at >= xs.size() || at >= ys.size()) return {Status::kAbsent};
+  return {Status::kDone, {xs[at], ys[at]}};
+}
+
+DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size_t codeAt,
+                                                                       std::size_t packedAt) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("WeldingSymbols")) return {Status::kAbsent};
+  const std::span<const int> v = object_->GetValue("WeldingSymbols").Ints();
+  if (v.size() <= packedAt) return {Status::kDone};
+  const int packed = v[packedAt];
+  return {Status::kDone, {v[codeAt], packed % 256, packed / 256 + 1}};
+}
+
+DrwResult<annotation::TextFrame> CC5DrwWeldingInside::GetTextFrame() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  annotation::TextFrame frame = annotation::ReadTextFrame(*object_, annotation::kWeldFrame);
+  frame.anchor = 1;
+  frame.anchorRow = 4;
+  frame.frameType = 0;
+  frame.leaderDeltaIncreasing = 0;
+  if (const std::optional<int> line = FirstInt(*object_, "IdentificationLine");
+      line && (static_cast<std::uint32_t>(*line) >> 24 & 0xFF) == 1)
+    frame.frameType = 1;
+  const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
+  frame.justification = global == 17 ? 2 : global == 18 ? 3 : 1;
+  return {Status::kDone, frame};
+}
+
+DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwWeldingInside::GetText(
+    int index) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (index < 1 || index > kWeldingTexts) return {Status::kOutOfRange};
+  const std::span<const std::string_view> texts = object_->GetValue("EncodedStrings").Strings();
+  if (texts.empty()) return {Status::kAbsent};
+  // Each index has its own string, as in the 3D welding symbol.
+  const auto at = static_cast<std::size_t>(index - 1);
+  if (at >= texts.size()) return {Status::kDone};
+  const std::optional<Shown> shown = ParseShown(texts[at]);
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+CC5DrwRoughnessInside::CC5DrwRoughnessInside(const CC5SpecObject* object,
+                                             const CC5DrwDocumentInside& document)
+    : CC5DrwAnnotationEntity(object, document) {
+  noLeaderList_ = Status::kNoObject;
+  noLeaderReader_ = Status::kNoObject;
+}
+
+DrwResult<annotation::TextFrame> CC5DrwRoughnessInside::GetTextFrame() const {
+  annotation::TextFrame frame;
+  frame.frameType = 81;
+  if (object_ == nullptr) return {Status::kDone, frame};
+  frame = annotation::ReadTextFrame(*object_, annotation::kRoughnessFrame);
+  frame.anchor = 1;
+  frame.anchorRow = 0;
+  if (const std::optional<int> anchor = FirstInt(*object_, "AnchorPosition")) {
+    const annotation::AnchorSplit split = annotation::SplitAnchor(*anchor);
+    frame.anchor = split.anchor;
+    frame.anchorRow = split.row;
+  }
+  frame.justification = 1;
+  return {Status::kDone, frame};
+}
+
+DrwResult<annotation::RoughnessCodes> CC5DrwRoughnessInside::GetRoughType() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  annotation::RoughnessCodes codes;
+  if (object_->HasAttribute("RoughType") && object_->HasAttribute("RoughContactArea")) {
+    codes.type = FirstInt(*object_, "RoughType").value_or(codes.type);
+    codes.contactArea = FirstInt(*object_, "RoughContactArea").value_or(codes.contactArea);
+    return {Status::kDone, codes};
+  }
+  const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
+  if (!global) return {Status::kAbsent, codes};
+  const annotation::RoughnessCodes decoded = annotation::DecodeRoughnessParameter(*global);
+  codes.type = decoded.type;
+  codes.contactArea = decoded.contactArea;
+  return {Status::kDone, codes};
+}
+
+DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwRoughnessInside::GetText(
+    int field) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (field < 1 || field > kRoughnessFields) return {Status::kOutOfRange};
+  const std::span<const std::string_view> texts = object_->GetValue("Texts").Strings();
+  const auto at = static_cast<std::size_t>(
+      annotation::kRoughnessTextIndex[static_cast<std::size_t>(field - 1)] - 1);
+  if (at >= texts.size()) return {Status::kAbsent};
+  const std::optional<Shown> shown = ParseShown(texts[at]);
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+CC5DrwGeometricToleranceInside::CC5DrwGeometricToleranceInside(const CC5SpecObject* object,
+                                                               const CC5DrwDocumentInside& document)
+    : CC5DrwAnnotationEntity(object, document) {
+  noLeaderList_ = Status::kNoObject;
+  noLeaderReader_ = Status::kNoObject;
+}
+
+DrwResult<int> CC5DrwGeometricToleranceInside::GetRowCount() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  return {Status::kDone, static_cast<int>(object_->GetValue("BoxNumber").Ints().size())};
+}
+
+DrwResult<int> CC5DrwGeometricToleranceInside::GetLastBoxIndex(int row) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (row < 0 || row > GetRowCount().value) return {Status::kOutOfRange};
+  const std::span<const int> boxes = object_->GetValue("BoxNumber").Ints();
+  if (row < 1 || boxes.empty()) return {Status::kDone};
+  return {Status::kDone, std::max(boxes[static_cast<std::size_t>(row - 1)] - 1, 0)};
+}
+
+DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::GetBoxText(
+    int row, int box) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (row < 1 || row > GetRowCount().value || box < 0 || box > GetLastBoxIndex(row).value)
+    return {Status::kOutOfRange};
+  const std::span<const int> boxes = object_->GetValue("BoxNumber").Ints();
+  const std::optional<std::size_t> at = annotation::CellIndex(boxes, row, box);
+  if (!at) return {Status::kDone};
+  if (!object_->HasAttribute("StringList")) return {Status::kAbsent};
+  const std::span<const std::string_view> texts = object_->GetValue("StringList").Strings();
+  if (*at >= texts.size()) return {Status::kDone};
+  const std::optional<Shown> shown = ParseShown(texts[*at]);
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::Plain(
+    std::string_view attribute) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute(attribute)) return {Status::kAbsent};
+  const std::optional<std::string_view> stored = FirstString(*object_, attribute);
+  if (!stored) return {Status::kDone};
+  const std::optional<Shown> shown = ParseShown(*stored);
+  if (!shown) return {Status::kDone};
+  return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+CC5DrwDatumInside::CC5DrwDatumInside(const CC5SpecObject* object,
+                                     const CC5DrwDocumentInside& document, bool target)
+    : CC5DrwAnnotationEntity(object, document), target_(target) {}
+
+DrwResult<double> CC5DrwDatumInside::GetAngle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("AnnAngle")) return {Status::kNoAttribute};
+  return {Status::kDone, FirstDouble(*object_, "AnnAngle").value_or(0)};
+}
+
+DrwResult<std::optional<std::string>> CC5DrwDatumInside::GetLabel(std::size_t subtext) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObject* item = object_->GetObjectAttribute("SubtextList", subtext);
+  if (item == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> label = annotation::SubText(*item);
+  if (!label) return {target_ ? Status::kDone : Status::kNoObject};
+  return {Status::kDone, std::string(*label)};
+}
+
+}  // namespace quilmora::v5

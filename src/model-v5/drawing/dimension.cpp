@@ -1,0 +1,257 @@
+// dimension.cpp: reads a dimension through its early, lines and value objects.
+#include "model-v5/drawing/dimension.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "model-v5/drawing/drawing_document.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using Status = DrwStatus;
+
+// The measured value and the points of "DimMath" are there only when it has this many doubles.
+constexpr std::size_t kMathDoubles = 13;
+
+bool HasMore(const CC5SpecObjectData* block, std::size_t ints, std::size_t doubles = 0) {
+  return block != nullptr && block->ints.size() > ints && block->doubles.size() >= doubles;
+}
+
+// Early objects carry their type as their name.
+bool IsOfLateType(const CC5SpecObject& object, std::string_view type) {
+  return object.GetLateTypeName() == type || object.GetName() == type;
+}
+
+std::optional<std::string> CopyText(const CC5SpecObjectData& block, std::size_t at) {
+  if (at >= block.strings.size() || block.strings[at].empty()) return std::nullopt;
+  return std::string(block.strings[at]);
+}
+
+}  // namespace
+
+CC5DrwDimensionInside::CC5DrwDimensionInside(const CC5SpecObject* object,
+                                             const CC5DrwDocumentInside& document)
+    : CC5DrwAnnotationEntity(object, document) {
+  if (object == nullptr) return;
+  angleSector_ = object->HasAttribute("AngleSector")
+                     ? FirstInt(*object, "AngleSector").value_or(angleSector_)
+                     : -1;
+  const CC5SpecObject* early = object->GetObjectAttribute("DimensionEarly");
+  if (early == nullptr || !IsOfLateType(*early, "CATDrwDimensionEarly")) return;
+  early_ = early;
+  const CC5SpecObjectData* inst = early->FindPrivateData("DimInst");
+  const CC5SpecBlock* block = document.GetSpecBlock();
+  if (inst == nullptr || block == nullptr) return;
+  if (inst->ints.size() > 1) valueSelector_ = inst->ints[0];
+  // The parts of the early object follow it in the block.
+  constexpr int kParts = 2;
+  for (int next = 1; next <= kParts; ++next) {
+    const CC5SpecObject* part = block->FindDataObjectById(early->GetId() + next);
+    if (part == nullptr) break;
+    if (IsOfLateType(*part, "CATDrwDimLinesEarly")) lines_ = part;
+    if (IsOfLateType(*part, "CATDrwDimValueEarly")) value_ = part;
+  }
+}
+
+const CC5SpecObjectData* CC5DrwDimensionInside::Block(const CC5SpecObject* owner,
+                                                      std::string_view name) const {
+  return owner != nullptr ? owner->FindPrivateData(name) : nullptr;
+}
+
+DrwResult<std::optional<std::string>> CC5DrwDimensionInside::GetName() const {
+  const CC5SpecObject* parent = object_ != nullptr ? object_->GetParent() : nullptr;
+  if (parent == nullptr) return {Status::kNoObject};
+  if (parent->GetTypeIndex() == drafting::kDimSystem)
+    return {Status::kDone, parent->GetDisplayName()};
+  if (parent->GetTypeIndex() == drafting::kDressUpContainer)
+    return {Status::kDone, object_->GetDisplayName()};
+  return {Status::kAbsent};
+}
+
+DrwResult<int> CC5DrwDimensionInside::GetStyleMode() const {
+  if (early_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* style = Block(early_, "DimStyle");
+  if (!HasMore(style, 7)) return {Status::kDone};
+  const int a = style->ints[6], b = style->ints[7];
+  if (a == 1 && b == 1) return {Status::kDone, 1};
+  if (a == 2 && b == 1) return {Status::kDone, 2};
+  return {Status::kDone};
+}
+
+DrwResult<int> CC5DrwDimensionInside::GetDimensionType() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  int type = 0;
+  if (early_ != nullptr) {
+    if (const CC5SpecObjectData* style = Block(early_, "DimStyle"); HasMore(style, 7))
+      type = style->ints[5];
+    if (angleSector_ != -1) type = type == 1 ? 3 : 2;
+  }
+  if (object_->GetParent() == nullptr) return {Status::kNoObject, type};
+  return {Status::kDone, type};
+}
+
+DrwResult<double> CC5DrwDimensionInside::GetMeasure() const {
+  if (lines_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* math = Block(lines_, "DimMath");
+  if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone};
+  return {Status::kDone, math->doubles[12]};
+}
+
+DrwResult<int> CC5DrwDimensionInside::GetValueType() const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* inst = Block(value_, "DimValInst");
+  return {Status::kDone, HasMore(inst, 2) ? inst->ints[2] : 0};
+}
+
+DrwResult<int> CC5DrwDimensionInside::HasDualValue() const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* style = Block(value_, "DimValStyle");
+  return {Status::kDone, HasMore(style, 11) && style->ints[9] > 0 ? 1 : 0};
+}
+
+DrwResult<int> CC5DrwDimensionInside::HasToleranceIn(std::string_view name) const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* block = Block(value_, name);
+  return {Status::kDone, HasMore(block, 3) && block->ints[3] > 0 ? 1 : 0};
+}
+
+DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::GetTolerance() const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  if (HasTolerance().value == 0) return {Status::kDone};
+  const CC5SpecObjectData& block = *Block(value_, "DimTolMain");
+  DrwDimTolerance tolerance;
+  tolerance.kind = block.ints[3];
+  if (block.doubles.size() > 1) {
+    tolerance.upper = block.doubles[0];
+    tolerance.lower = block.doubles[1];
+  }
+  for (std::size_t i = 0; i < block.strings.size(); ++i)
+    tolerance.texts.push_back(CopyText(block, i));
+  return {Status::kDone, std::move(tolerance)};
+}
+
+DrwResult<std::optional<std::string>> CC5DrwDimensionInside::GetValueText() const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* inst = Block(value_, "DimValInst");
+  if (!HasMore(inst, 2) || (inst->ints[2] != 1 && inst->ints[2] != 2)) return {Status::kDone};
+  return {Status::kDone, CopyText(*inst, 0)};
+}
+
+DrwResult<std::array<std::optional<std::string>, 4>> CC5DrwDimensionInside::GetTextList() const {
+  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
+  if (block == nullptr) return {Status::kNoObject};
+  std::array<std::optional<std::string>, 4> texts;
+  // Only a block of more than eight strings holds them.
+  constexpr std::size_t kTextStrings = 9;
+  if (block->strings.size() >= kTextStrings)
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = CopyText(*block, i + 1);
+  return {Status::kDone, std::move(texts)};
+}
+
+DrwResult<std::array<std::optional<std::string>, 2>> CC5DrwDimensionInside::GetTextPair() const {
+  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
+  if (block == nullptr) return {Status::kNoObject};
+  std::array<std::optional<std::string>, 2> texts;
+  constexpr std::size_t kTextStrings = 9;
+  if (block->strings.size() >= kTextStrings) texts = {CopyText(*block, 5), CopyText(*block, 6)};
+  return {Status::kDone, std::move(texts)};
+}
+
+DrwResult<double> CC5DrwDimensionInside::GetFormatPrecision() const {
+  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
+  if (block == nullptr || block->doubles.size() <= 3) return {Status::kDone};
+  return {Status::kDone, block->doubles[0]};
+}
+
+DrwResult<int> CC5DrwDimensionInside::GetFormatInt(std::size_t at) const {
+  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
+  if (!HasMore(block, 4) || at >= block->ints.size()) return {Status::kDone, -1};
+  return {Status::kDone, block->ints[at]};
+}
+
+DrwValuePosition DrwDimValuePosition(std::span<const double, 13> d, bool angular) {
+  DrwValuePosition at{(d[6] + d[8]) / 2, (d[7] + d[9]) / 2};
+  if (!angular) return at;
+  const double cx = d[10], cy = d[11];
+  double theta = std::atan((at.y - cy) / (at.x - cx));
+  const double r = std::hypot(d[6] - cx, d[7] - cy);
+  const double w = r * std::cos(theta) + cx;
+  // The arc tangent gives a half-plane; a middle left of the centre lies in the other.
+  if (r <= std::abs(at.x - w)) {
+    at.flipped = true;
+    theta += std::numbers::pi;
+    at.x = r * std::cos(theta) + cx;
+  } else {
+    at.x = w;
+  }
+  at.y = r * std::sin(theta) + cy;
+  return at;
+}
+
+DrwResult<DrwValuePosition> CC5DrwDimensionInside::GetValuePosition() const {
+  if (object_ == nullptr || lines_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* math = Block(lines_, "DimMath");
+  if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone};
+  return {Status::kDone, DrwDimValuePosition(std::span<const double, kMathDoubles>(
+                                                 math->doubles.data(), kMathDoubles),
+                                             angleSector_ != -1)};
+}
+
+DrwResult<std::array<double, 4>> CC5DrwDimensionInside::GetLinePoints() const {
+  if (lines_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* math = Block(lines_, "DimMath");
+  if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone};
+  const std::vector<double>& d = math->doubles;
+  return {Status::kDone, {d[6], d[7], d[8], d[9]}};
+}
+
+DrwResult<std::array<double, 2>> CC5DrwDimensionInside::GetCentre() const {
+  if (lines_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* math = Block(lines_, "DimMath");
+  if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone};
+  return {Status::kDone, {math->doubles[10], math->doubles[11]}};
+}
+
+DrwResult<std::array<std::array<double, 4>, 2>> CC5DrwDimensionInside::GetExtensionLines() const {
+  std::array<std::array<double, 4>, 2> lines{};
+  const CC5SpecObjectData* math = Block(lines_, "DimMath");
+  if (math == nullptr || math->doubles.size() < kMathDoubles) return {Status::kDone, lines};
+  const std::vector<double>& d = math->doubles;
+  lines[0] = {d[0], d[1], d[6], d[7]};
+  lines[1] = {d[2], d[3], d[8], d[9]};
+  return {Status::kDone, lines};
+}
+
+DrwResult<int> CC5DrwCoordDimensionInside::HasThirdText() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("SubtextList")) return {Status::kAbsent};
+  return {Status::kDone, object_->GetObjects("SubtextList").size() == 3 ? 1 : 0};
+}
+
+DrwResult<int> CC5DrwCoordDimensionInside::GetFrameMode() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<int> box = FirstInt(*object_, "DisplayModeTextBox");
+  return {Status::kDone, box == 3 ? 1 : box == 4 ? 2 : 0};
+}
+
+DrwResult<std::vector<std::optional<std::string>>> CC5DrwCoordDimensionInside::GetTexts() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("SubtextList")) return {Status::kAbsent};
+  std::vector<std::optional<std::string>> texts(HasThirdText().value == 1 ? 3 : 2);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const CC5SpecObject* item = object_->GetObjectAttribute("SubtextList", i);
+    if (item == nullptr) continue;
+    if (const std::optional<std::string_view> text = annotation::SubText(*item))
+      texts[i] = std::string(*text);
+  }
+  return {Status::kDone, std::move(texts)};
+}
+
+DrwResult<double> CC5DrwCoordDimensionInside::GetAngle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (!object_->HasAttribute("Angle")) return {Status::kAbsent};
+  return {Status::kDone, FirstDouble(*object_, "Angle").value_or(0)};
+}
+
+}  // namespace quilmora::v5

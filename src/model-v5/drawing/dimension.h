@@ -1,0 +1,88 @@
+// dimension.h: dimensions, whose geometry and texts lie in early objects and their data blocks.
+#pragma once
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "model-v5/drawing/annotations.h"
+
+namespace quilmora::v5 {
+
+// A tolerance as its block stores it.
+struct DrwDimTolerance {
+  int kind = 0;
+  double upper = 0, lower = 0;
+  std::vector<std::optional<std::string>> texts;
+};
+
+// Where a dimension's value sits: the middle of its dimension line, or for an angular dimension
+// the point on the arc through the line's first end on the side of that middle; `flipped` says
+// that the middle lay on the far side of the centre. From the 13 values of "DimMath".
+struct DrwValuePosition {
+  double x = 0, y = 0;
+  bool flipped = false;
+};
+DrwValuePosition DrwDimValuePosition(std::span<const double, 13> math, bool angular);
+
+class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
+ public:
+  CC5DrwDimensionInside(const CC5SpecObject* object, const CC5DrwDocumentInside& document);
+  int GetKind() const override { return annotation_kind::kDimension; }
+
+  // The name of the dimension system that holds it, or its own in a dress-up container.
+  DrwResult<std::optional<std::string>> GetName() const;
+  DrwResult<int> GetStyleMode() const;
+  DrwResult<int> GetDimensionType() const;
+  int GetValueSelector() const { return valueSelector_; }
+  bool IsAngular() const { return angleSector_ != -1; }
+
+  // The value.
+  DrwResult<double> GetMeasure() const;
+  DrwResult<int> GetValueType() const;
+  DrwResult<int> HasDualValue() const;
+  DrwResult<int> HasTolerance() const { return HasToleranceIn("DimTolMain"); }
+  DrwResult<std::optional<DrwDimTolerance>> GetTolerance() const;
+  // A value typed in place of the measure.
+  DrwResult<std::optional<std::string>> GetValueText() const;
+  // Before, after, above and below the value.
+  DrwResult<std::array<std::optional<std::string>, 4>> GetTextList() const;
+  DrwResult<std::array<std::optional<std::string>, 2>> GetTextPair() const;
+  // The format's number of decimals or its precision, as stored.
+  DrwResult<double> GetFormatPrecision() const;
+  DrwResult<int> GetFormatInt(std::size_t at) const;
+  DrwResult<DrwValuePosition> GetValuePosition() const;
+
+  // The dimension line.
+  DrwResult<std::array<double, 4>> GetLinePoints() const;
+  DrwResult<std::array<double, 2>> GetCentre() const;
+  // The extension lines: foot and end of each.
+  DrwResult<std::array<std::array<double, 4>, 2>> GetExtensionLines() const;
+
+  const CC5SpecObject* GetEarlyObject() const { return early_; }
+  const CC5SpecObject* GetLinesObject() const { return lines_; }
+  const CC5SpecObject* GetValueObject() const { return value_; }
+
+ private:
+  const CC5SpecObjectData* Block(const CC5SpecObject* owner, std::string_view name) const;
+  DrwResult<int> HasToleranceIn(std::string_view block) const;
+
+  int angleSector_ = -1;
+  const CC5SpecObject* early_ = nullptr;
+  const CC5SpecObject* lines_ = nullptr;
+  const CC5SpecObject* value_ = nullptr;
+  int valueSelector_ = 0;
+};
+
+class CC5DrwCoordDimensionInside final : public CC5DrwAnnotationEntity {
+ public:
+  using CC5DrwAnnotationEntity::CC5DrwAnnotationEntity;
+  int GetKind() const override { return annotation_kind::kCoordDimension; }
+
+  DrwResult<int> HasThirdText() const;
+  DrwResult<int> GetFrameMode() const;
+  DrwResult<std::vector<std::optional<std::string>>> GetTexts() const;
+  DrwResult<double> GetAngle() const;
+};
+
+}  // namespace quilmora::v5

@@ -1,0 +1,256 @@
+// knowledge.cpp: bodies, knowledge parameters and relations.
+#include "model-v5/features/knowledge.h"
+
+#include <fmt/core.h>
+
+#include <unordered_set>
+
+#include "model-v5/documents/feature_names.h"
+#include "model-v5/spec/spec_block.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace knowledge_type;
+using Visited = std::unordered_set<const CC5SpecObject*>;
+
+// Sets of parameters nest through file links.
+constexpr int kMaxSetDepth = 32;
+constexpr int kMaxTreeDepth = 64;
+
+bool IsParameterSet(const CC5SpecObject& object) {
+  return object.IsAnyOf({kParameterSet, kListType});
+}
+
+bool IsListedFeature(const CC5SpecObject& object) {
+  constexpr int kFirstBrepReference = 18, kLastBrepReference = 26;
+  const int family = object.GetCatalogIndex();
+  if (family == catalog::kLiterals || family == catalog::kMaterial) return false;
+  return family != catalog::kMechanical || object.GetTypeIndex() < kFirstBrepReference ||
+         object.GetTypeIndex() > kLastBrepReference;
+}
+
+void CollectFrom(const CC5SpecObject& holder, std::string_view attribute, Visited& visited,
+                 int depth, std::vector<const CC5SpecObject*>& into) {
+  if (depth > kMaxSetDepth) return;
+  for (const CC5SpecObject* member : holder.GetObjects(attribute)) {
+    if (!member->IsInCatalog(catalog::kLiterals) || !visited.insert(member).second) continue;
+    if (!IsParameterSet(*member)) {
+      into.push_back(member);
+    } else if (member->HasAttribute("Components")) {
+      CollectFrom(*member, "Components", visited, depth + 1, into);
+    } else if (const CC5SpecObject* size = member->GetObjectAttribute("Size")) {
+      if (visited.insert(size).second) into.push_back(size);
+    }
+  }
+}
+
+std::string WithInstance(const CC5SpecObject& object) {
+  if (object.GetInstanceNumber() == 0) return std::string(object.GetName());
+  return fmt::format("{}.{}", object.GetName(), object.GetInstanceNumber());
+}
+
+std::string SetLabel(const CC5SpecObject& set) {
+  if (set.HasAttribute("CkeAliasName")) return std::string(set.GetStringAttribute("CkeAliasName"));
+  if (!set.GetBlock().Traits().labelsParameterSets) return std::string(set.GetName());
+  if (set.IsOfType(kListType) && set.HasAttribute("Alias"))
+    return std::string(set.GetStringAttribute("Alias"));
+  return WithInstance(set);
+}
+
+std::string ParameterName(const CC5SpecObject& literal) {
+  std::string name;
+  if (!literal.GetValue("name").Strings().empty())
+    name = literal.GetValue("name").Strings().front();
+  else if (literal.GetBlock().Traits().namesParametersWithInstance)
+    name = WithInstance(literal);
+  else
+    name = literal.GetName();
+  if (name.empty()) name = literal.GetTypeName();
+  int depth = 0;
+  for (const CC5SpecObject* set = literal.GetParent();
+       set != nullptr && IsParameterSet(*set) && depth < kMaxSetDepth;
+       set = set->GetParent(), ++depth)
+    name = SetLabel(*set) + "\\" + name;
+  return name;
+}
+
+template <class From>
+void AppendChoices(std::vector<ParameterValue>& values, std::span<const From> choices) {
+  for (const From choice : choices) values.emplace_back(choice);
+}
+
+// A parameter as the user sees it in a relation: the path of the features that hold it.
+std::string PathName(const CC5SpecObject& literal) {
+  std::string name = literal.GetValue("name").Strings().empty()
+                         ? std::string(literal.GetName())
+                         : std::string(literal.GetValue("name").Strings().front());
+  int depth = 0;
+  for (const CC5SpecObject* owner = literal.GetParent();
+       owner != nullptr && owner != literal.GetBlock().GetMainObject() && depth < kMaxTreeDepth;
+       owner = owner->GetParent(), ++depth) {
+    const std::optional<std::string> label =
+        IsParameterSet(*owner) ? SetLabel(*owner)
+                               : GetFeatureName(*owner, {.mode = NameMode::kObject});
+    if (label && !label->empty()) name = *label + "\\" + name;
+  }
+  return name;
+}
+
+// "#1_" names the first parameter that the relation reads.
+std::string ExpandBody(std::string_view body, SpecObjects inputs) {
+  std::string text;
+  for (std::size_t at = 0; at < body.size();) {
+    std::size_t end = at + 1;
+    while (end < body.size() && body[end] >= '0' && body[end] <= '9') ++end;
+    if (body[at] == '#' && end > at + 1 && end < body.size() && body[end] == '_') {
+      const std::size_t index = std::stoul(std::string(body.substr(at + 1, end - at - 1)));
+      if (index >= 1 && index <= inputs.size()) {
+        text += PathName(*inputs[index - 1]);
+        at = end + 1;
+        continue;
+      }
+    }
+    text += body[at++];
+  }
+  return text;
+}
+
+std::optional<Relation> ReadRelation(const CC5SpecObject& relation) {
+  const CC5SpecObject* expression = relation.GetObjectAttribute("expression");
+  if (expression == nullptr) return std::nullopt;
+  Relation read{.name = WithInstance(*expression), .typeName = expression->GetTypeName()};
+  if (const std::string_view alias = relation.GetStringAttribute("MMAlias"); !alias.empty())
+    read.name = alias;
+  read.text = ExpandBody(expression->GetStringAttribute("body"), relation.GetObjects("paramin"));
+  if (const CC5SpecObject* out = relation.GetObjectAttribute("paramout"))
+    read.text = PathName(*out) + " = " + read.text;
+  return read;
+}
+
+void Walk(const CC5SpecObject& holder, const FeatureContext* context, int depth, Visited& visited,
+          std::vector<TreeFeature>& into) {
+  if (depth > kMaxTreeDepth) return;
+  for (const CC5SpecObject* member : holder.GetFeatureList()) {
+    if (!IsListedFeature(*member) || !visited.insert(member).second) continue;
+    const CC5SpecObject* node = holder.IsSolidBody() ? ResolveHoleType(*member) : member;
+    into.push_back({member, CC5FeatureFactory().Init(node, context).Create(), depth});
+    if (member->IsBody()) Walk(*member, context, depth + 1, visited, into);
+  }
+}
+
+}  // namespace
+
+Answer<KnowledgeParameter> ReadKnowledgeParameter(const CC5SpecObject& literal) {
+  using A = Answer<KnowledgeParameter>;
+  KnowledgeParameter parameter{.name = ParameterName(literal), .typeName = literal.GetTypeName()};
+  if (const std::span<const double> tolerance = literal.GetValue("Tolerance").Doubles();
+      tolerance.size() >= 2)
+    parameter.tolerance = {tolerance[0], tolerance[1]};
+
+  const CC5SpecVal& value = literal.GetLiteralValue();
+  const CC5SpecVal& choices = literal.GetValue("ListOfValues");
+  if (value.GetCount() == 0) return A::Failed(FeatureStatus::kAbsent);
+  if (literal.IsOfType(spec_type::kString) && !value.Strings().empty()) {
+    parameter.kind = ParameterKind::kText;
+    parameter.values.emplace_back(std::string(value.Strings().front()));
+    for (const std::string_view choice : choices.Strings())
+      parameter.values.emplace_back(std::string(choice));
+  } else if (literal.IsOfType(kBoolean) && !value.Ints().empty()) {
+    // A V5 boolean is 1 for false; hosts have always been told it with status 0.
+    const int stored = value.Ints().front();
+    parameter.kind = ParameterKind::kBoolean;
+    parameter.values.emplace_back(stored == 1 ? 0 : stored < 0 ? -1 : 1);
+    return {FeatureStatus::kAbsent, std::move(parameter)};
+  } else if (literal.IsOfType(kInteger) && !value.Ints().empty()) {
+    parameter.kind = ParameterKind::kInteger;
+    parameter.values.emplace_back(value.Ints().front());
+    for (const double choice : choices.Doubles())
+      parameter.values.emplace_back(static_cast<int>(choice));
+  } else if (!value.Doubles().empty()) {
+    parameter.kind = ParameterKind::kReal;
+    parameter.values.emplace_back(value.Doubles().front());
+    AppendChoices(parameter.values, choices.Doubles());
+  } else {
+    return A::Failed(FeatureStatus::kAbsent);
+  }
+  return A::Of(std::move(parameter));
+}
+
+std::vector<const CC5SpecObject*> CollectParameterNodes(const CC5SpecObject& holder) {
+  std::vector<const CC5SpecObject*> nodes;
+  Visited visited;
+  CollectFrom(holder, "_FtrList", visited, 0, nodes);
+  return nodes;
+}
+
+Answer<std::vector<const CC5SpecObject*>> CC5BodyReader::GetFeatures() const {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list = node_->FindAttribute("_FtrList");
+  if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> features;
+  for (const CC5SpecObject* member : list->value.Objects())
+    if (IsListedFeature(*member)) features.push_back(member);
+  return A::Of(std::move(features));
+}
+
+Answer<CC5Shape> CC5BodyReader::GetFeature(int index) const {
+  const auto features = GetFeatures();
+  if (!features.IsDone() || index < 0 || static_cast<std::size_t>(index) >= features.value->size())
+    return Answer<CC5Shape>::Failed(FeatureStatus::kOutOfRange);
+  const CC5SpecObject* feature = (*features.value)[static_cast<std::size_t>(index)];
+  if (node_->IsSolidBody()) feature = ResolveHoleType(*feature);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(feature));
+}
+
+Answer<std::vector<KnowledgeParameter>> CC5BodyReader::GetParameters() const {
+  using A = Answer<std::vector<KnowledgeParameter>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list = node_->FindAttribute("_FtrList");
+  if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<KnowledgeParameter> parameters;
+  for (const CC5SpecObject* literal : CollectParameterNodes(*node_))
+    if (Answer<KnowledgeParameter> read = ReadKnowledgeParameter(*literal); read.value)
+      parameters.push_back(std::move(*read.value));
+  return A::Of(std::move(parameters));
+}
+
+std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
+  std::vector<Relation> relations;
+  for (const CC5SpecObject& object : tree.GetEntries())
+    if (object.IsInCatalog(catalog::kLiterals) && object.HasAttribute("expression"))
+      if (std::optional<Relation> relation = ReadRelation(object))
+        relations.push_back(std::move(*relation));
+  return relations;
+}
+
+std::string_view FeatureTypeName(const CC5SpecObject& feature) {
+  return feature.GetTypeName().empty() ? feature.GetName() : feature.GetTypeName();
+}
+
+std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context) {
+  std::vector<TreeFeature> features;
+  Visited visited;
+  if (const CC5SpecObject* part = tree.GetMainObject()) Walk(*part, context, 0, visited, features);
+  return features;
+}
+
+std::vector<KnowledgeParameter> CollectPartParameters(const CC5SpecBlock& tree,
+                                                      const FeatureContext* context) {
+  std::vector<KnowledgeParameter> parameters;
+  const CC5SpecObject* part = tree.GetMainObject();
+  if (part == nullptr) return parameters;
+  std::vector<const CC5SpecObject*> holders{part};
+  for (const TreeFeature& feature : WalkPartFeatures(tree, context))
+    if (feature.node->IsBody()) holders.push_back(feature.node);
+  for (const CC5SpecObject* holder : holders)
+    for (const CC5SpecObject* literal : CollectParameterNodes(*holder))
+      if (Answer<KnowledgeParameter> read = ReadKnowledgeParameter(*literal); read.value)
+        parameters.push_back(std::move(*read.value));
+  return parameters;
+}
+
+}  // namespace quilmora::v5

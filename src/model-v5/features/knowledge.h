@@ -1,0 +1,84 @@
+// knowledge.h: the bodies of a part, their features and parameters, and the part's relations.
+#pragma once
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model-v5/features/feature_reader.h"
+
+namespace quilmora::v5 {
+
+class CC5SpecBlock;
+
+namespace knowledge_type {
+inline constexpr SpecType kParameterSet{catalog::kLiterals, 177};
+inline constexpr SpecType kListType{catalog::kLiterals, 232};
+inline constexpr SpecType kInteger{catalog::kLiterals, 4};
+inline constexpr SpecType kBoolean{catalog::kLiterals, 44};
+inline constexpr SpecType kRelationSet{catalog::kLiterals, 43};
+}  // namespace knowledge_type
+
+enum class ParameterKind { kInteger = 0, kReal = 1, kText = 2, kBoolean = 3 };
+
+using ParameterValue = std::variant<int, double, std::string>;
+
+struct KnowledgeParameter {
+  std::string name;  // With the labels of the sets that hold it: "Set\Params\Length.1".
+  ParameterKind kind = ParameterKind::kReal;
+  std::string_view typeName;  // As the catalogue names it: "LENGTH", "String" ...
+  // Its own value first, then those that it may take.
+  std::vector<ParameterValue> values;
+  std::optional<std::pair<double, double>> tolerance;
+};
+
+// A knowledge parameter of a literal; a boolean is read, but answers kAbsent as it always has.
+Answer<KnowledgeParameter> ReadKnowledgeParameter(const CC5SpecObject& literal);
+
+// The literals of a feature list, with parameter sets and lists opened depth first.
+std::vector<const CC5SpecObject*> CollectParameterNodes(const CC5SpecObject& holder);
+
+// A solid body or a geometrical set.
+class CC5BodyReader {
+ public:
+  explicit CC5BodyReader(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+
+  // Its features in list order, without its literals, materials and B-rep references. A null
+  // entry stands for an object that the list names but the tree lacks.
+  Answer<std::vector<const CC5SpecObject*>> GetFeatures() const;
+  // A "Hole" of a solid body comes back as the reader of its type object.
+  Answer<CC5Shape> GetFeature(int index) const;
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
+
+ private:
+  CC5Shape shape_;
+  const CC5SpecObject* node_;
+};
+
+// One formula, rule, check or other relation.
+struct Relation {
+  std::string name;
+  std::string text;  // As written, with the parameters by name.
+  std::string_view typeName;
+};
+
+std::vector<Relation> CollectRelations(const CC5SpecBlock& tree);
+
+// One feature of the tree, in tree order; no reader for a kind that none reads.
+struct TreeFeature {
+  const CC5SpecObject* node;
+  std::optional<CC5Shape> reader;
+  int depth;  // 0 for a body of the part, 1 for a feature in it, and so on.
+};
+
+// What a feature is called by kind: its catalogue type, or its stored name for a type of no
+// catalogue that is known.
+std::string_view FeatureTypeName(const CC5SpecObject& feature);
+
+// The part's features, each body followed by what it holds.
+std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context);
+
+// The parameters of the part itself and of each of its bodies, in tree order.
+std::vector<KnowledgeParameter> CollectPartParameters(const CC5SpecBlock& tree,
+                                                      const FeatureContext* context);
+
+}  // namespace quilmora::v5

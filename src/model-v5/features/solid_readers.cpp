@@ -1,0 +1,221 @@
+// solid_readers.cpp: pads and pockets, holes and patterns.
+#include "model-v5/features/solid_readers.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace feature_type;
+
+template <class T>
+Answer<T> Relay(FeatureStatus status) {
+  return Answer<T>::Failed(status);
+}
+
+bool IsHoleNode(const CC5SpecObject* node) {
+  return node != nullptr && node->GetTypeName() == "Hole";
+}
+
+// Kept are instances whose status is -1 or even and not 0.
+bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
+bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
+
+}  // namespace
+
+Answer<CC5Shape> CC5Prism::GetSketch() const {
+  if (const auto sketch = Follow(node_, {{"Sketch"}}); sketch.IsDone())
+    return shape_.ReaderOf(sketch);
+  return shape_.ReaderOf(Follow(node_, {{"Profile"}, {"ProfileList", 0, spec_type::kSketch}}));
+}
+
+Answer<CC5Shape> CC5Prism::GetProfile() const {
+  return shape_.ReaderOf(Follow(node_, {{"Profile"}}));
+}
+
+Answer<CC5Shape> CC5Prism::GetDirectionElement() const {
+  return shape_.ReaderOf(Follow(node_, {{"Direction", 0, kAxis1}, {"Direction"}}));
+}
+
+Answer<int> CC5Prism::GetReverseFlag() const {
+  const auto axis = Follow(node_, {{"Direction", 0, kAxis1}});
+  if (!axis.IsDone()) return Relay<int>(axis.status);
+  return ReadInt(*axis.value, "Rev");
+}
+
+Answer<int> CC5Prism::GetSymmetricFlag() const {
+  const Answer<int> stored =
+      ReadIntAt(node_, {{"SymRel", 0, kRelationSymmetric}, {"Components", 0, kBoolean}});
+  if (!stored.IsDone()) return stored;
+  // A V5 boolean is 1 for false and 2 for true.
+  return Answer<int>::Of(*stored.value - 1);
+}
+
+Answer<PrismLimit> CC5Prism::GetLimit(std::string_view which) const {
+  const auto limit = Follow(node_, {{which, 0, kLimit}});
+  if (!limit.IsDone()) return Relay<PrismLimit>(limit.status);
+  const CC5SpecObject* node = *limit.value;
+  PrismLimit read;
+  read.type = ReadIntAt(node, {{"Type", 0, kPrismLimitType}}).value;
+  read.length = ReadDoubleAt(node, {{"Length", 0, kLength}}).value;
+  if (node->HasAttribute("OffsetFromSurface"))
+    read.offset = ReadDoubleAt(node, {{"OffsetFromSurface", 0, kLength}}).Or(-1.0);
+  if (Answer<CC5Shape> element = shape_.ReaderOf(Follow(node, {{"Init"}})); element.IsDone())
+    read.element = *element.value;
+  return Answer<PrismLimit>::Of(read);
+}
+
+CC5Hole::CC5Hole(const CC5Shape& shape)
+    : shape_(shape), node_(shape.GetNode()), model_(shape.GetHoleModel()) {
+  // The per-kind objects of a design hole hang below the "Hole" that holds the dimensions.
+  if (model_ == HoleModel::kPartDesign && shape.GetReaderName() != "SimpleHole" &&
+      !IsHoleNode(node_))
+    node_ = node_ != nullptr && IsHoleNode(node_->GetParent()) ? node_->GetParent() : nullptr;
+}
+
+int CC5Hole::GetHoleKind() const {
+  // By the stored type: simple, tapered, counterbored, countersunk, counterdrilled.
+  constexpr std::array kKinds{9, 10, 12, 11, 13};
+  const bool techno = model_ == HoleModel::kTechnoResult;
+  const int type = ReadInt(node_, techno ? "HoleType" : "Type").Or(-1);
+  if (type < 0 || type >= static_cast<int>(kKinds.size())) return kNoShapeKind;
+  const FeatureKind simple{
+      {}, "SimpleHole", kKinds[static_cast<std::size_t>(type)], FeatureFamily::kHole};
+  return ShapeKindOf(simple, model_);
+}
+
+Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
+                                         std::initializer_list<Step> designPath) const {
+  using A = Answer<Dimension>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  Dimension dimension;
+  if (model_ == HoleModel::kTechnoResult) {
+    const Answer<double> value = ReadDouble(node_, attribute);
+    if (!value.IsDone()) return A::Failed(value.status);
+    dimension.value = *value.value;
+    const std::string name(attribute);
+    for (const auto& [suffix, into] :
+         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
+      if (!node_->HasAttribute(name + suffix)) continue;
+      const Answer<double> tolerance = ReadDouble(node_, name + suffix);
+      if (!tolerance.IsDone()) return A::Failed(tolerance.status);
+      *into = *tolerance.value;
+    }
+    return A::Of(dimension);
+  }
+  const auto literal = Follow(node_, designPath);
+  if (!literal.IsDone()) return A::Failed(literal.status);
+  const Answer<double> value = ReadLiteralDouble(*literal.value);
+  if (!value.IsDone()) return A::Failed(value.status);
+  dimension.value = *value.value;
+  if ((*literal.value)->HasAttribute("Tolerance")) {
+    const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
+    if (!(*literal.value)->GetValue("Tolerance").HasValue())
+      return A::Failed(FeatureStatus::kNoValue);
+    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+  }
+  return A::Of(dimension);
+}
+
+Answer<Dimension> CC5Hole::GetDiameter() const {
+  return ReadDimension("Diameter", {{"Diameter", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetDepth() const {
+  return ReadDimension("BottomLimitLength", {{"_FtrList", 0, kHoleLimit}, {"Length", 0, kLength}});
+}
+
+std::optional<SpecType> CC5Hole::CounterType() const {
+  const std::string_view reader = shape_.GetReaderName();
+  if (reader == "CounterBoredHole") return kHoleCounterBored;
+  if (reader == "CounterSunkHole") return kHoleCounterSunk;
+  if (reader == "CounterDrilledHole") return kHoleCounterDrilled;
+  return std::nullopt;
+}
+
+Answer<Dimension> CC5Hole::GetCounterDiameter() const {
+  const std::optional<SpecType> type = CounterType();
+  if (!type) return Answer<Dimension>::Failed(FeatureStatus::kAbsent);
+  return ReadDimension("CounterDiameter", {{"TypeObject", 0, *type}, {"Diameter", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetCounterDepth() const {
+  const std::optional<SpecType> type = CounterType();
+  if (!type) return Answer<Dimension>::Failed(FeatureStatus::kAbsent);
+  return ReadDimension("CounterDepth", {{"TypeObject", 0, *type}, {"Depth", 0, kLength}});
+}
+
+Answer<int> CC5Pattern::GetFirstCount() const {
+  if (IsCircular()) return ReadIntAt(node_, {{"AngularNumber", 0, kInteger}});
+  if (!Follow(node_, {{"Line1"}}).IsDone()) return Answer<int>::Of(1);
+  return ReadIntAt(node_, {{"Nb1", 0, kInteger}});
+}
+
+Answer<int> CC5Pattern::GetSecondCount() const {
+  if (IsCircular()) return ReadIntAt(node_, {{"RadialNumber", 0, kInteger}});
+  if (!Follow(node_, {{"Line2"}}).IsDone()) return Answer<int>::Of(1);
+  const Answer<int> count = ReadIntAt(node_, {{"Nb2", 0, kInteger}});
+  return count.IsDone() && *count.value == 0 ? Answer<int>::Of(1) : count;
+}
+
+Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
+  using A = Answer<std::vector<int>>;
+  // The grid's size comes from the file: it is bounded by the statuses that are stored, and the
+  // product of two counts is taken wide.
+  const auto gridSize = [](std::int64_t first, std::int64_t second) { return first * second - 1; };
+  const auto listAll = [](std::int64_t count, std::size_t bound) {
+    std::vector<int> all;
+    for (std::int64_t k = 1; k <= count && static_cast<std::size_t>(k) <= bound; ++k)
+      all.push_back(static_cast<int>(k));
+    return all;
+  };
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+
+  std::vector<int> rectangularAll;
+  std::int64_t rectangularCount = 0;
+  if (!IsCircular()) {
+    const auto atLeastOne = [](const Answer<int>& count) { return std::max(count.Or(1), 1); };
+    rectangularCount = gridSize(atLeastOne(GetFirstCount()), atLeastOne(GetSecondCount()));
+    if (rectangularCount <= 0) return A::Failed(FeatureStatus::kNoInstances);
+  }
+  const auto site = Follow(node_, {{"Site"}});
+  if (!site.IsDone()) return {FeatureStatus::kNoNode, std::nullopt};
+  const CC5SpecAttribute* posj = (*site.value)->FindAttribute("Posj");
+  if (posj == nullptr) return {FeatureStatus::kMissing, std::nullopt};
+  const std::span<const int> statuses = posj->value.Ints();
+  // Statuses follow the two counts of the grid.
+  const std::size_t stored = statuses.size() > 2 ? statuses.size() - 2 : 0;
+
+  std::vector<int> kept;
+  if (IsCircular()) {
+    if (statuses.empty()) {
+      const std::int64_t count = gridSize(GetFirstCount().Or(-1), GetSecondCount().Or(-1));
+      if (count <= 0) return A::Failed(FeatureStatus::kNoInstances);
+      // Without statuses nothing in the file bounds the grid but its counts.
+      constexpr std::size_t kMaxInstances = 1 << 16;
+      return A::Of(listAll(count, kMaxInstances));
+    }
+    const std::int64_t count = gridSize(statuses[0], statuses.size() > 1 ? statuses[1] : 0);
+    if (count <= 0) return A::Failed(FeatureStatus::kNoInstances);
+    for (std::int64_t k = 1; k <= count && static_cast<std::size_t>(k) <= stored; ++k)
+      if (IsKeptCircular(statuses[static_cast<std::size_t>(k) + 1]))
+        kept.push_back(static_cast<int>(k));
+    return A::Of(kept);
+  }
+  if (statuses.empty()) return A::Of(listAll(rectangularCount, stored + (1 << 16)));
+  if (!Follow(node_, {{"Line1"}}).IsDone() && Follow(node_, {{"Line2"}}).IsDone()) {
+    const int along = statuses.size() > 1 && statuses[1] != 0 ? statuses[1] : 1;
+    return A::Of(listAll(along - 1, static_cast<std::size_t>(rectangularCount)));
+  }
+  for (std::int64_t k = 1; k <= rectangularCount && static_cast<std::size_t>(k) <= stored; ++k)
+    if (IsKeptRectangular(statuses[static_cast<std::size_t>(k) + 1]))
+      kept.push_back(static_cast<int>(k));
+  return A::Of(kept);
+}
+
+Answer<const CC5SpecObject*> CC5Pattern::GetDirectionReference() const {
+  return Follow(node_, {{IsCircular() ? "Direction" : "Line1"}});
+}
+
+}  // namespace quilmora::v5

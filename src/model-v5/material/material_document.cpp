@@ -1,0 +1,119 @@
+// material_document.cpp: reads families and materials, and follows the links that apply them.
+#include "model-v5/material/material_document.h"
+
+#include <fmt/core.h>
+
+#include "model-v5/streams/buffers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+constexpr SpecType kPositionedExtension{19, 2};  // The catalogue has no name of ours.
+constexpr SpecType kExtensionManager{catalog::kSpecsModeler, 2};
+
+std::optional<std::string_view> FirstText(const CC5SpecObject& object, std::string_view name) {
+  const std::span<const std::string_view> texts = object.GetValue(name).Strings();
+  if (texts.empty()) return std::nullopt;
+  return texts.front();
+}
+
+// The material that a positioned material links to, in the same block.
+const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned) {
+  const CC5SpecAttribute* link = positioned.FindAttribute("MaterialLink");
+  if (link == nullptr || link->referenceBlobs.empty()) return nullptr;
+  const CC5SpecObject* material =
+      positioned.GetBlock().FindEntryById(ReadTaggedInt(link->referenceBlobs.front()));
+  return material != nullptr && material->IsOfType(material_type::kMaterial) ? material : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> CC5MaterialFamilyInside::GetLabel() const {
+  if (family_ == nullptr) return std::nullopt;
+  const std::optional<std::string_view> label = FirstText(*family_, "Label");
+  if (!label) return std::nullopt;
+  return std::string(*label);
+}
+
+std::optional<int> CC5MaterialFamilyInside::GetMaterialCount() const {
+  const CC5SpecAttribute* list =
+      family_ != nullptr ? family_->FindAttribute("MaterialList") : nullptr;
+  if (list == nullptr || !list->value.Holds<CC5SpecValSpecObject>()) return std::nullopt;
+  return static_cast<int>(list->value.Objects().size());
+}
+
+std::optional<CC5MaterialFeature> CC5MaterialFamilyInside::GetMaterial(int index) const {
+  const std::optional<int> count = GetMaterialCount();
+  if (!count || index < 0 || index >= *count) return std::nullopt;
+  return CC5MaterialFeature(*family_->GetObjects("MaterialList")[static_cast<std::size_t>(index)]);
+}
+
+CC5MaterialDocumentInside::CC5MaterialDocumentInside(const C5File& file) {
+  if (const C5FileDirectoryRow* row = file.FindStream("CATDocumentProperty"))
+    docProp_ = CC5DocProp(file.ReadStream(row));
+  Bytes bytes = file.ReadContainer("CATMaterialCont");
+  if (bytes.empty()) {
+    problems_.push_back("it has no material container");
+    return;
+  }
+  const SpecReadOptions options{false, [this](int key) { return docProp_.FindIdentifier(key); }};
+  block_ = std::make_unique<CC5SpecBlock>(std::move(bytes), SpecContainer::kMaterial, options);
+  if (block_->GetStatus() == SpecReadStatus::kDamaged)
+    problems_.push_back(fmt::format("its materials cannot be read: {}", block_->GetError()));
+  FindRoot();
+}
+
+CC5MaterialDocumentInside::CC5MaterialDocumentInside(std::unique_ptr<CC5SpecBlock> block)
+    : block_(std::move(block)) {
+  FindRoot();
+}
+
+void CC5MaterialDocumentInside::FindRoot() {
+  if (block_ == nullptr || block_->GetStatus() != SpecReadStatus::kDone) return;
+  for (const CC5SpecObject* object : block_->GetObjects()) {
+    if (object->IsOfType(material_type::kRoot)) {
+      root_ = object;
+      return;
+    }
+  }
+}
+
+std::optional<int> CC5MaterialDocumentInside::GetFamilyCount() const {
+  const CC5SpecAttribute* list = root_ != nullptr ? root_->FindAttribute("FamilyList") : nullptr;
+  if (list == nullptr || !list->value.Holds<CC5SpecValSpecObject>()) return std::nullopt;
+  return static_cast<int>(list->value.Objects().size());
+}
+
+std::optional<CC5MaterialFamilyInside> CC5MaterialDocumentInside::GetFamily(int index) const {
+  const std::optional<int> count = GetFamilyCount();
+  if (!count || index < 0 || index >= *count) return std::nullopt;
+  return CC5MaterialFamilyInside(root_->GetObjects("FamilyList")[static_cast<std::size_t>(index)]);
+}
+
+std::optional<std::optional<CC5MaterialFeature>> CC5MaterialDocumentInside::GetMaterial(
+    int id) const {
+  const CC5SpecObject* object = block_ != nullptr ? block_->FindEntryById(id) : nullptr;
+  if (object == nullptr) return std::nullopt;
+  if (!object->IsOfType(material_type::kMaterial)) return std::optional<CC5MaterialFeature>();
+  return CC5MaterialFeature(*object);
+}
+
+std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials) {
+  std::map<int, std::string> applied;
+  for (const CC5SpecObject* manager : materials.GetObjects()) {
+    if (!manager->IsOfType(kExtensionManager)) continue;
+    const int target = manager->GetLinks().linkedId;
+    if (target <= 0) continue;
+    for (const CC5SpecObject* extension : manager->GetObjects("ListOfExtensions")) {
+      if (!extension->IsOfType(kPositionedExtension)) continue;
+      const CC5SpecObject* positioned = extension->GetObjectAttribute("PositionedMaterialLink");
+      if (positioned == nullptr || positioned->GetName() != "PositionedMaterial") continue;
+      // A later extension of the same object overrides an earlier one.
+      if (const CC5SpecObject* material = LinkedMaterial(*positioned))
+        applied[target] = std::string(material->GetName());
+    }
+  }
+  return applied;
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,77 @@
+// material_document.h: material catalogues, and the materials applied to parts and bodies.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model-v5/container/doc_prop.h"
+#include "model-v5/container/file.h"
+#include "model-v5/spec/spec_block.h"
+
+namespace quilmora::v5 {
+
+namespace material_type {
+inline constexpr SpecType kRoot{catalog::kMaterial, 3};
+inline constexpr SpecType kMaterial{catalog::kMaterial, 5};
+}  // namespace material_type
+
+// A material of a catalogue or of a part's materials, by its object.
+class CC5MaterialFeature {
+ public:
+  explicit CC5MaterialFeature(const CC5SpecObject& material) : material_(&material) {}
+
+  int GetId() const { return material_->GetId(); }
+  std::string GetName() const { return std::string(material_->GetName()); }
+  // Every material read here answers 0.
+  int QueryFlag() const { return 0; }
+
+ private:
+  const CC5SpecObject* material_;
+};
+
+class CC5MaterialFamilyInside {
+ public:
+  explicit CC5MaterialFamilyInside(const CC5SpecObject* family) : family_(family) {}
+
+  // Nothing when the label is not a text.
+  std::optional<std::string> GetLabel() const;
+  std::optional<int> GetMaterialCount() const;
+  std::optional<CC5MaterialFeature> GetMaterial(int index) const;
+
+ private:
+  const CC5SpecObject* family_;
+};
+
+class CC5MaterialDocumentInside {
+ public:
+  // Reads "CATMaterialCont"; a catalogue without it, or one that is damaged, has no families
+  // and says why in GetProblems.
+  explicit CC5MaterialDocumentInside(const C5File& file);
+  // Over a block that is already read.
+  explicit CC5MaterialDocumentInside(std::unique_ptr<CC5SpecBlock> block);
+
+  // Nothing without the root of the families.
+  std::optional<int> GetFamilyCount() const;
+  std::optional<CC5MaterialFamilyInside> GetFamily(int index) const;
+  // Nothing when the block has no object of that id; an object that is no material gives a
+  // feature of none.
+  std::optional<std::optional<CC5MaterialFeature>> GetMaterial(int id) const;
+
+  const std::vector<std::string>& GetProblems() const { return problems_; }
+
+ private:
+  void FindRoot();
+
+  CC5DocProp docProp_;
+  std::unique_ptr<CC5SpecBlock> block_;
+  const CC5SpecObject* root_ = nullptr;
+  std::vector<std::string> problems_;
+};
+
+// The materials that a document's material container applies, by the id of the object in the
+// feature tree that each is applied to: the part, a body, or a product's component.
+std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials);
+
+}  // namespace quilmora::v5

@@ -1,0 +1,44 @@
+// filters_test.cpp: what the options leave out on purpose is said, and is no loss.
+#include <gtest/gtest.h>
+
+#include "../reader-v5/documents.h"
+#include "support/files.h"
+
+namespace quilmora {
+namespace {
+
+TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
+  const os::TemporaryFolder in;
+  const os::Path plate = test::WritePart(in / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path hidden = test::WritePart(in / "Hidden.CATPart", test::MakeHiddenHollowCube);
+  const os::Path product = test::WriteProduct(in / "Set.CATProduct", {{plate}, {hidden}});
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* said;  // Empty for nothing on standard error.
+  } cases[] = {
+      {"a hidden component's body", {product}, 0, "Hidden.CATPart: Left out as hidden: 1 solid"},
+      {"only a hidden body", {hidden}, 1, "Left out as hidden: 1 solid"},
+      {"hidden bodies asked for", {"--hidden", hidden}, 0, ""},
+      {"a body on another layer",
+       {"--layers", "1,2", plate},
+       1,
+       "Left out on layers not chosen: 1 solid"},
+      {"its own layer", {"--layers", "7", plate}, 0, ""},
+  };
+  for (auto row : cases) {
+    SCOPED_TRACE(row.name);
+    const os::TemporaryFolder out;
+    row.arguments.insert(row.arguments.begin(), {"import", "-o", out.GetPath()});
+    const test::RunResult result = test::RunQuilmora(row.arguments);
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    if (*row.said == '\0')
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace quilmora

@@ -1,0 +1,327 @@
+// drawing_test.cpp: drawings built as trees: sheets, formats, views, geometry, dress-up, tables.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "../spec/tree_builder.h"
+#include "model-v5/drawing/annotations.h"
+#include "model-v5/drawing/dimension.h"
+#include "model-v5/drawing/drawing_document.h"
+#include "model-v5/drawing/dress_up.h"
+#include "model-v5/drawing/factory.h"
+#include "model-v5/drawing/table.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+
+constexpr double kTurn = 2 * std::numbers::pi;
+constexpr SpecType kLength{catalog::kLiterals, 56};
+
+SpecType Drafting(int type) { return {kDraftingCatalog, type}; }
+SpecType Sketch(int type) { return {catalog::kWireframe2d, type}; }
+
+class DrawingTree : public testing::Test {
+ protected:
+  DrawingTree() {
+    drawing_ = tree_.Add(Drafting(drafting::kDrawing), "Drawing", TreeBuilder::kPart);
+  }
+
+  Ref AddSheet(const std::string& name) {
+    const Ref sheet = tree_.Add(Drafting(drafting::kSheet), name, drawing_);
+    tree_.Append(drawing_, "SheetList", sheet);
+    return sheet;
+  }
+  // An object that the tree does not hold, which reads as a null item.
+  static constexpr Ref kMissing{999};
+
+  const CC5DrwDocumentInside& Open() {
+    document_.emplace(tree_.Read());
+    return *document_;
+  }
+  const CC5SpecObject& At(Ref ref) const {
+    return *document_->GetSpecBlock()->FindEntryById(ref.id);
+  }
+
+  TreeBuilder tree_;
+  Ref drawing_;
+  std::optional<CC5DrwDocumentInside> document_;
+};
+
+TEST_F(DrawingTree, ASheetListWithANullKeepsThePositionsOfTheOthers) {
+  const Ref first = AddSheet("Sheet");
+  tree_.Append(drawing_, "SheetList", kMissing);
+  const Ref third = AddSheet("Sheet");
+  tree_.Set(drawing_, "Current_Sheet", 3);
+  const CC5DrwDocumentInside& document = Open();
+
+  EXPECT_EQ(document.GetId(), drawing_.id);
+  EXPECT_EQ(document.GetSheetCount().value, 2);
+  EXPECT_EQ(document.GetSheet(0).value->GetId(), first.id);
+  const auto gap = document.GetSheet(1);
+  EXPECT_EQ(gap.status, DrwStatus::kAbsent);
+  EXPECT_EQ(gap.value, nullptr);
+  EXPECT_EQ(document.GetSheet(2).value->GetId(), third.id);
+  EXPECT_EQ(document.GetSheet(3).status, DrwStatus::kAbsent);
+  EXPECT_EQ(document.GetCurrentSheetId().value, third.id);
+}
+
+TEST_F(DrawingTree, WithoutARootEveryQueryAnswersNoObject) {
+  tree_ = TreeBuilder();
+  const CC5DrwDocumentInside& document = Open();
+  EXPECT_EQ(document.GetId(), -1);
+  EXPECT_EQ(document.GetSheetCount().status, DrwStatus::kNoObject);
+  EXPECT_EQ(document.GetSheet(0).status, DrwStatus::kNoObject);
+  EXPECT_EQ(document.GetCurrentSheetId().status, DrwStatus::kNoObject);
+}
+
+TEST_F(DrawingTree, ASheetGivesItsFormatInMetresAndTheFirstSheetsProjection) {
+  const Ref first = AddSheet("Sheet"), second = AddSheet("Sheet");
+  tree_.Set(first, "ProjectionMethod", 1);
+  tree_.Set(drawing_, "Current_Sheet", 2);
+  const Ref format = tree_.Add(Drafting(12), "DrwFormat", second);
+  tree_.Set(second, "FormatSheet", Refs{format});
+  tree_.Set(format, "FormatWidth", Refs{tree_.AddLiteral(kLength, "FormatWidth", format, 297.0)});
+  tree_.Set(format, "FormatHeight", Refs{tree_.AddLiteral(kLength, "FormatHeight", format, 210.0)});
+  tree_.Set(format, "FormatName", "A4 ISO");
+  tree_.Set(format, "Standard", std::monostate{});
+  const CC5DrwDocumentInside& document = Open();
+
+  const auto sheet = document.GetSheet(1).value;
+  const auto& read = dynamic_cast<const CC5DrwSheetInside&>(*sheet);
+  const auto size = read.GetFormatSize();
+  EXPECT_EQ(size.status, DrwStatus::kDone);
+  EXPECT_DOUBLE_EQ(size.value[0], 0.297);
+  EXPECT_DOUBLE_EQ(size.value[1], 0.21);
+  EXPECT_EQ(read.GetFormatName().value, "A4 ISO");
+  EXPECT_EQ(read.GetStandard().status, DrwStatus::kAbsent);
+  EXPECT_EQ(read.GetProjectionMethod().value, 1);
+  EXPECT_EQ(read.GetScale().status, DrwStatus::kDone);
+  EXPECT_EQ(read.GetScale().value, 1.0);
+  EXPECT_EQ(read.GetViewCount().value, 0);
+  // One past the last view is no view but no error; two past is out of range.
+  EXPECT_EQ(read.GetView(0).status, DrwStatus::kDone);
+  EXPECT_EQ(read.GetView(1).status, DrwStatus::kOutOfRange);
+}
+
+TEST_F(DrawingTree, AViewFilesItsEntitiesByOriginInOrder) {
+  const Ref sheet = AddSheet("Sheet");
+  const Ref view = tree_.Add(Drafting(drafting::kView), "View", sheet);
+  tree_.Append(sheet, "ViewList", view);
+  const Ref circle = tree_.Add(Sketch(sketch_element::kCircle), "Circle", view);
+  tree_.Add(Sketch(sketch_element::kSolveManager), "SolveManager", view);
+  const Ref dressUp = tree_.Add(Drafting(drafting::kDressUpContainer), "DrwDressUp", view);
+  tree_.Set(view, "DrwDressUp", Refs{dressUp});
+  const Ref shown = tree_.Add(Drafting(drafting::kCenterLine), "DrwCenterLine", dressUp);
+  tree_.Set(shown, "AppNoShow", 256);
+  const Ref hidden = tree_.Add(Drafting(drafting::kCenterLine), "DrwCenterLine", dressUp);
+  tree_.Set(hidden, "AppNoShow", 1);
+  tree_.Set(dressUp, "CenterAxisLine", Refs{shown, hidden});
+  const Ref dimension = tree_.Add(Drafting(drafting::kDimension), "DrwDimension", dressUp);
+  const Ref text = tree_.Add(Drafting(drafting::kText), "DrwText", dressUp);
+  tree_.Set(dressUp, "DimensionList", Refs{dimension});
+  tree_.Set(dressUp, "DrwTextList", Refs{text});
+  const CC5DrwDocumentInside& document = Open();
+
+  const auto item = dynamic_cast<const CC5DrwSheetInside&>(*document.GetSheet(0).value).GetView(0);
+  const auto& read = dynamic_cast<const CC5DrwViewInside&>(*item.value);
+  const auto ids = [&](DrwViewList list) {
+    std::vector<int> found;
+    for (const CC5DrwViewEntityInside& entity : read.GetEntities(list))
+      found.push_back(entity.GetId());
+    return found;
+  };
+  EXPECT_EQ(ids(DrwViewList::kGeometry), std::vector{circle.id});
+  EXPECT_EQ(ids(DrwViewList::kDressUp), std::vector{shown.id});
+  // Texts come before dimensions.
+  EXPECT_EQ(ids(DrwViewList::kAnnotations), (std::vector{text.id, dimension.id}));
+  EXPECT_EQ(read.GetEntities(DrwViewList::kAnnotations)[0].GetKind(), 7);
+  EXPECT_EQ(read.GetEntities(DrwViewList::kGeometry)[0].GetKind(), 5);
+}
+
+TEST_F(DrawingTree, AnArcTurnsItsEndAboveItsStartBySense) {
+  const struct {
+    std::vector<double> data;
+    double start, end;
+  } cases[] = {
+      {{0, 0, 0, 5, 1.0, 0.5, 1}, 1.0, 0.5 + kTurn},
+      {{0, 0, 0, 5, 1.0, 0.5, -1}, 0.5, 1.0},
+      {{0, 0, 0, 5, 0.5, 1.0, 0}, 0.5, 1.0},
+  };
+  for (const auto& row : cases) {
+    tree_ = TreeBuilder();
+    const Ref circle = tree_.Add(Sketch(sketch_element::kCircle), "Circle", TreeBuilder::kPart);
+    tree_.Set(circle, "DataBloc", row.data);
+    Open();
+    const auto arc = MakeDrwGeometry(&At(circle));
+    const auto& read = dynamic_cast<const CC5Drw2DArc&>(*arc);
+    EXPECT_EQ(read.GetStartAngle().value, row.start);
+    EXPECT_DOUBLE_EQ(read.GetEndAngle().value, row.end);
+    EXPECT_EQ(read.GetRadius().value, 5);
+  }
+}
+
+TEST_F(DrawingTree, AnArcWithoutSevenValuesAnswersAbsent) {
+  const Ref circle = tree_.Add(Sketch(sketch_element::kCircle), "Circle", TreeBuilder::kPart);
+  tree_.Set(circle, "DataBloc", std::vector<double>{0, 0, 0, 5, 1, 2});
+  Open();
+  const auto arc = MakeDrwGeometry(&At(circle));
+  EXPECT_EQ(dynamic_cast<const CC5Drw2DArc&>(*arc).GetRadius().status, DrwStatus::kAbsent);
+}
+
+TEST_F(DrawingTree, ACentreLineDrawsStrokesOfItsRadiusAndOverrun) {
+  const struct {
+    std::vector<double> overrun;
+    DrwStrokes strokes;
+  } cases[] = {
+      {{2}, {{{{7, 0}, {-7, 0}}}, {{{0, 7}, {0, -7}}}}},
+      {{}, {}},  // Without overrun both strokes collapse to the centre.
+  };
+  for (const auto& row : cases) {
+    tree_ = TreeBuilder();
+    const Ref circle = tree_.Add(Sketch(sketch_element::kCircle), "Circle", TreeBuilder::kPart);
+    tree_.Set(circle, "DataBloc", std::vector<double>{0, 0, 0, 5, 0, kTurn, 1});
+    const Ref line =
+        tree_.Add(Drafting(drafting::kCenterLine), "DrwCenterLine", TreeBuilder::kPart);
+    tree_.Set(line, "CoordVectList", std::vector<double>{0, 0, 5, 0, 0, 0});
+    tree_.Set(line, "EltList", Refs{circle});
+    if (!row.overrun.empty()) tree_.Set(line, "OverRunList", row.overrun);
+    const CC5DrwDocumentInside& document = Open();
+    const auto dressUp = MakeDrwDressUp(&At(line), document);
+    const auto strokes = dynamic_cast<const CC5DrwDressUpCenterLine&>(*dressUp).GetStrokes();
+    EXPECT_EQ(strokes.status, DrwStatus::kDone);
+    for (std::size_t end = 0; end < 2; ++end) {
+      for (std::size_t axis = 0; axis < 2; ++axis) {
+        EXPECT_NEAR(strokes.value.first[end][axis], row.strokes.first[end][axis], 1e-12);
+        EXPECT_NEAR(strokes.value.second[end][axis], row.strokes.second[end][axis], 1e-12);
+      }
+    }
+  }
+}
+
+TEST_F(DrawingTree, AnAxisLineExtendsATenthOfItsLengthWithoutOverrun) {
+  const Ref line = tree_.Add(Drafting(drafting::kAxisLine), "DrwAxisLine", TreeBuilder::kPart);
+  tree_.Set(line, "CoordVectList", std::vector<double>{0, 0, 1, 0, 0, 10});
+  const CC5DrwDocumentInside& document = Open();
+  const auto extent =
+      dynamic_cast<const CC5DrwDressUpAxisLine&>(*MakeDrwDressUp(&At(line), document)).GetExtent();
+  EXPECT_NEAR(extent.value[0], -1, 1e-12);
+  EXPECT_NEAR(extent.value[1], 11, 1e-12);
+}
+
+// A 2 x 3 table, stored row by row; each cell's border byte is 15 so that its entry is stored
+// whole, and the cells of the second row's first two columns are merged.
+class TableTree : public DrawingTree {
+ protected:
+  static constexpr int kRows = 2, kColumns = 3;
+
+  const CC5DrwTableInside& Build(int orientation, std::vector<int> mergeCodes = {}) {
+    tree_ = TreeBuilder();
+    table_ = tree_.Add(Drafting(drafting::kTable), "DrwTable", TreeBuilder::kPart);
+    tree_.Set(table_, "SizeColRowTable", kRows | kColumns << 16);
+    tree_.Set(table_, "InvertAtt", orientation);
+    mergeCodes.resize(kRows * kColumns);
+    std::vector<int> cells;
+    for (const int code : mergeCodes) cells.push_back(code | 15 << 8);
+    tree_.Set(table_, "CellAttributeList", cells);
+    const CC5DrwDocumentInside& document = Open();
+    made_ = MakeDrwAnnotation(&At(table_), document);
+    return dynamic_cast<const CC5DrwTableInside&>(*made_);
+  }
+
+  Ref table_;
+  std::unique_ptr<CC5DrwAnnotationEntity> made_;
+};
+
+TEST_F(TableTree, EachOrientationMapsTheCellsToTheirStoredPlace) {
+  // Where cells (1, 1) and (2, 1) are stored, and the counts the reader sees.
+  const struct {
+    int first, below, rows, columns;
+  } cases[] = {
+      {0, 3, 2, 3}, {0, 1, 3, 2}, {3, 0, 2, 3}, {2, 1, 3, 2},
+      {2, 5, 2, 3}, {3, 4, 3, 2}, {5, 2, 2, 3}, {5, 4, 3, 2},
+  };
+  for (int orientation = 0; orientation < 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const auto& row = cases[orientation];
+    const CC5DrwTableInside& table = Build(orientation);
+    EXPECT_EQ(table.GetOrientation().value, orientation);
+    EXPECT_EQ(table.GetRowCount().value, row.rows);
+    EXPECT_EQ(table.GetColumnCount().value, row.columns);
+    EXPECT_EQ(table.StorageIndex(1, 1), row.first);
+    EXPECT_EQ(table.StorageIndex(2, 1), row.below);
+    EXPECT_EQ(table.StorageIndex(0, 1), -1);
+    EXPECT_EQ(table.GetCellBorder(1, 1).value, 15);
+    EXPECT_EQ(table.GetCellRegion(row.rows + 1, 1).status, DrwStatus::kOutOfRange);
+  }
+}
+
+TEST_F(TableTree, AMergedRegionIsFoundFromEitherEnd) {
+  // Stored cell 3 (row 2, column 1) opens the region to the right; cell 4 closes it.
+  const CC5DrwTableInside& table = Build(0, {0, 0, 0, 20, 1, 0});
+  for (const int column : {1, 2}) {
+    const auto region = table.GetCellRegion(2, column);
+    EXPECT_EQ(region.status, DrwStatus::kDone);
+    EXPECT_EQ(region.value, (DrwTableRegion{2, 1, 1, 2, 2, 2})) << column;
+  }
+  EXPECT_EQ(table.GetCellRegion(1, 1).value, (DrwTableRegion{0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(table.GetCellRegion(2, 3).value, (DrwTableRegion{0, 0, 0, 0, 2, 3}));
+}
+
+TEST_F(TableTree, AMergedRegionOfATurnedTableSwapsItsSpans) {
+  const CC5DrwTableInside& table = Build(1, {0, 0, 0, 20, 1, 0});
+  // Stored cells 3 and 4 are cells (2, 2) and (1, 3) read column by column.
+  const auto region = table.GetCellRegion(2, 2);
+  EXPECT_EQ(region.value.rowSpan, 2);
+  EXPECT_EQ(region.value.columnSpan, 1);
+}
+
+TEST(DimensionValue, AnAngularValueLeftOfItsCentreFlipsByPi) {
+  // The dimension line's ends, its centre and the measure are values 6 to 12.
+  const auto place = [](double x, double y, bool angular) {
+    std::array<double, 13> math{};
+    math[6] = x, math[7] = y, math[8] = x, math[9] = -y, math[10] = 0, math[11] = 0;
+    return DrwDimValuePosition(math, angular);
+  };
+  const DrwValuePosition right = place(3, 4, true);
+  EXPECT_FALSE(right.flipped);
+  EXPECT_NEAR(right.x, 5, 1e-12);
+  EXPECT_NEAR(right.y, 0, 1e-12);
+  const DrwValuePosition left = place(-3, 4, true);
+  EXPECT_TRUE(left.flipped);
+  EXPECT_NEAR(left.x, -5, 1e-12);
+  EXPECT_NEAR(left.y, 0, 1e-12);
+  // A linear dimension sits in the middle of its line.
+  const DrwValuePosition linear = place(-3, 4, false);
+  EXPECT_FALSE(linear.flipped);
+  EXPECT_EQ(linear.x, -3);
+  EXPECT_EQ(linear.y, 0);
+}
+
+TEST_F(DrawingTree, ALeaderIndexEqualToTheCountIsOutOfRange) {
+  const Ref text = tree_.Add(Drafting(drafting::kText), "DrwText", TreeBuilder::kPart);
+  const Ref leader = tree_.Add(Drafting(drafting::kLeader), "DrwLeader", text);
+  tree_.Set(text, "LeaderList", Refs{leader});
+  const CC5DrwDocumentInside& document = Open();
+  const auto annotation = MakeDrwAnnotation(&At(text), document);
+  EXPECT_EQ(annotation->GetLeaderCount().value, 1);
+  EXPECT_EQ(annotation->GetLeader(0).value->GetKind(), annotation_kind::kLeader);
+  EXPECT_EQ(annotation->GetLeader(1).status, DrwStatus::kOutOfRange);
+}
+
+TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
+  const Ref weld = tree_.Add(Drafting(drafting::kWelding), "DrwWelding", TreeBuilder::kPart);
+  tree_.Set(weld, "EncodedStrings", "a");
+  const CC5DrwDocumentInside& document = Open();
+  const auto annotation = MakeDrwAnnotation(&At(weld), document);
+  const auto& read = dynamic_cast<const CC5DrwWeldingInside&>(*annotation);
+  EXPECT_EQ(read.GetText(1).value.value().first, "a");
+  EXPECT_EQ(read.GetText(2).value, std::nullopt);
+  EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
+}
+
+}  // namespace
+}  // namespace quilmora::v5

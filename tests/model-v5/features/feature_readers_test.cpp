@@ -1,0 +1,321 @@
+// feature_readers_test.cpp: the factory table and the readers, on trees built in memory.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../spec/tree_builder.h"
+#include "model-v5/features/knowledge.h"
+#include "model-v5/features/solid_readers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+using namespace feature_type;
+
+constexpr Ref kPartBody = TreeBuilder::kPartBody;
+
+class FeatureReaders : public testing::Test {
+ protected:
+  const CC5SpecObject* Read(Ref object) {
+    if (!block_) block_ = tree_.Read();
+    const CC5SpecObject* node = block_->FindEntryById(object.id);
+    EXPECT_NE(node, nullptr);
+    return node;
+  }
+  std::optional<CC5Shape> Create(Ref object) {
+    return CC5FeatureFactory().Init(Read(object), &context_).Create();
+  }
+  Ref Length(Ref owner, std::string attribute, double value) {
+    const Ref literal = tree_.AddLiteral(kLength, "Length", owner, value);
+    tree_.Set(owner, std::move(attribute), Refs{literal});
+    return literal;
+  }
+
+  TreeBuilder tree_;
+  std::unique_ptr<CC5SpecBlock> block_;
+  FeatureContext context_;
+};
+
+TEST_F(FeatureReaders, EveryRowOfTheTableMakesItsReaderAndNothingElseMakesOne) {
+  std::map<int, FeatureKind> rows;
+  for (const FeatureKind& kind : FeatureKinds())
+    rows.emplace(tree_.Add(kind.type, "Feature", kPartBody).id, kind);
+  const Ref unlisted = tree_.Add({catalog::kPartDesign, 99}, "Feature", kPartBody);
+  const Ref wireframe = tree_.Add(spec_type::kPlane3d, "Plane", kPartBody);
+  const Ref untyped = tree_.Add({catalog::kUnknown, 2}, "Feature", kPartBody);
+
+  for (const auto& [id, kind] : rows) {
+    const std::optional<CC5Shape> reader = Create({id});
+    ASSERT_TRUE(reader) << kind.reader;
+    EXPECT_EQ(reader->GetReaderName(), kind.reader);
+    const bool technological = kind.type.catalog == catalog::kPartDesignResult;
+    EXPECT_EQ(reader->GetShapeKind(), kind.shapeKind + (technological ? 111 : 0)) << kind.reader;
+  }
+  for (const Ref none : {unlisted, wireframe, untyped}) EXPECT_FALSE(Create(none));
+  EXPECT_EQ(Create({rows.begin()->first})->GetInternalName().Or(""), "Feature.1");
+}
+
+TEST_F(FeatureReaders, TheHoleOfTheResultCatalogueIsReadByItsHoleType) {
+  struct Case {
+    std::optional<TreeBuilder::Value> holeType;
+    std::string_view reader;  // Empty for none.
+    int shapeKind;
+  };
+  const Case cases[] = {
+      {std::nullopt, "", 0},
+      {std::monostate{}, "", 0},
+      {0, "SimpleHole", 120},
+      {1, "TaperedHole", 121},
+      {2, "CounterBoredHole", 123},
+      {3, "CounterSunkHole", 122},
+      {4, "CounterDrilledHole", 124},
+      {5, "", 0},
+      {-1, "", 0},
+  };
+  std::vector<Ref> holes;
+  for (const Case& row : cases) {
+    holes.push_back(tree_.Add(kTechnoHole, "CATTRHole", kPartBody));
+    if (row.holeType) tree_.Set(holes.back(), "HoleType", *row.holeType);
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::optional<CC5Shape> reader = Create(holes[i]);
+    ASSERT_EQ(reader.has_value(), !cases[i].reader.empty()) << i;
+    if (!reader) continue;
+    EXPECT_EQ(reader->GetReaderName(), cases[i].reader);
+    EXPECT_EQ(reader->GetShapeKind(), cases[i].shapeKind);
+    EXPECT_EQ(reader->GetHoleModel(), HoleModel::kTechnoResult);
+    EXPECT_EQ(reader->GetDisplayName().Or(""), "Hole");
+  }
+  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Read(holes[0])).status, FeatureStatus::kMissing);
+  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Read(holes[1])).status, FeatureStatus::kNoValue);
+}
+
+TEST_F(FeatureReaders, OneAccessorTellsValueMissingNoValueAndWrongKind) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  tree_.Set(pad, "Sym", 3);
+  tree_.Set(pad, "Name", std::string("Boss"));
+  tree_.Set(pad, "Empty", std::monostate{});
+  const CC5SpecObject* node = Read(pad);
+
+  EXPECT_EQ(ReadInt(node, "Sym").Or(-1), 3);
+  EXPECT_EQ(ReadInt(node, "Absent").status, FeatureStatus::kMissing);
+  EXPECT_EQ(ReadInt(node, "Empty").status, FeatureStatus::kNoValue);
+  EXPECT_EQ(ReadInt(node, "Name").status, FeatureStatus::kWrongKind);
+  EXPECT_EQ(ReadInt(nullptr, "Sym").status, FeatureStatus::kNoNode);
+  EXPECT_EQ(ReadString(node, "Name").Or(""), "Boss");
+  EXPECT_EQ(ReadInt(node, "Absent", kAbsentIfAny).status, FeatureStatus::kAbsent);
+  EXPECT_EQ(ReadLiteralDouble(node).status, FeatureStatus::kWrongKind);
+}
+
+TEST_F(FeatureReaders, APadGivesItsLimitsSketchAndDirection) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
+  const Ref profile = tree_.Add(kProfile, "Profile", pad);
+  tree_.Set(profile, "ProfileList", Refs{sketch});
+  tree_.Set(pad, "Profile", Refs{profile});
+  const Ref first = tree_.Add(kLimit, "Limit", pad), second = tree_.Add(kLimit, "Limit", pad, 2);
+  tree_.Set(pad, "EndLimit", Refs{first});
+  tree_.Set(pad, "StartLimit", Refs{second});
+  tree_.Set(first, "Type", Refs{tree_.AddLiteral(kPrismLimitType, "PrismLimitType", first, 0)});
+  Length(first, "Length", 20.0);
+  tree_.Set(second, "Type", Refs{tree_.AddLiteral(kPrismLimitType, "PrismLimitType", second, 3)});
+  Length(second, "Length", 0.0);
+  Length(second, "OffsetFromSurface", 1.5);
+  const Ref plane = tree_.Add(spec_type::kGsmPlane, "GSMPlane", kPartBody);
+  tree_.Set(second, "Init", Refs{plane});
+  const Ref axis = tree_.Add(kAxis1, "Axis1", pad);
+  const Ref line = tree_.Add({catalog::kHybridShape, 17}, "GSMLine", kPartBody);
+  tree_.Set(axis, "Direction", Refs{line});
+  tree_.Set(axis, "Rev", 1);
+  tree_.Set(pad, "Direction", Refs{axis});
+
+  const CC5Prism prism(*Create(pad));
+  const PrismLimit end = prism.GetEndLimit().value.value();
+  EXPECT_EQ(end.type, 0);
+  EXPECT_EQ(end.length, 20.0);
+  EXPECT_EQ(end.offset, 0.0);
+  EXPECT_FALSE(end.element);
+  const PrismLimit start = prism.GetStartLimit().value.value();
+  EXPECT_EQ(start.type, 3);
+  EXPECT_EQ(start.offset, 1.5);
+  ASSERT_TRUE(start.element);
+  EXPECT_EQ(start.element->GetReaderName(), "GSMPlane");
+  EXPECT_EQ(prism.GetSketch().value.value().GetReaderName(), "Sketch");
+  EXPECT_EQ(prism.GetDirectionElement().value.value().GetReaderName(), "GSMLine");
+  EXPECT_EQ(prism.GetReverseFlag().Or(-1), 1);
+  EXPECT_EQ(prism.GetSymmetricFlag().status, FeatureStatus::kMissing);
+}
+
+TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
+  // The design model keeps literals below a "Hole" and its per-kind object.
+  const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+  Length(hole, "Diameter", 10.0);
+  const Ref limit = tree_.Add(kHoleLimit, "HoleLimit", hole);
+  Length(limit, "Length", 20.0);
+  const Ref bore = tree_.Add(kHoleCounterBored, "HoleCounterBoredType", hole);
+  tree_.Set(hole, "TypeObject", Refs{bore});
+  tree_.Set(hole, "Type", 2);
+  Length(bore, "Diameter", 16.0);
+  Length(bore, "Depth", 5.0);
+  // The result model keeps plain doubles on one node.
+  const Ref result = tree_.Add(kTechnoHole, "CATTRHole", kPartBody);
+  tree_.Set(result, "HoleType", 2);
+  for (const auto& [name, value] :
+       std::initializer_list<std::pair<std::string, double>>{{"Diameter", 10.0},
+                                                             {"BottomLimitLength", 20.0},
+                                                             {"CounterDiameter", 16.0},
+                                                             {"CounterDepth", 5.0}})
+    tree_.Set(result, name, value);
+
+  const CC5Hole design(*Create(bore)), techno(*Create(result));
+  EXPECT_EQ(design.GetNode(), Read(hole));
+  EXPECT_EQ(design.GetHoleKind(), 12);
+  EXPECT_EQ(techno.GetHoleKind(), 123);
+  for (const CC5Hole* reader : {&design, &techno}) {
+    EXPECT_EQ(reader->GetDiameter().value.value().value, 10.0);
+    EXPECT_EQ(reader->GetDepth().value.value().value, 20.0);
+    EXPECT_EQ(reader->GetCounterDiameter().value.value().value, 16.0);
+    EXPECT_EQ(reader->GetCounterDepth().value.value().value, 5.0);
+  }
+  // A simple hole reader of the "Hole" itself has no counterbore.
+  EXPECT_EQ(CC5Hole(*Create(hole)).GetCounterDiameter().status, FeatureStatus::kAbsent);
+}
+
+TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
+  const std::vector<int> posj{2, 3, 1, -1, 0, 2, 3, 5};
+  const auto addPattern = [&](SpecType type, std::vector<int> statuses, bool lines) {
+    const Ref pattern = tree_.Add(type, "Pattern", kPartBody);
+    const Ref site = tree_.Add({catalog::kPartDesign, 52}, "Site", pattern);
+    tree_.Set(site, "Posj", std::move(statuses));
+    tree_.Set(pattern, "Site", Refs{site});
+    const auto count = [&](std::string name, int value) {
+      tree_.Set(pattern, name, Refs{tree_.AddLiteral(kInteger, "Integer", pattern, value)});
+    };
+    count("AngularNumber", 2), count("RadialNumber", 3), count("Nb1", 2), count("Nb2", 3);
+    if (lines) {
+      tree_.Set(pattern, "Line1", Refs{kPartBody});
+      tree_.Set(pattern, "Line2", Refs{kPartBody});
+    }
+    return pattern;
+  };
+  const Ref circular = addPattern(spec_type::kCircPattern, posj, false);
+  const Ref rectangular = addPattern(spec_type::kRectPattern, posj, true);
+  // The grid's counts claim far more statuses than are stored.
+  const Ref overstated = addPattern(spec_type::kCircPattern, {100000, 100000, 2, 2}, false);
+  const Ref single = addPattern(spec_type::kCircPattern, {1, 1}, false);
+
+  EXPECT_EQ(CC5Pattern(*Create(circular)).GetKeptInstances().value, std::vector<int>({2, 4}));
+  EXPECT_EQ(CC5Pattern(*Create(rectangular)).GetKeptInstances().value, std::vector<int>({2, 4, 5}));
+  EXPECT_EQ(CC5Pattern(*Create(overstated)).GetKeptInstances().value, std::vector<int>({1, 2}));
+  EXPECT_EQ(CC5Pattern(*Create(single)).GetKeptInstances().status, FeatureStatus::kNoInstances);
+}
+
+TEST_F(FeatureReaders, ResultFacesAreTheResultsLessTheInputsAndAChainThatLoopsEnds) {
+  const Ref input = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref inputSolid = tree_.Add(spec_type::kSolid, "Solid", input);
+  tree_.Set(input, "ResultOUT", Refs{inputSolid});
+  const Ref pocket = tree_.Add(spec_type::kPocket, "Pocket", kPartBody);
+  const Ref solid = tree_.Add(spec_type::kSolid, "Solid", pocket, 2);
+  tree_.Set(pocket, "ResultOUT", Refs{solid});
+  tree_.Set(pocket, "ResultIN", Refs{input});
+  // Two features whose results lead to each other.
+  const Ref first = tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);
+  const Ref second = tree_.Add(spec_type::kPad, "Pad", kPartBody, 3);
+  const Ref firstInput = tree_.Add(spec_type::kSolid, "Solid", first, 3);
+  tree_.Set(first, "ResultOUT", Refs{second});
+  tree_.Set(first, "ResultIN", Refs{firstInput});
+  tree_.Set(second, "ResultOUT", Refs{first});
+  tree_.Set(second, "ResultIN", Refs{firstInput});
+
+  const std::map<int, std::vector<int>> scopes{
+      {solid.id, {1, 2, 3}}, {inputSolid.id, {11}}, {input.id, {21}}};
+  context_.scopeFaces = [&](const CC5SpecObject& node) {
+    const auto found = scopes.find(node.GetId());
+    return found != scopes.end() ? found->second : std::vector<int>();
+  };
+  // Face 1 is the input's face 11, carried over.
+  context_.brepName = [](int face) { return face == 1 ? std::string("11") : std::to_string(face); };
+  EXPECT_EQ(Create(pocket)->GetResultFaces(), std::vector<int>({2, 3}));
+  EXPECT_EQ(Create(input)->GetResultFaces(), std::vector<int>({21}));
+  EXPECT_EQ(Create(first)->GetResultFaces(), std::vector<int>());
+}
+
+TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {
+  const Ref outer = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", kPartBody);
+  tree_.Set(outer, "CkeAliasName", std::string("Set"));
+  const Ref inner = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", outer, 2);
+  tree_.Set(inner, "CkeAliasName", std::string("Params"));
+  const Ref length = tree_.AddLiteral(kLength, "Length", inner, 12.5);
+  tree_.Set(length, "name", std::string("Length.1"));
+  tree_.Set(outer, "Components", Refs{inner});
+  tree_.Set(inner, "Components", Refs{length});
+  const Ref flag = tree_.AddLiteral(knowledge_type::kBoolean, "Flag", kPartBody, 1);
+  const Ref count = tree_.AddLiteral(knowledge_type::kInteger, "Count", kPartBody, 7);
+  tree_.Set(count, "ListOfValues", 2.7);
+
+  const CC5BodyReader body(*Create(kPartBody));
+  const std::vector<KnowledgeParameter> parameters = body.GetParameters().value.value();
+  ASSERT_EQ(parameters.size(), 3u);
+  EXPECT_EQ(parameters[0].name, "Set\\Params\\Length.1");
+  EXPECT_EQ(parameters[0].values, std::vector<ParameterValue>{12.5});
+  EXPECT_EQ(parameters[1].kind, ParameterKind::kBoolean);
+  EXPECT_EQ(parameters[1].values, std::vector<ParameterValue>{0});  // A stored 1 is false.
+  EXPECT_EQ(ReadKnowledgeParameter(*Read(flag)).status, FeatureStatus::kAbsent);
+  EXPECT_EQ(parameters[2].kind, ParameterKind::kInteger);
+  EXPECT_EQ(parameters[2].values, (std::vector<ParameterValue>{7, 2}));
+  // Parameters and the sets that hold them are no features of the body.
+  EXPECT_EQ(body.GetFeatures().value.value().size(), 0u);
+}
+
+TEST_F(FeatureReaders, ASetThatHoldsItselfIsOpenedOnce) {
+  const Ref set = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", kPartBody);
+  const Ref length = tree_.AddLiteral(kLength, "Length", set, 1.0);
+  tree_.Set(set, "Components", Refs{set, length});
+  EXPECT_EQ(CollectParameterNodes(*Read(kPartBody)), std::vector{Read(length)});
+}
+
+TEST_F(FeatureReaders, AFormulaReadsWithItsParametersByName) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref limit = tree_.Add(kLimit, "Limit", pad);
+  tree_.Set(limit, "MMAlias", std::string("FirstLimit"));
+  const Ref depth = Length(limit, "Length", 20.0);
+  const Ref width = tree_.AddLiteral(kLength, "Width", kPartBody, 4.0);
+  const Ref formula = tree_.Add({catalog::kLiterals, 35}, "Formula", kPartBody);
+  tree_.Set(formula, "body", std::string("#1_ * 2"));
+  const Ref relation = tree_.Add({catalog::kLiterals, 38}, "rel", kPartBody, 0);
+  tree_.Set(relation, "expression", Refs{formula});
+  tree_.Set(relation, "paramin", Refs{width});
+  tree_.Set(relation, "paramout", Refs{depth});
+  Read(relation);
+
+  const std::vector<Relation> relations = CollectRelations(*block_);
+  ASSERT_EQ(relations.size(), 1u);
+  EXPECT_EQ(relations[0].name, "Formula.1");
+  EXPECT_EQ(relations[0].text, "PartBody\\Pad.1\\FirstLimit\\Length = PartBody\\Width * 2");
+}
+
+TEST_F(FeatureReaders, TheTreeIsWalkedBodyByBodyAndUnknownKindsStayListed) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+  const Ref bore = tree_.Add(kHoleCounterBored, "HoleCounterBoredType", hole);
+  tree_.Set(hole, "TypeObject", Refs{bore});
+  const Ref odd = tree_.Add({catalog::kPartDesign, 99}, "Odd", kPartBody);
+  tree_.AddLiteral(kLength, "Length", kPartBody, 1.0);
+  Read(pad);
+
+  const std::vector<TreeFeature> walked = WalkPartFeatures(*block_, &context_);
+  std::vector<std::pair<const CC5SpecObject*, std::string_view>> seen;
+  for (const TreeFeature& feature : walked)
+    seen.emplace_back(feature.node, feature.reader ? feature.reader->GetReaderName() : "");
+  const decltype(seen) expected{{Read(kPartBody), "MechToolFeature"},
+                                {Read(pad), "Pad"},
+                                {Read(hole), "CounterBoredHole"},
+                                {Read(odd), ""}};
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace quilmora::v5
