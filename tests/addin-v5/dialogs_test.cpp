@@ -137,6 +137,7 @@ TEST_F(DialogTest, TranslateProducesTheDocumentAndTheSettingsReturn) {
   EXPECT_TRUE(again.IsChecked(kFta));
   EXPECT_TRUE(again.IsChecked(kSolid));
   EXPECT_EQ(again.Settings().logFormat, ".log");
+  EXPECT_EQ(again.Settings().logFolder, folder_ / "logs") << "the saved path of the log menu";
   // Cancel saves nothing.
   again.Click(kColours);
   again.Click(kCancel);

@@ -443,6 +443,12 @@ ImportSettings ImportDialog::SettingsFromControls() const {
   const std::size_t dot = log.rfind('.');
   if (dot != std::string::npos && log.find('/', dot) == std::string::npos)
     settings.logFormat = EqualsIgnoringCase(log.substr(dot), ".log") ? log.substr(dot) : ".html";
+  // A folder the user specified is the saved one of the next start; the output's without its
+  // model folder.
+  if (!setup_.batch && settings.outputPathChoice == PathChoice::kSpecified)
+    settings.outputFolder = os::Path(Text(kOutputEdit)).parent_path().parent_path();
+  if (!setup_.batch && settings.logPathChoice == PathChoice::kSpecified)
+    settings.logFolder = os::Path(log).parent_path();
   return settings;
 }
 
