@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
       sound &= SplitDocument(seeds, path, stem, std::move(bytes));
     else if (extension == ".x_t" || extension == ".x_b")
       sound &= seeds.Write("transmit", stem, std::move(bytes));
+    else if (extension == ".CATDrawing")
+      sound &= seeds.Write("drawing", stem, std::move(bytes));
+    else if (extension == ".CATMaterial")
+      sound &= seeds.Write("material", stem, std::move(bytes));
     else if (extension == ".model" || extension == ".exp")
       sound &= seeds.Write("v4_files", stem, std::move(bytes));
     else

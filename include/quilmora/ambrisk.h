@@ -201,6 +201,41 @@ QUILMORA_EXPORT void ZQM_SetPlanesInfoFnPtr(FramesInfoFn callback);
 QUILMORA_EXPORT void ZQM_SetMeshFnPtrs(MeshBodyOpenFn open, MeshTriangleFn triangle,
                                        MeshBodyCloseFn close);
 
+/* ---- Properties and parameters ------------------------------------------------------------ */
+
+enum ZQM_ParameterType {
+  ZQM_PARAMETER_INTEGER = 0,
+  ZQM_PARAMETER_REAL = 1,
+  ZQM_PARAMETER_TEXT = 2,
+  ZQM_PARAMETER_BOOLEAN = 3 /* 0 false, 1 true. */
+};
+
+typedef union ZQM_ParameterValue {
+  int integer;
+  double real;
+  const char* text;
+  unsigned char boolean;
+} ZQM_ParameterValue;
+
+/* A property or a knowledge parameter. A parameter's first value is its own, the others those
+ * that it may take. */
+typedef struct ZQM_Parameter {
+  const char*
+      name; /* "PartNumber"; a parameter with the sets that hold it: "Set\Params\Length.1" */
+  int type; /* A ZQM_ParameterType. */
+  int count;
+  const ZQM_ParameterValue* values;
+} ZQM_Parameter;
+
+/* The records live only during the call. `path` is the part's or the component's document for
+ * properties, and the output folder with the part's name for parameters. Neither is called for
+ * a document without records. */
+typedef void (*PartProdPropertyFn)(const char* path, int count, const ZQM_Parameter* records);
+typedef void (*ParametersInfoFn)(const char* path, int count, const ZQM_Parameter* records);
+
+QUILMORA_EXPORT void ZQM_SetPartProdPropertyFnPtr(PartProdPropertyFn callback);
+QUILMORA_EXPORT void ZQM_SetParametersInfoFnPtr(ParametersInfoFn callback);
+
 /* ---- Entity-selection tree ----------------------------------------------------------------- */
 
 /* A host's tree of what was translated. Items are the host's own handles. */

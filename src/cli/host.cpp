@@ -1,12 +1,14 @@
 // host.cpp: `quilmora host`: starts the stand-in host, loads the Corvantis add-in through its
 // manifest as the host would, and hands the add-in's runs their settings as values.
 #include <fmt/core.h>
+#include <quilmora/ambrisk.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
@@ -69,7 +71,8 @@ class TerminalProgress final : public host::Progress {
     Show(std::string(text), done, total);
   }
   void Status(std::string_view text) override { Show(std::string(text), 0, 0); }
-  bool Cancelled() const override { return false; }
+  // A signal stops a batch before its next document.
+  bool Cancelled() const override { return Interruption() != 0; }
   void Finish() override {
     if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
   }
@@ -107,7 +110,10 @@ class HostSession {
                       .prompt = &prompt_}) {
     EnsureTemplates();
     addin_ = LoadAddin();
+    // The add-in loads the reader by this same path, so this is the reader that it drives.
+    SetCancel(&QUILMORA_REQUIRE(reader_, ZQM_CancelTranslation));
   }
+  ~HostSession() { SetCancel(nullptr); }
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
@@ -160,6 +166,7 @@ class HostSession {
     return addin;
   }
 
+  const os::Library reader_ = LoadTranslator("Ambrisk");
   TerminalPrompt prompt_;
   TerminalProgress progress_;
   host::Application application_;
@@ -177,7 +184,8 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
                                     : report.error);
     return ExitCode::kFailed;
   }
-  for (const host::Loss& loss : report.losses) Report(loss.input, loss.text);
+  for (const host::InputMessage& note : report.notes) Report(note.input, note.text);
+  for (const host::InputMessage& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
                report.translated, report.taken);

@@ -2,6 +2,7 @@
 #include <fmt/core.h>
 #include <quilmora/ambrisk.h>
 
+#include "cli/interrupts.h"
 #include "cli/translating.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
@@ -78,6 +79,8 @@ ExitCode RunImport(const ImportRequest& request) {
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
+  SetCancel(&QUILMORA_REQUIRE(ambrisk, ZQM_CancelTranslation));
+  const ScopeExit forget([] { SetCancel(nullptr); });
 
   constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
   return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <set>
 
 #include "cli/info_sections.h"
 #include "model-v5/drawing/dimension.h"
@@ -87,26 +88,44 @@ std::string DimensionText(const CC5DrwDimensionInside& dimension) {
   return shown;
 }
 
-// The texts that an annotation shows; a table shows those of its cells.
-void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts);
+// The texts that an annotation shows; a table shows those of its cells, and a table in a cell is
+// not followed, since it may be the table itself.
+// What reading the sheets could not show.
+struct Losses {
+  std::set<std::string> missingParts;
+  std::set<std::string> problems;
+};
 
-void CollectTableTexts(const CC5DrwTableInside& table, InfoJson& texts) {
+void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts, Losses& losses,
+                  bool inCell = false);
+
+void CollectTableTexts(const CC5DrwTableInside& table, InfoJson& texts, Losses& losses) {
   const int rows = table.GetRowCount().value, columns = table.GetColumnCount().value;
+  // A damaged size could name billions of cells; only stored ones have texts.
+  if (static_cast<long long>(rows) * columns > 4LL * table.GetStoredCellCount() + 64) {
+    losses.problems.insert(
+        fmt::format("a table of {} by {} cells holds only {}; its texts are left out", rows,
+                    columns, table.GetStoredCellCount()));
+    return;
+  }
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column)
       if (const auto cell = table.GetCellContent(row, column).value; cell.annotation)
-        CollectTexts(*cell.annotation, texts);
+        CollectTexts(*cell.annotation, texts, losses, true);
 }
 
 void AddText(const std::string& text, InfoJson& texts) {
   if (!text.empty()) texts.push_back(text);
 }
 
-void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts) {
+void CollectTexts(const CC5DrwAnnotationEntity& annotation, InfoJson& texts, Losses& losses,
+                  bool inCell) {
   if (const auto* text = dynamic_cast<const CC5DrwTextInside*>(&annotation))
     return AddText(Shown(text->GetShownText().value), texts);
-  if (const auto* table = dynamic_cast<const CC5DrwTableInside*>(&annotation))
-    return CollectTableTexts(*table, texts);
+  if (const auto* table = dynamic_cast<const CC5DrwTableInside*>(&annotation)) {
+    if (!inCell) CollectTableTexts(*table, texts, losses);
+    return;
+  }
   if (const auto* tolerance = dynamic_cast<const CC5DrwGeometricToleranceInside*>(&annotation)) {
     AddText(Shown(tolerance->GetUpperText().value), texts);
     for (int row = 1; row <= tolerance->GetRowCount().value; ++row)
@@ -156,7 +175,7 @@ const CC5SpecObject* FindMakeUp(const CC5SpecObject& sheet, const CC5SpecObject&
   return nullptr;
 }
 
-InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, InfoJson& problems) {
+InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, Losses& losses) {
   InfoJson out{{"name", sheet.GetName().value.value_or("")}};
   std::array<double, 2> size = sheet.GetFormatSize().value;
   // A landscape format stores its shorter side first.
@@ -178,9 +197,7 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, InfoJson& problems) {
     out["views"].push_back({{"name", name}, {"scale", scale}, {"circles", Circles(*view, scale)}});
     for (int link = 0; link < view->GetLinkCount().value; ++link) {
       const DrwResult<DrwLink> found = view->GetLink(link);
-      if (found.IsDone() && !found.value.found)
-        problems.push_back(
-            fmt::format("the view \"{}\" shows {}, which is missing", name, found.value.path));
+      if (found.IsDone() && !found.value.found) losses.missingParts.insert(found.value.path);
     }
     for (const CC5DrwViewEntityInside& entity : view->GetEntities(DrwViewList::kAnnotations)) {
       const auto annotation = entity.GetAnnotation().value;
@@ -188,7 +205,7 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, InfoJson& problems) {
       if (const auto* dimension = dynamic_cast<const CC5DrwDimensionInside*>(annotation.get()))
         out["dimensions"].push_back(DimensionText(*dimension));
       else
-        CollectTexts(*annotation, out["texts"]);
+        CollectTexts(*annotation, out["texts"], losses);
     }
   }
   return out;
@@ -202,10 +219,15 @@ void DescribeDrawing(const os::Path& path, InfoJson& info) {
   const CC5DrwDocumentInside document(file);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
   info["sheets"] = InfoJson::array();
+  Losses found;
   for (const int position : document.GetSheetPositions()) {
     const auto sheet = As<CC5DrwSheetInside>(document.GetSheet(position).value);
-    if (sheet != nullptr) info["sheets"].push_back(DescribeSheet(*sheet, info["problems"]));
+    if (sheet != nullptr) info["sheets"].push_back(DescribeSheet(*sheet, found));
   }
+  // What the views show of a missing part is still read from the drawing.
+  for (const std::string& path : found.missingParts)
+    info["problems"].push_back(fmt::format("{}, which its views show, is missing", path));
+  for (const std::string& problem : found.problems) info["problems"].push_back(problem);
   if (info["problems"].is_null()) info.erase("problems");
 }
 

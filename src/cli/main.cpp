@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "os/heap.h"
 
 namespace quilmora::cli {
@@ -151,7 +152,12 @@ ExitCode Main(int argc, char** argv) {
 
 int main(int argc, char** argv) try {
   quilmora::os::PrepareHeap();
-  return static_cast<int>(quilmora::cli::Main(argc, argv));
+  quilmora::cli::WatchInterrupts();
+  const int result = static_cast<int>(quilmora::cli::Main(argc, argv));
+  // As a shell reports a process that the signal ended.
+  constexpr int kSignalled = 128;
+  if (const int signal = quilmora::cli::Interruption()) return kSignalled + signal;
+  return result;
 } catch (const std::exception& error) {
   fmt::print(stderr, "quilmora: {}\n", error.what());
   return static_cast<int>(quilmora::cli::ExitCode::kFailed);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "cli/interrupts.h"
 #include "common/text.h"
 #include "translation/output_names.h"
 
@@ -73,7 +74,7 @@ ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output,
 
   ExitCode result = ExitCode::kDone;
   std::set<os::Path> written;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
+  for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i) {
     const os::Path& file = plan[i].path;
     const ExitCode outcome =
         written.contains(file)

@@ -3,6 +3,8 @@
 #include "host/document_model.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/document_base.h"
 #include "host/kernel_parts.h"
@@ -16,6 +18,26 @@ using translation::Ask;
 using translation::AskList;
 
 namespace {
+
+json PointJson(const Point3& point) { return {point.x, point.y, point.z}; }
+
+Point3 PointFromJson(const json& item) {
+  const auto xyz = item.get<std::array<double, 3>>();
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+json ReferenceToJson(const ReferenceGeometry& where) {
+  return {{"origin", PointJson(where.origin)},
+          {"end", PointJson(where.end)},
+          {"x", PointJson(where.x)},
+          {"y", PointJson(where.y)},
+          {"z", PointJson(where.z)}};
+}
+
+ReferenceGeometry ReferenceFromJson(const json& item) {
+  return {PointFromJson(item.at("origin")), PointFromJson(item.at("end")),
+          PointFromJson(item.at("x")), PointFromJson(item.at("y")), PointFromJson(item.at("z"))};
+}
 
 class PartDocument final : public DocumentBase<PartDoc> {
  public:
@@ -60,6 +82,19 @@ class PartDocument final : public DocumentBase<PartDoc> {
     bodies_.push_back(std::move(body));
     AddFeature(name, kBodyFeature).body_ = bodies_.back().get();
     return bodies_.back().get();
+  }
+
+  Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
+                                   const ReferenceGeometry& where) override {
+    constexpr std::string_view kTypes[] = {"RefPoint", "RefAxis", "RefPlane", "CoordSys"};
+    const auto known = std::ranges::find(kTypes, type);
+    if (known == std::end(kTypes)) return nullptr;
+    std::string unique(name.empty() ? *known : name);
+    if (std::ranges::find(features_, unique, &FeatureImpl::name_) != features_.end())
+      unique = UniqueFeatureName(unique);
+    FeatureImpl& feature = AddFeature(std::move(unique), known->data());
+    feature.reference_ = where;
+    return &feature;
   }
 
   Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
@@ -117,6 +152,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
       }
       if (feature->wireBody_) item["wire"] = TextOfBody(feature->wireBody_);
       if (feature->sketch_) item["sketch"] = SketchToJson(*feature);
+      if (feature->reference_) item["reference"] = ReferenceToJson(*feature->reference_);
       features.push_back(item);
     }
     document["bodies"] = bodies;
@@ -149,6 +185,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
           feature.curves_.push_back(std::make_unique<CurveImpl>(edge));
         }
       }
+      if (item.contains("reference")) feature.reference_ = ReferenceFromJson(item.at("reference"));
     }
   }
 
@@ -171,6 +208,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       const std::vector<ComponentTransform>& transforms) override {
     if (paths.size() != transforms.size()) return {};
     std::vector<std::unique_ptr<ComponentImpl>> added;
+    ComponentNames names(components_);
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const std::filesystem::path path = std::filesystem::absolute(paths[i]);
       if (!path_.empty() && os::IsSameFile(path, path_)) {
@@ -183,7 +221,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
         registry_.Note("component " + path.string() + ": " + error);
         return {};
       }
-      ComponentEntry entry{.name = NewComponentName(path.stem().string(), added),
+      ComponentEntry entry{.name = names.New(path.stem().string()),
                            .path = path,
                            .transform = transforms[i],
                            .configuration = document->GetActiveConfiguration().GetName()};
@@ -215,15 +253,24 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   }
 
  private:
-  std::string NewComponentName(const std::string& stem,
-                               const std::vector<std::unique_ptr<ComponentImpl>>& pending) const {
-    for (int number = 1;; ++number) {
-      const std::string name = stem + "-" + std::to_string(number);
-      const auto taken = [&](const auto& c) { return c->GetName() == name; };
-      if (std::ranges::none_of(components_, taken) && std::ranges::none_of(pending, taken))
-        return name;
+  // The names taken, so that thousands of components of one part are named in linear time.
+  class ComponentNames {
+   public:
+    explicit ComponentNames(const std::vector<std::unique_ptr<ComponentImpl>>& components) {
+      for (const auto& component : components) taken_.insert(component->GetName());
     }
-  }
+    // "stem-N" with the lowest N that no component had when the list was made, nor since.
+    std::string New(const std::string& stem) {
+      for (int& number = next_[stem];;) {
+        std::string name = stem + "-" + std::to_string(++number);
+        if (taken_.insert(name).second) return name;
+      }
+    }
+
+   private:
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, int> next_;
+  };
 
   std::string SaveTransmit(const std::filesystem::path& path, bool binary) override {
     std::vector<std::pair<PK_BODY_t, Matrix4>> placed;

@@ -98,6 +98,7 @@ class FeatureImpl final : public Feature {
   std::optional<MaterialValues> GetMaterialPropertyValues() const override;
   std::vector<Curve*> GetCurves() const override;
   Sketch* GetSketch() const override { return sketch_.get(); }
+  std::optional<ReferenceGeometry> GetReferenceGeometry() const override { return reference_; }
 
   DocumentCore& document_;
   std::string name_;
@@ -108,6 +109,7 @@ class FeatureImpl final : public Feature {
   PK_BODY_t wireBody_ = PK_ENTITY_null;  // The wire body of an imported curve.
   std::vector<std::unique_ptr<CurveImpl>> curves_;
   std::unique_ptr<SketchImpl> sketch_;
+  std::optional<ReferenceGeometry> reference_;
 };
 
 class PropertiesImpl final : public CustomPropertyManager {
@@ -152,7 +154,13 @@ class ComponentImpl final : public Component {
  public:
   // `parent` null for a top-level component, or the root.
   ComponentImpl(DocumentRegistry& registry, ComponentEntry entry, const ComponentImpl* parent)
-      : registry_(registry), entry_(std::move(entry)), parent_(parent) {}
+      : registry_(registry),
+        entry_(std::move(entry)),
+        parent_(parent),
+        depth_(parent ? parent->depth_ + 1 : 0) {}
+
+  // Deeper levels are left out: no real assembly comes near, and each level costs stack.
+  static constexpr int kDeepestLevel = 200;
 
   std::string GetName() const override { return entry_.name; }
   std::string GetPathName() const override { return entry_.path.string(); }
@@ -186,6 +194,7 @@ class ComponentImpl final : public Component {
   DocumentRegistry& registry_;
   ComponentEntry entry_;
   const ComponentImpl* parent_;
+  int depth_;
   bool selected_ = false;
   mutable std::shared_ptr<ModelDoc> document_;
   mutable bool childrenMade_ = false;

@@ -69,6 +69,10 @@ class PartDoc : public ModelDoc {
   // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.
   virtual Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
                                bool threeD = false) = 0;
+  // Adds a "RefPoint", "RefAxis", "RefPlane" or "CoordSys"; null for another type. A name that a
+  // feature has already is made unique.
+  virtual Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
+                                           const ReferenceGeometry& where) = 0;
 };
 
 class AssemblyDoc : public ModelDoc {

@@ -1,5 +1,7 @@
 // entity_model.cpp: the bodies, faces, features, properties and components of the host's
 // documents.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -185,6 +187,12 @@ ModelDoc* ComponentImpl::GetModelDoc() const {
   if (IsSuppressed() || entry_.path.empty()) return nullptr;
   if (own_) return nullptr;  // The root is the assembly itself.
   if (!document_) {
+    // An assembly that holds itself would own itself, and never be freed.
+    if (parent_ && parent_->ReachedThrough(entry_.path)) {
+      registry_.Note("component " + entry_.name + " places an assembly inside itself; " +
+                     "it is left out");
+      return nullptr;
+    }
     std::string error;
     document_ = registry_.Load(entry_.path, error);
     if (!document_) registry_.Note("component " + entry_.name + ": " + error);
@@ -207,6 +215,12 @@ std::vector<Component*> ComponentImpl::GetChildren() const {
   }
   if (!childrenMade_) {
     childrenMade_ = true;
+    if (depth_ >= kDeepestLevel) {
+      registry_.Note(
+          fmt::format("component {} lies more than {} levels deep; what it holds is left out",
+                      entry_.name, kDeepestLevel));
+      return children;
+    }
     ModelDoc* document = GetModelDoc();
     const auto* core = document && document->GetType() == DocumentType::Assembly
                            ? dynamic_cast<const DocumentCore*>(document)

@@ -73,8 +73,8 @@ struct ExportRequest {
   bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
 };
 
-// Something that a written result lacks or degrades of its input.
-struct Loss {
+// One line about one input of a run.
+struct InputMessage {
   std::filesystem::path input;
   std::string text;
 };
@@ -87,7 +87,10 @@ struct RunReport {
   int translated = 0;
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;
-  std::vector<Loss> losses;  // Of the documents that were translated.
+  // What the written results lack or degrade of their inputs.
+  std::vector<InputMessage> losses;
+  // What the settings or filters left out on purpose: said, but no loss.
+  std::vector<InputMessage> notes;
 };
 
 class TranslationRuns {

@@ -11,6 +11,7 @@ namespace quilmora::os {
 
 std::error_code IniFile::Load(const Path& path) {
   sections_.clear();
+  sectionIndex_.clear();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
   Bytes bytes;
@@ -23,7 +24,10 @@ std::error_code IniFile::Load(const Path& path) {
     if (line.front() == '[' && line.back() == ']') {
       const std::string_view name = Trim(line.substr(1, line.size() - 2));
       current = Find(name);
-      if (!current) current = &sections_.emplace_back(Section{std::string(name), {}});
+      if (!current) {
+        sectionIndex_.emplace(ToLower(name), sections_.size());
+        current = &sections_.emplace_back(Section{std::string(name), {}, {}});
+      }
       continue;
     }
     const std::size_t equals = line.find('=');
@@ -47,9 +51,8 @@ std::error_code IniFile::Save(const Path& path) const {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-  const auto found = std::ranges::find_if(
-      sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
-  return found == sections_.end() ? nullptr : &*found;
+  const auto found = sectionIndex_.find(ToLower(section));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 IniFile::Section* IniFile::Find(std::string_view section) {
@@ -59,27 +62,40 @@ IniFile::Section* IniFile::Find(std::string_view section) {
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
   const Section* found = Find(section);
   if (!found) return std::nullopt;
-  for (const Entry& entry : found->entries)
-    if (EqualsIgnoringCase(entry.key, key)) return entry.value;
-  return std::nullopt;
+  const auto entry = found->index.find(ToLower(key));
+  if (entry == found->index.end()) return std::nullopt;
+  return found->entries[entry->second].value;
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   // A line break would make a second key of the rest.
   const std::string kept = ReplaceAll(ReplaceAll(value, "\r", ""), "\n", "");
   Section* found = Find(section);
-  if (!found) found = &sections_.emplace_back(Section{std::string(section), {}});
-  for (Entry& entry : found->entries)
-    if (EqualsIgnoringCase(entry.key, key)) {
-      entry.value = kept;
-      return;
-    }
-  found->entries.push_back({std::string(key), kept});
+  if (!found) {
+    sectionIndex_.emplace(ToLower(section), sections_.size());
+    found = &sections_.emplace_back(Section{std::string(section), {}, {}});
+  }
+  const auto [entry, isNew] = found->index.try_emplace(ToLower(key), found->entries.size());
+  if (isNew)
+    found->entries.push_back({std::string(key), kept});
+  else
+    found->entries[entry->second].value = kept;
 }
 
 void IniFile::Remove(std::string_view section, std::string_view key) {
-  if (Section* found = Find(section))
-    std::erase_if(found->entries, [&](const Entry& e) { return EqualsIgnoringCase(e.key, key); });
+  Section* found = Find(section);
+  if (!found) return;
+  const auto entry = found->index.find(ToLower(key));
+  if (entry == found->index.end()) return;
+  found->entries.erase(found->entries.begin() + static_cast<std::ptrdiff_t>(entry->second));
+  found->index.clear();
+  for (std::size_t i = 0; i < found->entries.size(); ++i)
+    found->index.emplace(ToLower(found->entries[i].key), i);
+}
+
+std::size_t IniFile::KeyCount(std::string_view section) const {
+  const Section* found = Find(section);
+  return found ? found->entries.size() : 0;
 }
 
 }  // namespace quilmora::os

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "os/paths.h"
@@ -25,19 +26,24 @@ class IniFile {
   }
   void Set(std::string_view section, std::string_view key, std::string_view value);
   void Remove(std::string_view section, std::string_view key);
+  // How many keys the section has; what a count in the file can at most refer to.
+  std::size_t KeyCount(std::string_view section) const;
 
  private:
   struct Entry {
     std::string key, value;
   };
+  // Lists of tens of thousands of rows are read key by key, so each lookup is by hash.
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, std::size_t> index;  // By the folded key.
   };
   Section* Find(std::string_view section);
   const Section* Find(std::string_view section) const;
 
   std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // By the folded name.
 };
 
 }  // namespace quilmora::os

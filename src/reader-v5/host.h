@@ -32,6 +32,8 @@ struct Host {
   WireframeInfoFn wireframeCallback = nullptr;
   AssemblyInfoFn assemblyCallback = nullptr;
   ReferenceCallbacks referenceCallbacks;
+  PartProdPropertyFn propertyCallback = nullptr;
+  ParametersInfoFn parametersCallback = nullptr;
   MeshCallbacks meshCallbacks;
   std::optional<ZQM_SelectionTree> selectionTree;
 

@@ -20,7 +20,7 @@ void Messenger::Summary(std::span<const TranslationSummaryRow> rows) const {
 }
 
 void Messenger::Note(const std::string& text) const {
-  LogText(0, text);
+  LogText(-1, text);
   if (callbacks.note) callbacks.note(((subject.empty() ? "" : subject + ": ") + text).c_str());
 }
 

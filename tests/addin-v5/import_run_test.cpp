@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -235,6 +236,35 @@ TEST_F(ImportRunTest, APartIsSavedAndReopensWithItsBodiesAndColours) {
   ASSERT_TRUE(std::regex_search(log, duration, std::regex("Translation Completed in (\\d+) Secs")));
   EXPECT_LT(std::stol(duration[1]), 600);
   EXPECT_NE(log.find("Driving&nbsp;Pulley.sldprt"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, APartsPropertiesAndReferenceGeometryAreInItsSavedDocument) {
+  const os::Path input = quilmora::test::CorpusFolder() / kHarry / "Driving Pulley.CATPart";
+  host::ImportRequest request{.inputs = {input},
+                              .outputFolder = folder_ / "out",
+                              .settingsFile = folder_ / "no-settings.ini",
+                              .settings = {{"RefEntity", "1"}}};
+  const host::RunReport report = RunImport(sw_, request, prompt_, progress_);
+  ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
+  ASSERT_EQ(report.outputs.size(), 1u);
+
+  host::Application reader;
+  int errors = 0, warnings = 0;
+  const auto document =
+      reader.OpenDoc(report.outputs[0], host::DocumentType::Part, 1, "", errors, warnings);
+  ASSERT_TRUE(document) << errors;
+  const std::optional<host::CustomProperty> number = document->CustomProperties().Get("PartNumber");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->value, "Driving Pulley");
+  EXPECT_EQ(number->type, host::PropertyType::Text);
+  std::map<std::string, host::ReferenceGeometry> planes;
+  for (const host::Feature* feature : document->GetFeatures())
+    if (feature->GetTypeName() == "RefPlane")
+      planes[feature->GetName()] = *feature->GetReferenceGeometry();
+  ASSERT_EQ(planes.size(), 3u);
+  EXPECT_EQ(planes["xy plane"].z.z, 1.0);
+  EXPECT_EQ(planes["yz plane"].z.x, 1.0);
+  EXPECT_EQ(planes["zx plane"].z.y, 1.0);
 }
 
 TEST_F(ImportRunTest, AProductBecomesAnAssemblyWithItsPlacements) {

@@ -2,6 +2,8 @@
 // the reader's callbacks.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "addin-v5/import/batch_list.h"
 #include "addin-v5/import/document_names.h"
 #include "addin-v5/import/messages.h"
@@ -66,6 +68,10 @@ TEST(ImportSettings, DefaultsAndDependentKeys) {
   const ImportSettings again = ReadImportSettings(written);
   EXPECT_EQ(again.ToOptionCharacters().Text(), read.ToOptionCharacters().Text());
   EXPECT_EQ(again.representations, read.representations);
+
+  // A count is bounded by the keys that the file holds, not taken as a number of steps.
+  file.Set("QPLTranslation", "RepCount", "2147483647");
+  EXPECT_EQ(ReadImportSettings(file).representations, read.representations);
 }
 
 TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
@@ -108,6 +114,35 @@ TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   ASSERT_FALSE(ReadBatchList(damaged, false, read));
   ASSERT_EQ(read.rows.size(), 1u);
   EXPECT_GT(read.skipped, 0);
+
+  // A count too large for a number is damaged too, not zero; a repeated input is counted.
+  const std::string c = (folder / "c.CATPart").native();
+  quilmora::test::WriteText(damaged, "[File Count]\nCount=99999999999\n[Input File List]\nFile1=" +
+                                         c + "\nFile2=" + c + "\n");
+  BatchList overflowing;
+  ASSERT_FALSE(ReadBatchList(damaged, false, overflowing));
+  ASSERT_EQ(overflowing.rows.size(), 1u);
+  EXPECT_GT(overflowing.skipped, 0);
+  EXPECT_EQ(overflowing.repeated, 1);
+}
+
+TEST(BatchList, ALongListReadsInLinearTime) {
+  os::TemporaryFolder folder;
+  quilmora::test::WriteText(folder / "c.CATPart", "");
+  const auto read = [&](int rows) {
+    std::vector<BatchRow> written(static_cast<std::size_t>(rows),
+                                  {folder / "c.CATPart", folder / "out", ""});
+    EXPECT_FALSE(WriteBatchList(folder / "list.c2w", written, false));
+    const auto start = std::chrono::steady_clock::now();
+    BatchList list;
+    EXPECT_FALSE(ReadBatchList(folder / "list.c2w", false, list));
+    EXPECT_EQ(list.repeated, rows - 1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  read(1000);  // Warms the caches.
+  const double small = read(4000), large = read(40000);
+  // Ten times the rows; a quadratic reader would take a hundred times as long.
+  EXPECT_LT(large, 30 * std::max(small, 1e-3)) << small << " s, then " << large << " s";
 }
 
 TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {

@@ -72,6 +72,37 @@ TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   }
 }
 
+TEST_F(HostRuns, WhatTheSettingsLeaveOutIsSaidAndNothingLeftIsAFailure) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      // A batch's own settings take no sheets.
+      {"a batch", {plate, sheet}, 1, "Left out by the settings (Sheets is OFF): 1 sheet"},
+      {"a setting",
+       {"--set", "Solid=0", plate},
+       1,
+       "Left out by the settings (Solids is OFF): 1 solid"},
+      {"what is on", {sheet}, 0, ""},
+  };
+  for (auto row : cases) {
+    SCOPED_TRACE(row.name);
+    row.arguments.insert(row.arguments.begin(),
+                         {"host", "import", "-o", folder_ / row.name, "--log",
+                          folder_ / (std::string(row.name) + ".log"), "--answer", "no"});
+    const test::RunResult result = RunQuilmora(row.arguments);
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+    if (*row.said == '\0') continue;
+    const std::string log = test::ReadText(folder_ / (std::string(row.name) + ".log"));
+    EXPECT_NE(log.find(row.said), std::string::npos) << log;
+  }
+}
+
 TEST_F(HostRuns, TheLogShowsEveryFailureFirstAndIsWholeOrAbsent) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);

@@ -2,8 +2,11 @@
 // and transmit files load and save with their names and colours.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
+#include "host/document_model.h"
 #include "host/host.h"
 #include "host/kernel_parts.h"
 #include "shapes.h"
@@ -189,6 +192,39 @@ TEST_F(DocumentsTest, AnAssemblyThatPlacesItselfIsWalkedOnce) {
   EXPECT_TRUE(inner->AsAssembly()
                   ->AddComponents({(folder_ / "inner.SLDASM").string()}, {IdentityTransform()})
                   .empty());
+}
+
+TEST_F(DocumentsTest, DeepAndSelfListingAssembliesAreBounded) {
+  SavedPart(folder_ / "pin.SLDPRT");
+  // Each level holds the one below; far deeper than the levels that are walked.
+  constexpr int kLevels = ComponentImpl::kDeepestLevel + 50;
+  std::filesystem::path below = folder_ / "pin.SLDPRT";
+  for (int level = 0; level < kLevels; ++level) {
+    auto assembly = NewAssembly();
+    ASSERT_EQ(assembly->AsAssembly()->AddComponents({below.string()}, {IdentityTransform()}).size(),
+              1u);
+    below = folder_ / fmt::format("level{}.SLDASM", level);
+    ASSERT_TRUE(assembly->SaveAs(below, 0).saved) << Log();
+  }
+  int errors = 0, warnings = 0;
+  auto top = app_.OpenDoc(below, DocumentType::Assembly, 0, "", errors, warnings);
+  ASSERT_NE(top, nullptr) << Log();
+  const std::vector<Component*> all = top->AsAssembly()->GetComponents(false);
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(ComponentImpl::kDeepestLevel));
+  all.back()->GetTransform();
+  EXPECT_NE(Log().find("levels deep"), std::string::npos) << Log();
+
+  // A file whose component is the file itself; the leak checker sees whether it owns itself.
+  json file = json::parse(test::ReadText(folder_ / "level0.SLDASM"));
+  file["components"][0]["path"] = (folder_ / "self.SLDASM").string();
+  file["components"][0]["relative"] = "self.SLDASM";
+  test::WriteText(folder_ / "self.SLDASM", file.dump());
+  auto self =
+      app_.OpenDoc(folder_ / "self.SLDASM", DocumentType::Assembly, 0, "", errors, warnings);
+  ASSERT_NE(self, nullptr) << Log();
+  for (Component* component : self->AsAssembly()->GetComponents(false))
+    EXPECT_EQ(component->GetModelDoc(), nullptr);
+  EXPECT_NE(Log().find("inside itself"), std::string::npos) << Log();
 }
 
 TEST_F(DocumentsTest, TransmitFilesLoadAndSaveWithFaceNamesAndColours) {

@@ -95,6 +95,13 @@ void MakeTornBox() {
   MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
 }
 
+void MakeSheet() {
+  FaceBuilder builder;
+  builder.AddPolygon(kCorners, {0, 2, 3, 1});
+  const int shell = CQNRShell().CreateEntity(builder.Make(), false);
+  EXPECT_GT(CQNRSheetBody().CreateEntity({&shell, 1}), 0);
+}
+
 os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
                       bool keepIdentity) {
   CCatiaV5Session::InitializeV5Session();

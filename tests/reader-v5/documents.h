@@ -20,6 +20,8 @@ void MakeHiddenHollowCube();
 void MakeWireframe();
 // A solid whose top face has a corner 3 mm away from where the walls have it.
 void MakeTornBox();
+// The 40 x 30 bottom of the plate alone, as a sheet.
+void MakeSheet();
 
 struct Instance {
   os::Path file;

@@ -116,8 +116,8 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   Close();
   const std::string text = test::ReadText(path);
   const ByteView file = AsBytes(text);
-  // The streams fill the file up to a directory of 9202 + 4 * 23 bytes.
-  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
+  // The streams fill the file up to a directory of 9412 + 4 * 23 bytes.
+  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9504, 9504);
   EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
                                      std::string(70, '0') + "02" + "5F0D0A00");
   EXPECT_EQ(Hex(file.subspan(64, 44)),
@@ -130,10 +130,10 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
             "0700001A00000000"
             "0900BF002E00000000000000000200E7020000010C0000000700000007000000080001000000"
             "00001000001A1500001A");
-  EXPECT_EQ(Hex(file.last(9294).first(35)),
-            Hex("CATIA_V5 CB0001") + "004E03E80040000C00280029" +
+  EXPECT_EQ(Hex(file.last(9504).first(35)),
+            Hex("CATIA_V5 CB0001") + "004E03E80040000C0029002A" +
                 fmt::format("{:08X}{:08X}", file.size() - 13610, file.size()));
-  EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
+  EXPECT_EQ(Hex(file.last(12)), "00002520" + Hex("CB__END") + "00");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "model-v5/documents/probe.h"
 #include "session_test.h"
 #include "support/files.h"
+#include "writer-v5/document/preview.h"
 
 namespace quilmora::writer {
 namespace {
@@ -94,7 +95,8 @@ TEST_F(WriterSession, DocumentCallsAreJournalled) {
   EXPECT_EQ(Module::SetLayers(std::vector{5, 1000}), status::kBadLayer);
   EXPECT_EQ(Module::CreateFilter(std::vector{5, 6}, "a<b", kHidden), status::kFilterIncomplete);
   EXPECT_EQ(Module::SetComponentLineType(1, 2), status::kNotAProduct);
-  EXPECT_EQ(Module::SetPreview(AsBytes("image")), status::kOk);
+  const Bytes image = EncodeJpeg(RenderShaded({}));
+  EXPECT_EQ(Module::SetPreview(image), status::kOk);
   Close();
 
   const std::string text = test::ReadText(PathOf("a.xml"));
@@ -103,7 +105,7 @@ TEST_F(WriterSession, DocumentCallsAreJournalled) {
         "<FilterName>a&lt;b</FilterName>\n<LayerCount>1</LayerCount>\n<Layers>5</Layers>",
         "\"SetComponentLineType\">\n<EID>-6204</EID>", "</Entity4></a.CATPart>"})
     EXPECT_NE(text.find(expected), text.npos) << expected << " is not in " << text;
-  EXPECT_EQ(test::ReadText(PathOf("a.PREVIEW")), "image");
+  EXPECT_EQ(test::ReadText(PathOf("a.PREVIEW")), AsText(image));
 }
 
 TEST(WriterTexts, OnlyTheBasicPlaneIsAccepted) {

@@ -134,7 +134,7 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
            : r <= 9 ? 231 + nameSize
                     : 231},
   };
-  ASSERT_EQ(file_.GetStreams().size(), 40u);
+  ASSERT_EQ(file_.GetStreams().size(), 41u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file_.ReadStream(&file_.GetStreams()[row])), size) << "row " << row;
 }
@@ -255,7 +255,7 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
   EXPECT_EQ(Module::PublishBody(1, "Blank"), status::kOk);
   EXPECT_EQ(Module::PublishBody(1, "Other"), status::kAlreadyPublished);
   EXPECT_EQ(Module::PublishBody(2, "Other"), status::kBadPublishedBody);
-  const Bytes image{0xFF, 0xD8, 1, 2, 3};
+  const Bytes image = EncodeJpeg(RenderShaded({}));
   ASSERT_EQ(Module::SetPreview(image), status::kOk);
   ASSERT_NO_FATAL_FAILURE(SaveAndRead());
 

@@ -163,10 +163,10 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
       {0, 94}, {2, 24},  {3, 1540},
       {4, 88}, {6, 40},  {7, 12},
       {8, 7},  {9, 329}, {11, r <= 6 ? 289 : r <= 9 ? 354 : r == 10 ? 547 : 696}};
-  ASSERT_EQ(file.GetStreams().size(), 13u);
+  ASSERT_EQ(file.GetStreams().size(), 14u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
-  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2946);
+  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 3156);
 }
 
 // The bytes of 315 are also the marker that precedes every byte of a stored path.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "os/files.h"
+#include "support/v5_rules.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 
@@ -14,6 +15,8 @@ class WriterSession : public testing::Test {
 
   WriterSession() { CCatiaV5Session::InitializeV5Session(); }
   ~WriterSession() override { CCatiaV5Session::TerminateV5Session(); }
+  // Whatever a test saved obeys the rules of real files.
+  void TearDown() override { test::ExpectRealFileRulesInFolder(folder_.GetPath()); }
 
   std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
 

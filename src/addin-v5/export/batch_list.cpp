@@ -2,6 +2,7 @@
 #include "addin-v5/export/batch_list.h"
 
 #include <algorithm>
+#include <set>
 
 #include "addin-v5/shell/utilities.h"
 #include "os/ini_file.h"
@@ -27,14 +28,15 @@ BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows) {
   bool cut = false;
   const int count = BatchListRowCount(ini, path, cut);
   if (cut) read.skippedMissing = true;
+  std::set<os::Path> taken;
+  for (const BatchRow& row : rows) taken.insert(row.input);
   for (int i = 0; i < count; ++i) {
     const os::Path input = ini.Get(kInputs, Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {
       read.skippedMissing = true;
       continue;
     }
-    if (std::ranges::any_of(rows, [&](const BatchRow& row) { return row.input == input; }))
-      continue;
+    if (!taken.insert(input).second) continue;
     rows.push_back({input, ini.Get(kOutputs, Key(i), "")});
   }
   return read;

@@ -234,7 +234,8 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
   }
   host::Progress* progress = state.progress;
   if (progress) progress->Start("SWToCat5", report_.taken);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  // A cancelled run stops between documents, so that each is whole or not begun.
+  for (std::size_t i = 0; i < rows.size() && !(progress && progress->Cancelled()); ++i) {
     const os::Path& input = rows[i].input;
     if (progress) {
       progress->Step(fmt::format("Processing batch File {} of {}", i + 1, rows.size()),
@@ -688,8 +689,7 @@ int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, h
   request.target = EndsWithIgnoringCase(output.filename().string(), kPartExtension)
                        ? host::ExportTarget::V5Part
                        : host::ExportTarget::V5Product;
-  RunExport(sw, request, prompt, progress);
-  return 0;
+  return RunExport(sw, request, prompt, progress).result;
 }
 
 }  // namespace quilmora::addin_v5::exporting

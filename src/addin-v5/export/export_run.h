@@ -14,7 +14,8 @@ host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request
 
 // The export command of the add-in's menu and of the V5 save-as types: the active document to
 // `output`, whose CATIA extension, if it ends in one, picks a part or a product. 1 when the
-// writer library is not installed, else 0.
+// writer library is not installed, else the run's result, so that a failed run is not taken for
+// a success.
 int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,
                       host::Progress& progress);
 

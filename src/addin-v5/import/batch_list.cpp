@@ -2,6 +2,7 @@
 #include "addin-v5/import/batch_list.h"
 
 #include <algorithm>
+#include <set>
 
 #include "addin-v5/shell/utilities.h"
 #include "os/ini_file.h"
@@ -22,14 +23,18 @@ std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list) {
   bool cut = false;
   const int count = BatchListRowCount(file, path, cut);
   if (cut) ++list.skipped;
+  std::set<os::Path> taken;
+  for (const BatchRow& row : list.rows) taken.insert(row.input);
   for (int i = 1; i <= count; ++i) {
     const os::Path input = file.Get("Input File List", Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {
       ++list.skipped;
       continue;
     }
-    if (std::ranges::any_of(list.rows, [&](const BatchRow& row) { return row.input == input; }))
+    if (!taken.insert(input).second) {
+      ++list.repeated;
       continue;
+    }
     if (v4 && file.Get("CAT4File Flag", Key(i), "") != "1") continue;
     BatchRow row{.input = input, .output = file.Get("Output File List", Key(i), "")};
     if (v4) {

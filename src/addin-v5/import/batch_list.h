@@ -20,6 +20,8 @@ struct BatchList {
   std::vector<BatchRow> rows;
   // Rows whose input file does not exist, which were left out.
   int skipped = 0;
+  // Rows that repeat an earlier row's input, which were left out.
+  int repeated = 0;
 };
 
 // Appends the rows of a list, less duplicates; with `v4`, only the rows marked as V4 input. Fails

@@ -151,6 +151,13 @@ void DocumentBuilder::ApplyBodyTags(host::ModelDoc& document) {
   }
 }
 
+void DocumentBuilder::AddPartKnowledge(host::ModelDoc& document, const ReferenceSet* references,
+                                       const PropertySet* properties) {
+  if (properties != nullptr) WriteDocumentProperties(document, *properties);
+  if (references != nullptr && state_.processRefEntities && document.AsPart() != nullptr)
+    AddReferenceGeometry(*document.AsPart(), *references);
+}
+
 void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
   host::ModelDoc* active = sw_.ActiveDoc();
   if (!active) return;
@@ -190,6 +197,9 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
     return -1;
   }
   ApplyBodyTags(*document);
+  // A single part is the reader's only one.
+  AddPartKnowledge(*document, state_.references.empty() ? nullptr : &state_.references.front(),
+                   state_.properties.empty() ? nullptr : &state_.properties.front());
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
   const os::Path output = MakeUniqueFileName(outputBase.parent_path() /
                                              (name + std::string(DocumentExtension(*document))));
@@ -326,6 +336,8 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
     return std::nullopt;
   }
   ApplyBodyTags(*document);
+  AddPartKnowledge(*document, FindReferences(state_.references, component.name),
+                   FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const os::Path path =
       MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));

@@ -38,6 +38,9 @@ class DocumentBuilder {
     std::optional<std::array<int, 3>> colour;
   };
 
+  // What the reader reported of the part besides its bodies.
+  void AddPartKnowledge(host::ModelDoc& document, const ReferenceSet* references,
+                        const PropertySet* properties);
   void BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node, const os::Path& folder);
   std::optional<os::Path> BuildPartComponent(const ComponentEntry& component,
                                              const os::Path& folder);

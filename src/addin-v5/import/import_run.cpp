@@ -171,6 +171,11 @@ bool ImportRun::ListRows(bool isList) {
     if (list.skipped > 0)
       prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
                    host::MessageIcon::Information);
+    if (list.repeated > 0)
+      prompt_.Tell(fmt::format("{} row(s) of the list repeat an earlier row's input and are "
+                               "skipped.",
+                               list.repeated),
+                   kImportCaption, host::MessageIcon::Information);
     for (BatchRow& row : list.rows)
       rows_.push_back({row.input, row.output.empty()
                                       ? outputFolder / Stem(row.input) / Stem(row.input)
@@ -251,6 +256,7 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
   state_.losses.clear();
+  state_.notes.clear();
   state_.documentKind = DocumentKind::kUnknown;
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
@@ -280,8 +286,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // Options that this version cannot honour are said, not dropped in silence.
   if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
   if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
-  if (state_.processRefEntities)
-    state_.LogRow("Reference entities are imported as bodies, not as reference geometry.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   const std::vector<host::ModelDoc*> before = sw_.GetDocuments();
@@ -292,6 +296,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // A failed file's losses are its failure, which the run reports otherwise.
   if (built)
     for (std::string& loss : state_.losses) report_.losses.push_back({row.input, std::move(loss)});
+  for (std::string& note : state_.notes) report_.notes.push_back({row.input, std::move(note)});
   return built;
 }
 
@@ -350,6 +355,7 @@ bool ImportRun::ReadRow(const Row& row, const os::Path& outputBase, const os::Pa
     const WorkFolderForReader redirect(work);
     server_.SetQPLTranslate();
   }
+  server_.NoteSwitchedOff();
   server_.StopSession();
   return true;
 }
@@ -415,7 +421,8 @@ host::RunReport ImportRun::Run() {
     server_.Customize_ZQMLogHeader();
   }
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
-  for (std::size_t i = 0; i < rows_.size(); ++i) TranslateFile(i);
+  // A cancelled run stops between documents, so that each is whole or not begun.
+  for (std::size_t i = 0; i < rows_.size() && !progress_.Cancelled(); ++i) TranslateFile(i);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   if (state_.batchMode && state_.currentLog) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin-v5/import/options.h"
+#include "addin-v5/import/reference_import.h"
 #include "addin-v5/log/translation_log.h"
 
 namespace quilmora::addin_v5 {
@@ -62,9 +63,14 @@ struct RunState {
 
   // What the reader said the file's result lacks, in its order.
   std::vector<std::string> losses;
+  // What the settings and filters left out of the file.
+  std::vector<std::string> notes;
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;
+  // What the reader reported of each part besides its bodies.
+  std::vector<ReferenceSet> references;
+  std::vector<PropertySet> properties;
   // Names that had '@' replaced, which the log mentions once.
   bool renamed = false;
 

@@ -127,6 +127,10 @@ void CCat5ToSWServer::SetFunctionPtrs() {
         if (current) current->OnReaderLoss(text);
       });
   Call(
+      QUILMORA_FIND(library_, ZQM_SetNoteFnPtr), +[](const char* text) {
+        if (current) current->OnReaderNote(text);
+      });
+  Call(
       QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderVerbose(text);
       });
@@ -146,8 +150,34 @@ void CCat5ToSWServer::SetFunctionPtrs() {
 
 int CCat5ToSWServer::StartCAT5Session() {
   lastStatus_ = 0;
-  // Reference elements and properties are not brought into documents yet; asking for them
-  // would only take points away from the bodies.
+  state_.references.clear();
+  state_.properties.clear();
+  Call(
+      QUILMORA_FIND(library_, ZQM_SetPartProdPropertyFnPtr),
+      +[](const char* document, int count, const ZQM_Parameter* records) {
+        if (current) current->OnReaderProperties(document, count, records);
+      });
+  // While the reader lists points, they do not become bodies; so they are asked for only when
+  // they are to become reference geometry.
+  const bool references = state_.processRefEntities;
+  Call(QUILMORA_FIND(library_, ZQM_SetPointsInfoFnPtr),
+       references ? +[](int count, const double* values, const int* shown, const char* context,
+                        const double*) {
+         if (current) current->OnReaderReferences(0, count, values, shown, context, nullptr);
+       }
+                  : nullptr);
+  Call(QUILMORA_FIND(library_, ZQM_SetAxisSystemsInfoFnPtr),
+       references ? +[](int count, const double* values, const int* shown, const char* context,
+                        const char* const* names, const double*) {
+         if (current) current->OnReaderReferences(1, count, values, shown, context, names);
+       }
+                  : nullptr);
+  Call(QUILMORA_FIND(library_, ZQM_SetPlanesInfoFnPtr),
+       references ? +[](int count, const double* values, const int* shown, const char* context,
+                        const char* const* names, const double*) {
+         if (current) current->OnReaderReferences(2, count, values, shown, context, names);
+       }
+                  : nullptr);
   auto* start = QUILMORA_FIND(library_, ZQM_StartCATIAV5Session);
   lastStatus_ = start ? start() : kMissingFunction;
   if (lastStatus_ < 0) state_.fileError = lastStatus_;
@@ -276,6 +306,33 @@ void CCat5ToSWServer::OnReaderLoss(const char* text) {
   if (!IsEmpty(text)) state_.losses.emplace_back(text);
 }
 
+void CCat5ToSWServer::OnReaderNote(const char* text) {
+  if (!IsEmpty(text)) state_.notes.emplace_back(text);
+}
+
+void CCat5ToSWServer::NoteSwitchedOff() {
+  auto* count = QUILMORA_FIND(library_, ZQM_GetCATEntityCount);
+  int points = 0, lines = 0, curves = 0, faces = 0, solids = 0, solidGroups = 0, sheetGroups = 0;
+  constexpr int kShownOnly = 1, kBoth = 0;
+  const int visibility = translation_.visibilityMode == ZQM_SHOWN_ONLY ? kShownOnly : kBoth;
+  // A product's parts are not open here; each part's own run would have to say it.
+  if (!count || state_.documentKind != DocumentKind::kPart ||
+      count(&points, &lines, &curves, &faces, &solids, &solidGroups, &sheetGroups, visibility) !=
+          TVX_OK)
+    return;
+  const auto note = [&](int found, std::string_view kind, std::string_view setting) {
+    if (found == 0) return;
+    const std::string text =
+        fmt::format("Left out by the settings ({} is OFF): {} {}", setting, found, kind);
+    state_.notes.push_back(text);
+    state_.LogRow(text);
+  };
+  if (translation_.solids != 1) note(solids, solids == 1 ? "solid" : "solids", "Solids");
+  if (translation_.surfaces != 1) note(faces, faces == 1 ? "sheet" : "sheets", "Sheets");
+  if (translation_.freeFormCurves != 1)
+    note(lines + curves, lines + curves == 1 ? "curve" : "curves", "Wireframe");
+}
+
 void CCat5ToSWServer::OnReaderVerbose(const char* text) {
   if (!IsEmpty(text)) events_.OnQPLErrorMessage(text);
 }
@@ -314,6 +371,34 @@ void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow*
                                     {"Total", total}})
     log->AddSummaryRow(name, group.available, group.translated, group.failed);
   log->EndSummary();
+}
+
+void CCat5ToSWServer::OnReaderProperties(const char* document, int count,
+                                         const ZQM_Parameter* records) {
+  state_.properties.push_back(CopyProperties(document, count, records));
+}
+
+void CCat5ToSWServer::OnReaderReferences(int kind, int count, const double* values,
+                                         const int* shown, const char* context,
+                                         const char* const* names) {
+  if (values == nullptr || count <= 0) return;
+  const std::string key = context != nullptr ? context : "";
+  auto set = std::ranges::find(state_.references, key, &ReferenceSet::context);
+  if (set == state_.references.end())
+    set = state_.references.insert(set, ReferenceSet{.context = key});
+  std::vector<ReferenceItem>& items = kind == 0   ? set->points
+                                      : kind == 1 ? set->axisSystems
+                                                  : set->planes;
+  const std::size_t size = kind == 0 ? 3 : 9;
+  for (int i = 0; i < count; ++i) {
+    const int flag = shown != nullptr ? shown[i] : 1;
+    // A flag other than 0 or 1 marks an element that is not to be made.
+    if (flag != 0 && flag != 1) continue;
+    ReferenceItem item{.shown = flag == 1};
+    std::copy_n(values + size * static_cast<std::size_t>(i), size, item.values.begin());
+    if (names != nullptr && names[i] != nullptr) item.name = names[i];
+    items.push_back(std::move(item));
+  }
 }
 
 void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {

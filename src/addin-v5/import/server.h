@@ -62,10 +62,17 @@ class CCat5ToSWServer {
   void OnReaderLogFileInfo(int code, const char* text);
   void OnReaderError(const char* text);
   void OnReaderLoss(const char* text);
+  void OnReaderNote(const char* text);
+  // Notes, and logs, each kind of the open part that the settings switch off.
+  void NoteSwitchedOff();
   void OnReaderVerbose(const char* text);
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);
   void OnReaderAssemblyInfo(const AssemblyNodeList* nodes);
+  void OnReaderProperties(const char* document, int count, const ZQM_Parameter* records);
+  // `kind` is 0 for points, 1 for axis systems and 2 for planes.
+  void OnReaderReferences(int kind, int count, const double* values, const int* shown,
+                          const char* context, const char* const* names);
 
  private:
   template <class Function, class... Arguments>

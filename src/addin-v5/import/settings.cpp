@@ -1,6 +1,7 @@
 // settings.cpp: the [QPLTranslation] keys of the import.
 #include "addin-v5/import/settings.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/text.h"
@@ -67,8 +68,10 @@ ImportSettings ReadImportSettings(const IniFile& file) {
   const std::optional<std::string> hidden = file.Get(kSection, "Process Hidden");
   settings.processHidden = hidden && !hidden->starts_with('0') && !hidden->empty();
 
-  const int count = ReadNumber(file, "RepCount").value_or(0);
-  for (int i = 1; i <= count; ++i) {
+  // Each name has a key of its own, so no count can be larger than the section.
+  const auto count = std::min<std::size_t>(std::max(ReadNumber(file, "RepCount").value_or(0), 0),
+                                           file.KeyCount(kSection));
+  for (std::size_t i = 1; i <= count; ++i) {
     std::string name = file.Get(kSection, "RepName_" + std::to_string(i), "");
     if (!name.empty()) settings.representations.push_back(std::move(name));
   }

@@ -67,7 +67,10 @@ std::string FileClock::ElapsedText() const {
 int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path, bool& cut) {
   const std::string text = list.Get("File Count", "Count", "0");
   int count = 0;
-  std::from_chars(text.data(), text.data() + text.size(), count);
+  // A count too large to read is read as cut short, not as no rows at all.
+  if (std::from_chars(text.data(), text.data() + text.size(), count).ec ==
+      std::errc::result_out_of_range)
+    count = text.starts_with('-') ? 0 : std::numeric_limits<int>::max();
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   constexpr std::uintmax_t kShortestRow = std::string_view("File1=x\n").size();

@@ -1,6 +1,7 @@
 // decode.cpp: reading the header, the embedded layouts and the nodes of a transmit file.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -13,6 +14,11 @@ namespace quilmora::kernel::transmit {
 namespace {
 
 // Both sources read one number of a kind at a time, and a vector as a whole.
+
+// How many values at most fit in how many bytes.
+struct Density {
+  std::size_t values, bytes;
+};
 
 // Neutral binary is big-endian. The machine's own binary is in the order of the machine that
 // wrote it, and gives the version text's length in four bytes, which also tell the order.
@@ -54,6 +60,25 @@ class BinarySource {
     return value == kBinaryUnsetReal ? kUnsetReal : value;
   }
 
+  // The fewest bytes that hold one value of a kind.
+  static Density Smallest(Kind kind) {
+    switch (kind) {
+      case Kind::kByte:
+      case Kind::kCharacter:
+      case Kind::kLogical:
+        return {1, 1};
+      case Kind::kShort:
+      case Kind::kUtf16:
+      case Kind::kPointer:
+        return {1, 2};
+      case Kind::kInteger:
+      case Kind::kTag:
+        return {1, 4};
+      default:
+        return {1, 8 * static_cast<std::size_t>(WidthOf(kind))};
+    }
+  }
+
   Vec3 Vector() { return {Real(), Real(), Real()}; }
 
  private:
@@ -89,6 +114,11 @@ class TextSource {
   Vec3 Vector() {
     if (Unset()) return {kUnsetReal, kUnsetReal, kUnsetReal};
     return {Real(), Real(), Real()};
+  }
+
+  // An unset value takes one byte, whatever its kind; one escape stands for nine spaces.
+  static Density Smallest(Kind kind) {
+    return kind == Kind::kCharacter ? Density{9, 2} : Density{1, 1};
   }
 
  private:
@@ -156,15 +186,18 @@ class Decoder {
   int Integer(Kind kind) { return source_.Integer(kind); }
   [[noreturn]] void Fail(std::string_view problem) { source_.Cursor().Fail(problem); }
 
-  // One escape stands for at most nine values.
-  std::size_t CheckCount(int count) {
+  // A count of values of `kind` that the rest of the data could hold, at their smallest.
+  std::size_t CheckCount(int count, Kind kind) {
     if (count < 0) Fail("a count is negative");
-    source_.Cursor().CheckCount(count / 9);
-    return count;
+    const Density smallest = Source::Smallest(kind);
+    // Divide, because the product could overflow.
+    const std::size_t bytes = static_cast<std::size_t>(count) / smallest.values * smallest.bytes;
+    if (bytes > source_.Cursor().Remaining()) Fail("a count exceeds the data");
+    return static_cast<std::size_t>(count);
   }
 
   std::string String(Kind lengthKind) {
-    std::string text(CheckCount(Integer(lengthKind)), '\0');
+    std::string text(CheckCount(Integer(lengthKind), Kind::kCharacter), '\0');
     for (char& character : text) character = static_cast<char>(Integer(Kind::kCharacter));
     return text;
   }
@@ -180,7 +213,7 @@ class Decoder {
                    fmt::format("the file does not describe its schema, {}", EnsureUtf8(key)));
     embedded_ = parts.size() > 3;
     if (embedded_) Integer(Kind::kShort);  // The highest node type.
-    userFields_ = CheckCount(Integer(Kind::kInteger));
+    userFields_ = CheckCount(Integer(Kind::kInteger), Kind::kInteger);
   }
 
   Field ReadField() {
@@ -240,23 +273,40 @@ class Decoder {
     return *layout;
   }
 
-  void ReadValues(Kind kind, std::span<double> numbers) {
+  // Appends the numbers of one value to `values_`.
+  void ReadValue(Kind kind) {
     if (kind == Kind::kVector || kind == Kind::kChartPoint) {
-      for (; !numbers.empty(); numbers = numbers.subspan(3)) {
+      for (int i = 0; i < WidthOf(kind); i += 3) {
         const Vec3 vector = source_.Vector();
-        for (int axis = 0; axis < 3; ++axis) numbers[axis] = vector[axis];
+        values_.insert(values_.end(), {vector.x, vector.y, vector.z});
       }
     } else if (kind == Kind::kReal || WidthOf(kind) > 1) {
-      for (double& number : numbers) number = source_.Real();
+      for (int i = 0; i < WidthOf(kind); ++i) values_.push_back(source_.Real());
     } else {
-      for (double& number : numbers) number = Integer(kind);
+      values_.push_back(Integer(kind));
     }
   }
 
   void ReadNode(const Layout& layout) {
-    const std::size_t count = layout.IsVariable() ? CheckCount(Integer(Kind::kInteger)) : 0;
-    const Node node = nodes_.Insert(layout, Integer(Kind::kPointer), count);
-    for (const Field& field : layout.fields) ReadValues(field.kind, node.Numbers(field));
+    const std::size_t count =
+        layout.IsVariable() ? CheckCount(Integer(Kind::kInteger), layout.fields.back().kind) : 0;
+    const int index = Integer(Kind::kPointer);
+    // The values are read before the node is made, so that memory grows only with values that
+    // the data really hold, whatever the count claimed.
+    values_.clear();
+    for (const Field& field : layout.fields) {
+      const std::size_t items = field.count == Field::kVariable
+                                    ? count
+                                    : static_cast<std::size_t>(std::max(field.count, 1));
+      for (std::size_t i = 0; i < items; ++i) ReadValue(field.kind);
+    }
+    const Node node = nodes_.Insert(layout, index, count);
+    auto next = values_.begin();
+    for (const Field& field : layout.fields) {
+      const std::span<double> numbers = node.Numbers(field);
+      std::copy_n(next, numbers.size(), numbers.begin());
+      next += static_cast<std::ptrdiff_t>(numbers.size());
+    }
     if (userFields_ > 0 && HasUserFields(layout))
       for (std::size_t i = 0; i < userFields_; ++i) Integer(Kind::kInteger);
   }
@@ -264,6 +314,7 @@ class Decoder {
   Source source_;
   NodeTable& nodes_;
   std::map<NodeType, const Layout*> layouts_;
+  std::vector<double> values_;  // Of the node being read.
   bool embedded_ = false;
   std::size_t userFields_ = 0;
 };

@@ -19,7 +19,14 @@ bool HasName(std::string_view stored, std::string_view name) {
 }  // namespace
 
 int C5File::Open(const os::Path& path) {
+  // The start is checked before the rest is read: a huge file that is no document costs little.
+  constexpr std::size_t kStart = 64 * 1024;
   Bytes bytes;
+  if (!os::ReadFile(path, bytes, kStart) && bytes.size() == kStart && !C5FileHasMagic(bytes)) {
+    *this = C5File();
+    path_ = path;
+    return Fail(file_status::kUnreadable, "is not a CATIA V5 document");
+  }
   const std::error_code error = os::ReadFile(path, bytes);
   const int status = Open(std::move(bytes));
   path_ = path;

@@ -147,6 +147,110 @@ DrwResult<std::array<double, 2>> CC5DrwLeaderInside::GetPoint(int index) const {
   return {Status::kDone, {xs[at], ys[at]}};
 }
 
+DrwResult<CC5DrwLeaderInside::Anchor> CC5DrwLeaderInside::GetAnchor() const {
+  Anchor anchor;
+  if (object_ == nullptr) return {Status::kNoObject, anchor};
+  for (const auto& [name, field] : {std::pair{"XList", &anchor.x}, std::pair{"YList", &anchor.y}}) {
+    if (!object_->HasAttribute(name)) continue;
+    const std::optional<double> value = FirstDouble(*object_, name);
+    if (!value) return {Status::kAbsent, anchor};
+    *field = *value;
+  }
+  static const CC5SpecObject kNone;
+  const CC5SpecObject& parent = object_->GetParent() != nullptr ? *object_->GetParent() : kNone;
+  if (parent.HasAttribute("AnchorLeaderDelta")) {
+    const std::span<const double> d = parent.GetValue("AnchorLeaderDelta").Doubles();
+    if (d.empty()) return {Status::kAbsent, anchor};
+    if (d.size() <= 4) anchor.delta0 = -d[0];
+    if (d.size() >= 2 && d.size() <= 4) anchor.delta1 = d[1];
+    if (d.size() == 3) anchor.delta2 = -d[2];
+    if (d.size() == 4) anchor.delta2 = d[2], anchor.delta3 = d[3];
+  } else {
+    if (object_->HasAttribute("AnchorPoint") && !FirstInt(*object_, "AnchorPoint"))
+      return {Status::kAbsent, anchor};
+    const std::optional<int> point = FirstInt(*object_, "AnchorPoint");
+    const std::span<const int> positions = parent.GetValue("LeaderDeltaPos").Ints();
+    const std::span<const double> deltas = parent.GetValue("LeaderDelta").Doubles();
+    if (!positions.empty() && !deltas.empty()) {
+      anchor.delta0 = 0;
+      for (std::size_t i = 0; i < positions.size() && i < deltas.size(); ++i) {
+        if (point == positions[i]) {
+          anchor.delta0 = -deltas[i];
+          break;
+        }
+      }
+    }
+  }
+  if (!parent.HasAttribute("WrappingWidth")) return {Status::kDone, anchor};
+  if (!parent.GetValue("WrappingWidth").HasValue()) return {Status::kAbsent, anchor};
+  if (const std::optional<double> width = FirstDouble(parent, "WrappingWidth"))
+    anchor.wrappingWidth = *width;
+  return {Status::kDone, anchor};
+}
+
+DrwResult<int> CC5DrwLeaderInside::GetAnchorPoint() const {
+  constexpr int kNoAnchorPoint = -100;
+  if (object_ == nullptr) return {Status::kNoObject, kNoAnchorPoint};
+  if (!object_->HasAttribute("AnchorPoint")) return {Status::kNoAttribute, kNoAnchorPoint};
+  const std::optional<int> point = FirstInt(*object_, "AnchorPoint");
+  if (!point) return {Status::kAbsent, kNoAnchorPoint};
+  return {Status::kDone, *point};
+}
+
+DrwResult<int> CC5DrwLeaderInside::GetGapCount() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  return {Status::kDone, static_cast<int>(object_->GetValue("GapList").Doubles().size() / 2)};
+}
+
+DrwResult<std::array<double, 2>> CC5DrwLeaderInside::GetGap(int index) const {
+  const std::array<double, 2> none{-1, -1};
+  if (object_ == nullptr) return {Status::kNoObject, none};
+  // Only indices below the count name a gap.
+  if (index < 0 || index >= GetGapCount().value) return {Status::kOutOfRange, none};
+  const std::span<const double> gaps = object_->GetValue("GapList").Doubles();
+  const auto at = static_cast<std::size_t>(index) * 2;
+  return {Status::kDone, {gaps[at], gaps[at + 1]}};
+}
+
+DrwResult<CC5DrwLeaderInside::Branch> CC5DrwLeaderInside::GetBranch(int index) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (index < 0 || index >= GetLeaderCount().value) return {Status::kOutOfRange};
+  const auto branches = PositionedObjects(*object_, "LeaderList");
+  const auto found = branches.find(index);
+  if (found == branches.end()) return {Status::kAbsent};
+  const CC5SpecObject& branch = *found->second;
+  if (!branch.HasAttribute("AnchorPoint")) return {Status::kNoAttribute};
+  const std::optional<int> point = FirstInt(branch, "AnchorPoint");
+  if (!point) return {Status::kAbsent};
+  if (!object_->HasAttribute("XList")) return {Status::kNoAttribute};
+  Branch out;
+  if (*point != 0) {
+    // The branch leaves from point `point` of this leader, counted from 1.
+    const std::span<const double> xs = object_->GetValue("XList").Doubles();
+    const std::span<const double> ys = object_->GetValue("YList").Doubles();
+    const auto at = static_cast<std::size_t>(*point - 1);
+    if (*point < 1 || at >= xs.size()) return {Status::kAbsent};
+    if (!object_->HasAttribute("YList")) return {Status::kNoAttribute};
+    if (at >= ys.size()) return {Status::kAbsent};
+    out.point = {xs[at], ys[at]};
+  }
+  out.leader = MakeDrwAnnotation(&branch, document_);
+  if (out.leader == nullptr) return {Status::kNotMade};
+  return {Status::kDone, std::move(out)};
+}
+
+DrwResult<CC5DrwWeldingInside::Flags> CC5DrwWeldingInside::GetFlags() const {
+  Flags flags;
+  if (object_ == nullptr) return {Status::kNoObject, flags};
+  const std::optional<int> leader = FirstInt(*object_, "AnchorLeaderSymbol");
+  flags.leaderA = leader == 2 || leader == 4;
+  flags.leaderB = leader == 3 || leader == 4;
+  if (const std::optional<int> line = FirstInt(*object_, "IdentificationLine"))
+    for (std::size_t i = 0; i < flags.line.size(); ++i)
+      flags.line[i] = (static_cast<std::uint32_t>(*line) >> (8 * i) & 0xFF) == 1;
+  return {Status::kDone, flags};
+}
+
 DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size_t codeAt,
                                                                        std::size_t packedAt) const {
   if (object_ == nullptr) return {Status::kNoObject};
@@ -209,6 +313,20 @@ DrwResult<annotation::TextFrame> CC5DrwRoughnessInside::GetTextFrame() const {
   return {Status::kDone, frame};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwRoughnessInside::GetTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (const CC5SpecObject* style = object_->GetObjectAttribute("TextStyle")) {
+    annotation::TextStyle read = annotation::ReadStyleObject(*style, 0.0);
+    read.alignment = 0;
+    return {Status::kDone, std::move(read)};
+  }
+  const std::optional<std::string_view> text = FirstString(*object_, "Texts");
+  if (!text) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*text, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<annotation::RoughnessCodes> CC5DrwRoughnessInside::GetRoughType() const {
   if (object_ == nullptr) return {Status::kNoObject};
   annotation::RoughnessCodes codes;
@@ -229,11 +347,19 @@ DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwRoughnessIns
     int field) const {
   if (object_ == nullptr) return {Status::kNoObject};
   if (field < 1 || field > kRoughnessFields) return {Status::kOutOfRange};
+  const auto at = static_cast<std::size_t>(field - 1);
+  if (const CC5SpecObject* subtext = object_->GetObjectAttribute("SubtextList", at)) {
+    const CC5SpecObject* literal = subtext->GetObjectAttribute("TextString");
+    if (literal == nullptr) return {Status::kNoObject};
+    const std::span<const std::string_view> texts = literal->GetLiteralValue().Strings();
+    if (texts.empty()) return {Status::kDone};
+    return {Status::kDone, std::pair{std::string(texts[0]), std::string(texts[0].size(), '0')}};
+  }
+  // The stored texts are in another order than the fields, counted from 1.
+  constexpr std::array<std::size_t, kRoughnessFields> kStoredAt{7, 8, 5, 4, 1, 2, 3, 6};
   const std::span<const std::string_view> texts = object_->GetValue("Texts").Strings();
-  const auto at = static_cast<std::size_t>(
-      annotation::kRoughnessTextIndex[static_cast<std::size_t>(field - 1)] - 1);
-  if (at >= texts.size()) return {Status::kAbsent};
-  const std::optional<Shown> shown = ParseShown(texts[at]);
+  if (texts.size() < kRoughnessFields) return {Status::kDone};
+  const std::optional<Shown> shown = ParseShown(texts[kStoredAt[at] - 1]);
   if (!shown) return {Status::kDone};
   return {Status::kDone, std::pair{shown->text, shown->fonts}};
 }
@@ -256,6 +382,15 @@ DrwResult<int> CC5DrwGeometricToleranceInside::GetLastBoxIndex(int row) const {
   const std::span<const int> boxes = object_->GetValue("BoxNumber").Ints();
   if (row < 1 || boxes.empty()) return {Status::kDone};
   return {Status::kDone, std::max(boxes[static_cast<std::size_t>(row - 1)] - 1, 0)};
+}
+
+DrwResult<int> CC5DrwGeometricToleranceInside::GetToleranceType(int row) const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  if (row < 0 || row > GetRowCount().value) return {Status::kOutOfRange};
+  if (!object_->HasAttribute("ToleranceType")) return {Status::kDone};
+  const std::span<const int> types = object_->GetValue("ToleranceType").Ints();
+  if (row < 1 || static_cast<std::size_t>(row) > types.size()) return {Status::kDone};
+  return {Status::kDone, types[static_cast<std::size_t>(row - 1)]};
 }
 
 DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::GetBoxText(

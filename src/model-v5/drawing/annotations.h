@@ -8,6 +8,7 @@
 
 #include "model-v5/annotation/blocks.h"
 #include "model-v5/drawing/drawing_values.h"
+#include "model-v5/drawing/view_entity.h"
 
 namespace quilmora::v5 {
 
@@ -80,9 +81,25 @@ class CC5DrwLeaderInside final : public CC5DrwAnnotationEntity {
   int GetKind() const override { return annotation_kind::kLeader; }
 
   DrwResult<int> GetSymbolType() const;
+  // Where the leader leaves its annotation; the deltas say how far from the text.
+  struct Anchor {
+    double x = 0, y = 0;
+    double delta0 = -10000.0, wrappingWidth = -10000.0;
+    double delta1 = 0, delta2 = 0, delta3 = 0;
+  };
+  DrwResult<Anchor> GetAnchor() const;
+  DrwResult<int> GetAnchorPoint() const;
   DrwResult<int> GetPointCount() const;
   // The points after the anchor point.
   DrwResult<std::array<double, 2>> GetPoint(int index) const;
+  DrwResult<int> GetGapCount() const;
+  DrwResult<std::array<double, 2>> GetGap(int index) const;
+  // A branch of the leader, and the point of this leader that it leaves from.
+  struct Branch {
+    std::unique_ptr<CC5DrwAnnotationEntity> leader;
+    std::array<double, 2> point{};
+  };
+  DrwResult<Branch> GetBranch(int index) const;
 };
 
 class CC5DrwWeldingInside final : public CC5DrwAnnotationEntity {
@@ -93,6 +110,11 @@ class CC5DrwWeldingInside final : public CC5DrwAnnotationEntity {
   struct Symbol {
     int code = 0, detail = 0, variant = 1;
   };
+  struct Flags {
+    bool leaderA = false, leaderB = false;
+    std::array<bool, 3> line{};
+  };
+  DrwResult<Flags> GetFlags() const;
   DrwResult<Symbol> GetFirstSymbol() const { return ReadSymbol(0, 2); }
   DrwResult<Symbol> GetSecondSymbol() const { return ReadSymbol(1, 3); }
   DrwResult<annotation::TextFrame> GetTextFrame() const;
@@ -109,6 +131,7 @@ class CC5DrwRoughnessInside final : public CC5DrwAnnotationEntity {
   int GetKind() const override { return annotation_kind::kRoughness; }
 
   DrwResult<annotation::TextFrame> GetTextFrame() const;
+  DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::RoughnessCodes> GetRoughType() const;
   // Field 1 to 8 of the symbol, with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int field) const;
@@ -121,6 +144,7 @@ class CC5DrwGeometricToleranceInside final : public CC5DrwAnnotationEntity {
 
   DrwResult<int> GetRowCount() const;
   DrwResult<int> GetLastBoxIndex(int row) const;
+  DrwResult<int> GetToleranceType(int row) const;
   using Text = std::optional<std::pair<std::string, std::string>>;
   DrwResult<Text> GetUpperText() const { return Plain("UpperText"); }
   DrwResult<Text> GetLowerText() const { return Plain("LowerText"); }
@@ -139,8 +163,18 @@ class CC5DrwDatumInside final : public CC5DrwAnnotationEntity {
   }
 
   DrwResult<double> GetAngle() const;
+  DrwResult<CC5DrwAnnotationAttributes::Anchor> GetAnchor() const {
+    return CC5DrwAnnotationAttributes(object_, document_).GetAnchor();
+  }
+  DrwResult<annotation::TextStyle> GetTextStyle() const {
+    return CC5DrwAnnotationAttributes(object_, document_).GetTextStyle(true);
+  }
   // The label of the first sub-text; a target also has a second.
   DrwResult<std::optional<std::string>> GetLabel(std::size_t subtext = 0) const;
+  // Whether a target's label is a diameter.
+  bool HasDiameter() const {
+    return object_ != nullptr && FirstInt(*object_, "HasDiameter").value_or(0) != 0;
+  }
 
  private:
   bool target_;

@@ -198,6 +198,77 @@ DrwResult<DrwValuePosition> CC5DrwDimensionInside::GetValuePosition() const {
                                              angleSector_ != -1)};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwDimensionInside::GetTextStyle() const {
+  annotation::DimValue read;
+  read.style.charHeight = 3.5;
+  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
+  if (block == nullptr) {
+    read.style.ratio = 100.0;
+    read.style.spacing = 20.0;
+    read.style.color = std::array{0, 0, 0};
+    return {Status::kNoObject, std::move(read.style)};
+  }
+  annotation::ReadDimValue(block, Block(value_, "DimValStyle"), read);
+  return {Status::kDone, std::move(read.style)};
+}
+
+DrwResult<std::optional<std::string>> CC5DrwDimensionInside::GetDualValueText() const {
+  if (value_ == nullptr) return {Status::kNoObject};
+  const CC5SpecObjectData* inst = Block(value_, "DimValInst");
+  if (!HasMore(inst, 2) || (inst->ints[2] != 1 && inst->ints[2] != 2)) return {Status::kAbsent};
+  const std::optional<std::string> text = CopyText(*inst, 1);
+  if (!text) return {Status::kAbsent};
+  return {Status::kDone, text};
+}
+
+DrwResult<CC5DrwDimensionInside::Stroke> CC5DrwDimensionInside::GetLineColor() const {
+  const CC5SpecObjectData* line = Block(lines_, "DimLine");
+  if (line == nullptr) return {Status::kNoObject};
+  constexpr std::size_t kLineDoubles = 8;
+  if (line->doubles.size() < kLineDoubles || line->ints.size() <= 4) return {Status::kDone};
+  return {Status::kDone, {DecodeDrwColor(line->ints[4]), line->doubles[2]}};
+}
+
+DrwResult<CC5DrwDimensionInside::Stroke> CC5DrwDimensionInside::GetExtensionLineColor() const {
+  const CC5SpecObjectData* line = Block(lines_, "ExtensionLine");
+  if (line == nullptr) return {Status::kDone};
+  Stroke stroke;
+  if (!line->doubles.empty()) stroke.thickness = line->doubles[0];
+  if (!line->ints.empty()) stroke.color = DecodeDrwColor(line->ints[0]);
+  return {Status::kDone, stroke};
+}
+
+DrwResult<std::array<CC5DrwDimensionInside::Stroke, 2>> CC5DrwDimensionInside::GetSymbols() const {
+  std::array<Stroke, 2> symbols;
+  const CC5SpecObjectData* line = Block(lines_, "DimLine");
+  if (line == nullptr) return {Status::kDone, symbols};
+  for (std::size_t end = 0; end < symbols.size(); ++end) {
+    // The colours are ints 1 and 3, the sizes doubles 0 and 1.
+    if (line->ints.size() > 2 * end + 1)
+      symbols[end].color = DecodeDrwColor(line->ints[2 * end + 1]);
+    if (line->doubles.size() > end) symbols[end].thickness = line->doubles[end];
+  }
+  return {Status::kDone, symbols};
+}
+
+DrwResult<int> CC5DrwDimensionInside::HasFunnel() const {
+  const CC5SpecObjectData* line = Block(lines_, "ExtensionLine");
+  return {Status::kDone, line != nullptr && line->ints.size() > 5 && line->ints[5] == 1 ? 1 : 0};
+}
+
+DrwResult<std::optional<CC5DrwDimensionInside::Funnel>> CC5DrwDimensionInside::GetFunnel() const {
+  if (lines_ == nullptr) return {Status::kNoObject};
+  if (HasFunnel().value == 0) return {Status::kDone};
+  Funnel funnel;
+  if (const CC5SpecObjectData* block = Block(lines_, "Funnel")) {
+    funnel.on = !block->ints.empty() && block->ints[0] == 1;
+    if (block->ints.size() > 1) funnel.mode = block->ints[1];
+    if (block->doubles.size() > 2)
+      funnel.sizes = {block->doubles[0], block->doubles[1], block->doubles[2]};
+  }
+  return {Status::kDone, funnel};
+}
+
 DrwResult<std::array<double, 4>> CC5DrwDimensionInside::GetLinePoints() const {
   if (lines_ == nullptr) return {Status::kNoObject};
   const CC5SpecObjectData* math = Block(lines_, "DimMath");

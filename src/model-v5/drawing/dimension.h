@@ -53,6 +53,30 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetFormatInt(std::size_t at) const;
   DrwResult<DrwValuePosition> GetValuePosition() const;
 
+  // The style of the value's text: "DimValCompMain" with "DimValStyle".
+  DrwResult<annotation::TextStyle> GetTextStyle() const;
+  // The dual value, when the dimension shows one.
+  DrwResult<int> HasDualTolerance() const { return HasToleranceIn("DimTolDual"); }
+  DrwResult<std::optional<std::string>> GetDualValueText() const;
+
+  // A line's colour and thickness.
+  struct Stroke {
+    DrwColor color;
+    double thickness = 0;
+  };
+  DrwResult<Stroke> GetLineColor() const;
+  DrwResult<Stroke> GetExtensionLineColor() const;
+  // The symbols at the two ends of the dimension line, with their sizes.
+  DrwResult<std::array<Stroke, 2>> GetSymbols() const;
+  DrwResult<int> HasFunnel() const;
+  // Whether the funnel is on, and its three sizes.
+  struct Funnel {
+    bool on = false;
+    int mode = 0;
+    std::array<double, 3> sizes{};
+  };
+  DrwResult<std::optional<Funnel>> GetFunnel() const;
+
   // The dimension line.
   DrwResult<std::array<double, 4>> GetLinePoints() const;
   DrwResult<std::array<double, 2>> GetCentre() const;
@@ -83,6 +107,9 @@ class CC5DrwCoordDimensionInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetFrameMode() const;
   DrwResult<std::vector<std::optional<std::string>>> GetTexts() const;
   DrwResult<double> GetAngle() const;
+  DrwResult<annotation::TextStyle> GetTextStyle() const {
+    return CC5DrwAnnotationAttributes(object_, document_).GetTextStyle(true);
+  }
 };
 
 }  // namespace quilmora::v5

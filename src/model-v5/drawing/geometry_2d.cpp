@@ -315,8 +315,12 @@ std::unique_ptr<CC5DrwGeomEntity> MakeDrwGeometry(const C5GeomContext& geometry,
           {ellipse->centreU.local, ellipse->centreV.local, 0, ellipse->xRadius, ellipse->yRadius,
            ellipse->rotation, ellipse->stored.low * scale, ellipse->stored.high * scale}));
     }
+    case kEdgePolynomialCurve: {
+      const auto* curve = geometry.Get<V5PolyCurve>(record);
+      if (curve == nullptr) return nullptr;
+      return std::make_unique<CC5Drw2DPolynomialCurve>(curve->degree, curve->breaks.values);
+    }
     default:
-      // Polynomial curves are not read.
       return nullptr;
   }
 }

@@ -178,6 +178,24 @@ class CC5Drw2DLinkedCurve final : public CC5DrwGeomEntity {
   int kind_;
 };
 
+// Generated geometry stored as a piecewise polynomial; its spans are held as the record decodes
+// them, so only its degree and span breaks are handed out.
+class CC5Drw2DPolynomialCurve final : public CC5DrwGeomEntity {
+ public:
+  CC5Drw2DPolynomialCurve(int degree, std::vector<double> breaks)
+      : degree_(degree), breaks_(std::move(breaks)) {}
+  int GetKind() const override { return geometry_kind::kPolynomialCurve; }
+  DrwResult<int> GetDegree() const { return {DrwStatus::kDone, degree_}; }
+  DrwResult<int> GetSpanCount() const {
+    return {DrwStatus::kDone, breaks_.empty() ? 0 : static_cast<int>(breaks_.size()) - 1};
+  }
+  std::span<const double> GetSpanParameters() const { return breaks_; }
+
+ private:
+  int degree_;
+  std::vector<double> breaks_;
+};
+
 // The factory: a reader for a sketch element of catalogue 12, or for a generated record.
 std::unique_ptr<CC5DrwGeomEntity> MakeDrwGeometry(const CC5SpecObject* element);
 std::unique_ptr<CC5DrwGeomEntity> MakeDrwGeometry(const C5GeomContext& geometry, int record);

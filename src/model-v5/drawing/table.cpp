@@ -75,6 +75,10 @@ DrwResult<int> CC5DrwTableInside::GetColumnCount() const {
   return {Status::kDone, Orientation() % 2 == 0 ? size.columns : size.rows};
 }
 
+int CC5DrwTableInside::GetStoredCellCount() const {
+  return object_ != nullptr ? static_cast<int>(object_->GetObjects("CellList").size()) : 0;
+}
+
 bool CC5DrwTableInside::IsInside(int row, int column) const {
   return row >= 1 && row <= GetRowCount().value && column >= 1 && column <= GetColumnCount().value;
 }
@@ -121,16 +125,20 @@ void CC5DrwTableInside::BuildMergeMap() {
   const CC5SpecAttribute* cells = object_->FindAttribute("CellAttributeList");
   if (cells == nullptr || cells->rawEntries.empty()) return;
   const Size size = StoredSize();
-  for (int i = 0; i < size.rows; ++i) {
-    for (int j = 0; j < size.columns; ++j) {
-      const int start = i * size.columns + j;
+  if (size.columns == 0) return;
+  // Only stored cells can start a region, however large the table says it is.
+  const int stored = static_cast<int>(
+      std::min<std::size_t>(cells->rawEntries.size(), std::size_t(size.rows) * size.columns));
+  for (int start = 0; start < stored; ++start) {
+    const int i = start / size.columns, j = start % size.columns;
+    {
       const auto walk = std::ranges::find(kWalks, MergeCode(start), &Walk::start);
       if (walk == std::end(kWalks)) continue;
       DrwTableRegion region{i + 1, j + 1, 1, 1, i + 1, j + 1};
       std::vector<int> pushed;
       int index = start, row = i, column = j, rowStart = start;
-      // Each step moves to a new cell; the number of cells bounds the walk.
-      for (int steps = 0; steps <= size.rows * size.columns; ++steps) {
+      // Each step moves to a new stored cell; their number bounds the walk.
+      for (int steps = 0; steps <= stored; ++steps) {
         const int code = MergeCode(index);
         if (code == walk->stop) break;
         int nextRow = row, nextColumn = column + walk->columnStep, next = index;

@@ -38,6 +38,8 @@ class CC5DrwTableInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetCellBorder(int row, int column) const { return CellByte(row, column, 1, 15); }
   DrwResult<int> GetCellAttribute(int row, int column) const { return CellByte(row, column, 2, 1); }
 
+  // The number of cells whose content is stored.
+  int GetStoredCellCount() const;
   // Where the cell at (row, column) lies in storage order; -1 outside the table.
   int StorageIndex(int row, int column) const;
 

@@ -1,6 +1,7 @@
 // view_entity.cpp: classifies generated items and makes the readers of view entities.
 #include "model-v5/drawing/view_entity.h"
 
+#include "model-v5/annotation/blocks.h"
 #include "model-v5/drawing/annotations.h"
 #include "model-v5/drawing/drawing_document.h"
 #include "model-v5/drawing/dress_up.h"
@@ -84,19 +85,22 @@ DrwResult<DrwLineAttributes> CC5DrwViewEntityInside::GetLineAttributes() const {
   }
   if (extension == nullptr) return {Status::kDone, attributes};
   const ByteView data = extension->data;
-  constexpr std::size_t kLineBytes = 7, kPointBytes = 6;
-  if (data.size() < (pointMode ? kPointBytes : kLineBytes))
-    return {Status::kNoUsableValue, attributes};
-  attributes.red = data[2];
-  attributes.green = data[3];
-  attributes.blue = data[4];
+  if (data.empty()) return {Status::kNoUsableValue, attributes};
+  // A byte past the end of the block leaves its default.
+  const auto byte = [&](std::size_t at, int& field) {
+    if (at < data.size()) field = data[at];
+  };
+  byte(2, attributes.red);
+  byte(3, attributes.green);
+  byte(4, attributes.blue);
   if (pointMode) {
-    attributes.pointSymbol = data[5];
+    byte(5, attributes.pointSymbol);
   } else {
+    byte(5, attributes.lineType);
     // Type 0 is stored for the eighth line type.
     constexpr int kStoredZeroType = 8;
-    attributes.lineType = data[5] == 0 ? kStoredZeroType : data[5];
-    attributes.thickness = data[6];
+    if (attributes.lineType == 0) attributes.lineType = kStoredZeroType;
+    byte(6, attributes.thickness);
   }
   return {Status::kDone, attributes};
 }
@@ -110,6 +114,19 @@ DrwResult<CC5DrwAnnotationAttributes::Anchor> CC5DrwAnnotationAttributes::GetAnc
   anchor.x = FirstDouble(*annotation_, "AnnPositionX").value_or(-1);
   anchor.y = FirstDouble(*annotation_, "AnnPositionY").value_or(-1);
   return {Status::kDone, anchor};
+}
+
+DrwResult<annotation::TextStyle> CC5DrwAnnotationAttributes::GetTextStyle(bool noScoring) const {
+  const CC5SpecObject* style =
+      annotation_ != nullptr ? annotation_->GetObjectAttribute("TextStyle") : nullptr;
+  if (style == nullptr) return {Status::kNoObject};
+  // Older documents store no width ratio.
+  constexpr int kLevelWithRatio = 12;
+  annotation::TextStyle read =
+      annotation::ReadStyleObject(*style, document_.GetLevel() > kLevelWithRatio ? 100.0 : 0.0);
+  read.alignment = 0;
+  read.scored = noScoring ? 0 : FirstInt(*annotation_, "GlobalTextScoring").value_or(-1);
+  return {Status::kDone, std::move(read)};
 }
 
 }  // namespace quilmora::v5

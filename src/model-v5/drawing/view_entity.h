@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "model-v5/annotation/rich_text.h"
 #include "model-v5/drawing/drawing_values.h"
 
 namespace quilmora::v5 {
@@ -71,6 +72,8 @@ class CC5DrwAnnotationAttributes {
     double x = 0, y = 0;
   };
   DrwResult<Anchor> GetAnchor() const;
+  // From the annotation's "TextStyle" object; `noScoring` leaves out its scoring.
+  DrwResult<annotation::TextStyle> GetTextStyle(bool noScoring) const;
 
  private:
   const CC5SpecObject* annotation_;

@@ -116,6 +116,17 @@ std::string ExpandBody(std::string_view body, SpecObjects inputs) {
   return text;
 }
 
+// A relation without an expression, such as a set of equivalent dimensions, is told by the
+// parameters that it ties together.
+Relation ReadParameterRelation(const CC5SpecObject& relation) {
+  Relation read{.name = WithInstance(relation), .typeName = relation.GetTypeName()};
+  if (const std::string_view alias = relation.GetStringAttribute("MMAlias"); !alias.empty())
+    read.name = alias;
+  for (const CC5SpecObject* input : relation.GetObjects("paramin"))
+    read.text += (read.text.empty() ? "" : ", ") + PathName(*input);
+  return read;
+}
+
 std::optional<Relation> ReadRelation(const CC5SpecObject& relation) {
   const CC5SpecObject* expression = relation.GetObjectAttribute("expression");
   if (expression == nullptr) return std::nullopt;
@@ -219,11 +230,21 @@ Answer<std::vector<KnowledgeParameter>> CC5BodyReader::GetParameters() const {
 }
 
 std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
-  std::vector<Relation> relations;
+  // What the user made lies in the part's relation sets; a relation elsewhere, such as the
+  // symmetry of a pad's limits, belongs to its feature.
+  std::unordered_set<const CC5SpecObject*> listed;
   for (const CC5SpecObject& object : tree.GetEntries())
-    if (object.IsInCatalog(catalog::kLiterals) && object.HasAttribute("expression"))
-      if (std::optional<Relation> relation = ReadRelation(object))
-        relations.push_back(std::move(*relation));
+    if (object.IsOfType(kRelationSet))
+      for (const CC5SpecObject* component : object.GetObjects("Components"))
+        listed.insert(component);
+  std::vector<Relation> relations;
+  for (const CC5SpecObject& object : tree.GetEntries()) {
+    if (!object.IsInCatalog(catalog::kLiterals)) continue;
+    if (std::optional<Relation> relation = ReadRelation(object))
+      relations.push_back(std::move(*relation));
+    else if (listed.contains(&object) && object.HasAttribute("paramin"))
+      relations.push_back(ReadParameterRelation(object));
+  }
   return relations;
 }
 

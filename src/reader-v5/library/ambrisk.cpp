@@ -71,6 +71,12 @@ void ZQM_SetPointsInfoFnPtr(PointsInfoFn callback) { References().points = callb
 void ZQM_SetAxisLinesInfoFnPtr(AxisLinesInfoFn callback) { References().axisLines = callback; }
 void ZQM_SetAxisSystemsInfoFnPtr(FramesInfoFn callback) { References().axisSystems = callback; }
 void ZQM_SetPlanesInfoFnPtr(FramesInfoFn callback) { References().planes = callback; }
+void ZQM_SetPartProdPropertyFnPtr(PartProdPropertyFn callback) {
+  TheHost().propertyCallback = callback;
+}
+void ZQM_SetParametersInfoFnPtr(ParametersInfoFn callback) {
+  TheHost().parametersCallback = callback;
+}
 void ZQM_SetMeshFnPtrs(MeshBodyOpenFn open, MeshTriangleFn triangle, MeshBodyCloseFn close) {
   TheHost().meshCallbacks = {open, triangle, close};
 }

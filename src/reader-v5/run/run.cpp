@@ -4,6 +4,7 @@
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
 #include "reader-v5/report/messages.h"
+#include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/product_exporter.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
@@ -158,7 +159,24 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                           : "";
   translator.GetReferences().Report(host.referenceCallbacks,
                                     place.isComponent ? context.c_str() : nullptr, place.placement);
+  ReportKnowledge(part, path, name);
   return {translator.GetBodies(), translator.GetCounters()};
+}
+
+void Run::ReportKnowledge(v5::CC5PartInside& part, const std::string& path,
+                          const std::string& name) const {
+  if (const auto properties = part.CreatePartProductInfo();
+      properties && host.propertyCallback != nullptr) {
+    ParameterRecords records;
+    AddPropertyRecords(*properties, records);
+    records.Send(host.propertyCallback, path);
+  }
+  const v5::CC5SpecBlock* tree = part.GetFeatureTree();
+  if (tree == nullptr || host.parametersCallback == nullptr) return;
+  const v5::FeatureContext context{.partData = part.GetPartData()};
+  ParameterRecords records;
+  AddParameterRecords(v5::CollectPartParameters(*tree, &context), records);
+  records.Send(host.parametersCallback, (GetOutputFolder() / name).native());
 }
 
 std::string PartNameOf(std::string_view path) {

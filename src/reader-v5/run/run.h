@@ -34,6 +34,9 @@ struct Run {
     SummaryCounters counters;
   };
   PartResult TranslatePart(OpenedPart& part, const std::string& path, const Place& place);
+  // Hands the part's properties and parameters to the host's callbacks.
+  void ReportKnowledge(v5::CC5PartInside& part, const std::string& path,
+                       const std::string& name) const;
 
   // These three work in the output partition, and return the null tag on failure.
   PK_ASSEMBLY_t CreateAssembly() const;

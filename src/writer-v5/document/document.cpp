@@ -101,13 +101,11 @@ Bytes CCatiaV5File::FinishFile(ContainerFile file, const DirectoryLayout& layout
                  WriteSummary(kind_, release, unlinkedContainers));
   file.AddStream(ContainerFile::kRoot, kStoragePropertyName, layout.summary,
                  WriteFileProperty(os::Path(path_).filename().string(), release));
-  if (!preview_.empty()) {
-    constexpr std::uint64_t kTime = 0x6A66376001C91EFE;
-    ByteWriter preview;
-    preview.U32(0);
-    preview.Raw(preview_);
-    file.AddStream(kDocumentStorage, "\5CATPreview", {kTime, kTime, kTime}, preview.Release());
-  }
+  constexpr std::uint64_t kTime = 0x6A66376001C91EFE;
+  ByteWriter preview;
+  preview.U32(0);
+  preview.Raw(preview_.empty() ? EncodeJpeg(RenderShaded(DisplayTriangles())) : preview_);
+  file.AddStream(kDocumentStorage, "\5CATPreview", {kTime, kTime, kTime}, preview.Release());
   return std::move(file).Write(layout.options);
 }
 

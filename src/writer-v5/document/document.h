@@ -7,6 +7,7 @@
 #include "writer-v5/document/container_file.h"
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/index_streams.h"
+#include "writer-v5/document/preview.h"
 #include "writer-v5/support/xml_journal.h"
 
 namespace quilmora::writer {
@@ -36,7 +37,8 @@ class CCatiaV5File {
   const DocumentIds& Ids() const { return ids_; }
   XmlJournal& Journal() { return journal_; }
 
-  // Each of these can be set once.
+  // Each of these can be set once. Without a preview of its own, a document shows what
+  // DisplayTriangles gives, shaded.
   int SetFileProperties(const FileProperties& properties);
   int SetPreview(ByteView image);
 
@@ -58,6 +60,8 @@ class CCatiaV5File {
 
   CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                const std::optional<Guid>& identity);
+
+  virtual std::vector<ShadedTriangle> DisplayTriangles() const { return {}; }
 
   // The file's name without folder and extension.
   std::string Name() const;

@@ -65,6 +65,14 @@ int AddBody(CCatV5Part& part, GeometryRecord record, std::string_view name, AddF
   return RegisterResult<Body>(store, body, shape);
 }
 
+void AddDisplayBox(CCatV5Part& part, int body, const QNRBox& box) {
+  if (body <= 0 || !box.IsSet()) return;
+  Box3 shown;
+  shown.Add(box.min);
+  shown.Add(box.max);
+  part.AddDisplayBox(shown);
+}
+
 }  // namespace
 
 int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, const QNRBox& box,
@@ -73,9 +81,11 @@ int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, cons
   store.olderTopologyPath = false;
   if (shells.empty()) return status::kNoShells;
   if (!AreAll<CShell>(store, shells)) return status::kNotAShell;
-  return AddBody<CSheetBody>(
+  const int body = AddBody<CSheetBody>(
       part, EncodeBody(store.Profile(), shells, box), name,
       [&](const FaceStyles& faces) { return part.Tree().AddSheet(name, faces); });
+  AddDisplayBox(part, body, box);
+  return body;
 }
 
 int CSolidBody::CreateEntity(CCatV5Part& part, std::span<const int> lumps, const QNRBox& box,
@@ -87,7 +97,10 @@ int CSolidBody::CreateEntity(CCatV5Part& part, std::span<const int> lumps, const
   const auto addFeature = [&](const FaceStyles& faces) {
     return asVolume ? part.Tree().AddVolume(name) : part.Tree().AddSolid(name, faces);
   };
-  return AddBody<CSolidBody>(part, EncodeSolidBody(store.Profile(), lumps, box), name, addFeature);
+  const int body =
+      AddBody<CSolidBody>(part, EncodeSolidBody(store.Profile(), lumps, box), name, addFeature);
+  AddDisplayBox(part, body, box);
+  return body;
 }
 
 }  // namespace quilmora::writer

@@ -132,6 +132,14 @@ FeatureList CCatV5Part::ProductRoot() const {
   return std::move(product.List());
 }
 
+std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
+  constexpr Rgb kBodyColour{180, 180, 200};
+  std::vector<ShadedTriangle> triangles;
+  for (const Box3& box : displayBoxes_)
+    std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
+  return triangles;
+}
+
 Bytes CCatV5Part::SaveDocument() const {
   constexpr std::size_t kEmptyVisualizationSize = 4096;
   const DocumentRelease& release = Release();

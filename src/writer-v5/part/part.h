@@ -28,6 +28,9 @@ class CCatV5Part : public CCatiaV5File {
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
 
+  // What the preview shows of a body until bodies have a display mesh.
+  void AddDisplayBox(const Box3& box) { displayBoxes_.push_back(box); }
+
  private:
   struct Publication {
     int body;
@@ -35,6 +38,7 @@ class CCatV5Part : public CCatiaV5File {
   };
 
   Bytes SaveDocument() const override;
+  std::vector<ShadedTriangle> DisplayTriangles() const override;
   FeatureList ProductRoot() const;
 
   PartTree tree_;
@@ -43,6 +47,7 @@ class CCatV5Part : public CCatiaV5File {
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;
   bool parametersSet_ = false;
+  std::vector<Box3> displayBoxes_;
 };
 
 }  // namespace quilmora::writer

@@ -293,6 +293,16 @@ TEST_F(HostExport, AFailureOfThePromptEndsTheRunWithItsReason) {
   EXPECT_EQ(report.error, "the export stopped: the terminal is gone");
 }
 
+// The menu's command answers what the run gave, a failure too.
+TEST_F(HostExport, TheExportCommandAnswersTheRunsResult) {
+  MakePart("p.SLDPRT", {Block(10)});
+  const os::TemporaryFolder out;
+  EXPECT_EQ(ExportCatiaV5File(out / "p.CATPart", app_, prompt_, progress_), host::S_OK);
+  EXPECT_TRUE(std::filesystem::exists(out / "p.CATPart"));
+  BrokenPrompt prompt;
+  EXPECT_EQ(ExportCatiaV5File(out / "q.CATPart", app_, prompt, progress_), host::E_FAIL);
+}
+
 // A batch row's output fits until its extension is added: it is refused, and leaves no folder.
 TEST_F(HostExport, ABatchRowTooLongWithItsExtensionIsRefused) {
   const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();

@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "shapes.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 
 namespace quilmora::addin_v5::exporting {
 
@@ -52,7 +53,12 @@ class HostExport : public testing::Test {
   host::RunReport Export(host::ExportRequest request) {
     request.settingsFile = folder_ / "settings" / "Quilmora.ini";
     if (request.logFile.empty()) request.logFile = folder_ / "logs" / "export.html";
-    return RunExport(app_, request, prompt_, progress_);
+    host::RunReport report = RunExport(app_, request, prompt_, progress_);
+    // Whatever it wrote obeys the rules of real files.
+    const os::Path written =
+        is_directory(request.output) ? request.output : request.output.parent_path();
+    if (!written.empty() && exists(written)) ::quilmora::test::ExpectRealFileRulesInFolder(written);
+    return report;
   }
 
   TestPrompt prompt_;

@@ -112,12 +112,15 @@ TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {
 
 // The machine's own binary is neutral binary in the writer's byte order, with a longer length of
 // the version text; a big-endian writer's differs from neutral binary only in that.
-TEST_F(Transmit, ReadsBinaryInTheByteOrderOfItsWriter) {
-  const std::string neutral = Transmitted({Block({1, 2, 3})}, PK_transmit_format_binary);
+std::string AsMachineBinary(const std::string& neutral) {
   const std::size_t mark = neutral.find(std::string("PS\0\0", 4));
-  ASSERT_NE(mark, std::string::npos);
+  EXPECT_NE(mark, std::string::npos);
+  return neutral.substr(0, mark) + "B" + std::string(2, '\0') + neutral.substr(mark + 4);
+}
+
+TEST_F(Transmit, ReadsBinaryInTheByteOrderOfItsWriter) {
   const std::string machine =
-      neutral.substr(0, mark) + "B" + std::string(2, '\0') + neutral.substr(mark + 4);
+      AsMachineBinary(Transmitted({Block({1, 2, 3})}, PK_transmit_format_binary));
   const Tags parts = Received(machine);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_NEAR(AmountOf(BodiesOf(parts).at(0)), 6, 1e-9);
@@ -129,8 +132,8 @@ TEST_F(Transmit, SurvivesAnyChangedByte) {
   const PK_BODY_t band = Sheet(Torus({}, 2, 1), {Rectangle({0, 1}, {kTwoPi, 2})});
   const Tags parts{Model(Block({1, 2, 3})), band};
   std::mt19937 random(1);
-  for (const PK_transmit_format_t format : kFormats) {
-    const std::string sound = Transmitted(parts, format);
+  const std::string binary = Transmitted(parts, PK_transmit_format_binary);
+  for (const std::string& sound : {Transmitted(parts), binary, AsMachineBinary(binary)}) {
     int refused = 0;
     for (int i = 0; i < 1000; ++i) {
       std::string file = sound;

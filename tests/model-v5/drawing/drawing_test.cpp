@@ -301,15 +301,30 @@ TEST(DimensionValue, AnAngularValueLeftOfItsCentreFlipsByPi) {
   EXPECT_EQ(linear.y, 0);
 }
 
-TEST_F(DrawingTree, ALeaderIndexEqualToTheCountIsOutOfRange) {
-  const Ref text = tree_.Add(Drafting(drafting::kText), "DrwText", TreeBuilder::kPart);
+TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
+  const Ref text = tree_.Add(Drafting(drafting::kBalloon), "DftBalloon", TreeBuilder::kPart);
   const Ref leader = tree_.Add(Drafting(drafting::kLeader), "DrwLeader", text);
   tree_.Set(text, "LeaderList", Refs{leader});
+  tree_.Set(leader, "XList", std::vector<double>{0, 1, 2, 3});
+  tree_.Set(leader, "YList", std::vector<double>{0, 4, 5, 6});
+  tree_.Set(leader, "GapList", std::vector<double>{0.5, 0.75});
+  tree_.Set(leader, "SymbolType", 3);
   const CC5DrwDocumentInside& document = Open();
-  const auto annotation = MakeDrwAnnotation(&At(text), document);
-  EXPECT_EQ(annotation->GetLeaderCount().value, 1);
-  EXPECT_EQ(annotation->GetLeader(0).value->GetKind(), annotation_kind::kLeader);
-  EXPECT_EQ(annotation->GetLeader(1).status, DrwStatus::kOutOfRange);
+  const auto balloon = MakeDrwAnnotation(&At(text), document);
+  EXPECT_EQ(balloon->GetKind(), annotation_kind::kBalloon);
+  EXPECT_EQ(balloon->GetLeaderCount().value, 1);
+  EXPECT_EQ(balloon->GetLeader(1).status, DrwStatus::kOutOfRange);
+
+  const auto made = balloon->GetLeader(0).value;
+  const auto& read = dynamic_cast<const CC5DrwLeaderInside&>(*made);
+  // The leader of a balloon always ends in the balloon's symbol.
+  EXPECT_EQ(read.GetSymbolType().value, 20);
+  EXPECT_EQ(read.GetPointCount().value, 3);
+  EXPECT_EQ(read.GetPoint(2).value, (std::array{3.0, 6.0}));
+  EXPECT_EQ(read.GetPoint(3).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetGap(0).value, (std::array{0.5, 0.75}));
+  EXPECT_EQ(read.GetGap(1).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetAnchor().value.x, 0);
 }
 
 TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
@@ -321,6 +336,40 @@ TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
   EXPECT_EQ(read.GetText(1).value.value().first, "a");
   EXPECT_EQ(read.GetText(2).value, std::nullopt);
   EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
+}
+
+TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {
+  const struct {
+    int horizontal, vertical;
+    std::optional<int> anchor;
+  } anchors[] = {{0, 0, 3}, {1, 2, 4}, {2, 1, 8}, {3, 0, std::nullopt}};
+  for (const auto& row : anchors) {
+    tree_ = TreeBuilder();
+    const Ref datum =
+        tree_.Add(Drafting(drafting::kDatumFeature), "DrwDatumFeature", TreeBuilder::kPart);
+    tree_.Set(datum, "HorzAnchor", row.horizontal);
+    tree_.Set(datum, "VertAnchor", row.vertical);
+    tree_.Set(datum, "AnnPositionX", 4.0);
+    const Ref style = tree_.Add(Drafting(3), "TextStyle", datum);
+    tree_.Set(datum, "TextStyle", Refs{style});
+    tree_.Set(style, "Color", 255);
+    tree_.Set(style, "CharHeight", 2.5);
+    // Line type 0 stands for type 8.
+    tree_.Extend(datum, "VPLine", {0, 0, 10, 20, 30, 0, 3});
+    const CC5DrwDocumentInside& document = Open();
+    const auto made = MakeDrwAnnotation(&At(datum), document);
+    const auto& read = dynamic_cast<const CC5DrwDatumInside&>(*made);
+    const auto anchor = read.GetAnchor();
+    EXPECT_EQ(anchor.value.anchor, row.anchor);
+    EXPECT_EQ(anchor.value.x, 4.0);
+    EXPECT_EQ(anchor.value.y, -1.0);
+    const auto text = read.GetTextStyle();
+    EXPECT_EQ(text.value.color, (std::array{0, 0, 0}));
+    EXPECT_EQ(text.value.charHeight, 2.5);
+    EXPECT_EQ(text.value.bold, -1);
+    const CC5DrwViewEntityInside entity(At(datum), document, DrwOrigin::kAnnotation);
+    EXPECT_EQ(entity.GetLineAttributes().value, (DrwLineAttributes{10, 20, 30, 8, 3, 1}));
+  }
 }
 
 }  // namespace

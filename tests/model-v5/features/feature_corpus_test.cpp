@@ -42,9 +42,10 @@ void ReadThroughFamily(const CC5Shape& reader) {
       }
       break;
     case FeatureFamily::kBody: {
+      // An empty set's list has no value.
       const CC5BodyReader body(reader);
-      EXPECT_TRUE(body.GetFeatures().IsDone()) << name;
-      EXPECT_TRUE(body.GetParameters().IsDone()) << name;
+      for (const FeatureStatus status : {body.GetFeatures().status, body.GetParameters().status})
+        EXPECT_TRUE(status == FeatureStatus::kDone || status == FeatureStatus::kNoValue) << name;
       break;
     }
     default:
@@ -54,6 +55,7 @@ void ReadThroughFamily(const CC5Shape& reader) {
 
 struct Walked {
   int features = 0, unread = 0, relations = 0;
+  int withRelations = 0, emptyRelationSets = 0;  // Of the parts that name relations.
 };
 
 void WalkPart(const os::Path& path, Walked& total) {
@@ -79,9 +81,17 @@ void WalkPart(const os::Path& path, Walked& total) {
   CollectPartParameters(*part->GetFeatureTree(), &context);
   const std::size_t relations = CollectRelations(*part->GetFeatureTree()).size();
   total.relations += static_cast<int>(relations);
+  // CATIA keeps the set of relations once one has been made, also when all are deleted again.
+  std::size_t stored = 0;
+  for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries())
+    if (object.IsOfType(knowledge_type::kRelationSet))
+      stored += object.GetObjects("Components").size();
+    else if (object.IsOfType({catalog::kLiterals, 35}))
+      ++stored;
   if (Holds(file.GetBytes(), "Formula") || Holds(file.GetBytes(), "RelationSet") ||
       Holds(tree, "Formula") || Holds(tree, "RelationSet")) {
-    EXPECT_GT(relations, 0u);
+    EXPECT_TRUE(relations > 0 || stored == 0);
+    ++(relations > 0 ? total.withRelations : total.emptyRelationSets);
   }
 }
 
@@ -106,6 +116,8 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   EXPECT_GT(total.relations, 0);
   RecordProperty("features", total.features);
   RecordProperty("unread", total.unread);
+  RecordProperty("withRelations", total.withRelations);
+  RecordProperty("emptyRelationSets", total.emptyRelationSets);
 }
 
 }  // namespace

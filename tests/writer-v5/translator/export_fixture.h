@@ -5,6 +5,7 @@
 
 #include "shapes.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
 #include "translation/tree/tree.h"
@@ -30,6 +31,8 @@ inline double VolumeOf(PK_BODY_t body) {
 class ExportTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.StartKernelSession()); }
+  // Whatever a test wrote obeys the rules of real files.
+  void TearDown() override { test::ExpectRealFileRulesInFolder(out_.GetPath()); }
 
   os::Path Saved(PK_PART_t part) {
     Save(part, source_ / "model.x_t");

@@ -1,0 +1,124 @@
+// reference_import.cpp: reference geometry and custom properties of an imported part.
+#include "addin-v5/import/reference_import.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilmora::addin_v5 {
+namespace {
+
+constexpr double kMetresPerMillimetre = 0.001;
+constexpr std::array<double, 13> kModelFrame{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+host::Point3 Metres(const double* millimetres) {
+  return {millimetres[0] * kMetresPerMillimetre, millimetres[1] * kMetresPerMillimetre,
+          millimetres[2] * kMetresPerMillimetre};
+}
+
+host::Point3 Unit(host::Point3 v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0 ? host::Point3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+host::Point3 Cross(host::Point3 a, host::Point3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The frame of an origin and two directions, with the second made square to the first.
+host::ReferenceGeometry FrameOf(const ReferenceItem& item) {
+  host::ReferenceGeometry frame;
+  frame.origin = frame.end = Metres(item.values.data());
+  frame.x = Unit({item.values[3], item.values[4], item.values[5]});
+  const host::Point3 second = Unit({item.values[6], item.values[7], item.values[8]});
+  frame.z = Unit(Cross(frame.x, second));
+  frame.y = Cross(frame.z, frame.x);
+  return frame;
+}
+
+std::string FeatureName(std::string name) {
+  std::ranges::replace(name, '@', '_');
+  return name;
+}
+
+void Hide(host::ModelDoc& document, host::Feature& feature) {
+  if (feature.Select(false)) document.HideSelectedFeature();
+  document.ClearSelection();
+}
+
+}  // namespace
+
+PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter* records) {
+  PropertySet set{.document = document != nullptr ? document : ""};
+  for (int i = 0; i < count && records != nullptr; ++i) {
+    const ZQM_Parameter& record = records[i];
+    if (record.name == nullptr || record.count < 1 || record.values == nullptr) continue;
+    const ZQM_ParameterValue& value = record.values[0];
+    host::CustomProperty property{.name = record.name};
+    switch (record.type) {
+      case ZQM_PARAMETER_INTEGER:
+        property.type = host::PropertyType::Number;
+        property.value = std::to_string(value.integer);
+        break;
+      case ZQM_PARAMETER_REAL:
+        property.type = host::PropertyType::Double;
+        property.value = fmt::format("{:e}", value.real);
+        break;
+      case ZQM_PARAMETER_TEXT:
+        property.type = host::PropertyType::Text;
+        property.value = value.text != nullptr ? value.text : "";
+        break;
+      case ZQM_PARAMETER_BOOLEAN:
+        property.type = host::PropertyType::YesOrNo;
+        property.value = value.boolean != 0 ? "Yes" : "No";
+        break;
+      default:
+        continue;
+    }
+    set.properties.push_back(std::move(property));
+  }
+  return set;
+}
+
+const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets,
+                                   std::string_view context) {
+  const auto found = std::ranges::find(sets, context, &ReferenceSet::context);
+  return found != sets.end() ? &*found : nullptr;
+}
+
+const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document) {
+  const auto found = std::ranges::find(sets, document, &PropertySet::document);
+  return found != sets.end() ? &*found : nullptr;
+}
+
+void AddReferenceGeometry(host::PartDoc& part, const ReferenceSet& references) {
+  for (const bool shown : {false, true}) {
+    host::Sketch* sketch = nullptr;
+    for (const ReferenceItem& point : references.points) {
+      if (point.shown != shown) continue;
+      if (sketch == nullptr) sketch = part.InsertSketch({}, kModelFrame, true);
+      if (sketch != nullptr) sketch->AddPoint(Metres(point.values.data()));
+    }
+    // The sketch is the last feature until the next is made.
+    if (sketch != nullptr && !shown)
+      for (host::Feature* feature : part.GetFeatures())
+        if (feature->GetSketch() == sketch) Hide(part, *feature);
+  }
+  const auto addFrames = [&](const std::vector<ReferenceItem>& items, std::string_view type) {
+    for (const ReferenceItem& item : items) {
+      host::Feature* feature =
+          part.InsertReferenceGeometry(type, FeatureName(item.name), FrameOf(item));
+      if (feature != nullptr && !item.shown) Hide(part, *feature);
+    }
+  };
+  addFrames(references.axisSystems, "CoordSys");
+  addFrames(references.planes, "RefPlane");
+}
+
+void WriteDocumentProperties(host::ModelDoc& document, const PropertySet& properties) {
+  for (const host::CustomProperty& property : properties.properties)
+    document.CustomProperties().Add(property);
+}
+
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,45 @@
+// reference_import.h: the points, axis systems, planes and properties that the reader reported
+// for each part, and their building into the host's documents.
+#pragma once
+#include <quilmora/ambrisk.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/application.h"
+
+namespace quilmora::addin_v5 {
+
+struct ReferenceItem {
+  std::array<double, 9> values{};  // Millimetres: a point, or an origin and two directions.
+  bool shown = true;
+  std::string name;
+};
+
+// What one part's transmit file holds besides its bodies.
+struct ReferenceSet {
+  std::string context;  // The part's transmit file; empty for a single part.
+  std::vector<ReferenceItem> points, axisSystems, planes;
+};
+
+// The properties of one document: a part, or a component's.
+struct PropertySet {
+  std::string document;
+  std::vector<host::CustomProperty> properties;
+};
+
+// Copies the reader's records; a record of an unknown type is left out.
+PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter* records);
+
+// Each finds the set of the part by what the reader said of it, not by the name of a document
+// that was built from it: `context` is a component's transmit file, `document` its source.
+const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets, std::string_view context);
+const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document);
+
+// Points become two 3D sketches, the hidden and the shown; axis systems and planes become
+// features of their own.
+void AddReferenceGeometry(host::PartDoc& part, const ReferenceSet& references);
+void WriteDocumentProperties(host::ModelDoc& document, const PropertySet& properties);
+
+}  // namespace quilmora::addin_v5

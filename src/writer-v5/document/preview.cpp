@@ -1,0 +1,169 @@
+// preview.cpp: a z-buffered, Gouraud-shaded rasterizer of triangles, and its JPEG.
+#include "writer-v5/document/preview.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace quilmora::writer {
+namespace {
+
+// Towards the viewer, from the corner at which the three axes are seen alike.
+const Vec3 kToViewer = Normalized(Vec3{1, 1, 1});
+const Vec3 kRight = Normalized(Cross(Vec3{0, 0, 1}, kToViewer));
+const Vec3 kUp = Cross(kToViewer, kRight);
+// From above the viewer's shoulder, so that the sides of a box each get a shade of their own.
+const Vec3 kToLight = Normalized(Vec3{0.5, 1, 1.5});
+
+// So that faces seen edge-on still show their colour, if darker.
+constexpr double kAmbient = 0.3;
+constexpr int kMargin = 4;  // Pixels left free around the model.
+constexpr int kJpegQuality = 90;
+
+struct ScreenCorner {
+  double x, y, depth, light;
+};
+
+bool IsUsable(const ShadedTriangle& triangle) {
+  for (const Vec3& corner : triangle.corners)
+    if (!IsFinite(corner)) return false;
+  return SquaredLength(Cross(triangle.corners[1] - triangle.corners[0],
+                             triangle.corners[2] - triangle.corners[0])) > 0;
+}
+
+// The light reaches either side of a surface.
+double Light(const Vec3& normal, const Vec3& faceNormal) {
+  const Vec3 n = IsFinite(normal) && SquaredLength(normal) > 0 ? normal : faceNormal;
+  return kAmbient + (1 - kAmbient) * std::abs(Dot(Normalized(n), kToLight));
+}
+
+std::uint8_t Shade(int channel, double light) {
+  return static_cast<std::uint8_t>(std::clamp(channel * light + 0.5, 0.0, 255.0));
+}
+
+class Rasterizer {
+ public:
+  Rasterizer(int width, int height)
+      : picture_{width, height, {}},
+        depth_(static_cast<std::size_t>(width) * height, -std::numeric_limits<double>::infinity()) {
+    picture_.rgb.reserve(3 * depth_.size());
+    for (std::size_t i = 0; i < depth_.size(); ++i)
+      for (const int channel :
+           {kPreviewBackground.red, kPreviewBackground.green, kPreviewBackground.blue})
+        picture_.rgb.push_back(static_cast<std::uint8_t>(channel));
+  }
+
+  void Fill(const std::array<ScreenCorner, 3>& c, Rgb colour) {
+    const double area = Edge(c[0], c[1], c[2].x, c[2].y);
+    if (area == 0) return;
+    const auto [left, right] = std::minmax({c[0].x, c[1].x, c[2].x});
+    const auto [top, bottom] = std::minmax({c[0].y, c[1].y, c[2].y});
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+    const int x1 = std::min(picture_.width - 1, static_cast<int>(std::ceil(right)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(picture_.height - 1, static_cast<int>(std::ceil(bottom)));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const double px = x + 0.5, py = y + 0.5;
+        const double w0 = Edge(c[1], c[2], px, py) / area;
+        const double w1 = Edge(c[2], c[0], px, py) / area;
+        const double w2 = 1 - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        const double depth = w0 * c[0].depth + w1 * c[1].depth + w2 * c[2].depth;
+        const std::size_t at = static_cast<std::size_t>(y) * picture_.width + x;
+        if (depth <= depth_[at]) continue;
+        depth_[at] = depth;
+        const double light = w0 * c[0].light + w1 * c[1].light + w2 * c[2].light;
+        picture_.rgb[3 * at] = Shade(colour.red, light);
+        picture_.rgb[3 * at + 1] = Shade(colour.green, light);
+        picture_.rgb[3 * at + 2] = Shade(colour.blue, light);
+      }
+    }
+  }
+
+  Picture Release() { return std::move(picture_); }
+
+ private:
+  static double Edge(const ScreenCorner& a, const ScreenCorner& b, double x, double y) {
+    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+  }
+
+  Picture picture_;
+  std::vector<double> depth_;
+};
+
+}  // namespace
+
+Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
+  std::vector<const ShadedTriangle*> usable;
+  double left = kInfinity, right = -kInfinity, bottom = kInfinity, top = -kInfinity;
+  for (const ShadedTriangle& triangle : triangles) {
+    if (!IsUsable(triangle)) continue;
+    usable.push_back(&triangle);
+    for (const Vec3& corner : triangle.corners) {
+      left = std::min(left, Dot(corner, kRight));
+      right = std::max(right, Dot(corner, kRight));
+      bottom = std::min(bottom, Dot(corner, kUp));
+      top = std::max(top, Dot(corner, kUp));
+    }
+  }
+  Rasterizer raster(width, height);
+  if (usable.empty()) return raster.Release();
+
+  const double spanX = right - left, spanY = top - bottom;
+  const double roomX = std::max(1, width - 2 * kMargin), roomY = std::max(1, height - 2 * kMargin);
+  const double scale =
+      std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
+  const double midX = (left + right) / 2, midY = (bottom + top) / 2;
+  for (const ShadedTriangle* triangle : usable) {
+    const auto& p = triangle->corners;
+    const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
+    std::array<ScreenCorner, 3> screen;
+    for (int i = 0; i < 3; ++i)
+      screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
+                   height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
+                   Light(triangle->normals[i], faceNormal)};
+    raster.Fill(screen, triangle->colour);
+  }
+  return raster.Release();
+}
+
+Bytes EncodeJpeg(const Picture& picture) {
+  const std::unique_ptr<void, int (*)(tjhandle)> encoder(tjInitCompress(), tjDestroy);
+  if (!encoder) throw std::runtime_error("the JPEG encoder could not start");
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  const int failed =
+      tjCompress2(encoder.get(), picture.rgb.data(), picture.width, 3 * picture.width,
+                  picture.height, TJPF_RGB, &jpeg, &size, TJSAMP_420, kJpegQuality, 0);
+  const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, tjFree);
+  if (failed != 0) throw std::runtime_error(tjGetErrorStr2(encoder.get()));
+  return Bytes(jpeg, jpeg + size);
+}
+
+std::vector<ShadedTriangle> BoxTriangles(const Box3& box, Rgb colour) {
+  std::vector<ShadedTriangle> triangles;
+  if (box.IsEmpty()) return triangles;
+  const auto corner = [&box](int bits) {
+    return Vec3{(bits & 1) ? box.high.x : box.low.x, (bits & 2) ? box.high.y : box.low.y,
+                (bits & 4) ? box.high.z : box.low.z};
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    const int a = 1 << ((axis + 1) % 3), b = 1 << ((axis + 2) % 3);
+    for (const int side : {0, 1 << axis}) {
+      Vec3 normal{};
+      normal[axis] = side != 0 ? 1 : -1;
+      const std::array<Vec3, 4> quad{corner(side), corner(side | a), corner(side | a | b),
+                                     corner(side | b)};
+      triangles.push_back({{quad[0], quad[1], quad[2]}, {normal, normal, normal}, colour});
+      triangles.push_back({{quad[0], quad[2], quad[3]}, {normal, normal, normal}, colour});
+    }
+  }
+  return triangles;
+}
+
+}  // namespace quilmora::writer

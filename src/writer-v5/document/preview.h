@@ -1,0 +1,46 @@
+// preview.h: the small shaded picture that a document shows before it is opened.
+#pragma once
+#include <array>
+#include <span>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/rgb.h"
+#include "common/vec.h"
+
+namespace quilmora::writer {
+
+// One triangle of a display mesh, with a normal at each corner.
+struct ShadedTriangle {
+  std::array<Vec3, 3> corners;
+  std::array<Vec3, 3> normals;
+  Rgb colour;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  Bytes rgb;  // Three bytes a pixel, row by row from the top.
+
+  Rgb At(int x, int y) const {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+};
+
+// The size of every preview that real files hold.
+inline constexpr int kPreviewWidth = 130, kPreviewHeight = 110;
+inline const Rgb kPreviewBackground{255, 255, 255};
+
+// Seen from the usual isometric corner, fitted to the picture, lit from above the viewer, with the
+// nearest surface in front. Degenerate and non-finite triangles are left out.
+Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width = kPreviewWidth,
+                     int height = kPreviewHeight);
+
+// A baseline JPEG. Throws std::runtime_error if the encoder fails.
+Bytes EncodeJpeg(const Picture& picture);
+
+// Two triangles for each side of the box, coloured `colour`: what a body shows before its display
+// mesh is known.
+std::vector<ShadedTriangle> BoxTriangles(const Box3& box, Rgb colour);
+
+}  // namespace quilmora::writer

@@ -1,0 +1,138 @@
+// v5_rules.h: what every real V5 document obeys, held against the documents that we write.
+// Needs model-v5 and turbojpeg.
+#pragma once
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "model-v5/container/directory.h"
+#include "model-v5/container/file.h"
+#include "os/files.h"
+#include "model-v5/documents/probe.h"
+#include "support/v5_numbers.h"
+
+namespace quilmora::test {
+
+namespace detail {
+
+inline std::string Printable(std::string_view name) {
+  std::string out;
+  for (const char c : name) out += c >= ' ' ? c : '?';
+  return out;
+}
+
+// Every root storage and container name that a test of this program has written.
+inline std::set<std::string>& WrittenIdentities() {
+  static std::set<std::string> names;
+  return names;
+}
+
+// The documents already held to the rules, which a folder may show again.
+inline std::set<Bytes>& CheckedDocuments() {
+  static std::set<Bytes> documents;
+  return documents;
+}
+
+inline void ExpectFileHeader(ByteView file, int release) {
+  using namespace std::string_view_literals;
+  constexpr std::size_t kHeaderSize = 64, kRevision = 0x3B;
+  ASSERT_GE(file.size(), kHeaderSize);
+  EXPECT_EQ(AsText(file.first(8)), "V5_CFV2\0"sv);
+  for (std::size_t i = 16; i < kHeaderSize - 4; ++i) {
+    const int expected = i < 24 ? 0xFF : i == kRevision ? (release >= 12 ? 2 : 0) : 0;
+    EXPECT_EQ(file[i], expected) << "header byte " << i;
+  }
+  EXPECT_EQ(AsText(file.subspan(kHeaderSize - 4, 4)), "_\r\n\0"sv);
+}
+
+inline void ExpectPreview(ByteView stream) {
+  constexpr int kWidth = 130, kHeight = 110;  // As every real preview.
+  ASSERT_GT(stream.size(), sizeof(std::uint32_t));
+  const ByteView jpeg = stream.subspan(sizeof(std::uint32_t));
+  const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+  int width = 0, height = 0, subsampling = 0, colours = 0;
+  ASSERT_EQ(tjDecompressHeader3(decoder.get(), jpeg.data(), jpeg.size(), &width, &height,
+                                &subsampling, &colours),
+            0);
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight);
+  std::vector<unsigned char> pixels(3 * static_cast<std::size_t>(width) * height);
+  EXPECT_EQ(tjDecompress2(decoder.get(), jpeg.data(), jpeg.size(), pixels.data(), width, 0,
+                          height, TJPF_RGB, 0),
+            0);
+}
+
+// Links and ids in the forms that real files use, and none that our reader refuses.
+inline void ExpectGeometry(ByteView stream) {
+  v5::C5GeomContext read;
+  ASSERT_EQ(read.Read(stream), v5::GeometryStatus::kOk) << read.GetError();
+  for (int i = 0; i < read.GetRecordCount(); ++i)
+    EXPECT_FALSE(read.GetRecord(i)->isDamaged) << "record " << read.GetId(i);
+  NumberForms forms;
+  CountNumberForms(stream, forms);
+  EXPECT_EQ(forms.notFewest, 0);
+  EXPECT_EQ(forms.longButShort, 0);
+}
+
+}  // namespace detail
+
+// The rules of real files, and an identity of its own among all that this program has written.
+inline void ExpectRealFileRules(const os::Path& path) {
+  SCOPED_TRACE(path.string());
+  v5::C5File file;
+  const v5::C5ProbeResult probe = v5::C5ProbeV5File(path.string(), file);
+  ASSERT_TRUE(probe.type == v5::DocumentType::kPart || probe.type == v5::DocumentType::kProduct)
+      << probe.error;
+  detail::ExpectFileHeader(file.GetBytes(), probe.release);
+
+  const std::string marker = "\x9F\x36\x08" "FINJPL  ";
+  int objectStreams = 0;
+  bool hasPreview = false;
+  std::vector<std::string> identities;
+  for (const v5::C5FileDirectoryRow& row : file.GetStreams()) {
+    const Bytes data = file.ReadStream(&row);
+    const std::string_view text = AsText(data);
+    if (text.substr(1, 21) == std::string_view("\x11\0\0\0DASSAULT-SYSTEMES", 21)) {
+      ++objectStreams;
+      EXPECT_TRUE(text.ends_with(marker)) << detail::Printable(row.name);
+    }
+    if (row.name.ends_with("CATPreview")) {
+      hasPreview = true;
+      detail::ExpectPreview(data);
+    }
+    if (row.name == "TimeStamp") {
+      EXPECT_EQ(data.size(), 7u);
+      EXPECT_TRUE(data.size() > 2 && (data[2] == 1 || data[2] == 2));
+    }
+    if (row.name.starts_with("Cont_")) identities.push_back(row.name);
+  }
+  EXPECT_GT(objectStreams, 0);
+  EXPECT_TRUE(hasPreview);
+  ASSERT_FALSE(file.GetStreams().empty());
+  identities.push_back(file.GetStreams().front().name);
+  for (const std::string& identity : identities)
+    EXPECT_TRUE(detail::WrittenIdentities().insert(identity).second)
+        << "another document has " << detail::Printable(identity);
+  if (probe.type == v5::DocumentType::kPart)
+    detail::ExpectGeometry(file.ReadContainer("CGMGeom"));
+}
+
+// Those of every V5 document in `folder` and beneath it. Files that tests put there of their own
+// are left out, and so are copies, which share the identity of what they copy, and documents that
+// an earlier call has seen.
+inline void ExpectRealFileRulesInFolder(const os::Path& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    Bytes bytes;
+    if (os::ReadFile(entry.path(), bytes) || !v5::C5FileHasMagic(bytes)) continue;
+    if (!detail::CheckedDocuments().insert(std::move(bytes)).second) continue;
+    const v5::DocumentType type = v5::C5FileTypeFromExtension(entry.path().string());
+    if (type != v5::DocumentType::kPart && type != v5::DocumentType::kProduct) continue;
+    ExpectRealFileRules(entry.path());
+  }
+}
+
+}  // namespace quilmora::test

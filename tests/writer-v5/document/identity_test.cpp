@@ -1,0 +1,49 @@
+// identity_test.cpp: each document's own identity, drawn afresh or fixed by the clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "common/scope_exit.h"
+#include "writer-v5/document/guid.h"
+#include "writer-v5/document/index_streams.h"
+
+namespace quilmora::writer {
+namespace {
+
+std::vector<std::string> NamesOf(const DocumentIds& ids) {
+  std::vector<std::string> names{ids.root.RootName(), ids.document.StorageName(),
+                                 ids.productContainer.StorageName(),
+                                 ids.partContainer.StorageName(), ids.compound.StorageName()};
+  for (const Guid& container : ids.containers) names.push_back(container.StorageName());
+  return names;
+}
+
+// Outputs are reproduced byte for byte under a fixed clock; the command line's tests hold that.
+TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
+  constexpr std::uint32_t kFixed = 1'700'000'000;  // November 2023.
+  const ScopeExit restore([] { unsetenv("SOURCE_DATE_EPOCH"); });
+  setenv("SOURCE_DATE_EPOCH", std::to_string(kFixed).c_str(), 1);
+  const DocumentIds a = MakeDocumentIds("/out/a.CATPart"), b = MakeDocumentIds("/out/b.CATPart");
+  // Saved again in the same run.
+  const DocumentIds again = MakeDocumentIds("/out/a.CATPart");
+  EXPECT_EQ(a.root.time, kFixed);
+
+  std::set<std::string> seen;
+  for (const std::string& name : NamesOf(a)) EXPECT_TRUE(seen.insert(name).second) << name;
+  for (const std::string& name : NamesOf(b)) EXPECT_TRUE(seen.insert(name).second) << name;
+  for (const std::string& name : NamesOf(again)) EXPECT_TRUE(seen.insert(name).second) << name;
+  EXPECT_EQ(a.root.RootName().size(), 33u);
+  EXPECT_EQ(a.containers[1].serial, a.containers[0].serial + 2);
+
+  // The stream that names the day of the save.
+  const std::vector<NamedStream> streams =
+      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"}, kFixed);
+  const auto stamp = std::ranges::find(streams, "TimeStamp", &NamedStream::name);
+  ASSERT_NE(stamp, streams.end());
+  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 2, 3, 10, 0, 13}));  // 14 November 2023.
+}
+
+}  // namespace
+}  // namespace quilmora::writer

@@ -1,0 +1,109 @@
+// preview_test.cpp: the rasterizer on hand-made triangles, and the JPEG that carries its picture.
+#include "writer-v5/document/preview.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <memory>
+#include <set>
+
+namespace quilmora::writer {
+namespace {
+
+const Rgb kRed{200, 0, 0}, kBlue{0, 0, 200};
+const Vec3 kToViewer = Normalized(Vec3{1, 1, 1});
+
+// A triangle facing the viewer, whose corners lie at `depth` along the line of sight.
+ShadedTriangle Facing(double size, double depth, Rgb colour) {
+  const Vec3 right = Normalized(Vec3{-1, 1, 0}), up = Cross(kToViewer, right);
+  const Vec3 centre = kToViewer * depth;
+  const std::array<Vec3, 3> corners{centre - right * size - up * size,
+                                    centre + right * size - up * size, centre + up * size};
+  return {corners, {kToViewer, kToViewer, kToViewer}, colour};
+}
+
+Rgb Centre(const Picture& picture) { return picture.At(picture.width / 2, picture.height / 2); }
+
+bool IsBlank(const Picture& picture) {
+  return std::ranges::count(picture.rgb, 255) == std::ssize(picture.rgb);
+}
+
+TEST(Preview, TheNearestTriangleHidesTheOthersInEitherOrder) {
+  // The large one fixes the picture's scale, so that the small one covers only the centre.
+  const ShadedTriangle farLarge = Facing(10, 0, kRed), nearSmall = Facing(2, 5, kBlue);
+  for (const auto& triangles :
+       {std::vector{farLarge, nearSmall}, std::vector{nearSmall, farLarge}}) {
+    const Picture picture = RenderShaded(triangles);
+    ASSERT_EQ(picture.width, kPreviewWidth);
+    ASSERT_EQ(picture.height, kPreviewHeight);
+    const Rgb centre = Centre(picture), below = picture.At(picture.width / 2, picture.height - 12);
+    EXPECT_TRUE(centre.red == 0 && centre.green == 0 && centre.blue > 100) << centre.blue;
+    EXPECT_TRUE(below.red > 100 && below.green == 0 && below.blue == 0) << below.red;
+    EXPECT_EQ(picture.At(0, 0), kPreviewBackground);
+  }
+}
+
+TEST(Preview, ShadingFollowsTheNormalsAcrossTheTriangle) {
+  ShadedTriangle triangle = Facing(10, 0, {250, 250, 250});
+  const Vec3 edgeOn = Normalized(Vec3{-1, 1, 0});
+  const Vec3 lit = Normalized(Vec3{0.5, 1, 1.5});
+  const Vec3 unlit = Normalized(Cross(lit, edgeOn));
+  triangle.normals = {unlit, unlit, lit};  // Lit fully only at the top corner.
+  const Picture picture = RenderShaded(std::span(&triangle, 1));
+  const int x = picture.width / 2;
+  const int top = 10, bottom = picture.height - 8;
+  ASSERT_NE(picture.At(x, top), kPreviewBackground);
+  ASSERT_NE(picture.At(x, bottom), kPreviewBackground);
+  EXPECT_GT(picture.At(x, top).red, picture.At(x, picture.height / 2).red);
+  EXPECT_GT(picture.At(x, picture.height / 2).red, picture.At(x, bottom).red);
+}
+
+TEST(Preview, LeavesOutWhatCannotBeDrawn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const ShadedTriangle flat{{Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{2, 2, 2}}, {}, kRed};
+  const ShadedTriangle broken{{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, nan, 0}}, {}, kRed};
+  const std::vector<ShadedTriangle> cases[] = {{}, {flat}, {broken}, {flat, broken}};
+  for (const auto& triangles : cases) EXPECT_TRUE(IsBlank(RenderShaded(triangles)));
+  // Beside a good one they change nothing, and a missing normal is the face's own.
+  ShadedTriangle good = Facing(10, 0, kRed);
+  good.normals = {};
+  EXPECT_EQ(RenderShaded(std::vector{flat, good, broken}).rgb,
+            RenderShaded(std::vector{Facing(10, 0, kRed)}).rgb);
+}
+
+TEST(Preview, ABoxShowsThreeShadesOfItsColour) {
+  Box3 box;
+  box.Add(Vec3{0, 0, 0});
+  box.Add(Vec3{10, 20, 30});
+  const Picture picture = RenderShaded(BoxTriangles(box, kRed));
+  std::set<int> shades;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.At(x, y) != kPreviewBackground) shades.insert(picture.At(x, y).red);
+  EXPECT_EQ(shades.size(), 3u);
+  EXPECT_TRUE(BoxTriangles(Box3{}, kRed).empty());
+}
+
+TEST(Preview, DecodesAsAJpegOfItsSize) {
+  const Picture picture = RenderShaded(std::vector{Facing(10, 0, kRed)});
+  const Bytes jpeg = EncodeJpeg(picture);
+  const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+  int width = 0, height = 0, subsampling = 0, colours = 0;
+  ASSERT_EQ(tjDecompressHeader3(decoder.get(), jpeg.data(), jpeg.size(), &width, &height,
+                                &subsampling, &colours),
+            0);
+  EXPECT_EQ(width, kPreviewWidth);
+  EXPECT_EQ(height, kPreviewHeight);
+  std::vector<unsigned char> rgb(3 * width * height);
+  ASSERT_EQ(tjDecompress2(decoder.get(), jpeg.data(), jpeg.size(), rgb.data(), width, 0, height,
+                          TJPF_RGB, 0),
+            0);
+  // The encoding loses a little; the middle of a plain area keeps its colour within that.
+  constexpr int kJpegError = 8;
+  const std::size_t centre = 3 * (height / 2 * width + width / 2);
+  EXPECT_NEAR(rgb[centre], Centre(picture).red, kJpegError);
+  EXPECT_NEAR(rgb[centre + 2], Centre(picture).blue, kJpegError);
+}
+
+}  // namespace
+}  // namespace quilmora::writer
