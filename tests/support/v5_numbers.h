@@ -1,5 +1,5 @@
-// v5_numbers.h: the forms of the ids and links in a geometry stream that relates them, as real files
-// show them: complemented when negative, in the fewest bytes, never in the four-byte form.
+// v5_numbers.h: the forms of the ids and links in a geometry stream that relates them, as real
+// files show them: complemented when negative, in the fewest bytes, never in the four-byte form.
 #pragma once
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/geometry_stream.h"

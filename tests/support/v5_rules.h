@@ -10,8 +10,8 @@
 
 #include "model-v5/container/directory.h"
 #include "model-v5/container/file.h"
-#include "os/files.h"
 #include "model-v5/documents/probe.h"
+#include "os/files.h"
 #include "support/v5_numbers.h"
 
 namespace quilmora::test {
@@ -60,8 +60,8 @@ inline void ExpectPreview(ByteView stream) {
   EXPECT_EQ(width, kWidth);
   EXPECT_EQ(height, kHeight);
   std::vector<unsigned char> pixels(3 * static_cast<std::size_t>(width) * height);
-  EXPECT_EQ(tjDecompress2(decoder.get(), jpeg.data(), jpeg.size(), pixels.data(), width, 0,
-                          height, TJPF_RGB, 0),
+  EXPECT_EQ(tjDecompress2(decoder.get(), jpeg.data(), jpeg.size(), pixels.data(), width, 0, height,
+                          TJPF_RGB, 0),
             0);
 }
 
@@ -88,7 +88,9 @@ inline void ExpectRealFileRules(const os::Path& path) {
       << probe.error;
   detail::ExpectFileHeader(file.GetBytes(), probe.release);
 
-  const std::string marker = "\x9F\x36\x08" "FINJPL  ";
+  const std::string marker =
+      "\x9F\x36\x08"
+      "FINJPL  ";
   int objectStreams = 0;
   bool hasPreview = false;
   std::vector<std::string> identities;
@@ -116,8 +118,7 @@ inline void ExpectRealFileRules(const os::Path& path) {
   for (const std::string& identity : identities)
     EXPECT_TRUE(detail::WrittenIdentities().insert(identity).second)
         << "another document has " << detail::Printable(identity);
-  if (probe.type == v5::DocumentType::kPart)
-    detail::ExpectGeometry(file.ReadContainer("CGMGeom"));
+  if (probe.type == v5::DocumentType::kPart) detail::ExpectGeometry(file.ReadContainer("CGMGeom"));
 }
 
 // Those of every V5 document in `folder` and beneath it. Files that tests put there of their own
