@@ -201,6 +201,184 @@ QUILMORA_EXPORT void ZQM_SetPlanesInfoFnPtr(FramesInfoFn callback);
 QUILMORA_EXPORT void ZQM_SetMeshFnPtrs(MeshBodyOpenFn open, MeshTriangleFn triangle,
                                        MeshBodyCloseFn close);
 
+/* ---- 3D annotations, in millimetres ------------------------------------------------------- */
+
+/* SC5AEntity.kind; each kind's record begins with its SC5AEntity. */
+enum ZQM_AnnotationKind {
+  ZQM_ANNOTATION_TEXT = 1,            /* SC5AText */
+  ZQM_ANNOTATION_FLAG_NOTE = 2,       /* SC5AText */
+  ZQM_ANNOTATION_DATUM = 3,           /* SC5SimpleDatum */
+  ZQM_ANNOTATION_DATUM_TARGET = 4,    /* SC5DatumTarget */
+  ZQM_ANNOTATION_REFERENCE_FRAME = 5, /* SC5AEntity */
+  ZQM_ANNOTATION_TOLERANCE = 6,       /* SC5AGeomTol */
+  ZQM_ANNOTATION_ROUGHNESS = 7,       /* SC5ARoughness */
+  ZQM_ANNOTATION_DIMENSION = 8,       /* SC5LinearDimension */
+  ZQM_ANNOTATION_COORD_DIMENSION = 9, /* SC5CoordinateDimension */
+  ZQM_ANNOTATION_CAPTURE = 10,        /* SC5AEntity */
+  ZQM_ANNOTATION_PROJECTED_VIEW = 11, /* SC5AEntity */
+  ZQM_ANNOTATION_WELD = 12            /* SC5AEntity */
+};
+
+/* Texts are null or end in a zero byte. `symbols` has a character for each of `text`: '1' where
+ * that byte is a symbol code, else '0'. */
+typedef struct SC5ASymboledText {
+  char* text;
+  char* symbols;
+} SC5ASymboledText;
+
+/* Points run from the free end to the annotation, x y z in the frame of the view. */
+typedef struct SC5ALeader {
+  signed char endSymbol;
+  int pointCount;
+  double* points;        /* 3 x pointCount; null when pointCount is 0. */
+  unsigned char* breaks; /* 1 where no line runs on to the next point. */
+  unsigned char auxFlag;
+  int attachStyle;
+  int attachSide; /* 1 the start of the annotation's box, 2 its end, 0 none. */
+  int standard;
+  int anchorIndex;
+} SC5ALeader;
+
+typedef struct SC5AEntity {
+  int kind; /* A ZQM_AnnotationKind. */
+  unsigned char shown;
+  int layer; /* -1 for none. */
+  char* name;
+  double charHeight;
+  int fontStyle; /* 0 regular, 1 italic, 2 bold, 3 bold italic. */
+  int red, green, blue;
+  double charScale; /* Width in per cent of the normal. */
+  double charSpacing;
+  char* fontName; /* Empty when the style names a font; the name itself is not passed. */
+  int leaderCount;
+  SC5ALeader* leaders; /* Each leader is followed by its branches. */
+  double lineSpacing;
+  int standard; /* The drafting standard of the set. */
+} SC5AEntity;
+
+/* Positions are in the frame of the view (z along its normal); angles in radians. */
+typedef struct SC5AText {
+  SC5AEntity entity;
+  char* text; /* Lines separated by line feeds. */
+  double x, y, z;
+  double angle;
+  int parallelToScreen;
+  unsigned char frameType; /* 0 for no frame. */
+  unsigned char anchor;    /* 1 to 9: start, middle or end of the box by the top, middle or base. */
+  SC5ASymboledText symboledText;
+  double wrapWidth;
+} SC5AText;
+
+typedef struct SC5ATolerance {
+  int toleranceType;
+  SC5ASymboledText firstBox;
+  int boxCount;
+  SC5ASymboledText* boxes;
+} SC5ATolerance;
+
+typedef struct SC5AGeomTol {
+  SC5AEntity entity;
+  double x, y, z;
+  double angle;
+  unsigned char frameType;
+  unsigned char anchor;
+  SC5ASymboledText upperText, lowerText;
+  int rowCount;
+  SC5ATolerance* rows; /* Top first. */
+} SC5AGeomTol;
+
+typedef struct SC5ARoughness {
+  SC5AEntity entity;
+  unsigned char frameType;
+  unsigned char anchor;
+  double x, y, z;
+  double angle;
+  unsigned char inverted;
+  int roughType;
+  int contactArea;
+  int roughMode;
+  SC5ASymboledText texts[8];
+} SC5ARoughness;
+
+typedef struct SC5Datum {
+  SC5AEntity entity;
+  double angle; /* As stored. */
+  unsigned char anchor;
+  double x, y;
+  double z; /* Along the view's normal. */
+  double direction[3];
+} SC5Datum;
+
+typedef struct SC5DatumTarget {
+  SC5Datum datum;
+  char* upperText; /* The size. */
+  char* lowerText; /* The label. */
+  unsigned char hasDiameter;
+} SC5DatumTarget;
+
+typedef struct SC5SimpleDatum {
+  SC5Datum datum;
+  char* label;
+  int targetCount;
+  SC5DatumTarget* targets;
+} SC5SimpleDatum;
+
+typedef struct SC5CoordinateDimension {
+  SC5AEntity entity;
+  char *xText, *yText, *zText; /* zText is null for two coordinates. */
+  unsigned char anchor;
+  double x, y;
+  double angle; /* As stored. */
+  double z;
+} SC5CoordinateDimension;
+
+/* The value and tolerance as the dimension stores them. */
+typedef struct SC5LinearDimension {
+  SC5AEntity entity;
+  unsigned char dimensionType;
+  double mainNumber; /* -1 when absent. */
+  char* mainTexts[6];
+  unsigned char hasMainTol;
+  double mainTolValues[2];
+  char* mainTolTexts[2];
+  double depth;
+  double direction[3];
+  double textX, textY; /* Where the value is stored. */
+} SC5LinearDimension;
+
+typedef struct SC5AView {
+  char* name;
+  unsigned char shown;
+  double origin[3]; /* The frame of the view, in the document's coordinates. */
+  double xAxis[3];
+  double yAxis[3];
+  double normal[3]; /* xAxis x yAxis. */
+  int annotationCount;
+  /* Null for an annotation that was left out by the visibility mode or could not be read. */
+  SC5AEntity** annotations;
+} SC5AView;
+
+/* ZQM_AnnotationStandard: 1 ANSI or none named, 2 ASME, 4 ISO, 5 JIS, 6 ISO_3D, 7 JIS_3D,
+ * 8 ISO_3D_DS, 9 ISO_DS, 10 JIS_3D_DS, 11 JIS_DS, 0 any other name. */
+typedef struct SC5AData {
+  int standard;
+  char* name; /* The part or component. */
+  char* path; /* The file of its bodies, when written. */
+  int viewCount;
+  SC5AView* views;
+  char* setName;
+} SC5AData;
+
+/* The annotation set of a part or product. `data` lives only during the call: a host that keeps
+ * it takes a copy. `transform` (16 doubles, by rows) places the part in its product. */
+typedef void (*AnnotationInfoFn)(const SC5AData* data, const char* name, const double* transform);
+
+QUILMORA_EXPORT void ZQM_SetAnnotationInfoFnPtr(AnnotationInfoFn callback);
+/* A deep copy, freed by ZQM_FreeAnnotationData. Captures, projected views, reference frames and
+ * weld symbols become null entries. Null for a null record or when memory runs out. */
+QUILMORA_EXPORT SC5AData* ZQM_CopyAnnotationData(const SC5AData* data);
+QUILMORA_EXPORT void ZQM_FreeAnnotationData(SC5AData* data);
+
 /* ---- Properties and parameters ------------------------------------------------------------ */
 
 enum ZQM_ParameterType {

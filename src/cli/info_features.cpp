@@ -98,20 +98,21 @@ void DescribePart(const os::Path& path, Json& info) {
     info["features"].push_back(FeatureJson(feature));
 }
 
-std::optional<v5::CC5PartProductInfo> ComponentProperties(const v5::CC5ProdAsm& node) {
-  if (node.specObject != nullptr) return v5::CC5PartProductInfo(*node.specObject);
-  if (node.kind != v5::NodeKind::kPart || node.linkState != v5::LinkState::kFound) return {};
-  // A part keeps its properties in its own document; its geometry is not needed for them.
+void AddComponentOwnProperties(const v5::CC5ProdAsm& node, Json& listed) {
+  if (node.specObject != nullptr)
+    return AddProperties(v5::CC5PartProductInfo(*node.specObject), listed);
+  if (node.kind != v5::NodeKind::kPart || node.linkState != v5::LinkState::kFound) return;
+  // A part keeps its properties in its own document; its geometry is not needed for them. The
+  // view of them lasts only as long as the document.
   const auto opened =
       v5::C5GetManager().OpenPart(node.path, {.readGeometry = false, .readSpec = true});
-  if (!opened.document) return {};
-  return opened.document->CreatePartProductInfo();
+  if (opened.document) AddProperties(opened.document->CreatePartProductInfo(), listed);
 }
 
 // The components of `info` were listed in the order of the product's tree.
 void AddComponentProperties(const v5::CC5ProdAsm& node, Json& listed) {
   if (!listed.is_object()) return;
-  AddProperties(ComponentProperties(node), listed);
+  AddComponentOwnProperties(node, listed);
   if (!listed.contains("components")) return;
   Json& children = listed["components"];
   for (std::size_t i = 0; i < node.children.size() && i < children.size(); ++i)

@@ -104,6 +104,12 @@ class PartDocument final : public DocumentBase<PartDoc> {
         .sketch_.get();
   }
 
+  HResult InsertAnnotation(const Annotation& annotation) override {
+    annotations_.push_back(annotation);
+    return S_OK;
+  }
+  std::vector<Annotation> GetAnnotations() const override { return annotations_; }
+
  private:
   FeatureImpl& AddFeature(std::string name, const char* type) {
     features_.push_back(std::make_unique<FeatureImpl>(*this, std::move(name), type));
@@ -157,6 +163,10 @@ class PartDocument final : public DocumentBase<PartDoc> {
     }
     document["bodies"] = bodies;
     document["features"] = features;
+    json annotations = json::array();
+    for (const Annotation& annotation : annotations_)
+      annotations.push_back(AnnotationToJson(annotation));
+    document["annotations"] = annotations;
   }
 
   void ReadOwnJson(const json& document) override {
@@ -187,9 +197,14 @@ class PartDocument final : public DocumentBase<PartDoc> {
       }
       if (item.contains("reference")) feature.reference_ = ReferenceFromJson(item.at("reference"));
     }
+    // Documents saved before annotations were kept have none.
+    if (document.contains("annotations"))
+      for (const json& item : document.at("annotations"))
+        annotations_.push_back(AnnotationFromJson(item));
   }
 
   std::vector<std::unique_ptr<BodyImpl>> bodies_;
+  std::vector<Annotation> annotations_;
 };
 
 class AssemblyDocument final : public DocumentBase<AssemblyDoc> {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/annotations.h"
 #include "host/entities.h"
 
 namespace quilmora::host {
@@ -73,6 +74,8 @@ class PartDoc : public ModelDoc {
   // feature has already is made unique.
   virtual Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
                                            const ReferenceGeometry& where) = 0;
+  virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
+  virtual std::vector<Annotation> GetAnnotations() const = 0;
 };
 
 class AssemblyDoc : public ModelDoc {

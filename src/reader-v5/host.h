@@ -31,6 +31,7 @@ struct Host {
   LogTranslationEventFn eventCallback = nullptr;
   WireframeInfoFn wireframeCallback = nullptr;
   AssemblyInfoFn assemblyCallback = nullptr;
+  AnnotationInfoFn annotationCallback = nullptr;
   ReferenceCallbacks referenceCallbacks;
   PartProdPropertyFn propertyCallback = nullptr;
   ParametersInfoFn parametersCallback = nullptr;

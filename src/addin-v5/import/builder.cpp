@@ -173,6 +173,21 @@ void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
   sw_.CloseDoc(path.native());
 }
 
+void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::string_view key) {
+  if (!state_.processGdt || document.AsPart() == nullptr) return;
+  const auto list = std::ranges::find_if(state_.annotations, [&](const AnnotationList& item) {
+    return key.empty() || item.name == key;
+  });
+  if (list == state_.annotations.end()) return;
+  const AnnotationCounts counts = BuildAnnotations(*list, *document.AsPart());
+  state_.LogRow(fmt::format(
+      "3D annotations: {} notes, {} datums, {} datum targets, {} geometric "
+      "tolerances, {} roughness symbols.",
+      counts.notes, counts.datums, counts.targets, counts.tolerances, counts.roughness));
+  if (list->dimensions > 0)
+    state_.LogRow(fmt::format("{} dimensions are not imported.", list->dimensions));
+}
+
 int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   if (state_.nodes.empty() || state_.nodes.front().components.empty()) {
     messages_.ShowStatusMessage(kNothingToImport, true);
@@ -197,6 +212,7 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
     return -1;
   }
   ApplyBodyTags(*document);
+  ImportPartAnnotations(*document, {});
   // A single part is the reader's only one.
   AddPartKnowledge(*document, state_.references.empty() ? nullptr : &state_.references.front(),
                    state_.properties.empty() ? nullptr : &state_.properties.front());
@@ -336,6 +352,7 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
     return std::nullopt;
   }
   ApplyBodyTags(*document);
+  ImportPartAnnotations(*document, os::Path(component.filePath).stem().native());
   AddPartKnowledge(*document, FindReferences(state_.references, component.name),
                    FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);

@@ -48,6 +48,9 @@ class DocumentBuilder {
   void InsertComponents(host::ModelDoc& assembly, const std::vector<Placement>& placements);
   std::shared_ptr<host::ModelDoc> CreateAssemblyDocument(const os::Path& path);
   bool SaveNew(host::ModelDoc& document, const os::Path& path);
+  // The annotations the reader reported for the part named `key`, or for the first part when
+  // `key` is empty, put into `document` and counted in the log.
+  void ImportPartAnnotations(host::ModelDoc& document, std::string_view key);
   void RemoveTransmitFiles();
   void RemoveEmptyFolder(const os::Path& outputBase) const;
   void FinishFileLog(const os::Path& output);

@@ -284,7 +284,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
   const os::TemporaryFolder work;
   if (!ReadRow(row, outputBase, work.GetPath())) return false;
   // Options that this version cannot honour are said, not dropped in silence.
-  if (state_.processGdt) state_.LogRow("3D annotations are not imported by this version.");
   if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
 
   // A failed row closes only what it opened; the user's own documents stay.
@@ -379,7 +378,10 @@ void ImportRun::CloseRowDocuments(const std::vector<host::ModelDoc*>& before) {
 
 void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFolder) {
   DocumentBuilder builder(sw_, state_, messages_, workFolder);
-  const ScopeExit clear([&] { state_.nodes.clear(); });
+  const ScopeExit clear([&] {
+    state_.nodes.clear();
+    state_.annotations.clear();
+  });
   if (state_.fileError == 0) {
     constexpr auto kToggle = host::PreferenceToggle::AlwaysUseDefaultTemplates;
     const bool toggle = sw_.GetUserPreferenceToggle(kToggle);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "addin-v5/import/annotations.h"
 #include "addin-v5/import/options.h"
 #include "addin-v5/import/reference_import.h"
 #include "addin-v5/log/translation_log.h"
@@ -68,6 +69,8 @@ struct RunState {
 
   // What the reader's assembly callback listed for the file.
   std::vector<NodeEntry> nodes;
+  // What the reader's annotation callback reported for the file, one list per call.
+  std::vector<AnnotationList> annotations;
   // What the reader reported of each part besides its bodies.
   std::vector<ReferenceSet> references;
   std::vector<PropertySet> properties;

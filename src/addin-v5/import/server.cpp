@@ -146,12 +146,18 @@ void CCat5ToSWServer::SetFunctionPtrs() {
       QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
         if (current) current->OnReaderAssemblyInfo(nodes);
       });
+  AnnotationInfoFn annotations = +[](const SC5AData* data, const char*, const double*) {
+    if (current) current->OnReaderAnnotationInfo(data);
+  };
+  Call(QUILMORA_FIND(library_, ZQM_SetAnnotationInfoFnPtr),
+       state_.processGdt ? annotations : nullptr);
 }
 
 int CCat5ToSWServer::StartCAT5Session() {
   lastStatus_ = 0;
   state_.references.clear();
   state_.properties.clear();
+  state_.annotations.clear();
   Call(
       QUILMORA_FIND(library_, ZQM_SetPartProdPropertyFnPtr),
       +[](const char* document, int count, const ZQM_Parameter* records) {
@@ -371,6 +377,10 @@ void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow*
                                     {"Total", total}})
     log->AddSummaryRow(name, group.available, group.translated, group.failed);
   log->EndSummary();
+}
+
+void CCat5ToSWServer::OnReaderAnnotationInfo(const SC5AData* data) {
+  if (data) state_.annotations.push_back(ConvertAnnotations(*data));
 }
 
 void CCat5ToSWServer::OnReaderProperties(const char* document, int count,

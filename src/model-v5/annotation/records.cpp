@@ -328,6 +328,10 @@ std::array<double, 3> Cross(const std::array<double, 3>& a, const std::array<dou
 
 }  // namespace
 
+std::optional<AnnotationRecord> ReadAnnotationRecord(const std::unique_ptr<CC5TPSShape>& shape) {
+  return ReadAnnotation(shape);
+}
+
 std::string DisplayText(const RichText& text) {
   std::string out;
   for (std::size_t i = 0; i < text.Size(); ++i) {

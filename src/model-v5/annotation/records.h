@@ -67,6 +67,10 @@ struct AnnotationSetRecord {
   std::vector<AnnotationViewRecord> views;
 };
 
+// The record of one annotation of a view; empty when its position or style cannot be read, or it is
+// no annotation of its own.
+std::optional<AnnotationRecord> ReadAnnotationRecord(const std::unique_ptr<CC5TPSShape>& shape);
+
 // Empty when the set is not shown in the editor, is not of the visibility asked for, or has no
 // view.
 std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside& set,

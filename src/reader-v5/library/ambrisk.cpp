@@ -5,6 +5,7 @@
 
 #include "common/guarded.h"
 #include "model-v5/documents/probe.h"
+#include "reader-v5/report/annotation_records.h"
 #include "reader-v5/run/queries.h"
 #include "reader-v5/run/run.h"
 #include "translation/fields.h"
@@ -67,6 +68,18 @@ void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback) {
 }
 void SetWireframeInfoFnPtr(WireframeInfoFn callback) { TheHost().wireframeCallback = callback; }
 void SetAssemblyInfoFnPtr(AssemblyInfoFn callback) { TheHost().assemblyCallback = callback; }
+void ZQM_SetAnnotationInfoFnPtr(AnnotationInfoFn callback) {
+  TheHost().annotationCallback = callback;
+}
+SC5AData* ZQM_CopyAnnotationData(const SC5AData* data) {
+  if (!data) return nullptr;
+  try {
+    return CopyAnnotationData(*data).release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void ZQM_FreeAnnotationData(SC5AData* data) { AnnotationDataDeleter{}(data); }
 void ZQM_SetPointsInfoFnPtr(PointsInfoFn callback) { References().points = callback; }
 void ZQM_SetAxisLinesInfoFnPtr(AxisLinesInfoFn callback) { References().axisLines = callback; }
 void ZQM_SetAxisSystemsInfoFnPtr(FramesInfoFn callback) { References().axisSystems = callback; }

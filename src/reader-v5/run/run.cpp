@@ -3,6 +3,7 @@
 
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
+#include "reader-v5/report/annotation_export.h"
 #include "reader-v5/report/messages.h"
 #include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/product_exporter.h"
@@ -159,6 +160,12 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                           : "";
   translator.GetReferences().Report(host.referenceCallbacks,
                                     place.isComponent ? context.c_str() : nullptr, place.placement);
+  ReportAnnotations({.callback = host.annotationCallback,
+                     .visibilityOption = host.options.visibilityMode,
+                     .name = name,
+                     .outputPath = context,
+                     .placement = place.placement},
+                    path, false);
   ReportKnowledge(part, path, name);
   return {translator.GetBodies(), translator.GetCounters()};
 }

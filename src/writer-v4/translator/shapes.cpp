@@ -28,6 +28,23 @@ V4ConicData CircleOf(const ArcForm& arc, bool reversed) {
   return V4_CircleToConic({plane, plane.origin, {start, start + angles.Length()}}, arc.radius);
 }
 
+// V4 holds an ellipse exactly, as it does a circle, so it is not fitted.
+std::optional<V4ConicData> EllipseOf(PK_EDGE_t edge) {
+  const auto use = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge);
+  if (use.curve_class != PK_CLASS_ellipse) return std::nullopt;
+  const auto form = Ask<PK_ELLIPSE_sf_t>(PK_ELLIPSE_ask, use.curve);
+  const Vec3 x = FromKernel(form.basis_set.ref_direction), z = FromKernel(form.basis_set.axis);
+  // Run backwards, it is the same ellipse with y turned round and the angles negated.
+  const Vec3 y = use.sense ? Cross(z, x) : -Cross(z, x);
+  const Interval angles = use.sense ? Interval{use.interval.low, use.interval.high}
+                                    : Interval{-use.interval.high, -use.interval.low};
+  const double start = angles.low - kTwoPi * std::floor(angles.low / kTwoPi);
+  const PlaneFrame plane{FromKernel(form.basis_set.location) * kMillimetresPerMetre, x, y};
+  return V4_EllipseToConic({plane, plane.origin, {start, start + angles.Length()}},
+                           form.major_radius * kMillimetresPerMetre,
+                           form.minor_radius * kMillimetresPerMetre);
+}
+
 // `place` takes each fin's curve from the kernel's parameters into those of the support.
 CurveLoops BoundariesOf(const CPsSurface& face, const SurfaceFunction& surface, double tolerance,
                         const std::function<V4PatchCurve(const V4PolyCurve&)>& place) {
@@ -105,6 +122,8 @@ Element CreateCurvedFace(Context& context, const Label& label, const CPsSurface&
 
 Element CreateEdgeCurve(Context& context, PK_EDGE_t edge, std::string_view name) {
   Model& model = context.model;
+  if (const std::optional<V4ConicData> ellipse = EllipseOf(edge))
+    return V4_CreateConic(model, name, *ellipse);
   const bool reversed = !Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).sense;
   return std::visit(
       Overloaded{

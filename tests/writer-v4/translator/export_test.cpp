@@ -238,6 +238,25 @@ TEST_F(V4ExportTest, WireframeDecodesToItsGeometryInEachEncoding) {
   }
 }
 
+// V4 holds an ellipse exactly, as a conic, where a fitted polynomial would only come near it.
+TEST_F(V4ExportTest, AnEllipseStaysExact) {
+  const PK_ELLIPSE_sf_t form{{{0, 0.02, 0}, {0, 0, 1}, {1, 0, 0}}, 0.01, 0.004};
+  const Interval range{0.5, 2.5};
+  const DecodedModel model =
+      Checked(Written({Wire(Ask(PK_ELLIPSE_create, &form), range.low, range.high)}, "e.model"),
+              kTargets[0]);
+  const std::vector<int> conics = model.OfType(type::kConicData);
+  ASSERT_EQ(conics.size(), 1u);
+  const auto onEllipse = [](double t) { return Vec3{10 * std::cos(t), 20 + 4 * std::sin(t), 0}; };
+  for (const double share : {0.0, 1.0})
+    EXPECT_LE(Distance(model.CurveAt(conics[0], share), onEllipse(range.At(share))), 1e-9);
+  for (int i = 1; i < 16; ++i) {
+    const Vec3 point = model.CurveAt(conics[0], i / 16.0);
+    EXPECT_NEAR(std::hypot(point.x / 10, (point.y - 20) / 4), 1, 1e-12);
+    EXPECT_EQ(point.z, 0);
+  }
+}
+
 TEST_F(V4ExportTest, BoxDecodesToItsCornersAndClosesInEachEncoding) {
   const PK_BODY_t box = Named(Coloured(Block(10), kGreen), "cube");
   Coloured(AskList(PK_BODY_ask_faces, box).front(), kRed);

@@ -1,0 +1,69 @@
+// annotations.cpp: the document format's entries for annotations.
+#include "host/annotations.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quilmora::host {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array kTypeNames{"note", "datum tag", "datum target", "gtol", "surface finish"};
+
+json PointToJson(const Point3& point) { return json::array({point.x, point.y, point.z}); }
+
+Point3 PointFromJson(const json& value) {
+  const auto xyz = value.get<std::array<double, 3>>();
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+}  // namespace
+
+json AnnotationToJson(const Annotation& annotation) {
+  json attachments = json::array();
+  for (const Point3& point : annotation.attachments) attachments.push_back(PointToJson(point));
+  json frames = json::array();
+  for (const GtolFrame& frame : annotation.frames)
+    frames.push_back({{"symbol", frame.symbol}, {"value", frame.value}, {"datums", frame.datums}});
+  return {{"type", kTypeNames[static_cast<std::size_t>(annotation.type)]},
+          {"text", annotation.text},
+          {"position", PointToJson(annotation.position)},
+          {"charHeight", annotation.charHeight},
+          {"attachments", attachments},
+          {"arrowStyle", annotation.arrowStyle},
+          {"balloonStyle", annotation.balloonStyle},
+          {"frames", frames},
+          {"targetValues", annotation.targetValues},
+          {"areaStyle", annotation.areaStyle},
+          {"symbolType", annotation.symbolType},
+          {"layDirection", annotation.layDirection},
+          {"leaderType", annotation.leaderType},
+          {"roughness", annotation.roughness}};
+}
+
+Annotation AnnotationFromJson(const json& value) {
+  Annotation annotation;
+  const auto type = std::ranges::find(kTypeNames, value.at("type").get<std::string>());
+  if (type == kTypeNames.end()) throw std::runtime_error("an annotation is of no known type");
+  annotation.type = static_cast<AnnotationType>(type - kTypeNames.begin());
+  annotation.text = value.at("text").get<std::string>();
+  annotation.position = PointFromJson(value.at("position"));
+  annotation.charHeight = value.at("charHeight").get<double>();
+  for (const json& point : value.at("attachments"))
+    annotation.attachments.push_back(PointFromJson(point));
+  annotation.arrowStyle = value.at("arrowStyle").get<int>();
+  annotation.balloonStyle = value.at("balloonStyle").get<int>();
+  for (const json& frame : value.at("frames"))
+    annotation.frames.push_back({frame.at("symbol").get<std::string>(),
+                                 frame.at("value").get<std::string>(),
+                                 frame.at("datums").get<std::array<std::string, 3>>()});
+  annotation.targetValues = value.at("targetValues").get<std::array<std::string, 2>>();
+  annotation.areaStyle = value.at("areaStyle").get<int>();
+  annotation.symbolType = value.at("symbolType").get<int>();
+  annotation.layDirection = value.at("layDirection").get<int>();
+  annotation.leaderType = value.at("leaderType").get<int>();
+  annotation.roughness = value.at("roughness").get<std::array<std::string, 6>>();
+  return annotation;
+}
+
+}  // namespace quilmora::host

@@ -1,0 +1,49 @@
+// annotations.h: the 3D annotations of a part: notes, datum tags and targets, geometric
+// tolerances and surface finish symbols, placed in model space.
+#pragma once
+#include <array>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "host/values.h"
+
+namespace quilmora::host {
+
+enum class AnnotationType { Note, DatumTag, DatumTarget, Gtol, SurfaceFinish };
+
+// One row of a feature control frame.
+struct GtolFrame {
+  std::string symbol;  // A token such as "<IGTOL-POSI>"; empty for none.
+  std::string value;
+  std::array<std::string, 3> datums;  // Primary first; empty where there is none.
+  bool operator==(const GtolFrame&) const = default;
+};
+
+// Positions in metres; texts in UTF-8 with the host's tokens for symbols.
+struct Annotation {
+  AnnotationType type = AnnotationType::Note;
+  std::string text;  // A note's text, or a datum tag's or target's label.
+  Point3 position;
+  double charHeight = 0;  // 0 for the document's default.
+  // Where the leaders end on the model.
+  std::vector<Point3> attachments;
+  int arrowStyle = -1;  // -1 lets the host choose.
+  int balloonStyle = 0;
+  std::vector<GtolFrame> frames;
+  // Datum targets: the area's sizes, and 0 no area, 1 a point or circle, 2 a rectangle.
+  std::array<std::string, 2> targetValues;
+  int areaStyle = 0;
+  // Surface finish: maximum and minimum roughness, machining allowance, production method,
+  // sampling length, roughness spacing.
+  int symbolType = 0;
+  int layDirection = 0;
+  int leaderType = 0;
+  std::array<std::string, 6> roughness;
+};
+
+nlohmann::json AnnotationToJson(const Annotation& annotation);
+// Throws on a malformed entry.
+Annotation AnnotationFromJson(const nlohmann::json& value);
+
+}  // namespace quilmora::host

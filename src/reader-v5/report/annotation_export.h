@@ -1,0 +1,36 @@
+// annotation_export.h: the annotation set of a part or product as the records of the C interface.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "model-v5/annotation/tps_set.h"
+#include "os/paths.h"
+#include "reader-v5/report/annotation_records.h"
+#include "reader-v5/report/placement.h"
+
+namespace quilmora::reader {
+
+// The export's visibility mode: 2 takes everything, 1 what is shown, 0 what is hidden.
+int AnnotationModeOf(int visibilityOption);
+// The code of a drafting standard's name, compared exactly; none named counts as ANSI.
+int StandardCodeOf(const std::optional<std::string>& name);
+
+// 0 done; 1 the set is left out by the mode and `data` gets no view; -5 the set has no view.
+int ExportAnnotationSet(const v5::annotation::CC5TPSSetInside& set, int mode, SC5AData& data);
+
+// -1 the document cannot be read, -2 it has no annotation set, -3 the set is not displayed, -4 the
+// set could not be read; else as ExportAnnotationSet.
+int ExportDocumentAnnotations(const os::Path& document, bool product, int mode, SC5AData& data);
+
+struct AnnotationReport {
+  AnnotationInfoFn callback = nullptr;
+  int visibilityOption = 0;
+  std::string name;        // The part or component.
+  std::string outputPath;  // Its bodies' file; empty for none.
+  Transform placement;     // In metres.
+};
+// Calls the host once with the document's set unless the export failed. The records are freed
+// when the call returns.
+void ReportAnnotations(const AnnotationReport& report, const os::Path& document, bool product);
+
+}  // namespace quilmora::reader

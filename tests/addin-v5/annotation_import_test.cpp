@@ -1,0 +1,239 @@
+// annotation_import_test.cpp: the reader's annotation records built into host parts, saved, and
+// reopened in a process of their own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "addin-v5/import/annotations.h"
+#include "addin-v5/import/import_run.h"
+#include "host/host.h"
+#include "os/files.h"
+#include "recording.h"
+#include "support/corpus.h"
+#include "support/files.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+using nlohmann::json;
+
+SC5ASymboledText Symboled(const char* text, const char* symbols) {
+  return {const_cast<char*>(text), const_cast<char*>(symbols)};
+}
+
+TEST(AnnotationText, MarkedCodesBecomeTokens) {
+  const struct {
+    const char* text;
+    const char* marks;
+    std::string expected;
+  } cases[] = {
+      {"xD", "01", "x<MOD-DIAM>"},
+      {"xD", "00", "xD"},
+      {"xD", nullptr, "xD"},
+      {"\x04m", "10", "\u00B5m"},
+      {"\xF3"
+       "1",
+       "10",
+       "\u2264"
+       "1"},
+      {"\x15", "1", "\x15"},  // A code without a replacement stays.
+      // Marks longer than their text are read no further than it.
+      {"D", "1111", "<MOD-DIAM>"},
+      {"\xE9", "0", "\u00E9"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.expected);
+    EXPECT_EQ(ConvertSymboledText(Symboled(row.text, row.marks)), row.expected);
+  }
+  EXPECT_EQ(ConvertSymboledText({}), "");
+  EXPECT_EQ(GtolSymbolToken(10), "<IGTOL-POSI>");
+  EXPECT_EQ(GtolSymbolToken(15), "");
+  EXPECT_EQ(ArrowStyleFromReader(14), 5);
+  EXPECT_EQ(ArrowStyleFromReader(16), -1);
+  EXPECT_EQ(LayDirectionFromReader(8), 5);
+}
+
+// A view turned about the part, holding one record of each kind that the import builds and two
+// that it does not.
+struct Records {
+  char noteText[8] = "Hi", noteMarks[8] = "00";
+  char label[2] = "A", size[8] = "10x20", targetLabel[4] = "A1";
+  char boxTexts[5][8] = {"0.1", "A", "B", "0.05", "Q"};
+  char boxMarks[5][8] = {"000", "0", "0", "0000", "1"};
+  double leaderPoints[6] = {1, 2, 0, 5, 5, 0};
+  SC5ALeader leader{.endSymbol = 14, .pointCount = 2, .points = leaderPoints};
+  SC5AText note{};
+  SC5SimpleDatum datum{};
+  SC5DatumTarget target{};
+  SC5ASymboledText boxes[2][3]{};
+  SC5ATolerance rows[2]{};
+  SC5AGeomTol tolerance{};
+  SC5LinearDimension dimension{};
+  SC5AEntity* annotations[6]{};
+  SC5AView view{};
+  SC5AData data{};
+
+  Records() {
+    note.entity = {
+        .kind = ZQM_ANNOTATION_TEXT, .charHeight = 2.5, .leaderCount = 1, .leaders = &leader};
+    note.x = 10;
+    note.y = 20;
+    note.z = 1;
+    note.frameType = 3;
+    note.symboledText = Symboled(noteText, noteMarks);
+    datum.datum.entity.kind = ZQM_ANNOTATION_DATUM;
+    datum.datum.x = 1;
+    datum.datum.z = 4;
+    datum.label = label;
+    target.datum.entity.kind = ZQM_ANNOTATION_DATUM_TARGET;
+    target.upperText = size;
+    target.lowerText = targetLabel;
+    for (int i = 0; i < 3; ++i) boxes[0][i] = Symboled(boxTexts[i], boxMarks[i]);
+    boxes[1][0] = Symboled(boxTexts[3], boxMarks[3]);
+    // The first compartment shows the characteristic itself.
+    rows[0] = {.toleranceType = 10,
+               .firstBox = Symboled(boxTexts[4], boxMarks[4]),
+               .boxCount = 3,
+               .boxes = boxes[0]};
+    rows[1] = {.toleranceType = 2, .boxCount = 1, .boxes = boxes[1]};
+    tolerance.entity = {.kind = ZQM_ANNOTATION_TOLERANCE, .charHeight = 3.5};
+    tolerance.x = 30;
+    tolerance.rowCount = 2;
+    tolerance.rows = rows;
+    dimension.entity.kind = ZQM_ANNOTATION_DIMENSION;
+    annotations[0] = &note.entity;
+    annotations[1] = nullptr;
+    annotations[2] = &datum.datum.entity;
+    annotations[3] = &target.datum.entity;
+    annotations[4] = &tolerance.entity;
+    annotations[5] = &dimension.entity;
+    // x along the part's y and y along its x, 100 mm up.
+    view = {.origin = {0, 0, 100},
+            .xAxis = {0, 1, 0},
+            .yAxis = {1, 0, 0},
+            .normal = {0, 0, -1},
+            .annotationCount = 6,
+            .annotations = annotations};
+    data = {.name = const_cast<char*>("Bracket"), .viewCount = 1, .views = &view};
+  }
+};
+
+TEST(AnnotationImport, RecordsBecomePlacedAnnotations) {
+  const Records records;
+  const AnnotationList list = ConvertAnnotations(records.data);
+  EXPECT_EQ(list.name, "Bracket");
+  EXPECT_EQ(list.dimensions, 1);
+  ASSERT_EQ(list.annotations.size(), 4u);
+
+  const host::Annotation& note = list.annotations[0];
+  EXPECT_EQ(note.type, host::AnnotationType::Note);
+  EXPECT_EQ(note.text, "Hi");
+  // origin + x u + y v + z w, in metres.
+  EXPECT_DOUBLE_EQ(note.position.x, 0.020);
+  EXPECT_DOUBLE_EQ(note.position.y, 0.010);
+  EXPECT_DOUBLE_EQ(note.position.z, 0.099);
+  EXPECT_DOUBLE_EQ(note.charHeight, 0.0025);
+  ASSERT_EQ(note.attachments.size(), 1u);
+  EXPECT_DOUBLE_EQ(note.attachments[0].x, 0.002);
+  EXPECT_DOUBLE_EQ(note.attachments[0].y, 0.001);
+  EXPECT_EQ(note.arrowStyle, 5);
+  EXPECT_EQ(note.balloonStyle, 1);
+
+  const host::Annotation& datum = list.annotations[1];
+  EXPECT_EQ(datum.text, "A");
+  EXPECT_DOUBLE_EQ(datum.position.z, 0.096);
+
+  const host::Annotation& target = list.annotations[2];
+  EXPECT_EQ(target.text, "A1");
+  EXPECT_EQ(target.targetValues, (std::array<std::string, 2>{"10", "20"}));
+  EXPECT_EQ(target.areaStyle, 2);
+
+  const host::Annotation& gtol = list.annotations[3];
+  ASSERT_EQ(gtol.frames.size(), 2u);
+  EXPECT_EQ(host::AnnotationToJson(gtol)["frames"],
+            json::parse(R"([{"symbol": "<IGTOL-POSI>", "value": "0.1", "datums": ["A", "B", ""]},
+                            {"symbol": "<IGTOL-FLAT>", "value": "0.05", "datums": ["", "", ""]}])"));
+}
+
+// Run by the test below in a process of its own.
+TEST(ReopenedAnnotations, Describe) {
+  const char* path = std::getenv("QUILMORA_REOPEN_ANNOTATIONS");
+  if (!path) GTEST_SKIP() << "run by the annotation import tests";
+  host::Application sw;
+  int errors = 0, warnings = 0;
+  const std::shared_ptr<host::ModelDoc> document =
+      sw.OpenDoc(path, host::DocumentType::Part, 1, "", errors, warnings);
+  ASSERT_TRUE(document && document->AsPart()) << errors;
+  json described = json::array();
+  for (const host::Annotation& annotation : document->AsPart()->GetAnnotations())
+    described.push_back(host::AnnotationToJson(annotation));
+  std::ofstream(std::getenv("QUILMORA_REOPEN_ANNOTATIONS_OUT")) << described.dump();
+}
+
+std::vector<host::Annotation> ReopenInNewProcess(const os::Path& document, const os::Path& folder) {
+  const os::Path out = folder / "annotations.json";
+  const quilmora::test::RunResult run =
+      quilmora::test::Run({"env", "QUILMORA_REOPEN_ANNOTATIONS=" + document.native(),
+                           "QUILMORA_REOPEN_ANNOTATIONS_OUT=" + out.native(),
+                           std::filesystem::read_symlink("/proc/self/exe").native(),
+                           "--gtest_filter=ReopenedAnnotations.Describe"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::vector<host::Annotation> annotations;
+  for (const json& item : json::parse(quilmora::test::ReadText(out)))
+    annotations.push_back(host::AnnotationFromJson(item));
+  return annotations;
+}
+
+TEST(AnnotationImport, BuiltAnnotationsReopenWithTheirTextsAndPlaces) {
+  os::TemporaryFolder folder;
+  host::Application sw;
+  const auto templates = host::InstallDefaultTemplates(sw, folder / "templates");
+  const std::shared_ptr<host::ModelDoc> document = sw.NewDocument(templates.first);
+  ASSERT_TRUE(document && document->AsPart());
+  const AnnotationList list = ConvertAnnotations(Records().data);
+  const AnnotationCounts counts = BuildAnnotations(list, *document->AsPart());
+  EXPECT_EQ(counts.notes, 1);
+  EXPECT_EQ(counts.datums, 1);
+  EXPECT_EQ(counts.targets, 1);
+  EXPECT_EQ(counts.tolerances, 1);
+  ASSERT_TRUE(document->SaveAs(folder / "Bracket.sldprt", 0).saved);
+
+  const std::vector<host::Annotation> reopened =
+      ReopenInNewProcess(folder / "Bracket.sldprt", folder.GetPath());
+  ASSERT_EQ(reopened.size(), list.annotations.size());
+  for (std::size_t i = 0; i < reopened.size(); ++i)
+    EXPECT_EQ(host::AnnotationToJson(reopened[i]), host::AnnotationToJson(list.annotations[i]));
+}
+
+// The annotated corpus part holds only dimensions, which are counted but not built.
+TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path input = quilmora::test::CorpusFolder() / "Shivam-M-P+PROJECT" / "CATIA" /
+                         "Liquid mixer Version 2.CATPart";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "the annotated part is not in the corpus";
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  test::RecordingProgress progress;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  std::ofstream(folder / "settings.ini") << "[QPLTranslation]\nGDT=1\nProcess Hidden=1\n";
+  const host::RunReport report = RunImport(sw,
+                                           {.inputs = {input},
+                                            .outputFolder = folder / "out",
+                                            .settingsFile = folder / "settings.ini",
+                                            .logFile = folder / "log.txt"},
+                                           prompt, progress);
+  ASSERT_EQ(report.outputs.size(), 1u);
+  const std::string log = quilmora::test::ReadText(folder / "log.txt");
+  EXPECT_NE(log.find("3D annotations: 0 notes, 0 datums, 0 datum targets, 0 geometric "
+                     "tolerances, 0 roughness symbols."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("7 dimensions are not imported."), std::string::npos);
+  EXPECT_TRUE(ReopenInNewProcess(report.outputs[0], folder.GetPath()).empty());
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5

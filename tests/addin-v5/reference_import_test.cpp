@@ -1,0 +1,98 @@
+// What the reader reports besides bodies becomes properties and reference geometry of a part.
+#include "addin-v5/import/reference_import.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "os/files.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+TEST(ReferenceImport, PropertiesKeepTheirTypes) {
+  const auto value = [](auto set) {
+    ZQM_ParameterValue held{};
+    set(held);
+    return held;
+  };
+  const ZQM_ParameterValue values[] = {
+      value([](auto& v) { v.integer = 7; }), value([](auto& v) { v.real = 2.5; }),
+      value([](auto& v) { v.text = "BR-100"; }), value([](auto& v) { v.boolean = 1; }),
+      value([](auto& v) { v.text = nullptr; })};
+  const ZQM_Parameter records[] = {{"Batch", ZQM_PARAMETER_INTEGER, 1, &values[0]},
+                                   {"Mass", ZQM_PARAMETER_REAL, 1, &values[1]},
+                                   {"PartNumber", ZQM_PARAMETER_TEXT, 1, &values[2]},
+                                   {"Coated", ZQM_PARAMETER_BOOLEAN, 1, &values[3]},
+                                   {"Note", ZQM_PARAMETER_TEXT, 1, &values[4]},
+                                   {"Odd", 9, 1, &values[0]},
+                                   {"Empty", ZQM_PARAMETER_INTEGER, 0, nullptr}};
+  const PropertySet set = CopyProperties("Bracket.CATPart", std::size(records), records);
+  using T = host::PropertyType;
+  const std::vector<std::tuple<std::string, T, std::string>> expected{
+      {"Batch", T::Number, "7"},
+      {"Mass", T::Double, "2.500000e+00"},
+      {"PartNumber", T::Text, "BR-100"},
+      {"Coated", T::YesOrNo, "Yes"},
+      {"Note", T::Text, ""}};
+  ASSERT_EQ(set.properties.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(set.properties[i].name, std::get<0>(expected[i]));
+    EXPECT_EQ(set.properties[i].type, std::get<1>(expected[i]));
+    EXPECT_EQ(set.properties[i].value, std::get<2>(expected[i]));
+  }
+}
+
+TEST(ReferenceImport, EachPartFindsItsOwnReportEvenWhenNamesAreAlike) {
+  // Two components of one name in different folders, and one that differs only in case.
+  const std::vector<ReferenceSet> references{
+      {.context = "work/a/Bracket.x_b", .points = {{.values = {1}}}},
+      {.context = "work/b/Bracket.x_b", .points = {{.values = {2}}}},
+      {.context = "work/a/BRACKET.x_b", .points = {{.values = {3}}}}};
+  const std::vector<PropertySet> properties{{.document = "C:/a/Bracket.CATPart"},
+                                            {.document = "C:/b/Bracket.CATPart"}};
+  for (const ReferenceSet& set : references)
+    EXPECT_EQ(FindReferences(references, set.context), &set);
+  EXPECT_EQ(FindReferences(references, "work/c/Bracket.x_b"), nullptr);
+  EXPECT_EQ(FindProperties(properties, "C:/b/Bracket.CATPart"), &properties[1]);
+  EXPECT_EQ(FindProperties(properties, "C:/b/Renamed.CATPart"), nullptr);
+}
+
+TEST(ReferenceImport, PointsFramesAndPlanesBecomeFeaturesInMetres) {
+  os::TemporaryFolder folder;
+  host::Application sw;
+  const auto templates = host::InstallDefaultTemplates(sw, folder / "templates");
+  const std::shared_ptr<host::ModelDoc> document = sw.NewDocument(templates.first);
+  ASSERT_TRUE(document);
+  ReferenceSet set;
+  set.points = {{.values = {10, 20, 30}}, {.values = {1, 2, 3}, .shown = false}};
+  set.axisSystems = {{.values = {100, 0, 0, 0, 2, 0, 0, 0, 3}, .name = "Axis@Top"}};
+  set.planes = {{.values = {0, 0, 50, 1, 0, 0, 0, 1, 0}, .shown = false, .name = "Plane.1"}};
+  AddReferenceGeometry(*document->AsPart(), set);
+
+  std::vector<std::tuple<std::string, std::string, bool>> made;
+  std::vector<host::Point3> sketched;
+  for (const host::Feature* feature : document->GetFeatures()) {
+    made.emplace_back(feature->GetTypeName(), feature->GetName(), feature->Visible());
+    if (const host::Sketch* sketch = feature->GetSketch())
+      for (const host::Point3& point : sketch->GetSketchPoints()) sketched.push_back(point);
+  }
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_EQ(std::get<0>(made[0]), "3DProfileFeature");
+  EXPECT_FALSE(std::get<2>(made[0]));  // The sketch of the hidden points.
+  EXPECT_TRUE(std::get<2>(made[1]));
+  EXPECT_EQ(made[2], std::make_tuple(std::string("CoordSys"), std::string("Axis_Top"), true));
+  EXPECT_EQ(made[3], std::make_tuple(std::string("RefPlane"), std::string("Plane.1"), false));
+  ASSERT_EQ(sketched.size(), 2u);
+  EXPECT_DOUBLE_EQ(sketched[0].x, 0.001);
+  EXPECT_DOUBLE_EQ(sketched[1].z, 0.03);
+
+  const host::ReferenceGeometry axes = *document->GetFeatures()[2]->GetReferenceGeometry();
+  EXPECT_DOUBLE_EQ(axes.origin.x, 0.1);
+  // The directions are made unit, and the third completes them.
+  EXPECT_DOUBLE_EQ(axes.x.y, 1.0);
+  EXPECT_DOUBLE_EQ(axes.y.z, 1.0);
+  EXPECT_DOUBLE_EQ(axes.z.x, 1.0);
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,267 @@
+// annotations_test.cpp: annotation sets handed to the host as records, and the copies it keeps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "library_fixture.h"
+#include "model-v5/spec/spec_tree_builder.h"
+#include "reader-v5/report/annotation_export.h"
+#include "support/corpus.h"
+
+namespace quilmora::reader {
+namespace {
+
+using v5::CC5SpecObject;
+using v5::SpecContainer;
+using v5::SpecTreeBuilder;
+using Objects = SpecTreeBuilder::Objects;
+using Strings = std::vector<std::string>;
+using Doubles = std::vector<double>;
+using Ints = std::vector<int>;
+namespace ann = v5::annotation;
+
+// One view holding a text with a leader, a hidden text, a tolerance and a dimension.
+struct AnnotatedPart {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations{SpecContainer::kPart};
+  ann::TPSBlocks blocks;
+
+  CC5SpecObject& Shown(CC5SpecObject& dressUp, int id) {
+    return drafting.Add(id, "DrwAnnotation", {15, 114}, &dressUp);
+  }
+  void Member(int id, std::string name, std::string type, int shown) {
+    annotations.AddData(id, std::move(name), std::move(type),
+                        {{.name = "AnnotBloc", .refs = {shown}, .doubles = {2.5}}});
+  }
+
+  AnnotatedPart() {
+    CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
+    CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
+    // x along the part's y and y along its x: the view looks down the part's -z.
+    drafting.Set(axis, "DataBloc", Doubles{0, 1, 0, 1, 0, 0, 0, 0, 7});
+    drafting.Set(view, "AbsoluteAxis", Objects{&axis});
+    drafting.Set(view, "Type", Ints{1});
+    CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+
+    CC5SpecObject& text = Shown(dressUp, 110);
+    drafting.Set(text, "RTFString", Strings{"{\\fs2500\\ql Hello}"});
+    drafting.Set(text, "AnnPositionX", Doubles{10});
+    drafting.Set(text, "AnnPositionY", Doubles{20});
+    CC5SpecObject& leader = drafting.Add(111, "DrwLeader", {15, 60}, &text);
+    drafting.Set(leader, "XList", Doubles{0, 4, 4});
+    drafting.Set(leader, "YList", Doubles{0, 0, 8});
+    drafting.Set(leader, "GapList", Doubles{2.25, 2.5});
+    drafting.Set(leader, "AnchorPoint", Ints{-1});
+    drafting.Set(text, "LeaderList", Objects{&leader});
+
+    CC5SpecObject& hidden = Shown(dressUp, 112);
+    drafting.Set(hidden, "RTFString", Strings{"{\\ql not shown}"});
+    drafting.Hide(hidden);
+
+    CC5SpecObject& tolerance = Shown(dressUp, 113);
+    drafting.Set(tolerance, "BoxNumber", Ints{3});
+    drafting.Set(tolerance, "ToleranceType", Ints{11});
+    drafting.Set(tolerance, "StringList", Strings{"{\\symb <POSITION>}", "{\\ql 0.1}", "{\\ql A}"});
+
+    CC5SpecObject& dimension = Shown(dressUp, 120);
+    drafting.AddData(122, "Lines", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
+    drafting.AddData(
+        123, "Value", "CATDrwDimValueEarly",
+        {{.name = "DimValCompMain", .strings = {"Arial", "", "", "", "", "<DIAMETER>"}},
+         {.name = "DimTolMain", .ints = {0, 0, 0, 1}, .strings = {"H6", ""}}});
+    CC5SpecObject& early = drafting.AddData(121, "Early", "CATDrwDimensionEarly",
+                                            {{.name = "DimInst", .names = {122, 123}}});
+    drafting.Set(dimension, "DimensionEarly", Objects{&early});
+
+    annotations.AddData(
+        1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
+        {{.name = "SetBloc", .names = {30, 31, 32, 33}}, {.name = "SetViewBloc", .names = {10}}});
+    annotations.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
+                        {{.name = "ViewBloc", .refs = {100}}});
+    Member(30, "f4a2d3943ddc11d3a929006094b99c4b.1", "CATTPSText", 110);
+    Member(31, "f4a2d3943ddc11d3a929006094b99c4b.2", "CATTPSText", 112);
+    Member(32, "75a60f8b400611d3a92c006094b99c4b.1", "CATTPSToleranceWithDRF", 113);
+    Member(33, "75a60f90400611d3a92c006094b99c4b.1", "CATTPSDimension", 120);
+    blocks = {&annotations.Block(), &drafting.Block(), 19};
+  }
+
+  AnnotationData Export(int mode, int expected = 0) const {
+    AnnotationData data = NewAnnotationData();
+    EXPECT_EQ(ExportAnnotationSet(ann::CC5TPSSetInside::Scan(blocks), mode, *data), expected);
+    return data;
+  }
+};
+
+std::vector<int> KindsOf(const SC5AView& view) {
+  std::vector<int> kinds;
+  for (int i = 0; i < view.annotationCount; ++i)
+    kinds.push_back(view.annotations[i] ? view.annotations[i]->kind : 0);
+  return kinds;
+}
+
+template <class Record>
+const Record& At(const SC5AView& view, int i) {
+  return *reinterpret_cast<const Record*>(view.annotations[i]);
+}
+
+TEST(AnnotationExport, EachModeKeepsItsAnnotationsAndNullsTheRest) {
+  const AnnotatedPart part;
+  const struct {
+    int mode;
+    std::vector<int> kinds;
+  } modes[] = {
+      {1, {ZQM_ANNOTATION_TEXT, 0, ZQM_ANNOTATION_TOLERANCE, ZQM_ANNOTATION_DIMENSION}},
+      {2,
+       {ZQM_ANNOTATION_TEXT, ZQM_ANNOTATION_TEXT, ZQM_ANNOTATION_TOLERANCE,
+        ZQM_ANNOTATION_DIMENSION}},
+  };
+  for (const auto& row : modes) {
+    SCOPED_TRACE(row.mode);
+    const AnnotationData data = part.Export(row.mode);
+    EXPECT_STREQ(data->setName, "Annotation Set.1");
+    EXPECT_EQ(data->standard, 1);  // No standard named.
+    ASSERT_EQ(data->viewCount, 1);
+    EXPECT_EQ(KindsOf(data->views[0]), row.kinds);
+  }
+  // A shown set is left out whole when only hidden annotations are asked for.
+  const AnnotationData hiddenOnly = part.Export(0, 1);
+  EXPECT_EQ(hiddenOnly->viewCount, 0);
+  EXPECT_EQ(hiddenOnly->views, nullptr);
+}
+
+TEST(AnnotationExport, FillsTextsPositionsAndTheViewFrame) {
+  const AnnotationData data = AnnotatedPart().Export(2);
+  const SC5AView& view = data->views[0];
+  EXPECT_STREQ(view.name, "Front View.1");
+  // The true cross product of the swapped axes points down.
+  EXPECT_EQ((std::array{view.normal[0], view.normal[1], view.normal[2]}),
+            (std::array{0.0, 0.0, -1.0}));
+  EXPECT_EQ(view.origin[2], 7.0);
+
+  const auto& text = At<SC5AText>(view, 0);
+  EXPECT_STREQ(text.text, "Hello");
+  EXPECT_STREQ(text.symboledText.symbols, "00000");
+  EXPECT_EQ((std::array{text.x, text.y, text.z}), (std::array{10.0, 20.0, 2.5}));
+  EXPECT_EQ(At<SC5AText>(view, 1).entity.shown, 0);
+
+  const auto& tolerance = At<SC5AGeomTol>(view, 2);
+  ASSERT_EQ(tolerance.rowCount, 1);
+  EXPECT_EQ(tolerance.rows[0].toleranceType, 11);
+  EXPECT_STREQ(tolerance.rows[0].firstBox.symbols, "1");
+  ASSERT_EQ(tolerance.rows[0].boxCount, 2);
+  EXPECT_STREQ(tolerance.rows[0].boxes[0].text, "0.1");
+  EXPECT_STREQ(tolerance.rows[0].boxes[1].text, "A");
+
+  const auto& dimension = At<SC5LinearDimension>(view, 3);
+  EXPECT_STREQ(dimension.mainTexts[5], "<DIAMETER>");
+  EXPECT_EQ(dimension.hasMainTol, 1);
+  EXPECT_STREQ(dimension.mainTolTexts[0], "H6");
+}
+
+TEST(AnnotationExport, LeadersRunFromTheirEndThroughGapsToTheBox) {
+  const AnnotationData data = AnnotatedPart().Export(1);
+  const SC5AEntity& text = *data->views[0].annotations[0];
+  ASSERT_EQ(text.leaderCount, 1);
+  const SC5ALeader& leader = text.leaders[0];
+  // The end, two stored points with a gap on the second segment between them, then the box.
+  ASSERT_EQ(leader.pointCount, 2 + 2 + 3);
+  const auto point = [&](int i) {
+    return std::array{leader.points[3 * i], leader.points[3 * i + 1], leader.points[3 * i + 2]};
+  };
+  EXPECT_EQ(point(0), (std::array{0.0, 0.0, 2.5}));
+  EXPECT_EQ(point(2), (std::array{4.0, 2.0, 2.5}));
+  EXPECT_EQ(point(3), (std::array{4.0, 4.0, 2.5}));
+  EXPECT_EQ(point(4), (std::array{4.0, 8.0, 2.5}));
+  EXPECT_EQ(std::vector(leader.breaks, leader.breaks + 7),
+            (std::vector<unsigned char>{0, 0, 1, 0, 0, 0, 0}));
+  // With no standard named, a text is unframed: its leader ends half-way down the box at the
+  // nearer side, and keeps its stored anchor index.
+  EXPECT_EQ(leader.attachSide, 1);
+  EXPECT_EQ(leader.anchorIndex, -1);
+  EXPECT_EQ(point(5), point(6));
+  EXPECT_EQ(point(5)[0], 10.0);
+  EXPECT_LT(point(5)[1], 20.0);
+}
+
+TEST(AnnotationExport, StandardsAreNamedExactly) {
+  const std::pair<std::optional<std::string>, int> names[] = {
+      {std::nullopt, 1}, {"ANSI", 1}, {"AW 3D (ASME)", 2}, {"ISO", 4}, {"iso", 0}, {"JIS_DS", 11}};
+  for (const auto& [name, code] : names) EXPECT_EQ(StandardCodeOf(name), code) << *name;
+  EXPECT_EQ(AnnotationModeOf(ZQM_SHOWN_AND_HIDDEN), 2);
+  EXPECT_EQ(AnnotationModeOf(ZQM_HIDDEN_ONLY), 0);
+  EXPECT_EQ(AnnotationModeOf(ZQM_SHOWN_ONLY), 1);
+}
+
+class Annotations : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    copies_.clear();
+    AMBRISK(ZQM_SetAnnotationInfoFnPtr)
+    ([](const SC5AData* data, const char*, const double*) { copies_.push_back(copy_(data)); });
+  }
+  void TearDown() override {
+    AMBRISK(ZQM_SetAnnotationInfoFnPtr)(nullptr);
+    for (SC5AData* copy : copies_) free_(copy);
+    LibraryTest::TearDown();
+  }
+
+  static inline std::vector<SC5AData*> copies_;
+  static inline decltype(&ZQM_CopyAnnotationData) copy_ = nullptr;
+  static inline decltype(&ZQM_FreeAnnotationData) free_ = nullptr;
+};
+
+// The library's copy duplicates every text and array: the original is gone before it is read.
+TEST_F(Annotations, CopiesOutliveTheRecordsTheyCameFrom) {
+  copy_ = AMBRISK(ZQM_CopyAnnotationData);
+  free_ = AMBRISK(ZQM_FreeAnnotationData);
+  SC5AData* copy = nullptr;
+  {
+    const AnnotationData data = AnnotatedPart().Export(2);
+    copy = copy_(data.get());
+  }
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->viewCount, 1);
+  const SC5AView& view = copy->views[0];
+  EXPECT_EQ(KindsOf(view), (std::vector{1, 1, 6, 8}));
+  EXPECT_STREQ(At<SC5AText>(view, 0).text, "Hello");
+  EXPECT_EQ(At<SC5AText>(view, 0).entity.leaders[0].pointCount, 7);
+  EXPECT_EQ(At<SC5AText>(view, 0).entity.leaders[0].breaks[2], 1);
+  EXPECT_STREQ(At<SC5AGeomTol>(view, 2).rows[0].boxes[1].text, "A");
+  EXPECT_STREQ(At<SC5LinearDimension>(view, 3).mainTolTexts[0], "H6");
+  free_(copy);
+  EXPECT_EQ(copy_(nullptr), nullptr);
+}
+
+TEST_F(Annotations, AnnotatedCorpusPartArrivesAtTheCallback) {
+  SKIP_WITHOUT_CORPUS();
+  copy_ = AMBRISK(ZQM_CopyAnnotationData);
+  free_ = AMBRISK(ZQM_FreeAnnotationData);
+  const os::Path part =
+      test::CorpusFolder() / "Shivam-M-P+PROJECT" / "CATIA" / "Liquid mixer Version 2.CATPart";
+  if (!std::filesystem::exists(part)) GTEST_SKIP() << "the annotated part is not in the corpus";
+  // Its dimensions are hidden in the part.
+  options_.visibilityMode = ZQM_SHOWN_AND_HIDDEN;
+  EXPECT_EQ(TranslateToFile(part, folder_ / "mixer.x_b"), TVX_OK);
+  ASSERT_EQ(copies_.size(), 1u);
+  const SC5AData& data = *copies_[0];
+  EXPECT_STREQ(data.name, "Liquid mixer Version 2");
+  // The size tolerance of its holes.
+  int dimensions = 0;
+  bool found = false;
+  for (int v = 0; v < data.viewCount; ++v)
+    for (int i = 0; i < data.views[v].annotationCount; ++i) {
+      const SC5AEntity* entity = data.views[v].annotations[i];
+      if (entity == nullptr || entity->kind != ZQM_ANNOTATION_DIMENSION) continue;
+      const auto& dimension = *reinterpret_cast<const SC5LinearDimension*>(entity);
+      ++dimensions;
+      if (dimension.hasMainTol && dimension.mainTolTexts[0] &&
+          std::string_view(dimension.mainTolTexts[0]) == "H6")
+        found = true;
+    }
+  EXPECT_EQ(dimensions, 7);
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace quilmora::reader
