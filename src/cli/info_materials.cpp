@@ -49,8 +49,10 @@ InfoJson NameOrNull(const std::optional<std::string>& name) {
 void AddMaterials(InfoJson& components) {
   for (InfoJson& component : components) {
     const std::string file = component.value("file", "");
-    if (C5FileTypeFromExtension(file) == DocumentType::kPart && !component.contains("problem")) {
-      const std::optional<PartMaterials> materials = ReadPartMaterials(file);
+    if (C5FileTypeFromExtension(file) == DocumentType::kPart) {
+      // A missing part carries no material that can be told.
+      const std::optional<PartMaterials> materials =
+          component.contains("problem") ? std::nullopt : ReadPartMaterials(file);
       std::optional<std::string> material = materials ? materials->part : std::nullopt;
       // A part that has none of its own shows that of its first body that has one.
       if (materials && !material && !materials->bodies.empty())

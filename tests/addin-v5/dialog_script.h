@@ -92,8 +92,9 @@ class FakeV4Reader final : public dialogs::V4Reader {
     for (int i = 1; i <= count; ++i) titles.push_back("MODEL " + std::to_string(i));
     return titles;
   }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>& layers, dialogs::V4ElementTypes& t,
-                   bool& featurePossible) override {
+  int ModelContent(const os::Path&, int model, std::array<bool, 256>& layers,
+                   dialogs::V4ElementTypes& t, bool& featurePossible) override {
+    modelsAsked.push_back(model);
     layers[0] = layers[3] = true;
     t = types;
     featurePossible = true;
@@ -107,6 +108,7 @@ class FakeV4Reader final : public dialogs::V4Reader {
   }
 
   int fileKind = 1, modelCount = 1;
+  std::vector<int> modelsAsked;
   dialogs::V4ElementTypes types{};
   std::vector<int> results;
   std::vector<std::vector<std::string>> runs;

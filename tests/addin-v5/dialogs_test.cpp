@@ -137,6 +137,7 @@ TEST_F(DialogTest, TranslateProducesTheDocumentAndTheSettingsReturn) {
   EXPECT_TRUE(again.IsChecked(kFta));
   EXPECT_TRUE(again.IsChecked(kSolid));
   EXPECT_EQ(again.Settings().logFormat, ".log");
+  EXPECT_EQ(again.Settings().logFolder, folder_ / "logs") << "the saved path of the log menu";
   // Cancel saves nothing.
   again.Click(kColours);
   again.Click(kCancel);
@@ -343,6 +344,25 @@ TEST_F(V4DialogTest, WithoutTheOutsideReaderTheDialogEndsWithAnError) {
   EXPECT_FALSE(dialog.Accepted());
   ASSERT_FALSE(prompt_.told.empty());
   EXPECT_NE(prompt_.told[0].find("outside CATIA V4 reader"), std::string::npos);
+}
+
+TEST_F(V4DialogTest, TheV4ChoicesReturnAndAnotherModelIsRead) {
+  reader_.fileKind = 2;
+  reader_.modelCount = 2;
+  {
+    ImportDialog dialog(V4Single());
+    dialog.Click(kAdvanced);
+    dialog.Click(kDitto);
+    dialog.Click(kSaveSettings);
+    dialog.Click(kTranslate);
+    ASSERT_TRUE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+  }
+  ImportDialog again(V4Single());
+  EXPECT_FALSE(again.IsChecked(kDitto)) << "the saved choice, not the first start's";
+  EXPECT_TRUE(again.IsChecked(kSolid) && again.IsChecked(kVolume));
+  again.Select(kModels, {0});
+  again.Select(kModels, {1});
+  EXPECT_EQ(reader_.modelsAsked, (std::vector<int>{1, 1, 2})) << "the same model is not read again";
 }
 
 TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {

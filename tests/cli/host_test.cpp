@@ -167,5 +167,16 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
+TEST(HostCommand, TheWindowNeedsADisplay) {
+  if (std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP();
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display ? display : "";
+  unsetenv("DISPLAY");
+  const test::RunResult result = RunQuilmora({"host", "window"});
+  if (display) setenv("DISPLAY", kept.c_str(), 1);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("no display"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -27,6 +27,19 @@ constexpr std::initializer_list<int> kV4Options = {kAll,          kSewV4,
 constexpr std::initializer_list<int> kListButtons = {kRemove, kModify, kOutputDir, kSaveList,
                                                      kClear};
 
+// The settings keys of the V4 boxes; Solid and Wires are shared with V5 files.
+constexpr std::pair<int, std::string_view> kV4EntityKeys[] = {
+    {kSurface, "Surface"}, {kVolume, "Volume"}, {kSkd, "Skid"},
+    {kSkin, "Skin"},       {kFace, "Face"},     {kDitto, "Ditto"}};
+constexpr std::pair<int, std::string_view> kV4OptionKeys[] = {{kAll, "All"},
+                                                              {kSewV4, "Sew"},
+                                                              {kExplodeDittos, "Explode"},
+                                                              {kValidateSewn, "Validate"},
+                                                              {kTransferSketches, "Sketch"},
+                                                              {kPreferPolynomial, "PreferPoly"},
+                                                              {kGroupSheets, "GroupSheets"},
+                                                              {kMapMetadata, "MetaDataMapping"}};
+
 bool Exists(const os::Path& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
@@ -66,9 +79,10 @@ ImportDialog::ImportDialog(ImportDialogSetup setup)
   if (setup_.batch) {
     SetBatchDefaults();
   } else {
+    // A V4 file's models come first: what the settings may choose depends on them.
+    if (v4Mode_) LoadV4File();
     LoadSettings();
     ComposeOutputPath();
-    if (v4Mode_) LoadV4File();
   }
   ComposeLogPath();
 }
@@ -255,6 +269,7 @@ void ImportDialog::Build() {
     if (!IsChecked(kGroupSheets)) savedGroupSheets_ = false;
   });
   On(kTryFeatures, [this] { SetEnabled(kValidateFeature, IsChecked(kTryFeatures)); });
+  On(kModels, [this] { OnModelChange(); });
 }
 
 void ImportDialog::ShowModeControls() {
@@ -359,10 +374,39 @@ void ImportDialog::LoadSettings() {
       }
     }
   }
+  if (v4Mode_ && file.Get("CAT4Settings Flag", "Flag", "0") == "1") LoadV4Settings(file);
   SetChecked(kColours, settings_.colours);
   SetChecked(kHidden, settings_.processHidden);
   savedOutputDir_ = settings_.outputFolder;
   savedLogDir_ = settings_.logFolder;
+}
+
+void ImportDialog::LoadV4Settings(const IniFile& file) {
+  const auto on = [&](std::string_view key) { return file.Get("QPLTranslation", key, "") == "1"; };
+  bool any = false;
+  for (const auto& [id, key] : kV4EntityKeys) {
+    if (id == kDitto) continue;
+    SetChecked(id, on(key));
+    any = any || on(key);
+  }
+  SetChecked(kDitto, on("Ditto"));
+  if (!any) {
+    // Nothing saved that this model could take: what it holds is chosen.
+    SetChecked(kSolid, types_[17]);
+    SetChecked(kVolume, types_[7]);
+    SetChecked(kDitto, types_[28]);
+  }
+  SetChecked(kExplodeDittos, IsChecked(kDitto) && types_[28] && on("Explode"));
+  savedSew_ = on("Sew");
+  SetChecked(kSewV4, savedSew_);
+  savedValidate_ = on("Sew") && on("Validate");
+  SetChecked(kValidateSewn, savedValidate_);
+  SetChecked(kTransferSketches, on("Sketch"));
+  SetChecked(kMapMetadata, on("MetaDataMapping"));
+  SetChecked(kPreferPolynomial, on("PreferPoly"));
+  savedGroupSheets_ = on("GroupSheets");
+  SetChecked(kGroupSheets, savedGroupSheets_);
+  UpdateV4EntityTypes();
 }
 
 void ImportDialog::SetBatchDefaults() {
@@ -399,6 +443,12 @@ ImportSettings ImportDialog::SettingsFromControls() const {
   const std::size_t dot = log.rfind('.');
   if (dot != std::string::npos && log.find('/', dot) == std::string::npos)
     settings.logFormat = EqualsIgnoringCase(log.substr(dot), ".log") ? log.substr(dot) : ".html";
+  // A folder the user specified is the saved one of the next start; the output's without its
+  // model folder.
+  if (!setup_.batch && settings.outputPathChoice == PathChoice::kSpecified)
+    settings.outputFolder = os::Path(Text(kOutputEdit)).parent_path().parent_path();
+  if (!setup_.batch && settings.logPathChoice == PathChoice::kSpecified)
+    settings.logFolder = os::Path(log).parent_path();
   return settings;
 }
 
@@ -407,6 +457,13 @@ void ImportDialog::SaveSettings(const ImportSettings& settings) const {
   // What the file holds besides the import's keys stays.
   (void)file.Load(setup_.settingsFile);
   WriteImportSettings(settings, file);
+  if (v4Mode_) {
+    file.Set("CAT4Settings Flag", "Flag", "1");
+    for (const auto& [id, key] : kV4EntityKeys)
+      file.Set("QPLTranslation", key, IsChecked(id) ? "1" : "0");
+    for (const auto& [id, key] : kV4OptionKeys)
+      file.Set("QPLTranslation", key, IsChecked(id) ? "1" : "0");
+  }
   std::error_code error;
   std::filesystem::create_directories(setup_.settingsFile.parent_path(), error);
   if (const std::error_code saved = file.Save(setup_.settingsFile))
@@ -441,8 +498,9 @@ void ImportDialog::ComposeOutputPath() {
 
 void ImportDialog::ComposeLogPath() {
   const os::Path folder =
-      settings_.logPathChoice == PathChoice::kSavedFolder && !savedLogDir_.empty()
-          ? savedLogDir_
+      settings_.logPathChoice == PathChoice::kSavedFolder && !savedLogDir_.empty() ? savedLogDir_
+      : settings_.logPathChoice == PathChoice::kBesideInput && !setup_.batch
+          ? setup_.input.parent_path()
           : setup_.workFolder;
   const std::string name = setup_.batch ? "Halvenro" : setup_.input.stem().native();
   SetText(kLogEdit, (folder / (name + settings_.logFormat)).native());

@@ -120,6 +120,8 @@ class ImportDialog final : public DialogModel {
   void OnSewFaces();
   void OnInputKind(bool v4);
   void LoadSettings();
+  void LoadV4Settings(const IniFile& file);
+  void OnModelChange();
   void SetBatchDefaults();
   void ComposeOutputPath();
   void ComposeLogPath();
@@ -143,6 +145,7 @@ class ImportDialog final : public DialogModel {
   void OnRemoveRepresentation();
   // V4.
   bool LoadV4File();
+  bool LoadModel(int model);
   void UpdateV4EntityTypes();
   void OnV4Entity(int id);
   void OnAll();
@@ -167,6 +170,8 @@ class ImportDialog final : public DialogModel {
   bool wireOnlyModel_ = true;
   bool featurePossible_ = false;
   bool savedSew_ = false, savedValidate_ = false, savedGroupSheets_ = false;
+  int modelNumber_ = 1;
+  bool sessionInput_ = false;
   std::optional<int> v4Result_;
   // The rows as the run takes them.
   std::vector<BatchRow> rows_;

@@ -101,21 +101,18 @@ bool ImportDialog::LoadV4File() {
   models.items = setup_.v4Reader->ModelTitles(setup_.input, count);
   if (models.items.empty()) models.items = {setup_.input.stem().native()};
   models.selected = {0};
-  std::array<bool, 256> layers{};
-  bool featurePossible = false;
-  if (setup_.v4Reader->ModelContent(setup_.input, 1, layers, types_, featurePossible) < 0) {
+  sessionInput_ = kind == 3;
+  if (sessionInput_) {
+    // A session's models are chosen by the session: every type may be there, no layer is.
+    types_.fill(true);
+    wireOnlyModel_ = false;
+    SetEnabled(kLayers, false);
+    SetEnabled(kExplodeDittos, false);
+  } else if (!LoadModel(1)) {
     Tell("Input CATIA file is invalid.");
     End(false);
     return false;
   }
-  featurePossible_ = featurePossible && setup_.featureMode == 1;
-  Control& layerList = Mutable(kLayers);
-  for (int i = 0; i < 256; ++i)
-    if (layers[i]) layerList.items.push_back("LAYER_" + std::to_string(i));
-  for (int i = 0; i < int(layerList.items.size()); ++i) layerList.selected.push_back(i);
-  wireOnlyModel_ = true;
-  for (const int type : {4, 5, 6, 7, 13, 16, 17, 35})
-    if (types_[type]) wireOnlyModel_ = false;
   for (const int id : {kDitto, kSolid, kVolume}) SetChecked(id, true);
   for (const int id : {kFace, kSkd, kSkin, kSurface, kWires, kSheet}) SetChecked(id, false);
   SetEnabled(kTryFeatures, featurePossible_);
@@ -125,6 +122,36 @@ bool ImportDialog::LoadV4File() {
     Tell("Catia file has multiple models.\nSelect a Model to translate using Model Selection.",
          MessageIcon::Information);
   return true;
+}
+
+bool ImportDialog::LoadModel(int model) {
+  std::array<bool, 256> layers{};
+  bool featurePossible = false;
+  if (setup_.v4Reader->ModelContent(setup_.input, model, layers, types_, featurePossible) < 0)
+    return false;
+  modelNumber_ = model;
+  featurePossible_ = featurePossible && setup_.featureMode == 1;
+  Control& layerList = Mutable(kLayers);
+  layerList.items.clear();
+  layerList.selected.clear();
+  for (int i = 0; i < 256; ++i)
+    if (layers[i]) layerList.items.push_back("LAYER_" + std::to_string(i));
+  for (int i = 0; i < int(layerList.items.size()); ++i) layerList.selected.push_back(i);
+  wireOnlyModel_ = true;
+  for (const int type : {4, 5, 6, 7, 13, 16, 17, 35})
+    if (types_[type]) wireOnlyModel_ = false;
+  return true;
+}
+
+void ImportDialog::OnModelChange() {
+  const std::vector<int>& selected = At(kModels).selected;
+  if (selected.empty() || selected[0] + 1 == modelNumber_ || sessionInput_) return;
+  if (!LoadModel(selected[0] + 1)) {
+    Tell("Input CATIA file is invalid.");
+    return;
+  }
+  LoadSettings();
+  UpdateV4EntityTypes();
 }
 
 void ImportDialog::UpdateV4EntityTypes() {
@@ -247,7 +274,7 @@ bool ImportDialog::TranslateV4() {
   }
   const std::vector<std::string> words = V4OptionWords(choice, multiModel_, wireOnlyModel_);
   const Control& layers = At(kLayers);
-  if (layers.selected.empty()) {
+  if (layers.selected.empty() && !sessionInput_) {
     Tell("Select at least one LAYER.");
     return false;
   }
@@ -262,7 +289,7 @@ bool ImportDialog::TranslateV4() {
       "-w"};
   const char* temporary = std::getenv("TMPDIR");
   arguments.emplace_back(temporary ? temporary : "/tmp");
-  if (layers.selected.size() < layers.items.size()) {
+  if (!layers.selected.empty() && layers.selected.size() < layers.items.size()) {
     std::string numbers;
     for (const int index : layers.selected)
       numbers += (numbers.empty() ? "" : ",") + layers.items[index].substr(6);

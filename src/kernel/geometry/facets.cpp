@@ -85,10 +85,10 @@ std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
 }
 
 // The second way, for a face that did not mesh with its body: alone, with p-curves found by
-// projection, and at finer and then coarser steps, since a boundary that touches itself at one
-// step may not at another.
+// projection, and at coarser and then finer steps, since a boundary that touches itself at one
+// step may not at another. The coarser goes first, being the cheaper.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
-  for (const double scale : {1.0, 0.1, 10.0}) {
+  for (const double scale : {1.0, 10.0, 0.1}) {
     try {
       const TopoDS_Face made = ToLoneOcctFace(*face);
       IMeshTools_Parameters scaled = parameters;

@@ -11,8 +11,7 @@ using enum FeatureFamily;
 constexpr int kShape = catalog::kHybridShape, kUdf = catalog::kUserFeature,
               kAxes = catalog::kAxisSystem, kMech = catalog::kMechanical,
               kDesign = catalog::kPartDesign, kSketcher = catalog::kSketcher,
-              kWire2d = catalog::kWireframe2d, kTechno = catalog::kPartDesignResult,
-              kBore = catalog::kBore;
+              kWire2d = catalog::kWireframe2d, kBore = catalog::kBore;
 
 constexpr auto kKinds = std::to_array<FeatureKind>({
     {{kShape, 3}, "GSMZeroDim", 116, kWireframe},
