@@ -118,8 +118,10 @@ std::optional<AnnotationRecord> ReadWeld(const CC5TPSWeldInside& shape) {
   return record;
 }
 
-std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInside& shape) {
-  AnnotationRecord record;
+// What tolerances and roughness symbols share: the frame, the style and the place. False when the
+// place cannot be read.
+template <class Shape>
+bool ReadFramedPlacement(const Shape& shape, AnnotationRecord& record) {
   ReadCommon(shape, record);
   TextFrame frame;
   if (shape.GetTextFrame(frame) == status::kDone) {
@@ -129,9 +131,15 @@ std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInsi
   if (std::optional<TextStyle> style; shape.GetTextStyle(style) == status::kDone)
     record.style = std::move(style);
   TPSPosition position;
-  if (shape.GetPosition(position) != status::kDone) return std::nullopt;
+  if (shape.GetPosition(position) != status::kDone) return false;
   record.position = {position.x, position.y, position.z};
   record.angle = position.angle * kRadiansPerDegree;
+  return true;
+}
+
+std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInside& shape) {
+  AnnotationRecord record;
+  if (!ReadFramedPlacement(shape, record)) return std::nullopt;
   std::optional<RichText> upper, lower;
   shape.GetUpperText(upper);
   shape.GetLowerText(lower);
@@ -165,18 +173,7 @@ std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInsi
 
 std::optional<AnnotationRecord> ReadRoughness(const CC5TPSRoughnessInside& shape) {
   AnnotationRecord record;
-  ReadCommon(shape, record);
-  TextFrame frame;
-  if (shape.GetTextFrame(frame) == status::kDone) {
-    record.frameType = frame.frameType;
-    record.anchor = frame.anchor;
-  }
-  if (std::optional<TextStyle> style; shape.GetTextStyle(style) == status::kDone)
-    record.style = std::move(style);
-  TPSPosition position;
-  if (shape.GetPosition(position) != status::kDone) return std::nullopt;
-  record.position = {position.x, position.y, position.z};
-  record.angle = position.angle * kRadiansPerDegree;
+  if (!ReadFramedPlacement(shape, record)) return std::nullopt;
   ReadLeaders(shape, record);
   std::vector<std::string> texts;
   for (int i = 1; i <= static_cast<int>(kRoughnessTextIndex.size()); ++i)
