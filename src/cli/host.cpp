@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <quilmora/ambrisk.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdlib>
 #include <iostream>
@@ -243,6 +244,8 @@ ExitCode RunHostWindow(const HostRequest& request) {
   const os::Library window(os::LibraryPath(ui::kHostWindowLibrary));
   if (!window) throw std::runtime_error("the window library is missing: " + window.GetError());
   auto& run = Require<HostWindowFunction>(window, ui::kHostWindowFunction);
+  // A window has no documents to stop between, so a signal ends it as it ends any program.
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
   HostSession session(request);
   ui::ApplicationWindowHost owner(session.Application(), [&](host::DialogPrompt* prompt) {
     session.Prompt().forward = prompt;
