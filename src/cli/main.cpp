@@ -20,6 +20,18 @@ Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& resu
   return *request;
 }
 
+constexpr const char* kStopped = ", 130 or 143 stopped by SIGINT or SIGTERM";
+const std::string kTranslatorStatus =
+    std::string(
+        "Exit status: 0 done, 1 an input failed or an output was refused, 2 wrong usage, 3 "
+        "written with losses") +
+    kStopped + ".";
+const std::string kHostStatus =
+    std::string(
+        "Exit status: 0 done, 1 the run failed or translated fewer documents than it "
+        "took, 2 wrong usage, 3 translated with losses") +
+    kStopped + ".";
+
 void AddOverwrite(CLI::App& command, bool& overwrite) {
   command.add_flag("--overwrite", overwrite,
                    "Replace outputs that exist, though -o does not name them");
@@ -30,7 +42,9 @@ void AddInfo(CLI::App& app, ExitCode& result) {
   InfoRequest& request = Bind(command, RunInfo, result);
   command.add_option("FILE", request.file, "The file to look into")->required();
   command.add_flag("--json", request.json, "Print JSON");
-  command.footer("Example:\n  quilmora info bracket.CATPart");
+  command.footer(
+      "Example:\n  quilmora info bracket.CATPart\n\nExit status: 0 done, 1 the file cannot be "
+      "read, 2 wrong usage.");
 }
 
 void AddImport(CLI::App& app, ExitCode& result) {
@@ -50,7 +64,8 @@ void AddImport(CLI::App& app, ExitCode& result) {
       ->capture_default_str();
   command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
   AddOverwrite(command, request.overwrite);
-  command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t");
+  command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t\n\n" +
+                 kTranslatorStatus);
 }
 
 void AddExport(CLI::App& app, ExitCode& result) {
@@ -72,7 +87,8 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
   command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
   AddOverwrite(command, request.overwrite);
-  command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart");
+  command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart\n\n" +
+                 kTranslatorStatus);
 }
 
 void AddHostOptions(CLI::App& command, HostRequest& request) {
@@ -89,11 +105,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
   CLI::App& host = *app.add_subcommand("host", "Run the add-ins on the stand-in for SOLIDWORKS");
   host.require_subcommand(1);
   // Without its own footer it would show the translators' example and exit statuses.
-  host.footer(
-      "Example:\n"
-      "  quilmora host import bracket.CATPart -o parts\n\n"
-      "Exit status: 0 done, 1 the run failed or translated fewer documents than it took, "
-      "2 wrong usage.");
+  host.footer("Example:\n  quilmora host import bracket.CATPart -o parts\n\n" + kHostStatus);
 
   CLI::App& import = *host.add_subcommand("import", "Import CATIA documents into host documents");
   HostRequest& importRequest = Bind(import, RunHostImport, result);
@@ -102,7 +114,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
       ->required();
   import.add_option("-o,--output", importRequest.output, "The folder for the host's documents");
   AddHostOptions(import, importRequest);
-  import.footer("Example:\n  quilmora host import bracket.CATPart -o parts");
+  import.footer("Example:\n  quilmora host import bracket.CATPart -o parts\n\n" + kHostStatus);
 
   CLI::App& exporting = *host.add_subcommand("export", "Export host documents to CATIA");
   HostRequest& exportRequest = Bind(exporting, RunHostExport, result);
@@ -115,7 +127,8 @@ void AddHost(CLI::App& app, ExitCode& result) {
       ->capture_default_str();
   AddHostOptions(exporting, exportRequest);
   AddOverwrite(exporting, exportRequest.overwrite);
-  exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart");
+  exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart\n\n" +
+                   kHostStatus);
 
   CLI::App& window =
       *host.add_subcommand("window", "Open the host's window, with the add-ins' menus and dialogs");
@@ -132,7 +145,8 @@ ExitCode Main(int argc, char** argv) {
   app.footer(
       "Example:\n"
       "  quilmora import bracket.CATPart -o bracket.x_t\n\n"
-      "Exit status: 0 done, 1 an input failed, 2 wrong usage, 3 written with losses.");
+      "Exit status: 0 done, 1 an input failed, 2 wrong usage, 3 written with losses, 130 or 143 "
+      "stopped by a signal.");
 
   ExitCode result = ExitCode::kDone;
   AddImport(app, result);

@@ -22,8 +22,9 @@ std::vector<std::string> notes;
 std::string Explain(int code, const os::Path& output) {
   switch (code) {
     case TVX_INPUT_NOT_FOUND:
+      return "does not exist. Check its name and folder";
     case TVX_INPUT_NOT_READABLE:
-      return "cannot be opened. Check its name and permissions";
+      return "exists but cannot be read. Check its permissions";
     case TVX_BAD_OUTPUT_PATH:
     case TVX_OUTPUT_NOT_WRITTEN:
     case TVX_DOCUMENT_NOT_WRITTEN:

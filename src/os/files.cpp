@@ -140,8 +140,38 @@ std::error_code WriteFile(const Path& path, ByteView bytes) {
   return error;
 }
 
+namespace {
+
+// Private folders are named "quilmora-PID-RANDOM", so that a later run can tell whose they are.
+constexpr std::string_view kFolderPrefix = "quilmora-";
+
+// A run that was killed leaves its private folder, with copies of the user's parts in it. The next
+// run removes those of this user whose process has died.
+void RemoveDeadFolders(const Path& parent) {
+  std::error_code error;
+  for (fs::directory_iterator entry(parent, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    pid_t owner = 0;
+    const char* digits = name.data() + kFolderPrefix.size();
+    const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
+    struct stat status;
+    if (failure != std::errc() || *next != '-' || owner <= 0 ||
+        lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid())
+      continue;
+    std::error_code ignored;
+    if (kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry->path(), ignored);
+  }
+}
+
+}  // namespace
+
 TemporaryFolder::TemporaryFolder(const Path& parent) {
-  std::string name = (parent.empty() ? fs::temp_directory_path() : parent) / "quilmora-XXXXXX";
+  const Path folder = parent.empty() ? fs::temp_directory_path() : parent;
+  RemoveDeadFolders(folder);
+  std::string name = folder / fmt::format("{}{}-XXXXXX", kFolderPrefix, getpid());
   if (mkdtemp(name.data()) == nullptr) throw std::system_error(LastError(), name);
   path_ = fs::absolute(name);
 }

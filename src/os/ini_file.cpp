@@ -16,7 +16,11 @@ std::error_code IniFile::Load(const Path& path) {
   if (!std::filesystem::exists(path, error)) return {};
   Bytes bytes;
   if (const std::error_code read = ReadFile(path, bytes)) return read;
-  const std::string_view text = AsText(bytes);
+  std::string_view text = AsText(bytes);
+  // Editors on Windows open a UTF-8 file with a byte order mark, which is no part of a section
+  // name.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Section* current = nullptr;
   for (std::string_view line : Split(text, '\n')) {
     line = Trim(line);

@@ -115,8 +115,15 @@ TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   ASSERT_EQ(read.rows.size(), 1u);
   EXPECT_GT(read.skipped, 0);
 
-  // A count too large for a number is damaged too, not zero; a repeated input is counted.
+  // A list saved by an editor that marks UTF-8 reads as any other.
   const std::string c = (folder / "c.CATPart").native();
+  quilmora::test::WriteText(
+      damaged, "\xEF\xBB\xBF[File Count]\nCount=1\n[Input File List]\nFile1=" + c + "\n");
+  BatchList marked;
+  ASSERT_FALSE(ReadBatchList(damaged, false, marked));
+  EXPECT_EQ(marked.rows.size(), 1u);
+
+  // A count too large for a number is damaged too, not zero; a repeated input is counted.
   quilmora::test::WriteText(damaged, "[File Count]\nCount=99999999999\n[Input File List]\nFile1=" +
                                          c + "\nFile2=" + c + "\n");
   BatchList overflowing;

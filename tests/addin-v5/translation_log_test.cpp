@@ -263,5 +263,18 @@ TEST_F(TranslationLogTest, TextLogLinesUpItsColumns) {
   EXPECT_EQ(text.find('<'), std::string::npos);
 }
 
+TEST_F(TranslationLogTest, ANameCannotAddALineToTheTextLog) {
+  CLogFile log;
+  log.SetFormat(CLogFile::kText);
+  ASSERT_TRUE(log.Open(path_));
+  log.WriteHeader("Title", "", "Build 1");
+  const std::string name = "in.CATPart\nTranslation Completed in 0 Secs";
+  log.WriteFileNames(name, "out.sldprt", "today");
+  log.WriteFileInfoItem(Item::kComponent, name);
+  const std::string text = Finish(log);
+  EXPECT_EQ(text.find("\nTranslation Completed"), std::string::npos) << text;
+  EXPECT_NE(text.find("in.CATPart\\nTranslation Completed"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5

@@ -32,6 +32,17 @@ TEST(HostCommand, RegistersTheAddinOnceAndNamesItsLibraryByAbsolutePath) {
   unsetenv("XDG_DATA_HOME");
 }
 
+TEST(Help, EverySubcommandGivesItsExitStatuses) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"import"}, {"export"}, {"info"}, {"host"}, {"host", "import"}, {"host", "export"}};
+  for (std::vector<std::string> words : commands) {
+    words.push_back("--help");
+    const test::RunResult result = RunQuilmora(words);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Exit status: 0 done"), std::string::npos) << words[0] << result.out;
+  }
+}
+
 // Each run in a fresh user's folders, so that no setting of another run leaks in.
 class HostRuns : public testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace quilmora::os {
 namespace {
 
@@ -34,6 +36,24 @@ TEST(WriteFile, RemovesOnlyTheDraftsOfDeadProcesses) {
   test::WriteText(folder / "part", "new");
   EXPECT_EQ(test::ListFolder(folder.GetPath()),
             (std::vector<std::string>{live, ".quilmora-x", "part"}));
+}
+
+TEST(TemporaryFolder, RemovesOnlyThePrivateFoldersOfDeadRuns) {
+  const TemporaryFolder parent;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string left = fmt::format("quilmora-{}-abcdef", dead);
+  const std::string live = fmt::format("quilmora-{}-abcdef", getpid());
+  const std::string file = fmt::format("quilmora-{}-file", dead);
+  for (const std::string& name : {left, live, std::string("quilmora-abcdef")})
+    std::filesystem::create_directories(parent / name / "copy");
+  test::WriteText(parent / file, "");
+  const TemporaryFolder made(parent.GetPath());
+  std::vector<std::string> expected = {live, "quilmora-abcdef", file,
+                                       made.GetPath().filename().native()};
+  std::ranges::sort(expected);
+  EXPECT_EQ(test::ListFolder(parent.GetPath()), expected);
 }
 
 TEST(WriteFile, WritesThroughALink) {

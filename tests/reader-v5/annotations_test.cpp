@@ -34,7 +34,7 @@ struct AnnotatedPart {
                         {{.name = "AnnotBloc", .refs = {shown}, .doubles = {2.5}}});
   }
 
-  AnnotatedPart() {
+  explicit AnnotatedPart(std::string rtf = "{\\fs2500\\ql Hello}", double wrappingWidth = 0) {
     CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
     CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
     // x along the part's y and y along its x: the view looks down the part's -z.
@@ -44,7 +44,8 @@ struct AnnotatedPart {
     CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
 
     CC5SpecObject& text = Shown(dressUp, 110);
-    drafting.Set(text, "RTFString", Strings{"{\\fs2500\\ql Hello}"});
+    drafting.Set(text, "RTFString", Strings{std::move(rtf)});
+    if (wrappingWidth > 0) drafting.Set(text, "WrappingWidth", Doubles{wrappingWidth});
     drafting.Set(text, "AnnPositionX", Doubles{10});
     drafting.Set(text, "AnnPositionY", Doubles{20});
     CC5SpecObject& leader = drafting.Add(111, "DrwLeader", {15, 60}, &text);
@@ -52,6 +53,8 @@ struct AnnotatedPart {
     drafting.Set(leader, "YList", Doubles{0, 0, 8});
     drafting.Set(leader, "GapList", Doubles{2.25, 2.5});
     drafting.Set(leader, "AnchorPoint", Ints{-1});
+    // A branch list that names the leader itself is not followed round.
+    drafting.Set(leader, "LeaderList", Objects{&leader});
     drafting.Set(text, "LeaderList", Objects{&leader});
 
     CC5SpecObject& hidden = Shown(dressUp, 112);
@@ -181,6 +184,21 @@ TEST(AnnotationExport, LeadersRunFromTheirEndThroughGapsToTheBox) {
   EXPECT_EQ(point(5), point(6));
   EXPECT_EQ(point(5)[0], 10.0);
   EXPECT_LT(point(5)[1], 20.0);
+}
+
+// Characters 2.5 high are about 2.65 wide, so the fourth overruns a width of 10.
+TEST(AnnotationExport, OnlyCentredTextsWrapAtTheirWidth) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\\fs2500\\qc ABCDEFGHIJ}", "ABC\nDEFG\nHIJ"},
+      {"{\\fs2500\\ql ABCDEFGHIJ}", "ABCDEFGHIJ"},
+  };
+  for (const auto& [rtf, expected] : cases) {
+    SCOPED_TRACE(rtf);
+    const AnnotationData data = AnnotatedPart(rtf, 10).Export(1);
+    const auto& text = At<SC5AText>(data->views[0], 0);
+    EXPECT_EQ(std::string(text.text), expected);
+    EXPECT_STREQ(text.symboledText.text, "ABCDEFGHIJ");
+  }
 }
 
 TEST(AnnotationExport, StandardsAreNamedExactly) {

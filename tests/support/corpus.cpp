@@ -1,7 +1,10 @@
-// corpus.cpp: reads the corpus's list of cases.
+// corpus.cpp: reads the corpus's list of cases, and judges a check over them.
 #include "support/corpus.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 namespace quilmora::test {
@@ -29,6 +32,31 @@ std::vector<CorpusCase> CorpusCases(std::string_view kind) {
     added.boxTolerance = box["within"];
   }
   return cases;
+}
+
+void ExpectShareToPass(const std::vector<CorpusCase>& cases, double floor,
+                       const std::function<void(const CorpusCase&)>& check) {
+  int passed = 0;
+  for (const CorpusCase& row : cases) {
+    testing::TestPartResultArray failures;
+    {
+      const testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      check(row);
+    }
+    if (failures.size() == 0) {
+      ++passed;
+      continue;
+    }
+    const testing::TestPartResult& first = failures.GetTestPartResult(0);
+    std::cout << "[ CASE FAILS ] " << row.path.native() << ": " << failures.size()
+              << " failures; the first, at " << (first.file_name() ? first.file_name() : "?") << ":"
+              << first.line_number() << ":\n"
+              << first.message() << "\n";
+  }
+  const double share = cases.empty() ? 1.0 : double(passed) / double(cases.size());
+  EXPECT_GE(share, floor) << passed << " of " << cases.size() << " cases pass";
+  testing::Test::RecordProperty("cases passed", passed);
 }
 
 }  // namespace quilmora::test

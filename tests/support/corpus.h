@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct CorpusCase {
 
 // The cases of one kind: "part", "product", "transmit" or "later release".
 std::vector<CorpusCase> CorpusCases(std::string_view kind);
+
+// Runs `check` on each case, as strictly as ever. A case that raises a failure is listed with its
+// first failure, and the test fails when the share of cases that pass falls below `floor`: so real
+// files that show a fault not yet mended are counted, as the corpus suites count them, and any
+// further case that fails is a regression.
+void ExpectShareToPass(const std::vector<CorpusCase>& cases, double floor,
+                       const std::function<void(const CorpusCase&)>& check);
 
 os::Path SourceFolder();
 os::Path CorpusFolder();

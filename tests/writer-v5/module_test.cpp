@@ -16,7 +16,7 @@ TEST_F(WriterSession, RefusedCreationTouchesNothing) {
   EXPECT_EQ(Module::CreateV5File(PathOf("old.CATPart"), true), status::kBadTemplateDocument);
   EXPECT_EQ(Module::CreateV5File(PathOf("none/new.CATPart")), status::kPathNotWritable);
   EXPECT_EQ(Module::CreateV5File(PathOf("pièce.CATPart")), status::kBadPath);
-  EXPECT_EQ(Module::CreateV5File(PathOf("new.cgr")), status::kNotSupported);
+  EXPECT_EQ(Module::CreateV5File(PathOf("new.cgr")), status::kCgrRefused);  // Not initialised.
   ASSERT_EQ(Module::InitializeCATPart({}, 9), status::kOk);
   EXPECT_EQ(Module::CreateV5File(PathOf("old.CATProduct")), status::kProductRefused);
   // Nor does one that succeeds, until it is closed.

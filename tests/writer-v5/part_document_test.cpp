@@ -4,6 +4,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/spec/spec_block.h"
 #include "session_test.h"
+#include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/part/part.h"
 
 namespace quilmora::writer {
@@ -124,7 +125,8 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       // The frame as real parts have it, two layers and three filters.
       {31, 670 + (4 + 2 * 87 + 14) + (4 + 3 * 93 + 14 + 2)},
       {32, property + 6},
-      {34, 4096},
+      // The display mesh, a .cgr document of its own, empty here.
+      {34, static_cast<int>(WriteCgr({.release = r, .surfacicReps = true}).size())},
       {35, property + 6},
       {36, r <= 6 ? 323 : 258},
       {38, r <= 6   ? 289

@@ -14,6 +14,15 @@ namespace quilmora::addin_v5 {
 
 using namespace log_layout;
 
+namespace {
+
+// Line breaks as the escapes that a reader of the text log can tell from real ones.
+std::string OneLine(std::string_view text) {
+  return ReplaceAll(ReplaceAll(std::string(text), "\r", "\\r"), "\n", "\\n");
+}
+
+}  // namespace
+
 CLogFile::CLogFile() { Reset(); }
 
 CLogFile::~CLogFile() {
@@ -259,6 +268,10 @@ bool CLogFile::WriteFileNames(std::string_view input, std::string_view output,
     if (!input.empty()) subject_ = input;
     Put(kStars);
     const bool all = !input.empty() && !output.empty() && !date.empty();
+    // A line break in a file's name would pass for a line of the log.
+    const std::string inputName = OneLine(input), outputName = OneLine(output);
+    input = inputName;
+    output = outputName;
     if (!input.empty()) Put(fmt::format("{}\tInput File Name  :  {}\n", all ? "\n" : "", input));
     if (!output.empty()) Put(fmt::format("\tOutput File Name :  {}\n", output));
     if (!date.empty()) Put(fmt::format("\tTranslated On    :  {}\n", date));
@@ -310,6 +323,8 @@ bool CLogFile::WriteFileInfoItem(Item kind, std::string_view text, std::string_v
   if (text.empty()) return true;
   if (kind == Item::kComponent || kind == Item::kInputFile) subject_ = text;
   if (!IsHtml()) {
+    const std::string line = OneLine(text);
+    text = line;
     switch (kind) {
       case Item::kInputFile:
         Put(fmt::format("\tInput File Name  : {}\n", text));

@@ -84,25 +84,53 @@ std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
   return std::nullopt;
 }
 
+// The second way, for a face that did not mesh with its body: alone, with p-curves found by
+// projection, and at finer and then coarser steps, since a boundary that touches itself at one
+// step may not at another.
+std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
+  for (const double scale : {1.0, 0.1, 10.0}) {
+    try {
+      const TopoDS_Face made = ToLoneOcctFace(*face);
+      IMeshTools_Parameters scaled = parameters;
+      scaled.Deflection *= scale;
+      scaled.DeflectionInterior *= scale;
+      scaled.MinSize *= scale;
+      BRepMesh_IncrementalMesh mesher(made, scaled);
+      if (auto facets = FaceMesh(face, made)) return facets;
+    } catch (...) {  // Of either library: the face is left out, and reported by the caller.
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 BodyFacets FacetBody(const Body& body, double chord, double angle) {
-  OcctShape shape = ToOcctShape(body);
-  BodyFacets result;
-  result.failed = shape.failed;
+  IMeshTools_Parameters parameters;
+  parameters.Deflection = parameters.DeflectionInterior = chord;
+  parameters.Angle = parameters.AngleInterior = angle;
+  parameters.MinSize = chord / 10;
+  // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
+  // that does not, is meshed face by face.
+  OcctShape shape;
+  bool whole = true;
   try {
-    BRepMesh_IncrementalMesh mesher(shape.shape, chord, false, angle, false);
-  } catch (const Standard_Failure&) {
-    for (const auto& [face, made] : shape.faces) result.failed.push_back(face);
-    return result;
+    shape = ToOcctShape(body);
+    BRepMesh_IncrementalMesh mesher(shape.shape, parameters);
+  } catch (...) {  // Of either library: the faces are tried one by one.
+    whole = false;
   }
+  BodyFacets result;
   for (const Face* face : FacesOf(&body)) {
     const auto made = shape.faces.find(face);
-    if (made == shape.faces.end()) continue;
-    if (auto facets = FaceMesh(face, made->second))
+    std::optional<FaceFacets> facets;
+    if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second);
+    if (!facets) facets = FaceMeshAlone(face, parameters);
+    if (facets) {
       result.faces.push_back(std::move(*facets));
-    else
+    } else {
       result.failed.push_back(face);
+    }
   }
   for (const Edge* edge : EdgesOf(&body)) {
     const auto made = shape.edges.find(edge);

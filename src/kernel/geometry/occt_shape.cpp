@@ -3,7 +3,10 @@
 #include "kernel/geometry/occt_shape.h"
 
 #include <BRep_Builder.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -20,6 +23,7 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -80,20 +84,35 @@ Handle(Geom_Curve) FromSpline(const nurbs::Curve& spline) {
   return new Geom_BSplineCurve(poles, knots.values, knots.multiplicities, spline.Degree());
 }
 
-// Through points of the curve at its own parameters, so that vertices stay where they are.
+// Through points of the curve at its own parameters, so that vertices stay where they are. Points
+// that coincide are dropped, since an interpolation cannot pass through both.
 Handle(Geom_Curve) Fitted(const Curve& curve, Interval range) {
-  const std::vector<double> params = Subdivided(curve.Breaks(range), 8);
-  const int n = static_cast<int>(params.size());
-  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, n);
+  std::vector<double> params;
+  std::vector<gp_Pnt> points;
+  for (const double t : Subdivided(curve.Breaks(range), 8)) {
+    const gp_Pnt point = ToPnt(curve.Point(t));
+    if (!points.empty() && point.Distance(points.back()) <= kLeastTolerance) continue;
+    params.push_back(t);
+    points.push_back(point);
+  }
+  const int n = static_cast<int>(points.size());
+  if (n < 2) throw Standard_Failure("a curve is too short to be made");
+  Handle(TColgp_HArray1OfPnt) poles = new TColgp_HArray1OfPnt(1, n);
   Handle(TColStd_HArray1OfReal) values = new TColStd_HArray1OfReal(1, n);
   for (int i = 0; i < n; ++i) {
-    points->SetValue(i + 1, ToPnt(curve.Point(params[i])));
+    poles->SetValue(i + 1, points[i]);
     values->SetValue(i + 1, params[i]);
   }
-  GeomAPI_Interpolate interpolate(points, values, false, kLeastTolerance);
-  interpolate.Perform();
-  if (!interpolate.IsDone()) throw Standard_Failure("a curve could not be fitted");
-  return Handle(Geom_Curve)(interpolate.Curve());
+  try {
+    GeomAPI_Interpolate interpolate(poles, values, false, kLeastTolerance);
+    interpolate.Perform();
+    if (interpolate.IsDone()) return Handle(Geom_Curve)(interpolate.Curve());
+  } catch (const Standard_Failure&) {
+  }
+  // A polyline through the same points.
+  TColStd_Array1OfInteger multiplicities(1, n);
+  for (int i = 1; i <= n; ++i) multiplicities(i) = i == 1 || i == n ? 2 : 1;
+  return new Geom_BSplineCurve(poles->Array1(), values->Array1(), multiplicities, 1);
 }
 
 Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
@@ -103,9 +122,47 @@ Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
     return new Geom_Circle(ToAx2(circle->frame), circle->radius);
   if (const auto* ellipse = curve.As<Ellipse>(); ellipse && ellipse->major >= ellipse->minor)
     return new Geom_Ellipse(ToAx2(ellipse->frame), ellipse->major, ellipse->minor);
-  if (const auto* bcurve = curve.As<BCurve>(); bcurve && bcurve->dimension == 3)
-    return FromSpline(bcurve->spline);
+  const auto* bcurve = curve.As<BCurve>();
+  const auto within = [&](Interval domain) {
+    const double slack = 1e-9 * std::max(1.0, domain.Length());
+    return range.low >= domain.low - slack && range.high <= domain.high + slack;
+  };
+  // A closed spline may be used across its seam, which Open CASCADE's cannot.
+  if (bcurve && bcurve->dimension == 3 && within(bcurve->spline.Domain())) {
+    // Open CASCADE refuses some splines that we hold, such as those with a break in them.
+    try {
+      return FromSpline(bcurve->spline);
+    } catch (const Standard_Failure&) {
+    }
+  }
   return Fitted(curve, range);
+}
+
+// Through a grid of points over the face's box, for surfaces that Open CASCADE holds in no other
+// form. The p-curves are found on it by projection, so its parameters need not be ours.
+Handle(Geom_Surface) Fitted(const Face* face) {
+  const FaceDomain domain(face);
+  const Surface& surface = *face->surface;
+  const UvBox box = domain.Box();
+  const auto params = [&](int axis) {
+    std::vector<double> values = Subdivided(surface.Breaks(axis, box[axis]), 4);
+    constexpr std::size_t kMostRows = 60;
+    if (values.size() > kMostRows) {
+      values.clear();
+      for (std::size_t i = 0; i < kMostRows; ++i)
+        values.push_back(box[axis].At(i / (kMostRows - 1.0)));
+    }
+    return values;
+  };
+  const std::vector<double> us = params(kU), vs = params(kV);
+  TColgp_Array2OfPnt points(1, static_cast<int>(us.size()), 1, static_cast<int>(vs.size()));
+  for (std::size_t i = 0; i < us.size(); ++i)
+    for (std::size_t j = 0; j < vs.size(); ++j)
+      points(static_cast<int>(i) + 1, static_cast<int>(j) + 1) =
+          ToPnt(surface.Point({us[i], vs[j]}));
+  GeomAPI_PointsToBSplineSurface fit(points, 3, 8, GeomAbs_C2, kFitTolerance);
+  if (!fit.IsDone()) throw Standard_Failure("a surface could not be fitted");
+  return Handle(Geom_Surface)(fit.Surface());
 }
 
 Handle(Geom_Surface) FromSpline(const nurbs::Surface& spline) {
@@ -125,6 +182,27 @@ Handle(Geom_Surface) FromSpline(const nurbs::Surface& spline) {
                                  spline.DegreeU(), spline.DegreeV());
 }
 
+// True where the surface made for this one has the opposite normal.
+bool NormalIsReversed(const Surface& surface) {
+  const auto* torus = surface.As<Torus>();
+  return torus && torus->major < 0;
+}
+
+// How our (u, v) become those of the surface made for ours, where they are known.
+struct UvMap {
+  double vScale = 1;
+};
+
+// Open CASCADE measures a cone's v along its side, and we along its axis.
+std::optional<UvMap> UvMapOf(const Surface& surface, const Geom_Surface& made) {
+  if (made.IsKind(STANDARD_TYPE(Geom_BSplineSurface)) && !surface.As<BSurface>()) {
+    return std::nullopt;  // Fitted or covering, whose parameters are not ours in general.
+  }
+  if (const auto* cone = surface.As<Cone>()) return UvMap{1 / std::cos(cone->halfAngle)};
+  if (const auto* torus = surface.As<Torus>(); torus && torus->major < 0) return std::nullopt;
+  return UvMap{};
+}
+
 Handle(Geom_Surface) ToOcctSurface(const Face* face) {
   const Surface& surface = *face->surface;
   if (const auto* plane = surface.As<Plane>()) return new Geom_Plane(gp_Ax3(ToAx2(plane->frame)));
@@ -134,16 +212,27 @@ Handle(Geom_Surface) ToOcctSurface(const Face* face) {
     return new Geom_ConicalSurface(gp_Ax3(ToAx2(cone->frame)), cone->halfAngle, cone->radius);
   if (const auto* sphere = surface.As<Sphere>())
     return new Geom_SphericalSurface(gp_Ax3(ToAx2(sphere->frame)), sphere->radius);
-  if (const auto* torus = surface.As<Torus>(); torus && torus->major > torus->minor)
-    return new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), torus->major, torus->minor);
-  if (const auto* bsurface = surface.As<BSurface>()) return FromSpline(bsurface->spline);
-  const SurfacePtr covering = CoveringSpline(FaceDomain(face), kFitTolerance);
-  return FromSpline(covering->As<BSurface>()->spline);
+  // With a negative major radius the circle turns on the far side of the axis, which gives the
+  // same surface; the face's trims say which part of it is used.
+  if (const auto* torus = surface.As<Torus>(); torus && torus->major != 0)
+    return new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), std::abs(torus->major),
+                                    torus->minor);
+  try {
+    if (const auto* bsurface = surface.As<BSurface>()) return FromSpline(bsurface->spline);
+    const SurfacePtr covering = CoveringSpline(FaceDomain(face), kFitTolerance);
+    return FromSpline(covering->As<BSurface>()->spline);
+  } catch (const Standard_Failure&) {
+    return Fitted(face);
+  }
 }
 
 class Converter {
  public:
-  explicit Converter(const Body& body) : body_(body) {}
+  explicit Converter(const Body& body, bool ownPCurves = true)
+      : body_(body), ownPCurves_(ownPCurves) {}
+
+  // A face of its own, with edges and vertices that no other shares.
+  TopoDS_Face LoneFace(const Face* face) { return MakeFace(face); }
 
   OcctShape Convert() {
     OcctShape result;
@@ -163,7 +252,7 @@ class Converter {
             result.faces.emplace(face, made);
             builder.Add(occtShell, made);
             any = true;
-          } catch (const Standard_Failure&) {
+          } catch (...) {  // Of either library; the face alone is left out.
             result.failed.push_back(face);
           }
         }
@@ -227,10 +316,66 @@ class Converter {
 
   TopoDS_Edge EdgeOf(const Edge* edge) { return Made(edge).edge; }
 
+  // Gives the edges the curves in (u, v) that our traces of them follow, so that the shape fixer
+  // has only seams and poles left to find. Fins that run through a pole, or that share an edge with
+  // another fin of the face, are left to it.
+  void AddPCurves(const Face* face, const TopoDS_Face& made, const UvMap& map) {
+    const FaceDomain domain(face);
+    std::unordered_map<const Edge*, int> uses;
+    std::unordered_map<const Fin*, int> traces;
+    for (const LoopTrace& loop : domain.Loops())
+      for (const Trace& trace : loop.traces) ++traces[trace.fin];
+    for (const Fin* fin : FinsOf(face)) ++uses[fin->edge];
+    BRep_Builder builder;
+    for (const LoopTrace& loop : domain.Loops())
+      for (const Trace& trace : loop.traces) {
+        const Fin* fin = trace.fin;
+        if (traces[fin] != 1 || uses[fin->edge] != 1) continue;
+        if (trace.path.curve != PathOf(fin->edge).curve || trace.samples.size() < 2) continue;
+        std::vector<std::pair<double, Vec2>> points;
+        for (std::size_t i = 0; i + 1 < trace.samples.size(); ++i) {
+          const Trace::Sample &from = trace.samples[i], &to = trace.samples[i + 1];
+          points.emplace_back(from.t, from.uv);
+          for (const double f : {0.25, 0.5, 0.75}) {
+            const Trace::Sample inner = trace.At(i, from.t + f * (to.t - from.t));
+            points.emplace_back(inner.t, inner.uv);
+          }
+        }
+        points.emplace_back(trace.samples.back().t, trace.samples.back().uv);
+        std::ranges::sort(points, {}, &std::pair<double, Vec2>::first);
+        const auto same = [](const auto& a, const auto& b) { return b.first - a.first <= 1e-12; };
+        points.erase(std::unique(points.begin(), points.end(), same), points.end());
+        const int n = static_cast<int>(points.size());
+        if (n < 2) continue;
+        Handle(TColgp_HArray1OfPnt2d) uvs = new TColgp_HArray1OfPnt2d(1, n);
+        Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n);
+        for (int i = 0; i < n; ++i) {
+          uvs->SetValue(i + 1, gp_Pnt2d(points[i].second.x, points[i].second.y * map.vScale));
+          params->SetValue(i + 1, points[i].first);
+        }
+        Geom2dAPI_Interpolate interpolate(uvs, params, false, 1e-12);
+        interpolate.Perform();
+        if (!interpolate.IsDone()) continue;
+        const TopoDS_Edge& edge = Made(fin->edge).edge;
+        builder.UpdateEdge(edge, interpolate.Curve(), made,
+                           std::max(fin->edge->tolerance, kLeastTolerance));
+      }
+  }
+
   TopoDS_Face MakeFace(const Face* face) {
     BRep_Builder builder;
     TopoDS_Face made;
-    builder.MakeFace(made, ToOcctSurface(face), kLeastTolerance);
+    const Handle(Geom_Surface) surface = ToOcctSurface(face);
+    builder.MakeFace(made, surface, kLeastTolerance);
+    if (const std::optional<UvMap> map = UvMapOf(*face->surface, *surface); map && ownPCurves_) {
+      try {
+        AddPCurves(face, made, *map);
+      } catch (const std::exception&) {  // The shape fixer finds those that are missing.
+      } catch (const Standard_Failure&) {
+      }
+    }
+    // The face's normal along that of Open CASCADE's surface.
+    const bool sense = face->sense != NormalIsReversed(*face->surface);
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) continue;  // A lone vertex bounds nothing that a mesh shows.
       TopoDS_Wire wire;
@@ -238,10 +383,10 @@ class Converter {
       // Our loops keep the face on their left against the face's normal; Open CASCADE's keep it
       // so against the surface's, and the face is reversed after.
       std::vector<const Fin*> fins = loop->fins;
-      if (!face->sense) std::ranges::reverse(fins);
+      if (!sense) std::ranges::reverse(fins);
       for (const Fin* fin : fins) {
         const MadeEdge& edge = Made(fin->edge);
-        const bool forward = (fin->positive != edge.reversed) == face->sense;
+        const bool forward = (fin->positive != edge.reversed) == sense;
         builder.Add(wire, edge.edge.Oriented(forward ? TopAbs_FORWARD : TopAbs_REVERSED));
       }
       builder.Add(made, wire);
@@ -253,7 +398,7 @@ class Converter {
     fix.Perform();
     TopoDS_Face fixed = fix.Face();
     if (fixed.IsNull()) throw Standard_Failure("a face could not be made");
-    return face->sense ? fixed : TopoDS::Face(fixed.Reversed());
+    return sense ? fixed : TopoDS::Face(fixed.Reversed());
   }
 
   static double MaxTolerance(const Face* face) {
@@ -263,6 +408,7 @@ class Converter {
   }
 
   const Body& body_;
+  bool ownPCurves_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
 };
@@ -270,5 +416,9 @@ class Converter {
 }  // namespace
 
 OcctShape ToOcctShape(const Body& body) { return Converter(body).Convert(); }
+
+TopoDS_Face ToLoneOcctFace(const Face& face) {
+  return Converter(*BodyOf(&face), /*ownPCurves=*/false).LoneFace(&face);
+}
 
 }  // namespace quilmora::kernel

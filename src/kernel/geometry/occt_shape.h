@@ -22,4 +22,8 @@ struct OcctShape {
 // B-curves and B-surfaces with the same parameters, and the rest as splines fitted to them.
 OcctShape ToOcctShape(const Body& body);
 
+// One face alone, with its p-curves found by projection rather than from our traces: a second
+// way for faces that the first does not mesh.
+TopoDS_Face ToLoneOcctFace(const Face& face);
+
 }  // namespace quilmora::kernel

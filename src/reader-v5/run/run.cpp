@@ -83,10 +83,16 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   return code;
 }
 
-int TranslateProduct(Run& run, const v5::CC5Product& product, SelectionLevel* selection) {
+int TranslateProduct(Run& run, const v5::CC5Product& product, const std::string& path,
+                     SelectionLevel* selection) {
   const Host& host = run.host;
   host.messenger.Verbose("Processing CATProduct...");
   const PK_ASSEMBLY_t top = CExpPsProduct(run).Export(*product.GetRoot(), selection);
+  // The product's own set; its parts reported theirs as they were translated.
+  ReportAnnotations({.callback = host.annotationCallback,
+                     .visibilityOption = host.options.visibilityMode,
+                     .name = PartNameOf(path)},
+                    path, true);
   if (host.assemblyCallback) return TVX_OK;
   if (host.IsFileOutput()) return top ? run.TransmitResult({top}) : TVX_NOTHING_TO_TRANSLATE;
   if (!selection) ReturnTags(*host.output, top ? Bodies{top} : Bodies{});
@@ -98,7 +104,7 @@ int Export(Host& host, InputDocument& document, EventLog& events, RunReports& re
   std::optional<SelectionLevel> top;
   if (host.selectionTree) top.emplace(*host.selectionTree);
   SelectionLevel* selection = top ? &*top : nullptr;
-  return document.product ? TranslateProduct(run, *document.product, selection)
+  return document.product ? TranslateProduct(run, *document.product, document.path, selection)
                           : TranslateSinglePart(run, document, selection);
 } catch (const std::exception&) {
   return TVX_EXCEPTION;

@@ -5,8 +5,10 @@
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/entities/bodies.h"
 #include "writer-v5/entities/topology.h"
+#include "writer-v5/part/part.h"
 
 namespace quilmora::writer {
 namespace {
@@ -38,10 +40,22 @@ int CQNRBody::AddToSelectionSet(int /*set*/) {
 
 int CQNRBody::SetVisualData(const BodyVisualData& data) {
   return Guarded(status::kCallFailed, [&] {
-    CCatiaV5File* document = Part() ? Part() : CurrentDocument();
+    CCatV5Part* part = Part();
+    CCatiaV5File* document = part ? part : CurrentDocument();
+    int result = CheckVisualData(data);
+    // A body of a .cgr document, or the display mesh of a part; only the later layouts are written.
+    if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
+      result = cgr->AddBody(data);
+    } else if (!part) {
+      result = status::kRefused;
+    } else if (result == status::kOk && part->Release().Index() < kFirstCgrSurfacicRelease) {
+      result = status::kNotSupported;
+    } else if (result == status::kOk) {
+      part->AddDisplayMesh(data);
+    }
     if (document && !data.vertices.empty() && !data.faces.empty())
-      document->Journal().Record(status::kRefused, [&] { return WriteXmlBodyTess(data); });
-    return CallTrace(ClassName(), "SetVisualData").Return(status::kRefused);
+      document->Journal().Record(result, [&] { return WriteXmlBodyTess(data); });
+    return CallTrace(ClassName(), "SetVisualData").Return(result);
   });
 }
 

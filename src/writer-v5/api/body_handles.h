@@ -23,7 +23,8 @@ class CQNRBody : public CQNRFeature {
  public:
   // Always status::kBadSelectionSet: parts have no selection sets yet.
   int AddToSelectionSet(int set);
-  // Always refused: only a .cgr document takes it, and those are not written yet.
+  // A body of a .cgr document, or the display mesh that a part keeps to show the body;
+  // status::kRefused in a product.
   int SetVisualData(const BodyVisualData& data);
 
  protected:

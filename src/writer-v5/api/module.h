@@ -73,8 +73,11 @@ class CCatV5Module {
   static int ConvertPath(std::u16string_view path, std::string& utf8);
   static int ValidateUtf8(std::string_view text);
 
+  // The next .cgr document: its release index, and whether its scene graph lists its bodies (the
+  // only layout built) or is a tree of rep collections.
+  static int InitializeCGR(int release, bool bodyList);
+
   // Not built yet.
-  static int InitializeCGR(int /*release*/, bool /*bodyList*/) { return status::kNotSupported; }
   static int SetNextDocumentFlag() { return status::kNotSupported; }
   static int CreateSelectionSet(std::string_view /*name*/) { return status::kNotSupported; }
   static int SetComponentMaterial(int component, const MaterialRecord& material);

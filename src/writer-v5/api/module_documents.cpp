@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "writer-v5/api/module_call.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/part/part.h"
 #include "writer-v5/product/product.h"
 
@@ -61,7 +62,13 @@ bool CheckAscii(std::string_view text) {
 
 int CreateDocument(const std::string& path, bool keepIdentity) {
   if (path.empty() || !CheckAscii(os::StoredFileName(path))) return status::kBadPath;
-  if (EndsWithIgnoringCase(path, ".cgr")) return status::kNotSupported;
+  if (EndsWithIgnoringCase(path, ".cgr")) {
+    if (pending.kind != DocumentKind::kCgr) return status::kCgrRefused;
+    if (os::CheckWritable(path)) return status::kPathNotWritable;
+    const int release = std::exchange(pending.release, 0);
+    pending.kind.reset();
+    return RegisterDocument(std::make_unique<CCatV5CGR>(path, release));
+  }
   const std::optional<DocumentKind> kind = DocumentKindFromExtension(path);
   if (!kind) return status::kUnknownExtension;
   const bool isPart = kind == DocumentKind::kPart;
@@ -93,10 +100,12 @@ int CloseDocument(int id) {
 int CloseDocuments(int id) {
   if (id == kCurrentDocument) id = CurrentDocumentId();
   if (id != kAllDocuments) return id > kSessionDocumentId ? CloseDocument(id) : status::kOk;
-  int worst = status::kOk;
+  // Every document is closed; the first that could not be saved gives the answer.
+  std::optional<int> failure;
   const std::vector<int> ids = OpenDocumentIds();
-  for (const int open : ids | std::views::reverse) worst = std::min(worst, CloseDocument(open));
-  return worst;
+  for (const int open : ids | std::views::reverse)
+    if (const int result = CloseDocument(open); result < 0 && !failure) failure = result;
+  return failure.value_or(status::kOk);
 }
 
 }  // namespace
@@ -113,6 +122,20 @@ int CCatV5Module::InitializeCATPart(const ApiRecord& defaults, int release) {
     TraceLineStyles(trace, defaults);
     document.Journal().Record(kUnset, [&] { return WriteXmlInitializeCATPart(defaults, release); });
     return trace.Return(AcceptPartDefaults(defaults, release));
+  });
+}
+
+int CCatV5Module::InitializeCGR(int release, bool bodyList) {
+  return WithDocument([&](CCatiaV5File&) {
+    const CallTrace trace = TraceModuleCall("InitializeCGR");
+    trace.Argument("Release", release).Argument("BodyList", bodyList ? 1 : 0);
+    if (pending.kind) return trace.Return(status::kCgrRefused);
+    if (!IsReleaseIndex(release)) return trace.Return(status::kBadRelease);
+    // The scene graph of rep collections has no producer in this interface.
+    if (!bodyList) return trace.Return(status::kNotSupported);
+    pending.kind = DocumentKind::kCgr;
+    pending.release = release;
+    return trace.Return(status::kOk);
   });
 }
 

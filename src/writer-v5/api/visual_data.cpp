@@ -1,7 +1,10 @@
 // visual_data.cpp: the journal record of a body's tessellation.
 #include "writer-v5/api/visual_data.h"
 
+#include <numeric>
+
 #include "writer-v5/support/journal_records.h"
+#include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
 namespace {
@@ -67,7 +70,39 @@ void AppendXmlBodyMaterialData(XmlText& body, const VisualMaterial& material) {
   body.Element("BodyMaterialData", xml);
 }
 
+bool NamesOnly(const std::vector<int>& indices, std::size_t vertexCount) {
+  return std::ranges::all_of(
+      indices, [vertexCount](int i) { return i >= 0 && std::size_t(i) < vertexCount; });
+}
+
+// Lengths without the indices that they call for are refused, as are negative lengths.
+bool IsWhole(const IndexRuns& runs, std::size_t vertexCount) {
+  if (std::ranges::any_of(runs.lengths, [](int length) { return length < 0; })) return false;
+  const auto total = std::accumulate(runs.lengths.begin(), runs.lengths.end(), std::size_t{0});
+  return total == runs.indices.size() && NamesOnly(runs.indices, vertexCount);
+}
+
 }  // namespace
+
+int CheckVisualData(const BodyVisualData& body) {
+  if (body.vertices.empty() || body.vertices.size() % 3 != 0 || body.normals.size() % 3 != 0)
+    return status::kBadTessellation;
+  if (body.faces.empty()) return status::kNoTessellatedFaces;
+  if (body.material) return status::kNotSupported;
+  const std::size_t n = body.vertices.size() / 3;
+  for (const FaceVisualData& face : body.faces)
+    if (face.triangles.size() % 3 != 0 || !NamesOnly(face.triangles, n) ||
+        !IsWhole(face.strips, n) || !IsWhole(face.fans, n))
+      return status::kBadTessellation;
+  for (const EdgeVisualData& edge : body.edges)
+    if (edge.indices.empty() ? edge.coordinates.empty() || edge.coordinates.size() % 3 != 0
+                             : !NamesOnly(edge.indices, n))
+      return status::kBadTessellation;
+  const int k = body.textureDimension;
+  if (k >= 1 && k <= 3 && body.textureCoordinates.size() != n * static_cast<std::size_t>(k))
+    return status::kBadTessellation;
+  return status::kOk;
+}
 
 JournalRecord WriteXmlBodyTess(const BodyVisualData& body) {
   XmlText xml;

@@ -55,8 +55,14 @@ struct BodyVisualData {
   int textureDimension = 0;  // From 1 to 3 if there are texture coordinates.
   std::vector<float> textureCoordinates;
   std::optional<VisualMaterial> material;
+  float sag = 0.2f;  // The chord tolerance of the mesh, in millimetres.
 };
 
 JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
+
+// status::kBadTessellation for a body without whole vertices, or with an element whose indices or
+// points are missing or name a vertex that it does not have; status::kNoTessellatedFaces for one
+// without faces; status::kNotSupported for one with a material, which no writer holds yet.
+int CheckVisualData(const BodyVisualData& body);
 
 }  // namespace quilmora::writer

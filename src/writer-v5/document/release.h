@@ -70,6 +70,6 @@ constexpr const DocumentRelease& DocumentReleaseOf(int index) {
   return kDocumentReleases.at(static_cast<std::size_t>(index));
 }
 
-enum class DocumentKind { kPart = 0, kProduct = 1, kSession = -2 };
+enum class DocumentKind { kPart = 0, kProduct = 1, kCgr = -1, kSession = -2 };
 
 }  // namespace quilmora::writer

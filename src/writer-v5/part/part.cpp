@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
@@ -141,7 +142,6 @@ std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
 }
 
 Bytes CCatV5Part::SaveDocument() const {
-  constexpr std::size_t kEmptyVisualizationSize = 4096;
   const DocumentRelease& release = Release();
   const DocumentLinks& links = tree_.Links();
   const std::vector<EntityResult> results = entities_.Results();
@@ -160,7 +160,7 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATBRepModeContainer", "CATContainer", Ids().containers[3], 0x06F85320, BrepModes(results)},
       {"CATStdCont", "CATContainer", Ids().containers[4], 0x06F85320, tree_.Layers().Write()},
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
-       Bytes(kEmptyVisualizationSize)},
+       WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
   };
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 
+#include "writer-v5/api/visual_data.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/part/part_tree.h"
@@ -30,6 +31,10 @@ class CCatV5Part : public CCatiaV5File {
 
   // What the preview shows of a body until bodies have a display mesh.
   void AddDisplayBox(const Box3& box) { displayBoxes_.push_back(box); }
+  // The tessellation that shows a body, in the order the bodies were given. The part keeps it in
+  // its "CATCGRCont", where a reader finds what to show without the exact geometry.
+  void AddDisplayMesh(BodyVisualData mesh) { displayMeshes_.push_back(std::move(mesh)); }
+  const std::vector<BodyVisualData>& DisplayMeshes() const { return displayMeshes_; }
 
  private:
   struct Publication {
@@ -48,6 +53,7 @@ class CCatV5Part : public CCatiaV5File {
   std::vector<ParameterItem> parameters_;
   bool parametersSet_ = false;
   std::vector<Box3> displayBoxes_;
+  std::vector<BodyVisualData> displayMeshes_;
 };
 
 }  // namespace quilmora::writer

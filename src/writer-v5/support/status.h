@@ -32,6 +32,8 @@ inline constexpr int kCgrRefused = -6013;
 inline constexpr int kBadRelease = -6220;
 
 // Bodies, layers, filters and publications.
+inline constexpr int kBadTessellation = -5006;
+inline constexpr int kNoTessellatedFaces = -7001;
 inline constexpr int kFilterIncomplete = -5007;
 inline constexpr int kFilterExists = -5016;
 inline constexpr int kBadFilter = -5017;

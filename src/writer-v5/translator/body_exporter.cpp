@@ -5,6 +5,7 @@
 
 #include "translation/kernel_calls.h"
 #include "writer-v5/api/module.h"
+#include "writer-v5/translator/display_mesh.h"
 #include "writer-v5/translator/face_geometry.h"
 #include "writer-v5/translator/messages.h"
 
@@ -200,12 +201,38 @@ class BodyWriter {
     Handle handle;
     if (handle.CreateEntity(members, BoxOf(extent), NameOf(body_.attributes)) <= 0) return false;
     context_.Complete(handle, body_.attributes);
+    ShowBody(handle, extent);
     return true;
+  }
+
+  // Gives the body the mesh of its faces, or of the one face that `extent` is.
+  void ShowBody(CQNRBody& handle, PK_TOPOL_t extent) {
+    if (!mesher_) {
+      mesher_.emplace(body_.tag);
+      for (const PK_FACE_t face : mesher_->Failed())
+        context_.messenger.Log(face, message::kNoDisplayMesh);
+    }
+    std::vector<PK_FACE_t> faces;
+    std::unordered_map<PK_FACE_t, QNRColor> colours;
+    std::unordered_map<PK_FACE_t, int> transparency;
+    constexpr Rgb kPartBodyColour{210, 210, 255};
+    for (const CPsSurface& surface : body_.surfaces) {
+      if (extent != body_.tag && surface.tag != extent) continue;
+      faces.push_back(surface.tag);
+      const VisualAttributes& own = surface.attributes;
+      colours[surface.tag] =
+          ToColor(own.colour.value_or(body_.attributes.colour.value_or(kPartBodyColour)));
+      transparency[surface.tag] =
+          own.transparency ? own.transparency : body_.attributes.transparency;
+    }
+    if (const auto mesh = mesher_->MeshOf(faces, colours, transparency))
+      handle.SetVisualData(*mesh);
   }
 
   ExportContext& context_;
   const CPsBrep& body_;
   std::vector<FaceState> states_;
+  std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
 };
 
 }  // namespace

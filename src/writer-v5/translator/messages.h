@@ -24,6 +24,7 @@ inline constexpr int kNoConic = 21010014;
 inline constexpr int kNoCircle = 21010017;
 
 inline constexpr int kNoFace = 21011012;
+inline constexpr int kNoDisplayMesh = 21011023;
 inline constexpr int kSheetAsFaces = 60200001;
 inline constexpr int kComponentNotPlaced = 21012001;
 

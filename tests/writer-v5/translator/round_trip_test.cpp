@@ -1,5 +1,8 @@
 // round_trip_test.cpp: what `quilmora export` writes comes back from `quilmora import`.
+#include "display_mesh.h"
 #include "export_fixture.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/product/product.h"
 #include "support/corpus.h"
 
@@ -57,7 +60,46 @@ bool HasBox(const std::vector<Entity>& entities, const Box3& box) {
   });
 }
 
-class SolidAtRelease : public ExportTest, public testing::WithParamInterface<int> {};
+// The area of the faces of a class, in square millimetres.
+double AreaOf(PK_BODY_t body, PK_CLASS_t surfaceClass) {
+  double area = 0;
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) {
+    PK_SURF_t surface = PK_ENTITY_null;
+    EXPECT_EQ(PK_FACE_ask_oriented_surf(face, &surface, nullptr), PK_ERROR_no_errors);
+    if (Ask<PK_CLASS_t>(PK_ENTITY_ask_class, surface) != surfaceClass) continue;
+    double amount = 0;
+    EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &face, 1, &amount, nullptr), PK_ERROR_no_errors);
+    area += amount * 1e6;
+  }
+  return area;
+}
+
+int Packed(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.blue; }
+
+class SolidAtRelease : public ExportTest, public testing::WithParamInterface<int> {
+ protected:
+  // The part shows the body, in its faces' colours, even where no reader rebuilds it.
+  void ExpectDisplayMesh(const std::string& name, PK_BODY_t body, double volume, int release) {
+    const auto part = v5::C5GetManager().OpenPart((out_ / name).native(), {.readVisu = true});
+    ASSERT_NE(part.document, nullptr);
+    const v5::CC5Cgr* cgr = part.document->GetTessellation();
+    if (release < 14) {
+      EXPECT_TRUE(cgr == nullptr || Measure(*cgr).faces == 0) << "no mesh before V5R14";
+      return;
+    }
+    ASSERT_NE(cgr, nullptr);
+    EXPECT_EQ(cgr->GetErrorText(), "");
+    MeshMeasure mesh = Measure(*cgr);
+    double area = 0;
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &body, 1, nullptr, &area), PK_ERROR_no_errors);
+    area *= 1e6;
+    EXPECT_NEAR(mesh.volume, volume, 0.01 * volume);
+    EXPECT_NEAR(mesh.area, area, 0.005 * area);
+    const double planes = AreaOf(body, PK_CLASS_plane);
+    EXPECT_NEAR(mesh.areaByColour[Packed(kTeal)], planes, 0.005 * area);
+    EXPECT_NEAR(mesh.areaByColour[Packed(kRed)], area - planes, 0.005 * area);
+  }
+};
 
 TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
   // The generator of an apple or a lemon is an arc of radius 5 about a point 3 from the axis.
@@ -97,6 +139,7 @@ TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
       EXPECT_NE(face.type, translation::TypeCode::kBSurface);
       EXPECT_EQ(face.attributes.colour, face.type == translation::TypeCode::kPlane ? kTeal : kRed);
     }
+    ExpectDisplayMesh("solid.CATPart", row.body, row.volume, GetParam());
   }
 }
 

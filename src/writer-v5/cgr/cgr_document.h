@@ -1,0 +1,27 @@
+// cgr_document.h: a tessellated document as it is saved: its bodies and the choices of layout.
+#pragma once
+#include "common/bytes.h"
+#include "writer-v5/api/visual_data.h"
+
+namespace quilmora::writer {
+
+// Release index 0 is V5R10; from 9 on every layout is that of V5R19.
+inline constexpr int kFirstCgrContainerRelease = 2;
+inline constexpr int kFirstCgrSurfacicRelease = 4;
+
+struct CgrDocument {
+  int release = kFirstCgrSurfacicRelease;
+  bool defaultPlanesOff = false;
+  // A second stream with a summary of each body's faces and edges, as parts hold.
+  bool surfacicReps = false;
+  std::vector<BodyVisualData> bodies;
+};
+
+// The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
+// range, a body that no layout holds, or one with a material.
+Bytes WriteCgr(const CgrDocument& document);
+
+// What the closing block of a container layout takes, from the first byte of its header.
+std::size_t CgrClosingBlockSize(const CgrDocument& document);
+
+}  // namespace quilmora::writer

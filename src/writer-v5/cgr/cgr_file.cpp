@@ -1,0 +1,16 @@
+// cgr_file.cpp: the bodies of a .cgr document.
+#include "writer-v5/cgr/cgr_file.h"
+
+#include "writer-v5/support/status.h"
+
+namespace quilmora::writer {
+
+int CCatV5CGR::AddBody(const BodyVisualData& body) {
+  if (const int fault = CheckVisualData(body); fault != status::kOk) return fault;
+  if (document_.release < kFirstCgrSurfacicRelease) return status::kNotSupported;
+  document_.bodies.push_back(body);
+  document_.surfacicReps = true;
+  return status::kOk;
+}
+
+}  // namespace quilmora::writer

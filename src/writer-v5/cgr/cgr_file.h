@@ -1,0 +1,25 @@
+// cgr_file.h: a .cgr document being written: bodies as meshes only, with no tree and no geometry.
+#pragma once
+#include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/document/document.h"
+
+namespace quilmora::writer {
+
+class CCatV5CGR : public CCatiaV5File {
+ public:
+  CCatV5CGR(const std::string& path, int releaseIndex)
+      : CCatiaV5File(DocumentKind::kCgr, path, releaseIndex, std::nullopt) {
+    document_.release = releaseIndex;
+  }
+
+  // status::kNotSupported before release index 4, whose body records are not written yet.
+  int AddBody(const BodyVisualData& body);
+  void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }
+
+ private:
+  Bytes SaveDocument() const override { return WriteCgr(document_); }
+
+  CgrDocument document_;
+};
+
+}  // namespace quilmora::writer

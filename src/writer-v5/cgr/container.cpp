@@ -1,0 +1,309 @@
+// container.cpp: the file around the scene graph: the header, the small container streams in the
+// order they are written, and the closing block whose directory finds them.
+#include <stdexcept>
+
+#include "writer-v5/cgr/scene_graph.h"
+
+namespace quilmora::writer {
+namespace {
+
+using cgr::CgrBytes;
+
+constexpr int kLastCgrRelease = 16;
+constexpr int kLastCgrLayout = 9;  // Every later release writes this one's records.
+constexpr std::size_t kFlatPageSize = 4096, kFlatLeastSize = 8192;
+
+std::uint32_t Stamp(int release) {
+  constexpr std::uint32_t kStamps[] = {1101240, 1101340, 1101430, 1101510,
+                                       1101610, 1101730, 1101860, 1101910};
+  return kStamps[std::min(release, kLastCgrLayout) - kFirstCgrContainerRelease];
+}
+
+// Big-endian, as every number of the container outside the scene graph.
+class BigBytes : public ByteWriter {
+ public:
+  BigBytes() : ByteWriter(ByteOrder::kBig) {}
+
+  void Name(std::u16string_view name) {
+    for (const char16_t unit : name) U16(unit);
+    U16(0);
+  }
+};
+
+struct Child {
+  std::u16string_view name;
+  std::uint32_t id;
+  bool storage;
+};
+
+Bytes StorageDirectory(std::uint32_t storage, std::initializer_list<Child> children) {
+  BigBytes entries;
+  for (const Child& child : children) {
+    const auto nameSize = static_cast<std::uint32_t>(2 * child.name.size() + 2);
+    entries.U32(14 + nameSize);
+    entries.U32(child.id);
+    entries.U16(child.storage ? 1 : 2);
+    entries.U32(nameSize);
+    entries.Name(child.name);
+  }
+  BigBytes record;
+  record.U32(static_cast<std::uint32_t>(12 + entries.Size()));
+  record.U32(storage);
+  record.U32(static_cast<std::uint32_t>(children.size()));
+  record.Raw(entries.View());
+  return record.Release();
+}
+
+Bytes StreamHeader(int release, std::uint32_t value) {
+  CgrBytes record;
+  record.U8(1);
+  record.U32(Stamp(release));
+  record.U32(value);
+  return record.Release();
+}
+
+Bytes HexBytes(std::string_view digits) { return CgrBytes().Hex(digits).Release(); }
+
+Bytes HeaderData(int release) {
+  CgrBytes record;
+  if (release >= 8) {
+    record.Hex("FF3E000000C0157D450001CDCC4C3E0000803F010AD7A33C000101000000");
+    record.Fill(24);
+    record.Hex("FF0000000000000000");
+  } else {
+    record.Hex("FF3A000000C0157D450001CDCC4C3E0000803F010AD7A33C000001000000");
+    record.Fill(24);
+    record.Hex("FF00000000");
+  }
+  return record.Release();
+}
+
+Bytes DescribeData(int release) {
+  CgrBytes record;
+  record.U32(Stamp(release));
+  record.Hex("3600000007000000B1010B0108024F");
+  return record.Release();
+}
+
+// One stream of the directory: what its entry says, and its bytes.
+struct Stream {
+  int entry;
+  Bytes bytes;
+};
+
+struct Entry {
+  std::uint32_t a, b, c;
+  std::u16string_view name;
+};
+
+void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offset,
+                std::uint32_t size, bool early) {
+  const std::string_view id = early ? "F1859A0001C7145C" : "D5403CE001C712A1";
+  CgrBytes identifier;
+  for (int i = 0; i < 3; ++i) index == 0 && i > 0 ? identifier.Fill(8) : void(identifier.Hex(id));
+  const auto fixed = [&] {
+    out.U32(entry.a);
+    out.U32(size);
+    out.U32(0);
+    out.Raw(identifier.View());
+    out.U32(0x11);
+    out.Fill(32);
+  };
+  fixed();
+  out.U32(static_cast<std::uint32_t>(2 * entry.name.size() + 2));
+  out.Name(entry.name);
+  out.U32(106);
+  out.U32(static_cast<std::uint32_t>(index + 2));
+  out.U16(static_cast<std::uint16_t>(entry.c));
+  fixed();
+  for (const std::uint32_t value : {1u, offset, size, size, 0u, 1u, entry.b}) out.U32(value);
+}
+
+class ContainerWriter {
+ public:
+  explicit ContainerWriter(const CgrDocument& document)
+      : document_(document), release_(document.release) {}
+
+  Bytes Write() {
+    const cgr::SceneGraph scene = cgr::WriteBodyListScene(document_);
+    if (release_ < kFirstCgrContainerRelease) return Flat(scene);
+    const bool surfacic = SurfacicReps();
+    std::vector<Stream> streams;
+    const auto add = [&](int entry, Bytes bytes) { streams.push_back({entry, std::move(bytes)}); };
+    if (release_ == 2) {
+      add(1, scene.nodes);
+      add(2, EarlyHeader());
+      add(3, HexBytes("0100000000B8CD10003600000007000000B1010B0108024F"));
+      add(4, HexBytes("0101000000"));
+      add(0, StorageDirectory(2, {{u"MAIN", 6, false},
+                                  {u"Describe", 5, false},
+                                  {u"Header", 4, false},
+                                  {u"SceneGraph", 3, false}}));
+    } else {
+      const Bytes describe = Describe(), header = Header(), graph = SceneGraphStorage(surfacic);
+      if (release_ == 3) {
+        add(9, StreamHeader(release_, 0));
+        add(10, scene.nodes);
+        add(8, graph);
+        add(6, StreamHeader(release_, 0));
+        add(7, HeaderData(release_));
+        add(5, header);
+        add(3, StreamHeader(release_, 0));
+        add(4, DescribeData(release_));
+        add(2, describe);
+      } else {
+        add(3, StreamHeader(release_, 0));
+        add(4, DescribeData(release_));
+        add(2, describe);
+        add(6, StreamHeader(release_, 0));
+        add(7, HeaderData(release_));
+        add(5, header);
+        add(9, StreamHeader(release_, 0));
+        add(10, scene.nodes);
+        if (surfacic) add(11, scene.surfacicReps);
+        add(8, graph);
+      }
+      add(1, StreamHeader(release_, 1));
+      add(0, StorageDirectory(2, {{u"SceneGraph", 10, true},
+                                  {u"Header", 7, true},
+                                  {u"Describe", 4, true},
+                                  {u"MAIN", 3, false}}));
+    }
+    return Assemble(streams, surfacic);
+  }
+
+ private:
+  bool SurfacicReps() const {
+    return document_.surfacicReps && release_ >= kFirstCgrSurfacicRelease;
+  }
+
+  static Bytes EarlyHeader() {
+    CgrBytes record;
+    record.Hex("0100000000FF38000000EE9B6E450001CDCC4C3E0000803F010AD7A33C000101000000");
+    record.Fill(9);
+    record.Floats(std::array{10.0f, 20.0f, 30.0f});
+    record.Hex("00FF00000000");
+    return record.Release();
+  }
+
+  static Bytes Describe() {
+    return StorageDirectory(4, {{u"MainDataStream", 6, false}, {u"Describe", 5, false}});
+  }
+  static Bytes Header() {
+    return StorageDirectory(7, {{u"MainDataStream", 9, false}, {u"Header", 8, false}});
+  }
+  static Bytes SceneGraphStorage(bool surfacic) {
+    if (surfacic)
+      return StorageDirectory(10, {{u"SurfacicReps", 13, false},
+                                   {u"MainDataStream", 12, false},
+                                   {u"SceneGraph", 11, false}});
+    return StorageDirectory(10, {{u"MainDataStream", 12, false}, {u"SceneGraph", 11, false}});
+  }
+
+  // Before the container, a header of 152 bytes, the scene graph, and padding to whole pages.
+  Bytes Flat(const cgr::SceneGraph& scene) const {
+    CgrBytes out;
+    // The byte order, at the offset where readers look for it.
+    out.Fill(7);
+    out.U8(1);
+    out.Fill(101 - out.Size());
+    out.U32(release_ == 0 ? 1101050 : 1101110);
+    out.Hex("3600000007000000B1010B0108024FFF310000006E88784200FFFFFFFFFF0000000001");
+    out.Fill(12);
+    out.Raw(scene.nodes);
+    std::size_t size = kFlatLeastSize;
+    while (size < out.Size()) size += kFlatPageSize;
+    out.Fill(size - out.Size());
+    return out.Release();
+  }
+
+  Bytes Assemble(const std::vector<Stream>& streams, bool surfacic) const {
+    const bool early = release_ == 2;
+    const std::size_t closing = CgrClosingBlockSize(document_);
+    BigBytes out;
+    out.Text("V5_CFV2");
+    out.U8(0);
+    out.U32(0);  // The offset of the closing block, once it is known.
+    out.U32(static_cast<std::uint32_t>(closing));
+    out.Fill(8, 0xFF);
+    out.Fill(36);
+    out.Raw({0x5F, 0x0D, 0x0A, 0x00});
+
+    std::vector<std::uint32_t> offsets(streams.size()), sizes(streams.size());
+    for (const Stream& stream : streams) {
+      offsets[stream.entry] = static_cast<std::uint32_t>(out.Size());
+      sizes[stream.entry] = static_cast<std::uint32_t>(stream.bytes.size());
+      out.Raw(stream.bytes);
+    }
+    const auto total = static_cast<std::uint32_t>(out.Size());
+    BigBytes block;
+    block.Text("CATIA_V5 CB0001");
+    const auto n = static_cast<std::uint16_t>(streams.size());
+    for (const std::uint16_t value : {std::uint16_t{78}, std::uint16_t{1000}, std::uint16_t{64},
+                                      std::uint16_t{12}, n, static_cast<std::uint16_t>(n + 1)})
+      block.U16(value);
+    block.U32(total - (early ? 196 : surfacic ? 500 : 460));
+    block.U32(static_cast<std::uint32_t>(total + closing));
+    block.Fill(29);
+    block.U32(86);
+    block.U32(1);
+    block.Fill(90);
+    for (int index = 0; index < static_cast<int>(streams.size()); ++index)
+      WriteEntry(block, index, EntryOf(index, surfacic), offsets[index], sizes[index], early);
+    block.Text("CB__END");
+    block.U8(0);
+    if (release_ < kFirstCgrSurfacicRelease) block.Fill(closing - block.Size());
+    if (block.Size() != closing) throw std::logic_error("the closing block has the wrong size");
+    out.Raw(block.View());
+
+    Bytes file = out.Release();
+    for (int i = 0; i < 4; ++i) file[8 + i] = static_cast<std::uint8_t>(total >> (24 - 8 * i));
+    return file;
+  }
+
+  Entry EntryOf(int index, bool surfacic) const {
+    if (release_ == 2) {
+      static constexpr Entry kEarly[] = {{1, 2, 1, u".0dc130000ee9b6e45c5040000"},
+                                         {2, 2, 2, u"SceneGraph"},
+                                         {2, 2, 2, u"Header"},
+                                         {2, 2, 2, u"Describe"},
+                                         {2, 1218, 2, u"MAIN"}};
+      return kEarly[index];
+    }
+    static constexpr Entry kLater[] = {{1, 2, 1, u".0440a000083b46b45e1040000"},
+                                       {2, 2, 2, u"MAIN"},
+                                       {1, 4, 1, u"Describe"},
+                                       {2, 4, 2, u"Describe"},
+                                       {2, 2, 2, u"MainDataStream"},
+                                       {1, 7, 1, u"Header"},
+                                       {2, 7, 2, u"Header"},
+                                       {2, 2, 2, u"MainDataStream"},
+                                       {1, 10, 1, u"SceneGraph"},
+                                       {2, 10, 2, u"SceneGraph"},
+                                       {2, 2478, 2, u"MainDataStream"},
+                                       {2, 2690, 2, u"SurfacicReps"}};
+    Entry entry = kLater[index];
+    if (index == 10 && surfacic) entry.b = 10;
+    return entry;
+  }
+
+  const CgrDocument& document_;
+  int release_;
+};
+
+}  // namespace
+
+std::size_t CgrClosingBlockSize(const CgrDocument& document) {
+  if (document.release < kFirstCgrContainerRelease) return 0;
+  if (document.release == 2) return 3072;
+  if (document.release == 3) return 4096;
+  return document.surfacicReps ? 2690 : 2478;
+}
+
+Bytes WriteCgr(const CgrDocument& document) {
+  if (document.release < 0 || document.release > kLastCgrRelease)
+    throw std::invalid_argument("there is no such release index of a .cgr document");
+  return ContainerWriter(document).Write();
+}
+
+}  // namespace quilmora::writer

@@ -1,0 +1,172 @@
+// cgr_writer_test.cpp: .cgr documents written from bodies read back through our reader.
+#include <gtest/gtest.h>
+
+#include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "writer-v5/api/body_handles.h"
+#include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/session_test.h"
+
+namespace quilmora::writer {
+namespace {
+
+// A strip of n / 2 squares along x: vertices in two rows, each square two triangles, with the
+// normals alternating between +z and -x so that both signs of x are stored.
+BodyVisualData Strip(int n, QNRColor colour = {10, 20, 30}) {
+  BodyVisualData body;
+  for (int i = 0; i < n; ++i) {
+    body.vertices.insert(body.vertices.end(), {float(i / 2), float(i % 2), 0.5f});
+    const Float3 normal = i % 3 == 0 ? Float3{-0.6f, 0, 0.8f} : Float3{0, 0.6f, -0.8f};
+    body.normals.insert(body.normals.end(), normal.begin(), normal.end());
+  }
+  FaceVisualData triangles{.color = colour};
+  FaceVisualData runs{.color = {200, 100, 50}, .transparency = 55};
+  for (int i = 0; i + 3 < n; i += 2) {
+    triangles.triangles.insert(triangles.triangles.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+  }
+  // One strip over all vertices and one fan of the first five.
+  runs.strips.lengths = {n};
+  for (int i = 0; i < n; ++i) runs.strips.indices.push_back(i);
+  runs.fans.lengths = {5};
+  runs.fans.indices = {0, 1, 2, 3, 4};
+  runs.planeNormal = Float3{0, 0, 1};
+  runs.sphere = {2, 1, 1, 0};
+  body.faces = {triangles, runs};
+  body.edges = {{.indices = {0, 2, 4}}, {.coordinates = {0, 0, 0, 1, 2, 3}}};
+  body.sphere = {float(n), float(n) / 4, 0.5f, 0.5f};
+  return body;
+}
+
+v5::CgrSource SourceOf(int release) {
+  return {.release = 10 + std::min(release, 9), .standalone = true};
+}
+
+std::vector<std::uint32_t> ToUnsigned(const std::vector<int>& values) {
+  return {values.begin(), values.end()};
+}
+
+void ExpectSameBody(const v5::CC5CGRBodyData& read, const BodyVisualData& written) {
+  ASSERT_EQ(read.faces.size(), written.faces.size());
+  std::vector<float> vertices;
+  for (std::size_t i = 0; i < written.vertices.size() / 3; ++i)
+    vertices.insert(vertices.end(), {read.vertices[i].x, read.vertices[i].y, read.vertices[i].z});
+  EXPECT_EQ(vertices, written.vertices);
+  ASSERT_EQ(read.normals.size(), written.normals.size() / 3);
+  // Two components are stored to 1 / 32767 and the third derived, so directions agree to well
+  // within a degree.
+  for (std::size_t i = 0; i < read.normals.size(); ++i) {
+    const Vec3 expected{written.normals[3 * i], written.normals[3 * i + 1],
+                        written.normals[3 * i + 2]};
+    EXPECT_GT(Dot(read.normals[i].ToVec3(), expected), 0.9999) << "normal " << i;
+  }
+  for (std::size_t f = 0; f < read.faces.size(); ++f) {
+    const v5::CC5FaceTess& face = read.faces[f];
+    const FaceVisualData& expected = written.faces[f];
+    EXPECT_EQ(face.triangles, ToUnsigned(expected.triangles));
+    EXPECT_EQ(face.strips.lengths, ToUnsigned(expected.strips.lengths));
+    EXPECT_EQ(face.strips.indices, ToUnsigned(expected.strips.indices));
+    EXPECT_EQ(face.fans.lengths, ToUnsigned(expected.fans.lengths));
+    EXPECT_EQ(face.fans.indices, ToUnsigned(expected.fans.indices));
+    const v5::CgrColour colour = face.attributes.GetRGBA();
+    EXPECT_EQ(colour.red, expected.color.red);
+    EXPECT_EQ(colour.green, expected.color.green);
+    EXPECT_EQ(colour.blue, expected.color.blue);
+    EXPECT_EQ(colour.transparency, expected.transparency);
+    EXPECT_EQ(face.normal.has_value(), expected.planeNormal.has_value());
+  }
+  ASSERT_EQ(read.edges.size(), written.edges.size());
+  EXPECT_EQ(read.edges[0].vertices, ToUnsigned(written.edges[0].indices));
+  const std::uint32_t own = read.edges[1].vertices.at(1);
+  EXPECT_EQ(read.vertices.at(own), (v5::Float3{1, 2, 3}));
+}
+
+// Those of the bodies, without the default planes.
+std::vector<const v5::CC5CGRBodyData*> MeshesOf(const v5::CC5Cgr& cgr) {
+  std::vector<const v5::CC5CGRBodyData*> meshes;
+  for (const v5::CC5BodyTess& body : cgr.GetBodies())
+    if (body.rep->kind == v5::RepKind::kSurfacic) meshes.push_back(&body.rep->body);
+  return meshes;
+}
+
+std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
+  return std::uint32_t{file[offset]} << 24 | file[offset + 1] << 16 | file[offset + 2] << 8 |
+         file[offset + 3];
+}
+
+TEST(CgrWriter, BodiesReadBackAtEveryLaterLayout) {
+  for (const int release : {4, 9, 16})
+    for (const bool surfacic : {false, true})
+      for (const int vertices : {255, 300, 70000}) {
+        SCOPED_TRACE(testing::Message() << "release " << release << ", " << vertices << " vertices"
+                                        << (surfacic ? ", with SurfacicReps" : ""));
+        const CgrDocument document{.release = release,
+                                   .surfacicReps = surfacic,
+                                   .bodies = {Strip(vertices), Strip(7, {1, 2, 3})}};
+        const Bytes file = WriteCgr(document);
+        const std::size_t closing = surfacic ? 2690 : 2478;
+        EXPECT_EQ(BigEndianAt(file, 12), closing);
+        EXPECT_EQ(BigEndianAt(file, 8) + closing, file.size());
+        EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
+
+        const v5::CC5Cgr read(file, SourceOf(release));
+        EXPECT_EQ(read.GetErrorText(), "");
+        const auto meshes = MeshesOf(read);
+        ASSERT_EQ(meshes.size(), 2u);
+        ExpectSameBody(*meshes[0], document.bodies[0]);
+        ExpectSameBody(*meshes[1], document.bodies[1]);
+      }
+}
+
+class CgrThroughApi : public WriterSession {};
+
+TEST_F(CgrThroughApi, BodiesReadBackWhereTheirLayoutIsBuilt) {
+  for (const int release : {0, 2, 3, 4, 9, 16}) {
+    SCOPED_TRACE(testing::Message() << "release index " << release);
+    const std::string path = PathOf("mesh" + std::to_string(release) + ".cgr");
+    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    const BodyVisualData body = Strip(300);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(body),
+              release >= 4 ? status::kOk : status::kNotSupported);
+    Close();
+
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr);
+    const v5::CC5Cgr* cgr = opened.document->GetTessellation();
+    ASSERT_NE(cgr, nullptr);
+    EXPECT_EQ(cgr->GetErrorText(), "");
+    const auto meshes = MeshesOf(*cgr);
+    ASSERT_EQ(meshes.size(), release >= 4 ? 1u : 0u);
+    if (release >= 4) ExpectSameBody(*meshes[0], body);
+  }
+}
+
+TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
+  ASSERT_EQ(Module::InitializeCGR(4, true), status::kOk);
+  ASSERT_GT(Module::CreateV5File(PathOf("refused.cgr")), 0);
+  const auto with = [](auto change) {
+    BodyVisualData body = Strip(7);
+    change(body);
+    return body;
+  };
+  const struct {
+    const char* fault;
+    BodyVisualData body;
+    int result;
+  } cases[] = {
+      {"no vertices", with([](BodyVisualData& b) { b.vertices.clear(); }), -5006},
+      {"no faces", with([](BodyVisualData& b) { b.faces.clear(); }), -7001},
+      {"an edge without points", with([](BodyVisualData& b) { b.edges.push_back({}); }), -5006},
+      {"strip lengths without indices",
+       with([](BodyVisualData& b) { b.faces[1].strips.indices.clear(); }), -5006},
+      {"a vertex that is not there", with([](BodyVisualData& b) { b.faces[0].triangles[0] = 7; }),
+       -5006},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(row.body), row.result) << row.fault;
+  Close();
+}
+
+}  // namespace
+}  // namespace quilmora::writer
