@@ -5,9 +5,9 @@
 #include <quilmora/kernel.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
 #include "common/scope_exit.h"
@@ -168,7 +168,7 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
   std::set<std::string> faceColours;
   std::optional<int> layer = LayerOf(body);
   for (const PK_FACE_t face :
-       Tags([&](int* n, int** tags) { return PK_BODY_ask_faces(body, n, tags); })) {
+       Tags([&](int*n, int**tags) { return PK_BODY_ask_faces(body, n, tags); })) {
     if (const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour)
       faceColours.insert(ColourText(*own));
     if (!layer) layer = LayerOf(face);
@@ -206,7 +206,7 @@ struct Listing {
     if (partClass == PK_CLASS_body) return bodies.push_back(DescribeBody(part, BodyFigures(part)));
     const std::string assembly = translation::GetVisualAttributes(part).name;
     for (const PK_INSTANCE_t instance :
-         Tags([&](int* n, int** tags) { return PK_ASSEMBLY_ask_instances(part, n, tags); })) {
+         Tags([&](int*n, int**tags) { return PK_ASSEMBLY_ask_instances(part, n, tags); })) {
       PK_INSTANCE_sf_t form;
       Check(PK_INSTANCE_ask(instance, &form));
       placements.push_back({{"name", translation::GetVisualAttributes(instance).name},
@@ -223,10 +223,9 @@ struct Listing {
     if (transf != PK_ENTITY_null) Check(PK_TRANSF_ask(transf, &form));
     Json rows = Json::array();
     for (int row = 0; row < 3; ++row)
-      rows.push_back({Rounded(form.matrix[row][0] * 1e6) / 1e6,
-                      Rounded(form.matrix[row][1] * 1e6) / 1e6,
-                      Rounded(form.matrix[row][2] * 1e6) / 1e6,
-                      Rounded(form.matrix[row][3] * kMillimetres)});
+      rows.push_back(
+          {Rounded(form.matrix[row][0] * 1e6) / 1e6, Rounded(form.matrix[row][1] * 1e6) / 1e6,
+           Rounded(form.matrix[row][2] * 1e6) / 1e6, Rounded(form.matrix[row][3] * kMillimetres)});
     return rows;
   }
 };
@@ -238,19 +237,19 @@ std::string OrDash(const Json& value) {
 
 void Print(const Figures& figures, const Box3& box, const Listing& listing, bool json) {
   if (json) {
-    const nlohmann::ordered_json all{{"solids", figures.solids},
-                                     {"sheets", figures.sheets},
-                                     {"wires", figures.wires},
-                                     {"faces", figures.faces},
-                                     {"instances", figures.instances},
-                                     {"volume", figures.volume},
-                                     {"area", figures.area},
-                                     {"box", box.IsEmpty() ? Json(nullptr)
-                                                           : Json{box.low.x, box.low.y, box.low.z,
-                                                                  box.high.x, box.high.y,
-                                                                  box.high.z}},
-                                     {"bodies", listing.bodies},
-                                     {"placements", listing.placements}};
+    const nlohmann::ordered_json all{
+        {"solids", figures.solids},
+        {"sheets", figures.sheets},
+        {"wires", figures.wires},
+        {"faces", figures.faces},
+        {"instances", figures.instances},
+        {"volume", figures.volume},
+        {"area", figures.area},
+        {"box", box.IsEmpty()
+                    ? Json(nullptr)
+                    : Json{box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z}},
+        {"bodies", listing.bodies},
+        {"placements", listing.placements}};
     return fmt::print("{}\n", all.dump(2, ' ', false, Json::error_handler_t::replace));
   }
   fmt::print("solids     {}\nsheets     {}\nwires      {}\nfaces      {}\n", figures.solids,
@@ -267,11 +266,14 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
   for (const Json& body : listing.bodies) {
     const std::string name = body["name"].get<std::string>();
     std::string colour = OrDash(body["colour"]);
-    if (body.contains("face colours")) colour = "faces " + fmt::format("{}", fmt::join(body["face colours"].get<std::vector<std::string>>(), " "));
-    fmt::print("  {:<7} {}  colour {}  layer {}  {} faces  {:.8g} mm3{}\n", body["kind"].get<std::string>(),
-               name.empty() ? "(no name)" : name, colour, OrDash(body["layer"]),
-               body["faces"].get<std::uint64_t>(), body["volume"].get<double>(),
-               body.contains("hidden") ? "  hidden" : "");
+    if (body.contains("face colours"))
+      colour =
+          "faces " +
+          fmt::format("{}", fmt::join(body["face colours"].get<std::vector<std::string>>(), " "));
+    fmt::print("  {:<7} {}  colour {}  layer {}  {} faces  {:.8g} mm3{}\n",
+               body["kind"].get<std::string>(), name.empty() ? "(no name)" : name, colour,
+               OrDash(body["layer"]), body["faces"].get<std::uint64_t>(),
+               body["volume"].get<double>(), body.contains("hidden") ? "  hidden" : "");
     if (const Json& corners = body["box"]; !corners.is_null())
       fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
                  corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),

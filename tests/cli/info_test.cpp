@@ -59,8 +59,8 @@ TEST(Info, DescribesEveryRealDocument) {
 TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
   const os::TemporaryFolder folder;
   const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
-  const os::Path product = test::WriteProduct(
-      folder / "Set.CATProduct", {{plate}, {plate, {.origin = {50, 0, 0}}}});
+  const os::Path product =
+      test::WriteProduct(folder / "Set.CATProduct", {{plate}, {plate, {.origin = {50, 0, 0}}}});
   ASSERT_EQ(RunQuilmora({"import", product, "-o", folder / "Set.x_t"}).exitCode, 0);
 
   const test::RunResult json = RunQuilmora({"info", folder / "Set.x_t", "--json"});
