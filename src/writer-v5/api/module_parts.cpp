@@ -126,4 +126,16 @@ int CCatV5Module::CreateFilter(std::span<const int> layers, std::string_view nam
   });
 }
 
+int CCatV5Module::CreatePartNamedView(const NamedViewRecord& view) {
+  return WithDocument([&](CCatiaV5File&) {
+    // The record is judged before the document.
+    if (const int checked = CheckNamedView(view); checked != status::kOk) return checked;
+    CCatV5Part* part = CurrentPart();
+    if (part == nullptr) return status::kNotAPart;
+    const int number = part->Views().Add(view, part->Tree().Links());
+    part->Journal().WriteXmlEntity(kUnset, WriteXmlPartNamedView(view));
+    return number;
+  });
+}
+
 }  // namespace quilmora::writer

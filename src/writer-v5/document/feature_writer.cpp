@@ -239,7 +239,8 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
                    out.Raw(bytes);
                  },
                  [&](const std::vector<double>& values) {
-                   WriteListHead(out, values.size());
+                   // A single number stands alone.
+                   if (isList) WriteListHead(out, values.size());
                    for (const double value : values) WriteCompactDouble(out, value);
                  },
                  [&](const std::vector<std::string>& texts) {
