@@ -38,8 +38,13 @@ INSTANTIATE_TEST_SUITE_P(Writer, NamedViewsTest, kAllReleases, ReleaseName);
 
 TEST_P(NamedViewsTest, RepeatedNamesGetSuffixesAndCamerasKeepTheirValues) {
   const std::string path = CreatePart("views.CATPart", GetParam());
-  const NamedViewRecord top{.name = "Top", .focus = 120, .parameter = 2, .type = 1,
-                            .origin = {1, 2, 3}, .sight = {0, 0, -1}, .zenith = {0, 1, 0}};
+  const NamedViewRecord top{.name = "Top",
+                            .focus = 120,
+                            .parameter = 2,
+                            .type = 1,
+                            .origin = {1, 2, 3},
+                            .sight = {0, 0, -1},
+                            .zenith = {0, 1, 0}};
   NamedViewRecord perspective = top;
   perspective.name.reset();
   perspective.type = 0;
@@ -85,7 +90,8 @@ TEST_P(NamedViewsTest, RefusedViewsLeaveThePartWithoutCameras) {
       {{.focus = std::nan("")}, status::kNegativeFocus},
       {{.sight = {0, 0.01, -1}, .zenith = {0, 1, 0}}, status::kSightNotPerpendicular},
   };
-  for (const auto& [view, expected] : kCases) EXPECT_EQ(Module::CreatePartNamedView(view), expected);
+  for (const auto& [view, expected] : kCases)
+    EXPECT_EQ(Module::CreatePartNamedView(view), expected);
   EXPECT_TRUE(SaveAndReadCameras(path).empty());
 
   CreateProduct("assembly.CATProduct", GetParam());

@@ -138,4 +138,15 @@ int CCatV5Module::CreatePartNamedView(const NamedViewRecord& view) {
   });
 }
 
+int CCatV5Module::CreateSelectionSet(std::string_view name) {
+  return WithPart([&](CCatV5Part& part) {
+    const std::string clean = SanitizeEntityName(name);
+    const int number = part.Sets().Create(clean);
+    if (number < 0) return number;
+    return part.Journal().Record(number, [&] {
+      return JournalRecord{"SelectionSet", XmlText().Element("SSN", clean)};
+    });
+  });
+}
+
 }  // namespace quilmora::writer

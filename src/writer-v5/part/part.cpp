@@ -1,4 +1,5 @@
-// part.cpp: the eight containers of a part, those of its views, and where each lies in the file.
+// part.cpp: the eight containers of a part, those of its views and sets, and where each lies in
+// the file.
 #include "writer-v5/part/part.h"
 
 #include <algorithm>
@@ -162,6 +163,10 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
        WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
   };
+  if (sets_.Count() > 0)
+    containers.push_back(
+        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6], kLastContainerTime,
+         WriteFeatureStream(sets_.Features(release, Ids().partContainer), release, links)});
   if (views_.Count() > 0)
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
                           kLastContainerTime,

@@ -7,6 +7,7 @@
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/part/named_views.h"
 #include "writer-v5/part/part_tree.h"
+#include "writer-v5/part/selection_sets.h"
 
 namespace quilmora::writer {
 
@@ -26,6 +27,7 @@ class CCatV5Part : public CCatiaV5File {
 
   NamedViews& Views() { return views_; }
   const NamedViews& Views() const { return views_; }
+  SelectionSets& Sets() { return sets_; }
 
   // Can be set once. Returns a status.
   int SetParameterDetails(std::span<const ParameterItem> parameters);
@@ -53,6 +55,7 @@ class CCatV5Part : public CCatiaV5File {
   PartTree tree_;
   EntityStore entities_;
   NamedViews views_;
+  SelectionSets sets_;
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;
