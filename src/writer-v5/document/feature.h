@@ -122,6 +122,25 @@ struct HeaderFlags {
 
 using Origin = std::variant<std::monostate, FeatureId, ExternalRef>;
 
+// An object that keeps its values in blocks laid out by classes of their own, which no catalogue
+// defines: selection sets, annotations.
+using DataReference = std::variant<FeatureId, ExternalRef>;
+struct DataLinks {
+  int code;  // Announces the list in streams without blocks.
+  std::vector<DataReference> references;
+};
+struct DataBlock {
+  std::string_view name;
+  std::string_view className;
+  Bytes value;  // As the class lays it out, and after the last block the object's closing number.
+  std::optional<DataLinks> links = {};
+};
+struct DataObject {
+  std::string_view className;
+  std::array<int, 2> codes;
+  std::vector<DataBlock> blocks;
+};
+
 struct Feature {
   FeatureClass type = {};
   std::string name = {};
@@ -137,7 +156,7 @@ struct Feature {
 
   std::vector<Attribute> attributes = {};
   std::vector<Property> properties = {};
-  std::variant<std::monostate, Literal, BrepLocation> content = {};
+  std::variant<std::monostate, Literal, BrepLocation, DataObject> content = {};
 
   // Throws if the attribute is not declared.
   Attribute::Value& ValueOf(std::string_view attribute);

@@ -1,4 +1,5 @@
-// part.cpp: the eight containers of a part, and where each lies in the file.
+// part.cpp: the eight containers of a part, those of its views and sets, and where each lies in
+// the file.
 #include "writer-v5/part/part.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ Bytes CCatV5Part::SaveDocument() const {
   const DocumentRelease& release = Release();
   const DocumentLinks& links = tree_.Links();
   const std::vector<EntityResult> results = entities_.Results();
-  Container containers[] = {
+  std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
        WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
@@ -162,6 +163,14 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
        WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
   };
+  if (sets_.Count() > 0)
+    containers.push_back(
+        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6], kLastContainerTime,
+         WriteFeatureStream(sets_.Features(release, Ids().partContainer), release, links)});
+  if (views_.Count() > 0)
+    containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
+                          kLastContainerTime,
+                          WriteFeatureStream(views_.Features(), release, links)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";

@@ -59,6 +59,7 @@ class PartTree {
   LayerTable& Layers() { return layers_; }
   const LayerTable& Layers() const { return layers_; }
   const DocumentLinks& Links() const { return links_; }
+  DocumentLinks& Links() { return links_; }
   // The features as they are stored, with the user's parameters at the end.
   FeatureList Complete(std::span<const ParameterItem> parameters) const;
 
