@@ -35,7 +35,7 @@ struct DocumentIds {
   Guid root;
   Guid compound;
   // The containers that only the document itself refers to, in the order they are made.
-  std::array<Guid, 6> containers;
+  std::array<Guid, 7> containers;
 };
 
 // From the clock and the random source. `path` is mixed in, so that documents drawn under a fixed
