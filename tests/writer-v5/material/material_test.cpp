@@ -110,11 +110,16 @@ struct KindCase {
   std::size_t values;
 };
 
-constexpr KindCase kKinds[] = {{AnalysisKind::kIsotropic, {18, 7}, 5},
-                               {AnalysisKind::kFiber, {18, 0x1E}, 14},
-                               {AnalysisKind::kHoneyComb, {18, 0x2D}, 7},
-                               {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
-                               {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
+// The orthotropic kind takes no values at V5R10, 15 at V5R11, 14 at V5R12 and V5R13, 18 later.
+std::vector<KindCase> Kinds(int release) {
+  const std::size_t orthotropic = release == 0 ? 0 : release == 1 ? 15 : release < 4 ? 14 : 18;
+  return {{AnalysisKind::kIsotropic, {18, 7}, 5},
+          {AnalysisKind::kOrthotropic2D, {18, 8}, orthotropic},
+          {AnalysisKind::kFiber, {18, 0x1E}, 14},
+          {AnalysisKind::kHoneyComb, {18, 0x2D}, 7},
+          {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
+          {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
+}
 
 const CC5SpecObject* FindOfType(const CC5SpecBlock& block, SpecType type, int skip = 0) {
   for (const CC5SpecObject* object : block.GetObjects())
@@ -143,7 +148,13 @@ void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
     EXPECT_EQ(value->GetKind(), v5::SpecObjectKind::kLiteral);
     EXPECT_EQ(value->GetParent(), parts[2]);
   }
-  EXPECT_EQ(values.front()->GetLiteralValue().Doubles()[0], 1000.5);
+  if (!values.empty()) {
+    EXPECT_EQ(values.front()->GetLiteralValue().Doubles()[0], 1000.5);
+  }
+  // The positioned material follows the values.
+  const CC5SpecObject* positioned = FindOfType(block, {6, 6}, set);
+  ASSERT_NE(positioned, nullptr);
+  EXPECT_EQ(positioned->GetId(), parts[2]->GetId() + 2 + static_cast<int>(kind.values));
 }
 
 class MaterialDocument : public WriterAtRelease {};
@@ -153,8 +164,9 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   const std::string part = CreatePart("bolt.CATPart", GetParam());
   Close();
   const std::string product = CreateProduct("frame.CATProduct", GetParam());
+  const std::vector<KindCase> kinds = Kinds(GetParam());
   int component = 0;
-  for (const KindCase& kind : kKinds) {
+  for (const KindCase& kind : kinds) {
     ASSERT_EQ(Module::AddExistingComponent(part), ++component);
     EXPECT_EQ(Module::SetComponentMaterial(component,
                                            MakeMaterial(fmt::format("M{}", component), kind.kind)),
@@ -167,12 +179,12 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(product);
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
-  ASSERT_EQ(read.GetRoot()->children.size(), std::size(kKinds));
+  ASSERT_EQ(read.GetRoot()->children.size(), kinds.size());
   std::map<int, std::string> expected;
-  for (int set = 0; set < std::ssize(kKinds); ++set) {
+  for (int set = 0; set < std::ssize(kinds); ++set) {
     SCOPED_TRACE(set);
     const std::string name = "M" + std::to_string(set + 1);
-    ExpectLinkedSet(*block, set, kKinds[set], name);
+    ExpectLinkedSet(*block, set, kinds[static_cast<std::size_t>(set)], name);
     expected[read.GetRoot()->children[static_cast<std::size_t>(set)].specId] = name;
   }
   EXPECT_EQ(v5::C5ReadAppliedMaterials(*block), expected);
