@@ -142,8 +142,8 @@ constexpr std::array<std::string_view, kFixedCount> FixedV4Names() {
 // The fixed fonts' numbers skip 12 and 13; a used font takes the next after the last.
 constexpr int kFirstUsedNumber = 49;
 constexpr std::array<int, kFixedCount> kFixedNumbers{
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-    27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48};
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+    26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48};
 constexpr std::array<int, kFixedCount> kFixedIndices{
     16, 16, 16, 16, 16, 16, 16, 16, 24, 26, 2,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
     16, 16, 16, 16, 16, 16, 16, 24, 24, 28, 18, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 18, 18};
@@ -179,19 +179,18 @@ Feature MakeMappingTable(std::span<const std::string> usedFonts) {
   std::vector<int> attributes(files.size(), 0);
 
   using attribute_flags::kNeutralList;
-  return {.type = feature_class::kMappingTable,
-          .name = "DrwMappingTable",
-          .stamps = kTableStamps,
-          .attributes = {{"DrwDiscFontName", kListVersion, kNeutralList, ValueType::kText, 0,
-                          std::move(files)},
-                         {"DrwNumDescrV4", kListVersion, kNeutralList, ValueType::kInteger, 0,
-                          std::move(numbers)},
-                         {"DrwIndexOfFont", kListVersion, kNeutralList, ValueType::kInteger, 0,
-                          std::move(indices)},
-                         {"DrwFontAttr", kListVersion, kNeutralList, ValueType::kInteger, 0,
-                          std::move(attributes)},
-                         {"DrwV4FontName", kListVersion, kNeutralList, ValueType::kText, 0,
-                          std::move(v4Names)}}};
+  return {
+      .type = feature_class::kMappingTable,
+      .name = "DrwMappingTable",
+      .stamps = kTableStamps,
+      .attributes = {
+          {"DrwDiscFontName", kListVersion, kNeutralList, ValueType::kText, 0, std::move(files)},
+          {"DrwNumDescrV4", kListVersion, kNeutralList, ValueType::kInteger, 0, std::move(numbers)},
+          {"DrwIndexOfFont", kListVersion, kNeutralList, ValueType::kInteger, 0,
+           std::move(indices)},
+          {"DrwFontAttr", kListVersion, kNeutralList, ValueType::kInteger, 0,
+           std::move(attributes)},
+          {"DrwV4FontName", kListVersion, kNeutralList, ValueType::kText, 0, std::move(v4Names)}}};
 }
 
 }  // namespace quilmora::writer
