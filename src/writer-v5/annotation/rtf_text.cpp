@@ -14,7 +14,8 @@ struct SymbolFonts {
   std::string_view table;  // Closes the font table.
   std::string_view field;  // Opens a symbol run.
 };
-constexpr SymbolFonts kTextSymbols{"{\\f2 SYM2;}{\\f3 SYM1;}}", "{\\field{\\*\\dsindex-3}{\\fldrslt "};
+constexpr SymbolFonts kTextSymbols{"{\\f2 SYM2;}{\\f3 SYM1;}}",
+                                   "{\\field{\\*\\dsindex-3}{\\fldrslt "};
 constexpr SymbolFonts kRoughnessSymbols{"{\\f2SYM2;}}", "{\\field{\\*\\dsindex-2}{\\fldrslt "};
 
 // The size is stored in thousandths of a millimetre, and must fit an int.
@@ -33,8 +34,7 @@ std::string Escaped(std::string_view text) {
 
 int FontSize(double height) {
   // Rounded to whole units, as the height was given in them.
-  const long long size =
-      std::llround(std::min(height, kLargestHeight) * kSizeUnitsPerMillimetre);
+  const long long size = std::llround(std::min(height, kLargestHeight) * kSizeUnitsPerMillimetre);
   return static_cast<int>(std::clamp<long long>(size, 0, INT_MAX));
 }
 
