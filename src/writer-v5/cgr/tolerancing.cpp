@@ -243,33 +243,45 @@ class BlockWriter {
                                                                       : nullptr;
   }
 
-  void Sphere(float a, float b, float c, float d) {
-    out_.F32(a);
+  void Sphere(const std::array<float, 4>& sphere) {
+    out_.F32(sphere[0]);
     out_.Fill(4);
-    out_.F32(b);
-    out_.F32(c);
-    out_.F32(d);
+    for (int i = 1; i < 4; ++i) out_.F32(sphere[i]);
+  }
+
+  // The rest of a placed node: its sphere, layer, display value and matrix.
+  void Placed(const std::array<float, 4>& sphere, const CgrFloatMatrix& matrix) {
+    Sphere(sphere);
+    out_.Hex("00000000FFFF000001");
+    PlacementRows(out_, matrix);
+  }
+
+  // A child count, and the first child's id flag (or the bag's flag, when there is none).
+  void Children(std::size_t count) {
+    out_.U8(0xFF);
+    out_.U32(static_cast<std::uint32_t>(count));
+    out_.U8(0);
+  }
+
+  void IdentityMatrix() {
+    out_.U8(1);
+    Identity(out_);
   }
 
   void Annotation(const CgrAnnotationRecord& annotation) {
-    const auto [a, b, c, d] = std::array{annotation.a, annotation.b, annotation.c, annotation.d};
+    const std::array sphere{annotation.a, annotation.b, annotation.c, annotation.d};
     out_.Hex("6200000404FDFF0000000300");
-    Sphere(a, b, c, d);
+    Sphere(sphere);
     out_.Hex("00000000FF03000000FF02000000008900000404FDFF0000000100");
-    Sphere(a, b, c, d);
-    out_.Hex("00000000FFFF000001");
-    PlacementRows(out_, annotation.placement);
+    Placed(sphere, annotation.placement);
     out_.Hex("FF01000000007000000404FDFF0000000100");
     out_.Fill(12);
     out_.Hex("00247449");
     out_.Fill(4);
-    out_.U8(1);
-    Identity(out_);
+    IdentityMatrix();
     const bool first = !annotation.primitives.empty(),
                second = !annotation.secondPrimitives.empty();
-    out_.U8(0xFF);
-    out_.U32((first ? 1 : 0) + (second ? 1 : 0));
-    out_.U8(0);
+    Children((first ? 1 : 0) + (second ? 1 : 0));
     if (first)
       PrimitiveList(annotation.primitives,
                     "00000404FDFF0000000200000000BF0000003F000000BF0000003F00000000");
@@ -282,16 +294,11 @@ class BlockWriter {
     Row3(out_, view->matrix[3]);
     if (layout_ >= 5) out_.Fill(3);
     out_.Hex("008900000404FDFF0000000300");
-    Sphere(a, b, c, d);
-    out_.Hex("00000000FFFF000001");
-    PlacementRows(out_, annotation.placement);
+    Placed(sphere, annotation.placement);
     out_.Hex("FF01000000007000000404FDFF000000030000247449");
     out_.Fill(16);
-    out_.U8(1);
-    Identity(out_);
-    out_.U8(0xFF);
-    out_.U32(static_cast<std::uint32_t>(annotation.leaders.size()));
-    out_.U8(0);
+    IdentityMatrix();
+    Children(annotation.leaders.size());
     for (const CgrLeaderRecord& leader : annotation.leaders) Leader(leader);
     out_.Fill(12);
     if (layout_ == 5 || layout_ == 6) out_.Fill(3);
@@ -324,17 +331,12 @@ class BlockWriter {
   }
 
   void View(const CgrViewRecord& view) {
-    const auto [t0, t1, t2, t3] = view.bounds;
     out_.Hex("6200000404FDFF0000000300");
-    Sphere(t0, t1, t2, t3);
+    Sphere(view.bounds);
     out_.Hex("00000000FFFF000000FF02000000008900000404FDFF0000000300");
-    Sphere(t0, t1, t2, t3);
-    out_.Hex("00000000FFFF000001");
-    PlacementRows(out_, view.matrix);
+    Placed(view.bounds, view.matrix);
     out_.Hex("FF01000000007000000404FDFF0000000300000000000000F041000000000000F0410000000000");
-    out_.U8(0xFF);
-    out_.U32((view.box ? 1 : 0) + (view.frame ? 2 : 0));
-    out_.U8(0);
+    Children((view.box ? 1 : 0) + (view.frame ? 2 : 0));
     if (view.box) {
       out_.Hex("71FFA9FFFFFF00000404FDFF0000000200000000BF0000003F000000BF0000003F0000000001");
       out_.U8(0x84);
@@ -349,14 +351,10 @@ class BlockWriter {
     Row3(out_, view.matrix[3]);
     if (layout_ >= 5) out_.Fill(3);
     out_.Hex("008900000404FDFF0000000100");
-    Sphere(t0, t1, t2, t3);
-    out_.Hex("00000000FFFF000001");
-    PlacementRows(out_, view.second);
+    Placed(view.bounds, view.second);
     out_.Hex("FF01000000007000000404FDFF0000000100000000000000204100000000000000000000000000");
     // The third outline is the bag's only child, and only with a frame.
-    out_.U8(0xFF);
-    out_.U32(view.frame ? 1 : 0);
-    out_.U8(0);
+    Children(view.frame ? 1 : 0);
     if (view.frame) Outline(view.outlines[2]);
     Row3(out_, view.matrix[3]);
     if (layout_ == 5 || layout_ == 6) out_.Fill(3);

@@ -8,8 +8,8 @@
 #include "model-v5/material/material_document.h"
 #include "model-v5/product/product.h"
 #include "model-v5/spec/spec_block.h"
-#include "writer-v5/session_test.h"
 #include "writer-v5/material/material_catalog.h"
+#include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
 namespace {
@@ -39,16 +39,14 @@ std::unique_ptr<CC5SpecBlock> ReadMaterialBlock(const std::string& path) {
 }
 
 std::size_t CountValues(const FeatureList& features) {
-  return static_cast<std::size_t>(std::ranges::count_if(features.All(), [](const Feature& f) {
-    return std::holds_alternative<Literal>(f.content);
-  }));
+  return static_cast<std::size_t>(std::ranges::count_if(
+      features.All(), [](const Feature& f) { return std::holds_alternative<Literal>(f.content); }));
 }
 
 std::size_t Occurrences(ByteView bytes, ByteView pattern) {
   std::size_t count = 0;
-  for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(),
-                                                  pattern.end())) != bytes.end();
-       ++at)
+  for (auto at = bytes.begin();
+       (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end(); ++at)
     ++count;
   return count;
 }
@@ -65,9 +63,9 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
 
   catalog.Add(MakeMaterial("Brass", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 9});
   ASSERT_EQ(catalog.Features().All().size(), 27u);
-  EXPECT_EQ(std::ranges::count(catalog.Features().All(), std::string("catalogManager"),
-                               &Feature::name),
-            1);
+  EXPECT_EQ(
+      std::ranges::count(catalog.Features().All(), std::string("catalogManager"), &Feature::name),
+      1);
   DocumentLinks twoLinks(DocumentKind::kProduct);
   const Bytes two = catalog.Write(twoLinks);
   // Each class is described once: the second set adds no description of its own.
@@ -108,10 +106,11 @@ struct KindCase {
   std::size_t values;
 };
 
-constexpr KindCase kKinds[] = {
-    {AnalysisKind::kIsotropic, {18, 7}, 5},   {AnalysisKind::kFiber, {18, 0x1E}, 14},
-    {AnalysisKind::kHoneyComb, {18, 0x2D}, 7}, {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
-    {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
+constexpr KindCase kKinds[] = {{AnalysisKind::kIsotropic, {18, 7}, 5},
+                               {AnalysisKind::kFiber, {18, 0x1E}, 14},
+                               {AnalysisKind::kHoneyComb, {18, 0x2D}, 7},
+                               {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
+                               {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
 
 const CC5SpecObject* FindOfType(const CC5SpecBlock& block, SpecType type, int skip = 0) {
   for (const CC5SpecObject* object : block.GetObjects())
@@ -153,8 +152,8 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   int component = 0;
   for (const KindCase& kind : kKinds) {
     ASSERT_EQ(Module::AddExistingComponent(part), ++component);
-    EXPECT_EQ(Module::SetComponentMaterial(component, MakeMaterial(fmt::format("M{}", component),
-                                                                   kind.kind)),
+    EXPECT_EQ(Module::SetComponentMaterial(component,
+                                           MakeMaterial(fmt::format("M{}", component), kind.kind)),
               status::kOk);
   }
   Close();
