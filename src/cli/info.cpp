@@ -124,6 +124,7 @@ ExitCode RunInfo(const InfoRequest& request) {
     DescribeProduct(request.file, info);
     AddComponentMaterials(request.file, info);
   }
+  if (probe.type == DocumentType::kCgr) DescribeCgrAnnotations(request.file, info);
   if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
   if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)

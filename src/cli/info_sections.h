@@ -14,6 +14,8 @@ using InfoJson = nlohmann::ordered_json;
 // "annotations": the 3D annotations of a part or product, empty when it has none.
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info);
 void PrintAnnotations(const InfoJson& info);
+// The tolerancing annotations of a .cgr document, with the views that show each.
+void DescribeCgrAnnotations(const os::Path& path, InfoJson& info);
 
 // info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
 void DescribeDrawing(const os::Path& path, InfoJson& info);

@@ -2,10 +2,15 @@
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
+#include "os/files.h"
 #include "support/corpus.h"
 #include "support/files.h"
+<<<<<<< HEAD
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
+=======
+#include "writer-v5/cgr/cgr_document.h"
+>>>>>>> tolerancing-ready
 
 namespace quilmora {
 namespace {
@@ -35,6 +40,23 @@ TEST(Command, NamesABadInputInOneLine) {
       EXPECT_EQ(std::ranges::count(result.err, '\n'), 1);
     }
   }
+}
+
+TEST(Info, ListsTheTolerancingAnnotationsOfACgrDocument) {
+  writer::CgrTolerancingData data;
+  writer::CgrAnnotationPrimitive text{.type = writer::CgrPrimitiveType::kText};
+  text.text = "A12";
+  data.annotations.push_back({.primitives = {text}, .view = 1});
+  data.views.resize(1);
+  const os::TemporaryFolder folder;
+  const os::Path path = folder / "noted.cgr";
+  ASSERT_FALSE(os::WriteFile(path, writer::WriteCgr({.release = 7, .tolerancing = data})));
+  const test::RunResult result = RunQuilmora({"info", path, "--json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  for (const std::string_view text :
+       {R"("set": "Annotation Set.1")", R"("kind": "text")", R"x("name": "Text.1 (A12)")x",
+        R"("text": "A12")", R"("Front View.1")"})
+    EXPECT_NE(result.out.find(text), std::string::npos) << result.out << " lacks " << text;
 }
 
 TEST(Info, DescribesEveryRealDocument) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "common/bytes.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/cgr/tolerancing.h"
 
 namespace quilmora::writer {
 
@@ -15,6 +16,7 @@ struct CgrDocument {
   // A second stream with a summary of each body's faces and edges, as parts hold.
   bool surfacicReps = false;
   std::vector<BodyVisualData> bodies;
+  std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
 };
 
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
@@ -23,5 +25,6 @@ Bytes WriteCgr(const CgrDocument& document);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);
+bool HasTolerancing(const CgrDocument& document);
 
 }  // namespace quilmora::writer

@@ -15,6 +15,9 @@ class CCatV5CGR : public CCatiaV5File {
   // status::kNotSupported before release index 4, whose body records are not written yet.
   int AddBody(const BodyVisualData& body);
   void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }
+  // status::kNotSupported before release index 4, status::kRefused for an annotation whose view
+  // is not there.
+  int SetTolerancing(CgrTolerancingData data);
 
  private:
   Bytes SaveDocument() const override { return WriteCgr(document_); }
