@@ -5,12 +5,9 @@
 #include "os/files.h"
 #include "support/corpus.h"
 #include "support/files.h"
-<<<<<<< HEAD
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
-=======
 #include "writer-v5/cgr/cgr_document.h"
->>>>>>> tolerancing-ready
 
 namespace quilmora {
 namespace {
