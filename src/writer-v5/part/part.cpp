@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
@@ -136,8 +137,11 @@ FeatureList CCatV5Part::ProductRoot() const {
 std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
   constexpr Rgb kBodyColour{180, 180, 200};
   std::vector<ShadedTriangle> triangles;
-  for (const Box3& box : displayBoxes_)
-    std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
+  for (const BodyVisualData& mesh : displayMeshes_)
+    std::ranges::move(MeshTriangles(mesh), std::back_inserter(triangles));
+  for (const auto& [body, box] : displayBoxes_)
+    if (!meshedBodies_.contains(body))
+      std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
   return triangles;
 }
 
@@ -160,7 +164,10 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATBRepModeContainer", "CATContainer", Ids().containers[3], 0x06F85320, BrepModes(results)},
       {"CATStdCont", "CATContainer", Ids().containers[4], 0x06F85320, tree_.Layers().Write()},
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
-       WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
+       WriteCgr({.release = release.Index(),
+                 .surfacicReps = true,
+                 .ofPart = true,
+                 .bodies = displayMeshes_})},
   };
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
