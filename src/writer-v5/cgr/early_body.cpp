@@ -23,7 +23,8 @@ void Normals(CgrBytes& data, const std::vector<float>& normals, int release) {
     }
     for (std::size_t i = 0; i < count; i += 8) {
       std::uint8_t bits = 0;
-      for (std::size_t j = 0; j < 8; ++j) bits |= static_cast<std::uint8_t>(negative(i + j, 2) << j);
+      for (std::size_t j = 0; j < 8; ++j)
+        bits |= static_cast<std::uint8_t>(negative(i + j, 2) << j);
       data.U8(bits);
     }
     return;
@@ -94,7 +95,9 @@ void Face(CgrBytes& data, const FaceVisualData& face, const std::vector<float>& 
 }
 
 // The empty lists of points and edges that a part's bodies hold after their own edges.
-void PartLists(CgrBytes& data, int release) { data.Fill(release < kFirstNibbleNormalRelease ? 7 : 6); }
+void PartLists(CgrBytes& data, int release) {
+  data.Fill(release < kFirstNibbleNormalRelease ? 7 : 6);
+}
 
 // Edges are stored by their points here, so indexed ones take their vertices' coordinates.
 void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& document) {
@@ -146,7 +149,8 @@ void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument
   data.Hex("CDCC4C3EDB0F493FA5D46853");
   data.U8(1);
   data.Floats(body.vertices);
-  const int k = body.textureDimension >= 1 && body.textureDimension <= 3 ? body.textureDimension : 0;
+  const int k =
+      body.textureDimension >= 1 && body.textureDimension <= 3 ? body.textureDimension : 0;
   data.U8(static_cast<std::uint8_t>(k));
   if (k != 0) data.Floats(body.textureCoordinates);
   Normals(data, body.normals, release);

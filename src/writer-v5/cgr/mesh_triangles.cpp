@@ -13,12 +13,13 @@ class TriangleList {
 
   void Add(int a, int b, int c, Rgb colour) {
     const std::array<int, 3> corners{a, b, c};
-    if (std::ranges::any_of(corners, [&](int i) { return i < 0 || std::size_t(i) >= vertexCount_; }))
+    if (std::ranges::any_of(corners,
+                            [&](int i) { return i < 0 || std::size_t(i) >= vertexCount_; }))
       return;
     ShadedTriangle triangle{.colour = colour};
     for (std::size_t k = 0; k < 3; ++k) triangle.corners[k] = Point(body_.vertices, corners[k]);
-    const Vec3 own = Cross(triangle.corners[1] - triangle.corners[0],
-                           triangle.corners[2] - triangle.corners[0]);
+    const Vec3 own =
+        Cross(triangle.corners[1] - triangle.corners[0], triangle.corners[2] - triangle.corners[0]);
     const bool perVertex = body_.normals.size() == body_.vertices.size();
     for (std::size_t k = 0; k < 3; ++k)
       triangle.normals[k] = perVertex ? Point(body_.normals, corners[k]) : Normalized(own);
@@ -42,9 +43,8 @@ std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
   std::vector<ShadedTriangle> triangles;
   TriangleList list(body, triangles);
   for (const FaceVisualData& face : body.faces) {
-    const Rgb colour = face.color.IsValid()
-                           ? Rgb{face.color.red, face.color.green, face.color.blue}
-                           : kUncolouredFace;
+    const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
+                                            : kUncolouredFace;
     const std::vector<int>& t = face.triangles;
     for (std::size_t i = 0; i + 2 < t.size(); i += 3) list.Add(t[i], t[i + 1], t[i + 2], colour);
     std::size_t start = 0;

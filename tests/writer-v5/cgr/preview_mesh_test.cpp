@@ -21,7 +21,8 @@ BodyVisualData Cylinder() {
   top.fans.lengths = bottom.fans.lengths = {kSides};
   for (int i = 0; i < kSides; ++i) {
     const double angle = 2 * kPi * i / kSides;
-    const float x = static_cast<float>(5 * std::cos(angle)), y = static_cast<float>(5 * std::sin(angle));
+    const float x = static_cast<float>(5 * std::cos(angle)),
+                y = static_cast<float>(5 * std::sin(angle));
     for (const float z : {0.0f, 10.0f}) {
       mesh.vertices.insert(mesh.vertices.end(), {x, y, z});
       mesh.normals.insert(mesh.normals.end(), {x / 5, y / 5, 0});
