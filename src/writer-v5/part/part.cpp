@@ -47,7 +47,7 @@ Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes,
   out.U32(0);
   out.U32(static_cast<std::uint32_t>(ids.size()));
   for (const int id : ids) out.I32(id);
-  if (release.number == 10) out.U32(0);  // Readers of this release look for a fourth.
+  if (release.HasFourthBodyList()) out.U32(0);  // Its readers look for a fourth.
   return out.Release();
 }
 
@@ -77,7 +77,7 @@ Bytes BrepModes(const std::vector<EntityResult>& results) {
 Bytes StorageProperty(const Container& container, const DocumentRelease& release) {
   const bool compact =
       container.name == "CATProdCont" ? release.HasBlocks() : release.HasCompactStorageProperties();
-  const bool otherPlatform = container.name == "CATMFBRP" && release.number >= 24;
+  const bool otherPlatform = container.name == "CATMFBRP" && release.HasOtherNamingPlatform();
   return WriteContainerProperty(container.name, container.id, compact,
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
 }
