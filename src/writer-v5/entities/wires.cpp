@@ -90,7 +90,8 @@ void SetWireBody(EntityStore& store, const WireIds& ids, const Wire& wire, int f
                                               end.point}));
   geometry.Set(ids.wire, EncodeWire(profile, edges));
   GeometryRecord body = EncodeBody(profile, {&ids.wire, 1});
-  if (wire.curve.type == record_type::kArc) body.flags = record_flags::kPlain;
+  if (wire.curve.type == record_type::kArc || wire.curve.type == record_type::kEllipse)
+    body.flags = record_flags::kPlain;
   geometry.Set(ids.body, std::move(body));
   store.Naming().AddScope({wire.scopeClass, feature, ids.body, nodes});
 }
@@ -149,6 +150,22 @@ int CCircle3D::CreateEntity(CCatV5Part& part, const CircleData& circle, std::str
                   scope_class::kCircle};
   return AddWire<CCircle3D>(part, WireKind::kCircle, name,
                             TakeCircleIds(store.Geometry(), isClosed), wire);
+}
+
+int CEllipse3D::CreateEntity(CCatV5Part& part, const EllipseData& ellipse, std::string_view name) {
+  const double degrees = std::abs(ellipse.degrees.Length());
+  const double smaller = std::min(ellipse.xRadius, ellipse.yRadius);
+  if (!(smaller >= kMinRadius && degrees * smaller >= kMinDegreesTimesRadius && degrees <= 360))
+    return status::kBadCircle;
+  const Interval range = ellipse.Range();
+  EntityStore& store = part.Entities();
+  const Wire wire{EncodeEllipse(store.Profile(), ellipse),
+                  range,
+                  {1, range.low},
+                  {1, range.high},
+                  scope_class::kCircle};
+  return AddWire<CEllipse3D>(part, WireKind::kEllipse, name, TakeCircleIds(store.Geometry(), false),
+                             wire);
 }
 
 int CBSpline::CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std::string_view name) {

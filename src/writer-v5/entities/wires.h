@@ -19,6 +19,11 @@ struct CCircle3D : FeatureEntity {
   static int CreateEntity(CCatV5Part& part, const CircleData& circle, std::string_view name);
 };
 
+// Always an arc of one edge, even all the way round.
+struct CEllipse3D : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, const EllipseData& ellipse, std::string_view name);
+};
+
 struct CBSpline : FeatureEntity {
   static int CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std::string_view name);
 };

@@ -49,6 +49,19 @@ struct CircleData {
   }
 };
 
+struct EllipseData {
+  Vec3 centre;
+  PlaneFrame plane;  // Only its vectors count: the first goes along the first semi-axis.
+  double xRadius = 0, yRadius = 0;
+  Interval degrees{0, 360};
+
+  // An ellipse's parameter is its angle times the root of the sum of the squared semi-axes.
+  double Scale() const { return std::hypot(xRadius, yRadius); }
+  Interval Range() const {
+    return {degrees.low * kPi / 180 * Scale(), degrees.high * kPi / 180 * Scale()};
+  }
+};
+
 // Weights, where given, make a spline rational; its poles are not multiplied by them.
 struct BSplineCurveData {
   KnotVector knots;

@@ -48,6 +48,12 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
         {{5, 0, 2}, {5, -2, 0}, {5, 0, -2}});
   dress(circle, circle.CreateEntity({{}, kYz, 3}, "Rail"), "Rail_2",
         {{0, -3, 0}, {0, 0, -3}, {0, 3, 0}, {0, 3, 0}, {0, 0, 3}, {0, -3, 0}});
+  CQNREllipse3D ellipse;
+  const PlaneFrame xy{{}, {1, 0, 0}, {0, 1, 0}};
+  dress(ellipse, ellipse.CreateEntity({{1, 0, 0}, xy, 4, 2, {0, 90}}), "Ellipse.1",
+        {{5, 0, 0}, {1 + 4 * kRoot, 2 * kRoot, 0}, {1, 2, 0}});
+  dress(ellipse, ellipse.CreateEntity({{}, kYz, 3, 1}, "Orbit"), "Orbit",
+        {{0, 3, 0}, {0, -3, 0}, {0, 3, 0}});
   dress(spline, spline.CreateEntity(kSpline), "Spline.1", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
   dress(spline,
         spline.CreateEntity({{2, std::array{2.0, 5.0}, std::array{3, 3}},
@@ -97,6 +103,8 @@ TEST(Handles, RefuseBadDataAndLeaveNothingBehind) {
       {"line of no length", CQNRLine3D().CreateEntity({1, 1, 1}, {1, 1, 1}), -1},
       {"tiny circle", CQNRCircle3D().CreateEntity({{}, kYz, 0.0009}), -5022},
       {"short arc", CQNRCircle3D().CreateEntity({{}, kYz, 1, {0, 0.05}}), -5022},
+      {"thin ellipse", CQNREllipse3D().CreateEntity({{}, kYz, 1, 0.0009}), -5022},
+      {"ellipse turned twice", CQNREllipse3D().CreateEntity({{}, kYz, 2, 1, {0, 720}}), -5022},
       {"no degree", CQNRBSpline3D().CreateEntity({{0, kKnots, kMultiplicities}, kPoles}), -5012},
       {"one knot", CQNRBSpline3D().CreateEntity({{1, std::array{0.0}, std::array{7}}, kPoles}),
        -5013},
