@@ -79,6 +79,12 @@ JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name) {
   return {"CQNREllipse3D", xml, Name(name)};
 }
 
+JournalRecord WriteXmlCompositeCurve(int members, EntityName name) {
+  XmlText xml;
+  xml.Element("NbCrv", members);
+  return {"CQNRCompositeCurve", xml, Name(name)};
+}
+
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name) {
   XmlText xml;
   return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), Name(name)};

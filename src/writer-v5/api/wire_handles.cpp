@@ -57,6 +57,18 @@ int CQNREllipse3D::CreateEntity(const EllipseData& ellipse, EntityName name) {
                 [&] { return WriteXmlEllipse3D(ellipse, CleanName(name).ForJournal()); });
 }
 
+int CQNRCompositeCurve::CreateEntity(std::span<const CurveMember> members, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("NumberOfCurves", static_cast<int>(members.size())).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CCompositeCurve3D::CreateEntity(part, members, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] {
+    return WriteXmlCompositeCurve(static_cast<int>(members.size()), CleanName(name).ForJournal());
+  });
+}
+
 int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) {
   const auto trace = [&](const CallTrace& log) {
     TraceKnots(log, "Degree", "NumberOfKnots", curve.knots);

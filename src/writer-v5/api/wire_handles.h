@@ -31,6 +31,12 @@ class CQNREllipse3D : public CQNRFeature {
   int CreateEntity(const EllipseData& ellipse, EntityName name = {});
 };
 
+class CQNRCompositeCurve : public CQNRFeature {
+ public:
+  CQNRCompositeCurve() : CQNRFeature("CQNRCompositeCurve") {}
+  int CreateEntity(std::span<const CurveMember> members, EntityName name = {});
+};
+
 class CQNRBSpline3D : public CQNRFeature {
  public:
   CQNRBSpline3D() : CQNRFeature("CQNRBSpline3D") {}

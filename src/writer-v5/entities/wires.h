@@ -28,4 +28,11 @@ struct CBSpline : FeatureEntity {
   static int CreateEntity(CCatV5Part& part, const BSplineCurveData& curve, std::string_view name);
 };
 
+// Members that follow one another end to start, as one wire; it closes when the last ends where
+// the first starts. status::kRefused for none or a gap; else what each member's own writer refuses.
+struct CCompositeCurve3D : FeatureEntity {
+  static int CreateEntity(CCatV5Part& part, std::span<const CurveMember> members,
+                          std::string_view name);
+};
+
 }  // namespace quilmora::writer

@@ -2,6 +2,7 @@
 // radians, unless a name says otherwise. Spans are read during the call and never kept.
 #pragma once
 #include <span>
+#include <variant>
 
 #include "common/transform.h"
 
@@ -68,6 +69,13 @@ struct BSplineCurveData {
   std::span<const Vec3> poles;
   std::span<const double> weights{};
 };
+
+struct LineMember {
+  Vec3 start, end;
+};
+// One curve of a composite. A spline member must be clamped, so that it starts and ends at its
+// first and last poles.
+using CurveMember = std::variant<LineMember, CircleData, EllipseData, BSplineCurveData>;
 
 struct BSplineSurfaceData {
   KnotVector u, v;

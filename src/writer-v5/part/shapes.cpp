@@ -38,6 +38,7 @@ constexpr WireClass kWireClasses[] = {
     {feature_class::kCurve, "Spline", {0x01, 0x08}, false, false},
     {feature_class::kPlane, "Plane", {0x11, 0}, false, true},
     {feature_class::kCurve, "Ellipse", {0x01, 0x08}, false, false},
+    {feature_class::kCurve, "Curve", {0x01, 0x08}, false, false},
 };
 
 Attribute VisuGraph(int version = 0x1820) { return Integer("VisuGraph", version, 0x20000001); }
