@@ -8,8 +8,11 @@
 #include <memory>
 #include <set>
 
+#include "model-v5/cgr/cgr.h"
 #include "model-v5/container/directory.h"
 #include "model-v5/container/file.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "os/files.h"
 #include "support/v5_numbers.h"
@@ -77,6 +80,19 @@ inline void ExpectGeometry(ByteView stream) {
   EXPECT_EQ(forms.longButShort, 0);
 }
 
+// Every real part holds a .cgr document in "CATCGRCont", even one that shows nothing.
+inline void ExpectDisplayMesh(const v5::C5File& file, const os::Path& path) {
+  const Bytes mesh = file.ReadContainer("CATCGRCont");
+  ASSERT_FALSE(std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; }))
+      << "a blank display mesh";
+  const auto part = v5::C5GetManager().OpenPart(path.native(), {.readVisu = true});
+  ASSERT_NE(part.document, nullptr);
+  const v5::CC5Cgr* cgr = part.document->GetTessellation();
+  ASSERT_NE(cgr, nullptr);
+  EXPECT_EQ(cgr->GetErrorText(), "");
+  EXPECT_NE(cgr->GetRootRep(), nullptr);
+}
+
 }  // namespace detail
 
 // The rules of real files, and an identity of its own among all that this program has written.
@@ -118,7 +134,9 @@ inline void ExpectRealFileRules(const os::Path& path) {
   for (const std::string& identity : identities)
     EXPECT_TRUE(detail::WrittenIdentities().insert(identity).second)
         << "another document has " << detail::Printable(identity);
-  if (probe.type == v5::DocumentType::kPart) detail::ExpectGeometry(file.ReadContainer("CGMGeom"));
+  if (probe.type != v5::DocumentType::kPart) return;
+  detail::ExpectGeometry(file.ReadContainer("CGMGeom"));
+  detail::ExpectDisplayMesh(file, path);
 }
 
 // Those of every V5 document in `folder` and beneath it. Files that tests put there of their own

@@ -8,9 +8,6 @@
 namespace quilmora::v5 {
 namespace {
 
-constexpr int kFirstContainerRelease = 12;
-constexpr int kFirstReleaseWithFaceColours = 14;
-
 // The streams of a display mesh, which is a V5 file of its own. Row 0 is the storage "MAIN".
 class CgrBlocks {
  public:
@@ -60,23 +57,24 @@ class CgrBlocks {
 
 Bytes FindDescribe(const CgrBlocks& blocks, const CgrSource& source) {
   if (!source.mainLayout) return blocks.FindBlockByName("Describe");
-  return source.release == kFirstContainerRelease ? blocks.AtPath({"Describe"})
-                                                  : blocks.AtPath({"Describe", "Describe"});
+  return CgrLayoutFor(source.release).hasStreamsAtRoot ? blocks.AtPath({"Describe"})
+                                                       : blocks.AtPath({"Describe", "Describe"});
 }
 
 Bytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
-  if (source.release == kFirstContainerRelease)
+  const CgrLayout layout = CgrLayoutFor(source.release);
+  if (layout.hasStreamsAtRoot)
     return source.mainLayout ? blocks.AtPath({"SceneGraph"}) : blocks.FindBlockByName("SceneGraph");
   if (source.mainLayout) return blocks.AtPath({"SceneGraph", "MainDataStream"});
-  return source.release == 13 ? blocks.FindBlockByName("MainDataStream")
-                              : blocks.FindThirdBlockByName("MainDataStream");
+  return layout.hasSceneInFirstData ? blocks.FindBlockByName("MainDataStream")
+                                    : blocks.FindThirdBlockByName("MainDataStream");
 }
 
 }  // namespace
 
 CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)), source_(source) {
   try {
-    source_.release < kFirstContainerRelease ? ReadFlatDocument() : ReadContainerDocument();
+    CgrLayoutFor(source_.release).isFlat ? ReadFlatDocument() : ReadContainerDocument();
   } catch (const FormatError& error) {
     error_ = std::string("Offset Exceeded Length (") + error.what() + ")";
   } catch (const CC5CgrException& error) {
@@ -87,7 +85,7 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
   if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
   if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
 
-  if (!source_.standalone && source_.release < kFirstReleaseWithFaceColours) {
+  if (!source_.standalone && !CgrLayoutFor(source_.release).hasFaceColoursInScene) {
     scan_.emplace(bytes_, source.order);
   } else {
     bytes_ = Bytes();
@@ -98,16 +96,16 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
 void CC5Cgr::ReadFlatDocument() {
   constexpr std::size_t kVersionOffset = 101;
   constexpr std::size_t kShortHeader = 120, kLongHeader = 170;
-  const int release = source_.release;
-  if (release < 9 && !(release == 7 && source_.standalone)) return;
+  const CgrLayout layout = CgrLayoutFor(source_.release);
+  if (!layout.isReadableFlat && !(layout.isRelease7 && source_.standalone)) return;
 
   CC5CgrStream in(bytes_, source_.order);
   in.Raw(kVersionOffset);
   const std::uint32_t version = in.U32();
   const std::uint32_t variant = version & 255;
-  CgrTraits traits = CgrTraitsFor(release, 0);
+  CgrTraits traits = CgrTraitsFor(source_.release, 0);
   std::size_t start = kLongHeader;
-  if (release == 7) {
+  if (layout.isRelease7) {
     if (version / 100000 != 10) {
       source_.release = 0;
       return;
@@ -115,10 +113,10 @@ void CC5Cgr::ReadFlatDocument() {
     in.SetPosition(kShortHeader);
     return ReadRelease7SceneGraph(in, scene_);
   }
-  if (release == 9) {
+  if (layout.hasHeaderVariants) {
     traits.headersShareAByte = variant == 120;
     start = traits.headersShareAByte ? kShortHeader : kLongHeader - 1;
-  } else if (release == 10) {
+  } else if (layout.hasIdVariants) {
     traits.hasIds = variant != 56;
     traits.endsAfterFirstEdges = (in.U32() & 255) == 0 && source_.standalone;
     start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
@@ -137,7 +135,7 @@ void CC5Cgr::ReadContainerDocument() {
   const ByteOrder order = header.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle;
   header.SetOrder(order);
   CC5CgrStream in(graph, order);
-  if (source_.release == kFirstContainerRelease)
+  if (CgrLayoutFor(source_.release).hasStreamsAtRoot)
     in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
 
   SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,

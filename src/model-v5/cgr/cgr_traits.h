@@ -1,4 +1,5 @@
-// cgr_traits.h: everything that differs between the releases of the scene graph, from 9 on.
+// cgr_traits.h: everything that differs between the releases of the scene graph and of the file
+// around it.
 #pragma once
 
 namespace quilmora::v5 {
@@ -33,6 +34,29 @@ constexpr CgrTraits CgrTraitsFor(int release, int version) {
           .hasCompactDetailLengths = release >= 19,
           .hasCompactLengths = version / 100 % 100 >= 19,
           .hasByteAfterBounds = version / 10 % 10 != 2};
+}
+
+// Where each release keeps its scene graph, and how it tells the colours of a part's faces.
+struct CgrLayout {
+  bool isFlat;                 // A header and the scene graph, with no container around them.
+  bool isReadableFlat;         // Older flat layouts are not read, but for release 7's own.
+  bool isRelease7;             // Bodies under one root, after a short header.
+  bool hasHeaderVariants;      // The version word says where the scene graph starts.
+  bool hasIdVariants;          // The version word also says whether reps carry ids.
+  bool hasStreamsAtRoot;       // "Describe" and "SceneGraph" are streams of the root.
+  bool hasSceneInFirstData;    // Without the tree, the first "MainDataStream" is the scene graph.
+  bool hasFaceColoursInScene;  // Else a part's face colours are found by scanning for its ids.
+};
+
+constexpr CgrLayout CgrLayoutFor(int release) {
+  return {.isFlat = release < 12,
+          .isReadableFlat = release >= 9,
+          .isRelease7 = release == 7,
+          .hasHeaderVariants = release == 9,
+          .hasIdVariants = release == 10,
+          .hasStreamsAtRoot = release == 12,
+          .hasSceneInFirstData = release == 13,
+          .hasFaceColoursInScene = release >= 14};
 }
 
 }  // namespace quilmora::v5

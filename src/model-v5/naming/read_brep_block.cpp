@@ -2,25 +2,10 @@
 #include "common/byte_cursor.h"
 #include "common/lookup.h"
 #include "model-v5/naming/brep_block.h"
+#include "model-v5/naming/naming_traits.h"
 
 namespace quilmora::v5 {
 namespace {
-
-struct NamingTraits {
-  bool hasExtraIds;
-  bool padsExtraIds;
-  bool hasGraph;
-  bool hasWideNodeCount;
-  bool hasScopeTrailer;
-};
-
-constexpr NamingTraits TraitsFor(int version, int release) {
-  return {.hasExtraIds = version >= 10,
-          .padsExtraIds = version == 15,
-          .hasGraph = version == 10,
-          .hasWideNodeCount = release >= 20,
-          .hasScopeTrailer = release >= 21};
-}
 
 // Walks over the nodes recurse; no history is anywhere near this long.
 constexpr int kMaxHeight = 2000;
@@ -34,7 +19,7 @@ class CC5MfBrpBlock::Reader {
   void Read(int release) {
     constexpr std::size_t kHeaderSize = 7;
     constexpr std::size_t kMinRecordSize = 20;
-    traits_ = TraitsFor(static_cast<std::int8_t>(in_.Peek()), release);
+    traits_ = NamingTraitsFor(static_cast<std::int8_t>(in_.Peek()), release);
     in_.SetOrder(in_.Peek(2) == 1 ? ByteOrder::kLittle : ByteOrder::kBig);
     in_.Skip(kHeaderSize);
     for (std::size_t count = in_.Count(kMinRecordSize); count > 0; --count) ReadScope();

@@ -51,15 +51,13 @@ int CQNRBody::SetVisualData(const BodyVisualData& data) {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
     int result = CheckVisualData(data);
-    // A body of a .cgr document, or the display mesh of a part; only the later layouts are written.
+    // A body of a .cgr document, or the display mesh of a part.
     if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
       result = cgr->AddBody(data);
     } else if (!part) {
       result = status::kRefused;
-    } else if (result == status::kOk && part->Release().Index() < kFirstCgrSurfacicRelease) {
-      result = status::kNotSupported;
     } else if (result == status::kOk) {
-      part->AddDisplayMesh(data);
+      part->AddDisplayMesh(data, Id());
     }
     if (document && !data.vertices.empty() && !data.faces.empty())
       document->Journal().Record(result, [&] { return WriteXmlBodyTess(data); });

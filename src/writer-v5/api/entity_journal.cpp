@@ -70,6 +70,21 @@ JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name) {
   return {"CQNRCircle3D", xml, Name(name)};
 }
 
+JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name) {
+  XmlText xml;
+  xml.Element("Cent", ellipse.centre);
+  xml.Element("u", ellipse.plane.uVector).Element("v", ellipse.plane.vVector);
+  xml.Element("MaRad", ellipse.xRadius).Element("MiRad", ellipse.yRadius);
+  xml.Element("StAn", ellipse.Range().low).Element("EdAn", ellipse.Range().high);
+  return {"CQNREllipse3D", xml, Name(name)};
+}
+
+JournalRecord WriteXmlCompositeCurve(int members, EntityName name) {
+  XmlText xml;
+  xml.Element("NbCrv", members);
+  return {"CQNRCompositeCurve", xml, Name(name)};
+}
+
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name) {
   XmlText xml;
   return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), Name(name)};

@@ -9,6 +9,8 @@ JournalRecord WriteXmlPoint3D(const Vec3& point, EntityName name);
 JournalRecord WriteXmlLine3D(const Vec3& start, const Vec3& end, EntityName name);
 JournalRecord WriteXmlAxisSystem(const Transform& frame, EntityName name);
 JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name);
+JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name);
+JournalRecord WriteXmlCompositeCurve(int members, EntityName name);
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name);
 
 JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, EntityName name);

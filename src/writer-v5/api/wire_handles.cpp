@@ -43,6 +43,32 @@ int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
                 [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal()); });
 }
 
+int CQNREllipse3D::CreateEntity(const EllipseData& ellipse, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Center", ellipse.centre).Argument("UVector", ellipse.plane.uVector);
+    log.Argument("VVector", ellipse.plane.vVector).Argument("MajorRadius", ellipse.xRadius);
+    log.Argument("MinorRadius", ellipse.yRadius).Argument("StartAngle", ellipse.degrees.low);
+    log.Argument("EndAngle", ellipse.degrees.high).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CEllipse3D::CreateEntity(part, ellipse, CleanName(name).Text());
+  };
+  return Create(trace, create,
+                [&] { return WriteXmlEllipse3D(ellipse, CleanName(name).ForJournal()); });
+}
+
+int CQNRCompositeCurve::CreateEntity(std::span<const CurveMember> members, EntityName name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("NumberOfCurves", static_cast<int>(members.size())).Argument("EntityName", name);
+  };
+  const auto create = [&](CCatV5Part& part) {
+    return CCompositeCurve3D::CreateEntity(part, members, CleanName(name).Text());
+  };
+  return Create(trace, create, [&] {
+    return WriteXmlCompositeCurve(static_cast<int>(members.size()), CleanName(name).ForJournal());
+  });
+}
+
 int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) {
   const auto trace = [&](const CallTrace& log) {
     TraceKnots(log, "Degree", "NumberOfKnots", curve.knots);

@@ -23,6 +23,20 @@ class CQNRCircle3D : public CQNRFeature {
   int CreateEntity(const CircleData& circle, EntityName name = {});
 };
 
+// Angles in degrees, as for a circle; status::kBadCircle for a smaller semi-axis under 0.001 mm,
+// an arc under about 0.001 mm along it, or more than a whole turn.
+class CQNREllipse3D : public CQNRFeature {
+ public:
+  CQNREllipse3D() : CQNRFeature("CQNREllipse3D") {}
+  int CreateEntity(const EllipseData& ellipse, EntityName name = {});
+};
+
+class CQNRCompositeCurve : public CQNRFeature {
+ public:
+  CQNRCompositeCurve() : CQNRFeature("CQNRCompositeCurve") {}
+  int CreateEntity(std::span<const CurveMember> members, EntityName name = {});
+};
+
 class CQNRBSpline3D : public CQNRFeature {
  public:
   CQNRBSpline3D() : CQNRFeature("CQNRBSpline3D") {}

@@ -15,6 +15,8 @@ struct CgrDocument {
   bool defaultPlanesOff = false;
   // A second stream with a summary of each body's faces and edges, as parts hold.
   bool surfacicReps = false;
+  // The display mesh of a part, whose bodies before release index 4 also list their points.
+  bool ofPart = false;
   std::vector<BodyVisualData> bodies;
   std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
 };

@@ -7,7 +7,6 @@ namespace quilmora::writer {
 
 int CCatV5CGR::AddBody(const BodyVisualData& body) {
   if (const int fault = CheckVisualData(body); fault != status::kOk) return fault;
-  if (document_.release < kFirstCgrSurfacicRelease) return status::kNotSupported;
   document_.bodies.push_back(body);
   document_.surfacicReps = true;
   return status::kOk;

@@ -12,7 +12,6 @@ class CCatV5CGR : public CCatiaV5File {
     document_.release = releaseIndex;
   }
 
-  // status::kNotSupported before release index 4, whose body records are not written yet.
   int AddBody(const BodyVisualData& body);
   void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }
   // status::kNotSupported before release index 4, status::kRefused for an annotation whose view

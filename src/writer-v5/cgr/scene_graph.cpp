@@ -1,8 +1,9 @@
 // scene_graph.cpp: the nodes of body-list mode, from the root down to each body's faces and edges.
 #include "writer-v5/cgr/scene_graph.h"
 
-#include <numeric>
 #include <stdexcept>
+
+#include "writer-v5/cgr/body_pieces.h"
 
 namespace quilmora::writer::cgr {
 namespace {
@@ -108,11 +109,6 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
   }
 }
 
-// The strip or fan lengths, and the sum of them.
-std::uint32_t Total(const std::vector<int>& lengths) {
-  return static_cast<std::uint32_t>(std::accumulate(lengths.begin(), lengths.end(), 0));
-}
-
 void CheckBody(const BodyVisualData& body) {
   const auto fail = [](const char* what) { throw std::invalid_argument(what); };
   if (body.material) fail("a body with a material is not written to a .cgr document");
@@ -143,24 +139,14 @@ void CheckBody(const BodyVisualData& body) {
     fail("a body's texture coordinates do not match its vertices");
 }
 
-// Alpha, blue, green, red: the order in which the scene graph keeps a colour.
-std::array<std::uint8_t, 4> ColourBytes(const FaceVisualData& face) {
-  const auto byte = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
-  return {byte(255 - face.transparency), byte(face.color.blue), byte(face.color.green),
-          byte(face.color.red)};
-}
-
-bool HasFaceSphere(const FaceVisualData& face) { return face.sphere.radius > -1e-13f; }
-
 class BodyWriter {
  public:
   BodyWriter(const CgrDocument& document, CgrBytes& out, Bytes& surfacicReps)
-      : release_(document.release), out_(out), surfacicReps_(surfacicReps) {}
+      : document_(document), release_(document.release), out_(out), surfacicReps_(surfacicReps) {}
 
   void Write(const BodyVisualData& body) {
     CheckBody(body);
-    if (release_ < kFirstCgrSurfacicRelease)
-      throw std::invalid_argument("bodies are written only from release index 4 on");
+    if (release_ < kFirstCgrSurfacicRelease) return WriteEarlyBody(out_, body, document_);
     width_ = IndexWidth(body.vertices.size() / 3);
 
     out_.Hex("6200200404FDFF0000000100");
@@ -302,6 +288,7 @@ class BodyWriter {
     surfacicReps_.insert(surfacicReps_.end(), summary.View().begin(), summary.View().end());
   }
 
+  const CgrDocument& document_;
   int release_;
   CgrBytes& out_;
   Bytes& surfacicReps_;

@@ -13,8 +13,8 @@ constexpr std::uint8_t kEndOfObjects = 0xDE;
 
 std::string BuildStamp(const DocumentRelease& release) {
   const std::string build = fmt::format("V5R{}SP0HF0", release.number);
-  return release.streamLevel >= 38 ? build
-                                   : fmt::format("{} built on {}", build, release.buildDate);
+  return release.HasDatedBuildStamp() ? fmt::format("{} built on {}", build, release.buildDate)
+                                      : build;
 }
 
 void WriteOpening(ByteWriter& out, std::string_view magic, const DocumentRelease& release) {
@@ -46,9 +46,9 @@ Bytes WriteFlatStream(const FeatureList& features, const DocumentRelease& releas
     writer.WriteName(out, "NOTHING-CNEXTINFOS");
     writer.WriteName(out, BuildStamp(release));
   }
-  if (release.streamLevel >= 19) out.U8(kNothing);  // An empty type table.
+  if (release.HasTypeTableMark()) out.U8(kNothing);  // An empty type table.
   WriteFeatures(out, features, writer);
-  if (release.streamLevel <= 19) WriteCompactInt(out, 0);
+  if (release.HasClosingCount()) WriteCompactInt(out, 0);
   out.U8(kNothing);
   return out.Release();
 }
@@ -66,8 +66,8 @@ Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& relea
   WriteOpening(out, "OSMX", release);
   WriteNewName(out, "NOTHING-CNEXTINFOS-UpdateVersion-StreamBlock-SafeEarlyBlock-StrongEarly");
   WriteNewName(out, BuildStamp(release));
-  if (release.streamLevel >= 30) WriteBlob(out, Bytes{0x04});
-  if (release.streamLevel >= 37) out.Text("LS=0");
+  if (release.HasHeaderBlob()) WriteBlob(out, Bytes{0x04});
+  if (release.HasLayoutSetting()) out.Text("LS=0");
   const std::size_t namesOffset = out.Size() + sizeof(std::uint32_t) + types.Size() + body.Size();
   out.U32(static_cast<std::uint32_t>(namesOffset));
   out.Raw(types.View());

@@ -169,7 +169,7 @@ void FeatureWriter::WriteHeader(ByteWriter& out, const Feature& feature, Feature
     writeStamps();
     WriteIdentifier(out, feature.stamps.id);
     out.U8(feature.flags.old);
-    if (release_.streamLevel >= 19) out.U8(0);
+    if (release_.HasTypeTableMark()) out.U8(0);
     if (feature.flags.old & 0x01) WriteCompactInt(out, feature.instance);
     WriteIdBlob(out, id);
   }
@@ -476,9 +476,9 @@ void FeatureWriter::WriteProperties(ByteWriter& out, const Feature& feature) {
   WriteCompactInt(out, static_cast<int>(feature.properties.size()) + (withAuthor ? 3 : 0));
   if (withAuthor) {
     WriteName(out, "CreationDate");
-    if (release_.number == 11 || release_.number == 12) WriteCompactInt(out, kTimeProperty);
+    if (release_.HasTimedCreationDate()) WriteCompactInt(out, kTimeProperty);
     WriteCompactInt(out, 0);
-    const bool typed = release_.number != 10 && release_.number != 13;
+    const bool typed = release_.HasTypedAuthorProperties();
     for (const std::string_view name : {"Identifier", "OwnerName"}) {
       WriteName(out, name);
       WriteCompactInt(out, typed ? kTextProperty : kNoProperty);

@@ -106,8 +106,7 @@ std::string VersionText(const DocumentRelease& release) {
 }
 
 PropertySet SummaryInformation(bool isPart, const DocumentRelease& release) {
-  // V5R16 can read what V5R17 writes.
-  const std::string minimal = fmt::format("CATIAV5R{}", release.number == 17 ? 16 : release.number);
+  const std::string minimal = fmt::format("CATIAV5R{}", release.MinimalReadingRelease());
   PropertySet set;
   if (!release.HasBlocks()) {
     set.AddText("CATPDMPersistence", "File");
@@ -118,7 +117,7 @@ PropertySet SummaryInformation(bool isPart, const DocumentRelease& release) {
   }
   const DocumentRelease& newestOrigin = DocumentReleaseOf(14);
   const bool originLast = release.number > newestOrigin.number;
-  if (release.number >= (isPart ? 20 : 21) && !originLast)
+  if (release.HasFirstStreamed(isPart) && !originLast)
     set.AddText("FirstStreamed", VersionText(release));
   set.AddText("LastSaveVersion", VersionText(release));
   set.AddText("MinimalVersionToRead", minimal);
@@ -161,7 +160,7 @@ Bytes WriteProjectFlags(const std::vector<std::string>& flags) {
 
 Bytes WriteSummary(DocumentKind kind, const DocumentRelease& release,
                    const std::vector<std::string_view>& containers) {
-  ByteWriter out = BeginSets(release.number >= 19 ? 3 : 2);
+  ByteWriter out = BeginSets(release.SummarySetCount());
   SummaryInformation(kind == DocumentKind::kPart, release).WriteTo(out, "CATSummaryInformation");
   WriteSetName(out, "CATPreview");  // Its content is a stream of its own.
   if (release.HasCompactStorageProperties()) {

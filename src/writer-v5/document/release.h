@@ -34,6 +34,26 @@ struct DocumentRelease {
   // Real files of V5R11 hold 0 in the file header where those from V5R19 on hold 2; no file of
   // the releases between has been seen.
   constexpr std::uint8_t FileRevision() const { return number >= 12 ? 2 : 0; }
+
+  // Of the feature stream.
+  constexpr bool HasTypeTableMark() const { return streamLevel >= 19; }  // Also a flag byte.
+  constexpr bool HasClosingCount() const { return streamLevel <= 19; }
+  constexpr bool HasDatedBuildStamp() const { return streamLevel < 38; }
+  constexpr bool HasHeaderBlob() const { return streamLevel >= 30; }
+  constexpr bool HasLayoutSetting() const { return streamLevel >= 37; }
+  // Of the three properties that flat streams give every feature.
+  constexpr bool HasTimedCreationDate() const { return number == 11 || number == 12; }
+  constexpr bool HasTypedAuthorProperties() const { return number != 10 && number != 13; }
+  // Solids and volumes of V5R10 keep the art's property, not the shape's.
+  constexpr bool HasShapeProperties() const { return number >= 11; }
+
+  // Of the containers and the summary.
+  constexpr bool HasFourthBodyList() const { return number == 10; }
+  constexpr bool HasOtherNamingPlatform() const { return number >= 24; }
+  constexpr bool HasFirstStreamed(bool isPart) const { return number >= (isPart ? 20 : 21); }
+  constexpr int SummarySetCount() const { return number >= 19 ? 3 : 2; }
+  // V5R16 can read what V5R17 writes.
+  constexpr int MinimalReadingRelease() const { return number == 17 ? 16 : number; }
 };
 
 // By release index.

@@ -70,7 +70,7 @@ void AddDisplayBox(CCatV5Part& part, int body, const QNRBox& box) {
   Box3 shown;
   shown.Add(box.min);
   shown.Add(box.max);
-  part.AddDisplayBox(shown);
+  part.AddDisplayBox(body, shown);
 }
 
 }  // namespace

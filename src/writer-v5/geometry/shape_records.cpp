@@ -61,6 +61,14 @@ GeometryRecord EncodeCircle(const StreamProfile& profile, const CircleData& circ
   return out.Finish(record_type::kArc);
 }
 
+GeometryRecord EncodeEllipse(const StreamProfile& profile, const EllipseData& ellipse) {
+  RecordWriter out(profile);
+  out.Doubles(ellipse.centre, ellipse.plane.uVector, ellipse.plane.vVector);
+  out.Doubles(ellipse.xRadius, ellipse.yRadius, ellipse.Range(), 1.0);
+  if (profile.circleHasWindow) out.Doubles(WindowStart(ellipse.Range(), ellipse.Scale()));
+  return out.Finish(record_type::kEllipse);
+}
+
 GeometryRecord EncodeBSplineCurve(const StreamProfile& profile, const BSplineCurveData& curve) {
   RecordWriter out(profile);
   WriteKnots(out, profile, curve.knots);

@@ -12,6 +12,7 @@ GeometryRecord EncodePoint(const StreamProfile& profile, const Vec3& point);
 GeometryRecord EncodeLine(const StreamProfile& profile, const Vec3& origin, const Vec3& direction,
                           Interval range);
 GeometryRecord EncodeCircle(const StreamProfile& profile, const CircleData& circle);
+GeometryRecord EncodeEllipse(const StreamProfile& profile, const EllipseData& ellipse);
 GeometryRecord EncodeBSplineCurve(const StreamProfile& profile, const BSplineCurveData& curve);
 
 GeometryRecord EncodePlane(const StreamProfile& profile, const PlaneFrame& plane,

@@ -2,6 +2,7 @@
 // radians, unless a name says otherwise. Spans are read during the call and never kept.
 #pragma once
 #include <span>
+#include <variant>
 
 #include "common/transform.h"
 
@@ -49,12 +50,32 @@ struct CircleData {
   }
 };
 
+struct EllipseData {
+  Vec3 centre;
+  PlaneFrame plane;  // Only its vectors count: the first goes along the first semi-axis.
+  double xRadius = 0, yRadius = 0;
+  Interval degrees{0, 360};
+
+  // An ellipse's parameter is its angle times the root of the sum of the squared semi-axes.
+  double Scale() const { return std::hypot(xRadius, yRadius); }
+  Interval Range() const {
+    return {degrees.low * kPi / 180 * Scale(), degrees.high * kPi / 180 * Scale()};
+  }
+};
+
 // Weights, where given, make a spline rational; its poles are not multiplied by them.
 struct BSplineCurveData {
   KnotVector knots;
   std::span<const Vec3> poles;
   std::span<const double> weights{};
 };
+
+struct LineMember {
+  Vec3 start, end;
+};
+// One curve of a composite. A spline member must be clamped, so that it starts and ends at its
+// first and last poles.
+using CurveMember = std::variant<LineMember, CircleData, EllipseData, BSplineCurveData>;
 
 struct BSplineSurfaceData {
   KnotVector u, v;

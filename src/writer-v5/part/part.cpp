@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
@@ -48,7 +49,7 @@ Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes,
   out.U32(0);
   out.U32(static_cast<std::uint32_t>(ids.size()));
   for (const int id : ids) out.I32(id);
-  if (release.number == 10) out.U32(0);  // Readers of this release look for a fourth.
+  if (release.HasFourthBodyList()) out.U32(0);  // Its readers look for a fourth.
   return out.Release();
 }
 
@@ -78,7 +79,7 @@ Bytes BrepModes(const std::vector<EntityResult>& results) {
 Bytes StorageProperty(const Container& container, const DocumentRelease& release) {
   const bool compact =
       container.name == "CATProdCont" ? release.HasBlocks() : release.HasCompactStorageProperties();
-  const bool otherPlatform = container.name == "CATMFBRP" && release.number >= 24;
+  const bool otherPlatform = container.name == "CATMFBRP" && release.HasOtherNamingPlatform();
   return WriteContainerProperty(container.name, container.id, compact,
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
 }
@@ -138,8 +139,11 @@ FeatureList CCatV5Part::ProductRoot() const {
 std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
   constexpr Rgb kBodyColour{180, 180, 200};
   std::vector<ShadedTriangle> triangles;
-  for (const Box3& box : displayBoxes_)
-    std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
+  for (const BodyVisualData& mesh : displayMeshes_)
+    std::ranges::move(MeshTriangles(mesh), std::back_inserter(triangles));
+  for (const auto& [body, box] : displayBoxes_)
+    if (!meshedBodies_.contains(body))
+      std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
   return triangles;
 }
 
@@ -169,7 +173,10 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATBRepModeContainer", "CATContainer", Ids().containers[3], 0x06F85320, BrepModes(results)},
       {"CATStdCont", "CATContainer", Ids().containers[4], 0x06F85320, tree_.Layers().Write()},
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
-       WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
+       WriteCgr({.release = release.Index(),
+                 .surfacicReps = true,
+                 .ofPart = true,
+                 .bodies = displayMeshes_})},
   };
   if (sets_.Count() > 0)
     containers.push_back(

@@ -1,6 +1,7 @@
 // part.h: a .CATPart being written: its tree of features and the geometry behind them.
 #pragma once
 #include <map>
+#include <set>
 
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/document/document.h"
@@ -35,11 +36,15 @@ class CCatV5Part : public CCatiaV5File {
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
 
-  // What the preview shows of a body until bodies have a display mesh.
-  void AddDisplayBox(const Box3& box) { displayBoxes_.push_back(box); }
+  // What the preview shows of a body that has no display mesh.
+  void AddDisplayBox(int body, const Box3& box) { displayBoxes_.emplace(body, box); }
   // The tessellation that shows a body, in the order the bodies were given. The part keeps it in
-  // its "CATCGRCont", where a reader finds what to show without the exact geometry.
-  void AddDisplayMesh(BodyVisualData mesh) { displayMeshes_.push_back(std::move(mesh)); }
+  // its "CATCGRCont", where a reader finds what to show without the exact geometry, and the
+  // preview draws it.
+  void AddDisplayMesh(BodyVisualData mesh, int body) {
+    displayMeshes_.push_back(std::move(mesh));
+    meshedBodies_.insert(body);
+  }
   const std::vector<BodyVisualData>& DisplayMeshes() const { return displayMeshes_; }
 
  private:
@@ -60,8 +65,9 @@ class CCatV5Part : public CCatiaV5File {
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;
   bool parametersSet_ = false;
-  std::vector<Box3> displayBoxes_;
+  std::map<int, Box3> displayBoxes_;  // By body.
   std::vector<BodyVisualData> displayMeshes_;
+  std::set<int> meshedBodies_;
 };
 
 }  // namespace quilmora::writer

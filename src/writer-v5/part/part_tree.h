@@ -12,7 +12,7 @@
 
 namespace quilmora::writer {
 
-enum class WireKind { kPoint, kLine, kCircle, kSpline, kPlane };
+enum class WireKind { kPoint, kLine, kCircle, kSpline, kPlane, kEllipse, kComposite };
 
 // By the face's number in its body's naming scope, from 1.
 using FaceStyles = std::map<int, FaceStyle>;

@@ -37,6 +37,8 @@ constexpr WireClass kWireClasses[] = {
     {feature_class::kCircle, "Circle", {0x01, 0x08}, true, true},
     {feature_class::kCurve, "Spline", {0x01, 0x08}, false, false},
     {feature_class::kPlane, "Plane", {0x11, 0}, false, true},
+    {feature_class::kCurve, "Ellipse", {0x01, 0x08}, false, false},
+    {feature_class::kCurve, "Curve", {0x01, 0x08}, false, false},
 };
 
 Attribute VisuGraph(int version = 0x1820) { return Integer("VisuGraph", version, 0x20000001); }
@@ -119,7 +121,7 @@ std::string PartTree::SolidName(std::string_view name, std::string_view prefix) 
 }
 
 Property PartTree::ShapeGlobalProperty() const {
-  return release_.number == 10 ? ShortGlobalProperty() : GlobalProperty(std::nullopt, true);
+  return release_.HasShapeProperties() ? GlobalProperty(std::nullopt, true) : ShortGlobalProperty();
 }
 
 ShapeFeature PartTree::AddWire(WireKind kind, std::string_view name) {
@@ -166,11 +168,12 @@ ShapeFeature PartTree::AddSheet(std::string_view name, const FaceStyles& faces) 
 }
 
 ShapeFeature PartTree::AddSolid(std::string_view name, const FaceStyles& faces) {
-  Feature solid{.type = feature_class::kSolid,
-                .name = "NONE",
-                .stamps = {kShapeVersion},
-                .attributes = {Activity(0x3CC), NewActivity(0x3FB)},
-                .properties = {release_.number == 10 ? FromArtToShape() : ShapeGlobalProperty()}};
+  Feature solid{
+      .type = feature_class::kSolid,
+      .name = "NONE",
+      .stamps = {kShapeVersion},
+      .attributes = {Activity(0x3CC), NewActivity(0x3FB)},
+      .properties = {release_.HasShapeProperties() ? ShapeGlobalProperty() : FromArtToShape()}};
   if (!faces.empty()) solid.attributes.push_back(Decorations());
   solid.attributes.insert(
       solid.attributes.end(),
@@ -206,7 +209,7 @@ ShapeFeature PartTree::AddVolume(std::string_view name) {
                                 Inherited("NewTMLayDownTolerance", 0x161B, kActivity),
                                 Inherited("GSMApproximation", 0, kFeature)},
                  .properties = {ShapeGlobalProperty(), AppearanceProperty("VPEdge", {})}};
-  if (release_.number == 10) volume.properties = {FromArtToShape()};
+  if (!release_.HasShapeProperties()) volume.properties = {FromArtToShape()};
   return AddShape(std::move(volume), body);
 }
 

@@ -75,10 +75,20 @@ void ExpectSameBody(const v5::CC5CGRBodyData& read, const BodyVisualData& writte
     EXPECT_EQ(colour.transparency, expected.transparency);
     EXPECT_EQ(face.normal.has_value(), expected.planeNormal.has_value());
   }
+  // Edges keep their points, by index or, before release index 4, as points of their own.
   ASSERT_EQ(read.edges.size(), written.edges.size());
-  EXPECT_EQ(read.edges[0].vertices, ToUnsigned(written.edges[0].indices));
-  const std::uint32_t own = read.edges[1].vertices.at(1);
-  EXPECT_EQ(read.vertices.at(own), (v5::Float3{1, 2, 3}));
+  for (std::size_t e = 0; e < read.edges.size(); ++e) {
+    const EdgeVisualData& edge = written.edges[e];
+    std::vector<float> expected = edge.coordinates, points;
+    for (const int index : edge.indices)
+      expected.insert(expected.end(), written.vertices.begin() + 3 * index,
+                      written.vertices.begin() + 3 * index + 3);
+    for (const std::uint32_t index : read.edges[e].vertices) {
+      const v5::Float3 point = read.vertices.at(index);
+      points.insert(points.end(), {point.x, point.y, point.z});
+    }
+    EXPECT_EQ(points, expected) << "edge " << e;
+  }
 }
 
 // Those of the bodies, without the default planes.
@@ -94,8 +104,8 @@ std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
          file[offset + 3];
 }
 
-TEST(CgrWriter, BodiesReadBackAtEveryLaterLayout) {
-  for (const int release : {4, 9, 16})
+TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
+  for (const int release : {0, 1, 2, 3, 4, 9, 16})
     for (const bool surfacic : {false, true})
       for (const int vertices : {255, 300, 70000}) {
         SCOPED_TRACE(testing::Message() << "release " << release << ", " << vertices << " vertices"
@@ -104,10 +114,12 @@ TEST(CgrWriter, BodiesReadBackAtEveryLaterLayout) {
                                    .surfacicReps = surfacic,
                                    .bodies = {Strip(vertices), Strip(7, {1, 2, 3})}};
         const Bytes file = WriteCgr(document);
-        const std::size_t closing = surfacic ? 2690 : 2478;
-        EXPECT_EQ(BigEndianAt(file, 12), closing);
-        EXPECT_EQ(BigEndianAt(file, 8) + closing, file.size());
-        EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
+        if (release >= 4) {
+          const std::size_t closing = surfacic ? 2690 : 2478;
+          EXPECT_EQ(BigEndianAt(file, 12), closing);
+          EXPECT_EQ(BigEndianAt(file, 8) + closing, file.size());
+          EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
+        }
 
         const v5::CC5Cgr read(file, SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
@@ -120,15 +132,14 @@ TEST(CgrWriter, BodiesReadBackAtEveryLaterLayout) {
 
 class CgrThroughApi : public WriterSession {};
 
-TEST_F(CgrThroughApi, BodiesReadBackWhereTheirLayoutIsBuilt) {
+TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
   for (const int release : {0, 2, 3, 4, 9, 16}) {
     SCOPED_TRACE(testing::Message() << "release index " << release);
     const std::string path = PathOf("mesh" + std::to_string(release) + ".cgr");
     ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
     ASSERT_GT(Module::CreateV5File(path), 0);
     const BodyVisualData body = Strip(300);
-    EXPECT_EQ(CQNRSheetBody().SetVisualData(body),
-              release >= 4 ? status::kOk : status::kNotSupported);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(body), status::kOk);
     Close();
 
     const auto opened = v5::C5GetManager().OpenPart(path);
@@ -137,8 +148,8 @@ TEST_F(CgrThroughApi, BodiesReadBackWhereTheirLayoutIsBuilt) {
     ASSERT_NE(cgr, nullptr);
     EXPECT_EQ(cgr->GetErrorText(), "");
     const auto meshes = MeshesOf(*cgr);
-    ASSERT_EQ(meshes.size(), release >= 4 ? 1u : 0u);
-    if (release >= 4) ExpectSameBody(*meshes[0], body);
+    ASSERT_EQ(meshes.size(), 1u);
+    ExpectSameBody(*meshes[0], body);
   }
 }
 

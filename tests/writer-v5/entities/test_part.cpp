@@ -47,8 +47,14 @@ class BodyReader {
     if (auto* point = dynamic_cast<v5::CC5Point*>(&member)) {
       body_.points.push_back(point->GetCoordinates().value());
     } else if (auto* wire = dynamic_cast<v5::CC5CompositeCurve*>(&member)) {
-      for (int i = 0; i < wire->GetMemberCount(); ++i)
-        for (const Vec3& at : Sample(*wire->GetMember(i), 2)) body_.points.push_back(at);
+      for (int i = 0; i < wire->GetMemberCount(); ++i) {
+        const auto piece = wire->GetMember(i);
+        const std::vector<Vec3> points = Sample(*piece, 2);
+        ExpectSame(vertices_, piece->GetStartVertex(), points.front());
+        ExpectSame(vertices_, piece->GetEndVertex(), points.back());
+        ExpectSame(edgeMiddles_, piece->GetRecord(), points[1]);
+        body_.points.insert(body_.points.end(), points.begin(), points.end());
+      }
     } else if (auto* skin = dynamic_cast<v5::CC5Skin*>(&member)) {
       ReadShell(*skin);
     } else {

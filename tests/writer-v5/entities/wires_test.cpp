@@ -30,9 +30,9 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
   // Every other one is hidden.
   const auto dress = [&](CQNRFeature& handle, int id, std::string name, std::vector<Vec3> points) {
     const int n = static_cast<int>(expected.size());
-    expected.push_back({id, {name, Rgb{10 + n, 200, 30}, 2 + 100 * n, n % 2 == 0}, points});
+    expected.push_back({id, {name, Rgb{10 + n, 200, 30}, 2 + 50 * n, n % 2 == 0}, points});
     EXPECT_EQ(handle.SetColor({10 + n, 200, 30}), 0);
-    EXPECT_EQ(handle.SetLayer(2 + 100 * n), 0);
+    EXPECT_EQ(handle.SetLayer(2 + 50 * n), 0);
     EXPECT_EQ(handle.SetVisibility(n % 2 == 0), 0);
   };
 
@@ -48,6 +48,34 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
         {{5, 0, 2}, {5, -2, 0}, {5, 0, -2}});
   dress(circle, circle.CreateEntity({{}, kYz, 3}, "Rail"), "Rail_2",
         {{0, -3, 0}, {0, 0, -3}, {0, 3, 0}, {0, 3, 0}, {0, 0, 3}, {0, -3, 0}});
+  CQNREllipse3D ellipse;
+  const PlaneFrame xy{{}, {1, 0, 0}, {0, 1, 0}};
+  dress(ellipse, ellipse.CreateEntity({{1, 0, 0}, xy, 4, 2, {0, 90}}), "Ellipse.1",
+        {{5, 0, 0}, {1 + 4 * kRoot, 2 * kRoot, 0}, {1, 2, 0}});
+  dress(ellipse, ellipse.CreateEntity({{}, kYz, 3, 1}, "Orbit"), "Orbit",
+        {{0, 3, 0}, {0, -3, 0}, {0, 3, 0}});
+  // A closed chain of a line, a half circle and a line; an open one of a quarter ellipse and a
+  // line.
+  CQNRCompositeCurve composite;
+  const CurveMember loop[] = {LineMember{{0, 0, 0}, {10, 0, 0}},
+                              CircleData{{10, 5, 0}, xy, 5, {-90, 90}},
+                              LineMember{{10, 10, 0}, {0, 0, 0}}};
+  const int closed = composite.CreateEntity(loop, "Loop");
+  dress(composite, closed, "Loop",
+        {{0, 0, 0},
+         {5, 0, 0},
+         {10, 0, 0},
+         {10, 0, 0},
+         {15, 5, 0},
+         {10, 10, 0},
+         {10, 10, 0},
+         {5, 5, 0},
+         {0, 0, 0}});
+  const CurveMember hook[] = {EllipseData{{0, 0, 5}, xy, 4, 2, {0, 90}},
+                              LineMember{{0, 2, 5}, {0, 2, 9}}};
+  const int open = composite.CreateEntity(hook);
+  dress(composite, open, "Curve.2",
+        {{4, 0, 5}, {4 * kRoot, 2 * kRoot, 5}, {0, 2, 5}, {0, 2, 5}, {0, 2, 7}, {0, 2, 9}});
   dress(spline, spline.CreateEntity(kSpline), "Spline.1", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
   dress(spline,
         spline.CreateEntity({{2, std::array{2.0, 5.0}, std::array{3, 3}},
@@ -80,6 +108,10 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
     ASSERT_EQ(body.points.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) ExpectNear(body.points[i], points[i]);
   }
+  EXPECT_EQ(read.bodies[closed].edges, 3u);
+  EXPECT_EQ(read.bodies[closed].vertices, 3u);
+  EXPECT_EQ(read.bodies[open].edges, 2u);
+  EXPECT_EQ(read.bodies[open].vertices, 3u);
   EXPECT_EQ(read.bodies[plane].name, "Plane.1");
   ExpectNear(read.bodies[plane].shells.at(0).at(0).box.high, {4, 1e6, 1e6}, 1e-6);
 }
@@ -97,6 +129,16 @@ TEST(Handles, RefuseBadDataAndLeaveNothingBehind) {
       {"line of no length", CQNRLine3D().CreateEntity({1, 1, 1}, {1, 1, 1}), -1},
       {"tiny circle", CQNRCircle3D().CreateEntity({{}, kYz, 0.0009}), -5022},
       {"short arc", CQNRCircle3D().CreateEntity({{}, kYz, 1, {0, 0.05}}), -5022},
+      {"thin ellipse", CQNREllipse3D().CreateEntity({{}, kYz, 1, 0.0009}), -5022},
+      {"ellipse turned twice", CQNREllipse3D().CreateEntity({{}, kYz, 2, 1, {0, 720}}), -5022},
+      {"composite of nothing", CQNRCompositeCurve().CreateEntity({}), -1},
+      {"composite with a gap",
+       CQNRCompositeCurve().CreateEntity(std::array<CurveMember, 2>{
+           LineMember{{0, 0, 0}, {1, 0, 0}}, LineMember{{1, 0.001, 0}, {2, 0, 0}}}),
+       -1},
+      {"composite with a bad arc",
+       CQNRCompositeCurve().CreateEntity(std::array<CurveMember, 1>{CircleData{{}, kYz, 0.0009}}),
+       -5022},
       {"no degree", CQNRBSpline3D().CreateEntity({{0, kKnots, kMultiplicities}, kPoles}), -5012},
       {"one knot", CQNRBSpline3D().CreateEntity({{1, std::array{0.0}, std::array{7}}, kPoles}),
        -5013},

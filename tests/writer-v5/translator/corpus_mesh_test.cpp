@@ -11,51 +11,13 @@
 namespace quilmora::writer {
 namespace {
 
-using translation::CPsBrep;
-using translation::CPsPart;
-
-struct Exact {
-  double area = 0, volume = 0;
-  bool hasSheets = false;
-  std::map<int, double> areaByColour;  // As the mesh is measured.
-};
-
-int Packed(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.blue; }
-
-// The colour that the part gives a face: its own, its body's, or that of a part body.
-void AddBrep(const CPsBrep& brep, bool solid, Exact& exact) {
-  constexpr Rgb kPartBodyColour{210, 210, 255};
-  for (const translation::CPsSurface& face : brep.surfaces) {
-    double area = 0;
-    if (PK_TOPOL_eval_mass_props(1, &face.tag, 1, &area, nullptr) != PK_ERROR_no_errors) continue;
-    const Rgb colour =
-        face.attributes.colour.value_or(brep.attributes.colour.value_or(kPartBodyColour));
-    exact.areaByColour[Packed(colour)] += area * 1e6;
-  }
-  double amount = 0, periphery = 0;
-  if (PK_TOPOL_eval_mass_props(1, &brep.tag, 1, &amount, &periphery) != PK_ERROR_no_errors) return;
-  exact.area += (solid ? periphery : amount) * 1e6;
-  if (solid) exact.volume += amount * 1e9;
-  exact.hasSheets = exact.hasSheets || !solid;
-}
-
-void AddPart(const CPsPart& part, Exact& exact) {
-  for (const CPsBrep& solid : part.solids) AddBrep(solid, true, exact);
-  for (const CPsBrep& sheet : part.sheets) AddBrep(sheet, false, exact);
-  for (const translation::CPsInstance& instance : part.instances)
-    if (instance.part) AddPart(*instance.part, exact);
-}
-
 class CorpusMesh : public ExportTest, public testing::WithParamInterface<const char*> {
  protected:
   // Measures one transmit file at each release.
   void Check(const os::Path& transmit, const std::string& label) {
-    translation::EntityTree tree(translation::TreeOptions{});
-    const auto parts = tree.Receive(transmit);
-    ASSERT_TRUE(parts) << label;
-    tree.ScanParts(*parts);
-    Exact exact;
-    AddPart(tree.Root(), exact);
+    const std::optional<Exact> measured = MeasureExact(transmit);
+    ASSERT_TRUE(measured) << label;
+    const Exact& exact = *measured;
     for (const int release : {19, 21, 26}) {
       SCOPED_TRACE(testing::Message() << label << " at V5R" << release);
       const test::RunResult result = test::RunQuilmora(

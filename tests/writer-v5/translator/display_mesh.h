@@ -1,8 +1,11 @@
-// display_mesh.h: what the display mesh of a written part measures, by the colour of its faces.
+// display_mesh.h: what the display mesh of a written part measures, by the colour of its faces, and
+// what the exact bodies measure.
 #pragma once
 #include <map>
 
 #include "model-v5/cgr/cgr.h"
+#include "translation/kernel_calls.h"
+#include "translation/tree/tree.h"
 
 namespace quilmora::writer {
 
@@ -30,6 +33,47 @@ inline MeshMeasure Measure(const v5::CC5Cgr& cgr) {
     }
   }
   return measure;
+}
+
+struct Exact {
+  double area = 0, volume = 0;
+  bool hasSheets = false;
+  std::map<int, double> areaByColour;  // As the mesh is measured.
+};
+
+// The colour that the part gives a face: its own, its body's, or that of a part body.
+inline void AddBrep(const translation::CPsBrep& brep, bool solid, Exact& exact) {
+  constexpr Rgb kPartBodyColour{210, 210, 255};
+  for (const translation::CPsSurface& face : brep.surfaces) {
+    double area = 0;
+    if (PK_TOPOL_eval_mass_props(1, &face.tag, 1, &area, nullptr) != PK_ERROR_no_errors) continue;
+    const Rgb colour =
+        face.attributes.colour.value_or(brep.attributes.colour.value_or(kPartBodyColour));
+    exact.areaByColour[colour.red << 16 | colour.green << 8 | colour.blue] += area * 1e6;
+  }
+  double amount = 0, periphery = 0;
+  if (PK_TOPOL_eval_mass_props(1, &brep.tag, 1, &amount, &periphery) != PK_ERROR_no_errors) return;
+  exact.area += (solid ? periphery : amount) * 1e6;
+  if (solid) exact.volume += amount * 1e9;
+  exact.hasSheets = exact.hasSheets || !solid;
+}
+
+inline void AddPart(const translation::CPsPart& part, Exact& exact) {
+  for (const translation::CPsBrep& solid : part.solids) AddBrep(solid, true, exact);
+  for (const translation::CPsBrep& sheet : part.sheets) AddBrep(sheet, false, exact);
+  for (const translation::CPsInstance& instance : part.instances)
+    if (instance.part) AddPart(*instance.part, exact);
+}
+
+// Of every body in a transmit file; nothing if it cannot be read.
+inline std::optional<Exact> MeasureExact(const os::Path& transmit) {
+  translation::EntityTree tree(translation::TreeOptions{});
+  const auto parts = tree.Receive(transmit);
+  if (!parts) return std::nullopt;
+  tree.ScanParts(*parts);
+  Exact exact;
+  AddPart(tree.Root(), exact);
+  return exact;
 }
 
 }  // namespace quilmora::writer

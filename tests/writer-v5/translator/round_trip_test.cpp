@@ -79,14 +79,10 @@ int Packed(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.bl
 class SolidAtRelease : public ExportTest, public testing::WithParamInterface<int> {
  protected:
   // The part shows the body, in its faces' colours, even where no reader rebuilds it.
-  void ExpectDisplayMesh(const std::string& name, PK_BODY_t body, double volume, int release) {
+  void ExpectDisplayMesh(const std::string& name, PK_BODY_t body, double volume) {
     const auto part = v5::C5GetManager().OpenPart((out_ / name).native(), {.readVisu = true});
     ASSERT_NE(part.document, nullptr);
     const v5::CC5Cgr* cgr = part.document->GetTessellation();
-    if (release < 14) {
-      EXPECT_TRUE(cgr == nullptr || Measure(*cgr).faces == 0) << "no mesh before V5R14";
-      return;
-    }
     ASSERT_NE(cgr, nullptr);
     EXPECT_EQ(cgr->GetErrorText(), "");
     MeshMeasure mesh = Measure(*cgr);
@@ -139,11 +135,12 @@ TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
       EXPECT_NE(face.type, translation::TypeCode::kBSurface);
       EXPECT_EQ(face.attributes.colour, face.type == translation::TypeCode::kPlane ? kTeal : kRed);
     }
-    ExpectDisplayMesh("solid.CATPart", row.body, row.volume, GetParam());
+    ExpectDisplayMesh("solid.CATPart", row.body, row.volume);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(V5R, SolidAtRelease, testing::Values(10, 16, 19, 20, 21, 23, 26),
+INSTANTIATE_TEST_SUITE_P(V5R, SolidAtRelease,
+                         testing::Values(10, 11, 12, 13, 16, 19, 20, 21, 23, 26),
                          testing::PrintToStringParamName());
 
 constexpr Transform kTurned{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {100, 0, 7}};

@@ -1,0 +1,69 @@
+// mesh_triangles.cpp: strips and fans undone into triangles.
+#include "writer-v5/cgr/mesh_triangles.h"
+
+namespace quilmora::writer {
+namespace {
+
+constexpr Rgb kUncolouredFace{180, 180, 200};
+
+class TriangleList {
+ public:
+  TriangleList(const BodyVisualData& body, std::vector<ShadedTriangle>& out)
+      : body_(body), out_(out), vertexCount_(body.vertices.size() / 3) {}
+
+  void Add(int a, int b, int c, Rgb colour) {
+    const std::array<int, 3> corners{a, b, c};
+    if (std::ranges::any_of(corners,
+                            [&](int i) { return i < 0 || std::size_t(i) >= vertexCount_; }))
+      return;
+    ShadedTriangle triangle{.colour = colour};
+    for (std::size_t k = 0; k < 3; ++k) triangle.corners[k] = Point(body_.vertices, corners[k]);
+    const Vec3 own =
+        Cross(triangle.corners[1] - triangle.corners[0], triangle.corners[2] - triangle.corners[0]);
+    const bool perVertex = body_.normals.size() == body_.vertices.size();
+    for (std::size_t k = 0; k < 3; ++k)
+      triangle.normals[k] = perVertex ? Point(body_.normals, corners[k]) : Normalized(own);
+    out_.push_back(triangle);
+  }
+
+ private:
+  static Vec3 Point(const std::vector<float>& values, int i) {
+    const auto at = 3 * static_cast<std::size_t>(i);
+    return {values[at], values[at + 1], values[at + 2]};
+  }
+
+  const BodyVisualData& body_;
+  std::vector<ShadedTriangle>& out_;
+  std::size_t vertexCount_;
+};
+
+}  // namespace
+
+std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
+  std::vector<ShadedTriangle> triangles;
+  TriangleList list(body, triangles);
+  for (const FaceVisualData& face : body.faces) {
+    const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
+                                            : kUncolouredFace;
+    const std::vector<int>& t = face.triangles;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) list.Add(t[i], t[i + 1], t[i + 2], colour);
+    std::size_t start = 0;
+    for (const int length : face.strips.lengths) {
+      const int* run = face.strips.indices.data() + start;
+      // Every other triangle of a strip turns the other way round.
+      for (int k = 0; k + 2 < length; ++k)
+        k % 2 == 0 ? list.Add(run[k], run[k + 1], run[k + 2], colour)
+                   : list.Add(run[k + 1], run[k], run[k + 2], colour);
+      start += static_cast<std::size_t>(std::max(length, 0));
+    }
+    start = 0;
+    for (const int length : face.fans.lengths) {
+      const int* run = face.fans.indices.data() + start;
+      for (int k = 1; k + 1 < length; ++k) list.Add(run[0], run[k], run[k + 1], colour);
+      start += static_cast<std::size_t>(std::max(length, 0));
+    }
+  }
+  return triangles;
+}
+
+}  // namespace quilmora::writer
