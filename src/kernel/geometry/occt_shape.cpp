@@ -188,41 +188,46 @@ bool NormalIsReversed(const Surface& surface) {
   return torus && torus->major < 0;
 }
 
+struct MadeSurface {
+  Handle(Geom_Surface) surface;
+  bool keepsParams = true;  // Has our (u, v), as a covering spline does, though scaled on a cone.
+};
+
 // How our (u, v) become those of the surface made for ours, where they are known.
 struct UvMap {
   double vScale = 1;
 };
 
 // Open CASCADE measures a cone's v along its side, and we along its axis.
-std::optional<UvMap> UvMapOf(const Surface& surface, const Geom_Surface& made) {
-  if (made.IsKind(STANDARD_TYPE(Geom_BSplineSurface)) && !surface.As<BSurface>()) {
-    return std::nullopt;  // Fitted or covering, whose parameters are not ours in general.
-  }
+std::optional<UvMap> UvMapOf(const Surface& surface, const MadeSurface& made) {
+  if (!made.keepsParams) return std::nullopt;
   if (const auto* cone = surface.As<Cone>()) return UvMap{1 / std::cos(cone->halfAngle)};
   if (const auto* torus = surface.As<Torus>(); torus && torus->major < 0) return std::nullopt;
   return UvMap{};
 }
 
-Handle(Geom_Surface) ToOcctSurface(const Face* face) {
+MadeSurface ToOcctSurface(const Face* face) {
   const Surface& surface = *face->surface;
-  if (const auto* plane = surface.As<Plane>()) return new Geom_Plane(gp_Ax3(ToAx2(plane->frame)));
+  if (const auto* plane = surface.As<Plane>()) return {new Geom_Plane(gp_Ax3(ToAx2(plane->frame)))};
   if (const auto* cylinder = surface.As<Cylinder>())
-    return new Geom_CylindricalSurface(gp_Ax3(ToAx2(cylinder->frame)), cylinder->radius);
+    return {new Geom_CylindricalSurface(gp_Ax3(ToAx2(cylinder->frame)), cylinder->radius)};
   if (const auto* cone = surface.As<Cone>())
-    return new Geom_ConicalSurface(gp_Ax3(ToAx2(cone->frame)), cone->halfAngle, cone->radius);
+    return {new Geom_ConicalSurface(gp_Ax3(ToAx2(cone->frame)), cone->halfAngle, cone->radius)};
   if (const auto* sphere = surface.As<Sphere>())
-    return new Geom_SphericalSurface(gp_Ax3(ToAx2(sphere->frame)), sphere->radius);
+    return {new Geom_SphericalSurface(gp_Ax3(ToAx2(sphere->frame)), sphere->radius)};
   // With a negative major radius the circle turns on the far side of the axis, which gives the
   // same surface; the face's trims say which part of it is used.
   if (const auto* torus = surface.As<Torus>(); torus && torus->major != 0)
-    return new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), std::abs(torus->major),
-                                    torus->minor);
+    return {new Geom_ToroidalSurface(gp_Ax3(ToAx2(torus->frame)), std::abs(torus->major),
+                                     torus->minor)};
   try {
-    if (const auto* bsurface = surface.As<BSurface>()) return FromSpline(bsurface->spline);
+    if (const auto* bsurface = surface.As<BSurface>()) return {FromSpline(bsurface->spline)};
+    // The covering spline keeps our parameters, so the fins' own traces serve as its p-curves:
+    // projecting them onto blends and offsets would cost most of the mesh's time.
     const SurfacePtr covering = CoveringSpline(FaceDomain(face), kFitTolerance);
-    return FromSpline(covering->As<BSurface>()->spline);
+    return {FromSpline(covering->As<BSurface>()->spline)};
   } catch (const Standard_Failure&) {
-    return Fitted(face);
+    return {Fitted(face), false};
   }
 }
 
@@ -365,9 +370,9 @@ class Converter {
   TopoDS_Face MakeFace(const Face* face) {
     BRep_Builder builder;
     TopoDS_Face made;
-    const Handle(Geom_Surface) surface = ToOcctSurface(face);
-    builder.MakeFace(made, surface, kLeastTolerance);
-    if (const std::optional<UvMap> map = UvMapOf(*face->surface, *surface); map && ownPCurves_) {
+    const MadeSurface surface = ToOcctSurface(face);
+    builder.MakeFace(made, surface.surface, kLeastTolerance);
+    if (const std::optional<UvMap> map = UvMapOf(*face->surface, surface); map && ownPCurves_) {
       try {
         AddPCurves(face, made, *map);
       } catch (const std::exception&) {  // The shape fixer finds those that are missing.

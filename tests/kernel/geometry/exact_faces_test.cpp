@@ -9,19 +9,12 @@
 #include "kernel/topology/build.h"
 #include "kernel/topology/extent.h"
 #include "kernel/topology/measure.h"
+#include "sheet_face.h"
 
 namespace quilmora::kernel {
 namespace {
 
 using std::make_shared;
-
-const Face* AddSheetFace(Store& store, SurfacePtr surface, bool sense) {
-  const Body& body = MakeBody(store, PK_BODY_type_sheet);
-  const Shell& shell = AddShell(store, body.regions.front());
-  const Face& face = MakeFace(store, std::move(surface), sense);
-  AttachFace(store, &face, &shell, &shell);
-  return &face;
-}
 
 void AddRing(Store& store, const Face* face, const Transform& frame, double radius, bool positive) {
   const Edge& edge = MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kTwoPi}}, {}, {});

@@ -7,19 +7,12 @@
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/measure.h"
+#include "sheet_face.h"
 
 namespace quilmora::kernel {
 namespace {
 
 using std::make_shared;
-
-const Face* AddSheetFace(Store& store, SurfacePtr surface, bool sense) {
-  const Body& body = MakeBody(store, PK_BODY_type_sheet);
-  const Shell& shell = AddShell(store, body.regions.front());
-  const Face& face = MakeFace(store, std::move(surface), sense);
-  AttachFace(store, &face, &shell, &shell);
-  return &face;
-}
 
 // A loop of straight edges through the corners, in their order.
 void AddPolygon(Store& store, const Face* face, const std::vector<Vec3>& corners,
