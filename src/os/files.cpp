@@ -91,6 +91,37 @@ std::error_code ReadFile(const Path& path, Bytes& bytes, std::size_t limit) {
   return {};
 }
 
+InputFile::~InputFile() {
+  if (file_ >= 0) close(file_);
+}
+
+std::error_code InputFile::Open(const Path& path) {
+  if (file_ >= 0) close(file_);
+  file_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file_ < 0) return LastError();
+  struct stat status;
+  if (fstat(file_, &status) != 0) return LastError();
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  return RequireRegular(status);
+}
+
+std::error_code InputFile::Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const {
+  bytes.clear();
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  Bytes content(offset < size_ ? std::min<std::uint64_t>(length, size_ - offset) : 0);
+  std::size_t size = 0;
+  while (size < content.size()) {
+    const ssize_t count = pread(file_, content.data() + size, content.size() - size,
+                                static_cast<off_t>(offset + size));
+    if (count == 0) break;
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) size += static_cast<std::size_t>(count);
+  }
+  content.resize(size);
+  bytes = std::move(content);
+  return {};
+}
+
 std::error_code CheckWritable(const Path& path) {
   if (!path.has_filename()) return make_error_code(std::errc::invalid_argument);
   const Path target = FollowLinks(path);
