@@ -212,7 +212,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   AssemblyDocument(DocumentRegistry& registry, std::string title)
       : DocumentBase(registry, DocumentType::Assembly, std::move(title)) {
     root_ = std::make_unique<ComponentImpl>(registry, ComponentEntry{}, nullptr);
-    root_->SetOwnChildren(&components_);
+    root_->SetOwnChildren(*this, &components_);
   }
 
   PartDoc* AsPart() override { return nullptr; }
@@ -403,7 +403,7 @@ std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
       assembly->path_ = std::filesystem::absolute(path);
       assembly->root_ = std::make_unique<ComponentImpl>(
           registry, ComponentEntry{.path = assembly->path_}, nullptr);
-      assembly->root_->SetOwnChildren(&assembly->components_);
+      assembly->root_->SetOwnChildren(*assembly, &assembly->components_);
       assembly->FromJson(document);
       return assembly;
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "host/documents.h"
 
@@ -185,8 +186,14 @@ class ComponentImpl final : public Component {
   bool IsSelected() const { return selected_; }
   void Deselect() { selected_ = false; }
   // The root's children are the assembly's own components.
-  void SetOwnChildren(std::vector<std::unique_ptr<ComponentImpl>>* children) { own_ = children; }
+  void SetOwnChildren(const DocumentCore& owner, std::vector<std::unique_ptr<ComponentImpl>>* children) {
+    owner_ = &owner;
+    own_ = children;
+  }
   void SetPath(std::filesystem::path path) { entry_.path = std::move(path); }
+  // Whether the component, through the documents that it and the components below it hold,
+  // holds `document`.
+  bool Holds(const DocumentCore& document, std::unordered_set<const DocumentCore*>& seen) const;
 
  private:
   bool ReachedThrough(const std::filesystem::path& path) const;
@@ -197,6 +204,10 @@ class ComponentImpl final : public Component {
   int depth_;
   bool selected_ = false;
   mutable std::shared_ptr<ModelDoc> document_;
+  // A document that holds this component's own one is only borrowed: owning it as well would
+  // be a cycle of owners that is never freed. It lives as long as whatever else holds it.
+  mutable std::weak_ptr<ModelDoc> borrowed_;
+  const DocumentCore* owner_ = nullptr;  // Of the root: the assembly.
   mutable bool childrenMade_ = false;
   mutable std::vector<std::unique_ptr<ComponentImpl>> children_;
   std::vector<std::unique_ptr<ComponentImpl>>* own_ = nullptr;

@@ -145,6 +145,18 @@ Component* ConfigurationImpl::GetRootComponent() const { return document_.root_.
 
 // ---- Components ------------------------------------------------------------------------------
 
+namespace {
+
+bool HoldsDocument(const DocumentCore& holder, const DocumentCore& document,
+                   std::unordered_set<const DocumentCore*>& seen) {
+  if (&holder == &document) return true;
+  if (!seen.insert(&holder).second) return false;
+  return std::ranges::any_of(holder.components_,
+                             [&](const auto& child) { return child->Holds(document, seen); });
+}
+
+}  // namespace
+
 ComponentTransform ComponentImpl::GetTransform() const {
   return parent_ ? Compose(entry_.transform, parent_->GetTransform()) : entry_.transform;
 }
@@ -169,7 +181,10 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
 
 HResult ComponentImpl::SetSuppression(SuppressionState state) {
   entry_.suppression = state;
-  if (state == SuppressionState::Suppressed) document_.reset();
+  if (state == SuppressionState::Suppressed) {
+    document_.reset();
+    borrowed_.reset();
+  }
   return S_OK;
 }
 
@@ -193,11 +208,29 @@ ModelDoc* ComponentImpl::GetModelDoc() const {
                      "it is left out");
       return nullptr;
     }
+    if (const std::shared_ptr<ModelDoc> borrowed = borrowed_.lock()) return borrowed.get();
     std::string error;
     document_ = registry_.Load(entry_.path, error);
     if (!document_) registry_.Note("component " + entry_.name + ": " + error);
+    const ComponentImpl* root = this;
+    while (root->parent_) root = root->parent_;
+    const auto* loaded = dynamic_cast<const DocumentCore*>(document_.get());
+    if (std::unordered_set<const DocumentCore*> seen;
+        loaded && root->owner_ && HoldsDocument(*loaded, *root->owner_, seen))
+      borrowed_ = std::exchange(document_, nullptr);
+    // Something else holds what is borrowed, or it could not hold this component's assembly.
+    if (const std::shared_ptr<ModelDoc> borrowed = borrowed_.lock()) return borrowed.get();
   }
   return document_.get();
+}
+
+bool ComponentImpl::Holds(const DocumentCore& document,
+                          std::unordered_set<const DocumentCore*>& seen) const {
+  if (const auto* own = dynamic_cast<const DocumentCore*>(document_.get());
+      own && HoldsDocument(*own, document, seen))
+    return true;
+  return std::ranges::any_of(children_,
+                             [&](const auto& child) { return child->Holds(document, seen); });
 }
 
 bool ComponentImpl::ReachedThrough(const std::filesystem::path& path) const {
