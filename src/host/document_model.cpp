@@ -241,6 +241,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
                            .transform = transforms[i],
                            .configuration = document->GetActiveConfiguration().GetName()};
       added.push_back(std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
+      added.back()->Hold(document);
     }
     std::vector<Component*> components;
     for (auto& component : added) {
@@ -263,8 +264,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   }
 
   HResult EditSelection() override {
-    const bool any = std::ranges::any_of(components_, &ComponentImpl::IsSelected);
-    return any ? S_OK : S_FALSE;
+    return selectedComponents_ > 0 ? S_OK : S_FALSE;
   }
 
  private:

@@ -210,17 +210,24 @@ ModelDoc* ComponentImpl::GetModelDoc() const {
     }
     if (const std::shared_ptr<ModelDoc> borrowed = borrowed_.lock()) return borrowed.get();
     std::string error;
-    document_ = registry_.Load(entry_.path, error);
-    if (!document_) registry_.Note("component " + entry_.name + ": " + error);
-    const ComponentImpl* root = this;
-    while (root->parent_) root = root->parent_;
-    const auto* loaded = dynamic_cast<const DocumentCore*>(document_.get());
-    if (std::unordered_set<const DocumentCore*> seen;
-        loaded && root->owner_ && HoldsDocument(*loaded, *root->owner_, seen))
-      borrowed_ = std::exchange(document_, nullptr);
-    // Something else holds what is borrowed, or it could not hold this component's assembly.
-    if (const std::shared_ptr<ModelDoc> borrowed = borrowed_.lock()) return borrowed.get();
+    std::shared_ptr<ModelDoc> loaded = registry_.Load(entry_.path, error);
+    if (!loaded) registry_.Note("component " + entry_.name + ": " + error);
+    return Hold(std::move(loaded));
   }
+  return document_.get();
+}
+
+ModelDoc* ComponentImpl::Hold(std::shared_ptr<ModelDoc> document) const {
+  const ComponentImpl* root = this;
+  while (root->parent_) root = root->parent_;
+  const auto* core = dynamic_cast<const DocumentCore*>(document.get());
+  if (std::unordered_set<const DocumentCore*> seen;
+      core && root->owner_ && HoldsDocument(*core, *root->owner_, seen)) {
+    // Something else holds it, or it could not hold this component's assembly.
+    borrowed_ = document;
+    return document.get();
+  }
+  document_ = std::move(document);
   return document_.get();
 }
 
@@ -278,10 +285,18 @@ HResult ComponentImpl::SetMaterialPropertyValues(const MaterialValues& values) {
 }
 
 bool ComponentImpl::Select(bool /*append*/) {
-  selected_ = true;
+  if (!std::exchange(selected_, true)) CountSelected(1);
   return true;
 }
 
-bool ComponentImpl::DeSelect() { return std::exchange(selected_, false); }
+bool ComponentImpl::DeSelect() {
+  if (!std::exchange(selected_, false)) return false;
+  CountSelected(-1);
+  return true;
+}
+
+void ComponentImpl::CountSelected(int change) {
+  if (parent_ && parent_->owner_) parent_->owner_->selectedComponents_ += change;
+}
 
 }  // namespace quilmora::host
