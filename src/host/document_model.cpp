@@ -263,9 +263,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
     return components;
   }
 
-  HResult EditSelection() override {
-    return selectedComponents_ > 0 ? S_OK : S_FALSE;
-  }
+  HResult EditSelection() override { return selectedComponents_ > 0 ? S_OK : S_FALSE; }
 
  private:
   // The names taken, so that thousands of components of one part are named in linear time.

@@ -122,6 +122,13 @@ std::error_code InputFile::Read(std::uint64_t offset, std::size_t length, Bytes&
   return {};
 }
 
+std::error_code CreateNewFile(const Path& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file < 0) return LastError();
+  close(file);
+  return {};
+}
+
 std::error_code CheckWritable(const Path& path) {
   if (!path.has_filename()) return make_error_code(std::errc::invalid_argument);
   const Path target = FollowLinks(path);

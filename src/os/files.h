@@ -34,6 +34,10 @@ class InputFile {
 // Writes under a private name and renames, so `path` is either whole or as it was.
 [[nodiscard]] std::error_code WriteFile(const Path& path, ByteView bytes);
 
+// Creates `path` empty, only if nothing of that name exists, so that of several processes that
+// want one name exactly one gets it; file_exists for the others. WriteFile may then replace it.
+[[nodiscard]] std::error_code CreateNewFile(const Path& path);
+
 // What would stop WriteFile, as far as can be told without touching anything.
 [[nodiscard]] std::error_code CheckWritable(const Path& path);
 

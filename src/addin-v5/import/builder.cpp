@@ -217,19 +217,21 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   AddPartKnowledge(*document, state_.references.empty() ? nullptr : &state_.references.front(),
                    state_.properties.empty() ? nullptr : &state_.properties.front());
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const os::Path output = MakeUniqueFileName(outputBase.parent_path() /
-                                             (name + std::string(DocumentExtension(*document))));
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(
+      outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
   messages_.ShowStatusMessage("Saving the file...", false);
-  const bool saved = Saved(document->SaveAs(output, kSaveOptions));
+  const bool saved = reserved && Saved(document->SaveAs(*reserved, kSaveOptions));
   RemoveTransmitFiles();
   if (!saved) {
+    std::error_code ignored;
+    if (reserved) std::filesystem::remove(*reserved, ignored);
     messages_.ShowStatusMessage("Save file is not successful.", true);
     EndFailedSection();
     return -1;
   }
   if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
-  outputs_.push_back(output);
-  FinishFileLog(output);
+  outputs_.push_back(*reserved);
+  FinishFileLog(*reserved);
   return 0;
 }
 
@@ -260,7 +262,9 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   if (!assembly)
     return stop("No assembly can be made: set a valid default assembly template in the options.");
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const os::Path output = MakeUniqueFileName(folder / (name + ".sldasm"));
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
+  if (!reserved) return stop(fmt::format("No file can be made in {}.", folder.native()));
+  const os::Path& output = *reserved;
   saved_.clear();
   saveFailed_ = false;
   if (!SaveNew(*assembly, output)) return stop(std::string(" ") + std::string(kLoadFailed));
@@ -296,6 +300,9 @@ bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
     saved_.push_back(path);
     return true;
   }
+  // The file that reserved the name.
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   saveFailed_ = true;
   Fail(fmt::format("Problem saving file {}", path.native()));
   return false;
@@ -356,16 +363,17 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   AddPartKnowledge(*document, FindReferences(state_.references, component.name),
                    FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
-  const os::Path path =
-      MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
-  if (!SaveNew(*document, path)) {
+  const std::optional<os::Path> reserved =
+      ReserveUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
+  if (!reserved || !SaveNew(*document, *reserved)) {
+    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
     ++failedComponents_;
     CloseOwnDocument(sw_, *document);
     return std::nullopt;
   }
-  documents_[component.name] = path;
-  sw_.CloseDoc(path.native());
-  return path;
+  documents_[component.name] = *reserved;
+  sw_.CloseDoc(reserved->native());
+  return reserved;
 }
 
 std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
@@ -374,12 +382,16 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
-  const os::Path path = MakeUniqueFileName(folder / (name + ".sldasm"));
-  std::shared_ptr<host::ModelDoc> document = CreateAssemblyDocument(path);
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
+  std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument(*reserved) : nullptr;
   if (!document) {
+    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
+    std::error_code ignored;
+    if (reserved) std::filesystem::remove(*reserved, ignored);
     ++failedComponents_;
     return std::nullopt;
   }
+  const os::Path& path = *reserved;
   building_.insert(node.name);
   BuildAssemblyNode(*document, node, folder);
   building_.erase(node.name);
@@ -389,8 +401,6 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
 }
 
 std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument(const os::Path& path) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) return nullptr;
   const std::string templatePath =
       sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
   std::shared_ptr<host::ModelDoc> document =

@@ -86,9 +86,10 @@ bool C5FileHasMagic(ByteView file) { return FindMagic(file).has_value(); }
 
 int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
   // The directory is read on to its end mark, wherever the header says that it ends.
-  return C5FileReadDirectory(file, file.size(), [file](C5FileExtent extent) {
-    return Bytes(file.begin() + extent.offset, file.end());
-  }, directory);
+  return C5FileReadDirectory(
+      file, file.size(),
+      [file](C5FileExtent extent) { return Bytes(file.begin() + extent.offset, file.end()); },
+      directory);
 }
 
 int C5FileReadDirectory(ByteView head, std::size_t fileSize,
