@@ -13,8 +13,10 @@
 
 #include <fmt/format.h>
 
+#include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_session.h"
 
 namespace quilmora {
 namespace {
@@ -107,6 +109,40 @@ TEST_F(Interrupts, AHostBatchStopsBetweenDocuments) {
   for (const os::Path& output :
        Interrupt({"host", "import", "-o", out, "--answer", "no"}, out, SIGTERM))
     EXPECT_EQ(output.extension(), ".sldprt") << output;
+}
+
+TEST_F(Interrupts, AProductExportStopsWholeOrLeavesNothing) {
+  constexpr int kParts = 30;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    std::vector<examples::Placed> parts;
+    for (int i = 0; i < kParts; ++i)
+      parts.push_back(
+          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
+           {.origin = {30.0 * i, 0, 0}}});
+    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
+  }
+  const os::Path out = folder_ / "product";
+  const std::vector<std::string> words = {"export", folder_ / "pins.x_t", "-o",
+                                          out / "pins.CATProduct"};
+  fs::create_directories(out);
+  const auto start = steady_clock::now();
+  ASSERT_EQ(RunAndSignal(words, 0, {}), 0);
+  const nanoseconds whole = steady_clock::now() - start;
+  for (const int eighths : {2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(eighths);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    EXPECT_EQ(RunAndSignal(words, SIGTERM, whole * eighths / 8), 128 + SIGTERM);
+    const std::vector<std::string> left = test::ListFolder(out);
+    if (left.empty()) continue;
+    EXPECT_EQ(left.size(), kParts + 1u);
+    EXPECT_EQ(test::RunQuilmora(
+                  {"import", out / "pins.CATProduct", "-o", folder_ / "again.x_t", "--overwrite"})
+                  .exitCode,
+              0);
+  }
 }
 
 }  // namespace
