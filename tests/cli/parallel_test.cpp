@@ -104,8 +104,9 @@ TEST_F(Parallel, ProductExportsIntoOneFolderShareNoComponent) {
       EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(test::ListFolder(out).size(), 2 * (kParts + 1));
     for (const char* name : {"small", "large"}) {
-      const test::RunResult again = test::RunQuilmora(
-          {"import", out / (std::string(name) + ".CATProduct"), "-o", out / (std::string(name) + ".x_t")});
+      const test::RunResult again =
+          test::RunQuilmora({"import", out / (std::string(name) + ".CATProduct"), "-o",
+                             out / (std::string(name) + ".x_t")});
       EXPECT_EQ(again.exitCode, 0) << name << ": " << again.err;
     }
   }

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kNothingToImport =
     " None of the selected entities that are supported are available in the input file.";
 constexpr std::string_view kLoadFailed = "Failed in loading the file";
+constexpr std::string_view kStopped = "The run was stopped, so nothing of the document is kept.";
 constexpr std::string_view kRenamedRow =
     "File names containing '@' symbol have been replaced with '_'.";
 // Save silently, without rebuilding.
@@ -189,8 +190,11 @@ void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::strin
 }
 
 int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
-  if (state_.nodes.empty() || state_.nodes.front().components.empty()) {
-    messages_.ShowStatusMessage(kNothingToImport, true);
+  if (state_.nodes.empty() || state_.nodes.front().components.empty() || cancelled_()) {
+    if (cancelled_())
+      Fail(kStopped);
+    else
+      messages_.ShowStatusMessage(kNothingToImport, true);
     RemoveEmptyFolder(outputBase);
     RemoveTransmitFiles();
     EndFailedSection();
@@ -243,6 +247,7 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
     EndFailedSection();
     return -1;
   };
+  if (cancelled_()) return stop(kStopped);
   if (state_.nodes.empty()) {
     messages_.ShowStatusMessage(kNothingToImport, true);
     RemoveEmptyFolder(outputBase);
@@ -273,16 +278,18 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   failedComponents_ = 0;
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
-  // The assembly was saved empty first; an assembly that lacks what could not be saved would
-  // look complete, so nothing of the product stays.
-  if (saveFailed_) {
+  // The assembly was saved empty first; an assembly that lacks what could not be saved, or what
+  // a stopped run did not come to, would look complete, so nothing of the product stays.
+  if (saveFailed_ || cancelled_()) {
     for (const os::Path& path : saved_) {
       sw_.CloseDoc(path.native());
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
     }
     documents_.clear();
-    return stop("The product could not be saved whole, so none of its documents are kept.");
+    return stop(saveFailed_
+                    ? "The product could not be saved whole, so none of its documents are kept."
+                    : kStopped);
   }
   if (failedComponents_ > 0)
     state_.LogRow(
@@ -312,6 +319,7 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
                                         const os::Path& folder) {
   std::vector<Placement> placements;
   for (const ComponentEntry& component : node.components) {
+    if (cancelled_()) return;
     std::optional<os::Path> path;
     if (HasExtension(component.name, ".cgr")) {
       LeaveOut(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",

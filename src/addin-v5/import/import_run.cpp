@@ -378,6 +378,7 @@ void ImportRun::CloseRowDocuments(const std::vector<host::ModelDoc*>& before) {
 
 void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFolder) {
   DocumentBuilder builder(sw_, state_, messages_, workFolder);
+  builder.SetCancelled([this] { return progress_.Cancelled(); });
   const ScopeExit clear([&] {
     state_.nodes.clear();
     state_.annotations.clear();
