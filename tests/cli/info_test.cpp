@@ -1,6 +1,11 @@
 // info_test.cpp: the command's exit codes, and what `quilmora info` says of V5 documents.
+#include <nlohmann/json.hpp>
+
+#include "../reader-v5/documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/api/session.h"
 
 namespace quilmora {
 namespace {
@@ -38,7 +43,7 @@ TEST(Info, DescribesEveryRealDocument) {
     const char* kind;
     std::vector<std::string_view> texts;
   } suites[] = {
-      {"part", {"part\nrelease    V5R", "shown bodies", "CGMGeom", "CATPrtCont"}},
+      {"part", {"part\nrelease    V5R", "bodies\n", "CGMGeom", "CATPrtCont"}},
       {"product", {"product\nrelease    V5R", "components", "CATProdCont"}},
       {"later release", {"unsupported", "CGMGeom", "CATPrtCont"}},
   };
@@ -50,6 +55,80 @@ TEST(Info, DescribesEveryRealDocument) {
         EXPECT_NE(result.out.find(text), std::string::npos) << real.path << " lacks " << text;
     }
   }
+}
+
+// A part's body carries its own material; a product applies another to one of its instances.
+TEST(Info, GivesTheMaterialsThatWereWritten) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  MaterialRecord copper{.name = "Copper"}, steel{.name = "Steel"};
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({.material = copper}, 9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Plate.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATProduct(9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Set.CATProduct").native()), 0);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 1);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 2);
+  ASSERT_EQ(CCatV5Module::SetComponentMaterial(2, steel), status::kOk);
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult part = RunQuilmora({"info", folder / "Plate.CATPart", "--json"});
+  ASSERT_EQ(part.exitCode, 0) << part.err;
+  const auto bodies = nlohmann::json::parse(part.out)["bodies"];
+  ASSERT_EQ(bodies.size(), 1u) << part.out;
+  EXPECT_EQ(bodies[0]["material"], "Copper") << part.out;
+
+  const test::RunResult product = RunQuilmora({"info", folder / "Set.CATProduct", "--json"});
+  ASSERT_EQ(product.exitCode, 0) << product.err;
+  const auto components = nlohmann::json::parse(product.out)["components"];
+  ASSERT_EQ(components.size(), 2u) << product.out;
+  EXPECT_EQ(components[0]["material"], "Copper");
+  EXPECT_EQ(components[1]["material"], "Steel");
+}
+
+// The bodies of a transmit file with their looks, and where each instance puts its part.
+TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
+  const os::TemporaryFolder folder;
+  const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product =
+      test::WriteProduct(folder / "Set.CATProduct", {{plate}, {plate, {.origin = {50, 0, 0}}}});
+  ASSERT_EQ(RunQuilmora({"import", product, "-o", folder / "Set.x_t"}).exitCode, 0);
+
+  const test::RunResult json = RunQuilmora({"info", folder / "Set.x_t", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto info = nlohmann::json::parse(json.out);
+  ASSERT_EQ(info["bodies"].size(), 1u) << json.out;  // One body, placed twice.
+  const auto& body = info["bodies"][0];
+  EXPECT_EQ(body["kind"], "solid");
+  EXPECT_EQ(body["name"], "PartBody") << json.out;
+  EXPECT_EQ(body["layer"], 7);
+  EXPECT_EQ(body["faces"], 7);
+  EXPECT_NEAR(body["volume"].get<double>(), test::kPlateVolume, 1e-6 * test::kPlateVolume);
+  EXPECT_EQ(body["box"], nlohmann::json({0, 0, 0, 40, 30, 10}));
+  EXPECT_TRUE(body["colour"].is_string() || body.contains("face colours")) << json.out;
+  std::vector<std::string> placed;
+  for (const auto& placement : info["placements"])
+    if (placement["in"] == "Set")
+      placed.push_back(placement["name"].get<std::string>() + " at " +
+                       placement["placement"][0][3].dump());
+  EXPECT_EQ(placed, (std::vector<std::string>{"Plate_1 at 0.0", "Plate_2 at 50.0"})) << json.out;
+
+  const test::RunResult text = RunQuilmora({"info", folder / "Set.x_t"});
+  for (const char* said : {"placements of parts in assemblies", "bodies\n  solid   PartBody",
+                           "layer 7  7 faces", "Plate_2  places Plate in Set  at 50.000"})
+    EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+TEST(Info, MarksTheHiddenBodiesOfAPart) {
+  const os::TemporaryFolder folder;
+  const os::Path hidden = test::WritePart(folder / "Hidden.CATPart", test::MakeHiddenHollowCube);
+  const test::RunResult text = RunQuilmora({"info", hidden});
+  EXPECT_NE(text.out.find("bodies\n  solid    Solid.1  hidden\n"), std::string::npos) << text.out;
+  const auto info = nlohmann::json::parse(RunQuilmora({"info", hidden, "--json"}).out);
+  EXPECT_EQ(info["bodies"][0]["hidden"], true);
 }
 
 }  // namespace
