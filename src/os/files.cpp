@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "common/scope_exit.h"
 
 namespace quilmora::os {
 namespace {
@@ -69,26 +68,9 @@ std::error_code WriteAll(int file, ByteView bytes) {
 
 std::error_code ReadFile(const Path& path, Bytes& bytes, std::size_t limit) {
   bytes.clear();
-  // Without O_NONBLOCK, a document that links to a pipe would hang here.
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) return LastError();
-  const ScopeExit closer([file] { close(file); });
-
-  struct stat status;
-  if (fstat(file, &status) != 0) return LastError();
-  if (const std::error_code error = RequireRegular(status)) return error;
-
-  Bytes content(std::min(limit, static_cast<std::size_t>(status.st_size)));
-  std::size_t size = 0;
-  while (size < content.size()) {
-    const ssize_t count = read(file, content.data() + size, content.size() - size);
-    if (count == 0) break;
-    if (count < 0 && errno != EINTR) return LastError();
-    if (count > 0) size += static_cast<std::size_t>(count);
-  }
-  content.resize(size);
-  bytes = std::move(content);
-  return {};
+  InputFile file;
+  if (const std::error_code error = file.Open(path)) return error;
+  return file.Read(0, limit, bytes);
 }
 
 InputFile::~InputFile() {
@@ -97,6 +79,7 @@ InputFile::~InputFile() {
 
 std::error_code InputFile::Open(const Path& path) {
   if (file_ >= 0) close(file_);
+  // Without O_NONBLOCK, a document that links to a pipe would hang here.
   file_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file_ < 0) return LastError();
   struct stat status;
