@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kernel::AttributeDefinitions definitions(store);
   // These are how a damaged file is refused; anything else escapes and is a fault.
   try {
-    std::ignore = kernel::transmit::ReadParts({data, size}, store, definitions);
+    std::vector<std::string> notes;
+    std::ignore = kernel::transmit::ReadParts({data, size}, store, definitions, notes);
   } catch (const kernel::KernelError&) {
   } catch (const nurbs::Error&) {
   } catch (const FormatError&) {

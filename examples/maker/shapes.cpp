@@ -1,6 +1,7 @@
 // shapes.cpp: every solid is sewn from one sheet for each face.
 #include "shapes.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "translation/kernel_calls.h"
@@ -173,6 +174,14 @@ PK_ASSEMBLY_t Assembly(const std::vector<Placed>& instances) {
     Create(PK_INSTANCE_create, {assembly, Create(PK_TRANSF_create, ToKernel(placement)), part});
   }
   return assembly;
+}
+
+PK_ASSEMBLY_t Grid(PK_PART_t part, int count, double pitch) {
+  const int perRow = static_cast<int>(std::ceil(std::sqrt(count)));
+  std::vector<Placed> instances;
+  for (int i = 0; i < count; ++i)
+    instances.push_back({part, {.origin = {pitch * (i % perRow), pitch * (i / perRow), 0}}});
+  return Assembly(instances);
 }
 
 PK_ENTITY_t Named(PK_ENTITY_t entity, const std::string& name) {

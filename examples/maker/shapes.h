@@ -37,6 +37,8 @@ struct Placed {
   Transform placement{};
 };
 PK_ASSEMBLY_t Assembly(const std::vector<Placed>& instances);
+// `count` instances of `part` in a square of rows `pitch` apart.
+PK_ASSEMBLY_t Grid(PK_PART_t part, int count, double pitch);
 
 // These return the entity.
 PK_ENTITY_t Named(PK_ENTITY_t entity, const std::string& name);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "cli/interrupts.h"
 #include "cli/translating.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
 
 namespace quilmora::cli {
@@ -23,6 +25,13 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
                              .releaseIndex = WRITER_RELEASE_INDEX(request.release)};
   output.native().copy(target.path, TVX_PATH_SIZE - 1);
   QUILMORA_REQUIRE(ostrello, SetOutputOptions)(target);
+  // A signal stops the writer between entities; a product cut short is not kept.
+  static const auto abort = &QUILMORA_REQUIRE(ostrello, AbortTranslation);
+  SetCancel([](int flag) {
+    abort(flag);
+    return 0;
+  });
+  const ScopeExit forget([] { SetCancel(nullptr); });
   return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), ExplainTransmitInput);
 }
 

@@ -212,7 +212,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   AssemblyDocument(DocumentRegistry& registry, std::string title)
       : DocumentBase(registry, DocumentType::Assembly, std::move(title)) {
     root_ = std::make_unique<ComponentImpl>(registry, ComponentEntry{}, nullptr);
-    root_->SetOwnChildren(&components_);
+    root_->SetOwnChildren(*this, &components_);
   }
 
   PartDoc* AsPart() override { return nullptr; }
@@ -241,6 +241,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
                            .transform = transforms[i],
                            .configuration = document->GetActiveConfiguration().GetName()};
       added.push_back(std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
+      added.back()->Hold(document);
     }
     std::vector<Component*> components;
     for (auto& component : added) {
@@ -262,10 +263,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
     return components;
   }
 
-  HResult EditSelection() override {
-    const bool any = std::ranges::any_of(components_, &ComponentImpl::IsSelected);
-    return any ? S_OK : S_FALSE;
-  }
+  HResult EditSelection() override { return selectedComponents_ > 0 ? S_OK : S_FALSE; }
 
  private:
   // The names taken, so that thousands of components of one part are named in linear time.
@@ -403,7 +401,7 @@ std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
       assembly->path_ = std::filesystem::absolute(path);
       assembly->root_ = std::make_unique<ComponentImpl>(
           registry, ComponentEntry{.path = assembly->path_}, nullptr);
-      assembly->root_->SetOwnChildren(&assembly->components_);
+      assembly->root_->SetOwnChildren(*assembly, &assembly->components_);
       assembly->FromJson(document);
       return assembly;
     }

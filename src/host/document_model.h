@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "host/documents.h"
 
@@ -183,13 +184,24 @@ class ComponentImpl final : public Component {
 
   const ComponentEntry& Entry() const { return entry_; }
   bool IsSelected() const { return selected_; }
-  void Deselect() { selected_ = false; }
+  void Deselect() { DeSelect(); }
   // The root's children are the assembly's own components.
-  void SetOwnChildren(std::vector<std::unique_ptr<ComponentImpl>>* children) { own_ = children; }
+  void SetOwnChildren(DocumentCore& owner, std::vector<std::unique_ptr<ComponentImpl>>* children) {
+    owner_ = &owner;
+    own_ = children;
+  }
   void SetPath(std::filesystem::path path) { entry_.path = std::move(path); }
+  // Holds the document that the component was made with, so that it is not read again for the
+  // next component of the same file; returns it.
+  ModelDoc* Hold(std::shared_ptr<ModelDoc> document) const;
+  // Whether the component, through the documents that it and the components below it hold,
+  // holds `document`.
+  bool Holds(const DocumentCore& document, std::unordered_set<const DocumentCore*>& seen) const;
 
  private:
   bool ReachedThrough(const std::filesystem::path& path) const;
+  // Of a top-level component: keeps its assembly's count of selected components.
+  void CountSelected(int change);
 
   DocumentRegistry& registry_;
   ComponentEntry entry_;
@@ -197,6 +209,10 @@ class ComponentImpl final : public Component {
   int depth_;
   bool selected_ = false;
   mutable std::shared_ptr<ModelDoc> document_;
+  // A document that holds this component's own one is only borrowed: owning it as well would
+  // be a cycle of owners that is never freed. It lives as long as whatever else holds it.
+  mutable std::weak_ptr<ModelDoc> borrowed_;
+  DocumentCore* owner_ = nullptr;  // Of the root: the assembly.
   mutable bool childrenMade_ = false;
   mutable std::vector<std::unique_ptr<ComponentImpl>> children_;
   std::vector<std::unique_ptr<ComponentImpl>>* own_ = nullptr;
@@ -222,6 +238,7 @@ class DocumentCore {
   // Of an assembly: its own components, and the root above them.
   std::vector<std::unique_ptr<ComponentImpl>> components_;
   std::unique_ptr<ComponentImpl> root_;
+  int selectedComponents_ = 0;  // Of its own components.
 
   Feature* NextFeature(const FeatureImpl& feature) const;
   std::string UniqueFeatureName(std::string_view stem) const;

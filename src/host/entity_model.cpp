@@ -145,6 +145,18 @@ Component* ConfigurationImpl::GetRootComponent() const { return document_.root_.
 
 // ---- Components ------------------------------------------------------------------------------
 
+namespace {
+
+bool HoldsDocument(const DocumentCore& holder, const DocumentCore& document,
+                   std::unordered_set<const DocumentCore*>& seen) {
+  if (&holder == &document) return true;
+  if (!seen.insert(&holder).second) return false;
+  return std::ranges::any_of(holder.components_,
+                             [&](const auto& child) { return child->Holds(document, seen); });
+}
+
+}  // namespace
+
 ComponentTransform ComponentImpl::GetTransform() const {
   return parent_ ? Compose(entry_.transform, parent_->GetTransform()) : entry_.transform;
 }
@@ -169,7 +181,10 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
 
 HResult ComponentImpl::SetSuppression(SuppressionState state) {
   entry_.suppression = state;
-  if (state == SuppressionState::Suppressed) document_.reset();
+  if (state == SuppressionState::Suppressed) {
+    document_.reset();
+    borrowed_.reset();
+  }
   return S_OK;
 }
 
@@ -193,11 +208,36 @@ ModelDoc* ComponentImpl::GetModelDoc() const {
                      "it is left out");
       return nullptr;
     }
+    if (const std::shared_ptr<ModelDoc> borrowed = borrowed_.lock()) return borrowed.get();
     std::string error;
-    document_ = registry_.Load(entry_.path, error);
-    if (!document_) registry_.Note("component " + entry_.name + ": " + error);
+    std::shared_ptr<ModelDoc> loaded = registry_.Load(entry_.path, error);
+    if (!loaded) registry_.Note("component " + entry_.name + ": " + error);
+    return Hold(std::move(loaded));
   }
   return document_.get();
+}
+
+ModelDoc* ComponentImpl::Hold(std::shared_ptr<ModelDoc> document) const {
+  const ComponentImpl* root = this;
+  while (root->parent_) root = root->parent_;
+  const auto* core = dynamic_cast<const DocumentCore*>(document.get());
+  if (std::unordered_set<const DocumentCore*> seen;
+      core && root->owner_ && HoldsDocument(*core, *root->owner_, seen)) {
+    // Something else holds it, or it could not hold this component's assembly.
+    borrowed_ = document;
+    return document.get();
+  }
+  document_ = std::move(document);
+  return document_.get();
+}
+
+bool ComponentImpl::Holds(const DocumentCore& document,
+                          std::unordered_set<const DocumentCore*>& seen) const {
+  if (const auto* own = dynamic_cast<const DocumentCore*>(document_.get());
+      own && HoldsDocument(*own, document, seen))
+    return true;
+  return std::ranges::any_of(children_,
+                             [&](const auto& child) { return child->Holds(document, seen); });
 }
 
 bool ComponentImpl::ReachedThrough(const std::filesystem::path& path) const {
@@ -245,10 +285,18 @@ HResult ComponentImpl::SetMaterialPropertyValues(const MaterialValues& values) {
 }
 
 bool ComponentImpl::Select(bool /*append*/) {
-  selected_ = true;
+  if (!std::exchange(selected_, true)) CountSelected(1);
   return true;
 }
 
-bool ComponentImpl::DeSelect() { return std::exchange(selected_, false); }
+bool ComponentImpl::DeSelect() {
+  if (!std::exchange(selected_, false)) return false;
+  CountSelected(-1);
+  return true;
+}
+
+void ComponentImpl::CountSelected(int change) {
+  if (parent_ && parent_->owner_) parent_->owner_->selectedComponents_ += change;
+}
 
 }  // namespace quilmora::host

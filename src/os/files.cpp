@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "common/scope_exit.h"
 
 namespace quilmora::os {
 namespace {
@@ -69,25 +68,47 @@ std::error_code WriteAll(int file, ByteView bytes) {
 
 std::error_code ReadFile(const Path& path, Bytes& bytes, std::size_t limit) {
   bytes.clear();
+  InputFile file;
+  if (const std::error_code error = file.Open(path)) return error;
+  return file.Read(0, limit, bytes);
+}
+
+InputFile::~InputFile() {
+  if (file_ >= 0) close(file_);
+}
+
+std::error_code InputFile::Open(const Path& path) {
+  if (file_ >= 0) close(file_);
   // Without O_NONBLOCK, a document that links to a pipe would hang here.
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) return LastError();
-  const ScopeExit closer([file] { close(file); });
-
+  file_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file_ < 0) return LastError();
   struct stat status;
-  if (fstat(file, &status) != 0) return LastError();
-  if (const std::error_code error = RequireRegular(status)) return error;
+  if (fstat(file_, &status) != 0) return LastError();
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  return RequireRegular(status);
+}
 
-  Bytes content(std::min(limit, static_cast<std::size_t>(status.st_size)));
+std::error_code InputFile::Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const {
+  bytes.clear();
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  Bytes content(offset < size_ ? std::min<std::uint64_t>(length, size_ - offset) : 0);
   std::size_t size = 0;
   while (size < content.size()) {
-    const ssize_t count = read(file, content.data() + size, content.size() - size);
+    const ssize_t count = pread(file_, content.data() + size, content.size() - size,
+                                static_cast<off_t>(offset + size));
     if (count == 0) break;
     if (count < 0 && errno != EINTR) return LastError();
     if (count > 0) size += static_cast<std::size_t>(count);
   }
   content.resize(size);
   bytes = std::move(content);
+  return {};
+}
+
+std::error_code CreateNewFile(const Path& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file < 0) return LastError();
+  close(file);
   return {};
 }
 

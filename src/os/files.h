@@ -12,8 +12,31 @@ namespace quilmora::os {
 [[nodiscard]] std::error_code ReadFile(const Path& path, Bytes& bytes,
                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// A regular file opened for reading a few parts of it, where reading it whole would cost more
+// than the caller needs.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  [[nodiscard]] std::error_code Open(const Path& path);
+  std::uint64_t GetSize() const { return size_; }
+  // `length` bytes from `offset`, fewer only where the file ends. On failure `bytes` is empty.
+  [[nodiscard]] std::error_code Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const;
+
+ private:
+  int file_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 // Writes under a private name and renames, so `path` is either whole or as it was.
 [[nodiscard]] std::error_code WriteFile(const Path& path, ByteView bytes);
+
+// Creates `path` empty, only if nothing of that name exists, so that of several processes that
+// want one name exactly one gets it; file_exists for the others. WriteFile may then replace it.
+[[nodiscard]] std::error_code CreateNewFile(const Path& path);
 
 // What would stop WriteFile, as far as can be told without touching anything.
 [[nodiscard]] std::error_code CheckWritable(const Path& path);

@@ -28,6 +28,11 @@ void Messenger::LogText(int entity, const std::string& text) const {
   if (callbacks.log) callbacks.log(entity, text.c_str());
 }
 
+void Messenger::Loss(const std::string& text) const {
+  LogText(-1, text);
+  if (callbacks.loss) callbacks.loss(-1, ((subject.empty() ? "" : subject + ": ") + text).c_str());
+}
+
 void Messenger::Log(int entity, int id, std::string_view argument) const {
   const std::optional<InteropMessage> message = catalogue.Format(id, argument);
   if (!message) return;

@@ -33,6 +33,8 @@ struct Messenger {
   void Note(const std::string& text) const;
 
   void LogText(int entity, const std::string& text) const;
+  // A loss told in words of its own, rather than by the catalogue.
+  void Loss(const std::string& text) const;
   // Logs a message of the catalogue; one whose severity is a loss also goes to the loss callback.
   void Log(int entity, int id, std::string_view argument = {}) const;
   // The text of a message; empty for an unknown id.

@@ -176,11 +176,13 @@ TEST(BodyNameTag, ReadsVisibilityTransparencyAndName) {
 TEST(DocumentNames, FreeNamesCountUp) {
   os::TemporaryFolder folder;
   const os::Path path = folder / "part.sldprt";
-  EXPECT_EQ(MakeUniqueFileName(path), path);
-  quilmora::test::WriteText(path, "");
-  EXPECT_EQ(MakeUniqueFileName(path), folder / "part-1.sldprt");
-  quilmora::test::WriteText(folder / "part-1.sldprt", "");
-  EXPECT_EQ(MakeUniqueFileName(path), folder / "part-2.sldprt");
+  // Each name is taken as it is given.
+  EXPECT_EQ(ReserveUniqueFileName(path), path);
+  EXPECT_EQ(ReserveUniqueFileName(path), folder / "part-1.sldprt");
+  EXPECT_EQ(ReserveUniqueFileName(path), folder / "part-2.sldprt");
+  EXPECT_EQ(quilmora::test::ListFolder(folder.GetPath()),
+            (std::vector<std::string>{"part-1.sldprt", "part-2.sldprt", "part.sldprt"}));
+  EXPECT_EQ(ReserveUniqueFileName(folder / "missing" / "part.sldprt"), std::nullopt);
 
   bool replaced = false;
   EXPECT_EQ(ReplaceAtSigns("a@b@c", &replaced), "a_b_c");

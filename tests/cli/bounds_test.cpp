@@ -9,8 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_session.h"
 
 namespace quilmora {
 namespace {
@@ -23,10 +25,9 @@ struct Cost {
   duration<double> time{};
 };
 
-// Runs the command on `file` and measures that run alone; `output` is for -o.
-Cost Measure(const char* command, const os::Path& file, const os::Path& output = {}) {
-  std::vector<std::string> words = {test::QuilmoraPath(), command, file};
-  if (!output.empty()) words.insert(words.end(), {"-o", output});
+// Runs the command with these words and measures that run alone.
+Cost Measure(std::vector<std::string> words) {
+  words.insert(words.begin(), test::QuilmoraPath());
   const auto start = steady_clock::now();
   const pid_t child = test::StartQuietly(std::move(words));
   int status = 0;
@@ -34,6 +35,13 @@ Cost Measure(const char* command, const os::Path& file, const os::Path& output =
   wait4(child, &status, 0, &usage);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
           steady_clock::now() - start};
+}
+
+// Runs the command on `file`; `output` is for -o.
+Cost Measure(const char* command, const os::Path& file, const os::Path& output = {}) {
+  std::vector<std::string> words = {command, file};
+  if (!output.empty()) words.insert(words.end(), {"-o", output});
+  return Measure(words);
 }
 
 TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
@@ -71,6 +79,31 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
     EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
     EXPECT_LT(cost.time, kLongest);
   }
+}
+
+TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
+  constexpr int kInstances = 10'000;
+  constexpr double kMostOfThePlainImport = 10;
+  const os::TemporaryFolder folder;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::Grid(examples::Cylinder(3, 20), kInstances, 10), folder / "grid.x_t");
+  }
+  const os::Path product = folder / "product" / "grid.CATProduct";
+  std::filesystem::create_directory(product.parent_path());
+  ASSERT_EQ(test::RunQuilmora({"export", folder / "grid.x_t", "-o", product}).exitCode, 0);
+
+  const Cost plain = Measure("import", product, folder / "grid.x_t");
+  ASSERT_EQ(plain.exitCode, 0);
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  const Cost host = Measure({"host", "import", product, "-o", folder / "host", "--answer", "no",
+                             "--log", folder / "host.log"});
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(host.exitCode, 0) << test::ReadText(folder / "host.log");
+  EXPECT_LT(host.time, kMostOfThePlainImport * plain.time);
 }
 
 }  // namespace

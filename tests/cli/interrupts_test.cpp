@@ -6,12 +6,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_session.h"
 
 namespace quilmora {
 namespace {
@@ -95,6 +98,68 @@ TEST_F(Interrupts, AHostBatchStopsBetweenDocuments) {
   for (const os::Path& output :
        Interrupt({"host", "import", "-o", out, "--answer", "no"}, out, SIGTERM))
     EXPECT_EQ(output.extension(), ".sldprt") << output;
+}
+
+// Signals the run at several moments, and checks that it leaves in `out` either nothing or
+// `whole` files, which `check` then reads. A run that had finished its work when the signal came
+// exits 0 with its whole output; at least one must have been stopped, with 143.
+void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Path& out,
+                            std::size_t whole, const std::function<void()>& check) {
+  SCOPED_TRACE(words[0]);
+  // The faster of two whole runs, since the first may wait for the disk.
+  nanoseconds time = hours(1);
+  for (int run = 0; run < 2; ++run) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const auto start = steady_clock::now();
+    ASSERT_EQ(RunAndSignal(words, 0, {}), 0);
+    time = std::min<nanoseconds>(time, steady_clock::now() - start);
+  }
+  int stopped = 0;
+  for (const int eighths : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(eighths);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const int exit = RunAndSignal(words, SIGTERM, time * eighths / 8);
+    std::size_t left = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) left += entry.is_regular_file();
+    stopped += exit == 128 + SIGTERM;
+    // Signalled before it watched for signals, it had begun nothing.
+    if ((exit == 128 + SIGTERM || exit == -SIGTERM) && left == 0) continue;
+    EXPECT_TRUE(exit == 0 || exit == 128 + SIGTERM) << exit;
+    EXPECT_EQ(left, whole);
+    check();
+  }
+  EXPECT_GT(stopped, 0);
+}
+
+TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
+  constexpr int kParts = 30;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    std::vector<examples::Placed> parts;
+    for (int i = 0; i < kParts; ++i)
+      parts.push_back(
+          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
+           {.origin = {30.0 * i, 0, 0}}});
+    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
+  }
+  const os::Path product = folder_ / "product" / "pins.CATProduct";
+  SignalAtSeveralMoments(
+      {"export", folder_ / "pins.x_t", "-o", product}, product.parent_path(), kParts + 1, [&] {
+        EXPECT_EQ(test::RunQuilmora({"import", product, "-o", folder_ / "again.x_t", "--overwrite"})
+                      .exitCode,
+                  0);
+      });
+
+  // The same product through the host, whose run is one document of many files.
+  fs::remove_all(product.parent_path());
+  fs::create_directories(product.parent_path());
+  ASSERT_EQ(test::RunQuilmora({"export", folder_ / "pins.x_t", "-o", product}).exitCode, 0);
+  const os::Path host = folder_ / "host";
+  SignalAtSeveralMoments({"host", "import", product, "-o", host, "--answer", "no"}, host,
+                         kParts + 1, [] {});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "host/document_model.h"
@@ -225,6 +227,53 @@ TEST_F(DocumentsTest, DeepAndSelfListingAssembliesAreBounded) {
   for (Component* component : self->AsAssembly()->GetComponents(false))
     EXPECT_EQ(component->GetModelDoc(), nullptr);
   EXPECT_NE(Log().find("inside itself"), std::string::npos) << Log();
+}
+
+TEST_F(DocumentsTest, AssembliesThatListEachOtherAreLeftOutOfEachOther) {
+  SavedPart(folder_ / "pin.SLDPRT");
+  auto assembly = NewAssembly();
+  ASSERT_EQ(assembly->AsAssembly()
+                ->AddComponents({(folder_ / "pin.SLDPRT").string()}, {IdentityTransform()})
+                .size(),
+            1u);
+  ASSERT_TRUE(assembly->SaveAs(folder_ / "pin.SLDASM", 0).saved) << Log();
+  // Each holds its pin and the other.
+  for (const auto& [name, other] : {std::pair{"a", "b"}, std::pair{"b", "a"}}) {
+    json file = json::parse(test::ReadText(folder_ / "pin.SLDASM"));
+    json component = file["components"][0];
+    component["name"] = std::string(other) + "-1";
+    component["path"] = (folder_ / (std::string(other) + ".SLDASM")).string();
+    component["relative"] = std::string(other) + ".SLDASM";
+    file["components"].push_back(component);
+    test::WriteText(folder_ / (std::string(name) + ".SLDASM"), file.dump());
+  }
+
+  int errors = 0, warnings = 0;
+  auto top = app_.OpenDoc(folder_ / "a.SLDASM", DocumentType::Assembly, 0, "", errors, warnings);
+  ASSERT_NE(top, nullptr) << Log();
+  // Each assembly reached is walked as well, as a caller does that exports each one; so b's own
+  // component reaches a while a holds b.
+  std::vector<std::string> names;
+  std::set<const ModelDoc*> walked;
+  const std::function<void(ModelDoc&, int)> walk = [&](ModelDoc& document, int depth) {
+    if (!walked.insert(&document).second) return;
+    for (Component* component : document.AsAssembly()->GetComponents(false)) {
+      names.push_back(std::string(depth, ' ') + component->GetName());
+      ModelDoc* below = component->GetModelDoc();
+      if (below && below->GetType() == DocumentType::Assembly) walk(*below, depth + 1);
+    }
+  };
+  walk(*top, 0);
+  // In a, its pin and b with b's pin; b walked on the way, with its pin and a with a's pin.
+  EXPECT_EQ(names, (std::vector<std::string>{"pin-1", "b-1", " pin-1", " a-1", " pin-1", "pin-1"}));
+  EXPECT_NE(Log().find("a-1 places an assembly inside itself"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("b-1 places an assembly inside itself"), std::string::npos) << Log();
+
+  // Neither owns the other, so closing a frees both.
+  const std::weak_ptr<ModelDoc> watched = top;
+  top.reset();
+  app_.CloseDoc((folder_ / "a.SLDASM").string());
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(DocumentsTest, TransmitFilesLoadAndSaveWithFaceNamesAndColours) {

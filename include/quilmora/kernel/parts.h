@@ -51,6 +51,10 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t pa
 /* Reads through the frustrum into the current partition. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_PART_receive(const char* key, PK_transmit_format_t format,
                                                 int* n_parts, PK_PART_t** parts);
+/* What the last receive left out of a file that it read, each in words, such as a colour that is
+   no colour. A note lives until the next receive. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_PART_ask_receive_notes(int* n_notes);
+QUILMORA_EXPORT PK_ERROR_code_t PK_PART_ask_receive_note(int index, const char** note);
 /* Reads the bytes of a transmit file of either format, with or without its text header. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_PART_receive_bytes(const void* bytes, size_t n_bytes,
                                                       int* n_parts, PK_PART_t** parts);

@@ -6,6 +6,7 @@
 #include "addin-v5/export/export_state.h"
 #include "addin-v5/export/part_data.h"
 #include "common/text.h"
+#include "os/files.h"
 #include "os/paths.h"
 
 namespace quilmora::addin_v5::exporting {
@@ -130,14 +131,18 @@ CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Pa
       releaseIndex_(releaseIndex) {}
 
 os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
-  const auto isFree = [&](const os::Path& candidate) {
-    std::error_code ignored;
-    return !reserved_.contains(candidate) && !std::filesystem::exists(candidate, ignored);
-  };
   os::Path candidate = path;
-  for (int n = 1; !isFree(candidate); ++n)
+  for (int n = 1;; ++n) {
+    // Taken by creating it, so that a run beside this one, writing into the same folder, cannot
+    // take the same name between a check and the write. A folder where nothing can be created
+    // fails later, when the document is written.
+    if (!reserved_.contains(candidate)) {
+      const std::error_code error = os::CreateNewFile(candidate);
+      if (error != std::errc::file_exists) break;
+    }
     candidate = path.parent_path() /
                 fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
+  }
   reserved_.insert(candidate);
   return candidate;
 }
@@ -148,6 +153,8 @@ int CReadSldAsm::Run() {
   const host::Component* root = document->GetActiveConfiguration().GetRootComponent();
   table_.clear();
   translated_.clear();
+  // The product itself is written last, under the name that the user chose.
+  reserved_.insert(outputFolder_ / (productName_ + std::string(kProductExtension)));
   if (root == nullptr) return -1;
   try {
     return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
@@ -204,6 +211,7 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
         if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
         translated_[key] = output.string();
         if (result < 0) {
+          std::filesystem::remove(output, ignored);  // Its reservation, or what was cut short.
           ++failed_;
           continue;
         }

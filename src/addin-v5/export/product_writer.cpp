@@ -87,13 +87,14 @@ void CCreateCatProduct::WriteSubProducts(const ProductEntry& entry) {
     if (!component.IsSubAssembly()) continue;
     // A product used twice is written once; a level that holds itself stops here too.
     if (!written_.insert(component.name).second) continue;
-    std::error_code ignored;
-    std::filesystem::remove(outputFolder_ / component.name, ignored);
+    // Its name was reserved by an empty file, which the product replaces.
     const std::string base =
         component.name.substr(0, component.name.size() - kProductExtension.size());
     const ProductEntry* level = FindLevel(base);
     if (level == nullptr) {
       problems_.push_back(fmt::format("the level {} of the assembly was not found", base));
+      std::error_code ignored;
+      std::filesystem::remove(outputFolder_ / component.name, ignored);
       continue;
     }
     WriteSubProducts(*level);
@@ -103,13 +104,16 @@ void CCreateCatProduct::WriteSubProducts(const ProductEntry& entry) {
 
 void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   const os::Path path = outputFolder_ / (entry.name + std::string(kProductExtension));
+  std::error_code ignored;
   if (CCatV5Module::InitializeCATProduct(releaseIndex_) < 0) {
     problems_.push_back(fmt::format("{}: the release cannot be written", path.string()));
+    std::filesystem::remove(path, ignored);
     return;
   }
   const int id = CCatV5Module::CreateV5File(path.string());
   if (id <= 0) {
     problems_.push_back(fmt::format("{}: the product could not be made ({})", path.string(), id));
+    std::filesystem::remove(path, ignored);
     return;
   }
   if (entry.properties &&
@@ -120,7 +124,6 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   for (const ComponentEntry& component : entry.components) {
     const os::Path reference =
         component.IsSubAssembly() ? outputFolder_ / component.name : os::Path(component.name);
-    std::error_code ignored;
     if (!std::filesystem::exists(reference, ignored)) {
       problems_.push_back(fmt::format("{}: the component {} was not written, and is left out",
                                       path.string(), reference.string()));
@@ -145,10 +148,7 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   if (closed < 0)
     problems_.push_back(
         fmt::format("{}: the product could not be saved ({})", path.string(), closed));
-  if (added == 0) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
+  if (added == 0) std::filesystem::remove(path, ignored);
 }
 
 }  // namespace quilmora::addin_v5::exporting

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kNothingToImport =
     " None of the selected entities that are supported are available in the input file.";
 constexpr std::string_view kLoadFailed = "Failed in loading the file";
+constexpr std::string_view kStopped = "The run was stopped, so nothing of the document is kept.";
 constexpr std::string_view kRenamedRow =
     "File names containing '@' symbol have been replaced with '_'.";
 // Save silently, without rebuilding.
@@ -189,8 +190,11 @@ void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::strin
 }
 
 int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
-  if (state_.nodes.empty() || state_.nodes.front().components.empty()) {
-    messages_.ShowStatusMessage(kNothingToImport, true);
+  if (state_.nodes.empty() || state_.nodes.front().components.empty() || cancelled_()) {
+    if (cancelled_())
+      Fail(kStopped);
+    else
+      messages_.ShowStatusMessage(kNothingToImport, true);
     RemoveEmptyFolder(outputBase);
     RemoveTransmitFiles();
     EndFailedSection();
@@ -217,19 +221,21 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   AddPartKnowledge(*document, state_.references.empty() ? nullptr : &state_.references.front(),
                    state_.properties.empty() ? nullptr : &state_.properties.front());
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const os::Path output = MakeUniqueFileName(outputBase.parent_path() /
-                                             (name + std::string(DocumentExtension(*document))));
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(
+      outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
   messages_.ShowStatusMessage("Saving the file...", false);
-  const bool saved = Saved(document->SaveAs(output, kSaveOptions));
+  const bool saved = reserved && Saved(document->SaveAs(*reserved, kSaveOptions));
   RemoveTransmitFiles();
   if (!saved) {
+    std::error_code ignored;
+    if (reserved) std::filesystem::remove(*reserved, ignored);
     messages_.ShowStatusMessage("Save file is not successful.", true);
     EndFailedSection();
     return -1;
   }
   if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
-  outputs_.push_back(output);
-  FinishFileLog(output);
+  outputs_.push_back(*reserved);
+  FinishFileLog(*reserved);
   return 0;
 }
 
@@ -241,6 +247,7 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
     EndFailedSection();
     return -1;
   };
+  if (cancelled_()) return stop(kStopped);
   if (state_.nodes.empty()) {
     messages_.ShowStatusMessage(kNothingToImport, true);
     RemoveEmptyFolder(outputBase);
@@ -260,7 +267,9 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   if (!assembly)
     return stop("No assembly can be made: set a valid default assembly template in the options.");
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const os::Path output = MakeUniqueFileName(folder / (name + ".sldasm"));
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
+  if (!reserved) return stop(fmt::format("No file can be made in {}.", folder.native()));
+  const os::Path& output = *reserved;
   saved_.clear();
   saveFailed_ = false;
   if (!SaveNew(*assembly, output)) return stop(std::string(" ") + std::string(kLoadFailed));
@@ -269,16 +278,18 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   failedComponents_ = 0;
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
-  // The assembly was saved empty first; an assembly that lacks what could not be saved would
-  // look complete, so nothing of the product stays.
-  if (saveFailed_) {
+  // The assembly was saved empty first; an assembly that lacks what could not be saved, or what
+  // a stopped run did not come to, would look complete, so nothing of the product stays.
+  if (saveFailed_ || cancelled_()) {
     for (const os::Path& path : saved_) {
       sw_.CloseDoc(path.native());
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
     }
     documents_.clear();
-    return stop("The product could not be saved whole, so none of its documents are kept.");
+    return stop(saveFailed_
+                    ? "The product could not be saved whole, so none of its documents are kept."
+                    : kStopped);
   }
   if (failedComponents_ > 0)
     state_.LogRow(
@@ -296,6 +307,9 @@ bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
     saved_.push_back(path);
     return true;
   }
+  // The file that reserved the name.
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   saveFailed_ = true;
   Fail(fmt::format("Problem saving file {}", path.native()));
   return false;
@@ -305,6 +319,7 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
                                         const os::Path& folder) {
   std::vector<Placement> placements;
   for (const ComponentEntry& component : node.components) {
+    if (cancelled_()) return;
     std::optional<os::Path> path;
     if (HasExtension(component.name, ".cgr")) {
       LeaveOut(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",
@@ -356,16 +371,17 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   AddPartKnowledge(*document, FindReferences(state_.references, component.name),
                    FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
-  const os::Path path =
-      MakeUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
-  if (!SaveNew(*document, path)) {
+  const std::optional<os::Path> reserved =
+      ReserveUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
+  if (!reserved || !SaveNew(*document, *reserved)) {
+    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
     ++failedComponents_;
     CloseOwnDocument(sw_, *document);
     return std::nullopt;
   }
-  documents_[component.name] = path;
-  sw_.CloseDoc(path.native());
-  return path;
+  documents_[component.name] = *reserved;
+  sw_.CloseDoc(reserved->native());
+  return reserved;
 }
 
 std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
@@ -374,12 +390,16 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
-  const os::Path path = MakeUniqueFileName(folder / (name + ".sldasm"));
-  std::shared_ptr<host::ModelDoc> document = CreateAssemblyDocument(path);
+  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
+  std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument(*reserved) : nullptr;
   if (!document) {
+    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
+    std::error_code ignored;
+    if (reserved) std::filesystem::remove(*reserved, ignored);
     ++failedComponents_;
     return std::nullopt;
   }
+  const os::Path& path = *reserved;
   building_.insert(node.name);
   BuildAssemblyNode(*document, node, folder);
   building_.erase(node.name);
@@ -389,8 +409,6 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
 }
 
 std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument(const os::Path& path) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) return nullptr;
   const std::string templatePath =
       sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
   std::shared_ptr<host::ModelDoc> document =

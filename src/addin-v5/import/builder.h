@@ -1,5 +1,6 @@
 // builder.h: turns the reader's transmit files and product structure into host documents.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,9 @@ class DocumentBuilder {
   int ProcessCatPart(const os::Path& outputBase);
   // The assembly of a .CATProduct: 1 when it was saved, -1 otherwise.
   int ProcessCatProduct(const os::Path& outputBase);
+  // Asked before and during a build: a run that was stopped keeps nothing of its document, since
+  // what the reader gave may be cut short.
+  void SetCancelled(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
   // Closes the active document when it has the output's name, so it can be written.
   void CloseSameNamedDocument(const os::Path& outputBase);
 
@@ -72,6 +76,7 @@ class DocumentBuilder {
   // The documents that this product's build saved, which go if any save fails.
   std::vector<os::Path> saved_;
   bool saveFailed_ = false;
+  std::function<bool()> cancelled_ = [] { return false; };
 };
 
 }  // namespace quilmora::addin_v5

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/text.h"
+#include "os/files.h"
 
 namespace quilmora::addin_v5 {
 
@@ -28,14 +29,15 @@ BodyNameTag ParseBodyNameTag(std::string_view text) {
   return tag;
 }
 
-os::Path MakeUniqueFileName(const os::Path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return path;
+std::optional<os::Path> ReserveUniqueFileName(const os::Path& path) {
   const std::string extension = path.extension().native();
   const os::Path stem = os::Path(path).replace_extension();
-  for (int number = 1;; ++number) {
-    os::Path candidate = stem.native() + "-" + std::to_string(number) + extension;
-    if (!std::filesystem::exists(candidate, error)) return candidate;
+  for (int number = 0;; ++number) {
+    const os::Path candidate =
+        number == 0 ? path : os::Path(stem.native() + "-" + std::to_string(number) + extension);
+    const std::error_code error = os::CreateNewFile(candidate);
+    if (!error) return candidate;
+    if (error != std::errc::file_exists) return std::nullopt;
   }
 }
 

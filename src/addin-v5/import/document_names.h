@@ -1,6 +1,7 @@
 // document_names.h: the names that the reader encodes in faces and curves, and the free names
 // under which imported documents are saved.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,10 @@ struct BodyNameTag {
 };
 BodyNameTag ParseBodyNameTag(std::string_view text);
 
-// `path`, or the first of "stem-1.ext", "stem-2.ext"... that does not exist.
-os::Path MakeUniqueFileName(const os::Path& path);
+// `path`, or the first of "stem-1.ext", "stem-2.ext"... that nobody has taken. The name is taken
+// by creating the file, empty and exclusively, so that a run beside this one writing into the
+// same folder cannot take it too; saving replaces it. Empty if no file can be created there.
+std::optional<os::Path> ReserveUniqueFileName(const os::Path& path);
 
 // '@' cannot stand in a document name of the host.
 std::string ReplaceAtSigns(std::string_view name, bool* replaced = nullptr);

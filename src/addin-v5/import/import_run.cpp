@@ -380,6 +380,7 @@ void ImportRun::CloseRowDocuments(const std::vector<host::ModelDoc*>& before) {
 
 void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFolder) {
   DocumentBuilder builder(sw_, state_, messages_, workFolder);
+  builder.SetCancelled([this] { return progress_.Cancelled(); });
   const ScopeExit clear([&] {
     state_.nodes.clear();
     state_.annotations.clear();
@@ -416,6 +417,17 @@ void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFol
 
 host::RunReport ImportRun::Run() {
   if (!Prepare()) return report_;
+  // A log of the run's own choosing gets a name of its own, as runs beside it do.
+  std::optional<os::Path> reservedLog;
+  if (request_.logFile.empty()) {
+    reservedLog = ReserveUniqueFileName(logPath_);
+    if (!reservedLog) {
+      Refuse("The log " + logPath_.native() + " cannot be made.");
+      return report_;
+    }
+    logPath_ = *reservedLog;
+    server_.SetLogFilePath(logPath_);
+  }
   report_.log = logPath_;
   if (state_.batchMode) {
     state_.batchTotal = static_cast<int>(rows_.size());
@@ -442,6 +454,12 @@ host::RunReport ImportRun::Run() {
   }
   if (report_.result != host::E_FAIL)
     report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+  // A reserved name that the log never came to is no log.
+  std::error_code ignored;
+  if (reservedLog && std::filesystem::is_empty(*reservedLog, ignored)) {
+    std::filesystem::remove(*reservedLog, ignored);
+    report_.log.clear();
+  }
   // A log that could not be written fails the run, whatever else the run did.
   if (state_.logWriteFailed) {
     report_.result = host::E_FAIL;

@@ -63,6 +63,8 @@ class Session {
   double precision = kResolution;
   bool checkContinuity = true;
   bool checkSelfIntersection = true;
+  // What the last receive left out of what it read, in words.
+  std::vector<std::string> receiveNotes;
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees.

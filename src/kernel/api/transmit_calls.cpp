@@ -86,8 +86,10 @@ PK_ERROR_code_t Receive(int* count, Tag** parts, Get&& get) {
   return Guarded([&](Session& session) {
     Out(count);
     Out(parts);
-    GiveTags(transmit::ReadParts(AsBytes(get(session)), session.store, session.definitions), count,
-             parts);
+    session.receiveNotes.clear();
+    GiveTags(transmit::ReadParts(AsBytes(get(session)), session.store, session.definitions,
+                                 session.receiveNotes),
+             count, parts);
   });
 }
 
@@ -116,6 +118,22 @@ PK_ERROR_code_t PK_PART_receive(const char* key, PK_transmit_format_t format, in
     std::string data = file.ReadAll();
     file.Close(PK_FRU_close_keep);
     return data;
+  });
+}
+
+PK_ERROR_code_t PK_PART_ask_receive_notes(int* n_notes) {
+  return InSession([&](Session& session) {
+    Out(n_notes);
+    *n_notes = static_cast<int>(session.receiveNotes.size());
+  });
+}
+
+PK_ERROR_code_t PK_PART_ask_receive_note(int index, const char** note) {
+  return InSession([&](Session& session) {
+    Out(note);
+    Require(index >= 0 && index < std::ssize(session.receiveNotes), PK_ERROR_bad_value,
+            "there is no such note");
+    *note = session.receiveNotes[index].c_str();
   });
 }
 

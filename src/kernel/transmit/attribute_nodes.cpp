@@ -125,7 +125,10 @@ void AttributeReader::ReadOne(Node node, const Entity* owner) {
     fields.push_back(ReadValues(node.Link("fields", i), types[i]));
 
   const bool isColour = definition == definitions_.Colour();
-  if (isColour && !IsColour(fields[0].reals)) return;
+  if (isColour && !IsColour(fields[0].reals)) {
+    refusedColours_.emplace_back(owner, fields[0].reals);
+    return;
+  }
   if (isColour || definition == definitions_.Name()) {
     if (const Attribute* earlier = FindAttribute(owner, definition)) {
       if (types[0] == FieldType::kUnicode) store_.Edit(earlier).fields = std::move(fields);

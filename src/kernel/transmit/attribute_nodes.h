@@ -13,6 +13,11 @@ class AttributeReader {
 
   // Those that the owner may not hold here, and groups, are passed over.
   void Read(Node ownerNode, const Entity* owner);
+  // Colours whose values are not all from 0 to 1, NaN and infinities among them, left out.
+  const std::vector<std::pair<const Entity*, std::vector<double>>>& RefusedColours() const {
+    return refusedColours_;
+  }
+  const AttributeDefinitions& Definitions() const { return definitions_; }
 
  private:
   struct Meaning {
@@ -27,6 +32,7 @@ class AttributeReader {
   AttributeDefinitions& definitions_;
   std::unordered_map<std::size_t, Meaning> meanings_;
   std::vector<bool> seen_;
+  std::vector<std::pair<const Entity*, std::vector<double>>> refusedColours_;
 };
 
 class AttributeWriter {

@@ -1,5 +1,8 @@
 // part_reader.cpp: assemblies and bodies from nodes. Only the links that are needed are followed,
 // and what the rest of the kernel relies on is checked.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/moved.h"
 #include "kernel/store/error.h"
@@ -18,6 +21,14 @@ using enum NodeType;
 constexpr double kGrossGap = 1e-4;
 constexpr double kLargestTolerance = 0.1;
 constexpr int kMostAssemblyLevels = 200;
+
+// The body that a face, or the body itself, lies in.
+const Body* BodyOf(const Entity* entity) {
+  if (const auto* body = As<Body>(entity)) return body;
+  const auto* face = As<Face>(entity);
+  const Shell* shell = face ? (face->front ? face->front : face->back) : nullptr;
+  return shell && shell->region ? shell->region->body : nullptr;
+}
 
 // What the readers of all parts of a file share.
 struct Reading {
@@ -238,6 +249,23 @@ class PartReader {
     return parts;
   }
 
+  // Once the parts are read, so that each body has its name.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> notes;
+    for (const auto& [owner, values] : in_.attributes.RefusedColours()) {
+      const Body* body = BodyOf(owner);
+      const Attribute* name =
+          body ? FindAttribute(body, in_.attributes.Definitions().Name()) : nullptr;
+      const std::string what = name && !name->fields.empty() && !name->fields[0].text.empty()
+                                   ? fmt::format("body \"{}\"", name->fields[0].text)
+                               : body ? "a body without a name"
+                                      : "an entity outside a body";
+      notes.push_back(fmt::format("The colour of {} is not a colour ({}), so it is left out.", what,
+                                  fmt::join(values, ", ")));
+    }
+    return notes;
+  }
+
  private:
   std::vector<Node> Roots() {
     const Node root = nodes_.Find(1);
@@ -290,12 +318,15 @@ class PartReader {
 
 }  // namespace
 
-std::vector<const Entity*> ReadParts(ByteView file, Store& store,
-                                     AttributeDefinitions& definitions) {
+std::vector<const Entity*> ReadParts(ByteView file, Store& store, AttributeDefinitions& definitions,
+                                     std::vector<std::string>& notes) {
   NodeTable nodes;
   Decode(file, nodes);
   try {
-    return PartReader(nodes, store, definitions).Run();
+    PartReader reader(nodes, store, definitions);
+    std::vector<const Entity*> parts = reader.Run();
+    notes = reader.Notes();
+    return parts;
   } catch (const std::runtime_error& error) {
     // Whatever part of the kernel objects to the data, the fault is the file's.
     Fail(PK_ERROR_corrupt_file, error.what());

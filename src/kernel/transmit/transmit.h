@@ -5,9 +5,10 @@
 
 namespace quilmora::kernel::transmit {
 
-// The root parts of the file. Damage throws, and leaves it to a transaction to clear up.
-std::vector<const Entity*> ReadParts(ByteView file, Store& store,
-                                     AttributeDefinitions& definitions);
+// The root parts of the file. Damage throws, and leaves it to a transaction to clear up. What is
+// left out of a sound file, such as a colour that is no colour, is told in `notes`.
+std::vector<const Entity*> ReadParts(ByteView file, Store& store, AttributeDefinitions& definitions,
+                                     std::vector<std::string>& notes);
 
 // The data that follow the header. Several parts go under one assembly.
 std::string WriteParts(std::span<const Entity* const> parts,

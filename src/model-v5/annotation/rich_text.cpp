@@ -294,7 +294,10 @@ TextStyle CC5RtfParser::MakeStyle() const {
 }
 
 void CC5RtfParser::OpenGroup() {
-  stack_.push_back({destination_, input_, paragraph_, section_, document_});
+  // A group ends a hex escape that it cuts, or the escape would resume after the group with the
+  // group's digits and never end.
+  const Input kept = input_ == Input::kHex ? Input::kNormal : input_;
+  stack_.push_back({destination_, kept, paragraph_, section_, document_});
   ++depth_;
   input_ = Input::kNormal;
 }

@@ -20,15 +20,19 @@ std::optional<std::size_t> FindMagic(ByteView file) {
   return std::nullopt;
 }
 
-// Leaves the cursor at the first entry.
-void ReadHeader(ByteCursor& in, std::size_t base) {
+// Where the header says that the directory lies.
+C5FileExtent ReadHeader(ByteView head, std::size_t base, std::size_t fileSize) {
+  ByteCursor in(head, ByteOrder::kBig);
   in.Seek(base + kMagicSize);
   const std::size_t position = base + in.U32();
   const std::size_t length = in.U32();
-  if (position == 0 || length == 0 || position + length > in.Size())
+  if (position == 0 || length == 0 || position + length > fileSize)
     in.Fail("the directory lies outside the file");
+  return {position, length};
+}
 
-  in.Seek(position);
+// Leaves the cursor at the first entry.
+void ReadDirectoryHead(ByteCursor& in) {
   if (!EqualsIgnoringCase(in.Text(kDirectoryMark.size()), kDirectoryMark))
     in.Fail("no directory mark");
   constexpr std::size_t kFixedHeaderSize = 12 + 8 + 29;
@@ -53,7 +57,7 @@ std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::siz
   return extents;
 }
 
-C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base) {
+C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base, std::size_t fileSize) {
   // Both halves of an entry carry time stamps and counters that no reader needs.
   constexpr std::size_t kTagSize = 8;
   constexpr std::size_t kStampsSize = kWord + 24 + 9 * kWord;
@@ -69,7 +73,7 @@ C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base) {
   in.Skip(kStampsSize);
 
   row.size = static_cast<std::size_t>(std::max(size, 0));
-  if (row.size > in.Size()) in.Fail("a stream is larger than the file");
+  if (row.size > fileSize) in.Fail("a stream is larger than the file");
   if (size > 0 || (size == 0 && nameWord > kSizeWithoutExtents))
     row.extents = ReadExtents(in, row.size, base);
   in.Skip(2 * kWord);
@@ -81,12 +85,24 @@ C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base) {
 bool C5FileHasMagic(ByteView file) { return FindMagic(file).has_value(); }
 
 int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
-  directory = {.base = FindMagic(file).value_or(0)};
-  if (file.size() < kSmallestFile) return file_status::kTooShort;
+  // The directory is read on to its end mark, wherever the header says that it ends.
+  return C5FileReadDirectory(
+      file, file.size(),
+      [file](C5FileExtent extent) { return Bytes(file.begin() + extent.offset, file.end()); },
+      directory);
+}
+
+int C5FileReadDirectory(ByteView head, std::size_t fileSize,
+                        const std::function<Bytes(C5FileExtent)>& read,
+                        C5FileDirectory& directory) {
+  directory = {.base = FindMagic(head).value_or(0)};
+  if (fileSize < kSmallestFile) return file_status::kTooShort;
   try {
-    ByteCursor in(file, ByteOrder::kBig);
-    ReadHeader(in, directory.base);
-    while (!in.StartsWith(kDirectoryEnd)) directory.rows.push_back(ReadRow(in, directory.base));
+    const Bytes bytes = read(ReadHeader(head, directory.base, fileSize));
+    ByteCursor in(bytes, ByteOrder::kBig);
+    ReadDirectoryHead(in);
+    while (!in.StartsWith(kDirectoryEnd))
+      directory.rows.push_back(ReadRow(in, directory.base, fileSize));
   } catch (const FormatError&) {
     directory.rows.clear();
     return file_status::kUnreadable;
@@ -98,17 +114,23 @@ int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
 
 bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
                       std::size_t limit) {
+  const auto copy = [file](C5FileExtent extent, std::uint8_t* into) {
+    std::ranges::copy(file.subspan(extent.offset, extent.length), into);
+    return true;
+  };
+  return C5FileReadStream(file.size(), copy, row, stream, limit);
+}
+
+bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
+                      const C5FileDirectoryRow& row, Bytes& stream, std::size_t limit) {
   stream.assign(std::min(row.size, limit), 0);
   bool whole = true;
   std::size_t position = 0;
   for (const auto [offset, length] : row.extents) {
     if (position >= stream.size()) break;
-    if (position + length > row.size || offset + length > file.size()) {
+    if (position + length > row.size || offset + length > fileSize ||
+        !read({offset, std::min(length, stream.size() - position)}, stream.data() + position))
       whole = false;
-    } else {
-      std::ranges::copy(file.subspan(offset, std::min(length, stream.size() - position)),
-                        stream.data() + position);
-    }
     position += length;
   }
   return whole;

@@ -1,5 +1,6 @@
 // directory.h: the outermost layer of a V5 file: a header, and a directory of named streams.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "common/bytes.h"
@@ -41,9 +42,21 @@ bool C5FileHasMagic(ByteView file);
 // Returns a file_status. On failure the directory has no rows.
 [[nodiscard]] int C5FileReadDirectory(ByteView file, C5FileDirectory& directory);
 
+// As above, for a file read in parts: `head` is at least its first kFileHeadSize bytes, and
+// `read` gives the bytes of an extent (fewer where the file ends).
+inline constexpr std::size_t kFileHeadSize = 4 + 8 + 8;
+[[nodiscard]] int C5FileReadDirectory(ByteView head, std::size_t fileSize,
+                                      const std::function<Bytes(C5FileExtent)>& read,
+                                      C5FileDirectory& directory);
+
 // Joins a stream's extents, stopping after `limit` bytes. False if an extent lies outside the
 // file or overfills the stream; its bytes are then zero.
 [[nodiscard]] bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
+                                    std::size_t limit = SIZE_MAX);
+// Copies an extent of the file to `into`; false if the file ends within it.
+using C5FileExtentReader = std::function<bool(C5FileExtent, std::uint8_t* into)>;
+[[nodiscard]] bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
+                                    const C5FileDirectoryRow& row, Bytes& stream,
                                     std::size_t limit = SIZE_MAX);
 
 // The low byte of each big-endian UTF-16 unit, up to the first zero unit.

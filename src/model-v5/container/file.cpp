@@ -16,7 +16,50 @@ bool HasName(std::string_view stored, std::string_view name) {
   return marked && stored.substr(1) == name;
 }
 
+// Of several streams with one of these names, the last is the document's own.
+const C5FileDirectoryRow* FindLastStream(const C5FileDirectory& directory, std::string_view name) {
+  const auto& rows = directory.rows;
+  const auto row = std::ranges::find(rows.rbegin(), rows.rend(), name, &C5FileDirectoryRow::name);
+  return row == rows.rend() ? nullptr : &*row;
+}
+
+ContainerId IdentifierOf(const C5IndexRow& row) {
+  const ByteView id = C5FileFindDataField(row, data_field::kIdentifier).value_or(ByteView());
+  ContainerId result{};
+  std::copy_n(id.begin(), std::min(id.size(), result.size()), result.begin());
+  return result;
+}
+
 }  // namespace
+
+std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path) {
+  os::InputFile file;
+  Bytes head;
+  if (file.Open(path) || file.Read(0, kFileHeadSize, head) || !C5FileHasMagic(head)) return {};
+  const auto read = [&file](C5FileExtent extent) {
+    Bytes bytes;
+    return file.Read(extent.offset, extent.length, bytes) ? Bytes() : bytes;
+  };
+  const auto copy = [&read](C5FileExtent extent, std::uint8_t* into) {
+    const Bytes bytes = read(extent);
+    std::ranges::copy(bytes, into);
+    return bytes.size() == extent.length;
+  };
+  C5FileDirectory directory;
+  if (C5FileReadDirectory(head, file.GetSize(), read, directory) != file_status::kOk) return {};
+  const auto stream = [&](std::string_view name) {
+    Bytes bytes;
+    const C5FileDirectoryRow* row = FindLastStream(directory, name);
+    if (row == nullptr || !C5FileReadStream(file.GetSize(), copy, *row, bytes)) return Bytes();
+    return bytes;
+  };
+
+  const Bytes gesToler = stream("GesToler"), indexe = stream("Indexe"), data = stream("Data");
+  std::vector<ContainerId> ids;
+  for (const C5IndexRow& row : C5FileLoadIndexStreams(gesToler, indexe, data))
+    if (row.kind == kContainerRowKind) ids.push_back(IdentifierOf(row));
+  return ids;
+}
 
 int C5File::Open(const os::Path& path) {
   // The start is checked before the rest is read: a huge file that is no document costs little.
@@ -56,12 +99,7 @@ int C5File::Fail(int status, std::string error) {
 }
 
 bool C5File::LoadIndex() {
-  // Of several streams with one of these names, the last is the document's own.
-  const auto last = [this](std::string_view name) -> const C5FileDirectoryRow* {
-    const auto& rows = directory_.rows;
-    const auto row = std::ranges::find(rows.rbegin(), rows.rend(), name, &C5FileDirectoryRow::name);
-    return row == rows.rend() ? nullptr : &*row;
-  };
+  const auto last = [this](std::string_view name) { return FindLastStream(directory_, name); };
   const auto *gesTolerRow = last("GesToler"), *indexeRow = last("Indexe"), *dataRow = last("Data");
   if (gesTolerRow == nullptr || indexeRow == nullptr || dataRow == nullptr) return false;
 
@@ -80,8 +118,7 @@ void C5File::BuildContainerList() {
     };
     C5ContainerEntry& entry = containers_.emplace_back();
     entry.name = BeforeNul(AsText(field(data_field::kName)));
-    const ByteView id = field(data_field::kIdentifier);
-    std::copy_n(id.begin(), std::min(id.size(), entry.id.size()), entry.id.begin());
+    entry.id = IdentifierOf(indexRows_[i]);
     entry.indexRow = i;
     entry.inlineData = field(data_field::kInlineData);
     entry.size = entry.inlineData.size();

@@ -70,4 +70,8 @@ class C5File {
   std::vector<C5ContainerEntry> containers_;
 };
 
+// The identifiers of a file's containers, read from its directory and bookkeeping streams alone,
+// so that checking a large file costs little. Empty if it is no sound V5 document.
+std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path);
+
 }  // namespace quilmora::v5

@@ -68,8 +68,7 @@ bool DocumentLocator::CanFindMore() const {
 
 bool DocumentLocator::HasContainerId(const os::Path& path, const ContainerId& id) {
   const auto [known, isNew] = containerIds_.try_emplace(path);
-  if (C5File file; isNew && file.Open(path) == file_status::kOk)
-    for (const C5ContainerEntry& entry : file.GetContainers()) known->second.push_back(entry.id);
+  if (isNew) known->second = C5FileReadContainerIds(path);
   return std::ranges::count(known->second, id) > 0;
 }
 

@@ -2,6 +2,7 @@
 #include "translation/tree/tree.h"
 
 #include <ranges>
+#include <utility>
 
 #include "os/files.h"
 #include "translation/kernel_calls.h"
@@ -63,6 +64,10 @@ std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) 
   if (os::ReadFile(file, bytes) ||
       PK_PART_receive_bytes(bytes.data(), bytes.size(), &count, &parts))
     return std::nullopt;
+  for (int i = 0, notes = Ask(PK_PART_ask_receive_notes); i < notes; ++i) {
+    const char* note = nullptr;
+    if (PK_PART_ask_receive_note(i, &note) == PK_ERROR_no_errors) receiveNotes_.push_back(note);
+  }
   return TakeArray(count, parts);
 }
 
@@ -80,6 +85,7 @@ void EntityTree::AddPoint(const Vec3& position) {
 }
 
 void EntityTree::ReportProblems(Messenger& messenger) {
+  for (const std::string& note : std::exchange(receiveNotes_, {})) messenger.Loss(note);
   while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
     std::swap(messenger.subject, problem->name);
     messenger.Log(problem->number, problem->id);

@@ -59,6 +59,7 @@ class EntityTree {
   CPsPart root_;
   Statistics statistics_;
   IdNameStack problems_;
+  std::vector<std::string> receiveNotes_;  // What the kernel left out of the file.
   std::unordered_set<PK_BODY_t> prepared_;
   std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "os/files.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/translator/body_exporter.h"
 #include "writer-v5/translator/messages.h"
@@ -42,7 +43,11 @@ bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asP
     OpenProduct(path, root);
   else
     OpenPart(path, {&root});
-  if (isCancelled_) host_.messenger.Log(0, message::kCancelled);
+  // A product cut short would look whole; what was written of it goes again.
+  if (isCancelled_) {
+    host_.messenger.Log(0, message::kCancelled);
+    if (asProduct) return false;
+  }
   if (context_.featureCount == 0) return false;
   application_.CloseDocument();
   application_.Commit();
@@ -136,10 +141,17 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
     const std::string file = number == 0 && !name.empty()
                                  ? fmt::format("{}{}", stem, extension)
                                  : fmt::format("{}_{}{}", stem, number, extension);
-    std::error_code error;
-    if (!exists(symlink_status(folder_ / file, error)) &&
-        promisedNames_.insert(ToLower(file)).second)
+    if (!promisedNames_.insert(ToLower(file)).second) continue;
+    // Taken by creating it, so that a run beside this one, writing into the same folder, cannot
+    // take the same name between a check and the write.
+    const std::error_code error = os::CreateNewFile(folder_ / file);
+    if (!error) {
+      application_.Reserved(folder_ / file);
       return folder_ / file;
+    }
+    if (error != std::errc::file_exists)
+      throw DocumentError(
+          fmt::format("{} cannot be written: {}", (folder_ / file).native(), error.message()));
   }
 }
 

@@ -75,6 +75,35 @@ TEST_F(Transmit, KeepsStructurePlacesNamesAndColours) {
   }
 }
 
+TEST_F(Transmit, LeavesOutAColourThatIsNoColourAndSaysWhose) {
+  const PK_BODY_t block = Block({1, 2, 3});
+  SetName(block, "Pin");
+  SetColour(block, {0.25, 0.5, 1});
+  SetColour(Ask(PK_BODY_ask_faces, block)[2], {0.75, 0.5, 1});
+  const std::string sound = Transmitted({block});
+  ASSERT_NE(sound.find(" .25 .5 1 "), std::string::npos);
+  ASSERT_NE(sound.find(" .75 .5 1 "), std::string::npos);
+  const std::string file =
+      ReplaceAll(ReplaceAll(sound, " .25 .5 1 ", " nan .5 1 "), " .75 .5 1 ", " .75 inf 1 ");
+
+  const Tags parts = Received(file);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_NEAR(AmountOf(parts[0]), 6, 1e-9);
+  EXPECT_TRUE(ColourOf(parts[0]).empty());
+  EXPECT_TRUE(ColourOf(Ask(PK_BODY_ask_faces, parts[0])[2]).empty());
+  std::vector<std::string> notes(Get<int>(PK_PART_ask_receive_notes));
+  for (int i = 0; i < std::ssize(notes); ++i)
+    notes[i] = Get<const char*>(PK_PART_ask_receive_note, i);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0],
+            "The colour of body \"Pin\" is not a colour (nan, 0.5, 1), so it is left out.");
+  EXPECT_EQ(notes[1],
+            "The colour of body \"Pin\" is not a colour (0.75, inf, 1), so it is left out.");
+  // A sound file leaves nothing out.
+  Received(sound);
+  EXPECT_EQ(Get<int>(PK_PART_ask_receive_notes), 0);
+}
+
 // Past node 32767 a binary pointer takes two shorts.
 TEST_F(Transmit, PutsManyPartsUnderOneAssembly) {
   const Tags many(20'000, Block({1, 1, 1}));

@@ -87,6 +87,8 @@ TEST(RichText, DamagedTextsGiveTheTextSoFar) {
       {"cut control word", "{\\ql ab}\\", "ab", RtfStatus::kCutShort},
       {"cut symbol name", "{\\ql ab}{\\symb <DIAM", "ab", RtfStatus::kCutShort},
       {"zero code ends the text", "{\\ql ab\\'00cd}", "ab", RtfStatus::kDone},
+      {"a group inside a hex escape", "{\\ql \\'4{\\'41}ffffffffffffffff}", "Affffffffffffffff",
+       RtfStatus::kDone},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);

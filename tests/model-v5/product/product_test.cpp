@@ -1,6 +1,10 @@
 // product_test.cpp: assemblies whose links are broken in every way, and real ones.
 #include "model-v5/product/product.h"
 
+#include <fstream>
+
+#include "common/byte_cursor.h"
+#include "common/byte_writer.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
@@ -85,6 +89,43 @@ TEST_F(Assembly, FindsAStaleLinkWhereALaterOneLeads) {
   const std::string top = Product("top.CATProduct", {stale, Product("b/sub.CATProduct", {moved})});
   std::filesystem::remove(stale);
   EXPECT_EQ(CC5Product(top).GetRoot()->children.at(0).path, moved);
+}
+
+// What this process has read through system calls so far.
+std::size_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::size_t count = 0;
+  io >> key >> count;  // "rchar:" comes first.
+  return count;
+}
+
+// A gigabyte of nothing before the directory, as a very large part would hold geometry there.
+void Enlarge(const std::string& path) {
+  constexpr std::size_t kGap = std::size_t{1} << 30;
+  std::string bytes = test::ReadText(path);
+  const std::size_t position = ByteCursor(AsBytes(bytes).subspan(8), ByteOrder::kBig).U32();
+  ByteWriter header(ByteOrder::kBig);
+  header.U32(static_cast<std::uint32_t>(position + kGap));
+  bytes.replace(8, 4, AsText(header.View()));
+  test::WriteText(path, bytes.substr(0, position));
+  std::filesystem::resize_file(path, position + kGap);
+  std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(position);
+}
+
+TEST_F(Assembly, ReadsOnlyTheIdentifiersOfALargeCandidate) {
+  const std::string path = Part("large.CATPart");
+  C5File file;
+  ASSERT_EQ(file.Open(os::Path(path)), file_status::kOk);
+  const ContainerId id = file.GetContainers().back().id;
+  Enlarge(path);
+
+  DocumentLocator locator;
+  const std::size_t before = BytesReadSoFar();
+  EXPECT_EQ(locator.LocateDocument({id, path}, "", folder_.GetPath()).state, LinkState::kFound);
+  EXPECT_EQ(locator.LocateDocument({ContainerId{}, path}, "", folder_.GetPath()).state,
+            LinkState::kOtherDocument);
+  EXPECT_LT(BytesReadSoFar() - before, 1'000'000u);
 }
 
 TEST(C5RelocatePath, KeepsTheRelativePlaceOfTwoDocuments) {
