@@ -67,8 +67,6 @@ function(quilmora_test name)
   add_executable(${name}_test ${sources})
   set_target_properties(${name}_test PROPERTIES
                         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  # Test bodies are long and run once: optimising them only slows the build.
-  target_compile_options(${name}_test PRIVATE -O0)
   target_link_libraries(${name}_test PRIVATE ${arg_USES} test_support GTest::gtest_main)
   if(arg_NEEDS)
     add_dependencies(${name}_test ${arg_NEEDS})

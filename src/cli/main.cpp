@@ -181,10 +181,18 @@ ExitCode Main(int argc, char** argv) {
       "stopped by a signal.");
 
   ExitCode result = ExitCode::kDone;
-  AddImport(app, result);
-  AddExport(app, result);
-  AddInfo(app, result);
-  AddHost(app, result);
+  // Building a subcommand costs more than a small import: only the one that is asked for is built,
+  // unless another's name also appears, or none does, when the help and the errors need them all.
+  using Adder = void (*)(CLI::App&, ExitCode&);
+  constexpr std::array<std::pair<std::string_view, Adder>, 4> kSubcommands{
+      {{"import", AddImport}, {"export", AddExport}, {"info", AddInfo}, {"host", AddHost}}};
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  std::erase_if(words, [&](std::string_view word) {
+    return std::ranges::none_of(kSubcommands, [&](const auto& pair) { return pair.first == word; });
+  });
+  const bool alone = words.size() == 1 && argc > 1 && words.front() == argv[1];
+  for (const auto& [name, add] : kSubcommands)
+    if (!alone || name == words.front()) add(app, result);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

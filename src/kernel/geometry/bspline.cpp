@@ -130,7 +130,9 @@ CurvePoint SpCurve::Evaluate(double t) const {
 std::vector<double> SpCurve::Breaks(Interval range) const {
   // A straight line in (u, v) may cross many pieces of the surface.
   const std::vector<double> own = SplineBreaks(uv->spline.Knots(), param_, range);
-  std::vector<double> breaks{own.front()};
+  std::vector<double> breaks;
+  breaks.reserve(own.size());
+  breaks.push_back(own.front());
   Vec2 from = UvAt(own.front());
   for (std::size_t i = 1; i < own.size(); ++i) {
     const Vec2 to = UvAt(own[i]);

@@ -103,7 +103,9 @@ std::vector<double> BreaksWithin(const std::vector<double>& values, const Parame
   // No sound range spans more periods.
   constexpr int kMostPeriods = 4;
   const double tooNear = 1e-9 * range.Length();
-  std::vector<double> breaks{range.low};
+  std::vector<double> breaks;
+  breaks.reserve(values.size() + 2);
+  breaks.push_back(range.low);
   double shift = param.closed ? range.low - param.Inside(range.low) : 0;
   for (int turn = 0; turn < (param.closed ? kMostPeriods : 1); ++turn, shift += param.Period()) {
     const double from = std::max(range.low - shift, param.range.low);

@@ -25,7 +25,13 @@ struct BodyFacets {
 };
 
 // No triangle lies further than `chord` (in metres) from its face, nor turns by more than `angle`
-// (in radians) from its neighbours along a curved face.
+// (in radians) from its neighbours along a curved face. Open CASCADE makes them, in a library of
+// its own that is loaded on the first call: a program that never meshes does not load it at its
+// start.
 BodyFacets FacetBody(const Body& body, double chord, double angle);
+
+// That library's one entry point, which does the same.
+inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";
+using FacetBodyFunction = void(const Body& body, double chord, double angle, BodyFacets& facets);
 
 }  // namespace quilmora::kernel

@@ -43,7 +43,11 @@ std::vector<const Shell*> ShellsOf(const Body* body) {
 }
 
 std::vector<const Face*> FacesOf(const Body* body) {
+  std::size_t count = 0;
+  for (const Region* region : body->regions)
+    for (const Shell* shell : region->shells) count += shell->backFaces.size();
   std::vector<const Face*> faces;
+  faces.reserve(count);
   for (const Region* region : body->regions)
     for (const Shell* shell : region->shells) AppendAll(faces, shell->backFaces);
   return faces;

@@ -123,7 +123,7 @@ PointOnCurveRecord C5GeomDecodePointOnCurve(RecordCursor& in) { return {{ReadPla
 
 PointOnCurveRecord C5GeomDecodePointOnCurves(RecordCursor& in, const RecordSource& source) {
   PointOnCurveRecord point;
-  point.places.resize(in.Traits().hasFlagBytes ? source.record.links.size()
+  point.places.resize(in.Traits().hasFlagBytes ? source.Links().size()
                                                : in.TaggedCount(sizeof(double)));
   if (in.Traits().omitsDefaults)
     ReadFlaggedPlaces(in, source, point.places);
@@ -143,7 +143,7 @@ EllipseRecord C5GeomDecodeEllipse(RecordCursor& in, const RecordSource& source) 
 }
 
 SpiralRecord C5GeomDecodeSpiral(RecordCursor& in, const RecordSource& source) {
-  const bool hasLaws = !source.record.links.empty();
+  const bool hasLaws = !source.Links().empty();
   in.SkipInts(1);
   SpiralRecord spiral{in.Vector(), in.Vector(), in.Vector()};
   if (hasLaws) {

@@ -70,7 +70,7 @@ ShellRecord C5GeomDecodeShell(RecordCursor& in, const RecordSource& source) {
   if (in.Traits().hasFlagBytes) {
     // The first four senses share a byte with the shell's kind.
     SenseBits bits(in, in.U8() >> 4, 4);
-    shell.senses.resize(source.record.links.size());
+    shell.senses.resize(source.Links().size());
     for (int& sense : shell.senses) sense = bits.Next();
     return shell;
   }

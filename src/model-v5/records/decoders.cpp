@@ -6,7 +6,7 @@ namespace {
 
 // Spirals also use law splines, in a form that newer releases store differently.
 bool IsLawSplineReadable(const RecordCursor& in, const RecordSource& source) {
-  return !in.Traits().hasFlagBytes || std::ranges::any_of(source.record.users, [&](int user) {
+  return !in.Traits().hasFlagBytes || std::ranges::any_of(source.Users(), [&](int user) {
     return source.context.GetType(user) == record_type::kHelix;
   });
 }

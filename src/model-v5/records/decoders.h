@@ -15,7 +15,9 @@ struct RecordSource {
   const C5GeomContext& context;
   const C5GeomRecord& record;
 
-  int Link(std::size_t i) const { return i < record.links.size() ? record.links[i] : kNoValue; }
+  std::span<const int> Links() const { return context.LinksOf(record); }
+  std::span<const int> Users() const { return context.UsersOf(record); }
+  int Link(std::size_t i) const { return i < Links().size() ? Links()[i] : kNoValue; }
   int LinkType(std::size_t i) const { return context.GetType(Link(i)); }
 };
 

@@ -35,12 +35,12 @@ int C5GeomContext::FindRecord(std::uint32_t id) const {
 
 std::span<const int> C5GeomContext::GetLinks(int index) const {
   const C5GeomRecord* record = GetRecord(index);
-  return record != nullptr ? record->links : std::span<const int>();
+  return record != nullptr ? LinksOf(*record) : std::span<const int>();
 }
 
 std::span<const int> C5GeomContext::GetUsers(int index) const {
   const C5GeomRecord* record = GetRecord(index);
-  return record != nullptr ? record->users : std::span<const int>();
+  return record != nullptr ? UsersOf(*record) : std::span<const int>();
 }
 
 int C5GeomContext::GetLink(int index, int position) const {

@@ -17,9 +17,11 @@ struct C5GeomRecord {
   std::uint8_t flags = 0;
   bool isAxisSystem = false;  // A body that holds the planes of an axis system.
   bool isDamaged = false;     // Its links could not be read.
-  std::vector<int> links;     // The records that it refers to, in stream order.
-  std::vector<int> users;     // The records that refer to it.
-  std::size_t offset = 0;     // Of its values, which follow its links, in the table's data.
+  // Where, in the table's lists, the records that it refers to (in stream order) and those that
+  // refer to it lie. Two lists for the whole table, not two for each record.
+  std::uint32_t firstLink = 0, linkCount = 0;
+  std::uint32_t firstUser = 0, userCount = 0;
+  std::size_t offset = 0;  // Of its values, which follow its links, in the table's data.
   std::size_t size = 0;
 };
 
@@ -55,6 +57,12 @@ class C5GeomContext {
 
   std::span<const int> GetLinks(int index) const;
   std::span<const int> GetUsers(int index) const;
+  std::span<const int> LinksOf(const C5GeomRecord& record) const {
+    return std::span(links_).subspan(record.firstLink, record.linkCount);
+  }
+  std::span<const int> UsersOf(const C5GeomRecord& record) const {
+    return std::span(users_).subspan(record.firstUser, record.userCount);
+  }
   int GetLinkCount(int index) const { return static_cast<int>(GetLinks(index).size()); }
   int GetLink(int index, int position) const;
   int FindLinkOfType(int index, int type) const;
@@ -106,6 +114,7 @@ class C5GeomContext {
 
   Bytes data_;  // Each record's bytes, followed by its padding.
   std::vector<C5GeomRecord> records_;
+  std::vector<int> links_, users_;  // Of all records, each record's together.
   std::vector<int> bodies_, cloudBodies_, axisSystems_;
   std::vector<int> showList_, seeBodies_, fourthSeeList_;  // The first two are sorted.
 

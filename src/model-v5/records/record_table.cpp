@@ -1,6 +1,8 @@
 // record_table.cpp: builds the record table from a geometry stream and resolves its links.
 #include <fmt/core.h>
 
+#include <utility>
+
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/geometry_stream.h"
 #include "model-v5/records/record_cursor.h"
@@ -21,6 +23,7 @@ class RecordTableBuilder {
     records_.reserve(raw.size());
     for (const RawRecord& record : raw) Append(record);
     for (int index = 0; index < context_.GetRecordCount(); ++index) Link(index);
+    AddUsers();
   }
 
   // They follow the stream's own records, with ids above all of those.
@@ -42,7 +45,10 @@ class RecordTableBuilder {
       context_.axisSystems_.push_back(context_.GetRecordCount());
       attribute.id = std::max(attribute.id + lastId, records_.back().id);
       attribute.data = in.Rest();
-      Append(attribute).links = std::move(links);
+      C5GeomRecord& record = Append(attribute);
+      record.firstLink = static_cast<std::uint32_t>(context_.links_.size());
+      record.linkCount = static_cast<std::uint32_t>(links.size());
+      context_.links_.insert(context_.links_.end(), links.begin(), links.end());
     }
   }
 
@@ -102,19 +108,37 @@ class RecordTableBuilder {
     }
     record.offset += in.Position();
     record.size = in.Remaining();
-    record.links.reserve(ids_.size());
+    std::vector<int>& links = context_.links_;
+    record.firstLink = static_cast<std::uint32_t>(links.size());
     for (const std::uint32_t id : ids_) {
       const int link = context_.FindRecord(id);
       if (link == kNoValue) continue;
-      record.links.push_back(link);
-      records_[link].users.push_back(index);
+      links.push_back(link);
+      ++records_[link].userCount;
     }
+    record.linkCount = static_cast<std::uint32_t>(links.size() - record.firstLink);
     if (record.type == record_type::kBody) context_.bodies_.push_back(index);
     if (record.type == record_type::kCloudBody) context_.cloudBodies_.push_back(index);
     if (record.type == record_type::kSpiral &&
-        (record.links.empty() ||
+        (record.linkCount == 0 ||
          context_.FindLinkOfType(index, record_type::kLawSpline) != kNoValue))
       record.type = record_type::kHelix;
+  }
+
+  // Each record's users, in the order of their indices, once all links are known.
+  void AddUsers() {
+    std::uint32_t first = 0;
+    for (C5GeomRecord& record : records_) {
+      record.firstUser = first;
+      first += std::exchange(record.userCount, 0);
+    }
+    context_.users_.resize(first);
+    for (int index = 0; index < context_.GetRecordCount(); ++index) {
+      for (const int link : context_.GetLinks(index)) {
+        C5GeomRecord& used = records_[link];
+        context_.users_[used.firstUser + used.userCount++] = index;
+      }
+    }
   }
 
   C5GeomContext& context_;

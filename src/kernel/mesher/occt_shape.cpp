@@ -1,6 +1,6 @@
 // occt_shape.cpp: bodies made over into Open CASCADE shapes. The p-curves, seams and edges along
 // poles that Open CASCADE wants, and our faces do not have, are found by its shape fixer.
-#include "kernel/geometry/occt_shape.h"
+#include "kernel/mesher/occt_shape.h"
 
 #include <BRep_Builder.hxx>
 #include <Geom2dAPI_Interpolate.hxx>

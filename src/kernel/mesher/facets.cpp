@@ -1,5 +1,5 @@
 // facets.cpp: display meshes by Open CASCADE's mesher, over the shape that the adapter makes.
-#include "kernel/geometry/facets.h"
+#include "kernel/mesher/mesh.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -8,8 +8,8 @@
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 
-#include "kernel/geometry/occt_shape.h"
 #include "kernel/geometry/uv_mesh.h"
+#include "kernel/mesher/occt_shape.h"
 #include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
 
@@ -127,7 +127,7 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
 
 }  // namespace
 
-BodyFacets FacetBody(const Body& body, double chord, double angle) {
+BodyFacets MeshBody(const Body& body, double chord, double angle) {
   IMeshTools_Parameters parameters;
   parameters.Deflection = parameters.DeflectionInterior = chord;
   parameters.Angle = parameters.AngleInterior = angle;
