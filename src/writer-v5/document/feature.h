@@ -27,6 +27,12 @@ struct ExternalRef {
   std::uint32_t created;
 };
 
+// An object of another container of this document, by that container's identity.
+struct ContainerRef {
+  Guid container;
+  int object;
+};
+
 // A whole file, such as a catalogue, by the key of its link.
 struct FileRef {
   int link;
@@ -68,7 +74,7 @@ inline constexpr std::uint8_t kOverridden = 0x20;
 struct Attribute {
   using Value = std::variant<std::monostate, int, std::string, Bytes, std::vector<double>,
                              std::vector<std::string>, FeatureRef, std::vector<FeatureRef>,
-                             ExternalRef, std::vector<FileRef>, std::vector<int>>;
+                             ExternalRef, std::vector<FileRef>, double, std::vector<int>>;
 
   std::string_view name;
   int version;
@@ -149,10 +155,14 @@ struct Feature {
   int instance = 0;
 
   FeatureId owner = 0;
+  // An owner in another container, in place of `owner`: what a material is applied to.
+  std::optional<ContainerRef> ownerElsewhere = {};
   FeatureId root = 0;  // The part, for features that name it beside their owner.
   // What an instance derives from, and its rank among the like instances of one owner.
   Origin origin = {};
   int rank = 0;
+
+  bool isExtension = false;  // Stored as an extension of another object, such as a material's.
 
   std::vector<Attribute> attributes = {};
   std::vector<Property> properties = {};

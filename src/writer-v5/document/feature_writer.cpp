@@ -7,7 +7,7 @@ namespace quilmora::writer {
 namespace {
 
 // The first byte of an object record.
-constexpr std::uint8_t kObjectKind = 0, kLiteralKind = 2, kDataKind = 3;
+constexpr std::uint8_t kObjectKind = 0, kLiteralKind = 2, kDataKind = 3, kExtensionKind = 7;
 // Announces a class by its number, or a reference to an attribute.
 constexpr std::uint8_t kIndirect = 0xFD;
 
@@ -132,7 +132,7 @@ void FeatureWriter::WriteObject(ByteWriter& out, const Feature& feature, Feature
       object.U8(kDataKind);
       WriteDataObject(object, feature, id);
     } else {
-      object.U8(literal ? kLiteralKind : kObjectKind);
+      object.U8(literal ? kLiteralKind : feature.isExtension ? kExtensionKind : kObjectKind);
       Section(object, Block::kHeader,
               [&](ByteWriter& header) { WriteHeader(header, feature, id); });
       Section(object, Block::kAttributes, [&](ByteWriter& list) {
@@ -236,14 +236,14 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
   const bool isList = attribute.flags & attribute_flags::kList;
   std::visit(Overloaded{
                  [&](int value) { WriteCompactInt(out, value); },
+                 [&](double value) { WriteCompactDouble(out, value); },
                  [&](const std::string& text) { WriteName(out, text); },
                  [&](const Bytes& bytes) {
                    WriteListHead(out, bytes.size());
                    out.Raw(bytes);
                  },
                  [&](const std::vector<double>& values) {
-                   // A single number stands alone.
-                   if (isList) WriteListHead(out, values.size());
+                   WriteListHead(out, values.size());
                    for (const double value : values) WriteCompactDouble(out, value);
                  },
                  [&](const std::vector<int>& values) {
@@ -394,11 +394,12 @@ void FeatureWriter::WriteManagerLinks(ByteWriter& out) {
 void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const {
   const int type = TypeNumber(feature.type);
   const bool derived = !std::holds_alternative<std::monostate>(feature.origin);
+  const bool owned = feature.owner != 0 || feature.ownerElsewhere;
   const auto bit = [](bool present, int value) { return present ? value : 0; };
 
   if (release_.HasLinkCodes()) {
-    const int code = bit(feature.rank, kLinkRank) | bit(feature.owner, kLinkOwner) |
-                     bit(feature.root, kLinkRoot);
+    const int code =
+        bit(feature.rank, kLinkRank) | bit(owned, kLinkOwner) | bit(feature.root, kLinkRoot);
     if (release_.HasTypeTable()) {
       // The class now counts as an origin, and a byte says which of the two follows.
       out.Raw({static_cast<std::uint8_t>(code | kLinkOrigin), !derived});
@@ -410,8 +411,7 @@ void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const
   } else {
     const bool packed = type <= kLargestPackedType;
     out.U8(static_cast<std::uint8_t>(bit(packed, type << 4) | bit(derived, kOldLinkOrigin) |
-                                     bit(feature.rank, kOldLinkRank) |
-                                     bit(feature.owner, kOldLinkOwner)));
+                                     bit(feature.rank, kOldLinkRank) | bit(owned, kOldLinkOwner)));
     if (!packed) {
       out.U8(kIndirect);
       WriteCompactInt(out, type);
@@ -426,6 +426,10 @@ void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const
   }
   if (feature.rank) WriteCompactInt(out, feature.rank);
   if (feature.owner) WriteCompactInt(out, feature.owner);
+  if (const std::optional<ContainerRef>& elsewhere = feature.ownerElsewhere) {
+    WriteBlob(out, elsewhere->container.ToBytes());
+    WriteCompactInt(out, elsewhere->object);
+  }
   if (feature.root || !release_.HasLinkCodes()) WriteFeatureOrNothing(out, feature.root);
 }
 

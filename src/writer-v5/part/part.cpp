@@ -11,6 +11,7 @@
 #include "writer-v5/document/product_features.h"
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/geometry/datum_plane.h"
+#include "writer-v5/material/material_catalog.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -144,7 +145,14 @@ std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
 
 Bytes CCatV5Part::SaveDocument() const {
   const DocumentRelease& release = Release();
-  const DocumentLinks& links = tree_.Links();
+  DocumentLinks links = tree_.Links();
+  std::optional<Bytes> materials;
+  if (!tree_.Materials().empty()) {
+    MaterialCatalog catalog(release);
+    for (const auto& [body, material] : tree_.Materials())
+      catalog.Add(material, {Ids().partContainer, body});
+    materials = catalog.Write(links);
+  }
   const std::vector<EntityResult> results = entities_.Results();
   std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
@@ -171,6 +179,9 @@ Bytes CCatV5Part::SaveDocument() const {
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
                           kLastContainerTime,
                           WriteFeatureStream(views_.Features(), release, links)});
+  if (materials)
+    containers.push_back({kMaterialContainer, "CATFeatCont", Ids().containers[8],
+                          kLastContainerTime, std::move(*materials)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";
