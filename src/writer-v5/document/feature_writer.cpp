@@ -243,8 +243,7 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
                    out.Raw(bytes);
                  },
                  [&](const std::vector<double>& values) {
-                   // A single number stands alone.
-                   if (isList) WriteListHead(out, values.size());
+                   WriteListHead(out, values.size());
                    for (const double value : values) WriteCompactDouble(out, value);
                  },
                  [&](const std::vector<int>& values) {

@@ -19,8 +19,7 @@ constexpr double kUnusedZoom = 0.0083306;
 constexpr FeatureStamps kCameraStamps{0x20, 0x5EE712D6, 0x5EE712D6, ShortId{0x5EE712D6, 0x49}};
 
 Attribute Real(std::string_view name, int version, double value) {
-  return {
-      name, version, attribute_flags::kNeutral, ValueType::kReal, 0, std::vector<double>{value}};
+  return {name, version, attribute_flags::kNeutral, ValueType::kReal, 0, value};
 }
 
 }  // namespace
