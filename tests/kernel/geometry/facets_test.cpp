@@ -1,6 +1,9 @@
 // facets_test.cpp: display meshes of faces that Open CASCADE's mesher refuses or misreads, and the
 // mesh of our own that stands in for them.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/facets.h"
@@ -13,6 +16,17 @@ namespace quilmora::kernel {
 namespace {
 
 using std::make_shared;
+
+// The mesher, loaded from the library that the build made, as the kernel loads it.
+BodyFacets Mesh(const Body& body, double chord, double angle) {
+  static void* const library = dlopen(QUILMORA_MESHER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) throw std::runtime_error(dlerror());
+  const auto mesh = reinterpret_cast<FacetBodyFunction*>(dlsym(library, kFacetBodyEntry));
+  if (mesh == nullptr) throw std::runtime_error("the mesher has no entry point");
+  BodyFacets facets;
+  mesh(body, chord, angle, facets);
+  return facets;
+}
 
 // A loop of straight edges through the corners, in their order.
 void AddPolygon(Store& store, const Face* face, const std::vector<Vec3>& corners,
@@ -81,7 +95,7 @@ TEST(Facets, FlatFacesWithStepsFarBelowTheStepAreMeshedToTheirArea) {
       std::vector<double> loopTolerances = tolerances;
       if (!sense) std::ranges::reverse(loop), std::ranges::reverse(loopTolerances);
       AddPolygon(store, face, loop, loopTolerances);
-      const BodyFacets facets = FacetBody(*BodyOf(face), 2e-4, 0.2);
+      const BodyFacets facets = Mesh(*BodyOf(face), 2e-4, 0.2);
       EXPECT_TRUE(facets.failed.empty());
       ASSERT_EQ(facets.faces.size(), 1u);
       const Measured measured = MeasureFacets(facets.faces.front());
