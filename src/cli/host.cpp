@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include "cli/commands.h"
 #include "cli/interrupts.h"
@@ -32,12 +33,14 @@ class TerminalPrompt final : public host::Prompt {
                           host::MessageButtons buttons) override {
     if (forward) return forward->Ask(text, caption, icon, buttons);
     const bool isQuestion = buttons != host::MessageButtons::Ok;
-    const char* kind =
-        icon == host::MessageIcon::Warning || icon == host::MessageIcon::Stop ? "warning: " : "";
+    // The add-ins show failures and warnings with the same icon, so no label is put on either;
+    // the run's outcome says which it was.
+    (void)icon;
+    told_.emplace(text);
     // A progress line may be showing; the message takes its place.
     const char* clearLine = isatty(STDERR_FILENO) ? "\r\x1B[K" : "";
-    fmt::print(stderr, "{}{}{}{}\n", clearLine, kind,
-               caption.empty() ? "" : fmt::format("{}: ", caption), text);
+    fmt::print(stderr, "{}{}{}\n", clearLine, caption.empty() ? "" : fmt::format("{}: ", caption),
+               text);
     if (!isQuestion) return host::MessageAnswer::Ok;
     const bool yes = answer_.empty() ? AskTerminal() : answer_ == "yes";
     if (buttons == host::MessageButtons::YesNo)
@@ -59,8 +62,10 @@ class TerminalPrompt final : public host::Prompt {
   }
 
   std::string answer_;
+  std::set<std::string, std::less<>> told_;
 
  public:
+  bool WasTold(std::string_view text) const { return told_.contains(text); }
   // While a window is open, its message boxes ask instead.
   host::Prompt* forward = nullptr;
 };
@@ -84,13 +89,11 @@ class TerminalProgress final : public host::Progress {
   }
 };
 
+// The parser has checked each value's key and its "=".
 host::SettingValues ParseSettings(const std::vector<std::string>& values) {
   host::SettingValues settings;
   for (const std::string& value : values) {
     const std::size_t equals = value.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      throw std::invalid_argument("--set " + value + ": write it as KEY=VALUE");
-    }
     settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
   }
   return settings;
@@ -174,15 +177,18 @@ class HostSession {
   host::LoadedAddin* addin_ = nullptr;
 };
 
-ExitCode Finish(const host::RunReport& report, const host::Application& application) {
+ExitCode Finish(const host::RunReport& report, const host::Application& application,
+                const TerminalPrompt& prompt) {
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
   if (!host::Succeeded(report.result)) {
-    fmt::print(stderr, "quilmora host: {}\n",
-               report.error.empty() ? fmt::format("the run failed (code {:#x})",
-                                                  static_cast<std::uint32_t>(report.result))
-                                    : report.error);
+    // A refusal that the add-in showed already is not said twice.
+    if (report.error.empty() || !prompt.WasTold(report.error))
+      fmt::print(stderr, "quilmora host: {}\n",
+                 report.error.empty() ? fmt::format("the run failed (code {:#x})",
+                                                    static_cast<std::uint32_t>(report.result))
+                                      : report.error);
     return ExitCode::kFailed;
   }
   for (const host::InputMessage& note : report.notes) Report(note.input, note.text);
@@ -208,7 +214,7 @@ ExitCode RunHostImport(const HostRequest& request) {
   const host::RunReport report =
       session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
-  return Finish(report, session.Application());
+  return Finish(report, session.Application(), session.Prompt());
 }
 
 ExitCode RunHostExport(const HostRequest& request) {
@@ -233,7 +239,7 @@ ExitCode RunHostExport(const HostRequest& request) {
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
-  return Finish(report, session.Application());
+  return Finish(report, session.Application(), session.Prompt());
 }
 
 ExitCode RunHostWindow(const HostRequest& request) {

@@ -49,8 +49,11 @@ void DescribePart(const os::Path& path, Json& info) {
   for (const std::string& problem : part.GetProblems()) info["problems"].push_back(problem);
   for (int i = 0; i < part.GetGroupCount(); ++i) {
     const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
-    if (group && group->IsShown() && !IsReferencePlane(*group))
-      info["bodies"].push_back({{"name", group->GetName()}, {"kind", KindName(*group)}});
+    if (!group || IsReferencePlane(*group)) continue;
+    Json body{{"name", group->GetName()}, {"kind", KindName(*group)}};
+    // The import leaves hidden bodies out unless asked, so a user needs to see them here.
+    if (!group->IsShown()) body["hidden"] = true;
+    info["bodies"].push_back(body);
   }
 }
 
@@ -87,9 +90,10 @@ void PrintComponents(const Json& parent, int indent) {
 void Print(const Json& info) {
   fmt::print("kind       {}\n", Text(info, "kind"));
   if (info.contains("release")) fmt::print("release    V5R{}\n", info["release"].get<int>());
-  if (info.contains("bodies")) fmt::print("shown bodies\n");
+  if (info.contains("bodies")) fmt::print("bodies\n");
   for (const Json& body : List(info, "bodies"))
-    fmt::print("  {:<9}{}\n", Text(body, "kind"), Text(body, "name"));
+    fmt::print("  {:<9}{}{}\n", Text(body, "kind"), Text(body, "name"),
+               body.contains("hidden") ? "  hidden" : "");
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
   PrintAnnotations(info);

@@ -1,5 +1,5 @@
 // main.cpp: the command line of `quilmora`.
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include <quilmora/ostrello.h>
 
@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "os/heap.h"
+#include "translation/setting_keys.h"
 
 namespace quilmora::cli {
 namespace {
@@ -91,12 +92,40 @@ void AddExport(CLI::App& app, ExitCode& result) {
                  kTranslatorStatus);
 }
 
-void AddHostOptions(CLI::App& command, HostRequest& request) {
+// Refuses what no run would read, before anything runs.
+template <std::size_t N>
+CLI::Validator SettingCheck(const translation::SettingKey (&keys)[N]) {
+  return CLI::Validator(
+      [&keys](std::string& value) -> std::string {
+        const std::size_t equals = value.find('=');
+        if (equals == std::string::npos || equals == 0)
+          return "write it as KEY=VALUE, as in Solid=0";
+        if (!translation::IsSettingKey(keys, value.substr(0, equals)))
+          return "there is no setting " + value.substr(0, equals) + "; --help lists them";
+        return {};
+      },
+      "KEY=VALUE");
+}
+
+template <std::size_t N>
+std::string SettingHelp(const translation::SettingKey (&keys)[N]) {
+  std::string text = "Settings for --set KEY=VALUE:\n";
+  for (const translation::SettingKey& key : keys)
+    text += fmt::format("  {:<20}{}\n", key.key, key.meaning);
+  return text;
+}
+
+template <std::size_t N>
+void AddHostOptions(CLI::App& command, HostRequest& request,
+                    const translation::SettingKey (&keys)[N]) {
   command.add_option("--settings", request.settings, "The settings file, if not the user's own");
   command.add_option("--log", request.log, "The translation log to write");
   command.add_option("--log-format", request.logFormat, "The log's format")
       ->check(CLI::IsMember({"html", "text"}));
-  command.add_option("--set", request.settingValues, "A setting as KEY=VALUE, over the file's");
+  command
+      .add_option("--set", request.settingValues,
+                  "A setting as KEY=VALUE, over the file's; the keys are listed below")
+      ->check(SettingCheck(keys));
   command.add_option("--answer", request.answer, "Answer every question so, without asking")
       ->check(CLI::IsMember({"yes", "no"}));
 }
@@ -113,8 +142,10 @@ void AddHost(CLI::App& app, ExitCode& result) {
       .add_option("INPUT", importRequest.inputs, ".CATPart, .CATShape, .CATProduct or a .c2w list")
       ->required();
   import.add_option("-o,--output", importRequest.output, "The folder for the host's documents");
-  AddHostOptions(import, importRequest);
-  import.footer("Example:\n  quilmora host import bracket.CATPart -o parts\n\n" + kHostStatus);
+  AddHostOptions(import, importRequest, translation::kImportSettingKeys);
+  import.footer(SettingHelp(translation::kImportSettingKeys) +
+                "\nExample:\n  quilmora host import bracket.CATPart -o parts --set Sheet=1\n\n" +
+                kHostStatus);
 
   CLI::App& exporting = *host.add_subcommand("export", "Export host documents to CATIA");
   HostRequest& exportRequest = Bind(exporting, RunHostExport, result);
@@ -125,9 +156,10 @@ void AddHost(CLI::App& app, ExitCode& result) {
   exporting.add_option("--release", exportRequest.release, "The CATIA V5 release to write for")
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();
-  AddHostOptions(exporting, exportRequest);
+  AddHostOptions(exporting, exportRequest, translation::kExportSettingKeys);
   AddOverwrite(exporting, exportRequest.overwrite);
-  exporting.footer("Example:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart\n\n" +
+  exporting.footer(SettingHelp(translation::kExportSettingKeys) +
+                   "\nExample:\n  quilmora host export bracket.SLDPRT -o bracket.CATPart\n\n" +
                    kHostStatus);
 
   CLI::App& window =

@@ -1,16 +1,20 @@
 // transmit_info.cpp: `quilmora info` for a transmit file: counts and measures in millimetres, with
 // every instance counted where it is placed.
-#include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <quilmora/kernel.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "cli/commands.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "common/vec.h"
 #include "os/files.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::cli {
 namespace {
@@ -98,25 +102,194 @@ const Figures& PartFigures(PK_PART_t part, std::map<PK_PART_t, Figures>& known) 
   return known[part] = figures;
 }
 
-void Print(const Figures& figures, const Box3& box, bool json) {
-  if (json) {
-    nlohmann::ordered_json corners;
-    if (!box.IsEmpty())
-      corners = {box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z};
-    const nlohmann::ordered_json all{{"solids", figures.solids},       {"sheets", figures.sheets},
-                                     {"wires", figures.wires},         {"faces", figures.faces},
-                                     {"instances", figures.instances}, {"volume", figures.volume},
-                                     {"area", figures.area},           {"box", corners}};
-    return fmt::print("{}\n", all.dump(2));
+using Json = nlohmann::ordered_json;
+
+// A corner or an origin in millimetres, to the 0.005 mm that the box promises.
+double Rounded(double value) { return std::round(value * 1000) / 1000 + 0.0; }
+
+Json Corners(const Box3& box) {
+  if (box.IsEmpty()) return nullptr;
+  Json corners = Json::array();
+  for (const Vec3& corner : {box.low, box.high})
+    for (int axis = 0; axis < 3; ++axis) corners.push_back(Rounded(corner[axis]));
+  return corners;
+}
+
+Box3 FaceBox(PK_PART_t part) {
+  PK_BOX_t found;
+  if (!Check(PK_PART_find_face_box(part, &found))) return {};
+  return {Vec3{found.low.x, found.low.y, found.low.z} * kMillimetres,
+          Vec3{found.high.x, found.high.y, found.high.z} * kMillimetres};
+}
+
+std::string ColourText(const Rgb& colour) {
+  return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
+}
+
+// Our import puts the layer on bodies and faces under this definition; the add-in's looks
+// attribute carries one too.
+std::optional<int> LayerOf(PK_ENTITY_t entity) {
+  if (const std::optional<int> layer = translation::GetVisualAttributes(entity).layer) return layer;
+  PK_ATTDEF_t definition = PK_ENTITY_null;
+  Check(PK_ATTDEF_find("VIVA_LAYER", &definition));
+  if (!definition) return std::nullopt;
+  const auto attributes =
+      Tags([&](int* n, int** tags) { return PK_ENTITY_ask_attribs(entity, definition, n, tags); });
+  if (attributes.empty()) return std::nullopt;
+  int count = 0;
+  int* values = nullptr;
+  Check(PK_ATTRIB_ask_ints(attributes.front(), 0, &count, &values));
+  const ScopeExit release([&] { PK_MEMORY_free(values); });
+  // A negative layer is none.
+  return count > 0 && values[0] >= 0 ? std::optional(values[0]) : std::nullopt;
+}
+
+const char* KindName(PK_BODY_type_t type) {
+  switch (type) {
+    case PK_BODY_type_solid:
+      return "solid";
+    case PK_BODY_type_sheet:
+      return "sheet";
+    case PK_BODY_type_wire:
+      return "wire";
+    case PK_BODY_type_minimum:
+    case PK_BODY_type_acorn:
+      return "points";
+    default:
+      return "general";
   }
-  fmt::print("solids     {}\nsheets     {}\nwires      {}\nfaces      {}\ninstances  {}\n",
-             figures.solids, figures.sheets, figures.wires, figures.faces, figures.instances);
+}
+
+// A body as it stands in its own part, before any instance moves it. Real files colour faces
+// rather than bodies, so a body whose faces share one colour takes it.
+Json DescribeBody(PK_BODY_t body, const Figures& figures) {
+  const translation::VisualAttributes looks = translation::GetVisualAttributes(body);
+  std::optional<Rgb> colour = looks.colour;
+  std::set<std::string> faceColours;
+  std::optional<int> layer = LayerOf(body);
+  for (const PK_FACE_t face :
+       Tags([&](int*n, int**tags) { return PK_BODY_ask_faces(body, n, tags); })) {
+    if (const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour)
+      faceColours.insert(ColourText(*own));
+    if (!layer) layer = LayerOf(face);
+  }
+  PK_BODY_type_t type = 0;
+  Check(PK_BODY_ask_type(body, &type));
+  Json described{{"name", looks.name},
+                 {"kind", KindName(type)},
+                 {"colour", nullptr},
+                 {"layer", layer ? Json(*layer) : Json(nullptr)},
+                 {"faces", figures.faces},
+                 {"volume", figures.volume * kMillimetres * kMillimetres * kMillimetres},
+                 {"box", Corners(FaceBox(body))}};
+  if (colour) {
+    described["colour"] = ColourText(*colour);
+  } else if (faceColours.size() == 1) {
+    described["colour"] = *faceColours.begin();
+  } else if (faceColours.size() > 1) {
+    described["face colours"] = faceColours;
+  }
+  if (!looks.shown) described["hidden"] = true;
+  return described;
+}
+
+// Each body once, however often it is placed; each instance with where it puts its part.
+struct Listing {
+  Json bodies = Json::array();
+  Json placements = Json::array();
+  std::set<PK_PART_t> seen;
+
+  void Add(PK_PART_t part) {
+    if (!seen.insert(part).second) return;
+    PK_CLASS_t partClass = PK_CLASS_null;
+    Check(PK_ENTITY_ask_class(part, &partClass));
+    if (partClass == PK_CLASS_body) return bodies.push_back(DescribeBody(part, BodyFigures(part)));
+    const std::string assembly = translation::GetVisualAttributes(part).name;
+    for (const PK_INSTANCE_t instance :
+         Tags([&](int*n, int**tags) { return PK_ASSEMBLY_ask_instances(part, n, tags); })) {
+      PK_INSTANCE_sf_t form;
+      Check(PK_INSTANCE_ask(instance, &form));
+      placements.push_back({{"name", translation::GetVisualAttributes(instance).name},
+                            {"part", translation::GetVisualAttributes(form.part).name},
+                            {"in", assembly},
+                            {"placement", Placement(form.transf)}});
+      Add(form.part);
+    }
+  }
+
+  // Three rows of the matrix, the last column the move in millimetres.
+  static Json Placement(PK_TRANSF_t transf) {
+    PK_TRANSF_sf_t form{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    if (transf != PK_ENTITY_null) Check(PK_TRANSF_ask(transf, &form));
+    Json rows = Json::array();
+    for (int row = 0; row < 3; ++row)
+      rows.push_back(
+          {Rounded(form.matrix[row][0] * 1e6) / 1e6, Rounded(form.matrix[row][1] * 1e6) / 1e6,
+           Rounded(form.matrix[row][2] * 1e6) / 1e6, Rounded(form.matrix[row][3] * kMillimetres)});
+    return rows;
+  }
+};
+
+std::string OrDash(const Json& value) {
+  if (value.is_null()) return "-";
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+void Print(const Figures& figures, const Box3& box, const Listing& listing, bool json) {
+  if (json) {
+    const nlohmann::ordered_json all{
+        {"solids", figures.solids},
+        {"sheets", figures.sheets},
+        {"wires", figures.wires},
+        {"faces", figures.faces},
+        {"instances", figures.instances},
+        {"volume", figures.volume},
+        {"area", figures.area},
+        {"box", box.IsEmpty()
+                    ? Json(nullptr)
+                    : Json{box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z}},
+        {"bodies", listing.bodies},
+        {"placements", listing.placements}};
+    return fmt::print("{}\n", all.dump(2, ' ', false, Json::error_handler_t::replace));
+  }
+  fmt::print("solids     {}\nsheets     {}\nwires      {}\nfaces      {}\n", figures.solids,
+             figures.sheets, figures.wires, figures.faces);
+  fmt::print("instances  {}{}\n", figures.instances,
+             figures.instances > 0 ? "  (placements of parts in assemblies; each body is counted "
+                                     "where it is placed)"
+                                   : "  (no assembly: the bodies stand as they are)");
   fmt::print("volume     {:.8g} mm3\narea       {:.8g} mm2\n", figures.volume, figures.area);
-  // Adding zero turns a negative zero into a plain one.
-  const auto rounded = [](double value) { return std::round(value * 1000) / 1000 + 0.0; };
   for (int axis = 0; axis < 3 && !box.IsEmpty(); ++axis)
-    fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], rounded(box.low[axis]),
-               rounded(box.high[axis]));
+    fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], Rounded(box.low[axis]),
+               Rounded(box.high[axis]));
+  if (!listing.bodies.empty()) fmt::print("bodies\n");
+  for (const Json& body : listing.bodies) {
+    const std::string name = body["name"].get<std::string>();
+    std::string colour = OrDash(body["colour"]);
+    if (body.contains("face colours"))
+      colour =
+          "faces " +
+          fmt::format("{}", fmt::join(body["face colours"].get<std::vector<std::string>>(), " "));
+    fmt::print("  {:<7} {}  colour {}  layer {}  {} faces  {:.8g} mm3{}\n",
+               body["kind"].get<std::string>(), name.empty() ? "(no name)" : name, colour,
+               OrDash(body["layer"]), body["faces"].get<std::uint64_t>(),
+               body["volume"].get<double>(), body.contains("hidden") ? "  hidden" : "");
+    if (const Json& corners = body["box"]; !corners.is_null())
+      fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
+                 corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),
+                 corners[3].get<double>(), corners[4].get<double>(), corners[5].get<double>());
+  }
+  if (!listing.placements.empty()) fmt::print("placements\n");
+  for (const Json& placed : listing.placements) {
+    const auto text = [&](const char* key) {
+      const std::string value = placed[key].get<std::string>();
+      return value.empty() ? std::string("(no name)") : value;
+    };
+    const Json& rows = placed["placement"];
+    fmt::print("  {}  places {} in {}  at {:.3f}, {:.3f}, {:.3f} mm\n", text("name"), text("part"),
+               text("in"), rows[0][3].get<double>(), rows[1][3].get<double>(),
+               rows[2][3].get<double>());
+  }
 }
 
 void Describe(ByteView file, bool json) {
@@ -125,16 +298,15 @@ void Describe(ByteView file, bool json) {
   Figures figures;
   Box3 box;
   std::map<PK_PART_t, Figures> known;
+  Listing listing;
   for (const PK_PART_t part : Tags([&](int*n, int**tags) {
          return PK_PART_receive_bytes(file.data(), file.size(), n, tags);
        })) {
     figures.Add(PartFigures(part, known), kMillimetres);
-    PK_BOX_t found;
-    if (!Check(PK_PART_find_face_box(part, &found))) continue;
-    for (const PK_VECTOR_t& corner : {found.low, found.high})
-      box.Add(Vec3{corner.x, corner.y, corner.z} * kMillimetres);
+    listing.Add(part);
+    box.Add(FaceBox(part));
   }
-  Print(figures, box, json);
+  Print(figures, box, listing, json);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../reader-v5/documents.h"
 #include "support/files.h"
+#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -43,19 +44,7 @@ TEST(Help, EverySubcommandGivesItsExitStatuses) {
   }
 }
 
-// Each run in a fresh user's folders, so that no setting of another run leaks in.
-class HostRuns : public testing::Test {
- protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-  }
-  os::TemporaryFolder folder_;
-};
+using HostRuns = test::FreshUser;
 
 TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
@@ -165,6 +154,45 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "full"))
     if (entry.is_regular_file()) left.push_back(entry.path());
   EXPECT_EQ(left, std::vector<os::Path>{});
+}
+
+TEST(HostCommand, SettingsAreCheckedAndListed) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* said;  // On standard output for help, else on standard error.
+  } cases[] = {
+      {{"import", "--help"}, 0, "Process Hidden      1 also takes what is hidden"},
+      {{"export", "--help"}, 0, "Wireframe           1 writes curves"},
+      {{"import", "a.CATPart", "--set", "Solids=0"}, 2, "there is no setting Solids"},
+      {{"export", "a.SLDPRT", "--set", "Wires=0"}, 2, "there is no setting Wires"},
+      {{"import", "a.CATPart", "--set", "Solid"}, 2, "write it as KEY=VALUE"},
+      {{"import", "a.CATPart", "--set", "=1"}, 2, "write it as KEY=VALUE"},
+  };
+  for (auto row : cases) {
+    row.arguments.insert(row.arguments.begin(), "host");
+    const test::RunResult result = RunQuilmora(row.arguments);
+    SCOPED_TRACE(row.arguments[1] + " " + row.arguments.back());
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_NE((row.exitCode == 0 ? result.out : result.err).find(row.said), std::string::npos)
+        << result.out << result.err;
+  }
+}
+
+TEST_F(HostRuns, APlainListOfPathsIsToldWhatAListHolds) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  for (const char* name : {"plain.c2w", "plain.w2c"}) {
+    SCOPED_TRACE(name);
+    test::WriteText(folder_ / name, plate.native() + "\n");
+    const test::RunResult result =
+        RunQuilmora({"host", name[6] == 'c' ? "import" : "export", folder_ / name, "-o",
+                     folder_ / "out", "--answer", "no"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("[File Count] section with Count=N"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("The log is"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+  }
 }
 
 TEST(HostCommand, TheWindowNeedsADisplay) {

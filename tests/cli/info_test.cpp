@@ -1,4 +1,7 @@
 // info_test.cpp: the command's exit codes, and what `quilmora info` says of V5 documents.
+#include <nlohmann/json.hpp>
+
+#include "../reader-v5/documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -38,7 +41,7 @@ TEST(Info, DescribesEveryRealDocument) {
     const char* kind;
     std::vector<std::string_view> texts;
   } suites[] = {
-      {"part", {"part\nrelease    V5R", "shown bodies", "CGMGeom", "CATPrtCont"}},
+      {"part", {"part\nrelease    V5R", "bodies\n", "CGMGeom", "CATPrtCont"}},
       {"product", {"product\nrelease    V5R", "components", "CATProdCont"}},
       {"later release", {"unsupported", "CGMGeom", "CATPrtCont"}},
   };
@@ -50,6 +53,48 @@ TEST(Info, DescribesEveryRealDocument) {
         EXPECT_NE(result.out.find(text), std::string::npos) << real.path << " lacks " << text;
     }
   }
+}
+
+// The bodies of a transmit file with their looks, and where each instance puts its part.
+TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
+  const os::TemporaryFolder folder;
+  const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product =
+      test::WriteProduct(folder / "Set.CATProduct", {{plate}, {plate, {.origin = {50, 0, 0}}}});
+  ASSERT_EQ(RunQuilmora({"import", product, "-o", folder / "Set.x_t"}).exitCode, 0);
+
+  const test::RunResult json = RunQuilmora({"info", folder / "Set.x_t", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto info = nlohmann::json::parse(json.out);
+  ASSERT_EQ(info["bodies"].size(), 1u) << json.out;  // One body, placed twice.
+  const auto& body = info["bodies"][0];
+  EXPECT_EQ(body["kind"], "solid");
+  EXPECT_EQ(body["name"], "PartBody") << json.out;
+  EXPECT_EQ(body["layer"], 7);
+  EXPECT_EQ(body["faces"], 7);
+  EXPECT_NEAR(body["volume"].get<double>(), test::kPlateVolume, 1e-6 * test::kPlateVolume);
+  EXPECT_EQ(body["box"], nlohmann::json({0, 0, 0, 40, 30, 10}));
+  EXPECT_TRUE(body["colour"].is_string() || body.contains("face colours")) << json.out;
+  std::vector<std::string> placed;
+  for (const auto& placement : info["placements"])
+    if (placement["in"] == "Set")
+      placed.push_back(placement["name"].get<std::string>() + " at " +
+                       placement["placement"][0][3].dump());
+  EXPECT_EQ(placed, (std::vector<std::string>{"Plate_1 at 0.0", "Plate_2 at 50.0"})) << json.out;
+
+  const test::RunResult text = RunQuilmora({"info", folder / "Set.x_t"});
+  for (const char* said : {"placements of parts in assemblies", "bodies\n  solid   PartBody",
+                           "layer 7  7 faces", "Plate_2  places Plate in Set  at 50.000"})
+    EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+TEST(Info, MarksTheHiddenBodiesOfAPart) {
+  const os::TemporaryFolder folder;
+  const os::Path hidden = test::WritePart(folder / "Hidden.CATPart", test::MakeHiddenHollowCube);
+  const test::RunResult text = RunQuilmora({"info", hidden});
+  EXPECT_NE(text.out.find("bodies\n  solid    Solid.1  hidden\n"), std::string::npos) << text.out;
+  const auto info = nlohmann::json::parse(RunQuilmora({"info", hidden, "--json"}).out);
+  EXPECT_EQ(info["bodies"][0]["hidden"], true);
 }
 
 }  // namespace

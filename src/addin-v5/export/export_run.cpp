@@ -9,6 +9,7 @@
 #include "addin-v5/export/export_server.h"
 #include "addin-v5/export/part_data.h"
 #include "addin-v5/export/v4_options.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/clock.h"
@@ -188,7 +189,6 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
   ExportState& state = State();
   state.batchMode = false;
   state.batchTotal = 1;
-  report_.log = logPath;
   const bool isAssembly = document.GetType() == host::DocumentType::Assembly;
   const bool product = WritesProduct(output, isAssembly, settings_.switches.flatten);
   output = SingleOutputPath(output, isAssembly, settings_.switches.flatten);
@@ -201,6 +201,8 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
     report_.result = host::E_FAIL;
     return report_;
   }
+  // Only a run that passed its checks writes the log it would announce.
+  report_.log = logPath;
   server_.SetLogFilePath(logPath);
   report_.taken = 1;
   const int code = ExportDocument(document, output, product);
@@ -212,7 +214,6 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
 host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Path& logPath) {
   ExportState& state = State();
   state.batchMode = true;
-  report_.log = logPath;
   if (rows.empty()) {
     Tell("Please add files for batch translation.");
     report_.result = host::E_FAIL;
@@ -222,6 +223,7 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     report_.result = host::E_FAIL;
     return report_;
   }
+  report_.log = logPath;
   server_.SetLogFilePath(logPath);
   state.batchTotal = report_.taken = static_cast<int>(rows.size());
   const std::time_t start = os::Now();
@@ -427,7 +429,6 @@ host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
                                 const ExportSettings& settings, const std::vector<BatchRow>& rows,
                                 const os::Path& singleOutput, const os::Path& logPath, bool batch) {
   host::RunReport report;
-  report.log = logPath;
   report.result = host::E_FAIL;
   const auto tell = [&](const std::string& text) {
     prompt.Tell(text, kExportCaption, host::MessageIcon::Warning);
@@ -454,6 +455,8 @@ host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
   if (!options) return tell("No Entities were selected.");
   std::vector<const char*> pointers;
   for (const std::string& option : *options) pointers.push_back(option.c_str());
+  // From here on the V4 library writes the log.
+  report.log = logPath;
 
   const os::Path libraryPath = os::LibraryPath(kV4Library, State().installationFolder);
   const os::Library library(libraryPath);
@@ -572,6 +575,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
     const BatchListRead read = ReadBatchList(request.inputs[0], rows);
     if (!read.found)
       return Refuse(fmt::format("The list {} cannot be read.", request.inputs[0].string()));
+    if (rows.empty() && !read.skippedMissing) return Refuse(EmptyBatchListText(request.inputs[0]));
     if (read.skippedMissing)
       prompt.Tell("Input file(s) which does not exists are skipped.", kExportCaption,
                   host::MessageIcon::Information);

@@ -176,6 +176,8 @@ bool ImportRun::ListRows(bool isList) {
                                "skipped.",
                                list.repeated),
                    kImportCaption, host::MessageIcon::Information);
+    if (list.rows.empty() && list.skipped == 0 && list.repeated == 0)
+      return Refuse(EmptyBatchListText(inputs[0]));
     for (BatchRow& row : list.rows)
       rows_.push_back({row.input, row.output.empty()
                                       ? outputFolder / Stem(row.input) / Stem(row.input)

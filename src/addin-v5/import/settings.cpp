@@ -5,11 +5,20 @@
 #include <charconv>
 
 #include "common/text.h"
+#include "translation/setting_keys.h"
 
 namespace quilmora::addin_v5 {
 namespace {
 
 constexpr std::string_view kSection = "QPLTranslation";
+
+// The command lists and checks the keys that `--set` may give from this table.
+constexpr bool KeysAgree() {
+  for (int i = 0; i < OptionCharacters::kCount; ++i)
+    if (translation::kImportSettingKeys[i].key != OptionCharacters::kKeys[i]) return false;
+  return true;
+}
+static_assert(KeysAgree());
 
 bool ReadFlag(const IniFile& file, std::string_view key, bool absent) {
   const std::optional<std::string> value = file.Get(kSection, key);

@@ -1,6 +1,8 @@
 // utilities.cpp: the shell's small routines.
 #include "addin-v5/shell/utilities.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -78,6 +80,16 @@ int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path
       std::min<std::uintmax_t>(error ? 0 : size / kShortestRow, std::numeric_limits<int>::max()));
   cut = count > room;
   return std::clamp(count, 0, room);
+}
+
+std::string EmptyBatchListText(const std::filesystem::path& path) {
+  // A plain list of paths, one a line, is the usual mistake.
+  return fmt::format(
+      "The batch list {} names no documents. A batch list is a settings file: a [File Count] "
+      "section with Count=N, an [Input File List] section with File1=PATH to FileN=PATH, and an "
+      "[Output File List] section with File1=NAME and so on (empty for the input's name). A plain "
+      "list of paths is not read; give the documents on the command line instead.",
+      path.string());
 }
 
 }  // namespace quilmora::addin_v5

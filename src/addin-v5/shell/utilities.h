@@ -29,6 +29,9 @@ bool HasExtension(std::string_view path, std::string_view extension);
 // `cut` tells whether the count was more.
 int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path, bool& cut);
 
+// Why a list that yields no rows, and skipped none, gave nothing: what such a file must hold.
+std::string EmptyBatchListText(const std::filesystem::path& path);
+
 // The clock of one file's translation. It starts when made, so a duration is always real.
 class FileClock {
  public:
