@@ -145,32 +145,34 @@ CgrRepCollection Scene(int vertices) {
 }
 
 TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
-  for (const int release : {0, 2, 3, 4, 9, 16})
-    for (const int vertices : {255, 300, 70000}) {
-      SCOPED_TRACE(testing::Message() << "release " << release << ", " << vertices << " vertices");
-      const CgrDocument document{
-          .release = release, .surfacicReps = true, .scene = Scene(vertices)};
-      const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
-      EXPECT_EQ(read.GetErrorText(), "");
-      ASSERT_NE(read.GetRootRep(), nullptr);
-      EXPECT_EQ(read.GetRootRep()->attributes.GetRGBA().red, 200);
-      const auto meshes = MeshesOf(read);
-      ASSERT_EQ(meshes.size(), 4u) << "each body, and each again through its instance";
-      const CgrRepCollection& scene = *document.scene;
-      ExpectSameBody(
-          *meshes[0],
-          std::get<CgrBodyRep>(std::get<CgrRepCollection>(scene.children[0].node).children[0].node)
-              .body);
-      ExpectSameBody(*meshes[2], std::get<CgrBodyRep>(scene.children[2].node).body);
-      EXPECT_EQ(meshes[0], meshes[1]) << "the instance shows the same rep";
-      EXPECT_EQ(meshes[2], meshes[3]);
-      // Both placements of the collection are moved along x; the shared body is not.
-      const auto& placed = read.GetBodies();
-      int moved = 0;
-      for (const v5::CC5BodyTess& body : placed)
-        if (body.rep->kind == v5::RepKind::kSurfacic) moved += body.matrix.Point({}).x == 40;
-      EXPECT_EQ(moved, 2);
-    }
+  for (const int release : {4, 9, 16})
+    for (const int vertices : {255, 300, 70000})
+      [&] {
+        SCOPED_TRACE(testing::Message()
+                     << "release " << release << ", " << vertices << " vertices");
+        const CgrDocument document{
+            .release = release, .surfacicReps = true, .scene = Scene(vertices)};
+        const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
+        EXPECT_EQ(read.GetErrorText(), "");
+        ASSERT_NE(read.GetRootRep(), nullptr);
+        EXPECT_EQ(read.GetRootRep()->attributes.GetRGBA().red, 200);
+        const auto meshes = MeshesOf(read);
+        ASSERT_EQ(meshes.size(), 4u) << "each body, and each again through its instance";
+        const CgrRepCollection& scene = *document.scene;
+        ExpectSameBody(*meshes[0],
+                       std::get<CgrBodyRep>(
+                           std::get<CgrRepCollection>(scene.children[0].node).children[0].node)
+                           .body);
+        ExpectSameBody(*meshes[2], std::get<CgrBodyRep>(scene.children[2].node).body);
+        EXPECT_EQ(meshes[0], meshes[1]) << "the instance shows the same rep";
+        EXPECT_EQ(meshes[2], meshes[3]);
+        // Both placements of the collection are moved along x; the shared body is not.
+        const auto& placed = read.GetBodies();
+        int moved = 0;
+        for (const v5::CC5BodyTess& body : placed)
+          if (body.rep->kind == v5::RepKind::kSurfacic) moved += body.matrix.Point({}).x == 40;
+        EXPECT_EQ(moved, 2);
+      }();
 }
 
 TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
@@ -186,6 +188,7 @@ TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
   EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
+  EXPECT_EQ(CCatV5CGR("early.cgr", 3, false).SetScene(Scene(7)), status::kNotSupported);
 }
 
 class CgrThroughApi : public WriterSession {};
