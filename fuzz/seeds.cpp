@@ -12,6 +12,7 @@
 #include "model-v5/records/geom_context.h"
 #include "model-v5/spec/spec_stream.h"
 #include "os/files.h"
+#include "writer-v5/cgr/cgr_document.h"
 
 namespace {
 
@@ -118,6 +119,28 @@ bool WriteRichTextSeeds(Seeds& seeds) {
   return written;
 }
 
+// .cgr documents with a text, a leader and a framed view, in every layout of the annotations.
+bool WriteTolerancingSeeds(Seeds& seeds) {
+  using namespace quilmora::writer;
+  CgrAnnotationPrimitive text{.type = CgrPrimitiveType::kText};
+  text.text = "12.5";
+  CgrAnnotationPrimitive line{.type = CgrPrimitiveType::kPolyLine, .points = {0, 0, 1, 1}};
+  CgrAnnotationRecord annotation{.a = 1, .primitives = {text, line}, .view = 1};
+  annotation.secondPrimitives = {CgrAnnotationPrimitive{.type = CgrPrimitiveType::kRectangle}};
+  annotation.leaders = {{.points = {0, 0, 2, 2}, .markerType = 14}};
+  CgrViewRecord view{.frame = true, .box = true};
+  for (CgrOutline& outline : view.outlines) outline.points = {0, 0, 1, 0};
+  const CgrTolerancingData data{.annotations = {annotation, annotation}, .views = {view}};
+  constexpr int kReleaseOffset = 10;
+  bool written = true;
+  for (int release = kFirstCgrTolerancingRelease; release <= 9; ++release) {
+    const auto code = static_cast<std::uint8_t>(kReleaseOffset + release);
+    written &= seeds.WriteWithSettings("cgr_tolerancing", fmt::format("cgr-r{}", code), {code, 1},
+                                       WriteCgr({.release = release, .tolerancing = data}));
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +149,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Seeds seeds(argv[1]);
-  bool sound = WriteRichTextSeeds(seeds);
+  bool sound = WriteRichTextSeeds(seeds) && WriteTolerancingSeeds(seeds);
   for (int i = 2; i < argc; ++i) {
     const fs::path path = argv[i];
     Bytes bytes;

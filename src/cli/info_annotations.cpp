@@ -5,6 +5,9 @@
 
 #include "cli/info_sections.h"
 #include "model-v5/annotation/records.h"
+#include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 
 namespace quilmora::cli {
 namespace {
@@ -36,7 +39,35 @@ const char* KindWord(Kind kind) {
   }
 }
 
+// Of the kinds of a .cgr document's annotations only texts are known by name.
+constexpr int kCgrTextKind = 1;
+
 }  // namespace
+
+void DescribeCgrAnnotations(const os::Path& path, InfoJson& info) {
+  info["annotations"] = InfoJson::array();
+  const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readAnnotations = true});
+  const v5::CC5Cgr* cgr = opened.document ? opened.document->GetTessellation() : nullptr;
+  if (cgr == nullptr) return;
+  if (!cgr->GetAnnotationError().empty())
+    info["problems"].push_back("its tolerancing annotations could not be read: " +
+                               cgr->GetAnnotationError());
+  const v5::CC5CGRAnnotationSet* set = cgr->GetAnnotationSet();
+  if (set == nullptr) return;
+  for (int i = 0; i < set->GetAnnotationCount(); ++i) {
+    const v5::CC5CGRAnnotation& annotation = *set->GetAnnotation(i);
+    InfoJson views = InfoJson::array();
+    for (int j = 0; j < set->GetViewCount(); ++j)
+      if (std::ranges::count(set->GetView(j)->annotations, i) > 0)
+        views.push_back(set->GetView(j)->name);
+    info["annotations"].push_back(
+        {{"set", set->name},
+         {"kind", annotation.kind == kCgrTextKind ? InfoJson("text") : InfoJson(nullptr)},
+         {"name", annotation.name},
+         {"text", annotation.GetShownText()},
+         {"views", views}});
+  }
+}
 
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   const v5::annotation::DocumentAnnotations document(file, product);
@@ -61,8 +92,9 @@ void PrintAnnotations(const InfoJson& info) {
   for (const InfoJson& annotation : *found) {
     std::string text = annotation.value("text", "");
     std::ranges::replace(text, '\n', ' ');
-    fmt::print("  {:<13}{}  ({})\n", annotation.value("kind", ""), text,
-               annotation.value("set", ""));
+    const std::string kind =
+        annotation["kind"].is_string() ? annotation["kind"].get<std::string>() : "";
+    fmt::print("  {:<13}{}  ({})\n", kind, text, annotation.value("set", ""));
   }
 }
 

@@ -14,6 +14,8 @@ using InfoJson = nlohmann::ordered_json;
 // "annotations": the 3D annotations of a part or product, empty when it has none.
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info);
 void PrintAnnotations(const InfoJson& info);
+// The tolerancing annotations of a .cgr document, with the views that show each.
+void DescribeCgrAnnotations(const os::Path& path, InfoJson& info);
 
 // info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
 void DescribeDrawing(const os::Path& path, InfoJson& info);
@@ -23,7 +25,7 @@ void PrintDrawing(const InfoJson& info);
 // bodies or a product's components carry.
 void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 void AddPartMaterials(const os::Path& path, InfoJson& info);
-void AddComponentMaterials(InfoJson& info);
+void AddComponentMaterials(const os::Path& path, InfoJson& info);
 void PrintMaterials(const InfoJson& info);
 
 // The properties, parameters, relations and features of a part; the properties of a product and

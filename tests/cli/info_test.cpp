@@ -2,8 +2,12 @@
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
+#include "os/files.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/api/session.h"
+#include "writer-v5/cgr/cgr_document.h"
 
 namespace quilmora {
 namespace {
@@ -35,6 +39,23 @@ TEST(Command, NamesABadInputInOneLine) {
   }
 }
 
+TEST(Info, ListsTheTolerancingAnnotationsOfACgrDocument) {
+  writer::CgrTolerancingData data;
+  writer::CgrAnnotationPrimitive text{.type = writer::CgrPrimitiveType::kText};
+  text.text = "A12";
+  data.annotations.push_back({.primitives = {text}, .view = 1});
+  data.views.resize(1);
+  const os::TemporaryFolder folder;
+  const os::Path path = folder / "noted.cgr";
+  ASSERT_FALSE(os::WriteFile(path, writer::WriteCgr({.release = 7, .tolerancing = data})));
+  const test::RunResult result = RunQuilmora({"info", path, "--json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  for (const std::string_view text :
+       {R"("set": "Annotation Set.1")", R"("kind": "text")", R"x("name": "Text.1 (A12)")x",
+        R"("text": "A12")", R"("Front View.1")"})
+    EXPECT_NE(result.out.find(text), std::string::npos) << result.out << " lacks " << text;
+}
+
 TEST(Info, DescribesEveryRealDocument) {
   SKIP_WITHOUT_CORPUS();
   const struct {
@@ -53,6 +74,38 @@ TEST(Info, DescribesEveryRealDocument) {
         EXPECT_NE(result.out.find(text), std::string::npos) << real.path << " lacks " << text;
     }
   }
+}
+
+// A part's body carries its own material; a product applies another to one of its instances.
+TEST(Info, GivesTheMaterialsThatWereWritten) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  MaterialRecord copper{.name = "Copper"}, steel{.name = "Steel"};
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({.material = copper}, 9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Plate.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATProduct(9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Set.CATProduct").native()), 0);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 1);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 2);
+  ASSERT_EQ(CCatV5Module::SetComponentMaterial(2, steel), status::kOk);
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult part = RunQuilmora({"info", folder / "Plate.CATPart", "--json"});
+  ASSERT_EQ(part.exitCode, 0) << part.err;
+  const auto bodies = nlohmann::json::parse(part.out)["bodies"];
+  ASSERT_EQ(bodies.size(), 1u) << part.out;
+  EXPECT_EQ(bodies[0]["material"], "Copper") << part.out;
+
+  const test::RunResult product = RunQuilmora({"info", folder / "Set.CATProduct", "--json"});
+  ASSERT_EQ(product.exitCode, 0) << product.err;
+  const auto components = nlohmann::json::parse(product.out)["components"];
+  ASSERT_EQ(components.size(), 2u) << product.out;
+  EXPECT_EQ(components[0]["material"], "Copper");
+  EXPECT_EQ(components[1]["material"], "Steel");
 }
 
 // The bodies of a transmit file with their looks, and where each instance puts its part.

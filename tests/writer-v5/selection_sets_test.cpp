@@ -75,7 +75,8 @@ TEST_P(SelectionSetsTest, SetsListTheirMembersAndRefuseWhatTheyCannotHold) {
     }
   }
   using Members = std::map<std::string, std::vector<std::string>>;
-  EXPECT_EQ(members, (Members{{"Holes", {"PartBody", "Body.2"}}, {"Empty", {}}, {"Ribs", {"Body.2"}}}));
+  EXPECT_EQ(members,
+            (Members{{"Holes", {"PartBody", "Body.2"}}, {"Empty", {}}, {"Ribs", {"Body.2"}}}));
 }
 
 TEST_P(SelectionSetsTest, APartWithoutSetsHasNoContainerForThem) {

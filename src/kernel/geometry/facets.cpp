@@ -9,12 +9,33 @@
 #include <Standard_Failure.hxx>
 
 #include "kernel/geometry/occt_shape.h"
+#include "kernel/geometry/uv_mesh.h"
+#include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
 
 namespace quilmora::kernel {
 namespace {
 
+// A mesh whose area strays further than this share from its face's has a boundary that was
+// misread, as where tolerant edges lie far off the face.
+constexpr double kAreaShare = 0.1;
+
 Vec3 ToVec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
+
+double AreaOf(const FaceFacets& facets) {
+  double area = 0;
+  for (const auto& [a, b, c] : facets.triangles)
+    area += Length(Cross(facets.positions[b] - facets.positions[a],
+                         facets.positions[c] - facets.positions[a])) /
+            2;
+  return area;
+}
+
+// Faces far smaller than a triangle's sag are not judged: they show nothing anyway.
+bool IsFaithful(const FaceFacets& facets, double chord) {
+  const double exact = Measure(std::span(&facets.face, 1), Accuracy::kRough).area;
+  return std::abs(AreaOf(facets) - exact) <= kAreaShare * exact + chord * chord;
+}
 
 std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
   TopLoc_Location location;
@@ -88,6 +109,7 @@ std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
 // projection, and at coarser and then finer steps, since a boundary that touches itself at one
 // step may not at another. The coarser goes first, being the cheaper.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
+  const double chord = parameters.Deflection;
   for (const double scale : {1.0, 10.0, 0.1}) {
     try {
       const TopoDS_Face made = ToLoneOcctFace(*face);
@@ -96,7 +118,7 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
       scaled.DeflectionInterior *= scale;
       scaled.MinSize *= scale;
       BRepMesh_IncrementalMesh mesher(made, scaled);
-      if (auto facets = FaceMesh(face, made)) return facets;
+      if (auto facets = FaceMesh(face, made); facets && IsFaithful(*facets, chord)) return facets;
     } catch (...) {  // Of either library: the face is left out, and reported by the caller.
     }
   }
@@ -125,7 +147,16 @@ BodyFacets FacetBody(const Body& body, double chord, double angle) {
     const auto made = shape.faces.find(face);
     std::optional<FaceFacets> facets;
     if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second);
+    if (facets && !IsFaithful(*facets, chord)) facets.reset();
     if (!facets) facets = FaceMeshAlone(face, parameters);
+    // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that
+    // Open CASCADE reads as crossing themselves.
+    if (!facets) {
+      try {
+        facets = MeshInParameters(*face, chord);
+      } catch (const std::exception&) {  // A fin that cannot be followed: the face is left out.
+      }
+    }
     if (facets) {
       result.faces.push_back(std::move(*facets));
     } else {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model-v5/cgr/scene.h"
+#include "model-v5/cgr/tolerancing.h"
 
 namespace quilmora::v5 {
 
@@ -10,7 +11,8 @@ struct CgrSource {
   int release = 0;  // As in V5R19: for a part, the level of its geometry less 2.
   ByteOrder order = ByteOrder::kLittle;  // From release 12 on, the data states its own.
   bool standalone = false;               // A .cgr file, whose colours belong to no part.
-  bool mainLayout = true;  // Find streams through the tree under "MAIN", not by name alone.
+  bool mainLayout = true;    // Find streams through the tree under "MAIN", not by name alone.
+  bool annotations = false;  // Also read the tolerancing annotations.
 };
 
 class CC5Cgr : public CC5DocumentContext {
@@ -31,6 +33,11 @@ class CC5Cgr : public CC5DocumentContext {
   // Of every placed triangle, without the reference planes and other free-standing geometry.
   Box3 GetBox(const Transform& placement = {}) const;
 
+  // Null unless the source asked for them and the document has them.
+  const CC5CGRAnnotationSet* GetAnnotationSet() const { return tolerancing_.set.get(); }
+  // Why annotations that are there could not be read; empty otherwise.
+  const std::string& GetAnnotationError() const { return tolerancing_.error; }
+
   // Before V5R14 a part's faces must be named here for GetColorById to find them.
   bool NeedsFaceIndex() const { return scan_.has_value(); }
   void IndexPartFaces(const CC5ColourScan::Ids& solidFaces, const CC5ColourScan::Ids& skinFaces);
@@ -44,6 +51,7 @@ class CC5Cgr : public CC5DocumentContext {
   std::string error_;
   CgrScene scene_;
   PlacedReps placed_;
+  CgrTolerancing tolerancing_;
 };
 
 // The display mesh of a part, from its "CATCGRCont"; null if the container is blank.

@@ -82,7 +82,8 @@ class CC5PartInside::Loader final : public C5ContainerReader {
         part_.cgr_ =
             C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
                                                   .order = geometry_.GetByteOrder(),
-                                                  .mainLayout = part_.options_.mainCgrLayout});
+                                                  .mainLayout = part_.options_.mainCgrLayout,
+                                                  .annotations = part_.options_.readAnnotations});
         break;
       default:
         part_.specBlocks_[kind].bytes = std::move(bytes);
@@ -117,9 +118,9 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
   Loader loader(*this);
   if (type_ == DocumentType::kCgr) {
     const ByteView bytes = file.GetBytes();
-    cgr_ = std::make_unique<CC5Cgr>(
-        Bytes(bytes.begin(), bytes.end()),
-        CgrSource{probe.release, probe.byteOrder, true, options.mainCgrLayout});
+    cgr_ = std::make_unique<CC5Cgr>(Bytes(bytes.begin(), bytes.end()),
+                                    CgrSource{probe.release, probe.byteOrder, true,
+                                              options.mainCgrLayout, options.readAnnotations});
   } else {
     C5FileLoadPart(file, options, loader);
   }

@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/cgr/tolerancing.h"
 
 namespace quilmora::writer {
 
@@ -47,6 +48,7 @@ struct CgrDocument {
   std::vector<BodyVisualData> bodies;
   // Rep-collection mode, in place of the list of bodies.
   std::optional<CgrRepCollection> scene;
+  std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
 };
 
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
@@ -55,5 +57,6 @@ Bytes WriteCgr(const CgrDocument& document);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);
+bool HasTolerancing(const CgrDocument& document);
 
 }  // namespace quilmora::writer

@@ -49,4 +49,13 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
   return status::kOk;
 }
 
+int CCatV5CGR::SetTolerancing(CgrTolerancingData data) {
+  if (document_.release < kFirstCgrTolerancingRelease) return status::kNotSupported;
+  const auto views = static_cast<int>(data.views.size());
+  for (const CgrAnnotationRecord& annotation : data.annotations)
+    if (annotation.view < 1 || annotation.view > views) return status::kRefused;
+  document_.tolerancing = std::move(data);
+  return status::kOk;
+}
+
 }  // namespace quilmora::writer

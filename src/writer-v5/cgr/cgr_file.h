@@ -17,6 +17,9 @@ class CCatV5CGR : public CCatiaV5File {
   // Rep-collection mode only, once.
   int SetScene(CgrRepCollection root);
   void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }
+  // status::kNotSupported before release index 4, status::kRefused for an annotation whose view
+  // is not there.
+  int SetTolerancing(CgrTolerancingData data);
 
  private:
   Bytes SaveDocument() const override { return WriteCgr(document_); }

@@ -2,7 +2,9 @@
 // order they are written, and the closing block whose directory finds them.
 #include <stdexcept>
 
+#include "writer-v5/cgr/container_records.h"
 #include "writer-v5/cgr/scene_graph.h"
+#include "writer-v5/cgr/tolerancing.h"
 
 namespace quilmora::writer {
 namespace {
@@ -13,11 +15,7 @@ constexpr int kLastCgrRelease = 16;
 constexpr int kLastCgrLayout = 9;  // Every later release writes this one's records.
 constexpr std::size_t kFlatPageSize = 4096, kFlatLeastSize = 8192;
 
-std::uint32_t Stamp(int release) {
-  constexpr std::uint32_t kStamps[] = {1101240, 1101340, 1101430, 1101510,
-                                       1101610, 1101730, 1101860, 1101910};
-  return kStamps[std::min(release, kLastCgrLayout) - kFirstCgrContainerRelease];
-}
+std::uint32_t Stamp(int release) { return cgr::ReleaseStamp(release); }
 
 // Big-endian, as every number of the container outside the scene graph.
 class BigBytes : public ByteWriter {
@@ -30,13 +28,17 @@ class BigBytes : public ByteWriter {
   }
 };
 
-struct Child {
-  std::u16string_view name;
-  std::uint32_t id;
-  bool storage;
-};
+using Child = cgr::StorageChild;
 
-Bytes StorageDirectory(std::uint32_t storage, std::initializer_list<Child> children) {
+}  // namespace
+
+std::uint32_t cgr::ReleaseStamp(int release) {
+  constexpr std::uint32_t kStamps[] = {1101240, 1101340, 1101430, 1101510,
+                                       1101610, 1101730, 1101860, 1101910};
+  return kStamps[std::min(release, kLastCgrLayout) - kFirstCgrContainerRelease];
+}
+
+Bytes cgr::StorageDirectory(std::uint32_t storage, std::initializer_list<Child> children) {
   BigBytes entries;
   for (const Child& child : children) {
     const auto nameSize = static_cast<std::uint32_t>(2 * child.name.size() + 2);
@@ -54,13 +56,17 @@ Bytes StorageDirectory(std::uint32_t storage, std::initializer_list<Child> child
   return record.Release();
 }
 
-Bytes StreamHeader(int release, std::uint32_t value) {
+Bytes cgr::StreamHeader(int release, std::uint32_t value) {
   CgrBytes record;
   record.U8(1);
   record.U32(Stamp(release));
   record.U32(value);
   return record.Release();
 }
+
+namespace {
+
+using cgr::StorageDirectory, cgr::StreamHeader;
 
 Bytes HexBytes(std::string_view digits) { return CgrBytes().Hex(digits).Release(); }
 
@@ -94,11 +100,14 @@ struct Stream {
 struct Entry {
   std::uint32_t a, b, c;
   std::u16string_view name;
+  bool laterIdentifier = false;
 };
 
 void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offset,
                 std::uint32_t size, bool early) {
-  const std::string_view id = early ? "F1859A0001C7145C" : "D5403CE001C712A1";
+  const std::string_view id = early                   ? "F1859A0001C7145C"
+                              : entry.laterIdentifier ? "20C9A6A001C95928"
+                                                      : "D5403CE001C712A1";
   CgrBytes identifier;
   for (int i = 0; i < 3; ++i) index == 0 && i > 0 ? identifier.Fill(8) : void(identifier.Hex(id));
   const auto fixed = [&] {
@@ -160,20 +169,44 @@ class ContainerWriter {
         add(7, HeaderData(release_));
         add(5, header);
         add(9, StreamHeader(release_, 0));
+        if (HasTolerancing(document_)) AddTolerancing(streams, surfacic);
         add(10, scene.nodes);
         if (surfacic) add(11, scene.surfacicReps);
         add(8, graph);
       }
       add(1, StreamHeader(release_, 1));
-      add(0, StorageDirectory(2, {{u"SceneGraph", 10, true},
-                                  {u"Header", 7, true},
-                                  {u"Describe", 4, true},
-                                  {u"MAIN", 3, false}}));
+      if (HasTolerancing(document_))
+        add(0, StorageDirectory(
+                   2, {{u"Applicative Containers", FirstTolerancingEntry(surfacic) + 2, true},
+                       {u"SceneGraph", 10, true},
+                       {u"Header", 7, true},
+                       {u"Describe", 4, true},
+                       {u"MAIN", 3, false}}));
+      else
+        add(0, StorageDirectory(2, {{u"SceneGraph", 10, true},
+                                    {u"Header", 7, true},
+                                    {u"Describe", 4, true},
+                                    {u"MAIN", 3, false}}));
     }
     return Assemble(streams, surfacic);
   }
 
  private:
+  // Their entries follow the fixed ones; each id is its entry's index plus 2, as readers take it.
+  static std::uint32_t FirstTolerancingEntry(bool surfacic) { return surfacic ? 12 : 11; }
+
+  void AddTolerancing(std::vector<Stream>& streams, bool surfacic) {
+    const std::uint32_t first = FirstTolerancingEntry(surfacic);
+    int entry = static_cast<int>(first);
+    for (cgr::TolerancingStream& stream :
+         cgr::TolerancingStreams(*document_.tolerancing, release_, first + 2,
+                                 static_cast<std::uint32_t>(CgrClosingBlockSize(document_)))) {
+      tolerancingEntries_.push_back(
+          {stream.a, stream.b, stream.c, stream.name, stream.laterIdentifier});
+      streams.push_back({entry++, std::move(stream.bytes)});
+    }
+  }
+
   bool SurfacicReps() const {
     return document_.surfacicReps && release_ >= kFirstCgrSurfacicRelease;
   }
@@ -263,6 +296,8 @@ class ContainerWriter {
   }
 
   Entry EntryOf(int index, bool surfacic) const {
+    const auto first = static_cast<int>(FirstTolerancingEntry(surfacic));
+    if (release_ > 2 && index >= first) return tolerancingEntries_.at(index - first);
     if (release_ == 2) {
       static constexpr Entry kEarly[] = {{1, 2, 1, u".0dc130000ee9b6e45c5040000"},
                                          {2, 2, 2, u"SceneGraph"},
@@ -290,6 +325,7 @@ class ContainerWriter {
 
   const CgrDocument& document_;
   int release_;
+  std::vector<Entry> tolerancingEntries_;
 };
 
 }  // namespace
@@ -298,7 +334,13 @@ std::size_t CgrClosingBlockSize(const CgrDocument& document) {
   if (document.release < kFirstCgrContainerRelease) return 0;
   if (document.release == 2) return 3072;
   if (document.release == 3) return 4096;
-  return document.surfacicReps ? 2690 : 2478;
+  const std::size_t annotations =
+      HasTolerancing(document) ? cgr::TolerancingDirectorySize(document.release) : 0;
+  return (document.surfacicReps ? 2690 : 2478) + annotations;
+}
+
+bool HasTolerancing(const CgrDocument& document) {
+  return document.tolerancing.has_value() && document.release >= kFirstCgrTolerancingRelease;
 }
 
 Bytes WriteCgr(const CgrDocument& document) {

@@ -74,7 +74,7 @@ inline constexpr std::uint8_t kOverridden = 0x20;
 struct Attribute {
   using Value = std::variant<std::monostate, int, std::string, Bytes, std::vector<double>,
                              std::vector<std::string>, FeatureRef, std::vector<FeatureRef>,
-                             ExternalRef, std::vector<FileRef>, double>;
+                             ExternalRef, std::vector<FileRef>, double, std::vector<int>>;
 
   std::string_view name;
   int version;

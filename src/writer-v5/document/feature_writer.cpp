@@ -247,6 +247,10 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
                    if (isList) WriteListHead(out, values.size());
                    for (const double value : values) WriteCompactDouble(out, value);
                  },
+                 [&](const std::vector<int>& values) {
+                   WriteListHead(out, values.size());
+                   for (const int value : values) WriteCompactInt(out, value);
+                 },
                  [&](const std::vector<std::string>& texts) {
                    WriteListHead(out, texts.size());
                    for (const std::string& text : texts) WriteName(out, text);

@@ -74,14 +74,22 @@ constexpr Slot kDensitySlots[] = {{0, 0x04, true}};
 
 std::span<const Slot> SlotsOf(Family family) {
   switch (family) {
-    case Family::kYoung: return kYoungSlots;
-    case Family::kShear: return kShearSlots;
-    case Family::kStress: return kStressSlots;
-    case Family::kPoisson: return kPoissonSlots;
-    case Family::kStrain: return kStrainSlots;
-    case Family::kThermal: return kThermalSlots;
-    case Family::kAxisThermal: return kAxisSlots;
-    case Family::kDensity: return kDensitySlots;
+    case Family::kYoung:
+      return kYoungSlots;
+    case Family::kShear:
+      return kShearSlots;
+    case Family::kStress:
+      return kStressSlots;
+    case Family::kPoisson:
+      return kPoissonSlots;
+    case Family::kStrain:
+      return kStrainSlots;
+    case Family::kThermal:
+      return kThermalSlots;
+    case Family::kAxisThermal:
+      return kAxisSlots;
+    case Family::kDensity:
+      return kDensitySlots;
   }
   return {};
 }
@@ -136,18 +144,17 @@ constexpr AnalysisValue kAnisotropic[] = {
 // shear modulus), and the strain limits come with V5R14.
 std::vector<AnalysisValue> OrthotropicValues(int release) {
   if (release == 0) return {};
-  std::vector<AnalysisValue> values = {
-      {kYoung, "SAMYoungModulus_11", 1, 0},
-      {kYoung, "SAMYoungModulus_22", 2, 1},
-      {kPoisson, "SAMPoissonRatio_12", 1, 2},
-      {kShear, "SAMShearModulus_12", 1, 3},
-      {kShear, "SAMShearModulus_1Z", 3, 4},
-      {kShear, "SAMShearModulus_2Z", 6, 5},
-      {kDensity, "SAMDensity", 0, 6},
-      {kStress, "SAMTensileStressLimit_X", 1, 7},
-      {kStress, "SAMCompressiveStressLimit_X", -1, 8},
-      {kStress, "SAMTensileStressLimit_Y", 2, 9},
-      {kStress, "SAMCompressiveStressLimit_Y", -2, 10}};
+  std::vector<AnalysisValue> values = {{kYoung, "SAMYoungModulus_11", 1, 0},
+                                       {kYoung, "SAMYoungModulus_22", 2, 1},
+                                       {kPoisson, "SAMPoissonRatio_12", 1, 2},
+                                       {kShear, "SAMShearModulus_12", 1, 3},
+                                       {kShear, "SAMShearModulus_1Z", 3, 4},
+                                       {kShear, "SAMShearModulus_2Z", 6, 5},
+                                       {kDensity, "SAMDensity", 0, 6},
+                                       {kStress, "SAMTensileStressLimit_X", 1, 7},
+                                       {kStress, "SAMCompressiveStressLimit_X", -1, 8},
+                                       {kStress, "SAMTensileStressLimit_Y", 2, 9},
+                                       {kStress, "SAMCompressiveStressLimit_Y", -2, 10}};
   const Family thermal = release >= 4 ? kAxisThermal : kThermal;
   values.push_back({thermal, "SAMThermalExpansion_X", 1, 11});
   values.push_back({thermal, "SAMThermalExpansion_Y", 2, 12});
@@ -167,12 +174,18 @@ std::vector<AnalysisValue> AnalysisValues(AnalysisKind kind, int release) {
     return std::vector(values.begin(), values.end());
   };
   switch (kind) {
-    case AnalysisKind::kIsotropic: return list(kIsotropic);
-    case AnalysisKind::kOrthotropic2D: return OrthotropicValues(release);
-    case AnalysisKind::kFiber: return list(kFiber);
-    case AnalysisKind::kHoneyComb: return list(kHoneyComb);
-    case AnalysisKind::kOrthotropic3D: return list(kOrthotropic3D);
-    case AnalysisKind::kAnisotropic: return list(kAnisotropic);
+    case AnalysisKind::kIsotropic:
+      return list(kIsotropic);
+    case AnalysisKind::kOrthotropic2D:
+      return OrthotropicValues(release);
+    case AnalysisKind::kFiber:
+      return list(kFiber);
+    case AnalysisKind::kHoneyComb:
+      return list(kHoneyComb);
+    case AnalysisKind::kOrthotropic3D:
+      return list(kOrthotropic3D);
+    case AnalysisKind::kAnisotropic:
+      return list(kAnisotropic);
   }
   return {};
 }
@@ -234,18 +247,17 @@ FeatureId SetWriter::Material(const MaterialRecord& material) {
   const std::uint8_t versionFlags = r == 3 || r >= 6 ? 0xC4 : 0xD4;
   // Our reader, like the files that CATIA saves, knows a material by the name of this feature.
   Feature feature = Make(kMaterial, label, 5, r <= 3 ? -1 : 1);
-  feature.attributes = {
-      Declared("PixmapX", 0, 0xD4, kReal, 70.0, attribute_options::kInherited),
-      Declared("PixmapW", 0x5118, 0xD4, kInteger, 70),
-      Declared("PixmapY", 0xD353, 0xC4, kReal, 70.0),
-      Declared("PixmapH", 0x5119, 0xD4, kInteger, 70),
-      Declared("ApplicativeSpecList", 0x3D7C8356, 0xE4, kOwnedFeature,
-               std::vector<FeatureRef>{{id + 1}, {id + 2}, {id + 3}}),
-      Declared("ApplicativeNameList", 0, 0xF4, kText,
-               std::vector<std::string>{"Rendering", "Drafting", "Analysis"}),
-      Declared("Label", 0, 0xD4, kText, label),
-      Declared("Comment", 0, 0xD4, kText),
-      Declared("Version", versionVersion, versionFlags, kInteger, version)};
+  feature.attributes = {Declared("PixmapX", 0, 0xD4, kReal, 70.0, attribute_options::kInherited),
+                        Declared("PixmapW", 0x5118, 0xD4, kInteger, 70),
+                        Declared("PixmapY", 0xD353, 0xC4, kReal, 70.0),
+                        Declared("PixmapH", 0x5119, 0xD4, kInteger, 70),
+                        Declared("ApplicativeSpecList", 0x3D7C8356, 0xE4, kOwnedFeature,
+                                 std::vector<FeatureRef>{{id + 1}, {id + 2}, {id + 3}}),
+                        Declared("ApplicativeNameList", 0, 0xF4, kText,
+                                 std::vector<std::string>{"Rendering", "Drafting", "Analysis"}),
+                        Declared("Label", 0, 0xD4, kText, label),
+                        Declared("Comment", 0, 0xD4, kText),
+                        Declared("Version", versionVersion, versionFlags, kInteger, version)};
   return features_.Add(std::move(feature));
 }
 
@@ -323,7 +335,7 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
       integer("3DTextureComplexity", 0x8D, 5),
       integer("3DTextureColorsNumber", 0x8E, 5),
       reals("3DTextureColors", 0xA2, {0.99, 0.95, 0.9, 1.0, 0.37, 0.11, 0.0, 1.0, 0.5, 0.0,
-                                      0.0, 1.0, 0.7, 0.0, 0.0, 1.0, 0.2, 0.0, 0.0, 1.0}),
+                                      0.0,  1.0,  0.7, 0.0, 0.0,  1.0,  0.2, 0.0, 0.0, 1.0}),
       reals("3DTextureColorsCoef", 0xA7, {0.0, 0.25, 0.5, 0.75, 1.0}),
       real("3DTextureFilterWidth", 0xA8, 4.0),
       real("3DTextureLacunarity", 0xA9, 2.5),
@@ -342,16 +354,11 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
     for (Attribute& attribute : std::vector<Attribute>{
              real("CarPaintIntensity", 0x86, 0.7),
              reals("CarPaintParticleColor", 0x8B, {0.0, 0.17, 0.33}),
-             real("CarPaintReflectivity", 0x8E, 0.25),
-             real("CarPaintShininess", 0x91, 0.438),
-             integer("CarPaintDensity", 0x94, 1),
-             text("ShaderISLFile", 0x97),
-             texts("ISLShaderStringName", 0x99),
-             texts("ISLShaderStringValue", 0x9B),
-             texts("ISLShaderFloatName", 0x9D),
-             Declared("ISLShaderFloatValue", 0x9F, 0xF4, kReal),
-             texts("ISLShaderColorName", 0xA1),
-             Declared("ISLShaderColorValue", 0xA3, 0xF4, kReal)})
+             real("CarPaintReflectivity", 0x8E, 0.25), real("CarPaintShininess", 0x91, 0.438),
+             integer("CarPaintDensity", 0x94, 1), text("ShaderISLFile", 0x97),
+             texts("ISLShaderStringName", 0x99), texts("ISLShaderStringValue", 0x9B),
+             texts("ISLShaderFloatName", 0x9D), Declared("ISLShaderFloatValue", 0x9F, 0xF4, kReal),
+             texts("ISLShaderColorName", 0xA1), Declared("ISLShaderColorValue", 0xA3, 0xF4, kReal)})
       feature.attributes.push_back(std::move(attribute));
   }
   feature.attributes.push_back(real("PreviewSize", 0, 200.0));
@@ -389,8 +396,7 @@ FeatureId SetWriter::Analysis(const AnalysisMaterial& analysis, std::size_t sons
                  std::move(list)),
         Declared("SupportList", 0, late ? 0xE4 : 0xF4, late ? kOwnedFeature : kFeature)};
   } else {
-    feature.attributes = {
-        Declared("SonsList", 0x3D7C8044, 0xF4, kOwnedFeature, std::move(list))};
+    feature.attributes = {Declared("SonsList", 0x3D7C8044, 0xF4, kOwnedFeature, std::move(list))};
   }
   return features_.Add(std::move(feature));
 }
@@ -414,10 +420,9 @@ void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double num
   // is stored as the second form of its kind.
   const bool secondForm = value.family == kThermal || value.family == kDensity ||
                           (value.family == kShear && release_ >= 7 && Has(type.index));
-  const std::uint8_t flags = value.family == kThermal && release_ >= 4     ? 0x14
-                             : value.family == kDensity && release_ >= 4 &&
-                                       release_ <= 6                       ? 4
-                                                                           : 0;
+  const std::uint8_t flags = value.family == kThermal && release_ >= 4                    ? 0x14
+                             : value.family == kDensity && release_ >= 4 && release_ <= 6 ? 4
+                                                                                          : 0;
   std::uint32_t slot = 0;
   bool marked = false;
   for (const Slot& candidate : SlotsOf(value.family)) {
@@ -427,8 +432,8 @@ void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double num
   }
   Feature feature = Make(type, std::string(value.name), flags);
   feature.owner = analysis;
-  feature.origin = ExternalRef{0, kAnalysisCatalog.id, static_cast<int>(slot),
-                               marked ? kMarkedSlot : 0};
+  feature.origin =
+      ExternalRef{0, kAnalysisCatalog.id, static_cast<int>(slot), marked ? kMarkedSlot : 0};
   feature.content = Literal{secondForm ? 4 : 3, unit ? kDimension : kReal, 0, unit, number};
   features_.Add(std::move(feature));
 }
@@ -438,8 +443,8 @@ void SetWriter::Positioned(FeatureId material, int inheritance) {
   const bool late = r > 6;
   Feature feature = Make(kPositioned, "PositionedMaterial", r == 0 ? 20 : 4);
   feature.owner = Next() + 1;
-  const std::vector<double> placement{1, 0, 0, 0, 1, 0, 0, 0, 1, 9.547694655894311,
-                                      9.21660714400895, 25.0};
+  const std::vector<double> placement{
+      1, 0, 0, 0, 1, 0, 0, 0, 1, 9.547694655894311, 9.21660714400895, 25.0};
   Attribute names =
       late ? Declared("ApplicativeNameList", 0, 0xF4, kText,
                       std::vector<std::string>{"ApplicativeNameList"})

@@ -5,11 +5,15 @@
 
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/container/file.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/material/material_document.h"
 #include "model-v5/product/product.h"
 #include "model-v5/spec/spec_block.h"
-#include "writer-v5/session_test.h"
+#include "writer-v5/api/body_handles.h"
+#include "writer-v5/entities/test_part.h"
 #include "writer-v5/material/material_catalog.h"
+#include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
 namespace {
@@ -39,16 +43,14 @@ std::unique_ptr<CC5SpecBlock> ReadMaterialBlock(const std::string& path) {
 }
 
 std::size_t CountValues(const FeatureList& features) {
-  return static_cast<std::size_t>(std::ranges::count_if(features.All(), [](const Feature& f) {
-    return std::holds_alternative<Literal>(f.content);
-  }));
+  return static_cast<std::size_t>(std::ranges::count_if(
+      features.All(), [](const Feature& f) { return std::holds_alternative<Literal>(f.content); }));
 }
 
 std::size_t Occurrences(ByteView bytes, ByteView pattern) {
   std::size_t count = 0;
-  for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(),
-                                                  pattern.end())) != bytes.end();
-       ++at)
+  for (auto at = bytes.begin();
+       (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end(); ++at)
     ++count;
   return count;
 }
@@ -65,9 +67,9 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
 
   catalog.Add(MakeMaterial("Brass", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 9});
   ASSERT_EQ(catalog.Features().All().size(), 27u);
-  EXPECT_EQ(std::ranges::count(catalog.Features().All(), std::string("catalogManager"),
-                               &Feature::name),
-            1);
+  EXPECT_EQ(
+      std::ranges::count(catalog.Features().All(), std::string("catalogManager"), &Feature::name),
+      1);
   DocumentLinks twoLinks(DocumentKind::kProduct);
   const Bytes two = catalog.Write(twoLinks);
   // Each class is described once: the second set adds no description of its own.
@@ -108,10 +110,16 @@ struct KindCase {
   std::size_t values;
 };
 
-constexpr KindCase kKinds[] = {
-    {AnalysisKind::kIsotropic, {18, 7}, 5},   {AnalysisKind::kFiber, {18, 0x1E}, 14},
-    {AnalysisKind::kHoneyComb, {18, 0x2D}, 7}, {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
-    {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
+// The orthotropic kind takes no values at V5R10, 15 at V5R11, 14 at V5R12 and V5R13, 18 later.
+std::vector<KindCase> Kinds(int release) {
+  const std::size_t orthotropic = release == 0 ? 0 : release == 1 ? 15 : release < 4 ? 14 : 18;
+  return {{AnalysisKind::kIsotropic, {18, 7}, 5},
+          {AnalysisKind::kOrthotropic2D, {18, 8}, orthotropic},
+          {AnalysisKind::kFiber, {18, 0x1E}, 14},
+          {AnalysisKind::kHoneyComb, {18, 0x2D}, 7},
+          {AnalysisKind::kOrthotropic3D, {18, 0x43}, 20},
+          {AnalysisKind::kAnisotropic, {18, 0x34}, 13}};
+}
 
 const CC5SpecObject* FindOfType(const CC5SpecBlock& block, SpecType type, int skip = 0) {
   for (const CC5SpecObject* object : block.GetObjects())
@@ -140,7 +148,13 @@ void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
     EXPECT_EQ(value->GetKind(), v5::SpecObjectKind::kLiteral);
     EXPECT_EQ(value->GetParent(), parts[2]);
   }
-  EXPECT_EQ(values.front()->GetLiteralValue().Doubles()[0], 1000.5);
+  if (!values.empty()) {
+    EXPECT_EQ(values.front()->GetLiteralValue().Doubles()[0], 1000.5);
+  }
+  // The positioned material follows the values.
+  const CC5SpecObject* positioned = FindOfType(block, {6, 6}, set);
+  ASSERT_NE(positioned, nullptr);
+  EXPECT_EQ(positioned->GetId(), parts[2]->GetId() + 2 + static_cast<int>(kind.values));
 }
 
 class MaterialDocument : public WriterAtRelease {};
@@ -150,11 +164,12 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   const std::string part = CreatePart("bolt.CATPart", GetParam());
   Close();
   const std::string product = CreateProduct("frame.CATProduct", GetParam());
+  const std::vector<KindCase> kinds = Kinds(GetParam());
   int component = 0;
-  for (const KindCase& kind : kKinds) {
+  for (const KindCase& kind : kinds) {
     ASSERT_EQ(Module::AddExistingComponent(part), ++component);
-    EXPECT_EQ(Module::SetComponentMaterial(component, MakeMaterial(fmt::format("M{}", component),
-                                                                   kind.kind)),
+    EXPECT_EQ(Module::SetComponentMaterial(component,
+                                           MakeMaterial(fmt::format("M{}", component), kind.kind)),
               status::kOk);
   }
   Close();
@@ -164,12 +179,12 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(product);
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
-  ASSERT_EQ(read.GetRoot()->children.size(), std::size(kKinds));
+  ASSERT_EQ(read.GetRoot()->children.size(), kinds.size());
   std::map<int, std::string> expected;
-  for (int set = 0; set < std::ssize(kKinds); ++set) {
+  for (int set = 0; set < std::ssize(kinds); ++set) {
     SCOPED_TRACE(set);
     const std::string name = "M" + std::to_string(set + 1);
-    ExpectLinkedSet(*block, set, kKinds[set], name);
+    ExpectLinkedSet(*block, set, kinds[static_cast<std::size_t>(set)], name);
     expected[read.GetRoot()->children[static_cast<std::size_t>(set)].specId] = name;
   }
   EXPECT_EQ(v5::C5ReadAppliedMaterials(*block), expected);
@@ -190,6 +205,31 @@ TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
   std::vector<std::string> names;
   for (const auto& [id, name] : applied) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Copper", "Zinc"}));
+}
+
+TEST_P(MaterialDocument, ASolidWithAMaterialStillOpensWhole) {
+  ApiRecord defaults{.bodyKind = BodyKind::kPartBody,
+                     .material = MakeMaterial("Steel", AnalysisKind::kIsotropic)};
+  const std::string path = CreatePart("block.CATPart", GetParam(), defaults);
+  const int lump = test::MakeLump({test::MakeBoxShell({{0, 0, 0}, {10, 20, 30}})});
+  ASSERT_GT(CQNRSolidBody().CreateEntity(std::array{lump}, {}, "Block"), 0);
+  Close();
+  if (const char* keep = std::getenv("QUILMORA_KEEP_MATERIAL_PART"); keep && GetParam() == 9)
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+
+  const auto opened = v5::C5GetManager().OpenPart(path, {.readMaterials = true, .readSpec = true});
+  ASSERT_NE(opened.document, nullptr) << opened.error;
+  EXPECT_GE(opened.document->GetGroupCount(), 1);
+  const v5::CC5SpecBlock* materials = opened.document->GetSpecBlock(v5::ContainerKind::kMaterial);
+  ASSERT_NE(materials, nullptr);
+  const v5::CC5SpecObject* body = opened.document->GetFeatureTree()->GetPartBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(v5::C5ReadAppliedMaterials(*materials),
+            (std::map<int, std::string>{{body->GetId(), "Steel"}}));
+  // The body names its material in a literal of its own.
+  const CC5SpecObject* literal = body->GetObjectAttribute("MaterialLiteral");
+  ASSERT_NE(literal, nullptr);
+  EXPECT_EQ(literal->GetName(), "Material");
 }
 
 TEST_F(WriterSession, RefusedMaterialsLeaveTheProductAsItWas) {

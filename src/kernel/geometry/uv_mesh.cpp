@@ -1,0 +1,356 @@
+// uv_mesh.cpp: ear clipping in (u, v), then splitting the edges along which the surface bends away.
+#include "kernel/geometry/uv_mesh.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "kernel/topology/face_domain.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Bisections of one segment of a fin, and rounds of splitting the triangles.
+constexpr int kMostBisections = 12, kMostRounds = 10;
+// Splitting stops before the mesh grows past this.
+constexpr std::size_t kMostTriangles = 200'000;
+
+using Polygon = std::vector<Vec2>;
+using Triangle = std::array<int, 3>;
+
+double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
+
+double SignedArea(const Polygon& polygon) {
+  double sum = 0;
+  // From the first point, to keep the digits of a small loop far from the origin.
+  for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+    sum += Turn(polygon.front(), polygon[i], polygon[i + 1]);
+  return sum / 2;
+}
+
+// Appends the points after `from`, up to `to`, so that each chord stays near the fin.
+void Cut(const Surface& surface, const Trace& trace, std::size_t segment, const Trace::Sample& from,
+         const Trace::Sample& to, double chord, int depth, Polygon& out) {
+  if (depth < kMostBisections) {
+    const Trace::Sample middle = trace.At(segment, (from.t + to.t) / 2);
+    const Vec3 halfway = (surface.Point(from.uv) + surface.Point(to.uv)) / 2;
+    if (Distance(surface.Point(middle.uv), halfway) > chord) {
+      Cut(surface, trace, segment, from, middle, chord, depth + 1, out);
+      Cut(surface, trace, segment, middle, to, chord, depth + 1, out);
+      return;
+    }
+  }
+  out.push_back(to.uv);
+}
+
+Polygon PolygonOf(const Surface& surface, const LoopTrace& loop, double chord) {
+  Polygon points;
+  for (const Trace& trace : loop.traces) {
+    points.push_back(trace.Start());
+    for (std::size_t i = 0; i < trace.SegmentCount(); ++i)
+      Cut(surface, trace, i, trace.samples[i], trace.samples[i + 1], chord, 0, points);
+  }
+  // Points that coincide make no ear.
+  Polygon polygon;
+  for (const Vec2 point : points)
+    if (polygon.empty() || point != polygon.back()) polygon.push_back(point);
+  while (polygon.size() > 1 && polygon.back() == polygon.front()) polygon.pop_back();
+  return polygon;
+}
+
+bool Crosses(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+  return Turn(a, b, c) * Turn(a, b, d) < 0 && Turn(c, d, a) * Turn(c, d, b) < 0;
+}
+
+bool CrossesAny(Vec2 a, Vec2 b, const Polygon& polygon) {
+  for (std::size_t i = 0; i < polygon.size(); ++i)
+    if (Crosses(a, b, polygon[i], polygon[(i + 1) % polygon.size()])) return true;
+  return false;
+}
+
+// Joins each hole to the outer polygon along a cut that crosses no boundary, from the hole's point
+// furthest along u to the nearest point that it sees, so that one polygon remains.
+Polygon Bridged(Polygon outer, std::vector<Polygon> holes) {
+  const auto furthest = [](const Polygon& hole) {
+    return std::ranges::max_element(hole, {}, &Vec2::x) - hole.begin();
+  };
+  std::ranges::sort(holes, [&](const Polygon& a, const Polygon& b) {
+    return a[furthest(a)].x > b[furthest(b)].x;
+  });
+  for (std::size_t h = 0; h < holes.size(); ++h) {
+    const Polygon& hole = holes[h];
+    const std::size_t from = furthest(hole);
+    const Vec2 start = hole[from];
+    std::vector<std::size_t> order(outer.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::sort(order, {}, [&](std::size_t i) { return SquaredLength(outer[i] - start); });
+    std::size_t to = order.front();  // Where none is seen, as in a boundary that crosses itself.
+    for (const std::size_t i : order) {
+      const bool blocked = CrossesAny(start, outer[i], outer) ||
+                           std::any_of(holes.begin() + h, holes.end(), [&](const Polygon& other) {
+                             return CrossesAny(start, outer[i], other);
+                           });
+      if (!blocked) {
+        to = i;
+        break;
+      }
+    }
+    Polygon joined(outer.begin(), outer.begin() + to + 1);
+    for (std::size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(from + k) % hole.size()]);
+    joined.insert(joined.end(), outer.begin() + to, outer.end());
+    outer = std::move(joined);
+  }
+  return outer;
+}
+
+// Ear clipping of a polygon that turns anticlockwise.
+std::vector<Triangle> Clip(const Polygon& points) {
+  const int n = static_cast<int>(points.size());
+  std::vector<Triangle> triangles;
+  if (n < 3) return triangles;
+  std::vector<int> before(n), after(n);
+  for (int i = 0; i < n; ++i) {
+    before[i] = (i + n - 1) % n;
+    after[i] = (i + 1) % n;
+  }
+  const auto isEar = [&](int a, int b, int c) {
+    const Vec2 pa = points[a], pb = points[b], pc = points[c];
+    if (Turn(pa, pb, pc) <= 0) return false;
+    for (int k = after[c]; k != a; k = after[k]) {
+      const Vec2 p = points[k];
+      if (p == pa || p == pb || p == pc) continue;  // The two ends of a bridge.
+      if (Turn(pa, pb, p) >= 0 && Turn(pb, pc, p) >= 0 && Turn(pc, pa, p) >= 0) return false;
+    }
+    return true;
+  };
+  const auto remove = [&](int b) {
+    const int a = before[b], c = after[b];
+    if (Turn(points[a], points[b], points[c]) > 0) triangles.push_back({a, b, c});
+    after[a] = c;
+    before[c] = a;
+  };
+  int left = n, at = 0, tried = 0;
+  while (left > 3) {
+    if (isEar(before[at], at, after[at])) {
+      const int next = after[at];
+      remove(at);
+      at = next;
+      --left;
+      tried = 0;
+    } else if (++tried > left) {
+      // No ear: what is left is a sliver too thin to tell its sides apart, or crosses itself.
+      const int next = after[at];
+      remove(at);
+      at = next;
+      --left;
+      tried = 0;
+    } else {
+      at = after[at];
+    }
+  }
+  remove(at);
+  return triangles;
+}
+
+struct UvMesh {
+  std::vector<Vec2> uvs;
+  std::vector<Vec3> points;
+  std::vector<Triangle> triangles;
+
+  int Add(const Surface& surface, Vec2 uv) {
+    uvs.push_back(uv);
+    points.push_back(surface.Point(uv));
+    return static_cast<int>(uvs.size()) - 1;
+  }
+};
+
+std::uint64_t EdgeKey(int a, int b) {
+  return static_cast<std::uint64_t>(std::min(a, b)) << 32 |
+         static_cast<std::uint32_t>(std::max(a, b));
+}
+
+double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
+  return Angle(a - corner, b - corner);
+}
+
+// Turns the diagonal of each pair of triangles whose angles facing it, on the surface, sum to more
+// than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
+// more area than it has.
+void Flip(UvMesh& mesh) {
+  constexpr double kSlack = 1e-9;
+  // Angles on a curved surface could send the flips round in a circle, so they are capped.
+  constexpr std::size_t kFlipsPerTriangle = 20;
+  std::vector<Triangle>& triangles = mesh.triangles;
+  const int count = static_cast<int>(triangles.size());
+  // The triangle across each edge, edge k running from corner k to corner k + 1; -1 at the
+  // boundary.
+  std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
+  {
+    std::unordered_map<std::uint64_t, std::pair<int, int>> firstSide;
+    for (int t = 0; t < count; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const auto [found, added] = firstSide.try_emplace(
+            EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), std::pair{t, k});
+        if (added) continue;
+        const auto [other, j] = found->second;
+        across[t][k] = other;
+        across[other][j] = t;
+      }
+  }
+  const auto sideOf = [&](int t, int a, int b) {  // The edge of t from a to b.
+    for (int k = 0; k < 3; ++k)
+      if (triangles[t][k] == a && triangles[t][(k + 1) % 3] == b) return k;
+    return -1;
+  };
+  const auto relink = [&](int t, int a, int b, int to) {  // t's edge from a to b now faces `to`.
+    if (t < 0) return;
+    if (const int k = sideOf(t, a, b); k >= 0) across[t][k] = to;
+  };
+  std::vector<std::pair<int, int>> pending;
+  for (int t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k)
+      if (across[t][k] > t) pending.emplace_back(t, k);
+  std::size_t flips = 0;
+  const auto& p = mesh.points;
+  const auto& uv = mesh.uvs;
+  while (!pending.empty() && flips < kFlipsPerTriangle * triangles.size()) {
+    const auto [t, k] = pending.back();
+    pending.pop_back();
+    const int u = across[t][k];
+    if (u < 0) continue;
+    const int a = triangles[t][k], b = triangles[t][(k + 1) % 3], c = triangles[t][(k + 2) % 3];
+    const int j = sideOf(u, b, a);
+    if (j < 0) continue;
+    const int d = triangles[u][(j + 2) % 3];
+    if (c == d || AngleAt(p[c], p[a], p[b]) + AngleAt(p[d], p[a], p[b]) <= kPi + kSlack) continue;
+    if (Turn(uv[a], uv[d], uv[c]) <= 0 || Turn(uv[d], uv[b], uv[c]) <= 0) continue;
+    const int beyondBC = across[t][(k + 1) % 3], beyondCA = across[t][(k + 2) % 3];
+    const int beyondAD = across[u][(j + 1) % 3], beyondDB = across[u][(j + 2) % 3];
+    triangles[t] = {a, d, c};
+    triangles[u] = {d, b, c};
+    across[t] = {beyondAD, u, beyondCA};
+    across[u] = {beyondDB, beyondBC, t};
+    relink(beyondAD, d, a, t);
+    relink(beyondBC, c, b, u);
+    ++flips;
+    pending.insert(pending.end(), {{t, 0}, {t, 2}, {u, 0}, {u, 1}});
+  }
+}
+
+// Splits, round by round, each edge whose middle lies further than `chord` from the surface, and
+// those of a triangle whose centre does. The choice is the edge's, so neighbours stay joined.
+void Refine(const Surface& surface, double chord, UvMesh& mesh) {
+  const auto strays = [&](Vec2 uv, const Vec3& flat) {
+    return Distance(surface.Point(uv), flat) > chord;
+  };
+  for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
+    std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
+    const auto key = EdgeKey;
+    const auto split = [&](int a, int b) {
+      int& middle = middles[key(a, b)];
+      if (middle < 0) middle = mesh.Add(surface, (mesh.uvs[a] + mesh.uvs[b]) / 2);
+    };
+    bool any = false;
+    for (const Triangle& triangle : mesh.triangles) {
+      for (int k = 0; k < 3; ++k) {
+        const int a = triangle[k], b = triangle[(k + 1) % 3];
+        if (middles.contains(key(a, b))) continue;
+        middles[key(a, b)] = -1;
+        if (strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) {
+          split(a, b);
+          any = true;
+        }
+      }
+      const auto [a, b, c] = triangle;
+      if (strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
+                 (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
+        split(a, b), split(b, c), split(c, a);
+        any = true;
+      }
+    }
+    if (!any) return;
+    std::vector<Triangle> finer;
+    for (const Triangle& triangle : mesh.triangles) {
+      std::array<int, 3> middle;
+      int count = 0, whole = 0;
+      for (int k = 0; k < 3; ++k) {
+        middle[k] = middles.at(key(triangle[k], triangle[(k + 1) % 3]));
+        if (middle[k] >= 0) {
+          ++count;
+        } else {
+          whole = k;
+        }
+      }
+      // Turned so that the split edges come first: edge k runs from corner k to corner k + 1.
+      const int turn =
+          count == 1 ? std::ranges::find_if(middle, [](int m) { return m >= 0; }) - middle.begin()
+                     : (whole + 1) % 3;
+      const auto v = [&](int k) { return triangle[(k + turn) % 3]; };
+      const auto m = [&](int k) { return middle[(k + turn) % 3]; };
+      switch (count) {
+        case 0:
+          finer.push_back(triangle);
+          break;
+        case 1:
+          finer.push_back({v(0), m(0), v(2)});
+          finer.push_back({m(0), v(1), v(2)});
+          break;
+        case 2:
+          finer.push_back({m(0), v(1), m(1)});
+          finer.push_back({v(0), m(0), m(1)});
+          finer.push_back({v(0), m(1), v(2)});
+          break;
+        default:
+          finer.push_back({v(0), m(0), m(2)});
+          finer.push_back({m(0), v(1), m(1)});
+          finer.push_back({m(2), m(1), v(2)});
+          finer.push_back({m(0), m(1), m(2)});
+      }
+    }
+    mesh.triangles = std::move(finer);
+    Flip(mesh);
+  }
+}
+
+}  // namespace
+
+std::optional<FaceFacets> MeshInParameters(const Face& face, double chord) {
+  const FaceDomain domain(&face);
+  if (domain.Wraps(kU) || domain.Wraps(kV) || domain.IsWholeSurface() || !domain.OuterLoop())
+    return std::nullopt;
+  for (const Pole& pole : domain.Poles())
+    if (domain.Covers(pole)) return std::nullopt;
+  const Surface& surface = domain.GetSurface();
+  Polygon outer;
+  std::vector<Polygon> holes;
+  for (const LoopTrace& loop : domain.Loops()) {
+    Polygon polygon = PolygonOf(surface, loop, chord);
+    if (polygon.size() < 3) continue;
+    // Anticlockwise round the face, clockwise round its holes.
+    const bool isOuter = &loop == domain.OuterLoop();
+    if ((SignedArea(polygon) > 0) != isOuter) std::ranges::reverse(polygon);
+    if (isOuter) {
+      outer = std::move(polygon);
+    } else {
+      holes.push_back(std::move(polygon));
+    }
+  }
+  if (outer.empty()) return std::nullopt;
+
+  UvMesh mesh;
+  const Polygon polygon = Bridged(std::move(outer), std::move(holes));
+  for (const Vec2 uv : polygon) mesh.Add(surface, uv);
+  mesh.triangles = Clip(polygon);
+  if (mesh.triangles.empty()) return std::nullopt;
+  Flip(mesh);
+  Refine(surface, chord, mesh);
+
+  // Anticlockwise in (u, v) is anticlockwise round du x dv.
+  FaceFacets facets{&face, std::move(mesh.points), {}, std::move(mesh.triangles)};
+  if (!face.sense)
+    for (Triangle& triangle : facets.triangles) std::swap(triangle[1], triangle[2]);
+  for (const Vec2 uv : mesh.uvs)
+    facets.normals.push_back(surface.Normal(uv) * (face.sense ? 1 : -1));
+  return facets;
+}
+
+}  // namespace quilmora::kernel

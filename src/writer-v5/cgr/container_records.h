@@ -1,0 +1,24 @@
+// container_records.h: the small records of the container around a .cgr scene graph, which the
+// annotation storages share.
+#pragma once
+#include <initializer_list>
+#include <string_view>
+
+#include "common/bytes.h"
+
+namespace quilmora::writer::cgr {
+
+struct StorageChild {
+  std::u16string_view name;
+  std::uint32_t id;
+  bool storage;
+};
+
+// The release's own stamp; every release from index 9 on has that of index 9.
+std::uint32_t ReleaseStamp(int release);
+// A storage's list of its children, big-endian.
+Bytes StorageDirectory(std::uint32_t storage, std::initializer_list<StorageChild> children);
+// The record that heads most streams: 01, the stamp and a value.
+Bytes StreamHeader(int release, std::uint32_t value);
+
+}  // namespace quilmora::writer::cgr

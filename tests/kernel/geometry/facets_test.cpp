@@ -1,0 +1,169 @@
+// facets_test.cpp: display meshes of faces that Open CASCADE's mesher refuses or misreads, and the
+// mesh of our own that stands in for them.
+#include <gtest/gtest.h>
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/geometry/facets.h"
+#include "kernel/geometry/uv_mesh.h"
+#include "kernel/topology/build.h"
+#include "kernel/topology/measure.h"
+
+namespace quilmora::kernel {
+namespace {
+
+using std::make_shared;
+
+const Face* AddSheetFace(Store& store, SurfacePtr surface, bool sense) {
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  const Face& face = MakeFace(store, std::move(surface), sense);
+  AttachFace(store, &face, &shell, &shell);
+  return &face;
+}
+
+// A loop of straight edges through the corners, in their order.
+void AddPolygon(Store& store, const Face* face, const std::vector<Vec3>& corners,
+                const std::vector<double>& tolerances) {
+  const Loop& loop = AddLoop(store, face);
+  std::vector<const Vertex*> vertices;
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    vertices.push_back(&MakeVertex(store, corners[i], tolerances[i]));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Vec3 from = corners[i], to = corners[(i + 1) % corners.size()];
+    const double length = Distance(from, to);
+    const Edge& edge = MakeEdge(store, {make_shared<Line>(from, (to - from) / length), {0, length}},
+                                vertices[i], vertices[(i + 1) % corners.size()]);
+    AddFin(store, &loop, &edge, true);
+  }
+}
+
+struct Measured {
+  double area = 0;
+  bool outward = true;  // Each triangle turns anticlockwise round the normals at its corners.
+};
+
+Measured MeasureFacets(const FaceFacets& facets) {
+  Measured measured;
+  for (const auto& [a, b, c] : facets.triangles) {
+    const Vec3 normal =
+        Cross(facets.positions[b] - facets.positions[a], facets.positions[c] - facets.positions[a]);
+    measured.area += Length(normal) / 2;
+    for (const int corner : {a, b, c})
+      measured.outward = measured.outward && Dot(normal, facets.normals[corner]) >= 0;
+  }
+  return measured;
+}
+
+double ExactArea(const Face* face) { return Measure(std::span(&face, 1), Accuracy::kFine).area; }
+
+// Slivers and steps far below the mesh's step, as transmit files hold them: each flat face, with
+// or against its plane, is meshed whole, to its area.
+TEST(Facets, FlatFacesWithStepsFarBelowTheStepAreMeshedToTheirArea) {
+  constexpr double kMicron = 1e-6;
+  struct Case {
+    const char* name;
+    std::vector<Vec3> corners;
+    std::vector<double> tolerances;  // Of the vertices.
+  };
+  const std::vector<Case> cases = {
+      // A band round three sides of a square, its vertices as tolerant as its width.
+      {"a folded band",
+       {{4e-3, 1.3e-3, 0},
+        {5e-3, 1.3e-3, 0},
+        {5e-3, 0.8e-3, 0},
+        {5e-3 + kMicron, 0.8e-3, 0},
+        {5e-3 + kMicron, 1.3e-3 + kMicron, 0},
+        {4e-3 - kMicron, 1.3e-3 + kMicron, 0},
+        {4e-3 - kMicron, 0.8e-3, 0},
+        {4e-3, 0.8e-3, 0}},
+       {0, 0, 0, 5e-7, 1.1e-7, 1.1e-7, 5e-7, 5e-7}},
+      {"a tolerant needle", {{0, 0, 0}, {2e-4, 0, 0}, {2e-4, 2 * kMicron, 0}}, {1e-5, 1e-5, 1e-5}},
+  };
+  for (const auto& [name, corners, tolerances] : cases)
+    for (const bool sense : {true, false}) {
+      SCOPED_TRACE(testing::Message() << name << (sense ? "" : ", against its plane"));
+      Store store;
+      const Face* face = AddSheetFace(store, make_shared<Plane>(Transform{}), sense);
+      std::vector<Vec3> loop = corners;
+      std::vector<double> loopTolerances = tolerances;
+      if (!sense) std::ranges::reverse(loop), std::ranges::reverse(loopTolerances);
+      AddPolygon(store, face, loop, loopTolerances);
+      const BodyFacets facets = FacetBody(*BodyOf(face), 2e-4, 0.2);
+      EXPECT_TRUE(facets.failed.empty());
+      ASSERT_EQ(facets.faces.size(), 1u);
+      const Measured measured = MeasureFacets(facets.faces.front());
+      EXPECT_NEAR(measured.area, ExactArea(face), 1e-9 * ExactArea(face));
+      EXPECT_TRUE(measured.outward);
+    }
+}
+
+// Triangles thin across a bend show more area than the surface has, however fine they are; the
+// mesh turns its diagonals so that it closes on the area as the step shrinks.
+TEST(Facets, OwnMeshOfACurvedFaceWithAHoleKeepsItsArea) {
+  for (const bool sense : {true, false}) {
+    SCOPED_TRACE(sense ? "with its surface" : "against its surface");
+    Store store;
+    constexpr double kRadius = 0.01, kHeight = 0.02;
+    const Face* face = AddSheetFace(store, make_shared<Cylinder>(Transform{}, kRadius), sense);
+    // A quarter of the cylinder, bounded by its arcs and two lines along it.
+    const Loop& outer = AddLoop(store, face);
+    const Vec3 a{kRadius, 0, 0}, b{0, kRadius, 0}, c{0, kRadius, kHeight}, d{kRadius, 0, kHeight};
+    const Vertex *va = &MakeVertex(store, a), *vb = &MakeVertex(store, b),
+                 *vc = &MakeVertex(store, c), *vd = &MakeVertex(store, d);
+    const auto arc = [&](double z) {
+      return make_shared<Circle>(Transform{.origin = {0, 0, z}}, kRadius);
+    };
+    const auto line = [&](const Vec3& from) { return make_shared<Line>(from, Vec3{0, 0, 1}); };
+    const Edge& low = MakeEdge(store, {arc(0), {0, kPi / 2}}, va, vb);
+    const Edge& left = MakeEdge(store, {line(b), {0, kHeight}}, vb, vc);
+    const Edge& high = MakeEdge(store, {arc(kHeight), {0, kPi / 2}}, vd, vc);
+    const Edge& right = MakeEdge(store, {line(a), {0, kHeight}}, va, vd);
+    // The face lies to the left of its fins seen against its normal.
+    const std::vector<std::pair<const Edge*, bool>> fins = {
+        {&low, true}, {&left, true}, {&high, false}, {&right, false}};
+    if (sense) {
+      for (const auto& [edge, positive] : fins) AddFin(store, &outer, edge, positive);
+    } else {
+      for (auto fin = fins.rbegin(); fin != fins.rend(); ++fin)
+        AddFin(store, &outer, fin->first, !fin->second);
+    }
+    // A square hole of 2 mm in its middle.
+    const double w = 1e-3 / kRadius;  // Half the hole's width, as an angle.
+    const auto at = [&](double angle, double z) {
+      return Vec3{kRadius * std::cos(kPi / 4 + angle), kRadius * std::sin(kPi / 4 + angle), z};
+    };
+    const Loop& hole = AddLoop(store, face);
+    const Vertex* corners[4] = {&MakeVertex(store, at(-w, 9e-3)), &MakeVertex(store, at(w, 9e-3)),
+                                &MakeVertex(store, at(w, 11e-3)),
+                                &MakeVertex(store, at(-w, 11e-3))};
+    const Edge& bottom =
+        MakeEdge(store, {arc(9e-3), {kPi / 4 - w, kPi / 4 + w}}, corners[0], corners[1]);
+    const Edge& east = MakeEdge(store, {line(at(w, 0)), {9e-3, 11e-3}}, corners[1], corners[2]);
+    const Edge& top =
+        MakeEdge(store, {arc(11e-3), {kPi / 4 - w, kPi / 4 + w}}, corners[3], corners[2]);
+    const Edge& west = MakeEdge(store, {line(at(-w, 0)), {9e-3, 11e-3}}, corners[0], corners[3]);
+    const std::vector<std::pair<const Edge*, bool>> holeFins = {
+        {&west, true}, {&top, true}, {&east, false}, {&bottom, false}};
+    if (sense) {
+      for (const auto& [edge, positive] : holeFins) AddFin(store, &hole, edge, positive);
+    } else {
+      for (auto fin = holeFins.rbegin(); fin != holeFins.rend(); ++fin)
+        AddFin(store, &hole, fin->first, !fin->second);
+    }
+
+    const double exact = ExactArea(face);
+    ASSERT_NEAR(exact, kPi / 2 * kRadius * kHeight - 4e-6, 1e-9);
+    for (const double chord : {2e-4, 2e-5}) {
+      const std::optional<FaceFacets> facets = MeshInParameters(*face, chord);
+      ASSERT_TRUE(facets);
+      const Measured measured = MeasureFacets(*facets);
+      EXPECT_NEAR(measured.area, exact, 0.005 * exact) << "chord " << chord;
+      EXPECT_TRUE(measured.outward);
+      for (const Vec3& position : facets->positions)
+        EXPECT_NEAR(std::hypot(position.x, position.y), kRadius, 1e-12);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::kernel
