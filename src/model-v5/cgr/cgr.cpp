@@ -80,7 +80,7 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
   } catch (const CC5CgrException& error) {
     error_ = error.what();
   }
-  if (source_.annotations && source_.release >= kFirstContainerRelease)
+  if (source_.annotations && !CgrLayoutFor(source_.release).isFlat)
     tolerancing_ = ReadCgrTolerancing(bytes_, source_.release, source_.order);
   if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
   if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
