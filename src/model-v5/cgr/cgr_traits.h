@@ -46,6 +46,7 @@ struct CgrLayout {
   bool hasStreamsAtRoot;       // "Describe" and "SceneGraph" are streams of the root.
   bool hasSceneInFirstData;    // Without the tree, the first "MainDataStream" is the scene graph.
   bool hasFaceColoursInScene;  // Else a part's face colours are found by scanning for its ids.
+  bool hasLongXmlLength;       // The tolerancing XML states 4 bytes more than it holds.
 };
 
 constexpr CgrLayout CgrLayoutFor(int release) {
@@ -56,7 +57,8 @@ constexpr CgrLayout CgrLayoutFor(int release) {
           .hasIdVariants = release == 10,
           .hasStreamsAtRoot = release == 12,
           .hasSceneInFirstData = release == 13,
-          .hasFaceColoursInScene = release >= 14};
+          .hasFaceColoursInScene = release >= 14,
+          .hasLongXmlLength = release == 15};
 }
 
 }  // namespace quilmora::v5

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "model-v5/cgr/annotation_scene.h"
+#include "model-v5/cgr/cgr_traits.h"
 #include "model-v5/container/directory.h"
 
 namespace quilmora::v5 {
@@ -276,7 +277,8 @@ class TolerancingReader {
         text +=
             static_cast<char>(digit(block[start + 2 * i]) << 4 | digit(block[start + 2 * i + 1]));
     } else if (longForm && stated >= kLeastLongText) {
-      const std::int64_t size = stated - (release_ == 15 ? kRelease15LengthExcess : 0);
+      const std::int64_t size =
+          stated - (CgrLayoutFor(release_).hasLongXmlLength ? kRelease15LengthExcess : 0);
       text = std::string(in.Text(in.CheckCount(size)));
     }
     return text;

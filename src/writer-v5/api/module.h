@@ -10,6 +10,10 @@
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
+struct CgrRepCollection;
+}
+
+namespace quilmora::writer {
 
 // For CloseV5File.
 inline constexpr int kCurrentDocument = 0;
@@ -77,9 +81,14 @@ class CCatV5Module {
   static int ConvertPath(std::u16string_view path, std::string& utf8);
   static int ValidateUtf8(std::string_view text);
 
-  // The next .cgr document: its release index, and whether its scene graph lists its bodies (the
-  // only layout built) or is a tree of rep collections.
+  // The next .cgr document: its release index, and whether its scene graph lists its bodies or is
+  // a tree of rep collections, which SetCgrScene then gives.
   static int InitializeCGR(int release, bool bodyList);
+  // Of the current .cgr document of rep collections: status::kRefused for any other document, or
+  // a second scene; status::kNotSupported before release index 4; what SetVisualData answers for a
+  // bad body; status::kBadTessellation for a key shared twice, an instance of a rep that is not
+  // written before it, or nesting beyond 200.
+  static int SetCgrScene(const CgrRepCollection& root);
 
   // Not built yet.
   static int SetNextDocumentFlag() { return status::kNotSupported; }

@@ -18,6 +18,7 @@ struct PendingDocumentSettings {
   int release = 0;
   std::optional<ApiRecord> partDefaults;
   bool partRefused = false, productRefused = false;
+  bool cgrBodyList = true;
 } pending;
 
 int AcceptPartDefaults(const ApiRecord& defaults, int release) {
@@ -69,7 +70,8 @@ int CreateDocument(const std::string& path, bool keepIdentity) {
     if (os::CheckWritable(path)) return status::kPathNotWritable;
     const int release = std::exchange(pending.release, 0);
     pending.kind.reset();
-    return RegisterDocument(std::make_unique<CCatV5CGR>(path, release));
+    return RegisterDocument(
+        std::make_unique<CCatV5CGR>(path, release, std::exchange(pending.cgrBodyList, true)));
   }
   const std::optional<DocumentKind> kind = DocumentKindFromExtension(path);
   if (!kind) return status::kUnknownExtension;
@@ -133,10 +135,9 @@ int CCatV5Module::InitializeCGR(int release, bool bodyList) {
     trace.Argument("Release", release).Argument("BodyList", bodyList ? 1 : 0);
     if (pending.kind) return trace.Return(status::kCgrRefused);
     if (!IsReleaseIndex(release)) return trace.Return(status::kBadRelease);
-    // The scene graph of rep collections has no producer in this interface.
-    if (!bodyList) return trace.Return(status::kNotSupported);
     pending.kind = DocumentKind::kCgr;
     pending.release = release;
+    pending.cgrBodyList = bodyList;
     return trace.Return(status::kOk);
   });
 }
@@ -186,6 +187,14 @@ int CCatV5Module::EnableXmlJournal(std::optional<std::string_view> journalPath) 
     if (CurrentPart() && CurrentPart()->Entities().HasEntities()) return status::kJournalTooLate;
     if (document.Kind() == DocumentKind::kSession) return status::kRefused;
     return document.Journal().OpenXmlJournal(journalPath, document.Path());
+  });
+}
+
+int CCatV5Module::SetCgrScene(const CgrRepCollection& root) {
+  return WithDocument([&](CCatiaV5File& document) {
+    const CallTrace trace = TraceModuleCall("SetCgrScene");
+    auto* cgr = dynamic_cast<CCatV5CGR*>(&document);
+    return trace.Return(cgr ? cgr->SetScene(root) : status::kRefused);
   });
 }
 

@@ -23,6 +23,7 @@ inline std::array<std::uint8_t, 4> ColourBytes(const FaceVisualData& face) {
 inline bool HasFaceSphere(const FaceVisualData& face) { return face.sphere.radius > -1e-13f; }
 
 // The node of a body before release index 4, where the rep holds its edges and has no ids.
-void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document);
+void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document,
+                    bool asRep);
 
 }  // namespace quilmora::writer::cgr

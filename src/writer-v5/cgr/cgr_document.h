@@ -1,5 +1,7 @@
 // cgr_document.h: a tessellated document as it is saved: its bodies and the choices of layout.
 #pragma once
+#include <variant>
+
 #include "common/bytes.h"
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/cgr/tolerancing.h"
@@ -10,6 +12,32 @@ namespace quilmora::writer {
 inline constexpr int kFirstCgrContainerRelease = 2;
 inline constexpr int kFirstCgrSurfacicRelease = 4;
 
+// The scene graph of rep collections: collections that group, place and colour the reps beneath
+// them, bodies, and instances that show again a shared rep written before them.
+struct CgrRep;
+
+struct CgrRepCollection {
+  std::optional<BoundingSphere> sphere;
+  std::optional<std::array<float, 16>> matrix;  // Four columns of four, as stored.
+  std::optional<QNRColor> colour;
+  int transparency = 0;          // 0 for opaque, to 255.
+  std::optional<int> sharedKey;  // Lets instances show it again.
+  std::vector<CgrRep> children;
+};
+
+struct CgrBodyRep {
+  BodyVisualData body;
+  std::optional<int> sharedKey;
+};
+
+struct CgrInstance {
+  int sharedKey;  // Of a rep written before the instance.
+};
+
+struct CgrRep {
+  std::variant<CgrRepCollection, CgrBodyRep, CgrInstance> node;
+};
+
 struct CgrDocument {
   int release = kFirstCgrSurfacicRelease;
   bool defaultPlanesOff = false;
@@ -18,6 +46,8 @@ struct CgrDocument {
   // The display mesh of a part, whose bodies before release index 4 also list their points.
   bool ofPart = false;
   std::vector<BodyVisualData> bodies;
+  // Rep-collection mode, in place of the list of bodies.
+  std::optional<CgrRepCollection> scene;
   std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
 };
 

@@ -1,13 +1,50 @@
 // cgr_file.cpp: the bodies of a .cgr document.
 #include "writer-v5/cgr/cgr_file.h"
 
+#include <functional>
+#include <set>
+
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
 
 int CCatV5CGR::AddBody(const BodyVisualData& body) {
+  if (!bodyList_) return status::kRefused;
   if (const int fault = CheckVisualData(body); fault != status::kOk) return fault;
   document_.bodies.push_back(body);
+  document_.surfacicReps = true;
+  return status::kOk;
+}
+
+// Every body is checked as AddBody checks it, and every instance against the reps before it.
+int CCatV5CGR::SetScene(CgrRepCollection root) {
+  if (bodyList_ || document_.scene) return status::kRefused;
+  if (document_.release < kFirstCgrSurfacicRelease) return status::kNotSupported;
+  constexpr int kDeepestScene = 200;
+  std::set<int> written;
+  int depth = 0;
+  std::function<int(const CgrRepCollection&)> check = [&](const CgrRepCollection& collection) {
+    if (++depth > kDeepestScene) return status::kBadTessellation;
+    if (collection.sharedKey && !written.insert(*collection.sharedKey).second)
+      return status::kBadTessellation;
+    for (const CgrRep& child : collection.children) {
+      int fault = status::kOk;
+      if (const auto* inner = std::get_if<CgrRepCollection>(&child.node)) {
+        fault = check(*inner);
+      } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
+        fault = CheckVisualData(body->body);
+        if (fault == status::kOk && body->sharedKey && !written.insert(*body->sharedKey).second)
+          fault = status::kBadTessellation;
+      } else if (!written.contains(std::get<CgrInstance>(child.node).sharedKey)) {
+        fault = status::kBadTessellation;
+      }
+      if (fault != status::kOk) return fault;
+    }
+    --depth;
+    return status::kOk;
+  };
+  if (const int fault = check(root); fault != status::kOk) return fault;
+  document_.scene = std::move(root);
   document_.surfacicReps = true;
   return status::kOk;
 }

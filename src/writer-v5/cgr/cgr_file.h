@@ -7,12 +7,15 @@ namespace quilmora::writer {
 
 class CCatV5CGR : public CCatiaV5File {
  public:
-  CCatV5CGR(const std::string& path, int releaseIndex)
-      : CCatiaV5File(DocumentKind::kCgr, path, releaseIndex, std::nullopt) {
+  CCatV5CGR(const std::string& path, int releaseIndex, bool bodyList = true)
+      : CCatiaV5File(DocumentKind::kCgr, path, releaseIndex, std::nullopt), bodyList_(bodyList) {
     document_.release = releaseIndex;
   }
 
+  // status::kRefused in rep-collection mode, whose bodies are in its scene.
   int AddBody(const BodyVisualData& body);
+  // Rep-collection mode only, once.
+  int SetScene(CgrRepCollection root);
   void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }
   // status::kNotSupported before release index 4, status::kRefused for an annotation whose view
   // is not there.
@@ -21,6 +24,7 @@ class CCatV5CGR : public CCatiaV5File {
  private:
   Bytes SaveDocument() const override { return WriteCgr(document_); }
 
+  bool bodyList_;
   CgrDocument document_;
 };
 

@@ -134,7 +134,8 @@ class ContainerWriter {
       : document_(document), release_(document.release) {}
 
   Bytes Write() {
-    const cgr::SceneGraph scene = cgr::WriteBodyListScene(document_);
+    const cgr::SceneGraph scene =
+        document_.scene ? cgr::WriteRepScene(document_) : cgr::WriteBodyListScene(document_);
     if (release_ < kFirstCgrContainerRelease) return Flat(scene);
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;

@@ -100,13 +100,15 @@ void PartLists(CgrBytes& data, int release) {
 }
 
 // Edges are stored by their points here, so indexed ones take their vertices' coordinates.
-void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& document) {
+// A rep of rep-collection mode ends without the last byte.
+void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& document, bool asRep) {
   const int release = document.release;
   data.Hex("000404FDFF0000000000000100");
   if (body.edges.empty()) {
     data.Hex("0000");
     if (document.ofPart) PartLists(data, release);
-    data.Hex("43102404FFFF000000102404FFFF000000102404FFFF00000000");
+    data.Hex("43102404FFFF000000102404FFFF000000102404FFFF000000");
+    if (!asRep) data.U8(0);
     return;
   }
   data.U8(0xFF);
@@ -127,13 +129,15 @@ void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& docume
   data.U8(0);
   if (document.ofPart) PartLists(data, release);
   data.Hex(release >= kFirstNibbleNormalRelease
-               ? "02102404FFFF00000000"
-               : "43102404FFFF000000102404FFFF000000102404FFFF00000000");
+               ? "02102404FFFF000000"
+               : "43102404FFFF000000102404FFFF000000102404FFFF000000");
+  if (!asRep) data.U8(0);
 }
 
 }  // namespace
 
-void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document) {
+void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document,
+                    bool asRep) {
   const int release = document.release;
   const int width = IndexWidth(body.vertices.size() / 3);
   CgrBytes data;
@@ -155,7 +159,7 @@ void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument
   if (k != 0) data.Floats(body.textureCoordinates);
   Normals(data, body.normals, release);
   for (const FaceVisualData& face : body.faces) Face(data, face, body.vertices, width);
-  Edges(data, body, document);
+  Edges(data, body, document, asRep);
 
   out.U8(0x67);
   out.U8(0xFF);

@@ -54,28 +54,10 @@ constexpr std::string_view kPlanes[3][4] = {
 
 int PlaneLayout(int release) { return release >= 4 ? 3 : release >= 2 ? 2 : release; }
 
-void ReleaseTrailer(CgrBytes& out, int release) {
-  out.I32(release == 0 ? 0 : release == 1 ? 23 : 15);
-  out.U16(release == 0 ? 0xFFFF : 1023);
-}
-
 // The header that most collections share.
 std::string_view CollectionHeader(int release) {
   if (release >= 4) return "6200000404FDFF0000000100";
   return release == 0 ? "6200000000300404FDFF0000000100" : "6200000000000404FDFF0000000100";
-}
-
-void DefaultPlanes(CgrBytes& out, int release) {
-  for (int k = 0; k < 3; ++k) {
-    out.Hex(release >= 4   ? "6200000404FDFF0000000100"
-            : release == 0 ? "6200000000000404FDFF0000000100"
-                           : "6200000000000504FDFF0000000100");
-    out.Floats(std::array{0.0f, kSphereMark, 0.0f, 0.0f, 0.0f});
-    out.I32(3 + 2 * k);
-    out.U16(1023);
-    out.Hex("010000FF0100000000");
-    out.Hex(kPlanes[k][PlaneLayout(release)]);
-  }
 }
 
 void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere) {
@@ -139,164 +121,178 @@ void CheckBody(const BodyVisualData& body) {
     fail("a body's texture coordinates do not match its vertices");
 }
 
-class BodyWriter {
- public:
-  BodyWriter(const CgrDocument& document, CgrBytes& out, Bytes& surfacicReps)
-      : document_(document), release_(document.release), out_(out), surfacicReps_(surfacicReps) {}
+}  // namespace
 
-  void Write(const BodyVisualData& body) {
-    CheckBody(body);
-    if (release_ < kFirstCgrSurfacicRelease) return WriteEarlyBody(out_, body, document_);
-    width_ = IndexWidth(body.vertices.size() / 3);
+void DefaultPlanes(CgrBytes& out, int release) {
+  for (int k = 0; k < 3; ++k) {
+    out.Hex(release >= 4   ? "6200000404FDFF0000000100"
+            : release == 0 ? "6200000000000404FDFF0000000100"
+                           : "6200000000000504FDFF0000000100");
+    out.Floats(std::array{0.0f, kSphereMark, 0.0f, 0.0f, 0.0f});
+    out.I32(3 + 2 * k);
+    out.U16(1023);
+    out.Hex("010000FF0100000000");
+    out.Hex(kPlanes[k][PlaneLayout(release)]);
+  }
+}
 
+void ReleaseTrailer(CgrBytes& out, int release) {
+  out.I32(release == 0 ? 0 : release == 1 ? 23 : 15);
+  out.U16(release == 0 ? 0xFFFF : 1023);
+}
+
+void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
+  CheckBody(body);
+  if (release_ < kFirstCgrSurfacicRelease) return WriteEarlyBody(out_, body, document_, asRep);
+  width_ = IndexWidth(body.vertices.size() / 3);
+
+  if (!asRep) {
     out_.Hex("6200200404FDFF0000000100");
     out_.F32(body.sphere.radius);
     out_.I32(0);
     out_.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
     out_.Hex("10000000FF03010000FF01000000").U8(0);
+  }
 
-    CgrBytes data;
-    data.Hex("00200404FDFF0000000100");
-    data.F32(body.sphere.radius);
-    data.I32(0);
-    data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
-    data.I32(148);
-    data.Hex("FFFF02");
-    data.U8(0);  // No graphic attributes: materials are refused above.
-    Vertices(data, body);
-    data.F32(body.sag);
-    data.Hex(body.edges.empty() ? "0001020A" : "0002020A");
-    data.Compact(static_cast<std::uint32_t>(body.faces.size()));
-    for (const FaceVisualData& face : body.faces) Face(data, face);
-    for (const FaceVisualData& face : body.faces) {
-      data.Hex(face.transparency > 0 ? "A00404FF" : "200404FF");
-      for (const std::uint8_t byte : ColourBytes(face)) data.U8(byte);
-    }
-    Edges(data, body);
+  CgrBytes data;
+  data.Hex("00200404FDFF0000000100");
+  data.F32(body.sphere.radius);
+  data.I32(0);
+  data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
+  data.I32(148);
+  data.Hex("FFFF02");
+  data.U8(0);  // No graphic attributes: materials are refused above.
+  Vertices(data, body);
+  data.F32(body.sag);
+  data.Hex(body.edges.empty() ? "0001020A" : "0002020A");
+  data.Compact(static_cast<std::uint32_t>(body.faces.size()));
+  for (const FaceVisualData& face : body.faces) Face(data, face, asRep);
+  for (const FaceVisualData& face : body.faces) {
+    data.Hex(face.transparency > 0 ? "A00404FF" : "200404FF");
+    for (const std::uint8_t byte : ColourBytes(face)) data.U8(byte);
+  }
+  Edges(data, body);
+  data.U8(0xFF);
+  data.I32(surfacicOffset_);
+  if (!asRep) data.U8(0);
+  Summary(body);
+
+  out_.U8(0x95);
+  out_.U8(0xFF);
+  out_.I32(-static_cast<std::int32_t>(data.Size()) - 4);
+  out_.Raw(data.View());
+}
+
+void BodyWriter::Vertices(CgrBytes& data, const BodyVisualData& body) const {
+  const auto n = static_cast<std::uint32_t>(body.vertices.size() / 3);
+  const auto normals = static_cast<std::uint32_t>(body.normals.size() / 3);
+  const int k =
+      body.textureDimension >= 1 && body.textureDimension <= 3 ? body.textureDimension : 0;
+  data.U8(1);
+  data.Compact(n);
+  data.Compact(normals);
+  data.U8(k != 0);
+  data.Hex("0000");
+  if (k != 0) {
+    data.U8(static_cast<std::uint8_t>(k));
+    data.Floats(body.textureCoordinates);
+  }
+  data.U8(1);
+  data.Floats(body.vertices);
+  if (normals == 0) return;
+  data.U8(0xFF);
+  data.I32(static_cast<std::int32_t>(2 * normals));
+  for (std::size_t i = 0; i < normals; ++i) {
+    data.I16(NormalWord(body.normals[3 * i + 1]));
+    data.I16(NormalWord(body.normals[3 * i + 2]));
+  }
+  // The sign of x, the even normal's in the low half of each byte.
+  for (std::size_t i = 0; i < normals; i += 2) {
+    const auto negative = [&](std::size_t j) { return j < normals && body.normals[3 * j] < 0; };
+    data.U8(static_cast<std::uint8_t>(negative(i) | negative(i + 1) << 4));
+  }
+}
+
+void BodyWriter::Face(CgrBytes& data, const FaceVisualData& face, bool asRep) const {
+  const auto t = static_cast<std::uint32_t>(face.triangles.size() / 3);
+  const auto s = static_cast<std::uint32_t>(face.strips.lengths.size());
+  const auto f = static_cast<std::uint32_t>(face.fans.lengths.size());
+  const bool flat = face.planeNormal.has_value();
+  const bool empty = t == 0 && s == 0 && f == 0;
+  data.U8(1);
+  data.U8(
+      static_cast<std::uint8_t>(64 | (t > 0 || empty) | (s > 0) << 1 | (f > 0) << 2 | flat << 3));
+  if (t > 0) data.Compact(t);
+  if (empty) data.Hex("00FF00000000");
+  if (s > 0) data.Compact(s);
+  if (f > 0) data.Compact(f);
+  const std::uint32_t total = 3 * t + Total(face.strips.lengths) + Total(face.fans.lengths);
+  if (total > 0) {
     data.U8(0xFF);
-    data.I32(surfacicOffset_);
-    data.U8(0);
-    Summary(body);
-
-    out_.U8(0x95);
-    out_.U8(0xFF);
-    out_.I32(-static_cast<std::int32_t>(data.Size()) - 4);
-    out_.Raw(data.View());
+    data.U32(total);
   }
-
- private:
-  void Vertices(CgrBytes& data, const BodyVisualData& body) const {
-    const auto n = static_cast<std::uint32_t>(body.vertices.size() / 3);
-    const auto normals = static_cast<std::uint32_t>(body.normals.size() / 3);
-    const int k =
-        body.textureDimension >= 1 && body.textureDimension <= 3 ? body.textureDimension : 0;
-    data.U8(1);
-    data.Compact(n);
-    data.Compact(normals);
-    data.U8(k != 0);
-    data.Hex("0000");
-    if (k != 0) {
-      data.U8(static_cast<std::uint8_t>(k));
-      data.Floats(body.textureCoordinates);
-    }
-    data.U8(1);
-    data.Floats(body.vertices);
-    if (normals == 0) return;
-    data.U8(0xFF);
-    data.I32(static_cast<std::int32_t>(2 * normals));
-    for (std::size_t i = 0; i < normals; ++i) {
-      data.I16(NormalWord(body.normals[3 * i + 1]));
-      data.I16(NormalWord(body.normals[3 * i + 2]));
-    }
-    // The sign of x, the even normal's in the low half of each byte.
-    for (std::size_t i = 0; i < normals; i += 2) {
-      const auto negative = [&](std::size_t j) { return j < normals && body.normals[3 * j] < 0; };
-      data.U8(static_cast<std::uint8_t>(negative(i) | negative(i + 1) << 4));
-    }
-  }
-
-  void Face(CgrBytes& data, const FaceVisualData& face) const {
-    const auto t = static_cast<std::uint32_t>(face.triangles.size() / 3);
-    const auto s = static_cast<std::uint32_t>(face.strips.lengths.size());
-    const auto f = static_cast<std::uint32_t>(face.fans.lengths.size());
-    const bool flat = face.planeNormal.has_value();
-    const bool empty = t == 0 && s == 0 && f == 0;
-    data.U8(1);
-    data.U8(
-        static_cast<std::uint8_t>(64 | (t > 0 || empty) | (s > 0) << 1 | (f > 0) << 2 | flat << 3));
-    if (t > 0) data.Compact(t);
-    if (empty) data.Hex("00FF00000000");
-    if (s > 0) data.Compact(s);
-    if (f > 0) data.Compact(f);
-    const std::uint32_t total = 3 * t + Total(face.strips.lengths) + Total(face.fans.lengths);
-    if (total > 0) {
-      data.U8(0xFF);
-      data.U32(total);
-    }
-    if (flat) data.Floats(*face.planeNormal);
-    const int lengthWidth = release_ >= kFirstCompactLengthRelease ? 0 : width_;
-    for (const IndexRuns* runs : {&face.strips, &face.fans})
-      for (const int length : runs->lengths)
-        lengthWidth == 0 ? data.Compact(length) : data.Index(length, lengthWidth);
-    for (const std::vector<int>* indices :
-         {&face.triangles, &face.strips.indices, &face.fans.indices})
-      for (const int index : *indices) data.Index(static_cast<std::uint32_t>(index), width_);
-  }
-
-  void Edges(CgrBytes& data, const BodyVisualData& body) const {
-    if (body.edges.empty()) return;
-    data.Hex("0101").U8(0xFF);
-    data.I32(static_cast<std::int32_t>(body.edges.size()));
-    for (const EdgeVisualData& edge : body.edges) {
-      const bool indexed = !edge.indices.empty();
-      data.U8(indexed ? 2 : 3);
-      data.U8(0xFF);
-      data.I32(
-          static_cast<std::int32_t>(indexed ? edge.indices.size() : edge.coordinates.size() / 3));
-      if (indexed) {
-        for (const int index : edge.indices) data.Index(static_cast<std::uint32_t>(index), width_);
+  if (flat) data.Floats(*face.planeNormal);
+  const bool compact = release_ >= kFirstCompactLengthRelease;
+  for (const IndexRuns* runs : {&face.strips, &face.fans})
+    for (const int length : runs->lengths) {
+      if (!compact) {
+        data.Index(length, width_);
+      } else if (asRep) {
+        data.U8(0xFF);  // Reps give every length in full.
+        data.I32(length);
       } else {
-        data.U8(1);
-        data.Floats(edge.coordinates);
+        data.Compact(length);
       }
     }
-    data.Hex("102404FFFF000000");
-  }
+  for (const std::vector<int>* indices :
+       {&face.triangles, &face.strips.indices, &face.fans.indices})
+    for (const int index : *indices) data.Index(static_cast<std::uint32_t>(index), width_);
+}
 
-  void Summary(const BodyVisualData& body) {
-    CgrBytes text;
-    for (const FaceVisualData& face : body.faces) {
-      text.Hex("000000001A003334000000000000000000000000000000000000000000000000");
-      if (HasFaceSphere(face)) {
-        text.Floats(face.boxCentre);
-        text.Floats(face.boxDimension);
-        text.Floats(std::array{face.sphere.x, face.sphere.y, face.sphere.z, face.sphere.radius});
-        text.U8(0xFF);
-      } else {
-        text.Hex(
-            "0000000000000000000000000024F4480024F4480024F448000000000000000000000000"
-            "0024F448FF");
-      }
+void BodyWriter::Edges(CgrBytes& data, const BodyVisualData& body) const {
+  if (body.edges.empty()) return;
+  data.Hex("0101").U8(0xFF);
+  data.I32(static_cast<std::int32_t>(body.edges.size()));
+  for (const EdgeVisualData& edge : body.edges) {
+    const bool indexed = !edge.indices.empty();
+    data.U8(indexed ? 2 : 3);
+    data.U8(0xFF);
+    data.I32(
+        static_cast<std::int32_t>(indexed ? edge.indices.size() : edge.coordinates.size() / 3));
+    if (indexed) {
+      for (const int index : edge.indices) data.Index(static_cast<std::uint32_t>(index), width_);
+    } else {
+      data.U8(1);
+      data.Floats(edge.coordinates);
     }
-    for (std::size_t i = 0; i < body.edges.size(); ++i) text.Hex("520000000002003336");
-    CgrBytes summary;
-    summary.U8(0xFF);
-    summary.I32(static_cast<std::int32_t>(text.Size() + 14));
-    summary.Hex("DB0F493FA5D4685300");
-    summary.Raw(text.View());
-    surfacicOffset_ += static_cast<std::int32_t>(summary.Size());
-    surfacicReps_.insert(surfacicReps_.end(), summary.View().begin(), summary.View().end());
   }
+  data.Hex("102404FFFF000000");
+}
 
-  const CgrDocument& document_;
-  int release_;
-  CgrBytes& out_;
-  Bytes& surfacicReps_;
-  int width_ = 1;
-  std::int32_t surfacicOffset_ = 0;
-};
-
-}  // namespace
+void BodyWriter::Summary(const BodyVisualData& body) {
+  CgrBytes text;
+  for (const FaceVisualData& face : body.faces) {
+    text.Hex("000000001A003334000000000000000000000000000000000000000000000000");
+    if (HasFaceSphere(face)) {
+      text.Floats(face.boxCentre);
+      text.Floats(face.boxDimension);
+      text.Floats(std::array{face.sphere.x, face.sphere.y, face.sphere.z, face.sphere.radius});
+      text.U8(0xFF);
+    } else {
+      text.Hex(
+          "0000000000000000000000000024F4480024F4480024F448000000000000000000000000"
+          "0024F448FF");
+    }
+  }
+  for (std::size_t i = 0; i < body.edges.size(); ++i) text.Hex("520000000002003336");
+  CgrBytes summary;
+  summary.U8(0xFF);
+  summary.I32(static_cast<std::int32_t>(text.Size() + 14));
+  summary.Hex("DB0F493FA5D4685300");
+  summary.Raw(text.View());
+  surfacicOffset_ += static_cast<std::int32_t>(summary.Size());
+  surfacicReps_.insert(surfacicReps_.end(), summary.View().begin(), summary.View().end());
+}
 
 BoundingSphere DocumentSphere(const CgrDocument& document) {
   Box3 box;

@@ -52,6 +52,9 @@ struct DocumentRelease {
   constexpr bool HasOtherNamingPlatform() const { return number >= 24; }
   constexpr bool HasFirstStreamed(bool isPart) const { return number >= (isPart ? 20 : 21); }
   constexpr int SummarySetCount() const { return number >= 19 ? 3 : 2; }
+  // The kinds of analysis that a material may carry, beyond isotropic.
+  constexpr bool HasOrthotropic2DAnalysis() const { return number >= 11; }
+  constexpr bool HasEveryAnalysis() const { return number >= 14; }
   // V5R16 can read what V5R17 writes.
   constexpr int MinimalReadingRelease() const { return number == 17 ? 16 : number; }
 };

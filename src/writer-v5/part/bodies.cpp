@@ -113,10 +113,10 @@ bool PartTree::AdmitsMaterial(const ApiRecord& record) const {
   if (!record.material) return false;
   const AnalysisKind kind =
       record.material->analysis ? record.material->analysis->kind : AnalysisKind::kIsotropic;
-  const int release = release_.Index();
   if (record.bodyKind == kHybridBody) return true;
   return kind == AnalysisKind::kIsotropic ||
-         (kind == AnalysisKind::kOrthotropic2D ? release >= 1 : release >= 4);
+         (kind == AnalysisKind::kOrthotropic2D ? release_.HasOrthotropic2DAnalysis()
+                                               : release_.HasEveryAnalysis());
 }
 
 // Each body that has a material names it in a literal of its own.

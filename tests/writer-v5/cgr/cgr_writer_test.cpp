@@ -6,6 +6,7 @@
 #include "model-v5/documents/part_document.h"
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
@@ -130,7 +131,80 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
       }
 }
 
+// A red root holds a shared collection, moved along x and teal, with a body; an instance of that
+// collection; a shared body; and an instance of that body.
+CgrRepCollection Scene(int vertices) {
+  std::array<float, 16> moved{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 40, 0, 0, 1};
+  CgrRepCollection shared{.matrix = moved, .colour = QNRColor{0, 128, 128}, .sharedKey = 7};
+  shared.children.push_back({CgrBodyRep{Strip(vertices)}});
+  CgrRepCollection root{
+      .sphere = BoundingSphere{50, 20, 0, 0}, .colour = QNRColor{200, 0, 0}, .transparency = 30};
+  root.children = {
+      {shared}, {CgrInstance{7}}, {CgrBodyRep{Strip(7, {1, 2, 3}), 9}}, {CgrInstance{9}}};
+  return root;
+}
+
+TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
+  for (const int release : {4, 9, 16})
+    for (const int vertices : {255, 300, 70000})
+      [&] {
+        SCOPED_TRACE(testing::Message()
+                     << "release " << release << ", " << vertices << " vertices");
+        const CgrDocument document{
+            .release = release, .surfacicReps = true, .scene = Scene(vertices)};
+        const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
+        EXPECT_EQ(read.GetErrorText(), "");
+        ASSERT_NE(read.GetRootRep(), nullptr);
+        EXPECT_EQ(read.GetRootRep()->attributes.GetRGBA().red, 200);
+        const auto meshes = MeshesOf(read);
+        ASSERT_EQ(meshes.size(), 4u) << "each body, and each again through its instance";
+        const CgrRepCollection& scene = *document.scene;
+        ExpectSameBody(*meshes[0],
+                       std::get<CgrBodyRep>(
+                           std::get<CgrRepCollection>(scene.children[0].node).children[0].node)
+                           .body);
+        ExpectSameBody(*meshes[2], std::get<CgrBodyRep>(scene.children[2].node).body);
+        EXPECT_EQ(meshes[0], meshes[1]) << "the instance shows the same rep";
+        EXPECT_EQ(meshes[2], meshes[3]);
+        // Both placements of the collection are moved along x; the shared body is not.
+        const auto& placed = read.GetBodies();
+        int moved = 0;
+        for (const v5::CC5BodyTess& body : placed)
+          if (body.rep->kind == v5::RepKind::kSurfacic) moved += body.matrix.Point({}).x == 40;
+        EXPECT_EQ(moved, 2);
+      }();
+}
+
+TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
+  CCatV5CGR cgr("unused.cgr", 4, false);
+  EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRefused);
+  CgrRepCollection early{.children = {{CgrInstance{3}}, {CgrBodyRep{Strip(7), 3}}}};
+  EXPECT_EQ(cgr.SetScene(early), status::kBadTessellation);
+  CgrRepCollection twice{.children = {{CgrBodyRep{Strip(7), 3}}, {CgrBodyRep{Strip(7), 3}}}};
+  EXPECT_EQ(cgr.SetScene(twice), status::kBadTessellation);
+  CgrRepCollection deep;
+  for (int i = 0; i < 300; ++i) deep = CgrRepCollection{.children = {{std::move(deep)}}};
+  EXPECT_EQ(cgr.SetScene(deep), status::kBadTessellation);
+  EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
+  EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
+  EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
+  EXPECT_EQ(CCatV5CGR("early.cgr", 3, false).SetScene(Scene(7)), status::kNotSupported);
+}
+
 class CgrThroughApi : public WriterSession {};
+
+TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
+  ASSERT_EQ(Module::InitializeCGR(9, false), status::kOk);
+  const std::string path = PathOf("scene.cgr");
+  ASSERT_GT(Module::CreateV5File(path), 0);
+  EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kRefused);
+  EXPECT_EQ(Module::SetCgrScene(Scene(300)), status::kOk);
+  Close();
+  const auto opened = v5::C5GetManager().OpenPart(path);
+  ASSERT_NE(opened.document, nullptr);
+  ASSERT_NE(opened.document->GetTessellation(), nullptr);
+  EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
+}
 
 TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
   for (const int release : {0, 2, 3, 4, 9, 16}) {

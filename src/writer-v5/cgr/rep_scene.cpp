@@ -1,0 +1,149 @@
+// rep_scene.cpp: rep-collection mode, where collections group, place and colour what lies
+// beneath them, and a shared rep can be shown again by an instance.
+#include <map>
+#include <stdexcept>
+
+#include "writer-v5/cgr/body_pieces.h"
+#include "writer-v5/cgr/scene_graph.h"
+
+namespace quilmora::writer::cgr {
+namespace {
+
+constexpr float kSphereMark = 11.0f;
+constexpr std::int32_t kRootId = 2;
+constexpr std::uint16_t kNoLayer = 1023;
+
+class RepSceneWriter {
+ public:
+  explicit RepSceneWriter(const CgrDocument& document)
+      : document_(document), release_(document.release), bodies_(document, out_, surfacicReps_) {}
+
+  SceneGraph Write() {
+    // Before it a rep holds its bodies' edges, and no reader of ours finds what follows them.
+    if (release_ < kFirstCgrSurfacicRelease)
+      throw std::invalid_argument("rep collections are written from release index 4 on");
+    const CgrRepCollection& root = *document_.scene;
+    if (release_ <= 1) {
+      if (root.sphere) {
+        out_.Floats(std::array{root.sphere->x * 2, root.sphere->y * 2, root.sphere->z * 2});
+      } else {
+        out_.Fill(12);
+      }
+      out_.Hex("00FF00000000");
+    } else if (release_ == 2) {
+      out_.Hex("0100000000");
+    }
+    Header(root, true);
+    Sphere(root.sphere);
+    out_.I32(kRootId);
+    out_.U16(kNoLayer);
+    out_.U8(1);
+    Placement(root);
+    const auto children = static_cast<std::int32_t>(root.children.size());
+    out_.U8(0xFF);
+    if (document_.defaultPlanesOff) {
+      out_.I32(children);
+    } else {
+      out_.I32(children + 3);
+      out_.U8(0);
+      DefaultPlanes(out_, release_);
+    }
+    Children(root);
+    return {out_.Release(), std::move(surfacicReps_)};
+  }
+
+ private:
+  // The colour bytes are alpha, blue, green and red, as in the attributes of faces.
+  void Header(const CgrRepCollection& rep, bool isRoot) {
+    const bool coloured = rep.colour.has_value(), clear = rep.transparency > 0;
+    if (coloured || clear) {
+      const std::string_view later[] = {"62FF00100000800504FF", "62FF04040000000504FF",
+                                        "62FF04140000800504FF"};
+      const std::string_view earlier[] = {"6200100000800504FF", "6204040000000504FF",
+                                          "6204140000800504FF"};
+      const int form = coloured ? (clear ? 2 : 1) : 0;
+      out_.Hex(release_ >= kFirstCgrSurfacicRelease ? later[form] : earlier[form]);
+      const QNRColor colour = rep.colour.value_or(QNRColor{235, 210, 210});
+      const auto byte = [](int value) {
+        return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+      };
+      for (const int value : {255 - rep.transparency, colour.blue, colour.green, colour.red})
+        out_.U8(byte(value));
+      out_.Hex(release_ >= kFirstCgrSurfacicRelease ? "0101" : "0100");
+    } else if (release_ >= kFirstCgrSurfacicRelease) {
+      out_.Hex(isRoot ? "6200000404FDFF0000000100" : "6200000504FDFF0000000100");
+    } else {
+      out_.Hex(isRoot && rep.sphere ? "6200000000000504FDFF0000000100"
+                                    : "6200000000000404FDFF0000000100");
+    }
+  }
+
+  void Sphere(const std::optional<BoundingSphere>& sphere) {
+    if (!sphere) return out_.Fill(20);
+    out_.F32(sphere->radius);
+    release_ == 0 ? out_.I32(0) : out_.F32(kSphereMark);
+    out_.Floats(std::array{sphere->x, sphere->y, sphere->z});
+  }
+
+  // No graphic attributes, then the matrix if there is one.
+  void Placement(const CgrRepCollection& rep) {
+    out_.U8(0);
+    if (!rep.matrix) return out_.U8(0);
+    out_.U8(1);
+    out_.Floats(*rep.matrix);
+  }
+
+  // A shared rep takes the next instance id where it is first written.
+  void SharedPrefix(const std::optional<int>& key) {
+    if (!key) return out_.U8(0);
+    if (!instanceIds_.try_emplace(*key, nextInstanceId_).second)
+      throw std::invalid_argument("two reps share one key");
+    out_.Hex("01FF");
+    out_.I32(nextInstanceId_++);
+  }
+
+  void Children(const CgrRepCollection& collection) {
+    for (const CgrRep& child : collection.children) {
+      if (const auto* inner = std::get_if<CgrRepCollection>(&child.node)) {
+        if (++depth_ > kDeepestScene) throw std::invalid_argument("the scene is nested too deeply");
+        SharedPrefix(inner->sharedKey);
+        Header(*inner, false);
+        Sphere(inner->sphere);
+        ReleaseTrailer(out_, release_);
+        out_.U8(1);
+        Placement(*inner);
+        out_.U8(0xFF);
+        out_.I32(static_cast<std::int32_t>(inner->children.size()));
+        Children(*inner);
+        --depth_;
+      } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
+        SharedPrefix(body->sharedKey);
+        bodies_.Write(body->body, true);
+      } else {
+        const int key = std::get<CgrInstance>(child.node).sharedKey;
+        const auto shared = instanceIds_.find(key);
+        if (shared == instanceIds_.end())
+          throw std::invalid_argument("an instance shows a rep that was not written before it");
+        out_.Hex("01FF");
+        out_.I32(shared->second);
+      }
+    }
+  }
+
+  static constexpr int kDeepestScene = 200;
+
+  const CgrDocument& document_;
+  int release_;
+  CgrBytes out_;
+  Bytes surfacicReps_;
+  BodyWriter bodies_;
+  std::map<int, std::int32_t> instanceIds_;
+  std::int32_t nextInstanceId_ = 1;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+SceneGraph WriteRepScene(const CgrDocument& document) { return RepSceneWriter(document).Write(); }
+
+}  // namespace quilmora::writer::cgr
