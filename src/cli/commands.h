@@ -42,6 +42,7 @@ struct ImportRequest {
   std::vector<int> layers;  // Empty for all.
   double tolerance = 0.1;   // Millimetres.
   bool overwrite = false;   // Replace files that exist, though -o does not name them.
+  bool recursive = false;   // A folder given as input is searched below too.
 };
 ExitCode RunImport(const ImportRequest& request);
 
@@ -57,6 +58,7 @@ struct ExportRequest {
   int release = 19;
   V4Request v4;
   bool overwrite = false;
+  bool recursive = false;
 };
 ExitCode RunExport(const ExportRequest& request);
 

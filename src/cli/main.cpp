@@ -38,6 +38,11 @@ void AddOverwrite(CLI::App& command, bool& overwrite) {
                    "Replace outputs that exist, though -o does not name them");
 }
 
+void AddRecursive(CLI::App& command, bool& recursive) {
+  command.add_flag("-r,--recursive", recursive,
+                   "Also take the files below a folder given as input");
+}
+
 void AddInfo(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("info", "Say what a V5 document or transmit file holds");
   InfoRequest& request = Bind(command, RunInfo, result);
@@ -51,7 +56,11 @@ void AddInfo(CLI::App& app, ExitCode& result) {
 void AddImport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("import", "Translate CATIA V5 to a transmit file");
   ImportRequest& request = Bind(command, RunImport, result);
-  command.add_option("INPUT", request.inputs, ".CATPart, .CATShape or .CATProduct")->required();
+  command
+      .add_option("INPUT", request.inputs,
+                  ".CATPart, .CATShape or .CATProduct, or a folder of them")
+      ->required();
+  AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output, "An .x_t or .x_b file, or a folder");
   command.add_flag("--curves", request.curves, "Also take curves, as wires");
   command.add_flag("--points", request.points, "Also take points");
@@ -72,7 +81,8 @@ void AddImport(CLI::App& app, ExitCode& result) {
 void AddExport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("export", "Translate a transmit file to CATIA");
   ExportRequest& request = Bind(command, RunExport, result);
-  command.add_option("INPUT", request.inputs, ".x_t or .x_b")->required();
+  command.add_option("INPUT", request.inputs, ".x_t or .x_b, or a folder of them")->required();
+  AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output,
                      "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
                      "beside it; a CATIA V4 .model or .exp; or a folder");

@@ -70,7 +70,8 @@ TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
     const char* said;  // On standard error.
   } cases[] = {
       {"whole", plate, 0, ""},
-      {"a solid that failed", torn, 3, "Torn.CATPart: A solid could not be closed"},
+      {"a solid that failed", torn, 3,
+       "Torn.CATPart: body \"Solid.1\": A solid could not be closed"},
       {"a missing component", lacking, 3, "Lacking.CATProduct: The component"},
   };
   for (const auto& row : cases) {

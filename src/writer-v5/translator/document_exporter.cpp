@@ -61,7 +61,10 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
     isCancelled_ = isCancelled_ || host_.isAborted;
     if (isCancelled_) break;
     messenger.Status(status, ++done, static_cast<int>(entities.size()));
-    messenger.subject = entity.attributes.name;
+    // A loss names its body; one without a name is told by its place.
+    messenger.subject = entity.attributes.name.empty()
+                            ? fmt::format("{} {} of {}", status, done, entities.size())
+                            : fmt::format("\"{}\"", entity.attributes.name);
     Export(context_, entity);
   }
   messenger.subject.clear();
