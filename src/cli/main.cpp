@@ -151,7 +151,10 @@ void AddHost(CLI::App& app, ExitCode& result) {
   import
       .add_option("INPUT", importRequest.inputs, ".CATPart, .CATShape, .CATProduct or a .c2w list")
       ->required();
-  import.add_option("-o,--output", importRequest.output, "The folder for the host's documents");
+  import.add_option("-o,--output", importRequest.output,
+                    "The folder for the host's documents, if not the current one");
+  import.add_flag("--curves", importRequest.curves,
+                  "Also take curves and points, as the setting Wires=1 does");
   AddHostOptions(import, importRequest, translation::kImportSettingKeys);
   import.footer(SettingHelp(translation::kImportSettingKeys) +
                 "\nExample:\n  quilmora host import bracket.CATPart -o parts --set Sheet=1\n\n" +
@@ -162,7 +165,8 @@ void AddHost(CLI::App& app, ExitCode& result) {
   exporting.add_option("INPUT", exportRequest.inputs, ".SLDPRT, .SLDASM or a .w2c list")
       ->required();
   exporting.add_option("-o,--output", exportRequest.output,
-                       "A .CATPart, .CATProduct, .model or .exp; a folder for a list");
+                       "A .CATPart, .CATProduct, .model or .exp, or a folder; without it the "
+                       "current folder");
   exporting.add_option("--release", exportRequest.release, "The CATIA V5 release to write for")
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();

@@ -51,14 +51,20 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
     std::vector<std::string> written;  // Below the output folder.
     const char* said;
   } cases[] = {
-      {"a folder", {folder / "in"}, 3, {"Plate.x_t", "Torn.x_t"},
+      {"a folder",
+       {folder / "in"},
+       3,
+       {"Plate.x_t", "Torn.x_t"},
        "2 of 2 inputs translated, 1 with losses\n"},
       {"below it too",
        {folder / "in", "--recursive"},
        3,
        {"Plate.x_t", "Torn.x_t", "deeper"},
        "3 of 3 inputs translated, 1 with losses\n"},
-      {"a folder without documents", {folder / "empty"}, 1, {},
+      {"a folder without documents",
+       {folder / "empty"},
+       1,
+       {},
        "empty: is a folder without .CATPart, .CATShape, .CATProduct files; --recursive"},
   };
   for (const auto& row : cases) {
@@ -69,8 +75,9 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
     EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
     EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
     std::error_code ignored;
-    EXPECT_EQ(std::filesystem::exists(folder / row.name, ignored) ? test::ListFolder(folder / row.name)
-                                                                   : std::vector<std::string>{},
+    EXPECT_EQ(std::filesystem::exists(folder / row.name, ignored)
+                  ? test::ListFolder(folder / row.name)
+                  : std::vector<std::string>{},
               row.written);
   }
 }

@@ -19,8 +19,8 @@ std::string DescribeKernelEntity(PK_ENTITY_t entity) {
       isFace ? AskList(PK_BODY_ask_faces, body) : AskList(PK_BODY_ask_edges, body);
   const auto found = std::ranges::find(all, entity);
   if (found == all.end()) return {};
-  std::string text = fmt::format("{} {} of {}", isFace ? "face" : "edge",
-                                 found - all.begin() + 1, all.size());
+  std::string text =
+      fmt::format("{} {} of {}", isFace ? "face" : "edge", found - all.begin() + 1, all.size());
   if (const std::string name = GetVisualAttributes(entity).name; !name.empty())
     text += fmt::format(" (\"{}\")", name);
   return text;
