@@ -81,9 +81,7 @@ Json List(const Json& object, const char* key) { return object.value(key, Json::
 void PrintComponents(const Json& parent, int indent) {
   for (const Json& component : List(parent, "components")) {
     const std::string problem = Text(component, "problem");
-    // Where a document lay where it was recorded goes without saying.
-    std::string found = Text(component, "found");
-    if (found.starts_with("at its recorded path")) found.clear();
+    const std::string found = Text(component, "found");
     fmt::print("{:{}}{}  ({}{}{}){}{}\n", "", indent, Text(component, "name"),
                os::StoredFileName(Text(component, "file")), problem.empty() ? "" : " ", problem,
                component["shown"] ? "" : "  hidden", found.empty() ? "" : "  found " + found);

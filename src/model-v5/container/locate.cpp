@@ -47,9 +47,9 @@ LocatedDocument DocumentLocator::LocateDocument(const CC5DocPropStruct& link,
   std::vector<Place> places;
   // A path that is not absolute here would depend on the working folder.
   if (const os::Path stored = os::FromStoredPath(link.storedPath); stored.is_absolute())
-    places.push_back({stored, "at its recorded path"});
+    places.push_back({stored, ""});
   else
-    places.push_back({folder / stored, "at its recorded path, from the product's folder"});
+    places.push_back({folder / stored, ""});
   // Projects are copied whole to other machines, so the stored folders nearest the file are
   // looked for near the product, as far as a few folders up.
   constexpr int kLevelsUp = 4, kFoldersKept = 3;

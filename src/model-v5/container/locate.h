@@ -16,7 +16,7 @@ enum class LinkState {
 struct LocatedDocument {
   std::string path;  // The stored path if it is missing.
   LinkState state = LinkState::kMissing;
-  // Where it was found, for a person: "at its recorded path", "beside the product", ...
+  // Where it was found, for a person, as "beside the product"; empty at its recorded path.
   std::string where;
 };
 

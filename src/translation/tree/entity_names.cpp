@@ -26,4 +26,8 @@ std::string DescribeKernelEntity(PK_ENTITY_t entity) {
   return text;
 }
 
+std::string BodySubject(const std::string& name) {
+  return name.empty() ? name : fmt::format("body \"{}\"", name);
+}
+
 }  // namespace quilmora::translation

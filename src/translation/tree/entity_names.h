@@ -10,4 +10,7 @@ namespace quilmora::translation {
 // what is none of these, since the loss's subject names the body.
 std::string DescribeKernelEntity(PK_ENTITY_t entity);
 
+// The subject of a body's losses: `body "Name"`, or empty for a body without a name.
+std::string BodySubject(const std::string& name);
+
 }  // namespace quilmora::translation

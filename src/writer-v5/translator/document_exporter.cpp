@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "translation/tree/entity_names.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/translator/body_exporter.h"
 #include "writer-v5/translator/messages.h"
@@ -64,7 +65,7 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
     // A loss names its body; one without a name is told by its place.
     messenger.subject = entity.attributes.name.empty()
                             ? fmt::format("{} {} of {}", status, done, entities.size())
-                            : fmt::format("\"{}\"", entity.attributes.name);
+                            : translation::BodySubject(entity.attributes.name);
     Export(context_, entity);
   }
   messenger.subject.clear();
