@@ -124,7 +124,7 @@ ExitCode RunInfo(const InfoRequest& request) {
   }
   if (probe.type == DocumentType::kProduct) {
     DescribeProduct(request.file, info);
-    AddComponentMaterials(info);
+    AddComponentMaterials(request.file, info);
   }
   if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
   if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);

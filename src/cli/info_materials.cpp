@@ -9,6 +9,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/material/material_document.h"
+#include "model-v5/product/product.h"
 
 namespace quilmora::cli {
 namespace {
@@ -38,6 +39,12 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
     found.bodies.emplace(body->GetDisplayName(), material);
     if (const std::optional<std::string> shown = GetBodyDisplayName(*body))
       found.bodies.emplace(*shown, material);
+  }
+  // A body shown under the name of the shape it holds has the material of the body around it.
+  for (const CC5SpecObject* object : tree->GetObjects()) {
+    if (object->IsBody()) continue;
+    if (const auto material = applied.find(object->GetOwnerBodyId()); material != applied.end())
+      found.bodies.emplace(object->GetDisplayName(), material->second);
   }
   return found;
 }
@@ -93,8 +100,33 @@ void AddPartMaterials(const os::Path& path, InfoJson& info) {
   }
 }
 
-void AddComponentMaterials(InfoJson& info) {
-  if (info.contains("components")) AddMaterials(info["components"]);
+// The materials that the product itself applies to its components, by the instance's id.
+std::map<int, std::string> ProductMaterials(const os::Path& path) {
+  C5File file;
+  if (file.Open(path) != 0) return {};
+  CC5DocProp links;
+  if (const C5FileDirectoryRow* row = file.FindStream("CATDocumentProperty"))
+    links = CC5DocProp(file.ReadStream(row));
+  Bytes bytes = file.ReadContainer("CATMaterialCont");
+  if (bytes.empty()) return {};
+  const SpecReadOptions options{false, [&](int key) { return links.FindIdentifier(key); }};
+  const CC5SpecBlock block(std::move(bytes), SpecContainer::kMaterial, options);
+  return C5ReadAppliedMaterials(block);
+}
+
+void AddComponentMaterials(const os::Path& path, InfoJson& info) {
+  if (!info.contains("components")) return;
+  AddMaterials(info["components"]);
+  // What the product applies to a component outranks what the component's own part holds.
+  const std::map<int, std::string> applied = ProductMaterials(path);
+  if (applied.empty()) return;
+  const CC5Product product(path);
+  if (product.GetRoot() == nullptr) return;
+  InfoJson& components = info["components"];
+  const auto& children = product.GetRoot()->children;
+  for (std::size_t i = 0; i < children.size() && i < components.size(); ++i)
+    if (const auto found = applied.find(children[i].specId); found != applied.end())
+      components[i]["material"] = found->second;
 }
 
 void PrintMaterials(const InfoJson& info) {

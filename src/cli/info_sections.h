@@ -23,7 +23,7 @@ void PrintDrawing(const InfoJson& info);
 // bodies or a product's components carry.
 void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 void AddPartMaterials(const os::Path& path, InfoJson& info);
-void AddComponentMaterials(InfoJson& info);
+void AddComponentMaterials(const os::Path& path, InfoJson& info);
 void PrintMaterials(const InfoJson& info);
 
 // The properties, parameters, relations and features of a part; the properties of a product and

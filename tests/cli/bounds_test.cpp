@@ -1,11 +1,8 @@
 // bounds_test.cpp: a hostile input costs memory and time in proportion to its size, not to what
 // it claims.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,20 +25,10 @@ struct Cost {
 
 // Runs the command on `file` and measures that run alone; `output` is for -o.
 Cost Measure(const char* command, const os::Path& file, const os::Path& output = {}) {
-  const std::string program = os::ModuleFolder().parent_path() / "bin" / "quilmora";
-  std::vector<std::string> words = {program, command, file};
+  std::vector<std::string> words = {test::QuilmoraPath(), command, file};
   if (!output.empty()) words.insert(words.end(), {"-o", output});
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
   const auto start = steady_clock::now();
-  pid_t child = 0;
-  EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t child = test::StartQuietly(std::move(words));
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);

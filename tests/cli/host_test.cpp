@@ -5,6 +5,7 @@
 
 #include "../reader-v5/documents.h"
 #include "support/files.h"
+#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -43,19 +44,7 @@ TEST(Help, EverySubcommandGivesItsExitStatuses) {
   }
 }
 
-// Each run in a fresh user's folders, so that no setting of another run leaks in.
-class HostRuns : public testing::Test {
- protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-  }
-  os::TemporaryFolder folder_;
-};
+using HostRuns = test::FreshUser;
 
 TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);

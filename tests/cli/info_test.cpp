@@ -4,6 +4,8 @@
 #include "../reader-v5/documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/api/session.h"
 
 namespace quilmora {
 namespace {
@@ -53,6 +55,38 @@ TEST(Info, DescribesEveryRealDocument) {
         EXPECT_NE(result.out.find(text), std::string::npos) << real.path << " lacks " << text;
     }
   }
+}
+
+// A part's body carries its own material; a product applies another to one of its instances.
+TEST(Info, GivesTheMaterialsThatWereWritten) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  MaterialRecord copper{.name = "Copper"}, steel{.name = "Steel"};
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({.material = copper}, 9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Plate.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATProduct(9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Set.CATProduct").native()), 0);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 1);
+  ASSERT_EQ(CCatV5Module::AddExistingComponent((folder / "Plate.CATPart").native()), 2);
+  ASSERT_EQ(CCatV5Module::SetComponentMaterial(2, steel), status::kOk);
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult part = RunQuilmora({"info", folder / "Plate.CATPart", "--json"});
+  ASSERT_EQ(part.exitCode, 0) << part.err;
+  const auto bodies = nlohmann::json::parse(part.out)["bodies"];
+  ASSERT_EQ(bodies.size(), 1u) << part.out;
+  EXPECT_EQ(bodies[0]["material"], "Copper") << part.out;
+
+  const test::RunResult product = RunQuilmora({"info", folder / "Set.CATProduct", "--json"});
+  ASSERT_EQ(product.exitCode, 0) << product.err;
+  const auto components = nlohmann::json::parse(product.out)["components"];
+  ASSERT_EQ(components.size(), 2u) << product.out;
+  EXPECT_EQ(components[0]["material"], "Copper");
+  EXPECT_EQ(components[1]["material"], "Steel");
 }
 
 // The bodies of a transmit file with their looks, and where each instance puts its part.

@@ -1,10 +1,7 @@
 // interrupts_test.cpp: SIGINT and SIGTERM stop a run between documents, and leave each output
 // whole or absent.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -24,17 +21,8 @@ namespace fs = std::filesystem;
 
 // Runs the command, sends `signal` after `delay`, and returns how the process ended.
 int RunAndSignal(std::vector<std::string> words, int signal, nanoseconds delay) {
-  words.insert(words.begin(), os::ModuleFolder().parent_path() / "bin" / "quilmora");
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  words.insert(words.begin(), test::QuilmoraPath());
+  const pid_t child = test::StartQuietly(std::move(words));
   std::this_thread::sleep_for(delay);
   kill(child, signal);
   int status = 0;

@@ -7,6 +7,7 @@
 
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -14,25 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunQuilmora;
 
-class Originals : public testing::Test {
+class Originals : public test::FreshUser {
  protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-  }
-
   // A copy of an example, as the user's own file.
   os::Path Own(const char* example, const char* name) {
     fs::copy_file(test::SourceFolder() / "examples" / example, folder_ / name);
     return folder_ / name;
   }
   os::Path operator/(const char* name) const { return folder_ / name; }
-
-  os::TemporaryFolder folder_;
 };
 
 // Runs `words` in the folder, expecting it to refuse before it writes: exit 1, a message that

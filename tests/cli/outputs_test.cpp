@@ -1,10 +1,7 @@
 // outputs_test.cpp: an import or export that cannot finish leaves an earlier output as it was.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -46,16 +43,8 @@ std::string WriteEarlierOutput(const Translation& translation, const os::Path& f
 
 // Runs the words, and kills the process after `delay` unless it has finished by then.
 void RunAndKill(const std::vector<std::string>& words, nanoseconds delay) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t child = test::StartQuietly(words);
+  ASSERT_GT(child, 0);
   std::this_thread::sleep_for(delay);
   kill(child, SIGKILL);
   int status = 0;

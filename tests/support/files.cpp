@@ -1,13 +1,18 @@
 // files.cpp: file and process helpers for tests.
 #include "support/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 
 #include "common/text.h"
+
+extern char** environ;
 
 namespace quilmora::test {
 namespace {
@@ -45,9 +50,26 @@ RunResult Run(const std::vector<std::string>& words) {
           ReadText(folder / "err")};
 }
 
+std::string QuilmoraPath() { return os::ModuleFolder().parent_path() / "bin" / "quilmora"; }
+
 RunResult RunQuilmora(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), os::ModuleFolder().parent_path() / "bin" / "quilmora");
+  arguments.insert(arguments.begin(), QuilmoraPath());
   return Run(arguments);
+}
+
+pid_t StartQuietly(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(failure, 0) << "cannot start " << words.front();
+  return failure == 0 ? child : -1;
 }
 
 FullDisk::FullDisk(std::size_t size) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {

@@ -1,6 +1,7 @@
 // files.h: file and process helpers for tests. Each fails the test if it cannot do its work.
 #pragma once
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& words);
 // Runs the built `quilmora` command.
 RunResult RunQuilmora(std::vector<std::string> arguments);
+// Starts a program with these words, its output thrown away, and returns its process id without
+// waiting for it; the caller waits.
+pid_t StartQuietly(std::vector<std::string> words);
+// The path of the built `quilmora` command.
+std::string QuilmoraPath();
 
 // While it lives, writes beyond `size` bytes of a file fail as on a full disk.
 class FullDisk {

@@ -240,7 +240,7 @@ TEST_F(WriterSession, ComponentsAreChecked) {
   EXPECT_EQ(Module::SetComponentLineType(1, 8), status::kBadLineType);
   EXPECT_EQ(Module::SetComponentLineThickness(1, kUnset), status::kBadLineThickness);
   EXPECT_EQ(Module::SetComponentInstanceName(1, ""), status::kNoInstanceName);
-  EXPECT_EQ(Module::SetComponentMaterial(1, {}), status::kNotSupported);
+  EXPECT_EQ(Module::SetComponentMaterial(3, {}), status::kRefused);
   std::vector<SubComponent> inside;
   EXPECT_EQ(Module::GetSubComponents(1, inside), status::kNoSubComponents);
   Close();

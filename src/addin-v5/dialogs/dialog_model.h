@@ -1,6 +1,7 @@
 // dialog_model.h: what every dialog of the add-in shares: its controls by id, the handlers of
 // their clicks, and its end.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,6 +48,19 @@ class DialogModel : public host::Dialog {
   // Checks one radio button of a group and unchecks the others.
   void ChooseRadio(int id, std::initializer_list<int> group);
   void On(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+  // Erases the rows that list `id` has selected, and clears its selection; false if none is.
+  template <typename Row>
+  bool EraseSelected(int id, std::vector<Row>& rows) {
+    std::vector<int> selected = std::move(Mutable(id).selected);
+    Mutable(id).selected.clear();
+    if (selected.empty()) return false;
+    // From the last, so that each index still names its row.
+    std::sort(selected.rbegin(), selected.rend());
+    for (const int index : selected)
+      if (index >= 0 && static_cast<std::size_t>(index) < rows.size())
+        rows.erase(rows.begin() + index);
+    return true;
+  }
   void End(bool accepted) {
     ended_ = true;
     accepted_ = accepted;

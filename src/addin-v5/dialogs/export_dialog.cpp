@@ -377,14 +377,10 @@ void ExportDialog::Drop(const std::vector<std::string>& paths) {
 }
 
 void ExportDialog::OnRemove() {
-  Control& list = Mutable(kExList);
-  if (list.selected.empty()) {
+  if (!EraseSelected(kExList, rows_)) {
     Tell("Please select the file(s) from the list to remove", MessageIcon::Information);
     return;
   }
-  for (auto at = list.selected.rbegin(); at != list.selected.rend(); ++at)
-    rows_.erase(rows_.begin() + *at);
-  list.selected.clear();
   AfterListChange();
 }
 

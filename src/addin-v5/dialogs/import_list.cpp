@@ -144,14 +144,10 @@ bool ImportDialog::LoadBatchList(const os::Path& path) {
 }
 
 void ImportDialog::OnRemove() {
-  Control& list = Mutable(kFileList);
-  if (list.selected.empty()) {
+  if (!EraseSelected(kFileList, rows_)) {
     Tell("Please select the file(s) from the list to remove", MessageIcon::Information);
     return;
   }
-  for (auto at = list.selected.rbegin(); at != list.selected.rend(); ++at)
-    rows_.erase(rows_.begin() + *at);
-  list.selected.clear();
   AfterListChange();
 }
 

@@ -105,9 +105,8 @@ class BodyChecker {
     for (const Region* region : body_->regions) {
       if (!region->solid) continue;
       const std::vector<const Face*> faces = FacesAround(region);
-      Need(
-          Measure(faces, Accuracy::kRough).volume > 0 || Measure(faces, Accuracy::kFine).volume > 0,
-          PK_check_state_inside_out, region);
+      const Measures rough = Measure(faces, Accuracy::kRough);
+      Need(rough.volume > 0 || VolumeSign(faces, rough, 0) > 0, PK_check_state_inside_out, region);
     }
   }
 

@@ -27,12 +27,13 @@ int Outwardness(FaceSpan faces) {
   if (!IsClosed(faces)) return 0;
   Box3 box;
   for (const Edge* edge : EdgesOf(faces)) box.Add(PathOf(edge).Start());
-  Measures measures = Measure(faces, Accuracy::kRough);
-  if (std::abs(measures.volume) < kRoughVolumeShare * measures.area * box.Diagonal())
-    measures = Measure(faces, Accuracy::kFine);
+  const Measures rough = Measure(faces, Accuracy::kRough);
   // Two faces back to back, as a sliver sewn to itself, are closed but hold nothing.
-  if (!(std::abs(measures.volume) > 10 * kResolution * measures.area)) return 0;
-  return measures.volume > 0 ? 1 : -1;
+  const double least = 10 * kResolution * rough.area;
+  if (std::abs(rough.volume) < kRoughVolumeShare * rough.area * box.Diagonal())
+    return VolumeSign(faces, rough, least);
+  if (!(std::abs(rough.volume) > least)) return 0;
+  return rough.volume > 0 ? 1 : -1;
 }
 
 void AttachFaces(Store& store, FaceSpan faces, const Region* back, const Region* front) {

@@ -15,7 +15,7 @@ constexpr int kArea = 0, kVolume = 1;
 class FaceIntegral {
  public:
   FaceIntegral(const Face* face, const Vec3& apex, Accuracy accuracy)
-      : domain_(face), surface_(*face->surface), apex_(apex), fine_(accuracy == Accuracy::kFine) {
+      : domain_(face), surface_(*face->surface), apex_(apex), accuracy_(accuracy) {
     inner_ = ChooseInner();
     outer_ = 1 - inner_;
     base_ = domain_.Box()[inner_].low;
@@ -80,7 +80,7 @@ class FaceIntegral {
     using Rule = std::span<const QuadratureNode>;
     // Only a twisted ruled surface has an area that is not a polynomial along its rulings.
     const bool polynomial = surface_.IsStraight(inner_) && surface_.Class() != PK_CLASS_bsurf;
-    const Rule rule = polynomial || !fine_ ? Rule(kGauss2) : Rule(kGauss5);
+    const Rule rule = polynomial || accuracy_ == Accuracy::kRough ? Rule(kGauss2) : Rule(kGauss5);
 
     const Interval span{std::min(base_, uv[inner_]), std::max(base_, uv[inner_])};
     Vec2 sum;
@@ -98,7 +98,11 @@ class FaceIntegral {
 
   template <class Function>
   Vec2 Over(double from, double to, Function&& function) const {
-    if (!fine_) return Integrate(kGauss3, from, to, function);
+    if (accuracy_ == Accuracy::kRough) return Integrate(kGauss3, from, to, function);
+    if (accuracy_ == Accuracy::kHalved) {
+      const double middle = (from + to) / 2;
+      return Integrate(kGauss3, from, middle, function) + Integrate(kGauss3, middle, to, function);
+    }
     constexpr int kDepth = 6;
     return IntegrateAdaptively(from, to, kDepth, function, [&](Vec2 fine, Vec2 coarse) {
       return !(std::abs(fine[kArea] - coarse[kArea]) > tolerance_);
@@ -155,7 +159,7 @@ class FaceIntegral {
   FaceDomain domain_;
   const Surface& surface_;
   Vec3 apex_;
-  bool fine_;
+  Accuracy accuracy_;
   int inner_, outer_;
   double base_;
   std::vector<double> innerBreaks_;
@@ -189,6 +193,18 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
   Vec2 sum;
   for (const Face* face : faces) sum += FaceIntegral(face, apex, accuracy).Sum();
   return {sum[kArea], sum[kVolume]};
+}
+
+int VolumeSign(FaceSpan faces, const Measures& rough, double least) {
+  // Halving Gauss's three-point steps makes their error 64 times smaller, so the halved volume
+  // lies within a small share of `error` of the truth.
+  constexpr double kMargin = 8;
+  Measures best = Measure(faces, Accuracy::kHalved);
+  const double error = std::abs(best.volume - rough.volume);
+  if (!(kMargin * error < std::abs(std::abs(best.volume) - least)))
+    best = Measure(faces, Accuracy::kFine);
+  if (!(std::abs(best.volume) > least)) return 0;
+  return best.volume > 0 ? 1 : -1;
 }
 
 double EdgeLength(const Edge* edge) {

@@ -4,8 +4,9 @@
 
 namespace quilmora::kernel {
 
-// About 1e-3 and 1e-7, relative.
-enum class Accuracy { kRough, kFine };
+// About 1e-3 and 1e-7, relative. kHalved is kRough with its steps halved and a finer rule across
+// them, many times nearer the truth: how far it lies from kRough bounds kRough's own error.
+enum class Accuracy { kRough, kHalved, kFine };
 
 struct Measures {
   double area = 0;
@@ -16,5 +17,9 @@ struct Measures {
 // The faces need no shells.
 Measures Measure(FaceSpan faces, Accuracy accuracy);
 double EdgeLength(const Edge* edge);
+
+// The sign of the volume that closed faces enclose, or 0 if it lies within `least` of none.
+// `rough` is their rough measure; finer ones are taken only where it cannot tell.
+int VolumeSign(FaceSpan faces, const Measures& rough, double least);
 
 }  // namespace quilmora::kernel

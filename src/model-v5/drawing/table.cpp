@@ -86,25 +86,11 @@ bool CC5DrwTableInside::IsInside(int row, int column) const {
 int CC5DrwTableInside::StorageIndex(int row, int column) const {
   if (!IsInside(row, column)) return -1;
   const int rows = GetRowCount().value, columns = GetColumnCount().value;
-  const int r = row - 1, c = column - 1, rr = rows - 1 - r, rc = columns - 1 - c;
-  switch (Orientation()) {
-    case 0:
-      return r * columns + c;
-    case 1:
-      return c * rows + r;
-    case 2:
-      return rr * columns + c;
-    case 3:
-      return c * rows + rr;
-    case 4:
-      return r * columns + rc;
-    case 5:
-      return rc * rows + r;
-    case 6:
-      return rr * columns + rc;
-    default:
-      return rc * rows + rr;
-  }
+  // Odd orientations store by columns; bit 2 reverses the rows, bit 4 the columns.
+  const int orientation = Orientation();
+  const int r = orientation & 2 ? rows - row : row - 1;
+  const int c = orientation & 4 ? columns - column : column - 1;
+  return orientation % 2 == 0 ? r * columns + c : c * rows + r;
 }
 
 // The cell that a storage index names, with no reversal undone.

@@ -95,6 +95,22 @@ struct LeaderBox {
   bool keepsAnchorIndex = false;  // Coordinate dimensions keep the stored index.
 };
 
+// Copies where a record stands into the annotation exported from it.
+template <typename Out>
+void PlaceAt(const ann::AnnotationRecord& record, Out& out) {
+  out.anchor = static_cast<unsigned char>(record.anchor);
+  out.x = record.position[0];
+  out.y = record.position[1];
+  out.z = record.position[2];
+  out.angle = record.angle;
+}
+
+// The box of an exported annotation's leaders, at its place; the caller sets its size and style.
+template <typename Out>
+LeaderBox BoxAt(const Out& out) {
+  return {.x = out.x, .y = out.y, .z = out.z, .angle = out.angle, .anchor = out.anchor};
+}
+
 int CountLeaders(const std::vector<ann::Leader>& leaders) {
   int count = 0;
   for (const ann::Leader& leader : leaders) count += 1 + CountLeaders(leader.branches);
@@ -243,14 +259,10 @@ std::string Wrapped(const std::string& text, double charHeight, double wrapWidth
 void FillText(const ann::AnnotationRecord& record, int standard, SC5AText& out) {
   SC5AEntity& entity = out.entity;
   const double h = entity.charHeight;
-  out.x = record.position[0];
-  out.y = record.position[1];
-  out.z = record.position[2];
-  out.angle = record.angle;
+  PlaceAt(record, out);
   out.wrapWidth = record.wrappingWidth;
   out.parallelToScreen = record.parallelToScreen;
   out.frameType = static_cast<unsigned char>(record.frameType);
-  out.anchor = static_cast<unsigned char>(record.anchor);
   entity.lineSpacing = record.lineSpacing;
   out.symboledText = Symboled(record.richText);
   std::string text = record.richText.chars;
@@ -276,29 +288,20 @@ void FillText(const ann::AnnotationRecord& record, int standard, SC5AText& out) 
   }
   const double k = record.frameType != 0 ? 2 : 1;
   const double rows = entity.kind == ZQM_ANNOTATION_TEXT ? lines : 1;
-  ExportLeaders(record.leaders,
-                {.x = out.x,
-                 .y = out.y,
-                 .z = out.z,
-                 .angle = out.angle,
-                 .anchor = out.anchor,
-                 .width = static_cast<double>(longest) * h * kCharWidth,
-                 .height = 2 * lines * (h * kLinePitch) * 0.529785156 + k * rows * h * kCharWidth,
-                 .standard = standard,
-                 .unframed = unframed,
-                 .frameCode = record.frameType},
-                entity);
+  LeaderBox box = BoxAt(out);
+  box.width = static_cast<double>(longest) * h * kCharWidth;
+  box.height = 2 * lines * (h * kLinePitch) * 0.529785156 + k * rows * h * kCharWidth;
+  box.standard = standard;
+  box.unframed = unframed;
+  box.frameCode = record.frameType;
+  ExportLeaders(record.leaders, box, entity);
   if (IsAnsiOrAsme(standard) && entity.leaderCount > 0) entity.leaders[0].attachStyle = 0;
 }
 
 void FillTolerance(const ann::AnnotationRecord& record, int standard, SC5AGeomTol& out) {
   const double h = out.entity.charHeight;
   out.frameType = static_cast<unsigned char>(record.frameType != 0 ? record.frameType : 0);
-  out.anchor = static_cast<unsigned char>(record.anchor);
-  out.x = record.position[0];
-  out.y = record.position[1];
-  out.z = record.position[2];
-  out.angle = record.angle;
+  PlaceAt(record, out);
   out.upperText = Symboled(record.upperText);
   out.lowerText = Symboled(record.lowerText);
   out.rowCount = static_cast<int>(record.rows.size());
@@ -318,17 +321,12 @@ void FillTolerance(const ann::AnnotationRecord& record, int standard, SC5AGeomTo
     }
   }
   width = std::max({width, record.upperText.Size(), record.lowerText.Size()});
-  ExportLeaders(record.leaders,
-                {.x = out.x,
-                 .y = out.y,
-                 .z = out.z,
-                 .angle = out.angle,
-                 .anchor = out.anchor,
-                 .isFirst = true,
-                 .width = 0.6 * h,
-                 .height = 1.0,
-                 .standard = 4},
-                out.entity);
+  LeaderBox box = BoxAt(out);
+  box.isFirst = true;
+  box.width = 0.6 * h;
+  box.height = 1.0;
+  box.standard = 4;
+  ExportLeaders(record.leaders, box, out.entity);
   double d = h * kLinePitch * kCharWidth + h * kCharWidth;
   if (IsAnsiOrAsme(standard)) d /= 2;
   const int row = (out.anchor - 1) % 3;
@@ -340,20 +338,11 @@ void FillRoughness(const ann::AnnotationRecord& record, const ann::CC5TPSRoughne
                    int standard, SC5ARoughness& out) {
   const double h = out.entity.charHeight;
   out.frameType = static_cast<unsigned char>(record.frameType);
-  out.anchor = static_cast<unsigned char>(record.anchor);
-  out.x = record.position[0];
-  out.y = record.position[1];
-  out.z = record.position[2];
-  out.angle = record.angle;
-  ExportLeaders(record.leaders,
-                {.x = out.x,
-                 .y = out.y,
-                 .z = out.z,
-                 .angle = out.angle,
-                 .anchor = out.anchor,
-                 .standard = standard,
-                 .unframed = true},
-                out.entity);
+  PlaceAt(record, out);
+  LeaderBox box = BoxAt(out);
+  box.standard = standard;
+  box.unframed = true;
+  ExportLeaders(record.leaders, box, out.entity);
   double s = h * kCharWidth + h * kLinePitch * kCharWidth;
   if (IsAnsiOrAsme(standard)) {
     s /= 2;
@@ -376,21 +365,12 @@ void FillRoughness(const ann::AnnotationRecord& record, const ann::CC5TPSRoughne
 }
 
 void FillDatum(const ann::AnnotationRecord& record, int standard, SC5Datum& out) {
-  out.angle = record.angle;
-  out.anchor = static_cast<unsigned char>(record.anchor);
-  out.x = record.position[0];
-  out.y = record.position[1];
-  out.z = record.position[2];
+  PlaceAt(record, out);
   std::ranges::copy(record.direction, out.direction);
-  ExportLeaders(record.leaders,
-                {.x = out.x,
-                 .y = out.y,
-                 .z = out.z,
-                 .angle = out.angle,
-                 .anchor = out.anchor,
-                 .standard = standard,
-                 .unframed = standard != 1},
-                out.entity);
+  LeaderBox box = BoxAt(out);
+  box.standard = standard;
+  box.unframed = standard != 1;
+  ExportLeaders(record.leaders, box, out.entity);
 }
 
 void FillTarget(const ann::DatumTargetRecord& target, SC5DatumTarget& out) {
@@ -420,18 +400,13 @@ void FillCoordDimension(const ann::AnnotationRecord& record,
   else if (texts[2] && texts[2]->size() > longest)
     longest = texts[2]->size();
   const double h = out.entity.charHeight;
-  ExportLeaders(record.leaders,
-                {.x = out.x,
-                 .y = out.y,
-                 .z = out.z,
-                 .angle = out.angle,
-                 .anchor = out.anchor,
-                 .width = static_cast<double>(longest) * h * kCharWidth,
-                 .height = h * kCharWidth * 2 * 3 + h * kLinePitch * 6 * 0.529785156,
-                 .standard = standard,
-                 .frameCode = 1,
-                 .keepsAnchorIndex = true},
-                out.entity);
+  LeaderBox box = BoxAt(out);
+  box.width = static_cast<double>(longest) * h * kCharWidth;
+  box.height = h * kCharWidth * 2 * 3 + h * kLinePitch * 6 * 0.529785156;
+  box.standard = standard;
+  box.frameCode = 1;
+  box.keepsAnchorIndex = true;
+  ExportLeaders(record.leaders, box, out.entity);
 }
 
 void FillDimension(const ann::CC5TPSLinearDimensionInside& shape, SC5LinearDimension& out) {

@@ -33,9 +33,17 @@ int CQNRLump::CreateEntity(int volume) {
                 Writer<CLump>(volume), [&] { return WriteXmlLump(volume); });
 }
 
-int CQNRBody::AddToSelectionSet(int /*set*/) {
-  return Dress("AddToSelectionSet", nullptr,
-               [](CCatV5Part&, FeatureEntity&) { return status::kBadSelectionSet; });
+int CQNRBody::AddToSelectionSet(int set) {
+  return Dress("AddToSelectionSet", nullptr, [&](CCatV5Part& part, FeatureEntity& body) {
+    const int result = part.Sets().Add(set, body.shape.feature);
+    if (result != status::kOk) return result;
+    // As the other looks of a body are journalled: under its id, by the class's name.
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "SELECTIONSET",
+                           XmlText().Element("SELECTIONSET", set)};
+    });
+    return result;
+  });
 }
 
 int CQNRBody::SetVisualData(const BodyVisualData& data) {

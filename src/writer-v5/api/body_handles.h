@@ -21,7 +21,7 @@ class CQNRLump : public CQNREntity {
 
 class CQNRBody : public CQNRFeature {
  public:
-  // Always status::kBadSelectionSet: parts have no selection sets yet.
+  // status::kBadSelectionSet for a set that the part lacks, or one that holds the body already.
   int AddToSelectionSet(int set);
   // A body of a .cgr document, or the display mesh that a part keeps to show the body;
   // status::kRefused in a product.

@@ -49,6 +49,10 @@ class CCatV5Module {
   // `names` may be shorter than `layers`.
   static int SetLayers(std::span<const int> layers, std::span<const std::string> names = {});
   static int CreateFilter(std::span<const int> layers, std::string_view name, int visibility);
+  // Returns the view's number, from 1. A name given twice gets a suffix: "Top", then "Top_2".
+  static int CreatePartNamedView(const NamedViewRecord& view);
+  // Returns the set's number, from 1. Bodies join it through CQNRBody::AddToSelectionSet.
+  static int CreateSelectionSet(std::string_view name);
 
   // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
   // each followed by one unused value. Components can be added only at the top, with parent 0.
@@ -79,7 +83,6 @@ class CCatV5Module {
 
   // Not built yet.
   static int SetNextDocumentFlag() { return status::kNotSupported; }
-  static int CreateSelectionSet(std::string_view /*name*/) { return status::kNotSupported; }
   static int SetComponentMaterial(int component, const MaterialRecord& material);
 };
 

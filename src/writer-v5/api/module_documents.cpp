@@ -30,9 +30,11 @@ int AcceptPartDefaults(const ApiRecord& defaults, int release) {
   const bool isOldKind = kind == BodyKind::kGeometricalSet || kind == BodyKind::kPartBody;
   const bool isNewKind = kind == BodyKind::kHybridBody || kind == BodyKind::kOrderedGeometricalSet;
   const bool available = isOldKind || (isNewKind && DocumentReleaseOf(release).HasHybridBodies());
-  if (pending.kind || !available || defaults.material) {
+  const int material =
+      defaults.material ? CheckMaterial(*defaults.material, DocumentReleaseOf(release)) : 0;
+  if (pending.kind || !available || material < 0) {
     pending.partRefused = true;
-    return pending.kind || !available ? status::kBadPartDefaults : status::kNotSupported;
+    return pending.kind || !available ? status::kBadPartDefaults : material;
   }
   pending.kind = DocumentKind::kPart;
   pending.release = release;

@@ -126,4 +126,27 @@ int CCatV5Module::CreateFilter(std::span<const int> layers, std::string_view nam
   });
 }
 
+int CCatV5Module::CreatePartNamedView(const NamedViewRecord& view) {
+  return WithDocument([&](CCatiaV5File&) {
+    // The record is judged before the document.
+    if (const int checked = CheckNamedView(view); checked != status::kOk) return checked;
+    CCatV5Part* part = CurrentPart();
+    if (part == nullptr) return status::kNotAPart;
+    const int number = part->Views().Add(view, part->Tree().Links());
+    part->Journal().WriteXmlEntity(kUnset, WriteXmlPartNamedView(view));
+    return number;
+  });
+}
+
+int CCatV5Module::CreateSelectionSet(std::string_view name) {
+  return WithPart([&](CCatV5Part& part) {
+    const std::string clean = SanitizeEntityName(name);
+    const int number = part.Sets().Create(clean);
+    if (number < 0) return number;
+    return part.Journal().Record(number, [&] {
+      return JournalRecord{"SelectionSet", XmlText().Element("SSN", clean)};
+    });
+  });
+}
+
 }  // namespace quilmora::writer

@@ -144,7 +144,9 @@ int CCatV5Module::SetComponentLineThickness(int component, int thickness) {
 }
 
 int CCatV5Module::SetComponentMaterial(int component, const MaterialRecord& material) {
-  return Journalled(WithProduct([](CCatV5Product&) { return status::kNotSupported; }),
+  return Journalled(WithProduct([&](CCatV5Product& product) {
+                      return product.SetComponentMaterial(component, material);
+                    }),
                     [&] { return WriteXmlComponentMaterial(component, material); });
 }
 

@@ -27,6 +27,12 @@ struct ExternalRef {
   std::uint32_t created;
 };
 
+// An object of another container of this document, by that container's identity.
+struct ContainerRef {
+  Guid container;
+  int object;
+};
+
 // A whole file, such as a catalogue, by the key of its link.
 struct FileRef {
   int link;
@@ -68,7 +74,7 @@ inline constexpr std::uint8_t kOverridden = 0x20;
 struct Attribute {
   using Value = std::variant<std::monostate, int, std::string, Bytes, std::vector<double>,
                              std::vector<std::string>, FeatureRef, std::vector<FeatureRef>,
-                             ExternalRef, std::vector<FileRef>>;
+                             ExternalRef, std::vector<FileRef>, double, std::vector<int>>;
 
   std::string_view name;
   int version;
@@ -122,6 +128,25 @@ struct HeaderFlags {
 
 using Origin = std::variant<std::monostate, FeatureId, ExternalRef>;
 
+// An object that keeps its values in blocks laid out by classes of their own, which no catalogue
+// defines: selection sets, annotations.
+using DataReference = std::variant<FeatureId, ExternalRef>;
+struct DataLinks {
+  int code;  // Announces the list in streams without blocks.
+  std::vector<DataReference> references;
+};
+struct DataBlock {
+  std::string_view name;
+  std::string_view className;
+  Bytes value;  // As the class lays it out, and after the last block the object's closing number.
+  std::optional<DataLinks> links = {};
+};
+struct DataObject {
+  std::string_view className;
+  std::array<int, 2> codes;
+  std::vector<DataBlock> blocks;
+};
+
 struct Feature {
   FeatureClass type = {};
   std::string name = {};
@@ -130,14 +155,18 @@ struct Feature {
   int instance = 0;
 
   FeatureId owner = 0;
+  // An owner in another container, in place of `owner`: what a material is applied to.
+  std::optional<ContainerRef> ownerElsewhere = {};
   FeatureId root = 0;  // The part, for features that name it beside their owner.
   // What an instance derives from, and its rank among the like instances of one owner.
   Origin origin = {};
   int rank = 0;
 
+  bool isExtension = false;  // Stored as an extension of another object, such as a material's.
+
   std::vector<Attribute> attributes = {};
   std::vector<Property> properties = {};
-  std::variant<std::monostate, Literal, BrepLocation> content = {};
+  std::variant<std::monostate, Literal, BrepLocation, DataObject> content = {};
 
   // Throws if the attribute is not declared.
   Attribute::Value& ValueOf(std::string_view attribute);

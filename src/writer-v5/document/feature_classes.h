@@ -20,6 +20,8 @@ inline constexpr Catalog kLiterals{"Literals.feat", {0x8086F01C, 0x6EF1, 0x35DAE
 inline constexpr Catalog kProductModel{"ProductModel.feat", {0x09DC6411, 0x118, 0x35DC4AA7, 0x1}};
 inline constexpr Catalog kAxisSystem{"AxisSystem.feat", {0x8301432B, 0x1B1, 0x39182132, 0x1}};
 inline constexpr Catalog kBrepAccess{"BrepAccess.feat", {0x808998C7, 0x4E46, 0x364C0669, 0x98F57}};
+inline constexpr Catalog kDraft{"DraftCatalog.feat", {0x5F9B5476, 0xDE, 0x35EFA7BF, 0x1}};
+inline constexpr Catalog kCamera{"CATCamCatalog.feat", {0xB341DCFB, 0x215, 0x3C614634, 0xE}};
 }  // namespace catalog
 
 // A stream names a class by its index in the catalogue, or from V5R23 by its identifier.
@@ -59,7 +61,9 @@ inline constexpr FeatureClass
   kVolume        {"Volume",                   &kHybridShape, 172, 0,          {0x00000000, 0x0920, 0x3F98D689, 0x003DC}, 0x3F98D689},
   kParameterSet  {"ParameterSet",             &kLiterals,    177, 0x375D3FE5, {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x00056}, 0},
   kAxisSystem    {"AxisSystem",      &catalog::kAxisSystem,  2,   0,          {0x8301432B, 0x01B1, 0x39182133, 0x0000B}, 0x4FAA12D1},
-  kFaceName      {"BrpRsur",                  &kBrepAccess,  5,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xF08E7}, 0x364C0669};
+  kFaceName      {"BrpRsur",                  &kBrepAccess,  5,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xF08E7}, 0x364C0669},
+  kMappingTable  {"DrwMappingTable",         &kDraft,       70,  0,          {0x5F9B5476, 0x00DE, 0x35EFA7D3, 0x0004C}, 0},
+  kCamera        {"CATCameraFeat",       &catalog::kCamera,  2,   0,          {0xB341DCFB, 0x0215, 0x3C614634, 0x0001A}, 0x565415FD};
 }  // namespace feature_class
 // clang-format on
 

@@ -7,7 +7,7 @@ namespace quilmora::writer {
 namespace {
 
 // The first byte of an object record.
-constexpr std::uint8_t kObjectKind = 0, kLiteralKind = 2, kDataKind = 3;
+constexpr std::uint8_t kObjectKind = 0, kLiteralKind = 2, kDataKind = 3, kExtensionKind = 7;
 // Announces a class by its number, or a reference to an attribute.
 constexpr std::uint8_t kIndirect = 0xFD;
 
@@ -128,8 +128,11 @@ void FeatureWriter::WriteObject(ByteWriter& out, const Feature& feature, Feature
     if (const BrepLocation* location = std::get_if<BrepLocation>(&feature.content)) {
       object.U8(kDataKind);
       WriteLocation(object, *location, id);
+    } else if (std::holds_alternative<DataObject>(feature.content)) {
+      object.U8(kDataKind);
+      WriteDataObject(object, feature, id);
     } else {
-      object.U8(literal ? kLiteralKind : kObjectKind);
+      object.U8(literal ? kLiteralKind : feature.isExtension ? kExtensionKind : kObjectKind);
       Section(object, Block::kHeader,
               [&](ByteWriter& header) { WriteHeader(header, feature, id); });
       Section(object, Block::kAttributes, [&](ByteWriter& list) {
@@ -233,14 +236,20 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
   const bool isList = attribute.flags & attribute_flags::kList;
   std::visit(Overloaded{
                  [&](int value) { WriteCompactInt(out, value); },
+                 [&](double value) { WriteCompactDouble(out, value); },
                  [&](const std::string& text) { WriteName(out, text); },
                  [&](const Bytes& bytes) {
                    WriteListHead(out, bytes.size());
                    out.Raw(bytes);
                  },
                  [&](const std::vector<double>& values) {
-                   WriteListHead(out, values.size());
+                   // A single number stands alone.
+                   if (isList) WriteListHead(out, values.size());
                    for (const double value : values) WriteCompactDouble(out, value);
+                 },
+                 [&](const std::vector<int>& values) {
+                   WriteListHead(out, values.size());
+                   for (const int value : values) WriteCompactInt(out, value);
                  },
                  [&](const std::vector<std::string>& texts) {
                    WriteListHead(out, texts.size());
@@ -305,10 +314,67 @@ void FeatureWriter::WriteLocation(ByteWriter& out, const BrepLocation& location,
   WriteInts(out, {static_cast<int>(ValueType::kFeature), 1, kItemForm, 0, count + 1, 0});
 }
 
+void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, FeatureId id) {
+  const DataObject& object = std::get<DataObject>(feature.content);
+  WriteName(out, feature.name);
+  WriteName(out, object.className);
+  WriteIdBlob(out, id);
+  WriteInts(out, {object.codes[0], object.codes[1]});
+  if (release_.HasBlocks()) out.U8(0);
+  WriteCompactInt(out, static_cast<int>(object.blocks.size()));
+  if (release_.HasTypeTable()) WriteIdentifier(out, ShortId{0, 0x49});
+  for (const DataBlock& block : object.blocks) {
+    WriteName(out, block.name);
+    WriteName(out, block.className);
+    out.Raw(block.value);
+  }
+}
+
+void FeatureWriter::WriteDataReference(ByteWriter& out, const DataReference& reference) {
+  if (const FeatureId* id = std::get_if<FeatureId>(&reference)) return WriteCompactInt(out, *id);
+  const ExternalRef& external = std::get<ExternalRef>(reference);
+  WriteLocator(out, external, "CATIA");
+  WriteCompactInt(out, external.link);
+}
+
+void FeatureWriter::WriteDataLinks(ByteWriter& out, const DataObject& object) {
+  // No owner and no type: a link code of 0 says so from V5R18, a second "nothing" before.
+  if (release_.HasLinkCodes()) out.U8(0);
+  out.U8(kNothing);
+  if (!release_.HasLinkCodes()) out.U8(kNothing);
+  if (!release_.HasBlocks()) {
+    // Only the classes that keep references have a list, and it is announced.
+    for (const DataBlock& block : object.blocks) {
+      if (!block.links) continue;
+      WriteInts(out, {block.links->code, static_cast<int>(block.links->references.size())});
+      for (const DataReference& reference : block.links->references)
+        WriteDataReference(out, reference);
+    }
+    return;
+  }
+  constexpr std::uint8_t kNoReferences = 0x01, kEndOfReferences = 0x02;
+  WriteCompactInt(out, static_cast<int>(object.blocks.size()));
+  for (const DataBlock& block : object.blocks) {
+    WriteName(out, block.name);
+    WriteName(out, block.className);
+    if (!block.links) {
+      out.U8(kNoReferences);
+      continue;
+    }
+    WriteCompactInt(out, static_cast<int>(block.links->references.size()));
+    for (const DataReference& reference : block.links->references)
+      WriteDataReference(out, reference);
+    WriteCompactInt(out, 0);  // The second list, which nothing of ours fills.
+    out.U8(kEndOfReferences);
+  }
+}
+
 void FeatureWriter::WriteLinks(ByteWriter& out, const Feature& feature) {
   Section(out, Block::kLinks, [&](ByteWriter& links) {
     if (const BrepLocation* location = std::get_if<BrepLocation>(&feature.content))
       return WriteLocationLinks(links, *location, feature.owner);
+    if (const DataObject* object = std::get_if<DataObject>(&feature.content))
+      return WriteDataLinks(links, *object);
     if (feature.type.catalog)
       WriteLinkHead(links, feature);
     else
@@ -329,11 +395,12 @@ void FeatureWriter::WriteManagerLinks(ByteWriter& out) {
 void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const {
   const int type = TypeNumber(feature.type);
   const bool derived = !std::holds_alternative<std::monostate>(feature.origin);
+  const bool owned = feature.owner != 0 || feature.ownerElsewhere;
   const auto bit = [](bool present, int value) { return present ? value : 0; };
 
   if (release_.HasLinkCodes()) {
-    const int code = bit(feature.rank, kLinkRank) | bit(feature.owner, kLinkOwner) |
-                     bit(feature.root, kLinkRoot);
+    const int code =
+        bit(feature.rank, kLinkRank) | bit(owned, kLinkOwner) | bit(feature.root, kLinkRoot);
     if (release_.HasTypeTable()) {
       // The class now counts as an origin, and a byte says which of the two follows.
       out.Raw({static_cast<std::uint8_t>(code | kLinkOrigin), !derived});
@@ -345,8 +412,7 @@ void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const
   } else {
     const bool packed = type <= kLargestPackedType;
     out.U8(static_cast<std::uint8_t>(bit(packed, type << 4) | bit(derived, kOldLinkOrigin) |
-                                     bit(feature.rank, kOldLinkRank) |
-                                     bit(feature.owner, kOldLinkOwner)));
+                                     bit(feature.rank, kOldLinkRank) | bit(owned, kOldLinkOwner)));
     if (!packed) {
       out.U8(kIndirect);
       WriteCompactInt(out, type);
@@ -361,6 +427,10 @@ void FeatureWriter::WriteLinkHead(ByteWriter& out, const Feature& feature) const
   }
   if (feature.rank) WriteCompactInt(out, feature.rank);
   if (feature.owner) WriteCompactInt(out, feature.owner);
+  if (const std::optional<ContainerRef>& elsewhere = feature.ownerElsewhere) {
+    WriteBlob(out, elsewhere->container.ToBytes());
+    WriteCompactInt(out, elsewhere->object);
+  }
   if (feature.root || !release_.HasLinkCodes()) WriteFeatureOrNothing(out, feature.root);
 }
 
@@ -400,8 +470,9 @@ void FeatureWriter::WriteLocationLinks(ByteWriter& out, const BrepLocation& loca
 
 void FeatureWriter::WriteProperties(ByteWriter& out, const Feature& feature) {
   // Flat streams expect these three on every feature, though without a value.
-  const bool withAuthor =
-      !release_.HasBlocks() && !std::holds_alternative<BrepLocation>(feature.content);
+  const bool withAuthor = !release_.HasBlocks() &&
+                          !std::holds_alternative<BrepLocation>(feature.content) &&
+                          !std::holds_alternative<DataObject>(feature.content);
   WriteCompactInt(out, static_cast<int>(feature.properties.size()) + (withAuthor ? 3 : 0));
   if (withAuthor) {
     WriteName(out, "CreationDate");

@@ -60,6 +60,9 @@ class FeatureWriter {
   void WriteValue(ByteWriter& out, const Attribute& attribute);
   void WriteLiteral(ByteWriter& out, const Literal& literal);
   void WriteLocation(ByteWriter& out, const BrepLocation& location, FeatureId id);
+  void WriteDataObject(ByteWriter& out, const Feature& feature, FeatureId id);
+  void WriteDataLinks(ByteWriter& out, const DataObject& object);
+  void WriteDataReference(ByteWriter& out, const DataReference& reference);
 
   void WriteManagerLinks(ByteWriter& out);
   void WriteLinkHead(ByteWriter& out, const Feature& feature) const;

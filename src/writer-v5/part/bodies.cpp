@@ -2,6 +2,8 @@
 #include <fmt/core.h>
 
 #include "writer-v5/document/graphics.h"
+#include "writer-v5/document/magnitudes.h"
+#include "writer-v5/material/material_catalog.h"
 #include "writer-v5/part/attributes.h"
 #include "writer-v5/part/part_tree.h"
 #include "writer-v5/support/status.h"
@@ -75,7 +77,8 @@ int PartTree::CreateBody(const ApiRecord& record, int parentId) {
     if (record.bodyKind == kHybridBody) return status::kHybridBodyTooNew;
     if (record.bodyKind == kOrderedGeometricalSet) return status::kBadOrderedSet;
   }
-  if (record.material) return status::kNotSupported;
+  if (record.material)
+    if (const int check = CheckMaterial(*record.material, release_); check < 0) return check;
   return AddBody(record, parentId, parentId == 0);
 }
 
@@ -100,7 +103,37 @@ int PartTree::AddBody(const ApiRecord& record, int parentId, bool ownLayer) {
   const FeatureId id = features_.Add(std::move(body));
   features_[owner].Append(kFeatureList, features_.Versioned(id));
   bodies_.push_back({record.bodyKind, id, shown && (parentId == 0 || BodyOf(parentId).shown)});
+  if (AdmitsMaterial(record)) materials_.emplace(id, *record.material);
   return GetBodyCount();
+}
+
+// Older releases know fewer kinds of analysis; a body whose material they do not know is written
+// without it.
+bool PartTree::AdmitsMaterial(const ApiRecord& record) const {
+  if (!record.material) return false;
+  const AnalysisKind kind =
+      record.material->analysis ? record.material->analysis->kind : AnalysisKind::kIsotropic;
+  const int release = release_.Index();
+  if (record.bodyKind == kHybridBody) return true;
+  return kind == AnalysisKind::kIsotropic ||
+         (kind == AnalysisKind::kOrthotropic2D ? release >= 1 : release >= 4);
+}
+
+// Each body that has a material names it in a literal of its own.
+void PartTree::AddMaterialLiterals(FeatureList& features) const {
+  const FeatureClass text = ParameterMagnitudes(parameter_kind::kString)->type;
+  for (const auto& [body, material] : materials_) {
+    const std::string name =
+        material.name.empty() ? "New Material" : SanitizeEntityName(material.name);
+    const FeatureId literal =
+        features.Add({.type = text,
+                      .name = "Material",
+                      .owner = body,
+                      .content = Literal{3, ValueType::kText, 1, std::nullopt, name}});
+    features[body].Append(kFeatureList, {literal});
+    features[body].attributes.push_back(
+        {"MaterialLiteral", 0x12B9F, 0xC0, ValueType::kFeature, 0, FeatureRef{literal}});
+  }
 }
 
 Feature PartTree::MakeMechanicalTool(const ApiRecord& record) {

@@ -1,4 +1,5 @@
-// part.cpp: the eight containers of a part, and where each lies in the file.
+// part.cpp: the eight containers of a part, those of its views and sets, and where each lies in
+// the file.
 #include "writer-v5/part/part.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "writer-v5/document/product_features.h"
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/geometry/datum_plane.h"
+#include "writer-v5/material/material_catalog.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -143,9 +145,16 @@ std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
 
 Bytes CCatV5Part::SaveDocument() const {
   const DocumentRelease& release = Release();
-  const DocumentLinks& links = tree_.Links();
+  DocumentLinks links = tree_.Links();
+  std::optional<Bytes> materials;
+  if (!tree_.Materials().empty()) {
+    MaterialCatalog catalog(release);
+    for (const auto& [body, material] : tree_.Materials())
+      catalog.Add(material, {Ids().partContainer, body});
+    materials = catalog.Write(links);
+  }
   const std::vector<EntityResult> results = entities_.Results();
-  Container containers[] = {
+  std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
        WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
@@ -162,6 +171,17 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
        WriteCgr({.release = release.Index(), .surfacicReps = true, .bodies = displayMeshes_})},
   };
+  if (sets_.Count() > 0)
+    containers.push_back(
+        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6], kLastContainerTime,
+         WriteFeatureStream(sets_.Features(release, Ids().partContainer), release, links)});
+  if (views_.Count() > 0)
+    containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
+                          kLastContainerTime,
+                          WriteFeatureStream(views_.Features(), release, links)});
+  if (materials)
+    containers.push_back({kMaterialContainer, "CATFeatCont", Ids().containers[8],
+                          kLastContainerTime, std::move(*materials)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";

@@ -5,7 +5,9 @@
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
+#include "writer-v5/part/named_views.h"
 #include "writer-v5/part/part_tree.h"
+#include "writer-v5/part/selection_sets.h"
 
 namespace quilmora::writer {
 
@@ -22,6 +24,10 @@ class CCatV5Part : public CCatiaV5File {
   // Lets FindIdByName find a body. The first of a name keeps it.
   void NameEntity(std::string_view name, int id) { namedEntities_.emplace(name, id); }
   int FindIdByName(std::string_view name) const;
+
+  NamedViews& Views() { return views_; }
+  const NamedViews& Views() const { return views_; }
+  SelectionSets& Sets() { return sets_; }
 
   // Can be set once. Returns a status.
   int SetParameterDetails(std::span<const ParameterItem> parameters);
@@ -48,6 +54,8 @@ class CCatV5Part : public CCatiaV5File {
 
   PartTree tree_;
   EntityStore entities_;
+  NamedViews views_;
+  SelectionSets sets_;
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;

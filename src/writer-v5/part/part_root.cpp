@@ -177,6 +177,7 @@ FeatureList PartTree::Complete(std::span<const ParameterItem> parameters) const 
   auto& catalogs =
       std::get<std::vector<FileRef>>(features[kCatalogManagerId].ValueOf("catalogLinks"));
   for (const int link : links_.AddedCatalogs()) catalogs.push_back({link});
+  AddMaterialLiterals(features);
   if (!parameters.empty()) {
     const FeatureId set = WriteParameterSet(features, release_, parameters);
     features[kRootId].Append(kFeatureList, {set});

@@ -59,6 +59,9 @@ class PartTree {
   LayerTable& Layers() { return layers_; }
   const LayerTable& Layers() const { return layers_; }
   const DocumentLinks& Links() const { return links_; }
+  DocumentLinks& Links() { return links_; }
+  // The materials of bodies, by the body's feature.
+  const std::map<FeatureId, MaterialRecord>& Materials() const { return materials_; }
   // The features as they are stored, with the user's parameters at the end.
   FeatureList Complete(std::span<const ParameterItem> parameters) const;
 
@@ -93,6 +96,8 @@ class PartTree {
   std::string SolidBodyName(const ApiRecord& record);
   int AddBody(const ApiRecord& record, int parentId, bool ownLayer);
   std::string UniqueName(std::string_view name);
+  bool AdmitsMaterial(const ApiRecord& record) const;
+  void AddMaterialLiterals(FeatureList& features) const;
 
   // shapes.cpp
   int CurrentBodyUnless(std::initializer_list<BodyKind> unfit);
@@ -118,6 +123,7 @@ class PartTree {
   std::map<std::string_view, int> instances_;     // By class name.
   std::map<std::string_view, int> defaultNames_;  // By prefix.
   std::unordered_map<std::string, int> nameUses_;
+  std::map<FeatureId, MaterialRecord> materials_;
 };
 
 }  // namespace quilmora::writer

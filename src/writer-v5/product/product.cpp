@@ -7,6 +7,7 @@
 
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/parameters.h"
+#include "writer-v5/document/property_streams.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -135,8 +136,16 @@ CCatV5Product::Origins CCatV5Product::AddReference(const Reference& reference,
   return origins;
 }
 
-void CCatV5Product::AddInstance(const Component& component, const Origins& origins,
-                                ProductFeatures& features) const {
+int CCatV5Product::SetComponentMaterial(int component, const MaterialRecord& material) {
+  Component* found = FindComponent(component);
+  if (!found) return status::kRefused;
+  if (const int check = CheckMaterial(material, Release()); check < 0) return check;
+  found->material = material;
+  return status::kOk;
+}
+
+FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& origins,
+                                     ProductFeatures& features) const {
   const ReferencedDocument& document = references_[component.reference].document;
   FeatureList& list = features.List();
   const FeatureId instance =
@@ -160,6 +169,7 @@ void CCatV5Product::AddInstance(const Component& component, const Origins& origi
 
   const FeatureId bag = features.AddBagInstance(instance, origins.bag, component.placement);
   for (const auto& [shape, name] : origins.shapes) features.AddShapeInstance(bag, shape, name);
+  return instance;
 }
 
 Bytes CCatV5Product::SaveDocument() const {
@@ -171,10 +181,16 @@ Bytes CCatV5Product::SaveDocument() const {
   std::vector<Origins> origins;
   for (const Reference& reference : references_)
     origins.push_back(AddReference(reference, features, links));
-  for (const Component& component : components_)
-    AddInstance(component, origins[component.reference], features);
+  MaterialCatalog materials(Release());
+  for (const Component& component : components_) {
+    const FeatureId instance = AddInstance(component, origins[component.reference], features);
+    if (component.material) materials.Add(*component.material, {id, instance});
+  }
   AddProperties(features, links, Release(), root, Name(), Properties());
   const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
+  const Guid& materialId = Ids().containers[0];
+  std::optional<Bytes> materialStream;
+  if (!materials.IsEmpty()) materialStream = materials.Write(links);
 
   constexpr std::uint64_t kTime = 0x767457E001C4D5F0, kOpened = 0x76714AA001C4D5F0;
   constexpr EntryTimes kTimes{kTime, kTime, kTime};
@@ -187,9 +203,19 @@ Bytes CCatV5Product::SaveDocument() const {
                                .links = kTimes,
                                .summary = kTimes,
                                .options = {4642, true, Release().FileRevision()}};
-  const ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
-  return FinishFile(BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}}),
-                    layout, id, links, {compound.name});
+  ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
+  if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
+  ContainerFile file = BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
+  if (materialStream) {
+    const ContainerFile::Entry storage =
+        file.AddStorage(kDocumentStorage, materialId.StorageName(), kTimes);
+    file.AddStream(storage, "Cont_" + materialId.StorageName(), kTimes, std::move(*materialStream));
+    file.AddStream(storage, kStoragePropertyName, kTimes,
+                   WriteContainerProperty(kMaterialContainer, materialId,
+                                          Release().HasCompactStorageProperties(),
+                                          ObjectStream::kUsualPlatform));
+  }
+  return FinishFile(std::move(file), layout, id, links, {compound.name});
 }
 
 }  // namespace quilmora::writer

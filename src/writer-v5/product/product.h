@@ -6,6 +6,7 @@
 #include "writer-v5/document/document.h"
 #include "writer-v5/document/graphics.h"
 #include "writer-v5/document/product_features.h"
+#include "writer-v5/material/material_catalog.h"
 #include "writer-v5/product/referenced_document.h"
 
 namespace quilmora::writer {
@@ -33,6 +34,8 @@ class CCatV5Product : public CCatiaV5File {
   // Only for a file that is no V5 document; one that is has its own.
   int SetComponentProductProp(int component, const FileProperties& properties);
   int GetSubComponents(int component, std::vector<SubComponent>& subComponents);
+  // A later material replaces the one set before.
+  int SetComponentMaterial(int component, const MaterialRecord& material);
 
  private:
   struct Reference {
@@ -48,6 +51,7 @@ class CCatV5Product : public CCatiaV5File {
     Transform placement;
     ComponentLook look = {};
     std::map<int, ComponentLook> subLooks = {};
+    std::optional<MaterialRecord> material = {};
   };
 
   // Where the features of a reference lie, for its instances to derive from.
@@ -57,8 +61,8 @@ class CCatV5Product : public CCatiaV5File {
   Bytes SaveDocument() const override;
   Origins AddReference(const Reference& reference, ProductFeatures& features,
                        DocumentLinks& links) const;
-  void AddInstance(const Component& component, const Origins& origins,
-                   ProductFeatures& features) const;
+  FeatureId AddInstance(const Component& component, const Origins& origins,
+                        ProductFeatures& features) const;
 
   std::vector<Reference> references_;
   std::map<os::Path, std::size_t> referenceOfFile_;

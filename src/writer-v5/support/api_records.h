@@ -157,6 +157,16 @@ struct FileProperties {
   std::vector<AddedProperty> addedProperties;
 };
 
+// A saved camera of a part. `type` 1 is a parallel view, whose `parameter` is its zoom; any other
+// is a perspective, whose `parameter` is the view angle in degrees.
+struct NamedViewRecord {
+  std::optional<std::string> name;
+  double focus = 0;
+  double parameter = 0;
+  int type = 1;
+  Vec3 origin, sight{0, 0, -1}, zenith{0, 1, 0};
+};
+
 // One node below a component of a product.
 struct SubComponent {
   std::string name;

@@ -193,6 +193,16 @@ JournalRecord WriteXmlFileProperties(const FileProperties& properties) {
   return {"FileProperties", xml};
 }
 
+JournalRecord WriteXmlPartNamedView(const NamedViewRecord& view) {
+  constexpr int kParallel = 1;
+  XmlText xml;
+  xml.Element("Name", view.name.value_or(""));
+  xml.Line("Type", view.type == kParallel ? "QNR_PARALLEL" : "QNR_PERSPECTIVE");
+  xml.Line("Origin", view.origin).Line("Zenith", view.zenith).Line("Sight", view.sight);
+  xml.Element("Param", view.parameter).Element("Focus", view.focus);
+  return {"QNRPartNamedView", xml};
+}
+
 JournalRecord WriteXmlAddExistingComponent(std::string_view path, std::span<const double> matrix,
                                            int parentId) {
   std::string transform;

@@ -14,6 +14,7 @@ JournalRecord WriteXmlInitializeCATPart(const ApiRecord& defaults, int release);
 JournalRecord WriteXmlEnableVisualization(bool enabled);
 JournalRecord WriteXmlBoundingSphere(const BoundingSphere& sphere);
 JournalRecord WriteXmlFileProperties(const FileProperties& properties);
+JournalRecord WriteXmlPartNamedView(const NamedViewRecord& view);
 
 // `matrix` holds the 16 values of a placement row by row, or nothing.
 JournalRecord WriteXmlAddExistingComponent(std::string_view path, std::span<const double> matrix,

@@ -18,8 +18,13 @@ inline constexpr int kBadTemplateDocument = -6240;
 inline constexpr int kNotAPart = -6203;
 inline constexpr int kNotAProduct = -6204;
 
-// Materials, views, scenes, annotations, selection sets and .cgr output cannot be written yet.
+// Materials, section views, scenes, annotations and some .cgr output cannot be written yet.
 inline constexpr int kNotSupported = -6300;
+
+// Named views and selection sets.
+inline constexpr int kNegativeFocus = -6201;
+inline constexpr int kSightNotPerpendicular = -6202;
+inline constexpr int kBadSelectionSetName = -8101;
 
 // Starting a document.
 inline constexpr int kBadPartDefaults = -6003;

@@ -168,6 +168,32 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
   }
 }
 
+// A tube whose wall is too thin for the rough volume to be trusted: its side must still come out
+// right, however its sheets face.
+TEST_F(Solids, ThinWallsFaceOutwardsEitherWayTheirSheetsFace) {
+  constexpr double kWall = 1e-4, kInner = kR - kWall;
+  const auto seamed = [](double radius) {
+    return Sheet(Cylinder({}, radius), {Rectangle({0, 0}, {kTwoPi, kH})});
+  };
+  const auto annulus = [](double z) {
+    return Sheet(Plane({{0, 0, z}}), {Ring({}, kR, 2), Ring({}, kInner, 2)});
+  };
+  const double volume = kPi * (kR * kR - kInner * kInner) * kH;
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "as made");
+    Tags sheets{seamed(kR), seamed(kInner), annulus(0), annulus(kH)};
+    for (const PK_BODY_t sheet : sheets) {
+      if (turned) {
+        ASSERT_OK(PK_BODY_reverse_orientation(sheet));
+      }
+    }
+    const PK_BODY_t body = SewSolid(sheets);
+    ASSERT_EQ(TypeOf(body), PK_BODY_type_solid);
+    ExpectValid(body);
+    EXPECT_NEAR(AmountOf(body), volume, 1e-6 * volume);
+  }
+}
+
 // The mesh of a tidied solid, whose faces have no seams, closes round its volume and covers its
 // area, with its normals pointing out.
 TEST_F(Solids, MeshToTheirAreaAndVolume) {

@@ -87,6 +87,56 @@ TEST(XmlJournal, ASharedFileIsClosedOnceForAll) {
   EXPECT_TRUE(text.ends_with("</MaterialProp> \n</Entity1></a.CATPart>")) << text;
 }
 
+// The whole journal of a short session: a view, a set, a refusal and a failed call.
+TEST(XmlJournal, GoldenSessionWithAViewASetAndAFailure) {
+  const os::TemporaryFolder folder;
+  const std::string path = folder / "session.xml";
+  {
+    TestPart part(7);
+    ASSERT_EQ(CCatV5Module::EnableXmlJournal(path), 0);
+    EXPECT_EQ(CCatV5Module::CreatePartNamedView({.name = "Top",
+                                                 .focus = 100,
+                                                 .parameter = 2,
+                                                 .origin = {0, 0, 50},
+                                                 .sight = {0, 0, -1},
+                                                 .zenith = {0, 1, 0}}),
+              1);
+    EXPECT_EQ(CCatV5Module::CreateSelectionSet("Holes"), 1);
+    EXPECT_EQ(CCatV5Module::CreateSelectionSet("Holes"), status::kBadSelectionSetName);
+    EXPECT_EQ(CQNRLump().CreateEntity(3), status::kNotAVolume);
+  }
+  EXPECT_EQ(ReadText(path),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            "<session.xml><PLENTAWXVersion>25.0.1 20161003</PLENTAWXVersion>"
+            "<Entity1 Type = \"QNRPartNamedView\">\n<EID>-1</EID>\n<Name>Top</Name>"
+            "<Type>QNR_PARALLEL</Type>\n"
+            "<Origin>0.0000000000000000,0.0000000000000000,50.0000000000000000</Origin>\n"
+            "<Zenith>0.0000000000000000,1.0000000000000000,0.0000000000000000</Zenith>\n"
+            "<Sight>0.0000000000000000,0.0000000000000000,-1.0000000000000000</Sight>\n"
+            "<Param>2.0000000000000000</Param><Focus>100.0000000000000000</Focus> \n</Entity1>"
+            "<Entity2 Type = \"SelectionSet\">\n<EID>1</EID>\n<SSN>Holes</SSN> \n</Entity2>"
+            "<Entity3 Type = \"CQNRLump\">\n<EID>-5048</EID>\n<Vol>3</Vol> \n</Entity3>"
+            "</session.xml>");
+}
+
+// A body that joins a set is journalled under its own id, as its other looks are.
+TEST(XmlJournal, MembershipOfASetFollowsTheBody) {
+  TestPart part(7);
+  ASSERT_EQ(CCatV5Module::EnableXmlJournal({}), 0);
+  ASSERT_EQ(CCatV5Module::CreateSelectionSet("Holes"), 1);
+  CQNRSolidBody body;
+  const int id = body.CreateEntity(std::array{MakeLump({MakeBoxShell({{}, {1, 1, 1}})})});
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(body.AddToSelectionSet(1), 0);
+  EXPECT_EQ(body.AddToSelectionSet(1), status::kBadSelectionSet);
+  CCatiaV5Session::TerminateV5Session();
+  const std::string text = ReadText(part.Path(".xml"));
+  EXPECT_TRUE(Holds(text, "Type = \"CQNRSolidBodySELECTIONSET\">\n<EID>" + std::to_string(id) +
+                              "</EID>\n<SELECTIONSET>1</SELECTIONSET> \n</Entity"))
+      << text;
+  EXPECT_EQ(text.find("SELECTIONSET\">"), text.rfind("SELECTIONSET\">")) << "one membership";
+}
+
 // Once on, tracing stays on for the process: so this runs in one of its own.
 TEST(TraceDeathTest, LogsEachCallAndAppendsInALaterSession) {
   const os::TemporaryFolder folder;

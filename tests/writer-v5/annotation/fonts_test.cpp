@@ -1,0 +1,67 @@
+// fonts_test.cpp: the drafting standard's font lists, stored and read back at every release.
+#include <gtest/gtest.h>
+
+#include "model-v5/spec/spec_block.h"
+#include "writer-v5/annotation/fonts.h"
+#include "writer-v5/document/feature_stream.h"
+
+namespace quilmora::writer {
+namespace {
+
+class MappingTable : public testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Writer, MappingTable, testing::Range(0, 17),
+                         [](const auto& info) { return "V5R" + std::to_string(10 + info.param); });
+
+TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
+  const DocumentRelease& release = DocumentReleaseOf(GetParam());
+  DocumentLinks links(DocumentKind::kPart);
+  links.Require(catalog::kDraft);
+  FeatureList features;
+  features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
+  const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "Arial (TrueType)",
+                                      "arial (truetype)"};
+  const FeatureId id = features.Add(MakeMappingTable(used));
+  const v5::CC5SpecBlock block(WriteFeatureStream(features, release, links),
+                               v5::SpecContainer::kDrawing);
+  ASSERT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
+  const v5::CC5SpecObject& table = *block.FindEntryById(id);
+  EXPECT_EQ(table.GetTypeName(), "DrwMappingTable");
+
+  const auto files = table.GetValue("DrwDiscFontName").Strings();
+  const auto v4Names = table.GetValue("DrwV4FontName").Strings();
+  const auto numbers = table.GetValue("DrwNumDescrV4").Ints();
+  const auto indices = table.GetValue("DrwIndexOfFont").Ints();
+  const auto attributes = table.GetValue("DrwFontAttr").Ints();
+  // The fixed 46, then three fonts: one known, and two that the table lacks (case counts).
+  for (const std::size_t size :
+       {files.size(), v4Names.size(), numbers.size(), indices.size(), attributes.size()})
+    EXPECT_EQ(size, 46u + 3u);
+  EXPECT_EQ(files[0], "SSS1.font");
+  EXPECT_EQ(files[5], "SSS1.font");
+  EXPECT_EQ(files[9], "SYM2.font");
+  EXPECT_EQ(v4Names[0], "DSUS    ");
+  EXPECT_EQ(v4Names[5], "DSJP    ");
+  EXPECT_EQ(v4Names[9], "DSIS    ");
+  EXPECT_EQ(numbers[11], 14);
+  EXPECT_EQ(indices[10], 2);
+  const std::vector<std::string_view> usedFiles(files.begin() + 46, files.end());
+  const std::vector<std::string_view> usedNames(v4Names.begin() + 46, v4Names.end());
+  EXPECT_EQ(usedFiles, (std::vector<std::string_view>{"arial.ttf", "Monos.pfb", "Monos.pfb"}));
+  EXPECT_EQ(usedNames, (std::vector<std::string_view>{"A9NDZQ3M", "1AA197QQ", "1AA197QQ"}));
+  EXPECT_TRUE(std::ranges::equal(numbers.subspan(46), std::vector{49, 50, 51}));
+  EXPECT_TRUE(std::ranges::equal(indices.subspan(46), std::vector{34, 176, 176}));
+  EXPECT_TRUE(std::ranges::all_of(attributes, [](int value) { return value == 0; }));
+}
+
+TEST(FontTable, UnknownFontsFallBackToTheMonospacedOne) {
+  const FontEntry unknown = FindFont("Helvetica");
+  EXPECT_EQ(unknown.fileName, "Monos.pfb");
+  EXPECT_EQ(unknown.v4Name, "1AA197QQ");
+  EXPECT_EQ(unknown.fontIndex, 176);
+  EXPECT_EQ(FindFont("Webdings (TrueType)").fontIndex, 114);
+  EXPECT_EQ(FindFont("Andale Mono IPA (TrueType)").v4Name, "PUQEMGVE");
+}
+
+}  // namespace
+}  // namespace quilmora::writer
