@@ -18,7 +18,8 @@ TEST(Components, AreFoundByTheirRecordedFoldersNearAMovedProduct) {
   std::filesystem::create_directories(folder / "made" / "Parts");
   const os::Path plate =
       test::WritePart(folder / "made" / "Parts" / "Plate.CATPart", test::MakeDrilledPlate);
-  const os::Path pin = test::WritePart(folder / "made" / "Assembly" / "Pin.CATPart", test::MakeSheet);
+  const os::Path pin =
+      test::WritePart(folder / "made" / "Assembly" / "Pin.CATPart", test::MakeSheet);
   test::WriteProduct(folder / "made" / "Assembly" / "Set.CATProduct", {{plate}, {pin}});
   // As when a project is copied to another machine: the recorded paths lead nowhere.
   std::filesystem::rename(folder / "made", folder / "copied");
@@ -82,15 +83,16 @@ TEST(Components, EveryRealProductKeepsItsTreeThroughTheTransmitFile) {
   const os::TemporaryFolder folder;
   int number = 0;
   // A part that shows nothing is left out of the import, and its place in the tree with it.
-  test::ExpectShareToPass(test::CorpusCases("product"), 24.0 / 29, [&](const test::CorpusCase& real) {
-    const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
-    const os::Path back = folder / std::to_string(number) / real.path.filename();
-    const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});
-    ASSERT_NE(imported.exitCode, 1) << imported.err;
-    const test::RunResult exported = RunQuilmora({"export", transmit, "-o", back});
-    ASSERT_NE(exported.exitCode, 1) << exported.err;
-    EXPECT_EQ(TreeOf(back), TreeOf(real.path));
-  });
+  test::ExpectShareToPass(
+      test::CorpusCases("product"), 24.0 / 29, [&](const test::CorpusCase& real) {
+        const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
+        const os::Path back = folder / std::to_string(number) / real.path.filename();
+        const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});
+        ASSERT_NE(imported.exitCode, 1) << imported.err;
+        const test::RunResult exported = RunQuilmora({"export", transmit, "-o", back});
+        ASSERT_NE(exported.exitCode, 1) << exported.err;
+        EXPECT_EQ(TreeOf(back), TreeOf(real.path));
+      });
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
                   "cmake_minimum_required(VERSION 3.25)\n"
                   "project(UsesQuilmora C)\n"
                   "find_package(Quilmora 0.1 REQUIRED)\n"
-                  "add_executable(by-cmake " + example.native() + ")\n"
-                  "target_link_libraries(by-cmake PRIVATE Quilmora::Ambrisk)\n");
+                  "add_executable(by-cmake " +
+                      example.native() +
+                      ")\n"
+                      "target_link_libraries(by-cmake PRIVATE Quilmora::Ambrisk)\n");
   const test::RunResult configured =
       test::Run({"cmake", "-S", folder / "project", "-B", folder / "project" / "build",
                  "-DCMAKE_PREFIX_PATH=" + prefix.native()});
@@ -44,7 +46,8 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
   const test::RunResult built = test::Run({"cmake", "--build", folder / "project" / "build"});
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
 
-  for (const os::Path& program : {folder / "by-pkg-config", folder / "project" / "build" / "by-cmake"}) {
+  for (const os::Path& program :
+       {folder / "by-pkg-config", folder / "project" / "build" / "by-cmake"}) {
     SCOPED_TRACE(program.filename().native());
     const os::Path output = folder / (program.filename().native() + ".x_t");
     const test::RunResult run = test::Run({program, part, output});
