@@ -42,6 +42,7 @@ struct ImportRequest {
   std::vector<int> layers;  // Empty for all.
   double tolerance = 0.1;   // Millimetres.
   bool overwrite = false;   // Replace files that exist, though -o does not name them.
+  bool recursive = false;   // A folder given as input is searched below too.
 };
 ExitCode RunImport(const ImportRequest& request);
 
@@ -57,13 +58,14 @@ struct ExportRequest {
   int release = 19;
   V4Request v4;
   bool overwrite = false;
+  bool recursive = false;
 };
 ExitCode RunExport(const ExportRequest& request);
 
 // `quilmora host import` and `quilmora host export`: the add-in's runs on the stand-in host.
 struct HostRequest {
   std::vector<os::Path> inputs;  // Documents, or one list.
-  os::Path output;               // Empty for the user's output folder.
+  os::Path output;               // Empty for the current folder.
   os::Path settings;             // Empty for the user's own settings file.
   os::Path log;
   std::string logFormat;                   // "html", "text", or empty for the settings' choice.
@@ -71,6 +73,7 @@ struct HostRequest {
   int release = 19;
   std::string answer;  // "yes" or "no" to every question; empty asks on a terminal.
   bool overwrite = false;
+  bool curves = false;  // The import takes curves and points, as `quilmora import --curves`.
 };
 ExitCode RunHostImport(const HostRequest& request);
 ExitCode RunHostExport(const HostRequest& request);

@@ -51,7 +51,10 @@ std::string ExplainTransmitInput(int code) {
 
 ExitCode RunExport(const ExportRequest& request) {
   constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct", ".model", ".exp"};
-  return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,
+  constexpr std::string_view kInputKinds[] = {".x_t", ".x_b"};
+  const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
+  if (!inputs) return ExitCode::kFailed;
+  return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
                                            EndsWithIgnoringCase(output.native(), ".exp");

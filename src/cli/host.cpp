@@ -1,10 +1,12 @@
 // host.cpp: `quilmora host`: starts the stand-in host, loads the Corvantis add-in through its
 // manifest as the host would, and hands the add-in's runs their settings as values.
-#include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <quilmora/ambrisk.h>
 #include <unistd.h>
 #include <csignal>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -14,6 +16,7 @@
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "translation/output_names.h"
 #include "ui/window_host.h"
 
 namespace quilmora::cli {
@@ -204,13 +207,23 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
 }  // namespace
 
 ExitCode RunHostImport(const HostRequest& request) {
+  // As `quilmora import`: curves and points only when asked for, the outputs in the current
+  // folder unless -o names another. A --set of Wires still has the last word.
+  host::SettingValues settings{{"Wires", request.curves ? "1" : "0"}};
+  for (auto& setting : ParseSettings(request.settingValues)) settings.push_back(std::move(setting));
+  const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
+  if (std::error_code error;
+      std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    Report(folder, "the output must be a folder");
+    return ExitCode::kUsage;
+  }
   HostSession session(request);
   const host::ImportRequest run{.inputs = request.inputs,
-                                .outputFolder = request.output,
+                                .outputFolder = folder,
                                 .settingsFile = request.settings,
                                 .logFile = request.log,
                                 .logFormat = ParseLogFormat(request.logFormat),
-                                .settings = ParseSettings(request.settingValues)};
+                                .settings = std::move(settings)};
   const host::RunReport report =
       session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
@@ -218,24 +231,55 @@ ExitCode RunHostImport(const HostRequest& request) {
 }
 
 ExitCode RunHostExport(const HostRequest& request) {
-  HostSession session(request);
-  const auto endsWith = [&](std::string_view extension) {
-    return EndsWithIgnoringCase(request.output.filename().string(), extension);
+  constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct", ".model", ".exp"};
+  const auto endsWith = [](const os::Path& path, std::string_view extension) {
+    return EqualsIgnoringCase(path.extension().native(), extension);
   };
-  const bool toProduct = endsWith(".CATProduct");
-  const bool toV4 = endsWith(".model") || endsWith(".exp");
-  const host::ExportRequest run{
-      .inputs = request.inputs,
-      .output = request.output,
-      .target =
-          toV4 ? (endsWith(".exp") ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)
-               : (toProduct ? host::ExportTarget::V5Product : host::ExportTarget::V5Part),
-      .release = request.release,
-      .settingsFile = request.settings,
-      .logFile = request.log,
-      .logFormat = ParseLogFormat(request.logFormat),
-      .settings = ParseSettings(request.settingValues),
-      .overwrite = request.overwrite};
+  // The output rule of `quilmora export`: a file with one of the extensions, or a folder, which
+  // a name without an extension is; none is the current folder.
+  std::error_code error;
+  const bool batch = request.inputs.size() > 1 ||
+                     (request.inputs.size() == 1 && endsWith(request.inputs[0], ".w2c"));
+  const bool intoFolder =
+      request.output.empty() || std::filesystem::is_directory(request.output, error) ||
+      (!std::filesystem::exists(request.output, error) && !request.output.has_extension());
+  if (!intoFolder && !std::ranges::any_of(kExtensions, [&](auto extension) {
+        return endsWith(request.output, extension);
+      })) {
+    Report(request.output, fmt::format("the output must be a folder, or end in {}",
+                                       fmt::join(kExtensions, " or ")));
+    return ExitCode::kUsage;
+  }
+  if (!intoFolder && batch) {
+    Report(request.output, "with several inputs, or a list, the output must be a folder");
+    return ExitCode::kUsage;
+  }
+  const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
+  os::Path output = intoFolder ? folder : request.output;
+  if (intoFolder && !batch && request.inputs.size() == 1) {
+    // A name that the user did not give must not replace a file.
+    output = folder / request.inputs[0].stem().concat(kExtensions[0]);
+    const translation::PlannedOutput plan[] = {{output}};
+    if (const auto problem =
+            translation::CheckPlannedOutputs(request.inputs, plan, request.overwrite)) {
+      Report(problem->path, problem->text);
+      return ExitCode::kFailed;
+    }
+  }
+  HostSession session(request);
+  const host::ExportRequest run{.inputs = request.inputs,
+                                .output = output,
+                                .target = endsWith(output, ".exp") ? host::ExportTarget::V4Export
+                                          : endsWith(output, ".model") ? host::ExportTarget::V4Model
+                                          : endsWith(output, ".CATProduct")
+                                              ? host::ExportTarget::V5Product
+                                              : host::ExportTarget::V5Part,
+                                .release = request.release,
+                                .settingsFile = request.settings,
+                                .logFile = request.log,
+                                .logFormat = ParseLogFormat(request.logFormat),
+                                .settings = ParseSettings(request.settingValues),
+                                .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();

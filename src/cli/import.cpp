@@ -83,7 +83,10 @@ ExitCode RunImport(const ImportRequest& request) {
   const ScopeExit forget([] { SetCancel(nullptr); });
 
   constexpr std::string_view kExtensions[] = {".x_t", ".x_b"};
-  return TranslateEach(request.inputs, request.output, request.overwrite, kExtensions,
+  constexpr std::string_view kInputKinds[] = {".CATPart", ".CATShape", ".CATProduct"};
+  const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
+  if (!inputs) return ExitCode::kFailed;
+  return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          return RunTranslator(
                              input, output, [&] { return Translate(ambrisk, input, output); },

@@ -59,6 +59,7 @@ void DescribePart(const os::Path& path, Json& info) {
 
 Json DescribeComponent(const v5::CC5ProdAsm& node) {
   Json component{{"name", node.instanceName}, {"file", node.path}, {"shown", node.IsShown()}};
+  if (!node.foundWhere.empty()) component["found"] = node.foundWhere;
   if (node.linkState == v5::LinkState::kMissing) component["problem"] = "is missing";
   if (node.linkState == v5::LinkState::kOtherDocument) component["problem"] = "is another document";
   if (!node.error.empty()) component["problem"] = node.error;
@@ -80,9 +81,10 @@ Json List(const Json& object, const char* key) { return object.value(key, Json::
 void PrintComponents(const Json& parent, int indent) {
   for (const Json& component : List(parent, "components")) {
     const std::string problem = Text(component, "problem");
-    fmt::print("{:{}}{}  ({}{}{}){}\n", "", indent, Text(component, "name"),
+    const std::string found = Text(component, "found");
+    fmt::print("{:{}}{}  ({}{}{}){}{}\n", "", indent, Text(component, "name"),
                os::StoredFileName(Text(component, "file")), problem.empty() ? "" : " ", problem,
-               component["shown"] ? "" : "  hidden");
+               component["shown"] ? "" : "  hidden", found.empty() ? "" : "  found " + found);
     PrintComponents(component, indent + 2);
   }
 }

@@ -38,6 +38,11 @@ void AddOverwrite(CLI::App& command, bool& overwrite) {
                    "Replace outputs that exist, though -o does not name them");
 }
 
+void AddRecursive(CLI::App& command, bool& recursive) {
+  command.add_flag("-r,--recursive", recursive,
+                   "Also take the files below a folder given as input");
+}
+
 void AddInfo(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("info", "Say what a V5 document or transmit file holds");
   InfoRequest& request = Bind(command, RunInfo, result);
@@ -51,7 +56,11 @@ void AddInfo(CLI::App& app, ExitCode& result) {
 void AddImport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("import", "Translate CATIA V5 to a transmit file");
   ImportRequest& request = Bind(command, RunImport, result);
-  command.add_option("INPUT", request.inputs, ".CATPart, .CATShape or .CATProduct")->required();
+  command
+      .add_option("INPUT", request.inputs,
+                  ".CATPart, .CATShape or .CATProduct, or a folder of them")
+      ->required();
+  AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output, "An .x_t or .x_b file, or a folder");
   command.add_flag("--curves", request.curves, "Also take curves, as wires");
   command.add_flag("--points", request.points, "Also take points");
@@ -72,7 +81,8 @@ void AddImport(CLI::App& app, ExitCode& result) {
 void AddExport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("export", "Translate a transmit file to CATIA");
   ExportRequest& request = Bind(command, RunExport, result);
-  command.add_option("INPUT", request.inputs, ".x_t or .x_b")->required();
+  command.add_option("INPUT", request.inputs, ".x_t or .x_b, or a folder of them")->required();
+  AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output,
                      "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
                      "beside it; a CATIA V4 .model or .exp; or a folder");
@@ -141,7 +151,10 @@ void AddHost(CLI::App& app, ExitCode& result) {
   import
       .add_option("INPUT", importRequest.inputs, ".CATPart, .CATShape, .CATProduct or a .c2w list")
       ->required();
-  import.add_option("-o,--output", importRequest.output, "The folder for the host's documents");
+  import.add_option("-o,--output", importRequest.output,
+                    "The folder for the host's documents, if not the current one");
+  import.add_flag("--curves", importRequest.curves,
+                  "Also take curves and points, as the setting Wires=1 does");
   AddHostOptions(import, importRequest, translation::kImportSettingKeys);
   import.footer(SettingHelp(translation::kImportSettingKeys) +
                 "\nExample:\n  quilmora host import bracket.CATPart -o parts --set Sheet=1\n\n" +
@@ -152,7 +165,8 @@ void AddHost(CLI::App& app, ExitCode& result) {
   exporting.add_option("INPUT", exportRequest.inputs, ".SLDPRT, .SLDASM or a .w2c list")
       ->required();
   exporting.add_option("-o,--output", exportRequest.output,
-                       "A .CATPart, .CATProduct, .model or .exp; a folder for a list");
+                       "A .CATPart, .CATProduct, .model or .exp, or a folder; without it the "
+                       "current folder");
   exporting.add_option("--release", exportRequest.release, "The CATIA V5 release to write for")
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();

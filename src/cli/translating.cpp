@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "cli/interrupts.h"
@@ -18,6 +19,12 @@ namespace {
 // The callbacks are plain functions, so what they gather lives here.
 std::vector<std::string> losses;
 std::vector<std::string> notes;
+// What a progress line is about: the input's name, and its place among the run's inputs.
+std::string progressSubject;
+
+void ClearProgress() {
+  if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
+}
 
 std::string Explain(int code, const os::Path& output) {
   switch (code) {
@@ -41,50 +48,131 @@ std::string Explain(int code, const os::Path& output) {
 
 }  // namespace
 
-ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output, bool overwrite,
+std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
+                                    std::span<const std::string_view> kinds) {
+  InputList list{.batch = given.size() > 1};
+  std::vector<InputFile>& files = list.files;
+  bool failed = false;
+  for (const os::Path& input : given) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(input, error)) {
+      files.push_back({input, input.filename()});
+      continue;
+    }
+    list.batch = true;
+    const auto isWanted = [&](const std::filesystem::directory_entry& entry) {
+      std::error_code ignored;
+      return entry.is_regular_file(ignored) &&
+             std::ranges::any_of(kinds, [&](std::string_view kind) {
+               return EqualsIgnoringCase(entry.path().extension().native(), kind);
+             });
+    };
+    std::vector<InputFile> found;
+    const auto take = [&](auto& walk) {
+      for (; !error && walk != std::decay_t<decltype(walk)>(); walk.increment(error))
+        if (isWanted(*walk))
+          found.push_back({walk->path(), walk->path().lexically_relative(input)});
+    };
+    if (recursive) {
+      std::filesystem::recursive_directory_iterator walk(input, error);
+      take(walk);
+    } else {
+      std::filesystem::directory_iterator walk(input, error);
+      take(walk);
+    }
+    if (error) {
+      Report(input, fmt::format("is a folder that cannot be read: {}. Check that you may list it",
+                                error.message()));
+      failed = true;
+      continue;
+    }
+    if (found.empty()) {
+      Report(input, fmt::format("is a folder without {} files{}", fmt::join(kinds, ", "),
+                                recursive ? "" : "; --recursive also looks in its subfolders"));
+      failed = true;
+      continue;
+    }
+    std::ranges::sort(found, {}, &InputFile::path);
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  if (failed) return std::nullopt;
+  return list;
+}
+
+ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate) {
+  const std::vector<InputFile>& inputs = list.files;
+  const bool batch = list.batch;
   std::error_code error;
-  const bool intoFolder = output.empty() || std::filesystem::is_directory(output, error);
+  // A name without an extension that does not exist yet is a folder to make.
+  const bool intoFolder = output.empty() || std::filesystem::is_directory(output, error) ||
+                          (!std::filesystem::exists(output, error) && !output.has_extension());
   if (!intoFolder) {
-    if (inputs.size() > 1) {
-      Report(output, "with several inputs, the output must be a folder that exists");
+    if (batch) {
+      Report(output, "with several inputs, or a folder, the output must be a folder");
       return ExitCode::kUsage;
     }
     const auto isItsExtension = [&](std::string_view extension) {
       return EqualsIgnoringCase(output.extension().native(), extension);
     };
     if (!std::ranges::any_of(extensions, isItsExtension)) {
-      Report(output, fmt::format("the output must be a folder that exists, or end in {}",
+      Report(output, fmt::format("the output must be a folder, or end in {}",
                                  fmt::join(extensions, " or ")));
       return ExitCode::kUsage;
     }
   }
 
   // The whole plan is checked first, so that a refused output leaves every file as it was.
+  std::vector<os::Path> paths;
   std::vector<translation::PlannedOutput> plan;
-  for (const os::Path& input : inputs)
+  for (const InputFile& input : inputs) {
+    paths.push_back(input.path);
     plan.push_back(
         intoFolder
-            ? translation::PlannedOutput{output / input.filename().replace_extension(extensions[0])}
+            ? translation::PlannedOutput{output /
+                                         os::Path(input.name).replace_extension(extensions[0])}
             : translation::PlannedOutput{output, true});
-  if (const auto problem = translation::CheckPlannedOutputs(inputs, plan, overwrite)) {
+  }
+  if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
     Report(problem->path, problem->text);
     return ExitCode::kFailed;
   }
+  // Missing folders are made, as the host's runs make theirs.
+  for (const translation::PlannedOutput& planned : plan) {
+    const os::Path folder = planned.path.parent_path();
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
+    if (std::filesystem::create_directories(folder, error); error)
+      return Fail(folder, fmt::format("the output folder cannot be made: {}", error.message()));
+  }
 
   ExitCode result = ExitCode::kDone;
+  int counts[4] = {};  // By exit code.
   std::set<os::Path> written;
   for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i) {
+    const os::Path& input = inputs[i].path;
     const os::Path& file = plan[i].path;
+    progressSubject = inputs.size() > 1 ? fmt::format("{} of {}, {}", i + 1, inputs.size(),
+                                                      input.filename().native())
+                                        : input.filename().native();
     const ExitCode outcome =
         written.contains(file)
-            ? Fail(inputs[i], fmt::format("an earlier input was already written to {}. Translate "
-                                          "this one by itself, with -o",
-                                          file.native()))
-            : translate(inputs[i], file);
+            ? Fail(input, fmt::format("an earlier input was already written to {}. Translate "
+                                      "this one by itself, with -o",
+                                      file.native()))
+            : translate(input, file);
+    progressSubject.clear();
     if (outcome != ExitCode::kFailed) written.insert(file);
+    ++counts[static_cast<int>(outcome)];
     result = Worse(result, outcome);
+  }
+  if (batch) {
+    const int translated = counts[0] + counts[3];
+    const int left = static_cast<int>(inputs.size()) - translated - counts[1];
+    fmt::print(stderr, "{} of {} inputs translated{}{}{}\n", translated, inputs.size(),
+               counts[3] ? fmt::format(", {} with losses", counts[3]) : "",
+               counts[1] ? fmt::format(", {} failed", counts[1]) : "",
+               left ? fmt::format(", {} not started", left) : "");
   }
   return result;
 }
@@ -99,6 +187,7 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   losses.clear();
   notes.clear();
   const int code = translate();
+  ClearProgress();
   for (const std::string& note : notes) Report(input, note);
   for (const std::string& loss : losses) Report(input, loss);
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
@@ -111,9 +200,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   return losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
-void NoteLoss(int entity, const char* text) {
-  losses.push_back(entity > 0 ? fmt::format("{} (entity {})", text, entity) : text);
-}
+// The libraries name the entity in the text; its number means nothing to a user.
+void NoteLoss(int /*entity*/, const char* text) { losses.emplace_back(text); }
 
 void NoteLeftOut(const char* text) { notes.emplace_back(text); }
 
@@ -121,8 +209,8 @@ void ShowProgress(const char* text, int done, int total) {
   static const bool isTerminal = isatty(STDERR_FILENO);
   if (!isTerminal) return;
   constexpr const char* kClearLine = "\r\x1B[K";
-  fmt::print(stderr, "{}{}{}", kClearLine, text,
-             total > 0 ? fmt::format(" {}/{}", done, total) : "");
+  fmt::print(stderr, "{}{}{}{}", kClearLine, progressSubject.empty() ? "" : progressSubject + ": ",
+             text, total > 0 ? fmt::format(" {}/{}", done, total) : "");
 }
 
 os::Library LoadTranslator(std::string_view name) {

@@ -1,7 +1,9 @@
 // translating.h: what the commands that run a translator library have in common.
 #pragma once
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "cli/commands.h"
 #include "os/library.h"
@@ -10,10 +12,27 @@ namespace quilmora::cli {
 
 using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Path& output)>;
 
+struct InputFile {
+  os::Path path;
+  os::Path name;  // The output's name before its extension: below the folder given, or its own.
+};
+
+struct InputList {
+  std::vector<InputFile> files;
+  bool batch = false;  // Several inputs, or a folder.
+};
+
+// The files given, and in each folder given the files of these `kinds` (extensions), below it
+// too if `recursive`. Reports each folder that cannot be read or holds none, and then gives
+// nothing.
+std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
+                                    std::span<const std::string_view> kinds);
+
 // Translates each input, whatever became of the others. `output` is a file with one of the
-// `extensions`, or a folder, in which each result takes its input's name and the first extension.
-// Nothing runs if an output would replace an input, or a file that `output` does not name.
-ExitCode TranslateEach(std::span<const os::Path> inputs, const os::Path& output, bool overwrite,
+// `extensions`, or a folder, in which each result takes its input's name and the first extension;
+// missing folders are made. Nothing runs if an output would replace an input, or a file that
+// `output` does not name. A batch ends with a line that counts the outcomes.
+ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions,
                        const TranslateFile& translate);
 

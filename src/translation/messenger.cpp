@@ -33,12 +33,16 @@ void Messenger::Loss(const std::string& text) const {
   if (callbacks.loss) callbacks.loss(-1, ((subject.empty() ? "" : subject + ": ") + text).c_str());
 }
 
-void Messenger::Log(int entity, int id, std::string_view argument) const {
+void Messenger::Log(int entity, int id, std::string_view argument, std::string_view where) const {
   const std::optional<InteropMessage> message = catalogue.Format(id, argument);
   if (!message) return;
   LogText(entity, message->text);
-  if (message->severity == Severity::kLoss && callbacks.loss)
-    callbacks.loss(entity, ((subject.empty() ? "" : subject + ": ") + message->text).c_str());
+  if (message->severity != Severity::kLoss || !callbacks.loss) return;
+  std::string text = subject.empty() ? "" : subject + ": ";
+  const std::string described = where.empty() && describe && entity > 0 ? describe(entity) : "";
+  if (!where.empty()) text += std::string(where) + ": ";
+  if (!described.empty()) text += described + ": ";
+  callbacks.loss(entity, (text + message->text).c_str());
 }
 
 std::string Messenger::Text(int id, std::string_view argument) const {

@@ -2,6 +2,7 @@
 #pragma once
 #include <quilmora/interop.h>
 
+#include <functional>
 #include <span>
 
 #include "translation/message_catalogue.h"
@@ -24,6 +25,9 @@ struct Messenger {
   MessageCatalogue catalogue;
   // The component in hand, if any. It opens each loss, which must make sense without the log.
   std::string subject;
+  // Names the entity of a loss for a person, as `face 3 of 12`; empty when it can say nothing.
+  // A user cannot look an entity's number up, so a loss names it thus instead.
+  std::function<std::string(int entity)> describe;
 
   void Verbose(const std::string& text) const;
   void Status(const std::string& text, int done = 0, int total = 0) const;
@@ -35,8 +39,9 @@ struct Messenger {
   void LogText(int entity, const std::string& text) const;
   // A loss told in words of its own, rather than by the catalogue.
   void Loss(const std::string& text) const;
-  // Logs a message of the catalogue; one whose severity is a loss also goes to the loss callback.
-  void Log(int entity, int id, std::string_view argument = {}) const;
+  // Logs a message of the catalogue; one whose severity is a loss also goes to the loss callback,
+  // after the subject and `where` the entity is, or failing that what `describe` says of it.
+  void Log(int entity, int id, std::string_view argument = {}, std::string_view where = {}) const;
   // The text of a message; empty for an unknown id.
   std::string Text(int id, std::string_view argument = {}) const;
 };

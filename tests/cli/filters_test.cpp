@@ -40,5 +40,16 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
   }
 }
 
+// A user cannot look up an entity's number, so a loss names what it lost.
+TEST(Losses, NameTheBodyAndWhatOfItWasLost) {
+  const os::TemporaryFolder folder;
+  const os::Path torn = test::WritePart(folder / "Torn.CATPart", test::MakeTornBox);
+  const test::RunResult result = test::RunQuilmora({"import", torn, "-o", folder / "Torn.x_t"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_NE(result.err.find("Torn.CATPart: body \"Solid.1\", face 2 of 6"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("entity"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace quilmora

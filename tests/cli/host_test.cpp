@@ -59,7 +59,8 @@ TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
     const char* said;  // On standard error.
   } cases[] = {
       {"whole", plate, 0, ""},
-      {"a solid that failed", torn, 3, "Torn.CATPart: A solid could not be closed"},
+      {"a solid that failed", torn, 3,
+       "Torn.CATPart: body \"Solid.1\": A solid could not be closed"},
       {"a missing component", lacking, 3, "Lacking.CATProduct: The component"},
   };
   for (const auto& row : cases) {
@@ -192,6 +193,64 @@ TEST_F(HostRuns, APlainListOfPathsIsToldWhatAListHolds) {
         << result.err;
     EXPECT_EQ(result.err.find("The log is"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+  }
+}
+
+// `quilmora host` and `quilmora import`/`export` name, refuse and make their outputs alike.
+TEST_F(HostRuns, FollowTheConventionsOfTheTranslatorCommands) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path wires = test::WritePart(folder_ / "Wires.CATPart", test::MakeWireframe);
+  ASSERT_EQ(RunQuilmora({"host", "import", plate, "-o", folder_ / "parts"}).exitCode, 0);
+  const os::Path document = folder_ / "parts" / "Plate" / "Plate.sldprt";
+  ASSERT_EQ(RunQuilmora({"import", plate, "-o", folder_ / "Plate.x_t"}).exitCode, 0);
+  const os::Path transmit = folder_ / "Plate.x_t";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* written;  // In the run's own folder; empty for nothing.
+  } cases[] = {
+      {"a wrong extension", {"export", transmit, "-o", "p.step"}, 2, ""},
+      {"a wrong extension to the host", {"host", "export", document, "-o", "p.step"}, 2, ""},
+      {"a missing folder", {"import", plate, "-o", "new/Plate.x_t"}, 0, "new/Plate.x_t"},
+      {"a missing folder for the host",
+       {"host", "export", document, "-o", "new/Plate.CATPart"},
+       0,
+       "new/Plate.CATPart"},
+      {"a new folder", {"import", plate, "-o", "new"}, 0, "new/Plate.x_t"},
+      {"a new folder for the host",
+       {"host", "import", plate, "-o", "new"},
+       0,
+       "new/Plate/Plate.sldprt"},
+      {"the current folder", {"import", plate}, 0, "Plate.x_t"},
+      {"the current folder for the host", {"host", "import", plate}, 0, "Plate/Plate.sldprt"},
+      {"the current folder for a host export", {"host", "export", document}, 0, "Plate.CATPart"},
+      {"curves not asked for", {"import", wires}, 1, ""},
+      {"curves not asked for by the host", {"host", "import", wires}, 1, ""},
+      {"curves asked for", {"import", "--curves", wires}, 0, "Wires.x_t"},
+      {"curves asked for by the host",
+       {"host", "import", "--curves", wires},
+       0,
+       "Wires/Wires.sldprt"},
+  };
+  int number = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const os::Path here = folder_ / "runs" / std::to_string(++number);
+    std::filesystem::create_directories(here);
+    std::string command = "cd " + here.native() + " && exec " +
+                          (os::ModuleFolder().parent_path() / "bin" / "quilmora").native();
+    for (const std::string& word : row.arguments) command += " '" + word + "'";
+    if (row.arguments[0] == "host") command += " --answer no";
+    const test::RunResult result = test::Run({"sh", "-c", command});
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(here))
+      if (entry.is_regular_file() && entry.path().extension() != ".html")
+        made.push_back(entry.path().lexically_relative(here).native());
+    EXPECT_EQ(made,
+              *row.written ? std::vector<std::string>{row.written} : std::vector<std::string>{});
   }
 }
 

@@ -133,11 +133,11 @@ TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
     if (placement["in"] == "Set")
       placed.push_back(placement["name"].get<std::string>() + " at " +
                        placement["placement"][0][3].dump());
-  EXPECT_EQ(placed, (std::vector<std::string>{"Plate_1 at 0.0", "Plate_2 at 50.0"})) << json.out;
+  EXPECT_EQ(placed, (std::vector<std::string>{"Plate.1 at 0.0", "Plate.2 at 50.0"})) << json.out;
 
   const test::RunResult text = RunQuilmora({"info", folder / "Set.x_t"});
   for (const char* said : {"placements of parts in assemblies", "bodies\n  solid   PartBody",
-                           "layer 7  7 faces", "Plate_2  places Plate in Set  at 50.000"})
+                           "layer 7  7 faces", "Plate.2  places Plate in Set  at 50.000"})
     EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
 }
 

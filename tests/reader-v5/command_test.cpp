@@ -30,7 +30,12 @@ TEST(ImportCommand, ItsExitStatusTellsWhatWasWritten) {
   } cases[] = {
       {"binary", {plate}, "A b.x_b", 0, "", {"A b.x_b"}},
       {"a loss", {torn}, "", 3, "written as sheets", {"Torn.x_t"}},
-      {"a loss in a component", {product}, "", 3, "Torn.CATPart: A face", {"Set.x_t"}},
+      {"a loss in a component",
+       {product},
+       "",
+       3,
+       "Torn.CATPart: body \"Solid.1\", face 2 of 6: A face",
+       {"Set.x_t"}},
       {"a product in itself", {self}, "", 3, "contains itself", {"Self.x_t"}},
       {"a missing component", {lacking}, "", 3, "Gone.CATPart\" is missing", {"Lacking.x_t"}},
       {"only curves", {wires}, "", 1, "--curves", {}},

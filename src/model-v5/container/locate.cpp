@@ -1,6 +1,8 @@
 // locate.cpp: the places where a linked document may be, and the check that it is the right one.
 #include "model-v5/container/locate.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "common/text.h"
@@ -38,25 +40,47 @@ LocatedDocument DocumentLocator::LocateDocument(const CC5DocPropStruct& link,
   if (name.empty()) return result;
   const DocumentKey key{link.id.value_or(ContainerId()), name};
 
-  std::vector<os::Path> places{folder / name};
+  struct Place {
+    os::Path path;
+    std::string where;
+  };
+  std::vector<Place> places;
   // A path that is not absolute here would depend on the working folder.
   if (const os::Path stored = os::FromStoredPath(link.storedPath); stored.is_absolute())
-    places.insert(places.begin(), stored);
+    places.push_back({stored, ""});
   else
-    places.push_back(folder / stored);
+    places.push_back({folder / stored, ""});
+  // Projects are copied whole to other machines, so the stored folders nearest the file are
+  // looked for near the product, as far as a few folders up.
+  constexpr int kLevelsUp = 4, kFoldersKept = 3;
+  const std::vector<std::string> stored = StoredFolders(link.storedPath);
+  os::Path above = folder;
+  for (int up = 0; up <= kLevelsUp; ++up, above = above.parent_path()) {
+    const int most = std::min<int>(kFoldersKept, static_cast<int>(stored.size()));
+    for (int kept = most; kept >= 1; --kept) {
+      os::Path path = above;
+      for (auto part = stored.end() - kept; part != stored.end(); ++part) path /= *part;
+      const os::Path relative = path.lexically_relative(folder);
+      places.push_back({path / name, relative == "." ? "beside the product"
+                                                     : fmt::format("in {} by its recorded folders",
+                                                                   relative.native())});
+    }
+    if (above == above.parent_path()) break;
+  }
+  places.push_back({folder / name, "beside the product"});
   if (const auto moved = C5RelocatePath(referrer, link.storedPath, folder))
-    places.push_back(*moved);
+    places.push_back({*moved, "where the product's recorded path puts it"});
   if (const auto seen = documentsById_.find(key); seen != documentsById_.end())
-    places.push_back(seen->second);
+    places.push_back({seen->second, "where another link found it"});
 
-  for (const os::Path& place : places) {
-    const std::optional<os::Path> found = os::FindExisting(place.native());
+  for (const Place& place : places) {
+    const std::optional<os::Path> found = os::FindExisting(place.path.native());
     if (!found) continue;
     if (!link.id || !HasIdentity(name) || HasContainerId(*found, *link.id)) {
       if (link.id) documentsById_.try_emplace(key, *found);
-      return {*found, LinkState::kFound};
+      return {*found, LinkState::kFound, place.where};
     }
-    if (result.state == LinkState::kMissing) result = {*found, LinkState::kOtherDocument};
+    if (result.state == LinkState::kMissing) result = {*found, LinkState::kOtherDocument, {}};
   }
   missed_.push_back(key);
   return result;

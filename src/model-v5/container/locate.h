@@ -16,6 +16,8 @@ enum class LinkState {
 struct LocatedDocument {
   std::string path;  // The stored path if it is missing.
   LinkState state = LinkState::kMissing;
+  // Where it was found, for a person, as "beside the product"; empty at its recorded path.
+  std::string where;
 };
 
 // Where `stored` lies now that the document saved as `referrer` lies in `folder`, if the two were
@@ -26,8 +28,9 @@ std::optional<os::Path> C5RelocatePath(std::string_view referrer, std::string_vi
 // Remembers what it has seen, so that each file is read once.
 class DocumentLocator {
  public:
-  // Tries the stored path, the referring document's folder, the relocated path, and then
-  // wherever the same document has been found before.
+  // Tries the stored path; then the stored path's last folders below `folder` and each folder
+  // above it, the most folders first; then `folder` itself, the relocated path, and wherever
+  // the same document has been found before.
   LocatedDocument LocateDocument(const CC5DocPropStruct& link, std::string_view referrer,
                                  const os::Path& folder);
 

@@ -13,6 +13,8 @@ class CC5Face : public CC5Entity {
 
   // Walks the surface and then, if the face is valid, its loops.
   int Export() override;
+  // Its place among its skin's links, from 0; -1 when not known.
+  int GetPosition() const { return position_; }
 
   // The face's own, shared with its edges; null when it cannot be read.
   CC5Surface* GetSurface();

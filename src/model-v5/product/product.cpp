@@ -124,6 +124,7 @@ void CC5Product::ResolveLink(const CC5ProdApp& reader, const CC5DocPropStruct& l
   if (isNew) known->second = reader.Locate(link, locator_);
   node.path = known->second.path;
   node.linkState = known->second.state;
+  node.foundWhere = known->second.where;
   node.documentId = link.id;
   if (node.linkState == LinkState::kMissing) return;
   node.kind = KindByExtension(node.path);

@@ -52,6 +52,9 @@ struct CC5ProdAsm {
   // The document: where it was found, else as stored, else "Unretrieved Document".
   std::string path;
   LinkState linkState = LinkState::kFound;
+  // Where a linked document was found, for a person; empty at its recorded path, or when it is in
+  // the product itself.
+  std::string foundWhere;
   // Why the document, though found, gave no structure; empty otherwise.
   std::string error;
   std::optional<ContainerId> documentId;

@@ -128,7 +128,8 @@ bool ExpPsMultiLumpBody::CompleteAsOne(const Bodies& bodies, const std::string& 
   bool allWentOut = true;
   // Bodies that will not combine go out one by one.
   for (const PK_BODY_t body : combined ? Bodies{combined} : bodies) {
-    SetNameAttribute(body, name);
+    // The body's own name, as the export gives it back to its V5 body.
+    SetNameText(body, name);
     if (!Self().IsShown()) PsMarkHiddenBody(body);
     allWentOut &= translator_.AddBody(body, translator_.NextItemName(), appearance);
   }

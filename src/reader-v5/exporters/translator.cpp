@@ -6,6 +6,7 @@
 #include <span>
 
 #include "model-v5/entities/part.h"
+#include "model-v5/entities/topology.h"
 #include "reader-v5/exporters/entity_creator.h"
 #include "reader-v5/kernel/attributes.h"
 #include "reader-v5/report/messages.h"
@@ -102,8 +103,39 @@ bool CExpPsTranslator::IsOnSelectedLayer(v5::CC5Entity& entity) const {
   return std::ranges::count(std::span(GetOptions().layers, count), layer) > 0;
 }
 
-void CExpPsTranslator::LogEntityMessage(const v5::CC5Entity& entity, int id) const {
-  host_.messenger.Log(entity.GetRecord(), id);
+namespace {
+
+const char* KindWord(int code) {
+  using namespace v5::entity_type;
+  if (IsFace(code)) return "a face";
+  if (IsSegment(code)) return "an edge";
+  if (IsPoint(code)) return "a point";
+  if (code == kSkin) return "a skin";
+  if (code == kSolid || code == kBody) return "a volume";
+  if (code == kCompositeCurve) return "a curve";
+  return "";
+}
+
+std::string Describe(v5::CC5Entity& entity) {
+  v5::CC5Entity& top = entity.GetTopOwner();
+  std::string text = top.GetName().empty() ? "" : fmt::format("body \"{}\"", top.GetName());
+  const char* kind = &top == &entity ? "" : KindWord(entity.GetTypeCode());
+  if (*kind == '\0') return text;
+  std::string what = kind;
+  const auto* face = dynamic_cast<const v5::CC5Face*>(&entity);
+  const auto* skin = dynamic_cast<const v5::CC5Aggregate*>(entity.GetOwnerGroup());
+  if (face && skin && face->GetPosition() >= 0)
+    what = fmt::format("face {} of {}", face->GetPosition() + 1, skin->GetMemberCount());
+  text += text.empty() ? what : ", " + what;
+  const std::string& own = entity.GetName();
+  if (!own.empty() && own != top.GetName()) text += fmt::format(" of \"{}\"", own);
+  return text;
+}
+
+}  // namespace
+
+void CExpPsTranslator::LogEntityMessage(v5::CC5Entity& entity, int id) const {
+  host_.messenger.Log(entity.GetRecord(), id, {}, Describe(entity));
 }
 
 void CExpPsTranslator::Announce(std::string_view word, int number, int indent) const {

@@ -71,7 +71,8 @@ class CExpPsTranslator {
   bool IsLayerPassing() const { return isLayerPassing_; }
   void SetLayerPassing(bool passing) { isLayerPassing_ = passing; }
 
-  void LogEntityMessage(const v5::CC5Entity& entity, int id) const;
+  // A loss names the body and, for a part of it, what it is and the feature that made it.
+  void LogEntityMessage(v5::CC5Entity& entity, int id) const;
   // The verbose line that names an entity by a word and its record.
   void Announce(std::string_view word, int number, int indent = 2) const;
   void StepWireframeProgress();

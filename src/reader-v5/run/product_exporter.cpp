@@ -81,7 +81,13 @@ void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& pare
 }
 
 bool CExpPsProduct::CheckLink(const v5::CC5ProdAsm& node) {
-  if (node.linkState == v5::LinkState::kFound && node.error.empty()) return true;
+  if (node.linkState == v5::LinkState::kFound && node.error.empty()) {
+    // A component that moved may have been found in a place the user did not expect.
+    if (!node.foundWhere.empty())
+      run_.host.messenger.LogText(
+          -1, "Component " + EnsureUtf8(node.path) + " found " + EnsureUtf8(node.foundWhere));
+    return true;
+  }
   if (!translatedFiles_.emplace("unlinked " + node.path, std::nullopt).second) return false;
   const std::string name = EnsureUtf8(os::StoredFileName(node.path));
   if (node.linkState == v5::LinkState::kMissing) {
@@ -113,14 +119,15 @@ std::optional<Component> CExpPsProduct::FinishLevel(const v5::CC5ProdAsm& node, 
 
 PK_ASSEMBLY_t CExpPsProduct::MakeAssembly(const Level& level, const std::string& name) {
   const PK_ASSEMBLY_t assembly = run_.CreateAssembly();
-  SetNameAttribute(assembly, name);
+  // Names go as they are, so that an export can give the documents and instances theirs back.
+  SetNameText(assembly, name);
   for (const auto& [component, placement, colour, instanceName] : level) {
     const PK_INSTANCE_t instance = run_.CreateInstance(assembly, component.part, placement);
     if (!instance) {
       Log(message::kNotPlaced, instanceName);
       continue;
     }
-    if (!instanceName.empty()) SetNameAttribute(instance, instanceName);
+    if (!instanceName.empty()) SetNameText(instance, instanceName);
     if (colour && IsOn(run_.host.options.colours)) SetColourAttribute(instance, *colour);
   }
   return assembly;
@@ -207,7 +214,11 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   Component component;
   if (!IsHostMode()) {
     component.part = run_.AssembleBodies(bodies);
-    SetNameAttribute(component.part, name);
+    // One part, however many bodies it has: an export writes it as one document again.
+    if (component.part) {
+      SetNameText(component.part, name);
+      MarkMultiBodyPart(component.part);
+    }
   } else if (const std::optional<os::Path> file = run_.TransmitPartFile(bodies, name)) {
     component = {.name = *file, .filePath = path};
   }

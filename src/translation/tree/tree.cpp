@@ -1,6 +1,8 @@
 // tree.cpp: sorts received parts into the tree, walking or flattening assemblies.
 #include "translation/tree/tree.h"
 
+#include "translation/tree/entity_names.h"
+
 #include <ranges>
 #include <utility>
 
@@ -87,9 +89,10 @@ void EntityTree::AddPoint(const Vec3& position) {
 void EntityTree::ReportProblems(Messenger& messenger) {
   for (const std::string& note : std::exchange(receiveNotes_, {})) messenger.Loss(note);
   while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
-    std::swap(messenger.subject, problem->name);
+    std::string subject = BodySubject(problem->name);
+    std::swap(messenger.subject, subject);
     messenger.Log(problem->number, problem->id);
-    std::swap(messenger.subject, problem->name);
+    std::swap(messenger.subject, subject);
   }
 }
 

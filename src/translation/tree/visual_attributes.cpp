@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kBodyLooks = "OSTRELLO_BDYCOL_LAYNUM_SHOW";
 constexpr int kLayerField = 0, kShownField = 1, kColourField = 2;
 constexpr const char* kProductAsPart = "OSTRELLO_PRODUCT_AS_PART";
+constexpr const char* kMultiBodyPart = "MULTI_BODY_ID_2001";
 
 PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
   // Asking with the null definition would answer attributes of every kind.
@@ -75,6 +76,8 @@ void ParseJdlTag(VisualAttributes& attributes) {
 }
 
 bool IsProductAsPart(PK_ASSEMBLY_t assembly) {
+  // The import marks each part of a product so, however many bodies it holds.
+  if (FindAttribute(assembly, kMultiBodyPart)) return true;
   const PK_ATTRIB_t attribute = FindAttribute(assembly, kProductAsPart);
   return attribute && IntField(attribute, 0).value_or(0) != 0;
 }

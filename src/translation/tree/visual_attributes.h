@@ -23,7 +23,8 @@ VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
 // from the name into `shown` and `transparency`.
 void ParseJdlTag(VisualAttributes& attributes);
 
-// True of a sub-assembly that asks to be written as one part.
+// True of a sub-assembly that asks to be written as one part: one that a host marks so, or the
+// assembly of one part's bodies that the import makes.
 bool IsProductAsPart(PK_ASSEMBLY_t assembly);
 
 }  // namespace quilmora::translation

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "os/files.h"
+#include "translation/tree/entity_names.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/translator/body_exporter.h"
 #include "writer-v5/translator/messages.h"
@@ -66,7 +67,10 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
     isCancelled_ = isCancelled_ || host_.isAborted;
     if (isCancelled_) break;
     messenger.Status(status, ++done, static_cast<int>(entities.size()));
-    messenger.subject = entity.attributes.name;
+    // A loss names its body; one without a name is told by its place.
+    messenger.subject = entity.attributes.name.empty()
+                            ? fmt::format("{} {} of {}", status, done, entities.size())
+                            : translation::BodySubject(entity.attributes.name);
     Export(context_, entity);
   }
   messenger.subject.clear();

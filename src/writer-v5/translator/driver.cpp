@@ -9,6 +9,7 @@
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
 #include "translation/output_names.h"
+#include "translation/tree/entity_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v5/translator/document_exporter.h"
@@ -94,6 +95,7 @@ int RunWriterTranslation(Host& host) {
   const ScopeExit forget([&] {
     messenger.catalogue.UnloadMessageCatalogue();
     messenger.subject.clear();
+    messenger.describe = nullptr;
     host.wirePoints.clear();
   });
   if (!messenger.catalogue.LoadFromFolder(host.catalogueFolder, product_code::kOstrello))
@@ -109,6 +111,7 @@ int RunWriterTranslation(Host& host) {
   KernelSession session;
   if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
   const ScopeExit endDisplay([&] { messenger.Status(""); });
+  messenger.describe = translation::DescribeKernelEntity;
   try {
     return TranslateTree(host, input == TVX_OK);
   } catch (const DocumentError& error) {

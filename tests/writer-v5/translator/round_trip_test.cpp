@@ -224,7 +224,8 @@ TEST_F(ExportTest, ASolidWithAFaceThatV5CannotHoldIsALoss) {
       Named(Prism({{{0, 0}}, {{9, 0}}, {{9, 9}}, {{0, 9}}}, 5, {{{4, 4}, 4e-4}}), "Needle");
   const test::RunResult result = Export(body, "loss.CATPart");
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_NE(result.err.find("Needle: A solid could not be made"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("body \"Needle\": A solid could not be made"), std::string::npos)
+      << result.err;
   const CPsPart& back = Import("loss.CATPart");
   EXPECT_TRUE(back.solids.empty());
   EXPECT_GE(back.sheets.size(), 4u);

@@ -1,0 +1,16 @@
+// entity_names.h: how a loss names a kernel entity to a person, who cannot look up its tag.
+#pragma once
+#include <quilmora/kernel/types.h>
+
+#include <string>
+
+namespace quilmora::translation {
+
+// "face 3 of 12" or "edge 5 of 30" of its body, with the face's name if it has one; empty for
+// what is none of these, since the loss's subject names the body.
+std::string DescribeKernelEntity(PK_ENTITY_t entity);
+
+// The subject of a body's losses: `body "Name"`, or empty for a body without a name.
+std::string BodySubject(const std::string& name);
+
+}  // namespace quilmora::translation

@@ -1,0 +1,110 @@
+// batch_test.cpp: folders as inputs, the summary of a batch, and progress on a terminal.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../reader-v5/documents.h"
+#include "support/files.h"
+
+namespace quilmora {
+namespace {
+
+using test::RunQuilmora;
+
+// What the command shows on a terminal: standard output and error together.
+std::string RunOnTerminal(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {os::ModuleFolder().parent_path() / "bin" / "quilmora"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  EXPECT_GT(child, 0);
+  std::string shown;
+  char buffer[4096];
+  // The terminal reports an error once the child has closed its side.
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return shown;
+}
+
+TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
+  const os::TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "in" / "deeper");
+  test::WritePart(folder / "in" / "Plate.CATPart", test::MakeDrilledPlate);
+  test::WritePart(folder / "in" / "Torn.CATPart", test::MakeTornBox);
+  test::WritePart(folder / "in" / "deeper" / "Sheet.CATPart", test::MakeSheet);
+  test::WriteText(folder / "in" / "notes.txt", "not a document");
+  std::filesystem::create_directories(folder / "empty");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> written;  // Below the output folder.
+    const char* said;
+  } cases[] = {
+      {"a folder",
+       {folder / "in"},
+       3,
+       {"Plate.x_t", "Torn.x_t"},
+       "2 of 2 inputs translated, 1 with losses\n"},
+      {"below it too",
+       {folder / "in", "--recursive"},
+       3,
+       {"Plate.x_t", "Torn.x_t", "deeper"},
+       "3 of 3 inputs translated, 1 with losses\n"},
+      {"a folder without documents",
+       {folder / "empty"},
+       1,
+       {},
+       "empty: is a folder without .CATPart, .CATShape, .CATProduct files; --recursive"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {"import", "-o", folder / row.name};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const test::RunResult result = RunQuilmora(arguments);
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+    EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+    std::error_code ignored;
+    EXPECT_EQ(std::filesystem::exists(folder / row.name, ignored)
+                  ? test::ListFolder(folder / row.name)
+                  : std::vector<std::string>{},
+              row.written);
+  }
+}
+
+TEST(Batch, AFolderThatCannotBeReadIsSaidSo) {
+  const os::TemporaryFolder folder;
+  os::Path locked = folder / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::error_code error;
+  // The superuser reads any folder that its mode closes, but not another process's mappings.
+  if (std::filesystem::directory_iterator(locked, error); !error) locked = "/proc/1/map_files";
+  if (std::filesystem::directory_iterator(locked, error); !error) GTEST_SKIP();
+  const test::RunResult result = RunQuilmora({"import", locked, "-o", folder / "out"});
+  std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("is a folder that cannot be read"), std::string::npos) << result.err;
+}
+
+TEST(Batch, ProgressNamesTheInputAndItsPlace) {
+  const os::TemporaryFolder folder;
+  const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path pin = test::WritePart(folder / "Pin.CATPart", test::MakeDrilledPlate);
+  const std::string shown = RunOnTerminal({"import", plate, pin, "-o", folder / "out"});
+  EXPECT_NE(shown.find("1 of 2, Plate.CATPart: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 of 2, Pin.CATPart: "), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace quilmora
