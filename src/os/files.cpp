@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <random>
 
-
 namespace quilmora::os {
 namespace {
 

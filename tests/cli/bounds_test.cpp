@@ -103,8 +103,8 @@ TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
     ASSERT_EQ(alone.exitCode, 0);
     plain = std::min(plain, alone.time);
     const os::Path out = folder / fmt::format("host{}", run);
-    const Cost hosted = Measure({"host", "import", product, "-o", out, "--answer", "no", "--log",
-                                 out.native() + ".log"});
+    const Cost hosted = Measure(
+        {"host", "import", product, "-o", out, "--answer", "no", "--log", out.native() + ".log"});
     EXPECT_EQ(hosted.exitCode, 0) << test::ReadText(out.native() + ".log");
     host = std::min(host, hosted.time);
   }
