@@ -94,16 +94,23 @@ TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
   std::filesystem::create_directory(product.parent_path());
   ASSERT_EQ(test::RunQuilmora({"export", folder / "grid.x_t", "-o", product}).exitCode, 0);
 
-  const Cost plain = Measure("import", product, folder / "grid.x_t");
-  ASSERT_EQ(plain.exitCode, 0);
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-  const Cost host = Measure({"host", "import", product, "-o", folder / "host", "--answer", "no",
-                             "--log", folder / "host.log"});
+  // The faster of two runs of each, since a busy machine may stall either one.
+  duration<double> plain = hours(1), host = hours(1);
+  for (int run = 0; run < 2; ++run) {
+    const Cost alone = Measure("import", product, folder / fmt::format("grid{}.x_t", run));
+    ASSERT_EQ(alone.exitCode, 0);
+    plain = std::min(plain, alone.time);
+    const os::Path out = folder / fmt::format("host{}", run);
+    const Cost hosted = Measure(
+        {"host", "import", product, "-o", out, "--answer", "no", "--log", out.native() + ".log"});
+    EXPECT_EQ(hosted.exitCode, 0) << test::ReadText(out.native() + ".log");
+    host = std::min(host, hosted.time);
+  }
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(host.exitCode, 0) << test::ReadText(folder / "host.log");
-  EXPECT_LT(host.time, kMostOfThePlainImport * plain.time);
+  EXPECT_LT(host, kMostOfThePlainImport * plain);
 }
 
 }  // namespace
