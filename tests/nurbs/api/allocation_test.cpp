@@ -8,6 +8,10 @@ namespace {
 int allocations = 0;
 }
 
+// The replacements below pair malloc with free themselves; GCC, seeing one half inlined at -O1,
+// takes them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* block = std::malloc(size)) return block;
