@@ -10,6 +10,14 @@
 namespace quilmora {
 namespace {
 
+// A plain C program cannot run libraries built with the address sanitizer, whose runtime must load
+// first; there the programs are built and linked but not run.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kCanRunPlainPrograms = false;
+#else
+constexpr bool kCanRunPlainPrograms = true;
+#endif
+
 TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
   const os::TemporaryFolder folder;
   const os::Path prefix = folder / "prefix";
@@ -49,10 +57,12 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
   for (const os::Path& program :
        {folder / "by-pkg-config", folder / "project" / "build" / "by-cmake"}) {
     SCOPED_TRACE(program.filename().native());
-    const os::Path output = folder / (program.filename().native() + ".x_t");
-    const test::RunResult run = test::Run({program, part, output});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::exists(output));
+    if (kCanRunPlainPrograms) {
+      const os::Path output = folder / (program.filename().native() + ".x_t");
+      const test::RunResult run = test::Run({program, part, output});
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_TRUE(std::filesystem::exists(output));
+    }
     // The installed libraries, not the build's.
     const test::RunResult linked = test::Run({"ldd", program});
     EXPECT_NE(linked.out.find((prefix / "lib" / "quilmora" / "libAmbrisk.so").native()),
