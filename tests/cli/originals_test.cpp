@@ -95,14 +95,20 @@ TEST_F(Originals, TheHostReplacesNeitherAnInputNorAnUnnamedFile) {
   const os::Path document = *this / "out" / "Motor" / "Motor.sldprt";
   ASSERT_TRUE(fs::exists(document));
 
-  // Without -o the part goes to the user's folder, where the second run finds the first's.
+  // Without -o the part goes to the working folder, as the plain export's does, where the second
+  // run finds the first's.
+  const os::Path working = fs::current_path();
+  fs::create_directory(*this / "work");
+  fs::current_path(*this / "work");
   const std::vector<std::string> exporting = {"host", "export", document, "--answer", "no"};
   ASSERT_EQ(RunQuilmora(exporting).exitCode, 0);
-  const os::Path made = *this / "data" / "quilmora" / "Motor.CATPart";
+  const os::Path made = *this / "work" / "Motor.CATPart";
+  ASSERT_TRUE(fs::exists(made));
   ExpectRefused(made.parent_path(), exporting, made);
   std::vector<std::string> replacing = exporting;
   replacing.push_back("--overwrite");
   EXPECT_EQ(RunQuilmora(replacing).exitCode, 0);
+  fs::current_path(working);
 
   fs::create_symlink(document, *this / "link.CATPart");
   ExpectRefused(document.parent_path(), {"host", "export", document, "-o", *this / "link.CATPart"},
