@@ -31,9 +31,11 @@ class CReadSldAsm {
   CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Path outputFolder,
               std::string productName, const ExportSwitches& switches, int releaseIndex);
 
-  // The number of top-level components; -1, or the writer's code for a missing catalogue or
-  // schema folder, on failure.
+  // The number of top-level components; -1, the writer's code for a missing catalogue or
+  // schema folder, or kExportStopped, on failure.
   int Run();
+  // Removes every file that the walk made, for a product that will not be written.
+  void RemoveWritten();
   std::vector<ProductEntry> TakeTable() { return std::move(table_); }
   // Components whose .CATPart could not be written.
   int FailedCount() const { return failed_; }
@@ -61,6 +63,7 @@ class CReadSldAsm {
   std::set<os::Path> missingFiles_;
   std::map<std::pair<std::string, std::string>, std::string> translated_;
   std::set<os::Path> reserved_;
+  std::vector<os::Path> made_;  // The names that this walk took by creating them.
   int failed_ = 0;
 };
 

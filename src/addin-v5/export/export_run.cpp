@@ -24,6 +24,8 @@ ExportState& State() { return GetExportState(); }
 constexpr int kLoadFailed = -3019;
 constexpr int kMissingInput = -2000;
 constexpr std::string_view kV4Library = "Drevanta";
+constexpr std::string_view kStoppedText =
+    "The export was stopped before it ended, and what it had written is removed.";
 
 // A folder that a file can be written into, as far as can be told without writing one.
 bool CanWriteIn(const os::Path& folder) {
@@ -356,6 +358,11 @@ int ExportRun::ExportPart(host::ModelDoc& document, const os::Path& output) {
   if (std::filesystem::exists(transmit, ignored) || wireCount_ > 0) {
     long result = 0;
     server_.SetLPQTranslate(result);
+    // Stopped, the writer saves what it had: that part looks whole and is not.
+    if (ExportCancelled()) {
+      std::filesystem::remove(output, ignored);
+      return kExportStopped;
+    }
     return static_cast<int>(result);
   }
   if (!state.batchMode) server_.Customize_RVQLogHeader();
@@ -373,6 +380,11 @@ int ExportRun::ExportAssembly(const os::Path& output) {
   CReadSldAsm walker(sw_, state.installationFolder, output.parent_path(), output.stem().string(),
                      settings_.switches, settings_.releaseIndex);
   const int walked = walker.Run();
+  // A product without all its components would look whole, so none of it is kept.
+  if (walked == kExportStopped || (walked >= 0 && ExportCancelled())) {
+    walker.RemoveWritten();
+    return kExportStopped;
+  }
   if (walked < 0) return walked;
   if (walker.FailedCount() > 0)
     LogRow(fmt::format("{} component(s) could not be translated, and are left out.",
@@ -389,9 +401,14 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
   ExportState& state = State();
   std::error_code ignored;
   const os::Path transmit = server_.TransmitPath();
+  if (code == kExportStopped) {
+    LogRow(kStoppedText);
+    if (report_.error.empty()) report_.error = kStoppedText;
+  }
   if (code != 0) {
     state.errorOutputPath = output;
-    if (code < 0) ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code);
+    if (code < 0 && code != kExportStopped)
+      ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code);
     std::filesystem::remove(transmit, ignored);
     if (state.batchMode && std::filesystem::is_empty(output.parent_path(), ignored))
       std::filesystem::remove(output.parent_path(), ignored);
