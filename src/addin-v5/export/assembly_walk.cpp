@@ -267,7 +267,9 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   if (!configuration.empty()) document->ShowConfiguration(configuration);
   {
     const FaceTagScope tags(document->AsPart());
-    document->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
+    const host::SaveResult saved =
+        document->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
+    writeFailed_ = writeFailed_ || !host::Succeeded(saved.result) || !saved.saved;
   }
   ExportState& state = State();
   state.referenceElements.reset();
@@ -280,6 +282,7 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
     state.properties = CollectDocumentProperties(*document, configuration);
   const int result = TranslateComponentDirect(baseName, transmit, output, releaseIndex_, switches_,
                                               installationFolder_, &component);
+  writeFailed_ = writeFailed_ || result == TVX_DOCUMENT_NOT_WRITTEN || result == TVX_OUTPUT_NOT_WRITTEN;
   state.referenceElements.reset();
   state.properties.reset();
   return result;

@@ -39,6 +39,8 @@ class CReadSldAsm {
   std::vector<ProductEntry> TakeTable() { return std::move(table_); }
   // Components whose .CATPart could not be written.
   int FailedCount() const { return failed_; }
+  // Whether a file could not be saved, as on a full disk: then no product may be written.
+  bool WriteFailed() const { return writeFailed_; }
 
   // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
   // has chosen it, so that two levels of one name stay two.
@@ -65,6 +67,7 @@ class CReadSldAsm {
   std::set<os::Path> reserved_;
   std::vector<os::Path> made_;  // The names that this walk took by creating them.
   int failed_ = 0;
+  bool writeFailed_ = false;
 };
 
 }  // namespace quilmora::addin_v5::exporting

@@ -24,6 +24,8 @@ ExportState& State() { return GetExportState(); }
 constexpr int kLoadFailed = -3019;
 constexpr int kMissingInput = -2000;
 constexpr std::string_view kV4Library = "Drevanta";
+constexpr std::string_view kNotSavedText =
+    "A file of the product could not be saved, so none of the product is kept.";
 constexpr std::string_view kStoppedText =
     "The export was stopped before it ended, and what it had written is removed.";
 
@@ -386,14 +388,29 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     return kExportStopped;
   }
   if (walked < 0) return walked;
-  if (walker.FailedCount() > 0)
-    LogRow(fmt::format("{} component(s) could not be translated, and are left out.",
-                       walker.FailedCount()));
+  // A product that lacks a part only because the disk was full would look whole.
+  if (walker.WriteFailed()) {
+    walker.RemoveWritten();
+    report_.error = kNotSavedText;
+    return TVX_OUTPUT_NOT_WRITTEN;
+  }
+  if (walker.FailedCount() > 0) {
+    const std::string lost = fmt::format(
+        "{} component(s) could not be translated, and are left out.", walker.FailedCount());
+    LogRow(lost);
+    report_.losses.push_back({state.inputDocumentPath, lost});
+  }
   std::error_code ignored;
   std::filesystem::remove(output, ignored);
   CCreateCatProduct products(output.parent_path(), settings_.releaseIndex);
   products.SetTable(walker.TakeTable());
   for (const std::string& problem : products.WriteAll()) LogRow(problem);
+  if (products.SaveFailed()) {
+    products.RemoveWritten();
+    walker.RemoveWritten();
+    report_.error = kNotSavedText;
+    return TVX_OUTPUT_NOT_WRITTEN;
+  }
   return std::filesystem::exists(output, ignored) ? 0 : TVX_NOTHING_TO_TRANSLATE;
 }
 
