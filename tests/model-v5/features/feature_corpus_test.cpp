@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "model-v5/container/file.h"
@@ -118,6 +119,14 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
   }
 }
 
+// A formula, rule, check or program, as a user makes them; not the symmetry of a feature's limits.
+bool IsRelationOfUser(const CC5SpecObject& object) {
+  constexpr std::array kTypes{33, 34, 35, 38, 39, 41};  // Check, Program, Formula, relations.
+  if (!object.IsInCatalog(catalog::kLiterals)) return false;
+  return object.HasAttribute("expression") ||
+         std::ranges::find(kTypes, object.GetTypeIndex()) != kTypes.end();
+}
+
 struct Walked {
   int features = 0, unread = 0, relations = 0;
   Valued valued;
@@ -147,12 +156,14 @@ void WalkPart(const os::Path& path, Walked& total) {
   CollectPartParameters(*part->GetFeatureTree(), &context);
   const std::size_t relations = CollectRelations(*part->GetFeatureTree()).size();
   total.relations += static_cast<int>(relations);
-  // CATIA keeps the set of relations once one has been made, also when all are deleted again.
+  // CATIA keeps the set of relations once one has been made, also when all are deleted again;
+  // "Formula" is also the name of an attribute of extrusions and lines, which holds the symmetry
+  // that the feature keeps for its own limits.
   std::size_t stored = 0;
   for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries())
     if (object.IsOfType(knowledge_type::kRelationSet))
       stored += object.GetObjects("Components").size();
-    else if (object.IsOfType({catalog::kLiterals, 35}))
+    else if (IsRelationOfUser(object))
       ++stored;
   if (Holds(file.GetBytes(), "Formula") || Holds(file.GetBytes(), "RelationSet") ||
       Holds(tree, "Formula") || Holds(tree, "RelationSet")) {
