@@ -1,8 +1,11 @@
 // transformation_readers.cpp: the transformations of a geometrical set.
 #include "model-v5/features/transformation_readers.h"
 
+#include "model-v5/documents/part_data.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/record_types.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -73,6 +76,25 @@ Answer<CC5Shape> CC5Transformation::GetElementToTransform() const {
 Answer<int> CC5Transformation::GetActivity() const {
   if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
   return Answer<int>::Of(node_->IsActive() ? 1 : 0);
+}
+
+Answer<int> CC5Transformation::IsSolidResult() const {
+  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr)
+    return Answer<int>::Failed(FeatureStatus::kNoScope);
+  const FeatureGeometry& geometry = context->partData->GetGeometry();
+  const CC5MfBrpBlock::Scopes scopes = geometry.GetScopes(*node_);
+  if (scopes.empty()) return Answer<int>::Failed(FeatureStatus::kNoScope);
+  const C5GeomContext& records = geometry.GetContext();
+  const int result = records.FindRecord(static_cast<std::uint32_t>(scopes.front()->FirstId()));
+  const std::span<const int> children = records.GetLinks(result);
+  if (scopes.front()->FirstId() == 0 || children.empty())
+    return Answer<int>::Failed(FeatureStatus::kAbsent);
+  // A result that holds a solid among other children is still a solid.
+  const bool solid = std::ranges::any_of(
+      children, [&](int child) { return records.GetType(child) == record_type::kLump; });
+  return Answer<int>::Of(solid ? 1 : 0);
 }
 
 Answer<std::vector<KnowledgeParameter>> CC5Transformation::GetParameters() const {

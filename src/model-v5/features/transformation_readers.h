@@ -23,6 +23,9 @@ class CC5Transformation {
   // The element transformed; a translation or symmetry of a "Hole" stands for its type object.
   Answer<CC5Shape> GetElementToTransform() const;
   Answer<int> GetActivity() const;
+  // 1 when the result is a solid, else 0; kNoScope when the naming records no result or the
+  // part's data is not at hand.
+  Answer<int> IsSolidResult() const;
   // The literals that the feature lists.
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;
 

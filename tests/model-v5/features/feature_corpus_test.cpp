@@ -9,6 +9,7 @@
 
 #include "model-v5/container/file.h"
 #include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
@@ -76,6 +77,17 @@ std::optional<FeatureStatus> ReadOperationValue(const CC5Shape& reader) {
 
 // What the readers of each family answer for a real feature; a read that fails says why.
 void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
+  if (reader.GetFamily() == FeatureFamily::kTransformation) {
+    // What the naming says of the result agrees with the part's own account of its solids.
+    const Answer<int> solid = CC5Transformation(reader).IsSolidResult();
+    auto& [read, solids] = valued["solid results of transformations"];
+    ++read;
+    solids += solid.Or(0);
+    const CC5PartData& data = *reader.GetContext()->partData;
+    if (solid.IsDone()) {
+      EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
+    }
+  }
   if (const std::optional<FeatureStatus> status = ReadOperationValue(reader)) {
     auto& [read, withValue] = valued[std::string(reader.GetReaderName())];
     ++read;

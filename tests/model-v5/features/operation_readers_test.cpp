@@ -76,6 +76,8 @@ TEST_F(OperationReaders, ATranslationIsOfItsStoredTypeOrOfTheElementsItHolds) {
   EXPECT_EQ(CC5Translate(Reader(byPoints)).GetCoordinates().status, kAbsent);
   EXPECT_EQ(CC5Translate(Reader(byDistance)).GetDistance().status, kNoNode);
   EXPECT_EQ(NameOf(CC5Translate(Reader(byDistance)).GetDirection()), "GSMPoint");
+  // Whether the result is a solid takes the part's geometry.
+  EXPECT_EQ(CC5Translate(Reader(stored)).IsSolidResult().status, kNoScope);
 }
 
 TEST_F(OperationReaders, ATranslatedHoleIsItsTypeButARotatedOneIsNot) {
