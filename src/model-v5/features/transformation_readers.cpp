@@ -2,6 +2,7 @@
 #include "model-v5/features/transformation_readers.h"
 
 #include "model-v5/documents/part_data.h"
+#include "model-v5/entities/point.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/records/geom_context.h"
@@ -137,6 +138,26 @@ Answer<Vector3> CC5Translate::GetCoordinates() const {
     offsets[i] = *read.value;
   }
   return A::Of(offsets);
+}
+
+Answer<Vector3> CC5Translate::PointOf(std::string_view attribute) const {
+  using A = Answer<Vector3>;
+  const auto point = Follow(node_, {{attribute}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!point.IsDone()) return A::Failed(point.status);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  CC5PartData& data = *context->partData;
+  CC5Group* group = data.FindGroup(data.GetGeometry().FindScopeIdInGeometry(**point.value));
+  if (group == nullptr || group->GetTypeCode() != entity_type::kPointGroup)
+    return A::Failed(FeatureStatus::kAbsent);
+  // The first member that is a point, on a curve or a surface too, gives the coordinates.
+  for (int index = 0; index < group->GetMemberCount(); ++index) {
+    const std::unique_ptr<CC5Entity> member = group->GetMember(index);
+    auto* const found = dynamic_cast<CC5Point*>(member.get());
+    if (found == nullptr) continue;
+    if (const std::optional<Vec3> at = found->GetCoordinates()) return A::Of({at->x, at->y, at->z});
+  }
+  return A::Failed(FeatureStatus::kAbsent);
 }
 
 Answer<double> CC5Rotate::GetAngle() const {

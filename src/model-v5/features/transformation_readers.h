@@ -51,6 +51,12 @@ class CC5Translate : public CC5Transformation {
   Answer<CC5Shape> GetDirection() const;
   // The offsets along x, y and z; absent unless the translation is by coordinates.
   Answer<Vector3> GetCoordinates() const;
+  // Where the points of a translation by two points lie, from their results in the geometry.
+  Answer<Vector3> GetFirstPoint() const { return PointOf("FirstPoint"); }
+  Answer<Vector3> GetSecondPoint() const { return PointOf("SecondPoint"); }
+
+ private:
+  Answer<Vector3> PointOf(std::string_view attribute) const;
 };
 
 // An axis of rotation: where it passes, and along what.

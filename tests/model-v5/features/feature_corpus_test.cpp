@@ -87,6 +87,13 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
     if (solid.IsDone()) {
       EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
     }
+    if (reader.GetReaderName() == "GSMTranslate" &&
+        CC5Translate(reader).GetTranslationType().Or(-1) == 1) {
+      const CC5Translate translation(reader);
+      auto& [byPoints, located] = valued["translations by two points located"];
+      ++byPoints;
+      located += translation.GetFirstPoint().IsDone() && translation.GetSecondPoint().IsDone();
+    }
   }
   if (const std::optional<FeatureStatus> status = ReadOperationValue(reader)) {
     auto& [read, withValue] = valued[std::string(reader.GetReaderName())];

@@ -76,8 +76,10 @@ TEST_F(OperationReaders, ATranslationIsOfItsStoredTypeOrOfTheElementsItHolds) {
   EXPECT_EQ(CC5Translate(Reader(byPoints)).GetCoordinates().status, kAbsent);
   EXPECT_EQ(CC5Translate(Reader(byDistance)).GetDistance().status, kNoNode);
   EXPECT_EQ(NameOf(CC5Translate(Reader(byDistance)).GetDirection()), "GSMPoint");
-  // Whether the result is a solid takes the part's geometry.
+  // Whether the result is a solid, and where the points lie, take the part's geometry.
   EXPECT_EQ(CC5Translate(Reader(stored)).IsSolidResult().status, kNoScope);
+  EXPECT_EQ(CC5Translate(Reader(byPoints)).GetSecondPoint().status, kNoScope);
+  EXPECT_EQ(CC5Translate(Reader(byDistance)).GetFirstPoint().status, kMissing);
 }
 
 TEST_F(OperationReaders, ATranslatedHoleIsItsTypeButARotatedOneIsNot) {
