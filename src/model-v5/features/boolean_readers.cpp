@@ -1,7 +1,6 @@
 // boolean_readers.cpp: Boolean operations and the solid combine.
 #include "model-v5/features/boolean_readers.h"
 
-#include "model-v5/documents/part_data.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
 
@@ -38,18 +37,9 @@ Answer<CC5Shape> CC5BooleanOperation::GetInputBody() const {
   return OperandReader(shape_, input != nullptr ? input : node_->GetParent());
 }
 
-Answer<int> CC5BooleanOperation::GetActivity() const {
-  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
-  return Answer<int>::Of(node_->IsActive() ? 1 : 0);
-}
+Answer<int> CC5BooleanOperation::GetActivity() const { return ActivityOf(node_); }
 
-Answer<int> CC5BooleanOperation::GetShowState() const {
-  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
-  const FeatureContext* context = shape_.GetContext();
-  if (context == nullptr || context->partData == nullptr)
-    return Answer<int>::Failed(FeatureStatus::kWrongKind);
-  return Answer<int>::Of(context->partData->GetVisibility().IsFeatureShown(*node_) ? 1 : 0);
-}
+Answer<int> CC5BooleanOperation::GetShowState() const { return ShownStateOf(shape_); }
 
 Answer<CC5Shape> CC5SolidCombine::Direction(std::string_view attribute) const {
   auto direction = Follow(node_, {{attribute, 0, kAxis1}, {"Direction"}}, kObjectsRequired);

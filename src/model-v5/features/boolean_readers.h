@@ -1,13 +1,13 @@
 // boolean_readers.h: the operands of Boolean operations, and the solid combine.
 #pragma once
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/feature_paths.h"
 
 namespace quilmora::v5 {
 
 // An add, remove, intersect, assemble or trim.
-class CC5BooleanOperation {
+class CC5BooleanOperation : public CC5FeatureView {
  public:
-  explicit CC5BooleanOperation(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   // The body that is combined into the other.
   Answer<CC5Shape> GetOperandBody() const;
@@ -16,16 +16,12 @@ class CC5BooleanOperation {
   Answer<int> GetActivity() const;
   // Needs the part's data; without it, kWrongKind.
   Answer<int> GetShowState() const;
-
- private:
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 // A solid made of two profiles, each swept along its own direction.
-class CC5SolidCombine {
+class CC5SolidCombine : public CC5FeatureView {
  public:
-  explicit CC5SolidCombine(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   Answer<CC5Shape> GetFirstComponentDirection() const {
     return Direction("FirstComponentDirection");
@@ -39,9 +35,6 @@ class CC5SolidCombine {
  private:
   Answer<CC5Shape> Direction(std::string_view attribute) const;
   Answer<CC5Shape> Profile(std::string_view attribute) const;
-
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 }  // namespace quilmora::v5

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/feature_paths.h"
 
 namespace quilmora::v5 {
 
@@ -15,16 +15,13 @@ inline constexpr SpecType kCstEdgeRibbon{catalog::kPartDesign, 18};
 }  // namespace feature_type
 
 // The codes of the document ("Mode", "Propagation" ...) are passed on as stored.
-class CC5DressUp {
+class CC5DressUp : public CC5FeatureView {
  public:
-  explicit CC5DressUp(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
  protected:
   // A reader of an object of the path, handed over as it is.
   Answer<CC5Shape> ReaderAt(std::initializer_list<Step> path) const;
-
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 class CC5Chamfer : public CC5DressUp {

@@ -1,7 +1,23 @@
 // feature_paths.cpp: reads shared by several reader families.
 #include "model-v5/features/feature_paths.h"
 
+#include "model-v5/documents/part_data.h"
+
 namespace quilmora::v5 {
+
+Answer<int> ActivityOf(const CC5SpecObject* node) {
+  if (node == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  return Answer<int>::Of(node->IsActive() ? 1 : 0);
+}
+
+Answer<int> ShownStateOf(const CC5Shape& shape) {
+  if (shape.GetNode() == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape.GetContext();
+  if (context == nullptr || context->partData == nullptr)
+    return Answer<int>::Failed(FeatureStatus::kWrongKind);
+  return Answer<int>::Of(context->partData->GetVisibility().IsFeatureShown(*shape.GetNode()) ? 1
+                                                                                             : 0);
+}
 
 Answer<CC5Shape> ReaderAt(const CC5Shape& shape, const Answer<const CC5SpecObject*>& object,
                           FeatureStatus noReader) {

@@ -8,6 +8,21 @@
 
 namespace quilmora::v5 {
 
+// What a family's view of one feature holds: the feature's reader and the node that it reads.
+class CC5FeatureView {
+ public:
+  explicit CC5FeatureView(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+
+ protected:
+  CC5Shape shape_;
+  const CC5SpecObject* node_;
+};
+
+// 1 for an active node, else 0.
+Answer<int> ActivityOf(const CC5SpecObject* node);
+// Whether the part shows the feature; the part's data must be at hand (else kWrongKind).
+Answer<int> ShownStateOf(const CC5Shape& shape);
+
 // The reader of the object reached. Operations differ in what they answer when the factory reads
 // no such type, so the caller names it.
 Answer<CC5Shape> ReaderAt(const CC5Shape& shape, const Answer<const CC5SpecObject*>& object,

@@ -1,39 +1,31 @@
 // surface_op_readers.h: solids split, sewn, closed or thickened by surfaces.
 #pragma once
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/feature_paths.h"
 
 namespace quilmora::v5 {
 
 // A split and a sew share their operations. "SplitType" and "IsensOffset" are passed on as stored.
-class CC5SuSplit {
+class CC5SuSplit : public CC5FeatureView {
  public:
-  explicit CC5SuSplit(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   bool IsSew() const { return shape_.GetReaderName() == "SewSurface"; }
   // The surface that splits, or that is sewn.
   Answer<CC5Shape> GetSplitElement() const;
   Answer<int> GetSplitType() const;
-
- private:
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
-class CC5CloseSurface {
+class CC5CloseSurface : public CC5FeatureView {
  public:
-  explicit CC5CloseSurface(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   Answer<CC5Shape> GetCloseElement() const;
   Answer<double> GetCloseTolerance() const;
-
- private:
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
-class CC5ThickSurface {
+class CC5ThickSurface : public CC5FeatureView {
  public:
-  explicit CC5ThickSurface(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   // An offset of zero is read, but answers kAbsent as it always has.
   Answer<double> GetTopOffset() const { return Offset("TopOffset"); }
@@ -43,9 +35,6 @@ class CC5ThickSurface {
 
  private:
   Answer<double> Offset(std::string_view attribute) const;
-
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 }  // namespace quilmora::v5

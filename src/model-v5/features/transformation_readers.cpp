@@ -1,12 +1,15 @@
 // transformation_readers.cpp: the transformations of a geometrical set.
 #include "model-v5/features/transformation_readers.h"
 
+#include <cmath>
+
 #include "model-v5/documents/part_data.h"
 #include "model-v5/entities/point.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/record_types.h"
+#include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -56,6 +59,46 @@ Answer<RotationAxis> SketchDirection(const CC5SpecObject& axis, bool vertical) {
   return A::Of(read);
 }
 
+// The axis along the first edge of the element's wire: from its first end towards its second,
+// turned where the edge runs against the wire.
+Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObject& element) {
+  using A = Answer<RotationAxis>;
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  CC5PartData& data = *context->partData;
+  const C5GeomContext& records = data.GetGeometry().GetContext();
+  const int id = data.GetGeometry().FindScopeIdInGeometry(element);
+  if (id == 0) return A::Failed(FeatureStatus::kNoScope);
+  for (const int wire : records.GetLinks(records.FindRecord(static_cast<std::uint32_t>(id)))) {
+    if (records.GetType(wire) != record_type::kWire) continue;
+    const std::span<const int> edges = records.GetLinks(wire);
+    const auto edge = std::ranges::find(edges, record_type::kEdge,
+                                        [&](int record) { return records.GetType(record); });
+    if (edge == edges.end()) continue;
+    std::vector<Vec3> ends;
+    for (const int vertex : records.GetLinks(*edge)) {
+      if (records.GetType(vertex) != record_type::kVertex) continue;
+      auto* const point = dynamic_cast<CC5Point*>(data.FindVertex(records.GetId(vertex)));
+      if (const std::optional<Vec3> at = point != nullptr ? point->GetCoordinates() : std::nullopt)
+        ends.push_back(*at);
+    }
+    if (ends.size() < 2) return A::Failed(FeatureStatus::kAbsent);
+    const Vec3 along = ends[1] - ends[0];
+    const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+    // An edge whose ends meet gives no direction.
+    if (!(length > 0.0)) return A::Failed(FeatureStatus::kAbsent);
+    const auto* senses = records.Get<WireRecord>(wire);
+    const auto position = static_cast<std::size_t>(edge - edges.begin());
+    const double sense =
+        senses != nullptr && position < senses->senses.size() && senses->senses[position] == -1
+            ? -1.0
+            : 1.0;
+    return A::Of({.direction = {sense * along.x / length, sense * along.y / length,
+                                sense * along.z / length},
+                  .origin = {ends[0].x, ends[0].y, ends[0].z}});
+  }
+  return A::Failed(FeatureStatus::kAbsent);
+}
+
 }  // namespace
 
 Answer<CC5Shape> CC5Transformation::ReaderOfFirst(std::string_view attribute,
@@ -74,10 +117,7 @@ Answer<CC5Shape> CC5Transformation::GetElementToTransform() const {
   return ReaderAt(shape_, element, FeatureStatus::kNoFactoryReader);
 }
 
-Answer<int> CC5Transformation::GetActivity() const {
-  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
-  return Answer<int>::Of(node_->IsActive() ? 1 : 0);
-}
+Answer<int> CC5Transformation::GetActivity() const { return ActivityOf(node_); }
 
 Answer<int> CC5Transformation::IsSolidResult() const {
   if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
@@ -176,7 +216,16 @@ Answer<RotationAxis> CC5Rotate::GetAxis() const {
     if (name == standard) return A::Of({.direction = direction});
   if (name == "HDirection" || name == "VDirection")
     return SketchDirection(**axis.value, name == "VDirection");
-  return A::Failed(FeatureStatus::kNoReader);
+  // Edges, lines and axes that their own readers resolve are not read here.
+  constexpr std::array<std::string_view, 7> kByReader{
+      "FeatureFEDGE", "FeatureREDGE", "FeatureWIREREDGE", "GSMLine",
+      "FeatureAXIS",  "Sketch",       "GSMAxisExplicit"};
+  const CC5SpecObject& element = **axis.value;
+  const auto byReader = [&](std::string_view known) {
+    return name == known || element.GetTypeName() == known;
+  };
+  if (std::ranges::any_of(kByReader, byReader)) return A::Failed(FeatureStatus::kNoReader);
+  return AxisOfWire(shape_.GetContext(), element);
 }
 
 Answer<CC5Shape> CC5Scaling::GetReference() const { return ReaderOfFirst("Reference"); }

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
@@ -16,9 +16,9 @@ inline constexpr SpecType kReal{catalog::kLiterals, 3};
 using Vector3 = std::array<double, 3>;
 
 // What every transformation shares.
-class CC5Transformation {
+class CC5Transformation : public CC5FeatureView {
  public:
-  explicit CC5Transformation(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   // The element transformed; a translation or symmetry of a "Hole" stands for its type object.
   Answer<CC5Shape> GetElementToTransform() const;
@@ -33,9 +33,6 @@ class CC5Transformation {
   // A reader of the first object of an attribute; `noReader` when no reader reads its type.
   Answer<CC5Shape> ReaderOfFirst(std::string_view attribute,
                                  FeatureStatus noReader = FeatureStatus::kNoFactoryReader) const;
-
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 enum class TranslationType { kDirectionDistance = 0, kTwoPoints = 1, kCoordinates = 2 };
@@ -70,8 +67,8 @@ class CC5Rotate : public CC5Transformation {
   using CC5Transformation::CC5Transformation;
 
   Answer<double> GetAngle() const;  // In degrees, as stored.
-  // Known for the standard axes and a sketch's directions. An axis that only geometry gives (an
-  // edge, a line, a sketch's scope) answers that no reader resolves it.
+  // Known for the standard axes, a sketch's directions and an element whose result is a wire;
+  // edges, lines and axes that their own readers resolve answer that no reader resolves them.
   Answer<RotationAxis> GetAxis() const;
 };
 

@@ -3,8 +3,8 @@
 
 #include <fmt/core.h>
 
-#include "model-v5/documents/part_data.h"
 #include "model-v5/features/feature_paths.h"
+#include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -283,17 +283,8 @@ Answer<InsertionAxis> CC5UdfFeature::GetInsertionAxis() const {
   return {FeatureStatus::kNoReader, read};
 }
 
-Answer<int> CC5UdfFeature::GetActivity() const {
-  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
-  return Answer<int>::Of(node_->IsActive() ? 1 : 0);
-}
+Answer<int> CC5UdfFeature::GetActivity() const { return ActivityOf(node_); }
 
-Answer<int> CC5UdfFeature::IsShown() const {
-  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
-  const FeatureContext* context = shape_.GetContext();
-  if (context == nullptr || context->partData == nullptr)
-    return Answer<int>::Failed(FeatureStatus::kWrongKind);
-  return Answer<int>::Of(context->partData->GetVisibility().IsFeatureShown(*node_) ? 1 : 0);
-}
+Answer<int> CC5UdfFeature::IsShown() const { return ShownStateOf(shape_); }
 
 }  // namespace quilmora::v5

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
@@ -15,9 +15,9 @@ struct InsertionAxis {
   std::array<double, 3> direction{};
 };
 
-class CC5UdfFeature {
+class CC5UdfFeature : public CC5FeatureView {
  public:
-  explicit CC5UdfFeature(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+  using CC5FeatureView::CC5FeatureView;
 
   // The features it was built from.
   Answer<int> GetComponentCount() const;
@@ -49,9 +49,6 @@ class CC5UdfFeature {
 
  private:
   Answer<const CC5SpecObject*> InsertionSketch() const;
-
-  CC5Shape shape_;
-  const CC5SpecObject* node_;
 };
 
 }  // namespace quilmora::v5

@@ -87,6 +87,16 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
     if (solid.IsDone()) {
       EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
     }
+    if (reader.GetReaderName() == "GSMRotate") {
+      const Answer<RotationAxis> axis = CC5Rotate(reader).GetAxis();
+      auto& [rotations, located] = valued["rotation axes located"];
+      ++rotations;
+      located += axis.IsDone();
+      if (axis.IsDone()) {
+        const auto& [x, y, z] = axis.value->direction;
+        EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-12);
+      }
+    }
     if (reader.GetReaderName() == "GSMTranslate" &&
         CC5Translate(reader).GetTranslationType().Or(-1) == 1) {
       const CC5Translate translation(reader);

@@ -115,6 +115,7 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   const Ref y = rotation("Y Axis", kPartBody), vertical = rotation("VDirection", support);
   const Ref cut = rotation("VDirection", shortSupport), edge = rotation("FeatureREDGE", kPartBody);
   const Ref loose = rotation("HDirection", kPartBody);
+  const Ref border = rotation("FeatureBORDERREDGE", kPartBody);
   Literal(y, "Angle", kAngle, 30.0);
   Literal(vertical, "Angle", kAngle, std::vector<int>{30});
 
@@ -128,6 +129,8 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   EXPECT_EQ(CC5Rotate(Reader(cut)).GetAxis().status, kWrongKind);
   EXPECT_EQ(CC5Rotate(Reader(loose)).GetAxis().status, kAbsent);
   EXPECT_EQ(CC5Rotate(Reader(edge)).GetAxis().status, kNoReader);
+  // Any other element is an axis by its result's wire, which takes the part's geometry.
+  EXPECT_EQ(CC5Rotate(Reader(border)).GetAxis().status, kNoScope);
   EXPECT_EQ(CC5Rotate(Reader(y)).GetAngle().Or(0.0), 30.0);
   EXPECT_TRUE(CC5Rotate(Reader(vertical)).GetAngle().IsDone());  // Integers leave it at 0.
   EXPECT_EQ(CC5Rotate(Reader(vertical)).GetAngle().Or(-1.0), 0.0);
