@@ -144,6 +144,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   parameters.Deflection = parameters.DeflectionInterior = chord;
   parameters.Angle = parameters.AngleInterior = angle;
   parameters.MinSize = chord / 10;
+  // The default triangulator slows to minutes on faces of long, narrow parameter ranges, as a
+  // lead screw's helical thread, whose part took 115 s to write against 8 s with this one.
+  parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
   // that does not, is meshed face by face.
   OcctShape shape;
