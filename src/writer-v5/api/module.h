@@ -93,9 +93,8 @@ class CCatV5Module {
   // a tree of rep collections, which SetCgrScene then gives.
   static int InitializeCGR(int release, bool bodyList);
   // Of the current .cgr document of rep collections: status::kRefused for any other document, or
-  // a second scene; status::kNotSupported before release index 4; what SetVisualData answers for a
-  // bad body; status::kBadTessellation for a key shared twice, an instance of a rep that is not
-  // written before it, or nesting beyond 200.
+  // a second scene; what SetVisualData answers for a bad body; status::kBadTessellation for a key
+  // shared twice, an instance of a rep that is not written before it, or nesting beyond 200.
   static int SetCgrScene(const CgrRepCollection& root);
 
   // Not built yet.
