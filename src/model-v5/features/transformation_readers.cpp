@@ -242,6 +242,22 @@ Answer<CC5Shape> CC5Symmetry::GetReference() const {
   return ReaderAt(shape_, reference, FeatureStatus::kAbsent);
 }
 
+Answer<std::unique_ptr<CC5Entity>> CC5Symmetry::GetReferenceMember() const {
+  using A = Answer<std::unique_ptr<CC5Entity>>;
+  const auto reference = Follow(node_, {{"Reference"}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!reference.IsDone()) return A::Failed(reference.status);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  const CC5MfBrpBlock::Scopes scopes =
+      context->partData->GetGeometry().GetScopes(**reference.value);
+  if (scopes.empty()) return A::Failed(FeatureStatus::kNoScope);
+  if (CC5Group* group = context->partData->FindGroup(scopes.front()->FirstId()))
+    for (int index = 0; index < group->GetMemberCount(); ++index)
+      if (std::unique_ptr<CC5Entity> member = group->GetMember(index))
+        return A::Of(std::move(member));
+  return A::Failed(FeatureStatus::kAbsent);
+}
+
 Answer<int> CC5Affinity::GetCreationMode() const { return CreationMode(node_); }
 
 Answer<int> CC5AxisToAxis::GetCreationMode() const { return CreationMode(node_); }

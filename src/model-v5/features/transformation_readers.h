@@ -2,8 +2,10 @@
 // axis-to-axis transformations of a geometrical set.
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "model-v5/entities/entity.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
@@ -86,6 +88,8 @@ class CC5Symmetry : public CC5Transformation {
 
   // The plane, line or point of the symmetry; an axis line is read although the table has no row.
   Answer<CC5Shape> GetReference() const;
+  // The first member of the reference's result in the geometry; the caller owns it.
+  Answer<std::unique_ptr<CC5Entity>> GetReferenceMember() const;
 };
 
 class CC5Affinity : public CC5Transformation {

@@ -87,6 +87,11 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
     if (solid.IsDone()) {
       EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
     }
+    if (reader.GetReaderName() == "GSMSymmetry") {
+      auto& [symmetries, resolved] = valued["symmetry references in the geometry"];
+      ++symmetries;
+      resolved += CC5Symmetry(reader).GetReferenceMember().IsDone();
+    }
     if (reader.GetReaderName() == "GSMRotate") {
       const Answer<RotationAxis> axis = CC5Rotate(reader).GetAxis();
       auto& [rotations, located] = valued["rotation axes located"];

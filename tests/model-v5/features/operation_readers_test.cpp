@@ -156,6 +156,7 @@ TEST_F(OperationReaders, SymmetriesAffinitiesAndAxisToAxisGiveTheirElements) {
   EXPECT_EQ(NameOf(reference), "GSMAxisLine");
   EXPECT_EQ(reference.value->GetShapeKind(), 58);
   EXPECT_EQ(CC5Symmetry(Reader(symmetry)).GetElementToTransform().status, kNoReader);
+  EXPECT_EQ(CC5Symmetry(Reader(symmetry)).GetReferenceMember().status, kNoScope);
   const CC5Affinity read(Reader(affinity));
   EXPECT_EQ(NameOf(read.GetAxisPlane()), "GSMPlane");
   EXPECT_EQ(read.GetAxisOrigin().status, kMissing);
