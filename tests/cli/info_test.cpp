@@ -1,8 +1,12 @@
 // info_test.cpp: the command's exit codes, and what `quilmora info` says of V5 documents.
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
 #include "os/files.h"
+#include "shapes.h"
+#include "translation/kernel_session.h"
 #include "support/corpus.h"
 #include "support/files.h"
 #include "writer-v5/api/module.h"
@@ -139,6 +143,34 @@ TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
   for (const char* said : {"placements of parts in assemblies", "bodies\n  solid   PartBody",
                            "layer 7  7 faces", "Plate.2  places Plate in Set  at 50.000"})
     EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+// A colour that the kernel leaves out as it reads is told, not dropped silently.
+TEST(Info, SaysWhatTheReadOfATransmitFileLeftOut) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Pin.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::Coloured(examples::Named(examples::Cylinder(1, 10), "Pin"),
+                                      {51, 102, 255}),
+                   file);
+  }
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(file, bytes));
+  std::string text(AsText(bytes));
+  const std::size_t colour = text.find(" .2 .4 1 ");
+  ASSERT_NE(colour, std::string::npos) << text;
+  text.replace(colour, 9, " nan .4 1 ");
+  ASSERT_FALSE(os::WriteFile(file, AsBytes(text)));
+  constexpr std::string_view kNote =
+      "The colour of body \"Pin\" is not a colour (nan, 0.4, 1), so it is left out.";
+
+  const test::RunResult json = RunQuilmora({"info", file, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["notes"], nlohmann::json::array({kNote})) << json.out;
+  const test::RunResult plain = RunQuilmora({"info", file});
+  EXPECT_NE(plain.out.find(fmt::format("notes\n  {}\n", kNote)), std::string::npos) << plain.out;
 }
 
 TEST(Info, MarksTheHiddenBodiesOfAPart) {
