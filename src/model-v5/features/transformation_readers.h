@@ -69,8 +69,9 @@ class CC5Rotate : public CC5Transformation {
   using CC5Transformation::CC5Transformation;
 
   Answer<double> GetAngle() const;  // In degrees, as stored.
-  // Known for the standard axes, a sketch's directions and an element whose result is a wire;
-  // edges, lines and axes that their own readers resolve answer that no reader resolves them.
+  // From the standard axes, a sketch's directions, an edge, a line or an axis (the tangent at the
+  // middle of its curve, not normalised), an explicit axis, or the wire of the element's result.
+  // An axis in a sketch's scope answers that no reader resolves it.
   Answer<RotationAxis> GetAxis() const;
 };
 
