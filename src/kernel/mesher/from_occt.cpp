@@ -17,7 +17,6 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
-#include <gp_Lin.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -29,6 +28,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Lin.hxx>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -90,9 +90,9 @@ Path FromCurve(Handle(Geom_Curve) curve, double first, double last) {
     curve = trimmed->BasisCurve();
   const Interval range{first, last};
   if (const auto line = Handle(Geom_Line)::DownCast(curve))
-    return {std::make_shared<Line>(FromPnt(line->Lin().Location()),
-                                   FromDir(line->Lin().Direction())),
-            range};
+    return {
+        std::make_shared<Line>(FromPnt(line->Lin().Location()), FromDir(line->Lin().Direction())),
+        range};
   if (const auto circle = Handle(Geom_Circle)::DownCast(curve))
     return {std::make_shared<Circle>(FromAx2(circle->Position()), circle->Radius()), range};
   if (const auto ellipse = Handle(Geom_Ellipse)::DownCast(curve))
@@ -120,8 +120,7 @@ MadeSurface FromSurface(Handle(Geom_Surface) surface) {
   if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface))
     return {std::make_shared<Cylinder>(FromAx3(cylinder->Position()), cylinder->Radius())};
   if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface))
-    return {std::make_shared<Cone>(FromAx3(cone->Position()), cone->RefRadius(),
-                                   cone->SemiAngle()),
+    return {std::make_shared<Cone>(FromAx3(cone->Position()), cone->RefRadius(), cone->SemiAngle()),
             1 / std::cos(cone->SemiAngle())};
   if (const auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface))
     return {std::make_shared<Sphere>(FromAx3(sphere->Position()), sphere->Radius())};
@@ -148,9 +147,9 @@ MadeSurface FromSurface(Handle(Geom_Surface) surface) {
       v(1, spline->NbVPoles() + spline->VDegree() + 1);
   spline->UKnotSequence(u);
   spline->VKnotSequence(v);
-  return {std::make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector(spline->UDegree(), FlatKnots(u)),
-                                                    nurbs::KnotVector(spline->VDegree(), FlatKnots(v)),
-                                                    points, weights))};
+  return {std::make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector(spline->UDegree(), FlatKnots(u)),
+                     nurbs::KnotVector(spline->VDegree(), FlatKnots(v)), points, weights))};
 }
 
 Path FromPCurve(const SurfacePtr& surface, Handle(Geom2d_Curve) curve, double first, double last,
@@ -269,7 +268,8 @@ void FromOcct::AddFace(const TopoDS_Shape& shape) {
     };
     for (ShapeData::Fin& fin : fins) {
       loop.push_back(std::move(fin));
-      if (endOf(loop.back()) == startOf(loop.front())) made.loops.push_back(std::move(loop)), loop = {};
+      if (endOf(loop.back()) == startOf(loop.front()))
+        made.loops.push_back(std::move(loop)), loop = {};
     }
     if (!loop.empty()) made.loops.push_back(std::move(loop));
   }

@@ -13,7 +13,8 @@ BuiltBody BuildBody(Store& store, const ShapeData& data) {
   built.body = &MakeBody(store, PK_BODY_type_sheet);
   std::vector<const Vertex*> vertices;
   for (const ShapeData::Vertex& vertex : data.vertices)
-    vertices.push_back(&MakeVertex(store, vertex.position, std::max(vertex.tolerance, kLeastTolerance)));
+    vertices.push_back(
+        &MakeVertex(store, vertex.position, std::max(vertex.tolerance, kLeastTolerance)));
   const auto vertexAt = [&](int index) -> const Vertex* {
     if (index < 0) return nullptr;
     Require(index < static_cast<int>(vertices.size()), PK_ERROR_bad_topology,
@@ -21,8 +22,7 @@ BuiltBody BuildBody(Store& store, const ShapeData& data) {
     return vertices[index];
   };
   for (const ShapeData::Edge& edge : data.edges) {
-    Require((edge.start < 0) == (edge.end < 0), PK_ERROR_bad_topology,
-            "an edge has one vertex");
+    Require((edge.start < 0) == (edge.end < 0), PK_ERROR_bad_topology, "an edge has one vertex");
     built.edges.push_back(&MakeEdge(store, edge.path, vertexAt(edge.start), vertexAt(edge.end),
                                     std::max(edge.tolerance, kLeastTolerance)));
   }
