@@ -74,8 +74,8 @@ TEST_F(ImprintTrimming, CutThePlateOutOfASheetOfItsPlane) {
 
 TEST_F(ImprintTrimming, LeaveNothingWhenTheSheetIsRefused) {
   const PK_UVBOX_t box{{-0.01, 0.05}, {-0.01, 0.04}};
-  const std::size_t before = AskList(PK_PARTITION_ask_bodies,
-                                     Ask(PK_SESSION_ask_curr_partition)).size();
+  const std::size_t before =
+      AskList(PK_PARTITION_ask_bodies, Ask(PK_SESSION_ask_curr_partition)).size();
   for (const auto method : {ImprintAndDelete, ImprintAndTrim})
     EXPECT_EQ(method(Plane(), box, PlateWithHole(true), [](PK_BODY_t) { return false; }),
               PK_ENTITY_null);

@@ -55,34 +55,29 @@ std::vector<double> FlatKnots(const TColStd_Array1OfReal& knots) {
   return {knots.begin(), knots.end()};
 }
 
-nurbs::Curve FromSpline(Handle(Geom_BSplineCurve) spline) {
+// Of dimension 2 or 3; `point` gives each pole as ours.
+template <class Spline, class Point>
+nurbs::Curve FromSpline(Handle(Spline) spline, Point point) {
   if (spline->IsPeriodic()) {
-    spline = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+    spline = Handle(Spline)::DownCast(spline->Copy());
     spline->SetNotPeriodic();
   }
   std::vector<Vec3> points;
   std::vector<double> weights;
   for (int i = 1; i <= spline->NbPoles(); ++i) {
-    points.push_back(FromPnt(spline->Pole(i)));
+    points.push_back(point(spline->Pole(i)));
     if (spline->IsRational()) weights.push_back(spline->Weight(i));
   }
   return {nurbs::KnotVector(spline->Degree(), FlatKnots(spline->KnotSequence())), points, weights};
 }
 
+nurbs::Curve FromSpline(const Handle(Geom_BSplineCurve) & spline) {
+  return FromSpline(spline, FromPnt);
+}
+
 // Keeps its parameters; the v of (u, v) are scaled by `vScale`.
-nurbs::Curve FromSpline2d(Handle(Geom2d_BSplineCurve) spline, double vScale) {
-  if (spline->IsPeriodic()) {
-    spline = Handle(Geom2d_BSplineCurve)::DownCast(spline->Copy());
-    spline->SetNotPeriodic();
-  }
-  std::vector<Vec3> points;
-  std::vector<double> weights;
-  for (int i = 1; i <= spline->NbPoles(); ++i) {
-    const gp_Pnt2d p = spline->Pole(i);
-    points.push_back({p.X(), p.Y() * vScale, 0});
-    if (spline->IsRational()) weights.push_back(spline->Weight(i));
-  }
-  return {nurbs::KnotVector(spline->Degree(), FlatKnots(spline->KnotSequence())), points, weights};
+nurbs::Curve FromSpline2d(const Handle(Geom2d_BSplineCurve) & spline, double vScale) {
+  return FromSpline(spline, [vScale](const gp_Pnt2d& p) { return Vec3{p.X(), p.Y() * vScale, 0}; });
 }
 
 Path FromCurve(Handle(Geom_Curve) curve, double first, double last) {

@@ -58,18 +58,9 @@ void ReplaceContents(Store& store, const Body* target, const Body* made) {
     if (member != target && member != outside) store.Erase(member);
   store.Edit(target).regions.resize(1);
   store.Edit(outside).shells.clear();
-  const Region* madeOutside = made->regions.front();
-  for (const Shell* shell : madeOutside->shells) {
-    store.Edit(shell).region = outside;
-    store.Append<&Region::shells>(outside, shell);
-  }
-  for (const Region* inner : std::span(made->regions).subspan(1)) {
-    store.Edit(inner).body = target;
-    store.Append<&Body::regions>(target, inner);
-  }
-  store.Edit(target).type = made->type;
-  store.Erase(madeOutside);
-  store.Erase(made);
+  const PK_BODY_type_t type = made->type;
+  CombineBodies(store, outside, made);
+  store.Edit(target).type = type;
 }
 
 }  // namespace quilmora::kernel

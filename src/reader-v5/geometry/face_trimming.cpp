@@ -1,6 +1,8 @@
 // face_trimming.cpp: the ladder of ways to trim a surface by a face's loops.
 #include "reader-v5/geometry/face_trimming.h"
 
+#include <functional>
+
 #include "model-v5/entities/loop.h"
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
@@ -71,27 +73,37 @@ bool IsNegligible(const v5::CC5Curve& curve, Interval range) {
          });
 }
 
+// Calls take(loop index, edge) for each edge of each loop in order; false if a loop or edge
+// cannot be read, or take answers false.
+bool ForEachEdge(v5::CC5Face& face, const std::function<bool(int, v5::CC5CurveSegment&)>& take) {
+  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
+    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
+    if (!loop) return false;
+    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
+      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
+      if (!edge || !take(loopIndex, *edge)) return false;
+    }
+  }
+  return true;
+}
+
 // Empty if an edge that matters gives no curve.
 TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route) {
   TrimCurveSet curves;
-  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
-    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
-    if (!loop) return {};
-    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
-      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
-      const v5::CC5Curve* curve = edge ? edge->GetBasisCurve() : nullptr;
-      const std::optional<Interval> range = curve ? edge->GetRange() : std::nullopt;
-      if (!range) return {};
-      std::vector<KernelCurve> pieces = route(*curve, *range, surface);
-      if (pieces.empty() && route != MakeSpcurvesLadder)
-        pieces = MakeSpcurvesLadder(*curve, *range, surface);
-      if (pieces.empty() && !IsNegligible(*curve, *range)) return {};
-      // An edge in several pieces cannot be knitted as one.
-      const int record = pieces.size() == 1 ? edge->GetRecord() : v5::kNoValue;
-      for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
-    }
-  }
-  return curves;
+  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const v5::CC5Curve* curve = edge.GetBasisCurve();
+    const std::optional<Interval> range = curve ? edge.GetRange() : std::nullopt;
+    if (!range) return false;
+    std::vector<KernelCurve> pieces = route(*curve, *range, surface);
+    if (pieces.empty() && route != MakeSpcurvesLadder)
+      pieces = MakeSpcurvesLadder(*curve, *range, surface);
+    if (pieces.empty() && !IsNegligible(*curve, *range)) return false;
+    // An edge in several pieces cannot be knitted as one.
+    const int record = pieces.size() == 1 ? edge.GetRecord() : v5::kNoValue;
+    for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
+    return true;
+  });
+  return collected ? curves : TrimCurveSet{};
 }
 
 // Returns whether any was dropped.
@@ -174,18 +186,15 @@ PK_UVBOX_t KernelBox(v5::CC5Face& face, const KernelSurface& surface) {
 // The edges' curves in space cut into a sheet of the surface, when no loop could be trimmed.
 FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool check) {
   CurvesOnSurface curves;
-  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
-    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
-    if (!loop) return {};
-    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
-      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
-      const std::optional<KernelCurve> curve = edge ? MakeKernelCurve(*edge) : std::nullopt;
-      if (!curve) return {};
-      curves.curves.push_back(curve->tag);
-      curves.intervals.push_back(ToKernel(curve->interval));
-      curves.loops.push_back(loopIndex);
-    }
-  }
+  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const std::optional<KernelCurve> curve = MakeKernelCurve(edge);
+    if (!curve) return false;
+    curves.curves.push_back(curve->tag);
+    curves.intervals.push_back(ToKernel(curve->interval));
+    curves.loops.push_back(loopIndex);
+    return true;
+  });
+  if (!collected) return {};
   const SheetCheck sound = [check](PK_BODY_t sheet) {
     return !check || RepairAndCheckSheet(sheet);
   };

@@ -17,10 +17,9 @@ Edges Imprint(PK_BODY_t sheet, const CurvesOnSurface& curves, std::size_t from, 
               double tolerance, bool& failed) {
   int count = 0;
   PK_EDGE_t* edges = nullptr;
-  failed = PK_BODY_imprint_curves_normal(sheet, static_cast<int>(to - from),
-                                         curves.curves.data() + from,
-                                         curves.intervals.data() + from, tolerance, &count,
-                                         &edges) != PK_ERROR_no_errors;
+  failed = PK_BODY_imprint_curves_normal(
+               sheet, static_cast<int>(to - from), curves.curves.data() + from,
+               curves.intervals.data() + from, tolerance, &count, &edges) != PK_ERROR_no_errors;
   return TakeArray(count, edges);
 }
 
@@ -136,8 +135,7 @@ PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurfac
     const double allowed = (exact ? 0.01 : 0.05) * total;
     for (const bool keep : {true, false}) {
       ScopedMark trim;
-      if (PK_BODY_trim(sheet, CountOf(made), made.data(), CountOf(kept), kept.data(), keep))
-        break;
+      if (PK_BODY_trim(sheet, CountOf(made), made.data(), CountOf(kept), kept.data(), keep)) break;
       double area = 0;
       double periphery = Periphery(sheet, area);
       if (periphery < 0 || total < 1e-16) periphery = exact ? total : 10 * total;
