@@ -207,7 +207,8 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
   // A part whose bodies the settings all left out, hidden ones say, keeps its place in the tree
   // as an empty part, as CATIA shows it: the user expects the component back.
-  const bool leftOutWhole = bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
+  const bool leftOutWhole =
+      bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
   if (bodies.empty() && (!leftOutWhole || IsHostMode())) {
     Log(message::kNothingFound);
     return std::nullopt;
