@@ -1,13 +1,23 @@
 // feature_corpus_test.cpp: the feature tree of every real part is read through its readers.
 #include "support/corpus.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "model-v5/container/file.h"
 #include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/features/boolean_readers.h"
+#include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/knowledge.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/features/surface_op_readers.h"
+#include "model-v5/features/transformation_readers.h"
+#include "model-v5/features/udf_reader.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::v5 {
@@ -18,8 +28,93 @@ bool Holds(ByteView bytes, std::string_view text) {
          bytes.end();
 }
 
+// Of each reader, how many real features it read and how many of them gave their main value.
+using Valued = std::map<std::string, std::pair<int, int>, std::less<>>;
+
+template <class T>
+FeatureStatus StatusOf(const Answer<T>& answer) {
+  if (answer.IsDone()) return FeatureStatus::kDone;
+  return answer.status == FeatureStatus::kDone ? FeatureStatus::kAbsent : answer.status;
+}
+
+// How the main value of an operation's reader was answered; nothing for other families.
+std::optional<FeatureStatus> ReadOperationValue(const CC5Shape& reader) {
+  const std::string_view name = reader.GetReaderName();
+  switch (reader.GetFamily()) {
+    case FeatureFamily::kTransformation:
+      if (name == "GSMTranslate") return StatusOf(CC5Translate(reader).GetTranslationType());
+      if (name == "GSMRotate") return StatusOf(CC5Rotate(reader).GetAngle());
+      if (name == "GSMScaling") return StatusOf(CC5Scaling(reader).GetRatio());
+      if (name == "GSMSymmetry") return StatusOf(CC5Symmetry(reader).GetReference());
+      if (name == "GSMAffinity") return StatusOf(CC5Affinity(reader).GetRatios());
+      return StatusOf(CC5AxisToAxis(reader).GetAxis());
+    case FeatureFamily::kDressUp:
+      if (name == "Chamfer") return StatusOf(CC5Chamfer(reader).GetFirstLength());
+      if (name == "EdgeFillet") return StatusOf(CC5EdgeFillet(reader).GetRadius());
+      if (name == "FaceFillet") return StatusOf(CC5FaceFillet(reader).GetRadius());
+      if (name == "TritangentFillet") return StatusOf(CC5TritangentFillet(reader).GetFace1());
+      if (name == "Shell") return StatusOf(CC5Shell(reader).GetFaceCount());
+      if (name == "Thickness") return StatusOf(CC5Thickness(reader).GetThickness());
+      return StatusOf(CC5Draft(reader).GetAngle(1));
+    case FeatureFamily::kSurfaceOperation:
+      if (name == "CloseSurface") return StatusOf(CC5CloseSurface(reader).GetCloseElement());
+      if (name == "ThickSurface") {
+        // A zero offset is a value, though it answers as absent.
+        const Answer<double> top = CC5ThickSurface(reader).GetTopOffset();
+        return top.value ? FeatureStatus::kDone : top.status;
+      }
+      return StatusOf(CC5SuSplit(reader).GetSplitElement());
+    case FeatureFamily::kBoolean:
+      if (name == "SolidCombine")
+        return StatusOf(CC5SolidCombine(reader).GetFirstComponentProfile());
+      return StatusOf(CC5BooleanOperation(reader).GetOperandBody());
+    case FeatureFamily::kUserFeature:
+      return StatusOf(CC5UdfFeature(reader).GetComponentCount());
+    default:
+      return std::nullopt;
+  }
+}
+
 // What the readers of each family answer for a real feature; a read that fails says why.
-void ReadThroughFamily(const CC5Shape& reader) {
+void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
+  if (reader.GetFamily() == FeatureFamily::kTransformation) {
+    // What the naming says of the result agrees with the part's own account of its solids.
+    const Answer<int> solid = CC5Transformation(reader).IsSolidResult();
+    auto& [read, solids] = valued["solid results of transformations"];
+    ++read;
+    solids += solid.Or(0);
+    const CC5PartData& data = *reader.GetContext()->partData;
+    if (solid.IsDone()) {
+      EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
+    }
+    if (reader.GetReaderName() == "GSMRotate") {
+      const Answer<RotationAxis> axis = CC5Rotate(reader).GetAxis();
+      auto& [rotations, located] = valued["rotation axes located"];
+      ++rotations;
+      located += axis.IsDone();
+      if (axis.IsDone()) {
+        const auto& [x, y, z] = axis.value->direction;
+        EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-12);
+      }
+    }
+    if (reader.GetReaderName() == "GSMTranslate" &&
+        CC5Translate(reader).GetTranslationType().Or(-1) == 1) {
+      const CC5Translate translation(reader);
+      auto& [byPoints, located] = valued["translations by two points located"];
+      ++byPoints;
+      located += translation.GetFirstPoint().IsDone() && translation.GetSecondPoint().IsDone();
+    }
+  }
+  if (const std::optional<FeatureStatus> status = ReadOperationValue(reader)) {
+    auto& [read, withValue] = valued[std::string(reader.GetReaderName())];
+    ++read;
+    withValue += *status == FeatureStatus::kDone ? 1 : 0;
+    // A real feature holds what its reader reads; at most it names an element of a type that no
+    // reader reads.
+    EXPECT_TRUE(*status == FeatureStatus::kDone || *status == FeatureStatus::kNoReader ||
+                *status == FeatureStatus::kNoFactoryReader)
+        << reader.GetReaderName() << " " << static_cast<int>(*status);
+  }
   const std::string name = reader.GetDisplayName().Or("");
   EXPECT_FALSE(name.empty()) << reader.GetReaderName();
   switch (reader.GetFamily()) {
@@ -53,8 +148,17 @@ void ReadThroughFamily(const CC5Shape& reader) {
   }
 }
 
+// A formula, rule, check or program, as a user makes them; not the symmetry of a feature's limits.
+bool IsRelationOfUser(const CC5SpecObject& object) {
+  constexpr std::array kTypes{33, 34, 35, 38, 39, 41};  // Check, Program, Formula, relations.
+  if (!object.IsInCatalog(catalog::kLiterals)) return false;
+  return object.HasAttribute("expression") ||
+         std::ranges::find(kTypes, object.GetTypeIndex()) != kTypes.end();
+}
+
 struct Walked {
   int features = 0, unread = 0, relations = 0;
+  Valued valued;
   int withRelations = 0, emptyRelationSets = 0;  // Of the parts that name relations.
 };
 
@@ -74,19 +178,21 @@ void WalkPart(const os::Path& path, Walked& total) {
     // Nothing is reported that the part does not hold.
     EXPECT_TRUE(Holds(tree, type) || Holds(file.GetBytes(), type)) << type;
     if (feature.reader)
-      ReadThroughFamily(*feature.reader);
+      ReadThroughFamily(*feature.reader, total.valued);
     else
       ++total.unread;
   }
   CollectPartParameters(*part->GetFeatureTree(), &context);
   const std::size_t relations = CollectRelations(*part->GetFeatureTree()).size();
   total.relations += static_cast<int>(relations);
-  // CATIA keeps the set of relations once one has been made, also when all are deleted again.
+  // CATIA keeps the set of relations once one has been made, also when all are deleted again;
+  // "Formula" is also the name of an attribute of extrusions and lines, which holds the symmetry
+  // that the feature keeps for its own limits.
   std::size_t stored = 0;
   for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries())
     if (object.IsOfType(knowledge_type::kRelationSet))
       stored += object.GetObjects("Components").size();
-    else if (object.IsOfType({catalog::kLiterals, 35}))
+    else if (IsRelationOfUser(object))
       ++stored;
   if (Holds(file.GetBytes(), "Formula") || Holds(file.GetBytes(), "RelationSet") ||
       Holds(tree, "Formula") || Holds(tree, "RelationSet")) {
@@ -118,6 +224,8 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   RecordProperty("unread", total.unread);
   RecordProperty("withRelations", total.withRelations);
   RecordProperty("emptyRelationSets", total.emptyRelationSets);
+  for (const auto& [reader, counts] : total.valued)
+    RecordProperty(reader, fmt::format("{} of {}", counts.second, counts.first));
 }
 
 }  // namespace
