@@ -3,6 +3,7 @@
 
 #include "model-v5/entities/loop.h"
 #include "model-v5/entities/part.h"
+#include "model-v5/records/record_kinds.h"
 #include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {

@@ -2,7 +2,7 @@
 #include "model-v5/records/geometry_stream.h"
 
 #include "model-v5/records/record_cursor.h"
-#include "model-v5/records/record_types.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5 {
 namespace {

@@ -6,6 +6,7 @@
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/geometry_stream.h"
 #include "model-v5/records/record_cursor.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5 {
 
