@@ -8,7 +8,7 @@
 #include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {

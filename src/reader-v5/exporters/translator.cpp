@@ -9,7 +9,7 @@
 #include "model-v5/entities/topology.h"
 #include "reader-v5/exporters/entity_creator.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 

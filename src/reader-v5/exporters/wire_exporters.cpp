@@ -5,7 +5,7 @@
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/kernel/tolerances.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 

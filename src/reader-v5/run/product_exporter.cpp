@@ -5,8 +5,8 @@
 
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/run/v4_component.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {
@@ -229,7 +229,7 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   counters.ReportTranslationSummary(run_.host.messenger);
   return component;
 } catch (const std::exception&) {
-  Log(message::kComponentException);
+  Log(message::kException);
   return std::nullopt;
 }
 
