@@ -1,11 +1,11 @@
 // factories.cpp: makes the entity that matches a record, with all that it rests on.
 #include "model-v5/entities/analytic_surfaces.h"
-#include "model-v5/entities/edge_curves.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/linked_surfaces.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/spline_surfaces.h"
 #include "model-v5/entities/swept_surfaces.h"
+#include "model-v5/entities/uv_curves.h"
 
 namespace quilmora::v5 {
 

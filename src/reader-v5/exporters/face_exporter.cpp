@@ -3,7 +3,7 @@
 
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/loop.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "reader-v5/exporters/body_exporters.h"
 #include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"

@@ -3,7 +3,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/product/product.h"
-#include "reader-v5/host.h"
+#include "reader-v5/host_settings.h"
 
 namespace quilmora::reader {
 
