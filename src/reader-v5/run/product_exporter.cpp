@@ -195,8 +195,7 @@ std::optional<Component> CExpPsProduct::TranslateFile(const std::string& path,
 
 std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& path,
                                                             const Run::Place& place) try {
-  const int probed = ProbeInputFile(path).result;
-  OpenedPart part = probed == ZQM_IS_PART ? OpenPart(run_.host, path) : OpenedPart{};
+  auto [probed, part] = OpenPartFile(run_.host, path);
   if (!part.document) {
     Log(probed == TVX_INPUT_NOT_FOUND ? message::kNotReadable : message::kNotAPart);
     return std::nullopt;
