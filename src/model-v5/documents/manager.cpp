@@ -32,8 +32,8 @@ Opened<CC5PartInside> OpenProbed(const C5File& file, const C5ProbeResult& probe,
   C5SetLibraryState(library_state::kClear);
   C5SetLibraryState(probe.type == kMissing ? library_state::kFileCheckFailed
                                            : library_state::kLoadFailed);
-  return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent,
-          nullptr, probe.error.empty() ? "it is not a part" : probe.error};
+  return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent, nullptr,
+          probe.error.empty() ? "it is not a part" : probe.error};
 }
 
 }  // namespace
