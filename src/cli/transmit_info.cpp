@@ -197,6 +197,8 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
 struct Listing {
   Json bodies = Json::array();
   Json placements = Json::array();
+  // What the kernel left out as it read the file, such as a colour that is no colour.
+  Json notes = Json::array();
   std::set<PK_PART_t> seen;
 
   void Add(PK_PART_t part) {
@@ -249,7 +251,8 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
                     ? Json(nullptr)
                     : Json{box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z}},
         {"bodies", listing.bodies},
-        {"placements", listing.placements}};
+        {"placements", listing.placements},
+        {"notes", listing.notes}};
     return fmt::print("{}\n", all.dump(2, ' ', false, Json::error_handler_t::replace));
   }
   fmt::print("solids     {}\nsheets     {}\nwires      {}\nfaces      {}\n", figures.solids,
@@ -290,6 +293,8 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
                text("in"), rows[0][3].get<double>(), rows[1][3].get<double>(),
                rows[2][3].get<double>());
   }
+  if (!listing.notes.empty()) fmt::print("notes\n");
+  for (const Json& note : listing.notes) fmt::print("  {}\n", note.get<std::string>());
 }
 
 void Describe(ByteView file, bool json) {
@@ -305,6 +310,13 @@ void Describe(ByteView file, bool json) {
     figures.Add(PartFigures(part, known), kMillimetres);
     listing.Add(part);
     box.Add(FaceBox(part));
+  }
+  int notes = 0;
+  Check(PK_PART_ask_receive_notes(&notes));
+  for (int i = 0; i < notes; ++i) {
+    const char* note = nullptr;
+    Check(PK_PART_ask_receive_note(i, &note));
+    listing.notes.push_back(note);
   }
   Print(figures, box, listing, json);
 }

@@ -82,9 +82,9 @@ TEST(Components, EveryRealProductKeepsItsTreeThroughTheTransmitFile) {
   SKIP_WITHOUT_CORPUS();
   const os::TemporaryFolder folder;
   int number = 0;
-  // A part that shows nothing is left out of the import, and its place in the tree with it.
+  // A part whose bodies are all hidden comes back as an empty part, in its place.
   test::ExpectShareToPass(
-      test::CorpusCases("product"), 24.0 / 29, [&](const test::CorpusCase& real) {
+      test::CorpusCases("product"), 1.0, [&](const test::CorpusCase& real) {
         const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
         const os::Path back = folder / std::to_string(number) / real.path.filename();
         const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});

@@ -157,6 +157,40 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
+// The export of an assembly, whose parts are files of their own: one that cannot be saved
+// fails the run, and none of the product is kept.
+TEST_F(HostRuns, AnExportedProductThatCannotBeSavedWholeLeavesNothing) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {sheet}});
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
+      0);
+  const auto exportTo = [&](const char* folder) {
+    return RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
+                        folder_ / folder / "Set.CATProduct", "--log", folder_ / "log.txt",
+                        "--answer", "no"});
+  };
+  ASSERT_EQ(exportTo("whole").exitCode, 0);
+  std::uintmax_t smallest = UINTMAX_MAX, largest = 0;
+  for (const char* part : {"Plate.CATPart", "Sheet.CATPart"}) {
+    const std::uintmax_t size = std::filesystem::file_size(folder_ / "whole" / part);
+    smallest = std::min(smallest, size);
+    largest = std::max(largest, size);
+  }
+  ASSERT_LT(smallest, largest);
+
+  // One part fits, the other does not.
+  test::RunResult full;
+  {
+    const test::FullDisk disk((smallest + largest) / 2);
+    full = exportTo("full");
+  }
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
+  EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
+}
+
 TEST(HostCommand, SettingsAreCheckedAndListed) {
   const struct {
     std::vector<std::string> arguments;

@@ -1,8 +1,12 @@
 // info_test.cpp: the command's exit codes, and what `quilmora info` says of V5 documents.
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
 #include "os/files.h"
+#include "shapes.h"
+#include "translation/kernel_session.h"
 #include "support/corpus.h"
 #include "support/files.h"
 #include "writer-v5/api/module.h"
@@ -108,6 +112,29 @@ TEST(Info, GivesTheMaterialsThatWereWritten) {
   EXPECT_EQ(components[1]["material"], "Steel");
 }
 
+// A capture is shown in a view as the annotations are, but is no annotation of its own.
+TEST(Info, ListsTheAnnotationsOfAPartBesideItsCaptures) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({}, 16), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Noted.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  Annotation3D text{.kind = AnnotationKind::kText};
+  text.text = "Deburr";
+  ASSERT_EQ(CCatV5Module::CreatePartAnnotation(text), 1);
+  ASSERT_EQ(CCatV5Module::CreateAnnotation({.name = "Front"}), 1);
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult result = RunQuilmora({"info", folder / "Noted.CATPart", "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto annotations = nlohmann::json::parse(result.out)["annotations"];
+  ASSERT_EQ(annotations.size(), 2u) << result.out;
+  EXPECT_EQ(annotations[0]["kind"], "text");
+  EXPECT_EQ(annotations[0]["text"], "Deburr");
+  EXPECT_TRUE(annotations[1]["kind"].is_null()) << result.out;
+}
+
 // The bodies of a transmit file with their looks, and where each instance puts its part.
 TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
   const os::TemporaryFolder folder;
@@ -139,6 +166,34 @@ TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
   for (const char* said : {"placements of parts in assemblies", "bodies\n  solid   PartBody",
                            "layer 7  7 faces", "Plate.2  places Plate in Set  at 50.000"})
     EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+// A colour that the kernel leaves out as it reads is told, not dropped silently.
+TEST(Info, SaysWhatTheReadOfATransmitFileLeftOut) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Pin.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::Coloured(examples::Named(examples::Cylinder(1, 10), "Pin"),
+                                      {51, 102, 255}),
+                   file);
+  }
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(file, bytes));
+  std::string text(AsText(bytes));
+  const std::size_t colour = text.find(" .2 .4 1 ");
+  ASSERT_NE(colour, std::string::npos) << text;
+  text.replace(colour, 9, " nan .4 1 ");
+  ASSERT_FALSE(os::WriteFile(file, AsBytes(text)));
+  constexpr std::string_view kNote =
+      "The colour of body \"Pin\" is not a colour (nan, 0.4, 1), so it is left out.";
+
+  const test::RunResult json = RunQuilmora({"info", file, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["notes"], nlohmann::json::array({kNote})) << json.out;
+  const test::RunResult plain = RunQuilmora({"info", file});
+  EXPECT_NE(plain.out.find(fmt::format("notes\n  {}\n", kNote)), std::string::npos) << plain.out;
 }
 
 TEST(Info, MarksTheHiddenBodiesOfAPart) {

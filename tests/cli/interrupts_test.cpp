@@ -102,10 +102,11 @@ TEST_F(Interrupts, AHostBatchStopsBetweenDocuments) {
 
 // Signals the run at several moments, and checks that it leaves in `out` either nothing or
 // `whole` files, which `check` then reads. A run that had finished its work when the signal came
-// exits 0 with its whole output; at least one must have been stopped, with 143.
+// exits 0 or 143 with its whole output; at least one must have been stopped midway, with 143 and
+// nothing left.
 void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Path& out,
                             std::size_t whole, const std::function<void()>& check) {
-  SCOPED_TRACE(words[0]);
+  SCOPED_TRACE(fmt::format("{} {}", words[0], words[1]));
   // The faster of two whole runs, since the first may wait for the disk.
   nanoseconds time = hours(1);
   for (int run = 0; run < 2; ++run) {
@@ -123,7 +124,7 @@ void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Pat
     const int exit = RunAndSignal(words, SIGTERM, time * eighths / 8);
     std::size_t left = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out)) left += entry.is_regular_file();
-    stopped += exit == 128 + SIGTERM;
+    stopped += exit == 128 + SIGTERM && left == 0;
     // Signalled before it watched for signals, it had begun nothing.
     if ((exit == 128 + SIGTERM || exit == -SIGTERM) && left == 0) continue;
     EXPECT_TRUE(exit == 0 || exit == 128 + SIGTERM) << exit;
@@ -160,6 +161,22 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
   const os::Path host = folder_ / "host";
   SignalAtSeveralMoments({"host", "import", product, "-o", host, "--answer", "no"}, host,
                          kParts + 1, [] {});
+
+  // And back out of the host, whose export writes the parts first and the product last.
+  fs::remove_all(host);
+  ASSERT_EQ(test::RunQuilmora({"host", "import", product, "-o", host, "--answer", "no"}).exitCode,
+            0);
+  const os::Path assembly = host / "pins" / "pins.sldasm";
+  ASSERT_TRUE(fs::exists(assembly));
+  const os::Path back = folder_ / "back" / "pins.CATProduct";
+  SignalAtSeveralMoments({"host", "export", assembly, "-o", back, "--log", folder_ / "back.html",
+                          "--answer", "no"},
+                         back.parent_path(), kParts + 1, [&] {
+                           EXPECT_EQ(test::RunQuilmora({"import", back, "-o",
+                                                        folder_ / "again.x_t", "--overwrite"})
+                                         .exitCode,
+                                     0);
+                         });
 }
 
 }  // namespace

@@ -247,10 +247,12 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_apply_knit_pattern(const PK_BODY_knit_pa
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_set_type(PK_BODY_t body, PK_BODY_type_t type);
 
 typedef int PK_boolean_function_t;
-enum { PK_boolean_subtract = 15902 };
+enum { PK_boolean_intersect = 15901, PK_boolean_subtract = 15902, PK_boolean_unite = 15903 };
 
-/* Cuts solid tools out of the solid target as cavities, and deletes them. Tools that are not wholly
- * inside the target answer PK_ERROR_not_implemented. */
+/* Gives the solid target what it and the solid tools make together, and deletes the tools; the
+ * target keeps its tag, and faces keep the attributes of the faces whose surfaces they lie on.
+ * Only solids are taken. A tool that a subtraction does
+ * not meet, or a result with nothing left, answers PK_ERROR_failed. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools,
                                                   const PK_BODY_t tools[],
                                                   PK_boolean_function_t function);
@@ -283,21 +285,36 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face);
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t faces[]);
 
+/* Counts the separate places where a bounded offset or B-surface folds back through itself, as an
+ * offset does further from its base than the base's radius of curvature. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, int* n_found);
+/* An offset that folds becomes a B-surface of the same parameters that stops short of the folds,
+ * and follows the offset elsewhere within `tolerance`; a surface that does not fold is given back
+ * as it is. Other surfaces that fold answer PK_ERROR_not_implemented. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, double tolerance,
                                                      PK_SURF_t* fixed);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, int* n_found);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, double tolerance,
                                                    PK_SURF_t* fixed);
+/* Counts the places where a B-curve or SP-curve meets itself, over all of it; an SP-curve is
+ * looked at in (u, v). */
 QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, int* n_found);
+/* Cuts out the loops that the curve makes where it comes within `tolerance` of itself, and gives
+ * the pieces left, in order, each a curve of its own that ends where the next starts; a curve that
+ * does not meet itself is its own one piece. Free `pieces` with PK_MEMORY_free. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, double tolerance,
                                                       int* n_pieces, PK_CURVE_t** pieces);
 
+/* Projects each curve onto the body along the faces' normals and cuts it into the faces it lies
+ * over, splitting them; `edges` are the new edges, to free with PK_MEMORY_free. The faces are made
+ * anew, with the attributes of those they came from; the body keeps its tag. PK_ERROR_failed if no
+ * curve lies over the body. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_imprint_curves_normal(PK_BODY_t body, int n_curves,
                                                               const PK_CURVE_t curves[],
                                                               const PK_INTERVAL_t intervals[],
                                                               double tolerance, int* n_edges,
                                                               PK_EDGE_t** edges);
-/* Cuts a sheet along edges, and keeps or drops the pieces that hold the faces. */
+/* Cuts a sheet along edges, and keeps or drops the pieces that hold the faces: a piece is the faces
+ * that meet across edges other than these. PK_ERROR_failed if no face would be left. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_trim(PK_BODY_t body, int n_edges, const PK_EDGE_t edges[],
                                              int n_faces, const PK_FACE_t faces[], bool keep);

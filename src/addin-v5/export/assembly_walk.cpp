@@ -144,7 +144,14 @@ os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
                 fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
   }
   reserved_.insert(candidate);
+  made_.push_back(candidate);
   return candidate;
+}
+
+void CReadSldAsm::RemoveWritten() {
+  std::error_code ignored;
+  for (const os::Path& path : made_) std::filesystem::remove(path, ignored);
+  made_.clear();
 }
 
 int CReadSldAsm::Run() {
@@ -173,6 +180,8 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
   int suppressed = 0;
   const Transform toLevel = levelPlacement.Inverse();
   for (host::Component* child : children) {
+    // Between components is a safe point: what was written so far is this run's alone.
+    if (ExportCancelled()) return kExportStopped;
     const os::Path path = child->GetPathName();
     std::error_code ignored;
     if (child->GetSuppression() == host::SuppressionState::Suppressed) {
@@ -209,6 +218,8 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
             MakeUniquePath(outputFolder_ / (base + std::string(kPartExtension)));
         const int result = TranslateComponent(FileBaseName(output), *child);
         if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
+        // A part that the stop cut short saved only what it had.
+        if (ExportCancelled()) return kExportStopped;
         translated_[key] = output.string();
         if (result < 0) {
           std::filesystem::remove(output, ignored);  // Its reservation, or what was cut short.
@@ -223,7 +234,9 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
         const ResolvedForWalk resolved(*child);
         const int result =
             WalkLevel(depth + 1, grandChildren, placement, name, model, configuration);
-        if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
+        if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER ||
+            result == kExportStopped)
+          return result;
       }
       found = translated_.find(key);
     } else if (!isAssembly && !std::filesystem::exists(found->second, ignored)) {
@@ -254,7 +267,9 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   if (!configuration.empty()) document->ShowConfiguration(configuration);
   {
     const FaceTagScope tags(document->AsPart());
-    document->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
+    const host::SaveResult saved =
+        document->SaveAs(transmit, host::SaveOptions::Silent | host::SaveOptions::Copy);
+    writeFailed_ = writeFailed_ || !host::Succeeded(saved.result) || !saved.saved;
   }
   ExportState& state = State();
   state.referenceElements.reset();
@@ -267,6 +282,7 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
     state.properties = CollectDocumentProperties(*document, configuration);
   const int result = TranslateComponentDirect(baseName, transmit, output, releaseIndex_, switches_,
                                               installationFolder_, &component);
+  writeFailed_ = writeFailed_ || result == TVX_DOCUMENT_NOT_WRITTEN || result == TVX_OUTPUT_NOT_WRITTEN;
   state.referenceElements.reset();
   state.properties.reset();
   return result;

@@ -31,12 +31,16 @@ class CReadSldAsm {
   CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Path outputFolder,
               std::string productName, const ExportSwitches& switches, int releaseIndex);
 
-  // The number of top-level components; -1, or the writer's code for a missing catalogue or
-  // schema folder, on failure.
+  // The number of top-level components; -1, the writer's code for a missing catalogue or
+  // schema folder, or kExportStopped, on failure.
   int Run();
+  // Removes every file that the walk made, for a product that will not be written.
+  void RemoveWritten();
   std::vector<ProductEntry> TakeTable() { return std::move(table_); }
   // Components whose .CATPart could not be written.
   int FailedCount() const { return failed_; }
+  // Whether a file could not be saved, as on a full disk: then no product may be written.
+  bool WriteFailed() const { return writeFailed_; }
 
   // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
   // has chosen it, so that two levels of one name stay two.
@@ -61,7 +65,9 @@ class CReadSldAsm {
   std::set<os::Path> missingFiles_;
   std::map<std::pair<std::string, std::string>, std::string> translated_;
   std::set<os::Path> reserved_;
+  std::vector<os::Path> made_;  // The names that this walk took by creating them.
   int failed_ = 0;
+  bool writeFailed_ = false;
 };
 
 }  // namespace quilmora::addin_v5::exporting

@@ -24,6 +24,10 @@ ExportState& State() { return GetExportState(); }
 constexpr int kLoadFailed = -3019;
 constexpr int kMissingInput = -2000;
 constexpr std::string_view kV4Library = "Drevanta";
+constexpr std::string_view kNotSavedText =
+    "A file of the product could not be saved, so none of the product is kept.";
+constexpr std::string_view kStoppedText =
+    "The export was stopped before it ended, and what it had written is removed.";
 
 // A folder that a file can be written into, as far as can be told without writing one.
 bool CanWriteIn(const os::Path& folder) {
@@ -356,6 +360,11 @@ int ExportRun::ExportPart(host::ModelDoc& document, const os::Path& output) {
   if (std::filesystem::exists(transmit, ignored) || wireCount_ > 0) {
     long result = 0;
     server_.SetLPQTranslate(result);
+    // Stopped, the writer saves what it had: that part looks whole and is not.
+    if (ExportCancelled()) {
+      std::filesystem::remove(output, ignored);
+      return kExportStopped;
+    }
     return static_cast<int>(result);
   }
   if (!state.batchMode) server_.Customize_RVQLogHeader();
@@ -373,15 +382,35 @@ int ExportRun::ExportAssembly(const os::Path& output) {
   CReadSldAsm walker(sw_, state.installationFolder, output.parent_path(), output.stem().string(),
                      settings_.switches, settings_.releaseIndex);
   const int walked = walker.Run();
+  // A product without all its components would look whole, so none of it is kept.
+  if (walked == kExportStopped || (walked >= 0 && ExportCancelled())) {
+    walker.RemoveWritten();
+    return kExportStopped;
+  }
   if (walked < 0) return walked;
-  if (walker.FailedCount() > 0)
-    LogRow(fmt::format("{} component(s) could not be translated, and are left out.",
-                       walker.FailedCount()));
+  // A product that lacks a part only because the disk was full would look whole.
+  if (walker.WriteFailed()) {
+    walker.RemoveWritten();
+    report_.error = kNotSavedText;
+    return TVX_OUTPUT_NOT_WRITTEN;
+  }
+  if (walker.FailedCount() > 0) {
+    const std::string lost = fmt::format(
+        "{} component(s) could not be translated, and are left out.", walker.FailedCount());
+    LogRow(lost);
+    report_.losses.push_back({state.inputDocumentPath, lost});
+  }
   std::error_code ignored;
   std::filesystem::remove(output, ignored);
   CCreateCatProduct products(output.parent_path(), settings_.releaseIndex);
   products.SetTable(walker.TakeTable());
   for (const std::string& problem : products.WriteAll()) LogRow(problem);
+  if (products.SaveFailed()) {
+    products.RemoveWritten();
+    walker.RemoveWritten();
+    report_.error = kNotSavedText;
+    return TVX_OUTPUT_NOT_WRITTEN;
+  }
   return std::filesystem::exists(output, ignored) ? 0 : TVX_NOTHING_TO_TRANSLATE;
 }
 
@@ -389,9 +418,14 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
   ExportState& state = State();
   std::error_code ignored;
   const os::Path transmit = server_.TransmitPath();
+  if (code == kExportStopped) {
+    LogRow(kStoppedText);
+    if (report_.error.empty()) report_.error = kStoppedText;
+  }
   if (code != 0) {
     state.errorOutputPath = output;
-    if (code < 0) ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code);
+    if (code < 0 && code != kExportStopped)
+      ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code);
     std::filesystem::remove(transmit, ignored);
     if (state.batchMode && std::filesystem::is_empty(output.parent_path(), ignored))
       std::filesystem::remove(output.parent_path(), ignored);

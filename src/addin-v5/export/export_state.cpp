@@ -24,6 +24,9 @@ void BatchStatus(std::string_view text) {
 }
 
 void OnWriterStatus(const char* text, int current, int total) {
+  // The writer calls this between entities, so a stop asked for meanwhile reaches it here.
+  if (ExportCancelled())
+    if (auto* abort = QUILMORA_WRITER(AbortTranslation)) abort(1);
   if (text == nullptr || *text == '\0') return;
   if (State().automationFlow) {
     if (State().events)
@@ -121,6 +124,8 @@ ExportState& GetExportState() {
   static ExportState state;
   return state;
 }
+
+bool ExportCancelled() { return State().progress && State().progress->Cancelled(); }
 
 void ShowExportStatus(std::string_view text, bool showBox) {
   Fire(text);

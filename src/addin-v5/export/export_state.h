@@ -71,6 +71,12 @@ struct ExportState {
 
 ExportState& GetExportState();
 
+// What a stopped export returns: a signal or the user asked for it to stop, and what it had
+// written of the document is gone.
+inline constexpr int kExportStopped = -2002;
+// Whether whoever runs the export asked for it to stop.
+bool ExportCancelled();
+
 // Fires the text; with `showBox` the user is told as well, and the status line cleared.
 void ShowExportStatus(std::string_view text, bool showBox = false);
 // A bold row of the log, if there is one.

@@ -113,6 +113,7 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   const int id = CCatV5Module::CreateV5File(path.string());
   if (id <= 0) {
     problems_.push_back(fmt::format("{}: the product could not be made ({})", path.string(), id));
+    saveFailed_ = true;
     std::filesystem::remove(path, ignored);
     return;
   }
@@ -145,10 +146,21 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
     }
   }
   const int closed = CCatV5Module::CloseV5File(id);
-  if (closed < 0)
+  if (closed < 0) {
     problems_.push_back(
         fmt::format("{}: the product could not be saved ({})", path.string(), closed));
-  if (added == 0) std::filesystem::remove(path, ignored);
+    saveFailed_ = true;
+  }
+  if (added == 0)
+    std::filesystem::remove(path, ignored);
+  else if (closed >= 0)
+    saved_.push_back(path);
+}
+
+void CCreateCatProduct::RemoveWritten() {
+  std::error_code ignored;
+  for (const os::Path& path : saved_) std::filesystem::remove(path, ignored);
+  saved_.clear();
 }
 
 }  // namespace quilmora::addin_v5::exporting

@@ -50,6 +50,10 @@ class CCreateCatProduct {
   // Writes the top levels, each after the sub-assemblies that it holds, every product once.
   // Returns what went wrong; a level that could not be written is named there.
   std::vector<std::string> WriteAll();
+  // Whether a product could not be made or saved, as on a full disk.
+  bool SaveFailed() const { return saveFailed_; }
+  // Removes every product that WriteAll saved.
+  void RemoveWritten();
 
  private:
   void WriteSubProducts(const ProductEntry& entry);
@@ -61,6 +65,8 @@ class CCreateCatProduct {
   std::vector<ProductEntry> table_;
   std::set<std::string> written_;
   std::vector<std::string> problems_;
+  std::vector<os::Path> saved_;
+  bool saveFailed_ = false;
 };
 
 }  // namespace quilmora::addin_v5::exporting

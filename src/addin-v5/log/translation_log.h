@@ -1,16 +1,16 @@
 // translation_log.h: the log of a translation run, as an HTML page or a text file.
 //
-// Callers choose the order of the sections; the log owns their layout and the escaping of every
-// text. A page keeps each file's section in a script array, so that a batch page can show one file
-// at a time; every failure is also listed at its top, so that none hides behind the file selector.
-// Texts are UTF-8; an empty text stands for an absent one. The log is built in memory and written
-// whole when it closes, so it is whole or as it was.
+// Callers choose the order of the sections; the log owns what both formats share, its renderer
+// the layout and the escaping of every text. Every failure is also listed at its top, so that none
+// hides behind a page's file selector. Texts are UTF-8; an empty text stands for an absent one. The
+// log is built in memory and written whole when it closes, so it is whole or as it was.
 #pragma once
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "addin-v5/log/log_renderer.h"
 #include "os/paths.h"
 
 namespace quilmora::addin_v5 {
@@ -20,15 +20,9 @@ class CLogFile {
   static constexpr int kText = 0;
   static constexpr int kHtml = 1;
 
-  // What a file item names.
-  enum class Item { kInputFile = 1, kOutputFile = 2, kTranslatedOn = 3, kComponent = 4 };
-  // The alignment of a table row.
-  enum class Align { kLeft = 0, kCenter = 1, kRight = 2 };
-
-  struct Option {
-    std::string name;
-    std::string value;
-  };
+  using Item = LogItem;
+  using Align = LogAlign;
+  using Option = LogOption;
 
   CLogFile();
   CLogFile(const CLogFile&) = delete;
@@ -36,11 +30,11 @@ class CLogFile {
   // An HTML page that was not closed is finished.
   ~CLogFile();
 
-  // kHtml, or any other value for text.
-  void SetFormat(int format) { format_ = format; }
+  // kHtml, or any other value for text; before the log is opened.
+  void SetFormat(int format);
   int GetFormat() const { return format_; }
   bool IsHtml() const { return format_ == kHtml; }
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return text_.open; }
 
   // Starts a new, empty log. False when its file could not be written.
   bool Open(const os::Path& path);
@@ -69,53 +63,19 @@ class CLogFile {
 
   // A name made safe for a page cell, broken into lines of `width` characters. `inScript`: the
   // cell lies in the page's script array.
-  static std::string PrepareText(std::string_view text, std::size_t width, bool inScript);
+  static std::string PrepareText(std::string_view text, std::size_t width, bool inScript) {
+    return PrepareCellText(text, width, inScript);
+  }
 
  private:
   void Reset();
-  // Writes a line feed, `depth` tabs and the text straight to the file.
-  void FileLine(int depth, std::string_view text);
-  // Lines at `depth` plus each one's offset.
-  void FileLines(int depth, std::initializer_list<std::pair<int, std::string_view>> lines);
-  void Put(std::string_view text);
-  // Appends a line of the page's script array: a line feed, tabs, the text and a backslash.
-  void BufferLine(std::string& buffer, int depth, std::string_view text);
-  void BufferLines(std::string& buffer, int depth,
-                   std::initializer_list<std::pair<int, std::string_view>> lines);
-  // A message for the script array.
-  std::string EscapeText(std::string_view text, bool withBreaks) const;
-  void MovePendingErrors();
-  void WriteErrorBlock();
-  // The head of the page's summary table, before its first row.
-  void BufferSummaryHead();
-  void WriteSelector();
-  void WriteClosingBlock();
-  void WriteScript();
-  void NoteFailure(std::string_view text);
-  // The list of every failure, for the top of the log.
-  std::string FailureList() const;
 
   int format_ = kHtml;
   os::Path path_;
-  std::string content_;
-  // Where the failure list goes: after the header.
-  std::size_t failuresAt_ = 0;
-  std::string subject_;  // The file or component whose section is being written.
-  std::vector<std::string> failures_;
+  LogText text_;
+  std::unique_ptr<LogRenderer> renderer_;
   bool* writeFailed_ = nullptr;
-  std::string errors_;
-  std::string page_;
-  std::string summary_;
-  int streamDepth_ = 0;
-  int bufferDepth_ = 3;
-  bool errorTableStarted_ = false;
-  bool summaryStarted_ = false;
-  bool open_ = false;
   bool closed_ = true;
-  bool sectionEnded_ = false;
-  bool filesPartWritten_ = false;
-  bool batchPage_ = false;
-  std::vector<std::string> files_;  // Script texts for the file selector.
 };
 
 }  // namespace quilmora::addin_v5

@@ -1,19 +1,21 @@
-// mesher.cpp: Open CASCADE is loaded, with the mesher, only when a body is first meshed; linked
-// into the kernel it made every start of every program load and relocate ten of its libraries.
+// mesher.cpp: Open CASCADE is loaded, with the mesher and modeller, only when a body is first
+// meshed or modelled; linked into the kernel it made every start of every program load and
+// relocate ten of its libraries.
 #include <dlfcn.h>
 
 #include <filesystem>
 
 #include "kernel/geometry/facets.h"
+#include "kernel/modelling/modeller.h"
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel {
 namespace {
 
 // From beside the kernel's own library, wherever that lies; the handle is kept to the end.
-FacetBodyFunction* LoadMesher(std::string& error) {
+void* OpenLibrary(std::string& error) {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LoadMesher), &info) == 0 || info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<void*>(&OpenLibrary), &info) == 0 || info.dli_fname == nullptr) {
     error = "the kernel's own library is not known";
     return nullptr;
   }
@@ -22,22 +24,33 @@ FacetBodyFunction* LoadMesher(std::string& error) {
   if (self.empty()) self = info.dli_fname;
   void* library =
       dlopen((self.parent_path() / "libKernelMesher.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    error = dlerror();
-    return nullptr;
-  }
-  return reinterpret_cast<FacetBodyFunction*>(dlsym(library, kFacetBodyEntry));
+  if (library == nullptr) error = dlerror();
+  return library;
+}
+
+void* Entry(const char* name) {
+  static std::string error;
+  static void* const library = OpenLibrary(error);
+  if (library == nullptr) Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + error);
+  void* entry = dlsym(library, name);
+  if (entry == nullptr) Fail(PK_ERROR_system_error, std::string("the mesher has no ") + name);
+  return entry;
 }
 
 }  // namespace
 
 BodyFacets FacetBody(const Body& body, double chord, double angle) {
-  static std::string error;
-  static FacetBodyFunction* const facetBody = LoadMesher(error);
-  if (facetBody == nullptr) Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + error);
+  static FacetBodyFunction* const facetBody =
+      reinterpret_cast<FacetBodyFunction*>(Entry(kFacetBodyEntry));
   BodyFacets facets;
   facetBody(body, chord, angle, facets);
   return facets;
+}
+
+const ModellerCalls& Modeller() {
+  static const ModellerCalls* const calls =
+      reinterpret_cast<ModellerEntry*>(Entry(kModellerEntry))();
+  return *calls;
 }
 
 }  // namespace quilmora::kernel

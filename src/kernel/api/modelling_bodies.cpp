@@ -2,14 +2,21 @@
 #include <quilmora/kernel/modelling.h>
 
 #include "kernel/api/modelling_args.h"
+#include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/exact_edges.h"
+#include "kernel/modelling/modeller.h"
 #include "kernel/modelling/redundant.h"
+#include "kernel/modelling/self_intersections.h"
 #include "kernel/modelling/sewing.h"
+#include "kernel/modelling/shape_data.h"
 #include "kernel/modelling/sheets.h"
+#include "kernel/modelling/shells.h"
 #include "kernel/modelling/surfaces.h"
 #include "kernel/modelling/tolerances.h"
+#include "kernel/modelling/trim_sheet.h"
 #include "kernel/modelling/wires.h"
+#include "nurbs/edit.h"
 
 using namespace quilmora;
 using namespace quilmora::kernel;
@@ -41,6 +48,44 @@ std::vector<double> WidthsFromC(double gapWidth, const PK_BODY_sew_bodies_o_t& o
 template <class T, class Change>
 PK_ERROR_code_t ChangeOne(Tag tag, Change change) {
   return Guarded([&](Session& session) { change(session.store, session.Get<T>(tag)); });
+}
+
+// The range of a curve of our own making, which is bounded but for lines and closed curves.
+Interval WholeRange(const Curve& curve) {
+  const Interval range = curve.Param().range;
+  Require(std::isfinite(range.low) && std::isfinite(range.high), PK_ERROR_bad_value,
+          "the curve is unbounded");
+  return range;
+}
+
+// The curve with the stretches between the ends of each crossing taken out: the loops that it
+// makes. Those that lie inside another go with it.
+std::vector<CurvePtr> CutOutLoops(const CurvePtr& curve, Interval range,
+                                  std::vector<std::pair<double, double>> crossings) {
+  if (crossings.empty()) return {curve};
+  std::ranges::sort(crossings);
+  std::vector<Interval> kept;
+  double from = range.low;
+  for (const auto& [low, high] : crossings) {
+    if (high <= from) continue;
+    if (low > from) kept.push_back({from, low});
+    from = high;
+  }
+  kept.push_back({from, range.high});
+  const auto piece = [&](Interval stretch) -> CurvePtr {
+    if (const auto* spline = curve->As<BCurve>())
+      return std::make_shared<BCurve>(nurbs::Segment(spline->spline, stretch), false,
+                                      spline->dimension);
+    if (const auto* onSurface = curve->As<SpCurve>())
+      return std::make_shared<SpCurve>(
+          onSurface->surface,
+          std::make_shared<BCurve>(nurbs::Segment(onSurface->uv->spline, stretch), false, 2));
+    Fail(PK_ERROR_not_implemented, "only B-curves and SP-curves can be cut");
+  };
+  std::vector<CurvePtr> pieces;
+  for (const Interval stretch : kept)
+    if (stretch.Length() > 1e-12 * std::max(1.0, range.Length())) pieces.push_back(piece(stretch));
+  return pieces;
 }
 
 PK_ERROR_code_t NotBuilt(const char* what) {
@@ -159,10 +204,39 @@ PK_ERROR_code_t PK_BODY_set_type(PK_BODY_t body, PK_BODY_type_t type) {
 
 PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t tools[],
                                   PK_boolean_function_t function) {
-  if (function != PK_boolean_subtract) return NotBuilt("a Boolean other than subtraction");
+  // Cavities are cut in our own terms, which keep every face and tag as they were.
+  if (function == PK_boolean_subtract) {
+    const PK_ERROR_code_t code = Guarded([&](Session& session) {
+      SubtractInnerSolids(session.store, session.Get<Body>(target),
+                          EntitiesFromC<Body>(session, n_tools, tools));
+    });
+    if (code != PK_ERROR_not_implemented) return code;
+  }
   return Guarded([&](Session& session) {
-    SubtractInnerSolids(session.store, session.Get<Body>(target),
-                        EntitiesFromC<Body>(session, n_tools, tools));
+    Require(function == PK_boolean_intersect || function == PK_boolean_subtract ||
+                function == PK_boolean_unite,
+            PK_ERROR_bad_value, "no such Boolean function");
+    const Body* body = session.Get<Body>(target);
+    const std::vector<const Body*> others = EntitiesFromC<Body>(session, n_tools, tools);
+    const auto isSolid = [](const Body* b) { return b->type == PK_BODY_type_solid; };
+    Require(isSolid(body) && std::ranges::all_of(others, isSolid), PK_ERROR_not_implemented,
+            "only solids are combined");
+    Require(!others.empty(), PK_ERROR_bad_value, "there are no tools");
+    for (const Body* tool : others)
+      Require(tool != body && tool->partition == body->partition &&
+                  std::ranges::count(others, tool) == 1,
+              PK_ERROR_bad_value, "the tools must be other bodies of the target's partition");
+    const BooleanKind kind = function == PK_boolean_unite       ? BooleanKind::kUnite
+                             : function == PK_boolean_intersect ? BooleanKind::kIntersect
+                                                                : BooleanKind::kSubtract;
+    const Solids result = Modeller().boolean(*body, others, kind);
+    const Body* made = BuildBody(session.store, result.outside).body;
+    std::vector<const Body*> cavities;
+    for (const ShapeData& cavity : result.cavities)
+      cavities.push_back(BuildBody(session.store, cavity).body);
+    for (const Body* tool : others) DeleteBody(session.store, tool);
+    ReplaceContents(session.store, body, made);
+    if (!cavities.empty()) SubtractInnerSolids(session.store, body, cavities);
   });
 }
 
@@ -211,12 +285,21 @@ PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t faces[]) 
 
 PK_ERROR_code_t PK_FACE_repair(PK_FACE_t) { return NotBuilt("the repair of faces"); }
 
-PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t, int*) {
-  return NotBuilt("the search for self-intersections");
+PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, int* n_found) {
+  return InSession([&](Session& session) {
+    Out(n_found);
+    *n_found = CountFolds(*session.GetSurface(surf));
+  });
 }
 
-PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t, double, PK_SURF_t*) {
-  return NotBuilt("the repair of self-intersections");
+PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, double tolerance, PK_SURF_t* fixed) {
+  return Making(fixed, [&](Session& session) {
+    const SurfacePtr surface = session.GetSurface(surf);
+    if (CountFolds(*surface) == 0) return surf;
+    const auto* offset = surface->As<OffsetSurface>();
+    Require(offset != nullptr, PK_ERROR_not_implemented, "only offsets are unfolded");
+    return session.AddGeometry(UnfoldedOffset(*offset, ToleranceFromC(tolerance)));
+  });
 }
 
 PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t, int*) {
@@ -227,19 +310,55 @@ PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t, double, PK_SURF_t*) {
   return NotBuilt("the repair of degeneracies");
 }
 
-PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t, int*) {
-  return NotBuilt("the search for self-intersections");
+PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, int* n_found) {
+  return InSession([&](Session& session) {
+    Out(n_found);
+    const CurvePtr asked = session.GetCurve(curve);
+    *n_found = static_cast<int>(
+        Modeller().curveSelfIntersections({asked, WholeRange(*asked)}, kResolution).size());
+  });
 }
 
-PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t, double, int*, PK_CURVE_t**) {
-  return NotBuilt("the repair of self-intersections");
+PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, double tolerance, int* n_pieces,
+                                      PK_CURVE_t** pieces) {
+  if (pieces != nullptr) *pieces = nullptr;
+  return Guarded([&](Session& session) {
+    Out(n_pieces);
+    const CurvePtr asked = session.GetCurve(curve);
+    const Interval range = WholeRange(*asked);
+    const auto crossings =
+        Modeller().curveSelfIntersections({asked, range}, ToleranceFromC(tolerance));
+    std::vector<Tag> made;
+    for (const CurvePtr& piece : CutOutLoops(asked, range, crossings))
+      made.push_back(piece == asked ? curve : session.AddGeometry(piece));
+    GiveArray(made, n_pieces, pieces);
+  });
 }
 
-PK_ERROR_code_t PK_BODY_imprint_curves_normal(PK_BODY_t, int, const PK_CURVE_t[],
-                                              const PK_INTERVAL_t[], double, int*, PK_EDGE_t**) {
-  return NotBuilt("imprinting");
+PK_ERROR_code_t PK_BODY_imprint_curves_normal(PK_BODY_t body, int n_curves,
+                                              const PK_CURVE_t curves[],
+                                              const PK_INTERVAL_t intervals[], double tolerance,
+                                              int* n_edges, PK_EDGE_t** edges) {
+  if (edges != nullptr) *edges = nullptr;
+  return Guarded([&](Session& session) {
+    Out(n_edges);
+    const Body* target = session.Get<Body>(body);
+    Require(target->type != PK_BODY_type_wire, PK_ERROR_wrong_entity, "a wire has no faces");
+    const std::vector<Path> paths = PathsFromC(session, n_curves, curves, intervals);
+    Require(!paths.empty(), PK_ERROR_bad_value, "there are no curves");
+    const Imprinted imprinted = Modeller().imprint(*target, paths, ToleranceFromC(tolerance));
+    const BuiltBody built = BuildBody(session.store, imprinted.shape);
+    std::vector<const Edge*> made;
+    for (const int index : imprinted.newEdges) made.push_back(built.edges[index]);
+    ReplaceContents(session.store, target, built.body);
+    GiveTags(made, n_edges, edges);
+  });
 }
 
-PK_ERROR_code_t PK_BODY_trim(PK_BODY_t, int, const PK_EDGE_t[], int, const PK_FACE_t[], bool) {
-  return NotBuilt("trimming along imprinted edges");
+PK_ERROR_code_t PK_BODY_trim(PK_BODY_t body, int n_edges, const PK_EDGE_t edges[], int n_faces,
+                             const PK_FACE_t faces[], bool keep) {
+  return Guarded([&](Session& session) {
+    TrimSheet(session.store, session.Get<Body>(body), EntitiesFromC<Edge>(session, n_edges, edges),
+              EntitiesFromC<Face>(session, n_faces, faces), keep);
+  });
 }

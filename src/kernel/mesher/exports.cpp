@@ -1,9 +1,14 @@
-// exports.cpp: the entry point through which the kernel reaches the mesher.
+// exports.cpp: the entry points through which the kernel reaches the mesher and the modeller.
 #include <quilmora/export.h>
 
 #include "kernel/mesher/mesh.h"
+#include "kernel/modelling/modeller.h"
 
 using namespace quilmora::kernel;
+
+namespace quilmora::kernel {
+extern const ModellerCalls kModellerCalls;
+}
 
 // Errors leave as exceptions, which the kernel's guard turns into codes as for any other call.
 QUILMORA_EXPORT void QuilmoraFacetBody(const Body& body, double chord, double angle,
@@ -11,4 +16,7 @@ QUILMORA_EXPORT void QuilmoraFacetBody(const Body& body, double chord, double an
   facets = MeshBody(body, chord, angle);
 }
 
+QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }
+
 static_assert(std::is_same_v<decltype(QuilmoraFacetBody), FacetBodyFunction>);
+static_assert(std::is_same_v<decltype(QuilmoraModellerCalls), ModellerEntry>);

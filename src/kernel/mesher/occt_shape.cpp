@@ -115,29 +115,6 @@ Handle(Geom_Curve) Fitted(const Curve& curve, Interval range) {
   return new Geom_BSplineCurve(poles->Array1(), values->Array1(), multiplicities, 1);
 }
 
-Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
-  if (const auto* line = curve.As<Line>())
-    return new Geom_Line(ToPnt(line->origin), ToDir(line->direction));
-  if (const auto* circle = curve.As<Circle>())
-    return new Geom_Circle(ToAx2(circle->frame), circle->radius);
-  if (const auto* ellipse = curve.As<Ellipse>(); ellipse && ellipse->major >= ellipse->minor)
-    return new Geom_Ellipse(ToAx2(ellipse->frame), ellipse->major, ellipse->minor);
-  const auto* bcurve = curve.As<BCurve>();
-  const auto within = [&](Interval domain) {
-    const double slack = 1e-9 * std::max(1.0, domain.Length());
-    return range.low >= domain.low - slack && range.high <= domain.high + slack;
-  };
-  // A closed spline may be used across its seam, which Open CASCADE's cannot.
-  if (bcurve && bcurve->dimension == 3 && within(bcurve->spline.Domain())) {
-    // Open CASCADE refuses some splines that we hold, such as those with a break in them.
-    try {
-      return FromSpline(bcurve->spline);
-    } catch (const Standard_Failure&) {
-    }
-  }
-  return Fitted(curve, range);
-}
-
 // Through a grid of points over the face's box, for surfaces that Open CASCADE holds in no other
 // form. The p-curves are found on it by projection, so its parameters need not be ours.
 Handle(Geom_Surface) Fitted(const Face* face) {
@@ -236,6 +213,10 @@ class Converter {
   explicit Converter(const Body& body, bool ownPCurves = true)
       : body_(body), ownPCurves_(ownPCurves) {}
 
+  // Faces then share what the shape fixer makes of their edges, as a modeller needs; the mesh
+  // takes each face as its own.
+  void ShareFixes() { shared_ = new ShapeBuild_ReShape; }
+
   // A face of its own, with edges and vertices that no other shares.
   TopoDS_Face LoneFace(const Face* face) { return MakeFace(face); }
 
@@ -280,6 +261,12 @@ class Converter {
       result.shape = compound;
     }
     for (const auto& [edge, made] : edges_) result.edges.emplace(edge, made.edge);
+    result.vScales = std::move(vScales_);
+    if (!shared_.IsNull()) {
+      result.shape = shared_->Apply(result.shape);
+      for (auto& [face, made] : result.faces) made = TopoDS::Face(shared_->Apply(made));
+      result.edges.clear();  // Some may have been split.
+    }
     return result;
   }
 
@@ -372,7 +359,9 @@ class Converter {
     TopoDS_Face made;
     const MadeSurface surface = ToOcctSurface(face);
     builder.MakeFace(made, surface.surface, kLeastTolerance);
-    if (const std::optional<UvMap> map = UvMapOf(*face->surface, surface); map && ownPCurves_) {
+    const std::optional<UvMap> map = UvMapOf(*face->surface, surface);
+    if (map) vScales_[face] = map->vScale;
+    if (map && ownPCurves_) {
       try {
         AddPCurves(face, made, *map);
       } catch (const std::exception&) {  // The shape fixer finds those that are missing.
@@ -397,7 +386,7 @@ class Converter {
       builder.Add(made, wire);
     }
     ShapeFix_Face fix(made);
-    fix.SetContext(new ShapeBuild_ReShape);
+    fix.SetContext(shared_.IsNull() ? new ShapeBuild_ReShape : shared_);
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
     fix.Perform();
@@ -414,13 +403,44 @@ class Converter {
 
   const Body& body_;
   bool ownPCurves_;
+  Handle(ShapeBuild_ReShape) shared_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
+  std::unordered_map<const Face*, double> vScales_;
 };
 
 }  // namespace
 
+Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
+  if (const auto* line = curve.As<Line>())
+    return new Geom_Line(ToPnt(line->origin), ToDir(line->direction));
+  if (const auto* circle = curve.As<Circle>())
+    return new Geom_Circle(ToAx2(circle->frame), circle->radius);
+  if (const auto* ellipse = curve.As<Ellipse>(); ellipse && ellipse->major >= ellipse->minor)
+    return new Geom_Ellipse(ToAx2(ellipse->frame), ellipse->major, ellipse->minor);
+  const auto* bcurve = curve.As<BCurve>();
+  const auto within = [&](Interval domain) {
+    const double slack = 1e-9 * std::max(1.0, domain.Length());
+    return range.low >= domain.low - slack && range.high <= domain.high + slack;
+  };
+  // A closed spline may be used across its seam, which Open CASCADE's cannot.
+  if (bcurve && bcurve->dimension == 3 && within(bcurve->spline.Domain())) {
+    // Open CASCADE refuses some splines that we hold, such as those with a break in them.
+    try {
+      return FromSpline(bcurve->spline);
+    } catch (const Standard_Failure&) {
+    }
+  }
+  return Fitted(curve, range);
+}
+
 OcctShape ToOcctShape(const Body& body) { return Converter(body).Convert(); }
+
+OcctShape ToSharedOcctShape(const Body& body) {
+  Converter converter(body);
+  converter.ShareFixes();
+  return converter.Convert();
+}
 
 TopoDS_Face ToLoneOcctFace(const Face& face) {
   return Converter(*BodyOf(&face), /*ownPCurves=*/false).LoneFace(&face);

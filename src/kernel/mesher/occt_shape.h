@@ -1,6 +1,7 @@
 // occt_shape.h: a body as an Open CASCADE shape. This is the only place where the kernel meets that
 // library, and none of its types leaves the kernel.
 #pragma once
+#include <Geom_Curve.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -11,16 +12,25 @@
 
 namespace quilmora::kernel {
 
+// Lines, circles, ellipses and B-curves exactly; other curves fitted through points at their own
+// parameters.
+Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range);
+
 struct OcctShape {
   TopoDS_Shape shape;  // A solid, a shell, a compound of shells, or a compound of wires.
   std::unordered_map<const Face*, TopoDS_Face> faces;  // Oriented as the face is.
   std::unordered_map<const Edge*, TopoDS_Edge> edges;
   std::vector<const Face*> failed;  // Those that could not be made; the shape goes without them.
+  // Faces whose surface was made with our (u, v), by Open CASCADE's v over ours.
+  std::unordered_map<const Face*, double> vScales;
 };
 
 // Shares the edges and vertices as the body does. Analytic curves and surfaces are made exactly,
 // B-curves and B-surfaces with the same parameters, and the rest as splines fitted to them.
 OcctShape ToOcctShape(const Body& body);
+// The same, but the edges that the shape fixer makes for one face are those of its neighbours
+// too, so that the shape is closed where the body is; `edges` is left empty.
+OcctShape ToSharedOcctShape(const Body& body);
 
 // One face alone, with its p-curves found by projection rather than from our traces: a second
 // way for faces that the first does not mesh.

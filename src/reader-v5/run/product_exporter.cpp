@@ -204,14 +204,23 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   const auto [bodies, counters] = run_.TranslatePart(part, path, place);
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
-  if (bodies.empty()) {
+  // A part whose bodies the settings all left out, hidden ones say, keeps its place in the tree
+  // as an empty part, as CATIA shows it: the user expects the component back.
+  const bool leftOutWhole = bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
+  if (bodies.empty() && (!leftOutWhole || IsHostMode())) {
     Log(message::kNothingFound);
     return std::nullopt;
   }
 
   const std::string name = PartNameOf(path);
   Component component;
-  if (!IsHostMode()) {
+  if (leftOutWhole) {
+    component.part = run_.CreateAssembly();
+    if (component.part) {
+      SetNameText(component.part, name);
+      MarkMultiBodyPart(component.part);
+    }
+  } else if (!IsHostMode()) {
     component.part = run_.AssembleBodies(bodies);
     // One part, however many bodies it has: an export writes it as one document again.
     if (component.part) {

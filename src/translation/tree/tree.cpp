@@ -95,7 +95,10 @@ void EntityTree::WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth) 
   for (const PK_INSTANCE_t tag : instances | std::views::reverse) {
     CPsInstance instance = MakeInstance(tag, depth);
     instance.attributes = AttributesOf(tag);
-    if (instance.part->HasGeometry() || instance.part->IsAssembly())
+    // An empty part that was marked as one is a component whose bodies were left out on
+    // purpose; it keeps its place.
+    if (instance.part->HasGeometry() || instance.part->IsAssembly() ||
+        (instance.part->tag && IsProductAsPart(instance.part->tag)))
       into.instances.push_back(std::move(instance));
   }
 }

@@ -263,14 +263,13 @@ TEST_F(Solids, TakeCavitiesOnlyWithinTheirMaterial) {
   EXPECT_NEAR(AmountOf(target), volume, 1e-7);
   EXPECT_EQ(Ask(PK_BODY_ask_regions, target).size(), 4u);
 
-  // Outside, through the wall, and in a cavity.
-  for (const PK_BODY_t tool : {box(2, 3), box(0.95, 1.05), box(0.2, 0.3)}) {
-    EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, PK_boolean_subtract), PK_ERROR_not_implemented);
+  // Outside, and in a cavity: they cut nothing.
+  for (const PK_BODY_t tool : {box(2, 3), box(0.2, 0.3)}) {
+    EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, PK_boolean_subtract), PK_ERROR_failed);
     EXPECT_GT(AmountOf(tool), 0);
   }
-  const PK_BODY_t nested[] = {box(0.02, 0.08), box(0.04, 0.06)};
-  EXPECT_EQ(PK_BODY_boolean_2(target, 2, nested, PK_boolean_subtract), PK_ERROR_not_implemented);
   EXPECT_NEAR(AmountOf(target), volume, 1e-7);
+  EXPECT_EQ(Ask(PK_BODY_ask_regions, target).size(), 4u);
 }
 
 TEST_F(Solids, CombineAsLumpsButWithASheetAreGeneral) {

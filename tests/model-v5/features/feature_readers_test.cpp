@@ -277,6 +277,24 @@ TEST_F(FeatureReaders, ASetThatHoldsItselfIsOpenedOnce) {
   EXPECT_EQ(CollectParameterNodes(*Read(kPartBody)), std::vector{Read(length)});
 }
 
+TEST_F(FeatureReaders, SetsNestedBeyondTheBoundAreNotOpened) {
+  // Deep enough to exhaust the stack if every set were opened.
+  constexpr int kDepth = 200'000;
+  const Ref top = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", kPartBody);
+  const Ref shallow = tree_.AddLiteral(kLength, "Length", top, 1.0);
+  Ref holder = top;
+  Refs held{shallow};
+  for (int level = 2; level <= kDepth; ++level) {
+    const Ref set = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", holder, level);
+    held.push_back(set);
+    tree_.Set(holder, "Components", held);
+    held.clear();
+    holder = set;
+  }
+  tree_.Set(holder, "Components", Refs{tree_.AddLiteral(kLength, "Deep", holder, 2.0)});
+  EXPECT_EQ(CollectParameterNodes(*Read(kPartBody)), std::vector{Read(shallow)});
+}
+
 TEST_F(FeatureReaders, AFormulaReadsWithItsParametersByName) {
   const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
   const Ref limit = tree_.Add(kLimit, "Limit", pad);

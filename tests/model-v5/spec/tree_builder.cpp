@@ -73,12 +73,16 @@ class TreeBuilder::Writer : public ByteWriter {
                      ListStart(numbers.size());
                      for (const double number : numbers) U8(230), F64(number);
                    },
+                   [&](const std::vector<std::string>& texts) {
+                     ListStart(texts.size());
+                     for (const std::string& text : texts) String(text);
+                   },
                    [&](const auto&) { U8(kNone); }},
         value);
   }
 
   static std::uint8_t TypeOf(const Value& value) {
-    constexpr std::uint8_t kTypes[] = {18, 28, 7, 18, 28, 10, 23, 7};
+    constexpr std::uint8_t kTypes[] = {18, 28, 7, 18, 28, 10, 23, 7, 18};
     return kTypes[value.index()];
   }
 

@@ -15,7 +15,7 @@ class TreeBuilder {
   using Refs = std::vector<Ref>;
   // std::monostate declares a string attribute without a value.
   using Value = std::variant<std::monostate, int, double, std::string, std::vector<int>, Bytes,
-                             Refs, std::vector<double>>;
+                             Refs, std::vector<double>, std::vector<std::string>>;
 
   static constexpr Ref kPart{2};
   static constexpr Ref kPartBody{3};

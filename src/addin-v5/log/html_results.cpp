@@ -1,11 +1,10 @@
-// log_results.cpp: what a file's translation came to in the log: its messages and summary
+// html_results.cpp: what a file's translation came to on the log page: its messages and summary
 // tables, the footer and the batch's summary, and the closing of the page.
 #include <fmt/format.h>
 
 #include "addin-v5/log/log_layout.h"
-#include "addin-v5/log/translation_log.h"
+#include "addin-v5/log/html_log.h"
 #include "common/text.h"
-#include "os/files.h"
 
 namespace quilmora::addin_v5 {
 
@@ -141,14 +140,10 @@ constexpr std::pair<int, std::string_view> kStyleScript[] = {
 
 }  // namespace
 
-bool CLogFile::WriteTableRow(std::string_view text, Align align, bool bold) {
-  if (!IsHtml()) {
-    Put(fmt::format("{}\n", text));
-    return true;
-  }
+bool HtmlRenderer::WriteTableRow(std::string_view text, LogAlign align, bool bold) {
   const int d = bufferDepth_;
-  const char* alignment = align == Align::kCenter  ? "center"
-                          : align == Align::kRight ? "right"
+  const char* alignment = align == LogAlign::kCenter  ? "center"
+                          : align == LogAlign::kRight ? "right"
                                                    : "left";
   BufferLine(page_, d, "<tr>");
   BufferLine(page_, d + 1, fmt::format("<td width=486 align={}>", alignment));
@@ -161,29 +156,18 @@ bool CLogFile::WriteTableRow(std::string_view text, Align align, bool bold) {
   return true;
 }
 
-void CLogFile::NoteFailure(std::string_view text) {
-  failures_.push_back(subject_.empty() ? std::string(text) : fmt::format("{}: {}", subject_, text));
-}
-
-std::string CLogFile::FailureList() const {
-  if (failures_.empty()) return {};
-  const std::string head = failures_.size() == 1 ? std::string("1 failure")
-                                                 : fmt::format("{} failures", failures_.size());
-  std::string list;
-  if (!IsHtml()) {
-    list = fmt::format("\t{}:\n", head);
-    for (const std::string& failure : failures_) list += fmt::format("\t{}\n", failure);
-    list += kEquals;
-    return ReplaceAll(list, "\n", "\r\n");
-  }
+std::string HtmlRenderer::FailureList() const {
+  if (text_.failures.empty()) return {};
+  const std::string head = text_.failures.size() == 1 ? std::string("1 failure")
+                                                 : fmt::format("{} failures", text_.failures.size());
   const std::string tabs = Tabs(14);
-  list = fmt::format(
+  std::string list = fmt::format(
       "\r\n{0}<tr><td width=460><table border=1 cellspacing=0 cellpadding=2 width=460>"
       "\r\n{0}<tr><td bgcolor=#3A5B6D><font color=#FFFFFF face='Arial' "
       "style='font-size:10pt'><b>&nbsp;{1}</b></font></td></tr>",
       tabs, head);
   // Dark text on white: failures must be read, not merely noticed.
-  for (const std::string& failure : failures_)
+  for (const std::string& failure : text_.failures)
     list += fmt::format(
         "\r\n{}<tr><td bgcolor=#FFFFFF><font color=#A00000 face='Arial' "
         "style='font-size:10pt'>{}</font></td></tr>",
@@ -192,17 +176,7 @@ std::string CLogFile::FailureList() const {
   return list;
 }
 
-bool CLogFile::AddFailure(std::string_view text) {
-  NoteFailure(Trim(text));
-  return WriteTableRow(text, Align::kLeft, true);
-}
-
-bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
-  if (!message.empty()) NoteFailure(message);
-  if (!IsHtml()) {
-    if (!message.empty()) errors_ += fmt::format("\n{}\t{}", identifier, message);
-    return true;
-  }
+bool HtmlRenderer::AddError(std::string_view identifier, std::string_view message) {
   if (!errorTableStarted_) {
     const int d = bufferDepth_;
     BufferLines(
@@ -241,7 +215,7 @@ bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
   return true;
 }
 
-void CLogFile::MovePendingErrors() {
+void HtmlRenderer::MovePendingErrors() {
   // The table is always closed: a page must stay well formed whatever the order of the calls.
   if (errorTableStarted_) {
     BufferLine(errors_, --bufferDepth_, "</table>");
@@ -253,28 +227,12 @@ void CLogFile::MovePendingErrors() {
   errorTableStarted_ = false;
 }
 
-void CLogFile::WriteErrorBlock() {
-  if (errors_.empty()) return;
-  Put(kDashes);
-  Put("\t\t\t\tError Message\n");
-  Put(kDashes);
-  Put(errors_);
-  Put("\n");
-  Put(kDashes);
-  errors_.clear();
-}
-
-bool CLogFile::FlushErrors() {
-  if (!IsHtml()) {
-    Put("\n");
-    WriteErrorBlock();
-    return true;
-  }
+bool HtmlRenderer::FlushErrors() {
   MovePendingErrors();
   return true;
 }
 
-void CLogFile::BufferSummaryHead() {
+void HtmlRenderer::BufferSummaryHead() {
   const int d = bufferDepth_;
   std::string& s = summary_;
   BufferLines(
@@ -312,19 +270,7 @@ void CLogFile::BufferSummaryHead() {
   summaryStarted_ = true;
 }
 
-bool CLogFile::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
-  if (!IsHtml()) {
-    if (!summaryStarted_) {
-      WriteErrorBlock();
-      Put(kDashes);
-      Put("Entities\t\t\t\tAvailable\tTranslated\tFailed\n");
-      Put(kDashes);
-      summaryStarted_ = true;
-    }
-    Put(fmt::format("{}\t\t{}{}\t\t{}\t\t{}\n", entity, Padding(entity.size()), available,
-                    translated, failed == -1 ? available - translated : failed));
-    return true;
-  }
+bool HtmlRenderer::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
   bool failing;
   if (failed == -1) {
     if (translated > available) return true;
@@ -333,7 +279,7 @@ bool CLogFile::AddSummaryRow(std::string_view entity, int available, int transla
   } else {
     failing = failed != 0;
   }
-  if (failing) NoteFailure(fmt::format("{} of {} {} failed", failed, available, entity));
+  if (failing) text_.NoteFailure(fmt::format("{} of {} {} failed", failed, available, entity));
   if (!summaryStarted_) BufferSummaryHead();
   const int e = bufferDepth_;
   // Dark red on the light cells, which white would not be readable on.
@@ -360,12 +306,7 @@ bool CLogFile::AddSummaryRow(std::string_view entity, int available, int transla
   return true;
 }
 
-bool CLogFile::EndSummary() {
-  if (!IsHtml()) {
-    Put(kDashes);
-    summaryStarted_ = false;
-    return true;
-  }
+bool HtmlRenderer::EndSummary() {
   if (summaryStarted_) {
     BufferLine(summary_, --bufferDepth_, "</table>");
     BufferLine(summary_, --bufferDepth_, "</td>");
@@ -377,60 +318,53 @@ bool CLogFile::EndSummary() {
   return true;
 }
 
-bool CLogFile::WriteFooter(std::string_view elapsed, std::string_view label) {
-  if (!IsHtml()) {
-    WriteErrorBlock();
-    Put(fmt::format("Translation Completed in {}\n", elapsed));
-    Put("\t----------------------End of Translation----------------------\n");
-    return true;
-  }
-  if (!open_) return false;
+bool HtmlRenderer::WriteFooter(std::string_view elapsed, std::string_view label) {
+  if (!text_.open) return false;
   MovePendingErrors();
   const int s = streamDepth_;
-  FileLine(s, "<tr>");
-  FileLine(s + 1, "<td align=center>");
-  FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
-  FileLine(s + 3, label.empty() ? " Translation Completed in " + HtmlEscape(elapsed)
+  text_.Line(s, "<tr>");
+  text_.Line(s + 1, "<td align=center>");
+  text_.Line(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
+  text_.Line(s + 3, label.empty() ? " Translation Completed in " + HtmlEscape(elapsed)
                                 : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
-  FileLine(s + 2, "</b></font>");
-  FileLine(s + 1, "</td>");
-  FileLine(s, "</tr>");
+  text_.Line(s + 2, "</b></font>");
+  text_.Line(s + 1, "</td>");
+  text_.Line(s, "</tr>");
   return true;
 }
 
-bool CLogFile::WriteBatchSummary(int taken, int translated) {
-  if (!IsHtml()) return true;
-  if (!open_ || taken <= 1 || translated < 0 || translated > taken) return false;
+bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
+  if (!text_.open || taken <= 1 || translated < 0 || translated > taken) return false;
   const int s = streamDepth_;
   const std::string rule = std::string(50, '=') + "<br>";
-  FileLine(s, "<tr>");
-  FileLine(s + 1, "<td align=left>");
-  FileLine(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
-  FileLine(s + 3, "<br>Summary of batch translation <br>");
-  FileLine(s + 3, rule);
-  FileLine(s + 3, fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+  text_.Line(s, "<tr>");
+  text_.Line(s + 1, "<td align=left>");
+  text_.Line(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
+  text_.Line(s + 3, "<br>Summary of batch translation <br>");
+  text_.Line(s + 3, rule);
+  text_.Line(s + 3, fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
                               taken));
-  FileLine(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
+  text_.Line(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
   if (taken - translated > 0)
-    FileLine(s + 3, fmt::format("No. of files failed to "
+    text_.Line(s + 3, fmt::format("No. of files failed to "
                                 "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
                                 taken - translated));
-  FileLine(s + 3, rule);
-  FileLine(s + 2, "</b></font>");
-  FileLine(s + 1, "</td>");
-  FileLine(s, "</tr>");
+  text_.Line(s + 3, rule);
+  text_.Line(s + 2, "</b></font>");
+  text_.Line(s + 1, "</td>");
+  text_.Line(s, "</tr>");
   return true;
 }
 
-void CLogFile::WriteClosingBlock() {
-  FileLines(0, {{9, "</td>"},
+void HtmlRenderer::WriteClosingBlock() {
+  text_.Lines(0, {{9, "</td>"},
                 {8, "</tr>"},
                 {8, "<tr>"},
                 {9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>"},
                 {10, "<font face=Arial style='font-size:10pt'>"},
                 {11, "<p align=center>"}});
-  FileLine(12, kNotice);
-  FileLines(
+  text_.Line(12, kNotice);
+  text_.Lines(
       0, {{11, "</p>"},
           {10, "</font>"},
           {9, "</td>"},
@@ -454,33 +388,33 @@ void CLogFile::WriteClosingBlock() {
           {2, "</table>"}});
 }
 
-void CLogFile::WriteScript() {
-  for (const auto& [depth, text] : kStyleScript) FileLine(depth, text);
-  FileLine(2, "<SCRIPT ID=clientEventHandlersJS LANGUAGE=javascript>");
-  FileLine(3, page_);
+void HtmlRenderer::WriteScript() {
+  for (const auto& [depth, text] : kStyleScript) text_.Line(depth, text);
+  text_.Line(2, "<SCRIPT ID=clientEventHandlersJS LANGUAGE=javascript>");
+  text_.Line(3, page_);
   page_.clear();
-  FileLine(3, "</table>\"];");
+  text_.Line(3, "</table>\"];");
   const bool selector = batchPage_ && !files_.empty();
   if (selector) {
-    FileLine(3, "function select1_onchange()");
-    FileLine(3, "{");
-    FileLine(4, "myFiles.innerHTML = str[select1.selectedIndex];");
-    FileLine(3, "}");
+    text_.Line(3, "function select1_onchange()");
+    text_.Line(3, "{");
+    text_.Line(4, "myFiles.innerHTML = str[select1.selectedIndex];");
+    text_.Line(3, "}");
   }
-  FileLine(3, "function window_onfocus()");
-  FileLine(3, "{");
+  text_.Line(3, "function window_onfocus()");
+  text_.Line(3, "{");
   if (selector) {
-    FileLine(4, "if ( !select1.length )");
-    FileLine(4, "{");
-    FileLine(5, fmt::format("combo_files=[\"{}\"];", fmt::join(files_, "\",\"")));
-    FileLine(5, fmt::format("for(i=0;i<{};i++)", files_.size()));
-    FileLine(5, "{");
-    FileLine(6, "var len = select1.length++;");
-    FileLine(6, "select1.options[len].text = combo_files[len];");
-    FileLine(5, "}");
-    FileLine(4, "}");
+    text_.Line(4, "if ( !select1.length )");
+    text_.Line(4, "{");
+    text_.Line(5, fmt::format("combo_files=[\"{}\"];", fmt::join(files_, "\",\"")));
+    text_.Line(5, fmt::format("for(i=0;i<{};i++)", files_.size()));
+    text_.Line(5, "{");
+    text_.Line(6, "var len = select1.length++;");
+    text_.Line(6, "select1.options[len].text = combo_files[len];");
+    text_.Line(5, "}");
+    text_.Line(4, "}");
   }
-  FileLines(0, {{4, "myFiles.innerHTML = str[0];"},
+  text_.Lines(0, {{4, "myFiles.innerHTML = str[0];"},
                 {3, "}"},
                 {3, "//-->"},
                 {2, "</SCRIPT>"},
@@ -489,27 +423,15 @@ void CLogFile::WriteScript() {
   files_.clear();
 }
 
-bool CLogFile::Close() {
-  if (!open_) return false;
-  if (IsHtml()) {
-    MovePendingErrors();
-    if (summaryStarted_) EndSummary();
-    FileLine(--streamDepth_, "</table>");
-    FileLine(--streamDepth_, "</td>");
-    FileLine(--streamDepth_, "</tr>");
-    FileLine(--streamDepth_, "</table>");
-    WriteClosingBlock();
-    WriteScript();
-  } else {
-    WriteErrorBlock();
-  }
-  content_.insert(std::min(failuresAt_, content_.size()), FailureList());
-  const std::error_code error = os::WriteFile(path_, AsBytes(content_));
-  open_ = false;
-  closed_ = true;
-  content_.clear();
-  if (error && writeFailed_) *writeFailed_ = true;
-  return !error;
+void HtmlRenderer::Finish() {
+  MovePendingErrors();
+  if (summaryStarted_) EndSummary();
+  text_.Line(--streamDepth_, "</table>");
+  text_.Line(--streamDepth_, "</td>");
+  text_.Line(--streamDepth_, "</tr>");
+  text_.Line(--streamDepth_, "</table>");
+  WriteClosingBlock();
+  WriteScript();
 }
 
 }  // namespace quilmora::addin_v5

@@ -1,0 +1,50 @@
+// surface_op_readers.cpp: split, sew, close and thick surfaces.
+#include "model-v5/features/surface_op_readers.h"
+
+#include "model-v5/features/feature_paths.h"
+#include "model-v5/features/solid_readers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace feature_type;
+
+// A split without its splitting element answers kNoNode, a sew kAbsent, whatever is missing.
+constexpr StatusMap kSplitElement{FeatureStatus::kNoNode, FeatureStatus::kNoNode,
+                                  FeatureStatus::kNoNode, FeatureStatus::kNoNode};
+constexpr StatusMap kSewElement = kAbsentIfAny;
+
+Answer<CC5Shape> ReaderOfFirst(const CC5Shape& shape, std::string_view attribute,
+                               const StatusMap& map = {.wrongKind = FeatureStatus::kNoNode}) {
+  return ReaderAt(shape, Follow(shape.GetNode(), {{attribute}}, map));
+}
+
+}  // namespace
+
+Answer<CC5Shape> CC5SuSplit::GetSplitElement() const {
+  if (node_ == nullptr) return Answer<CC5Shape>::Failed(FeatureStatus::kNoNode);
+  return ReaderAt(shape_, Follow(node_, {{"SplitPlane"}}, IsSew() ? kSewElement : kSplitElement),
+                  FeatureStatus::kNoFactoryReader);
+}
+
+Answer<int> CC5SuSplit::GetSplitType() const { return ReadInt(node_, "SplitType"); }
+
+Answer<CC5Shape> CC5CloseSurface::GetCloseElement() const {
+  return ReaderOfFirst(shape_, "CloseElement");
+}
+
+Answer<double> CC5CloseSurface::GetCloseTolerance() const {
+  return ReadDouble(node_, "CloseTolerance");
+}
+
+Answer<double> CC5ThickSurface::Offset(std::string_view attribute) const {
+  const Answer<double> offset = ReadParameter(node_, attribute, kLength, FeatureStatus::kWrongKind);
+  if (offset.IsDone() && *offset.value == 0.0) return {FeatureStatus::kAbsent, 0.0};
+  return offset;
+}
+
+Answer<CC5Shape> CC5ThickSurface::GetSurface() const { return ReaderOfFirst(shape_, "Surface"); }
+
+Answer<int> CC5ThickSurface::GetOffsetSense() const { return ReadInt(node_, "IsensOffset"); }
+
+}  // namespace quilmora::v5

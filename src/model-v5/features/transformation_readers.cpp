@@ -1,0 +1,264 @@
+// transformation_readers.cpp: the transformations of a geometrical set.
+#include "model-v5/features/transformation_readers.h"
+
+#include <cmath>
+
+#include "model-v5/documents/part_data.h"
+#include "model-v5/entities/point.h"
+#include "model-v5/features/feature_paths.h"
+#include "model-v5/features/solid_readers.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/record_types.h"
+#include "model-v5/records/topology_records.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using namespace feature_type;
+
+// The symmetry reads an axis line directly, as no row of the table makes its reader.
+constexpr FeatureKind kAxisLineKind{spec_type::kGsmAxisLine, "GSMAxisLine", 58,
+                                    FeatureFamily::kWireframe};
+
+constexpr std::array<std::pair<std::string_view, Vector3>, 3> kStandardAxes{{
+    {"X Axis", {1.0, 0.0, 0.0}},
+    {"Y Axis", {0.0, 1.0, 0.0}},
+    {"Z Axis", {0.0, 0.0, 1.0}},
+}};
+
+bool HasFirstObject(const CC5SpecObject* node, std::string_view attribute) {
+  return node->GetObjectAttribute(attribute) != nullptr;
+}
+
+bool ReplacesHole(std::string_view reader) {
+  return reader == "GSMTranslate" || reader == "GSMSymmetry";
+}
+
+Answer<int> CreationMode(const CC5SpecObject* node) {
+  if (node == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  return Answer<int>::Of(node->GetIntAttribute("CreationMode") == 0 ? 0 : 1);
+}
+
+// A sketch support's block: its horizontal and vertical directions, then its origin.
+Answer<RotationAxis> SketchDirection(const CC5SpecObject& axis, bool vertical) {
+  using A = Answer<RotationAxis>;
+  const CC5SpecObject* support = axis.GetParent();
+  if (support == nullptr || support->GetTypeName() != "SketchSupport")
+    return A::Failed(FeatureStatus::kAbsent);
+  const CC5SpecAttribute* block = support->FindAttribute("DataBloc");
+  if (block == nullptr) return A::Failed(FeatureStatus::kMissing);
+  RotationAxis read;
+  if (!block->value.HasValue()) return A::Of(read);
+  const std::span<const double> values = block->value.Doubles();
+  // Nine values make the block; a shorter one cannot be read without overrunning it.
+  constexpr std::size_t kBlockSize = 9;
+  if (values.size() < kBlockSize) return A::Failed(FeatureStatus::kWrongKind);
+  const std::size_t from = vertical ? 3 : 0;
+  std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), 3, read.direction.begin());
+  std::copy_n(values.begin() + 6, 3, read.origin.begin());
+  return A::Of(read);
+}
+
+// The axis along the first edge of the element's wire: from its first end towards its second,
+// turned where the edge runs against the wire.
+Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObject& element) {
+  using A = Answer<RotationAxis>;
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  CC5PartData& data = *context->partData;
+  const C5GeomContext& records = data.GetGeometry().GetContext();
+  const int id = data.GetGeometry().FindScopeIdInGeometry(element);
+  if (id == 0) return A::Failed(FeatureStatus::kNoScope);
+  for (const int wire : records.GetLinks(records.FindRecord(static_cast<std::uint32_t>(id)))) {
+    if (records.GetType(wire) != record_type::kWire) continue;
+    const std::span<const int> edges = records.GetLinks(wire);
+    const auto edge = std::ranges::find(edges, record_type::kEdge,
+                                        [&](int record) { return records.GetType(record); });
+    if (edge == edges.end()) continue;
+    std::vector<Vec3> ends;
+    for (const int vertex : records.GetLinks(*edge)) {
+      if (records.GetType(vertex) != record_type::kVertex) continue;
+      auto* const point = dynamic_cast<CC5Point*>(data.FindVertex(records.GetId(vertex)));
+      if (const std::optional<Vec3> at = point != nullptr ? point->GetCoordinates() : std::nullopt)
+        ends.push_back(*at);
+    }
+    if (ends.size() < 2) return A::Failed(FeatureStatus::kAbsent);
+    const Vec3 along = ends[1] - ends[0];
+    const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+    // An edge whose ends meet gives no direction.
+    if (!(length > 0.0)) return A::Failed(FeatureStatus::kAbsent);
+    const auto* senses = records.Get<WireRecord>(wire);
+    const auto position = static_cast<std::size_t>(edge - edges.begin());
+    const double sense =
+        senses != nullptr && position < senses->senses.size() && senses->senses[position] == -1
+            ? -1.0
+            : 1.0;
+    return A::Of({.direction = {sense * along.x / length, sense * along.y / length,
+                                sense * along.z / length},
+                  .origin = {ends[0].x, ends[0].y, ends[0].z}});
+  }
+  return A::Failed(FeatureStatus::kAbsent);
+}
+
+}  // namespace
+
+Answer<CC5Shape> CC5Transformation::ReaderOfFirst(std::string_view attribute,
+                                                  FeatureStatus noReader) const {
+  return ReaderAt(shape_, Follow(node_, {{attribute}}, {.wrongKind = FeatureStatus::kNoNode}),
+                  noReader);
+}
+
+Answer<CC5Shape> CC5Transformation::GetElementToTransform() const {
+  Answer<const CC5SpecObject*> element =
+      Follow(node_, {{"ToTransfor"}}, {.wrongKind = FeatureStatus::kNoNode});
+  const std::string_view reader = shape_.GetReaderName();
+  if (reader == "GSMSymmetry" && element.IsDone() && (*element.value)->GetTypeName().empty())
+    return Answer<CC5Shape>::Failed(FeatureStatus::kNoReader);
+  if (ReplacesHole(reader)) element = WithHoleType(element);
+  return ReaderAt(shape_, element, FeatureStatus::kNoFactoryReader);
+}
+
+Answer<int> CC5Transformation::GetActivity() const { return ActivityOf(node_); }
+
+Answer<int> CC5Transformation::IsSolidResult() const {
+  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr)
+    return Answer<int>::Failed(FeatureStatus::kNoScope);
+  const FeatureGeometry& geometry = context->partData->GetGeometry();
+  const CC5MfBrpBlock::Scopes scopes = geometry.GetScopes(*node_);
+  if (scopes.empty()) return Answer<int>::Failed(FeatureStatus::kNoScope);
+  const C5GeomContext& records = geometry.GetContext();
+  const int result = records.FindRecord(static_cast<std::uint32_t>(scopes.front()->FirstId()));
+  const std::span<const int> children = records.GetLinks(result);
+  if (scopes.front()->FirstId() == 0 || children.empty())
+    return Answer<int>::Failed(FeatureStatus::kAbsent);
+  // A result that holds a solid among other children is still a solid.
+  const bool solid = std::ranges::any_of(
+      children, [&](int child) { return records.GetType(child) == record_type::kLump; });
+  return Answer<int>::Of(solid ? 1 : 0);
+}
+
+Answer<std::vector<KnowledgeParameter>> CC5Transformation::GetParameters() const {
+  return ListedParameters(node_);
+}
+
+Answer<int> CC5Translate::GetTranslationType() const {
+  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  if (const std::span<const int> stored = node_->GetValue("Type").Ints(); !stored.empty())
+    return Answer<int>::Of(stored.front());
+  const auto all = [&](std::initializer_list<std::string_view> attributes) {
+    return std::ranges::all_of(attributes, [&](auto name) { return HasFirstObject(node_, name); });
+  };
+  if (all({"Direction", "Distance"}))
+    return Answer<int>::Of(static_cast<int>(TranslationType::kDirectionDistance));
+  if (all({"FirstPoint", "SecondPoint"}))
+    return Answer<int>::Of(static_cast<int>(TranslationType::kTwoPoints));
+  if (all({"CoordX", "CoordY", "CoordZ"}))
+    return Answer<int>::Of(static_cast<int>(TranslationType::kCoordinates));
+  return Answer<int>::Failed(FeatureStatus::kAbsent);
+}
+
+Answer<double> CC5Translate::GetDistance() const {
+  return ReadParameter(node_, "Distance", kLength, FeatureStatus::kAbsent);
+}
+
+Answer<CC5Shape> CC5Translate::GetDirection() const { return ReaderOfFirst("Direction"); }
+
+Answer<Vector3> CC5Translate::GetCoordinates() const {
+  using A = Answer<Vector3>;
+  const Answer<int> type = GetTranslationType();
+  if (!type.IsDone() && type.status == FeatureStatus::kNoNode) return A::Failed(type.status);
+  if (type.Or(-1) != static_cast<int>(TranslationType::kCoordinates))
+    return A::Failed(FeatureStatus::kAbsent);
+  Vector3 offsets{};
+  const std::array<std::string_view, 3> names{"CoordX", "CoordY", "CoordZ"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Answer<double> read = ReadParameter(node_, names[i], kLength, FeatureStatus::kAbsent);
+    if (!read.IsDone()) return {read.status, offsets};
+    offsets[i] = *read.value;
+  }
+  return A::Of(offsets);
+}
+
+Answer<Vector3> CC5Translate::PointOf(std::string_view attribute) const {
+  using A = Answer<Vector3>;
+  const auto point = Follow(node_, {{attribute}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!point.IsDone()) return A::Failed(point.status);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  CC5PartData& data = *context->partData;
+  CC5Group* group = data.FindGroup(data.GetGeometry().FindScopeIdInGeometry(**point.value));
+  if (group == nullptr || group->GetTypeCode() != entity_type::kPointGroup)
+    return A::Failed(FeatureStatus::kAbsent);
+  // The first member that is a point, on a curve or a surface too, gives the coordinates.
+  for (int index = 0; index < group->GetMemberCount(); ++index) {
+    const std::unique_ptr<CC5Entity> member = group->GetMember(index);
+    auto* const found = dynamic_cast<CC5Point*>(member.get());
+    if (found == nullptr) continue;
+    if (const std::optional<Vec3> at = found->GetCoordinates()) return A::Of({at->x, at->y, at->z});
+  }
+  return A::Failed(FeatureStatus::kAbsent);
+}
+
+Answer<double> CC5Rotate::GetAngle() const {
+  const Answer<double> angle = ReadParameter(node_, "Angle", kAngle, FeatureStatus::kAbsent);
+  // A value of another kind leaves the angle at zero, as hosts have always been told.
+  return angle.status == FeatureStatus::kAbsent ? Answer<double>::Of(0.0) : angle;
+}
+
+Answer<RotationAxis> CC5Rotate::GetAxis() const {
+  using A = Answer<RotationAxis>;
+  const auto axis = Follow(node_, {{"Axis"}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!axis.IsDone()) return A::Failed(axis.status);
+  const std::string_view name = (*axis.value)->GetName();
+  if (name.empty()) return A::Failed(FeatureStatus::kAbsent);
+  for (const auto& [standard, direction] : kStandardAxes)
+    if (name == standard) return A::Of({.direction = direction});
+  if (name == "HDirection" || name == "VDirection")
+    return SketchDirection(**axis.value, name == "VDirection");
+  // Edges, lines and axes that their own readers resolve are not read here.
+  constexpr std::array<std::string_view, 7> kByReader{
+      "FeatureFEDGE", "FeatureREDGE", "FeatureWIREREDGE", "GSMLine",
+      "FeatureAXIS",  "Sketch",       "GSMAxisExplicit"};
+  const CC5SpecObject& element = **axis.value;
+  const auto byReader = [&](std::string_view known) {
+    return name == known || element.GetTypeName() == known;
+  };
+  if (std::ranges::any_of(kByReader, byReader)) return A::Failed(FeatureStatus::kNoReader);
+  return AxisOfWire(shape_.GetContext(), element);
+}
+
+Answer<CC5Shape> CC5Scaling::GetReference() const { return ReaderOfFirst("Reference"); }
+
+Answer<double> CC5Scaling::GetRatio() const {
+  const Answer<double> ratio = ReadParameter(node_, "Ratio", kReal, FeatureStatus::kAbsent);
+  return ratio.status == FeatureStatus::kAbsent ? Answer<double>::Of(-1.0) : ratio;
+}
+
+Answer<CC5Shape> CC5Symmetry::GetReference() const {
+  const auto reference = Follow(node_, {{"Reference"}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (reference.IsDone() && (*reference.value)->GetName() == kAxisLineKind.reader)
+    return Answer<CC5Shape>::Of(CC5Shape(*reference.value, kAxisLineKind, shape_.GetContext()));
+  return ReaderAt(shape_, reference, FeatureStatus::kAbsent);
+}
+
+Answer<int> CC5Affinity::GetCreationMode() const { return CreationMode(node_); }
+
+Answer<int> CC5AxisToAxis::GetCreationMode() const { return CreationMode(node_); }
+
+Answer<std::vector<double>> CC5Affinity::GetRatios() const {
+  using A = Answer<std::vector<double>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  std::vector<double> ratios;
+  constexpr std::size_t kAxes = 3;
+  for (std::size_t i = 0; i < kAxes; ++i) {
+    const CC5SpecObject* literal = node_->GetObjectAttribute("Ratio", i);
+    if (literal == nullptr || literal->GetKind() != SpecObjectKind::kLiteral)
+      return {FeatureStatus::kAbsent, std::move(ratios)};
+    const std::span<const double> values = literal->GetLiteralValue().Doubles();
+    ratios.push_back(values.empty() ? -1.0 : values.front());
+  }
+  return A::Of(std::move(ratios));
+}
+
+}  // namespace quilmora::v5
