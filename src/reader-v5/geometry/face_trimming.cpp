@@ -9,8 +9,8 @@
 #include "reader-v5/geometry/imprint_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
-#include "reader-v5/kernel/splines.h"
-#include "reader-v5/kernel/tolerances.h"
+#include "reader-v5/kernel/import_tolerances.h"
+#include "reader-v5/kernel/kernel_splines.h"
 
 namespace quilmora::reader {
 namespace {

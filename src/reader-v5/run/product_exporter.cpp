@@ -5,8 +5,8 @@
 
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/run/v4_component.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {
@@ -195,8 +195,7 @@ std::optional<Component> CExpPsProduct::TranslateFile(const std::string& path,
 
 std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& path,
                                                             const Run::Place& place) try {
-  const int probed = ProbeInputFile(path).result;
-  OpenedPart part = probed == ZQM_IS_PART ? OpenPart(run_.host, path) : OpenedPart{};
+  auto [probed, part] = OpenPartFile(run_.host, path);
   if (!part.document) {
     Log(probed == TVX_INPUT_NOT_FOUND ? message::kNotReadable : message::kNotAPart);
     return std::nullopt;
@@ -239,7 +238,7 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   counters.ReportTranslationSummary(run_.host.messenger);
   return component;
 } catch (const std::exception&) {
-  Log(message::kComponentException);
+  Log(message::kException);
   return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 #include "../spec/tree_builder.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/group.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/wireframe_readers.h"
