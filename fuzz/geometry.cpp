@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "evaluator.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quilmora::v5;

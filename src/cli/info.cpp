@@ -7,7 +7,7 @@
 #include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/solid_topology.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::cli {

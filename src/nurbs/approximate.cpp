@@ -7,8 +7,8 @@
 
 #include "nurbs/edit.h"
 #include "nurbs/knot_removal.h"
-#include "nurbs/measure.h"
 #include "nurbs/project.h"
+#include "nurbs/spline_measures.h"
 
 namespace quilmora::nurbs {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "nurbs/edit.h"
 #include "nurbs/knot_removal.h"
-#include "nurbs/measure.h"
+#include "nurbs/spline_measures.h"
 
 namespace quilmora::nurbs {
 namespace {

@@ -5,7 +5,7 @@
 #include "nurbs/knot_removal.h"
 #include "nurbs/linear_geometry.h"
 #include "nurbs/lu.h"
-#include "nurbs/measure.h"
+#include "nurbs/spline_measures.h"
 
 namespace quilmora::nurbs {
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 #include <limits>
 
-#include "poly/roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace quilmora::poly {
 namespace {

@@ -1,7 +1,7 @@
 // curve_block.cpp: trimming, reversing and placing curve blocks, and laying them on patches.
 #include "poly/curve_block.h"
 
-#include "poly/roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace quilmora::poly {
 

@@ -1,7 +1,7 @@
 // polynomial.cpp: arithmetic and extremes of real polynomials.
 #include "poly/polynomial.h"
 
-#include "poly/roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace quilmora::poly {
 namespace {

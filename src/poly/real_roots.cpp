@@ -3,7 +3,7 @@
 
 #include "nurbs/error.h"
 #include "poly/polynomial.h"
-#include "poly/roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace quilmora::poly {
 namespace {

@@ -83,16 +83,15 @@ TEST(Components, EveryRealProductKeepsItsTreeThroughTheTransmitFile) {
   const os::TemporaryFolder folder;
   int number = 0;
   // A part whose bodies are all hidden comes back as an empty part, in its place.
-  test::ExpectShareToPass(
-      test::CorpusCases("product"), 1.0, [&](const test::CorpusCase& real) {
-        const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
-        const os::Path back = folder / std::to_string(number) / real.path.filename();
-        const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});
-        ASSERT_NE(imported.exitCode, 1) << imported.err;
-        const test::RunResult exported = RunQuilmora({"export", transmit, "-o", back});
-        ASSERT_NE(exported.exitCode, 1) << exported.err;
-        EXPECT_EQ(TreeOf(back), TreeOf(real.path));
-      });
+  test::ExpectShareToPass(test::CorpusCases("product"), 1.0, [&](const test::CorpusCase& real) {
+    const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
+    const os::Path back = folder / std::to_string(number) / real.path.filename();
+    const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});
+    ASSERT_NE(imported.exitCode, 1) << imported.err;
+    const test::RunResult exported = RunQuilmora({"export", transmit, "-o", back});
+    ASSERT_NE(exported.exitCode, 1) << exported.err;
+    EXPECT_EQ(TreeOf(back), TreeOf(real.path));
+  });
 }
 
 }  // namespace

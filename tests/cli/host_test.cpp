@@ -157,21 +157,26 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
-// The export of an assembly, whose parts are files of their own: one that cannot be saved
-// fails the run, and none of the product is kept.
-TEST_F(HostRuns, AnExportedProductThatCannotBeSavedWholeLeavesNothing) {
+// The export of an assembly, whose parts are files of their own: one that cannot be translated is
+// a loss, and one that cannot be saved fails the run, and none of the product is kept.
+TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSaved) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
   const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {sheet}});
   ASSERT_EQ(
       RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
       0);
-  const auto exportTo = [&](const char* folder) {
+  const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1") {
     return RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
                         folder_ / folder / "Set.CATProduct", "--log", folder_ / "log.txt",
-                        "--answer", "no"});
+                        "--set", setting, "--answer", "no"});
   };
   ASSERT_EQ(exportTo("whole").exitCode, 0);
+  const test::RunResult noSheets = exportTo("solids", "Sheet=0");
+  EXPECT_EQ(noSheets.exitCode, 3) << noSheets.err;
+  EXPECT_NE(noSheets.err.find("1 component(s) could not be translated, and are left out."),
+            std::string::npos)
+      << noSheets.err;
   std::uintmax_t smallest = UINTMAX_MAX, largest = 0;
   for (const char* part : {"Plate.CATPart", "Sheet.CATPart"}) {
     const std::uintmax_t size = std::filesystem::file_size(folder_ / "whole" / part);

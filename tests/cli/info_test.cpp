@@ -6,9 +6,9 @@
 #include "../reader-v5/documents.h"
 #include "os/files.h"
 #include "shapes.h"
-#include "translation/kernel_session.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_session.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/cgr/cgr_document.h"
@@ -175,9 +175,9 @@ TEST(Info, SaysWhatTheReadOfATransmitFileLeftOut) {
   {
     translation::KernelSession session;
     ASSERT_TRUE(session.StartKernelSession());
-    examples::Save(examples::Coloured(examples::Named(examples::Cylinder(1, 10), "Pin"),
-                                      {51, 102, 255}),
-                   file);
+    examples::Save(
+        examples::Coloured(examples::Named(examples::Cylinder(1, 10), "Pin"), {51, 102, 255}),
+        file);
   }
   Bytes bytes;
   ASSERT_FALSE(os::ReadFile(file, bytes));

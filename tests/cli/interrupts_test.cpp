@@ -169,14 +169,13 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
   const os::Path assembly = host / "pins" / "pins.sldasm";
   ASSERT_TRUE(fs::exists(assembly));
   const os::Path back = folder_ / "back" / "pins.CATProduct";
-  SignalAtSeveralMoments({"host", "export", assembly, "-o", back, "--log", folder_ / "back.html",
-                          "--answer", "no"},
-                         back.parent_path(), kParts + 1, [&] {
-                           EXPECT_EQ(test::RunQuilmora({"import", back, "-o",
-                                                        folder_ / "again.x_t", "--overwrite"})
-                                         .exitCode,
-                                     0);
-                         });
+  SignalAtSeveralMoments(
+      {"host", "export", assembly, "-o", back, "--log", folder_ / "back.html", "--answer", "no"},
+      back.parent_path(), kParts + 1, [&] {
+        EXPECT_EQ(test::RunQuilmora({"import", back, "-o", folder_ / "again.x_t", "--overwrite"})
+                      .exitCode,
+                  0);
+      });
 }
 
 }  // namespace

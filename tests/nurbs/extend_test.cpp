@@ -4,7 +4,7 @@
 #include "nurbs/conics.h"
 #include "nurbs/degenerate.h"
 #include "nurbs/edit.h"
-#include "nurbs/measure.h"
+#include "nurbs/spline_measures.h"
 #include "shapes.h"
 
 namespace quilmora::nurbs {

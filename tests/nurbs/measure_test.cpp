@@ -1,5 +1,5 @@
 // measure_test.cpp: lengths, recognition and projection, against known values and dense searches.
-#include "nurbs/measure.h"
+#include "nurbs/spline_measures.h"
 
 #include "nurbs/conics.h"
 #include "nurbs/edit.h"

@@ -1,5 +1,5 @@
 // roots_test.cpp: roots, their order, and the polynomial routines that rest on them.
-#include "poly/roots.h"
+#include "poly/polynomial_roots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // sewing_test.cpp: what becomes of face sheets that meet well, badly or not at all.
-#include "reader-v5/kernel/sewing.h"
+#include "reader-v5/kernel/shell_sewing.h"
 
 #include "kernel_fixture.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/kernel/splines.h"
+#include "reader-v5/kernel/kernel_splines.h"
 
 namespace quilmora::reader {
 namespace {

@@ -2,7 +2,7 @@
 #include "kernel_fixture.h"
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/linked_surfaces.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
 

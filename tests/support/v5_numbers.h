@@ -2,9 +2,9 @@
 // files show them: complemented when negative, in the fewest bytes, never in the four-byte form.
 #pragma once
 #include "model-v5/records/geom_context.h"
-#include "model-v5/records/geometry_stream.h"
+#include "model-v5/records/raw_records.h"
 #include "model-v5/records/record_cursor.h"
-#include "model-v5/records/record_types.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::test {
 

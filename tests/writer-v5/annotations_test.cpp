@@ -73,6 +73,9 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
   const std::string path = CreatePart("annotated.CATPart", GetParam());
   Annotation3D text = At(AnnotationKind::kText, 10, 20);
   text.text = "Hello {world}\nsecond line";
+  text.frame = 3;
+  text.place.parallelToScreen = true;
+  text.place.leaders = {{{0, 0}, {5, 5}, {6, 7}}};
   Annotation3D flag = At(AnnotationKind::kFlagNote, 1, 2);
   flag.text = "see drawing";
   flag.hyperlinks = {"http://example.com/a", "http://example.com/a"};
@@ -108,12 +111,20 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> seen;
+  const v5::annotation::AnnotationRecord* framed = nullptr;
   for (const auto& view : read.set->views) {
     EXPECT_EQ(view.xAxis, (std::array<double, 3>{0, 1, 0}));
     EXPECT_EQ(view.origin, (std::array<double, 3>{0, 0, 10}));
-    for (const auto& annotation : view.annotations)
+    for (const auto& annotation : view.annotations) {
       seen.push_back({annotation.kind, annotation.text, annotation.position});
+      if (annotation.kind == Kind::kText) framed = &annotation;
+    }
   }
+  ASSERT_NE(framed, nullptr);
+  EXPECT_EQ(framed->frameType, 3);
+  EXPECT_EQ(framed->parallelToScreen, 1);
+  ASSERT_EQ(framed->leaders.size(), 1u);
+  EXPECT_EQ(framed->leaders[0].points, (std::vector<std::array<double, 2>>{{5, 5}, {6, 7}}));
   const std::vector<Seen> expected{
       {Kind::kText, "Hello {world}\nsecond line", {10, 20, 2.5}},
       {Kind::kFlagNote, "see drawing", {1, 2, 2.5}},
@@ -159,7 +170,11 @@ TEST_P(AnnotationsTest, TargetsWithoutTheirDatumAndRepeatedHyperlinks) {
   Annotation3D skewed = flag;
   skewed.place.yAxis = {0, 1, 1};
   Annotation3D noRows = At(AnnotationKind::kTolerance, 0, 0);
-  for (const Annotation3D& refused : {tooMany, skewed, noRows})
+  Annotation3D oneTip = flag;
+  oneTip.place.leaders = {{{1, 1}}};
+  Annotation3D roughLeader = At(AnnotationKind::kRoughness, 0, 0);
+  roughLeader.place.leaders = {{{0, 0}, {1, 1}}};
+  for (const Annotation3D& refused : {tooMany, skewed, noRows, oneTip, roughLeader})
     EXPECT_EQ(Module::CreatePartAnnotation(refused), status::kRefused);
 
   const ReadBack read = SaveAndRead(path);

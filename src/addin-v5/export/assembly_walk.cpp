@@ -282,7 +282,8 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
     state.properties = CollectDocumentProperties(*document, configuration);
   const int result = TranslateComponentDirect(baseName, transmit, output, releaseIndex_, switches_,
                                               installationFolder_, &component);
-  writeFailed_ = writeFailed_ || result == TVX_DOCUMENT_NOT_WRITTEN || result == TVX_OUTPUT_NOT_WRITTEN;
+  writeFailed_ =
+      writeFailed_ || result == TVX_DOCUMENT_NOT_WRITTEN || result == TVX_OUTPUT_NOT_WRITTEN;
   state.referenceElements.reset();
   state.properties.reset();
   return result;

@@ -91,7 +91,7 @@ std::string PrepareCellText(std::string_view text, std::size_t width, bool inScr
 }
 
 bool HtmlRenderer::WriteHeader(std::string_view title, std::string_view subtitle,
-                           std::string_view build) {
+                               std::string_view build) {
   const auto orBlanks = [](std::string_view text) {
     return text.empty() ? std::string("    ") : HtmlEscape(text);
   };
@@ -122,17 +122,17 @@ bool HtmlRenderer::WriteHeader(std::string_view title, std::string_view subtitle
        {10, "<p align=right><b><font color=#FFFFFF face='Arial' style='font-size:10pt'>&nbsp;"}});
   text_.Line(11, orBlanks(subtitle) + "&nbsp;" + orBlanks(build));
   text_.Lines(0, {{10, "</font></b></p>"},
-                {9, "</td>"},
-                {8, "</tr>"},
-                {8, "<tr>"},
-                {9, "<td width=100%>"},
-                {10, "<table align=center border=0 width=100% cellspacing=0>"},
-                {11, "<tr>"},
-                {12, "<th width=100 valign=top>"}});
+                  {9, "</td>"},
+                  {8, "</tr>"},
+                  {8, "<tr>"},
+                  {9, "<td width=100%>"},
+                  {10, "<table align=center border=0 width=100% cellspacing=0>"},
+                  {11, "<tr>"},
+                  {12, "<th width=100 valign=top>"}});
   for (const char* letter : {"t", "v", "x"}) {
     text_.Line(13,
-             "<p style='margin-top: -15; margin-bottom: -15'><font face='Arial Black' "
-             "style='font-size:36pt' color=#E9E9E9>");
+               "<p style='margin-top: -15; margin-bottom: -15'><font face='Arial Black' "
+               "style='font-size:36pt' color=#E9E9E9>");
     text_.Line(14, letter);
     text_.Line(13, "</font></p>");
   }
@@ -146,25 +146,26 @@ bool HtmlRenderer::WriteHeader(std::string_view title, std::string_view subtitle
 
 void HtmlRenderer::WriteSelector() {
   const int s = streamDepth_;
-  text_.Lines(s, {{0, "<td width=380 colspan=1>"},
-                {1, "<tr>"},
-                {2, "<td width=387 align=left height=\"20\">"},
-                {3, "<font style='font-size:10pt' face='Arial'><b>"},
-                {4, "Select the file : "},
-                {3, "</b></font>"},
-                {2, "</td>"},
-                {1, "</tr>"},
-                {0, "</td>"},
-                {0, "<tr>"},
-                {1, "<td width=\"465\" align=\"left\">"},
-                {2, "<font face=\"Arial\" style=\"FONT-SIZE: 10pt\">"},
-                {3,
-                 "<SELECT language=javascript id=select1 style=\"WIDTH: 382px\" onchange=\"return "
-                 "select1_onchange()\" name=FileSelection>"},
-                {3, "</SELECT>"},
-                {2, "</font>"},
-                {1, "</td>"},
-                {0, "</tr>"}});
+  text_.Lines(s,
+              {{0, "<td width=380 colspan=1>"},
+               {1, "<tr>"},
+               {2, "<td width=387 align=left height=\"20\">"},
+               {3, "<font style='font-size:10pt' face='Arial'><b>"},
+               {4, "Select the file : "},
+               {3, "</b></font>"},
+               {2, "</td>"},
+               {1, "</tr>"},
+               {0, "</td>"},
+               {0, "<tr>"},
+               {1, "<td width=\"465\" align=\"left\">"},
+               {2, "<font face=\"Arial\" style=\"FONT-SIZE: 10pt\">"},
+               {3,
+                "<SELECT language=javascript id=select1 style=\"WIDTH: 382px\" onchange=\"return "
+                "select1_onchange()\" name=FileSelection>"},
+               {3, "</SELECT>"},
+               {2, "</font>"},
+               {1, "</td>"},
+               {0, "</tr>"}});
 }
 
 bool HtmlRenderer::BeginSection(bool batch) {
@@ -198,7 +199,7 @@ bool HtmlRenderer::EndSection() {
 }
 
 bool HtmlRenderer::WriteFileNames(std::string_view input, std::string_view output,
-                              std::string_view date) {
+                                  std::string_view date) {
   if (!text_.open) return false;
   const int d = bufferDepth_;
   const auto row = [&](std::string_view label, std::string_view value, bool paragraph,
@@ -228,7 +229,8 @@ bool HtmlRenderer::WriteFileNames(std::string_view input, std::string_view outpu
     row("Input File Name", PrepareCellText(input, 35, true), true, kCell, kFont);
     files_.push_back(ScriptEscape(input));
   }
-  if (!output.empty()) row("Output File Name", PrepareCellText(output, 35, true), false, kCell, kFont);
+  if (!output.empty())
+    row("Output File Name", PrepareCellText(output, 35, true), false, kCell, kFont);
   if (!date.empty())
     row("Translated On", EscapeText(date, false), false, "<td width='269' align='left'>",
         "<font style='font-size:10pt' face='Arial'>");
@@ -319,7 +321,7 @@ bool HtmlRenderer::WriteOptions(const std::vector<LogOption>& options) {
       text_.Line(s + 7, "<td width=270 align=left>");
       text_.Line(s + 8, "<p align=left><font face='Arial' style='font-size:10pt'><b>");
       text_.Line(s + 9, first ? fmt::format("&nbsp;{}&nbsp;", HtmlEscape(option.name))
-                            : std::string("&nbsp;&nbsp;"));
+                              : std::string("&nbsp;&nbsp;"));
       text_.Line(s + 8, "</b></font></p>");
       text_.Line(s + 7, "</td>");
       text_.Line(s + 7, "<td width=190 align=left>");

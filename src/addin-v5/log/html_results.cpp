@@ -2,8 +2,8 @@
 // tables, the footer and the batch's summary, and the closing of the page.
 #include <fmt/format.h>
 
-#include "addin-v5/log/log_layout.h"
 #include "addin-v5/log/html_log.h"
+#include "addin-v5/log/log_layout.h"
 #include "common/text.h"
 
 namespace quilmora::addin_v5 {
@@ -144,7 +144,7 @@ bool HtmlRenderer::WriteTableRow(std::string_view text, LogAlign align, bool bol
   const int d = bufferDepth_;
   const char* alignment = align == LogAlign::kCenter  ? "center"
                           : align == LogAlign::kRight ? "right"
-                                                   : "left";
+                                                      : "left";
   BufferLine(page_, d, "<tr>");
   BufferLine(page_, d + 1, fmt::format("<td width=486 align={}>", alignment));
   BufferLine(page_, d + 2, "<font face='Arial' style='font-size:10pt'>");
@@ -158,8 +158,9 @@ bool HtmlRenderer::WriteTableRow(std::string_view text, LogAlign align, bool bol
 
 std::string HtmlRenderer::FailureList() const {
   if (text_.failures.empty()) return {};
-  const std::string head = text_.failures.size() == 1 ? std::string("1 failure")
-                                                 : fmt::format("{} failures", text_.failures.size());
+  const std::string head = text_.failures.size() == 1
+                               ? std::string("1 failure")
+                               : fmt::format("{} failures", text_.failures.size());
   const std::string tabs = Tabs(14);
   std::string list = fmt::format(
       "\r\n{0}<tr><td width=460><table border=1 cellspacing=0 cellpadding=2 width=460>"
@@ -270,7 +271,8 @@ void HtmlRenderer::BufferSummaryHead() {
   summaryStarted_ = true;
 }
 
-bool HtmlRenderer::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
+bool HtmlRenderer::AddSummaryRow(std::string_view entity, int available, int translated,
+                                 int failed) {
   bool failing;
   if (failed == -1) {
     if (translated > available) return true;
@@ -326,7 +328,7 @@ bool HtmlRenderer::WriteFooter(std::string_view elapsed, std::string_view label)
   text_.Line(s + 1, "<td align=center>");
   text_.Line(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
   text_.Line(s + 3, label.empty() ? " Translation Completed in " + HtmlEscape(elapsed)
-                                : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
+                                  : fmt::format("{} {}", HtmlEscape(label), HtmlEscape(elapsed)));
   text_.Line(s + 2, "</b></font>");
   text_.Line(s + 1, "</td>");
   text_.Line(s, "</tr>");
@@ -342,13 +344,14 @@ bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
   text_.Line(s + 2, "<font face='Arial' style='font-size:10pt' color='#000000'><b>");
   text_.Line(s + 3, "<br>Summary of batch translation <br>");
   text_.Line(s + 3, rule);
-  text_.Line(s + 3, fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
-                              taken));
+  text_.Line(
+      s + 3,
+      fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>", taken));
   text_.Line(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
   if (taken - translated > 0)
     text_.Line(s + 3, fmt::format("No. of files failed to "
-                                "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
-                                taken - translated));
+                                  "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
+                                  taken - translated));
   text_.Line(s + 3, rule);
   text_.Line(s + 2, "</b></font>");
   text_.Line(s + 1, "</td>");
@@ -358,11 +361,11 @@ bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
 
 void HtmlRenderer::WriteClosingBlock() {
   text_.Lines(0, {{9, "</td>"},
-                {8, "</tr>"},
-                {8, "<tr>"},
-                {9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>"},
-                {10, "<font face=Arial style='font-size:10pt'>"},
-                {11, "<p align=center>"}});
+                  {8, "</tr>"},
+                  {8, "<tr>"},
+                  {9, "<td width=100% bgColor=#a6bca7 colSpan=2 height=24>"},
+                  {10, "<font face=Arial style='font-size:10pt'>"},
+                  {11, "<p align=center>"}});
   text_.Line(12, kNotice);
   text_.Lines(
       0, {{11, "</p>"},
@@ -415,11 +418,11 @@ void HtmlRenderer::WriteScript() {
     text_.Line(4, "}");
   }
   text_.Lines(0, {{4, "myFiles.innerHTML = str[0];"},
-                {3, "}"},
-                {3, "//-->"},
-                {2, "</SCRIPT>"},
-                {1, "</BODY>"},
-                {0, "</HTML>"}});
+                  {3, "}"},
+                  {3, "//-->"},
+                  {2, "</SCRIPT>"},
+                  {1, "</BODY>"},
+                  {0, "</HTML>"}});
   files_.clear();
 }
 

@@ -58,8 +58,7 @@ class TextRenderer final : public LogRenderer {
     return true;
   }
 
-  bool WriteFileInfoItem(LogItem kind, std::string_view text,
-                         std::string_view /*label*/) override {
+  bool WriteFileInfoItem(LogItem kind, std::string_view text, std::string_view /*label*/) override {
     const std::string line = OneLine(text);
     switch (kind) {
       case LogItem::kInputFile:
@@ -111,8 +110,7 @@ class TextRenderer final : public LogRenderer {
     return true;
   }
 
-  bool AddSummaryRow(std::string_view entity, int available, int translated,
-                     int failed) override {
+  bool AddSummaryRow(std::string_view entity, int available, int translated, int failed) override {
     if (!summaryStarted_) {
       WriteErrorBlock();
       text_.Put(kDashes);

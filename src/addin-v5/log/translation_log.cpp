@@ -109,8 +109,7 @@ bool CLogFile::AddError(std::string_view identifier, std::string_view message) {
 
 bool CLogFile::FlushErrors() { return renderer_->FlushErrors(); }
 
-bool CLogFile::AddSummaryRow(std::string_view entity, int available, int translated,
-                             int failed) {
+bool CLogFile::AddSummaryRow(std::string_view entity, int available, int translated, int failed) {
   return renderer_->AddSummaryRow(entity, available, translated, failed);
 }
 

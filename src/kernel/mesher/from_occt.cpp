@@ -17,7 +17,6 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
-#include <gp_Lin.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -29,6 +28,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Lin.hxx>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -55,34 +55,29 @@ std::vector<double> FlatKnots(const TColStd_Array1OfReal& knots) {
   return {knots.begin(), knots.end()};
 }
 
-nurbs::Curve FromSpline(Handle(Geom_BSplineCurve) spline) {
+// Of dimension 2 or 3; `point` gives each pole as ours.
+template <class Spline, class Point>
+nurbs::Curve FromSpline(Handle(Spline) spline, Point point) {
   if (spline->IsPeriodic()) {
-    spline = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+    spline = Handle(Spline)::DownCast(spline->Copy());
     spline->SetNotPeriodic();
   }
   std::vector<Vec3> points;
   std::vector<double> weights;
   for (int i = 1; i <= spline->NbPoles(); ++i) {
-    points.push_back(FromPnt(spline->Pole(i)));
+    points.push_back(point(spline->Pole(i)));
     if (spline->IsRational()) weights.push_back(spline->Weight(i));
   }
   return {nurbs::KnotVector(spline->Degree(), FlatKnots(spline->KnotSequence())), points, weights};
 }
 
+nurbs::Curve FromSpline(const Handle(Geom_BSplineCurve) & spline) {
+  return FromSpline(spline, FromPnt);
+}
+
 // Keeps its parameters; the v of (u, v) are scaled by `vScale`.
-nurbs::Curve FromSpline2d(Handle(Geom2d_BSplineCurve) spline, double vScale) {
-  if (spline->IsPeriodic()) {
-    spline = Handle(Geom2d_BSplineCurve)::DownCast(spline->Copy());
-    spline->SetNotPeriodic();
-  }
-  std::vector<Vec3> points;
-  std::vector<double> weights;
-  for (int i = 1; i <= spline->NbPoles(); ++i) {
-    const gp_Pnt2d p = spline->Pole(i);
-    points.push_back({p.X(), p.Y() * vScale, 0});
-    if (spline->IsRational()) weights.push_back(spline->Weight(i));
-  }
-  return {nurbs::KnotVector(spline->Degree(), FlatKnots(spline->KnotSequence())), points, weights};
+nurbs::Curve FromSpline2d(const Handle(Geom2d_BSplineCurve) & spline, double vScale) {
+  return FromSpline(spline, [vScale](const gp_Pnt2d& p) { return Vec3{p.X(), p.Y() * vScale, 0}; });
 }
 
 Path FromCurve(Handle(Geom_Curve) curve, double first, double last) {
@@ -90,9 +85,9 @@ Path FromCurve(Handle(Geom_Curve) curve, double first, double last) {
     curve = trimmed->BasisCurve();
   const Interval range{first, last};
   if (const auto line = Handle(Geom_Line)::DownCast(curve))
-    return {std::make_shared<Line>(FromPnt(line->Lin().Location()),
-                                   FromDir(line->Lin().Direction())),
-            range};
+    return {
+        std::make_shared<Line>(FromPnt(line->Lin().Location()), FromDir(line->Lin().Direction())),
+        range};
   if (const auto circle = Handle(Geom_Circle)::DownCast(curve))
     return {std::make_shared<Circle>(FromAx2(circle->Position()), circle->Radius()), range};
   if (const auto ellipse = Handle(Geom_Ellipse)::DownCast(curve))
@@ -120,8 +115,7 @@ MadeSurface FromSurface(Handle(Geom_Surface) surface) {
   if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface))
     return {std::make_shared<Cylinder>(FromAx3(cylinder->Position()), cylinder->Radius())};
   if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface))
-    return {std::make_shared<Cone>(FromAx3(cone->Position()), cone->RefRadius(),
-                                   cone->SemiAngle()),
+    return {std::make_shared<Cone>(FromAx3(cone->Position()), cone->RefRadius(), cone->SemiAngle()),
             1 / std::cos(cone->SemiAngle())};
   if (const auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface))
     return {std::make_shared<Sphere>(FromAx3(sphere->Position()), sphere->Radius())};
@@ -148,9 +142,9 @@ MadeSurface FromSurface(Handle(Geom_Surface) surface) {
       v(1, spline->NbVPoles() + spline->VDegree() + 1);
   spline->UKnotSequence(u);
   spline->VKnotSequence(v);
-  return {std::make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector(spline->UDegree(), FlatKnots(u)),
-                                                    nurbs::KnotVector(spline->VDegree(), FlatKnots(v)),
-                                                    points, weights))};
+  return {std::make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector(spline->UDegree(), FlatKnots(u)),
+                     nurbs::KnotVector(spline->VDegree(), FlatKnots(v)), points, weights))};
 }
 
 Path FromPCurve(const SurfacePtr& surface, Handle(Geom2d_Curve) curve, double first, double last,
@@ -269,7 +263,8 @@ void FromOcct::AddFace(const TopoDS_Shape& shape) {
     };
     for (ShapeData::Fin& fin : fins) {
       loop.push_back(std::move(fin));
-      if (endOf(loop.back()) == startOf(loop.front())) made.loops.push_back(std::move(loop)), loop = {};
+      if (endOf(loop.back()) == startOf(loop.front()))
+        made.loops.push_back(std::move(loop)), loop = {};
     }
     if (!loop.empty()) made.loops.push_back(std::move(loop));
   }

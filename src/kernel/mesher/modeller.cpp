@@ -1,5 +1,5 @@
-// modeller.cpp: Booleans, imprinting and face repairs done by Open CASCADE on our bodies, whose
-// results come back as plain shape data for the kernel to build.
+// modeller.cpp: Booleans, imprinting and the search for curves' crossings done by Open CASCADE on
+// our bodies, whose results come back as plain shape data for the kernel to build.
 #include "kernel/modelling/modeller.h"
 
 #include <BOPAlgo_Operation.hxx>
@@ -7,23 +7,23 @@
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepClass3d.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
-#include <BRepClass3d.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopTools_ListOfShape.hxx>
 
 #include "kernel/geometry/bspline.h"
 #include "kernel/mesher/from_occt.h"
@@ -149,10 +149,6 @@ Imprinted Imprint(const Body& body, std::span<const Path> curves, double toleran
   });
 }
 
-std::optional<ShapeData> RepairFace(const Body&, const Face&, double) {
-  Fail(PK_ERROR_not_implemented, "the repair of faces is not built");
-}
-
 using Crossings = std::vector<std::pair<double, double>>;
 
 // In (u, v), where a curve on a surface is drawn: Open CASCADE finds a plane curve's own crossings.
@@ -232,6 +228,6 @@ Crossings CurveSelfIntersections(const Path& path, double tolerance) {
 
 }  // namespace
 
-extern const ModellerCalls kModellerCalls{Boolean, Imprint, RepairFace, CurveSelfIntersections};
+extern const ModellerCalls kModellerCalls{Boolean, Imprint, CurveSelfIntersections};
 
 }  // namespace quilmora::kernel

@@ -2,6 +2,7 @@
 // meshes, loaded on first use. Bodies go in as they are and come back as plain values.
 #pragma once
 #include <span>
+#include <utility>
 
 #include "kernel/modelling/shape_data.h"
 
@@ -10,7 +11,7 @@ namespace quilmora::kernel {
 enum class BooleanKind { kIntersect, kSubtract, kUnite };
 
 struct Solids {
-  ShapeData outside;               // The outer shells.
+  ShapeData outside;                // The outer shells.
   std::vector<ShapeData> cavities;  // Each as a solid of its own.
 };
 
@@ -24,9 +25,6 @@ struct ModellerCalls {
   Solids (*boolean)(const Body& target, std::span<const Body* const> tools, BooleanKind kind);
   // The body with each curve projected along the faces' normals and cut into them.
   Imprinted (*imprint)(const Body& body, std::span<const Path> curves, double tolerance);
-  // The body with `face` mended: edges shorter than `tolerance` dropped, loops that enclose no
-  // area removed, wires that cross themselves cut; nothing if the face needs none.
-  std::optional<ShapeData> (*repairFace)(const Body& body, const Face& face, double tolerance);
   // Parameters along the path where it meets itself, in pairs, first before second.
   std::vector<std::pair<double, double>> (*curveSelfIntersections)(const Path& path,
                                                                    double tolerance);

@@ -125,8 +125,8 @@ SurfacePtr UnfoldedOffset(const OffsetSurface& offset, double tolerance) {
           near[(i + 1) * nv + j + 1])
         continue;
       const Vec2 middle{(us[i] + us[i + 1]) / 2, (vs[j] + vs[j + 1]) / 2};
-      Require(Distance(unfolded->Point(middle), offset.Point(middle)) <= tolerance,
-              PK_ERROR_failed, "the offset cannot be followed so closely");
+      Require(Distance(unfolded->Point(middle), offset.Point(middle)) <= tolerance, PK_ERROR_failed,
+              "the offset cannot be followed so closely");
     }
   Require(CountFolds(*unfolded) == 0, PK_ERROR_failed, "the offset cannot be unfolded");
   return unfolded;

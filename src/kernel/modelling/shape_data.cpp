@@ -13,7 +13,8 @@ BuiltBody BuildBody(Store& store, const ShapeData& data) {
   built.body = &MakeBody(store, PK_BODY_type_sheet);
   std::vector<const Vertex*> vertices;
   for (const ShapeData::Vertex& vertex : data.vertices)
-    vertices.push_back(&MakeVertex(store, vertex.position, std::max(vertex.tolerance, kLeastTolerance)));
+    vertices.push_back(
+        &MakeVertex(store, vertex.position, std::max(vertex.tolerance, kLeastTolerance)));
   const auto vertexAt = [&](int index) -> const Vertex* {
     if (index < 0) return nullptr;
     Require(index < static_cast<int>(vertices.size()), PK_ERROR_bad_topology,
@@ -21,8 +22,7 @@ BuiltBody BuildBody(Store& store, const ShapeData& data) {
     return vertices[index];
   };
   for (const ShapeData::Edge& edge : data.edges) {
-    Require((edge.start < 0) == (edge.end < 0), PK_ERROR_bad_topology,
-            "an edge has one vertex");
+    Require((edge.start < 0) == (edge.end < 0), PK_ERROR_bad_topology, "an edge has one vertex");
     built.edges.push_back(&MakeEdge(store, edge.path, vertexAt(edge.start), vertexAt(edge.end),
                                     std::max(edge.tolerance, kLeastTolerance)));
   }
@@ -58,18 +58,9 @@ void ReplaceContents(Store& store, const Body* target, const Body* made) {
     if (member != target && member != outside) store.Erase(member);
   store.Edit(target).regions.resize(1);
   store.Edit(outside).shells.clear();
-  const Region* madeOutside = made->regions.front();
-  for (const Shell* shell : madeOutside->shells) {
-    store.Edit(shell).region = outside;
-    store.Append<&Region::shells>(outside, shell);
-  }
-  for (const Region* inner : std::span(made->regions).subspan(1)) {
-    store.Edit(inner).body = target;
-    store.Append<&Body::regions>(target, inner);
-  }
-  store.Edit(target).type = made->type;
-  store.Erase(madeOutside);
-  store.Erase(made);
+  const PK_BODY_type_t type = made->type;
+  CombineBodies(store, outside, made);
+  store.Edit(target).type = type;
 }
 
 }  // namespace quilmora::kernel

@@ -11,8 +11,8 @@ struct ShapeData {
     double tolerance = 0;
   };
   struct Edge {
-    Path path;                   // In space; nominal, since every edge comes back tolerant.
-    int start = -1, end = -1;    // Vertices; both -1 on a ring.
+    Path path;                 // In space; nominal, since every edge comes back tolerant.
+    int start = -1, end = -1;  // Vertices; both -1 on a ring.
     double tolerance = 0;
     const kernel::Edge* source = nullptr;  // The edge it is or was cut from, if any.
   };

@@ -9,8 +9,8 @@
 
 namespace quilmora::kernel {
 
-void TrimSheet(Store& store, const Body* sheet, std::span<const Edge* const> cuts,
-               FaceSpan faces, bool keep) {
+void TrimSheet(Store& store, const Body* sheet, std::span<const Edge* const> cuts, FaceSpan faces,
+               bool keep) {
   Require(sheet->type == PK_BODY_type_sheet, PK_ERROR_wrong_entity, "only a sheet is trimmed");
   const std::vector<const Face*> all = FacesOf(sheet);
   const std::unordered_set<const Face*> members(all.begin(), all.end());

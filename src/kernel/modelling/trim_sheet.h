@@ -7,7 +7,7 @@ namespace quilmora::kernel {
 
 // The pieces are the sets of faces that meet across edges other than `cuts`. Throws unless a face
 // remains, and leaves the sheet as it was if the cuts separate nothing.
-void TrimSheet(Store& store, const Body* sheet, std::span<const Edge* const> cuts,
-               FaceSpan faces, bool keep);
+void TrimSheet(Store& store, const Body* sheet, std::span<const Edge* const> cuts, FaceSpan faces,
+               bool keep);
 
 }  // namespace quilmora::kernel

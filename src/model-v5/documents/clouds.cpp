@@ -1,7 +1,7 @@
 // clouds.cpp: the members of a cloud body.
 #include "model-v5/documents/clouds.h"
 
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 
 namespace quilmora::v5 {
 

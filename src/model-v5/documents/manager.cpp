@@ -22,6 +22,20 @@ auto ReadFrom(std::string_view path, Read read) -> decltype(read(C5File())) {
   return read(file);
 }
 
+// A part, a shape or a .cgr file; a file of another type gives kAbsent.
+Opened<CC5PartInside> OpenProbed(const C5File& file, const C5ProbeResult& probe,
+                                 const C5OpenOptions& options) {
+  using enum DocumentType;
+  if (probe.type == kPart || probe.type == kShape || probe.type == kCgr)
+    return {manager_status::kOk, std::make_unique<CC5PartInside>(file, probe, options)};
+
+  C5SetLibraryState(library_state::kClear);
+  C5SetLibraryState(probe.type == kMissing ? library_state::kFileCheckFailed
+                                           : library_state::kLoadFailed);
+  return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent, nullptr,
+          probe.error.empty() ? "it is not a part" : probe.error};
+}
+
 }  // namespace
 
 template <class Operation, class Failed>
@@ -53,21 +67,23 @@ C5SummaryInfo CC5Manager::GetSummary(std::string_view path) {
                  [](auto) { return C5SummaryInfo(); });
 }
 
+C5ProbeResult CC5Manager::ProbeFile(std::string_view path, C5File& file) {
+  return Guarded([&] { return C5ProbeV5File(path, file); },
+                 [](std::string error) { return C5ProbeResult{.error = std::move(error)}; });
+}
+
 Opened<CC5PartInside> CC5Manager::OpenPart(std::string_view path, const C5OpenOptions& options) {
-  const auto open = [&]() -> Opened<CC5PartInside> {
-    using enum DocumentType;
+  const auto open = [&] {
     C5File file;
     const C5ProbeResult probe = C5ProbeV5File(path, file);
-    if (probe.type == kPart || probe.type == kShape || probe.type == kCgr)
-      return {manager_status::kOk, std::make_unique<CC5PartInside>(file, probe, options)};
-
-    C5SetLibraryState(library_state::kClear);
-    C5SetLibraryState(probe.type == kMissing ? library_state::kFileCheckFailed
-                                             : library_state::kLoadFailed);
-    return {probe.type == kMissing ? manager_status::kFileMissing : manager_status::kAbsent,
-            nullptr, probe.error.empty() ? "it is not a part" : probe.error};
+    return OpenProbed(file, probe, options);
   };
   return Guarded(open, NotOpened<CC5PartInside>);
+}
+
+Opened<CC5PartInside> CC5Manager::OpenPart(const C5File& file, const C5ProbeResult& probe,
+                                           const C5OpenOptions& options) {
+  return Guarded([&] { return OpenProbed(file, probe, options); }, NotOpened<CC5PartInside>);
 }
 
 std::shared_ptr<CC5PartInside> CC5Manager::OpenPartByName(std::string_view path) {

@@ -33,6 +33,8 @@ struct Opened {
 class CC5Manager {
  public:
   C5ProbeResult ProbeFile(std::string_view path);
+  // The same, keeping what was read in `file`, so that a part can be opened from it.
+  C5ProbeResult ProbeFile(std::string_view path, C5File& file);
   // Each is empty when the file cannot be read or does not hold what is asked for.
   Bytes GetPreview(std::string_view path);
   std::optional<ContainerId> GetDocumentData(std::string_view path);
@@ -41,6 +43,9 @@ class CC5Manager {
   // Opens a part, a shape or a .cgr file; a file of another type gives kAbsent.
   Opened<CC5PartInside> OpenPart(std::string_view path, const C5OpenOptions& options);
   Opened<CC5PartInside> OpenPart(std::string_view path) { return OpenPart(path, defaults_); }
+  // The same, from a file that ProbeFile has read.
+  Opened<CC5PartInside> OpenPart(const C5File& file, const C5ProbeResult& probe,
+                                 const C5OpenOptions& options);
   // With the default options. While it is held, every request for its file gets the same part.
   std::shared_ptr<CC5PartInside> OpenPartByName(std::string_view path);
   Opened<CC5Product> OpenProduct(std::string_view path, const C5OpenOptions& options = {});

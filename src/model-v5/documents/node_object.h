@@ -1,7 +1,7 @@
 // node_object.h: the entity through which a part is exported as a tree of bodies and features.
 #pragma once
 #include "model-v5/documents/node_tree.h"
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 
 namespace quilmora::v5 {
 

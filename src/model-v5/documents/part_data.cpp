@@ -6,7 +6,7 @@
 #include "common/lookup.h"
 #include "model-v5/documents/feature_names.h"
 #include "model-v5/documents/part_document.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/solid_topology.h"
 
 namespace quilmora::v5 {
 namespace {

@@ -8,7 +8,7 @@
 #include "model-v5/documents/layer_filters.h"
 #include "model-v5/documents/part_product_info.h"
 #include "model-v5/documents/probe.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 
 namespace quilmora::v5 {
 

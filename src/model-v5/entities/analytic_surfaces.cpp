@@ -1,8 +1,8 @@
 // analytic_surfaces.cpp: all but the plane are a line or a circle turned about the frame's z axis.
 #include "model-v5/entities/analytic_surfaces.h"
 
-#include "model-v5/entities/approximation.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {

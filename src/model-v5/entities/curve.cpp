@@ -2,8 +2,8 @@
 #include "model-v5/entities/curve.h"
 
 #include "common/overloaded.h"
-#include "model-v5/entities/approximation.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {

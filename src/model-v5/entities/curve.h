@@ -5,7 +5,7 @@
 #pragma once
 #include <variant>
 
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 #include "model-v5/records/curve_records.h"
 #include "poly/curve_block.h"
 

@@ -1,6 +1,6 @@
 // differences.h: derivatives from points alone, by differences of shrinking step.
 #pragma once
-#include "model-v5/entities/approximation.h"
+#include "model-v5/entities/quintic_fits.h"
 
 namespace quilmora::v5 {
 

@@ -2,9 +2,9 @@
 #include "model-v5/entities/edge.h"
 
 #include "model-v5/entities/analytic_surfaces.h"
-#include "model-v5/entities/approximation.h"
 #include "model-v5/entities/face.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/quintic_fits.h"
 
 namespace quilmora::v5 {
 namespace {

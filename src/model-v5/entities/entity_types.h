@@ -1,6 +1,6 @@
 // entity_types.h: the type codes of entities. Curves and surfaces use their record types.
 #pragma once
-#include "model-v5/records/record_types.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5::entity_type {
 

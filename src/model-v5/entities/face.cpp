@@ -1,7 +1,7 @@
 // face.cpp: a face's surface, loops, extent and sense.
 #include "model-v5/entities/face.h"
 
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {

@@ -63,25 +63,6 @@ class CC5OffsetFace final : public CC5Face {
   BaseSurface GetBaseSurface();
 };
 
-using CC5PlanarFace = FaceOn<record_type::kPlane>;
-using CC5CylindricalFace = FaceOn<record_type::kCylinder>;
-using CC5ConicalFace = FaceOn<record_type::kCone>;
-using CC5SphericalFace = FaceOn<record_type::kSphere>;
-using CC5ToricFace = FaceOn<record_type::kTorus>;
-using CC5ExtrudeFace = FaceOn<record_type::kExtrude>;
-using CC5RevolveFace = FaceOn<record_type::kRevolve>;
-using CC5SweepFace = FaceOn<record_type::kSweep>;
-using CC5ProcOffsetFace = FaceOn<record_type::kProcOffsetSurface>;
-using CC5FilletCRFace = FaceOn<record_type::kFilletCR>;
-using CC5BSplineFace = FaceOn<record_type::kBSplineSurface>;
-using CC5FilletFace = FaceOn<record_type::kFillet>;
-using CC5DraftFace = FaceOn<record_type::kDraftSurface>;
-using CC5RuleFace = FaceOn<record_type::kRuleSurface>;
-using CC5ChamferFace = FaceOn<record_type::kChamferSurface>;
-using CC5NonLinTrfFace = FaceOn<record_type::kNonLinTrfSurface>;
-using CC5LinTrfFace = FaceOn<record_type::kLinTrfSurface>;
-using CC5SpecFace = FaceOn<record_type::kSpecSurface>;
-
 // Null unless the record is a face whose first link is a surface.
 std::unique_ptr<CC5Face> C5CreateFaceEntity(CC5Part& part, int record, CC5Entity* owner,
                                             int position = -1);

@@ -1,11 +1,11 @@
 // factories.cpp: makes the entity that matches a record, with all that it rests on.
 #include "model-v5/entities/analytic_surfaces.h"
-#include "model-v5/entities/edge_curves.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/linked_surfaces.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/spline_surfaces.h"
 #include "model-v5/entities/swept_surfaces.h"
+#include "model-v5/entities/uv_curves.h"
 
 namespace quilmora::v5 {
 
@@ -101,40 +101,104 @@ EdgeSupport FindEdgeSupport(const Place& at) {
   return support;
 }
 
-std::unique_ptr<CC5Curve> MakeEdge(const Place& at) {
+template <class Base, class Entity>
+std::unique_ptr<Base> Plain(const Place& at) {
+  return at.Make<Entity>();
+}
+
+// A curve in the parameters of the surface of its face, or else of its first link.
+template <class Entity>
+std::unique_ptr<CC5Curve> OnEdgeSupport(const Place& at) {
   EdgeSupport support = FindEdgeSupport(at);
-  if (support.surface == nullptr) return nullptr;
-  switch (at.Type()) {
-    case kEdgeLine:
-      return at.Make<CC5EdgeLine>(std::move(support));
-    case kEdgeArc:
-      return at.Make<CC5EdgeArc>(std::move(support));
-    case kEdgeEllipse:
-      return at.Make<CC5EdgeEllipse>(std::move(support));
-    case kEdgeParabola:
-      return at.Make<CC5EdgeParabola>(std::move(support));
-    case kEdgeHyperbola:
-      return at.Make<CC5EdgeHyperbola>(std::move(support));
-    case kEdgeEquCurve:
-      return at.Make<CC5EdgeEquCurve>(std::move(support));
-    case kEdgePolynomialCurve:
-      return at.Make<CC5EdgePolynomialCurve>(std::move(support));
-    default:
-      return at.Make<CC5EdgeBSplineCurve>(std::move(support));
-  }
+  return support.surface != nullptr ? at.Make<Entity>(std::move(support)) : nullptr;
 }
 
 // A curve or surface that rests on the curve behind its first link.
-template <class Entity>
-std::unique_ptr<Entity> MakeOnCurve(const Place& at) {
+template <class Base, class Entity>
+std::unique_ptr<Base> OnCurve(const Place& at) {
   auto curve = C5CreateCurveEntity(at.part, at.Geometry().GetSupportRecord(at.record), nullptr);
   return curve ? at.Make<Entity>(std::move(curve)) : nullptr;
 }
 
 template <class Entity>
-std::unique_ptr<Entity> MakeOnSurface(const Place& at) {
+std::unique_ptr<CC5Surface> OnSurface(const Place& at) {
   auto surface = C5CreateSurfaceEntity(at.part, at.Link(0), at.owner);
   return surface ? at.Make<Entity>(std::move(surface)) : nullptr;
+}
+
+template <int kType>
+std::unique_ptr<CC5CurveSegment> SegmentIn(const Place& at, int support, int index) {
+  return at.Make<SegmentOn<kType>>(support, index);
+}
+
+template <class Face>
+std::unique_ptr<CC5Face> FaceIn(const Place& at, int position) {
+  return at.Make<Face>(position);
+}
+
+// One row for each curve type: its entity, and its segments'.
+struct CurveKind {
+  int type;
+  std::unique_ptr<CC5Curve> (*make)(const Place& at);
+  std::unique_ptr<CC5CurveSegment> (*makeSegment)(const Place& at, int support, int index);
+};
+
+// clang-format off
+constexpr CurveKind kCurveKinds[] = {
+    {kLine, Plain<CC5Curve, CC5Line>, SegmentIn<kLine>},
+    {kArc, Plain<CC5Curve, CC5Arc>, SegmentIn<kArc>},
+    {kEllipse, Plain<CC5Curve, CC5Ellipse>, SegmentIn<kEllipse>},
+    {kSpiral, MakeSpiral, SegmentIn<kSpiral>},
+    {kHelix, MakeHelix, SegmentIn<kHelix>},
+    {kProcCurve, OnCurve<CC5Curve, CC5ProcCurve>, SegmentIn<kProcCurve>},
+    {kPolynomialCurve, Plain<CC5Curve, CC5PolynomialCurve>, SegmentIn<kPolynomialCurve>},
+    {kBSplineCurve, Plain<CC5Curve, CC5BSplineCurve>, SegmentIn<kBSplineCurve>},
+    {kEdgeLine, OnEdgeSupport<CC5EdgeLine>, SegmentIn<kEdgeLine>},
+    {kEdgeArc, OnEdgeSupport<CC5EdgeArc>, SegmentIn<kEdgeArc>},
+    {kEdgeEllipse, OnEdgeSupport<CC5EdgeEllipse>, SegmentIn<kEdgeEllipse>},
+    {kEdgeParabola, OnEdgeSupport<CC5EdgeParabola>, SegmentIn<kEdgeParabola>},
+    {kEdgeHyperbola, OnEdgeSupport<CC5EdgeHyperbola>, SegmentIn<kEdgeHyperbola>},
+    {kEdgeEquCurve, OnEdgeSupport<CC5EdgeEquCurve>, SegmentIn<kEdgeEquCurve>},
+    {kEdgePolynomialCurve, OnEdgeSupport<CC5EdgePolynomialCurve>, SegmentIn<kEdgePolynomialCurve>},
+    {kEdgeBSplineCurve, OnEdgeSupport<CC5EdgeBSplineCurve>, SegmentIn<kEdgeBSplineCurve>},
+};
+// clang-format on
+
+// One row for each surface type as it is read: its entity, and the face that lies on it.
+struct SurfaceKind {
+  int type;
+  std::unique_ptr<CC5Surface> (*make)(const Place& at);
+  std::unique_ptr<CC5Face> (*makeFace)(const Place& at, int position);
+};
+
+// clang-format off
+constexpr SurfaceKind kSurfaceKinds[] = {
+    {kPlane, Plain<CC5Surface, CC5Plane>, FaceIn<FaceOn<kPlane>>},
+    {kCylinder, Plain<CC5Surface, CC5Cylinder>, FaceIn<FaceOn<kCylinder>>},
+    {kCone, Plain<CC5Surface, CC5Cone>, FaceIn<FaceOn<kCone>>},
+    {kSphere, Plain<CC5Surface, CC5Sphere>, FaceIn<FaceOn<kSphere>>},
+    {kTorus, Plain<CC5Surface, CC5Torus>, FaceIn<FaceOn<kTorus>>},
+    {kExtrude, OnCurve<CC5Surface, CC5Extrude>, FaceIn<FaceOn<kExtrude>>},
+    {kRevolve, OnCurve<CC5Surface, CC5Revolve>, FaceIn<FaceOn<kRevolve>>},
+    {kSweep, OnSurface<CC5Sweep>, FaceIn<FaceOn<kSweep>>},
+    {kOffsetSurface, OnSurface<CC5OffsetSurface>, FaceIn<CC5OffsetFace>},
+    {kProcOffsetSurface, OnSurface<CC5ProcOffsetSurface>, FaceIn<FaceOn<kProcOffsetSurface>>},
+    {kFilletCR, Plain<CC5Surface, CC5FilletCR>, FaceIn<FaceOn<kFilletCR>>},
+    {kBSplineSurface, Plain<CC5Surface, CC5BSplineSurface>, FaceIn<FaceOn<kBSplineSurface>>},
+    {kFillet, OnSurface<CC5Fillet>, FaceIn<FaceOn<kFillet>>},
+    {kDraftSurface, OnSurface<CC5DraftSurface>, FaceIn<FaceOn<kDraftSurface>>},
+    {kRuleSurface, Plain<CC5Surface, CC5RuleSurface>, FaceIn<FaceOn<kRuleSurface>>},
+    {kChamferSurface, OnSurface<CC5ChamferSurface>, FaceIn<FaceOn<kChamferSurface>>},
+    {kNonLinTrfSurface, OnSurface<CC5NonLinTrfSurface>, FaceIn<FaceOn<kNonLinTrfSurface>>},
+    {kLinTrfSurface, OnSurface<CC5LinTrfSurface>, FaceIn<FaceOn<kLinTrfSurface>>},
+    {kSpecSurface, OnSurface<CC5SpecSurface>, FaceIn<FaceOn<kSpecSurface>>},
+};
+// clang-format on
+
+template <class Kind, std::size_t kCount>
+const Kind* FindKind(const Kind (&kinds)[kCount], int type) {
+  const Kind* kind = std::ranges::find(kinds, type, &Kind::type);
+  return kind != std::end(kinds) ? kind : nullptr;
 }
 
 template <int kType>
@@ -146,99 +210,33 @@ std::unique_ptr<CC5Curve> C5CreateCurveEntity(CC5Part& part, int record, CC5Enti
   const Place at{part, record, owner};
   const NestingGuard nesting(part, at.Type());
   if (nesting.IsTooDeep()) return nullptr;
-  if (IsEdgeCurveType(at.Type())) return MakeEdge(at);
-  switch (CurveTypeOf(at.Geometry(), record)) {
-    case kLine:
-      return at.Make<CC5Line>();
-    case kArc:
-      return at.Make<CC5Arc>();
-    case kEllipse:
-      return at.Make<CC5Ellipse>();
-    case kSpiral:
-      return MakeSpiral(at);
-    case kHelix:
-      return MakeHelix(at);
-    case kProcCurve:
-      return MakeOnCurve<CC5ProcCurve>(at);
-    case kPolynomialCurve:
-      return at.Make<CC5PolynomialCurve>();
-    case kBSplineCurve:
-      return at.Make<CC5BSplineCurve>();
-    default:
-      return nullptr;
-  }
+  const CurveKind* kind = FindKind(kCurveKinds, CurveTypeOf(at.Geometry(), record));
+  return kind != nullptr ? kind->make(at) : nullptr;
 }
 
 std::unique_ptr<CC5Surface> C5CreateSurfaceEntity(CC5Part& part, int record, CC5Entity* owner) {
   const Place at{part, record, owner};
   const NestingGuard nesting(part, at.Type());
   if (nesting.IsTooDeep()) return nullptr;
-  switch (SurfaceTypeOf(at.Type())) {
-    case kPlane:
-      return at.Make<CC5Plane>();
-    case kCylinder:
-      return at.Make<CC5Cylinder>();
-    case kCone:
-      return at.Make<CC5Cone>();
-    case kSphere:
-      return at.Make<CC5Sphere>();
-    case kTorus:
-      return at.Make<CC5Torus>();
-    case kFilletCR:
-      return at.Make<CC5FilletCR>();
-    case kBSplineSurface:
-      return at.Make<CC5BSplineSurface>();
-    case kRuleSurface:
-      return at.Make<CC5RuleSurface>();
-    case kExtrude:
-      return MakeOnCurve<CC5Extrude>(at);
-    case kRevolve:
-      return MakeOnCurve<CC5Revolve>(at);
-    case kSweep:
-      return MakeOnSurface<CC5Sweep>(at);
-    case kOffsetSurface:
-      return MakeOnSurface<CC5OffsetSurface>(at);
-    case kProcOffsetSurface:
-      return MakeOnSurface<CC5ProcOffsetSurface>(at);
-    case kFillet:
-      return MakeOnSurface<CC5Fillet>(at);
-    case kDraftSurface:
-      return MakeOnSurface<CC5DraftSurface>(at);
-    case kChamferSurface:
-      return MakeOnSurface<CC5ChamferSurface>(at);
-    case kNonLinTrfSurface:
-      return MakeOnSurface<CC5NonLinTrfSurface>(at);
-    case kLinTrfSurface:
-      return MakeOnSurface<CC5LinTrfSurface>(at);
-    case kSpecSurface:
-      return MakeOnSurface<CC5SpecSurface>(at);
-    default:
-      return nullptr;
-  }
+  const SurfaceKind* kind = FindKind(kSurfaceKinds, SurfaceTypeOf(at.Type()));
+  return kind != nullptr ? kind->make(at) : nullptr;
 }
 
 std::unique_ptr<CC5CurveSegment> C5CreateSegmentEntity(CC5Part& part, int record, CC5Entity* owner,
                                                        int support, int index) {
   const Place at{part, record, owner};
   const int curve = support != kNoValue ? support : at.Geometry().GetSupportRecord(record);
-  return at
-      .MakeOneOf<CC5CurveSegment, SegmentOn, kLine, kArc, kEllipse, kSpiral, kHelix, kProcCurve,
-                 kPolynomialCurve, kBSplineCurve, kEdgeLine, kEdgeArc, kEdgeEllipse, kEdgeParabola,
-                 kEdgeHyperbola, kEdgeEquCurve, kEdgePolynomialCurve, kEdgeBSplineCurve>(
-          CurveTypeOf(at.Geometry(), curve), support, index);
+  const CurveKind* kind = FindKind(kCurveKinds, CurveTypeOf(at.Geometry(), curve));
+  return kind != nullptr ? kind->makeSegment(at, support, index) : nullptr;
 }
 
 std::unique_ptr<CC5Face> C5CreateFaceEntity(CC5Part& part, int record, CC5Entity* owner,
                                             int position) {
   const Place at{part, record, owner};
   if (at.Type() != kFace) return nullptr;
-  const int type = SurfaceTypeOf(at.Geometry().GetType(at.Link(0)));
-  if (type == kOffsetSurface) return at.Make<CC5OffsetFace>(position);
-  return at
-      .MakeOneOf<CC5Face, FaceOn, kPlane, kCylinder, kCone, kSphere, kTorus, kExtrude, kRevolve,
-                 kSweep, kProcOffsetSurface, kFilletCR, kBSplineSurface, kFillet, kDraftSurface,
-                 kRuleSurface, kChamferSurface, kNonLinTrfSurface, kLinTrfSurface, kSpecSurface>(
-          type, position);
+  const SurfaceKind* kind =
+      FindKind(kSurfaceKinds, SurfaceTypeOf(at.Geometry().GetType(at.Link(0))));
+  return kind != nullptr ? kind->makeFace(at, position) : nullptr;
 }
 
 std::unique_ptr<CC5Point> C5CreateVertexPoint(CC5Part& part, int vertex, CC5Entity* owner) {

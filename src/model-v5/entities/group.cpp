@@ -1,8 +1,8 @@
 // group.cpp: the members of groups and what the document knows about them.
 #include "model-v5/entities/group.h"
 
-#include "model-v5/entities/part.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 
 namespace quilmora::v5 {
 

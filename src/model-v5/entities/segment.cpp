@@ -2,7 +2,8 @@
 #include "model-v5/entities/segment.h"
 
 #include "model-v5/entities/loop.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/records/record_kinds.h"
 #include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {

@@ -3,7 +3,7 @@
 // Mostly the point record says so. Otherwise the vertex is looked for, from the likeliest places
 // to the least likely, because old files hold parameters that are a period off or of the wrong
 // sign.
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/segment.h"
 
 namespace quilmora::v5 {

@@ -1,7 +1,7 @@
 // spline_surfaces.cpp: B-spline, fillet and ruled surfaces, and their blocks.
 #include "model-v5/entities/spline_surfaces.h"
 
-#include "model-v5/entities/approximation.h"
+#include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
 #include "poly/spline_blocks.h"
 

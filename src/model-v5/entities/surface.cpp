@@ -4,7 +4,7 @@
 #include "model-v5/entities/curve.h"
 #include "model-v5/entities/differences.h"
 #include "model-v5/entities/face.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/records/jets.h"
 
 namespace quilmora::v5 {

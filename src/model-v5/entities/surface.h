@@ -3,7 +3,7 @@
 // Surfaces are evaluated at their natural parameters, such as the angle round a cylinder. The
 // records of their edges use stored ones, which Map gives. An axis is 0 for u and 1 for v.
 #pragma once
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 #include "model-v5/records/surface_records.h"
 #include "poly/patch_block.h"
 

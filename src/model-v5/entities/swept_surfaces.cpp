@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/scope_exit.h"
-#include "model-v5/entities/approximation.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {

@@ -15,11 +15,6 @@ using namespace feature_type;
 constexpr int kEndMarker = -2;
 constexpr int kRecordEnd = -1;
 
-template <class T>
-Answer<T> Fail(FeatureStatus status) {
-  return Answer<T>::Failed(status);
-}
-
 FeatureEntities* EntitiesOf(const FeatureContext* context) {
   return context != nullptr ? context->entities : nullptr;
 }
@@ -244,7 +239,7 @@ Answer<PointAndDirection> CC5EdgeReference::GetLineOriginAndDirection() const {
   const int type = (*segment.value)->GetTypeCode();
   if (type != entity_type::SegmentOf(record_type::kLine) &&
       type != entity_type::SegmentOf(record_type::kEdgeLine))
-    return A::Of({});
+    return A::Failed(FeatureStatus::kWrongKind);
   const std::optional<PointAndDirection> at = EvaluateSegment(**segment.value, 0.0);
   return at ? A::Of(*at) : A::Failed(FeatureStatus::kAbsent);
 }

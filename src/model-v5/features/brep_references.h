@@ -86,7 +86,7 @@ class CC5EdgeReference {
   int GetReferenceSense() const { return node_ != nullptr ? sense_ : 0; }
   // Of the edge's curve at the middle of its range; the tangent follows the segment.
   Answer<PointAndDirection> GetMidPointAndTangent() const;
-  // Of a straight segment at parameter 0; zeros for a curve of another kind.
+  // Of a straight segment at parameter 0; kWrongKind for a curve of another kind.
   Answer<PointAndDirection> GetLineOriginAndDirection() const;
 
  private:

@@ -49,6 +49,11 @@ struct Answer {
   T Or(T fallback) const { return value.value_or(std::move(fallback)); }
 };
 
+template <class T>
+Answer<T> Fail(FeatureStatus why) {
+  return Answer<T>::Failed(why);
+}
+
 // One step of a path: an attribute, and in its object list either the item at an index or the
 // first object of a type.
 struct Step {

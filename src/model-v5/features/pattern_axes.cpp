@@ -66,7 +66,8 @@ std::optional<Axis> FaceAxis(CC5Face& face, bool& keepsSense) {
     const Transform& frame = static_cast<const CC5ToricSurface&>(basis).GetData().frame;
     return Axis{frame.origin, Normalized(frame.z)};
   }
-  return Axis{};
+  // Other surfaces have no axis to give.
+  return std::nullopt;
 }
 
 // The start of a segment's curve and its tangent there, along the segment.

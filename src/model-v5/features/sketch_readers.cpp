@@ -12,11 +12,6 @@ namespace {
 
 using enum FeatureStatus;
 
-template <class T>
-Answer<T> Fail(FeatureStatus status) {
-  return Answer<T>::Failed(status);
-}
-
 constexpr SpecType k2DPoint{catalog::kWireframe2d, 12};
 constexpr SpecType kParabola{catalog::kWireframe2d, 16};
 constexpr SpecType kSpline{catalog::kWireframe2d, 18};

@@ -5,8 +5,10 @@
 
 #include "model-v5/documents/part_data.h"
 #include "model-v5/entities/point.h"
+#include "model-v5/features/brep_references.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/features/wireframe_readers.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/record_types.h"
 #include "model-v5/records/topology_records.h"
@@ -98,6 +100,8 @@ Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObje
   }
   return A::Failed(FeatureStatus::kAbsent);
 }
+
+Vector3 ToArray(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -216,16 +220,39 @@ Answer<RotationAxis> CC5Rotate::GetAxis() const {
     if (name == standard) return A::Of({.direction = direction});
   if (name == "HDirection" || name == "VDirection")
     return SketchDirection(**axis.value, name == "VDirection");
-  // Edges, lines and axes that their own readers resolve are not read here.
-  constexpr std::array<std::string_view, 7> kByReader{
-      "FeatureFEDGE", "FeatureREDGE", "FeatureWIREREDGE", "GSMLine",
-      "FeatureAXIS",  "Sketch",       "GSMAxisExplicit"};
   const CC5SpecObject& element = **axis.value;
-  const auto byReader = [&](std::string_view known) {
+  const FeatureContext* context = shape_.GetContext();
+  const auto is = [&](std::string_view known) {
     return name == known || element.GetTypeName() == known;
   };
-  if (std::ranges::any_of(kByReader, byReader)) return A::Failed(FeatureStatus::kNoReader);
-  return AxisOfWire(shape_.GetContext(), element);
+  // Along an edge or a line: the tangent at the middle of its curve.
+  CC5CurveSegment* segment = nullptr;
+  int sense = 1;
+  if (is("FeatureFEDGE") || is("FeatureREDGE") || is("FeatureWIREREDGE")) {
+    const CC5EdgeReference edge(&element, context);
+    segment = edge.GetEdge().Or(nullptr);
+    if (is("FeatureREDGE")) sense = edge.GetReferenceSense();
+  } else if (is("GSMLine")) {
+    segment = CC5GSMLine(&element, context).FindLineSegment();
+  } else if (is("FeatureAXIS")) {
+    segment = CC5AxisReference(&element, context).GetAxisCurve();
+  } else if (is("GSMAxisExplicit")) {
+    const Answer<PointAndDirection> explicitAxis =
+        CC5GSMAxis(&element, context).GetDirectionAndPoint();
+    if (!explicitAxis.IsDone()) return A::Failed(explicitAxis.status);
+    return A::Of({.direction = ToArray(explicitAxis.value->direction),
+                  .origin = ToArray(explicitAxis.value->point)});
+  } else if (is("Sketch")) {
+    // A sketch's scope that names the axis is not read.
+    return A::Failed(FeatureStatus::kNoReader);
+  } else {
+    return AxisOfWire(context, element);
+  }
+  if (segment == nullptr) return A::Failed(FeatureStatus::kAbsent);
+  const std::optional<PointAndDirection> at = EvaluateSegmentMiddle(*segment);
+  if (!at) return A::Failed(FeatureStatus::kAbsent);
+  const Vec3 direction = sense == -1 ? -at->direction : at->direction;
+  return A::Of({.direction = ToArray(direction), .origin = ToArray(at->point)});
 }
 
 Answer<CC5Shape> CC5Scaling::GetReference() const { return ReaderOfFirst("Reference"); }
@@ -240,6 +267,22 @@ Answer<CC5Shape> CC5Symmetry::GetReference() const {
   if (reference.IsDone() && (*reference.value)->GetName() == kAxisLineKind.reader)
     return Answer<CC5Shape>::Of(CC5Shape(*reference.value, kAxisLineKind, shape_.GetContext()));
   return ReaderAt(shape_, reference, FeatureStatus::kAbsent);
+}
+
+Answer<std::unique_ptr<CC5Entity>> CC5Symmetry::GetReferenceMember() const {
+  using A = Answer<std::unique_ptr<CC5Entity>>;
+  const auto reference = Follow(node_, {{"Reference"}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!reference.IsDone()) return A::Failed(reference.status);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  const CC5MfBrpBlock::Scopes scopes =
+      context->partData->GetGeometry().GetScopes(**reference.value);
+  if (scopes.empty()) return A::Failed(FeatureStatus::kNoScope);
+  if (CC5Group* group = context->partData->FindGroup(scopes.front()->FirstId()))
+    for (int index = 0; index < group->GetMemberCount(); ++index)
+      if (std::unique_ptr<CC5Entity> member = group->GetMember(index))
+        return A::Of(std::move(member));
+  return A::Failed(FeatureStatus::kAbsent);
 }
 
 Answer<int> CC5Affinity::GetCreationMode() const { return CreationMode(node_); }

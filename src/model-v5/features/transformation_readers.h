@@ -2,8 +2,10 @@
 // axis-to-axis transformations of a geometrical set.
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "model-v5/entities/entity.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
@@ -67,8 +69,9 @@ class CC5Rotate : public CC5Transformation {
   using CC5Transformation::CC5Transformation;
 
   Answer<double> GetAngle() const;  // In degrees, as stored.
-  // Known for the standard axes, a sketch's directions and an element whose result is a wire;
-  // edges, lines and axes that their own readers resolve answer that no reader resolves them.
+  // From the standard axes, a sketch's directions, an edge, a line or an axis (the tangent at the
+  // middle of its curve, not normalised), an explicit axis, or the wire of the element's result.
+  // An axis in a sketch's scope answers that no reader resolves it.
   Answer<RotationAxis> GetAxis() const;
 };
 
@@ -86,6 +89,8 @@ class CC5Symmetry : public CC5Transformation {
 
   // The plane, line or point of the symmetry; an axis line is read although the table has no row.
   Answer<CC5Shape> GetReference() const;
+  // The first member of the reference's result in the geometry; the caller owns it.
+  Answer<std::unique_ptr<CC5Entity>> GetReferenceMember() const;
 };
 
 class CC5Affinity : public CC5Transformation {

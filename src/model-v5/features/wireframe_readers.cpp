@@ -4,17 +4,15 @@
 #include <array>
 
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/point.h"
 #include "model-v5/entities/segment.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {
 namespace {
 
 using enum FeatureStatus;
-
-template <class T>
-Answer<T> Fail(FeatureStatus status) {
-  return Answer<T>::Failed(status);
-}
 
 constexpr StatusMap kObjectOnly{kNoNode, kNoNode, kNoNode, kNoNode};
 constexpr SpecType kGsmLine{catalog::kHybridShape, 17};
@@ -46,6 +44,32 @@ Answer<Vec3> FirstPointOf(CC5Group* group, FeatureEntities* entities) {
     return coordinates ? Answer<Vec3>::Of(*coordinates) : Fail<Vec3>(kAbsent);
   }
   return Fail<Vec3>(kAbsent);
+}
+
+// A direction whose result keeps no curve: from the first edge of its wire whose ends differ, the
+// unit vector from its start to its end, along the wire.
+std::optional<Vec3> DirectionOfWire(CC5Group& group) {
+  const C5GeomContext& geometry = group.GetGeometry();
+  for (const int wire : geometry.GetLinks(group.GetRecord())) {
+    if (geometry.GetType(wire) != record_type::kWire) continue;
+    const WireRecord* senses = geometry.Get<WireRecord>(wire);
+    const std::span<const int> edges = geometry.GetLinks(wire);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (geometry.GetType(edges[i]) != record_type::kEdge) continue;
+      const auto end = [&](int position) -> std::optional<Vec3> {
+        const auto point =
+            C5CreateVertexPoint(group.GetPart(), geometry.GetLink(edges[i], position), nullptr);
+        return point != nullptr ? point->GetCoordinates() : std::nullopt;
+      };
+      const std::optional<Vec3> start = end(1), finish = end(2);
+      if (!start || !finish || *start == *finish) continue;
+      const Vec3 along = Normalized(*finish - *start);
+      const bool reversed =
+          senses != nullptr && i < senses->senses.size() && senses->senses[i] == -1;
+      return reversed ? -along : along;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -180,10 +204,16 @@ Answer<CC5Shape> CC5GSMDirection::GetReferenceElement() const {
 Answer<Vec3> CC5GSMDirection::GetVector() const {
   if (node_ == nullptr) return Fail<Vec3>(kNoNode);
   if (scope_ == nullptr) return Fail<Vec3>(kNoScope);
-  // A direction whose result is only a record of its ends is not read.
-  CC5CurveSegment* segment = FindScopeSegment();
-  const auto at = segment != nullptr ? EvaluateSegment(*segment, 0.0) : std::nullopt;
-  return at ? Answer<Vec3>::Of(at->direction) : Fail<Vec3>(kAbsent);
+  if (CC5CurveSegment* segment = FindScopeSegment()) {
+    const auto at = EvaluateSegment(*segment, 0.0);
+    return at ? Answer<Vec3>::Of(at->direction) : Fail<Vec3>(kAbsent);
+  }
+  FeatureEntities* entities = Entities();
+  CC5Group* group =
+      entities != nullptr ? entities->FindGroup(entities->FindScopeIdInGeometry(*node_)) : nullptr;
+  if (group == nullptr) return Fail<Vec3>(kNoScope);
+  const std::optional<Vec3> direction = DirectionOfWire(*group);
+  return direction ? Answer<Vec3>::Of(*direction) : Fail<Vec3>(kAbsent);
 }
 
 Answer<Vec3> CC5GSMPlane::GetPosition() const {

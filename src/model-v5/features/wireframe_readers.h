@@ -79,7 +79,8 @@ class CC5GSMDirection : public CC5WireframeReader {
   using CC5WireframeReader::CC5WireframeReader;
   Answer<int> GetDirectionType() const;
   Answer<CC5Shape> GetReferenceElement() const;
-  // The first derivative of the curve that the direction made; not normalised.
+  // The first derivative of the curve that the direction made, not normalised; for a result that
+  // keeps only the ends of its edge, the unit vector between them.
   Answer<Vec3> GetVector() const;
 };
 

@@ -1,5 +1,5 @@
 // attribute_area.cpp: finds the axis systems among the attributes that follow the records.
-#include "model-v5/records/geometry_stream.h"
+#include "model-v5/records/raw_records.h"
 #include "model-v5/records/record_cursor.h"
 #include "model-v5/records/record_types.h"
 

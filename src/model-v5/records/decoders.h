@@ -24,6 +24,16 @@ struct RecordSource {
 // Empty for a type that has no values worth decoding.
 std::any C5DecodeGeometryRecord(RecordCursor& in, const RecordSource& source);
 
+PointRecord C5GeomDecodePoint(RecordCursor& in);
+PointOnSurfaceRecord C5GeomDecodePointOnSurface(RecordCursor& in);
+LineRecord C5GeomDecodeLine(RecordCursor& in);
+EdgeParabolaRecord C5GeomDecodeEdgeParabola(RecordCursor& in);
+EdgeHyperbolaRecord C5GeomDecodeEdgeHyperbola(RecordCursor& in);
+OffsetRecord C5GeomDecodeOffset(RecordCursor& in);
+FaceRecord C5GeomDecodeFace(RecordCursor& in);
+// Empty where a newer release stores the spline in a form that only a helix reads.
+std::any C5GeomDecodeReadableLawSpline(RecordCursor& in, const RecordSource& source);
+
 BodyRecord C5GeomDecodeBody(RecordCursor& in);
 WireRecord C5GeomDecodeWire(RecordCursor& in);
 ShellRecord C5GeomDecodeShell(RecordCursor& in, const RecordSource& source);

@@ -2,7 +2,7 @@
 #include "model-v5/records/geom_context.h"
 
 #include "common/scope_exit.h"
-#include "model-v5/records/decoders.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5 {
 namespace {

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "model-v5/records/geom_context.h"
-#include "model-v5/records/geometry_stream.h"
+#include "model-v5/records/raw_records.h"
 #include "model-v5/records/record_cursor.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5 {
 

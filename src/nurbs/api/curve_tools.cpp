@@ -5,8 +5,8 @@
 #include "nurbs/extend.h"
 #include "nurbs/iges.h"
 #include "nurbs/knot_removal.h"
-#include "nurbs/measure.h"
 #include "nurbs/product.h"
+#include "nurbs/spline_measures.h"
 
 using namespace quilmora;
 using namespace quilmora::nurbs;

@@ -5,7 +5,7 @@
 
 #include "reader-v5/exporters/face_exporter.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 

@@ -4,7 +4,7 @@
 // skins to their body, which cuts the voids; bodies to their group, which names what goes out.
 #pragma once
 #include "model-v5/entities/group.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/translator.h"
 
 namespace quilmora::reader {

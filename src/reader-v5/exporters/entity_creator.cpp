@@ -3,7 +3,7 @@
 
 #include "reader-v5/exporters/body_exporters.h"
 #include "reader-v5/exporters/face_exporter.h"
-#include "reader-v5/exporters/wire_exporters.h"
+#include "reader-v5/exporters/wireframe_exporters.h"
 
 namespace quilmora::reader {
 

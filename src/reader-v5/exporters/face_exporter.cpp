@@ -3,12 +3,12 @@
 
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/loop.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "reader-v5/exporters/body_exporters.h"
 #include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {

@@ -1,7 +1,7 @@
 // skin_exporter.cpp: makes bodies of the face sheets of one skin, as the body mode asks.
 #include "reader-v5/exporters/body_exporters.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 

@@ -5,11 +5,11 @@
 
 #include <span>
 
-#include "model-v5/entities/part.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/entity_creator.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 

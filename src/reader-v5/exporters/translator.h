@@ -2,11 +2,11 @@
 #pragma once
 #include <unordered_set>
 
-#include "model-v5/entities/entity.h"
-#include "reader-v5/host.h"
-#include "reader-v5/kernel/sewing.h"
+#include "model-v5/entities/entity_base.h"
+#include "reader-v5/host_settings.h"
+#include "reader-v5/kernel/shell_sewing.h"
 #include "reader-v5/report/selection_tree.h"
-#include "reader-v5/report/summary.h"
+#include "reader-v5/report/translation_counts.h"
 #include "reader-v5/report/wireframe_list.h"
 
 namespace quilmora::reader {

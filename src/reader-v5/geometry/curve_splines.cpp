@@ -1,13 +1,13 @@
 // curve_splines.cpp: the exact spline of each kind of curve record, and the fit for the others.
 #include "reader-v5/geometry/curve_splines.h"
 
-#include "model-v5/entities/edge_curves.h"
+#include "model-v5/entities/uv_curves.h"
 #include "nurbs/conics.h"
 #include "nurbs/edit.h"
 #include "nurbs/error.h"
 #include "nurbs/sample_fit.h"
 #include "poly/spline_blocks.h"
-#include "reader-v5/kernel/tolerances.h"
+#include "reader-v5/kernel/import_tolerances.h"
 
 namespace quilmora::reader {
 namespace {

@@ -1,13 +1,16 @@
 // face_trimming.cpp: the ladder of ways to trim a surface by a face's loops.
 #include "reader-v5/geometry/face_trimming.h"
 
+#include <functional>
+
 #include "model-v5/entities/loop.h"
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
+#include "reader-v5/geometry/imprint_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
-#include "reader-v5/kernel/splines.h"
-#include "reader-v5/kernel/tolerances.h"
+#include "reader-v5/kernel/import_tolerances.h"
+#include "reader-v5/kernel/kernel_splines.h"
 
 namespace quilmora::reader {
 namespace {
@@ -70,27 +73,37 @@ bool IsNegligible(const v5::CC5Curve& curve, Interval range) {
          });
 }
 
+// Calls take(loop index, edge) for each edge of each loop in order; false if a loop or edge
+// cannot be read, or take answers false.
+bool ForEachEdge(v5::CC5Face& face, const std::function<bool(int, v5::CC5CurveSegment&)>& take) {
+  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
+    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
+    if (!loop) return false;
+    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
+      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
+      if (!edge || !take(loopIndex, *edge)) return false;
+    }
+  }
+  return true;
+}
+
 // Empty if an edge that matters gives no curve.
 TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route) {
   TrimCurveSet curves;
-  for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
-    const std::unique_ptr<v5::CC5Loop> loop = face.GetLoop(loopIndex);
-    if (!loop) return {};
-    for (int i = 0; i < loop->GetEdgeCount(); ++i) {
-      const std::unique_ptr<v5::CC5CurveSegment> edge = loop->GetEdge(i);
-      const v5::CC5Curve* curve = edge ? edge->GetBasisCurve() : nullptr;
-      const std::optional<Interval> range = curve ? edge->GetRange() : std::nullopt;
-      if (!range) return {};
-      std::vector<KernelCurve> pieces = route(*curve, *range, surface);
-      if (pieces.empty() && route != MakeSpcurvesLadder)
-        pieces = MakeSpcurvesLadder(*curve, *range, surface);
-      if (pieces.empty() && !IsNegligible(*curve, *range)) return {};
-      // An edge in several pieces cannot be knitted as one.
-      const int record = pieces.size() == 1 ? edge->GetRecord() : v5::kNoValue;
-      for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
-    }
-  }
-  return curves;
+  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const v5::CC5Curve* curve = edge.GetBasisCurve();
+    const std::optional<Interval> range = curve ? edge.GetRange() : std::nullopt;
+    if (!range) return false;
+    std::vector<KernelCurve> pieces = route(*curve, *range, surface);
+    if (pieces.empty() && route != MakeSpcurvesLadder)
+      pieces = MakeSpcurvesLadder(*curve, *range, surface);
+    if (pieces.empty() && !IsNegligible(*curve, *range)) return false;
+    // An edge in several pieces cannot be knitted as one.
+    const int record = pieces.size() == 1 ? edge.GetRecord() : v5::kNoValue;
+    for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
+    return true;
+  });
+  return collected ? curves : TrimCurveSet{};
 }
 
 // Returns whether any was dropped.
@@ -132,27 +145,109 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
   return {};
 }
 
+// Replaces each curve that crosses itself by the pieces left without its loops. False if none
+// did, or one could not be mended.
+bool CutOutLoops(TrimCurveSet& curves) {
+  TrimCurveSet mended;
+  bool any = false;
+  for (const TrimCurve& trim : curves) {
+    if (Ask<int>(PK_CURVE_find_self_int, trim.curve.tag) == 0) {
+      mended.push_back(trim);
+      continue;
+    }
+    std::vector<PK_CURVE_t> pieces;
+    for (const double tolerance : {1e-5, 1e-4})
+      if (pieces = AskList(PK_CURVE_fix_self_int, trim.curve.tag, tolerance); !pieces.empty())
+        break;
+    if (pieces.empty()) return false;
+    for (const PK_CURVE_t piece : pieces)
+      mended.push_back({{piece, FromKernel(Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, piece))},
+                        trim.loop,
+                        v5::kNoValue});
+    any = true;
+  }
+  curves = std::move(mended);
+  return any;
+}
+
+// The face's box in the kernel's parameters, with room around it for the imprint.
+PK_UVBOX_t KernelBox(v5::CC5Face& face, const KernelSurface& surface) {
+  const std::optional<UvBox> natural = face.GetParameterBox();
+  UvBox box = UvBox::Empty();
+  for (const double u : {natural->u.low, natural->u.high})
+    for (const double v : {natural->v.low, natural->v.high}) box.Add(surface.Map({u, v}));
+  for (Interval* range : {&box.u, &box.v}) {
+    const double margin = 0.05 * range->Length();
+    *range = {range->low - margin, range->high + margin};
+  }
+  return ToKernel(box);
+}
+
+// The edges' curves in space cut into a sheet of the surface, when no loop could be trimmed.
+FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool check) {
+  CurvesOnSurface curves;
+  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const std::optional<KernelCurve> curve = MakeKernelCurve(edge);
+    if (!curve) return false;
+    curves.curves.push_back(curve->tag);
+    curves.intervals.push_back(ToKernel(curve->interval));
+    curves.loops.push_back(loopIndex);
+    return true;
+  });
+  if (!collected) return {};
+  const SheetCheck sound = [check](PK_BODY_t sheet) {
+    return !check || RepairAndCheckSheet(sheet);
+  };
+  const PK_UVBOX_t box = KernelBox(face, surface);
+  for (const auto method : {ImprintAndDelete, ImprintAndTrim})
+    if (const PK_BODY_t sheet = method(surface.tag, box, curves, sound))
+      return {Outcome::kMade, sheet};
+  return {};
+}
+
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map) {
+  // V5's normals point into the material, and its senses hold in the stored parameters.
+  const auto orient = [&](PK_BODY_t sheet) {
+    const bool isInward = !face.IsReversedInSkin().value_or(false);
+    if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
+      PK_BODY_reverse_orientation(sheet);
+  };
   for (const Route route : {EmbedExactUVCurve, MakeSpcurvesLadder}) {
     ScopedMark mark;
     TrimCurveSet curves = CollectLoopCurves(face, surface, route);
     FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
+    if (made.outcome == Outcome::kNotTrimmed && check && CutOutLoops(curves))
+      made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNoArea) return made;
     if (made.outcome != Outcome::kMade) continue;
 
-    // V5's normals point into the material, and its senses hold in the stored parameters.
-    const bool isInward = !face.IsReversedInSkin().value_or(false);
-    if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
-      PK_BODY_reverse_orientation(made.sheet);
+    orient(made.sheet);
     for (const TrimCurve& trim : curves)
       if (trim.edgeRecord != v5::kNoValue)
         map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});
     mark.Commit();
     return made;
   }
-  return {};
+  ScopedMark mark;
+  FaceSheet made = TrimByImprint(face, surface, check);
+  if (made.outcome != Outcome::kMade) return {};
+  orient(made.sheet);
+  mark.Commit();
+  return made;
+}
+
+// The surface without the folds that it has, if it has any that can be taken out.
+std::optional<KernelSurface> Unfolded(const KernelSurface& surface) {
+  if (Ask<int>(PK_SURF_find_self_int, surface.tag) == 0) return std::nullopt;
+  for (const double tolerance : {1e-5, 1e-4})
+    if (const PK_SURF_t fixed = Ask(PK_SURF_fix_self_int, surface.tag, tolerance)) {
+      KernelSurface unfolded = surface;
+      unfolded.tag = fixed;
+      return unfolded;
+    }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -170,6 +265,9 @@ FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) try {
     const std::optional<KernelSurface> surface = make(*given, *box);
     if (!surface) break;
     made = Trim(face, *surface, check, curves);
+    if (made.outcome == Outcome::kNotTrimmed && check)
+      if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
+        made = Trim(face, *unfolded, check, curves);
     if (made.outcome == Outcome::kMade) mark.Commit();
     if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
   }

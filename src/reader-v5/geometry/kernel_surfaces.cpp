@@ -5,8 +5,8 @@
 #include "nurbs/sample_fit.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/surface_exporters.h"
-#include "reader-v5/kernel/splines.h"
-#include "reader-v5/kernel/tolerances.h"
+#include "reader-v5/kernel/import_tolerances.h"
+#include "reader-v5/kernel/kernel_splines.h"
 
 namespace quilmora::reader {
 

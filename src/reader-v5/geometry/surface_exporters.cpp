@@ -5,9 +5,9 @@
 #include "nurbs/error.h"
 #include "poly/spline_blocks.h"
 #include "reader-v5/geometry/kernel_curves.h"
+#include "reader-v5/kernel/import_tolerances.h"
+#include "reader-v5/kernel/kernel_splines.h"
 #include "reader-v5/kernel/partitions.h"
-#include "reader-v5/kernel/splines.h"
-#include "reader-v5/kernel/tolerances.h"
 
 namespace quilmora::reader {
 namespace {

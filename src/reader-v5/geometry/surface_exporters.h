@@ -30,7 +30,7 @@ using ExpPsRuleSurface = ExpPsSurface<v5::CC5RuleSurface>;
 using ExpPsProcOffsetSurface = ExpPsSurface<v5::CC5ProcOffsetSurface>;
 using ExpPsLinTransfSurface = ExpPsSurface<v5::CC5LinTrfSurface>;
 
-// These four are in analytic_surfaces.cpp.
+// These four are in analytic_maps.cpp.
 template <>
 KernelSurface ExpPsPlane::MakeSurface(const v5::CC5Plane&, const UvBox&);
 template <>

@@ -6,7 +6,7 @@
 #include "model-v5/annotation/tps_set.h"
 #include "os/paths.h"
 #include "reader-v5/report/annotation_records.h"
-#include "reader-v5/report/placement.h"
+#include "reader-v5/report/placement_matrix.h"
 
 namespace quilmora::reader {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/rgb.h"
-#include "reader-v5/report/placement.h"
+#include "reader-v5/report/placement_matrix.h"
 
 namespace quilmora::reader {
 

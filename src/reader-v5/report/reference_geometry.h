@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reader-v5/report/placement.h"
+#include "reader-v5/report/placement_matrix.h"
 
 namespace quilmora::reader {
 

@@ -35,9 +35,10 @@ v5::C5OpenOptions ReadOptions(const Host& host) {
                                                      : VisibilityFilter::kShown};
 }
 
-v5::Opened<v5::CC5PartInside> OpenWithGeometry(const std::string& path,
+v5::Opened<v5::CC5PartInside> OpenWithGeometry(const v5::C5File& file,
+                                               const v5::C5ProbeResult& probe,
                                                const v5::C5OpenOptions& options) {
-  auto opened = v5::C5GetManager().OpenPart(path, options);
+  auto opened = v5::C5GetManager().OpenPart(file, probe, options);
   if (opened.document && opened.document->GetState() == v5::library_state::kLoadFailed) {
     const std::vector<std::string>& problems = opened.document->GetProblems();
     return {.error = problems.empty() ? "the geometry cannot be read" : problems.front()};
@@ -45,34 +46,49 @@ v5::Opened<v5::CC5PartInside> OpenWithGeometry(const std::string& path,
   return opened;
 }
 
-}  // namespace
-
-InputProbe ProbeInputFile(const std::string& path) {
+// Reads the file once, for the probe and for the part.
+InputProbe Probe(const std::string& path, v5::C5File& file) {
   if (path.empty()) return {TVX_INPUT_NOT_FOUND};
-  const v5::C5ProbeResult details = v5::C5GetManager().ProbeFile(path);
+  const v5::C5ProbeResult details = v5::C5GetManager().ProbeFile(path, file);
   return {Classify(details), details};
 }
 
-OpenedPart OpenPart(const Host& host, const std::string& path) {
+OpenedPart OpenProbedPart(const Host& host, const v5::C5File& file,
+                          const v5::C5ProbeResult& probe) {
   v5::C5OpenOptions options = ReadOptions(host);
-  auto opened = OpenWithGeometry(path, options);
+  auto opened = OpenWithGeometry(file, probe, options);
   const std::string firstError = opened.error;
   for (bool* reading : {&options.readSpec, &options.readVisu}) {
     if (opened.document) break;
     *reading = false;
-    opened = OpenWithGeometry(path, options);
+    opened = OpenWithGeometry(file, probe, options);
   }
   return {std::move(opened.document), firstError};
 }
 
+}  // namespace
+
+InputProbe ProbeInputFile(const std::string& path) {
+  v5::C5File file;
+  return Probe(path, file);
+}
+
+ProbedPart OpenPartFile(const Host& host, const std::string& path) {
+  v5::C5File file;
+  const InputProbe probe = Probe(path, file);
+  if (probe.result != ZQM_IS_PART) return {probe.result};
+  return {probe.result, OpenProbedPart(host, file, probe.details)};
+}
+
 int OpenInputDocument(const Host& host, InputDocument& document) {
   document = {};
-  const InputProbe probe = ProbeInputFile(host.inputPath);
+  v5::C5File file;
+  const InputProbe probe = Probe(host.inputPath, file);
   if (probe.result < 0) return probe.result;
 
   InputDocument opened{host.inputPath, probe.details.type};
   if (probe.result == ZQM_IS_PART) {
-    opened.part = OpenPart(host, opened.path);
+    opened.part = OpenProbedPart(host, file, probe.details);
     if (!opened.part.document) return TVX_INPUT_NOT_SUPPORTED;
   } else {
     opened.product = v5::C5GetManager().OpenProduct(opened.path, ReadOptions(host)).document;

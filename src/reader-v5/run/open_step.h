@@ -3,7 +3,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/product/product.h"
-#include "reader-v5/host.h"
+#include "reader-v5/host_settings.h"
 
 namespace quilmora::reader {
 
@@ -21,7 +21,13 @@ struct OpenedPart {
   std::string firstError;                       // Not empty if it took more than one.
 };
 
-OpenedPart OpenPart(const Host& host, const std::string& path);
+// Reads the file once: `result` is its probe's, and the part is open if it is ZQM_IS_PART.
+struct ProbedPart {
+  int result = 0;
+  OpenedPart part;
+};
+
+ProbedPart OpenPartFile(const Host& host, const std::string& path);
 
 // At most one of the part and the product is open.
 struct InputDocument {

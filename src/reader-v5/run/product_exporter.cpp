@@ -5,8 +5,8 @@
 
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/run/v4_component.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::reader {
 namespace {
@@ -195,8 +195,7 @@ std::optional<Component> CExpPsProduct::TranslateFile(const std::string& path,
 
 std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& path,
                                                             const Run::Place& place) try {
-  const int probed = ProbeInputFile(path).result;
-  OpenedPart part = probed == ZQM_IS_PART ? OpenPart(run_.host, path) : OpenedPart{};
+  auto [probed, part] = OpenPartFile(run_.host, path);
   if (!part.document) {
     Log(probed == TVX_INPUT_NOT_FOUND ? message::kNotReadable : message::kNotAPart);
     return std::nullopt;
@@ -207,7 +206,8 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
   // A part whose bodies the settings all left out, hidden ones say, keeps its place in the tree
   // as an empty part, as CATIA shows it: the user expects the component back.
-  const bool leftOutWhole = bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
+  const bool leftOutWhole =
+      bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
   if (bodies.empty() && (!leftOutWhole || IsHostMode())) {
     Log(message::kNothingFound);
     return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   counters.ReportTranslationSummary(run_.host.messenger);
   return component;
 } catch (const std::exception&) {
-  Log(message::kComponentException);
+  Log(message::kException);
   return std::nullopt;
 }
 

@@ -4,11 +4,11 @@
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
 #include "reader-v5/report/annotation_export.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/product_exporter.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
+#include "translation/message_ids.h"
 #include "translation/output_names.h"
 #include "translation/work_files.h"
 

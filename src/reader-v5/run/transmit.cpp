@@ -1,8 +1,8 @@
 // transmit.cpp: assembles a run's results, and writes them as transmit files.
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/run/run.h"
 #include "translation/fields.h"
+#include "translation/message_ids.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {

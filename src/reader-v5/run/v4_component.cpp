@@ -4,9 +4,9 @@
 #include "os/files.h"
 #include "os/library.h"
 #include "reader-v5/kernel/attributes.h"
-#include "reader-v5/report/messages.h"
 #include "reader-v5/run/v4_reader.h"
 #include "translation/fields.h"
+#include "translation/message_ids.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {

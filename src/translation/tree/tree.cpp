@@ -8,19 +8,13 @@
 
 #include "os/files.h"
 #include "translation/kernel_calls.h"
+#include "translation/message_ids.h"
 #include "translation/messenger.h"
 #include "translation/tree/prepare.h"
 #include "translation/tree/scan.h"
 
 namespace quilmora::translation {
 namespace {
-
-namespace message {
-constexpr int kPartNotPlaced = 21012002;
-constexpr int kNoFace = 21011012;
-constexpr int kCoarseFace = 21011022;
-constexpr int kGeneralBody = 21011021;
-}  // namespace message
 
 // Assemblies nested deeper than this are flattened, so that no input can exhaust the stack.
 constexpr int kDeepestAssembly = 100;
@@ -176,7 +170,7 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
     if (!face.attributes.shown) body.attributes.shown = false;
   }
   for (const PK_FACE_t face : body.problemFaces)
-    problems_.Report(message::kNoFace, body.attributes.name, face);
+    problems_.Report(message::kFaceNotMade, body.attributes.name, face);
 }
 
 void EntityTree::AddPoints(PK_BODY_t body, CPsPart& into) {

@@ -2,10 +2,10 @@
 #include "writer-v4/translator/bodies.h"
 
 #include "translation/kernel_calls.h"
+#include "translation/message_ids.h"
 #include "writer-v4/store/topology.h"
 #include "writer-v4/store/wireframe.h"
 #include "writer-v4/translator/approximation.h"
-#include "writer-v4/translator/messages.h"
 #include "writer-v4/translator/shapes.h"
 
 namespace quilmora::v4 {

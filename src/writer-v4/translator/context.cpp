@@ -2,8 +2,8 @@
 #include "writer-v4/translator/context.h"
 
 #include "common/text.h"
+#include "translation/message_ids.h"
 #include "writer-v4/files/platform.h"
-#include "writer-v4/translator/messages.h"
 
 namespace quilmora::v4 {
 

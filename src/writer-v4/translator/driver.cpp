@@ -5,6 +5,7 @@
 #include "os/files.h"
 #include "translation/fields.h"
 #include "translation/kernel_session.h"
+#include "translation/message_ids.h"
 #include "translation/output_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
@@ -13,7 +14,6 @@
 #include "writer-v4/store/wireframe.h"
 #include "writer-v4/store/workspaces.h"
 #include "writer-v4/translator/bodies.h"
-#include "writer-v4/translator/messages.h"
 #include "writer-v4/translator/shapes.h"
 
 namespace quilmora::v4 {

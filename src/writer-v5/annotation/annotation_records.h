@@ -18,6 +18,8 @@ struct AnnotationPlacement {
   double x = 0, y = 0, depth = 0;
   double angle = 0;  // Degrees.
   bool parallelToScreen = false;
+  // Each leader's points in the view, from where it leaves the annotation to what it points at.
+  std::vector<std::vector<Vec2>> leaders;
 };
 
 struct AnnotationStyle {
@@ -40,8 +42,8 @@ struct Annotation3D {
   AnnotationKind kind = AnnotationKind::kText;
   AnnotationPlacement place;
   AnnotationStyle style;
-  int frame = 0;                        // 0 for none.
-  std::string text;                     // Texts and flag notes; what a target of no datum shows.
+  int frame = 0;     // Of texts and flag notes: the drafting standard's frame, 0 for none.
+  std::string text;  // Texts and flag notes; what a target of no datum shows.
   std::vector<std::string> hyperlinks;  // Of a flag note; at most kMaxHyperlinks.
   std::string label;                    // Datums and datum targets.
   // Datum targets: the annotation number of their datum, and the target's size.

@@ -400,8 +400,8 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
   switch (annotation.kind) {
     case AnnotationKind::kText:
     case AnnotationKind::kFlagNote:
-      shown =
-          drafting_.AddText(draftingView, annotation.place, Rtf(annotation.style, annotation.text));
+      shown = drafting_.AddText(draftingView, annotation.place,
+                                Rtf(annotation.style, annotation.text), annotation.frame);
       break;
     case AnnotationKind::kDatum:
       shown = drafting_.AddDatum(draftingView, annotation);
@@ -561,7 +561,16 @@ int PartAnnotations::Add(const Annotation3D& annotation) {
   if (std::ranges::find(kKinds, annotation.kind, &KindRow::kind) == std::end(kKinds))
     return status::kRefused;
   if (!IsUsablePlacement(annotation.place) || !(annotation.style.height > 0) ||
-      annotation.hyperlinks.size() > kMaxHyperlinks)
+      annotation.hyperlinks.size() > kMaxHyperlinks || annotation.frame < 0)
+    return status::kRefused;
+  // A roughness symbol stands on its surface; a leader needs two points.
+  const auto tooShort = [](const std::vector<Vec2>& leader) {
+    return leader.size() < 2 || std::ranges::any_of(leader, [](const Vec2& point) {
+             return !std::isfinite(point.x) || !std::isfinite(point.y);
+           });
+  };
+  if ((annotation.kind == AnnotationKind::kRoughness && !annotation.place.leaders.empty()) ||
+      std::ranges::any_of(annotation.place.leaders, tooShort))
     return status::kRefused;
   if (annotation.kind == AnnotationKind::kTolerance &&
       (annotation.rows.empty() || std::ranges::any_of(annotation.rows, [](const ToleranceRow& row) {

@@ -27,7 +27,7 @@ FeatureClass ClassOf(int catalogue, int index, const Catalog& file) {
 // The classes of the drafting objects that annotations use; all of them have identifiers that
 // real files show.
 struct DraftingClasses {
-  FeatureClass view, dressUp, text, standard, support, string;
+  FeatureClass view, dressUp, text, leader, frame, standard, support, string;
 };
 
 const DraftingClasses& Classes() {
@@ -35,6 +35,8 @@ const DraftingClasses& Classes() {
       ClassOf(kDraftCatalogue, 16, catalog::kDraft),
       ClassOf(kDraftCatalogue, 13, catalog::kDraft),
       ClassOf(kDraftCatalogue, 114, catalog::kDraft),
+      ClassOf(kDraftCatalogue, 60, catalog::kDraft),
+      ClassOf(kDraftCatalogue, 67, catalog::kDraft),
       ClassOf(kDraftCatalogue, 128, catalog::kDraft),
       ClassOf(v5::catalog::kWireframe2d, 11, catalog::kWireframe2d),
       ClassOf(v5::catalog::kLiterals, 5, catalog::kLiterals)};
@@ -94,18 +96,49 @@ FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
 FeatureId DraftingObjects::Shown(FeatureId view, const AnnotationPlacement& place) {
   const auto at = std::ranges::find(views_, view);
   const FeatureId dressUp = dressUps_.at(static_cast<std::size_t>(at - views_.begin()));
-  return features_.Add({.type = Classes().text,
-                        .name = "DrwText",
-                        .stamps = kDraftingStamps,
-                        .owner = dressUp,
-                        .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
-                                       Real("AnnAngle", place.angle)}});
+  const FeatureId shown =
+      features_.Add({.type = Classes().text,
+                     .name = "DrwText",
+                     .stamps = kDraftingStamps,
+                     .owner = dressUp,
+                     .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
+                                    Real("AnnAngle", place.angle)}});
+  AddLeaders(shown, place);
+  return shown;
+}
+
+void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& place) {
+  if (place.leaders.empty()) return;
+  std::vector<FeatureRef> leaders;
+  for (const std::vector<Vec2>& points : place.leaders) {
+    std::vector<double> xs, ys;
+    for (const Vec2& point : points) {
+      xs.push_back(point.x);
+      ys.push_back(point.y);
+    }
+    leaders.push_back({features_.Add(
+        {.type = Classes().leader,
+         .name = "DrwLeader",
+         .stamps = kDraftingStamps,
+         .owner = shown,
+         .attributes = {{"XList", kVersion, kNeutralList, ValueType::kReal, 0, std::move(xs)},
+                        {"YList", kVersion, kNeutralList, ValueType::kReal, 0, std::move(ys)}}})});
+  }
+  features_[shown].attributes.push_back(Objects("LeaderList", std::move(leaders)));
 }
 
 FeatureId DraftingObjects::AddText(FeatureId view, const AnnotationPlacement& place,
-                                   std::string rtf) {
+                                   std::string rtf, int frame) {
   const FeatureId text = Shown(view, place);
   features_[text].attributes.push_back(Text("RTFString", std::move(rtf)));
+  if (frame != 0) {
+    const FeatureId box = features_.Add({.type = Classes().frame,
+                                         .name = "DrwAnnFrame",
+                                         .stamps = kDraftingStamps,
+                                         .owner = text,
+                                         .attributes = {Integer("DescriptNo", frame)}});
+    features_[text].attributes.push_back(Object("GlobalTextFrame", box));
+  }
   return text;
 }
 

@@ -21,7 +21,8 @@ class DraftingObjects {
   // Returns the view's number in this container.
   FeatureId AddView(const ViewAxes& axes);
   // Each returns the number of the object that shows the annotation inside `view`.
-  FeatureId AddText(FeatureId view, const AnnotationPlacement& place, std::string rtf);
+  FeatureId AddText(FeatureId view, const AnnotationPlacement& place, std::string rtf,
+                    int frame = 0);
   FeatureId AddDatum(FeatureId view, const Annotation3D& datum);
   FeatureId AddTarget(FeatureId view, const Annotation3D& target, std::string rtf);
   FeatureId AddTolerance(FeatureId view, const Annotation3D& tolerance);
@@ -32,6 +33,7 @@ class DraftingObjects {
 
  private:
   FeatureId Shown(FeatureId view, const AnnotationPlacement& place);
+  void AddLeaders(FeatureId shown, const AnnotationPlacement& place);
   FeatureId AddStyle(const AnnotationStyle& style);
   FeatureId AddSubText(FeatureId owner, std::string text);
 

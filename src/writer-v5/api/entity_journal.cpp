@@ -6,8 +6,6 @@
 namespace quilmora::writer {
 namespace {
 
-XmlText Name(EntityName name) { return XmlText().Element("EN", name.value_or("Default")); }
-
 // One member of each item, as a list.
 template <class Item, class Member>
 XmlText Each(std::span<const Item> items, Member Item::*member) {
@@ -28,12 +26,6 @@ XmlText& AddPoles(XmlText& xml, const Spline& spline) {
   return spline.weights.empty() ? xml : xml.Element("Wght", spline.weights);
 }
 
-XmlText Frame(std::string_view originTag, const Transform& frame, double axisLength = 1) {
-  XmlText xml;
-  xml.Element(originTag, frame.origin).Element("x", frame.x * axisLength);
-  return xml.Element("y", frame.y * axisLength).Element("z", frame.z * axisLength);
-}
-
 XmlText& AddBox(XmlText& xml, const QNRBox& box) {
   xml.Element("Bnd", box.IsSet());
   if (box.IsSet()) xml.Element("BB", XmlText().Element("Min", box.min).Element("Max", box.max));
@@ -46,19 +38,27 @@ Vec3 SinglePrecision(const Vec3& v) {
 
 }  // namespace
 
+XmlText JournalName(EntityName name) { return XmlText().Element("EN", name.value_or("Default")); }
+
+XmlText JournalFrame(std::string_view originTag, const Transform& frame, double axisLength) {
+  XmlText xml;
+  xml.Element(originTag, frame.origin).Element("x", frame.x * axisLength);
+  return xml.Element("y", frame.y * axisLength).Element("z", frame.z * axisLength);
+}
+
 JournalRecord WriteXmlPoint3D(const Vec3& point, EntityName name) {
-  return {"CQNRPoint3D", XmlText().Element("Coord", point), Name(name)};
+  return {"CQNRPoint3D", XmlText().Element("Coord", point), JournalName(name)};
 }
 
 JournalRecord WriteXmlLine3D(const Vec3& start, const Vec3& end, EntityName name) {
-  return {"CQNRLine3D", XmlText().Element("StPt", start).Element("EdPt", end), Name(name)};
+  return {"CQNRLine3D", XmlText().Element("StPt", start).Element("EdPt", end), JournalName(name)};
 }
 
 JournalRecord WriteXmlAxisSystem(const Transform& frame, EntityName name) {
   XmlText xml;
   xml.Element("Or", frame.origin);
   xml.Element("XDir", frame.x).Element("YDir", frame.y).Element("ZDir", frame.z);
-  return {"CQNRAxisSystem", xml, Name(name)};
+  return {"CQNRAxisSystem", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name) {
@@ -67,7 +67,7 @@ JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name) {
   xml.Element("u", circle.plane.uVector).Element("v", circle.plane.vVector);
   xml.Element("Rad", circle.radius);
   xml.Element("StAn", circle.Range().low).Element("EdAn", circle.Range().high);
-  return {"CQNRCircle3D", xml, Name(name)};
+  return {"CQNRCircle3D", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name) {
@@ -76,18 +76,18 @@ JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name) {
   xml.Element("u", ellipse.plane.uVector).Element("v", ellipse.plane.vVector);
   xml.Element("MaRad", ellipse.xRadius).Element("MiRad", ellipse.yRadius);
   xml.Element("StAn", ellipse.Range().low).Element("EdAn", ellipse.Range().high);
-  return {"CQNREllipse3D", xml, Name(name)};
+  return {"CQNREllipse3D", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlCompositeCurve(int members, EntityName name) {
   XmlText xml;
   xml.Element("NbCrv", members);
-  return {"CQNRCompositeCurve", xml, Name(name)};
+  return {"CQNRCompositeCurve", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name) {
   XmlText xml;
-  return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), Name(name)};
+  return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), JournalName(name)};
 }
 
 JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, EntityName name) {
@@ -95,43 +95,7 @@ JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, Entit
   xml.Element("Org", plane.origin).Element("uvec", plane.uVector).Element("vvec", plane.vVector);
   xml.Element("usl", 1.0).Element("vsl", 1.0);
   xml.Element("umx", kSurfaceRange).Element("vmx", kSurfaceRange).Element("SA", isDatum);
-  return {"CQNRPlanarSurface", xml, Name(name)};
-}
-
-JournalRecord WriteXmlCylindricalSurface(const CylinderData& cylinder, bool standalone,
-                                         EntityName name) {
-  const auto& [base, radius, sweep, length] = cylinder;
-  XmlText plane, xml;
-  plane.Element("Org", base.origin).Element("u", base.uVector).Element("v", base.vVector);
-  xml.Element("PLN", plane).Element("Rad", radius);
-  xml.Element("StAn", radius * sweep.low).Element("EdAn", radius * sweep.high);
-  xml.Element("SA", standalone).Element("StLen", length.low).Element("EdLen", length.high);
-  return {"CQNRCylindricalSurface", xml, Name(name)};
-}
-
-JournalRecord WriteXmlConicalSurface(const ConeData& cone, bool standalone, EntityName name) {
-  XmlText xml = Frame("Org", cone.frame);
-  xml.Element("CnAn", kPi / 2 - cone.slantAngle).Element("Rad", cone.radius);
-  xml.Element("StAn", cone.sweep.low).Element("EdAn", cone.sweep.high);
-  xml.Element("StLen", cone.length.low).Element("EdLen", cone.length.high);
-  return {"CQNRConicalSurface", xml.Element("SA", standalone), Name(name)};
-}
-
-JournalRecord WriteXmlSphericalSurface(const SphereData& sphere, bool standalone, EntityName name) {
-  XmlText xml = Frame("Cen", sphere.frame, sphere.radius);
-  xml.Element("Rad", sphere.radius);
-  xml.Element("SwAnSt", sphere.sweep.low).Element("SwAnEd", sphere.sweep.high);
-  xml.Element("StCrv", sphere.generator.low).Element("EdCrv", sphere.generator.high);
-  return {"CQNRSphericalSurface", xml.Element("SA", standalone), Name(name)};
-}
-
-JournalRecord WriteXmlToroidalSurface(const TorusData& torus, bool standalone, EntityName name) {
-  XmlText xml = Frame("Org", torus.frame);
-  xml.Element("TR", torus.radius).Element("GR", torus.generatorRadius);
-  xml.Element("SwAnSt", torus.sweep.low).Element("SwAnEd", torus.sweep.high);
-  xml.Element("GStAng", torus.generator.low).Element("GEdAng", torus.generator.high);
-  xml.Element("SA", standalone).Element("CorePart", torus.corePart);
-  return {"CQNRToroidalSurface", xml, Name(name)};
+  return {"CQNRPlanarSurface", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlBSplineSurface(const BSplineSurfaceData& surface) {
@@ -217,13 +181,13 @@ JournalRecord WriteXmlSheetBody(std::span<const int> shells, const QNRBox& box, 
   XmlText xml;
   xml.Element("nShls", shells.size()).Element("Shl", shells);
   AddBox(xml, {SinglePrecision(box.min), SinglePrecision(box.max)});
-  return {"CQNRSheetBody", xml, Name(name)};
+  return {"CQNRSheetBody", xml, JournalName(name)};
 }
 
 JournalRecord WriteXmlSolidBody(std::span<const int> lumps, const QNRBox& box, EntityName name) {
   XmlText xml;
   xml.Element("nLps", lumps.size()).Element("Lump", lumps);
-  return {"CQNRSolidBody", AddBox(xml, box), Name(name)};
+  return {"CQNRSolidBody", AddBox(xml, box), JournalName(name)};
 }
 
 }  // namespace quilmora::writer

@@ -5,6 +5,11 @@
 
 namespace quilmora::writer {
 
+// The element of a caller's name, "Default" for none.
+XmlText JournalName(EntityName name);
+// A frame as origin and axes, the axes scaled by `axisLength`.
+XmlText JournalFrame(std::string_view originTag, const Transform& frame, double axisLength = 1);
+
 JournalRecord WriteXmlPoint3D(const Vec3& point, EntityName name);
 JournalRecord WriteXmlLine3D(const Vec3& start, const Vec3& end, EntityName name);
 JournalRecord WriteXmlAxisSystem(const Transform& frame, EntityName name);
@@ -14,11 +19,6 @@ JournalRecord WriteXmlCompositeCurve(int members, EntityName name);
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name);
 
 JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, EntityName name);
-JournalRecord WriteXmlCylindricalSurface(const CylinderData& cylinder, bool standalone,
-                                         EntityName name);
-JournalRecord WriteXmlConicalSurface(const ConeData& cone, bool standalone, EntityName name);
-JournalRecord WriteXmlSphericalSurface(const SphereData& sphere, bool standalone, EntityName name);
-JournalRecord WriteXmlToroidalSurface(const TorusData& torus, bool standalone, EntityName name);
 JournalRecord WriteXmlBSplineSurface(const BSplineSurfaceData& surface);
 
 JournalRecord WriteXmlEdgeLine(int surface, const EdgeLineData& line);

@@ -12,29 +12,18 @@ class CQNRPlanarSurface : public CQNRFeature {
   int CreateEntity(const PlaneFrame& plane, bool isDatum = false, EntityName name = {});
 };
 
-class CQNRCylindricalSurface : public CQNREntity {
+// A surface that may also stand alone; `Shape` is one of the aliases below.
+template <class Shape>
+class CQNRSurfaceOf : public CQNREntity {
  public:
-  CQNRCylindricalSurface() : CQNREntity("CQNRCylindricalSurface") {}
-  int CreateEntity(const CylinderData& cylinder, bool standalone = false, EntityName name = {});
+  CQNRSurfaceOf();
+  int CreateEntity(const Shape& shape, bool standalone = false, EntityName name = {});
 };
 
-class CQNRConicalSurface : public CQNREntity {
- public:
-  CQNRConicalSurface() : CQNREntity("CQNRConicalSurface") {}
-  int CreateEntity(const ConeData& cone, bool standalone = false, EntityName name = {});
-};
-
-class CQNRSphericalSurface : public CQNREntity {
- public:
-  CQNRSphericalSurface() : CQNREntity("CQNRSphericalSurface") {}
-  int CreateEntity(const SphereData& sphere, bool standalone = false, EntityName name = {});
-};
-
-class CQNRToroidalSurface : public CQNREntity {
- public:
-  CQNRToroidalSurface() : CQNREntity("CQNRToroidalSurface") {}
-  int CreateEntity(const TorusData& torus, bool standalone = false, EntityName name = {});
-};
+using CQNRCylindricalSurface = CQNRSurfaceOf<CylinderData>;
+using CQNRConicalSurface = CQNRSurfaceOf<ConeData>;
+using CQNRSphericalSurface = CQNRSurfaceOf<SphereData>;
+using CQNRToroidalSurface = CQNRSurfaceOf<TorusData>;
 
 class CQNRBSplineSurface : public CQNREntity {
  public:

@@ -21,9 +21,4 @@ struct SurfaceBorder {
 int CreateStandaloneSheet(CCatV5Part& part, int surface, const SurfaceBorder& border,
                           std::string_view name);
 
-SurfaceBorder BorderOf(const CylinderData& cylinder);
-SurfaceBorder BorderOf(const ConeData& cone);
-SurfaceBorder BorderOf(const SphereData& sphere);
-SurfaceBorder BorderOf(const TorusData& torus);
-
 }  // namespace quilmora::writer

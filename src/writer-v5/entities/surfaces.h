@@ -7,24 +7,12 @@ namespace quilmora::writer {
 
 struct SurfaceEntity : CCatV5Entity {};
 
+// Enters a checked surface's record and returns its id. A surface takes the id after an unused
+// one; all but a plane leave another unused behind them.
+int AddSurface(EntityStore& store, GeometryRecord record, int idCount = 3);
+
 struct CPlanarSurface : SurfaceEntity {
   static int CreateEntity(EntityStore& store, const PlaneFrame& plane);
-};
-
-struct CCylindricalSurface : SurfaceEntity {
-  static int CreateEntity(EntityStore& store, const CylinderData& cylinder);
-};
-
-struct CConicalSurface : SurfaceEntity {
-  static int CreateEntity(EntityStore& store, const ConeData& cone);
-};
-
-struct CSphericalSurface : SurfaceEntity {
-  static int CreateEntity(EntityStore& store, const SphereData& sphere);
-};
-
-struct CToroidalSurface : SurfaceEntity {
-  static int CreateEntity(EntityStore& store, const TorusData& torus);
 };
 
 struct CBSplineSurface : SurfaceEntity {

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "model-v5/records/record_kinds.h"
+
 namespace quilmora::writer {
 namespace {
 
@@ -20,10 +22,6 @@ constexpr int PackedTag(int byteCount) { return 4 * byteCount; }
 // The first byte of a short header is one of these plus the size of the id.
 constexpr int kWideLengthHeader = 164;
 constexpr int kByteLengthHeader = 177;
-
-int ShortTypeCode(int type) {
-  return std::ranges::find(v5::kShortTypeCodes, type, &v5::ShortTypeCode::type)->code;
-}
 
 }  // namespace
 
@@ -129,10 +127,10 @@ RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int pre
   if (!profile_.stream.shortRecordHeaders) {
     Byte(0xE5).Byte(0x0D).Byte(record.flags).Word(record.type).Dword(length);
   } else if (length > 0xFF) {
-    Byte(kWideLengthHeader + idSize).Byte(record.flags).Byte(ShortTypeCode(record.type));
+    Byte(kWideLengthHeader + idSize).Byte(record.flags).Byte(v5::ShortCodeOf(record.type));
     Dword(length);
   } else {
-    Byte(kByteLengthHeader + idSize).Byte(record.flags).Byte(ShortTypeCode(record.type));
+    Byte(kByteLengthHeader + idSize).Byte(record.flags).Byte(v5::ShortCodeOf(record.type));
     Byte(static_cast<int>(length));
   }
   return Raw(idField.View()).Raw(links.View()).Raw(record.values);

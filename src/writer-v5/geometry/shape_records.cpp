@@ -4,16 +4,6 @@
 namespace quilmora::writer {
 namespace {
 
-// Flag bytes can leave values out. This one leaves out none.
-constexpr int kAllValuesFollow = 0;
-
-// The start of the period that has `range` in its middle.
-double WindowStart(Interval range, double radius) {
-  return (range.low + range.high - kTwoPi * radius) / 2;
-}
-
-Interval TurnAround(Interval range) { return {range.Middle() - kPi, range.Middle() + kPi}; }
-
 void WriteKnots(RecordWriter& out, const StreamProfile& profile, const KnotVector& knots) {
   constexpr int kNoSpanOffset = 0x04;
   const v5::RecordTraits& traits = profile.values;
@@ -89,51 +79,6 @@ GeometryRecord EncodePlane(const StreamProfile& profile, const PlaneFrame& plane
   out.Doubles(plane.uVector, plane.vVector);
   if (!profile.values.omitsDefaults) out.Doubles(1.0, 1.0);
   return out.Doubles(range, range).Finish(record_type::kPlane);
-}
-
-GeometryRecord EncodeCylinder(const StreamProfile& profile, const CylinderData& cylinder) {
-  const Interval around = Scaled(cylinder.sweep, cylinder.radius);
-  RecordWriter out(profile);
-  out.Doubles(cylinder.base.origin);
-  if (profile.values.hasFlagBytes) out.Byte(kAllValuesFollow);
-  out.Doubles(cylinder.base.uVector, cylinder.base.vVector, cylinder.radius, around, kSurfaceRange);
-  if (profile.values.hasFlagBytes) out.Byte(kAllValuesFollow);
-  out.Doubles(1.0, 1.0);
-  if (profile.extendedRecords) out.Doubles(WindowStart(around, cylinder.radius));
-  return out.Finish(record_type::kCylinder);
-}
-
-GeometryRecord EncodeCone(const StreamProfile& profile, const ConeData& cone) {
-  RecordWriter out(profile);
-  out.Doubles(cone.frame.origin, cone.frame.x, cone.frame.y, cone.frame.z);
-  out.Doubles(kPi / 2 - cone.slantAngle, cone.radius, cone.sweep, cone.length);
-  // The scales of u and v, the shift of v, and the period of u.
-  return out.Doubles(1.0, 1.0, 0.0, 0.0, kTwoPi).Finish(record_type::kCone);
-}
-
-GeometryRecord EncodeSphere(const StreamProfile& profile, const SphereData& sphere) {
-  const Transform& frame = sphere.frame;
-  const double radius = sphere.radius;
-  RecordWriter out(profile);
-  out.Doubles(frame.origin, frame.x * radius, frame.y * radius, frame.z * radius);
-  out.Doubles(radius, sphere.sweep, sphere.generator, radius);
-  if (profile.extendedRecords) out.Doubles(WindowStart(sphere.sweep, 1) * radius);
-  return out.Finish(record_type::kSphere);
-}
-
-GeometryRecord EncodeTorus(const StreamProfile& profile, const TorusData& torus) {
-  Interval generatorWindow = TurnAround(torus.generator);
-  if (torus.radius < torus.generatorRadius) {
-    const double onAxis = std::acos(-torus.radius / torus.generatorRadius);
-    generatorWindow =
-        torus.corePart ? Interval{onAxis, kTwoPi - onAxis} : Interval{-onAxis, onAxis};
-  }
-  RecordWriter out(profile);
-  out.Doubles(torus.frame.origin, torus.frame.x, torus.frame.y, torus.frame.z);
-  out.Doubles(torus.radius, torus.generatorRadius);
-  out.Doubles(torus.sweep, TurnAround(torus.sweep), torus.generator, generatorWindow);
-  // The scales of u and v, and the shift of v.
-  return out.Doubles(torus.radius, torus.generatorRadius, 0.0).Finish(record_type::kTorus);
 }
 
 GeometryRecord EncodeBSplineSurface(const StreamProfile& profile,

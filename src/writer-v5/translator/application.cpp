@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "common/scope_exit.h"
+#include "translation/message_ids.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
-#include "writer-v5/translator/messages.h"
 
 namespace quilmora::writer {
 namespace {

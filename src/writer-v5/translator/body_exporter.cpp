@@ -4,10 +4,10 @@
 #include <map>
 
 #include "translation/kernel_calls.h"
+#include "translation/message_ids.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/translator/display_mesh.h"
 #include "writer-v5/translator/face_geometry.h"
-#include "writer-v5/translator/messages.h"
 
 namespace quilmora::writer {
 namespace {
@@ -191,7 +191,7 @@ class BodyWriter {
       if (shell > 0 && CreateBody<CQNRSheetBody>({&shell, 1}, tag))
         states_[face] = FaceState::kInSheet;
       else
-        context_.messenger.Log(tag, message::kNoFace);
+        context_.messenger.Log(tag, message::kFaceNotMade);
     }
     return static_cast<int>(std::ranges::count(states_, FaceState::kInSheet));
   }

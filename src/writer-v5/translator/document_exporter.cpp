@@ -7,10 +7,10 @@
 
 #include "common/text.h"
 #include "os/files.h"
+#include "translation/message_ids.h"
 #include "translation/tree/entity_names.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/translator/body_exporter.h"
-#include "writer-v5/translator/messages.h"
 #include "writer-v5/translator/wire_exporters.h"
 
 namespace quilmora::writer {
@@ -112,8 +112,7 @@ void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly
 void DocumentExporter::AddComponent(const Component& component) {
   const auto& [path, placement, attributes] = component;
   const int id = CCatV5Module::AddExistingComponent(path.native(), MatrixOf(placement));
-  if (id <= 0)
-    return host_.messenger.Log(0, message::kComponentNotPlaced, path.filename().native());
+  if (id <= 0) return host_.messenger.Log(0, message::kNotPlaced, path.filename().native());
   // A name that a sibling has already is refused, and leaves the numbered one.
   if (!attributes.name.empty()) CCatV5Module::SetComponentInstanceName(id, attributes.name);
   if (attributes.colour) CCatV5Module::SetComponentColor(id, ToColor(*attributes.colour));

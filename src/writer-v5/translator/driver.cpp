@@ -8,12 +8,12 @@
 #include "os/files.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
+#include "translation/message_ids.h"
 #include "translation/output_names.h"
 #include "translation/tree/entity_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v5/translator/document_exporter.h"
-#include "writer-v5/translator/messages.h"
 
 namespace quilmora::writer {
 namespace {

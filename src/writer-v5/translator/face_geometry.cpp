@@ -1,7 +1,7 @@
 // face_geometry.cpp: analytic surfaces are written over their whole sweep; the loops trim them.
 #include "writer-v5/translator/face_geometry.h"
 
-#include "writer-v5/translator/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::writer {
 namespace {
@@ -108,7 +108,7 @@ std::optional<WrittenFace> WriteFaceGeometry(ExportContext& context, const CPsSu
     for (const CPsEdgeBrep& fin : contour.edges) {
       pcurves.push_back(MakeNurbsPCurve(surface, fin.pcurve));
       if (pcurves.back().pcurve > 0) continue;
-      context.messenger.Log(face.tag, message::kNoFace);
+      context.messenger.Log(face.tag, message::kFaceNotMade);
       return std::nullopt;
     }
   }

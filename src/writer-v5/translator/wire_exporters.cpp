@@ -1,7 +1,7 @@
 // wire_exporters.cpp: one handle and two messages for each kind of wire.
 #include "writer-v5/translator/wire_exporters.h"
 
-#include "writer-v5/translator/messages.h"
+#include "translation/message_ids.h"
 
 namespace quilmora::writer {
 namespace {

@@ -29,15 +29,30 @@ TEST_F(Booleans, OfOverlappingBoxesAndCylindersHaveTheirVolume) {
     std::size_t faces;
   } cases[] = {
       {"box united with a box through its side", PK_boolean_unite,
-       [] { return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})}; }, 1.125, 11},
+       [] {
+         return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})};
+       },
+       1.125, 11},
       {"box common to a box", PK_boolean_intersect,
-       [] { return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})}; }, 0.125, 6},
+       [] {
+         return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})};
+       },
+       0.125, 6},
       {"box less a box through its side", PK_boolean_subtract,
-       [] { return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})}; }, 0.875, 11},
+       [] {
+         return Tags{Box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75})};
+       },
+       0.875, 11},
       {"box drilled through", PK_boolean_subtract,
-       [] { return Tags{Rod({0.5, 0.5}, 0.2, -0.5, 1.5)}; }, 1 - disc, 7},
+       [] {
+         return Tags{Rod({0.5, 0.5}, 0.2, -0.5, 1.5)};
+       },
+       1 - disc, 7},
       {"box with a peg standing out of its top", PK_boolean_unite,
-       [] { return Tags{Rod({0.5, 0.5}, 0.2, 0.5, 1.5)}; }, 1 + disc * 0.5, 8},
+       [] {
+         return Tags{Rod({0.5, 0.5}, 0.2, 0.5, 1.5)};
+       },
+       1 + disc * 0.5, 8},
       {"box less two tools that overlap each other", PK_boolean_subtract,
        [] {
          return Tags{Box({0.2, 0.2, 0.2}, {0.6, 0.6, 0.6}), Box({0.4, 0.4, 0.4}, {0.8, 0.8, 0.8})};
@@ -48,13 +63,15 @@ TEST_F(Booleans, OfOverlappingBoxesAndCylindersHaveTheirVolume) {
     SCOPED_TRACE(row.name);
     const PK_BODY_t target = Box({}, {1, 1, 1});
     const Tags tools = row.tools();
-    ASSERT_OK(PK_BODY_boolean_2(target, static_cast<int>(tools.size()), tools.data(), row.function));
+    ASSERT_OK(
+        PK_BODY_boolean_2(target, static_cast<int>(tools.size()), tools.data(), row.function));
     ExpectValid(target);
     EXPECT_EQ(TypeOf(target), PK_BODY_type_solid);
     EXPECT_NEAR(AmountOf(target), row.volume, 1e-6);
     EXPECT_EQ(Ask(PK_BODY_ask_faces, target).size(), row.faces);
     PK_CLASS_t gone = PK_CLASS_null;
-    for (const PK_BODY_t tool : tools) EXPECT_EQ(PK_ENTITY_ask_class(tool, &gone), PK_ERROR_not_a_tag);
+    for (const PK_BODY_t tool : tools)
+      EXPECT_EQ(PK_ENTITY_ask_class(tool, &gone), PK_ERROR_not_a_tag);
   }
 }
 

@@ -75,8 +75,8 @@ TEST_F(Imprints, ThatFindNothingOrWouldLeaveNothingChangeNothing) {
   const Imprinted imprinted = Imprint(sheet, Circle({{0.5, 0.5, 0}}, 0.2), {0, kTwoPi});
   ASSERT_OK(imprinted.code);
   const Tags faces = Ask(PK_BODY_ask_faces, sheet);
-  EXPECT_EQ(PK_BODY_trim(sheet, static_cast<int>(imprinted.edges.size()), imprinted.edges.data(),
-                         2, faces.data(), false),
+  EXPECT_EQ(PK_BODY_trim(sheet, static_cast<int>(imprinted.edges.size()), imprinted.edges.data(), 2,
+                         faces.data(), false),
             PK_ERROR_failed);
   EXPECT_EQ(PK_BODY_trim(sheet, 0, nullptr, 0, nullptr, true), PK_ERROR_bad_value);
   EXPECT_EQ(Ask(PK_BODY_ask_faces, sheet).size(), 2u);

@@ -33,8 +33,7 @@ TEST_F(SelfIntersections, OfCurvesAreCutOutInSpaceAndOnSurfaces) {
     EXPECT_NEAR(first.high, 1.0 / 6, 1e-6);
     EXPECT_NEAR(second.low, 5.0 / 6, 1e-6);
     EXPECT_NEAR(second.high, 1, 1e-9);
-    EXPECT_LT(Distance(PointOn(pieces[0], first.high), PointOn(pieces[1], second.low)),
-              1e-7);
+    EXPECT_LT(Distance(PointOn(pieces[0], first.high), PointOn(pieces[1], second.low)), 1e-7);
     for (int i = 0; i < count; ++i) {
       int left = -1;
       EXPECT_OK(PK_CURVE_find_self_int(pieces[i], &left));

@@ -5,7 +5,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/solid_topology.h"
 
 namespace quilmora::v5 {
 namespace {

@@ -2,8 +2,8 @@
 #include <random>
 
 #include "model-v5/container/file.h"
-#include "model-v5/entities/part.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "recording_exporter.h"
 #include "support/corpus.h"
 

@@ -6,7 +6,7 @@
 
 #include "../records/stream_builder.h"
 #include "model-v5/entities/edge.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/part_entities.h"
 #include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {

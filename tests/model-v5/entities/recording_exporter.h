@@ -1,6 +1,6 @@
 // recording_exporter.h: an exporter for every entity, which hands its two passes to a test.
 #pragma once
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 
 namespace quilmora::v5::fixture {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../records/stream_builder.h"
-#include "model-v5/entities/part.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "recording_exporter.h"
 
 namespace quilmora::v5 {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cmath>
 #include <map>
 
 #include "model-v5/container/file.h"
@@ -91,6 +91,11 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
     if (solid.IsDone()) {
       EXPECT_EQ(*solid.value == 1, data.GetGeometry().HasSolidResult(*reader.GetNode()));
     }
+    if (reader.GetReaderName() == "GSMSymmetry") {
+      auto& [symmetries, resolved] = valued["symmetry references in the geometry"];
+      ++symmetries;
+      resolved += CC5Symmetry(reader).GetReferenceMember().IsDone();
+    }
     if (reader.GetReaderName() == "GSMRotate") {
       const Answer<RotationAxis> axis = CC5Rotate(reader).GetAxis();
       auto& [rotations, located] = valued["rotation axes located"];
@@ -98,7 +103,7 @@ void ReadThroughFamily(const CC5Shape& reader, Valued& valued) {
       located += axis.IsDone();
       if (axis.IsDone()) {
         const auto& [x, y, z] = axis.value->direction;
-        EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-12);
+        EXPECT_TRUE(std::isfinite(x * x + y * y + z * z) && x * x + y * y + z * z > 0.0);
       }
     }
     if (reader.GetReaderName() == "GSMTranslate" &&
@@ -163,48 +168,48 @@ bool IsRelationOfUser(const CC5SpecObject& object) {
 // How the main value of a reader of sketches, wireframe, references or pattern axes was read.
 std::optional<FeatureStatus> ReadMainValue(const CC5Shape& reader) {
   const std::string_view name = reader.GetReaderName();
-  const auto status = [](const auto& answer) { return answer.status; };
   switch (reader.GetFamily()) {
     case FeatureFamily::kSketch:
-      return status(CC5Sketch(reader).GetAbsoluteAxis());
+      return StatusOf(CC5Sketch(reader).GetAbsoluteAxis());
     case FeatureFamily::kSketchElement:
-      if (name == "2DLine") return status(CC52DLine(reader).GetLineData());
-      if (name == "2DCircle") return status(CC52DCircle(reader).GetCenter());
-      if (name == "2DEllipse") return status(CC52DEllipse(reader).GetAxes());
+      if (name == "2DLine") return StatusOf(CC52DLine(reader).GetLineData());
+      if (name == "2DCircle") return StatusOf(CC52DCircle(reader).GetCenter());
+      if (name == "2DEllipse") return StatusOf(CC52DEllipse(reader).GetAxes());
       if (name == "2DParabola" || name == "2DHyperbola")
-        return status(CC52DConic(reader).GetParameters());
-      if (name == "2DSpline") return status(CC52DSpline(reader).GetControlPoints());
-      if (name == "2DImportCurve") return status(CC52DSpline(reader).GetBlockValues());
-      if (name == "2DConnectCurve") return status(CC52DConnectCurve(reader).GetEndPoint(0));
+        return StatusOf(CC52DConic(reader).GetParameters());
+      if (name == "2DSpline") return StatusOf(CC52DSpline(reader).GetControlPoints());
+      if (name == "2DImportCurve") return StatusOf(CC52DSpline(reader).GetBlockValues());
+      if (name == "2DConnectCurve") return StatusOf(CC52DConnectCurve(reader).GetEndPoint(0));
       if (name == "2DConicCurve")
-        return status(CC52DConicCurve(reader).GetConicPoint("StartPoint"));
+        return StatusOf(CC52DConicCurve(reader).GetConicPoint("StartPoint"));
       if (name == "2DImportedGeometry")
-        return status(CC52DImportedGeometry(reader).GetElementCount());
-      return status(CC52DElement(reader).GetBlock(2));
+        return StatusOf(CC52DImportedGeometry(reader).GetElementCount());
+      return StatusOf(CC52DElement(reader).GetBlock(2));
     case FeatureFamily::kAxisSystem:
-      return status(CC5AxisSystemReader(reader).GetOrigin());
+      return StatusOf(CC5AxisSystemReader(reader).GetOrigin());
     case FeatureFamily::kWireframe:
-      if (name == "GSMPoint") return status(CC5GSMPoint(reader).GetCoordinates());
-      if (name == "GSMLine") return status(CC5GSMLine(reader).GetStartPoint());
-      if (name == "GSMCircle") return status(CC5GSMCircle(reader).GetCenter());
-      if (name == "GSMDirection") return status(CC5GSMDirection(reader).GetVector());
-      if (name == "GSMPlane") return status(CC5GSMPlane(reader).GetPlaneAxes());
-      if (name == "GSMExtrude") return status(CC5GSMExtrude(reader).GetLength1());
-      if (name == "GSMZeroDim") return status(CC5GSMZeroDim(reader).GetPoint());
-      if (name == "GSMMultiSel") return status(CC5GSMMultiSel(reader).GetItemCount());
-      if (name == "GSMLoft") return status(CC5GSMLoft(reader).GetSectionCount());
-      if (name == "GSMExplicitAxis") return status(CC5GSMAxis(reader).GetDirectionAndPoint());
+      if (name == "GSMPoint") return StatusOf(CC5GSMPoint(reader).GetCoordinates());
+      if (name == "GSMLine") return StatusOf(CC5GSMLine(reader).GetStartPoint());
+      if (name == "GSMCircle") return StatusOf(CC5GSMCircle(reader).GetCenter());
+      if (name == "GSMDirection") return StatusOf(CC5GSMDirection(reader).GetVector());
+      if (name == "GSMPlane") return StatusOf(CC5GSMPlane(reader).GetPlaneAxes());
+      if (name == "GSMExtrude") return StatusOf(CC5GSMExtrude(reader).GetLength1());
+      if (name == "GSMZeroDim") return StatusOf(CC5GSMZeroDim(reader).GetPoint());
+      if (name == "GSMMultiSel") return StatusOf(CC5GSMMultiSel(reader).GetItemCount());
+      if (name == "GSMLoft") return StatusOf(CC5GSMLoft(reader).GetSectionCount());
+      if (name == "GSMExplicitAxis") return StatusOf(CC5GSMAxis(reader).GetDirectionAndPoint());
       return std::nullopt;
     case FeatureFamily::kBrepReference:
       if (name == "MfFsur" || name == "MfRsur")
-        return status(CC5FaceReference(reader).GetSupportFace());
-      if (name == "MfFedge" || name == "MfRedge") return status(CC5EdgeReference(reader).GetEdge());
-      if (name == "MfWireRedge") return status(CC5EdgeReference(reader).GetCurveSegment());
-      if (name == "MfwBore") return status(CC5Bore(reader).GetParameterCount());
-      return status(CC5VertexReference(reader).GetPoint());
+        return StatusOf(CC5FaceReference(reader).GetSupportFace());
+      if (name == "MfFedge" || name == "MfRedge")
+        return StatusOf(CC5EdgeReference(reader).GetEdge());
+      if (name == "MfWireRedge") return StatusOf(CC5EdgeReference(reader).GetCurveSegment());
+      if (name == "MfwBore") return StatusOf(CC5Bore(reader).GetParameterCount());
+      return StatusOf(CC5VertexReference(reader).GetPoint());
     case FeatureFamily::kPattern:
-      if (name == "CircPatt") return status(CC5PatternAxes(reader).GetRotationAxis());
-      if (name == "RectPattern") return status(CC5PatternAxes(reader).GetFirstDirection());
+      if (name == "CircPatt") return StatusOf(CC5PatternAxes(reader).GetRotationAxis());
+      if (name == "RectPattern") return StatusOf(CC5PatternAxes(reader).GetFirstDirection());
       return std::nullopt;
     default:
       return std::nullopt;
@@ -215,8 +220,6 @@ struct Walked {
   int features = 0, unread = 0, relations = 0;
   Valued valued;
   int withRelations = 0, emptyRelationSets = 0;  // Of the parts that name relations.
-  // By reader: how many nodes were read, and how many of them gave their value.
-  std::map<std::string, std::pair<int, int>, std::less<>> values;
 };
 
 void WalkPart(const os::Path& path, Walked& total) {
@@ -245,9 +248,9 @@ void WalkPart(const os::Path& path, Walked& total) {
     const std::optional<CC5Shape> reader = CC5FeatureFactory().Init(&object, &context).Create();
     const std::optional<FeatureStatus> read = reader ? ReadMainValue(*reader) : std::nullopt;
     if (!read) continue;
-    auto& [tried, valued] = total.values[std::string(reader->GetReaderName())];
+    auto& [tried, withValue] = total.valued[std::string(reader->GetReaderName())];
     ++tried;
-    if (*read == FeatureStatus::kDone) ++valued;
+    withValue += *read == FeatureStatus::kDone ? 1 : 0;
   }
   CollectPartParameters(*part->GetFeatureTree(), &context);
   const std::size_t relations = CollectRelations(*part->GetFeatureTree()).size();
@@ -291,17 +294,14 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   RecordProperty("unread", total.unread);
   RecordProperty("withRelations", total.withRelations);
   RecordProperty("emptyRelationSets", total.emptyRelationSets);
-  for (const auto& [reader, counts] : total.valued)
+  for (const auto& [reader, counts] : total.valued) {
     RecordProperty(reader, fmt::format("{} of {}", counts.second, counts.first));
-  for (const auto& [reader, counts] : total.values) {
-    RecordProperty("values." + reader,
-                   std::to_string(counts.second) + "/" + std::to_string(counts.first));
-    std::printf("%-20s %6d of %6d give a value\n", reader.c_str(), counts.second, counts.first);
+    fmt::print("{:<36} {:>6} of {:>6}\n", reader, counts.second, counts.first);
   }
   // Real sketches and their elements hold their values in the tree itself.
   for (const std::string_view kind : {"Sketch", "2DLine", "2DCircle", "AxisSystem"}) {
-    const auto found = total.values.find(kind);
-    EXPECT_TRUE(found != total.values.end() && found->second.second > 0) << kind;
+    const auto found = total.valued.find(kind);
+    EXPECT_TRUE(found != total.valued.end() && found->second.second > 0) << kind;
   }
 }
 

@@ -128,8 +128,8 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   // A block too short to hold the origin is not read past its end.
   EXPECT_EQ(CC5Rotate(Reader(cut)).GetAxis().status, kWrongKind);
   EXPECT_EQ(CC5Rotate(Reader(loose)).GetAxis().status, kAbsent);
-  EXPECT_EQ(CC5Rotate(Reader(edge)).GetAxis().status, kNoReader);
-  // Any other element is an axis by its result's wire, which takes the part's geometry.
+  // An edge, or any other element by its result's wire, takes the part's geometry.
+  EXPECT_EQ(CC5Rotate(Reader(edge)).GetAxis().status, kAbsent);
   EXPECT_EQ(CC5Rotate(Reader(border)).GetAxis().status, kNoScope);
   EXPECT_EQ(CC5Rotate(Reader(y)).GetAngle().Or(0.0), 30.0);
   EXPECT_TRUE(CC5Rotate(Reader(vertical)).GetAngle().IsDone());  // Integers leave it at 0.
@@ -156,6 +156,7 @@ TEST_F(OperationReaders, SymmetriesAffinitiesAndAxisToAxisGiveTheirElements) {
   EXPECT_EQ(NameOf(reference), "GSMAxisLine");
   EXPECT_EQ(reference.value->GetShapeKind(), 58);
   EXPECT_EQ(CC5Symmetry(Reader(symmetry)).GetElementToTransform().status, kNoReader);
+  EXPECT_EQ(CC5Symmetry(Reader(symmetry)).GetReferenceMember().status, kNoScope);
   const CC5Affinity read(Reader(affinity));
   EXPECT_EQ(NameOf(read.GetAxisPlane()), "GSMPlane");
   EXPECT_EQ(read.GetAxisOrigin().status, kMissing);

@@ -8,9 +8,11 @@
 #include "../records/stream_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/entities/face.h"
-#include "model-v5/entities/part.h"
+#include "model-v5/entities/group.h"
+#include "model-v5/entities/part_entities.h"
 #include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
+#include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -30,21 +32,45 @@ class Faces final : public FeatureEntities {
   explicit Faces(CC5Part& part) : part_(part) {}
 
   void Add(int id) { faces_[id] = C5CreateFaceEntity(part_, id - 1, nullptr); }
+  // A body record, whose points the index holds as well.
+  void AddGroup(int body) {
+    CC5Group* group = (groups_[body] = C5CreateGroupEntity(part_, body - 1)).get();
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < group->GetMemberCount(); ++i)
+      if (auto member = group->GetMember(i)) points_[member->GetId()] = std::move(member);
+  }
+  // One that is the result of a feature.
+  void AddResult(int feature, int body) {
+    results_[feature] = body;
+    AddGroup(body);
+  }
 
   const C5GeomContext& GetGeometry() const override { return part_.GetContext(); }
-  CC5Group* FindGroup(int) override { return nullptr; }
+  CC5Group* FindGroup(int id) override {
+    const auto found = groups_.find(id);
+    return found != groups_.end() ? found->second.get() : nullptr;
+  }
   CC5Face* FindFace(int id) override {
     const auto found = faces_.find(id);
     return found != faces_.end() ? found->second.get() : nullptr;
   }
   CC5CurveSegment* FindEdge(int) override { return nullptr; }
   CC5CurveSegment* FindSegment(int) override { return nullptr; }
-  CC5Entity* FindPoint(int) override { return nullptr; }
-  int FindScopeIdInGeometry(const CC5SpecObject&) const override { return 0; }
+  CC5Entity* FindPoint(int id) override {
+    const auto found = points_.find(id);
+    return found != points_.end() ? found->second.get() : nullptr;
+  }
+  int FindScopeIdInGeometry(const CC5SpecObject& feature) const override {
+    const auto found = results_.find(feature.GetId());
+    return found != results_.end() ? found->second : 0;
+  }
 
  private:
   CC5Part& part_;
   std::map<int, std::unique_ptr<CC5Face>> faces_;
+  std::map<int, std::unique_ptr<CC5Group>> groups_;
+  std::map<int, std::unique_ptr<CC5Entity>> points_;
+  std::map<int, int> results_;
 };
 
 class References : public testing::Test {
@@ -57,11 +83,30 @@ class References : public testing::Test {
   }
 
   int AddFace(int surface) { return stream_.Add(kFace, {surface}).Shorts({1}).id; }
+  int AddVertex(Vec3 at) {
+    const int point = stream_.Add(kPoint).Doubles({at.x, at.y, at.z}).id;
+    return stream_.Add(kVertex, {stream_.Add(kMacroPoint, {point}).id}).id;
+  }
+  // A straight edge, in a wire that runs along it or against it.
+  int AddWire(Vec3 from, Vec3 to, int sense) {
+    const Vec3 along = to - from;
+    const int line =
+        stream_.Add(kLine).Doubles({from.x, from.y, from.z, along.x, along.y, along.z, 0, 0, 1}).id;
+    const int map = stream_.Add(kReparam, {line}).Count(1).Shorts({0}).Doubles({0, 1, 0}).id;
+    const auto point = [&](double t) {
+      return stream_.Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+    };
+    const int edge =
+        stream_.Add(kEdge, {map, AddVertex(from), AddVertex(to), point(0), point(1)}).id;
+    return stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id;
+  }
 
-  // A reference that the naming stream records with one node for each cell.
-  Ref AddReference(SpecType type, std::string name, Ref owner, std::vector<int> cells) {
+  // A reference that the naming stream records with one node for each cell, in a result of its
+  // own or in the body record given.
+  Ref AddReference(SpecType type, std::string name, Ref owner, std::vector<int> cells,
+                   int body = 0) {
     const Ref reference = tree_.Add(type, std::move(name), owner);
-    test::ScopeRecord scope{next_, reference.id, 900 + next_, {}};
+    test::ScopeRecord scope{next_, reference.id, body != 0 ? body : 900 + next_, {}};
     for (const int cell : cells) {
       nodes_.push_back({100 * next_ + static_cast<int>(scope.nodes.size()),
                         next_,
@@ -220,6 +265,48 @@ TEST_F(References, ImportedGeometryIndexesOnlyTheDistinctCellsOfItsScope) {
   EXPECT_EQ(read.GetElement(1).value, faces_.FindFace(cylinder_));
   for (const int outside : {2, -1, 1 << 30})
     EXPECT_EQ(read.GetElement(outside).status, FeatureStatus::kOutOfRange) << outside;
+}
+
+TEST_F(References, ADirectionWithoutACurveRunsAlongTheEdgeOfItsWire) {
+  // A wire of one edge from (1, 1, 1) to (1, 1, 4), once along the wire and once against it.
+  const auto wire = [&](int sense) {
+    return stream_.Add(kBody, {AddWire({1, 1, 1}, {1, 1, 4}, sense)}).id;
+  };
+  const int along = wire(1), against = wire(-1);
+  const Ref first = AddReference(spec_type::kGsmDirection, "GSMDirection", kPartBody, {77});
+  const Ref second = AddReference(spec_type::kGsmDirection, "GSMDirection", kPartBody, {78});
+  Load();
+  faces_.AddResult(first.id, along);
+  faces_.AddResult(second.id, against);
+
+  EXPECT_EQ(CC5GSMDirection(Reader(first)).GetVector().value, (Vec3{0, 0, 1}));
+  EXPECT_EQ(CC5GSMDirection(Reader(second)).GetVector().value, (Vec3{0, 0, -1}));
+}
+
+TEST_F(References, PointsAreTheFirstMemberOfTheirPointGroup) {
+  const auto body = [&](int member) {
+    return stream_.Add(kBody, {stream_.Add(kVertexDomain, {member}).id}).id;
+  };
+  const int points = body(AddVertex({1, 2, 3}));
+  const int curve = stream_.Add(kBody, {AddWire({1, 2, 3}, {1, 2, 6}, 1)}).id;
+  const Ref readers[] = {
+      AddReference(SpecType{catalog::kHybridShape, 10}, "GSMPoint", kPartBody, {1}, points),
+      AddReference(SpecType{catalog::kHybridShape, 3}, "GSMZeroDim", kPartBody, {1}, points),
+      AddReference(kFeatureFvertex, "FeatureFVERTEX", kPartBody, {1}, points),
+      AddReference(spec_type::kFeatureBorderVertex, "FeatureBORDERFVERTEX", kPartBody, {1},
+                   points)};
+  const Ref onCurve =
+      AddReference(spec_type::kFeatureBorderVertex, "FeatureBORDERFVERTEX", kPartBody, {1}, curve);
+  Load();
+  faces_.AddGroup(points);
+  faces_.AddGroup(curve);
+
+  const Vec3 expected{1, 2, 3};
+  EXPECT_EQ(CC5GSMPoint(Reader(readers[0])).GetCoordinates().value, expected);
+  EXPECT_EQ(CC5GSMZeroDim(Reader(readers[1])).GetPoint().value, expected);
+  for (const Ref vertex : {readers[2], readers[3]})
+    EXPECT_EQ(CC5VertexReference(Reader(vertex)).GetPoint().value, expected);
+  EXPECT_EQ(CC5VertexReference(Reader(onCurve)).GetPoint().status, FeatureStatus::kAbsent);
 }
 
 TEST_F(References, ABoreListsItsNumberAndTextAttributesFromOne) {

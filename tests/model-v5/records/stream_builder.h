@@ -5,7 +5,7 @@
 
 #include "common/byte_writer.h"
 #include "model-v5/records/geometry_release.h"
-#include "model-v5/records/record_types.h"
+#include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5::fixture {
 
@@ -133,8 +133,7 @@ class StreamBuilder {
     Record area(format_, 0, 0);
     for (const Record& record : records_) {
       if (format_.level >= 22) {
-        const auto* row = std::ranges::find(kShortTypeCodes, record.type, &ShortTypeCode::type);
-        area.Raw({165, record.flags, row->code});
+        area.Raw({165, record.flags, static_cast<std::uint8_t>(ShortCodeOf(record.type))});
       } else {
         area.Raw({0xE5, 0x0D, record.flags});
         area.I16(record.type);

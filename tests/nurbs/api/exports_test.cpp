@@ -1,6 +1,6 @@
 // exports_test.cpp: what the exported layer adds: storage, markers, codes and its own small sums.
 #include "nurbs/api/matrix_view.h"
-#include "nurbs/measure.h"
+#include "nurbs/spline_measures.h"
 #include "records.h"
 
 extern "C" double QuarterCircleLengthFromC(double radius);

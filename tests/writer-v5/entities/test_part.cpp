@@ -3,7 +3,7 @@
 
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
-#include "model-v5/entities/topology.h"
+#include "model-v5/entities/solid_topology.h"
 #include "writer-v5/api/session.h"
 
 namespace quilmora::test {

@@ -1,0 +1,161 @@
+// c_interface.cpp: Drevanta's C interface. No exception leaves it.
+#include <fmt/format.h>
+#include <quilmora/drevanta.h>
+#include <quilmora/interop.h>
+
+#include <cstring>
+
+#include "addin-v4/v4_export.h"
+#include "common/text.h"
+
+using namespace quilmora;
+using addin_v4::V4Export;
+
+namespace {
+
+host::SldWorks* AsHost(void* sw) { return static_cast<host::SldWorks*>(sw); }
+
+// The transmit file of the V4 save-as, until it is removed.
+std::optional<os::TemporaryFolder>& SaveAsFolder() {
+  static std::optional<os::TemporaryFolder> folder;
+  return folder;
+}
+
+std::optional<host::DocumentType> TypeOf(const std::filesystem::path& path) {
+  const std::string extension = path.extension().string();
+  if (EqualsIgnoringCase(extension, ".SLDPRT")) return host::DocumentType::Part;
+  if (EqualsIgnoringCase(extension, ".SLDASM")) return host::DocumentType::Assembly;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int tropt(void* sw, const char* const* options, int /*flatten*/) {
+  try {
+    host::SldWorks* host = AsHost(sw);
+    if (host == nullptr) return TVX_NULL_ARGUMENT;
+    std::string error;
+    const auto read = addin_v4::ReadOptions(options, false, error);
+    if (!read) {
+      host->SendMsgToUser(error, host::MessageIcon::Warning, host::MessageButtons::Ok);
+      return TVX_FAILED;
+    }
+    host::ModelDoc* document = host->ActiveDoc();
+    if (document == nullptr) {
+      host->SendMsgToUser("Empty document or drawing document can't be converted",
+                          host::MessageIcon::Warning, host::MessageButtons::Ok);
+      return TVX_INPUT_NOT_SUPPORTED;
+    }
+    V4Export run(*host, *read);
+    // An assembly always becomes one model: every instance is geometry of its own.
+    const int code = run.Export(*document, read->output);
+    if (!run.WriteLog())
+      host->SendMsgToUser(fmt::format("The log {} cannot be written.", read->log.string()),
+                          host::MessageIcon::Warning, host::MessageButtons::Ok);
+    return code;
+  } catch (...) {
+    return TVX_EXCEPTION;
+  }
+}
+
+int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* const* inputs,
+                           const char* const* outputs, int count) {
+  try {
+    host::SldWorks* host = AsHost(sw);
+    if (host == nullptr || inputs == nullptr || outputs == nullptr || count < 0)
+      return TVX_NULL_ARGUMENT;
+    std::string error;
+    const auto read = addin_v4::ReadOptions(options, true, error);
+    if (!read) {
+      host->SendMsgToUser(error, host::MessageIcon::Warning, host::MessageButtons::Ok);
+      return TVX_FAILED;
+    }
+    V4Export run(*host, *read);
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::filesystem::path input = inputs[i] ? inputs[i] : "";
+      const std::optional<host::DocumentType> type = TypeOf(input);
+      if (!type) {
+        run.Row(fmt::format("Input file : {}\nInput file is not a Valid SOLIDWORKS File\n",
+                            input.string()));
+        continue;
+      }
+      bool wasOpen = false;
+      for (const host::ModelDoc* open : host->GetDocuments())
+        if (!open->GetPathName().empty() && os::IsSameFile(open->GetPathName(), input))
+          wasOpen = true;
+      int errors = 0, warnings = 0;
+      const auto document = host->OpenDoc(input, *type, static_cast<int>(host::OpenOptions::Silent),
+                                          "", errors, warnings);
+      if (!document) {
+        run.Row(fmt::format("Input file : {}\nError in reading input SOLIDWORKS file\n",
+                            input.string()));
+        continue;
+      }
+      if (run.Export(*document, outputs[i] ? outputs[i] : "") == TVX_OK) ++written;
+      // Only what this run opened is closed.
+      if (!wasOpen) host->CloseDoc(document->GetPathName());
+    }
+    run.Row(fmt::format("Files taken: {}, translated: {}", count, written));
+    run.WriteLog();
+    return written;
+  } catch (...) {
+    return TVX_EXCEPTION;
+  }
+}
+
+void SetSWSchema(const char* folder) {
+  try {
+    addin_v4::SetSchemaFolder(folder);
+  } catch (...) {
+  }
+}
+
+int SaveAsCB(const char* target, void* sw, char* name, int nameSize, int* kind) {
+  try {
+    host::SldWorks* host = AsHost(sw);
+    host::ModelDoc* document = host ? host->ActiveDoc() : nullptr;
+    if (document == nullptr || (document->GetType() != host::DocumentType::Part &&
+                                document->GetType() != host::DocumentType::Assembly)) {
+      if (host)
+        host->SendMsgToUser("Empty document or drawing document can't be converted",
+                            host::MessageIcon::Warning, host::MessageButtons::Ok);
+      return -1;
+    }
+    SaveAsFolder().emplace();
+    const host::SaveResult saved = document->SaveAs(
+        *SaveAsFolder() / "model.x_t", host::SaveOptions::Silent | host::SaveOptions::Copy);
+    if (!saved.saved) {
+      SaveAsFolder().reset();
+      return -1;
+    }
+    std::string stem = std::filesystem::path(target ? target : "").filename().string();
+    if (EndsWithIgnoringCase(stem, ".model")) stem.resize(stem.size() - 6);
+    if (name && nameSize > 0) {
+      const std::string_view fitted = Utf8Prefix(stem, static_cast<std::size_t>(nameSize - 1));
+      std::memcpy(name, fitted.data(), fitted.size());
+      name[fitted.size()] = '\0';
+    }
+    if (kind) *kind = document->GetType() == host::DocumentType::Assembly ? 1 : 0;
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+void RePaFi() { SaveAsFolder().reset(); }
+
+int LoadCatiaFile(const char* path, void* sw, int /*featureMode*/) {
+  try {
+    if (host::SldWorks* host = AsHost(sw))
+      host->SendMsgToUser(
+          fmt::format("{} cannot be imported: reading CATIA V4 files needs a reader that is not "
+                      "part of Quilmora. Save it from CATIA as a V5 document and import that.",
+                      path ? path : "The file"),
+          host::MessageIcon::Warning, host::MessageButtons::Ok);
+  } catch (...) {
+  }
+  return DREVANTA_UNAVAILABLE;
+}
+
+int ckfile(const char* /*path*/, int* /*kind*/, int* /*count*/) { return DREVANTA_UNAVAILABLE; }

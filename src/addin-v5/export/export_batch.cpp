@@ -1,0 +1,110 @@
+// export_batch.cpp: a batch of documents exported to CATIA V5 under one log, each into a folder
+// of its own.
+#include <fmt/format.h>
+
+#include "addin-v5/export/export_steps.h"
+#include "addin-v5/export/product_writer.h"
+#include "addin-v5/shell/utilities.h"
+#include "os/clock.h"
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+ExportState& State() { return GetExportState(); }
+
+// A row of a batch file's section, which ends it.
+void BatchFileRow(std::string_view text) {
+  LogRow(text);
+  if (State().log) State().log->EndSection();
+}
+
+}  // namespace
+
+host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Path& logPath) {
+  ExportState& state = State();
+  state.batchMode = true;
+  if (rows.empty()) {
+    Tell("Please add files for batch translation.");
+    report_.result = host::E_FAIL;
+    return report_;
+  }
+  if (!StartChecks({}, logPath, false)) {
+    report_.result = host::E_FAIL;
+    return report_;
+  }
+  report_.log = logPath;
+  server_.SetLogFilePath(logPath);
+  state.batchTotal = report_.taken = static_cast<int>(rows.size());
+  const std::time_t start = os::Now();
+  server_.SetLPQTransOptions(MakeOptionText(settings_.switches));
+  server_.SetLPQOutputOptions({}, settings_.releaseIndex);
+  if (!host::Succeeded(server_.Customize_RVQLogHeader())) {
+    Tell(fmt::format("The log {} cannot be written.", logPath.string()));
+    report_.result = host::E_FAIL;
+    return report_;
+  }
+  host::Progress* progress = state.progress;
+  if (progress) progress->Start("SWToCat5", report_.taken);
+  // A cancelled run stops between documents, so that each is whole or not begun.
+  for (std::size_t i = 0; i < rows.size() && !(progress && progress->Cancelled()); ++i) {
+    if (progress) {
+      progress->Step(fmt::format("Processing batch File {} of {}", i + 1, rows.size()),
+                     static_cast<int>(i), report_.taken);
+      progress->Status("");
+    }
+    ExportBatchRow(rows[i], rows.size() > 1);
+  }
+  if (progress) progress->Finish();
+  if (state.log) {
+    state.log->WriteBatchSummary(report_.taken, report_.translated);
+    state.log->WriteFooter(fmt::format("{} Secs", os::Now() - start));
+    state.log->Close();
+    state.log.reset();
+  }
+  report_.result = report_.translated == report_.taken ? host::S_OK : host::E_FAIL;
+  return report_;
+}
+
+void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
+  ExportState& state = State();
+  const os::Path& input = row.input;
+  state.inputDocumentPath = input.string();
+  state.log->BeginSection(several);
+  state.fileStart = os::Now();
+  state.log->WriteFileNames(input.string(), {}, LogDateText(state.fileStart));
+  std::error_code ignored;
+  if (!std::filesystem::exists(input, ignored)) return BatchFileRow("Input file does not exist");
+  if (input.extension().empty())
+    return BatchFileRow("Filename entered was invalid or of an incompatible type");
+  const std::optional<host::DocumentType> type = DocumentTypeOf(input);
+  if (!type) return BatchFileRow("Input file is not a Valid SOLIDWORKS File");
+  const OpenedDocument document(sw_, input, *type);
+  if (document.Get() == nullptr) return BatchFileRow("Error in reading input SOLIDWORKS file");
+  constexpr std::string_view kTooLong =
+      "Output file path exceeds permissible limit.Please save it to another path.";
+  os::Path output = row.output;
+  if (!FitsRecord(output)) return BatchFileRow(kTooLong);
+  const bool product = *type == host::DocumentType::Assembly && !settings_.switches.flatten;
+  output += product ? kProductExtension : kPartExtension;
+  state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
+  state.targetKind = product ? 2 : 1;
+  output = BatchOutputPath(output);
+  // The extension and the folder's number may have made it too long.
+  if (!FitsRecord(output)) return BatchFileRow(kTooLong);
+  std::filesystem::create_directories(output.parent_path(), ignored);
+  FinishRun(ExportDocument(*document.Get(), output, product), output);
+}
+
+os::Path ExportRun::BatchOutputPath(const os::Path& output) {
+  const os::Path folder = output.parent_path();
+  std::error_code ignored;
+  if (!std::filesystem::exists(folder, ignored)) return output;
+  // A folder that exists gets a numbered sibling, so that nothing in it is overwritten.
+  for (int n = 1;; ++n) {
+    const os::Path candidate =
+        folder.parent_path() / fmt::format("{}{}", folder.filename().string(), n);
+    if (!std::filesystem::exists(candidate, ignored)) return candidate / output.filename();
+  }
+}
+
+}  // namespace quilmora::addin_v5::exporting

@@ -1,0 +1,255 @@
+// export_request.cpp: what `quilmora host export` and the add-in's commands ask for: the settings
+// over the settings file, a batch's rows, the checks of the whole plan, and then the run.
+#include <fmt/format.h>
+
+#include "addin-v5/export/export_run.h"
+#include "addin-v5/export/export_steps.h"
+#include "addin-v5/export/product_writer.h"
+#include "addin-v5/export/v4_options.h"
+#include "addin-v5/shell/utilities.h"
+#include "common/scope_exit.h"
+#include "common/text.h"
+#include "os/library.h"
+#include "translation/output_names.h"
+
+namespace quilmora::addin_v5::exporting {
+namespace {
+
+ExportState& State() { return GetExportState(); }
+
+bool IsV4(host::ExportTarget target) {
+  return target == host::ExportTarget::V4Model || target == host::ExportTarget::V4Export;
+}
+
+host::RunReport Refuse(std::string error) {
+  host::RunReport report;
+  report.result = host::E_INVALIDARG;
+  report.error = std::move(error);
+  return report;
+}
+
+// A log that could not be written fails the run, whatever else the run did.
+host::RunReport WithLog(host::RunReport report) {
+  ExportState& state = State();
+  if (state.log) {
+    state.log->Close();
+    state.log.reset();
+  }
+  if (std::exchange(state.logWriteFailed, false)) {
+    report.result = host::E_FAIL;
+    report.error = fmt::format("The log {} could not be written.", report.log.native());
+    report.log.clear();
+  }
+  return report;
+}
+
+// One request: its settings, its rows when it is a batch, and the checks of its plan.
+class Request {
+ public:
+  Request(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt)
+      : sw_(sw),
+        request_(request),
+        prompt_(prompt),
+        target_(IsV4(request.target) ? Target::kV4 : Target::kV5),
+        settingsPath_(request.settingsFile.empty() ? SettingsPath() : request.settingsFile) {}
+
+  host::RunReport Run() {
+    if (auto refused = LoadSettings()) return *refused;
+    if (auto refused = ReadRows()) return *refused;
+    inputs_ = request_.inputs;
+    inputs_.push_back(settingsPath_);
+    for (const BatchRow& row : rows_) inputs_.push_back(row.input);
+    return batch_ ? Batch() : Single();
+  }
+
+ private:
+  std::optional<host::RunReport> LoadSettings();
+  // A .w2c list, or several documents, make a batch.
+  std::optional<host::RunReport> ReadRows();
+  // Nothing is written once one output of the plan would replace an input or an unnamed file.
+  std::optional<host::RunReport> RefuseUnsafe(
+      std::initializer_list<translation::PlannedOutput> plan) const {
+    if (const auto problem = translation::CheckPlannedOutputs(inputs_, plan, request_.overwrite))
+      return Refuse(fmt::format("{} {}.", problem->path.native(), problem->text));
+    return std::nullopt;
+  }
+  host::RunReport Batch();
+  host::RunReport Single();
+  host::RunReport SingleToV4(host::ModelDoc& document, os::Path output);
+
+  host::SldWorks& sw_;
+  const host::ExportRequest& request_;
+  host::Prompt& prompt_;
+  const Target target_;
+  const os::Path settingsPath_;
+  ExportSettings settings_;
+  std::vector<BatchRow> rows_;
+  bool batch_ = false;
+  std::vector<os::Path> inputs_;  // Every file that the run reads.
+};
+
+std::optional<host::RunReport> Request::LoadSettings() {
+  os::IniFile ini;
+  if (ini.Load(settingsPath_))
+    return Refuse(fmt::format("The settings file {} cannot be read.", settingsPath_.string()));
+  for (const auto& [key, value] : request_.settings) ini.Set("LPQTranslation", key, value);
+  ExportState& state = State();
+  settings_ = LoadExportSettings(ini, target_, state.installationFolder);
+  if (request_.target == host::ExportTarget::V4Model) settings_.fileKind = 0;
+  if (request_.target == host::ExportTarget::V4Export) settings_.fileKind = 1;
+  // Whether one assembly becomes one part is said by its output's extension; a batch keeps
+  // assemblies as products.
+  settings_.switches.flatten = false;
+  if (target_ == Target::kV5) {
+    if (request_.release < kFirstRelease || request_.release >= kFirstRelease + kReleaseCount)
+      return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
+                                kFirstRelease + kReleaseCount - 1));
+    settings_.releaseIndex = WRITER_RELEASE_INDEX(request_.release);
+  }
+  state.referenceGeometry = settings_.referenceGeometry;
+  state.documentProperties = settings_.fileProperties;
+  state.flatten = settings_.switches.flatten;
+  if (request_.logFormat)
+    settings_.logFormat = *request_.logFormat == host::LogFormat::Html ? ".html" : ".log";
+  return std::nullopt;
+}
+
+std::optional<host::RunReport> Request::ReadRows() {
+  const std::vector<os::Path>& inputs = request_.inputs;
+  batch_ = inputs.size() > 1;
+  if (inputs.size() == 1 && EqualsIgnoringCase(inputs[0].extension().string(), ".w2c")) {
+    batch_ = true;
+    const BatchListRead read = ReadBatchList(inputs[0], rows_);
+    if (!read.found) return Refuse(fmt::format("The list {} cannot be read.", inputs[0].string()));
+    if (rows_.empty() && !read.skippedMissing) return Refuse(EmptyBatchListText(inputs[0]));
+    if (read.skippedMissing)
+      prompt_.Tell("Input file(s) which does not exists are skipped.", kExportCaption,
+                   host::MessageIcon::Information);
+  } else if (batch_) {
+    const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
+    // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
+    // folder of its own inside the one named, and is numbered there and not beside it.
+    const bool chosen = request_.outputs.size() == inputs.size();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const os::Path& input = inputs[i];
+      rows_.push_back({input, chosen                   ? request_.outputs[i]
+                              : target_ == Target::kV4 ? folder / input.stem()
+                                                       : folder / input.stem() / input.stem()});
+    }
+  }
+  return std::nullopt;
+}
+
+host::RunReport Request::Batch() {
+  if (target_ == Target::kV4) {
+    const os::Path log =
+        request_.logFile.empty() ? os::UserDataFolder() / "Drevanta.log" : request_.logFile;
+    if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
+    return ExportToCatiaV4(sw_, prompt_, settings_, rows_, {}, log, true);
+  }
+  const os::Path log = request_.logFile.empty()
+                           ? os::UserDataFolder() / ("Corvantis" + settings_.logFormat)
+                           : request_.logFile;
+  if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
+  ExportRun run(sw_, prompt_, settings_);
+  return WithLog(run.Batch(rows_, log));
+}
+
+host::RunReport Request::Single() {
+  std::optional<OpenedDocument> opened;
+  host::ModelDoc* document = sw_.ActiveDoc();
+  if (!request_.inputs.empty()) {
+    const os::Path& input = request_.inputs[0];
+    const std::optional<host::DocumentType> type = DocumentTypeOf(input);
+    if (!type)
+      return Refuse(fmt::format("{} is not a part or an assembly of the host.", input.string()));
+    opened.emplace(sw_, input, *type);
+    document = opened->Get();
+    if (document == nullptr) return Refuse(fmt::format("{} cannot be opened.", input.string()));
+  }
+  if (document == nullptr) return Refuse("There is no document to export.");
+  const std::string stem = document->GetPathName().empty()
+                               ? document->GetTitle()
+                               : os::Path(document->GetPathName()).stem().string();
+  const os::Path output = request_.output.empty() ? os::UserDataFolder() / stem : request_.output;
+  if (target_ == Target::kV4) return SingleToV4(*document, output);
+  const os::Path documentFolder = document->GetPathName().empty()
+                                      ? os::Path()
+                                      : os::Path(document->GetPathName()).parent_path();
+  const os::Path log = request_.logFile.empty()
+                           ? MakeLogPath(output, settings_.logPathMode, documentFolder,
+                                         settings_.logFolder, settings_.logFormat)
+                           : request_.logFile;
+  const bool isAssembly = document->GetType() == host::DocumentType::Assembly;
+  if (auto refused =
+          RefuseUnsafe({{SingleOutputPath(output, isAssembly, settings_.switches.flatten),
+                         !request_.output.empty()},
+                        {log, true}}))
+    return *refused;
+  ExportRun run(sw_, prompt_, settings_);
+  return WithLog(run.Single(*document, output, log));
+}
+
+host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
+  const std::string name = output.filename().string();
+  if (name.ends_with(".model") || name.ends_with(".exp")) output.replace_extension();
+  const os::Path log =
+      request_.logFile.empty()
+          ? output.parent_path() / (output.filename().string() + settings_.logFormat)
+          : request_.logFile;
+  if (auto refused = RefuseUnsafe(
+          {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
+    return *refused;
+  sw_.ActivateDoc(document.GetPathName());
+  return ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+}
+
+host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,
+                       host::Progress& progress) {
+  ExportState& state = State();
+  state.logWriteFailed = false;
+  state.sw = &sw;
+  state.prompt = &prompt;
+  state.progress = &progress;
+  state.installationFolder = os::InstallationFolder();
+  const ScopeExit forget([&] {
+    state.sw = nullptr;
+    state.prompt = nullptr;
+    state.progress = nullptr;
+    state.log.reset();
+  });
+  return Request(sw, request, prompt).Run();
+}
+
+}  // namespace
+
+host::RunReport RunExport(host::SldWorks& sw, const host::ExportRequest& request,
+                          host::Prompt& prompt, host::Progress& progress) {
+  // The run is called across the library's edge, which no exception may cross.
+  try {
+    return Export(sw, request, prompt, progress);
+  } catch (const std::exception& failure) {
+    host::RunReport report;
+    report.result = host::E_FAIL;
+    report.error = std::string("the export stopped: ") + failure.what();
+    return report;
+  }
+}
+
+int ExportCatiaV5File(const std::filesystem::path& output, host::SldWorks& sw, host::Prompt& prompt,
+                      host::Progress& progress) {
+  const os::Path writer = os::LibraryPath(kWriterLibrary, os::InstallationFolder());
+  std::error_code ignored;
+  if (!std::filesystem::exists(writer, ignored)) {
+    prompt.Tell(fmt::format("{} is not found in the installation directory.", writer.string()),
+                kExportCaption, host::MessageIcon::Warning);
+    return 1;
+  }
+  host::ExportRequest request;
+  request.output = output;
+  request.target = EndsWithIgnoringCase(output.filename().string(), kPartExtension)
+                       ? host::ExportTarget::V5Part
+                       : host::ExportTarget::V5Product;
+  return RunExport(sw, request, prompt, progress).result;
+}
+}  // namespace quilmora::addin_v5::exporting

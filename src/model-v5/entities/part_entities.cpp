@@ -1,0 +1,88 @@
+// part_entities.cpp: the top-level entities of a part and the walk over them.
+#include "model-v5/entities/part_entities.h"
+
+#include <fmt/core.h>
+
+#include <utility>
+
+namespace quilmora::v5 {
+
+std::unique_ptr<CC5Group> CC5Part::GetGroup(int index) {
+  if (index < 0 || index >= GetGroupCount()) return nullptr;
+  return C5CreateGroupEntity(*this, context_.GetBodies()[index]);
+}
+
+std::unique_ptr<CC5Axis> CC5Part::CreateAxisEntity(int index) {
+  if (index < 0 || index >= GetAxisRecordCount()) return nullptr;
+  return std::make_unique<CC5Axis>(*this, context_.GetAxisSystems()[index], nullptr);
+}
+
+DocumentServices* CC5Part::SetServices(DocumentServices* services) {
+  return std::exchange(services_, services);
+}
+
+CC5ExportEntityCreator* CC5Part::SetEntityCreator(CC5ExportEntityCreator* creator) {
+  DropExporter();
+  return std::exchange(creator_, creator);
+}
+
+CC5Callback* CC5Part::SetCallback(CC5Callback* callback) {
+  return std::exchange(callback_, callback);
+}
+
+void CC5Part::ReportLost(int record) {
+  const std::string error = context_.GetDecodeError(record);
+  lostRecords_.try_emplace(
+      record,
+      fmt::format("record {} of type {} {}", context_.GetId(record), context_.GetType(record),
+                  error.empty() ? "cannot be read" : "is damaged at " + error));
+}
+
+bool CC5Part::WantsNodeObjects() {
+  return creator_ != nullptr && creator_->CreateExporter(entity_type::kNodeObject) != nullptr &&
+         GetNodeObjectCount() > 0;
+}
+
+// The geometry keeps the result of every step of a body; only the last is a hidden body.
+static std::unique_ptr<CC5Group> UnlessHistory(std::unique_ptr<CC5Group> group) {
+  const bool hasTree = group && group->GetActivity() >= 0;
+  return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
+}
+
+int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) {
+  if (!entity) return kExported;
+  const bool isWanted = filter_ == VisibilityFilter::kAll ||
+                        entity->IsShown() == (filter_ == VisibilityFilter::kShown);
+  if (isWanted)
+    entity->Export();
+  else
+    NoteFilteredOut(*entity);
+  return kExported;
+}
+
+void CC5Part::NoteFilteredOut(const CC5Entity& entity) {
+  const auto* group = dynamic_cast<const CC5Group*>(&entity);
+  filteredOut_[entity.GetTypeCode()] += group ? group->GetMemberCount() : 1;
+}
+
+int CC5Part::Export() {
+  GetCallback().Reset();
+  filteredOut_.clear();
+  const int axes = GetAxisRecordCount();
+  if (WantsNodeObjects()) {
+    return ExportMembers(axes + GetNodeObjectCount(), [&](int i) {
+      if (i < axes) return ExportFiltered(CreateAxisEntity(i));
+      if (const std::unique_ptr<CC5Entity> node = CreateNodeObject(i - axes)) node->Export();
+      return kExported;
+    });
+  }
+  const int groups = GetGroupCount();
+  const int clouds = groups > 0 ? static_cast<int>(context_.GetCloudBodies().size()) : 0;
+  return ExportMembers(axes + groups + clouds, [&](int i) {
+    if (i < axes) return ExportFiltered(CreateAxisEntity(i));
+    if (i < axes + groups) return ExportFiltered(UnlessHistory(GetGroup(i - axes)));
+    return ExportFiltered(CreateCloudBody(i - axes - groups));
+  });
+}
+
+}  // namespace quilmora::v5

@@ -1,0 +1,88 @@
+// part_entities.h: the root of a part's entities: its record table, its settings and its walk.
+#pragma once
+#include <map>
+
+#include "model-v5/container/open_options.h"
+#include "model-v5/entities/callback.h"
+#include "model-v5/entities/group.h"
+#include "model-v5/entities/point.h"
+#include "model-v5/records/geom_context.h"
+
+namespace quilmora::v5 {
+
+struct ApproximationSettings {
+  double tolerance = 0.001;
+  // From 0 to 2: how many points of each fitted span are checked.
+  int curveSampleLevel = 0, uvCurveSampleLevel = 0, surfaceSampleLevel = 0;
+  // Faces, spheres and tori take their limits from the face's outer loop.
+  bool useStoredSurfaceBox = true;
+};
+
+// Usable with a geometry stream alone; a document derives from it and sets its services.
+class CC5Part : public CC5Entity {
+ public:
+  CC5Part() : CC5Entity(*this, kNoValue, nullptr) {}
+
+  int GetTypeCode() const override { return entity_type::kPart; }
+  // Walks the axis systems, then the node objects if the creator wants those, else the groups and
+  // cloud bodies.
+  int Export() override;
+
+  // Read it before making any entity.
+  C5GeomContext& GetContext() { return context_; }
+  const C5GeomContext& GetContext() const { return context_; }
+  ApproximationSettings& GetSettings() { return settings_; }
+
+  // One for each body record, shown or not. Null for a body without members of a known kind.
+  int GetGroupCount() const { return static_cast<int>(context_.GetBodies().size()); }
+  std::unique_ptr<CC5Group> GetGroup(int index);
+  int GetAxisRecordCount() const { return static_cast<int>(context_.GetAxisSystems().size()); }
+  std::unique_ptr<CC5Axis> CreateAxisEntity(int index);
+
+  // Which entities Export walks.
+  void SetVisibilityFilter(VisibilityFilter filter) { filter_ = filter; }
+  // What the filter kept from the last Export: members of groups by the group's type code, and
+  // other entities by their own.
+  const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
+  // Counts an entity that the filter kept from the walk.
+  void NoteFilteredOut(const CC5Entity& entity);
+
+  // These three are borrowed; the setters return the previous one.
+  DocumentServices* SetServices(DocumentServices* services);
+  DocumentServices& GetServices() { return services_ != nullptr ? *services_ : noServices_; }
+  CC5ExportEntityCreator* SetEntityCreator(CC5ExportEntityCreator* creator);
+  CC5ExportEntityCreator* GetExportEntityCreator() const { return creator_; }
+  CC5Callback* SetCallback(CC5Callback* callback);
+  // The part's own while none is set.
+  CC5Callback& GetCallback() { return callback_ != nullptr ? *callback_ : ownCallback_; }
+
+  // The records that walks had to pass over, each with the reason. No exporter saw them.
+  const std::map<int, std::string>& GetLostRecords() const { return lostRecords_; }
+  void ReportLost(int record);
+
+ protected:
+  // What only a whole document can make. A null entity is passed over.
+  virtual int GetNodeObjectCount() { return 0; }
+  virtual std::unique_ptr<CC5Entity> CreateNodeObject(int /*index*/) { return nullptr; }
+  virtual std::unique_ptr<CC5Entity> CreateCloudBody(int /*index*/) { return nullptr; }
+
+ private:
+  friend class NestingGuard;
+
+  bool WantsNodeObjects();
+  int ExportFiltered(std::unique_ptr<CC5Entity> entity);
+
+  C5GeomContext context_;
+  ApproximationSettings settings_;
+  VisibilityFilter filter_ = VisibilityFilter::kShown;
+  DocumentServices noServices_;
+  DocumentServices* services_ = nullptr;
+  CC5ExportEntityCreator* creator_ = nullptr;
+  CC5Callback ownCallback_;
+  CC5Callback* callback_ = nullptr;
+  std::map<int, std::string> lostRecords_;
+  std::map<int, int> filteredOut_;
+  int nesting_ = 0;
+};
+
+}  // namespace quilmora::v5

@@ -1,0 +1,64 @@
+// solid_topology.cpp: the members and the walks of solids, bodies and skins.
+#include "model-v5/entities/solid_topology.h"
+
+#include "model-v5/records/geom_context.h"
+
+namespace quilmora::v5 {
+
+std::unique_ptr<CC5Body> CC5Solid::GetBody(int index) {
+  const int record = GetGeometry().GetLink(GetRecord(), index);
+  if (record == kNoValue) return nullptr;
+  return Adopt(std::make_unique<CC5Body>(GetPart(), record, this));
+}
+
+int CC5Solid::Export() {
+  return ExportMembers(GetMemberCount(), [&](int i) {
+    ExportMember(GetBody(i), i);
+    return kExported;
+  });
+}
+
+std::unique_ptr<CC5Skin> CC5Body::GetSkin(int index) {
+  const int record = GetGeometry().GetLink(GetRecord(), index);
+  if (record == kNoValue) return nullptr;
+  return Adopt(std::make_unique<CC5Skin>(GetPart(), record, this));
+}
+
+int CC5Body::Export() {
+  if (GetOwnerGroup() != nullptr) SetName(GetOwnerGroup()->GetName());
+  return ExportMembers(GetMemberCount(), [&](int i) { return ExportMember(GetSkin(i), i); });
+}
+
+std::unique_ptr<CC5Face> CC5Skin::GetFace(int index) {
+  return Adopt(
+      C5CreateFaceEntity(GetPart(), GetGeometry().GetLink(GetRecord(), index), this, index));
+}
+
+bool CC5Skin::IsAxisSystemSkin() {
+  constexpr int kPlaneCount = 3;
+  constexpr double kUnbounded = 99999.99999;
+  if (!IsOwnedBy(entity_type::kSurfaceGroup) || GetMemberCount() != kPlaneCount) return false;
+  if (GetServices().GetFeatureKind(GetOwnerGroup()->GetId()) ==
+      DocumentServices::FeatureKind::kAxisSystem)
+    return true;
+  for (int i = 0; i < kPlaneCount; ++i) {
+    const std::unique_ptr<CC5Face> face = GetFace(i);
+    const std::optional<UvBox> box = face ? face->GetParameterBox() : std::nullopt;
+    if (!box || std::abs(box->u.high) < kUnbounded || std::abs(box->v.high) < kUnbounded)
+      return false;
+  }
+  return true;
+}
+
+bool CC5Skin::HoldsOnlyDatumPlanes() {
+  if (GetMemberCount() != 1) return IsAxisSystemSkin();
+  const std::unique_ptr<CC5Face> face = GetFace(0);
+  return face && face->IsDatumPlane();
+}
+
+int CC5Skin::Export() {
+  return ExportMembers(IsAxisSystemSkin() ? 0 : GetMemberCount(),
+                       [&](int i) { return ExportMember(GetFace(i), i); });
+}
+
+}  // namespace quilmora::v5

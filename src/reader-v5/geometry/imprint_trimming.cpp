@@ -1,0 +1,154 @@
+// imprint_trimming.cpp: trimming by imprinting the curves on a sheet of the whole surface.
+#include "reader-v5/geometry/imprint_trimming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "reader-v5/kernel/partitions.h"
+
+namespace quilmora::reader {
+namespace {
+
+using Edges = std::vector<PK_EDGE_t>;
+using translation::CountOf;
+using translation::TakeArray;
+
+Edges Imprint(PK_BODY_t sheet, const CurvesOnSurface& curves, std::size_t from, std::size_t to,
+              double tolerance, bool& failed) {
+  int count = 0;
+  PK_EDGE_t* edges = nullptr;
+  failed = PK_BODY_imprint_curves_normal(
+               sheet, static_cast<int>(to - from), curves.curves.data() + from,
+               curves.intervals.data() + from, tolerance, &count, &edges) != PK_ERROR_no_errors;
+  return TakeArray(count, edges);
+}
+
+bool IsAmong(PK_EDGE_t edge, const Edges& edges) { return std::ranges::count(edges, edge) > 0; }
+
+// A sheet of the surface over the face's box.
+PK_BODY_t WholeSheet(PK_SURF_t surface, PK_UVBOX_t box) {
+  return Ask(PK_SURF_make_sheet_body, surface, box);
+}
+
+// Boundary length, or a negative value when the sheet has none to measure.
+double Periphery(PK_BODY_t sheet, double& area) {
+  double periphery = -1;
+  area = 0;
+  if (PK_TOPOL_eval_mass_props(1, &sheet, 0.5, &area, &periphery) != PK_ERROR_no_errors) return -1;
+  return periphery;
+}
+
+}  // namespace
+
+PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
+                           const SheetCheck& check) {
+  if (curves.curves.empty()) return PK_ENTITY_null;
+  ScopedMark mark;
+  const PK_BODY_t sheet = WholeSheet(surface, box);
+  if (!sheet) return PK_ENTITY_null;
+  const std::size_t n = curves.curves.size();
+  const auto outer = static_cast<std::size_t>(
+      std::ranges::find_if(curves.loops, [&](int loop) { return loop != curves.loops.front(); }) -
+      curves.loops.begin());
+  const bool single = AskList(PK_BODY_ask_faces, sheet).size() == 1;
+  bool failed = false;
+  const Edges made = Imprint(sheet, curves, 0, outer, 1e-5, failed);
+  if (failed || made.empty()) return PK_ENTITY_null;
+
+  // Inside the outer loop lie the faces bounded by new edges alone. Which way their fins run says
+  // nothing, since the edges' curves run as the edges were made and not as the loop uses them.
+  std::vector<PK_FACE_t> outside;
+  int inside = 0;
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) {
+    const Edges edges = AskList(PK_FACE_ask_edges, face);
+    const bool isInside =
+        !edges.empty() && std::ranges::all_of(edges, [&](PK_EDGE_t e) { return IsAmong(e, made); });
+    if (isInside) {
+      ++inside;
+    } else {
+      outside.push_back(face);
+    }
+  }
+  if (inside == 0 || (outside.empty() && !single)) return PK_ENTITY_null;
+  if (!outside.empty() && PK_FACE_delete_from_sheet(CountOf(outside), outside.data()))
+    return PK_ENTITY_null;
+
+  if (outer < n) {
+    const std::size_t before = AskList(PK_BODY_ask_faces, sheet).size();
+    const Edges holes = Imprint(sheet, curves, outer, n, 1e-5, failed);
+    if (failed) return PK_ENTITY_null;
+    const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, sheet);
+    if (faces.size() > before) {
+      std::vector<PK_FACE_t> cut;
+      for (const PK_FACE_t face : faces) {
+        const std::vector<PK_LOOP_t> loops = AskList(PK_FACE_ask_loops, face);
+        const Edges edges = AskList(PK_FACE_ask_edges, face);
+        if (loops.size() == 1 && !edges.empty() &&
+            std::ranges::all_of(edges, [&](PK_EDGE_t e) { return IsAmong(e, holes); }))
+          cut.push_back(face);
+      }
+      if (!cut.empty() && PK_FACE_delete_from_sheet(CountOf(cut), cut.data()))
+        return PK_ENTITY_null;
+    }
+  }
+  if (!check(sheet)) return PK_ENTITY_null;
+  mark.Commit();
+  return sheet;
+}
+
+PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
+                         const SheetCheck& check) {
+  if (curves.curves.empty()) return PK_ENTITY_null;
+  ScopedMark mark;
+  double total = 0;
+  for (std::size_t i = 0; i < curves.curves.size(); ++i) {
+    double length = 0;
+    if (PK_CURVE_find_length(curves.curves[i], curves.intervals[i], &length)) {
+      total = 0;
+      break;
+    }
+    total += length;
+  }
+  const PK_BODY_t sheet = WholeSheet(surface, box);
+  if (!sheet) return PK_ENTITY_null;
+  const std::vector<PK_FACE_t> given = AskList(PK_BODY_ask_faces, sheet);
+  if (given.size() == 1 && AskList(PK_BODY_ask_loops, sheet).empty()) return PK_ENTITY_null;
+
+  for (const double tolerance : {1e-5, 1e-4, 1e-8, 1e-7}) {
+    ScopedMark attempt;
+    bool failed = false;
+    const Edges made = Imprint(sheet, curves, 0, curves.curves.size(), tolerance, failed);
+    if (failed) return PK_ENTITY_null;
+    if (made.size() < curves.curves.size()) continue;
+
+    std::vector<PK_FACE_t> kept = given;
+    bool exact = false;
+    if (given.size() == 1) {
+      const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, sheet);
+      const auto match = std::ranges::find_if(faces, [&](PK_FACE_t face) {
+        const std::size_t count = AskList(PK_FACE_ask_edges, face).size();
+        return count == made.size() || count == curves.curves.size();
+      });
+      exact = match != faces.end();
+      kept = {exact ? *match : faces.front()};
+    }
+    const double allowed = (exact ? 0.01 : 0.05) * total;
+    for (const bool keep : {true, false}) {
+      ScopedMark trim;
+      if (PK_BODY_trim(sheet, CountOf(made), made.data(), CountOf(kept), kept.data(), keep)) break;
+      double area = 0;
+      double periphery = Periphery(sheet, area);
+      if (periphery < 0 || total < 1e-16) periphery = exact ? total : 10 * total;
+      if (std::abs(periphery - total) > allowed) continue;
+      if (area < 1e-10) return PK_ENTITY_null;
+      if (!check(sheet)) return PK_ENTITY_null;
+      trim.Commit();
+      attempt.Commit();
+      mark.Commit();
+      return sheet;
+    }
+  }
+  return PK_ENTITY_null;
+}
+
+}  // namespace quilmora::reader

@@ -1,0 +1,29 @@
+// imprint_trimming.h: the last ways to trim a surface, when the kernel cannot trim it by the
+// curves directly: a sheet of the surface is cut by them.
+#pragma once
+#include <quilmora/kernel.h>
+
+#include <functional>
+#include <vector>
+
+namespace quilmora::reader {
+
+struct CurvesOnSurface {
+  std::vector<PK_CURVE_t> curves;
+  std::vector<PK_INTERVAL_t> intervals;
+  std::vector<int> loops;  // Those of the outer loop come first.
+};
+
+// Says whether a sheet that was made is sound enough to keep.
+using SheetCheck = std::function<bool(PK_BODY_t)>;
+
+// Imprints the outer loop, keeps the faces inside it, then imprints the inner loops and drops the
+// faces inside them. Null on failure, which leaves nothing behind.
+PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
+                           const SheetCheck& check);
+// Imprints all the curves and trims the sheet along them, keeping the piece whose boundary is as
+// long as the curves. Null on failure, which leaves nothing behind.
+PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
+                         const SheetCheck& check);
+
+}  // namespace quilmora::reader

@@ -1,0 +1,86 @@
+// imprint_trimming_test.cpp: the face export's last ways to trim, which cut a sheet of the whole
+// surface by the edges' curves, give the face that the curves bound.
+#include "reader-v5/geometry/imprint_trimming.h"
+
+#include "kernel_fixture.h"
+
+namespace quilmora::reader {
+namespace {
+
+using ImprintTrimming = KernelTest;
+
+PK_CURVE_t Segment(const Vec3& from, const Vec3& to) {
+  const PK_LINE_sf_t form{{ToKernel(from), ToKernel((to - from) / Distance(from, to))}};
+  return Ask(PK_LINE_create, &form);
+}
+
+PK_CURVE_t Circle(const Vec3& centre, double radius) {
+  const PK_CIRCLE_sf_t form{{ToKernel(centre), {0, 0, 1}, {1, 0, 0}}, radius};
+  return Ask(PK_CIRCLE_create, &form);
+}
+
+// A 40 by 30 mm plate with a hole of radius 5 mm, its curves a little above the plane.
+CurvesOnSurface PlateWithHole(bool withHole) {
+  const double z = 1e-4;
+  const Vec3 corners[] = {{0, 0, z}, {0.04, 0, z}, {0.04, 0.03, z}, {0, 0.03, z}};
+  CurvesOnSurface curves;
+  for (int i = 0; i < 4; ++i) {
+    curves.curves.push_back(Segment(corners[i], corners[(i + 1) % 4]));
+    curves.intervals.push_back({0, Distance(corners[i], corners[(i + 1) % 4])});
+    curves.loops.push_back(0);
+  }
+  if (withHole) {
+    curves.curves.push_back(Circle({0.02, 0.015, z}, 0.005));
+    curves.intervals.push_back({0, 2 * kPi});
+    curves.loops.push_back(1);
+  }
+  return curves;
+}
+
+PK_SURF_t Plane() {
+  const PK_PLANE_sf_t form{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+  return Ask(PK_PLANE_create, &form);
+}
+
+double AreaOf(PK_BODY_t sheet) {
+  double area = 0;
+  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &sheet, 1, &area, nullptr), PK_ERROR_no_errors);
+  return area;
+}
+
+TEST_F(ImprintTrimming, CutThePlateOutOfASheetOfItsPlane) {
+  const PK_UVBOX_t box{{-0.01, 0.05}, {-0.01, 0.04}};
+  const SheetCheck sound = [](PK_BODY_t) { return true; };
+  const double plate = 0.04 * 0.03, hole = kPi * 0.005 * 0.005;
+  const struct {
+    const char* name;
+    decltype(&ImprintAndTrim) method;
+    bool withHole;
+    double area;
+  } cases[] = {
+      {"imprint and delete", ImprintAndDelete, false, plate},
+      {"imprint and delete, with a hole", ImprintAndDelete, true, plate - hole},
+      {"imprint and trim", ImprintAndTrim, false, plate},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t sheet = row.method(Plane(), box, PlateWithHole(row.withHole), sound);
+    ASSERT_NE(sheet, PK_ENTITY_null) << PK_ERROR_ask_last_message();
+    // The hole is the circle's projection, a spline within the imprint's tolerance of it.
+    EXPECT_NEAR(AreaOf(sheet), row.area, 1e-5 * row.area);
+    EXPECT_TRUE(AskList<PK_check_fault_t>(PK_BODY_check, sheet, 10).empty());
+  }
+}
+
+TEST_F(ImprintTrimming, LeaveNothingWhenTheSheetIsRefused) {
+  const PK_UVBOX_t box{{-0.01, 0.05}, {-0.01, 0.04}};
+  const std::size_t before =
+      AskList(PK_PARTITION_ask_bodies, Ask(PK_SESSION_ask_curr_partition)).size();
+  for (const auto method : {ImprintAndDelete, ImprintAndTrim})
+    EXPECT_EQ(method(Plane(), box, PlateWithHole(true), [](PK_BODY_t) { return false; }),
+              PK_ENTITY_null);
+  EXPECT_EQ(AskList(PK_PARTITION_ask_bodies, Ask(PK_SESSION_ask_curr_partition)).size(), before);
+}
+
+}  // namespace
+}  // namespace quilmora::reader
