@@ -168,8 +168,8 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
       0);
   const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1") {
     return RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
-                        folder_ / folder / "Set.CATProduct", "--log", folder_ / "log.txt",
-                        "--set", setting, "--answer", "no"});
+                        folder_ / folder / "Set.CATProduct", "--log", folder_ / "log.txt", "--set",
+                        setting, "--answer", "no"});
   };
   ASSERT_EQ(exportTo("whole").exitCode, 0);
   const test::RunResult noSheets = exportTo("solids", "Sheet=0");

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "model-v5/entities/entity.h"
+#include "model-v5/entities/entity_base.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
