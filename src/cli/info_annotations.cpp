@@ -79,10 +79,12 @@ void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
       v5::annotation::BuildAnnotationRecords(*set, v5::VisibilityFilter::kAll);
   if (!records) return;
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
-    for (const v5::annotation::AnnotationRecord& annotation : view.annotations)
+    for (const v5::annotation::AnnotationRecord& annotation : view.annotations) {
+      const char* kind = KindWord(annotation.kind);
       info["annotations"].push_back({{"set", records->setName},
-                                     {"kind", KindWord(annotation.kind)},
+                                     {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
                                      {"text", annotation.text}});
+    }
 }
 
 void PrintAnnotations(const InfoJson& info) {

@@ -112,6 +112,29 @@ TEST(Info, GivesTheMaterialsThatWereWritten) {
   EXPECT_EQ(components[1]["material"], "Steel");
 }
 
+// A capture is shown in a view as the annotations are, but is no annotation of its own.
+TEST(Info, ListsTheAnnotationsOfAPartBesideItsCaptures) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({}, 16), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Noted.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  Annotation3D text{.kind = AnnotationKind::kText};
+  text.text = "Deburr";
+  ASSERT_EQ(CCatV5Module::CreatePartAnnotation(text), 1);
+  ASSERT_EQ(CCatV5Module::CreateAnnotation({.name = "Front"}), 1);
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult result = RunQuilmora({"info", folder / "Noted.CATPart", "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto annotations = nlohmann::json::parse(result.out)["annotations"];
+  ASSERT_EQ(annotations.size(), 2u) << result.out;
+  EXPECT_EQ(annotations[0]["kind"], "text");
+  EXPECT_EQ(annotations[0]["text"], "Deburr");
+  EXPECT_TRUE(annotations[1]["kind"].is_null()) << result.out;
+}
+
 // The bodies of a transmit file with their looks, and where each instance puts its part.
 TEST(Info, ListsTheBodiesAndInstancesOfATransmitFile) {
   const os::TemporaryFolder folder;

@@ -15,7 +15,7 @@ constexpr int kMostBisections = 12, kMostRounds = 10;
 constexpr std::size_t kMostTriangles = 200'000;
 
 using Polygon = std::vector<Vec2>;
-using Triangle = std::array<int, 3>;
+using Triangle = UvMesh::Triangle;
 
 double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
 
@@ -151,18 +151,6 @@ std::vector<Triangle> Clip(const Polygon& points) {
   return triangles;
 }
 
-struct UvMesh {
-  std::vector<Vec2> uvs;
-  std::vector<Vec3> points;
-  std::vector<Triangle> triangles;
-
-  int Add(const Surface& surface, Vec2 uv) {
-    uvs.push_back(uv);
-    points.push_back(surface.Point(uv));
-    return static_cast<int>(uvs.size()) - 1;
-  }
-};
-
 std::uint64_t EdgeKey(int a, int b) {
   return static_cast<std::uint64_t>(std::min(a, b)) << 32 |
          static_cast<std::uint32_t>(std::max(a, b));
@@ -236,18 +224,35 @@ void Flip(UvMesh& mesh) {
   }
 }
 
-// Splits, round by round, each edge whose middle lies further than `chord` from the surface, and
-// those of a triangle whose centre does. The choice is the edge's, so neighbours stay joined.
-void Refine(const Surface& surface, double chord, UvMesh& mesh) {
+}  // namespace
+
+int UvMesh::Add(Vec2 uv) {
+  uvs.push_back(uv);
+  points.push_back(map.point(uv));
+  return static_cast<int>(uvs.size()) - 1;
+}
+
+bool UvMesh::Faces(const Triangle& triangle) const {
+  const auto [a, b, c] = triangle;
+  const Vec3 normal = Cross(points[b] - points[a], points[c] - points[a]);
+  const double turn = Turn(uvs[a], uvs[b], uvs[c]);
+  return Dot(normal, map.normal((uvs[a] + uvs[b] + uvs[c]) / 3)) * turn >= 0;
+}
+
+bool UvMesh::Folds() const {
+  return std::ranges::any_of(triangles, [&](const Triangle& t) { return !Faces(t); });
+}
+
+void Refine(double chord, UvMesh& mesh) {
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
-    return Distance(surface.Point(uv), flat) > chord;
+    return Distance(mesh.map.point(uv), flat) > chord;
   };
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
       int& middle = middles[key(a, b)];
-      if (middle < 0) middle = mesh.Add(surface, (mesh.uvs[a] + mesh.uvs[b]) / 2);
+      if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
     for (const Triangle& triangle : mesh.triangles) {
@@ -261,8 +266,8 @@ void Refine(const Surface& surface, double chord, UvMesh& mesh) {
         }
       }
       const auto [a, b, c] = triangle;
-      if (strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
-                 (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
+      if (!mesh.Faces(triangle) || strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
+                                          (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
         any = true;
       }
@@ -311,8 +316,6 @@ void Refine(const Surface& surface, double chord, UvMesh& mesh) {
   }
 }
 
-}  // namespace
-
 std::optional<FaceFacets> MeshInParameters(const Face& face, double chord) {
   const FaceDomain domain(&face);
   if (domain.Wraps(kU) || domain.Wraps(kV) || domain.IsWholeSurface() || !domain.OuterLoop())
@@ -336,13 +339,14 @@ std::optional<FaceFacets> MeshInParameters(const Face& face, double chord) {
   }
   if (outer.empty()) return std::nullopt;
 
-  UvMesh mesh;
+  UvMesh mesh{SurfaceMap{[&](Vec2 uv) { return surface.Point(uv); },
+                         [&](Vec2 uv) { return surface.Normal(uv); }}};
   const Polygon polygon = Bridged(std::move(outer), std::move(holes));
-  for (const Vec2 uv : polygon) mesh.Add(surface, uv);
+  for (const Vec2 uv : polygon) mesh.Add(uv);
   mesh.triangles = Clip(polygon);
   if (mesh.triangles.empty()) return std::nullopt;
   Flip(mesh);
-  Refine(surface, chord, mesh);
+  Refine(chord, mesh);
 
   // Anticlockwise in (u, v) is anticlockwise round du x dv.
   FaceFacets facets{&face, std::move(mesh.points), {}, std::move(mesh.triangles)};

@@ -37,22 +37,42 @@ bool IsFaithful(const FaceFacets& facets, double chord) {
   return std::abs(AreaOf(facets) - exact) <= kAreaShare * exact + chord * chord;
 }
 
-std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
+std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made, double chord) {
   TopLoc_Location location;
   const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(made, location);
   if (mesh.IsNull() || mesh->NbTriangles() == 0) return std::nullopt;
   const gp_Trsf place = location.Transformation();
   const bool reversed = made.Orientation() == TopAbs_REVERSED;
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(made);
-  FaceFacets facets{face, {}, {}, {}};
-  for (int i = 1; i <= mesh->NbNodes(); ++i)
-    facets.positions.push_back(ToVec(mesh->Node(i).Transformed(place).XYZ()));
+  // du x dv, or nothing where the surface has no normal, as at a pole.
+  const auto surfaceNormal = [&](Vec2 uv) -> std::optional<Vec3> {
+    gp_Pnt point;
+    gp_Vec du, dv;
+    surface->D1(uv.x, uv.y, point, du, dv);
+    gp_Vec cross = du.Crossed(dv);
+    if (cross.Magnitude() <= 1e-12 * std::max(1.0, du.Magnitude() * dv.Magnitude()))
+      return std::nullopt;
+    cross.Transform(place);
+    return ToVec(cross.XYZ());
+  };
+  UvMesh uv{SurfaceMap{
+      [&](Vec2 at) { return ToVec(surface->Value(at.x, at.y).Transformed(place).XYZ()); },
+      [&](Vec2 at) { return surfaceNormal(at).value_or(Vec3{}); }}};
+  for (int i = 1; i <= mesh->NbNodes(); ++i) {
+    uv.points.push_back(ToVec(mesh->Node(i).Transformed(place).XYZ()));
+    if (mesh->HasUVNodes()) uv.uvs.push_back({mesh->UVNode(i).X(), mesh->UVNode(i).Y()});
+  }
   for (int i = 1; i <= mesh->NbTriangles(); ++i) {
     int a, b, c;
     mesh->Triangle(i).Get(a, b, c);
-    if (reversed) std::swap(b, c);
-    facets.triangles.push_back({a - 1, b - 1, c - 1});
+    uv.triangles.push_back({a - 1, b - 1, c - 1});
   }
+  // Across a surface that bends sharply the mesher's triangles may span so far that they turn
+  // against it and overlap their neighbours, showing more area than the face has.
+  if (mesh->HasUVNodes() && uv.Folds()) Refine(chord, uv);
+  FaceFacets facets{face, std::move(uv.points), {}, std::move(uv.triangles)};
+  if (reversed)
+    for (auto& triangle : facets.triangles) std::swap(triangle[1], triangle[2]);
   // Normals from the surface; at a pole, where it has none, from the triangles round the node.
   std::vector<Vec3> around(facets.positions.size());
   for (const auto& [a, b, c] : facets.triangles) {
@@ -60,19 +80,10 @@ std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made) {
         Cross(facets.positions[b] - facets.positions[a], facets.positions[c] - facets.positions[a]);
     for (int corner : {a, b, c}) around[corner] = around[corner] + normal;
   }
-  for (int i = 1; i <= mesh->NbNodes(); ++i) {
-    Vec3 normal = around[i - 1];
-    if (mesh->HasUVNodes()) {
-      gp_Pnt point;
-      gp_Vec du, dv;
-      surface->D1(mesh->UVNode(i).X(), mesh->UVNode(i).Y(), point, du, dv);
-      gp_Vec cross = du.Crossed(dv);
-      if (cross.Magnitude() > 1e-12 * std::max(1.0, du.Magnitude() * dv.Magnitude())) {
-        if (reversed) cross.Reverse();
-        cross.Transform(place);
-        normal = ToVec(cross.XYZ());
-      }
-    }
+  for (std::size_t i = 0; i < facets.positions.size(); ++i) {
+    Vec3 normal = around[i];
+    if (!uv.uvs.empty())
+      if (const auto exact = surfaceNormal(uv.uvs[i])) normal = reversed ? -*exact : *exact;
     const double length = Length(normal);
     facets.normals.push_back(length > 0 ? normal / length : Vec3{0, 0, 1});
   }
@@ -118,7 +129,8 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
       scaled.DeflectionInterior *= scale;
       scaled.MinSize *= scale;
       BRepMesh_IncrementalMesh mesher(made, scaled);
-      if (auto facets = FaceMesh(face, made); facets && IsFaithful(*facets, chord)) return facets;
+      if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
+        return facets;
     } catch (...) {  // Of either library: the face is left out, and reported by the caller.
     }
   }
@@ -146,7 +158,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   for (const Face* face : FacesOf(&body)) {
     const auto made = shape.faces.find(face);
     std::optional<FaceFacets> facets;
-    if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second);
+    if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second, chord);
     if (facets && !IsFaithful(*facets, chord)) facets.reset();
     if (!facets) facets = FaceMeshAlone(face, parameters);
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that

@@ -10,8 +10,10 @@ constexpr std::int64_t kPointLead = 6;
 constexpr std::int64_t kShortNormalSize = 6;
 // The first byte of a face: curved, or flat with one normal.
 constexpr int kCurvedFace = 'P', kFlatFace = 'Q';
-// The first bytes of the nodes that can follow a rep.
-constexpr std::string_view kNodeTags = "bdgpqstx";
+// The first bytes of the nodes that can follow a rep: a reference, then the reps.
+constexpr std::string_view kNodeTags =
+    "\x01"
+    "bdgpqstx";
 
 bool IsFaceStart(int byte) { return byte == kCurvedFace || byte == kFlatFace; }
 
@@ -35,7 +37,10 @@ std::int64_t WireframeTrailerSize(int code, const CgrTraits& traits) {
 }  // namespace
 
 void SceneReader::ReadLegacySurfacicRep(CC5Rep& rep) {
-  in_.Raw(8);
+  // Real reps state where they end, complemented, counted from here.
+  const auto start = static_cast<std::int64_t>(in_.Position());
+  const std::int64_t end = start + ~std::int64_t{in_.I32()};
+  in_.Raw(4);
   ReadRepHeader(rep);
   const std::int64_t vertexCount = in_.ReadCompactInt() / 3;
   const std::int32_t faceCount = in_.ReadCompactInt();
@@ -53,8 +58,15 @@ void SceneReader::ReadLegacySurfacicRep(CC5Rep& rep) {
     if (!traits_.hasIds) return;
     ReadLegacyWireframe(rep);
   }
-  // The rep states no usable length, so look for the next node.
-  while (!in_.AtEnd() && kNodeTags.find(static_cast<char>(in_.Peek())) == kNodeTags.npos) in_.U8();
+  // Where the stated end lies in the stream, the next node is there, or after a byte of the rep's
+  // own; and it may be a reference, whose lead byte is too common to look for elsewhere.
+  std::string_view tags = kNodeTags.substr(1);
+  const auto here = static_cast<std::int64_t>(in_.Position());
+  if (end > start && end - here <= static_cast<std::int64_t>(in_.Remaining())) {
+    in_.SetPosition(end);
+    tags = kNodeTags;
+  }
+  while (!in_.AtEnd() && tags.find(static_cast<char>(in_.Peek())) == tags.npos) in_.U8();
 }
 
 void SceneReader::ReadLegacyWireframe(CC5Rep& rep) {

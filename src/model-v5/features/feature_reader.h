@@ -10,11 +10,35 @@
 
 namespace quilmora::v5 {
 
+class C5GeomContext;
+class CC5CurveSegment;
+class CC5Entity;
+class CC5Face;
+class CC5Group;
+class CC5MfBrpBlock;
 class CC5PartData;
+
+// The entities of a part by the ids of their records, as its part data indexes them. Entities
+// stay the index's; each answer is null when there is none.
+class FeatureEntities {
+ public:
+  virtual ~FeatureEntities() = default;
+  virtual const C5GeomContext& GetGeometry() const = 0;
+  virtual CC5Group* FindGroup(int bodyId) = 0;
+  virtual CC5Face* FindFace(int id) = 0;
+  virtual CC5CurveSegment* FindEdge(int id) = 0;
+  virtual CC5CurveSegment* FindSegment(int id) = 0;  // Of a wire.
+  virtual CC5Entity* FindPoint(int id) = 0;          // Of a point group.
+  // The body record of a feature's own result; 0 when it has none.
+  virtual int FindScopeIdInGeometry(const CC5SpecObject& feature) const = 0;
+};
 
 // What the readers of one part share; every member may be missing, as in a tree built in memory.
 struct FeatureContext {
   CC5PartData* partData = nullptr;
+  // The scopes that the naming stream records for each feature.
+  const CC5MfBrpBlock* naming = nullptr;
+  FeatureEntities* entities = nullptr;
   // The ids of the faces that the naming stream records for a feature's own scope.
   std::function<std::vector<int>(const CC5SpecObject&)> scopeFaces;
   // The name that tells a face apart from those of another feature's result.

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/bytes.h"
+#include "writer-v5/annotation/annotation_records.h"
 #include "writer-v5/support/api_records.h"
 #include "writer-v5/support/status.h"
 
@@ -57,6 +58,13 @@ class CCatV5Module {
   static int CreatePartNamedView(const NamedViewRecord& view);
   // Returns the set's number, from 1. Bodies join it through CQNRBody::AddToSelectionSet.
   static int CreateSelectionSet(std::string_view name);
+  // A 3D annotation of the current part, in a view of its own. Returns its number, from 1; a
+  // datum target whose datum number names no datum is written as a target of no datum.
+  static int CreatePartAnnotation(const Annotation3D& annotation);
+  // A capture of the part's annotations. Returns its number, from 1.
+  static int CreateAnnotation(const CaptureRecord& capture);
+  // Numbers that name no annotation are passed over.
+  static int CaptureWithAnnotations(int capture, std::span<const int> annotations);
 
   // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
   // each followed by one unused value. Components can be added only at the top, with parent 0.
@@ -85,9 +93,8 @@ class CCatV5Module {
   // a tree of rep collections, which SetCgrScene then gives.
   static int InitializeCGR(int release, bool bodyList);
   // Of the current .cgr document of rep collections: status::kRefused for any other document, or
-  // a second scene; status::kNotSupported before release index 4; what SetVisualData answers for a
-  // bad body; status::kBadTessellation for a key shared twice, an instance of a rep that is not
-  // written before it, or nesting beyond 200.
+  // a second scene; what SetVisualData answers for a bad body; status::kBadTessellation for a key
+  // shared twice, an instance of a rep that is not written before it, or nesting beyond 200.
   static int SetCgrScene(const CgrRepCollection& root);
 
   // Not built yet.

@@ -149,4 +149,98 @@ int CCatV5Module::CreateSelectionSet(std::string_view name) {
   });
 }
 
+namespace {
+
+constexpr std::string_view KindWord(AnnotationKind kind) {
+  switch (kind) {
+    case AnnotationKind::kText:
+      return "Text";
+    case AnnotationKind::kFlagNote:
+      return "FlagNote";
+    case AnnotationKind::kDatum:
+      return "Datum";
+    case AnnotationKind::kDatumTarget:
+      return "DatumTarget";
+    case AnnotationKind::kTolerance:
+      return "GeometricalTolerance";
+    case AnnotationKind::kRoughness:
+      return "Roughness";
+  }
+  return "";
+}
+
+XmlText PlacementXml(const AnnotationPlacement& place) {
+  XmlText xml;
+  xml.Line("ViewPlane", place.origin, place.xAxis, place.yAxis)
+      .Line("AnnotPos", Vec2{place.x, place.y})
+      .Line("ShiftDist", place.depth)
+      .Line("Angle", place.angle)
+      .Line("ParallelToScreen", place.parallelToScreen ? 1 : 0);
+  return xml;
+}
+
+JournalRecord AnnotationXml(const Annotation3D& annotation) {
+  XmlText body;
+  body.Line("Kind", KindWord(annotation.kind))
+      .Markup(PlacementXml(annotation.place).Text())
+      .Line("Text", annotation.text)
+      .Line("Label", annotation.label)
+      .Line("NoOfHyperlinks", static_cast<int>(annotation.hyperlinks.size()));
+  if (annotation.kind == AnnotationKind::kDatumTarget) body.Line("DatumNumber", annotation.datum);
+  return {"QNRANNOTATION", std::move(body)};
+}
+
+JournalRecord CaptureXml(const CaptureRecord& capture) {
+  XmlText body;
+  body.Line("Name", capture.name.value_or(""))
+      .Line("HiddenText", capture.hiddenText.value_or(""))
+      .Line("NamedViewId", capture.namedView)
+      .Line("Visibility", capture.shown ? 1 : 0)
+      .Line("ThreeDState", capture.threeDState ? 1 : 0)
+      .Line("CurrentState", capture.current ? 1 : 0);
+  if (capture.place) body.Markup(PlacementXml(*capture.place).Text());
+  return {"QNRCAPTURE", std::move(body)};
+}
+
+}  // namespace
+
+int CCatV5Module::CreatePartAnnotation(const Annotation3D& annotation) {
+  return WithPart([&](CCatV5Part& part) {
+    const int number = part.Annotations().Add(annotation);
+    if (number < 0) return number;
+    part.Journal().WriteXmlEntity(number, AnnotationXml(annotation));
+    return number;
+  });
+}
+
+int CCatV5Module::CreateAnnotation(const CaptureRecord& capture) {
+  return WithPart([&](CCatV5Part& part) {
+    // A named view lends its camera: the screen's axes and the origin.
+    std::vector<ViewAxes> planes;
+    for (int view = 1; view <= part.Views().Count(); ++view) {
+      const ViewPlane& plane = part.Views().Plane(view);
+      planes.push_back({plane[3], plane[4], plane[5], plane[6], plane[7], plane[8], plane[0],
+                        plane[1], plane[2]});
+    }
+    const int number = part.Annotations().AddCapture(capture, planes, part.Release().Index());
+    if (number < 0) return number;
+    part.Journal().WriteXmlEntity(number, CaptureXml(capture));
+    return number;
+  });
+}
+
+int CCatV5Module::CaptureWithAnnotations(int capture, std::span<const int> annotations) {
+  return WithPart([&](CCatV5Part& part) {
+    const int result = part.Annotations().ListInCapture(capture, annotations);
+    if (result < 0) return result;
+    return part.Journal().Record(result, [&] {
+      XmlText body;
+      body.Line("CaptureId", capture)
+          .Line("NoOfAnnotations", static_cast<int>(annotations.size()))
+          .Line("AnnotationIds", annotations);
+      return JournalRecord{"CAPTUREWITHANNOTATIONS", std::move(body)};
+    });
+  });
+}
+
 }  // namespace quilmora::writer

@@ -19,7 +19,6 @@ int CCatV5CGR::AddBody(const BodyVisualData& body) {
 // Every body is checked as AddBody checks it, and every instance against the reps before it.
 int CCatV5CGR::SetScene(CgrRepCollection root) {
   if (bodyList_ || document_.scene) return status::kRefused;
-  if (document_.release < kFirstCgrSurfacicRelease) return status::kNotSupported;
   constexpr int kDeepestScene = 200;
   std::set<int> written;
   int depth = 0;

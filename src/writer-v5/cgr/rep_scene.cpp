@@ -19,9 +19,6 @@ class RepSceneWriter {
       : document_(document), release_(document.release), bodies_(document, out_, surfacicReps_) {}
 
   SceneGraph Write() {
-    // Before it a rep holds its bodies' edges, and no reader of ours finds what follows them.
-    if (release_ < kFirstCgrSurfacicRelease)
-      throw std::invalid_argument("rep collections are written from release index 4 on");
     const CgrRepCollection& root = *document_.scene;
     if (release_ <= 1) {
       if (root.sphere) {

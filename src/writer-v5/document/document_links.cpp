@@ -57,7 +57,7 @@ Bytes Locator(const DocumentLink& link) {
   ByteWriter file;
   file.U8(1);
   WriteShortText(file, "File");
-  WriteShortText(file, FileType(link.path));
+  WriteShortText(file, link.storage ? *link.storage : FileType(link.path));
   WriteWordCounted(file, AsBytes(link.path));
   ByteWriter documentId;
   WriteShortText(documentId, "DocId");

@@ -17,6 +17,8 @@ struct DocumentLink {
   std::optional<Guid> id = {};  // Of the container that the file must hold.
   std::uint32_t uses = 1;
   std::uint16_t instances = 0;
+  // How the file is looked for, when not by its extension.
+  std::optional<std::string> storage = {};
 };
 
 // Keys count from 1; 0 is the document itself.
@@ -30,6 +32,8 @@ class DocumentLinks {
   // A catalogue takes two links: its name, for the catalogue manager, and its identity.
   void Require(const Catalog& catalog);
   int KeyOf(const Catalog& catalog) const;
+  // The link by the catalogue's name, which a catalogue manager lists; 0 when there is none.
+  int NameKeyOf(const Catalog& catalog) const { return Find(catalog, false); }
   // The named links that Require has added.
   const std::vector<int>& AddedCatalogs() const { return addedCatalogs_; }
 

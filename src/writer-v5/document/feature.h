@@ -134,12 +134,17 @@ using DataReference = std::variant<FeatureId, ExternalRef>;
 struct DataLinks {
   int code;  // Announces the list in streams without blocks.
   std::vector<DataReference> references;
+  // Classes of two lists keep one of each, such as a datum target's label and sizes.
+  std::optional<std::vector<DataReference>> second = {};
 };
 struct DataBlock {
   std::string_view name;
   std::string_view className;
   Bytes value;  // As the class lays it out, and after the last block the object's closing number.
   std::optional<DataLinks> links = {};
+  // A text that the block holds after `value`, in the names of the stream, then more of the value.
+  std::optional<std::string> text = {};
+  Bytes afterText = {};
 };
 struct DataObject {
   std::string_view className;

@@ -326,6 +326,10 @@ void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, Fea
     WriteName(out, block.name);
     WriteName(out, block.className);
     out.Raw(block.value);
+    if (block.text) {
+      WriteName(out, *block.text);
+      out.Raw(block.afterText);
+    }
   }
 }
 
@@ -348,6 +352,10 @@ void FeatureWriter::WriteDataLinks(ByteWriter& out, const DataObject& object) {
       WriteInts(out, {block.links->code, static_cast<int>(block.links->references.size())});
       for (const DataReference& reference : block.links->references)
         WriteDataReference(out, reference);
+      if (!block.links->second) continue;
+      WriteInts(out, {block.links->code, static_cast<int>(block.links->second->size())});
+      for (const DataReference& reference : *block.links->second)
+        WriteDataReference(out, reference);
     }
     return;
   }
@@ -363,7 +371,10 @@ void FeatureWriter::WriteDataLinks(ByteWriter& out, const DataObject& object) {
     WriteCompactInt(out, static_cast<int>(block.links->references.size()));
     for (const DataReference& reference : block.links->references)
       WriteDataReference(out, reference);
-    WriteCompactInt(out, 0);  // The second list, which nothing of ours fills.
+    const std::vector<DataReference> none;
+    const std::vector<DataReference>& second = block.links->second.value_or(none);
+    WriteCompactInt(out, static_cast<int>(second.size()));
+    for (const DataReference& reference : second) WriteDataReference(out, reference);
     out.U8(kEndOfReferences);
   }
 }

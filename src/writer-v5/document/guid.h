@@ -35,8 +35,8 @@ struct DocumentIds {
   Guid root;
   Guid compound;
   // The containers that only the document itself refers to, in the order they are made, then
-  // those that a part holds only when it has named views, selection sets or materials.
-  std::array<Guid, 9> containers;
+  // those that a part holds only when it has named views, selection sets, materials or annotations.
+  std::array<Guid, 10> containers;
 };
 
 // From the clock and the random source. `path` is mixed in, so that documents drawn under a fixed

@@ -13,6 +13,7 @@
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/geometry/datum_plane.h"
 #include "writer-v5/material/material_catalog.h"
+#include "writer-v5/part/attributes.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -158,12 +159,20 @@ Bytes CCatV5Part::SaveDocument() const {
     materials = catalog.Write(links);
   }
   const std::vector<EntityResult> results = entities_.Results();
+  FeatureList features = tree_.Complete(parameters_);
+  std::optional<FeatureList> drafting;
+  if (!annotations_.IsEmpty()) {
+    PartAnnotations::Written written =
+        annotations_.Write(features, release, Ids().containers[9], links);
+    for (const FeatureId id : written.rootFeatures)
+      features[kRootId].Append(attribute::kFeatureList, {id});
+    drafting = std::move(written.drafting);
+  }
   std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
        WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
-       WriteFeatureStream(tree_.Complete(parameters_), release, links),
-       inferred::PartContainerFlags(release)},
+       WriteFeatureStream(features, release, links), inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0], 0x06642970,
        entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()})},
       {"CATMFBRP", "CATContainer", Ids().containers[1], 0x0665B010, entities_.Naming().Serialize()},
@@ -186,6 +195,9 @@ Bytes CCatV5Part::SaveDocument() const {
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
                           kLastContainerTime,
                           WriteFeatureStream(views_.Features(), release, links)});
+  if (drafting)
+    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], kLastContainerTime,
+                          WriteFeatureStream(*drafting, release, links)});
   if (materials)
     containers.push_back({kMaterialContainer, "CATFeatCont", Ids().containers[8],
                           kLastContainerTime, std::move(*materials)});

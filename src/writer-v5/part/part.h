@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "writer-v5/annotation/annotation_set.h"
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
@@ -29,6 +30,7 @@ class CCatV5Part : public CCatiaV5File {
   NamedViews& Views() { return views_; }
   const NamedViews& Views() const { return views_; }
   SelectionSets& Sets() { return sets_; }
+  PartAnnotations& Annotations() { return annotations_; }
 
   // Can be set once. Returns a status.
   int SetParameterDetails(std::span<const ParameterItem> parameters);
@@ -61,6 +63,7 @@ class CCatV5Part : public CCatiaV5File {
   EntityStore entities_;
   NamedViews views_;
   SelectionSets sets_;
+  PartAnnotations annotations_;
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
   std::vector<ParameterItem> parameters_;

@@ -26,6 +26,10 @@ inline constexpr int kNegativeFocus = -6201;
 inline constexpr int kSightNotPerpendicular = -6202;
 inline constexpr int kBadSelectionSetName = -8101;
 
+// Annotations and captures.
+inline constexpr int kBadNamedView = -8111;
+inline constexpr int kBadCapture = -8112;
+
 // Starting a document.
 inline constexpr int kBadPartDefaults = -6003;
 inline constexpr int kProductAlreadyPending = -6008;

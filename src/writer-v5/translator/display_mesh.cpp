@@ -17,6 +17,12 @@ constexpr double kMeshAngle = 0.2;
 // No triangle lies further from its face than this many millimetres, or a thousandth of the body's
 // size if that is more: finer meshes of large bodies cost much time and show nothing more.
 constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
+// A solid's mesh loses the caps that its chords cut off its curved faces. Where they come to more
+// than this share of its volume, as on a thin curved body, the chord is made finer in proportion,
+// but to no less than kFinestShare of it, since a curved face's triangles grow as the inverse of
+// the chord. The chord that is kept is the body's stored sag.
+constexpr double kLostShare = 0.003, kFinestShare = 0.25;
+constexpr int kMostRounds = 3;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
 
@@ -39,6 +45,51 @@ BoundingSphere SphereOf(const Box3& box, std::span<const Vec3> points) {
           static_cast<float>(centre.z)};
 }
 
+// The kernel's facets, in arrays of our own.
+struct Facets {
+  std::vector<PK_FACE_t> faces, failed;
+  std::vector<int> facePositions, faceTriangles, triangles, edgePoints;
+  std::vector<PK_VECTOR_t> positions, normals, points;
+  std::vector<PK_EDGE_t> edges;
+};
+
+std::optional<Facets> MakeFacets(PK_BODY_t body, double sag) {
+  PK_BODY_facets_t facets{};
+  if (PK_BODY_make_facets(body, sag / kMillimetresPerMetre, kMeshAngle, &facets) != 0)
+    return std::nullopt;
+  return Facets{TakeArray(facets.n_faces, facets.faces),
+                TakeArray(facets.n_failed, facets.failed),
+                TakeArray(facets.n_faces + 1, facets.face_positions),
+                TakeArray(facets.n_faces + 1, facets.face_triangles),
+                TakeArray(3 * facets.n_triangles, facets.triangles),
+                TakeArray(facets.n_edges + 1, facets.edge_points),
+                TakeArray(facets.n_positions, facets.positions),
+                TakeArray(facets.n_positions, facets.normals),
+                TakeArray(facets.n_points, facets.points),
+                TakeArray(facets.n_edges, facets.edges)};
+}
+
+// What the triangles enclose, and, from the normals at their corners, the volume between them and
+// the curved faces, positive where the faces bulge out: an edge from a to b lies about
+// (nb - na) . (b - a) / 8 off the face at its middle, and a quadratic cap over a triangle holds a
+// third of its area times the sum of its edges' offsets.
+std::pair<double, double> VolumeAndCaps(const Facets& facets) {
+  double volume = 0, caps = 0;
+  for (std::size_t t = 0; t + 2 < facets.triangles.size(); t += 3) {
+    std::array<Vec3, 3> at, normal;
+    for (int k = 0; k < 3; ++k) {
+      at[k] = FromKernel(facets.positions[facets.triangles[t + k]]);
+      normal[k] = FromKernel(facets.normals[facets.triangles[t + k]]);
+    }
+    double offsets = 0;
+    for (int k = 0; k < 3; ++k)
+      offsets += Dot(normal[(k + 1) % 3] - normal[k], at[(k + 1) % 3] - at[k]) / 8;
+    volume += Dot(at[0], Cross(at[1], at[2])) / 6;
+    caps += Length(Cross(at[1] - at[0], at[2] - at[0])) / 2 * offsets / 3;
+  }
+  return {volume, caps};
+}
+
 }  // namespace
 
 DisplayMesher::DisplayMesher(PK_BODY_t body) {
@@ -48,23 +99,32 @@ DisplayMesher::DisplayMesher(PK_BODY_t body) {
           ? Distance(FromKernel(box.low), FromKernel(box.high)) * kMillimetresPerMetre
           : 0;
   sag_ = std::max(kLeastSag, kSagPerSize * size);
-  PK_BODY_facets_t facets{};
-  if (PK_BODY_make_facets(body, sag_ / kMillimetresPerMetre, kMeshAngle, &facets) != 0) {
+  std::optional<Facets> made = MakeFacets(body, sag_);
+  if (!made) {
     int count = 0;
     PK_FACE_t* faces = nullptr;
     if (PK_BODY_ask_faces(body, &count, &faces) == 0) failed_ = TakeArray(count, faces);
     return;
   }
-  const auto faces = TakeArray(facets.n_faces, facets.faces);
-  const auto facePositions = TakeArray(facets.n_faces + 1, facets.face_positions);
-  const auto faceTriangles = TakeArray(facets.n_faces + 1, facets.face_triangles);
-  const auto positions = TakeArray(facets.n_positions, facets.positions);
-  const auto normals = TakeArray(facets.n_positions, facets.normals);
-  const auto triangles = TakeArray(3 * facets.n_triangles, facets.triangles);
-  const auto edges = TakeArray(facets.n_edges, facets.edges);
-  const auto edgePoints = TakeArray(facets.n_edges + 1, facets.edge_points);
-  const auto points = TakeArray(facets.n_points, facets.points);
-  failed_ = TakeArray(facets.n_failed, facets.failed);
+  PK_BODY_type_t type = 0;
+  if (PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid) {
+    // The caps shrink with the chord, but less than in proportion on faces whose triangles are
+    // already well within it, so it may take more than one round.
+    const double finest = kFinestShare * sag_;
+    for (int round = 0; round < kMostRounds && sag_ > finest; ++round) {
+      const auto [volume, caps] = VolumeAndCaps(*made);
+      if (std::abs(caps) <= kLostShare * std::abs(volume)) break;
+      const double share = kLostShare * std::abs(volume / caps);
+      const double finer = std::max(finest, sag_ * share);
+      std::optional<Facets> again = MakeFacets(body, finer);
+      if (!again) break;
+      made = std::move(again);
+      sag_ = finer;
+    }
+  }
+  const auto& [faces, failed, facePositions, faceTriangles, triangles, edgePoints, positions,
+               normals, points, edges] = *made;
+  failed_ = failed;
 
   for (std::size_t e = 0; e < edges.size(); ++e) {
     std::vector<Vec3>& polyline = edges_[edges[e]];

@@ -172,5 +172,25 @@ TEST(Facets, OwnMeshOfACurvedFaceWithAHoleKeepsItsArea) {
   }
 }
 
+// Two triangles over eight radians of a unit cylinder span so far round it that they turn against
+// it. Splitting them gives back the strip's area, 0.8.
+TEST(Facets, TrianglesThatTurnAgainstTheirSurfaceAreSplitUntilNoneDoes) {
+  UvMesh mesh{SurfaceMap{[](Vec2 uv) {
+                           return Vec3{std::cos(uv.x), std::sin(uv.x), uv.y};
+                         },
+                         [](Vec2 uv) {
+                           return Vec3{std::cos(uv.x), std::sin(uv.x), 0};
+                         }}};
+  for (const Vec2 uv : {Vec2{0, 0}, Vec2{8, 0}, Vec2{8, 0.1}, Vec2{0, 0.1}}) mesh.Add(uv);
+  mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
+  ASSERT_TRUE(mesh.Folds());
+  Refine(0.001, mesh);
+  EXPECT_FALSE(mesh.Folds());
+  double area = 0;
+  for (const auto& [a, b, c] : mesh.triangles)
+    area += Length(Cross(mesh.points[b] - mesh.points[a], mesh.points[c] - mesh.points[a])) / 2;
+  EXPECT_NEAR(area, 0.8, 0.004);
+}
+
 }  // namespace
 }  // namespace quilmora::kernel

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 #include "model-v5/container/file.h"
@@ -14,10 +15,13 @@
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
+#include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/transformation_readers.h"
 #include "model-v5/features/udf_reader.h"
+#include "model-v5/features/wireframe_readers.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::v5 {
@@ -156,10 +160,63 @@ bool IsRelationOfUser(const CC5SpecObject& object) {
          std::ranges::find(kTypes, object.GetTypeIndex()) != kTypes.end();
 }
 
+// How the main value of a reader of sketches, wireframe, references or pattern axes was read.
+std::optional<FeatureStatus> ReadMainValue(const CC5Shape& reader) {
+  const std::string_view name = reader.GetReaderName();
+  const auto status = [](const auto& answer) { return answer.status; };
+  switch (reader.GetFamily()) {
+    case FeatureFamily::kSketch:
+      return status(CC5Sketch(reader).GetAbsoluteAxis());
+    case FeatureFamily::kSketchElement:
+      if (name == "2DLine") return status(CC52DLine(reader).GetLineData());
+      if (name == "2DCircle") return status(CC52DCircle(reader).GetCenter());
+      if (name == "2DEllipse") return status(CC52DEllipse(reader).GetAxes());
+      if (name == "2DParabola" || name == "2DHyperbola")
+        return status(CC52DConic(reader).GetParameters());
+      if (name == "2DSpline") return status(CC52DSpline(reader).GetControlPoints());
+      if (name == "2DImportCurve") return status(CC52DSpline(reader).GetBlockValues());
+      if (name == "2DConnectCurve") return status(CC52DConnectCurve(reader).GetEndPoint(0));
+      if (name == "2DConicCurve")
+        return status(CC52DConicCurve(reader).GetConicPoint("StartPoint"));
+      if (name == "2DImportedGeometry")
+        return status(CC52DImportedGeometry(reader).GetElementCount());
+      return status(CC52DElement(reader).GetBlock(2));
+    case FeatureFamily::kAxisSystem:
+      return status(CC5AxisSystemReader(reader).GetOrigin());
+    case FeatureFamily::kWireframe:
+      if (name == "GSMPoint") return status(CC5GSMPoint(reader).GetCoordinates());
+      if (name == "GSMLine") return status(CC5GSMLine(reader).GetStartPoint());
+      if (name == "GSMCircle") return status(CC5GSMCircle(reader).GetCenter());
+      if (name == "GSMDirection") return status(CC5GSMDirection(reader).GetVector());
+      if (name == "GSMPlane") return status(CC5GSMPlane(reader).GetPlaneAxes());
+      if (name == "GSMExtrude") return status(CC5GSMExtrude(reader).GetLength1());
+      if (name == "GSMZeroDim") return status(CC5GSMZeroDim(reader).GetPoint());
+      if (name == "GSMMultiSel") return status(CC5GSMMultiSel(reader).GetItemCount());
+      if (name == "GSMLoft") return status(CC5GSMLoft(reader).GetSectionCount());
+      if (name == "GSMExplicitAxis") return status(CC5GSMAxis(reader).GetDirectionAndPoint());
+      return std::nullopt;
+    case FeatureFamily::kBrepReference:
+      if (name == "MfFsur" || name == "MfRsur")
+        return status(CC5FaceReference(reader).GetSupportFace());
+      if (name == "MfFedge" || name == "MfRedge") return status(CC5EdgeReference(reader).GetEdge());
+      if (name == "MfWireRedge") return status(CC5EdgeReference(reader).GetCurveSegment());
+      if (name == "MfwBore") return status(CC5Bore(reader).GetParameterCount());
+      return status(CC5VertexReference(reader).GetPoint());
+    case FeatureFamily::kPattern:
+      if (name == "CircPatt") return status(CC5PatternAxes(reader).GetRotationAxis());
+      if (name == "RectPattern") return status(CC5PatternAxes(reader).GetFirstDirection());
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 struct Walked {
   int features = 0, unread = 0, relations = 0;
   Valued valued;
   int withRelations = 0, emptyRelationSets = 0;  // Of the parts that name relations.
+  // By reader: how many nodes were read, and how many of them gave their value.
+  std::map<std::string, std::pair<int, int>, std::less<>> values;
 };
 
 void WalkPart(const os::Path& path, Walked& total) {
@@ -170,7 +227,8 @@ void WalkPart(const os::Path& path, Walked& total) {
   const auto part = C5GetManager().OpenPart(path.string(), {.readSpec = true}).document;
   ASSERT_NE(part, nullptr);
   ASSERT_NE(part->GetFeatureTree(), nullptr);
-  const FeatureContext context{.partData = part->GetPartData()};
+  const PartFeatureContext partContext(*part);
+  const FeatureContext& context = *partContext.Get();
   for (const TreeFeature& feature : WalkPartFeatures(*part->GetFeatureTree(), &context)) {
     ++total.features;
     const std::string_view type = FeatureTypeName(*feature.node);
@@ -181,6 +239,15 @@ void WalkPart(const os::Path& path, Walked& total) {
       ReadThroughFamily(*feature.reader, total.valued);
     else
       ++total.unread;
+  }
+  // Sketch members and references are no features of a body: every node of their kinds is read.
+  for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries()) {
+    const std::optional<CC5Shape> reader = CC5FeatureFactory().Init(&object, &context).Create();
+    const std::optional<FeatureStatus> read = reader ? ReadMainValue(*reader) : std::nullopt;
+    if (!read) continue;
+    auto& [tried, valued] = total.values[std::string(reader->GetReaderName())];
+    ++tried;
+    if (*read == FeatureStatus::kDone) ++valued;
   }
   CollectPartParameters(*part->GetFeatureTree(), &context);
   const std::size_t relations = CollectRelations(*part->GetFeatureTree()).size();
@@ -226,6 +293,16 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   RecordProperty("emptyRelationSets", total.emptyRelationSets);
   for (const auto& [reader, counts] : total.valued)
     RecordProperty(reader, fmt::format("{} of {}", counts.second, counts.first));
+  for (const auto& [reader, counts] : total.values) {
+    RecordProperty("values." + reader,
+                   std::to_string(counts.second) + "/" + std::to_string(counts.first));
+    std::printf("%-20s %6d of %6d give a value\n", reader.c_str(), counts.second, counts.first);
+  }
+  // Real sketches and their elements hold their values in the tree itself.
+  for (const std::string_view kind : {"Sketch", "2DLine", "2DCircle", "AxisSystem"}) {
+    const auto found = total.values.find(kind);
+    EXPECT_TRUE(found != total.values.end() && found->second.second > 0) << kind;
+  }
 }
 
 }  // namespace

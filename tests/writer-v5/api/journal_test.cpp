@@ -89,7 +89,7 @@ TEST(XmlJournal, ASharedFileIsClosedOnceForAll) {
 
 // The whole journal of a short session: a view, a set, a refusal, a failed call and a body with
 // a material.
-TEST(XmlJournal, GoldenSessionWithAViewASetAndAFailure) {
+TEST(XmlJournal, GoldenSessionWithAViewASetAnAnnotationAndAFailure) {
   const os::TemporaryFolder folder;
   const std::string path = folder / "session.xml";
   {
@@ -111,6 +111,9 @@ TEST(XmlJournal, GoldenSessionWithAViewASetAndAFailure) {
     EXPECT_EQ(CCatV5Module::CreateCurrentBody(
                   {.name = "Cast", .bodyKind = BodyKind::kHybridBody, .material = steel}, 0),
               2);
+    Annotation3D note{.kind = AnnotationKind::kText};
+    note.text = "Deburr <all>";
+    EXPECT_EQ(CCatV5Module::CreatePartAnnotation(note), 1);
   }
   EXPECT_EQ(ReadText(path),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -136,7 +139,14 @@ TEST(XmlJournal, GoldenSessionWithAViewASetAndAFailure) {
             "<Transparency>0.0000000000000000,255,255,255</Transparency>\n"
             "<Refraction>1.0000000000000000</Refraction>\n"
             "<Reflectivity>0.0000000000000000</Reflectivity>\n</Rendering>\n</MaterialProp>\n \n"
-            "</Entity4></session.xml>");
+            "</Entity4><Entity5 Type = \"QNRANNOTATION\">\n<EID>1</EID>\n<Kind>Text</Kind>\n"
+            "<ViewPlane>0.0000000000000000,0.0000000000000000,0.0000000000000000,"
+            "1.0000000000000000,0.0000000000000000,0.0000000000000000,0.0000000000000000,"
+            "1.0000000000000000,0.0000000000000000</ViewPlane>\n"
+            "<AnnotPos>0.0000000000000000,0.0000000000000000</AnnotPos>\n"
+            "<ShiftDist>0.0000000000000000</ShiftDist>\n<Angle>0.0000000000000000</Angle>\n"
+            "<ParallelToScreen>0</ParallelToScreen>\n<Text>Deburr &lt;all&gt;</Text>\n"
+            "<Label></Label>\n<NoOfHyperlinks>0</NoOfHyperlinks>\n \n</Entity5></session.xml>");
 }
 
 // A body that joins a set is journalled under its own id, as its other looks are.

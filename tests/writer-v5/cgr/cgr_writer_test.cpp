@@ -145,7 +145,7 @@ CgrRepCollection Scene(int vertices) {
 }
 
 TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
-  for (const int release : {4, 9, 16})
+  for (const int release : {0, 1, 2, 3, 4, 9, 16})
     for (const int vertices : {255, 300, 70000})
       [&] {
         SCOPED_TRACE(testing::Message()
@@ -188,7 +188,6 @@ TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
   EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
-  EXPECT_EQ(CCatV5CGR("early.cgr", 3, false).SetScene(Scene(7)), status::kNotSupported);
 }
 
 class CgrThroughApi : public WriterSession {};

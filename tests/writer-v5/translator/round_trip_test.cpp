@@ -100,8 +100,15 @@ class SolidAtRelease : public ExportTest, public testing::WithParamInterface<int
 TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
   // The generator of an apple or a lemon is an arc of radius 5 about a point 3 from the axis.
   const double apple = kPi * (2 * 34 * 4 - 128.0 / 3 + 6 * (12 + 25 * std::asin(0.8)));
-  const double lemon = kPi * (2 * 34 * 4 - 128.0 / 3 - 6 * (12 + 25 * std::asin(0.8)));
   const double caps = 4 * kPi * 3 * (25 * kPi / 2 - 12 - 25 * std::asin(0.8));
+  // Of an arc of radius b about a point a from the axis, beyond it. The spindle, 68 long and 12
+  // thick, bends so gently that the chord of its size alone would lose 2.7% of its volume.
+  const auto lemonOf = [](double a, double b) {
+    const double h = std::sqrt(b * b - a * a);
+    return kPi * (2 * h * (a * a + b * b) - 2 * h * h * h / 3 -
+                  2 * a * (h * a + b * b * std::asin(h / b)));
+  };
+  const double lemon = lemonOf(3, 5), spindle = lemonOf(94, 100);
   const struct {
     const char* name;
     PK_BODY_t body;
@@ -116,6 +123,7 @@ TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
       {"Torus", Torus(10, 2), PK_CLASS_torus, 80 * kPi * kPi},
       {"Apple", Torus(3, 5), PK_CLASS_torus, apple + caps},
       {"Lemon", Torus(-3, 5), PK_CLASS_torus, lemon},
+      {"Spindle", Torus(-94, 100), PK_CLASS_torus, spindle},
       {"Hollow", WithVoid(), PK_CLASS_sphere, 8000 - 256 * kPi / 3},
       {"Lumps", TwoLumps(), PK_CLASS_cyl, 1000 + 20 * kPi},
   };

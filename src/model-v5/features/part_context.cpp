@@ -1,0 +1,39 @@
+// part_context.cpp: the part data as the feature readers see it.
+#include "model-v5/features/part_context.h"
+
+#include "model-v5/documents/part_data.h"
+#include "model-v5/documents/part_document.h"
+
+namespace quilmora::v5 {
+
+class PartFeatureContext::Entities final : public FeatureEntities {
+ public:
+  Entities(CC5PartInside& part, CC5PartData& data) : part_(part), data_(data) {}
+
+  const C5GeomContext& GetGeometry() const override { return part_.GetContext(); }
+  CC5Group* FindGroup(int bodyId) override { return data_.FindGroup(bodyId); }
+  CC5Face* FindFace(int id) override { return data_.FindFace(id); }
+  CC5CurveSegment* FindEdge(int id) override { return data_.FindEdge(id); }
+  CC5CurveSegment* FindSegment(int id) override { return data_.FindSegment(id); }
+  CC5Entity* FindPoint(int id) override { return data_.FindPoint(id); }
+  int FindScopeIdInGeometry(const CC5SpecObject& feature) const override {
+    return data_.GetGeometry().FindScopeIdInGeometry(feature);
+  }
+
+ private:
+  CC5PartInside& part_;
+  CC5PartData& data_;
+};
+
+PartFeatureContext::PartFeatureContext(CC5PartInside& part) {
+  context_.partData = part.GetPartData();
+  context_.naming = part.GetBrepBlock();
+  if (context_.partData != nullptr) {
+    entities_ = std::make_unique<Entities>(part, *context_.partData);
+    context_.entities = entities_.get();
+  }
+}
+
+PartFeatureContext::~PartFeatureContext() = default;
+
+}  // namespace quilmora::v5

@@ -1,0 +1,72 @@
+// annotation_records.h: the 3D annotations and captures that the write API takes for a part.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "writer-v5/support/api_records.h"
+
+namespace quilmora::writer {
+
+// The plane that an annotation is drawn in, and its place there.
+struct AnnotationPlacement {
+  Vec3 origin{0, 0, 0};
+  Vec3 xAxis{1, 0, 0};
+  Vec3 yAxis{0, 1, 0};
+  // Along the view's axes, in millimetres; `depth` along its normal.
+  double x = 0, y = 0, depth = 0;
+  double angle = 0;  // Degrees.
+  bool parallelToScreen = false;
+};
+
+struct AnnotationStyle {
+  bool bold = false, italic = false, underline = false;
+  QNRColor color{0, 0, 0};
+  std::string font = "Monospac821 BT";
+  double height = 3.5;  // Millimetres.
+};
+
+enum class AnnotationKind { kText, kFlagNote, kDatum, kDatumTarget, kTolerance, kRoughness };
+
+inline constexpr std::size_t kMaxHyperlinks = 50;
+
+struct ToleranceRow {
+  int type = 0;                    // The characteristic, as the drafting standard numbers it.
+  std::vector<std::string> cells;  // The first is the characteristic's symbol text.
+};
+
+struct Annotation3D {
+  AnnotationKind kind = AnnotationKind::kText;
+  AnnotationPlacement place;
+  AnnotationStyle style;
+  int frame = 0;                        // 0 for none.
+  std::string text;                     // Texts and flag notes; what a target of no datum shows.
+  std::vector<std::string> hyperlinks;  // Of a flag note; at most kMaxHyperlinks.
+  std::string label;                    // Datums and datum targets.
+  // Datum targets: the annotation number of their datum, and the target's size.
+  int datum = 0;
+  int targetShape = 1;  // 1 and 2 round, 3 rectangular.
+  std::array<double, 2> sizes{0, 0};
+  // Geometric tolerances.
+  std::string upperText, lowerText;
+  std::vector<ToleranceRow> rows;
+  // Roughness symbols: the texts around the symbol.
+  std::array<std::string, 6> roughness;
+};
+
+// A saved state of the annotations: a view, a text, and what it shows.
+struct CaptureRecord {
+  std::optional<std::string> name;
+  std::optional<std::string> hiddenText;
+  // Without a plane the capture takes a named view's, or from V5R16 the XY plane.
+  std::optional<AnnotationPlacement> place;
+  int namedView = 0;  // From 1; 0 for none.
+  bool shown = true;
+  bool threeDState = false, clippingPlane = false, activeView = false, current = false;
+  int layer = kUnset;
+  std::string layerName;
+  bool manageHideShowBody = false;
+};
+
+}  // namespace quilmora::writer

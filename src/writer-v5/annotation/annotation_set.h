@@ -1,0 +1,52 @@
+// annotation_set.h: a part's 3D annotations, their views and captures, kept until the part is
+// saved, then written as tolerancing objects of the part and drafting objects of their own.
+#pragma once
+#include <span>
+#include <variant>
+
+#include "writer-v5/annotation/annotation_records.h"
+#include "writer-v5/annotation/drafting.h"
+#include "writer-v5/document/document_links.h"
+#include "writer-v5/document/feature.h"
+
+namespace quilmora::writer {
+
+// The named views' planes, from 1, that captures may take.
+using NamedViewPlanes = std::span<const ViewAxes>;
+
+class PartAnnotations {
+ public:
+  // The annotation's number, from 1, or a status; a refused one changes nothing.
+  int Add(const Annotation3D& annotation);
+  // The capture's number, from 1, or a status.
+  int AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews, int releaseIndex);
+  // Lists annotations in a capture; numbers that name no annotation are passed over.
+  int ListInCapture(int capture, std::span<const int> annotations);
+
+  bool IsEmpty() const { return items_.empty(); }
+  int AnnotationCount() const { return annotationCount_; }
+  int CaptureCount() const { return captureCount_; }
+
+  struct Written {
+    FeatureList drafting;
+    std::vector<FeatureId> rootFeatures;  // Of the part, for its feature list.
+  };
+  // Appends the tolerancing objects to the part's features; `drafting` is the identity of the
+  // container that the drafting objects go into.
+  Written Write(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
+                DocumentLinks& links) const;
+
+ private:
+  struct Capture {
+    CaptureRecord record;
+    std::optional<ViewAxes> view;
+    std::vector<int> annotations;
+  };
+
+  std::vector<std::variant<Annotation3D, Capture>> items_;
+  std::vector<std::size_t> captures_;  // Their places among the items.
+  int annotationCount_ = 0;
+  int captureCount_ = 0;
+};
+
+}  // namespace quilmora::writer

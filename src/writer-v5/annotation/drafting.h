@@ -1,0 +1,43 @@
+// drafting.h: the drafting objects that show a part's 3D annotations, in a container of their own.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "writer-v5/annotation/annotation_records.h"
+#include "writer-v5/document/document_links.h"
+#include "writer-v5/document/feature.h"
+
+namespace quilmora::writer {
+
+// A view's axes as its sketch support keeps them: x, y, then the origin.
+using ViewAxes = std::array<double, 9>;
+
+// What the tolerancing objects refer to: each view, and the object that shows each annotation.
+class DraftingObjects {
+ public:
+  DraftingObjects();
+
+  // Returns the view's number in this container.
+  FeatureId AddView(const ViewAxes& axes);
+  // Each returns the number of the object that shows the annotation inside `view`.
+  FeatureId AddText(FeatureId view, const AnnotationPlacement& place, std::string rtf);
+  FeatureId AddDatum(FeatureId view, const Annotation3D& datum);
+  FeatureId AddTarget(FeatureId view, const Annotation3D& target, std::string rtf);
+  FeatureId AddTolerance(FeatureId view, const Annotation3D& tolerance);
+  FeatureId AddRoughness(FeatureId view, const Annotation3D& roughness);
+
+  // The standard and its font table close the list.
+  FeatureList Complete(DocumentLinks& links, const std::vector<std::string>& fonts) const;
+
+ private:
+  FeatureId Shown(FeatureId view, const AnnotationPlacement& place);
+  FeatureId AddStyle(const AnnotationStyle& style);
+  FeatureId AddSubText(FeatureId owner, std::string text);
+
+  FeatureList features_;
+  std::vector<FeatureId> dressUps_;  // By view, as AddView numbered them.
+  std::vector<FeatureId> views_;
+};
+
+}  // namespace quilmora::writer

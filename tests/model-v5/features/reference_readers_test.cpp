@@ -1,0 +1,248 @@
+// reference_readers_test.cpp: B-rep references and pattern axes, over built trees, naming streams
+// and geometry.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../naming/naming_stream.h"
+#include "../records/stream_builder.h"
+#include "../spec/tree_builder.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/entities/part.h"
+#include "model-v5/features/pattern_axes.h"
+#include "model-v5/features/sketch_readers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+using namespace feature_type;
+using namespace record_type;
+
+constexpr Ref kPartBody = TreeBuilder::kPartBody;
+constexpr SpecType kSketchSupport{catalog::kWireframe2d, 11};
+
+// Faces by the ids of their records, as a part's data indexes them.
+class Faces final : public FeatureEntities {
+ public:
+  explicit Faces(CC5Part& part) : part_(part) {}
+
+  void Add(int id) { faces_[id] = C5CreateFaceEntity(part_, id - 1, nullptr); }
+
+  const C5GeomContext& GetGeometry() const override { return part_.GetContext(); }
+  CC5Group* FindGroup(int) override { return nullptr; }
+  CC5Face* FindFace(int id) override {
+    const auto found = faces_.find(id);
+    return found != faces_.end() ? found->second.get() : nullptr;
+  }
+  CC5CurveSegment* FindEdge(int) override { return nullptr; }
+  CC5CurveSegment* FindSegment(int) override { return nullptr; }
+  CC5Entity* FindPoint(int) override { return nullptr; }
+  int FindScopeIdInGeometry(const CC5SpecObject&) const override { return 0; }
+
+ private:
+  CC5Part& part_;
+  std::map<int, std::unique_ptr<CC5Face>> faces_;
+};
+
+class References : public testing::Test {
+ protected:
+  References() {
+    // A cylinder about the line through (1, 2, 3) along x, and the plane z = 1.
+    cylinder_ = AddFace(
+        stream_.Add(kCylinder).Doubles({1, 2, 3, 0, 1, 0, 0, 0, 1, 2, 0, 4 * kPi, 0, 5, 1, 1}));
+    plane_ = AddFace(stream_.Add(kPlane).Doubles({0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}));
+  }
+
+  int AddFace(int surface) { return stream_.Add(kFace, {surface}).Shorts({1}).id; }
+
+  // A reference that the naming stream records with one node for each cell.
+  Ref AddReference(SpecType type, std::string name, Ref owner, std::vector<int> cells) {
+    const Ref reference = tree_.Add(type, std::move(name), owner);
+    test::ScopeRecord scope{next_, reference.id, 900 + next_, {}};
+    for (const int cell : cells) {
+      nodes_.push_back({100 * next_ + static_cast<int>(scope.nodes.size()),
+                        next_,
+                        CC5MfBrpNode::kLeaf,
+                        {},
+                        cell});
+      scope.nodes.push_back(nodes_.back().id);
+    }
+    scopes_.push_back(std::move(scope));
+    ++next_;
+    return reference;
+  }
+  Ref AddPattern(SpecType type, std::string attribute, Ref reference) {
+    const Ref pattern = tree_.Add(type, "Pattern", kPartBody, next_++);
+    tree_.Set(pattern, std::move(attribute), Refs{reference});
+    return pattern;
+  }
+
+  // Reads what has been built; the readers are then made over it.
+  void Load() {
+    ASSERT_EQ(part_.GetContext().Read(stream_.Build()), GeometryStatus::kOk);
+    for (const int face : {cylinder_, plane_}) faces_.Add(face);
+    block_ = tree_.Read();
+    if (nodes_.empty()) nodes_.push_back({1, 0, CC5MfBrpNode::kLeaf, {}, 0});
+    naming_ = std::make_unique<CC5MfBrpBlock>(
+        test::NamingStream(ByteOrder::kLittle, scopes_, nodes_), 14, *block_);
+    ASSERT_EQ(naming_->GetError(), "");
+    context_ = {.naming = naming_.get(), .entities = &faces_};
+  }
+  CC5Shape Reader(Ref object) {
+    return *CC5FeatureFactory().Init(block_->FindEntryById(object.id), &context_).Create();
+  }
+  const CC5SpecObject* Node(Ref object) { return block_->FindEntryById(object.id); }
+
+  TreeBuilder tree_;
+  fixture::StreamBuilder stream_;
+  CC5Part part_;
+  Faces faces_{part_};
+  std::vector<test::ScopeRecord> scopes_;
+  std::vector<test::NodeRecord> nodes_;
+  int next_ = 1, cylinder_ = 0, plane_ = 0;
+  std::unique_ptr<CC5SpecBlock> block_;
+  std::unique_ptr<CC5MfBrpBlock> naming_;
+  FeatureContext context_;
+};
+
+void ExpectNear(const Vec3& actual, const Vec3& expected) {
+  EXPECT_LT(Distance(actual, expected), 1e-12) << actual.x << ", " << actual.y << ", " << actual.z;
+}
+
+TEST_F(References, APatternAxisOnACylindricalFaceIsTheCylindersAxis) {
+  const Ref onCylinder =
+      AddPattern(spec_type::kCircPattern, "Direction",
+                 AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {cylinder_}));
+  // The plane's normal turns against a reference that is not reversed; an axis never does.
+  const Ref onPlane = AddPattern(spec_type::kCircPattern, "Direction",
+                                 AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_}));
+  const Ref onNothing = AddPattern(spec_type::kCircPattern, "Direction",
+                                   AddReference(spec_type::kGsmPlane, "GSMPlane", kPartBody, {}));
+  Load();
+
+  const Answer<PointAndDirection> axis = CC5PatternAxes(Reader(onCylinder)).GetRotationAxis();
+  ASSERT_TRUE(axis.IsDone());
+  ExpectNear(axis.value->direction, {1, 0, 0});
+  ExpectNear(axis.value->point, {1, 2, 3});
+  const Answer<PointAndDirection> normal = CC5PatternAxes(Reader(onPlane)).GetRotationAxis();
+  ASSERT_TRUE(normal.IsDone());
+  ExpectNear(normal.value->direction, {0, 0, -1});
+  ExpectNear(normal.value->point, {0, 0, 1});
+  EXPECT_EQ(CC5PatternAxes(Reader(onNothing)).GetRotationAxis().status, FeatureStatus::kAbsent);
+}
+
+TEST_F(References, AxesAndDirectionsOfPlanesAndSketchSupportsNeedNoGeometry) {
+  const Ref support = tree_.Add(kSketchSupport, "SketchSupport", kPartBody);
+  tree_.Set(support, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 5, 6, 7});
+  const Ref h = tree_.Add(spec_type::kGsmPlane, "HDirection", support);
+  const Ref v = tree_.Add(spec_type::kGsmPlane, "VDirection", support);
+  const Ref plane = tree_.Add(spec_type::kGsmPlane, "xy-plane", kPartBody);
+  const Ref zx = tree_.Add(spec_type::kGsmPlane, "zx-plane", kPartBody);
+  const Ref orphan = tree_.Add(spec_type::kGsmPlane, "HDirection", kPartBody);
+  const Ref circular[] = {AddPattern(spec_type::kCircPattern, "Direction", h),
+                          AddPattern(spec_type::kCircPattern, "Direction", v),
+                          AddPattern(spec_type::kCircPattern, "Direction", plane)};
+  const Ref rectangular = AddPattern(spec_type::kRectPattern, "Line1", zx);
+  tree_.Set(rectangular, "Line2", Refs{zx});
+  const Ref unnamed = AddPattern(spec_type::kRectPattern, "Line1", kPartBody);
+  const Ref unsupported = AddPattern(spec_type::kCircPattern, "Direction", orphan);
+  Load();
+
+  const PointAndDirection expected[] = {
+      {{5, 6, 7}, {1, 0, 0}}, {{5, 6, 7}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 1}}};
+  for (std::size_t i = 0; i < std::size(circular); ++i)
+    EXPECT_EQ(CC5PatternAxes(Reader(circular[i])).GetRotationAxis().value, expected[i]) << i;
+  const CC5PatternAxes grid(Reader(rectangular));
+  EXPECT_EQ(grid.GetFirstDirection().value, (Vec3{0, 0, 1}));
+  EXPECT_EQ(grid.GetSecondDirection().value, (Vec3{1, 0, 0}));
+  EXPECT_EQ(CC5PatternAxes(Reader(unnamed)).GetFirstDirection().status, FeatureStatus::kNoReader);
+  EXPECT_EQ(CC5PatternAxes(Reader(unnamed)).GetSecondDirection().status, FeatureStatus::kAbsent);
+  // Only a sketch support holds the directions of its H and V.
+  EXPECT_EQ(CC5PatternAxes(Reader(unsupported)).GetRotationAxis().status, FeatureStatus::kNoParent);
+}
+
+TEST_F(References, ARectangularPatternTakesTheDerivativesOfItsFace) {
+  const Ref axes = tree_.Add(spec_type::kAxisSystem, "AxisSystem", kPartBody);
+  const Ref ofAxes = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_});
+  tree_.Set(ofAxes, "Support", Refs{axes});
+  const Ref ofSolid = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_});
+  tree_.Set(ofSolid, "Support", Refs{kPartBody});
+  const Ref onAxes = AddPattern(spec_type::kRectPattern, "Line1", ofAxes);
+  tree_.Set(onAxes, "Line2", Refs{ofAxes});
+  const Ref onSolid = AddPattern(spec_type::kRectPattern, "Line1", ofSolid);
+  tree_.Set(onSolid, "Line2", Refs{ofSolid});
+  Load();
+
+  const CC5PatternAxes first(Reader(onAxes)), second(Reader(onSolid));
+  EXPECT_EQ(first.GetFirstDirection().value, (Vec3{1, 0, 0}));
+  EXPECT_EQ(first.GetSecondDirection().value, (Vec3{0, 1, 0}));
+  EXPECT_EQ(second.GetFirstDirection().value, (Vec3{1, 0, 0}));
+  // A face that is not reversed in its skin turns the second direction.
+  EXPECT_EQ(second.GetSecondDirection().value, (Vec3{0, -1, 0}));
+}
+
+TEST_F(References, AReferenceWithoutScopeFindsTheSupportsCellThatItsLabelNames) {
+  // The support's first cell has been named by a later feature; its second has not.
+  const Ref support = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  scopes_.push_back({next_, support.id, 950, {1, 2}});
+  nodes_.push_back({1, next_, CC5MfBrpNode::kLeaf, {}, cylinder_, std::string(600, 'x')});
+  nodes_.push_back({2, next_, CC5MfBrpNode::kLeaf, {}, plane_});
+  ++next_;
+  const Ref reference = tree_.Add(kFeatureFsur, "FeatureFSUR", kPartBody);
+  tree_.Set(reference, "Support", Refs{support});
+  const Ref label = tree_.Add({catalog::kMechanical, 17}, "Label", reference);
+  tree_.Set(label, "_Support", Refs{support});
+  tree_.Set(reference, "Label", Refs{label});
+  const Ref unlabelled = tree_.Add(kFeatureFsur, "FeatureFSUR", kPartBody, 2);
+  tree_.Set(unlabelled, "Support", Refs{support});
+  Load();
+
+  const CC5FaceReference read(Node(reference), &context_);
+  EXPECT_EQ(read.GetFace().status, FeatureStatus::kNoScope);
+  EXPECT_EQ(read.GetSupportFace().value, faces_.FindFace(plane_));
+  EXPECT_EQ(CC5FaceReference(Node(unlabelled), &context_).GetSupportFace().status,
+            FeatureStatus::kAbsent);
+  EXPECT_EQ(CC5FaceReference(nullptr, &context_).GetFace().status, FeatureStatus::kNoNode);
+}
+
+TEST_F(References, ImportedGeometryIndexesOnlyTheDistinctCellsOfItsScope) {
+  const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
+  const Ref imported =
+      AddReference(spec_type::kProjectedGeomSet, "Projection", sketch, {plane_, plane_, cylinder_});
+  Load();
+
+  const CC52DImportedGeometry read(Reader(imported));
+  EXPECT_EQ(read.GetElementCount().value, 2);
+  EXPECT_EQ(read.GetElement(0).value, faces_.FindFace(plane_));
+  EXPECT_EQ(read.GetElement(1).value, faces_.FindFace(cylinder_));
+  for (const int outside : {2, -1, 1 << 30})
+    EXPECT_EQ(read.GetElement(outside).status, FeatureStatus::kOutOfRange) << outside;
+}
+
+TEST_F(References, ABoreListsItsNumberAndTextAttributesFromOne) {
+  const Ref bore = tree_.Add({catalog::kBore, 2}, "MWFBore", kPartBody);
+  tree_.Set(bore, "Diameter", 6.5);
+  tree_.Set(bore, "Refs", Refs{kPartBody});
+  tree_.Set(bore, "Standard", std::string("ISO"));
+  tree_.Set(bore, "Count", std::vector<int>{2, 3});
+  Load();
+
+  const CC5Bore read(Reader(bore));
+  ASSERT_EQ(read.GetParameterCount().value, 3);
+  const BoreParameter first = read.GetParameter(1).value.value();
+  EXPECT_EQ(first.name, "Diameter");
+  EXPECT_EQ(first.kind, BoreParameterKind::kReal);
+  EXPECT_EQ(std::get<std::vector<double>>(first.values), std::vector<double>{6.5});
+  EXPECT_EQ(std::get<std::vector<std::string>>(read.GetParameter(2).value->values),
+            std::vector<std::string>{"ISO"});
+  EXPECT_EQ(std::get<std::vector<int>>(read.GetParameter(3).value->values),
+            (std::vector<int>{2, 3}));
+  for (const int outside : {0, 4, -1})
+    EXPECT_EQ(read.GetParameter(outside).status, FeatureStatus::kAbsent) << outside;
+}
+
+}  // namespace
+}  // namespace quilmora::v5

@@ -1,0 +1,260 @@
+// annotations_test.cpp: 3D annotations and captures written through the API and read back by the
+// annotation reader, at the releases where their layouts differ.
+#include "model-v5/annotation/records.h"
+#include "model-v5/container/doc_prop.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/spec/spec_block.h"
+#include "session_test.h"
+#include "writer-v5/api/handles.h"
+#include "writer-v5/entities/test_part.h"
+
+namespace quilmora::writer {
+namespace {
+
+using v5::annotation::Kind;
+
+struct ReadBack {
+  std::vector<std::string> problems;
+  std::optional<v5::annotation::AnnotationSetRecord> set;
+  std::vector<const v5::CC5SpecObject*> objects;  // The tolerancing objects, by class.
+};
+
+class AnnotationsTest : public WriterSession, public testing::WithParamInterface<int> {
+ protected:
+  ReadBack SaveAndRead(const std::string& path) {
+    Close();
+    ReadBack read;
+    const auto opened = v5::C5GetManager().OpenPart(path, {.readVisu = true, .readSpec = true});
+    EXPECT_NE(opened.document, nullptr) << opened.error;
+    if (opened.document) read.problems = opened.document->GetProblems();
+    EXPECT_EQ(file_.Open(path), 0) << file_.GetError();
+    const v5::annotation::DocumentAnnotations document(file_, false);
+    for (const std::string& problem : document.GetProblems()) read.problems.push_back(problem);
+    if (document.GetSet() != nullptr)
+      read.set =
+          v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
+    part_.emplace(file_.ReadContainer("CATPrtCont"), v5::SpecContainer::kPart);
+    EXPECT_EQ(part_->GetStatus(), v5::SpecReadStatus::kDone) << part_->GetError();
+    EXPECT_EQ(part_->GetIrregularRecordCount(), 0);
+    for (const v5::CC5SpecObject* object : part_->GetDataObjects()) {
+      if (!object->GetDataClassName().starts_with("CATTPS")) continue;
+      read.objects.push_back(object);
+      // A block that was read from the wrong place has lost its class.
+      for (const v5::CC5SpecObjectData& data : object->GetPrivateData())
+        EXPECT_TRUE(data.className.starts_with("CATTPS") || data.className == "CATIAReleaseBloc")
+            << object->GetName() << " " << data.name << " " << data.className;
+    }
+    if (const v5::C5ContainerEntry* entry = file_.FindContainer("CATDrwCont")) {
+      const v5::CC5SpecBlock drafting(file_.ReadContainer(entry), v5::SpecContainer::kDrawing);
+      EXPECT_EQ(drafting.GetStatus(), v5::SpecReadStatus::kDone) << drafting.GetError();
+      EXPECT_EQ(drafting.GetIrregularRecordCount(), 0);
+    }
+    return read;
+  }
+
+  v5::C5File file_;
+  std::optional<v5::CC5SpecBlock> part_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Writer, AnnotationsTest, testing::Values(0, 2, 5, 6, 7, 8, 12, 16),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "V5R" + std::to_string(10 + info.param);
+                         });
+
+Annotation3D At(AnnotationKind kind, double x, double y) {
+  Annotation3D annotation{.kind = kind};
+  annotation.place = {
+      .origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}, .x = x, .y = y, .depth = 2.5};
+  return annotation;
+}
+
+TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
+  const std::string path = CreatePart("annotated.CATPart", GetParam());
+  Annotation3D text = At(AnnotationKind::kText, 10, 20);
+  text.text = "Hello {world}\nsecond line";
+  Annotation3D flag = At(AnnotationKind::kFlagNote, 1, 2);
+  flag.text = "see drawing";
+  flag.hyperlinks = {"http://example.com/a", "http://example.com/a"};
+  Annotation3D datum = At(AnnotationKind::kDatum, 3, 4);
+  datum.label = "A";
+  Annotation3D target = At(AnnotationKind::kDatumTarget, 5, 6);
+  target.datum = 3;
+  target.label = "A1";
+  target.targetShape = 3;
+  target.sizes = {10, 0.0000001};
+  Annotation3D orphan = target;
+  orphan.datum = 1;  // A text, not a datum.
+  orphan.label = "B1";
+  orphan.targetShape = 2;
+  orphan.sizes = {4, 0};
+  Annotation3D tolerance = At(AnnotationKind::kTolerance, 7, 8);
+  tolerance.rows = {{.type = 11, .cells = {"P", "0.1", "A"}}};
+  tolerance.upperText = "2X";
+  Annotation3D roughness = At(AnnotationKind::kRoughness, 9, 10);
+  roughness.roughness = {"Ra 3.2", "", "", "", "", ""};
+  for (const Annotation3D& annotation : {text, flag, datum, target, orphan, tolerance, roughness})
+    EXPECT_GT(Module::CreatePartAnnotation(annotation), 0);
+
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  ASSERT_TRUE(read.set.has_value());
+  EXPECT_EQ(read.set->setName, "Annotation Set.1");
+  EXPECT_EQ(read.set->standard, "ISO");
+  struct Seen {
+    Kind kind;
+    std::string text;
+    std::array<double, 3> position;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (const auto& view : read.set->views) {
+    EXPECT_EQ(view.xAxis, (std::array<double, 3>{0, 1, 0}));
+    EXPECT_EQ(view.origin, (std::array<double, 3>{0, 0, 10}));
+    for (const auto& annotation : view.annotations)
+      seen.push_back({annotation.kind, annotation.text, annotation.position});
+  }
+  const std::vector<Seen> expected{
+      {Kind::kText, "Hello {world}\nsecond line", {10, 20, 2.5}},
+      {Kind::kFlagNote, "see drawing", {1, 2, 2.5}},
+      {Kind::kDatum, "A", {3, 4, 2.5}},
+      {Kind::kDatumTarget, "10x0 A1", {5, 6, 2.5}},
+      {Kind::kDatumTarget, "4 B1", {5, 6, 2.5}},
+      {Kind::kTolerance, "2X\nP 0.1 A", {7, 8, 2.5}},
+      {Kind::kRoughness, "Ra 3.2", {9, 10, 2.5}},
+  };
+  EXPECT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(seen.size(), expected.size()); ++i) {
+    EXPECT_EQ(seen[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(seen[i].text, expected[i].text) << i;
+    // The reader adds up a datum's depths, which it stores twice from V5R18.
+    const std::size_t compared = seen[i].kind == Kind::kDatum ? 2 : 3;
+    for (std::size_t j = 0; j < compared; ++j)
+      EXPECT_EQ(seen[i].position[j], expected[i].position[j]) << i;
+  }
+  for (const v5::CC5SpecObject* object : read.objects) {
+    const v5::CC5SpecObjectData* annot = object->FindPrivateData("AnnotBloc");
+    if (object->GetDataClassName() == "CATTPSCapture" || annot == nullptr) continue;
+    ASSERT_FALSE(annot->doubles.empty()) << object->GetName();
+    EXPECT_EQ(annot->doubles.front(), 2.5) << object->GetName();
+  }
+}
+
+TEST_P(AnnotationsTest, TargetsWithoutTheirDatumAndRepeatedHyperlinks) {
+  const std::string path = CreatePart("links.CATPart", GetParam());
+  Annotation3D datum = At(AnnotationKind::kDatum, 0, 0);
+  datum.label = "A";
+  Annotation3D target = At(AnnotationKind::kDatumTarget, 0, 0);
+  target.datum = 1;
+  Annotation3D lost = target;
+  lost.datum = 7;
+  Annotation3D flag = At(AnnotationKind::kFlagNote, 0, 0);
+  flag.hyperlinks = {"http://a.example/x", "http://a.example/x"};
+  Annotation3D second = flag;
+  second.hyperlinks = {"http://a.example/x", "file:///b"};
+  for (const Annotation3D& annotation : {datum, target, lost, flag, second})
+    EXPECT_GT(Module::CreatePartAnnotation(annotation), 0);
+  Annotation3D tooMany = flag;
+  tooMany.hyperlinks.assign(kMaxHyperlinks + 1, "x");
+  Annotation3D skewed = flag;
+  skewed.place.yAxis = {0, 1, 1};
+  Annotation3D noRows = At(AnnotationKind::kTolerance, 0, 0);
+  for (const Annotation3D& refused : {tooMany, skewed, noRows})
+    EXPECT_EQ(Module::CreatePartAnnotation(refused), status::kRefused);
+
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  std::vector<std::string> classes;
+  std::vector<std::vector<int>> links;
+  const v5::CC5SpecObject* datumObject = nullptr;
+  for (const v5::CC5SpecObject* object : read.objects) {
+    classes.emplace_back(object->GetDataClassName());
+    if (object->GetDataClassName() == "CATTPSDatum") datumObject = object;
+    if (const v5::CC5SpecObjectData* slots = object->FindPrivateData("FlagNoteBloc"))
+      links.push_back(slots->ints);
+  }
+  // The refused ones left nothing behind: one view for each annotation written.
+  EXPECT_EQ(std::ranges::count(classes, "CATTPSView"), 5);
+  EXPECT_EQ(std::ranges::count(classes, "CATTPSTarget"), 1);
+  EXPECT_EQ(std::ranges::count(classes, "CATTPSNonSemanticTarget"), 1);
+  ASSERT_NE(datumObject, nullptr);
+  const v5::CC5SpecObjectData* targets = datumObject->FindPrivateData("TargetsBloc");
+  ASSERT_NE(targets, nullptr);
+  ASSERT_EQ(targets->names.size(), 1u);
+  EXPECT_EQ(part_->FindDataObjectById(targets->names[0])->GetDataClassName(), "CATTPSTarget");
+
+  // One link for each text, that every slot of that text refers to.
+  ASSERT_EQ(links.size(), 2u);
+  ASSERT_EQ(links[0].size(), 2u);
+  ASSERT_EQ(links[1].size(), 2u);
+  EXPECT_EQ(links[0][0], links[0][1]);
+  EXPECT_EQ(links[1][0], links[0][0]);
+  EXPECT_NE(links[1][1], links[0][0]);
+  const v5::CC5DocProp properties(file_.ReadStream("CATDocumentProperty"));
+  std::vector<std::string> paths;
+  for (int key = 1; key < 40; ++key)
+    if (const v5::CC5DocPropStruct* entry = properties.FindEntry(key);
+        entry != nullptr && entry->storedPath.find("example") != std::string::npos)
+      paths.push_back(entry->storedPath);
+  EXPECT_EQ(paths, std::vector<std::string>{"http://a.example/x"});
+  EXPECT_EQ(properties.FindEntry(links[0][0])->storedPath, "http://a.example/x");
+  EXPECT_EQ(properties.FindEntry(links[1][1])->storedPath, "file:///b");
+}
+
+TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
+  const std::string path = CreatePart("captured.CATPart", GetParam());
+  CQNRSolidBody solid;
+  const int lump = test::MakeLump({test::MakeBoxShell({{0, 0, 0}, {10, 10, 10}})});
+  EXPECT_GT(solid.CreateEntity(std::array{lump}), 0);
+  EXPECT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+  Annotation3D text = At(AnnotationKind::kText, 1, 1);
+  text.text = "listed";
+  EXPECT_EQ(Module::CreatePartAnnotation(text), 1);
+
+  EXPECT_EQ(Module::CreateAnnotation({}), 1);
+  EXPECT_EQ(Module::CreateAnnotation({.name = "Front", .hiddenText = "a {note}"}), 2);
+  EXPECT_EQ(Module::CreateAnnotation({.name = "Front", .namedView = 1, .threeDState = true}), 3);
+  EXPECT_EQ(Module::CreateAnnotation({.namedView = 2}), status::kBadNamedView);
+  EXPECT_EQ(Module::CaptureWithAnnotations(2, std::array{1, 1, 9}), status::kOk);
+  EXPECT_EQ(Module::CaptureWithAnnotations(4, std::array{1}), status::kBadCapture);
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+
+  std::vector<std::string> names;
+  int textId = 0;
+  for (const v5::CC5SpecObject* object : read.objects) {
+    if (object->GetDataClassName() == "CATTPSText") textId = object->GetId();
+    if (object->GetDataClassName() != "CATTPSCapture") continue;
+    names.emplace_back(object->GetName());
+    std::vector<std::string_view> blocks;
+    for (const v5::CC5SpecObjectData& data : object->GetPrivateData()) blocks.push_back(data.name);
+    using Blocks = std::vector<std::string_view>;
+    const Blocks expected = GetParam() < 6 ? Blocks{"CaptureBloc", "CaptureViewBloc"}
+                                           : Blocks{"CaptureBloc", "CaptureViewBloc", "3DView",
+                                                    "AnnotBloc",   "PartBodyBloc",    "TextBloc"};
+    EXPECT_EQ(blocks, expected);
+    const v5::CC5SpecObjectData* text = object->FindPrivateData("TextBloc");
+    if (text != nullptr && GetParam() >= 7 && names.size() == 2) {
+      EXPECT_EQ(text->strings, std::vector<std::string_view>{"a {note}"});
+    }
+    const v5::CC5SpecObjectData* listed = object->FindPrivateData("CaptureBloc");
+    ASSERT_NE(listed, nullptr);
+    // From V5R16 a capture lists itself first.
+    std::vector<int> annotations = listed->names;
+    std::erase(annotations, object->GetId());
+    EXPECT_EQ(annotations, names.size() == 2 ? std::vector<int>{textId} : std::vector<int>{})
+        << object->GetName();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
+}
+
+TEST_F(WriterSession, AnnotationsBelongToParts) {
+  CreateProduct("assembly.CATProduct", 7);
+  EXPECT_EQ(Module::CreatePartAnnotation({}), status::kNotAPart);
+  EXPECT_EQ(Module::CreateAnnotation({}), status::kNotAPart);
+  EXPECT_EQ(Module::CaptureWithAnnotations(1, std::array{1}), status::kNotAPart);
+  Close();
+}
+
+}  // namespace
+}  // namespace quilmora::writer
