@@ -1,6 +1,7 @@
 // trim_curves.cpp: a tolerant fin's own curve is cut to length, and an exact one's is fitted.
 #include "kernel/modelling/trim_curves.h"
 
+#include <ranges>
 #include <utility>
 
 #include "kernel/geometry/analytic.h"
@@ -79,8 +80,69 @@ nurbs::Curve FittedCurve(const Trace& trace, const Surface& surface, double tole
   });
 }
 
+// A clamped curve with its ends moved, and their weights kept.
+nurbs::Curve WithEnds(const nurbs::Curve& given, Vec2 start, Vec2 end) {
+  const nurbs::Curve curve = given.Knots().IsClamped() ? given : nurbs::Clamped(given);
+  std::vector<nurbs::HPoint> points = curve.Points();
+  points.front() = nurbs::HPoint::From(Lifted(start), points.front().w);
+  points.back() = nurbs::HPoint::From(Lifted(end), points.back().w);
+  return {curve.Knots(), std::move(points), curve.IsRational()};
+}
+
+// Each curve follows its own edge's curve, which reaches the vertex only within its tolerance; a
+// reader that chains the curves at a finer one would find the loop open. So neighbours are made to
+// meet at the vertex, as the other faces there do too; but not along a pole, where the boundary
+// runs between them.
+void JoinEnds(const LoopTrace& loop, const Surface& surface, std::span<FinCurve> curves,
+              std::span<const std::size_t> lastTraces) {
+  const std::size_t count = curves.size();
+  std::vector<Vec2> starts, ends;
+  std::vector<double> moves(count);  // How far each end is moved in space, at most.
+  for (const FinCurve& curve : curves) {
+    starts.push_back(Flat(curve.uv.StartPoint()));
+    ends.push_back(Flat(curve.uv.EndPoint()));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t next = (i + 1) % count, last = lastTraces[i];
+    const Trace &before = loop.traces[last], &after = loop.traces[(last + 1) % loop.traces.size()];
+    const Vertex* vertex = curves[i].fin->End();
+    if (!vertex || (before.endPole && after.startPole)) continue;
+    const Vec2 periods = next == 0 ? loop.winding : Vec2{};
+    const Vec2 from = Flat(curves[i].uv.EndPoint());
+    const Vec2 to = Flat(curves[next].uv.StartPoint()) + periods;
+    const Vec2 at = surface.Nearest(surface.InvertNear(vertex->position, from), from);
+    const Vec3 foot = surface.Point(at);
+    // A neighbour's curve may stay where it was, so a join never moves an end far.
+    constexpr double kLongestMove = 1e-5;
+    const double reach = std::min(2 * std::max(vertex->tolerance, kResolution), kLongestMove);
+    // In (u, v) too the vertex lies by the gap, and not a period away.
+    if (Distance(foot, vertex->position) > reach || Distance(surface.Point(from), foot) > reach ||
+        Distance(surface.Point(to), foot) > reach ||
+        !(Distance(at, from) <= 2 * Distance(from, to)))
+      continue;
+    ends[i] = at;
+    starts[next] = at - periods;
+    moves[i] = reach;
+  }
+  // Where the surface collapses, a short step in space can be a long one in (u, v), and would move
+  // the whole curve.
+  for (std::size_t i = 0; i < count; ++i) {
+    const nurbs::Curve moved = WithEnds(curves[i].uv, starts[i], ends[i]);
+    const double allowed = std::max(moves[i], moves[(i + count - 1) % count]) + kResolution;
+    const Interval range = moved.Domain();
+    const bool stays = std::ranges::all_of(std::views::iota(1, 16), [&](int k) {
+      const double t = range.At(k / 16.0);
+      return Distance(surface.Point(Flat(moved.Evaluate(t))),
+                      surface.Point(Flat(curves[i].uv.Evaluate(t)))) <= allowed;
+    });
+    if (stays) curves[i].uv = moved;
+  }
+}
+
 void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
                std::vector<FinCurve>& curves) {
+  const std::size_t first = curves.size();
+  std::vector<std::size_t> lastTraces;
   std::vector<nurbs::Curve> pieces;
   for (std::size_t k = 0; k < loop.traces.size(); ++k) {
     const Trace& trace = loop.traces[k];
@@ -92,8 +154,10 @@ void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
       pieces.push_back(nurbs::Curve::Line(Lifted(trace.End()), Lifted(loop.StartAfter(k))));
     } else {
       curves.push_back({trace.fin, Joined(std::exchange(pieces, {}))});
+      lastTraces.push_back(k);
     }
   }
+  JoinEnds(loop, surface, std::span(curves).subspan(first), lastTraces);
 }
 
 }  // namespace
