@@ -90,14 +90,14 @@ nurbs::Curve WithEnds(const nurbs::Curve& given, Vec2 start, Vec2 end) {
 }
 
 // Each curve follows its own edge's curve, which reaches the vertex only within its tolerance; a
-// reader that chains the curves at a finer one would find the loop open. So neighbours are made to
-// meet at the vertex, as the other faces there do too; but not along a pole, where the boundary
-// runs between them.
-void JoinEnds(const LoopTrace& loop, const Surface& surface, std::span<FinCurve> curves,
-              std::span<const std::size_t> lastTraces) {
+// reader that chains the curves at a finer one would find the loop open. So neighbours that part
+// by no more than the fit's tolerance meet halfway, which keeps each within it of its edge; but not
+// along a pole, where the boundary runs between them.
+void JoinEnds(const LoopTrace& loop, const Surface& surface, double tolerance,
+              std::span<FinCurve> curves, std::span<const std::size_t> lastTraces) {
   const std::size_t count = curves.size();
   std::vector<Vec2> starts, ends;
-  std::vector<double> moves(count);  // How far each end is moved in space, at most.
+  std::vector<double> moves(count);  // How far each join moves its two ends in space.
   for (const FinCurve& curve : curves) {
     starts.push_back(Flat(curve.uv.StartPoint()));
     ends.push_back(Flat(curve.uv.EndPoint()));
@@ -105,24 +105,18 @@ void JoinEnds(const LoopTrace& loop, const Surface& surface, std::span<FinCurve>
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t next = (i + 1) % count, last = lastTraces[i];
     const Trace &before = loop.traces[last], &after = loop.traces[(last + 1) % loop.traces.size()];
-    const Vertex* vertex = curves[i].fin->End();
-    if (!vertex || (before.endPole && after.startPole)) continue;
+    if (before.endPole && after.startPole) continue;
     const Vec2 periods = next == 0 ? loop.winding : Vec2{};
     const Vec2 from = Flat(curves[i].uv.EndPoint());
     const Vec2 to = Flat(curves[next].uv.StartPoint()) + periods;
-    const Vec2 at = surface.Nearest(surface.InvertNear(vertex->position, from), from);
-    const Vec3 foot = surface.Point(at);
-    // A neighbour's curve may stay where it was, so a join never moves an end far.
-    constexpr double kLongestMove = 1e-5;
-    const double reach = std::min(2 * std::max(vertex->tolerance, kResolution), kLongestMove);
-    // In (u, v) too the vertex lies by the gap, and not a period away.
-    if (Distance(foot, vertex->position) > reach || Distance(surface.Point(from), foot) > reach ||
-        Distance(surface.Point(to), foot) > reach ||
-        !(Distance(at, from) <= 2 * Distance(from, to)))
-      continue;
-    ends[i] = at;
-    starts[next] = at - periods;
-    moves[i] = reach;
+    // In (u, v) too the gap is short, and not a period wide.
+    const Vec2 middle = (from + to) / 2;
+    const Vec3 end = surface.Point(from);
+    const double gap = Distance(surface.Point(to), end);
+    if (gap > tolerance || Distance(surface.Point(middle), end) > gap) continue;
+    ends[i] = middle;
+    starts[next] = middle - periods;
+    moves[i] = gap / 2;
   }
   // Where the surface collapses, a short step in space can be a long one in (u, v), and would move
   // the whole curve.
@@ -157,7 +151,7 @@ void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
       lastTraces.push_back(k);
     }
   }
-  JoinEnds(loop, surface, std::span(curves).subspan(first), lastTraces);
+  JoinEnds(loop, surface, tolerance, std::span(curves).subspan(first), lastTraces);
 }
 
 }  // namespace

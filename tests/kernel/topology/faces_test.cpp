@@ -302,7 +302,7 @@ TEST_F(Faces, ThatComeWithinToleranceOfAPoleKeepTheirArea) {
 // A plate's edges that reach their corners only within the corners' tolerance. A reader chains
 // the trimming curves at a finer tolerance than that, and must find the loop closed.
 TEST_F(Faces, GiveTrimmingCurvesThatMeetThoughTheirEdgesMissTheVertices) {
-  const double size = 1e-4, miss = 1e-6;
+  const double size = 1e-4, miss = 5e-7;
   const auto side = [](Vec2 from, Vec2 to) {
     return Polynomial({{from.x, from.y, 0}, {to.x - from.x, to.y - from.y, 0}});
   };
