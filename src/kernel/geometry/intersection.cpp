@@ -90,12 +90,43 @@ Vec3 IntersectionCurve::Solve(std::size_t chord, double t) const {
       from.point + along * share + (leave * (1 - share) - arrive * share) * (share * (1 - share));
   if (share <= 0 || share >= 1) return estimate;
 
+  // Where the surfaces barely cross, or a surface folds back near itself, the iteration can wander
+  // off to another branch. On the right one, each surface's parameters stay near their chord.
+  const std::array guess{Lerp(from.uv[0], to.uv[0], share), Lerp(from.uv[1], to.uv[1], share)};
+  const auto staysNear = [&](const Solution& found) {
+    for (const int side : {0, 1}) {
+      const double reach = Distance(from.uv[side], to.uv[side]) * std::max(share, 1 - share);
+      if (!(Distance(found.uv[side], guess[side]) <= reach + 1e-9)) return false;
+    }
+    return true;
+  };
+  const double room =
+      Length(along) * std::min(startsSingular ? share : 1, endsSingular ? 1 - share : 1);
+  if (const auto found = Converge(estimate, guess, along);
+      found && Distance(found->point, estimate) < room / 2 && staysNear(*found)) {
+    return found->point;
+  }
+
+  // Follow the branch from the start of the chord instead, a step at a time.
+  constexpr int kSteps = 16;
+  Solution at{from.point, from.uv};
+  for (int k = 1; k <= kSteps; ++k) {
+    const double step = share / kSteps;
+    const auto found = Converge(at.point + along * step, at.uv, along);
+    if (!found || !(Distance(found->point, at.point) < 2 * step * Length(along))) return estimate;
+    at = *found;
+  }
+  return at.point;
+}
+
+// Newton's method in the plane square to the chord through `point`, from the surfaces' parameters.
+std::optional<IntersectionCurve::Solution> IntersectionCurve::Converge(Vec3 point,
+                                                                       std::array<Vec2, 2> uv,
+                                                                       const Vec3& along) const {
   constexpr int kMaxSteps = 12;
   // Newton's method doubles the digits, so the step after one this short would be nothing.
   constexpr double kConverged = 1e-10;
   const Vec3 across = Normalized(along);
-  std::array uv{Lerp(from.uv[0], to.uv[0], share), Lerp(from.uv[1], to.uv[1], share)};
-  Vec3 point = estimate;
   for (int i = 0; i < kMaxSteps; ++i) {
     const Foot a = surfaces[0]->Project(point, uv[0]), b = surfaces[1]->Project(point, uv[1]);
     const double volume = Dot(Cross(a.normal, b.normal), across);
@@ -107,10 +138,7 @@ Vec3 IntersectionCurve::Solve(std::size_t chord, double t) const {
     uv = {a.uv, b.uv};
     if (Length(move) < kConverged) break;
   }
-  // Where the surfaces barely cross, the iteration can wander off to another branch.
-  const double room =
-      Length(along) * std::min(startsSingular ? share : 1, endsSingular ? 1 - share : 1);
-  return Distance(point, estimate) < room / 2 ? point : estimate;
+  return Solution{point, uv};
 }
 
 Chart IntersectionCurve::ReversedChart() const {

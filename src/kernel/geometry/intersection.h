@@ -43,9 +43,15 @@ struct IntersectionCurve final : Curve {
     std::array<Vec2, 2> uv;
   };
 
+  struct Solution {
+    Vec3 point;
+    std::array<Vec2, 2> uv;
+  };
+
   void PlaceNodes();
   void Parameterise();
   Vec3 Solve(std::size_t chord, double t) const;
+  std::optional<Solution> Converge(Vec3 point, std::array<Vec2, 2> uv, const Vec3& along) const;
 
   std::vector<Node> nodes_;  // The chart's points and the terminators.
   std::vector<double> params_;

@@ -1,6 +1,7 @@
 // trim_curves.cpp: a tolerant fin's own curve is cut to length, and an exact one's is fitted.
 #include "kernel/modelling/trim_curves.h"
 
+#include <ranges>
 #include <utility>
 
 #include "kernel/geometry/analytic.h"
@@ -79,8 +80,63 @@ nurbs::Curve FittedCurve(const Trace& trace, const Surface& surface, double tole
   });
 }
 
+// A clamped curve with its ends moved, and their weights kept.
+nurbs::Curve WithEnds(const nurbs::Curve& given, Vec2 start, Vec2 end) {
+  const nurbs::Curve curve = given.Knots().IsClamped() ? given : nurbs::Clamped(given);
+  std::vector<nurbs::HPoint> points = curve.Points();
+  points.front() = nurbs::HPoint::From(Lifted(start), points.front().w);
+  points.back() = nurbs::HPoint::From(Lifted(end), points.back().w);
+  return {curve.Knots(), std::move(points), curve.IsRational()};
+}
+
+// Each curve follows its own edge's curve, which reaches the vertex only within its tolerance; a
+// reader that chains the curves at a finer one would find the loop open. So neighbours that part
+// by no more than the fit's tolerance meet halfway, which keeps each within it of its edge; but not
+// along a pole, where the boundary runs between them.
+void JoinEnds(const LoopTrace& loop, const Surface& surface, double tolerance,
+              std::span<FinCurve> curves, std::span<const std::size_t> lastTraces) {
+  const std::size_t count = curves.size();
+  std::vector<Vec2> starts, ends;
+  std::vector<double> moves(count);  // How far each join moves its two ends in space.
+  for (const FinCurve& curve : curves) {
+    starts.push_back(Flat(curve.uv.StartPoint()));
+    ends.push_back(Flat(curve.uv.EndPoint()));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t next = (i + 1) % count, last = lastTraces[i];
+    const Trace &before = loop.traces[last], &after = loop.traces[(last + 1) % loop.traces.size()];
+    if (before.endPole && after.startPole) continue;
+    const Vec2 periods = next == 0 ? loop.winding : Vec2{};
+    const Vec2 from = Flat(curves[i].uv.EndPoint());
+    const Vec2 to = Flat(curves[next].uv.StartPoint()) + periods;
+    // In (u, v) too the gap is short, and not a period wide.
+    const Vec2 middle = (from + to) / 2;
+    const Vec3 end = surface.Point(from);
+    const double gap = Distance(surface.Point(to), end);
+    if (gap > tolerance || Distance(surface.Point(middle), end) > gap) continue;
+    ends[i] = middle;
+    starts[next] = middle - periods;
+    moves[i] = gap / 2;
+  }
+  // Where the surface collapses, a short step in space can be a long one in (u, v), and would move
+  // the whole curve.
+  for (std::size_t i = 0; i < count; ++i) {
+    const nurbs::Curve moved = WithEnds(curves[i].uv, starts[i], ends[i]);
+    const double allowed = std::max(moves[i], moves[(i + count - 1) % count]) + kResolution;
+    const Interval range = moved.Domain();
+    const bool stays = std::ranges::all_of(std::views::iota(1, 16), [&](int k) {
+      const double t = range.At(k / 16.0);
+      return Distance(surface.Point(Flat(moved.Evaluate(t))),
+                      surface.Point(Flat(curves[i].uv.Evaluate(t)))) <= allowed;
+    });
+    if (stays) curves[i].uv = moved;
+  }
+}
+
 void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
                std::vector<FinCurve>& curves) {
+  const std::size_t first = curves.size();
+  std::vector<std::size_t> lastTraces;
   std::vector<nurbs::Curve> pieces;
   for (std::size_t k = 0; k < loop.traces.size(); ++k) {
     const Trace& trace = loop.traces[k];
@@ -92,8 +148,10 @@ void AddCurves(const LoopTrace& loop, const Surface& surface, double tolerance,
       pieces.push_back(nurbs::Curve::Line(Lifted(trace.End()), Lifted(loop.StartAfter(k))));
     } else {
       curves.push_back({trace.fin, Joined(std::exchange(pieces, {}))});
+      lastTraces.push_back(k);
     }
   }
+  JoinEnds(loop, surface, tolerance, std::span(curves).subspan(first), lastTraces);
 }
 
 }  // namespace

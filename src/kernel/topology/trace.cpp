@@ -122,6 +122,11 @@ Trace::Sample Trace::LimitAtPole(const Pole& pole, double t, const Sample& inner
   const Sample far = LocateSurely(t + 2 * step, LocateSurely(t + 20 * step, inner.uv).uv);
   const Sample near = LocateSurely(t + step, far.uv);
   Vec2 uv = near.uv * 2 - far.uv;
+  // A curve that only comes within tolerance of the pole still swings round it on the way: its
+  // end has a bearing of its own, and the samples and integrals must end there.
+  const double miss = Distance(path.curve->Point(t), pole.point);
+  if (miss > Distance(path.curve->Point(t + step), pole.point) / 4)
+    uv = LocateSurely(t, near.uv).uv;
   uv[pole.axis] = pole.value;
   if (const Parameter& free = surface_->Param(1 - pole.axis); !free.closed)
     uv[1 - pole.axis] = free.range.Clamp(uv[1 - pole.axis]);

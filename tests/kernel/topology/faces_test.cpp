@@ -1,6 +1,8 @@
 // faces_test.cpp: faces that wrap round seams and poles are measured, boxed, moved and split.
 #include <functional>
 
+#include <quilmora/kernel/output.h>
+
 #include "export_steps.h"
 
 namespace quilmora::test {
@@ -226,6 +228,108 @@ TEST_F(Faces, HoldOnlyWhatIsInsideTheirLoops) {
     const PK_TOPOL_t found =
         Get(PK_FACE_contains_vectors, Ask(PK_BODY_ask_faces, body).at(0), 1, &uv);
     EXPECT_EQ(found ? ClassOf(found) : PK_CLASS_null, expected) << uv.u << ", " << uv.v;
+  }
+}
+
+// Each arc is put on the surface as the import does, closely enough for tidying to find it exact.
+PK_BODY_t SheetOfArcs(PK_SURF_t surface, const std::vector<std::pair<PK_CURVE_t, Interval>>& arcs,
+                      double gap) {
+  Tags curves;
+  std::vector<PK_INTERVAL_t> intervals;
+  for (const auto& [arc, range] : arcs) {
+    int count = 0;
+    PK_CURVE_t* pieces = nullptr;
+    EXPECT_OK(
+        PK_CURVE_make_spcurves_2(arc, {range.low, range.high}, surface, 1e-10, &count, &pieces));
+    for (const PK_CURVE_t piece : Take(count, pieces)) {
+      curves.push_back(piece);
+      intervals.push_back(IntervalOf(piece));
+    }
+  }
+  const std::vector<int> loops(curves.size(), 0);
+  const PK_SURF_trim_data_t data{static_cast<int>(curves.size()), curves.data(), intervals.data(),
+                                 loops.data()};
+  PK_BODY_t body = PK_ENTITY_null;
+  PK_SURF_trim_state_t state = 0;
+  EXPECT_OK(PK_SURF_make_sheet_trimmed(surface, &data, gap, &body, &state));
+  return body;
+}
+
+std::pair<PK_CURVE_t, Interval> GreatArc(double radius, const Vec3& from, const Vec3& to) {
+  const double angle = std::atan2(Length(Cross(from, to)), Dot(from, to));
+  return {Circle({{}, Normalized(Cross(from, to)), from}, radius), {0, angle}};
+}
+
+// Of the spherical polygon with these corners on the unit sphere, anticlockwise.
+double SphericalArea(const std::vector<Vec3>& corners) {
+  double sum = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Vec3& at = corners[i];
+    const Vec3& before = corners[(i + corners.size() - 1) % corners.size()];
+    const Vec3& after = corners[(i + 1) % corners.size()];
+    const auto towards = [&](const Vec3& p) { return Normalized(p - at * Dot(at, p)); };
+    sum += std::acos(Dot(towards(before), towards(after)));
+  }
+  return sum - kPi * static_cast<double>(corners.size() - 2);
+}
+
+// The tip of a pin, cut by two planes that nearly meet at its pole: both arcs end at one tolerant
+// vertex that is within its tolerance of the pole, but neither reaches the pole, so each still
+// swings round it on the way.
+TEST_F(Faces, ThatComeWithinToleranceOfAPoleKeepTheirArea) {
+  const double radius = 1e-3, apart = 5e-3;
+  const double top = std::sqrt(1 - apart * apart / 2), side = std::sin(0.3), out = std::cos(0.3);
+  const Vec3 right{out, side, 0}, rightTip{apart / 2, apart / 2, top};
+  const Vec3 leftTip{apart / 2, -apart / 2, top}, left{out, -side, 0};
+  const PK_BODY_t body = SheetOfArcs(Sphere({}, radius),
+                                     {GreatArc(radius, right, rightTip),
+                                      GreatArc(radius, leftTip, left),
+                                      {Circle({}, radius), {-0.3, 0.3}}},
+                                     1.5 * apart * radius);
+  ASSERT_NE(body, PK_ENTITY_null);
+  // The gap at the tip runs round the pole rather than straight across, which is a sliver of
+  // about the gap's square.
+  const double area = SphericalArea({right, rightTip, leftTip, left}) * radius * radius;
+  for (const bool tidy : {false, true}) {
+    SCOPED_TRACE(tidy ? "exact edges" : "tolerant edges");
+    if (tidy) Tidy(body);
+    EXPECT_NEAR(AmountOf(body), area, apart * apart * area);
+  }
+  for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, body))
+    EXPECT_EQ(ToleranceOf(edge), 0) << "the arcs were not made exact";
+}
+
+// A plate's edges that reach their corners only within the corners' tolerance. A reader chains
+// the trimming curves at a finer tolerance than that, and must find the loop closed.
+TEST_F(Faces, GiveTrimmingCurvesThatMeetThoughTheirEdgesMissTheVertices) {
+  const double size = 1e-4, miss = 5e-7;
+  const auto side = [](Vec2 from, Vec2 to) {
+    return Polynomial({{from.x, from.y, 0}, {to.x - from.x, to.y - from.y, 0}});
+  };
+  const PK_BODY_t body = Sheet(Plane({}),
+                               {{side({0, 0}, {size, miss}), side({size, 0}, {size, size}),
+                                 side({size, size}, {0, size - miss}), side({miss, size}, {0, 0})}},
+                               10 * miss);
+  ASSERT_NE(body, PK_ENTITY_null);
+  for (const bool tidy : {false, true}) {
+    SCOPED_TRACE(tidy ? "exact edges" : "tolerant edges");
+    if (tidy) Tidy(body);
+    const PK_FACE_t face = Ask(PK_BODY_ask_faces, body).at(0);
+    PK_SURF_t surface = PK_ENTITY_null;
+    bool sense = false;
+    int count = 0;
+    PK_FACE_trim_curve_t* curves = nullptr;
+    ASSERT_OK(PK_FACE_output_surf_trimmed(face, PK_FACE_surf_form_own, 1e-6, &surface, &sense,
+                                          &count, &curves));
+    const std::vector<PK_FACE_trim_curve_t> trims = Take(count, curves);
+    ASSERT_EQ(trims.size(), 4u);
+    for (std::size_t i = 0; i < trims.size(); ++i) {
+      const PK_FACE_trim_curve_t &trim = trims[i], &next = trims[(i + 1) % trims.size()];
+      EXPECT_LT(Distance(PointOn(trim.spcurve, trim.interval.high),
+                         PointOn(next.spcurve, next.interval.low)),
+                1e-12)
+          << "after curve " << i;
+    }
   }
 }
 

@@ -492,10 +492,8 @@ TEST_F(V4ExportTest, AFaceThatCannotBeWrittenIsReported) {
   EXPECT_EQ(model.OfType(type::kSolid).size(), 1u);
 }
 
-// Real files: every solid and sheet arrives as one, and every solid closes. In one of them an
-// intersection edge's two boundary curves part by more than V4's gap, so its solid stays open;
-// raise this when that is mended.
-constexpr double kShareArrivingWhole = 59.0 / 60;
+// Real files: every solid and sheet arrives as one, and every solid closes.
+constexpr double kShareArrivingWhole = 60.0 / 60;
 
 TEST_F(V4ExportTest, CorpusBodiesArriveWhole) {
   SKIP_WITHOUT_CORPUS();
