@@ -94,7 +94,9 @@ class CCatV5Module {
   static int InitializeCGR(int release, bool bodyList);
   // Of the current .cgr document of rep collections: status::kRefused for any other document, or
   // a second scene; what SetVisualData answers for a bad body; status::kBadTessellation for a key
-  // shared twice, an instance of a rep that is not written before it, or nesting beyond 200.
+  // shared twice, an instance of a rep that is not written before it, nesting beyond 200, or a
+  // wire rep that is empty, has more than 255 points or polylines, or a polyline without points;
+  // status::kNotSupported for a wire rep at release index 0.
   static int SetCgrScene(const CgrRepCollection& root);
 
   // Not built yet.

@@ -30,13 +30,29 @@ struct CgrBodyRep {
   std::optional<int> sharedKey;
 };
 
+// Points and polylines, each count at most 255, as one byte holds it.
+struct CgrPolyline {
+  QNRColor colour = kWhite;
+  std::vector<float> points;  // Three values each; at least one point.
+};
+
+struct CgrWireRep {
+  std::optional<BoundingSphere> sphere;
+  std::vector<CgrPolyline> polylines;
+  std::vector<float> points;  // Three values each.
+  QNRColor colour = kWhite;   // Of the points, and of the polylines' ends.
+  std::optional<int> sharedKey;
+};
+
 struct CgrInstance {
   int sharedKey;  // Of a rep written before the instance.
 };
 
 struct CgrRep {
-  std::variant<CgrRepCollection, CgrBodyRep, CgrInstance> node;
+  std::variant<CgrRepCollection, CgrBodyRep, CgrWireRep, CgrInstance> node;
 };
+
+inline constexpr std::size_t kMostWireItems = 255;
 
 struct CgrDocument {
   int release = kFirstCgrSurfacicRelease;

@@ -1,6 +1,7 @@
 // cgr_file.cpp: the bodies of a .cgr document.
 #include "writer-v5/cgr/cgr_file.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -33,6 +34,17 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
       } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
         fault = CheckVisualData(body->body);
         if (fault == status::kOk && body->sharedKey && !written.insert(*body->sharedKey).second)
+          fault = status::kBadTessellation;
+      } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
+        if (document_.release == 0) return status::kNotSupported;
+        const auto whole = [](const std::vector<float>& values) { return values.size() % 3 == 0; };
+        const bool fits = !(wire->polylines.empty() && wire->points.empty()) &&
+                          wire->polylines.size() <= kMostWireItems &&
+                          wire->points.size() <= 3 * kMostWireItems && whole(wire->points) &&
+                          std::ranges::all_of(wire->polylines, [&](const CgrPolyline& line) {
+                            return !line.points.empty() && whole(line.points);
+                          });
+        if (!fits || (wire->sharedKey && !written.insert(*wire->sharedKey).second))
           fault = status::kBadTessellation;
       } else if (!written.contains(std::get<CgrInstance>(child.node).sharedKey)) {
         fault = status::kBadTessellation;

@@ -1,5 +1,6 @@
 // rep_scene.cpp: rep-collection mode, where collections group, place and colour what lies
 // beneath them, and a shared rep can be shown again by an instance.
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -116,6 +117,8 @@ class RepSceneWriter {
       } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
         SharedPrefix(body->sharedKey);
         bodies_.Write(body->body, true);
+      } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
+        WireRep(*wire);
       } else {
         const int key = std::get<CgrInstance>(child.node).sharedKey;
         const auto shared = instanceIds_.find(key);
@@ -125,6 +128,96 @@ class RepSceneWriter {
         out_.I32(shared->second);
       }
     }
+  }
+
+  // A collection of its points and its polylines, each in a node of its own.
+  // Not at release index 0, whose polylines no reader of ours takes for a wire.
+  void WireRep(const CgrWireRep& wire) {
+    if (release_ == 0) throw std::invalid_argument("wire reps are written from release index 1 on");
+    SharedPrefix(wire.sharedKey);
+    out_.Hex(release_ >= kFirstCgrSurfacicRelease ? "6200000404FDFF0000000100"
+                                                  : "6200000000000404FDFF0000000100");
+    Sphere(wire.sphere);
+    ReleaseTrailer(out_, release_);
+    out_.Hex("010000FF");
+    out_.I32(static_cast<std::int32_t>(!wire.polylines.empty() + !wire.points.empty()));
+    out_.U8(0);
+    if (!wire.points.empty()) Points(wire);
+    if (!wire.polylines.empty()) Polylines(wire);
+  }
+
+  // Alpha first, as the attributes of faces keep a colour.
+  void WireColour(CgrBytes& data, const CgrWireRep& wire) {
+    data.U8(0xFF);
+    ColourTriple(data, wire.colour);
+  }
+
+  static void ColourTriple(CgrBytes& data, const QNRColor& colour) {
+    for (const int value : {colour.blue, colour.green, colour.red})
+      data.U8(static_cast<std::uint8_t>(std::clamp(value, 0, 255)));
+  }
+
+  // Where the wire states no sphere, its own parts have none either.
+  void DataSphere(CgrBytes& data, const CgrWireRep& wire) {
+    const BoundingSphere sphere = wire.sphere.value_or(BoundingSphere{});
+    data.F32(sphere.radius);
+    data.I32(0);
+    data.Floats(std::array{sphere.x, sphere.y, sphere.z});
+  }
+
+  void Node(std::uint8_t tag, const CgrBytes& data) {
+    out_.U8(tag);
+    out_.U8(0xFF);
+    out_.I32(-static_cast<std::int32_t>(data.Size()) - 5);
+    out_.Raw(data.View());
+  }
+
+  void Points(const CgrWireRep& wire) {
+    CgrBytes data;
+    data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00200404FDFF0000000100"
+                                                  : "00000000200404FDFF0000000100");
+    DataSphere(data, wire);
+    data.I32(release_ == 1 ? 134 : 116);
+    data.Hex("FFFF0200015400000000000001");
+    data.U8(static_cast<std::uint8_t>(wire.points.size() / 3));
+    data.Floats(wire.points);
+    data.Hex("000504FF");
+    WireColour(data, wire);
+    if (!wire.polylines.empty()) data.U8(0);
+    Node(0x64, data);
+  }
+
+  // Each polyline, then its two ends as points.
+  void Polylines(const CgrWireRep& wire) {
+    CgrBytes data;
+    data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00300404FDFF0000000100"
+                                                  : "00000000300404FDFF0000000100");
+    DataSphere(data, wire);
+    data.I32(128);
+    data.Hex("FFFF0200CDCC4C3EDB0F493FA5D46853");
+    const auto count = static_cast<std::int32_t>(wire.polylines.size());
+    data.U8(static_cast<std::uint8_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+      const CgrPolyline& line = wire.polylines[static_cast<std::size_t>(k)];
+      data.I32(138 + 24 * k);
+      data.Hex("02003336FF");
+      data.I32(static_cast<std::int32_t>(line.points.size() / 3));
+      data.U8(1);
+      data.Floats(line.points);
+      data.Hex("001404FFFF");
+      ColourTriple(data, line.colour);
+    }
+    data.U8(0xFF);
+    data.I32(2 * count);
+    for (const CgrPolyline& line : wire.polylines) {
+      data.Hex("CB00000000000501");
+      data.Floats(std::span(line.points).first(3));
+      data.Hex("CA00000000000501");
+      data.Floats(std::span(line.points).last(3));
+    }
+    data.Hex("000404F9");
+    WireColour(data, wire);
+    Node(0x78, data);
   }
 
   static constexpr int kDeepestScene = 200;

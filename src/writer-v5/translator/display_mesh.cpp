@@ -18,10 +18,12 @@ constexpr double kMeshAngle = 0.2;
 // size if that is more: finer meshes of large bodies cost much time and show nothing more.
 constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
 // A solid's mesh loses the caps that its chords cut off its curved faces. Where they come to more
-// than this share of its volume, as on a thin curved body, the chord is made finer in proportion,
-// but to no less than kFinestShare of it, since a curved face's triangles grow as the inverse of
-// the chord. The chord that is kept is the body's stored sag.
-constexpr double kLostShare = 0.003, kFinestShare = 0.25;
+// than kTooMuchLost of its volume, as on a thin curved body, the chord is made finer in
+// proportion, so as to lose kLostShare, but to no less than kFinestShare of it, since a curved
+// face's triangles grow as the inverse of the chord. Below kTooMuchLost meshing again costs more
+// than it mends; above it, faces meshed coarsely whatever the chord can lose as much again. The
+// chord that is kept is the body's stored sag.
+constexpr double kTooMuchLost = 0.004, kLostShare = 0.003, kFinestShare = 0.25;
 constexpr int kMostRounds = 3;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
@@ -113,7 +115,7 @@ DisplayMesher::DisplayMesher(PK_BODY_t body) {
     const double finest = kFinestShare * sag_;
     for (int round = 0; round < kMostRounds && sag_ > finest; ++round) {
       const auto [volume, caps] = VolumeAndCaps(*made);
-      if (std::abs(caps) <= kLostShare * std::abs(volume)) break;
+      if (std::abs(caps) <= kTooMuchLost * std::abs(volume)) break;
       const double share = kLostShare * std::abs(volume / caps);
       const double finer = std::max(finest, sag_ * share);
       std::optional<Facets> again = MakeFacets(body, finer);

@@ -175,6 +175,68 @@ TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
       }();
 }
 
+// The reps under a collection, depth first, and those that instances show.
+void Collect(const v5::CC5Rep& rep, std::vector<const v5::CC5Rep*>& out) {
+  out.push_back(&rep);
+  for (const v5::CC5Rep* child : rep.children) Collect(*child, out);
+}
+
+v5::Float3 PointOf(const std::vector<float>& values, std::size_t i) {
+  return {values[3 * i], values[3 * i + 1], values[3 * i + 2]};
+}
+
+// A shared wire of two polylines and three points, a body after it, and an instance of the wire.
+TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
+  const CgrWireRep wire{
+      .sphere = BoundingSphere{9, 1, 2, 3},
+      .polylines = {{{255, 0, 0}, {0, 0, 0, 1, 0, 0, 2, 1, 0}}, {{0, 0, 255}, {5, 5, 5, 6, 6, 6}}},
+      .points = {1, 1, 1, 2, 2, 2, 3, 3, 3},
+      .colour = {0, 200, 0},
+      .sharedKey = 4};
+  for (const int release : {1, 2, 3, 4, 9, 16}) {
+    SCOPED_TRACE(testing::Message() << "release " << release);
+    CgrRepCollection root;
+    root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
+    CCatV5CGR cgr("wire.cgr", release, false);
+    ASSERT_EQ(cgr.SetScene(root), status::kOk);
+    const v5::CC5Cgr read(WriteCgr(CgrDocument{.release = release, .scene = root}),
+                          SourceOf(release));
+    EXPECT_EQ(read.GetErrorText(), "");
+    ASSERT_NE(read.GetRootRep(), nullptr);
+    std::vector<const v5::CC5Rep*> reps;
+    Collect(*read.GetRootRep(), reps);
+    std::vector<const v5::CC5Rep*> points, lines;
+    for (const v5::CC5Rep* rep : reps) {
+      if (rep->kind == v5::RepKind::kCustom && !rep->body.points.empty()) points.push_back(rep);
+      if (rep->kind == v5::RepKind::kWire) lines.push_back(rep);
+    }
+    ASSERT_EQ(points.size(), 2u) << "the wire, and again through its instance";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(points[0], points[1]);
+    EXPECT_EQ(MeshesOf(read).size(), 1u) << "the body after the wire";
+
+    const v5::CC5CGRBodyData& own = points[0]->body;
+    ASSERT_EQ(own.points.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(own.points[i].position, PointOf(wire.points, i));
+    EXPECT_EQ(own.points[0].attributes.GetRGBA().green, 200);
+    const v5::CC5CGRBodyData& drawn = lines[0]->body;
+    ASSERT_EQ(drawn.edges.size(), 2u);
+    for (std::size_t e = 0; e < 2; ++e) {
+      const CgrPolyline& line = wire.polylines[e];
+      ASSERT_EQ(drawn.edges[e].vertices.size(), line.points.size() / 3);
+      for (std::size_t i = 0; i < line.points.size() / 3; ++i)
+        EXPECT_EQ(drawn.vertices.at(drawn.edges[e].vertices[i]), PointOf(line.points, i));
+      const v5::CgrColour colour = drawn.edges[e].attributes.GetRGBA();
+      EXPECT_EQ(colour.red, line.colour.red);
+      EXPECT_EQ(colour.blue, line.colour.blue);
+    }
+    // The ends of the polylines, as points of the wire's colour.
+    ASSERT_EQ(drawn.points.size(), 4u);
+    EXPECT_EQ(drawn.points[3].position, (v5::Float3{6, 6, 6}));
+    EXPECT_EQ(drawn.points[3].attributes.GetRGBA().green, 200);
+  }
+}
+
 TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   CCatV5CGR cgr("unused.cgr", 4, false);
   EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRefused);
@@ -182,12 +244,21 @@ TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   EXPECT_EQ(cgr.SetScene(early), status::kBadTessellation);
   CgrRepCollection twice{.children = {{CgrBodyRep{Strip(7), 3}}, {CgrBodyRep{Strip(7), 3}}}};
   EXPECT_EQ(cgr.SetScene(twice), status::kBadTessellation);
+  const CgrPolyline empty;
+  for (const CgrWireRep& bad :
+       {CgrWireRep{}, CgrWireRep{.polylines = {empty}},
+        CgrWireRep{.points = std::vector<float>(3 * 256, 1.0f)}, CgrWireRep{.points = {1, 2}}}) {
+    CgrRepCollection scene{.children = {{bad}}};
+    EXPECT_EQ(cgr.SetScene(scene), status::kBadTessellation);
+  }
   CgrRepCollection deep;
   for (int i = 0; i < 300; ++i) deep = CgrRepCollection{.children = {{std::move(deep)}}};
   EXPECT_EQ(cgr.SetScene(deep), status::kBadTessellation);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
   EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
+  const CgrRepCollection wire{.children = {{CgrWireRep{.points = {1, 2, 3}}}}};
+  EXPECT_EQ(CCatV5CGR("first.cgr", 0, false).SetScene(wire), status::kNotSupported);
 }
 
 class CgrThroughApi : public WriterSession {};
