@@ -321,6 +321,26 @@ std::optional<v5::annotation::AnnotationSetRecord> ReadAnnotations(const std::st
   return v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
 }
 
+// The blocks of the first drafting data object of each class: their names and how many ints,
+// doubles and texts each holds.
+using BlockShape = std::tuple<std::string, std::size_t, std::size_t, std::size_t>;
+std::map<std::string, std::vector<BlockShape>> DraftingDataShapes(const std::string& path) {
+  std::map<std::string, std::vector<BlockShape>> shapes;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::C5ContainerEntry* entry = file.FindContainer("CATDrwCont");
+  if (entry == nullptr) return shapes;
+  const v5::CC5SpecBlock drafting(file.ReadContainer(entry), v5::SpecContainer::kDrawing);
+  for (const v5::CC5SpecObject* object : drafting.GetDataObjects()) {
+    const auto [at, fresh] = shapes.try_emplace(std::string(object->GetDataClassName()));
+    if (!fresh) continue;
+    for (const v5::CC5SpecObjectData& data : object->GetPrivateData())
+      at->second.emplace_back(data.name, data.ints.size(), data.doubles.size(),
+                              data.strings.size());
+  }
+  return shapes;
+}
+
 class CorpusAnnotations : public WriterSession {};
 
 // Each annotated real document: what our reader finds there, written into a new part, reads back
@@ -354,6 +374,8 @@ TEST_F(CorpusAnnotations, ReadAnnotationsAreWrittenBack) {
       const Found found = Flattened(*back);
       EXPECT_EQ(found.set, expected.set) << release;
       EXPECT_EQ(found.annotations, expected.annotations) << release;
+      // What shows a dimension holds the lists that the real document's objects hold.
+      EXPECT_EQ(DraftingDataShapes(path), DraftingDataShapes(row.path.string())) << release;
     }
   });
 }
