@@ -25,6 +25,8 @@ struct ExternalRef {
   Guid container;
   int object;
   std::uint32_t created;
+  // From V5R23 an object of a catalogue may be named by its identifier instead of its number.
+  std::optional<Guid> objectId = {};
 };
 
 // An object of another container of this document, by that container's identity.

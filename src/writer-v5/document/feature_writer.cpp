@@ -81,6 +81,8 @@ void WriteLocator(ByteWriter& out, const Guid& container,
 }
 
 void WriteLocator(ByteWriter& out, const ExternalRef& ref, std::string_view application) {
+  if (ref.objectId)
+    return WriteLocator(out, ref.container, *ref.objectId, application, ref.created);
   WriteLocator(out, ref.container, static_cast<std::uint32_t>(ref.object), application,
                ref.created);
 }
