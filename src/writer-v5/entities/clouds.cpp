@@ -28,8 +28,7 @@ bool FitsSinglePrecision(const Vec3& point) {
 // The box of the points as they are stored: lowest corner, then highest.
 std::array<double, 6> Bounds(std::span<const Vec3> points) {
   Box3 box;
-  for (const Vec3& point : points)
-    box.Add(Stored(point));
+  for (const Vec3& point : points) box.Add(Stored(point));
   return {box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z};
 }
 
@@ -72,7 +71,8 @@ int AddCloud(CCatV5Part& part, bool isMesh, std::span<const Vec3> points, std::s
   RecordWriter body(profile);
   body.Doubles(0.0);
   AddBounds(body, bounds);
-  geometry.Set(cloud, body.Finish(record_type::kCloudBody, {pointSet, last}, record_flags::kResult));
+  geometry.Set(cloud,
+               body.Finish(record_type::kCloudBody, {pointSet, last}, record_flags::kResult));
   geometry.Set(pointSet, PointSet(profile, points));
   RecordWriter values(profile);
   third(values);
@@ -92,13 +92,13 @@ int CCloudOfPoints::CreateEntity(CCatV5Part& part, const CloudOfPointsData& clou
   if (points.empty() || !std::ranges::all_of(points, FitsSinglePrecision)) return status::kRefused;
   if (!cloud.pointFlags.empty() && cloud.pointFlags.size() != points.size())
     return status::kRefused;
-  return AddCloud<CCloudOfPoints>(
-      part, false, points, name, record_type::kCloud401, [&](RecordWriter& out) {
-        out.Byte(cloud.cloudFlag);
-        AddNumberedPoints(out, points.size(), [&](std::size_t i) {
-          return cloud.pointFlags.empty() ? 0 : cloud.pointFlags[i];
-        });
-      });
+  return AddCloud<CCloudOfPoints>(part, false, points, name, record_type::kCloud401,
+                                  [&](RecordWriter& out) {
+                                    out.Byte(cloud.cloudFlag);
+                                    AddNumberedPoints(out, points.size(), [&](std::size_t i) {
+                                      return cloud.pointFlags.empty() ? 0 : cloud.pointFlags[i];
+                                    });
+                                  });
 }
 
 int CCloudMesh::CreateEntity(CCatV5Part& part, const CloudMeshData& mesh, std::string_view name) {

@@ -12,7 +12,7 @@ namespace quilmora::writer {
 
 // Flags are stored as they are given; what they mean is not known.
 struct CloudOfPointsData {
-  std::span<const Vec3> points;  // Kept in single precision.
+  std::span<const Vec3> points;                   // Kept in single precision.
   std::span<const std::uint8_t> pointFlags = {};  // One for each point, or none for zeros.
   std::uint8_t cloudFlag = 0;
 };

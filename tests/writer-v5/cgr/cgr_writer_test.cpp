@@ -193,7 +193,7 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
       .points = {1, 1, 1, 2, 2, 2, 3, 3, 3},
       .colour = {0, 200, 0},
       .sharedKey = 4};
-  for (const int release : {1, 2, 3, 4, 9, 16}) {
+  for (const int release : {0, 1, 2, 3, 4, 9, 16}) {
     SCOPED_TRACE(testing::Message() << "release " << release);
     CgrRepCollection root;
     root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
@@ -230,7 +230,10 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
       EXPECT_EQ(colour.red, line.colour.red);
       EXPECT_EQ(colour.blue, line.colour.blue);
     }
-    // The ends of the polylines, as points of the wire's colour.
+    // The ends of the polylines, as points of the wire's colour. Release index 0 keeps its
+    // polylines as the edges of a body without faces, whose lists of points a .cgr of its own
+    // does not read.
+    if (release == 0) continue;
     ASSERT_EQ(drawn.points.size(), 4u);
     EXPECT_EQ(drawn.points[3].position, (v5::Float3{6, 6, 6}));
     EXPECT_EQ(drawn.points[3].attributes.GetRGBA().green, 200);
@@ -257,8 +260,6 @@ TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
   EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
-  const CgrRepCollection wire{.children = {{CgrWireRep{.points = {1, 2, 3}}}}};
-  EXPECT_EQ(CCatV5CGR("first.cgr", 0, false).SetScene(wire), status::kNotSupported);
 }
 
 class CgrThroughApi : public WriterSession {};

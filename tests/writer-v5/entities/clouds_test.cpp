@@ -24,8 +24,8 @@ void ExpectPoints(const ReadCloud& cloud, std::span<const Vec3> points) {
     EXPECT_EQ(cloud.numbers[i], static_cast<int>(i + 1));
     box.Add(points[i]);
   }
-  const std::array<double, 7> values{
-      0, box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z};
+  const std::array<double, 7> values{0,          box.low.x,  box.low.y, box.low.z,
+                                     box.high.x, box.high.y, box.high.z};
   EXPECT_EQ(cloud.cloudValues, values);
   EXPECT_EQ(cloud.pointBox, (std::array<double, 6>{1, 0, 0, -1, 0, 0}));
 }
