@@ -277,25 +277,40 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
 }
 
+// The closing block is the size of that of real parts' display meshes: 2690 with "SurfacicReps",
+// which a document of bodies has, and 2478 without, as in one that holds nothing.
 TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
-  for (const int release : {0, 2, 3, 4, 9, 16}) {
-    SCOPED_TRACE(testing::Message() << "release index " << release);
-    const std::string path = PathOf("mesh" + std::to_string(release) + ".cgr");
-    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
-    ASSERT_GT(Module::CreateV5File(path), 0);
-    const BodyVisualData body = Strip(300);
-    EXPECT_EQ(CQNRSheetBody().SetVisualData(body), status::kOk);
-    Close();
+  for (const int release : {0, 2, 3, 4, 9, 16})
+    for (const int vertices : {0, 255, 300, 70000}) {
+      SCOPED_TRACE(testing::Message()
+                   << "release index " << release << ", " << vertices << " vertices");
+      const std::string path =
+          PathOf("mesh" + std::to_string(release) + "-" + std::to_string(vertices) + ".cgr");
+      ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+      ASSERT_GT(Module::CreateV5File(path), 0);
+      const BodyVisualData body = Strip(vertices);
+      if (vertices > 0) {
+        EXPECT_EQ(CQNRSheetBody().SetVisualData(body), status::kOk);
+      }
+      Close();
 
-    const auto opened = v5::C5GetManager().OpenPart(path);
-    ASSERT_NE(opened.document, nullptr);
-    const v5::CC5Cgr* cgr = opened.document->GetTessellation();
-    ASSERT_NE(cgr, nullptr);
-    EXPECT_EQ(cgr->GetErrorText(), "");
-    const auto meshes = MeshesOf(*cgr);
-    ASSERT_EQ(meshes.size(), 1u);
-    ExpectSameBody(*meshes[0], body);
-  }
+      Bytes file;
+      ASSERT_FALSE(os::ReadFile(path, file));
+      if (release >= 4) {
+        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2690u : 2478u);
+        EXPECT_EQ(BigEndianAt(file, 8) + BigEndianAt(file, 12), file.size());
+      }
+      const auto opened = v5::C5GetManager().OpenPart(path);
+      ASSERT_NE(opened.document, nullptr) << opened.error;
+      const v5::CC5Cgr* cgr = opened.document->GetTessellation();
+      ASSERT_NE(cgr, nullptr);
+      EXPECT_EQ(cgr->GetErrorText(), "");
+      const auto meshes = MeshesOf(*cgr);
+      ASSERT_EQ(meshes.size(), vertices > 0 ? 1u : 0u);
+      if (vertices > 0) {
+        ExpectSameBody(*meshes[0], body);
+      }
+    }
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
