@@ -7,9 +7,10 @@ namespace {
 
 using namespace writer;
 
-// 0.1 is not held exactly in single precision, and comes back as the nearest float.
-constexpr std::array<Vec3, 3> kScan{{{1.5, -2.25, 1e3}, {0.1, 0, 0}, {-7, 8, -9}}};
-constexpr std::array<Vec3, 3> kScanStored{{{1.5, -2.25, 1e3}, {0.1F, 0, 0}, {-7, 8, -9}}};
+// 0.1 is not held exactly in single precision, and comes back as the nearest float; so does the
+// box, whose lowest x it is.
+constexpr std::array<Vec3, 3> kScan{{{0.1, -2.25, 1e3}, {1.5, 0, 0}, {7, 8, -9}}};
+constexpr std::array<Vec3, 3> kScanStored{{{0.1F, -2.25, 1e3}, {1.5, 0, 0}, {7, 8, -9}}};
 constexpr std::array<std::uint8_t, 3> kScanFlags{1, 0, 7};
 constexpr std::array<Vec3, 4> kCorners{{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}}};
 constexpr std::array<std::array<int, 3>, 4> kFaces{{{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}};
