@@ -134,7 +134,8 @@ class PartDocument final : public DocumentBase<PartDoc> {
     for (const auto& feature : features_) {
       if (feature->wireBody_) bodies.push_back(feature->wireBody_);
     }
-    return TransmitBodies(bodies, path, binary);
+    // A part whose bodies were all left out on the way in still stands in its assembly.
+    return bodies.empty() ? TransmitEmptyPart(path, binary) : TransmitBodies(bodies, path, binary);
   }
 
   void AddOwnJson(json& document, const std::filesystem::path& /*path*/) const override {

@@ -164,6 +164,7 @@ class ComponentImpl final : public Component {
   static constexpr int kDeepestLevel = 200;
 
   std::string GetName() const override { return entry_.name; }
+  HResult SetName(std::string_view name) override;
   std::string GetPathName() const override { return entry_.path.string(); }
   ComponentTransform GetTransform() const override;
   HResult SetTransform(const ComponentTransform& transform) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "host/document_model.h"
 #include "host/kernel_parts.h"
 #include "os/paths.h"
@@ -176,6 +177,17 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
     inverse[15] = 1;
     entry_.transform = Compose(transform, ToComponentTransform(inverse));
   }
+  return S_OK;
+}
+
+HResult ComponentImpl::SetName(std::string_view name) {
+  if (name.empty() || name.find_first_of("/@") != std::string_view::npos) return E_INVALIDARG;
+  // Only the assembly's own components: those below a sub-assembly are its to name.
+  const DocumentCore* owner = parent_ ? parent_->owner_ : nullptr;
+  if (owner == nullptr) return E_FAIL;
+  for (const auto& sibling : owner->components_)
+    if (sibling.get() != this && EqualsIgnoringCase(sibling->entry_.name, name)) return E_FAIL;
+  entry_.name = name;
   return S_OK;
 }
 
