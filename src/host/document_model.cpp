@@ -247,6 +247,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
     std::vector<Component*> components;
     for (auto& component : added) {
       components.push_back(component.get());
+      CountComponentName(component->GetName(), 1);
       components_.push_back(std::move(component));
     }
     return components;
@@ -347,6 +348,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       entry.visible = item.at("visible").get<bool>();
       entry.configuration = item.at("configuration").get<std::string>();
       entry.material = MaterialFromJson(item.at("material"));
+      CountComponentName(entry.name, 1);
       components_.push_back(
           std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
     }

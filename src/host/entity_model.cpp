@@ -183,11 +183,16 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
 HResult ComponentImpl::SetName(std::string_view name) {
   if (name.empty() || name.find_first_of("/@") != std::string_view::npos) return E_INVALIDARG;
   // Only the assembly's own components: those below a sub-assembly are its to name.
-  const DocumentCore* owner = parent_ ? parent_->owner_ : nullptr;
+  DocumentCore* owner = parent_ ? parent_->owner_ : nullptr;
   if (owner == nullptr) return E_FAIL;
-  for (const auto& sibling : owner->components_)
-    if (sibling.get() != this && EqualsIgnoringCase(sibling->entry_.name, name)) return E_FAIL;
+  if (EqualsIgnoringCase(entry_.name, name)) {
+    entry_.name = name;
+    return S_OK;
+  }
+  if (owner->componentNames_.contains(ToLower(name))) return E_FAIL;
+  owner->CountComponentName(entry_.name, -1);
   entry_.name = name;
+  owner->CountComponentName(entry_.name, 1);
   return S_OK;
 }
 
