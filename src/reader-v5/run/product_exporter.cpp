@@ -139,7 +139,8 @@ std::string CExpPsProduct::ListNode(const Level& level, const std::string& name,
   for (const auto& [component, placement, colour, instanceName] : level) {
     const bool isPlain = component.whiteMeansNoColour && colour == Rgb{255, 255, 255};
     const ComponentRecord record{component.name, component.filePath,
-                                 isPlain ? std::nullopt : colour, ToMatrix(placement)};
+                                 isPlain ? std::nullopt : colour, ToMatrix(placement),
+                                 instanceName};
     if (record.Fits()) {
       node.components.push_back(record);
     } else {
@@ -204,18 +205,20 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   const auto [bodies, counters] = run_.TranslatePart(part, path, place);
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
-  // A part whose bodies the settings all left out, hidden ones say, keeps its place in the tree
-  // as an empty part, as CATIA shows it: the user expects the component back.
+  // A part whose bodies the settings all left out, hidden ones say, or that holds none, as one of
+  // nothing but datum planes, keeps its place in the tree as an empty part, as CATIA shows it:
+  // the user expects the component back.
   const bool leftOutWhole =
-      bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
-  if (bodies.empty() && (!leftOutWhole || IsHostMode())) {
+      bodies.empty() &&
+      (counters.FoundNothing() || !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty()));
+  if (bodies.empty() && !leftOutWhole) {
     Log(message::kNothingFound);
     return std::nullopt;
   }
 
   const std::string name = PartNameOf(path);
   Component component;
-  if (leftOutWhole) {
+  if (leftOutWhole && !IsHostMode()) {
     component.part = run_.CreateAssembly();
     if (component.part) {
       SetNameText(component.part, name);

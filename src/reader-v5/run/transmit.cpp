@@ -79,7 +79,8 @@ int Run::TransmitResult(const std::vector<PK_PART_t>& parts) const {
 
 std::optional<os::Path> Run::TransmitPartFile(const Bodies& bodies,
                                               const std::string& partName) const {
-  const PK_ASSEMBLY_t assembly = bodies.size() > 1 ? AssembleBodies(bodies) : PK_ENTITY_null;
+  // Several bodies, or none, are one part of an assembly that says so.
+  const PK_ASSEMBLY_t assembly = bodies.size() != 1 ? AssembleBodies(bodies) : PK_ENTITY_null;
   if (assembly) MarkMultiBodyPart(assembly);
   const ScopeExit clear([&] {
     if (assembly) Delete({assembly});
