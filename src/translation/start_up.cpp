@@ -8,8 +8,8 @@ namespace quilmora::translation {
 int StartTranslation(const StartUp& start, MessageCatalogue& catalogue, KernelSession& session) {
   if (!catalogue.LoadFromFolder(start.catalogueFolder, start.productCode))
     return TVX_NO_MESSAGE_CATALOGUE;
-  for (const std::function<int()>* check : {&start.checkInput, &start.checkOutput,
-                                            &start.checkOptions})
+  for (const std::function<int()>* check :
+       {&start.checkInput, &start.checkOutput, &start.checkOptions})
     if (*check)
       if (const int code = (*check)()) return code;
   if (const int code = SetSchemaEnvironment(start.installationFolder)) return code;

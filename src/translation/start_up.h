@@ -10,7 +10,7 @@
 namespace quilmora::translation {
 
 struct StartUp {
-  int productCode = 0;     // Whose messages to load.
+  int productCode = 0;       // Whose messages to load.
   os::Path catalogueFolder;  // Empty for the library's own.
   // Each gives TVX_OK or the code to stop with; a check left empty passes.
   std::function<int()> checkInput, checkOutput, checkOptions;
