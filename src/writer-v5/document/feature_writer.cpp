@@ -328,9 +328,9 @@ void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, Fea
     WriteName(out, block.name);
     WriteName(out, block.className);
     out.Raw(block.value);
-    if (block.text) {
-      WriteName(out, *block.text);
-      out.Raw(block.afterText);
+    for (const DataBlock::Text& text : block.texts) {
+      WriteName(out, text.text);
+      out.Raw(text.after);
     }
   }
 }
