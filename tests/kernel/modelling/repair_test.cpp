@@ -20,7 +20,10 @@ TEST_F(Repairs, TakeOutShortEdgesSpikesAndSlits) {
       {"a spike", {{0, 0}, {1, 0}, {1, 1}, {0.5 + 1e-8, 1}, {0.5, 1.3}, {0.5, 1}, {0, 1}}, 5, 1},
       {"a slit", {{0, 0}, {1, 0}, {1, 1}, {0.5 + 1e-8, 1}, {0.5, 0.7}, {0.5, 1}, {0, 1}}, 5, 1},
       {"a spike at a corner", {{0, 0}, {1, 0}, {1, 1}, {1.3, 1.3}, {1, 1 + 1e-8}, {0, 1}}, 4, 1},
-      {"a notch with width", {{0, 0}, {1, 0}, {1, 1}, {0.6, 1}, {0.5, 0.7}, {0.4, 1}, {0, 1}}, 7, 0.97},
+      {"a notch with width",
+       {{0, 0}, {1, 0}, {1, 1}, {0.6, 1}, {0.5, 0.7}, {0.4, 1}, {0, 1}},
+       7,
+       0.97},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -37,9 +40,10 @@ TEST_F(Repairs, TakeOutShortEdgesSpikesAndSlits) {
 }
 
 TEST_F(Repairs, TakeOutAHoleWithoutWidthButKeepTheLastLoop) {
-  const PK_BODY_t sheet = Sheet(Plane({}), {Rectangle({0, 0}, {1, 1}),
-                                            Polygon({{0.5, 0.5}, {0.7, 0.5 + 1e-8}, {0.5, 0.5 + 2e-8}})},
-                                1e-5);
+  const PK_BODY_t sheet = Sheet(
+      Plane({}),
+      {Rectangle({0, 0}, {1, 1}), Polygon({{0.5, 0.5}, {0.7, 0.5 + 1e-8}, {0.5, 0.5 + 2e-8}})},
+      1e-5);
   ASSERT_NE(sheet, PK_ENTITY_null);
   const PK_FACE_t face = Ask(PK_BODY_ask_faces, sheet).front();
   ASSERT_OK(PK_FACE_repair(face));
