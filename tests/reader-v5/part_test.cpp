@@ -44,12 +44,12 @@ TEST_F(Part, EachFailureHasItsCode) {
          AMBRISK(ZQM_SetInstallationFolder)
          (folder_.GetPath().c_str());
        }},
+      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
        [&] {
          AMBRISK(ZQM_SetErrorMessageFileDirectory)
          (folder_.GetPath().c_str());
        }},
-      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
     row.prepare();

@@ -1,5 +1,7 @@
 // annotations_test.cpp: 3D annotations and captures written through the API and read back by the
 // annotation reader, at the releases where their layouts differ.
+#include <numbers>
+
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/documents/manager.h"
@@ -271,21 +273,43 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
 }
 
-// What the write API takes to give back a dimension as the reader found it.
+// What the write API takes to give back an annotation as the reader found it; nothing for a kind
+// that has no writer, or one whose parts the reader's record does not keep (targets, tolerances,
+// roughness symbols).
 std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationViewRecord& view,
                                       const v5::annotation::AnnotationRecord& record) {
-  if (record.kind != Kind::kDimension) return std::nullopt;
-  Annotation3D annotation{.kind = AnnotationKind::kDimension};
+  Annotation3D annotation;
+  switch (record.kind) {
+    case Kind::kText:
+      annotation.kind = AnnotationKind::kText;
+      break;
+    case Kind::kFlagNote:
+      annotation.kind = AnnotationKind::kFlagNote;
+      break;
+    case Kind::kDatum:
+      annotation.kind = AnnotationKind::kDatum;
+      break;
+    case Kind::kDimension:
+      annotation.kind = AnnotationKind::kDimension;
+      break;
+    default:
+      return std::nullopt;
+  }
   const auto vec = [](const std::array<double, 3>& v) { return Vec3{v[0], v[1], v[2]}; };
+  constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
   annotation.place = {.origin = vec(view.origin),
                       .xAxis = vec(view.xAxis),
                       .yAxis = vec(view.yAxis),
                       .x = record.position[0],
                       .y = record.position[1],
-                      .depth = record.position[2]};
+                      .depth = record.position[2],
+                      .angle = record.angle * kDegreesPerRadian};
   if (record.style && record.style->fontName) annotation.style.font = *record.style->fontName;
   if (record.style && record.style->charHeight > 0)
     annotation.style.height = record.style->charHeight;
+  annotation.text = record.text;
+  annotation.label = record.label;
+  annotation.frame = record.frameType;
   DimensionValue& dimension = annotation.dimension;
   dimension.type = record.dimensionType;
   dimension.value = record.shownValue.value_or(record.dimensionValue.value);

@@ -20,6 +20,18 @@ class SelectionSetsTest : public WriterAtRelease {
     EXPECT_GT(solid.CreateEntity(std::array{lump}), 0);
     return solid;
   }
+
+  // The part's tree and its sets, which must read cleanly.
+  void ReadSets(const std::string& path) {
+    ASSERT_EQ(file_.Open(path), 0) << file_.GetError();
+    part_.emplace(file_.ReadContainer("CATPrtCont"), v5::SpecContainer::kPart);
+    sets_.emplace(file_.ReadContainer("CATSelSetsCont"), v5::SpecContainer::kSelectionSets);
+    ASSERT_EQ(sets_->GetStatus(), v5::SpecReadStatus::kDone) << sets_->GetError();
+    EXPECT_EQ(sets_->GetIrregularRecordCount(), 0);
+  }
+
+  v5::C5File file_;
+  std::optional<v5::CC5SpecBlock> part_, sets_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Writer, SelectionSetsTest, kAllReleases, ReleaseName);
@@ -45,13 +57,9 @@ TEST_P(SelectionSetsTest, SetsListTheirMembersAndRefuseWhatTheyCannotHold) {
       path, {.readSelectionSets = true, .readVisu = true, .readSpec = true});
   ASSERT_NE(opened.document, nullptr) << opened.error;
   EXPECT_EQ(opened.document->GetProblems(), std::vector<std::string>{});
-  v5::C5File file;
-  ASSERT_EQ(file.Open(path), 0) << file.GetError();
-  const v5::CC5SpecBlock part(file.ReadContainer("CATPrtCont"), v5::SpecContainer::kPart);
-  const v5::CC5SpecBlock sets(file.ReadContainer("CATSelSetsCont"),
-                              v5::SpecContainer::kSelectionSets);
-  ASSERT_EQ(sets.GetStatus(), v5::SpecReadStatus::kDone) << sets.GetError();
-  EXPECT_EQ(sets.GetIrregularRecordCount(), 0);
+  ASSERT_NO_FATAL_FAILURE(ReadSets(path));
+  const v5::CC5SpecBlock& part = *part_;
+  const v5::CC5SpecBlock& sets = *sets_;
 
   // The members of each set, as the names of the shapes that its paths lead to.
   std::map<std::string, std::vector<std::string>> members;
@@ -96,13 +104,9 @@ TEST_P(SelectionSetsTest, FacesJoinSetsByTheirNumberInTheirBody) {
     EXPECT_EQ(solid.AddFaceToSelectionSet(1, face), status::kRefused);
   Close();
 
-  v5::C5File file;
-  ASSERT_EQ(file.Open(path), 0) << file.GetError();
-  const v5::CC5SpecBlock part(file.ReadContainer("CATPrtCont"), v5::SpecContainer::kPart);
-  const v5::CC5SpecBlock sets(file.ReadContainer("CATSelSetsCont"),
-                              v5::SpecContainer::kSelectionSets);
-  ASSERT_EQ(sets.GetStatus(), v5::SpecReadStatus::kDone) << sets.GetError();
-  EXPECT_EQ(sets.GetIrregularRecordCount(), 0);
+  ASSERT_NO_FATAL_FAILURE(ReadSets(path));
+  const v5::CC5SpecBlock& part = *part_;
+  const v5::CC5SpecBlock& sets = *sets_;
   const v5::CC5SpecObject* set = sets.GetDataObjects().front();
   ASSERT_EQ(set->GetDataClassName(), "CATEarlySelSetSpec");
   const v5::CC5SpecObjectData* list = set->FindPrivateData("Set");

@@ -120,7 +120,10 @@ bool RepairAndCheckSheet(PK_BODY_t sheet) {
   };
   if (isSound()) return true;
   const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
-  return !PK_EDGE_repair(CountOf(edges), edges.data()) && isSound();
+  if (PK_EDGE_repair(CountOf(edges), edges.data())) return false;
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet))
+    if (PK_FACE_repair(face)) return false;
+  return isSound();
 }
 
 FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {

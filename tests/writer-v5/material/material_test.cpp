@@ -111,10 +111,10 @@ struct KindCase {
 };
 
 // The orthotropic kind takes no values at V5R10, 15 at V5R11, 14 at V5R12 and V5R13, 18 later.
-// From V5R23 only the isotropic kind can be written.
+// From V5R23 only the isotropic kind can be written; a second one names the classes of the first.
 std::vector<KindCase> Kinds(int release) {
   if (DocumentReleaseOf(release).HasTypeIdentifiers())
-    return {{AnalysisKind::kIsotropic, {18, 7}, 5}};
+    return {{AnalysisKind::kIsotropic, {18, 7}, 5}, {AnalysisKind::kIsotropic, {18, 7}, 5}};
   const std::size_t orthotropic = release == 0 ? 0 : release == 1 ? 15 : release < 4 ? 14 : 18;
   return {{AnalysisKind::kIsotropic, {18, 7}, 5},
           {AnalysisKind::kOrthotropic2D, {18, 8}, orthotropic},
