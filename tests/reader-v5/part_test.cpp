@@ -240,12 +240,17 @@ TEST_F(Part, CancellingEndsOneTranslationOnly) {
     EXPECT_EQ(cancel(1), TVX_OK);
     EXPECT_EQ(cancel(1), TVX_FAILED);
   });
-  const os::Path plate = Plate();
+  const os::Path plate = Plate(), file = folder_ / "cancelled.x_t";
   EXPECT_TRUE(TranslateToTags(plate).empty());
   EXPECT_NE(losses_.find("cancelled"), std::string::npos);
+  // A cancelled file output leaves no file behind, whole or partial.
+  EXPECT_NE(TranslateToFile(plate, file), TVX_OK);
+  EXPECT_FALSE(std::filesystem::exists(file));
 
   AMBRISK(SetStatusMessageFnPtr)(nullptr);
   EXPECT_EQ(TranslateToTags(plate).size(), 1u);
+  EXPECT_EQ(TranslateToFile(plate, file), TVX_OK);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(Part, QueriesDescribeTheOpenDocument) {

@@ -57,6 +57,8 @@ void SceneReader::ReadLegacySurfacicRep(CC5Rep& rep) {
     in_.Raw(traits_.headersShareAByte ? 9 : 10);
     if (!traits_.hasIds) return;
     ReadLegacyWireframe(rep);
+    // Without faces it draws only lines and points, as the sketches of V5R11 parts do.
+    if (!rep.body.edges.empty() || !rep.body.points.empty()) rep.kind = RepKind::kWire;
   }
   // Where the stated end lies in the stream, the next node is there, or after a byte of the rep's
   // own; and it may be a reference, whose lead byte is too common to look for elsewhere.

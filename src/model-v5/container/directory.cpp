@@ -84,6 +84,17 @@ C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base, std::size_t fileSiz
 
 bool C5FileHasMagic(ByteView file) { return FindMagic(file).has_value(); }
 
+std::optional<C5FlatCgrHeader> C5FileReadFlatCgrHeader(ByteView file) {
+  constexpr std::size_t kOrderAt = 7, kVersionAt = 101;
+  if (file.size() < kVersionAt + sizeof(std::uint32_t) || C5FileHasMagic(file)) return std::nullopt;
+  if (file[kOrderAt] > 1) return std::nullopt;
+  const ByteOrder order = file[kOrderAt] == 0 ? ByteOrder::kBig : ByteOrder::kLittle;
+  const std::uint32_t version = ByteCursor(file.subspan(kVersionAt), order).U32();
+  // The first two digits are 10 or 11, whatever the release.
+  if (version / 100000 != 10 && version / 100000 != 11) return std::nullopt;
+  return C5FlatCgrHeader{order, version};
+}
+
 int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
   // The directory is read on to its end mark, wherever the header says that it ends.
   return C5FileReadDirectory(

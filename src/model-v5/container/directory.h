@@ -1,6 +1,7 @@
 // directory.h: the outermost layer of a V5 file: a header, and a directory of named streams.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/bytes.h"
@@ -38,6 +39,14 @@ struct C5FileDirectory {
 
 // Whether the file has the magic, and so claims to be a V5 container.
 bool C5FileHasMagic(ByteView file);
+
+// Up to V5R11 a .cgr file is a bare stream without the magic: its header gives the byte order at
+// offset 7 and a version such as 1101050 (V5R10) at offset 101. Empty for any other start.
+struct C5FlatCgrHeader {
+  ByteOrder order;
+  std::uint32_t version;
+};
+std::optional<C5FlatCgrHeader> C5FileReadFlatCgrHeader(ByteView file);
 
 // Returns a file_status. On failure the directory has no rows.
 [[nodiscard]] int C5FileReadDirectory(ByteView file, C5FileDirectory& directory);

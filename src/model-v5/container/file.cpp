@@ -65,7 +65,8 @@ int C5File::Open(const os::Path& path) {
   // The start is checked before the rest is read: a huge file that is no document costs little.
   constexpr std::size_t kStart = 64 * 1024;
   Bytes bytes;
-  if (!os::ReadFile(path, bytes, kStart) && bytes.size() == kStart && !C5FileHasMagic(bytes)) {
+  if (!os::ReadFile(path, bytes, kStart) && bytes.size() == kStart && !C5FileHasMagic(bytes) &&
+      !C5FileReadFlatCgrHeader(bytes)) {
     *this = C5File();
     path_ = path;
     return Fail(file_status::kUnreadable, "is not a CATIA V5 document");

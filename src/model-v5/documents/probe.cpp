@@ -46,17 +46,12 @@ std::optional<ByteOrder> OrderOfMark(std::uint8_t mark) {
 
 // Up to V5R11 a .cgr file is a bare stream, without a container.
 std::optional<C5ProbeResult> ProbeCgrHeader(ByteView file) {
-  constexpr std::size_t kOrderAt = 7;
-  constexpr std::size_t kVersionAt = 101;
-  if (file.size() < kVersionAt + 4 || C5FileHasMagic(file)) return std::nullopt;
-  const std::optional<ByteOrder> order = OrderOfMark(file[kOrderAt]);
-  if (!order) return std::nullopt;
-  const std::uint32_t version = ByteCursor(file.subspan(kVersionAt), *order).U32();
-  const int release = ReleaseOfVersion(version);
-  if ((version / 100000 != 10 && version / 100000 != 11) || release < kFirstRelease || release > 11)
-    return std::nullopt;
+  const std::optional<C5FlatCgrHeader> header = C5FileReadFlatCgrHeader(file);
+  if (!header) return std::nullopt;
+  const int release = ReleaseOfVersion(header->version);
+  if (release < kFirstRelease || release > 11) return std::nullopt;
   if (release < 10) return Refusal(release, release);
-  return C5ProbeResult{.type = kCgr, .release = release, .byteOrder = *order};
+  return C5ProbeResult{.type = kCgr, .release = release, .byteOrder = header->order};
 }
 
 C5ProbeResult ProbeSceneGraph(const C5File& file) {

@@ -51,7 +51,7 @@ CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
       level.push_back({*shape});
   for (const v5::CC5ProdAsm& child : node.children) {
     if (run_.host.isCancelled) break;
-    if (child.IsShown() || run_.host.options.visibilityMode != ZQM_SHOWN_ONLY)
+    if (child.IsShown() || run_.host.settings.visibilityMode != ZQM_SHOWN_ONLY)
       AddChild(child, place, level);
   }
   return level;
@@ -70,7 +70,7 @@ void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& pare
     Log(message::kMirrored, NameOf(child));
 
   const std::optional<Rgb> colour = child.GetColor();
-  if (child.children.empty() || (IsOn(run_.host.options.flattenProduct) && !IsHostMode())) {
+  if (child.children.empty() || (run_.host.settings.flattenProduct && !IsHostMode())) {
     for (Placed& placed : below)
       level.push_back({std::move(placed.component), placement * placed.placement,
                        colour ? colour : placed.colour,
@@ -128,7 +128,7 @@ PK_ASSEMBLY_t CExpPsProduct::MakeAssembly(const Level& level, const std::string&
       continue;
     }
     if (!instanceName.empty()) SetNameText(instance, instanceName);
-    if (colour && IsOn(run_.host.options.colours)) SetColourAttribute(instance, *colour);
+    if (colour && run_.host.settings.colours) SetColourAttribute(instance, *colour);
   }
   return assembly;
 }

@@ -15,14 +15,6 @@
 namespace quilmora::reader {
 namespace {
 
-bool ChoosesEntities(const ReaderTranslationOptions& options) {
-  const std::array switches{options.solids,      options.surfaces,       options.points,
-                            options.lines,       options.freeFormCurves, options.compositeCurves,
-                            options.conics,      options.otherEntities,  options.edgeCurves,
-                            options.moreEntities};
-  return std::ranges::any_of(switches, IsOn) || (options.anyEntities & 0xFF) != 0;
-}
-
 int Prepare(Host& host, const InputDocument& document) {
   if (!host.output) return TVX_NULL_ARGUMENT;
   if (host.IsFileOutput()) {
@@ -31,7 +23,7 @@ int Prepare(Host& host, const InputDocument& document) {
     if (translation::IsOneOf(output, std::array{os::Path(document.path)}))
       return TVX_BAD_OUTPUT_PATH;
   }
-  if (!ChoosesEntities(host.options)) return TVX_NOTHING_TO_TRANSLATE;
+  if (!host.settings.choosesEntities) return TVX_NOTHING_TO_TRANSLATE;
   if (!host.messenger.catalogue.LoadFromFolder(host.catalogueFolder,
                                                translation::product_code::kAmbrisk))
     return TVX_NO_MESSAGE_CATALOGUE;
@@ -90,7 +82,7 @@ int TranslateProduct(Run& run, const v5::CC5Product& product, const std::string&
   const PK_ASSEMBLY_t top = CExpPsProduct(run).Export(*product.GetRoot(), selection);
   // The product's own set; its parts reported theirs as they were translated.
   ReportAnnotations({.callback = host.annotationCallback,
-                     .visibilityOption = host.options.visibilityMode,
+                     .visibilityOption = host.settings.visibilityMode,
                      .name = PartNameOf(path)},
                     path, true);
   if (host.assemblyCallback) return TVX_OK;
@@ -122,7 +114,7 @@ int RunTranslation(Host& host, InputDocument& document, RunReports& reports) {
   if (const int code = Prepare(host, document)) return code;
 
   translation::KernelSession session;
-  if (host.options.kernelSession != ZQM_HOST_HOLDS_SESSION) {
+  if (!host.settings.hostHoldsSession) {
     if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
   } else if (translation::KernelSession::NeedsOwnKernelSession()) {
     return TVX_KERNEL_NOT_STARTED;
@@ -158,7 +150,7 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                                .filtersLayers = !place.isComponent});
   translator.ExportPart(part);
   partition.PsEmptyPartition();
-  if (IsOn(host.options.tessellation))
+  if (host.settings.tessellation)
     CCat5Tess(part.GetTessellation(), path, place.placement).StreamBodies(translator);
 
   const std::string context =
@@ -167,7 +159,7 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
   translator.GetReferences().Report(host.referenceCallbacks,
                                     place.isComponent ? context.c_str() : nullptr, place.placement);
   ReportAnnotations({.callback = host.annotationCallback,
-                     .visibilityOption = host.options.visibilityMode,
+                     .visibilityOption = host.settings.visibilityMode,
                      .name = name,
                      .outputPath = context,
                      .placement = place.placement},

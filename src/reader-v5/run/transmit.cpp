@@ -71,7 +71,7 @@ PK_ASSEMBLY_t Run::AssembleBodies(const Bodies& bodies) const {
 }
 
 int Run::TransmitResult(const std::vector<PK_PART_t>& parts) const {
-  const bool binary = IsOn(host.output->binary);
+  const bool binary = host.IsBinaryOutput();
   const os::Path path =
       WithFormatExtension(translation::FieldText(host.output->outputPath), binary);
   return Transmit(host, parts, path, binary) ? TVX_OK : TVX_OUTPUT_NOT_WRITTEN;

@@ -85,6 +85,14 @@ JournalRecord WriteXmlCompositeCurve(int members, EntityName name) {
   return {"CQNRCompositeCurve", xml, JournalName(name)};
 }
 
+JournalRecord WriteXmlCloud(std::string_view className, std::size_t points,
+                            std::optional<std::size_t> triangles, EntityName name) {
+  XmlText xml;
+  xml.Element("NbPts", points);
+  if (triangles) xml.Element("NbTri", *triangles);
+  return {std::string(className), xml, JournalName(name)};
+}
+
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name) {
   XmlText xml;
   return {"CQNRBSpline3D", AddPoles(AddKnots(xml, curve.knots, "Mult"), curve), JournalName(name)};

@@ -17,6 +17,9 @@ JournalRecord WriteXmlCircle3D(const CircleData& circle, EntityName name);
 JournalRecord WriteXmlEllipse3D(const EllipseData& ellipse, EntityName name);
 JournalRecord WriteXmlCompositeCurve(int members, EntityName name);
 JournalRecord WriteXmlBSpline3D(const BSplineCurveData& curve, EntityName name);
+// A cloud of points has no triangles.
+JournalRecord WriteXmlCloud(std::string_view className, std::size_t points,
+                            std::optional<std::size_t> triangles, EntityName name);
 
 JournalRecord WriteXmlPlanarSurface(const PlaneFrame& plane, bool isDatum, EntityName name);
 JournalRecord WriteXmlBSplineSurface(const BSplineSurfaceData& surface);

@@ -8,6 +8,7 @@
 //   5. a sheet body of shells, or a volume of shells, a lump of it, and a solid body of lumps.
 #pragma once
 #include "writer-v5/api/body_handles.h"
+#include "writer-v5/api/cloud_handles.h"
 #include "writer-v5/api/edge_handles.h"
 #include "writer-v5/api/face_handles.h"
 #include "writer-v5/api/surface_handles.h"

@@ -95,8 +95,7 @@ class CCatV5Module {
   // Of the current .cgr document of rep collections: status::kRefused for any other document, or
   // a second scene; what SetVisualData answers for a bad body; status::kBadTessellation for a key
   // shared twice, an instance of a rep that is not written before it, nesting beyond 200, or a
-  // wire rep that is empty, has more than 255 points or polylines, or a polyline without points;
-  // status::kNotSupported for a wire rep at release index 0.
+  // wire rep that is empty, has more than 255 points or polylines, or a polyline without points.
   static int SetCgrScene(const CgrRepCollection& root);
 
   // Not built yet.

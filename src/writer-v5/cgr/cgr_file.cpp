@@ -36,7 +36,6 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
         if (fault == status::kOk && body->sharedKey && !written.insert(*body->sharedKey).second)
           fault = status::kBadTessellation;
       } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
-        if (document_.release == 0) return status::kNotSupported;
         const auto whole = [](const std::vector<float>& values) { return values.size() % 3 == 0; };
         const bool fits = !(wire->polylines.empty() && wire->points.empty()) &&
                           wire->polylines.size() <= kMostWireItems &&

@@ -131,11 +131,10 @@ class RepSceneWriter {
   }
 
   // A collection of its points and its polylines, each in a node of its own.
-  // Not at release index 0, whose polylines no reader of ours takes for a wire.
   void WireRep(const CgrWireRep& wire) {
-    if (release_ == 0) throw std::invalid_argument("wire reps are written from release index 1 on");
     SharedPrefix(wire.sharedKey);
     out_.Hex(release_ >= kFirstCgrSurfacicRelease ? "6200000404FDFF0000000100"
+             : release_ == 0                      ? "6200000000300404FDFF0000000100"
                                                   : "6200000000000404FDFF0000000100");
     Sphere(wire.sphere);
     ReleaseTrailer(out_, release_);
@@ -177,8 +176,12 @@ class RepSceneWriter {
     data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00200404FDFF0000000100"
                                                   : "00000000200404FDFF0000000100");
     DataSphere(data, wire);
-    data.I32(release_ == 1 ? 134 : 116);
-    data.Hex("FFFF0200015400000000000001");
+    if (release_ == 0) {
+      data.Hex("00000000FFFF0000015400000000000001");
+    } else {
+      data.I32(release_ == 1 ? 134 : 116);
+      data.Hex("FFFF0200015400000000000001");
+    }
     data.U8(static_cast<std::uint8_t>(wire.points.size() / 3));
     data.Floats(wire.points);
     data.Hex("000504FF");
@@ -187,18 +190,22 @@ class RepSceneWriter {
     Node(0x64, data);
   }
 
-  // Each polyline, then its two ends as points.
+  // Each polyline, then its two ends as points. Release index 0 lays them out as the edges of a
+  // body's node that has no faces.
   void Polylines(const CgrWireRep& wire) {
+    const bool early = release_ == 0;
     CgrBytes data;
     data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00300404FDFF0000000100"
                                                   : "00000000300404FDFF0000000100");
     DataSphere(data, wire);
     data.I32(128);
-    data.Hex("FFFF0200CDCC4C3EDB0F493FA5D46853");
+    data.Hex(early ? "FFFF0200000000CDCC4C3EDB0F493FA5D4685300000404FDFF000000000002"
+                   : "FFFF0200CDCC4C3EDB0F493FA5D46853");
     const auto count = static_cast<std::int32_t>(wire.polylines.size());
     data.U8(static_cast<std::uint8_t>(count));
     for (std::int32_t k = 0; k < count; ++k) {
       const CgrPolyline& line = wire.polylines[static_cast<std::size_t>(k)];
+      if (early) data.U8('R');
       data.I32(138 + 24 * k);
       data.Hex("02003336FF");
       data.I32(static_cast<std::int32_t>(line.points.size() / 3));
@@ -215,9 +222,10 @@ class RepSceneWriter {
       data.Hex("CA00000000000501");
       data.Floats(std::span(line.points).last(3));
     }
+    if (early) data.Hex("000000000008");
     data.Hex("000404F9");
     WireColour(data, wire);
-    Node(0x78, data);
+    Node(early ? 0x67 : 0x78, data);
   }
 
   static constexpr int kDeepestScene = 200;

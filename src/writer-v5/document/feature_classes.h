@@ -23,6 +23,7 @@ inline constexpr Catalog kBrepAccess{"BrepAccess.feat", {0x808998C7, 0x4E46, 0x3
 inline constexpr Catalog kDraft{"DraftCatalog.feat", {0x5F9B5476, 0xDE, 0x35EFA7BF, 0x1}};
 inline constexpr Catalog kWireframe2d{"WF2D.feat", {0x09DC6411, 0xEB, 0x35DC4800, 0x1}};
 inline constexpr Catalog kCamera{"CATCamCatalog.feat", {0xB341DCFB, 0x215, 0x3C614634, 0xE}};
+inline constexpr Catalog kCloudEditor{"CloudEditor.feat", {0x47C377F7, 0x16B, 0x3C6922BB, 0x1}};
 }  // namespace catalog
 
 // A stream names a class by its index in the catalogue, or from V5R23 by its identifier.
@@ -64,7 +65,8 @@ inline constexpr FeatureClass
   kAxisSystem    {"AxisSystem",      &catalog::kAxisSystem,  2,   0,          {0x8301432B, 0x01B1, 0x39182133, 0x0000B}, 0x4FAA12D1},
   kFaceName      {"BrpRsur",                  &kBrepAccess,  5,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xF08E7}, 0x364C0669},
   kMappingTable  {"DrwMappingTable",         &kDraft,       70,  0,          {0x5F9B5476, 0x00DE, 0x35EFA7D3, 0x0004C}, 0},
-  kCamera        {"CATCameraFeat",       &catalog::kCamera,  2,   0,          {0xB341DCFB, 0x0215, 0x3C614634, 0x0001A}, 0x565415FD};
+  kCamera        {"CATCameraFeat",       &catalog::kCamera,  2,   0,          {0xB341DCFB, 0x0215, 0x3C614634, 0x0001A}, 0x565415FD},
+  kCloud         {"CLDGeom",                  &kCloudEditor, 2,   0,          {0x00000000, 0x0A98, 0x49A6B3A0, 0x00520}, 0x49A6B3A0};
 }  // namespace feature_class
 // clang-format on
 

@@ -44,6 +44,11 @@ struct DocumentRelease {
   // Of the three properties that flat streams give every feature.
   constexpr bool HasTimedCreationDate() const { return number == 11 || number == 12; }
   constexpr bool HasTypedAuthorProperties() const { return number != 10 && number != 13; }
+  // A cloud names the icon and the algorithm of its import: a mesh from V5R12, a cloud of points
+  // only from V5R12 to V5R16.
+  constexpr bool HasCloudImportAttributes(bool isMesh) const {
+    return number >= 12 && (isMesh || number <= 16);
+  }
   // Solids and volumes of V5R10 keep the art's property, not the shape's.
   constexpr bool HasShapeProperties() const { return number >= 11; }
 

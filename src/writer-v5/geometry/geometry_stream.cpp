@@ -139,7 +139,9 @@ std::vector<bool> GeometryStream::FindUsedRecords() const {
   std::vector<bool> used(records_.size());
   std::vector<int> waiting;
   for (int id = 1; id <= LastId(); ++id)
-    if (records_[id] && records_[id]->type == record_type::kBody) waiting.push_back(id);
+    if (records_[id] &&
+        (records_[id]->type == record_type::kBody || records_[id]->type == record_type::kCloudBody))
+      waiting.push_back(id);
   while (!waiting.empty()) {
     const int id = waiting.back();
     waiting.pop_back();

@@ -39,7 +39,8 @@ class GeometryStream {
 
   void AddAxisSystem(const AxisSystemAttribute& axes) { axisSystems_.push_back(axes); }
 
-  // Holds the bodies and whatever they refer to. Records that no body came to use are left out.
+  // Holds the bodies and clouds and whatever they refer to; records that none came to use are
+  // left out.
   Bytes Serialize(const StreamIdentity& identity = {}) const;
 
  private:

@@ -44,6 +44,8 @@ class PartTree {
   ShapeFeature AddSheet(std::string_view name, const FaceStyles& faces);
   ShapeFeature AddSolid(std::string_view name, const FaceStyles& faces);
   ShapeFeature AddVolume(std::string_view name);
+  // A cloud of points, or one with triangles between them. Without a name it has none.
+  ShapeFeature AddCloud(bool isMesh, std::string_view name);
   // Becomes the current axis system. It lies under the part unless `inBody` is set.
   ShapeFeature AddAxisSystem(const Transform& frame, std::string_view name, bool inBody);
 

@@ -41,6 +41,12 @@ constexpr WireClass kWireClasses[] = {
     {feature_class::kCurve, "Curve", {0x01, 0x08}, false, false},
 };
 
+// A platform byte, the algorithm's identifier and its version; clouds name the same one.
+Bytes AxisAlgorithm() {
+  return {0x4E, 0x0B, 0x26, 0xE6, 0xDD, 0x5D, 0xE5, 0xD3, 0x11, 0xA7, 0x87,
+          0x00, 0x04, 0xAC, 0x5B, 0xFA, 0x4C, 0x00, 0x01, 0x00, 0x00};
+}
+
 Attribute VisuGraph(int version = 0x1820) { return Integer("VisuGraph", version, 0x20000001); }
 
 // The features that colour single faces.
@@ -213,6 +219,26 @@ ShapeFeature PartTree::AddVolume(std::string_view name) {
   return AddShape(std::move(volume), body);
 }
 
+ShapeFeature PartTree::AddCloud(bool isMesh, std::string_view name) {
+  constexpr int kIconVersion = 0x17C2, kPointsAlgorithmVersion = 0x11E5;
+  links_.Require(catalog::kCloudEditor);
+  const int body = CurrentBodyUnless({BodyKind::kPartBody});
+  Feature cloud{.type = feature_class::kCloud,
+                .name = "CLDGeom",
+                .stamps = kShapeStamps,
+                .flags = {0x01, 0x08},
+                .properties = {ShapeGlobalProperty(), FromArtToShape()}};
+  if (release_.HasCloudImportAttributes(isMesh)) {
+    cloud.attributes = {
+        {"IconName", kIconVersion, kNeutral, kText, 0, std::string("I_CloudImport")},
+        AlgorithmConfiguration(isMesh ? kAlgorithmVersion : kPointsAlgorithmVersion)
+            .With(AxisAlgorithm())};
+  }
+  cloud.attributes.push_back(FromExternalSpecification());
+  if (!name.empty()) cloud.attributes.push_back(Alias(kAliasVersion, UniqueName(name)));
+  return AddShape(std::move(cloud), body);
+}
+
 // A face has no feature of its own. Three stand for it: a reference that carries the colour, the
 // face's name, and the number by which that name finds it.
 void PartTree::AddFaceStyles(FeatureId shape, const FaceStyles& faces) {
@@ -260,9 +286,6 @@ ShapeFeature PartTree::AddAxisSystem(const Transform& frame, std::string_view na
   for (int i = 0; i < kCoordinates; ++i) coordinates.push_back({features_.NextId() + i});
   AddCoordinates(features_, frame, features_.NextId() + kCoordinates);
 
-  // A platform byte, the algorithm's identifier and its version.
-  const Bytes algorithm{0x4E, 0x0B, 0x26, 0xE6, 0xDD, 0x5D, 0xE5, 0xD3, 0x11, 0xA7, 0x87,
-                        0x00, 0x04, 0xAC, 0x5B, 0xFA, 0x4C, 0x00, 0x01, 0x00, 0x00};
   Feature axisSystem{
       .type = feature_class::kAxisSystem,
       .name = "AxisSystem",
@@ -272,7 +295,7 @@ ShapeFeature PartTree::AddAxisSystem(const Transform& frame, std::string_view na
                      {"_Coord", 0x2A5E, kInputList, kFeature, 0, coordinates},
                      {"_Mode", 0x11F2, kInput, kInteger, 0, 0x3AF80},
                      Integer("_Cur", 0x11E4, 1),
-                     AlgorithmConfiguration(0x11E5).With(algorithm),
+                     AlgorithmConfiguration(0x11E5).With(AxisAlgorithm()),
                      Integer("fixed", 0xF73, 1),
                      OwnedList(kFeatureList, 0xF65).With(coordinates),
                      Alias(0x107E, ShapeName(name, "Axis System")),

@@ -17,12 +17,14 @@ constexpr double kMeshAngle = 0.2;
 // No triangle lies further from its face than this many millimetres, or a thousandth of the body's
 // size if that is more: finer meshes of large bodies cost much time and show nothing more.
 constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
-// A solid's mesh loses the caps that its chords cut off its curved faces. Where they come to more
-// than kTooMuchLost of its volume, as on a thin curved body, the chord is made finer in
+// A solid's mesh loses the caps that its chords cut off its curved faces. Where its volume differs
+// from the solid's by more than kTooMuchLost, as on a thin curved body, the chord is made finer in
 // proportion, so as to lose kLostShare, but to no less than kFinestShare of it, since a curved
 // face's triangles grow as the inverse of the chord. Below kTooMuchLost meshing again costs more
 // than it mends; above it, faces meshed coarsely whatever the chord can lose as much again. The
-// chord that is kept is the body's stored sag.
+// chord that is kept is the body's stored sag. The solid's own volume is the measure; only where
+// the kernel cannot give it, or the mesh is not closed, are the caps estimated from the normals,
+// which misses what the faces of a thin body lose near the edges where they meet.
 constexpr double kTooMuchLost = 0.004, kLostShare = 0.003, kFinestShare = 0.25;
 constexpr int kMostRounds = 3;
 // A face whose normals differ by no more than this is flat.
@@ -110,13 +112,21 @@ DisplayMesher::DisplayMesher(PK_BODY_t body) {
   }
   PK_BODY_type_t type = 0;
   if (PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid) {
+    constexpr double kAccuracy = 1;  // The kernel's usual one.
+    double exact = 0, periphery = 0;
+    const bool measured =
+        PK_TOPOL_eval_mass_props(1, &body, kAccuracy, &exact, &periphery) == PK_ERROR_no_errors &&
+        exact > 0;
     // The caps shrink with the chord, but less than in proportion on faces whose triangles are
     // already well within it, so it may take more than one round.
     const double finest = kFinestShare * sag_;
     for (int round = 0; round < kMostRounds && sag_ > finest; ++round) {
       const auto [volume, caps] = VolumeAndCaps(*made);
-      if (std::abs(caps) <= kTooMuchLost * std::abs(volume)) break;
-      const double share = kLostShare * std::abs(volume / caps);
+      const bool closed = made->failed.empty();
+      const double lost = measured && closed ? exact - std::abs(volume) : caps;
+      const double whole = measured ? exact : std::abs(volume);
+      if (std::abs(lost) <= kTooMuchLost * whole) break;
+      const double share = kLostShare * whole / std::abs(lost);
       const double finer = std::max(finest, sag_ * share);
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;

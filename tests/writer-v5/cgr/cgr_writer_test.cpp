@@ -193,7 +193,7 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
       .points = {1, 1, 1, 2, 2, 2, 3, 3, 3},
       .colour = {0, 200, 0},
       .sharedKey = 4};
-  for (const int release : {1, 2, 3, 4, 9, 16}) {
+  for (const int release : {0, 1, 2, 3, 4, 9, 16}) {
     SCOPED_TRACE(testing::Message() << "release " << release);
     CgrRepCollection root;
     root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
@@ -230,7 +230,10 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
       EXPECT_EQ(colour.red, line.colour.red);
       EXPECT_EQ(colour.blue, line.colour.blue);
     }
-    // The ends of the polylines, as points of the wire's colour.
+    // The ends of the polylines, as points of the wire's colour. Release index 0 keeps its
+    // polylines as the edges of a body without faces, whose lists of points a .cgr of its own
+    // does not read.
+    if (release == 0) continue;
     ASSERT_EQ(drawn.points.size(), 4u);
     EXPECT_EQ(drawn.points[3].position, (v5::Float3{6, 6, 6}));
     EXPECT_EQ(drawn.points[3].attributes.GetRGBA().green, 200);
@@ -257,8 +260,6 @@ TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kOk);
   EXPECT_EQ(cgr.SetScene(Scene(7)), status::kRefused) << "a second scene";
   EXPECT_EQ(CCatV5CGR("list.cgr", 4).SetScene(Scene(7)), status::kRefused);
-  const CgrRepCollection wire{.children = {{CgrWireRep{.points = {1, 2, 3}}}}};
-  EXPECT_EQ(CCatV5CGR("first.cgr", 0, false).SetScene(wire), status::kNotSupported);
 }
 
 class CgrThroughApi : public WriterSession {};
@@ -276,25 +277,40 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
 }
 
+// The closing block is the size of that of real parts' display meshes: 2690 with "SurfacicReps",
+// which a document of bodies has, and 2478 without, as in one that holds nothing.
 TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
-  for (const int release : {0, 2, 3, 4, 9, 16}) {
-    SCOPED_TRACE(testing::Message() << "release index " << release);
-    const std::string path = PathOf("mesh" + std::to_string(release) + ".cgr");
-    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
-    ASSERT_GT(Module::CreateV5File(path), 0);
-    const BodyVisualData body = Strip(300);
-    EXPECT_EQ(CQNRSheetBody().SetVisualData(body), status::kOk);
-    Close();
+  for (const int release : {0, 2, 3, 4, 9, 16})
+    for (const int vertices : {0, 255, 300, 70000}) {
+      SCOPED_TRACE(testing::Message()
+                   << "release index " << release << ", " << vertices << " vertices");
+      const std::string path =
+          PathOf("mesh" + std::to_string(release) + "-" + std::to_string(vertices) + ".cgr");
+      ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+      ASSERT_GT(Module::CreateV5File(path), 0);
+      const BodyVisualData body = Strip(vertices);
+      if (vertices > 0) {
+        EXPECT_EQ(CQNRSheetBody().SetVisualData(body), status::kOk);
+      }
+      Close();
 
-    const auto opened = v5::C5GetManager().OpenPart(path);
-    ASSERT_NE(opened.document, nullptr);
-    const v5::CC5Cgr* cgr = opened.document->GetTessellation();
-    ASSERT_NE(cgr, nullptr);
-    EXPECT_EQ(cgr->GetErrorText(), "");
-    const auto meshes = MeshesOf(*cgr);
-    ASSERT_EQ(meshes.size(), 1u);
-    ExpectSameBody(*meshes[0], body);
-  }
+      Bytes file;
+      ASSERT_FALSE(os::ReadFile(path, file));
+      if (release >= 4) {
+        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2690u : 2478u);
+        EXPECT_EQ(BigEndianAt(file, 8) + BigEndianAt(file, 12), file.size());
+      }
+      const auto opened = v5::C5GetManager().OpenPart(path);
+      ASSERT_NE(opened.document, nullptr) << opened.error;
+      const v5::CC5Cgr* cgr = opened.document->GetTessellation();
+      ASSERT_NE(cgr, nullptr);
+      EXPECT_EQ(cgr->GetErrorText(), "");
+      const auto meshes = MeshesOf(*cgr);
+      ASSERT_EQ(meshes.size(), vertices > 0 ? 1u : 0u);
+      if (vertices > 0) {
+        ExpectSameBody(*meshes[0], body);
+      }
+    }
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {

@@ -1,9 +1,12 @@
-// test_part.cpp: walks a saved part with the reader, and checks that its topology holds together.
+// test_part.cpp: holds a saved part to the rules of real files, walks it with the reader, and
+// checks that its topology holds together.
 #include "test_part.h"
 
+#include "model-v5/documents/clouds.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/solid_topology.h"
+#include "support/v5_rules.h"
 #include "writer-v5/api/session.h"
 
 namespace quilmora::test {
@@ -130,6 +133,7 @@ os::Path TestPart::Path(std::string_view extension) const {
 
 ReadPart TestPart::SaveAndRead() {
   EXPECT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+  ExpectRealFileRules(Path());
   const auto opened =
       v5::C5GetManager().OpenPart(Path().string(), {.readVisu = true, .readSpec = true});
   if (!opened.document) throw std::runtime_error(opened.error);
@@ -142,6 +146,24 @@ ReadPart TestPart::SaveAndRead() {
   for (int i = 0; i < part.GetGroupCount(); ++i)
     if (const auto group = part.GetGroup(i); group->GetId() > kLastDefaultId)
       read.bodies[group->GetId()] = BodyReader().Read(*group);
+  for (const int index : records.GetCloudBodies()) {
+    ReadCloud& cloud = read.clouds.emplace_back();
+    v5::CC5CloudBody body(part, index);
+    static_cast<ReadLooks&>(cloud) = LooksOf(body);
+    cloud.id = records.GetId(index);
+    cloud.cloudValues = records.Get<v5::CloudBodyRecord>(index)->values;
+    EXPECT_EQ(records.GetLinkCount(index), 2);
+    const int pointRecord = records.GetLink(index, 0), last = records.GetLink(index, 1);
+    const auto* points = records.Get<v5::C5CloudPointsValue>(pointRecord);
+    cloud.points = points->points;
+    cloud.numbers = points->values;
+    EXPECT_EQ(points->extra, std::ssize(points->points));
+    cloud.pointBox = points->bounds;
+    EXPECT_EQ(records.GetLinks(last).size(), 1u);
+    EXPECT_EQ(records.GetLink(last, 0), pointRecord);
+    if (const auto* flags = records.Get<v5::C5Cloud401Value>(last)) cloud.flags = *flags;
+    if (const auto* mesh = records.Get<v5::C5CloudMeshValue>(last)) cloud.mesh = *mesh;
+  }
   for (int i = 0; i < part.GetAxisRecordCount(); ++i) {
     const auto axes = part.CreateAxisEntity(i);
     read.axisSystems.push_back({LooksOf(*axes), axes->GetFrame().value()});

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/rgb.h"
+#include "model-v5/records/topology_records.h"
 #include "os/files.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/api/module.h"
@@ -44,8 +45,20 @@ struct ReadAxes : ReadLooks {
   Transform frame;
 };
 
+// The values of a cloud's three records.
+struct ReadCloud : ReadLooks {
+  int id = 0;
+  std::vector<Vec3> points;
+  std::vector<int> numbers;             // Of the points in the point record.
+  std::array<double, 7> cloudValues{};  // 0, then the box.
+  std::array<double, 6> pointBox{};     // What the point record holds after the points.
+  std::optional<v5::C5Cloud401Value> flags;
+  std::optional<v5::C5CloudMeshValue> mesh;
+};
+
 struct ReadPart {
   std::map<int, ReadBody> bodies;  // By id, without the default planes.
+  std::vector<ReadCloud> clouds;
   std::vector<ReadAxes> axisSystems;
   int recordCount = 0;
 };

@@ -1,0 +1,108 @@
+// clouds_test.cpp: clouds of points and meshes read back with their records' values at every
+// release.
+#include "test_part.h"
+
+namespace quilmora::test {
+namespace {
+
+using namespace writer;
+
+// 0.1 is not held exactly in single precision, and comes back as the nearest float; so does the
+// box, whose lowest x it is.
+constexpr std::array<Vec3, 3> kScan{{{0.1, -2.25, 1e3}, {1.5, 0, 0}, {7, 8, -9}}};
+constexpr std::array<Vec3, 3> kScanStored{{{0.1F, -2.25, 1e3}, {1.5, 0, 0}, {7, 8, -9}}};
+constexpr std::array<std::uint8_t, 3> kScanFlags{1, 0, 7};
+constexpr std::array<Vec3, 4> kCorners{{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}}};
+constexpr std::array<std::array<int, 3>, 4> kFaces{{{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}};
+constexpr std::array<std::array<int, 3>, 4> kFaceValues{{{2, 3, 4}, {-1, 0, 9}, {7, 7, 7}, {}}};
+
+// `points` as single precision holds them.
+void ExpectPoints(const ReadCloud& cloud, std::span<const Vec3> points) {
+  ASSERT_EQ(cloud.points.size(), points.size());
+  Box3 box;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(cloud.points[i], points[i]);
+    EXPECT_EQ(cloud.numbers[i], static_cast<int>(i + 1));
+    box.Add(points[i]);
+  }
+  const std::array<double, 7> values{0,          box.low.x,  box.low.y, box.low.z,
+                                     box.high.x, box.high.y, box.high.z};
+  EXPECT_EQ(cloud.cloudValues, values);
+  EXPECT_EQ(cloud.pointBox, (std::array<double, 6>{1, 0, 0, -1, 0, 0}));
+}
+
+class Clouds : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Release, Clouds, testing::Range(0, kReleaseCount));
+
+TEST_P(Clouds, ReadBackEqual) {
+  TestPart part(GetParam());
+  CQNRCloudOfPoint points;
+  CQNRCloudMesh mesh;
+  const int scan = points.CreateEntity({kScan, kScanFlags, 3}, "Scan");
+  const int again = points.CreateEntity({std::span(kScan).first(1)}, "Scan");
+  const int tetrahedron = mesh.CreateEntity({kCorners, kFaces, kFaceValues});
+  const int plain = mesh.CreateEntity({kCorners, std::span(kFaces).first(1)}, "Facet");
+
+  const ReadPart read = part.SaveAndRead();
+  ASSERT_EQ(read.clouds.size(), 4u);
+  const ReadCloud &first = read.clouds[0], &second = read.clouds[1];
+  const ReadCloud &third = read.clouds[2], &fourth = read.clouds[3];
+  EXPECT_EQ(first.id, scan);
+  EXPECT_EQ(second.id, again);
+  EXPECT_EQ(third.id, tetrahedron);
+  EXPECT_EQ(fourth.id, plain);
+  EXPECT_EQ(first.name, "Scan");
+  EXPECT_EQ(second.name, "Scan_2");
+  EXPECT_EQ(fourth.name, "Facet");
+  for (const ReadCloud& cloud : read.clouds) EXPECT_TRUE(cloud.shown) << cloud.name;
+
+  ExpectPoints(first, kScanStored);
+  ASSERT_TRUE(first.flags && !first.mesh);
+  EXPECT_EQ(first.flags->lead, 3);
+  EXPECT_EQ(first.flags->values, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(first.flags->flags, (std::vector<std::uint8_t>{1, 0, 7}));
+  EXPECT_TRUE(std::ranges::equal(first.flags->bounds, std::span(first.cloudValues).subspan(1)));
+  ExpectPoints(second, std::span(kScanStored).first(1));
+  EXPECT_EQ(second.flags->flags, (std::vector<std::uint8_t>{0}));
+
+  ExpectPoints(third, kCorners);
+  ASSERT_TRUE(third.mesh && !third.flags);
+  EXPECT_EQ(third.mesh->header, (std::array<std::uint8_t, 5>{0, 1, 1, 1, 0}));
+  EXPECT_EQ(third.mesh->values, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(third.mesh->flags, (std::vector<std::uint8_t>(4, 5)));
+  ASSERT_EQ(third.mesh->firstTriples.size(), kFaces.size());
+  for (std::size_t i = 0; i < kFaces.size(); ++i) {
+    const std::array<int, 3> corners{kFaces[i][0] + 1, kFaces[i][1] + 1, kFaces[i][2] + 1};
+    EXPECT_EQ(third.mesh->firstTriples[i], corners);
+    EXPECT_EQ(third.mesh->secondTriples[i], kFaceValues[i]);
+  }
+  ASSERT_EQ(fourth.mesh->secondTriples.size(), 1u);
+  EXPECT_EQ(fourth.mesh->secondTriples[0], (std::array<int, 3>{}));
+}
+
+TEST(Clouds, RefuseWhatDoesNotFitThePoints) {
+  TestPart part(16);
+  const std::array<Vec3, 1> huge{{{1e39, 0, 0}}};
+  const std::array<Vec3, 1> undefined{{{0, std::nan(""), 0}}};
+  const std::array<std::array<int, 3>, 1> outside{{{0, 1, 4}}}, negative{{{-1, 1, 2}}};
+  const struct {
+    std::string_view name;
+    int result;
+  } cases[] = {
+      {"no points", CQNRCloudOfPoint().CreateEntity({})},
+      {"too large for a float", CQNRCloudOfPoint().CreateEntity({huge})},
+      {"not a number", CQNRCloudOfPoint().CreateEntity({undefined})},
+      {"a flag short", CQNRCloudOfPoint().CreateEntity({kScan, std::span(kScanFlags).first(2)})},
+      {"mesh of no points", CQNRCloudMesh().CreateEntity({{}, {}})},
+      {"corner past the points", CQNRCloudMesh().CreateEntity({kCorners, outside})},
+      {"negative corner", CQNRCloudMesh().CreateEntity({kCorners, negative})},
+      {"attributes short",
+       CQNRCloudMesh().CreateEntity({kCorners, kFaces, std::span(kFaceValues).first(3)})},
+  };
+  for (const auto& row : cases) EXPECT_EQ(row.result, -1) << row.name;
+  EXPECT_TRUE(part.SaveAndRead().clouds.empty());
+  EXPECT_EQ(CQNRCloudOfPoint().CreateEntity({kScan}), -1) << "no part is open";
+}
+
+}  // namespace
+}  // namespace quilmora::test
