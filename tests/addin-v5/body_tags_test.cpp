@@ -20,6 +20,9 @@ TEST(BodyTags, NameHideAndTintBodies) {
   host::Body* pin = part.AddKernelBody(examples::Cylinder(2, 30));
   host::Body* twin = part.AddKernelBody(examples::Sphere(5));
   const std::string twinName = twin->GetName();
+  // Named by its file: its first face names only the feature that made that face.
+  host::Body* housing = part.AddKernelBody(examples::Named(examples::Cylinder(3, 3), "Housing"));
+  housing->GetFaces()[0]->SetModelName("QNR:V0-EdgeFillet.1");
   shaft->GetFaces()[0]->SetModelName("QNR:V0|T128-Shaft");
   pin->GetFaces()[0]->SetModelName("QNR:V0-Pin@1");
   pin->GetFaces()[1]->SetModelName("QNR:V1|T256-Pin@1");
@@ -39,6 +42,8 @@ TEST(BodyTags, NameHideAndTintBodies) {
   EXPECT_EQ(twin->GetName(), twinName);
   EXPECT_NEAR(twin->GetFaces()[0]->GetMaterialPropertyValues().value()[host::kTransparency],
               10 / 255.0, 1e-12);
+  EXPECT_EQ(housing->GetName(), "Housing");
+  EXPECT_FALSE(housing->Visible());
   // The features follow their bodies' new names.
   std::vector<std::string> features;
   for (host::Feature* feature = document->FirstFeature(); feature;

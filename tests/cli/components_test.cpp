@@ -121,6 +121,48 @@ TEST_F(Roads, AProductComesBackWithItsTreeAndNamesOnBoth) {
   }
 }
 
+// The names of a document's shown bodies, as `info` lists them.
+std::vector<std::string> BodyNames(const os::Path& document) {
+  const test::RunResult info = RunQuilmora({"info", document, "--json"});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  std::vector<std::string> names;
+  if (info.exitCode != 0) return names;
+  for (const nlohmann::json& body :
+       nlohmann::json::parse(info.out).value("bodies", nlohmann::json()))
+    if (!body.value("hidden", false)) names.push_back(body.value("name", ""));
+  std::ranges::sort(names);
+  return names;
+}
+
+// A real part's first face names the feature that made it, not its body: the host's part takes
+// the body names that the transmit file gives, and its export writes them back.
+TEST_F(Roads, RealPartsKeepTheirBodyNamesThroughTheHost) {
+  SKIP_WITHOUT_CORPUS();
+  std::vector<test::CorpusCase> some;
+  const std::vector<test::CorpusCase> parts = test::CorpusCases("part");
+  // Every fifteenth, since a host round trip of all would take the suite minutes.
+  for (std::size_t i = 0; i < parts.size(); i += 15) some.push_back(parts[i]);
+  int number = 0;
+  test::ExpectShareToPass(some, 1.0, [&](const test::CorpusCase& real) {
+    const os::Path work = folder_ / std::to_string(++number);
+    const os::Path transmit = work / "part.x_t";
+    ASSERT_NE(RunQuilmora({"import", real.path, "-o", transmit}).exitCode, 1);
+    ASSERT_NE(
+        RunQuilmora({"host", "import", real.path, "-o", work / "host", "--answer", "no"}).exitCode,
+        1);
+    const std::string stem = real.path.stem().native();
+    const os::Path back = work / "back.CATPart";
+    ASSERT_NE(RunQuilmora({"host", "export", work / "host" / stem / (stem + ".sldprt"), "-o", back,
+                           "--answer", "no"})
+                  .exitCode,
+              1);
+    // As the command's road writes them, which tells sheets of one name apart as V5 must.
+    const os::Path command = work / "command.CATPart";
+    ASSERT_NE(RunQuilmora({"export", transmit, "-o", command}).exitCode, 1);
+    EXPECT_EQ(BodyNames(back), BodyNames(command));
+  });
+}
+
 // Every real product, through the import and the export, keeps its tree and its names. A part
 // whose bodies are all hidden comes back as an empty part, in its place.
 class EveryRealProduct : public test::FreshUser, public testing::WithParamInterface<bool> {};

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
@@ -33,6 +34,27 @@ int RunAndSignal(std::vector<std::string> words, int signal, nanoseconds delay) 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// Runs the command and sends `signal` once a first output with `extension` stands in `out` (or
+// after `most`), so that the run is stopped midway however loaded the machine is.
+int RunAndSignalAfterFirstOutput(std::vector<std::string> words, int signal, const os::Path& out,
+                                 std::string_view extension, nanoseconds most) {
+  words.insert(words.begin(), test::QuilmoraPath());
+  const pid_t child = test::StartQuietly(std::move(words));
+  const auto written = [&] {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(out, error), end; !error && entry != end;
+         entry.increment(error))
+      if (entry->path().extension() == extension) return true;
+    return false;
+  };
+  for (const auto until = steady_clock::now() + most; !written() && steady_clock::now() < until;)
+    std::this_thread::sleep_for(milliseconds(1));
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 class Interrupts : public testing::Test {
  protected:
   void SetUp() override {
@@ -51,9 +73,10 @@ class Interrupts : public testing::Test {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) unsetenv(name);
   }
 
-  // Signals the run a third of the way through, and checks that it stopped early with 128 + the
+  // Signals the run once its first output stands, and checks that it stopped early with 128 + the
   // signal. The outputs it names are returned.
-  std::vector<os::Path> Interrupt(std::vector<std::string> words, const os::Path& out, int signal) {
+  std::vector<os::Path> Interrupt(std::vector<std::string> words, const os::Path& out, int signal,
+                                  std::string_view extension) {
     words.insert(words.end(), inputs_.begin(), inputs_.end());
     const auto clear = [&] {
       fs::remove_all(out);
@@ -69,7 +92,7 @@ class Interrupts : public testing::Test {
       whole = std::min<nanoseconds>(whole, steady_clock::now() - start);
     }
     clear();
-    EXPECT_EQ(RunAndSignal(words, signal, whole / 3), 128 + signal);
+    EXPECT_EQ(RunAndSignalAfterFirstOutput(words, signal, out, extension, whole), 128 + signal);
     std::vector<os::Path> outputs;
     for (const auto& entry : fs::recursive_directory_iterator(out))
       if (entry.is_regular_file()) outputs.push_back(entry.path());
@@ -86,7 +109,7 @@ TEST_F(Interrupts, AnImportStopsBetweenDocumentsAndLeavesThemWhole) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const os::Path out = folder_ / "out";
-    for (const os::Path& output : Interrupt({"import", "-o", out}, out, signal)) {
+    for (const os::Path& output : Interrupt({"import", "-o", out}, out, signal, ".x_t")) {
       EXPECT_EQ(output.extension(), ".x_t") << output;
       EXPECT_EQ(test::RunQuilmora({"info", output}).exitCode, 0) << output;
     }
@@ -96,7 +119,7 @@ TEST_F(Interrupts, AnImportStopsBetweenDocumentsAndLeavesThemWhole) {
 TEST_F(Interrupts, AHostBatchStopsBetweenDocuments) {
   const os::Path out = folder_ / "host";
   for (const os::Path& output :
-       Interrupt({"host", "import", "-o", out, "--answer", "no"}, out, SIGTERM))
+       Interrupt({"host", "import", "-o", out, "--answer", "no"}, out, SIGTERM, ".sldprt"))
     EXPECT_EQ(output.extension(), ".sldprt") << output;
 }
 

@@ -33,6 +33,14 @@ std::string_view DocumentExtension(const host::ModelDoc& document) {
   return document.GetType() == host::DocumentType::Assembly ? ".sldasm" : ".sldprt";
 }
 
+// The host's name for a body that its file left unnamed: "Imported1", "Imported2"...
+bool IsHostsOwnBodyName(std::string_view name) {
+  constexpr std::string_view kStem = "Imported";
+  return name.starts_with(kStem) && name.size() > kStem.size() &&
+         std::ranges::all_of(name.substr(kStem.size()),
+                             [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool Saved(const host::SaveResult& result) {
   return host::Succeeded(result.result) && result.saved;
 }
@@ -118,7 +126,9 @@ void DocumentBuilder::ApplyBodyTags(host::ModelDoc& document) {
       if (modelName.empty()) continue;
       const BodyNameTag tag = ParseBodyNameTag(modelName);
       if (tag.hasHiddenToken) hidden = tag.hidden;
-      if (i == 0 && !tag.name.empty()) {
+      // The first face names the feature that made it; a body that the file named keeps its
+      // own name, which is the user's.
+      if (i == 0 && !tag.name.empty() && IsHostsOwnBodyName(body->GetName())) {
         const std::string name = ReplaceAtSigns(tag.name);
         // Two bodies may not share a name: the second keeps its own.
         if (given.insert(name).second) {
