@@ -2,7 +2,9 @@
 // poles that Open CASCADE wants, and our faces do not have, are found by its shape fixer.
 #include "kernel/mesher/occt_shape.h"
 
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -20,6 +22,7 @@
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -31,6 +34,8 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+
+#include <algorithm>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -387,12 +392,52 @@ class Converter {
     }
     ShapeFix_Face fix(made);
     fix.SetContext(shared_.IsNull() ? new ShapeBuild_ReShape : shared_);
+    // Looking for edges of a wire that cross, other than neighbours, replays the fixer's changes
+    // over the whole face for every wire, which grows with the square of a face's holes.
+    if (!MayCrossItself(face, made)) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
     fix.Perform();
     TopoDS_Face fixed = fix.Face();
     if (fixed.IsNull()) throw Standard_Failure("a face could not be made");
     return sense ? fixed : TopoDS::Face(fixed.Reversed());
+  }
+
+  // True where two edges of one of the face's wires that do not follow one another have boxes that
+  // meet, so that they may cross. The boxes take the edges' tolerances and the most that the fixer
+  // may give them.
+  static bool MayCrossItself(const Face* face, const TopoDS_Face& made) {
+    const double slack = std::max(1e-4, 10 * MaxTolerance(face));
+    for (TopExp_Explorer wires(made, TopAbs_WIRE); wires.More(); wires.Next()) {
+      struct Entry {
+        Bnd_Box box;
+        double low = 0, high = 0;
+        std::size_t at = 0;
+      };
+      std::vector<Entry> entries;
+      for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+        Entry entry;
+        BRepBndLib::Add(edges.Current(), entry.box);
+        if (entry.box.IsVoid()) return true;  // Unknown: left to the fixer.
+        entry.box.Enlarge(slack);
+        double y, z;
+        entry.box.Get(entry.low, y, z, entry.high, y, z);
+        entry.at = entries.size();
+        entries.push_back(std::move(entry));
+      }
+      const std::size_t n = entries.size();
+      if (n < 4) continue;  // Every pair follows one another.
+      // Swept along x, so that a wire of many edges costs no more than its pairs that overlap.
+      std::ranges::sort(entries, {}, &Entry::low);
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n && entries[j].low <= entries[i].high; ++j) {
+          const std::size_t a = std::min(entries[i].at, entries[j].at);
+          const std::size_t b = std::max(entries[i].at, entries[j].at);
+          if (b - a == 1 || (a == 0 && b == n - 1)) continue;
+          if (!entries[i].box.IsOut(entries[j].box)) return true;
+        }
+    }
+    return false;
   }
 
   static double MaxTolerance(const Face* face) {
