@@ -392,9 +392,12 @@ class Converter {
     }
     ShapeFix_Face fix(made);
     fix.SetContext(shared_.IsNull() ? new ShapeBuild_ReShape : shared_);
-    // Looking for edges of a wire that cross, other than neighbours, replays the fixer's changes
-    // over the whole face for every wire, which grows with the square of a face's holes.
-    if (!MayCrossItself(face, made)) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
+    // Looking for edges that cross, other than neighbours in a wire, costs the fixer the square of
+    // a face's holes: it replays its changes over the whole face for every wire, and tries every
+    // pair of wires. Edges whose boxes do not meet cannot cross.
+    const Meeting meeting = MeetingEdges(face, made);
+    if (!meeting.withinWire) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
+    if (!meeting.betweenWires) fix.FixIntersectingWiresMode() = 0;
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
     fix.Perform();
@@ -403,41 +406,54 @@ class Converter {
     return sense ? fixed : TopoDS::Face(fixed.Reversed());
   }
 
-  // True where two edges of one of the face's wires that do not follow one another have boxes that
-  // meet, so that they may cross. The boxes take the edges' tolerances and the most that the fixer
-  // may give them.
-  static bool MayCrossItself(const Face* face, const TopoDS_Face& made) {
+  // Which edges of the face have boxes that meet, and so may cross: two of one wire that do not
+  // follow one another, or two of different wires. The boxes take the edges' tolerances and the
+  // most that the fixer may give them.
+  struct Meeting {
+    bool withinWire = false;
+    bool betweenWires = false;
+  };
+  static Meeting MeetingEdges(const Face* face, const TopoDS_Face& made) {
     const double slack = std::max(1e-4, 10 * MaxTolerance(face));
+    struct Entry {
+      Bnd_Box box;
+      double low = 0, high = 0;
+      std::size_t wire = 0, at = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::size_t> sizes;
     for (TopExp_Explorer wires(made, TopAbs_WIRE); wires.More(); wires.Next()) {
-      struct Entry {
-        Bnd_Box box;
-        double low = 0, high = 0;
-        std::size_t at = 0;
-      };
-      std::vector<Entry> entries;
+      std::size_t at = 0;
       for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
         Entry entry;
         BRepBndLib::Add(edges.Current(), entry.box);
-        if (entry.box.IsVoid()) return true;  // Unknown: left to the fixer.
+        if (entry.box.IsVoid()) return {true, true};  // Unknown: left to the fixer.
         entry.box.Enlarge(slack);
         double y, z;
         entry.box.Get(entry.low, y, z, entry.high, y, z);
-        entry.at = entries.size();
+        entry.wire = sizes.size();
+        entry.at = at++;
         entries.push_back(std::move(entry));
       }
-      const std::size_t n = entries.size();
-      if (n < 4) continue;  // Every pair follows one another.
-      // Swept along x, so that a wire of many edges costs no more than its pairs that overlap.
-      std::ranges::sort(entries, {}, &Entry::low);
-      for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n && entries[j].low <= entries[i].high; ++j) {
-          const std::size_t a = std::min(entries[i].at, entries[j].at);
-          const std::size_t b = std::max(entries[i].at, entries[j].at);
-          if (b - a == 1 || (a == 0 && b == n - 1)) continue;
-          if (!entries[i].box.IsOut(entries[j].box)) return true;
-        }
+      sizes.push_back(at);
     }
-    return false;
+    // Swept along x, so that a face of many edges costs no more than its pairs that overlap.
+    std::ranges::sort(entries, {}, &Entry::low);
+    Meeting meeting;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      for (std::size_t j = i + 1; j < entries.size() && entries[j].low <= entries[i].high; ++j) {
+        const Entry &one = entries[i], &other = entries[j];
+        if (one.box.IsOut(other.box)) continue;
+        if (one.wire != other.wire) {
+          meeting.betweenWires = true;
+        } else {
+          const std::size_t a = std::min(one.at, other.at), b = std::max(one.at, other.at);
+          const bool follow = b - a == 1 || (a == 0 && b + 1 == sizes[one.wire]);
+          if (!follow) meeting.withinWire = true;
+        }
+        if (meeting.withinWire && meeting.betweenWires) return meeting;
+      }
+    return meeting;
   }
 
   static double MaxTolerance(const Face* face) {
