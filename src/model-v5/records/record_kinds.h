@@ -1,5 +1,5 @@
-// record_kinds.h: one row for each type of record in the geometry stream, with all that the stream
-// and the decoders need to know of it. A new type is a row here, and its decoder.
+// record_kinds.h: the table of the geometry stream's record types, with all that the stream and
+// the decoders need to know of each, made from the rows of record_types.h.
 #pragma once
 #include <algorithm>
 #include <type_traits>
@@ -49,87 +49,10 @@ using namespace record_type;
 constexpr int kNoCode = RecordKind::kNoCode;
 constexpr int kStored = RecordKind::kStoredLinks;
 
-// clang-format off
-inline constexpr RecordKind kRows[] = {
-    {kPoint, 2, 0, kPoints, Decode<C5GeomDecodePoint>},
-    {kPointOnCurve, 3, 1, kPoints, Decode<C5GeomDecodePointOnCurve>},
-    {kPointOnSurface, 4, 1, kPoints, Decode<C5GeomDecodePointOnSurface>},
-    {kMacroPoint, 5, kStored, kPoints},
-    {kPointOnCurves, 6, kStored, kPoints, Decode<C5GeomDecodePointOnCurves>},
-
-    {kLine, 14, 0, kCurves, Decode<C5GeomDecodeLine>},
-    {kArc, 15, 0, kCurves, Decode<C5GeomDecodeEllipse>},
-    {kEllipse, 16, 0, kCurves, Decode<C5GeomDecodeEllipse>},
-    {kSpiral, 19, kStored, kCurves, Decode<C5GeomDecodeSpiral>},
-    {kHelix, kNoCode, kStored, kCurves, Decode<C5GeomDecodeSpiral>},
-    {kProcCurve, 20, 1, kCurves, Decode<C5GeomDecodeProcCurve>},
-    {kPolynomialCurve, 21, 0, kCurves, Decode<C5GeomDecodePolyCurve>},
-    {kBSplineCurve, 22, 0, kCurves, Decode<C5GeomDecodeBSplineCurve>},
-
-    {kEdgeLine, 24, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeLine>},
-    {kEdgeArc, 25, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeArc>},
-    {kEdgeEllipse, 26, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeEllipse>},
-    {kEdgeParabola, 27, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeParabola>},
-    {kEdgeHyperbola, 28, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeHyperbola>},
-    {kEdgeEquCurve, 29, 1, kEdgeCurves, Decode<C5GeomDecodeEquCurve>},
-    {kEdgePolynomialCurve, 32, 1, kEdgeCurves, Decode<C5GeomDecodePolyCurve>},
-    {kEdgeBSplineCurve, 33, 1, kEdgeCurves, Decode<C5GeomDecodeEdgeBSplineCurve>},
-
-    {kFirstReparam, 35, kStored, kReparams, Decode<C5GeomDecodeReparam>},
-    {kReparam, 36, kStored, kReparams, Decode<C5GeomDecodeReparam>},
-    {kLastReparam, 37, kStored, kReparams, Decode<C5GeomDecodeReparam>},
-
-    // Surfaces without a decoder take their whole shape from their first link.
-    {kPlane, 39, 0, kSurfaces, Decode<C5GeomDecodePlane>},
-    {kCylinder, 40, 0, kSurfaces, Decode<C5GeomDecodeCylinder>},
-    {kCone, 41, 0, kSurfaces, Decode<C5GeomDecodeCone>},
-    {kSphere, 42, 0, kSurfaces, Decode<C5GeomDecodeSphere>},
-    {kTorus, 43, 0, kSurfaces, Decode<C5GeomDecodeTorus>},
-    {kExtrude, 44, 1, kSurfaces, Decode<C5GeomDecodeExtrude>},
-    {kRevolve, 45, 1, kSurfaces, Decode<C5GeomDecodeRevolve>},
-    {kSweep, 46, 1, kSurfaces},
-    {kOffsetSurface, 48, 2, kSurfaces, Decode<C5GeomDecodeOffset>},
-    {kProcOffsetSurface, 49, 1, kSurfaces, Decode<C5GeomDecodeProcOffset>},
-    {kFilletCR, 50, 0, kSurfaces, Decode<C5GeomDecodeFilletCR>},
-    {kBSplineSurface, 52, 0, kSurfaces, Decode<C5GeomDecodeBSplineSurface>},
-    {kSpecSurfaceVariant, 53, 2, kSurfaces, nullptr, kSpecSurface},
-    {kFillet, 55, kStored, kSurfaces},
-    {kDraftSurface, 56, kStored, kSurfaces},
-    {kRuleSurface, 57, 0, kSurfaces, Decode<C5GeomDecodeRuleSurface>},
-    {kChamferSurface, 59, kStored, kSurfaces},
-    {kNonLinTrfSurface, 60, kStored, kSurfaces, Decode<C5GeomDecodeNonLinTrfSurface>},
-    {kLinTrfSurface, 61, 1, kSurfaces, Decode<C5GeomDecodeLinTrfSurface>},
-    {kSweepVariant, 62, kStored, kSurfaces, nullptr, kSweep},
-    {kSpecSurface, 64, kStored, kSurfaces},
-
-    {kLinearLaw, 68, 0, kLaws, Decode<C5GeomDecodeEndValueLaw>},
-    {kSpiralLaw, 69, 0, kLaws, Decode<C5GeomDecodeEndValueLaw>},
-    {kOtherLaw, 71, 0, kLaws},
-    {kLawSpline, 72, 0, kLaws, Decode<C5GeomDecodeReadableLawSpline>},
-
-    {kCloudBody, 73, kStored, kClouds, Decode<C5GeomDecodeCloudBody>},
-    {kCloud401, 74, 1, kClouds, Decode<C5GeomDecodeCloud401>},
-    {kCloud402, 75, 1, kClouds},
-    {kCloudMesh, 77, 1, kClouds, Decode<C5GeomDecodeCloudMesh>},
-    {405, 78, kStored, kClouds},
-    {kCloudPoints, 83, 0, kClouds, Decode<C5GeomDecodeCloudPoints>},
-    {kCloudDoublePoints, kNoCode, kStored, kClouds, Decode<C5GeomDecodeCloudPoints>},
-
-    {kBody, 91, kStored, kTopology, Decode<C5GeomDecodeBody>},
-    {kWire, 92, kStored, kTopology, Decode<C5GeomDecodeWire>},
-    {kVertex, 93, 1, kTopology},
-    {kEdge, 94, 5, kTopology},
-    {kFace, 95, kStored, kTopology, Decode<C5GeomDecodeFace>},
-    {kVolume, 96, kStored, kTopology},
-    {kShell, 97, kStored, kTopology, Decode<C5GeomDecodeShell>},
-    {kLoop, 98, kStored, kTopology, Decode<C5GeomDecodeLoop>},
-    {523, 99, kStored, kTopology},
-    {kVertexDomain, 100, 1, kTopology},
-    {kLump, 101, kStored, kTopology},
-
-    {kAxisSystem, kNoCode, kStored, kTopology, Decode<C5GeomDecodeCoordSystem>},
-};
-// clang-format on
+#define QUILMORA_V5_RECORD_ROW(name, number, code, links, family, decode, readAs) \
+  {name, code, links, family, decode, readAs},
+inline constexpr RecordKind kRows[] = {QUILMORA_V5_RECORD_TYPES(QUILMORA_V5_RECORD_ROW)};
+#undef QUILMORA_V5_RECORD_ROW
 
 // Types are small, so a row is found by indexing.
 inline constexpr int kTypeLimit = 1024;

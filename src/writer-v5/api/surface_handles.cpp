@@ -1,6 +1,6 @@
 // surface_handles.cpp: the handles of surfaces. A kind of surface that can stand alone is one
-// shape struct and the members of its SurfaceKind here: its trace lines, journal record, checks,
-// record and border.
+// shape struct and the members of its SurfaceKind here: its trace lines, journal record, refusal,
+// checks, record and border.
 #include "writer-v5/api/surface_handles.h"
 
 #include "writer-v5/api/handle_support.h"
@@ -40,7 +40,7 @@ struct SurfaceKind {
   static constexpr std::string_view kHandle = "";
   static void Trace(const CallTrace& log, const Shape& shape);
   static JournalRecord Journal(const Shape& shape, bool standalone, EntityName name);
-  // A status: kOk when the shape can be written.
+  // kOk, or the kind's kRefusal: the API's status, one of its own, for a shape it cannot write.
   static int Check(const Shape& shape);
   static GeometryRecord Encode(const StreamProfile& profile, const Shape& shape);
   // The loop round its whole range, for a standalone sheet.
@@ -51,6 +51,7 @@ struct SurfaceKind {
 template <>
 struct SurfaceKind<CylinderData> {
   static constexpr std::string_view kHandle = "CQNRCylindricalSurface";
+  static constexpr int kRefusal = -5024;
 
   static void Trace(const CallTrace& log, const CylinderData& cylinder) {
     log.Argument("OriginOfPlane", cylinder.base.origin);
@@ -72,7 +73,7 @@ struct SurfaceKind<CylinderData> {
   static int Check(const CylinderData& cylinder) {
     const bool isSound = IsWideEnough(cylinder.radius, cylinder.sweep) && cylinder.sweep.low >= 0 &&
                          cylinder.length.Length() > 0;
-    return isSound ? status::kOk : status::kBadCylinder;
+    return isSound ? status::kOk : kRefusal;
   }
 
   static GeometryRecord Encode(const StreamProfile& profile, const CylinderData& cylinder) {
@@ -101,6 +102,7 @@ struct SurfaceKind<CylinderData> {
 template <>
 struct SurfaceKind<ConeData> {
   static constexpr std::string_view kHandle = "CQNRConicalSurface";
+  static constexpr int kRefusal = -5025;
 
   static void Trace(const CallTrace& log, const ConeData& cone) {
     TraceFrame(log, "Origin", cone.frame);
@@ -119,7 +121,7 @@ struct SurfaceKind<ConeData> {
   static int Check(const ConeData& cone) {
     const bool isSound = 0 < cone.slantAngle && cone.slantAngle < kPi && cone.radius >= 0 &&
                          cone.sweep.low >= 0 && Degrees(cone.sweep.Length()) >= 0.01;
-    return isSound ? status::kOk : status::kBadCone;
+    return isSound ? status::kOk : kRefusal;
   }
 
   static GeometryRecord Encode(const StreamProfile& profile, const ConeData& cone) {
@@ -147,6 +149,7 @@ struct SurfaceKind<ConeData> {
 template <>
 struct SurfaceKind<SphereData> {
   static constexpr std::string_view kHandle = "CQNRSphericalSurface";
+  static constexpr int kRefusal = -5026;
 
   static void Trace(const CallTrace& log, const SphereData& sphere) {
     TraceFrame(log, "Center", sphere.frame);
@@ -163,7 +166,7 @@ struct SurfaceKind<SphereData> {
   }
 
   static int Check(const SphereData& sphere) {
-    return IsWideEnough(sphere.radius, sphere.sweep) ? status::kOk : status::kBadSphere;
+    return IsWideEnough(sphere.radius, sphere.sweep) ? status::kOk : kRefusal;
   }
 
   static GeometryRecord Encode(const StreamProfile& profile, const SphereData& sphere) {
@@ -190,6 +193,7 @@ struct SurfaceKind<SphereData> {
 template <>
 struct SurfaceKind<TorusData> {
   static constexpr std::string_view kHandle = "CQNRToroidalSurface";
+  static constexpr int kRefusal = -5027;
 
   static void Trace(const CallTrace& log, const TorusData& torus) {
     TraceFrame(log, "Origin", torus.frame);
@@ -212,7 +216,7 @@ struct SurfaceKind<TorusData> {
                          sweep * torus.radius >= kMinRadius &&
                          torus.generatorRadius >= kMinRadius && generator >= 1e-5 &&
                          generator * torus.generatorRadius >= kMinRadius;
-    return isSound ? status::kOk : status::kBadTorus;
+    return isSound ? status::kOk : kRefusal;
   }
 
   static GeometryRecord Encode(const StreamProfile& profile, const TorusData& torus) {

@@ -108,10 +108,7 @@ inline constexpr int kCurvePoleMismatch = -5020;
 inline constexpr int kSurfacePoleMismatch = -5021;
 inline constexpr int kBadCircle = -5022;
 inline constexpr int kBadEdgeSpline = -5023;
-inline constexpr int kBadCylinder = -5024;
-inline constexpr int kBadCone = -5025;
-inline constexpr int kBadSphere = -5026;
-inline constexpr int kBadTorus = -5027;
+// -5024 to -5027 refuse the surfaces that may stand alone; each stands with its SurfaceKind.
 inline constexpr int kBadEdgeNurbs = -5028;
 inline constexpr int kAxesNotPerpendicular = -5201;
 
