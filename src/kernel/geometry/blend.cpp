@@ -41,8 +41,18 @@ BlendSurface::BlendSurface(CurvePtr spine, std::array<BlendSupport, 2> supports)
 
 Vec3 BlendSurface::TowardsContact(int side, double u) const {
   const BlendSupport& support = supports[side];
-  const Vec3 normal = support.surface->Project(spine->Point(u)).normal;
-  return support.IsCliff() || support.range > 0 ? -normal : normal;
+  const Vec3 centre = spine->Point(u);
+  // No point of a support is nearer to the ball's centre than its range, so a foot found from the
+  // last contact at just that distance is the nearest, and the search over the whole surface is
+  // not needed.
+  std::optional<Foot> foot;
+  if (lastContact_[side] && !support.IsCliff()) {
+    const Foot near = support.surface->Project(centre, lastContact_[side]);
+    if (std::abs(Distance(near.point, centre) - std::abs(support.range)) < kResolution) foot = near;
+  }
+  if (!foot) foot = support.surface->Project(centre);
+  lastContact_[side] = foot->uv;
+  return support.IsCliff() || support.range > 0 ? -foot->normal : foot->normal;
 }
 
 BlendSurface::Section BlendSurface::Section::Between(const Vec3& first, const Vec3& last) {

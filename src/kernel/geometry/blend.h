@@ -47,6 +47,8 @@ struct BlendSurface final : Surface {
   Section SectionAt(double u) const;
 
   std::array<LazyFit, 2> contacts_;
+  // Where each support was last touched: the fit asks for neighbouring values of u in turn.
+  mutable std::array<std::optional<Vec2>, 2> lastContact_;
 };
 
 // Crosses one support of a blend squarely, along the curve of contact. It serves only as one side

@@ -118,7 +118,22 @@ OffsetSurface::OffsetSurface(SurfacePtr base, double distance)
   }
 }
 
-Vec3 OffsetSurface::Point(Vec2 uv) const { return base->Point(uv) + base->Normal(uv) * distance; }
+// The base's normal from its derivatives at hand, which saves evaluating them again. Only for the
+// bases whose normal is just that; at a pole or a cusp the base steps off it.
+Vec3 OffsetSurface::BaseNormal(Vec2 uv, const SurfacePoint& at) const {
+  const PK_CLASS_t kind = base->Class();
+  if (kind != PK_CLASS_bsurf && kind != PK_CLASS_swept && kind != PK_CLASS_spun)
+    return base->Normal(uv);
+  const Vec3 normal = Cross(at.du, at.dv);
+  if (Length(normal) > 1e-9 * (SquaredLength(at.du) + SquaredLength(at.dv)))
+    return Normalized(normal);
+  return base->Normal(uv);
+}
+
+Vec3 OffsetSurface::Point(Vec2 uv) const {
+  const SurfacePoint at = base->Evaluate(uv);
+  return at.point + BaseNormal(uv, at) * distance;
+}
 
 SurfacePoint OffsetSurface::Evaluate(Vec2 uv) const {
   // The normal's derivatives come from central differences, good to about 1e-9 with this step.
@@ -131,7 +146,7 @@ SurfacePoint OffsetSurface::Evaluate(Vec2 uv) const {
     return (base->Normal(after) - base->Normal(before)) / (after[axis] - before[axis]);
   };
   const SurfacePoint at = base->Evaluate(uv);
-  return {at.point + base->Normal(uv) * distance, at.du + turn(kU) * distance,
+  return {at.point + BaseNormal(uv, at) * distance, at.du + turn(kU) * distance,
           at.dv + turn(kV) * distance};
 }
 

@@ -64,6 +64,9 @@ struct OffsetSurface final : Surface {
 
   const SurfacePtr base;
   const double distance;
+
+ private:
+  Vec3 BaseNormal(Vec2 uv, const SurfacePoint& at) const;
 };
 
 }  // namespace quilmora::kernel

@@ -2,7 +2,9 @@
 // poles that Open CASCADE wants, and our faces do not have, are found by its shape fixer.
 #include "kernel/mesher/occt_shape.h"
 
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -20,6 +22,7 @@
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -31,6 +34,8 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+
+#include <algorithm>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -387,12 +392,68 @@ class Converter {
     }
     ShapeFix_Face fix(made);
     fix.SetContext(shared_.IsNull() ? new ShapeBuild_ReShape : shared_);
+    // Looking for edges that cross, other than neighbours in a wire, costs the fixer the square of
+    // a face's holes: it replays its changes over the whole face for every wire, and tries every
+    // pair of wires. Edges whose boxes do not meet cannot cross.
+    const Meeting meeting = MeetingEdges(face, made);
+    if (!meeting.withinWire) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
+    if (!meeting.betweenWires) fix.FixIntersectingWiresMode() = 0;
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
     fix.Perform();
     TopoDS_Face fixed = fix.Face();
     if (fixed.IsNull()) throw Standard_Failure("a face could not be made");
     return sense ? fixed : TopoDS::Face(fixed.Reversed());
+  }
+
+  // Which edges of the face have boxes that meet, and so may cross: two of one wire that do not
+  // follow one another, or two of different wires. The boxes take the edges' tolerances and the
+  // most that the fixer may give them.
+  struct Meeting {
+    bool withinWire = false;
+    bool betweenWires = false;
+  };
+  static Meeting MeetingEdges(const Face* face, const TopoDS_Face& made) {
+    const double slack = std::max(1e-4, 10 * MaxTolerance(face));
+    struct Entry {
+      Bnd_Box box;
+      double low = 0, high = 0;
+      std::size_t wire = 0, at = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::size_t> sizes;
+    for (TopExp_Explorer wires(made, TopAbs_WIRE); wires.More(); wires.Next()) {
+      std::size_t at = 0;
+      for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+        Entry entry;
+        BRepBndLib::Add(edges.Current(), entry.box);
+        if (entry.box.IsVoid()) return {true, true};  // Unknown: left to the fixer.
+        entry.box.Enlarge(slack);
+        double y, z;
+        entry.box.Get(entry.low, y, z, entry.high, y, z);
+        entry.wire = sizes.size();
+        entry.at = at++;
+        entries.push_back(std::move(entry));
+      }
+      sizes.push_back(at);
+    }
+    // Swept along x, so that a face of many edges costs no more than its pairs that overlap.
+    std::ranges::sort(entries, {}, &Entry::low);
+    Meeting meeting;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      for (std::size_t j = i + 1; j < entries.size() && entries[j].low <= entries[i].high; ++j) {
+        const Entry &one = entries[i], &other = entries[j];
+        if (one.box.IsOut(other.box)) continue;
+        if (one.wire != other.wire) {
+          meeting.betweenWires = true;
+        } else {
+          const std::size_t a = std::min(one.at, other.at), b = std::max(one.at, other.at);
+          const bool follow = b - a == 1 || (a == 0 && b + 1 == sizes[one.wire]);
+          if (!follow) meeting.withinWire = true;
+        }
+        if (meeting.withinWire && meeting.betweenWires) return meeting;
+      }
+    return meeting;
   }
 
   static double MaxTolerance(const Face* face) {

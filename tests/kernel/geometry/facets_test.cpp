@@ -104,6 +104,37 @@ TEST(Facets, FlatFacesWithStepsFarBelowTheStepAreMeshedToTheirArea) {
     }
 }
 
+// A plate with a grid of square holes meshes to its area, whether its holes lie well apart, so that
+// the shape fixer is spared its search for crossing edges, or so close that their boxes meet.
+TEST(Facets, PlateWithManyHolesIsMeshedToItsArea) {
+  constexpr double kSide = 1e-3;
+  for (const double gap : {1e-3, 2e-5}) {
+    SCOPED_TRACE(testing::Message() << "holes " << gap << " apart");
+    constexpr int kRows = 8;
+    const double pitch = kSide + gap, width = kRows * pitch + gap;
+    Store store;
+    const Face* face = AddSheetFace(store, make_shared<Plane>(Transform{}), true);
+    const std::vector<double> tolerances(4, 1e-7);
+    AddPolygon(store, face, {{0, 0, 0}, {width, 0, 0}, {width, width, 0}, {0, width, 0}},
+               tolerances);
+    for (int i = 0; i < kRows; ++i)
+      for (int j = 0; j < kRows; ++j) {
+        const double x = gap + i * pitch, y = gap + j * pitch;
+        AddPolygon(store, face,
+                   {{x, y, 0}, {x, y + kSide, 0}, {x + kSide, y + kSide, 0}, {x + kSide, y, 0}},
+                   tolerances);
+      }
+    const BodyFacets facets = Mesh(*BodyOf(face), 2e-4, 0.2);
+    EXPECT_TRUE(facets.failed.empty());
+    ASSERT_EQ(facets.faces.size(), 1u);
+    const double exact = width * width - kRows * kRows * kSide * kSide;
+    EXPECT_NEAR(ExactArea(face), exact, 1e-9 * exact);
+    const Measured measured = MeasureFacets(facets.faces.front());
+    EXPECT_NEAR(measured.area, exact, 1e-9 * exact);
+    EXPECT_TRUE(measured.outward);
+  }
+}
+
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
 // mesh turns its diagonals so that it closes on the area as the step shrinks.
 TEST(Facets, OwnMeshOfACurvedFaceWithAHoleKeepsItsArea) {

@@ -151,6 +151,39 @@ TEST(Geometry, AnIntersectionAndABlendMeetTheirSurfacesBetweenChartPoints) {
   }
 }
 
+// A channel of two walls. From the far wall's contact, the search for the nearer wall's stops on
+// the far one.
+SurfacePtr Channel() {
+  std::vector<Vec3> points;
+  for (const auto& [x, z] : {std::pair(-1.0, 4.0), {-1.0, -1.0}, {1.0, -1.0}, {1.0, 4.0}})
+    for (const double y : {-5.0, 5.0}) points.push_back({x, y, z});
+  return make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Uniform(2, 4), nurbs::KnotVector::Bezier(1), points));
+}
+
+// Each contact is found from the last one, which may lie on another part of the support, yet it
+// must be the support's nearest point to the ball's centre.
+TEST(Geometry, ABlendTouchesEachSupportAtItsNearestPoint) {
+  const auto across = make_shared<BCurve>(nurbs::Curve::Line({-0.7, 0, 2}, {0.7, 1, 2}));
+  const std::pair<const char*, std::shared_ptr<const BlendSurface>> cases[] = {
+      {"fillet", Fillet()},
+      {"channel", make_shared<BlendSurface>(
+                      across, std::array<BlendSupport, 2>{{{Channel(), 0.25}, {Channel(), 0.25}}})},
+  };
+  for (const auto& [name, blend] : cases) {
+    SCOPED_TRACE(name);
+    for (const double share : {0.0, 0.95, 0.03, 0.97, 0.3, 0.45, 0.01, 0.7}) {
+      const double u = blend->Range().u.At(share);
+      const Vec3 centre = blend->spine->Point(u);
+      for (const int side : {0, 1}) {
+        const Vec3 nearest = blend->supports[side].surface->Project(centre).point;
+        ExpectNear(Normalized(blend->Point({u, 1.0 * side}) - centre), Normalized(nearest - centre),
+                   1e-7, "towards the contact");
+      }
+    }
+  }
+}
+
 // Where the supports become tangent the contacts differ only by rounding, which gives the arc no
 // direction of its own; the blend must still close to the point where the ball touches both.
 TEST(Geometry, ABlendClosesWhereItsSupportsBecomeTangent) {
