@@ -12,6 +12,7 @@
 #include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 #include "translation/kernel_session.h"
 
 namespace quilmora {
@@ -93,6 +94,7 @@ TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
   const os::Path product = folder / "product" / "grid.CATProduct";
   std::filesystem::create_directory(product.parent_path());
   ASSERT_EQ(test::RunQuilmora({"export", folder / "grid.x_t", "-o", product}).exitCode, 0);
+  test::ExpectRealFileRulesInFolder(product.parent_path());
 
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
+#include "held_documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
-#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -79,7 +79,7 @@ void RoundTrip(const os::Path& product, const os::Path& work, bool throughHost) 
   ASSERT_NE(exported.exitCode, 1) << exported.err;
 }
 
-using Roads = test::FreshUser;
+using Roads = test::HeldDocuments;
 
 TEST_F(Roads, AProductComesBackWithItsTreeAndNamesOnBoth) {
   const os::Path pin = test::WritePart(folder_ / "Pin.CATPart", test::MakeDrilledPlate);
@@ -165,7 +165,7 @@ TEST_F(Roads, RealPartsKeepTheirBodyNamesThroughTheHost) {
 
 // Every real product, through the import and the export, keeps its tree and its names. A part
 // whose bodies are all hidden comes back as an empty part, in its place.
-class EveryRealProduct : public test::FreshUser, public testing::WithParamInterface<bool> {};
+class EveryRealProduct : public test::HeldDocuments, public testing::WithParamInterface<bool> {};
 
 TEST_P(EveryRealProduct, KeepsItsTreeAndNames) {
   SKIP_WITHOUT_CORPUS();

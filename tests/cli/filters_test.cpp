@@ -3,6 +3,7 @@
 
 #include "../reader-v5/documents.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 
 namespace quilmora {
 namespace {
@@ -43,6 +44,7 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
     else
       EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
   }
+  test::ExpectRealFileRulesInFolder(in.GetPath());
 }
 
 // A user cannot look up an entity's number, so a loss names what it lost.

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "../reader-v5/documents.h"
+#include "held_documents.h"
 #include "support/files.h"
-#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -44,7 +44,7 @@ TEST(Help, EverySubcommandGivesItsExitStatuses) {
   }
 }
 
-using HostRuns = test::FreshUser;
+using HostRuns = test::HeldDocuments;
 
 TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);

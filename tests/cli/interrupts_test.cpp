@@ -15,6 +15,7 @@
 #include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 #include "translation/kernel_session.h"
 
 namespace quilmora {
@@ -181,6 +182,8 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
   fs::remove_all(product.parent_path());
   fs::create_directories(product.parent_path());
   ASSERT_EQ(test::RunQuilmora({"export", folder_ / "pins.x_t", "-o", product}).exitCode, 0);
+  // Only the whole runs: a signalled one may stop between documents.
+  test::ExpectRealFileRulesInFolder(product.parent_path());
   const os::Path host = folder_ / "host";
   SignalAtSeveralMoments({"host", "import", product, "-o", host, "--answer", "no"}, host,
                          kParts + 1, [] {});

@@ -11,6 +11,7 @@
 
 #include "shapes.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 #include "translation/kernel_session.h"
 
 namespace quilmora {
@@ -103,6 +104,7 @@ TEST_F(Parallel, ProductExportsIntoOneFolderShareNoComponent) {
                       {"export", folder_ / "large.x_t", "-o", out / "large.CATProduct"}}))
       EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(test::ListFolder(out).size(), 2 * (kParts + 1));
+    test::ExpectRealFileRulesInFolder(out);
     for (const char* name : {"small", "large"}) {
       const test::RunResult again =
           test::RunQuilmora({"import", out / (std::string(name) + ".CATProduct"), "-o",

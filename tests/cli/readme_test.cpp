@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 
 namespace quilmora {
 namespace {
@@ -61,6 +62,7 @@ TEST(Readme, ShowsWhatTheHostMakesOfTheFixture) {
   std::string listing;
   for (const std::string& name : test::ListFolder(folder / "catia")) listing += name + "\n";
   ExpectInReadme("$ ls -1 catia\n" + listing);
+  test::ExpectRealFileRulesInFolder(folder / "catia");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 }

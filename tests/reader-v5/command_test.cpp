@@ -5,6 +5,7 @@
 
 #include "documents.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 
 namespace quilmora::test {
 namespace {
@@ -56,6 +57,7 @@ TEST(ImportCommand, ItsExitStatusTellsWhatWasWritten) {
     EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
     EXPECT_EQ(ListFolder(out.GetPath()), row.written);
   }
+  ExpectRealFileRulesInFolder(in.GetPath());
 }
 
 }  // namespace

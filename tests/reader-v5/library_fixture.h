@@ -6,6 +6,7 @@
 #include "kernel_fixture.h"
 #include "os/library.h"
 #include "support/files.h"
+#include "support/v5_rules.h"
 #include "translation/fields.h"
 
 #define AMBRISK(function) QUILMORA_FIND(library_, function)
@@ -30,9 +31,12 @@ class LibraryTest : public testing::Test {
     AMBRISK(ZQM_SetLossFnPtr)([](int, const char* text) { losses_ += std::string(text) + "\n"; });
   }
 
+  // The documents a test wrote must obey the rules of real files, since the reader is tried on
+  // them.
   void TearDown() override {
     AMBRISK(ZQM_StopCATIAV5Session)();
     AMBRISK(ZQM_SetOutputOptions)(nullptr);
+    test::ExpectRealFileRulesInFolder(folder_.GetPath());
   }
 
   os::Path Plate() { return test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate); }
