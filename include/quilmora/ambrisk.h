@@ -135,6 +135,7 @@ typedef struct AssemblyComponent {
   int red, green, blue;             /* -1 each without a colour. */
   char instanceName[ZQM_NAME_SIZE]; /* The name of the node that holds the component. */
   double transform[16];             /* By rows; the translation, in metres, is column four. */
+  char ownName[ZQM_NAME_SIZE];      /* The component's own name in its product, as Pin.1. */
 } AssemblyComponent;
 
 typedef struct AssemblyComponentList {

@@ -85,6 +85,11 @@ Feature* DocumentCore::NextFeature(const FeatureImpl& feature) const {
   return at == features_.end() || std::next(at) == features_.end() ? nullptr : std::next(at)->get();
 }
 
+void DocumentCore::CountComponentName(std::string_view name, int change) {
+  const auto found = componentNames_.try_emplace(ToLower(name), 0).first;
+  if ((found->second += change) <= 0) componentNames_.erase(found);
+}
+
 std::string DocumentCore::UniqueFeatureName(std::string_view stem) const {
   for (int number = 1;; ++number) {
     std::string name = std::string(stem) + std::to_string(number);

@@ -134,7 +134,8 @@ class PartDocument final : public DocumentBase<PartDoc> {
     for (const auto& feature : features_) {
       if (feature->wireBody_) bodies.push_back(feature->wireBody_);
     }
-    return TransmitBodies(bodies, path, binary);
+    // A part whose bodies were all left out on the way in still stands in its assembly.
+    return bodies.empty() ? TransmitEmptyPart(path, binary) : TransmitBodies(bodies, path, binary);
   }
 
   void AddOwnJson(json& document, const std::filesystem::path& /*path*/) const override {
@@ -246,6 +247,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
     std::vector<Component*> components;
     for (auto& component : added) {
       components.push_back(component.get());
+      CountComponentName(component->GetName(), 1);
       components_.push_back(std::move(component));
     }
     return components;
@@ -346,6 +348,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       entry.visible = item.at("visible").get<bool>();
       entry.configuration = item.at("configuration").get<std::string>();
       entry.material = MaterialFromJson(item.at("material"));
+      CountComponentName(entry.name, 1);
       components_.push_back(
           std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/documents.h"
@@ -164,6 +165,7 @@ class ComponentImpl final : public Component {
   static constexpr int kDeepestLevel = 200;
 
   std::string GetName() const override { return entry_.name; }
+  HResult SetName(std::string_view name) override;
   std::string GetPathName() const override { return entry_.path.string(); }
   ComponentTransform GetTransform() const override;
   HResult SetTransform(const ComponentTransform& transform) override;
@@ -239,8 +241,12 @@ class DocumentCore {
   std::vector<std::unique_ptr<ComponentImpl>> components_;
   std::unique_ptr<ComponentImpl> root_;
   int selectedComponents_ = 0;  // Of its own components.
+  // The names of its own components in lower case, with how many have each, so that a rename
+  // among thousands is checked at once.
+  std::unordered_map<std::string, int> componentNames_;
 
   Feature* NextFeature(const FeatureImpl& feature) const;
+  void CountComponentName(std::string_view name, int change);
   std::string UniqueFeatureName(std::string_view stem) const;
 };
 

@@ -105,6 +105,10 @@ class Component {
   virtual ~Component() = default;
   // "name-1", unique among its siblings.
   virtual std::string GetName() const = 0;
+  // A component of the assembly's own, renamed: E_INVALIDARG for an empty name or one with '/'
+  // or '@', which name paths through assemblies, and E_FAIL for one that a sibling has,
+  // whatever its case, or a component reached through a sub-assembly.
+  virtual HResult SetName(std::string_view name) = 0;
   virtual std::string GetPathName() const = 0;
   // Relative to the root of the assembly through which this component was reached.
   virtual ComponentTransform GetTransform() const = 0;

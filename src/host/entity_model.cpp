@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "host/document_model.h"
 #include "host/kernel_parts.h"
 #include "os/paths.h"
@@ -176,6 +177,22 @@ HResult ComponentImpl::SetTransform(const ComponentTransform& transform) {
     inverse[15] = 1;
     entry_.transform = Compose(transform, ToComponentTransform(inverse));
   }
+  return S_OK;
+}
+
+HResult ComponentImpl::SetName(std::string_view name) {
+  if (name.empty() || name.find_first_of("/@") != std::string_view::npos) return E_INVALIDARG;
+  // Only the assembly's own components: those below a sub-assembly are its to name.
+  DocumentCore* owner = parent_ ? parent_->owner_ : nullptr;
+  if (owner == nullptr) return E_FAIL;
+  if (EqualsIgnoringCase(entry_.name, name)) {
+    entry_.name = name;
+    return S_OK;
+  }
+  if (owner->componentNames_.contains(ToLower(name))) return E_FAIL;
+  owner->CountComponentName(entry_.name, -1);
+  entry_.name = name;
+  owner->CountComponentName(entry_.name, 1);
   return S_OK;
 }
 

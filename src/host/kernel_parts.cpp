@@ -134,6 +134,27 @@ std::string TransmitBodies(const std::vector<PK_BODY_t>& bodies, const std::file
   return code ? LastKernelError("the kernel did not write the file", code) : std::string();
 }
 
+std::string TransmitEmptyPart(const std::filesystem::path& path, bool binary) {
+  const PK_ASSEMBLY_t assembly = Ask(PK_ASSEMBLY_create_empty);
+  if (!assembly) return "the kernel cannot make an assembly";
+  PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, kOnePartMark);
+  if (!definition) {
+    const PK_CLASS_t owner = PK_CLASS_assembly;
+    const PK_ATTRIB_field_t fields[] = {PK_ATTRIB_field_pointer, PK_ATTRIB_field_integer};
+    const PK_ATTDEF_sf_t form{kOnePartMark, PK_ATTRIB_class_single, 1, &owner, 2, fields};
+    definition = Ask(PK_ATTDEF_create, &form);
+  }
+  PK_ATTRIB_t mark = PK_ENTITY_null;
+  PK_ATTRIB_create_empty(assembly, definition, &mark);
+  const PK_PART_transmit_o_t options{
+      .format = binary ? PK_transmit_format_binary : PK_transmit_format_text, .version = 0};
+  const std::string key = path.string();
+  const auto code = mark ? PK_PART_transmit(1, &assembly, key.c_str(), &options) : 0;
+  PK_ENTITY_delete(1, &assembly);
+  if (!mark) return "the kernel cannot mark the assembly as one part";
+  return code ? LastKernelError("the kernel did not write the file", code) : std::string();
+}
+
 std::string TransmitPlacedBodies(const std::vector<std::pair<PK_BODY_t, Matrix4>>& placed,
                                  const std::filesystem::path& path, bool binary) {
   if (placed.empty()) return "there is nothing to save";

@@ -27,6 +27,8 @@ std::optional<ReceivedFile> ReceiveTransmit(ByteView bytes, std::string& error);
 // Writes the bodies as one transmit file; several go under one assembly. Empty on success.
 std::string TransmitBodies(const std::vector<PK_BODY_t>& bodies, const std::filesystem::path& path,
                            bool binary);
+// A part of no bodies, as an empty assembly marked as one part, which reads back as such.
+std::string TransmitEmptyPart(const std::filesystem::path& path, bool binary);
 // An assembly of placed bodies as one transmit file; each transform is of the usual form, metres.
 std::string TransmitPlacedBodies(const std::vector<std::pair<PK_BODY_t, Matrix4>>& placed,
                                  const std::filesystem::path& path, bool binary);

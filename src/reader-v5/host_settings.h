@@ -4,13 +4,11 @@
 
 #include <atomic>
 
+#include "reader-v5/reader_settings.h"
 #include "reader-v5/report/reference_geometry.h"
 #include "translation/messenger.h"
 
 namespace quilmora::reader {
-
-// Only the value 1 switches an option on.
-constexpr bool IsOn(int option) { return option == 1; }
 
 struct MeshCallbacks {
   MeshBodyOpenFn open = nullptr;
@@ -20,7 +18,7 @@ struct MeshCallbacks {
 
 struct Host {
   std::string inputPath;
-  ReaderTranslationOptions options{};
+  ReaderSettings settings = SettingsOf({});
   ReaderOutputOptions* output = nullptr;
   std::string representation = "Default";
   bool translateV4 = false;
@@ -43,6 +41,7 @@ struct Host {
   std::atomic<bool> isCancelPending = false;
 
   bool IsFileOutput() const { return output->mode == ZQM_WRITE_FILE; }
+  bool IsBinaryOutput() const { return output->binary == 1; }
 };
 
 }  // namespace quilmora::reader

@@ -6,6 +6,7 @@
 #include "../reader-v5/documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/fresh_user.h"
 
 namespace quilmora {
 namespace {
@@ -58,41 +59,86 @@ std::string TreeOf(const os::Path& product) {
   return info.exitCode == 0 ? Tree(nlohmann::json::parse(info.out)) : "";
 }
 
-TEST(Components, AProductComesBackWithItsTreeAndNames) {
-  const os::TemporaryFolder folder;
-  const os::Path pin = test::WritePart(folder / "Pin.CATPart", test::MakeDrilledPlate);
-  const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeSheet);
-  const os::Path inner = test::WriteProduct(folder / "Inner.CATProduct", {{pin}, {plate}});
-  const os::Path product =
-      test::WriteProduct(folder / "Top.CATProduct", {{inner}, {pin, {.origin = {0, 0, 50}}}});
-  ASSERT_EQ(RunQuilmora({"import", product, "-o", folder / "Top.x_t"}).exitCode, 0);
-  const test::RunResult exported =
-      RunQuilmora({"export", folder / "Top.x_t", "-o", folder / "back" / "Top.CATProduct"});
-  ASSERT_EQ(exported.exitCode, 0) << exported.err;
-  const std::string tree = TreeOf(product);
-  EXPECT_EQ(tree, "Inner.1 (Inner)\n  Pin.1 (Pin)\n  Plate.1 (Plate)\nPin.1 (Pin)\n");
-  EXPECT_EQ(TreeOf(folder / "back" / "Top.CATProduct"), tree);
-  EXPECT_EQ(test::ListFolder(folder / "back"),
-            (std::vector<std::string>{"Inner.CATProduct", "Pin.CATPart", "Plate.CATPart",
-                                      "Top.CATProduct"}));
-}
-
-// Every real product, through the import and the export, keeps its tree and its names.
-TEST(Components, EveryRealProductKeepsItsTreeThroughTheTransmitFile) {
-  SKIP_WITHOUT_CORPUS();
-  const os::TemporaryFolder folder;
-  int number = 0;
-  // A part whose bodies are all hidden comes back as an empty part, in its place.
-  test::ExpectShareToPass(test::CorpusCases("product"), 1.0, [&](const test::CorpusCase& real) {
-    const os::Path transmit = folder / (std::to_string(++number) + ".x_t");
-    const os::Path back = folder / std::to_string(number) / real.path.filename();
-    const test::RunResult imported = RunQuilmora({"import", real.path, "-o", transmit});
+// Into `back`/`name`.CATProduct and back, through the transmit file or through the host.
+void RoundTrip(const os::Path& product, const os::Path& work, bool throughHost) {
+  const os::Path back = work / "back" / product.filename();
+  if (!throughHost) {
+    const os::Path transmit = work / "product.x_t";
+    const test::RunResult imported = RunQuilmora({"import", product, "-o", transmit});
     ASSERT_NE(imported.exitCode, 1) << imported.err;
     const test::RunResult exported = RunQuilmora({"export", transmit, "-o", back});
     ASSERT_NE(exported.exitCode, 1) << exported.err;
-    EXPECT_EQ(TreeOf(back), TreeOf(real.path));
+    return;
+  }
+  const test::RunResult imported =
+      RunQuilmora({"host", "import", product, "-o", work / "host", "--answer", "no"});
+  ASSERT_NE(imported.exitCode, 1) << imported.err;
+  const os::Path assembly = work / "host" / product.stem() / (product.stem().native() + ".sldasm");
+  const test::RunResult exported =
+      RunQuilmora({"host", "export", assembly, "-o", back, "--answer", "no"});
+  ASSERT_NE(exported.exitCode, 1) << exported.err;
+}
+
+using Roads = test::FreshUser;
+
+TEST_F(Roads, AProductComesBackWithItsTreeAndNamesOnBoth) {
+  const os::Path pin = test::WritePart(folder_ / "Pin.CATPart", test::MakeDrilledPlate);
+  // A solid and a sheet, which stay one part.
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", [] {
+    test::MakeDrilledPlate();
+    test::MakeSheet();
+  });
+  // Nothing but its datum planes, as a part is made: CATIA shows it, so it comes back.
+  const os::Path empty = test::WritePart(folder_ / "Empty.CATPart", [] {});
+  const os::Path inner =
+      test::WriteProduct(folder_ / "Inner.CATProduct", {{pin}, {plate}, {empty}});
+  const os::Path product =
+      test::WriteProduct(folder_ / "Top.CATProduct",
+                         {{.file = inner, .name = "Left wing"},
+                          {.file = pin, .placement = {.origin = {0, 0, 50}}, .name = "Pin@top/a"}});
+  const std::string tree = TreeOf(product);
+  ASSERT_EQ(tree,
+            "Left wing (Inner)\n  Empty.1 (Empty)\n  Pin.1 (Pin)\n  Plate.1 (Plate)\n"
+            "Pin@top/a (Pin)\n");
+  for (const bool throughHost : {false, true}) {
+    SCOPED_TRACE(throughHost ? "host" : "transmit file");
+    const os::Path work = folder_ / (throughHost ? "host-road" : "file-road");
+    RoundTrip(product, work, throughHost);
+    // The host's component names take neither separator of its component paths.
+    EXPECT_EQ(TreeOf(work / "back" / "Top.CATProduct"),
+              throughHost ? "Left wing (Inner)\n  Empty.1 (Empty)\n  Pin.1 (Pin)\n  Plate.1 "
+                            "(Plate)\nPin_top_a (Pin)\n"
+                          : tree);
+    const test::RunResult part = RunQuilmora({"info", work / "back" / "Plate.CATPart", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(part.out).value("bodies", nlohmann::json()).size(), 2u)
+        << part.out;
+    EXPECT_EQ(
+        test::ListFolder(work / "back"),
+        (throughHost ? std::vector<std::string>{"Empty.CATPart", "Inner.CATProduct", "Pin.CATPart",
+                                                "Plate.CATPart", "Top.CATProduct", "Top.html"}
+                     : std::vector<std::string>{"Empty.CATPart", "Inner.CATProduct", "Pin.CATPart",
+                                                "Plate.CATPart", "Top.CATProduct"}));
+  }
+}
+
+// Every real product, through the import and the export, keeps its tree and its names. A part
+// whose bodies are all hidden comes back as an empty part, in its place.
+class EveryRealProduct : public test::FreshUser, public testing::WithParamInterface<bool> {};
+
+TEST_P(EveryRealProduct, KeepsItsTreeAndNames) {
+  SKIP_WITHOUT_CORPUS();
+  int number = 0;
+  test::ExpectShareToPass(test::CorpusCases("product"), 1.0, [&](const test::CorpusCase& real) {
+    const os::Path work = folder_ / std::to_string(++number);
+    RoundTrip(real.path, work, GetParam());
+    EXPECT_EQ(TreeOf(work / "back" / real.path.filename()), TreeOf(real.path));
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, EveryRealProduct, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& road) {
+                           return road.param ? "ThroughTheHost" : "ThroughTheTransmitFile";
+                         });
 
 }  // namespace
 }  // namespace quilmora

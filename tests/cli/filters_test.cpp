@@ -12,6 +12,10 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
   const os::Path plate = test::WritePart(in / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path hidden = test::WritePart(in / "Hidden.CATPart", test::MakeHiddenHollowCube);
   const os::Path product = test::WriteProduct(in / "Set.CATProduct", {{plate}, {hidden}});
+  // The export hides the three datum planes that every part has: they are no sheets of the user's.
+  ASSERT_EQ(test::RunQuilmora({"import", plate, "-o", in / "Plate.x_t"}).exitCode, 0);
+  const os::Path written = in / "Written.CATPart";
+  ASSERT_EQ(test::RunQuilmora({"export", in / "Plate.x_t", "-o", written}).exitCode, 0);
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -19,6 +23,7 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
     const char* said;  // Empty for nothing on standard error.
   } cases[] = {
       {"a hidden component's body", {product}, 0, "Hidden.CATPart: Left out as hidden: 1 solid"},
+      {"a part that the export wrote", {written}, 0, ""},
       {"only a hidden body", {hidden}, 1, "Left out as hidden: 1 solid"},
       {"hidden bodies asked for", {"--hidden", hidden}, 0, ""},
       {"a body on another layer",

@@ -156,6 +156,43 @@ TEST_F(DocumentsTest, ComponentsReachedThroughASubAssemblyArePlacedRelativeToThe
     EXPECT_NEAR(got[i], wanted[i], kTransformTolerance) << i;
 }
 
+TEST_F(DocumentsTest, AComponentTakesALegalFreeNameAndKeepsIt) {
+  SavedPart(folder_ / "pin.SLDPRT");
+  auto sub = NewAssembly();
+  sub->AsAssembly()->AddComponents({(folder_ / "pin.SLDPRT").string()}, {IdentityTransform()});
+  ASSERT_TRUE(sub->SaveAs(folder_ / "sub.SLDASM", 0).saved) << Log();
+  auto top = NewAssembly();
+  const std::string pin = (folder_ / "pin.SLDPRT").string();
+  const auto placed = top->AsAssembly()->AddComponents(
+      {pin, pin, (folder_ / "sub.SLDASM").string()},
+      {IdentityTransform(), IdentityTransform(), IdentityTransform()});
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[0]->SetName("Left pin.1"), S_OK);
+  for (const std::string_view illegal : {"", "a/b", "a@b"})
+    EXPECT_EQ(placed[1]->SetName(illegal), E_INVALIDARG) << illegal;
+  EXPECT_EQ(placed[1]->SetName("LEFT PIN.1"), E_FAIL);  // A sibling's, in another case.
+  EXPECT_EQ(placed[1]->GetName(), "pin-2");
+  // The sub-assembly's own component is the sub-assembly's to name.
+  EXPECT_EQ(placed[2]->GetChildren().at(0)->SetName("Other"), E_FAIL);
+  ASSERT_TRUE(top->SaveAs(folder_ / "top.SLDASM", 0).saved) << Log();
+
+  const json out = Probe(folder_ / "top.SLDASM");
+  ASSERT_EQ(out["components"].size(), 3u);
+  EXPECT_EQ(out["components"][0]["name"], "Left pin.1");
+  EXPECT_EQ(out["components"][1]["name"], "pin-2");
+  EXPECT_EQ(out["components"][2]["children"][0]["name"], "pin-1");
+}
+
+TEST_F(DocumentsTest, APartOfNoBodiesSavesAsATransmitFileAndLoadsBackEmpty) {
+  auto empty = NewPart();
+  const SaveResult saved = empty->SaveAs(folder_ / "empty.x_t", 0);
+  ASSERT_TRUE(Succeeded(saved.result) && saved.saved) << Log();
+  int errors = 0;
+  auto part = app_.LoadFile(folder_ / "empty.x_t", errors);
+  ASSERT_NE(part, nullptr) << Log();
+  EXPECT_TRUE(part->AsPart()->GetBodies(BodyKind::All).empty());
+}
+
 TEST_F(DocumentsTest, AnAssemblyMovedWithItsPartsFindsThemBesideIt) {
   std::filesystem::create_directory(folder_ / "a");
   SavedPart(folder_ / "a" / "pin.SLDPRT");

@@ -107,13 +107,16 @@ os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instanc
   CCatiaV5Session::InitializeV5Session();
   CCatV5Module::InitializeCATProduct(kRelease19);
   EXPECT_GT(CCatV5Module::CreateV5File(path.native(), keepIdentity), 0);
-  for (const auto& [file, placement, shown] : instances) {
+  for (const auto& [file, placement, shown, name] : instances) {
     std::vector<double> matrix;
     for (const Vec3& row : {placement.x, placement.y, placement.z, placement.origin})
       matrix.insert(matrix.end(), {row.x, row.y, row.z, 0});
     const int component = CCatV5Module::AddExistingComponent(file.native(), matrix);
     EXPECT_GT(component, 0) << file;
     if (!shown) CCatV5Module::SetComponentVisibility(component, kHidden);
+    if (!name.empty()) {
+      EXPECT_EQ(CCatV5Module::SetComponentInstanceName(component, name), 0);
+    }
   }
   EXPECT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
   return path;

@@ -1,6 +1,7 @@
 // documents.h: small V5 documents, written for a test. Lengths are millimetres.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/transform.h"
@@ -27,6 +28,7 @@ struct Instance {
   os::Path file;
   Transform placement;
   bool shown = true;
+  std::string name;  // The instance's; empty for the writer's own.
 };
 // Keeping the identity of the product already at `path` lets a product come to contain itself.
 os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,

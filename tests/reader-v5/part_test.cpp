@@ -44,12 +44,12 @@ TEST_F(Part, EachFailureHasItsCode) {
          AMBRISK(ZQM_SetInstallationFolder)
          (folder_.GetPath().c_str());
        }},
+      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
        [&] {
          AMBRISK(ZQM_SetErrorMessageFileDirectory)
          (folder_.GetPath().c_str());
        }},
-      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
     row.prepare();
@@ -240,12 +240,17 @@ TEST_F(Part, CancellingEndsOneTranslationOnly) {
     EXPECT_EQ(cancel(1), TVX_OK);
     EXPECT_EQ(cancel(1), TVX_FAILED);
   });
-  const os::Path plate = Plate();
+  const os::Path plate = Plate(), file = folder_ / "cancelled.x_t";
   EXPECT_TRUE(TranslateToTags(plate).empty());
   EXPECT_NE(losses_.find("cancelled"), std::string::npos);
+  // A cancelled file output leaves no file behind, whole or partial.
+  EXPECT_NE(TranslateToFile(plate, file), TVX_OK);
+  EXPECT_FALSE(std::filesystem::exists(file));
 
   AMBRISK(SetStatusMessageFnPtr)(nullptr);
   EXPECT_EQ(TranslateToTags(plate).size(), 1u);
+  EXPECT_EQ(TranslateToFile(plate, file), TVX_OK);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(Part, QueriesDescribeTheOpenDocument) {

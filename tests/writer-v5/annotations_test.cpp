@@ -1,11 +1,14 @@
 // annotations_test.cpp: 3D annotations and captures written through the API and read back by the
 // annotation reader, at the releases where their layouts differ.
+#include <numbers>
+
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/spec/spec_block.h"
 #include "session_test.h"
+#include "support/corpus.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/entities/test_part.h"
 
@@ -96,7 +99,12 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
   tolerance.upperText = "2X";
   Annotation3D roughness = At(AnnotationKind::kRoughness, 9, 10);
   roughness.roughness = {"Ra 3.2", "", "", "", "", ""};
-  for (const Annotation3D& annotation : {text, flag, datum, target, orphan, tolerance, roughness})
+  Annotation3D dimension = At(AnnotationKind::kDimension, 11, 12);
+  dimension.dimension = {.type = 9, .value = 12.1, .ends = {{{0, 0}, {12.1, 0}}}};
+  dimension.dimension.texts[4] = "<DIAMETER>";
+  dimension.dimension.tolerance = {"H6", ""};
+  for (const Annotation3D& annotation :
+       {text, flag, datum, target, orphan, tolerance, roughness, dimension})
     EXPECT_GT(Module::CreatePartAnnotation(annotation), 0);
 
   const ReadBack read = SaveAndRead(path);
@@ -133,15 +141,17 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
       {Kind::kDatumTarget, "4 B1", {5, 6, 2.5}},
       {Kind::kTolerance, "2X\nP 0.1 A", {7, 8, 2.5}},
       {Kind::kRoughness, "Ra 3.2", {9, 10, 2.5}},
+      {Kind::kDimension,
+       "\u2300"
+       "12.1 H6",
+       {11, 12, 2.5}},
   };
   EXPECT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < std::min(seen.size(), expected.size()); ++i) {
     EXPECT_EQ(seen[i].kind, expected[i].kind) << i;
     EXPECT_EQ(seen[i].text, expected[i].text) << i;
-    // The reader adds up a datum's depths, which it stores twice from V5R18.
-    const std::size_t compared = seen[i].kind == Kind::kDatum ? 2 : 3;
-    for (std::size_t j = 0; j < compared; ++j)
-      EXPECT_EQ(seen[i].position[j], expected[i].position[j]) << i;
+    // A datum's depth once, though its block holds two values from V5R18.
+    EXPECT_EQ(seen[i].position, expected[i].position) << i;
   }
   for (const v5::CC5SpecObject* object : read.objects) {
     const v5::CC5SpecObjectData* annot = object->FindPrivateData("AnnotBloc");
@@ -261,6 +271,137 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
         << object->GetName();
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
+}
+
+// What the write API takes to give back an annotation as the reader found it; nothing for a kind
+// that has no writer, or one whose parts the reader's record does not keep (targets, tolerances,
+// roughness symbols).
+std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationViewRecord& view,
+                                      const v5::annotation::AnnotationRecord& record) {
+  Annotation3D annotation;
+  switch (record.kind) {
+    case Kind::kText:
+      annotation.kind = AnnotationKind::kText;
+      break;
+    case Kind::kFlagNote:
+      annotation.kind = AnnotationKind::kFlagNote;
+      break;
+    case Kind::kDatum:
+      annotation.kind = AnnotationKind::kDatum;
+      break;
+    case Kind::kDimension:
+      annotation.kind = AnnotationKind::kDimension;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const auto vec = [](const std::array<double, 3>& v) { return Vec3{v[0], v[1], v[2]}; };
+  constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+  annotation.place = {.origin = vec(view.origin),
+                      .xAxis = vec(view.xAxis),
+                      .yAxis = vec(view.yAxis),
+                      .x = record.position[0],
+                      .y = record.position[1],
+                      .depth = record.position[2],
+                      .angle = record.angle * kDegreesPerRadian};
+  if (record.style && record.style->fontName) annotation.style.font = *record.style->fontName;
+  if (record.style && record.style->charHeight > 0)
+    annotation.style.height = record.style->charHeight;
+  annotation.text = record.text;
+  annotation.label = record.label;
+  annotation.frame = record.frameType;
+  DimensionValue& dimension = annotation.dimension;
+  dimension.type = record.dimensionType;
+  dimension.value = record.shownValue.value_or(record.dimensionValue.value);
+  const auto& texts = record.dimensionValue.texts;
+  for (std::size_t i = 0; i < dimension.texts.size() && i + 1 < texts.size(); ++i)
+    dimension.texts[i] = texts[i + 1].value_or("");
+  const auto& tolerance = record.dimensionTolerance.texts;
+  for (std::size_t i = 0; i < dimension.tolerance.size() && i < tolerance.size(); ++i)
+    dimension.tolerance[i] = tolerance[i].value_or("");
+  return annotation;
+}
+
+struct Found {
+  std::string set;
+  std::vector<std::tuple<Kind, std::string, std::array<double, 3>>> annotations;
+};
+
+Found Flattened(const v5::annotation::AnnotationSetRecord& set) {
+  Found found{set.setName, {}};
+  for (const auto& view : set.views)
+    for (const auto& annotation : view.annotations)
+      found.annotations.emplace_back(annotation.kind, annotation.text, annotation.position);
+  return found;
+}
+
+std::optional<v5::annotation::AnnotationSetRecord> ReadAnnotations(const std::string& path,
+                                                                   bool product) {
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::annotation::DocumentAnnotations document(file, product);
+  EXPECT_EQ(document.GetProblems(), std::vector<std::string>{});
+  if (document.GetSet() == nullptr) return std::nullopt;
+  return v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
+}
+
+// The blocks of the first drafting data object of each class: their names and how many ints,
+// doubles and texts each holds.
+using BlockShape = std::tuple<std::string, std::size_t, std::size_t, std::size_t>;
+std::map<std::string, std::vector<BlockShape>> DraftingDataShapes(const std::string& path) {
+  std::map<std::string, std::vector<BlockShape>> shapes;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::C5ContainerEntry* entry = file.FindContainer("CATDrwCont");
+  if (entry == nullptr) return shapes;
+  const v5::CC5SpecBlock drafting(file.ReadContainer(entry), v5::SpecContainer::kDrawing);
+  for (const v5::CC5SpecObject* object : drafting.GetDataObjects()) {
+    const auto [at, fresh] = shapes.try_emplace(std::string(object->GetDataClassName()));
+    if (!fresh) continue;
+    for (const v5::CC5SpecObjectData& data : object->GetPrivateData())
+      at->second.emplace_back(data.name, data.ints.size(), data.doubles.size(),
+                              data.strings.size());
+  }
+  return shapes;
+}
+
+class CorpusAnnotations : public WriterSession {};
+
+// Each annotated real document: what our reader finds there, written into a new part, reads back
+// with the same set, kinds, texts and places.
+TEST_F(CorpusAnnotations, ReadAnnotationsAreWrittenBack) {
+  SKIP_WITHOUT_CORPUS();
+  const std::vector<test::CorpusCase> cases = test::CorpusCases("annotated");
+  ASSERT_FALSE(cases.empty());
+  int written = 0;
+  // Welding symbols have no writer, so a document that holds them fails and is counted.
+  test::ExpectShareToPass(cases, 0.5, [&](const test::CorpusCase& row) {
+    const bool product = row.path.extension() == ".CATProduct";
+    const auto original = ReadAnnotations(row.path.string(), product);
+    ASSERT_TRUE(original.has_value());
+    const Found expected = Flattened(*original);
+    ASSERT_FALSE(expected.annotations.empty());
+    for (const int release : {0, 7, 10}) {
+      const std::string path = CreatePart(std::to_string(written++) + ".CATPart", release);
+      for (const auto& view : original->views)
+        for (const auto& annotation : view.annotations) {
+          const std::optional<Annotation3D> rewritten = Rewritten(view, annotation);
+          if (!rewritten) {
+            ADD_FAILURE() << "no writer for the kind of " << annotation.name;
+            continue;
+          }
+          EXPECT_GT(Module::CreatePartAnnotation(*rewritten), 0) << annotation.name;
+        }
+      Close();
+      const auto back = ReadAnnotations(path, false);
+      ASSERT_TRUE(back.has_value()) << release;
+      const Found found = Flattened(*back);
+      EXPECT_EQ(found.set, expected.set) << release;
+      EXPECT_EQ(found.annotations, expected.annotations) << release;
+      // What shows a dimension holds the lists that the real document's objects hold.
+      EXPECT_EQ(DraftingDataShapes(path), DraftingDataShapes(row.path.string())) << release;
+    }
+  });
 }
 
 TEST_F(WriterSession, AnnotationsBelongToParts) {

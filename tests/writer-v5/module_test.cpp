@@ -43,7 +43,9 @@ TEST_F(WriterSession, RefusedSettingsBlockTheirKindUntilAClose) {
   EXPECT_EQ(Module::CreateV5File(product), status::kProductRefused);
   EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
 
-  EXPECT_EQ(Module::InitializeCATPart({.material = MaterialRecord{}}, 13), status::kNotSupported);
+  MaterialRecord ply;
+  ply.analysis.emplace(AnalysisKind::kOrthotropic2D);
+  EXPECT_EQ(Module::InitializeCATPart({.material = ply}, 13), status::kNotSupported);
   EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
 
   EXPECT_GT(Module::CreateV5File(part), 0);

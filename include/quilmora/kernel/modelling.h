@@ -280,6 +280,8 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_BODY_t body);
 
 /* Measures the tolerances of the edges and their vertices afresh. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[]);
+/* Takes out of the face's loops edges no longer than their tolerance, and spikes and slits that are
+ * narrower than their edges' tolerance; the face keeps its last loop. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face);
 /* Leaves a hole; the sheet's last face cannot be deleted. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);

@@ -33,9 +33,11 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double pa
 QUILMORA_EXPORT PK_ERROR_code_t PK_EDGE_split_at_param(PK_EDGE_t edge, double t,
                                                        PK_VERTEX_t* vertex, PK_EDGE_t* new_edge);
 
-/* Deleting a face and healing the wound is not built: this answers PK_ERROR_not_implemented. */
 typedef int PK_FACE_heal_t;
 enum { PK_FACE_heal_cap = 18081, PK_FACE_heal_grow = 18083, PK_FACE_heal_shrink = 18084 };
+/* Deletes the face and grows the one neighbour around it over the wound, which must be a loop of
+ * that neighbour on the same surface. Capping, shrinking and growing onto another surface answer
+ * PK_ERROR_not_implemented. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal);
 
 typedef int PK_FACE_surf_form_t;

@@ -54,6 +54,16 @@ int SendComponentWires(host::Component* component) {
 
 std::string FileBaseName(const os::Path& path) { return path.stem().string(); }
 
+std::string OwnComponentName(const host::Component& component) {
+  const std::string name = component.GetName();
+  const std::string stem = FileBaseName(component.GetPathName()) + "-";
+  // The host's own, "document-N", says nothing that the product's default would not.
+  const bool hostsOwn =
+      name.size() > stem.size() && name.starts_with(stem) &&
+      std::ranges::all_of(name.substr(stem.size()), [](char c) { return c >= '0' && c <= '9'; });
+  return hostsOwn ? std::string() : name;
+}
+
 std::string ReplaceNonAscii(std::string_view text) {
   std::string ascii(text);
   for (char& c : ascii)
@@ -245,7 +255,7 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
     }
     entry.components.push_back(
         {isAssembly ? found->second + std::string(kProductExtension) : found->second, colour,
-         relative, levelName});
+         relative, levelName, OwnComponentName(*child)});
   }
   if (State().documentProperties && levelDocument)
     entry.properties = CollectDocumentProperties(*levelDocument, levelConfiguration);
@@ -264,6 +274,17 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   }
   const os::Path transmit = transmitFolder_ / (baseName + ".x_t");
   const os::Path output = outputFolder_ / (baseName + std::string(kPartExtension));
+  if (host::PartDoc* part = document->AsPart();
+      part && part->GetBodies(host::BodyKind::All).empty()) {
+    CWireFrame wires;
+    // Nothing for the writer, yet the part stands in its product, as one whose bodies were all
+    // hidden where it came from: an empty part keeps its place.
+    if (!switches_.points || wires.Collect(sw_, &component) != 0 || wires.Count() == 0) {
+      if (WriteEmptyPart(output, releaseIndex_)) return 0;
+      writeFailed_ = true;
+      return TVX_DOCUMENT_NOT_WRITTEN;
+    }
+  }
   if (!configuration.empty()) document->ShowConfiguration(configuration);
   {
     const FaceTagScope tags(document->AsPart());

@@ -23,6 +23,8 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
 
 // The base name of a file without its folder and extension.
 std::string FileBaseName(const os::Path& path);
+// The name that the user gave the component, or empty for the host's own.
+std::string OwnComponentName(const host::Component& component);
 // Every byte of a multi-byte character becomes "_", as V5 names take only ASCII here.
 std::string ReplaceNonAscii(std::string_view text);
 

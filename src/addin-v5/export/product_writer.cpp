@@ -66,6 +66,15 @@ std::array<double, 16> PlacementMatrix(const Transform& t) {
           t.z.x, t.z.y, t.z.z, 0, t.origin.x, t.origin.y, t.origin.z, 1};
 }
 
+bool WriteEmptyPart(const os::Path& path, int releaseIndex) {
+  const WriteSession session;
+  if (CCatV5Module::InitializeCATPart({"PartBody"}, releaseIndex) < 0) return false;
+  const int id = CCatV5Module::CreateV5File(path.string());
+  if (id <= 0) return false;
+  CCatV5Module::SetDefaultPlanesOff();
+  return CCatV5Module::CloseV5File(id) >= 0;
+}
+
 std::vector<std::string> CCreateCatProduct::WriteAll() {
   problems_.clear();
   const WriteSession session;
@@ -138,6 +147,9 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
       continue;
     }
     ++added;
+    // A name that the product cannot take keeps the writer's own: the component is whole.
+    if (!component.instanceName.empty())
+      CCatV5Module::SetComponentInstanceName(index, component.instanceName);
     if (component.colour) {
       const auto [red, green, blue] = *component.colour;
       if (CCatV5Module::SetComponentColor(index, {red, green, blue}) < 0)

@@ -23,6 +23,7 @@ struct ComponentEntry {
   std::optional<std::array<int, 3>> colour;  // 0 to 255.
   Transform placement;                       // Relative to its level, in millimetres.
   std::string parent;                        // The name of its level.
+  std::string instanceName;                  // Empty for the writer's own, as Pin.1.
 
   bool IsSubAssembly() const { return name.ends_with(kProductExtension); }
 };
@@ -39,6 +40,10 @@ struct ProductEntry {
 
 // The V5 placement matrix: the three axes and the origin, each followed by one unused value.
 std::array<double, 16> PlacementMatrix(const Transform& placement);
+
+// A part document of no bodies, as a component whose bodies were all left out when it came in,
+// so that its place in the product stays. False when it could not be written.
+bool WriteEmptyPart(const os::Path& path, int releaseIndex);
 
 class CCreateCatProduct {
  public:

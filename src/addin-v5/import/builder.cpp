@@ -346,7 +346,8 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
     if (!path) continue;
     std::optional<std::array<int, 3>> colour;
     if (component.HasColour()) colour = {component.red, component.green, component.blue};
-    placements.push_back({*path, host::ToComponentTransform(component.transform), colour});
+    placements.push_back(
+        {*path, host::ToComponentTransform(component.transform), colour, component.ownName});
   }
   InsertComponents(assembly, placements);
   if (!Saved(assembly.Save(kSaveOptions))) {
@@ -443,6 +444,13 @@ void DocumentBuilder::InsertComponents(host::ModelDoc& assembly,
     components[i]->Select(true);
     target->EditSelection();
     components[i]->DeSelect();
+    // The product's own name, so that an export can give it back. Separators of the host's
+    // component paths cannot stand in it; a name that a sibling has keeps the host's.
+    if (const std::string& name = placements[i].name; !name.empty()) {
+      std::string legal = ReplaceAtSigns(name);
+      std::ranges::replace(legal, '/', '_');
+      components[i]->SetName(legal);
+    }
     if (const auto& colour = placements[i].colour)
       components[i]->SetMaterialPropertyValues(
           {(*colour)[0] / 255.0, (*colour)[1] / 255.0, (*colour)[2] / 255.0, 0, 1.0, 0, 0, 0, 0});

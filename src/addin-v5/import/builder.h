@@ -40,6 +40,7 @@ class DocumentBuilder {
     os::Path path;
     host::ComponentTransform transform;
     std::optional<std::array<int, 3>> colour;
+    std::string name;  // The component's own, or empty for the host's.
   };
 
   // What the reader reported of the part besides its bodies.

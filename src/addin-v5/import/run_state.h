@@ -21,8 +21,9 @@ struct ComponentEntry {
   std::string name;
   std::string filePath;
   int red = -1, green = -1, blue = -1;
-  std::string instanceName;
+  std::string instanceName;  // Of the node that holds it.
   std::array<double, 16> transform{};
+  std::string ownName;  // Its own, as Pin.1; empty when the reader gave none.
 
   bool HasColour() const { return red >= 0 && green >= 0 && blue >= 0; }
 };

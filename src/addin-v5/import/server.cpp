@@ -428,7 +428,8 @@ void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {
                           .red = component->red,
                           .green = component->green,
                           .blue = component->blue,
-                          .instanceName = FieldText(component->instanceName)};
+                          .instanceName = FieldText(component->instanceName),
+                          .ownName = FieldText(component->ownName)};
       std::ranges::copy(component->transform, copy.transform.begin());
       entry.components.push_back(std::move(copy));
     }

@@ -5,6 +5,7 @@
 #include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/exact_edges.h"
+#include "kernel/modelling/face_repair.h"
 #include "kernel/modelling/modeller.h"
 #include "kernel/modelling/redundant.h"
 #include "kernel/modelling/self_intersections.h"
@@ -283,7 +284,9 @@ PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t faces[]) 
   });
 }
 
-PK_ERROR_code_t PK_FACE_repair(PK_FACE_t) { return NotBuilt("the repair of faces"); }
+PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face) {
+  return ChangeOne<Face>(face, [](Store& store, const Face* given) { RepairFace(store, given); });
+}
 
 PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, int* n_found) {
   return InSession([&](Session& session) {

@@ -4,6 +4,7 @@
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/modelling/check.h"
+#include "kernel/modelling/face_delete.h"
 #include "kernel/modelling/splines.h"
 #include "kernel/modelling/split_edge.h"
 #include "kernel/modelling/split_face.h"
@@ -114,10 +115,14 @@ PK_ERROR_code_t PK_EDGE_split_at_param(PK_EDGE_t edge, double t, PK_VERTEX_t* ve
   });
 }
 
-PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t) {
-  return InSession([&](Session& session) {
-    session.Get<Face>(face);
-    Fail(PK_ERROR_not_implemented, "the wound of a deleted face cannot be healed");
+PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal) {
+  return Guarded([&](Session& session) {
+    const Face* deleted = session.Get<Face>(face);
+    Require(heal == PK_FACE_heal_cap || heal == PK_FACE_heal_grow || heal == PK_FACE_heal_shrink,
+            PK_ERROR_bad_value, "no such way to heal");
+    Require(heal == PK_FACE_heal_grow, PK_ERROR_not_implemented,
+            "only growing the neighbours is built");
+    DeleteFaceGrowing(session.store, deleted);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepClass3d.hxx>
+#include <BRepTools.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -106,10 +107,24 @@ Solids Boolean(const Body& target, std::span<const Body* const> tools, BooleanKi
   });
 }
 
+// Open CASCADE's classifier nudges a point in (u, v) until it settles; where parameters are so
+// large that a nudge is lost in rounding, it never ends. Such faces come of damaged boxes.
+void RequireClassifiable(const TopoDS_Shape& shape) {
+  constexpr double kFarthest = 1e6;
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+    double bounds[4];
+    BRepTools::UVBounds(TopoDS::Face(faces.Current()), bounds[0], bounds[1], bounds[2], bounds[3]);
+    for (const double bound : bounds)
+      Require(std::abs(bound) < kFarthest, PK_ERROR_bad_value,
+              "a face's parameters reach too far to imprint on");
+  }
+}
+
 Imprinted Imprint(const Body& body, std::span<const Path> curves, double tolerance) {
   return Translated("the imprint", [&] {
     FromOcct back;
     const OcctShape made = Whole(body);
+    RequireClassifiable(made.shape);
     back.KnowSurfaces(made);
     BRepAlgo_NormalProjection projection(made.shape);
     for (const Path& curve : curves)

@@ -148,7 +148,9 @@ nurbs::Curve FitHermite(std::vector<HermiteNode> nodes,
       return fits(fitted, sample(std::lerp(a.t, b.t, s), fitted).point);
     };
     if (depth == kMaxHalvings || (fitsAt(0.4) && fitsAt(0.65))) return keep(b);
-    const HermiteNode middle = sample(0.5 * (a.t + b.t), HermitePoint(a, b, 0.5));
+    // Guessed on the chord: by a steep end, as beside a pole, the cubic can swing whole periods
+    // away, and a sample taken there would make the curve jump between them.
+    const HermiteNode middle = sample(0.5 * (a.t + b.t), Lerp(a.point, b.point, 0.5));
     self(self, a, middle, depth + 1);
     self(self, middle, b, depth + 1);
   };

@@ -20,7 +20,11 @@ constexpr double kExactSpread = 0.4 * kResolution;
 
 // The fins that end at the same vertex as this one, in one fan.
 std::vector<const Fin*> FanOf(const Fin* first) {
-  std::vector<const Fin*> fan{first};
+  // Most fans have a few fins; room for them saves growing.
+  constexpr std::size_t kUsualFan = 8;
+  std::vector<const Fin*> fan;
+  fan.reserve(kUsualFan);
+  fan.push_back(first);
   const Fin* fin = nullptr;
   while ((fin = Partner(Next(fan.back()))) != nullptr && fin != first) fan.push_back(fin);
   if (fin == first) return fan;
@@ -75,25 +79,38 @@ void MeasureEdge(Store& store, const Edge* edge) {
 void SettleVertex(Store& store, const Fin* endingThere) {
   const Vertex* vertex = endingThere->End();
   if (vertex == nullptr) return;
-  std::vector<Vec3> ends, exactEnds;
+  const std::vector<const Fin*> fan = FanOf(endingThere);
+  // Each fin of the fan ends at the vertex, and the next one in its loop starts there.
+  struct End {
+    Vec3 point;
+    bool exact;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * fan.size());
   double tolerance = 0;
-  const auto add = [&](const Edge* edge, const Vec3& end) {
-    (edge->IsTolerant() ? ends : exactEnds).push_back(end);
+  const auto add = [&](const Edge* edge, const Vec3& point) {
+    ends.push_back({point, !edge->IsTolerant()});
     tolerance = std::max(tolerance, edge->tolerance);
   };
-  for (const Fin* fin : FanOf(endingThere)) {
+  for (const Fin* fin : fan) {
     add(fin->edge, PathOf(fin).End());
     add(Next(fin)->edge, PathOf(Next(fin)).Start());
   }
 
   // Exact edges are bounded by their vertices, so these should lie on them if they can.
-  const std::vector<Vec3>& anchors = exactEnds.empty() ? ends : exactEnds;
+  const bool anyExact = std::ranges::any_of(ends, &End::exact);
+  const Vec3* first = nullptr;
   Vec3 offset;
-  for (const Vec3& end : anchors) offset += end - anchors.front();
-  const Vec3 position = anchors.front() + offset / static_cast<double>(anchors.size());
-  ends.insert(ends.end(), exactEnds.begin(), exactEnds.end());
+  int anchors = 0;
+  for (const End& end : ends) {
+    if (anyExact && !end.exact) continue;
+    if (first == nullptr) first = &end.point;
+    offset += end.point - *first;
+    ++anchors;
+  }
+  const Vec3 position = *first + offset / static_cast<double>(anchors);
   double spread = 0;
-  for (const Vec3& end : ends) spread = std::max(spread, Distance(end, position));
+  for (const End& end : ends) spread = std::max(spread, Distance(end.point, position));
   if (tolerance > 0 || spread > kExactSpread)
     tolerance = std::max({tolerance, kLeastTolerance, spread + 2 * kResolution});
 

@@ -1,6 +1,10 @@
 // measure.cpp: integrals over faces, turned by Green's theorem into integrals round their loops.
 #include "kernel/topology/measure.h"
 
+#include <bit>
+#include <unordered_map>
+
+#include "kernel/geometry/bspline.h"
 #include "kernel/geometry/quadrature.h"
 #include "kernel/topology/extent.h"
 
@@ -10,13 +14,134 @@ namespace {
 // Sums are Vec2s of (area, volume).
 constexpr int kArea = 0, kVolume = 1;
 
+// A surface along one parameter at a fixed value of the other. On a B-surface the fixed
+// parameter's basis is summed into a row of control points once, so that each point along the
+// line costs a curve's evaluation, not the whole tensor product's.
+class IsoLine {
+ public:
+  IsoLine(const Surface& surface, int along)
+      : surface_(surface), spline_(SplineOf(surface)), along_(along) {}
+
+  // Points to come lie within `reach` of the parameter along.
+  void Place(double at, Interval reach) {
+    at_ = at;
+    if (spline_ == nullptr) return;
+    const nurbs::KnotVector& knots = Knots(along_);
+    const Parameter& param = surface_.Param(along_);
+    first_ = 0;
+    int last = knots.PointCount() - 1;
+    if (!param.closed) {
+      first_ = knots.FindSpan(reach.low) - knots.Degree();
+      last = knots.FindSpan(reach.high);
+    }
+    const nurbs::KnotVector& across = Knots(1 - along_);
+    const double t = Wrapped(1 - along_, at);
+    const int span = across.FindSpan(t);
+    std::array<nurbs::BasisRow, 2> basis;
+    across.View().BasisDerivatives(span, t, basis);
+    const int from = span - across.Degree();
+    value_.assign(last - first_ + 1, {});
+    slope_.assign(value_.size(), {});
+    for (int k = first_; k <= last; ++k) {
+      nurbs::HPoint& value = value_[k - first_];
+      nurbs::HPoint& slope = slope_[k - first_];
+      for (int i = 0; i <= across.Degree(); ++i) {
+        const nurbs::HPoint& point =
+            along_ == kV ? spline_->At(from + i, k) : spline_->At(k, from + i);
+        value += basis[0][i] * point;
+        slope += basis[1][i] * point;
+      }
+    }
+  }
+
+  SurfacePoint Evaluate(double t) {
+    if (spline_ == nullptr) return surface_.Evaluate(along_ == kV ? Vec2{at_, t} : Vec2{t, at_});
+    const int degree = Knots(along_).Degree();
+    const auto [span, basis] = BasisAt(Wrapped(along_, t));
+    nurbs::HPoint value, slope, across;
+    for (int j = 0; j <= degree; ++j) {
+      const int k = span - degree + j - first_;
+      value += basis[j] * value_[k];
+      slope += basis[degree + 1 + j] * value_[k];
+      across += basis[j] * slope_[k];
+    }
+    Vec3 point = value.Weighted(), dAlong = slope.Weighted(), dAcross = across.Weighted();
+    if (spline_->IsRational()) {
+      point = point / value.w;
+      dAlong = (dAlong - slope.w * point) / value.w;
+      dAcross = (dAcross - across.w * point) / value.w;
+    }
+    return along_ == kV ? SurfacePoint{point, dAcross, dAlong}
+                        : SurfacePoint{point, dAlong, dAcross};
+  }
+
+ private:
+  static const nurbs::Surface* SplineOf(const Surface& surface) {
+    const auto* bsurface = surface.As<BSurface>();
+    return bsurface == nullptr ? nullptr : &bsurface->spline;
+  }
+  const nurbs::KnotVector& Knots(int axis) const {
+    return axis == kU ? spline_->KnotsU() : spline_->KnotsV();
+  }
+  struct Basis {
+    int span;
+    // The values of the basis, then their derivatives.
+    const double* values;
+  };
+
+  // Most strips run through the same pieces, so their points along share the same parameters.
+  Basis BasisAt(double t) {
+    const nurbs::KnotVector& knots = Knots(along_);
+    const std::size_t size = 2 * (knots.Degree() + 1);
+    const auto [known, added] = known_.try_emplace(t, spans_.size());
+    if (added) {
+      const int span = knots.FindSpan(t);
+      std::array<nurbs::BasisRow, 2> rows;
+      knots.View().BasisDerivatives(span, t, rows);
+      spans_.push_back(span);
+      for (const nurbs::BasisRow& row : rows)
+        bases_.insert(bases_.end(), row.begin(), row.begin() + knots.Degree() + 1);
+    }
+    return {spans_[known->second], bases_.data() + known->second * size};
+  }
+
+  // As the B-surface itself evaluates: an open spline carries on beyond its ends.
+  double Wrapped(int axis, double t) const {
+    const Parameter& param = surface_.Param(axis);
+    return param.closed ? param.Inside(t) : t;
+  }
+
+  const Surface& surface_;
+  const nurbs::Surface* spline_;
+  int along_;
+  double at_ = 0;
+  int first_ = 0;
+  // The row's control points, and their derivatives across it.
+  std::vector<nurbs::HPoint> value_, slope_;
+  // The standard hash of a double hashes its bytes one by one.
+  struct BitsHash {
+    std::size_t operator()(double t) const {
+      // Adding zero makes -0 into +0, which it equals.
+      const auto bits = std::bit_cast<std::uint64_t>(t + 0.0);
+      return bits ^ (bits >> 32) ^ (bits >> 17);
+    }
+  };
+  std::unordered_map<double, std::size_t, BitsHash> known_;
+  std::vector<int> spans_;
+  std::vector<double> bases_;
+};
+
 // Integrates along one parameter, the inner one, from a base line to each point of the boundary,
 // and that along the boundary in the other parameter.
 class FaceIntegral {
  public:
   FaceIntegral(const Face* face, const Vec3& apex, Accuracy accuracy)
-      : domain_(face), surface_(*face->surface), apex_(apex), accuracy_(accuracy) {
-    inner_ = ChooseInner();
+      : domain_(face),
+        surface_(*face->surface),
+        apex_(apex),
+        accuracy_(accuracy),
+        inner_(ChooseInner()),
+        line_(surface_, inner_) {
     outer_ = 1 - inner_;
     base_ = domain_.Box()[inner_].low;
     if (!surface_.IsStraight(inner_)) {
@@ -72,8 +197,10 @@ class FaceIntegral {
 
   // From the base line to `uv`.
   Vec2 Strip(Vec2 uv) const {
+    const Interval span{std::min(base_, uv[inner_]), std::max(base_, uv[inner_])};
+    line_.Place(uv[outer_], span);
     const auto density = [&](double inner) {
-      const SurfacePoint at = surface_.Evaluate(Place(uv[outer_], inner));
+      const SurfacePoint at = line_.Evaluate(inner);
       const Vec3 normal = Cross(at.du, at.dv);
       return Vec2{Length(normal), Dot(at.point - apex_, normal) / 3};
     };
@@ -82,7 +209,6 @@ class FaceIntegral {
     const bool polynomial = surface_.IsStraight(inner_) && surface_.Class() != PK_CLASS_bsurf;
     const Rule rule = polynomial || accuracy_ == Accuracy::kRough ? Rule(kGauss2) : Rule(kGauss5);
 
-    const Interval span{std::min(base_, uv[inner_]), std::max(base_, uv[inner_])};
     Vec2 sum;
     double from = span.low;
     const auto advance = [&](double to) {
@@ -161,6 +287,8 @@ class FaceIntegral {
   Vec3 apex_;
   Accuracy accuracy_;
   int inner_, outer_;
+  // Kept between strips for its buffers.
+  mutable IsoLine line_;
   double base_;
   std::vector<double> innerBreaks_;
   double tolerance_;

@@ -87,7 +87,11 @@ Trace::Trace(const Fin* fin, Path route, const Surface& surface, std::span<const
   if (drawn_ || flat) {
     for (const double t : params) samples.push_back(Locate(t, {}));
   } else {
-    March(params.size() > 2 ? params : Subdivided(params, 2));
+    std::vector<double> steps = params.size() > 2 ? params : Subdivided(params, 2);
+    for (const bool atEnd : {false, true})
+      if (const std::optional<Pole>& pole = atEnd ? endPole : startPole)
+        CloseIn(*pole, atEnd, steps);
+    March(steps);
     constexpr int kMaxDepth = 20;  // Enough to swing round a pole that is only just missed.
     std::vector<Sample> refined{samples.front()};
     for (std::size_t i = 1; i < samples.size(); ++i) Refine(samples[i], kMaxDepth, refined);
@@ -124,13 +128,34 @@ Trace::Sample Trace::LimitAtPole(const Pole& pole, double t, const Sample& inner
   Vec2 uv = near.uv * 2 - far.uv;
   // A curve that only comes within tolerance of the pole still swings round it on the way: its
   // end has a bearing of its own, and the samples and integrals must end there.
-  const double miss = Distance(path.curve->Point(t), pole.point);
-  if (miss > Distance(path.curve->Point(t + step), pole.point) / 4)
-    uv = LocateSurely(t, near.uv).uv;
+  if (Misses(pole, t)) uv = LocateSurely(t, near.uv).uv;
   uv[pole.axis] = pole.value;
   if (const Parameter& free = surface_->Param(1 - pole.axis); !free.closed)
     uv[1 - pole.axis] = free.range.Clamp(uv[1 - pole.axis]);
   return {t, uv, near.derivative};
+}
+
+bool Trace::Misses(const Pole& pole, double t) const {
+  return Distance(path.curve->Point(t), pole.point) > kResolution;
+}
+
+// The swing round a pole that is only missed takes about the miss: samples close in on the end
+// until they see it, or the integrals between them would follow a swing that the ends do not.
+void Trace::CloseIn(const Pole& pole, bool atEnd, std::vector<double>& params) const {
+  const double end = atEnd ? params.back() : params.front();
+  if (!Misses(pole, end)) return;
+  const double miss = Distance(path.curve->Point(end), pole.point);
+  const Vec3 point = path.curve->Point(end);
+  constexpr int kMostHalvings = 60;
+  std::vector<double> closer;
+  double t = atEnd ? params[params.size() - 2] : params[1];
+  for (int i = 0; i < kMostHalvings && Distance(path.curve->Point(t), point) > miss / 4; ++i)
+    closer.push_back(t = (t + end) / 2);
+  if (atEnd) {
+    params.insert(params.end() - 1, closer.begin(), closer.end());
+  } else {
+    params.insert(params.begin() + 1, closer.rbegin(), closer.rend());
+  }
 }
 
 // Outwards from the middle, since the ends may lie on seams and poles, where inversion is unsure.

@@ -57,6 +57,8 @@ class Trace {
   Sample Locate(double t, Vec2 guess) const;
   Sample LocateSurely(double t, Vec2 guess) const;
   Sample LimitAtPole(const Pole& pole, double t, const Sample& inner) const;
+  bool Misses(const Pole& pole, double t) const;
+  void CloseIn(const Pole& pole, bool atEnd, std::vector<double>& params) const;
   void March(const std::vector<double>& params);
   void Refine(const Sample& to, int depth, std::vector<Sample>& refined) const;
   void AddTurningPoints();

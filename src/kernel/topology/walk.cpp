@@ -55,7 +55,9 @@ std::vector<const Face*> FacesOf(const Body* body) {
 
 std::vector<const Loop*> LoopsOf(const Body* body) {
   std::vector<const Loop*> loops;
-  for (const Face* face : FacesOf(body)) AppendAll(loops, face->loops);
+  for (const Region* region : body->regions)
+    for (const Shell* shell : region->shells)
+      for (const Face* face : shell->backFaces) AppendAll(loops, face->loops);
   return loops;
 }
 

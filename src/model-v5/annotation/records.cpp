@@ -276,6 +276,10 @@ std::optional<AnnotationRecord> ReadDimension(const CC5TPSLinearDimensionInside&
   record.style = value.style;
   ReadLeaders(shape, record);
   record.text = DimensionText(shape);
+  shape.GetDimensionType(record.dimensionType);
+  shape.GetMainTolerance(record.dimensionTolerance);
+  record.shownValue = shape.GetShownValue();
+  record.dimensionValue = std::move(value);
   return record;
 }
 

@@ -51,6 +51,11 @@ struct AnnotationRecord {
   std::vector<DatumTargetRecord> targets;
   DatumTargetRecord target;
   std::array<double, 3> direction{0.0, 0.0, 0.0};
+  // Dimensions: the parts of what they show.
+  int dimensionType = 0;
+  DimValue dimensionValue;
+  DimTolerance dimensionTolerance;
+  std::optional<double> shownValue;
 };
 
 struct AnnotationViewRecord {

@@ -13,7 +13,10 @@ void CC5Callback::Pop() {
   if (!levels_.empty()) levels_.pop_back();
 }
 
-void CC5Callback::Reset() { *this = CC5Callback(trace_); }
+void CC5Callback::Reset() {
+  depth_ = 0;
+  levels_.clear();
+}
 
 void CC5Callback::Trace(int depth, std::string_view text,
                         std::optional<std::string_view> name) const {

@@ -1,5 +1,6 @@
 // callback.h: the progress of a walk over a part, its cancellation and its trace.
 #pragma once
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -19,9 +20,11 @@ class CC5Callback {
   int GetDone() const { return levels_.empty() ? 0 : levels_.back().done; }
   int GetTotal() const { return levels_.empty() ? 0 : levels_.back().total; }
 
-  // Every level then completes its exporter and stops.
-  void Cancel() { isCancelled_ = true; }
-  bool IsCancelled() const { return isCancelled_; }
+  // Whoever drives the walk owns the flag, and may set it from another thread. Once it is set,
+  // every level completes its exporter and stops; exporters ask here before building anything.
+  void StopWhen(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
+  bool IsCancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
+  // Clears the progress; the flag and the trace stay.
   void Reset();
 
   void Start(std::string_view name) { Trace(0, "Start", name); }
@@ -49,7 +52,7 @@ class CC5Callback {
 
   std::FILE* trace_;
   int depth_ = 0;
-  bool isCancelled_ = false;
+  const std::atomic<bool>* cancelled_ = nullptr;
   std::vector<Level> levels_;
 };
 

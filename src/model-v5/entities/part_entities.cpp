@@ -3,7 +3,10 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <utility>
+
+#include "model-v5/entities/solid_topology.h"
 
 namespace quilmora::v5 {
 
@@ -60,9 +63,21 @@ int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) {
   return kExported;
 }
 
-void CC5Part::NoteFilteredOut(const CC5Entity& entity) {
-  const auto* group = dynamic_cast<const CC5Group*>(&entity);
-  filteredOut_[entity.GetTypeCode()] += group ? group->GetMemberCount() : 1;
+void CC5Part::NoteFilteredOut(CC5Entity& entity) {
+  auto* group = dynamic_cast<CC5Group*>(&entity);
+  if (!group) {
+    ++filteredOut_[entity.GetTypeCode()];
+  } else if (entity.GetTypeCode() != entity_type::kSurfaceGroup) {
+    filteredOut_[entity.GetTypeCode()] += group->GetMemberCount();
+  } else {
+    // A hidden datum plane, such as each of the three that every part has, is no sheet: shown,
+    // it is a reference plane, and nobody misses it hidden.
+    filteredOut_[entity.GetTypeCode()] +=
+        static_cast<int>(std::ranges::count_if(group->GetMembers(), [](const auto& member) {
+          auto* skin = dynamic_cast<CC5Skin*>(member.get());
+          return !skin || !skin->HoldsOnlyDatumPlanes();
+        }));
+  }
 }
 
 int CC5Part::Export() {

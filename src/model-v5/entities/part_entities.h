@@ -45,7 +45,7 @@ class CC5Part : public CC5Entity {
   // other entities by their own.
   const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
   // Counts an entity that the filter kept from the walk.
-  void NoteFilteredOut(const CC5Entity& entity);
+  void NoteFilteredOut(CC5Entity& entity);
 
   // These three are borrowed; the setters return the previous one.
   DocumentServices* SetServices(DocumentServices* services);

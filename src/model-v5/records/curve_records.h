@@ -13,18 +13,26 @@
 
 namespace quilmora::v5 {
 
+// Each record's decoder stands below its struct; record_kinds.h names it in the type's row.
+class RecordCursor;
+struct RecordSource;
+
 struct PointRecord {
   Vec3 position;
 };
+PointRecord C5GeomDecodePoint(RecordCursor& in);
 
 struct PointOnSurfaceRecord {
   Vec2 uv;
 };
+PointOnSurfaceRecord C5GeomDecodePointOnSurface(RecordCursor& in);
 
 // A point on one or several curves: entry i is its place on the curve of link i.
 struct PointOnCurveRecord {
   std::vector<SpanParameter> places;
 };
+PointOnCurveRecord C5GeomDecodePointOnCurve(RecordCursor& in);
+PointOnCurveRecord C5GeomDecodePointOnCurves(RecordCursor& in, const RecordSource& source);
 
 struct LineRecord {
   Vec3 origin, direction;
@@ -33,6 +41,7 @@ struct LineRecord {
 
   Vec3 GetScaledDirection() const { return direction * scale; }
 };
+LineRecord C5GeomDecodeLine(RecordCursor& in);
 
 // An ellipse, or an arc when both radii are equal.
 struct EllipseRecord {
@@ -41,6 +50,7 @@ struct EllipseRecord {
   Interval stored;
   double lengthPerRadian = 1;  // From the angle to the stored parameter.
 };
+EllipseRecord C5GeomDecodeEllipse(RecordCursor& in, const RecordSource& source);
 
 // A spiral or a helix. With links, its laws give radius, height and angle in that order.
 struct SpiralRecord {
@@ -51,6 +61,7 @@ struct SpiralRecord {
   Interval stored;
   double pitch = 0, radialGrowth = 0;  // For each turn of a helix without laws.
 };
+SpiralRecord C5GeomDecodeSpiral(RecordCursor& in, const RecordSource& source);
 
 // A curve offset from the curve that it links, or its image under a map.
 struct C5ProcCurveValue {
@@ -63,6 +74,7 @@ struct C5ProcCurveValue {
   Vec3 offsetVector;
   Transform transform;  // The map; for a turning offset, a frame whose z axis it turns about.
 };
+C5ProcCurveValue C5GeomDecodeProcCurve(RecordCursor& in);
 
 // A chain of Hermite spans, in space or (with z = 0) in a surface's stored parameters.
 struct V5PolyCurve {
@@ -71,12 +83,15 @@ struct V5PolyCurve {
   HermiteCurve curve;
   Interval range;
 };
+V5PolyCurve C5GeomDecodePolyCurve(RecordCursor& in, const RecordSource& source);
 
 // In space or (with z = 0) in a surface's stored parameters.
 struct BSplineCurveRecord {
   nurbs::Curve curve;
   Breakpoints breaks;  // The distinct knots.
 };
+BSplineCurveRecord C5GeomDecodeBSplineCurve(RecordCursor& in);
+BSplineCurveRecord C5GeomDecodeEdgeBSplineCurve(RecordCursor& in);
 
 CurvePoint C5GeomBSplineCurveEvaluate(const BSplineCurveRecord& spline, double t, int order);
 
@@ -87,6 +102,7 @@ struct EdgeLineRecord {
   Vec2 direction;  // Already scaled.
   Interval range;
 };
+EdgeLineRecord C5GeomDecodeEdgeLine(RecordCursor& in, const RecordSource& source);
 
 // An ellipse, or an arc when both radii are equal.
 struct EdgeEllipseRecord {
@@ -96,6 +112,8 @@ struct EdgeEllipseRecord {
   Interval stored;
   double lengthPerRadian = 1;
 };
+EdgeEllipseRecord C5GeomDecodeEdgeArc(RecordCursor& in, const RecordSource& source);
+EdgeEllipseRecord C5GeomDecodeEdgeEllipse(RecordCursor& in);
 
 // origin + t^2 / (2 focal) axis + t direction
 struct EdgeParabolaRecord {
@@ -103,6 +121,7 @@ struct EdgeParabolaRecord {
   double focal = 1;
   Interval stored;
 };
+EdgeParabolaRecord C5GeomDecodeEdgeParabola(RecordCursor& in);
 
 // origin + a cosh(t) axis + b sinh(t) direction
 struct EdgeHyperbolaRecord {
@@ -110,11 +129,13 @@ struct EdgeHyperbolaRecord {
   double a = 1, b = 1;
   Interval stored;
 };
+EdgeHyperbolaRecord C5GeomDecodeEdgeHyperbola(RecordCursor& in);
 
 struct C5EquCurveValue {
   Interval range, limits;
   C5Law u, v;
 };
+C5EquCurveValue C5GeomDecodeEquCurve(RecordCursor& in);
 
 // Maps the common parameter of an edge to that of one of its curves.
 struct ReparamRecord {
@@ -130,6 +151,7 @@ struct ReparamRecord {
   Interval range;
   double tolerance = 0;
 };
+ReparamRecord C5GeomDecodeReparam(RecordCursor& in, const RecordSource& source);
 
 // Both follow the last piece, and are empty when a piece is of no known kind.
 std::optional<double> C5GeomReparamMap(const ReparamRecord& map, double x);

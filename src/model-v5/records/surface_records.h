@@ -12,6 +12,7 @@ struct PlaneRecord {
   Vec2 scale{1, 1};  // From stored parameters to natural ones.
   UvBox stored;
 };
+PlaneRecord C5GeomDecodePlane(RecordCursor& in, const RecordSource& source);
 
 struct CylinderRecord {
   Transform frame;  // z is the cross product of x and y.
@@ -19,6 +20,7 @@ struct CylinderRecord {
   UvBox stored;
   Vec2 scale{1, 1};
 };
+CylinderRecord C5GeomDecodeCylinder(RecordCursor& in);
 
 // The frames of cones, spheres, tori and revolutions may be left-handed.
 
@@ -30,6 +32,7 @@ struct ConeRecord {
   Vec2 scale{1, 1};    // From natural parameters to stored ones.
   double vOffset = 0;  // Stored v at the origin.
 };
+ConeRecord C5GeomDecodeCone(RecordCursor& in);
 
 // A torus, or a sphere when the major radius is 0.
 struct TorusRecord {
@@ -38,6 +41,8 @@ struct TorusRecord {
   UvBox limits;
   Vec2 scale{1, 1};  // From natural parameters to stored ones.
 };
+TorusRecord C5GeomDecodeSphere(RecordCursor& in);
+TorusRecord C5GeomDecodeTorus(RecordCursor& in);
 
 // How a swept surface runs along the curve that it links.
 struct ProfileUse {
@@ -53,6 +58,7 @@ struct ExtrudeRecord {
   Interval v;
   ProfileUse profile;
 };
+ExtrudeRecord C5GeomDecodeExtrude(RecordCursor& in);
 
 struct RevolveRecord {
   Transform frame;  // z is the axis.
@@ -61,16 +67,19 @@ struct RevolveRecord {
   double radius = 1;  // angle = stored v * angleScale / radius
   double angleScale = 1;
 };
+RevolveRecord C5GeomDecodeRevolve(RecordCursor& in);
 
 // Its first link is its shape; its second the surface that it was offset from.
 struct OffsetRecord {
   double distance = 0;
 };
+OffsetRecord C5GeomDecodeOffset(RecordCursor& in);
 
 struct ProcOffsetRecord {
   double distance = 0;
   UvBox stored;
 };
+ProcOffsetRecord C5GeomDecodeProcOffset(RecordCursor& in);
 
 // A section that turns about the spine from the first contact curve (v = 0) to the second.
 struct FilletRecord {
@@ -80,6 +89,7 @@ struct FilletRecord {
   Interval v;
   double sectionLength = 1;  // The v of the second contact curve.
 };
+FilletRecord C5GeomDecodeFilletCR(RecordCursor& in);
 
 struct RuleRecord {
   Breakpoints breaks;
@@ -87,11 +97,13 @@ struct RuleRecord {
   Interval v;
   Interval railV;  // The v of the first and of the second rail.
 };
+RuleRecord C5GeomDecodeRuleSurface(RecordCursor& in);
 
 struct BSplineSurfaceRecord {
   nurbs::Surface surface;        // Not rational when all its weights are 1.
   Breakpoints breaksU, breaksV;  // The distinct knots.
 };
+BSplineSurfaceRecord C5GeomDecodeBSplineSurface(RecordCursor& in);
 
 // The part of the linked surface that a transformed surface uses.
 struct SpanBox {
@@ -102,6 +114,7 @@ struct LinTrfRecord {
   SpanBox bounds;
   Transform transform;
 };
+LinTrfRecord C5GeomDecodeLinTrfSurface(RecordCursor& in);
 
 // Bends its linked surface: between the two maps, x becomes a radius and y an angle about z.
 struct C5NonLinTrfValue {
@@ -109,6 +122,7 @@ struct C5NonLinTrfValue {
   double rate = 0;  // Radians for each unit of y.
   Transform before, after;
 };
+C5NonLinTrfValue C5GeomDecodeNonLinTrfSurface(RecordCursor& in);
 
 SurfacePoint C5GeomFilletEvaluate(const FilletRecord& fillet, Vec2 uv, int order);
 SurfacePoint C5GeomRuleEvaluate(const RuleRecord& rule, Vec2 uv, int order);

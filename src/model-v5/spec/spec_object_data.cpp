@@ -217,16 +217,75 @@ class Decoder {
     in_.ReadString();
   }
 
-  // The blob starts with the length of a container's identifier; an object id follows that.
+  // The blob starts with the length of a container's identifier; an object id follows that, or
+  // for an element of a shape the shape's id and the element's references.
   void AddPathTarget(ByteView blob) {
     constexpr std::size_t kFormAt = 5;
     constexpr int kIdForm = 5;
     constexpr std::size_t kTargetSize = 12;
     if (blob.empty() || blob.size() < blob[0] + kTargetSize) return;
     ByteCursor target(blob.subspan(blob[0] + kFormAt));
-    if (target.U16() != kIdForm) return;
+    if (target.U16() != kIdForm) return AddElementPath(blob.subspan(blob[0] + 1));
     target.Skip(1);
     data_.names.push_back(target.I32());
+  }
+
+  // Two lengths, the shape's id, then texts that name the kind of element, each element's
+  // reference and their ends.
+  void AddElementPath(ByteView path) {
+    constexpr std::size_t kShapeAt = 6, kTextsAt = 10, kKindAt = 3;
+    if (path.size() <= kTextsAt + kKindAt) return;
+    ByteCursor shape(path.subspan(kShapeAt));
+    const int id = shape.I32();
+    const ByteView texts = path.subspan(kTextsAt);
+    switch (texts[kKindAt]) {
+      case 'S':
+        data_.elementKind = 2;
+        break;
+      case 'I':
+        data_.elementKind = 3;
+        break;
+      case 'B':
+        data_.elementKind = 4;
+        break;
+      default:
+        return;
+    }
+    data_.names.push_back(id);
+    // A reference is a run of the letters that stand for hexadecimal digits.
+    const auto isLetter = [](std::uint8_t c) { return c >= 'A' && c <= 'P'; };
+    constexpr std::size_t kShortest = 30;
+    for (std::size_t at = 0; at < texts.size();) {
+      std::size_t end = at;
+      while (end < texts.size() && isLetter(texts[end])) ++end;
+      if (end - at >= kShortest && (end - at) % 2 == 0)
+        if (const std::optional<int> number = ElementNumber(texts.subspan(at, end - at)))
+          data_.elements.push_back(*number);
+      at = end + 1;
+    }
+  }
+
+  // The element's name is its number's digits, least significant first.
+  static std::optional<int> ElementNumber(ByteView letters) {
+    Bytes record;
+    for (std::size_t i = 0; i + 1 < letters.size(); i += 2) {
+      const auto nibble = [](std::uint8_t c) { return c <= 'J' ? c - 'A' : c - 'K' + 10; };
+      record.push_back(static_cast<std::uint8_t>(nibble(letters[i]) << 4 | nibble(letters[i + 1])));
+    }
+    constexpr std::size_t kCountAt = 25, kNameAt = 29;
+    constexpr std::size_t kMostDigits = 9;
+    if (record.size() <= kNameAt ||
+        std::string_view(reinterpret_cast<const char*>(record.data()), 4) != "EbrP")
+      return std::nullopt;
+    const std::size_t count = record[kCountAt];
+    if (count == 0 || count > kMostDigits || kNameAt + count > record.size()) return std::nullopt;
+    int number = 0;
+    for (std::size_t i = count; i > 0; --i) {
+      const std::uint8_t digit = record[kNameAt + i - 1];
+      if (digit < '0' || digit > '9') return std::nullopt;
+      number = number * 10 + (digit - '0');
+    }
+    return number;
   }
 
   void ReadIntWithRecord() {

@@ -34,6 +34,11 @@ struct CC5SpecObjectData {
   std::vector<int> names;
   std::vector<std::string> referenceTexts;
   std::vector<int> refs;
+  // A selection-set path to elements of a shape, whose id joins `names`: the kind of element (2 a
+  // face, 3 an edge between two faces, 4 a boundary) and the numbers that the shape's naming gives
+  // the elements it names.
+  int elementKind = 0;
+  std::vector<int> elements;
 
   // Reads one block. False when the stream ends early; the lists then keep what was read.
   bool Decode(CC5SpecStream& stream);

@@ -76,8 +76,8 @@ void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid) {
 }
 
 int ExpPsMultiLumpBody::Complete() {
-  if (translator_.GetHost().isCancelled || (bodies_.empty() && !lacksFaces_)) return v5::kExported;
-  if (translator_.GetOptions().bodyMode == ZQM_SEPARATE_SHEETS) {
+  if (translator_.IsCancelled() || (bodies_.empty() && !lacksFaces_)) return v5::kExported;
+  if (translator_.GetSettings().bodyMode == ZQM_SEPARATE_SHEETS) {
     CompleteSeparateSheets();
   } else {
     CompleteJoinedBodies();
@@ -141,7 +141,7 @@ void ExpPsMultiLumpBody::ReportOutcome(bool allWentOut, bool hasSolids) {
   if (lacksFaces_)
     losses.push_back(isSolid_ ? message::kSolidLacksFaces : message::kSheetLacksFaces);
   if (!allWentOut) losses.push_back(isSolid_ ? message::kNoSolid : message::kNoSheet);
-  if (isLeftOpen_ && translator_.GetOptions().bodyMode == ZQM_SEW_FACES)
+  if (isLeftOpen_ && translator_.GetSettings().bodyMode == ZQM_SEW_FACES)
     losses.push_back(hasSolids ? message::kPartlySewn : message::kLeftAsSheet);
   for (const int id : losses) translator_.LogEntityMessage(Self(), id);
   translator_.GetCounters()[isSolid_ ? Slot::kSolids : Slot::kSheets].Count(losses.empty());

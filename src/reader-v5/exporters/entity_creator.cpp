@@ -9,7 +9,7 @@ namespace quilmora::reader {
 
 std::unique_ptr<v5::CC5ExportEntity> ExpPsEntityCreator::CreateExporter(int typeCode) {
   using namespace v5::entity_type;
-  if (translator_.GetHost().isCancelled) return nullptr;
+  if (translator_.IsCancelled()) return nullptr;
   const Switches& on = translator_.GetSwitches();
 
   // Whatever a face becomes, its exporter decides: it also spares the walk of the loops.

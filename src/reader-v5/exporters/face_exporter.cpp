@@ -40,7 +40,7 @@ int ExpPsFace::Export() {
 }
 
 int ExpPsFace::Complete() {
-  if (translator_.GetHost().isCancelled) return v5::kExported;
+  if (translator_.IsCancelled()) return v5::kExported;
   if (Self().IsDatumPlane()) {
     RecordReferencePlane();
     return v5::kExported;
@@ -51,9 +51,9 @@ int ExpPsFace::Complete() {
   auto* skin = Enclosing<ExpPsSkin>();
   if (!skin || !(BodyOf(Self()) ? switches.solids : switches.surfaces)) return v5::kExported;
 
-  const ReaderTranslationOptions& options = translator_.GetOptions();
+  const ReaderSettings& settings = translator_.GetSettings();
   const auto [outcome, sheet] =
-      MakeSheet(Self(), IsOn(options.checkFaces) || IsOn(options.repair), skin->GetCurveMap());
+      MakeSheet(Self(), settings.checkFaces || settings.repair, skin->GetCurveMap());
   if (sheet) {
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
     skin->AddSheet(sheet);
@@ -93,14 +93,14 @@ void ExpPsFace::ExportEdgeWires() {
 }
 
 void ExpPsFace::SetAttributes(PK_FACE_t face) {
-  const ReaderTranslationOptions& options = translator_.GetOptions();
+  const ReaderSettings& settings = translator_.GetSettings();
   v5::CC5Entity* body = BodyOf(Self());
   const bool shown = body ? body->IsShown() : Self().IsShown();
-  SetLayerAttribute(face, body && IsOn(options.faceLayers) ? body->GetLayer() : -1, shown);
+  SetLayerAttribute(face, body && settings.faceLayers ? body->GetLayer() : -1, shown);
 
   const int transparency = translator_.IsPartOpaque() ? 0 : Self().GetTransparency().value_or(0);
   // A sewn body is tagged as hidden once, by its group.
-  std::string name = AppearanceTag(!shown && options.bodyMode != ZQM_SEW_FACES, transparency);
+  std::string name = AppearanceTag(!shown && settings.bodyMode != ZQM_SEW_FACES, transparency);
   if (const std::optional<std::string> producer = ProducerName(Self())) name += "-" + *producer;
   if (!name.empty()) SetNameText(face, name);
 

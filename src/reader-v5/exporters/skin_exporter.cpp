@@ -15,12 +15,12 @@ int ExpPsSkin::Export() {
 
 int ExpPsSkin::Complete() {
   auto* group = Enclosing<ExpPsMultiLumpBody>();
-  if (!group || translator_.GetHost().isCancelled) return v5::kExported;
+  if (!group || translator_.IsCancelled()) return v5::kExported;
   if (lacksFaces_) group->NoteMissingFaces();
   if (sheets_.empty()) return v5::kExported;
 
   Bodies bodies;
-  switch (translator_.GetOptions().bodyMode) {
+  switch (translator_.GetSettings().bodyMode) {
     case ZQM_SEW_FACES:
       bodies = Sew();
       break;
@@ -41,11 +41,11 @@ int ExpPsSkin::Complete() {
 }
 
 Bodies ExpPsSkin::Sew() {
-  const ReaderTranslationOptions& options = translator_.GetOptions();
+  const ReaderSettings& settings = translator_.GetSettings();
   if (!translator_.HasSelectionTree())
     translator_.GetHost().messenger.Status(IsVolume() ? "Creating volume..." : "Creating sheet...");
   // To a host that wants no solids, a closed surface is still a surface.
-  const bool mayClose = translator_.GetSwitches().solids && !IsOn(options.keepClosedSheets);
+  const bool mayClose = translator_.GetSwitches().solids && !settings.keepClosedSheets;
   const PK_BODY_sewing_type_t type = IsVolume() ? PK_BODY_sewing_solid
                                      : mayClose ? PK_BODY_sewing_any
                                                 : PK_BODY_sewing_sheet;
@@ -53,9 +53,9 @@ Bodies ExpPsSkin::Sew() {
                                  {.tolerance = translator_.GetTolerance(),
                                   .type = type,
                                   .facesAreMissing = lacksFaces_,
-                                  .knitFirst = options.knitBeforeSewing != 0,
-                                  .check = IsOn(options.checkSewnBodies),
-                                  .repair = IsOn(options.repair)});
+                                  .knitFirst = settings.knitBeforeSewing,
+                                  .check = settings.checkSewnBodies,
+                                  .repair = settings.repair});
   const std::optional<Rgb> colour =
       translator_.IsColourOutputOn() ? AppearanceOf(*Self().GetOwnerGroup()).colour : std::nullopt;
   for (const PK_BODY_t body : bodies) {

@@ -22,10 +22,11 @@ CExpPsTranslator::CExpPsTranslator(const Host& host, std::string partName, Desti
     : host_(host),
       partName_(std::move(partName)),
       destination_(destination),
-      switches_{.solids = IsOn(host.options.solids),
-                .points = IsOn(host.options.points),
-                .compositeCurves = IsOn(host.options.compositeCurves),
-                .edgeCurves = IsOn(host.options.edgeCurves)} {
+      switches_{.solids = host.settings.solids,
+                .points = host.settings.points,
+                .compositeCurves = host.settings.compositeCurves,
+                .edgeCurves = host.settings.edgeCurves} {
+  walk_.StopWhen(&host.isCancelled);
   EnableSurfaces();
   EnableCurves();
 }
@@ -35,7 +36,11 @@ void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   isPartOpaque_ = part.GetTransparency() == 0;
   ExpPsEntityCreator creator(*this);
   part.SetEntityCreator(&creator);
-  const ScopeExit uninstall([&] { part.SetEntityCreator(nullptr); });
+  v5::CC5Callback* const given = part.SetCallback(&walk_);
+  const ScopeExit uninstall([&] {
+    part.SetEntityCreator(nullptr);
+    part.SetCallback(given);
+  });
   part.Export();
   using namespace v5::entity_type;
   for (const auto& [type, count] : part.GetFilteredOut()) {
@@ -59,7 +64,7 @@ void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
 void CExpPsTranslator::CountEntities(v5::CC5Part& part) {
   using namespace v5::entity_type;
   if (!switches_.points && !switches_.compositeCurves) return;
-  const int mode = GetOptions().visibilityMode;
+  const int mode = GetSettings().visibilityMode;
   for (int i = 0; i < part.GetGroupCount(); ++i) {
     const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
     if (!group || group->GetTypeCode() == kSurfaceGroup || group->GetTypeCode() == kSolidGroup)
@@ -73,14 +78,9 @@ void CExpPsTranslator::CountEntities(v5::CC5Part& part) {
   }
 }
 
-double CExpPsTranslator::GetTolerance() const {
-  constexpr Interval kAllowed{1e-5, 1e-3};
-  return kAllowed.Contains(GetOptions().tolerance) ? GetOptions().tolerance : kAllowed.low;
-}
-
 TidyOptions CExpPsTranslator::GetTidyOptions() const {
-  const ReaderTranslationOptions& options = GetOptions();
-  return {IsOn(options.simplifyGeometry), IsOn(options.fixEdges), IsOn(options.shareGeometry)};
+  const ReaderSettings& settings = GetSettings();
+  return {settings.simplifyGeometry, settings.fixEdges, settings.shareGeometry};
 }
 
 void CExpPsTranslator::ForceCurves() {
@@ -88,19 +88,18 @@ void CExpPsTranslator::ForceCurves() {
 }
 
 void CExpPsTranslator::EnableCurves() {
-  switches_.lines = IsOn(GetOptions().lines);
-  switches_.freeFormCurves = IsOn(GetOptions().freeFormCurves);
-  switches_.conics = IsOn(GetOptions().conics);
+  switches_.lines = GetSettings().lines;
+  switches_.freeFormCurves = GetSettings().freeFormCurves;
+  switches_.conics = GetSettings().conics;
 }
 
 bool CExpPsTranslator::IsOnSelectedLayer(v5::CC5Entity& entity) const {
   constexpr int kLayerCount = 1000;
-  const int count = GetOptions().layerCount;
-  if (count == 0 || !destination_.filtersLayers) return true;
+  const std::optional<std::span<const int>>& layers = GetSettings().layers;
+  if (!layers || !destination_.filtersLayers) return true;
   const int layer = entity.GetLayer();
   if (layer < 0 || layer >= kLayerCount) return true;
-  if (count < 0 || !GetOptions().layers) return false;
-  return std::ranges::count(std::span(GetOptions().layers, count), layer) > 0;
+  return std::ranges::count(*layers, layer) > 0;
 }
 
 namespace {

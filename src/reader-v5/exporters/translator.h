@@ -2,6 +2,7 @@
 #pragma once
 #include <unordered_set>
 
+#include "model-v5/entities/callback.h"
 #include "model-v5/entities/entity_base.h"
 #include "reader-v5/host_settings.h"
 #include "reader-v5/kernel/shell_sewing.h"
@@ -47,22 +48,24 @@ class CExpPsTranslator {
   ReferenceGeometry& GetReferences() { return references_; }
 
   const Host& GetHost() const { return host_; }
-  const ReaderTranslationOptions& GetOptions() const { return host_.options; }
+  // Whether the host cancelled: the walk has stopped, and no exporter may build from what it saw.
+  bool IsCancelled() const { return walk_.IsCancelled(); }
+  const ReaderSettings& GetSettings() const { return host_.settings; }
   WorkPartition& GetPartition() const { return destination_.partition; }
   WireframeList* GetWireframeList() const { return destination_.wireframe; }
   const std::string& GetPartName() const { return partName_; }
   bool HasSelectionTree() const { return destination_.selection != nullptr; }
-  bool IsColourOutputOn() const { return IsOn(GetOptions().colours); }
+  bool IsColourOutputOn() const { return GetSettings().colours; }
   // Whether the part overrules the transparency of its faces.
   bool IsPartOpaque() const { return isPartOpaque_; }
-  double GetTolerance() const;
+  double GetTolerance() const { return GetSettings().tolerance; }
   TidyOptions GetTidyOptions() const;
 
   // A solid needs its faces, and a composite its members, whatever the host chose. Force opens
   // those switches; Enable returns them to the host's choice.
   const Switches& GetSwitches() const { return switches_; }
   void ForceSurfaces() { switches_.surfaces = true; }
-  void EnableSurfaces() { switches_.surfaces = IsOn(GetOptions().surfaces); }
+  void EnableSurfaces() { switches_.surfaces = GetSettings().surfaces; }
   void ForceCurves();
   void EnableCurves();
 
@@ -90,6 +93,7 @@ class CExpPsTranslator {
   void CountEntities(v5::CC5Part& part);
 
   const Host& host_;
+  v5::CC5Callback walk_;  // Stops at the host's flag.
   std::string partName_;
   Destination destination_;
   Switches switches_;

@@ -6,6 +6,7 @@
 #include "model-v5/entities/loop.h"
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
+#include "reader-v5/geometry/imprint_trimming.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
 #include "reader-v5/kernel/import_tolerances.h"
@@ -119,7 +120,10 @@ bool RepairAndCheckSheet(PK_BODY_t sheet) {
   };
   if (isSound()) return true;
   const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
-  return !PK_EDGE_repair(CountOf(edges), edges.data()) && isSound();
+  if (PK_EDGE_repair(CountOf(edges), edges.data())) return false;
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet))
+    if (PK_FACE_repair(face)) return false;
+  return isSound();
 }
 
 FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
@@ -169,6 +173,41 @@ bool CutOutLoops(TrimCurveSet& curves) {
   return any;
 }
 
+// The face's box in the kernel's parameters, with room around it for the imprint.
+PK_UVBOX_t KernelBox(v5::CC5Face& face, const KernelSurface& surface) {
+  const std::optional<UvBox> natural = face.GetParameterBox();
+  UvBox box = UvBox::Empty();
+  for (const double u : {natural->u.low, natural->u.high})
+    for (const double v : {natural->v.low, natural->v.high}) box.Add(surface.Map({u, v}));
+  for (Interval* range : {&box.u, &box.v}) {
+    const double margin = 0.05 * range->Length();
+    *range = {range->low - margin, range->high + margin};
+  }
+  return ToKernel(box);
+}
+
+// The edges' curves in space cut into a sheet of the surface, when no loop could be trimmed.
+FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool check) {
+  CurvesOnSurface curves;
+  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const std::optional<KernelCurve> curve = MakeKernelCurve(edge);
+    if (!curve) return false;
+    curves.curves.push_back(curve->tag);
+    curves.intervals.push_back(ToKernel(curve->interval));
+    curves.loops.push_back(loopIndex);
+    return true;
+  });
+  if (!collected) return {};
+  const SheetCheck sound = [check](PK_BODY_t sheet) {
+    return !check || RepairAndCheckSheet(sheet);
+  };
+  const PK_UVBOX_t box = KernelBox(face, surface);
+  for (const auto method : {ImprintAndDelete, ImprintAndTrim})
+    if (const PK_BODY_t sheet = method(surface.tag, box, curves, sound))
+      return {Outcome::kMade, sheet};
+  return {};
+}
+
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
   const auto orient = [&](PK_BODY_t sheet) {
@@ -194,9 +233,12 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     mark.Commit();
     return made;
   }
-  // Trimming by imprinting the curves stays off this road: on damaged faces Open CASCADE's
-  // projection ran for minutes where the face is otherwise refused at once.
-  return {};
+  ScopedMark mark;
+  FaceSheet made = TrimByImprint(face, surface, check);
+  if (made.outcome != Outcome::kMade) return {};
+  orient(made.sheet);
+  mark.Commit();
+  return made;
 }
 
 // The surface without the folds that it has, if it has any that can be taken out.

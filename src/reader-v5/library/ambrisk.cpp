@@ -107,7 +107,9 @@ void ZQM_SetInputOptions(ReaderInputOptions options) {
   SetText(TheHost().inputPath, isTerminated ? options.inputPath : "");
 }
 
-void ZQM_SetTranslationOptions(ReaderTranslationOptions options) { TheHost().options = options; }
+void ZQM_SetTranslationOptions(ReaderTranslationOptions options) {
+  TheHost().settings = SettingsOf(options);
+}
 void ZQM_SetOutputOptions(ReaderOutputOptions* options) { TheHost().output = options; }
 void ZQM_SetProcessRepresenation(const char* name) { SetText(TheHost().representation, name); }
 void ZQM_SetErrorMessageFileDirectory(const char* folder) {

@@ -16,6 +16,8 @@ AssemblyComponent ToHostRecord(const ComponentRecord& record, const std::string&
   CopyToField(component.name, record.name);
   CopyToField(component.filePath, record.filePath);
   CopyToField(component.instanceName, holder);
+  // Cut short, it might be a sibling's; without it the host names the component itself.
+  if (record.ownName.size() < ZQM_NAME_SIZE) CopyToField(component.ownName, record.ownName);
   std::ranges::copy(record.transform, component.transform);
   return component;
 }

@@ -17,6 +17,7 @@ struct ComponentRecord {
   std::string filePath;  // The document of a part.
   std::optional<Rgb> colour;
   Matrix4 transform = ToMatrix({});
+  std::string ownName;  // As the product names this placement.
 
   // A path that does not fit its field must be refused: cut short, it would name another file.
   bool Fits() const { return name.size() < ZQM_NAME_SIZE && filePath.size() < TVX_PATH_SIZE; }

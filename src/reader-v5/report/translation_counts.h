@@ -1,5 +1,6 @@
 // translation_counts.h: counts what a translation met and made, for the host's summary.
 #pragma once
+#include <algorithm>
 #include <array>
 
 #include "translation/messenger.h"
@@ -48,6 +49,8 @@ class SummaryCounters {
   void ReportTranslationSummary(const translation::Messenger& messenger) const;
   // Says what the filters left out, whether or not anything else was found.
   void ReportLeftOut(const translation::Messenger& messenger) const;
+  // Whether the walk met nothing to translate, failing or not.
+  bool FoundNothing() const { return std::ranges::none_of(tallies_, &Tally::found); }
 
   LeftOut hidden;    // Because they are hidden.
   LeftOut offLayer;  // Because they lie on layers that were not chosen.

@@ -27,7 +27,7 @@ int Classify(const v5::C5ProbeResult& probe) {
 
 v5::C5OpenOptions ReadOptions(const Host& host) {
   using v5::VisibilityFilter;
-  const int mode = host.options.visibilityMode;
+  const int mode = host.settings.visibilityMode;
   return {.readVisu = true,
           .readSpec = true,
           .visibility = mode == ZQM_SHOWN_AND_HIDDEN ? VisibilityFilter::kAll

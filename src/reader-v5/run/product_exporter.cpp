@@ -51,7 +51,7 @@ CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
       level.push_back({*shape});
   for (const v5::CC5ProdAsm& child : node.children) {
     if (run_.host.isCancelled) break;
-    if (child.IsShown() || run_.host.options.visibilityMode != ZQM_SHOWN_ONLY)
+    if (child.IsShown() || run_.host.settings.visibilityMode != ZQM_SHOWN_ONLY)
       AddChild(child, place, level);
   }
   return level;
@@ -70,7 +70,7 @@ void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& pare
     Log(message::kMirrored, NameOf(child));
 
   const std::optional<Rgb> colour = child.GetColor();
-  if (child.children.empty() || (IsOn(run_.host.options.flattenProduct) && !IsHostMode())) {
+  if (child.children.empty() || (run_.host.settings.flattenProduct && !IsHostMode())) {
     for (Placed& placed : below)
       level.push_back({std::move(placed.component), placement * placed.placement,
                        colour ? colour : placed.colour,
@@ -128,7 +128,7 @@ PK_ASSEMBLY_t CExpPsProduct::MakeAssembly(const Level& level, const std::string&
       continue;
     }
     if (!instanceName.empty()) SetNameText(instance, instanceName);
-    if (colour && IsOn(run_.host.options.colours)) SetColourAttribute(instance, *colour);
+    if (colour && run_.host.settings.colours) SetColourAttribute(instance, *colour);
   }
   return assembly;
 }
@@ -139,7 +139,8 @@ std::string CExpPsProduct::ListNode(const Level& level, const std::string& name,
   for (const auto& [component, placement, colour, instanceName] : level) {
     const bool isPlain = component.whiteMeansNoColour && colour == Rgb{255, 255, 255};
     const ComponentRecord record{component.name, component.filePath,
-                                 isPlain ? std::nullopt : colour, ToMatrix(placement)};
+                                 isPlain ? std::nullopt : colour, ToMatrix(placement),
+                                 instanceName};
     if (record.Fits()) {
       node.components.push_back(record);
     } else {
@@ -204,18 +205,20 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   const auto [bodies, counters] = run_.TranslatePart(part, path, place);
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
-  // A part whose bodies the settings all left out, hidden ones say, keeps its place in the tree
-  // as an empty part, as CATIA shows it: the user expects the component back.
+  // A part whose bodies the settings all left out, hidden ones say, or that holds none, as one of
+  // nothing but datum planes, keeps its place in the tree as an empty part, as CATIA shows it:
+  // the user expects the component back.
   const bool leftOutWhole =
-      bodies.empty() && !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty());
-  if (bodies.empty() && (!leftOutWhole || IsHostMode())) {
+      bodies.empty() &&
+      (counters.FoundNothing() || !(counters.hidden.IsEmpty() && counters.offLayer.IsEmpty()));
+  if (bodies.empty() && !leftOutWhole) {
     Log(message::kNothingFound);
     return std::nullopt;
   }
 
   const std::string name = PartNameOf(path);
   Component component;
-  if (leftOutWhole) {
+  if (leftOutWhole && !IsHostMode()) {
     component.part = run_.CreateAssembly();
     if (component.part) {
       SetNameText(component.part, name);

@@ -10,37 +10,36 @@
 #include "translation/kernel_session.h"
 #include "translation/message_ids.h"
 #include "translation/output_names.h"
+#include "translation/start_up.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {
 namespace {
 
-bool ChoosesEntities(const ReaderTranslationOptions& options) {
-  const std::array switches{options.solids,      options.surfaces,       options.points,
-                            options.lines,       options.freeFormCurves, options.compositeCurves,
-                            options.conics,      options.otherEntities,  options.edgeCurves,
-                            options.moreEntities};
-  return std::ranges::any_of(switches, IsOn) || (options.anyEntities & 0xFF) != 0;
-}
-
-int Prepare(Host& host, const InputDocument& document) {
-  if (!host.output) return TVX_NULL_ARGUMENT;
-  if (host.IsFileOutput()) {
+translation::StartUp StartUpOf(const Host& host, const InputDocument& document) {
+  const auto checkInput = [&document]() -> int {
+    if (!document.part.document && !document.product) return TVX_INPUT_NOT_SUPPORTED;
+    const v5::CC5ProdAsm* root = document.product ? document.product->GetRoot() : nullptr;
+    return root && root->children.empty() && !root->GetActiveRepresentation() ? TVX_EMPTY_PRODUCT
+                                                                              : TVX_OK;
+  };
+  const auto checkOutput = [&host, &document]() -> int {
+    if (!host.output) return TVX_NULL_ARGUMENT;
+    if (!host.IsFileOutput()) return TVX_OK;
     const os::Path output = translation::FieldText(host.output->outputPath);
     if (const int code = translation::CheckOutputPath(output)) return code;
-    if (translation::IsOneOf(output, std::array{os::Path(document.path)}))
-      return TVX_BAD_OUTPUT_PATH;
-  }
-  if (!ChoosesEntities(host.options)) return TVX_NOTHING_TO_TRANSLATE;
-  if (!host.messenger.catalogue.LoadFromFolder(host.catalogueFolder,
-                                               translation::product_code::kAmbrisk))
-    return TVX_NO_MESSAGE_CATALOGUE;
-  if (const int code = translation::SetSchemaEnvironment(host.installationFolder)) return code;
-  if (!document.part.document && !document.product) return TVX_INPUT_NOT_SUPPORTED;
-  if (const v5::CC5ProdAsm* root = document.product ? document.product->GetRoot() : nullptr;
-      root && root->children.empty() && !root->GetActiveRepresentation())
-    return TVX_EMPTY_PRODUCT;
-  return TVX_OK;
+    return translation::IsOneOf(output, std::array{os::Path(document.path)}) ? TVX_BAD_OUTPUT_PATH
+                                                                             : TVX_OK;
+  };
+  return {.productCode = translation::product_code::kAmbrisk,
+          .catalogueFolder = host.catalogueFolder,
+          .checkInput = checkInput,
+          .checkOutput = checkOutput,
+          .checkOptions = [&host]() -> int {
+            return host.settings.choosesEntities ? TVX_OK : TVX_NOTHING_TO_TRANSLATE;
+          },
+          .installationFolder = host.installationFolder,
+          .hostHoldsSession = host.settings.hostHoldsSession};
 }
 
 void ReturnTags(ReaderOutputOptions& output, const std::vector<PK_PART_t>& tags) {
@@ -90,7 +89,7 @@ int TranslateProduct(Run& run, const v5::CC5Product& product, const std::string&
   const PK_ASSEMBLY_t top = CExpPsProduct(run).Export(*product.GetRoot(), selection);
   // The product's own set; its parts reported theirs as they were translated.
   ReportAnnotations({.callback = host.annotationCallback,
-                     .visibilityOption = host.options.visibilityMode,
+                     .visibilityOption = host.settings.visibilityMode,
                      .name = PartNameOf(path)},
                     path, true);
   if (host.assemblyCallback) return TVX_OK;
@@ -119,14 +118,10 @@ int RunTranslation(Host& host, InputDocument& document, RunReports& reports) {
   });
   EventLog events(host.eventCallback);
   events.BeginTranslation(host.inputPath);
-  if (const int code = Prepare(host, document)) return code;
-
   translation::KernelSession session;
-  if (host.options.kernelSession != ZQM_HOST_HOLDS_SESSION) {
-    if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
-  } else if (translation::KernelSession::NeedsOwnKernelSession()) {
-    return TVX_KERNEL_NOT_STARTED;
-  }
+  if (const int code = translation::StartTranslation(StartUpOf(host, document),
+                                                     host.messenger.catalogue, session))
+    return code;
 
   int code = Export(host, document, events, reports);
   PK_SESSION_tidy();
@@ -158,7 +153,7 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                                .filtersLayers = !place.isComponent});
   translator.ExportPart(part);
   partition.PsEmptyPartition();
-  if (IsOn(host.options.tessellation))
+  if (host.settings.tessellation)
     CCat5Tess(part.GetTessellation(), path, place.placement).StreamBodies(translator);
 
   const std::string context =
@@ -167,7 +162,7 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
   translator.GetReferences().Report(host.referenceCallbacks,
                                     place.isComponent ? context.c_str() : nullptr, place.placement);
   ReportAnnotations({.callback = host.annotationCallback,
-                     .visibilityOption = host.options.visibilityMode,
+                     .visibilityOption = host.settings.visibilityMode,
                      .name = name,
                      .outputPath = context,
                      .placement = place.placement},

@@ -71,7 +71,7 @@ PK_ASSEMBLY_t Run::AssembleBodies(const Bodies& bodies) const {
 }
 
 int Run::TransmitResult(const std::vector<PK_PART_t>& parts) const {
-  const bool binary = IsOn(host.output->binary);
+  const bool binary = host.IsBinaryOutput();
   const os::Path path =
       WithFormatExtension(translation::FieldText(host.output->outputPath), binary);
   return Transmit(host, parts, path, binary) ? TVX_OK : TVX_OUTPUT_NOT_WRITTEN;
@@ -79,7 +79,8 @@ int Run::TransmitResult(const std::vector<PK_PART_t>& parts) const {
 
 std::optional<os::Path> Run::TransmitPartFile(const Bodies& bodies,
                                               const std::string& partName) const {
-  const PK_ASSEMBLY_t assembly = bodies.size() > 1 ? AssembleBodies(bodies) : PK_ENTITY_null;
+  // Several bodies, or none, are one part of an assembly that says so.
+  const PK_ASSEMBLY_t assembly = bodies.size() != 1 ? AssembleBodies(bodies) : PK_ENTITY_null;
   if (assembly) MarkMultiBodyPart(assembly);
   const ScopeExit clear([&] {
     if (assembly) Delete({assembly});

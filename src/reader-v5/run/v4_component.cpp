@@ -70,16 +70,16 @@ void CollectV4AssemblyExport(const V4PointerList<V4AssemblyExportNode>* nodes) {
   }
 }
 
-TessalyTranslationOptions V4Options(const ReaderTranslationOptions& given, bool oneFile) {
+TessalyTranslationOptions V4Options(const ReaderSettings& given, bool oneFile) {
   TessalyTranslationOptions options{.flags = {0, oneFile, 0, 1, 0}};
-  options.points = IsOn(given.points);
-  options.lines = IsOn(given.lines);
-  options.curves = IsOn(given.freeFormCurves);
-  options.compositeCurves = IsOn(given.compositeCurves);
-  options.circles = options.ellipses = options.parabolas = options.hyperbolas = IsOn(given.conics);
+  options.points = given.points;
+  options.lines = given.lines;
+  options.curves = given.freeFormCurves;
+  options.compositeCurves = given.compositeCurves;
+  options.circles = options.ellipses = options.parabolas = options.hyperbolas = given.conics;
   options.surfaces = options.faces = options.skins = options.planes = options.otherSurfaces =
-      IsOn(given.surfaces);
-  options.volumes = options.solids = IsOn(given.solids);
+      given.surfaces;
+  options.volumes = options.solids = given.solids;
   options.allKinds = options.points && options.lines && options.curves && options.compositeCurves &&
                      options.circles && options.surfaces && options.solids;
   options.alwaysOne = options.alsoAlwaysOne = 1;
@@ -87,7 +87,7 @@ TessalyTranslationOptions V4Options(const ReaderTranslationOptions& given, bool 
   options.combineRegions = given.bodyMode == ZQM_COMBINE_REGIONS;
   options.sewSheets = options.sewSolids =
       given.bodyMode != ZQM_SEPARATE_SHEETS && !options.combineRegions;
-  options.colours = IsOn(given.colours);
+  options.colours = given.colours;
   return options;
 }
 
@@ -110,7 +110,7 @@ bool SetInput(const os::Library& reader, const Run& run, const std::string& path
   input.models = models.data();
   CallIfPresent(reader, "SetInputOptions", input);
 
-  TessalyTranslationOptions options = V4Options(run.host.options, !run.host.assemblyCallback);
+  TessalyTranslationOptions options = V4Options(run.host.settings, !run.host.assemblyCallback);
   int unread[36];
   CallIfPresent(reader, "KVB_GetObjLayers", path.c_str(), 1, +options.layers, +unread);
   CallIfPresent(reader, "SetTranslationOptions", options);
@@ -135,7 +135,7 @@ bool WriteTransmitFile(const os::Library& reader, Run& run, const os::Path& file
 
 std::optional<Component> TranslateForHost(const os::Library& reader, Run& run,
                                           const std::string& name) {
-  const bool binary = IsOn(run.host.output->binary);
+  const bool binary = run.host.IsBinaryOutput();
   const std::optional<os::Path> file = translation::CreateUniqueFile(
       run.GetOutputFolder() / (name + (binary ? ".xmt_bin" : ".xmt_txt")));
   if (!file) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "translation/kernel_session.h"
 #include "translation/message_ids.h"
 #include "translation/output_names.h"
+#include "translation/start_up.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v4/files/reading.h"
@@ -116,16 +117,25 @@ void Save(const Model& model, const V4OutputOptions& output, Format format) {
 int Translate(Host& host) {
   const V4TranslationOptions& options = host.options;
   const os::Path input = FieldText(host.input.inputPath);
-  if (const int result = CheckInputFile(input)) return result;
-  const os::Path output = FieldText(host.output.outputPath);
-  if (CheckOutputPath(output) || IsOneOf(output, std::array{input})) return TVX_BAD_OUTPUT_PATH;
   const std::optional<Format> format = FormatOf(host.output);
-  if (!format || !(options.modelSize == 0 || kModelSizes.Contains(options.modelSize)))
-    return TVX_FAILED;
-  if (const int result = SetSchemaEnvironment(os::InstallationFolder())) return result;
-
+  const auto checkOutput = [&]() -> int {
+    const os::Path output = FieldText(host.output.outputPath);
+    const bool isSound = !CheckOutputPath(output) && !IsOneOf(output, std::array{input});
+    return isSound ? TVX_OK : TVX_BAD_OUTPUT_PATH;
+  };
+  const auto checkOptions = [&]() -> int {
+    const bool isSound =
+        format && (options.modelSize == 0 || kModelSizes.Contains(options.modelSize));
+    return isSound ? TVX_OK : TVX_FAILED;
+  };
   KernelSession session;
-  if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
+  if (const int result = StartTranslation({.productCode = product_code::kFennick,
+                                           .checkInput = [&] { return CheckInputFile(input); },
+                                           .checkOutput = checkOutput,
+                                           .checkOptions = checkOptions,
+                                           .installationFolder = os::InstallationFolder()},
+                                          host.messenger.catalogue, session))
+    return result;
   EntityTree tree({.solids = options.solids == 1,
                    .sheets = options.sheets == 1,
                    .curves = options.wireframe == 1,
@@ -186,8 +196,6 @@ int MessageFor(int result) {
 
 int RunTranslation(Host& host) {
   Messenger& messenger = host.messenger;
-  if (!messenger.catalogue.LoadFromFolder({}, product_code::kFennick))
-    return TVX_NO_MESSAGE_CATALOGUE;
   int result = TVX_EXCEPTION;
   try {
     result = Translate(host);
@@ -196,6 +204,8 @@ int RunTranslation(Host& host) {
   } catch (const std::exception&) {
     // It is reported below.
   }
+  // Without its catalogue it has no words to report in.
+  if (result == TVX_NO_MESSAGE_CATALOGUE) return result;
   messenger.subject.clear();
   messenger.Status("");
   if (result != TVX_OK) messenger.Error(messenger.Text(MessageFor(result), std::to_string(result)));

@@ -29,13 +29,33 @@ struct AnnotationStyle {
   double height = 3.5;  // Millimetres.
 };
 
-enum class AnnotationKind { kText, kFlagNote, kDatum, kDatumTarget, kTolerance, kRoughness };
+enum class AnnotationKind {
+  kText,
+  kFlagNote,
+  kDatum,
+  kDatumTarget,
+  kTolerance,
+  kRoughness,
+  kDimension
+};
 
 inline constexpr std::size_t kMaxHyperlinks = 50;
 
 struct ToleranceRow {
   int type = 0;                    // The characteristic, as the drafting standard numbers it.
   std::vector<std::string> cells;  // The first is the characteristic's symbol text.
+};
+
+// What a dimension measures and shows. Its texts name symbols between angle brackets, such as
+// "<DIAMETER>".
+struct DimensionValue {
+  int type = 2;      // As the drafting standard numbers dimensions: 2 linear.
+  double value = 0;  // Millimetres.
+  // The measured points in the view, which the dimension line joins.
+  std::array<Vec2, 2> ends{};
+  // Before and after the value, then above and below it, as the drafting standard places them.
+  std::array<std::string, 8> texts;
+  std::array<std::string, 2> tolerance;  // Upper and lower, as shown; both empty for none.
 };
 
 struct Annotation3D {
@@ -55,6 +75,7 @@ struct Annotation3D {
   std::vector<ToleranceRow> rows;
   // Roughness symbols: the texts around the symbol.
   std::array<std::string, 6> roughness;
+  DimensionValue dimension;
 };
 
 // A saved state of the annotations: a view, a text, and what it shows.

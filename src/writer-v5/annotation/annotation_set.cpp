@@ -27,6 +27,8 @@ constexpr std::uint32_t kCaptureTextTag = 0x4BEBF106;
 constexpr int kFirstReleaseWithCaptureTexts = 6;
 constexpr int kFirstReleaseWithUpgradedData = 8;
 constexpr double kSquareTolerance = 1e-9;
+// V5R10's number in a dimension's style, and the step to each later release.
+constexpr int kFirstReleaseNumber = 51000, kReleaseStep = 100;
 
 int NibbleOf(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
@@ -134,6 +136,14 @@ bool IsUsablePlacement(const AnnotationPlacement& place) {
          std::isfinite(place.angle);
 }
 
+bool IsUsableDimension(const DimensionValue& dimension) {
+  constexpr int kLastType = 23;
+  return dimension.type >= 0 && dimension.type <= kLastType && std::isfinite(dimension.value) &&
+         dimension.value >= 0 && std::ranges::all_of(dimension.ends, [](const Vec2& point) {
+           return std::isfinite(point.x) && std::isfinite(point.y);
+         });
+}
+
 struct KindRow {
   AnnotationKind kind;
   std::string_view displayPrefix;  // Of V5R12, which names annotations for people.
@@ -151,6 +161,8 @@ constexpr KindRow kKinds[] = {
      "CATTPSNonSemanticGDT"},
     {AnnotationKind::kRoughness, "Roughness.", "75a60f9a400611d3a92c006094b99c4b.",
      "CATTPSRoughness"},
+    {AnnotationKind::kDimension, "Linear Size.", "75a60f90400611d3a92c006094b99c4b.",
+     "CATTPSDimension"},
 };
 constexpr KindRow kNonSemanticTarget{AnnotationKind::kDatumTarget, "",
                                      "a78a75cb3c8811d494b10004ac96129f.",
@@ -265,15 +277,17 @@ FeatureId SetWriter::AddView(const ViewAxes& axes, FeatureId& draftingView) {
 
 DataBlock SetWriter::AnnotBlock(AnnotationKind kind, double shift, FeatureId shown) const {
   const bool upgraded = form_.r >= kFirstReleaseWithUpgradedData &&
-                        (kind == AnnotationKind::kDatum || kind == AnnotationKind::kText);
+                        (kind == AnnotationKind::kDatum || kind == AnnotationKind::kText ||
+                         kind == AnnotationKind::kDimension);
   Value value;
   if (!form_.generic) {
     // Those whose block is their last at V5R10 close the object in it.
     const bool longer =
         form_.r == 0 && (kind == AnnotationKind::kTolerance || kind == AnnotationKind::kRoughness);
     value.Hex("82").Real(shift).Hex(longer ? "82FE8181" : "82FE81");
-  } else if (upgraded && kind == AnnotationKind::kDatum) {
-    value.Hex("8183").Real(shift).Real(shift).Hex("81818182FE814481");
+  } else if (upgraded && kind != AnnotationKind::kText) {
+    // The depth, then a second value that real files leave at zero.
+    value.Hex("8183").Real(shift).Real(0).Hex("81818182FE814481");
   } else {
     value.Hex("8182").Real(shift).Hex("81818182FE814481");
   }
@@ -341,8 +355,7 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
       DataBlock label{"TargetLabelBloc", "CATTPSTargetLabelData",
                       Value().Hex(f.generic ? "8181" : "").Hex(labelled ? "82" : "81").Done()};
       if (labelled) {
-        label.text = annotation.label;
-        label.afterText = Hex(second);
+        label.texts.push_back({annotation.label, Hex(second)});
       } else {
         const Bytes rest = Hex(second);
         label.value.insert(label.value.end(), rest.begin(), rest.end());
@@ -361,8 +374,11 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
       slots.Hex(r == 0 ? "8181" : f.Of("81", "4081"));
       blocks.push_back({"FlagNoteBloc", "CATTPSFlagNoteData", slots.Done()});
       if (r != 0) {
-        blocks.push_back({"TextBloc", "CATTPSTextData", Hex(f.Of("82", "818182")), std::nullopt,
-                          annotation.text, Hex(f.Of("81", "8181810881"))});
+        blocks.push_back({"TextBloc",
+                          "CATTPSTextData",
+                          Hex(f.Of("82", "818182")),
+                          std::nullopt,
+                          {{annotation.text, Hex(f.Of("81", "8181810881"))}}});
       }
       release(true, true);
       break;
@@ -379,6 +395,24 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
       release(true, true);
       break;
     case AnnotationKind::kRoughness:
+      release(true, false);
+      break;
+    case AnnotationKind::kDimension:
+      status();
+      blocks.push_back({"DimensionBloc", "CATTPSDimensionData",
+                        Hex(f.Of("858282828184828181D5008282808C2C0000",
+                                 "8582828281818184828181818112D5008282808C2C0000")),
+                        Links(static_cast<int>(blocks.size()) + 3)});
+      // The general tolerance's text, which streams without generic data do not keep.
+      if (f.generic)
+        blocks.push_back({"TolGeneralStringBloc",
+                          "CATTPSDimTolGeneralStringData",
+                          Hex("818182"),
+                          std::nullopt,
+                          {{"", Hex("81818108D500828281")}}});
+      else
+        blocks.push_back(
+            {"TolGeneralStringBloc", "CATTPSDimTolGeneralStringData", Hex("81D500828281")});
       release(true, false);
       break;
   }
@@ -422,6 +456,10 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
     }
     case AnnotationKind::kRoughness:
       shown = drafting_.AddRoughness(draftingView, annotation);
+      break;
+    case AnnotationKind::kDimension:
+      shown = drafting_.AddDimension(draftingView, annotation,
+                                     {form_.generic, kFirstReleaseNumber + kReleaseStep * form_.r});
       break;
   }
 
@@ -502,9 +540,12 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
                       Links(4, std::move(shown))});
     blocks.push_back({"PartBodyBloc", "CATTPSCapturePartInstAndBodyData",
                       Hex(f.Of("8181", "8181818181814081"))});
-    blocks.push_back({"TextBloc", "CATTPSTextData", Hex(f.Of("82", "818182")), std::nullopt,
-                      record.hiddenText.value_or(""),
-                      Hex(f.Of("D50082828181", "81818108D50082828181"))});
+    blocks.push_back(
+        {"TextBloc",
+         "CATTPSTextData",
+         Hex(f.Of("82", "818182")),
+         std::nullopt,
+         {{record.hiddenText.value_or(""), Hex(f.Of("D50082828181", "81818108D50082828181"))}}});
   }
 
   std::string name;
@@ -576,6 +617,8 @@ int PartAnnotations::Add(const Annotation3D& annotation) {
       (annotation.rows.empty() || std::ranges::any_of(annotation.rows, [](const ToleranceRow& row) {
          return row.cells.empty();
        })))
+    return status::kRefused;
+  if (annotation.kind == AnnotationKind::kDimension && !IsUsableDimension(annotation.dimension))
     return status::kRefused;
   items_.emplace_back(annotation);
   return ++annotationCount_;

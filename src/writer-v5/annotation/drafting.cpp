@@ -3,6 +3,7 @@
 
 #include "model-v5/spec/type_table.h"
 #include "writer-v5/annotation/fonts.h"
+#include "writer-v5/document/encoding.h"
 
 namespace quilmora::writer {
 namespace {
@@ -27,7 +28,7 @@ FeatureClass ClassOf(int catalogue, int index, const Catalog& file) {
 // The classes of the drafting objects that annotations use; all of them have identifiers that
 // real files show.
 struct DraftingClasses {
-  FeatureClass view, dressUp, text, leader, frame, standard, support, string;
+  FeatureClass view, dressUp, text, leader, frame, standard, support, string, dimension;
 };
 
 const DraftingClasses& Classes() {
@@ -39,7 +40,8 @@ const DraftingClasses& Classes() {
       ClassOf(kDraftCatalogue, 67, catalog::kDraft),
       ClassOf(kDraftCatalogue, 128, catalog::kDraft),
       ClassOf(v5::catalog::kWireframe2d, 11, catalog::kWireframe2d),
-      ClassOf(v5::catalog::kLiterals, 5, catalog::kLiterals)};
+      ClassOf(v5::catalog::kLiterals, 5, catalog::kLiterals),
+      ClassOf(kDraftCatalogue, 41, catalog::kDraft)};
   return classes;
 }
 
@@ -70,6 +72,69 @@ int PackColor(const QNRColor& color) {
                           static_cast<std::uint32_t>(color.blue) << 8);
 }
 
+// A block of a dimension's drafting objects: ints, doubles and texts. Streams with generic data
+// keep the ints in two lists, split where real files split them.
+struct DimensionBlock {
+  std::string_view name;
+  std::vector<int> ints;
+  std::vector<double> doubles;
+  std::vector<std::string> texts;
+  std::vector<int> moreInts;
+  std::array<int, 3> ending;  // Behind the block's version, as real files end each block.
+};
+
+constexpr std::uint32_t kDimensionStamp = 0x2C8C;
+
+DataBlock Encode(const DimensionBlock& block, bool generic) {
+  ByteWriter out;
+  const auto ints = [&](const std::vector<int>& values) {
+    WriteCompactInt(out, static_cast<int>(values.size()));
+    for (const int value : values) WriteCompactInt(out, value);
+  };
+  std::vector<int> all = block.ints;
+  if (!generic) all.insert(all.end(), block.moreInts.begin(), block.moreInts.end());
+  ints(all);
+  WriteCompactInt(out, static_cast<int>(block.doubles.size()));
+  for (const double value : block.doubles) WriteCompactDouble(out, value);
+  WriteCompactInt(out, static_cast<int>(block.texts.size()));
+  DataBlock encoded{block.name, "BasicEasy", out.Release()};
+  for (const std::string& text : block.texts) encoded.texts.push_back({text});
+  ByteWriter rest;
+  constexpr std::uint8_t kGenericVersion = 0x7E;
+  constexpr int kVersioned = 1024;
+  if (generic) {
+    WriteCompactInt(rest, 0);
+    WriteCompactInt(rest, static_cast<int>(block.moreInts.size()));
+    for (const int value : block.moreInts) WriteCompactInt(rest, value);
+    WriteCompactInt(rest, 0);
+    rest.U8(kGenericVersion);
+  } else {
+    for (int i = 0; i < 3; ++i) WriteCompactInt(rest, 0);
+  }
+  WriteCompactInt(rest, kVersioned);
+  for (const int value : block.ending) WriteCompactInt(rest, value);
+  Bytes& tail = encoded.texts.empty() ? encoded.value : encoded.texts.back().after;
+  const Bytes bytes = rest.Release();
+  tail.insert(tail.end(), bytes.begin(), bytes.end());
+  return encoded;
+}
+
+Feature DimensionObject(std::string_view className, const std::vector<DimensionBlock>& blocks,
+                        bool generic) {
+  DataObject object{className, {1, static_cast<int>(kDimensionStamp)}, {}};
+  for (const DimensionBlock& block : blocks) {
+    object.blocks.push_back(Encode(block, generic));
+    // Streams without blocks announce both lists of references of every block, empty or not.
+    const int position = static_cast<int>(object.blocks.size());
+    if (!generic)
+      object.blocks.back().links = DataLinks{position, {}, std::vector<DataReference>{}};
+  }
+  // The last block closes the object.
+  DataBlock& last = object.blocks.back();
+  (last.texts.empty() ? last.value : last.texts.back().after).push_back(0x81);
+  return {.name = std::string(className), .content = std::move(object)};
+}
+
 }  // namespace
 
 DraftingObjects::DraftingObjects() { features_.Add(MakeCatalogManager(kDraftingStamps, 1, {})); }
@@ -93,12 +158,12 @@ FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
   return view;
 }
 
-FeatureId DraftingObjects::Shown(FeatureId view, const AnnotationPlacement& place) {
+FeatureId DraftingObjects::Shown(FeatureId view, const AnnotationPlacement& place, bool dimension) {
   const auto at = std::ranges::find(views_, view);
   const FeatureId dressUp = dressUps_.at(static_cast<std::size_t>(at - views_.begin()));
   const FeatureId shown =
-      features_.Add({.type = Classes().text,
-                     .name = "DrwText",
+      features_.Add({.type = dimension ? Classes().dimension : Classes().text,
+                     .name = dimension ? "DrwDimension" : "DrwText",
                      .stamps = kDraftingStamps,
                      .owner = dressUp,
                      .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
@@ -208,6 +273,93 @@ FeatureId DraftingObjects::AddRoughness(FeatureId view, const Annotation3D& roug
   for (const std::string& text : roughness.roughness) items.push_back({AddSubText(shown, text)});
   features_[shown].attributes.push_back(Object("TextStyle", style));
   features_[shown].attributes.push_back(Objects("SubtextList", std::move(items)));
+  return shown;
+}
+
+FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dimension,
+                                        const DimensionForm& form) {
+  const DimensionValue& d = dimension.dimension;
+  const FeatureId shown = Shown(view, dimension.place, true);
+  const FeatureId early = features_.NextId();
+  const FeatureId lines = early + 1, value = early + 2;
+  {
+    Feature& feature = features_[shown];
+    feature.attributes.push_back(
+        {"DimensionEarly", kVersion, kNeutral, ValueType::kOwnedFeature, 0, FeatureRef{early}});
+    feature.attributes.push_back(Real("ValueAsLength", d.value));
+  }
+  // The dress-up lists the dimensions it shows.
+  Feature& dressUp = features_[features_[shown].owner];
+  if (std::ranges::find(dressUp.attributes, std::string_view("DimensionList"), &Attribute::name) ==
+      dressUp.attributes.end())
+    dressUp.attributes.push_back(Objects("DimensionList", {}));
+  dressUp.Append("DimensionList", FeatureRef{shown});
+
+  // What real files hold where the drafting standard chooses: line widths, extension-line
+  // gaps and overruns, the arrows, the value's precision and placing.
+  Feature inst = DimensionObject(
+      "CATDrwDimensionEarly",
+      {{"DimInst", {d.type, 3}, {}, {}, {0, 0}, {1, 0, static_cast<int>(kDimensionStamp) - 1}},
+       {"DimStyle", {form.releaseNumber, 3, 2, 2}, {}, {}, {0, 0, 1, 2}, {1, 1, 0}}},
+      form.generic);
+  DataBlock& parts = std::get<DataObject>(inst.content).blocks[0];
+  if (!parts.links) parts.links = DataLinks{1, {}};
+  parts.links->references = {lines, value};
+  features_.Add(std::move(inst));
+
+  const Vec2 a = d.ends[0], b = d.ends[1];
+  const Vec2 middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  constexpr double kLineWidth = 0.13;
+  features_.Add(
+      DimensionObject("CATDrwDimLinesEarly",
+                      {{"DimLine",
+                        {1, -1, 1, -1, -1, 0, 1, 1, 1, 0},
+                        {kLineWidth, kLineWidth, kLineWidth, 0, 5, 15, 60, 15},
+                        {},
+                        {0, 0, 0, 0, 0, 0, 0, 1},
+                        {1, 0, 1}},
+                       {"ExtensionLine",
+                        {-1, 0, 1, 1},
+                        {kLineWidth, 2, 2, 2, 2, 2, 2, 0},
+                        {},
+                        {1, 0, 1, 1},
+                        {1, 1, 0}},
+                       {"DimMath",
+                        {},
+                        {a.x, a.y, b.x, b.y, middle.x, middle.y, a.x, a.y, b.x, b.y, 0, 0, d.value},
+                        {},
+                        {2, 2},
+                        {2, 0, 7040}}},
+                      form.generic));
+
+  std::vector<std::string> texts{dimension.style.font};
+  texts.insert(texts.end(), d.texts.begin(), d.texts.end());
+  const bool toleranced = !d.tolerance[0].empty() || !d.tolerance[1].empty();
+  constexpr int kTextTolerance = 7;
+  constexpr double kPrecision = 0.01, kSpacing = 0.2;
+  features_.Add(
+      DimensionObject("CATDrwDimValueEarly",
+                      {{"DimValInst", {}, {0, 0, 2}, {"*Fake*", "*Fake*"}, {1, 0, 0}, {1, 0, 163}},
+                       {"DimValStyle",
+                        {1},
+                        {0},
+                        {},
+                        {0, 2, 2, 0, 2, 0, 2, 0, 0, dimension.style.bold ? 1 : 0,
+                         dimension.style.italic ? 1 : 0, 1},
+                        {1, 1, 0}},
+                       {"DimValCompMain",
+                        {PackColor(dimension.style.color)},
+                        {kPrecision, dimension.style.height, kSpacing, 0, 1},
+                        std::move(texts),
+                        {0, 1, 1, 1},
+                        {1, 0, 6}},
+                       {"DimTolMain",
+                        {0},
+                        {0, 0},
+                        {d.tolerance[0], d.tolerance[1]},
+                        {0, 0, toleranced ? kTextTolerance : 0},
+                        {1, 0, 1}}},
+                      form.generic));
   return shown;
 }
 

@@ -13,6 +13,12 @@ namespace quilmora::writer {
 // A view's axes as its sketch support keeps them: x, y, then the origin.
 using ViewAxes = std::array<double, 9>;
 
+// How a release lays out the blocks of a dimension's drafting objects.
+struct DimensionForm {
+  bool generic = false;  // Streams with blocks keep generic lists.
+  int releaseNumber = 0;
+};
+
 // What the tolerancing objects refer to: each view, and the object that shows each annotation.
 class DraftingObjects {
  public:
@@ -27,12 +33,13 @@ class DraftingObjects {
   FeatureId AddTarget(FeatureId view, const Annotation3D& target, std::string rtf);
   FeatureId AddTolerance(FeatureId view, const Annotation3D& tolerance);
   FeatureId AddRoughness(FeatureId view, const Annotation3D& roughness);
+  FeatureId AddDimension(FeatureId view, const Annotation3D& dimension, const DimensionForm& form);
 
   // The standard and its font table close the list.
   FeatureList Complete(DocumentLinks& links, const std::vector<std::string>& fonts) const;
 
  private:
-  FeatureId Shown(FeatureId view, const AnnotationPlacement& place);
+  FeatureId Shown(FeatureId view, const AnnotationPlacement& place, bool dimension = false);
   void AddLeaders(FeatureId shown, const AnnotationPlacement& place);
   FeatureId AddStyle(const AnnotationStyle& style);
   FeatureId AddSubText(FeatureId owner, std::string text);

@@ -46,6 +46,20 @@ int CQNRBody::AddToSelectionSet(int set) {
   });
 }
 
+int CQNRBody::AddFaceToSelectionSet(int set, int face) {
+  const auto trace = [&](const CallTrace& log) { log.Argument("Face", face); };
+  return Dress("AddFaceToSelectionSet", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    if (face < 1 || face > CountFaces(part.Entities().Geometry(), Id())) return status::kRefused;
+    const int result = part.Sets().Add(set, body.shape.feature, face);
+    if (result != status::kOk) return result;
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "SELECTIONSET",
+                           XmlText().Element("SELECTIONSET", set).Element("FACE", face)};
+    });
+    return result;
+  });
+}
+
 int CQNRBody::SetVisualData(const BodyVisualData& data) {
   return Guarded(status::kCallFailed, [&] {
     CCatV5Part* part = Part();

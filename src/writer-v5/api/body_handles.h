@@ -23,6 +23,9 @@ class CQNRBody : public CQNRFeature {
  public:
   // status::kBadSelectionSet for a set that the part lacks, or one that holds the body already.
   int AddToSelectionSet(int set);
+  // One face of the body joins the set: the body's faces count from 1 in the order they were
+  // made. status::kRefused for a number that names no face.
+  int AddFaceToSelectionSet(int set, int face);
   // A body of a .cgr document, or the display mesh that a part keeps to show the body;
   // status::kRefused in a product.
   int SetVisualData(const BodyVisualData& data);

@@ -165,6 +165,8 @@ constexpr std::string_view KindWord(AnnotationKind kind) {
       return "GeometricalTolerance";
     case AnnotationKind::kRoughness:
       return "Roughness";
+    case AnnotationKind::kDimension:
+      return "Dimension";
   }
   return "";
 }
@@ -187,6 +189,8 @@ JournalRecord AnnotationXml(const Annotation3D& annotation) {
       .Line("Label", annotation.label)
       .Line("NoOfHyperlinks", static_cast<int>(annotation.hyperlinks.size()));
   if (annotation.kind == AnnotationKind::kDatumTarget) body.Line("DatumNumber", annotation.datum);
+  if (annotation.kind == AnnotationKind::kDimension)
+    body.Line("DimensionType", annotation.dimension.type).Line("Value", annotation.dimension.value);
   return {"QNRANNOTATION", std::move(body)};
 }
 

@@ -25,6 +25,8 @@ struct ExternalRef {
   Guid container;
   int object;
   std::uint32_t created;
+  // From V5R23 an object of a catalogue may be named by its identifier instead of its number.
+  std::optional<Guid> objectId = {};
 };
 
 // An object of another container of this document, by that container's identity.
@@ -142,9 +144,13 @@ struct DataBlock {
   std::string_view className;
   Bytes value;  // As the class lays it out, and after the last block the object's closing number.
   std::optional<DataLinks> links = {};
-  // A text that the block holds after `value`, in the names of the stream, then more of the value.
-  std::optional<std::string> text = {};
-  Bytes afterText = {};
+  // The texts that the block holds after `value`, each in the names of the stream and followed by
+  // more of the value.
+  struct Text {
+    std::string text;
+    Bytes after = {};
+  };
+  std::vector<Text> texts = {};
 };
 struct DataObject {
   std::string_view className;

@@ -81,6 +81,8 @@ void WriteLocator(ByteWriter& out, const Guid& container,
 }
 
 void WriteLocator(ByteWriter& out, const ExternalRef& ref, std::string_view application) {
+  if (ref.objectId)
+    return WriteLocator(out, ref.container, *ref.objectId, application, ref.created);
   WriteLocator(out, ref.container, static_cast<std::uint32_t>(ref.object), application,
                ref.created);
 }
@@ -326,9 +328,9 @@ void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, Fea
     WriteName(out, block.name);
     WriteName(out, block.className);
     out.Raw(block.value);
-    if (block.text) {
-      WriteName(out, *block.text);
-      out.Raw(block.afterText);
+    for (const DataBlock::Text& text : block.texts) {
+      WriteName(out, text.text);
+      out.Raw(text.after);
     }
   }
 }

@@ -75,6 +75,10 @@ void AddDisplayBox(CCatV5Part& part, int body, const QNRBox& box) {
 
 }  // namespace
 
+int CountFaces(const GeometryStream& geometry, int body) {
+  return static_cast<int>(FindCells(geometry, geometry.Get(body).links).faces.size());
+}
+
 int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, const QNRBox& box,
                              std::string_view name) {
   EntityStore& store = part.Entities();

@@ -16,4 +16,7 @@ struct CSolidBody : FeatureEntity {
                           std::string_view name, bool asVolume);
 };
 
+// How many faces a body holds; its naming numbers them from 1, in the order they were made.
+int CountFaces(const GeometryStream& geometry, int body);
+
 }  // namespace quilmora::writer

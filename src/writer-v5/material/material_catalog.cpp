@@ -19,23 +19,25 @@ inline constexpr Catalog
   kExtensionCatalog{"MaterialExt.feat",       {0x80A92355, 0x1388, 0x388C53D8, 0x72D45}},
   kSpecsCatalog   {"ObjectSpecsModeler.feat", {0xAC9606A2, 0x01F5, 0x3769F5C9, 0x00001}};
 
-// Classes by their index in the catalogue. Which identifier each takes from V5R23 on is known
-// for too few of them, so materials are not written to those releases.
+// Classes by their index in the catalogue and, from V5R23, by the identifiers that real files of
+// those releases show. The analysis kinds other than the isotropic one show none.
 inline constexpr FeatureClass
-  kMaterial          {"MaterialFeature",             &kMaterialCatalog,   5,     0x3AD6A6C2},
-  kPositioned        {"PositionedMaterial",          &kMaterialCatalog,   6,     0x3AD6A6C2},
-  kRendering         {"PlasticMaterial",             &kMaterialCatalog,   9,     0x3E842125},
-  kDrafting          {"DrwFeatureMaterial",          &kDraftCatalog,      120,   0x3741210B},
+  kMaterial          {"MaterialFeature",             &kMaterialCatalog,   5,     0x3AD6A6C2, {0x72227A98, 0x0EAC, 0x46DBD814, 0x0073A}, 0x46DBD814},
+  kPositioned        {"PositionedMaterial",          &kMaterialCatalog,   6,     0x3AD6A6C2, {0x72227A98, 0x0EAC, 0x46DBD814, 0x0073B}, 0x46DBD814},
+  kRendering         {"PlasticMaterial",             &kMaterialCatalog,   9,     0x3E842125, {0x72227A98, 0x0EAC, 0x46DBD814, 0x0073E}, 0x51497D24},
+  kDrafting          {"DrwFeatureMaterial",          &kDraftCatalog,      120,   0x3741210B, {0xC70FC9DC, 0x0151, 0x3741210B, 0x0002D}, 0x540D63E8},
   kPattern           {"Pattern",                     &kDraftCatalog,      76,    0x35EFA7D3},
-  kExtension         {"PositionedMaterialExtension", &kExtensionCatalog,  2,     0},
-  kExtensionManager  {"CATSpecXMan",                 &kSpecsCatalog,      2,     0},
-  kPressureValue     {"PRESSURE",                    &catalog::kLiterals, 120,   0x403E2654},
-  kPlainValue        {"Real",                        &catalog::kLiterals, 3,     0x365EA96E},
-  kDensityValue      {"DENSITY",                     &catalog::kLiterals, 83,    0x403E2654},
-  kExpansionValue    {"INVERSE_TEMPRTRE",            &catalog::kLiterals, 0x341, 0};
+  // What real files of V5R23 on hold in place of the pattern, whose identifier none shows.
+  kHatchingPattern   {"HatchingPattern",             &kDraftCatalog,      73,    0,          {0x5F9B5476, 0x00DE, 0x35EFA7D3, 0x0004F}, 0x540D63E8},
+  kExtension         {"PositionedMaterialExtension", &kExtensionCatalog,  2,     0,          {0x80A92355, 0x1388, 0x388C53D9, 0x1CD21}, 0x388C53D8},
+  kExtensionManager  {"CATSpecXMan",                 &kSpecsCatalog,      2,     0,          {0x80B8DBB2, 0x1272, 0x395B8053, 0xCCA38}, 0x395B8053},
+  kPressureValue     {"PRESSURE",                    &catalog::kLiterals, 120,   0x403E2654, {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x00044}},
+  kPlainValue        {"Real",                        &catalog::kLiterals, 3,     0x365EA96E, {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x00021}},
+  kDensityValue      {"DENSITY",                     &catalog::kLiterals, 83,    0x403E2654, {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x0003C}},
+  kExpansionValue    {"INVERSE_TEMPRTRE",            &catalog::kLiterals, 0x341, 0,          {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x0011C}};
 
 constexpr FeatureClass kAnalysisClasses[] = {
-  {"SAMIsotropicMaterial",     &kAnalysisCatalog, 0x07, 0},
+  {"SAMIsotropicMaterial",     &kAnalysisCatalog, 0x07, 0,          {0x80926F31, 0x07BD, 0x390FE2F6, 0xABE8E}, 0x53A7FE5C},
   {"SAMOrthotropicMaterial",   &kAnalysisCatalog, 0x08, 0x405ECF23},
   {"SAMFiberMaterial",         &kAnalysisCatalog, 0x1E, 0x405ECF23},
   {"SAMHoneyCombMaterial",     &kAnalysisCatalog, 0x2D, 0x406D7885},
@@ -57,19 +59,25 @@ struct Slot {
   int selector;
   std::uint32_t object;
   bool marked = false;
+  // The last word of the identifier that names the slot from V5R23; 0 where no file shows one.
+  std::uint32_t identifier = 0;
 };
 
+// The first three words of a slot's identifier, and the stamp that goes with it.
+constexpr Guid kSlotIdentifier{0x80926F31, 0x07BD, 0x390FE2F6, 0};
+constexpr std::uint32_t kSlotIdentifierStamp = 0x53A7FE5C;
+
 // clang-format off
-constexpr Slot kYoungSlots[]   = {{0, 0x02, true}, {1, 0x09}, {2, 0x0A}, {3, 0x46}};
+constexpr Slot kYoungSlots[]   = {{0, 0x02, true, 0x9B063}, {1, 0x09}, {2, 0x0A}, {3, 0x46}};
 constexpr Slot kShearSlots[]   = {{0, 0x35}, {1, 0x0C}, {2, 0x4B}, {3, 0x0D}, {4, 0x38}, {5, 0x4C},
-                                  {6, 0x0E}, {7, 0x3A}, {8, 0x06, true}};
+                                  {6, 0x0E}, {7, 0x3A}, {8, 0x06, true, 0xA99F6}};
 constexpr Slot kStressSlots[]  = {{-7, 0x41}, {-6, 0x2B}, {-5, 0x2C}, {-4, 0x2B}, {-3, 0x40},
                                   {-2, 0x13}, {-1, 0x11}, {0, 0x3F}, {1, 0x10}, {2, 0x12}};
-constexpr Slot kPoissonSlots[] = {{0, 0x03, true}, {1, 0x0B}, {2, 0x48}, {3, 0x49}};
+constexpr Slot kPoissonSlots[] = {{0, 0x03, true, 0x9F535}, {1, 0x0B}, {2, 0x48}, {3, 0x49}};
 constexpr Slot kStrainSlots[]  = {{-2, 0x1D}, {-1, 0x1B}, {1, 0x1A}, {2, 0x1C}};
 constexpr Slot kThermalSlots[] = {{0, 0x05, true}, {1, 0x14, true}, {2, 0x15, true}};
 constexpr Slot kAxisSlots[]    = {{0, 0x17}, {1, 0x17}, {2, 0x18}, {3, 0x3E}};
-constexpr Slot kDensitySlots[] = {{0, 0x04, true}};
+constexpr Slot kDensitySlots[] = {{0, 0x04, true, 0xA2C40}};
 // clang-format on
 
 std::span<const Slot> SlotsOf(Family family) {
@@ -206,7 +214,10 @@ std::vector<double> Rgb(const QNRColor& color) {
 
 class SetWriter {
  public:
-  SetWriter(FeatureList& features, int release) : features_(features), release_(release) {}
+  SetWriter(FeatureList& features, const DocumentRelease& release)
+      : features_(features),
+        release_(release.Index()),
+        identifiers_(release.HasTypeIdentifiers()) {}
 
   FeatureId Material(const MaterialRecord& material);
   void Rendering(const MaterialRendering& rendering);
@@ -236,6 +247,7 @@ class SetWriter {
 
   FeatureList& features_;
   int release_;
+  bool identifiers_;  // Classes and slots are named by identifiers.
 };
 
 FeatureId SetWriter::Material(const MaterialRecord& material) {
@@ -402,38 +414,49 @@ FeatureId SetWriter::Analysis(const AnalysisMaterial& analysis, std::size_t sons
 }
 
 void SetWriter::Pattern() {
-  Feature feature = Make(kPattern, "Pattern", 5, 1);
+  Feature feature = identifiers_ ? Make(kHatchingPattern, "HatchingPattern", 5, 1)
+                                 : Make(kPattern, "Pattern", 5, 1);
   feature.owner = Next() - 2;
   features_.Add(std::move(feature));
 }
 
 void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double number) {
   const Family family = value.family;
+  // From V5R23 the thermal expansion of an isotropic material has no slot of its own; it is
+  // stored with its unit and its physical type, as real files of those releases hold it.
+  const bool slotless = identifiers_ && family == kThermal;
   const FeatureClass& type = family == kYoung || family == kShear || family == kStress
                                  ? kPressureValue
-                             : family == kAxisThermal ? kExpansionValue
-                             : family == kDensity     ? kDensityValue
-                                                      : kPlainValue;
+                             : family == kAxisThermal || slotless ? kExpansionValue
+                             : family == kDensity                 ? kDensityValue
+                                                                  : kPlainValue;
   const std::optional<std::string_view> unit =
       &type == &kPlainValue ? std::nullopt : std::optional(type.name);
   // A shear modulus after the class is known, like every plain thermal expansion and density,
   // is stored as the second form of its kind.
-  const bool secondForm = value.family == kThermal || value.family == kDensity ||
-                          (value.family == kShear && release_ >= 7 && Has(type.index));
-  const std::uint8_t flags = value.family == kThermal && release_ >= 4                    ? 0x14
-                             : value.family == kDensity && release_ >= 4 && release_ <= 6 ? 4
-                                                                                          : 0;
-  std::uint32_t slot = 0;
-  bool marked = false;
-  for (const Slot& candidate : SlotsOf(value.family)) {
-    if (candidate.selector != value.selector) continue;
-    slot = candidate.object;
-    marked = candidate.marked;
-  }
+  const bool plainThermal = family == kThermal && !slotless;
+  const bool secondForm =
+      plainThermal || family == kDensity || (family == kShear && release_ >= 7 && Has(type.index));
+  const std::uint8_t flags = plainThermal && release_ >= 4                          ? 0x14
+                             : family == kDensity && release_ >= 4 && release_ <= 6 ? 4
+                                                                                    : 0;
+  Slot slot{};
+  for (const Slot& candidate : SlotsOf(family))
+    if (candidate.selector == value.selector) slot = candidate;
   Feature feature = Make(type, std::string(value.name), flags);
   feature.owner = analysis;
-  feature.origin =
-      ExternalRef{0, kAnalysisCatalog.id, static_cast<int>(slot), marked ? kMarkedSlot : 0};
+  if (!identifiers_) {
+    feature.origin = ExternalRef{0, kAnalysisCatalog.id, static_cast<int>(slot.object),
+                                 slot.marked ? kMarkedSlot : 0};
+  } else if (slot.identifier != 0 && !slotless) {
+    Guid id = kSlotIdentifier;
+    id.serial = slot.identifier;
+    feature.origin = ExternalRef{0, kAnalysisCatalog.id, static_cast<int>(slot.object),
+                                 kSlotIdentifierStamp, id};
+  }
+  if (slotless)
+    feature.attributes = {Declared("PhysicalType", 0x6881, 0xC0, kText,
+                                   std::string("COEFFICIENT_OF_THERMAL_EXPANSION"))};
   feature.content = Literal{secondForm ? 4 : 3, unit ? kDimension : kReal, 0, unit, number};
   features_.Add(std::move(feature));
 }
@@ -492,13 +515,13 @@ QNRColor ColorOrWhite(const QNRColor& color) { return color.IsValid() ? color : 
 }  // namespace
 
 int CheckMaterial(const MaterialRecord& material, const DocumentRelease& release) {
-  // From V5R23 classes are named by identifiers, and those of these classes are not all known.
-  constexpr int kFirstReleaseWithIdentifiers = 23;
-  if (release.number >= kFirstReleaseWithIdentifiers) return status::kNotSupported;
   if (!material.analysis) return status::kOk;
   const AnalysisMaterial& analysis = *material.analysis;
   const auto kind = static_cast<std::size_t>(analysis.kind);
   if (kind >= std::size(kAnalysisClasses)) return status::kRefused;
+  // From V5R23 classes are named by identifiers, and no file shows those of the other kinds.
+  if (release.HasTypeIdentifiers() && kAnalysisClasses[kind].id == Guid{})
+    return status::kNotSupported;
   if (analysis.values.size() != AnalysisMaterial(analysis.kind).values.size())
     return status::kRefused;
   return status::kOk;
@@ -529,7 +552,7 @@ void MaterialCatalog::Add(const MaterialRecord& original, const ContainerRef& ta
   const int r = release_.Index();
   // Its links are known once the document is saved.
   if (IsEmpty()) features_.Add(MakeCatalogManager({1, kCreated, kCreated, ShortId{}}, 1, {}));
-  SetWriter set(features_, r);
+  SetWriter set(features_, release_);
   const FeatureId id = set.Material(material);
   set.Rendering(material.rendering);
   set.Drafting();

@@ -62,6 +62,80 @@ Bytes PathValue(bool generic) {
   return out.Release();
 }
 
+// A face's number in its shape's naming, as its element's name: the digits, least significant
+// first.
+std::string ElementName(int number) {
+  std::string digits = std::to_string(number);
+  std::ranges::reverse(digits);
+  return digits;
+}
+
+// The reference to one element of a shape: a small record, as hexadecimal digits in the letters
+// that stand for them (0 to 9 as A to J, A to F as K to P).
+std::string ElementReference(int shape, const std::string& name) {
+  ByteWriter record;
+  const auto n = static_cast<std::uint32_t>(name.size());
+  constexpr std::uint32_t kRecordBase = 21, kNameBase = 4, kVersion = 1, kForm = 4;
+  record.Text("EbrP");
+  record.U32(kVersion);
+  record.U32(n + kRecordBase);
+  record.U8('E');
+  record.U32(kForm);
+  record.U32(static_cast<std::uint32_t>(shape));
+  record.U32(n + kNameBase);
+  record.U8(static_cast<std::uint8_t>(n));
+  record.Raw({0, 0, 0});
+  record.Text(name);
+  std::string letters;
+  for (const std::uint8_t byte : record.Release())
+    for (const int nibble : {byte >> 4, byte & 0xF})
+      letters += static_cast<char>(nibble < 10 ? 'A' + nibble : 'K' + nibble - 10);
+  return letters;
+}
+
+// The way down from a set to a face of a shape: the shape's number and the face's reference.
+Bytes FacePathValue(bool generic, int shape, int face) {
+  constexpr std::array<std::uint8_t, 17> kPathClass{0x03, 0xF0, 0x40, 0x75, 0xB5, 0x00,
+                                                    0x00, 0x05, 0x2C, 0x41, 0x63, 0xD9,
+                                                    0x34, 0x00, 0x00, 0x02, 0x88};
+  const std::string reference = ElementReference(shape, ElementName(face));
+  ByteWriter names;
+  names.Text("B9.S." + std::to_string(reference.size()) + ".");
+  names.Text(reference);
+  names.Text("0.");
+  names.U8(5);
+  names.Text("CATIA");
+  const Bytes behind = names.Release();
+  ByteWriter record;
+  record.U8(0x11);
+  record.Raw(kPathClass);
+  record.U32(static_cast<std::uint32_t>(behind.size()));
+  record.U16(static_cast<std::uint16_t>(behind.size() - 2));
+  record.U32(static_cast<std::uint32_t>(shape));
+  record.Raw(behind);
+
+  constexpr int kSteps = 5;
+  ByteWriter out;
+  WriteCompactInt(out, 1);
+  WriteCompactInt(out, 1);
+  if (generic)
+    for (int i = 0; i < 4; ++i) WriteCompactInt(out, 0);
+  WriteCompactInt(out, kSteps);
+  WriteCompactInt(out, 0);
+  WriteBlob(out, record.Release());
+  for (int i = 1; i < kSteps; ++i) {
+    if (generic) WriteCompactInt(out, 0);
+    out.U8(kNothing);
+  }
+  if (generic) {
+    WriteCompactInt(out, 0);
+    out.U8(0x42);
+  }
+  WriteCompactInt(out, 0);  // The class's own ending,
+  WriteCompactInt(out, 0);  // and the object's.
+  return out.Release();
+}
+
 Bytes ObjectValue(bool generic) {
   ByteWriter out;
   if (generic) {
@@ -82,11 +156,12 @@ int SelectionSets::Create(std::string_view name) {
   return Count();
 }
 
-int SelectionSets::Add(int set, FeatureId shape) {
+int SelectionSets::Add(int set, FeatureId shape, int face) {
   if (set < 1 || set > Count()) return status::kBadSelectionSet;
-  std::vector<FeatureId>& members = sets_[static_cast<std::size_t>(set - 1)].members;
-  if (std::ranges::find(members, shape) != members.end()) return status::kBadSelectionSet;
-  members.push_back(shape);
+  std::vector<Member>& members = sets_[static_cast<std::size_t>(set - 1)].members;
+  const Member member{shape, face};
+  if (std::ranges::find(members, member) != members.end()) return status::kBadSelectionSet;
+  members.push_back(member);
   return status::kOk;
 }
 
@@ -108,7 +183,15 @@ FeatureList SelectionSets::Features(const DocumentRelease& release,
                                       DataLinks{kSetListCode, std::move(paths)}}}}});
   }
   for (const Set& set : sets_) {
-    for (const FeatureId shape : set.members) {
+    for (const auto& [shape, face] : set.members) {
+      if (face != 0) {
+        list.Add(
+            {.name = "SetPathSpec",
+             .content = DataObject{"CATEarlySelSetPathSpec",
+                                   {1, 0},
+                                   {{"SetPath", "SetPath", FacePathValue(generic, shape, face)}}}});
+        continue;
+      }
       const ExternalRef target{0, partContainer, shape, kShapeStamp};
       list.Add({.name = "SetPathSpec",
                 .content = DataObject{"CATEarlySelSetPathSpec",

@@ -10,6 +10,7 @@
 #include "translation/kernel_session.h"
 #include "translation/message_ids.h"
 #include "translation/output_names.h"
+#include "translation/start_up.h"
 #include "translation/tree/entity_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
@@ -98,18 +99,26 @@ int RunWriterTranslation(Host& host) {
     messenger.describe = nullptr;
     host.wirePoints.clear();
   });
-  if (!messenger.catalogue.LoadFromFolder(host.catalogueFolder, product_code::kOstrello))
-    return TVX_NO_MESSAGE_CATALOGUE;
-  const int input = CheckInputFile(host.inputPath);
-  if (input != TVX_OK && host.wirePoints.empty()) return input;
-  if (const int result = CheckOutputName(host)) return result;
-  const TreeOptions options = OptionsOf(host);
-  if (!(options.solids || options.sheets || options.curves || options.points))
-    return TVX_NOTHING_TO_TRANSLATE;
-  if (const int result = SetSchemaEnvironment(os::InstallationFolder())) return result;
-
+  int input = TVX_OK;
+  const auto checkOptions = [&host]() -> int {
+    const TreeOptions options = OptionsOf(host);
+    const bool choosesAny = options.solids || options.sheets || options.curves || options.points;
+    return choosesAny ? TVX_OK : TVX_NOTHING_TO_TRANSLATE;
+  };
   KernelSession session;
-  if (!session.StartKernelSession()) return TVX_KERNEL_NOT_STARTED;
+  if (const int result = StartTranslation({.productCode = product_code::kOstrello,
+                                           .catalogueFolder = host.catalogueFolder,
+                                           // The host's points alone are something to write.
+                                           .checkInput =
+                                               [&] {
+                                                 input = CheckInputFile(host.inputPath);
+                                                 return host.wirePoints.empty() ? input : TVX_OK;
+                                               },
+                                           .checkOutput = [&host] { return CheckOutputName(host); },
+                                           .checkOptions = checkOptions,
+                                           .installationFolder = os::InstallationFolder()},
+                                          messenger.catalogue, session))
+    return result;
   const ScopeExit endDisplay([&] { messenger.Status(""); });
   messenger.describe = translation::DescribeKernelEntity;
   try {

@@ -83,5 +83,14 @@ TEST_F(Imprints, ThatFindNothingOrWouldLeaveNothingChangeNothing) {
   EXPECT_NEAR(AmountOf(sheet), 1, 1e-7);
 }
 
+// A damaged face's box can reach parameters at which Open CASCADE's classifier is lost in rounding
+// (on one damaged part its projection never ended), and at which a cut means nothing.
+TEST_F(Imprints, OnSheetsWhoseParametersReachTooFarAreRefused) {
+  PK_BODY_t sheet = PK_ENTITY_null;
+  ASSERT_OK(PK_SURF_make_sheet_body(Cylinder({}, 0.005), {{-1e303, 1e303}, {-0.01, 0.01}}, &sheet));
+  EXPECT_EQ(Imprint(sheet, Circle({{0, 0, 0.001}}, 0.006), {0, kTwoPi}).code, PK_ERROR_bad_value);
+  EXPECT_EQ(Ask(PK_BODY_ask_faces, sheet).size(), 1u);
+}
+
 }  // namespace
 }  // namespace quilmora::test

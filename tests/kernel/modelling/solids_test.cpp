@@ -117,6 +117,30 @@ struct KnownSolid {
   Census tidied;
 };
 
+// The wall of a cylinder of radius kR and height kH as a rational spline, with its circles along
+// u or along v; its parameters run over 0 to 1.
+PK_SURF_t RationalWall(bool circlesAlongU) {
+  const double s = std::sqrt(0.5);
+  const double corners[9][3] = {{1, 0, 1},   {1, 1, s},  {0, 1, 1},  {-1, 1, s}, {-1, 0, 1},
+                                {-1, -1, s}, {0, -1, 1}, {1, -1, s}, {1, 0, 1}};
+  std::vector<double> vertices;
+  const auto add = [&](int i, int j) {
+    const auto& [x, y, w] = corners[i];
+    vertices.insert(vertices.end(), {w * kR * x, w * kR * y, w * kH * j, w});
+  };
+  for (int a = 0; a < (circlesAlongU ? 9 : 2); ++a)
+    for (int b = 0; b < (circlesAlongU ? 2 : 9); ++b) circlesAlongU ? add(a, b) : add(b, a);
+  double circleKnots[] = {0, 0.25, 0.5, 0.75, 1}, lineKnots[] = {0, 1};
+  int circleRuns[] = {3, 2, 2, 2, 3}, lineRuns[] = {2, 2};
+  const PK_KNOTS_sf_t circle{2, 9, 5, circleKnots, circleRuns, false, false};
+  const PK_KNOTS_sf_t line{1, 2, 2, lineKnots, lineRuns, false, false};
+  const PK_BSURF_sf_t form{circlesAlongU ? circle : line, circlesAlongU ? line : circle, 4, true,
+                           vertices.data()};
+  PK_SURF_t wall = 0;
+  EXPECT_OK(PK_BSURF_create(&form, &wall));
+  return wall;
+}
+
 std::vector<KnownSolid> KnownSolids() {
   const auto cone = [] { return Cone({}, 0, std::atan(kR / kH)); };
   const auto sphere = [] { return Sphere({}, kR); };
@@ -152,6 +176,15 @@ std::vector<KnownSolid> KnownSolids() {
        ring / 2,
        {2, 2, 0, 0}},
       {"B-spline face", Cushion(), kH * kH * (kH + 4 * kR / 9), {6, 12, 8, 0}},
+      // The volume is integrated along the wall's lines, then along its circles.
+      {"rational wall, circles along u",
+       {Sheet(RationalWall(true), {Rectangle({0, 0}, {1, 1})}), Disc(0, kR, 1), Disc(kH, kR, 2)},
+       disc * kH,
+       {3, 2, 0, 0}},
+      {"rational wall, circles along v",
+       {Sheet(RationalWall(false), {Rectangle({0, 0}, {1, 1})}), Disc(0, kR, 1), Disc(kH, kR, 2)},
+       disc * kH,
+       {3, 2, 0, 0}},
   };
 }
 
@@ -165,6 +198,14 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
     ExpectValid(body);
     EXPECT_NEAR(AmountOf(body), row.volume, 1e-6 * row.volume);
     EXPECT_EQ(CensusOf(body), row.tidied);
+  }
+}
+
+TEST_F(Solids, RationalWallsHaveTheAreaOfTheirCylinder) {
+  for (const bool circlesAlongU : {true, false}) {
+    SCOPED_TRACE(circlesAlongU ? "circles along u" : "circles along v");
+    const PK_BODY_t wall = Sheet(RationalWall(circlesAlongU), {Rectangle({0, 0}, {1, 1})});
+    EXPECT_NEAR(AreaOf(Ask(PK_BODY_ask_faces, wall)), kTwoPi * kR * kH, 1e-9 * kR * kH);
   }
 }
 

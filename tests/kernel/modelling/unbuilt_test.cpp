@@ -20,8 +20,7 @@ TEST_F(Unbuilt, CallsAnswerNotImplementedAndChangeNothing) {
     const char* name;
     std::function<PK_ERROR_code_t()> call;
   } cases[] = {
-      {"healing a deleted face", [&] { return PK_FACE_delete(face, PK_FACE_heal_cap); }},
-      {"face repair", [&] { return PK_FACE_repair(face); }},
+      {"capping a deleted face", [&] { return PK_FACE_delete(face, PK_FACE_heal_cap); }},
       {"surface degeneracies", [&] { return PK_SURF_find_degens(surface, &found); }},
       {"surface degeneracy repair",
        [&] { return PK_SURF_fix_degens(surface, 1e-6, &fixedSurface); }},

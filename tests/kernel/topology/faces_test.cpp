@@ -277,26 +277,31 @@ double SphericalArea(const std::vector<Vec3>& corners) {
 // vertex that is within its tolerance of the pole, but neither reaches the pole, so each still
 // swings round it on the way.
 TEST_F(Faces, ThatComeWithinToleranceOfAPoleKeepTheirArea) {
-  const double radius = 1e-3, apart = 5e-3;
-  const double top = std::sqrt(1 - apart * apart / 2), side = std::sin(0.3), out = std::cos(0.3);
-  const Vec3 right{out, side, 0}, rightTip{apart / 2, apart / 2, top};
-  const Vec3 leftTip{apart / 2, -apart / 2, top}, left{out, -side, 0};
-  const PK_BODY_t body = SheetOfArcs(Sphere({}, radius),
-                                     {GreatArc(radius, right, rightTip),
-                                      GreatArc(radius, leftTip, left),
-                                      {Circle({}, radius), {-0.3, 0.3}}},
-                                     1.5 * apart * radius);
-  ASSERT_NE(body, PK_ENTITY_null);
-  // The gap at the tip runs round the pole rather than straight across, which is a sliver of
-  // about the gap's square.
-  const double area = SphericalArea({right, rightTip, leftTip, left}) * radius * radius;
-  for (const bool tidy : {false, true}) {
-    SCOPED_TRACE(tidy ? "exact edges" : "tolerant edges");
-    if (tidy) Tidy(body);
-    EXPECT_NEAR(AmountOf(body), area, apart * apart * area);
+  struct Tip {
+    double radius, apart;
+  };
+  for (const auto [radius, apart] : {Tip{1e-3, 5e-3}, Tip{1, 1e-3}}) {
+    SCOPED_TRACE(testing::Message() << "radius " << radius << ", tips " << apart << " apart");
+    const double top = std::sqrt(1 - apart * apart / 2), side = std::sin(0.3), out = std::cos(0.3);
+    const Vec3 right{out, side, 0}, rightTip{apart / 2, apart / 2, top};
+    const Vec3 leftTip{apart / 2, -apart / 2, top}, left{out, -side, 0};
+    const PK_BODY_t body = SheetOfArcs(Sphere({}, radius),
+                                       {GreatArc(radius, right, rightTip),
+                                        GreatArc(radius, leftTip, left),
+                                        {Circle({}, radius), {-0.3, 0.3}}},
+                                       1.5 * apart * radius);
+    ASSERT_NE(body, PK_ENTITY_null);
+    // The gap at the tip runs round the pole rather than straight across, which is a sliver of
+    // about the gap's square.
+    const double area = SphericalArea({right, rightTip, leftTip, left}) * radius * radius;
+    for (const bool tidy : {false, true}) {
+      SCOPED_TRACE(tidy ? "exact edges" : "tolerant edges");
+      if (tidy) Tidy(body);
+      EXPECT_NEAR(AmountOf(body), area, apart * apart * area);
+    }
+    for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, body))
+      EXPECT_EQ(ToleranceOf(edge), 0) << "the arcs were not made exact";
   }
-  for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, body))
-    EXPECT_EQ(ToleranceOf(edge), 0) << "the arcs were not made exact";
 }
 
 // A plate's edges that reach their corners only within the corners' tolerance. A reader chains

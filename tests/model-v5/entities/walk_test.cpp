@@ -16,7 +16,7 @@ class Walk : public testing::Test {
   Walk() {
     creator_.onExport = [this](CC5Entity& entity) {
       trace_ += "(" + std::to_string(entity.GetTypeCode());
-      if (entity.GetTypeCode() == cancelAt_) part_.GetCallback().Cancel();
+      if (entity.GetTypeCode() == cancelAt_) cancelled_ = true;
       return entity.GetTypeCode() == refuse_ ? 7 : kExported;
     };
     creator_.onComplete = [this](CC5Entity&) {
@@ -24,6 +24,7 @@ class Walk : public testing::Test {
       return kExported;
     };
     part_.SetEntityCreator(&creator_);
+    part_.GetCallback().StopWhen(&cancelled_);
   }
 
   fixture::Record& Add(int type, const std::vector<int>& links = {}) {
@@ -80,6 +81,7 @@ class Walk : public testing::Test {
   CC5Part part_;
   std::string trace_;
   int refuse_ = 0, cancelAt_ = 0;
+  std::atomic<bool> cancelled_ = false;
 };
 
 TEST_F(Walk, NestsMembersBetweenThePassesOfWhatIsShown) {

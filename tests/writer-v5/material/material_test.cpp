@@ -111,7 +111,10 @@ struct KindCase {
 };
 
 // The orthotropic kind takes no values at V5R10, 15 at V5R11, 14 at V5R12 and V5R13, 18 later.
+// From V5R23 only the isotropic kind can be written; a second one names the classes of the first.
 std::vector<KindCase> Kinds(int release) {
+  if (DocumentReleaseOf(release).HasTypeIdentifiers())
+    return {{AnalysisKind::kIsotropic, {18, 7}, 5}, {AnalysisKind::kIsotropic, {18, 7}, 5}};
   const std::size_t orthotropic = release == 0 ? 0 : release == 1 ? 15 : release < 4 ? 14 : 18;
   return {{AnalysisKind::kIsotropic, {18, 7}, 5},
           {AnalysisKind::kOrthotropic2D, {18, 8}, orthotropic},
@@ -129,7 +132,7 @@ const CC5SpecObject* FindOfType(const CC5SpecBlock& block, SpecType type, int sk
 
 // Every link of one set leads to the record it is meant for.
 void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
-                     const std::string& name) {
+                     const std::string& name, bool late) {
   const CC5SpecObject* material = FindOfType(block, {6, 5}, set);
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->GetName(), name);
@@ -142,6 +145,8 @@ void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
   const CC5SpecObject* pattern = parts[1]->GetObjectAttribute("Pattern");
   ASSERT_NE(pattern, nullptr);
   EXPECT_EQ(pattern->GetParent(), parts[1]);
+  // From V5R23 the pattern is a hatching, as in real files of those releases.
+  EXPECT_TRUE(pattern->IsOfType(late ? SpecType{15, 73} : SpecType{15, 76}));
   const v5::SpecObjects values = parts[2]->GetObjects("SonsList");
   ASSERT_EQ(values.size(), kind.values);
   for (const CC5SpecObject* value : values) {
@@ -151,6 +156,17 @@ void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
   if (!values.empty()) {
     EXPECT_EQ(values.front()->GetLiteralValue().Doubles()[0], 1000.5);
   }
+  if (late) {
+    // The Young's modulus names its slot of the analysis catalogue by the identifier real files
+    // give it; the thermal expansion has no slot there.
+    constexpr Guid kYoungSlot{0x80926F31, 0x07BD, 0x390FE2F6, 0x9B063};
+    const auto id = kYoungSlot.ToBytes();
+    const ByteView origin = values[0]->GetLinks().blockData;
+    EXPECT_NE(std::search(origin.begin(), origin.end(), id.begin(), id.end()), origin.end());
+    EXPECT_TRUE(values[3]->GetLinks().blockData.empty());
+    EXPECT_TRUE(values[3]->IsOfType({5, 833}));
+    EXPECT_EQ(values[3]->GetStringAttribute("PhysicalType"), "COEFFICIENT_OF_THERMAL_EXPANSION");
+  }
   // The positioned material follows the values.
   const CC5SpecObject* positioned = FindOfType(block, {6, 6}, set);
   ASSERT_NE(positioned, nullptr);
@@ -158,7 +174,7 @@ void ExpectLinkedSet(const CC5SpecBlock& block, int set, const KindCase& kind,
 }
 
 class MaterialDocument : public WriterAtRelease {};
-INSTANTIATE_TEST_SUITE_P(Writer, MaterialDocument, testing::Range(0, 13), ReleaseName);
+INSTANTIATE_TEST_SUITE_P(Writer, MaterialDocument, kAllReleases, ReleaseName);
 
 TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   const std::string part = CreatePart("bolt.CATPart", GetParam());
@@ -184,7 +200,8 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   for (int set = 0; set < std::ssize(kinds); ++set) {
     SCOPED_TRACE(set);
     const std::string name = "M" + std::to_string(set + 1);
-    ExpectLinkedSet(*block, set, kinds[static_cast<std::size_t>(set)], name);
+    ExpectLinkedSet(*block, set, kinds[static_cast<std::size_t>(set)], name,
+                    DocumentReleaseOf(GetParam()).HasTypeIdentifiers());
     expected[read.GetRoot()->children[static_cast<std::size_t>(set)].specId] = name;
   }
   EXPECT_EQ(v5::C5ReadAppliedMaterials(*block), expected);
@@ -245,11 +262,13 @@ TEST_F(WriterSession, RefusedMaterialsLeaveTheProductAsItWas) {
   Close();
   EXPECT_EQ(ReadMaterialBlock(product), nullptr);
 
-  CreateProduct("late.CATProduct", 13);
+  // From V5R23 the kinds whose classes no file names are refused.
+  const std::string late = CreateProduct("late.CATProduct", 13);
   ASSERT_EQ(Module::AddExistingComponent(part), 1);
-  EXPECT_EQ(Module::SetComponentMaterial(1, MakeMaterial("Steel", AnalysisKind::kIsotropic)),
+  EXPECT_EQ(Module::SetComponentMaterial(1, MakeMaterial("Ply", AnalysisKind::kOrthotropic2D)),
             status::kNotSupported);
   Close();
+  EXPECT_EQ(ReadMaterialBlock(late), nullptr);
 }
 
 }  // namespace
