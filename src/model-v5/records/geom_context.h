@@ -112,7 +112,7 @@ class C5GeomContext {
   double modelLimit_ = 0;
   std::string error_;
 
-  Bytes data_;  // Each record's bytes, followed by its padding.
+  Bytes data_;  // Each record's values, followed by at least its padding.
   std::vector<C5GeomRecord> records_;
   std::vector<int> links_, users_;  // Of all records, each record's together.
   std::vector<int> bodies_, cloudBodies_, axisSystems_;

@@ -1,6 +1,7 @@
 // records_test.cpp: the encodings and the damage that real files do not show.
 #include <gtest/gtest.h>
 
+#include "common/parallel.h"
 #include "model-v5/records/compressed_net.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/record_cursor.h"
@@ -147,6 +148,38 @@ TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
         << error << ": " << context.GetDecodeError(index);
   // One value past the end is the record's padding, not its neighbour.
   EXPECT_EQ(context.Get<PointRecord>(sound - 1)->position, (Vec3{1, 2, 0}));
+}
+
+// Large tables are linked in pieces on several threads; a loop within a loop runs on one. Faces
+// link to points across the pieces, and a damaged one lies among them.
+TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
+  for (const int level : {16, 25}) {
+    StreamBuilder builder({level});
+    constexpr int kPoints = 4000;
+    for (int i = 0; i < kPoints; ++i) builder.Add(kPoint).Doubles({1.0 * i, 2, 3});
+    for (int i = 0; i < kPoints; ++i) builder.Add(kFace, {1 + (i * 7) % kPoints, kPoints - i});
+    builder.Add(kFace).Truncate(0);
+    builder.Add(kFace, {1, kPoints}).Shorts({-1});
+    const C5GeomContext spread = Read(builder);
+    C5GeomContext alone;
+    ParallelFor(2, [&](std::size_t i) {
+      if (i == 0) alone = Read(builder);
+    });
+    ASSERT_EQ(spread.GetRecordCount(), 2 * kPoints + 2);
+    ASSERT_EQ(alone.GetRecordCount(), spread.GetRecordCount());
+    for (int index = 0; index < spread.GetRecordCount(); ++index) {
+      ASSERT_TRUE(std::ranges::equal(spread.GetLinks(index), alone.GetLinks(index))) << index;
+      ASSERT_TRUE(std::ranges::equal(spread.GetUsers(index), alone.GetUsers(index))) << index;
+      ASSERT_EQ(spread.GetDecodeError(index), alone.GetDecodeError(index)) << index;
+    }
+    const int last = spread.GetRecordCount() - 1;
+    EXPECT_EQ(spread.GetLinks(last).size(), 2u);
+    EXPECT_EQ(spread.GetLink(last, 1), kPoints - 1);
+    EXPECT_EQ(spread.Get<FaceRecord>(last)->sense, -1);
+    EXPECT_NE(spread.GetDecodeError(last - 1), "");
+    EXPECT_EQ(spread.GetUsers(kPoints - 1).back(), last);
+    EXPECT_EQ(spread.Get<PointRecord>(kPoints - 1)->position.x, kPoints - 1);
+  }
 }
 
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
