@@ -231,6 +231,7 @@ GeometryStatus C5GeomContext::Read(ByteView bytes) {
     error_ = fmt::format("its axis systems are damaged at {}", error.what());
   }
   values_.resize(records_.size());
+  DecodeApart();
   return GeometryStatus::kOk;
 }
 
