@@ -4,8 +4,10 @@
 #include <bit>
 #include <unordered_map>
 
+#include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/quadrature.h"
+#include "kernel/geometry/shared_evaluation.h"
 #include "kernel/topology/extent.h"
 
 namespace quilmora::kernel {
@@ -294,6 +296,17 @@ class FaceIntegral {
   double tolerance_;
 };
 
+// Below this many faces waking other threads costs more than it saves.
+constexpr std::size_t kFewestFacesToShare = 16;
+
+bool EvaluatesWithoutWriting(const Face* face) {
+  if (!EvaluatesWithoutWriting(*face->surface)) return false;
+  for (const Loop* loop : face->loops)
+    for (const Fin* fin : loop->fins)
+      if (!EvaluatesWithoutWriting(*PathOf(fin).curve)) return false;
+  return true;
+}
+
 // Through the gaps at tolerant edges the volume depends on the apex, least so if that lies amid the
 // faces. Where the gaps are wide enough to matter, it must not depend on how the faces are divided.
 Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
@@ -318,8 +331,19 @@ Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
 
 Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const Vec3 apex = ApexFor(faces, accuracy);
+  std::vector<Vec2> sums(faces.size());
+  const auto integrate = [&](std::size_t i) {
+    sums[i] = FaceIntegral(faces[i], apex, accuracy).Sum();
+  };
+  if (faces.size() >= kFewestFacesToShare &&
+      std::ranges::all_of(faces, [](const Face* face) { return EvaluatesWithoutWriting(face); })) {
+    ParallelFor(faces.size(), integrate);
+  } else {
+    for (std::size_t i = 0; i < faces.size(); ++i) integrate(i);
+  }
+  // Added in the faces' order, so that the sum does not depend on the threads.
   Vec2 sum;
-  for (const Face* face : faces) sum += FaceIntegral(face, apex, accuracy).Sum();
+  for (const Vec2& face : sums) sum += face;
   return {sum[kArea], sum[kVolume]};
 }
 
