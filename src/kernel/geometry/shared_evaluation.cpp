@@ -1,6 +1,7 @@
 // shared_evaluation.cpp: the kinds of geometry whose evaluation fills no cache.
 #include "kernel/geometry/shared_evaluation.h"
 
+#include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/generated.h"
 
@@ -31,6 +32,15 @@ bool EvaluatesWithoutWriting(const Geometry& geometry) {
       return EvaluatesWithoutWriting(*geometry.As<OffsetSurface>()->base);
     default:
       return false;
+  }
+}
+
+void ForEachShared(std::size_t count, bool shareable,
+                   const std::function<void(std::size_t)>& work) {
+  if (shareable && count >= kFewestToShare) {
+    ParallelFor(count, work);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) work(i);
   }
 }
 

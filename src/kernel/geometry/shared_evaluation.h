@@ -1,5 +1,8 @@
 // shared_evaluation.h: which geometry several threads may evaluate at once.
 #pragma once
+#include <cstddef>
+#include <functional>
+
 #include "kernel/geometry/surface.h"
 
 namespace quilmora::kernel {
@@ -9,5 +12,12 @@ namespace quilmora::kernel {
 // evaluated, and kinds not known here are taken to do so too. Inverting without a guess may still
 // fill seeds on first use.
 bool EvaluatesWithoutWriting(const Geometry& geometry);
+
+// Below this many items, waking other threads costs more than they save.
+inline constexpr std::size_t kFewestToShare = 16;
+
+// Calls work(i) for each i below count: on several threads if there are enough and `shareable`,
+// otherwise in order in this thread. Each call may write only what is its own.
+void ForEachShared(std::size_t count, bool shareable, const std::function<void(std::size_t)>& work);
 
 }  // namespace quilmora::kernel

@@ -5,7 +5,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include "common/parallel.h"
 #include "kernel/geometry/shared_evaluation.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/sp_curves.h"
@@ -19,8 +18,6 @@ constexpr int kSamplesPerSpan = 5;
 constexpr int kCoilPiecesPerSpan = 16;
 // Samples can miss the widest place.
 constexpr double kSamplingMargin = 1.25;
-// Below this many edges or vertices, waking other threads costs more than it saves.
-constexpr std::size_t kFewestToShare = 16;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
 constexpr double kExactSpread = 0.4 * kResolution;
 
@@ -121,7 +118,7 @@ void MeasureEdges(Store& store, std::span<const Edge* const> edges) {
       sampled[i]->failure = std::current_exception();
     }
   };
-  if (edges.size() >= kFewestToShare) ParallelFor(edges.size(), sample);
+  ForEachShared(edges.size(), true, sample);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     if (sampled[i]) {
       Apply(store, edges[i], *sampled[i]);
@@ -212,7 +209,7 @@ void SettleVertices(Store& store, FaceSpan faces) {
         ends[i], [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
     if (alongside) settled[i] = Settle(ends[i]);
   };
-  if (vertices.size() >= kFewestToShare) ParallelFor(vertices.size(), settle);
+  ForEachShared(vertices.size(), true, settle);
   for (std::size_t i = 0; i < vertices.size(); ++i)
     Apply(store, vertices[i], settled[i] ? *settled[i] : Settle(ends[i]));
 }

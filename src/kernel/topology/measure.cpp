@@ -4,7 +4,6 @@
 #include <bit>
 #include <unordered_map>
 
-#include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/quadrature.h"
 #include "kernel/geometry/shared_evaluation.h"
@@ -296,9 +295,6 @@ class FaceIntegral {
   double tolerance_;
 };
 
-// Below this many faces waking other threads costs more than it saves.
-constexpr std::size_t kFewestFacesToShare = 16;
-
 bool EvaluatesWithoutWriting(const Face* face) {
   if (!EvaluatesWithoutWriting(*face->surface)) return false;
   for (const Loop* loop : face->loops)
@@ -335,12 +331,10 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const auto integrate = [&](std::size_t i) {
     sums[i] = FaceIntegral(faces[i], apex, accuracy).Sum();
   };
-  if (faces.size() >= kFewestFacesToShare &&
-      std::ranges::all_of(faces, [](const Face* face) { return EvaluatesWithoutWriting(face); })) {
-    ParallelFor(faces.size(), integrate);
-  } else {
-    for (std::size_t i = 0; i < faces.size(); ++i) integrate(i);
-  }
+  ForEachShared(
+      faces.size(),
+      std::ranges::all_of(faces, [](const Face* face) { return EvaluatesWithoutWriting(face); }),
+      integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.
   Vec2 sum;
   for (const Vec2& face : sums) sum += face;
