@@ -1,6 +1,8 @@
 // shared_evaluation.cpp: the kinds of geometry whose evaluation fills no cache.
 #include "kernel/geometry/shared_evaluation.h"
 
+#include <algorithm>
+
 #include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/generated.h"
@@ -35,9 +37,9 @@ bool EvaluatesWithoutWriting(const Geometry& geometry) {
   }
 }
 
-void ForEachShared(std::size_t count, bool shareable,
+void ForEachShared(std::size_t count, bool shareable, std::size_t fewest,
                    const std::function<void(std::size_t)>& work) {
-  if (shareable && count >= kFewestToShare) {
+  if (shareable && count >= std::max<std::size_t>(fewest, 2)) {
     ParallelFor(count, work);
   } else {
     for (std::size_t i = 0; i < count; ++i) work(i);

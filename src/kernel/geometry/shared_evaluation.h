@@ -13,11 +13,10 @@ namespace quilmora::kernel {
 // fill seeds on first use.
 bool EvaluatesWithoutWriting(const Geometry& geometry);
 
-// Below this many items, waking other threads costs more than they save.
-inline constexpr std::size_t kFewestToShare = 16;
-
-// Calls work(i) for each i below count: on several threads if there are enough and `shareable`,
-// otherwise in order in this thread. Each call may write only what is its own.
-void ForEachShared(std::size_t count, bool shareable, const std::function<void(std::size_t)>& work);
+// Calls work(i) for each i below count: on several threads if `shareable` and there are at least
+// `fewest`, otherwise in order in this thread. Each call may write only what is its own. Waking
+// the threads costs some 25 microseconds, so `fewest` is that over the time of one call.
+void ForEachShared(std::size_t count, bool shareable, std::size_t fewest,
+                   const std::function<void(std::size_t)>& work);
 
 }  // namespace quilmora::kernel

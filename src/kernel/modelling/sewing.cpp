@@ -21,6 +21,8 @@ namespace {
 constexpr double kShortEdge = 4;
 // How far into a face to look, in metres, so that tangent faces can be told apart.
 constexpr double kWedgeProbe = 1e-5;
+// A strand takes under a microsecond to make, and the search for an edge's gaps about one.
+constexpr std::size_t kFewestStrands = 64, kFewestGapSearches = 32;
 
 struct Boundary {
   explicit Boundary(const Fin* laminar) : fin(laminar), strand(PathOf(laminar)) {}
@@ -105,7 +107,7 @@ class Sewer {
     std::vector<std::optional<Strand>> strands(fins.size());
     const bool shareable = std::ranges::all_of(
         fins, [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
-    ForEachShared(fins.size(), shareable,
+    ForEachShared(fins.size(), shareable, kFewestStrands,
                   [&](std::size_t i) { strands[i].emplace(PathOf(fins[i])); });
     open_.reserve(fins.size());
     for (std::size_t i = 0; i < fins.size(); ++i)
@@ -151,7 +153,7 @@ class Sewer {
     const bool shareable = std::ranges::all_of(open_, [](const Boundary& boundary) {
       return EvaluatesWithoutWriting(*boundary.strand.path.curve);
     });
-    ForEachShared(open_.size(), shareable, near);
+    ForEachShared(open_.size(), shareable, kFewestGapSearches, near);
 
     std::vector<Candidate> candidates;
     for (const std::vector<Candidate>& pairs : found) {

@@ -18,6 +18,8 @@ constexpr int kSamplesPerSpan = 5;
 constexpr int kCoilPiecesPerSpan = 16;
 // Samples can miss the widest place.
 constexpr double kSamplingMargin = 1.25;
+// Sampling an edge takes some five microseconds, and settling a vertex one.
+constexpr std::size_t kFewestEdges = 8, kFewestVertices = 32;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
 constexpr double kExactSpread = 0.4 * kResolution;
 
@@ -118,7 +120,7 @@ void MeasureEdges(Store& store, std::span<const Edge* const> edges) {
       sampled[i]->failure = std::current_exception();
     }
   };
-  ForEachShared(edges.size(), true, sample);
+  ForEachShared(edges.size(), true, kFewestEdges, sample);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     if (sampled[i]) {
       Apply(store, edges[i], *sampled[i]);
@@ -209,7 +211,7 @@ void SettleVertices(Store& store, FaceSpan faces) {
         ends[i], [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
     if (alongside) settled[i] = Settle(ends[i]);
   };
-  ForEachShared(vertices.size(), true, settle);
+  ForEachShared(vertices.size(), true, kFewestVertices, settle);
   for (std::size_t i = 0; i < vertices.size(); ++i)
     Apply(store, vertices[i], settled[i] ? *settled[i] : Settle(ends[i]));
 }

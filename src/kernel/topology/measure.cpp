@@ -295,6 +295,9 @@ class FaceIntegral {
   double tolerance_;
 };
 
+// A face's integral takes some ten microseconds.
+constexpr std::size_t kFewestFaces = 4;
+
 bool EvaluatesWithoutWriting(const Face* face) {
   if (!EvaluatesWithoutWriting(*face->surface)) return false;
   for (const Loop* loop : face->loops)
@@ -334,7 +337,7 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
   ForEachShared(
       faces.size(),
       std::ranges::all_of(faces, [](const Face* face) { return EvaluatesWithoutWriting(face); }),
-      integrate);
+      kFewestFaces, integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.
   Vec2 sum;
   for (const Vec2& face : sums) sum += face;
