@@ -37,6 +37,11 @@ bool EvaluatesWithoutWriting(const Geometry& geometry) {
   }
 }
 
+const Surface& InvertedOn(const Surface& surface) {
+  const auto* offset = surface.As<OffsetSurface>();
+  return offset ? InvertedOn(*offset->base) : surface;
+}
+
 void ForEachShared(std::size_t count, bool shareable, std::size_t fewest,
                    const std::function<void(std::size_t)>& work) {
   if (shareable && count >= std::max<std::size_t>(fewest, 2)) {

@@ -13,6 +13,10 @@ namespace quilmora::kernel {
 // fill seeds on first use.
 bool EvaluatesWithoutWriting(const Geometry& geometry);
 
+// The surface whose seeds inverting a point on this one fills: an offset inverts on its base.
+// Threads may invert only on surfaces that are each one's own.
+const Surface& InvertedOn(const Surface& surface);
+
 // Calls work(i) for each i below count: on several threads if `shareable` and there are at least
 // `fewest`, otherwise in order in this thread. Each call may write only what is its own. Waking
 // the threads costs some 25 microseconds, so `fewest` is that over the time of one call.

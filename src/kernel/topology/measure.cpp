@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/quadrature.h"
@@ -306,6 +307,14 @@ bool EvaluatesWithoutWriting(const Face* face) {
   return true;
 }
 
+// Tracing a face's loops may invert points on its surface, so no two faces may share one.
+bool CanIntegrateAlongside(FaceSpan faces) {
+  std::unordered_set<const Surface*> inverted;
+  return std::ranges::all_of(faces, [&](const Face* face) {
+    return EvaluatesWithoutWriting(face) && inverted.insert(&InvertedOn(*face->surface)).second;
+  });
+}
+
 // Through the gaps at tolerant edges the volume depends on the apex, least so if that lies amid the
 // faces. Where the gaps are wide enough to matter, it must not depend on how the faces are divided.
 Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
@@ -334,10 +343,7 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const auto integrate = [&](std::size_t i) {
     sums[i] = FaceIntegral(faces[i], apex, accuracy).Sum();
   };
-  ForEachShared(
-      faces.size(),
-      std::ranges::all_of(faces, [](const Face* face) { return EvaluatesWithoutWriting(face); }),
-      kFewestFaces, integrate);
+  ForEachShared(faces.size(), CanIntegrateAlongside(faces), kFewestFaces, integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.
   Vec2 sum;
   for (const Vec2& face : sums) sum += face;
