@@ -23,10 +23,7 @@ struct MaterialRelease {
   // Of the material feature.
   constexpr VersionAttribute MaterialVersion() const {
     const int value = index == 3 ? 140 : index <= 5 ? 100 : index <= 9 ? 150 : 180;
-    const int version = index == 3   ? 0x328AE
-                        : index == 5 ? 0xDB32
-                        : index <= 4 ? 0xDB2D
-                                     : 0x7653;
+    const int version = index == 3 ? 0x328AE : index == 5 ? 0xDB32 : index <= 4 ? 0xDB2D : 0x7653;
     return {version, static_cast<std::uint8_t>(index == 3 || index >= 6 ? 0xC4 : 0xD4), value};
   }
   constexpr int MaterialInstance() const { return index <= 3 ? -1 : 1; }
@@ -63,8 +60,7 @@ struct MaterialRelease {
   constexpr bool HasLatePositioned() const { return index >= 7; }
   constexpr std::uint8_t PositionedFlags() const { return index == 0 ? 20 : 4; }
   constexpr VersionAttribute PositionedVersion() const {
-    return {index <= 5 ? 0xDB32 : 0x7658, static_cast<std::uint8_t>(index == 5 ? 0xD4 : 0xC4),
-            100};
+    return {index <= 5 ? 0xDB32 : 0x7658, static_cast<std::uint8_t>(index == 5 ? 0xD4 : 0xC4), 100};
   }
 
  private:
