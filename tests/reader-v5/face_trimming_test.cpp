@@ -25,7 +25,8 @@ class FaceTrimming : public KernelTest {
         Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
     const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
     const auto edge = [&](double from, double to, int start, int end) {
-      const int map = Add(kReparam, {curve ? curve : arc}).Count(1).Shorts({0}).Doubles({from, to, 0});
+      const int map =
+          Add(kReparam, {curve ? curve : arc}).Count(1).Shorts({0}).Doubles({from, to, 0});
       const auto point = [&](double t) {
         return Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
       };
