@@ -17,8 +17,9 @@ int ExpPsSkin::Export() {
 }
 
 void ExpPsSkin::TraceFaces() {
-  // Fewer faces than this are read faster than the pool wakes.
-  constexpr int kFewestFaces = 4;
+  // Below this many faces the reading costs less than starting and waking the pool, which takes
+  // from a tenth of a millisecond to several on a busy machine; a face takes about 13 us.
+  constexpr int kFewestFaces = 128;
   const int count = Self().GetMemberCount();
   if (count < kFewestFaces) return;
   // The faces are made here, and each is then read by one thread alone.
