@@ -73,12 +73,14 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
 }  // namespace
 
 ExitCode RunImport(const ImportRequest& request) {
-  const os::Library ambrisk = LoadTranslator("Ambrisk");
+  const os::Library& ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
+  // Each document is translated once and closed, so the library may free it as it goes.
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
   SetCancel(&QUILMORA_REQUIRE(ambrisk, ZQM_CancelTranslation));
   const ScopeExit forget([] { SetCancel(nullptr); });
 
