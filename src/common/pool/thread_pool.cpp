@@ -1,0 +1,126 @@
+// thread_pool.cpp: the pool's threads, started on the first loop that needs them.
+#include "common/pool/thread_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// More threads than this buy little on the loops we have and cost their start on small models.
+constexpr unsigned kMostThreads = 8;
+
+thread_local bool insideLoop = false;
+
+// One loop. A worker that wakes after the loop has ended finds no index left and lets it go, so
+// the caller waits for the iterations to end, not for every worker to check in.
+struct Loop {
+  void (*call)(void*, size_t) = nullptr;
+  void* context = nullptr;
+  size_t count = 0;
+  std::atomic<size_t> next = 0;
+  std::atomic<size_t> ended = 0;
+  std::mutex mutex;
+  std::condition_variable allEnded;
+
+  void Take() {
+    const bool wasInside = insideLoop;
+    insideLoop = true;
+    for (size_t i = next++; i < count; i = next++) {
+      call(context, i);
+      if (++ended == count) {
+        const std::scoped_lock lock(mutex);
+        allEnded.notify_all();
+      }
+    }
+    insideLoop = wasInside;
+  }
+};
+
+class Pool {
+ public:
+  explicit Pool(unsigned width) {
+    for (unsigned i = 1; i < width; ++i) workers_.emplace_back([this] { Serve(); });
+  }
+
+  ~Pool() {
+    {
+      const std::scoped_lock lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  bool TryRun(size_t count, void (*call)(void*, size_t), void* context) {
+    const std::unique_lock<std::mutex> owner(busy_, std::try_to_lock);
+    if (!owner) return false;
+    const auto loop = std::make_shared<Loop>();
+    loop->call = call;
+    loop->context = context;
+    loop->count = count;
+    {
+      const std::scoped_lock lock(mutex_);
+      current_ = loop;
+      ++generation_;
+    }
+    wake_.notify_all();
+    loop->Take();
+    {
+      std::unique_lock lock(loop->mutex);
+      loop->allEnded.wait(lock, [&] { return loop->ended == count; });
+    }
+    const std::scoped_lock lock(mutex_);
+    current_.reset();
+    return true;
+  }
+
+ private:
+  void Serve() {
+    insideLoop = true;
+    size_t seen = 0;
+    for (;;) {
+      std::shared_ptr<Loop> loop;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+        loop = current_;
+      }
+      if (loop) loop->Take();
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::mutex busy_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  size_t generation_ = 0;
+  std::shared_ptr<Loop> current_;
+};
+
+Pool& ThePool() {
+  static Pool pool(QM_PoolWidth());
+  return pool;
+}
+
+}  // namespace
+
+unsigned QM_PoolWidth(void) {
+  static const unsigned width = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  return width;
+}
+
+int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* context) {
+  if (insideLoop || QM_PoolWidth() == 1) return 0;
+  return ThePool().TryRun(count, call, context) ? 1 : 0;
+}
