@@ -1,5 +1,6 @@
-// make_step_plate.cpp: `make_step_plate HOLES FILE.stp` writes the same drilled plate as make_plate,
-// built and written by Open CASCADE, so that its STEP reader can be measured on the same model.
+// make_step_plate.cpp: `make_step_plate HOLES FILE.stp` writes the same drilled plate as
+// make_plate, built and written by Open CASCADE, so that its STEP reader can be measured on the
+// same model.
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>

@@ -3,9 +3,11 @@
 #include "kernel/modelling/sewing.h"
 
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
+#include "kernel/geometry/shared_evaluation.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/point_index.h"
 #include "kernel/modelling/sheets.h"
@@ -19,9 +21,12 @@ namespace {
 constexpr double kShortEdge = 4;
 // How far into a face to look, in metres, so that tangent faces can be told apart.
 constexpr double kWedgeProbe = 1e-5;
+// A strand takes under a microsecond to make, and the search for an edge's gaps about one.
+constexpr std::size_t kFewestStrands = 64, kFewestGapSearches = 32;
 
 struct Boundary {
   explicit Boundary(const Fin* laminar) : fin(laminar), strand(PathOf(laminar)) {}
+  Boundary(const Fin* laminar, Strand given) : fin(laminar), strand(std::move(given)) {}
 
   const Fin* fin;
   Strand strand;
@@ -96,8 +101,17 @@ class Sewer {
  public:
   Sewer(Store& store, std::span<const Body* const> sheets)
       : store_(store), stitcher_(store, sheets) {
+    std::vector<const Fin*> fins;
     for (const Body* sheet : sheets)
-      for (const Fin* fin : LaminarFins(sheet)) open_.emplace_back(fin);
+      for (const Fin* fin : LaminarFins(sheet)) fins.push_back(fin);
+    std::vector<std::optional<Strand>> strands(fins.size());
+    const bool shareable = std::ranges::all_of(
+        fins, [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
+    ForEachShared(fins.size(), shareable, kFewestStrands,
+                  [&](std::size_t i) { strands[i].emplace(PathOf(fins[i])); });
+    open_.reserve(fins.size());
+    for (std::size_t i = 0; i < fins.size(); ++i)
+      open_.emplace_back(fins[i], std::move(*strands[i]));
   }
 
   Stitcher& Run(std::span<const double> widths) {
@@ -123,22 +137,35 @@ class Sewer {
       boundary.doubled = false;
     }
     const PointIndex index(centres);
-    std::vector<Candidate> candidates;
-    for (int i = 0; i < std::ssize(open_); ++i) {
+    // The gaps are found on several threads, and the pairs then counted in order.
+    std::vector<std::vector<Candidate>> found(open_.size());
+    const auto near = [&](std::size_t place) {
+      const int i = static_cast<int>(place);
       for (const int j : index.Near(centres[i], width)) {
         if (j <= i) continue;
-        Boundary &a = open_[i], &b = open_[j];
+        const Boundary &a = open_[i], &b = open_[j];
         for (const bool opposed : {true, false}) {
           const double gap = Gap(a.strand, opposed ? b.strand.Reversed() : b.strand, width);
-          if (gap > width) continue;
-          candidates.push_back({i, j, opposed, gap});
-          if (!opposed || IsShort(candidates.back(), width)) continue;
-          if (FaceOf(a.fin) == FaceOf(b.fin)) {
-            a.doubled = b.doubled = true;
-          } else {
-            ++a.suitors;
-            ++b.suitors;
-          }
+          if (gap <= width) found[i].push_back({i, j, opposed, gap, {}});
+        }
+      }
+    };
+    const bool shareable = std::ranges::all_of(open_, [](const Boundary& boundary) {
+      return EvaluatesWithoutWriting(*boundary.strand.path.curve);
+    });
+    ForEachShared(open_.size(), shareable, kFewestGapSearches, near);
+
+    std::vector<Candidate> candidates;
+    for (const std::vector<Candidate>& pairs : found) {
+      for (const Candidate& pair : pairs) {
+        candidates.push_back(pair);
+        if (!pair.opposed || IsShort(pair, width)) continue;
+        Boundary &a = open_[pair.a], &b = open_[pair.b];
+        if (FaceOf(a.fin) == FaceOf(b.fin)) {
+          a.doubled = b.doubled = true;
+        } else {
+          ++a.suitors;
+          ++b.suitors;
         }
       }
     }

@@ -162,7 +162,10 @@ std::vector<Stitcher::Result> Stitcher::Finish(Filling filling, double holeWidth
   MergeEdges();
   CloseHoles(changed, holeWidth);
   MergeVertices(changed);
-  for (const auto& join : joins_) MeasureEdge(store_, join.first->edge);
+  std::vector<const Edge*> sewn;
+  sewn.reserve(joins_.size());
+  for (const auto& join : joins_) sewn.push_back(join.first->edge);
+  MeasureEdges(store_, sewn);
   SettleVertices(store_, changed);
 
   for (const Body* sheet : absorbed) {

@@ -1,8 +1,11 @@
 // tolerances.cpp: edges are sampled; vertices are found by walking round them.
 #include "kernel/modelling/tolerances.h"
 
+#include <exception>
+#include <optional>
 #include <unordered_set>
 
+#include "kernel/geometry/shared_evaluation.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/sp_curves.h"
 #include "kernel/store/error.h"
@@ -15,6 +18,8 @@ constexpr int kSamplesPerSpan = 5;
 constexpr int kCoilPiecesPerSpan = 16;
 // Samples can miss the widest place.
 constexpr double kSamplingMargin = 1.25;
+// Sampling an edge takes some five microseconds, and settling a vertex one.
+constexpr std::size_t kFewestEdges = 8, kFewestVertices = 32;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
 constexpr double kExactSpread = 0.4 * kResolution;
 
@@ -52,57 +57,116 @@ void AddKnotsToCoil(Store& store, const Fin* fin) {
       std::make_shared<SpCurve>(curve.surface, nurbs::Refine(curve.uv->spline, added));
 }
 
-}  // namespace
-
-void MeasureEdge(Store& store, const Edge* edge) {
-  if (!edge->IsTolerant() || edge->fins.empty()) return;
+// What measuring an edge finds, before anything is changed.
+struct Sampled {
+  bool measured = false;  // Edges with no fins, and exact ones, are left as they are.
+  bool coiled = false;
   double widest = 0;
-  if (edge->fins.size() == 2) {
-    Path a = edge->fins[0]->path, b = edge->fins[1]->path.Reversed();
-    std::vector<double> fractions = SampleFractions(a, kSamplesPerSpan);
-    if (std::vector<double> finer = SampleFractions(b, kSamplesPerSpan);
-        finer.size() > fractions.size()) {
-      fractions = std::move(finer);
-      std::swap(a, b);
-    }
-    if (std::ssize(fractions) > kCoilPiecesPerSpan * kSamplesPerSpan)
-      for (const Fin* fin : edge->fins) AddKnotsToCoil(store, fin);
-    // The very ends are the vertices' affair.
-    fractions.front() = 0.1 * fractions[1];
-    fractions.back() = std::lerp(1.0, fractions[fractions.size() - 2], 0.1);
-    widest = Deviation(a, b, fractions);
-    Require(std::isfinite(widest), PK_ERROR_bad_geometry, "an edge cannot be evaluated");
+  std::exception_ptr failure;
+};
+
+Sampled Sample(const Edge* edge) {
+  Sampled sampled;
+  if (!edge->IsTolerant() || edge->fins.empty()) return sampled;
+  sampled.measured = true;
+  if (edge->fins.size() != 2) return sampled;
+  Path a = edge->fins[0]->path, b = edge->fins[1]->path.Reversed();
+  std::vector<double> fractions = SampleFractions(a, kSamplesPerSpan);
+  if (std::vector<double> finer = SampleFractions(b, kSamplesPerSpan);
+      finer.size() > fractions.size()) {
+    fractions = std::move(finer);
+    std::swap(a, b);
   }
-  store.Edit(edge).tolerance = std::max(kLeastTolerance, kSamplingMargin * widest);
+  sampled.coiled = std::ssize(fractions) > kCoilPiecesPerSpan * kSamplesPerSpan;
+  // The very ends are the vertices' affair.
+  fractions.front() = 0.1 * fractions[1];
+  fractions.back() = std::lerp(1.0, fractions[fractions.size() - 2], 0.1);
+  sampled.widest = Deviation(a, b, fractions);
+  return sampled;
 }
 
-void SettleVertex(Store& store, const Fin* endingThere) {
-  const Vertex* vertex = endingThere->End();
-  if (vertex == nullptr) return;
+void Apply(Store& store, const Edge* edge, const Sampled& sampled) {
+  if (sampled.failure) std::rethrow_exception(sampled.failure);
+  if (!sampled.measured) return;
+  // The knots change the fins' curves but not their shape, so the samples above still hold.
+  if (sampled.coiled)
+    for (const Fin* fin : edge->fins) AddKnotsToCoil(store, fin);
+  Require(std::isfinite(sampled.widest), PK_ERROR_bad_geometry, "an edge cannot be evaluated");
+  store.Edit(edge).tolerance = std::max(kLeastTolerance, kSamplingMargin * sampled.widest);
+}
+
+bool CanSampleAlongside(const Edge* edge) {
+  return std::ranges::all_of(edge->fins, [](const Fin* fin) {
+    return !fin->path || EvaluatesWithoutWriting(*fin->path.curve);
+  });
+}
+
+}  // namespace
+
+void MeasureEdge(Store& store, const Edge* edge) { Apply(store, edge, Sample(edge)); }
+
+void MeasureEdges(Store& store, std::span<const Edge* const> edges) {
+  // An edge met again is measured afresh at its turn, after its first measure has changed it.
+  std::vector<std::optional<Sampled>> sampled(edges.size());
+  std::unordered_set<const Edge*> seen;
+  std::vector<bool> again(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) again[i] = !seen.insert(edges[i]).second;
+  const auto sample = [&](std::size_t i) {
+    if (again[i] || !CanSampleAlongside(edges[i])) return;
+    sampled[i].emplace();
+    try {
+      *sampled[i] = Sample(edges[i]);
+    } catch (...) {
+      sampled[i]->failure = std::current_exception();
+    }
+  };
+  ForEachShared(edges.size(), true, kFewestEdges, sample);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (sampled[i]) {
+      Apply(store, edges[i], *sampled[i]);
+    } else {
+      MeasureEdge(store, edges[i]);
+    }
+  }
+}
+
+namespace {
+
+struct Settled {
+  Vec3 position;
+  double tolerance = 0;
+};
+
+// The fins of the fan at the vertex where this one ends, each followed by the next one in its
+// loop, which starts there.
+std::vector<const Fin*> EndsAt(const Fin* endingThere) {
   const std::vector<const Fin*> fan = FanOf(endingThere);
-  // Each fin of the fan ends at the vertex, and the next one in its loop starts there.
+  std::vector<const Fin*> ends;
+  ends.reserve(2 * fan.size());
+  for (const Fin* fin : fan) ends.insert(ends.end(), {fin, Next(fin)});
+  return ends;
+}
+
+Settled Settle(std::span<const Fin* const> ends) {
   struct End {
     Vec3 point;
     bool exact;
   };
-  std::vector<End> ends;
-  ends.reserve(2 * fan.size());
+  std::vector<End> points;
+  points.reserve(ends.size());
   double tolerance = 0;
-  const auto add = [&](const Edge* edge, const Vec3& point) {
-    ends.push_back({point, !edge->IsTolerant()});
-    tolerance = std::max(tolerance, edge->tolerance);
-  };
-  for (const Fin* fin : fan) {
-    add(fin->edge, PathOf(fin).End());
-    add(Next(fin)->edge, PathOf(Next(fin)).Start());
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const Path path = PathOf(ends[i]);
+    points.push_back({i % 2 == 0 ? path.End() : path.Start(), !ends[i]->edge->IsTolerant()});
+    tolerance = std::max(tolerance, ends[i]->edge->tolerance);
   }
 
   // Exact edges are bounded by their vertices, so these should lie on them if they can.
-  const bool anyExact = std::ranges::any_of(ends, &End::exact);
+  const bool anyExact = std::ranges::any_of(points, &End::exact);
   const Vec3* first = nullptr;
   Vec3 offset;
   int anchors = 0;
-  for (const End& end : ends) {
+  for (const End& end : points) {
     if (anyExact && !end.exact) continue;
     if (first == nullptr) first = &end.point;
     offset += end.point - *first;
@@ -110,20 +174,46 @@ void SettleVertex(Store& store, const Fin* endingThere) {
   }
   const Vec3 position = *first + offset / static_cast<double>(anchors);
   double spread = 0;
-  for (const End& end : ends) spread = std::max(spread, Distance(end.point, position));
+  for (const End& end : points) spread = std::max(spread, Distance(end.point, position));
   if (tolerance > 0 || spread > kExactSpread)
     tolerance = std::max({tolerance, kLeastTolerance, spread + 2 * kResolution});
+  return {position, tolerance};
+}
 
-  Vertex& settled = store.Edit(vertex);
-  settled.position = position;
-  settled.tolerance = tolerance;
+void Apply(Store& store, const Vertex* vertex, const Settled& settled) {
+  Vertex& edited = store.Edit(vertex);
+  edited.position = settled.position;
+  edited.tolerance = settled.tolerance;
+}
+
+}  // namespace
+
+void SettleVertex(Store& store, const Fin* endingThere) {
+  if (const Vertex* vertex = endingThere->End()) Apply(store, vertex, Settle(EndsAt(endingThere)));
 }
 
 void SettleVertices(Store& store, FaceSpan faces) {
-  std::unordered_set<const Vertex*> settled;
-  for (const Face* face : faces)
-    for (const Fin* fin : FinsOf(face))
-      if (settled.insert(fin->End()).second) SettleVertex(store, fin);
+  // Walking round vertices writes hints into loops, so it stays in this thread; only the
+  // evaluation is shared.
+  std::unordered_set<const Vertex*> seen;
+  std::vector<const Vertex*> vertices;
+  std::vector<std::vector<const Fin*>> ends;
+  for (const Face* face : faces) {
+    for (const Fin* fin : FinsOf(face)) {
+      if (!seen.insert(fin->End()).second || fin->End() == nullptr) continue;
+      vertices.push_back(fin->End());
+      ends.push_back(EndsAt(fin));
+    }
+  }
+  std::vector<std::optional<Settled>> settled(vertices.size());
+  const auto settle = [&](std::size_t i) {
+    const bool alongside = std::ranges::all_of(
+        ends[i], [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
+    if (alongside) settled[i] = Settle(ends[i]);
+  };
+  ForEachShared(vertices.size(), true, kFewestVertices, settle);
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    Apply(store, vertices[i], settled[i] ? *settled[i] : Settle(ends[i]));
 }
 
 void MakeTolerant(Store& store, const Edge* edge) {

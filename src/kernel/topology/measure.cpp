@@ -3,9 +3,11 @@
 
 #include <bit>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/quadrature.h"
+#include "kernel/geometry/shared_evaluation.h"
 #include "kernel/topology/extent.h"
 
 namespace quilmora::kernel {
@@ -294,6 +296,25 @@ class FaceIntegral {
   double tolerance_;
 };
 
+// A face's integral takes some ten microseconds.
+constexpr std::size_t kFewestFaces = 4;
+
+bool EvaluatesWithoutWriting(const Face* face) {
+  if (!EvaluatesWithoutWriting(*face->surface)) return false;
+  for (const Loop* loop : face->loops)
+    for (const Fin* fin : loop->fins)
+      if (!EvaluatesWithoutWriting(*PathOf(fin).curve)) return false;
+  return true;
+}
+
+// Tracing a face's loops may invert points on its surface, so no two faces may share one.
+bool CanIntegrateAlongside(FaceSpan faces) {
+  std::unordered_set<const Surface*> inverted;
+  return std::ranges::all_of(faces, [&](const Face* face) {
+    return EvaluatesWithoutWriting(face) && inverted.insert(&InvertedOn(*face->surface)).second;
+  });
+}
+
 // Through the gaps at tolerant edges the volume depends on the apex, least so if that lies amid the
 // faces. Where the gaps are wide enough to matter, it must not depend on how the faces are divided.
 Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
@@ -318,8 +339,14 @@ Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
 
 Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const Vec3 apex = ApexFor(faces, accuracy);
+  std::vector<Vec2> sums(faces.size());
+  const auto integrate = [&](std::size_t i) {
+    sums[i] = FaceIntegral(faces[i], apex, accuracy).Sum();
+  };
+  ForEachShared(faces.size(), CanIntegrateAlongside(faces), kFewestFaces, integrate);
+  // Added in the faces' order, so that the sum does not depend on the threads.
   Vec2 sum;
-  for (const Face* face : faces) sum += FaceIntegral(face, apex, accuracy).Sum();
+  for (const Vec2& face : sums) sum += face;
   return {sum[kArea], sum[kVolume]};
 }
 

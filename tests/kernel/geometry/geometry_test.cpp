@@ -6,6 +6,7 @@
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/intersection.h"
 #include "kernel/geometry/moved.h"
+#include "kernel/geometry/shared_evaluation.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -133,6 +134,28 @@ TEST(Geometry, SurfacesDifferentiateInvertAndMove) {
                  1e-6, "moved normal");
     }
   }
+}
+
+TEST(Geometry, ThreadsShareTheEvaluationOfAllButWhatFitsItselfOnUse) {
+  const auto intersection = make_shared<IntersectionCurve>(Pipe(), Branch(), SaddleChart(0));
+  const std::tuple<const char*, std::shared_ptr<const Geometry>, bool> cases[] = {
+      {"circle", make_shared<Circle>(kTilted, 2), true},
+      {"B-curve", Wave(), true},
+      {"on a cylinder", make_shared<SpCurve>(Branch(), nurbs::Curve::Line({0, 0, 0}, {1, 1, 0})),
+       true},
+      {"torus", make_shared<Torus>(kTilted, 2, 0.5), true},
+      {"offset B-surface", make_shared<OffsetSurface>(Patch(), -0.4), true},
+      {"spun", make_shared<SpunSurface>(Wave(), Vec3{}, Vec3{0, 0, 1}), true},
+      {"intersection", intersection, false},
+      {"contact", ContactOnPipe(), false},
+      {"blend", Fillet(), false},
+      {"offset blend", make_shared<OffsetSurface>(Fillet(), 0.01), false},
+      {"swept intersection", make_shared<SweptSurface>(intersection, Vec3{0, 0, 1}), false},
+      {"on a blend", make_shared<SpCurve>(Fillet(), nurbs::Curve::Line({0.2, 0.1, 0}, {2, 0.8, 0})),
+       false},
+  };
+  for (const auto& [name, geometry, shared] : cases)
+    EXPECT_EQ(EvaluatesWithoutWriting(*geometry), shared) << name;
 }
 
 TEST(Geometry, AnIntersectionAndABlendMeetTheirSurfacesBetweenChartPoints) {

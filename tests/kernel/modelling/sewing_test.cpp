@@ -66,14 +66,24 @@ TEST_F(Sewing, ClosesWhatDoesNotMatchEdgeForEdge) {
 
 TEST_F(Sewing, EdgesAcrossAGapStayTolerantByItsWidth) {
   constexpr double kGap = 3e-5;
-  const PK_BODY_t body = SewSolid(BoxWithTop({Strip(0, 0.1)}, kGap), 1e-4);
-  for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, body)) {
-    const double tolerance = ToleranceOf(edge);
-    EXPECT_TRUE(tolerance <= 1e-7 || (tolerance >= kGap && tolerance < 2 * kGap)) << tolerance;
+  // Enough strips for the edges to be measured on several threads; those between strips, which
+  // meet exactly, must keep their own measure.
+  for (const int strips : {1, 24}) {
+    SCOPED_TRACE(strips);
+    std::vector<std::vector<Vec2>> top;
+    for (int i = 0; i < strips; ++i) top.push_back(Strip(0.1 * i / strips, 0.1 * (i + 1) / strips));
+    const PK_BODY_t body = SewSolid(BoxWithTop(top, kGap), 1e-4);
+    int wide = 0;
+    for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, body)) {
+      const double tolerance = ToleranceOf(edge);
+      EXPECT_TRUE(tolerance <= 1e-7 || (tolerance >= kGap && tolerance < 2 * kGap)) << tolerance;
+      wide += tolerance > 1e-7;
+    }
+    EXPECT_EQ(wide, 2 * strips + 2);
+    ExpectValid(body);
+    Tidy(body);
+    ExpectValid(body);
   }
-  ExpectValid(body);
-  Tidy(body);
-  ExpectValid(body);
 }
 
 TEST_F(Sewing, FourFacesAtAnEdgeArePairedAcrossTheMaterial) {
