@@ -94,10 +94,13 @@ Path ModuleFolder() {
     link_map* module = nullptr;
     dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&module),
             RTLD_DL_LINKMAP);
-    // The loader gives the program itself no name.
+    // The loader gives the program itself no name; the kernel gives its path with every link
+    // resolved, so only a library's needs resolving, one folder at a time.
     const bool isLibrary = module != nullptr && module->l_name[0] != '\0';
     std::error_code ignored;
-    return fs::canonical(isLibrary ? module->l_name : "/proc/self/exe", ignored).parent_path();
+    return (isLibrary ? fs::canonical(module->l_name, ignored)
+                      : fs::read_symlink("/proc/self/exe", ignored))
+        .parent_path();
   }();
   return folder;
 }
