@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxReparamChain = 64;
 constexpr int kMaxDecodeDepth = 64;
 
-// Tables of at least two pieces of this many records are decoded at once on several threads.
+// Large tables are decoded at once in pieces of this many records.
 constexpr std::size_t kDecodedPerPiece = 1024;
 
 struct Undecodable {
@@ -115,8 +115,8 @@ std::any C5GeomContext::DecodeValues(const C5GeomRecord& record) const {
 }
 
 void C5GeomContext::DecodeApart() {
+  if (records_.size() < kFewestRecordsApart) return;
   const std::size_t pieces = (records_.size() + kDecodedPerPiece - 1) / kDecodedPerPiece;
-  if (pieces < 2) return;
   // Each thread writes only the values of its own records, and reads no other's: a record whose
   // values need another's, or whose decoding fails otherwise than by damage, is left to be decoded
   // when it is asked for, as it would have been.

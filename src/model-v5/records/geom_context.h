@@ -27,6 +27,9 @@ struct C5GeomRecord {
 
 enum class GeometryStatus { kOk, kUnsupportedRelease, kDamaged };
 
+// A table of fewer records is linked and decoded on one thread: waking the others would not pay.
+inline constexpr std::size_t kFewestRecordsApart = 16384;
+
 // The release level of a geometry stream, from its header alone; 0 when it is unknown.
 int C5GeomReadStreamLevel(ByteView stream);
 

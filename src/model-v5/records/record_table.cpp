@@ -12,8 +12,8 @@
 namespace quilmora::v5 {
 namespace {
 
-// Records are linked in runs of this many on several threads; a smaller table is linked serially.
-constexpr std::size_t kRecordsPerPiece = 2048;
+// A large table's records are linked in runs of this many on several threads.
+constexpr std::size_t kRecordsPerLargePiece = 2048;
 
 }  // namespace
 
@@ -38,10 +38,13 @@ class RecordTableBuilder {
 
     // Each record's bytes and links are its own: they are read in pieces into each piece's list,
     // which are then joined in the order of the records.
-    std::vector<Piece> pieces((raw.size() + kRecordsPerPiece - 1) / kRecordsPerPiece);
+    const std::size_t perPiece = raw.size() < kFewestRecordsApart
+                                     ? std::max<std::size_t>(raw.size(), 1)
+                                     : kRecordsPerLargePiece;
+    std::vector<Piece> pieces((raw.size() + perPiece - 1) / perPiece);
     ParallelFor(pieces.size(), [&](std::size_t piece) {
-      const std::size_t end = std::min(raw.size(), (piece + 1) * kRecordsPerPiece);
-      for (std::size_t index = piece * kRecordsPerPiece; index < end; ++index)
+      const std::size_t end = std::min(raw.size(), (piece + 1) * perPiece);
+      for (std::size_t index = piece * perPiece; index < end; ++index)
         Link(static_cast<int>(index), pieces[piece]);
     });
     std::vector<int>& links = context_.links_;
@@ -51,8 +54,8 @@ class RecordTableBuilder {
     for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
       const auto first = static_cast<std::uint32_t>(links.size());
       links.insert(links.end(), pieces[piece].links.begin(), pieces[piece].links.end());
-      const std::size_t end = std::min(raw.size(), (piece + 1) * kRecordsPerPiece);
-      for (std::size_t index = piece * kRecordsPerPiece; index < end; ++index)
+      const std::size_t end = std::min(raw.size(), (piece + 1) * perPiece);
+      for (std::size_t index = piece * perPiece; index < end; ++index)
         records_[index].firstLink += first;
     }
     for (int index = 0; index < context_.GetRecordCount(); ++index) Classify(index);

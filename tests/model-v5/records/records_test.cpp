@@ -128,7 +128,7 @@ void AddPoints(StreamBuilder& builder, int count) {
 }
 
 TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
-  for (const int padding : {0, 3000}) {
+  for (const int padding : {0, static_cast<int>(kFewestRecordsApart)}) {
     StreamBuilder builder;
     std::vector<std::pair<int, std::string>> damaged;
     const auto expect = [&](int id, const char* error) { damaged.emplace_back(id - 1, error); };
@@ -163,13 +163,17 @@ TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
 // Large tables are linked in pieces on several threads; a loop within a loop runs on one. Faces
 // link to points across the pieces, and a damaged one lies among them.
 TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
+  constexpr int kPoints = kFewestRecordsApart / 2 + 3;
+  const auto linksOfFace = [](int i) { return std::vector{(i * 7) % kPoints, kPoints - 1 - i}; };
   for (const int level : {16, 25}) {
     StreamBuilder builder({level});
-    constexpr int kPoints = 4000;
     for (int i = 0; i < kPoints; ++i) builder.Add(kPoint).Doubles({1.0 * i, 2, 3});
-    for (int i = 0; i < kPoints; ++i) builder.Add(kFace, {1 + (i * 7) % kPoints, kPoints - i});
+    for (int i = 0; i < kPoints; ++i) {
+      const std::vector<int> links = linksOfFace(i);
+      builder.Add(kFace, {links[0] + 1, links[1] + 1}).Shorts({i % 2 == 0 ? 1 : -1});
+    }
     builder.Add(kFace).Truncate(0);
-    builder.Add(kFace, {1, kPoints}).Shorts({-1});
+    builder.Add(kFace, {2, kPoints - 1}).Shorts({-1});
     const C5GeomContext spread = Read(builder);
     C5GeomContext alone;
     ParallelFor(2, [&](std::size_t i) {
@@ -182,18 +186,21 @@ TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
       ASSERT_TRUE(std::ranges::equal(spread.GetUsers(index), alone.GetUsers(index))) << index;
       ASSERT_EQ(spread.GetDecodeError(index), alone.GetDecodeError(index)) << index;
     }
+    for (int i = 0; i < kPoints; ++i) {
+      ASSERT_TRUE(std::ranges::equal(spread.GetLinks(kPoints + i), linksOfFace(i))) << i;
+      ASSERT_EQ(spread.Get<FaceRecord>(kPoints + i)->sense, i % 2 == 0 ? 1 : -1) << i;
+    }
     const int last = spread.GetRecordCount() - 1;
-    EXPECT_EQ(spread.GetLinks(last).size(), 2u);
-    EXPECT_EQ(spread.GetLink(last, 1), kPoints - 1);
+    EXPECT_TRUE(std::ranges::equal(spread.GetLinks(last), std::vector{1, kPoints - 2}));
     EXPECT_EQ(spread.Get<FaceRecord>(last)->sense, -1);
     EXPECT_NE(spread.GetDecodeError(last - 1), "");
-    EXPECT_EQ(spread.GetUsers(kPoints - 1).back(), last);
+    EXPECT_EQ(spread.GetUsers(kPoints - 2).back(), last);
     EXPECT_EQ(spread.Get<PointRecord>(kPoints - 1)->position.x, kPoints - 1);
   }
 }
 
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
-  for (const int padding : {0, 3000}) {
+  for (const int padding : {0, static_cast<int>(kFewestRecordsApart)}) {
     StreamBuilder builder({25});
     builder.Add(kReparam, {2}).Flags({4, 3});
     builder.Add(kReparam, {1}).Flags({4, 3});
