@@ -11,4 +11,5 @@ QUILMORA_EXPORT unsigned QM_PoolWidth(void);
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
    returns 1 once all calls have ended. Returns 0 at once, having called nothing, if the caller is
    itself inside a loop or another thread's loop holds the pool. call must not throw. */
-QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* context);
+QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t index),
+                               void* context);
