@@ -49,6 +49,12 @@ enum ZQM_VisibilityMode { ZQM_SHOWN_ONLY = 0, ZQM_HIDDEN_ONLY = 1, ZQM_SHOWN_AND
 /* The value of `kernelSession` with which the library never starts or stops a session. */
 enum { ZQM_HOST_HOLDS_SESSION = 2 };
 
+/* What the host does with a document once it is translated. */
+enum ZQM_DocumentUse {
+  ZQM_DOCUMENT_KEPT = 0,  /* It may be queried or translated again: all that was read stays. */
+  ZQM_TRANSLATED_ONCE = 1 /* One translation: what it no longer needs is freed as it goes. */
+};
+
 /* A switch is on when it is exactly 1. Start from a record of zeros. */
 typedef struct ReaderTranslationOptions {
   double tolerance; /* Metres, 1e-5 to 1e-3; any other value means 1e-5. */
@@ -443,6 +449,9 @@ QUILMORA_EXPORT void ZQM_SetProcessRepresenation(const char* name);
 QUILMORA_EXPORT void ZQM_SetErrorMessageFileDirectory(const char* folder);
 /* The folder that holds "schema" and the CATIA V4 reader; the library's own unless set. */
 QUILMORA_EXPORT void ZQM_SetInstallationFolder(const char* folder);
+/* A ZQM_DocumentUse, ZQM_DOCUMENT_KEPT unless set. It holds for the documents that
+   ZQM_StartCATIAV5Session opens after it; once-translated ones refuse a second translation. */
+QUILMORA_EXPORT void ZQM_SetDocumentUse(int use);
 /* Non-zero hands the CATIA V4 components of a product to the V4 reader. */
 QUILMORA_EXPORT void SetMCCatTag(int flag);
 

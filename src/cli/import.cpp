@@ -79,6 +79,8 @@ ExitCode RunImport(const ImportRequest& request) {
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
+  // Each document is translated once and closed, so the library may free it as it goes.
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
   SetCancel(&QUILMORA_REQUIRE(ambrisk, ZQM_CancelTranslation));
   const ScopeExit forget([] { SetCancel(nullptr); });
 

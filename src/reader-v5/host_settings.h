@@ -22,7 +22,8 @@ struct Host {
   ReaderOutputOptions* output = nullptr;
   std::string representation = "Default";
   bool translateV4 = false;
-  os::Path catalogueFolder;  // Empty for the library's own.
+  int documentUse = ZQM_DOCUMENT_KEPT;  // For the documents opened from now on.
+  os::Path catalogueFolder;             // Empty for the library's own.
   os::Path installationFolder = os::InstallationFolder();
 
   translation::Messenger messenger;

@@ -26,6 +26,7 @@ class LibraryTest : public testing::Test {
     AMBRISK(SetWireframeInfoFnPtr)(nullptr);
     AMBRISK(ZQM_SetPointsInfoFnPtr)(nullptr);
     AMBRISK(ZQM_CleanESVar)();
+    AMBRISK(ZQM_SetDocumentUse)(ZQM_DOCUMENT_KEPT);
     AMBRISK(ZQM_SetInstallationFolder)(LIBRARY_FOLDER);
     AMBRISK(ZQM_SetErrorMessageFileDirectory)("");
     AMBRISK(ZQM_SetLossFnPtr)([](int, const char* text) { losses_ += std::string(text) + "\n"; });

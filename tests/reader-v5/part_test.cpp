@@ -318,5 +318,45 @@ TEST_F(Part, RealPartsFillTheBoxOfTheirDisplayMesh) {
   EXPECT_TRUE(test::ReadText(folder_ / "a.b.jpeg").starts_with("\xFF\xD8"));
 }
 
+// A document translated once is read without its display mesh's triangles unless they are to be
+// streamed; the colours it keeps must give the same file, and it cannot be translated again.
+TEST_F(Part, ADocumentTranslatedOnceGivesTheSameFileAndOnlyOnce) {
+  SKIP_WITHOUT_CORPUS();
+  const std::vector<test::CorpusCase> cases = test::CorpusCases("part");
+  ASSERT_FALSE(cases.empty());
+  constexpr std::size_t kStride = 20;
+  // One path for both, since the file names itself.
+  const os::Path file = folder_ / "out.x_t";
+  for (std::size_t i = 0; i < cases.size(); i += kStride) {
+    SCOPED_TRACE(cases[i].path);
+    AMBRISK(ZQM_SetDocumentUse)(ZQM_DOCUMENT_KEPT);
+    ASSERT_EQ(TranslateToFile(cases[i].path, file), TVX_OK);
+    const std::string kept = test::ReadText(file);
+    EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_OK);
+
+    AMBRISK(ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
+    ASSERT_EQ(TranslateToFile(cases[i].path, file), TVX_OK);
+    EXPECT_TRUE(test::ReadText(file) == kept);
+    EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_FAILED);
+  }
+
+  // A streamed mesh is kept whole.
+  static int sent;
+  AMBRISK(ZQM_SetMeshFnPtrs)
+  ([](int, const char*, int, const double*) {},
+   [](const float*, const float* const*, const int*) { ++sent; },
+   [](short* status) { *status = 1; });
+  options_.tessellation = 1;
+  EXPECT_FALSE(TranslateToTags(cases[0].path).empty());
+  EXPECT_GT(sent, 0);
+  // Asked for after the document was opened without it, the mesh cannot be streamed.
+  options_.tessellation = 0;
+  ASSERT_EQ(Open(cases[0].path), TVX_OK);
+  options_.tessellation = 1;
+  AMBRISK(ZQM_SetTranslationOptions)(options_);
+  EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_FAILED);
+  AMBRISK(ZQM_SetMeshFnPtrs)(nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace quilmora::reader

@@ -32,7 +32,8 @@ struct Entity {
 
  private:
   friend class Store;
-  virtual std::unique_ptr<Entity> Save() const = 0;
+  // Shared, so that a partition's journal can be copied; made in one allocation.
+  virtual std::shared_ptr<Entity> Save() const = 0;
   virtual void Restore(Entity&& saved) noexcept = 0;
   virtual void Blank() noexcept = 0;
 
@@ -47,8 +48,8 @@ struct EntityOf : Entity {
  private:
   Derived& Self() { return static_cast<Derived&>(*this); }
 
-  std::unique_ptr<Entity> Save() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  std::shared_ptr<Entity> Save() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
   }
   void Restore(Entity&& saved) noexcept override { Self() = static_cast<Derived&&>(saved); }
   void Blank() noexcept override { Self() = Derived(); }

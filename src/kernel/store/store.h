@@ -1,5 +1,6 @@
 // store.h: the tag table, and the partitions whose journals undo changes to it.
 #pragma once
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct Partition : EntityOf<Partition, PK_CLASS_partition> {
 
   std::vector<Entity*> members;  // All that were ever created in it, living or not.
   std::vector<Mark*> marks;      // Oldest first; the initial mark is never removed.
-  std::vector<Change> journal;
+  // A sewing can journal a change for every entity of a large body: a deque grows without the
+  // spare half and the second copy of a growing vector.
+  std::deque<Change> journal;
 };
 
 // Time is counted in epochs: each mark and transaction starts one. An entity is copied to the

@@ -82,6 +82,7 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
   }
   if (source_.annotations && !CgrLayoutFor(source_.release).isFlat)
     tolerancing_ = ReadCgrTolerancing(bytes_, source_.release, source_.order);
+  if (!source_.meshGeometry) DropMeshGeometry();
   if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
   if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
 
@@ -90,6 +91,10 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
   } else {
     bytes_ = Bytes();
   }
+}
+
+void CC5Cgr::DropMeshGeometry() {
+  for (CC5Rep& rep : scene_.reps) DropGeometry(rep.body);
 }
 
 // Before release 12 the scene graph follows a header, whose version word says how long it is.
@@ -122,7 +127,8 @@ void CC5Cgr::ReadFlatDocument() {
     start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
   }
   in.SetPosition(static_cast<std::int64_t>(start));
-  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this).ReadSceneGraph();
+  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this, source_.meshGeometry)
+      .ReadSceneGraph();
 }
 
 void CC5Cgr::ReadContainerDocument() {
@@ -139,7 +145,7 @@ void CC5Cgr::ReadContainerDocument() {
     in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
 
   SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
-                     source_.standalone ? nullptr : this);
+                     source_.standalone ? nullptr : this, source_.meshGeometry);
   reader.ReadSceneGraph();
   const Bytes elements = blocks.FindBlockByName("SurfacicReps");
   if (!elements.empty()) reader.ReadSurfacicReps(CC5CgrStream(elements, order));

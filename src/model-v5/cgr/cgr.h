@@ -13,6 +13,8 @@ struct CgrSource {
   bool standalone = false;               // A .cgr file, whose colours belong to no part.
   bool mainLayout = true;    // Find streams through the tree under "MAIN", not by name alone.
   bool annotations = false;  // Also read the tolerancing annotations.
+  // Otherwise the bodies keep their elements and colours, but no triangles or points to draw.
+  bool meshGeometry = true;
 };
 
 class CC5Cgr : public CC5DocumentContext {
@@ -45,6 +47,7 @@ class CC5Cgr : public CC5DocumentContext {
  private:
   void ReadFlatDocument();
   void ReadContainerDocument();
+  void DropMeshGeometry();
 
   Bytes bytes_;
   CgrSource source_;

@@ -184,9 +184,15 @@ std::vector<std::uint32_t> ReadEdgePoints(CC5CgrStream& in, CC5CGRBodyData& body
   std::vector<std::uint32_t> indices(in.ReadCount(kTripleSize));
   in.U8();
   for (std::uint32_t& index : indices) {
-    index = static_cast<std::uint32_t>(body.vertices.size());
-    body.vertices.push_back(ReadTriple(in));
+    index = static_cast<std::uint32_t>(body.VertexCount());
+    const Float3 point = ReadTriple(in);
+    if (body.keepsGeometry) {
+      body.vertices.push_back(point);
+    } else {
+      ++body.droppedVertices;
+    }
   }
+  if (!body.keepsGeometry) return {};
   return indices;
 }
 

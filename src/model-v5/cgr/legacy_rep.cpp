@@ -86,7 +86,7 @@ void SceneReader::ReadLegacyWireframe(CC5Rep& rep) {
 }
 
 void SceneReader::ReadLegacyFacesBlock(CC5Rep& rep, std::int32_t faceCount) {
-  const std::size_t vertexCount = rep.body.vertices.size();
+  const std::size_t vertexCount = rep.body.VertexCount();
   for (; faceCount > 0; --faceCount) {
     int start = in_.U8();
     while (!IsFaceStart(start)) {

@@ -61,4 +61,35 @@ ByteView CC5TexturePixelImage::GetPixel(int x, int y) const {
   return start + size <= pixels.size() ? ByteView(pixels).subspan(start, size) : ByteView();
 }
 
+namespace {
+
+template <class Item>
+void Free(std::vector<Item>& items) {
+  std::vector<Item>().swap(items);
+}
+
+}  // namespace
+
+void DropGeometry(CC5FaceTess& face) {
+  Free(face.triangles);
+  for (IndexRuns* runs : {&face.strips, &face.fans}) {
+    Free(runs->lengths);
+    Free(runs->indices);
+  }
+  Free(face.ownVertices);
+  Free(face.ownNormals);
+}
+
+void DropGeometry(CC5EdgeTess& edge) { Free(edge.vertices); }
+
+void DropGeometry(CC5CGRBodyData& body) {
+  body.keepsGeometry = false;
+  body.droppedVertices += body.vertices.size();
+  Free(body.vertices);
+  Free(body.normals);
+  Free(body.textureCoordinates);
+  for (CC5FaceTess& face : body.faces) DropGeometry(face);
+  for (CC5EdgeTess& edge : body.edges) DropGeometry(edge);
+}
+
 }  // namespace quilmora::v5

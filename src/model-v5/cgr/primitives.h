@@ -69,7 +69,19 @@ struct CC5CGRBodyData {
   std::vector<CC5FaceTess> faces;
   std::vector<CC5EdgeTess> edges;
   std::vector<CC5PointTess> points;
+
+  // Without geometry, vertices are counted as they are read, so that the stream is followed, but
+  // not kept; nor are the faces' triangles and the edges' points.
+  bool keepsGeometry = true;
+  std::size_t droppedVertices = 0;
+  std::size_t VertexCount() const { return droppedVertices + vertices.size(); }
 };
+
+// These free the triangles, edge polylines and vertices, keeping the elements with their ids and
+// attributes, which is all that colours need.
+void DropGeometry(CC5FaceTess& face);
+void DropGeometry(CC5EdgeTess& edge);
+void DropGeometry(CC5CGRBodyData& body);
 
 // A length of pipe: rings of points around its centres. The closing one has centres only.
 struct CC53DCurvedPipeGeomPrim {

@@ -68,7 +68,7 @@ void ReadRelease7SurfacicRep(CC5CgrStream& in, CC5Rep& rep) {
   std::int32_t faceCount = in.I32();
   in.Raw(8);
 
-  const auto firstVertex = static_cast<std::uint32_t>(rep.body.vertices.size());
+  const auto firstVertex = static_cast<std::uint32_t>(rep.body.VertexCount());
   for (; faceCount > 0; --faceCount)
     rep.body.faces.push_back(ReadFace(in, 3 * vertexCount > 65535 ? 3 : 2, firstVertex));
   in.Raw(8);

@@ -42,6 +42,7 @@ void SceneReader::ReadSceneGraphNode(CC5Rep* parent, std::optional<std::int32_t>
     CC5Rep& rep = NewRep(kind, parent, id);
     if (!in_.Accept(kBlockMark) && kind != RepKind::kCurvedPipe) return;
     (this->*read)(rep);
+    if (!keepsGeometry_) DropGeometry(rep.body);
     AttachRep(rep, parent);
   };
 
@@ -89,6 +90,7 @@ void SceneReader::ReadSceneGraphNode(CC5Rep* parent, std::optional<std::int32_t>
 
 CC5Rep& SceneReader::NewRep(RepKind kind, const CC5Rep* parent, std::optional<std::int32_t> id) {
   CC5Rep& rep = scene_.reps.emplace_back(CC5Rep{.kind = kind, .parent = parent});
+  rep.body.keepsGeometry = keepsGeometry_;
   if (id) repsById_.try_emplace(*id, &rep);
   return rep;
 }

@@ -8,9 +8,10 @@ namespace quilmora::v5 {
 class SceneReader {
  public:
   // `colours` receives the elements' attributes; it is null for a .cgr file.
+  // Without `geometry`, each rep's triangles and points are dropped once it is read.
   SceneReader(CC5CgrStream& in, const CgrTraits& traits, CgrScene& scene,
-              CC5DocumentContext* colours)
-      : in_(in), traits_(traits), scene_(scene), colours_(colours) {}
+              CC5DocumentContext* colours, bool geometry = true)
+      : in_(in), traits_(traits), scene_(scene), colours_(colours), keepsGeometry_(geometry) {}
 
   void ReadSceneGraph() { ReadSceneGraphNode(nullptr, std::nullopt); }
   // Afterwards: gives the faces of the current layout their ids, from the second stream.
@@ -83,6 +84,7 @@ class SceneReader {
   CgrTraits traits_;
   CgrScene& scene_;
   CC5DocumentContext* colours_;
+  bool keepsGeometry_;
 
   std::size_t depth_ = 0;
   std::int32_t currentElementId_ = 0;  // Of the last collection that had one.

@@ -44,7 +44,7 @@ void SceneReader::ReadSurfacicRep(CC5Rep& rep) {
   rep.flags = in_.ReadCompactInt();
   ReadRepHeader(rep);
   if (in_.U8() == 1) ReadVertexData(rep.body);
-  const std::size_t vertexCount = rep.body.vertices.size();
+  const std::size_t vertexCount = rep.body.VertexCount();
   in_.F32();
 
   PendingRep pending{.rep = &rep, .levelsOfDetail = SkipLevelsOfDetail(vertexCount)};
@@ -70,6 +70,7 @@ void SceneReader::ReadVertexData(CC5CGRBodyData& body) {
   body.vertices = ReadVertices(in_, traits_, mode, vertexCount);
   body.normals = ReadNibbleNormals(in_, normalCount);
   in_.Skip(((hasTangents ? 24 : 0) + (hasParameters ? 8 : 0)) * vertexCount);
+  if (!body.keepsGeometry) DropGeometry(body);
 }
 
 // Coarser versions of the whole body, each stored as one face. Returns how many.
@@ -99,7 +100,11 @@ std::optional<SceneReader::ElementKind> SceneReader::ReadGroup(CC5Rep& rep, int 
   const int type = in_.I8();
   const int kind = in_.I8();
   if (IsEdgeKind(kind)) {
-    const auto read = [&] { return ReadEdgeRecord(in_, body, kind, indexWidth); };
+    const auto read = [&] {
+      CC5EdgeTess edge = ReadEdgeRecord(in_, body, kind, indexWidth);
+      if (!body.keepsGeometry) DropGeometry(edge);
+      return edge;
+    };
     ReadGroupAttributes(Append(in_, body.edges, read), type);
     return ElementKind::kEdges;
   }
@@ -112,7 +117,9 @@ std::optional<SceneReader::ElementKind> SceneReader::ReadGroup(CC5Rep& rep, int 
   if (IsFaceKind(kind)) {
     const auto read = [&] {
       in_.U8();
-      return ReadFaceRecord(in_, indexWidth, traits_.hasCompactLengths);
+      CC5FaceTess face = ReadFaceRecord(in_, indexWidth, traits_.hasCompactLengths);
+      if (!body.keepsGeometry) DropGeometry(face);
+      return face;
     };
     ReadGroupAttributes(Append(in_, body.faces, read), kOwnAttributes);
     return ElementKind::kFaces;

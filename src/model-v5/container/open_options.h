@@ -11,8 +11,9 @@ struct C5OpenOptions {
   bool readWelds = false;
   bool readSelectionSets = false;
   bool readMechanicalProduct = false;
-  bool readVisu = false;      // The display mesh, which carries the faces' colours.
-  bool mainCgrLayout = true;  // Otherwise the display mesh is described by a "Describe" stream.
+  bool readVisu = false;         // The display mesh, which carries the faces' colours.
+  bool mainCgrLayout = true;     // Otherwise the display mesh is described by a "Describe" stream.
+  bool readMeshGeometry = true;  // Without it the display mesh gives colours, but has no triangles.
   bool readScenes = false;
   bool readGeometry = true;
   bool readSpec = false;  // The specification tree: names, visibility and layers.

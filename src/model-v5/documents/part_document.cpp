@@ -83,7 +83,8 @@ class CC5PartInside::Loader final : public C5ContainerReader {
             C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
                                                   .order = geometry_.GetByteOrder(),
                                                   .mainLayout = part_.options_.mainCgrLayout,
-                                                  .annotations = part_.options_.readAnnotations});
+                                                  .annotations = part_.options_.readAnnotations,
+                                                  .meshGeometry = part_.options_.readMeshGeometry});
         break;
       default:
         part_.specBlocks_[kind].bytes = std::move(bytes);

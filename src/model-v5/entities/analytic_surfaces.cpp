@@ -1,6 +1,7 @@
 // analytic_surfaces.cpp: all but the plane are a line or a circle turned about the frame's z axis.
 #include "model-v5/entities/analytic_surfaces.h"
 
+#include "model-v5/entities/kinds.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
@@ -117,5 +118,26 @@ std::optional<poly::PatchBlock> CC5ToricSurface::MakeBlock(const UvBox& box) con
   return RevolveProfile(torus.frame, box.u,
                         poly::C5GeomArcToBlock(tubePlane, torus.minorRadius, box.v, kArcTolerance));
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+// clang-format off
+constexpr SurfaceKind kAnalyticSurfaceKinds[] = {
+    {kPlane, Plain<CC5Surface, CC5Plane>, FaceIn<FaceOn<kPlane>>},
+    {kCylinder, Plain<CC5Surface, CC5Cylinder>, FaceIn<FaceOn<kCylinder>>},
+    {kCone, Plain<CC5Surface, CC5Cone>, FaceIn<FaceOn<kCone>>},
+    {kSphere, Plain<CC5Surface, CC5Sphere>, FaceIn<FaceOn<kSphere>>},
+    {kTorus, Plain<CC5Surface, CC5Torus>, FaceIn<FaceOn<kTorus>>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SurfaceKind> AnalyticSurfaceKinds() { return kAnalyticSurfaceKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

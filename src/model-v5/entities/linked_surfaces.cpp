@@ -1,6 +1,7 @@
 // linked_surfaces.cpp: forwarded, offset and transformed surfaces.
 #include "model-v5/entities/linked_surfaces.h"
 
+#include "model-v5/entities/kinds.h"
 #include "model-v5/entities/swept_surfaces.h"
 #include "model-v5/records/jets.h"
 
@@ -120,5 +121,30 @@ std::optional<SurfacePoint> CC5NonLinTrfSurface::Evaluate(Vec2 uv, int order) co
   const std::optional<SurfacePoint> at = GetSpecSurface().Evaluate(uv, order);
   return at ? std::optional(C5GeomNonLinTrfEvaluate(GetData(), *at)) : std::nullopt;
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+// clang-format off
+constexpr SurfaceKind kLinkedSurfaceKinds[] = {
+    {kSweep, OnSurface<CC5Sweep>, FaceIn<FaceOn<kSweep>>},
+    {kOffsetSurface, OnSurface<CC5OffsetSurface>, FaceIn<CC5OffsetFace>},
+    {kProcOffsetSurface, OnSurface<CC5ProcOffsetSurface>, FaceIn<FaceOn<kProcOffsetSurface>>},
+    {kFillet, OnSurface<CC5Fillet>, FaceIn<FaceOn<kFillet>>},
+    {kDraftSurface, OnSurface<CC5DraftSurface>, FaceIn<FaceOn<kDraftSurface>>},
+    {kChamferSurface, OnSurface<CC5ChamferSurface>, FaceIn<FaceOn<kChamferSurface>>},
+    {kNonLinTrfSurface, OnSurface<CC5NonLinTrfSurface>, FaceIn<FaceOn<kNonLinTrfSurface>>},
+    {kLinTrfSurface, OnSurface<CC5LinTrfSurface>, FaceIn<FaceOn<kLinTrfSurface>>},
+    {kSpecSurface, OnSurface<CC5SpecSurface>, FaceIn<FaceOn<kSpecSurface>>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SurfaceKind> LinkedSurfaceKinds() { return kLinkedSurfaceKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

@@ -3,6 +3,7 @@
 
 #include "model-v5/entities/differences.h"
 #include "model-v5/entities/edge.h"
+#include "model-v5/entities/kinds.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/jets.h"
@@ -171,5 +172,45 @@ Vec3 CC5ProcCurve::GetOffsetDirection(double t, const Vec3& point, const Vec3& t
   const bool flips = frame.Determinant() < 0 || (isInside && IsNearZero(direction + inPlane));
   return flips ? -direction : direction;
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+std::unique_ptr<CC5Curve> MakeSpiral(const Place& at) {
+  const auto* radius = at.Geometry().Get<EndValueLawRecord>(at.Link(0));
+  const auto* angle = at.Geometry().Get<EndValueLawRecord>(at.Link(2));
+  if (radius == nullptr || angle == nullptr || angle->values.Length() == 0) return nullptr;
+  return at.Make<CC5Spiral>(radius->values, angle->values);
+}
+
+std::unique_ptr<CC5Curve> MakeHelix(const Place& at) {
+  const auto law = [&](int position) {
+    return at.Geometry().Get<LawSplineRecord>(at.Link(position));
+  };
+  const CC5Helix::Laws laws{law(0), law(1), law(2)};
+  if (at.Link(0) != kNoValue && !(laws.radius && laws.height && laws.angle)) return nullptr;
+  return at.Make<CC5Helix>(laws);
+}
+
+// clang-format off
+constexpr CurveKind kSpaceCurveKinds[] = {
+    {kLine, Plain<CC5Curve, CC5Line>, SegmentIn<kLine>},
+    {kArc, Plain<CC5Curve, CC5Arc>, SegmentIn<kArc>},
+    {kEllipse, Plain<CC5Curve, CC5Ellipse>, SegmentIn<kEllipse>},
+    {kSpiral, MakeSpiral, SegmentIn<kSpiral>},
+    {kHelix, MakeHelix, SegmentIn<kHelix>},
+    {kProcCurve, OnCurve<CC5Curve, CC5ProcCurve>, SegmentIn<kProcCurve>},
+    {kPolynomialCurve, Plain<CC5Curve, CC5PolynomialCurve>, SegmentIn<kPolynomialCurve>},
+    {kBSplineCurve, Plain<CC5Curve, CC5BSplineCurve>, SegmentIn<kBSplineCurve>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CurveKind> SpaceCurveKinds() { return kSpaceCurveKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

@@ -1,6 +1,7 @@
 // spline_surfaces.cpp: B-spline, fillet and ruled surfaces, and their blocks.
 #include "model-v5/entities/spline_surfaces.h"
 
+#include "model-v5/entities/kinds.h"
 #include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
 #include "poly/spline_blocks.h"
@@ -107,5 +108,24 @@ std::optional<poly::PatchBlock> CC5RuleSurface::MakeBlock(const UvBox& box) cons
   }
   return block;
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+// clang-format off
+constexpr SurfaceKind kSplineSurfaceKinds[] = {
+    {kFilletCR, Plain<CC5Surface, CC5FilletCR>, FaceIn<FaceOn<kFilletCR>>},
+    {kBSplineSurface, Plain<CC5Surface, CC5BSplineSurface>, FaceIn<FaceOn<kBSplineSurface>>},
+    {kRuleSurface, Plain<CC5Surface, CC5RuleSurface>, FaceIn<FaceOn<kRuleSurface>>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SurfaceKind> SplineSurfaceKinds() { return kSplineSurfaceKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

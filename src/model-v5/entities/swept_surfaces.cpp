@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/scope_exit.h"
+#include "model-v5/entities/kinds.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/quintic_fits.h"
 #include "poly/analytic_blocks.h"
@@ -79,5 +80,23 @@ std::optional<poly::PatchBlock> CC5Revolve::MakeBlock(const UvBox& box) const {
   return poly::C5PolyBlockTranspose(
       RevolveProfile(frame, box.v, poly::C5PolyBlockTransform(frame.Inverse(), *profile)));
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+// clang-format off
+constexpr SurfaceKind kSweptSurfaceKinds[] = {
+    {kExtrude, OnCurve<CC5Surface, CC5Extrude>, FaceIn<FaceOn<kExtrude>>},
+    {kRevolve, OnCurve<CC5Surface, CC5Revolve>, FaceIn<FaceOn<kRevolve>>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SurfaceKind> SweptSurfaceKinds() { return kSweptSurfaceKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

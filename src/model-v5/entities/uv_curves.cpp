@@ -1,6 +1,7 @@
 // uv_curves.cpp: evaluates and bounds the kinds of curve on a surface.
 #include "model-v5/entities/uv_curves.h"
 
+#include "model-v5/entities/kinds.h"
 #include "poly/analytic_blocks.h"
 #include "poly/spline_blocks.h"
 
@@ -214,5 +215,52 @@ UvBox CC5EdgeBSplineCurve::GetStoredBox(Interval range) const {
 std::optional<poly::CurveBlock> CC5EdgeBSplineCurve::MakeStoredBlock(Interval range) const {
   return MakeExactBlock(GetData(), range);
 }
+
+namespace kinds {
+namespace {
+
+using namespace record_type;
+
+EdgeSupport FindEdgeSupport(const Place& at) {
+  EdgeSupport support;
+  const CC5Entity* loop = at.owner != nullptr && at.owner->IsOwnedBy(entity_type::kLoop)
+                              ? at.owner->GetOwnerGroup()
+                              : nullptr;
+  CC5Entity* face = loop != nullptr ? loop->GetOwnerGroup() : nullptr;
+  if (face != nullptr && entity_type::IsFace(face->GetTypeCode())) {
+    support.face = static_cast<CC5Face*>(face);
+    support.surface = support.face->GetSurface();
+  } else {
+    support.owned = C5CreateSurfaceEntity(at.part, at.Link(0), nullptr);
+    support.surface = support.owned.get();
+  }
+  return support;
+}
+
+// A curve in the parameters of the surface of its face, or else of its first link.
+template <class Entity>
+std::unique_ptr<CC5Curve> OnEdgeSupport(const Place& at) {
+  EdgeSupport support = FindEdgeSupport(at);
+  return support.surface != nullptr ? at.Make<Entity>(std::move(support)) : nullptr;
+}
+
+// clang-format off
+constexpr CurveKind kUvCurveKinds[] = {
+    {kEdgeLine, OnEdgeSupport<CC5EdgeLine>, SegmentIn<kEdgeLine>},
+    {kEdgeArc, OnEdgeSupport<CC5EdgeArc>, SegmentIn<kEdgeArc>},
+    {kEdgeEllipse, OnEdgeSupport<CC5EdgeEllipse>, SegmentIn<kEdgeEllipse>},
+    {kEdgeParabola, OnEdgeSupport<CC5EdgeParabola>, SegmentIn<kEdgeParabola>},
+    {kEdgeHyperbola, OnEdgeSupport<CC5EdgeHyperbola>, SegmentIn<kEdgeHyperbola>},
+    {kEdgeEquCurve, OnEdgeSupport<CC5EdgeEquCurve>, SegmentIn<kEdgeEquCurve>},
+    {kEdgePolynomialCurve, OnEdgeSupport<CC5EdgePolynomialCurve>, SegmentIn<kEdgePolynomialCurve>},
+    {kEdgeBSplineCurve, OnEdgeSupport<CC5EdgeBSplineCurve>, SegmentIn<kEdgeBSplineCurve>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CurveKind> UvCurveKinds() { return kUvCurveKinds; }
+
+}  // namespace kinds
 
 }  // namespace quilmora::v5

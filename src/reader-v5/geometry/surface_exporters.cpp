@@ -1,6 +1,11 @@
-// surface_exporters.cpp: swept, spline and derived surfaces, and the check of every exact one.
+// surface_exporters.cpp: the exact form of each kind of V5 surface that the kernel has, and the
+// check of every one. V5's left-handed frames and signed radii go into the parameter map.
 #include "reader-v5/geometry/surface_exporters.h"
 
+#include "model-v5/entities/analytic_surfaces.h"
+#include "model-v5/entities/linked_surfaces.h"
+#include "model-v5/entities/spline_surfaces.h"
+#include "model-v5/entities/swept_surfaces.h"
 #include "nurbs/edit.h"
 #include "nurbs/error.h"
 #include "poly/spline_blocks.h"
@@ -11,6 +16,15 @@
 
 namespace quilmora::reader {
 namespace {
+
+constexpr double kScale = kMetresPerMillimetre;
+
+double SignOf(double value) { return value < 0 ? -1 : 1; }
+
+// 1 if V5's angle turns about `axis` by the right-hand rule, else -1.
+double TurnAbout(const Vec3& axis, const Transform& frame) {
+  return SignOf(Dot(Cross(frame.x, frame.y), axis));
+}
 
 // The surface's u follows the profile's parameter.
 KernelSurface AlongProfile(PK_SURF_t tag, const KernelCurve& profile, Interval u, double vScale) {
@@ -30,7 +44,81 @@ Interval Restricted(const nurbs::KnotVector& knots, Interval used) {
   return {knots.Domain().Clamp(range.low), knots.Domain().Clamp(range.high)};
 }
 
-}  // namespace
+// The tag is null if the kernel refuses. The box is the face's: it bounds a spline, and says which
+// half of a cone is meant, or which part of a torus that cuts itself.
+template <class Entity>
+struct ExpPsSurface {
+  static KernelSurface MakeSurface(const Entity& surface, const UvBox& box);
+
+  static KernelSurface Export(const v5::CC5Surface& surface, const UvBox& box) {
+    return MakeSurface(static_cast<const Entity&>(surface), box);
+  }
+};
+
+using ExpPsPlane = ExpPsSurface<v5::CC5Plane>;
+using ExpPsCylinder = ExpPsSurface<v5::CC5Cylinder>;
+using ExpPsCone = ExpPsSurface<v5::CC5Cone>;
+using ExpPsTorus = ExpPsSurface<v5::CC5ToricSurface>;  // Also for spheres.
+using ExpPsExtrude = ExpPsSurface<v5::CC5Extrude>;
+using ExpPsRevolve = ExpPsSurface<v5::CC5Revolve>;
+using ExpPsBSplineSurface = ExpPsSurface<v5::CC5BSplineSurface>;
+using ExpPsRuleSurface = ExpPsSurface<v5::CC5RuleSurface>;
+using ExpPsProcOffsetSurface = ExpPsSurface<v5::CC5ProcOffsetSurface>;
+using ExpPsLinTransfSurface = ExpPsSurface<v5::CC5LinTrfSurface>;
+
+template <>
+KernelSurface ExpPsPlane::MakeSurface(const v5::CC5Plane& plane, const UvBox&) {
+  const Transform& frame = plane.GetData().frame;
+  const PK_PLANE_sf_t form{KernelFrame(frame.origin, Cross(frame.x, frame.y), frame.x)};
+  return {Ask(PK_PLANE_create, &form), Vec2{Length(frame.x), Length(frame.y)} * kScale};
+}
+
+template <>
+KernelSurface ExpPsCylinder::MakeSurface(const v5::CC5Cylinder& surface, const UvBox&) {
+  const v5::CylinderRecord& cylinder = surface.GetData();
+  const Transform& frame = cylinder.frame;
+  const PK_CYL_sf_t form{KernelFrame(frame.origin, frame.z, frame.x), cylinder.radius * kScale};
+  return {Ask(PK_CYL_create, &form), {1, kScale}};
+}
+
+template <>
+KernelSurface ExpPsCone::MakeSurface(const v5::CC5Cone& surface, const UvBox& box) {
+  const v5::ConeRecord& cone = surface.GetData();
+  const double v = box.v.Middle();
+  const Transform& frame = cone.frame;
+  const double rise = std::cos(cone.halfAngle);
+  // Beyond the apex the radius is negative, which is a positive one half a turn further on.
+  const double side = SignOf(cone.radius + v * std::sin(cone.halfAngle));
+  const double growth = side * std::sin(cone.halfAngle);
+  // The kernel's cone widens along its axis, from a radius that is not negative.
+  const Vec3 axis = frame.z * SignOf(growth * rise);
+  const double start = side * cone.radius >= 0 ? 0 : v;
+  const PK_CONE_sf_t form{
+      KernelFrame(frame.origin + frame.z * (start * rise), axis, frame.x * side),
+      (side * cone.radius + start * growth) * kScale, std::atan2(std::abs(growth), std::abs(rise))};
+  const double heightPerV = SignOf(growth) * std::abs(rise) * kScale;
+  return {
+      Ask(PK_CONE_create, &form), {TurnAbout(axis, frame), heightPerV}, {0, -start * heightPerV}};
+}
+
+template <>
+KernelSurface ExpPsTorus::MakeSurface(const v5::CC5ToricSurface& surface, const UvBox& box) {
+  const v5::TorusRecord& torus = surface.GetData();
+  const double v = box.v.Middle();
+  const Transform& frame = torus.frame;
+  // Across the axis lies the inner part: the kernel's lemon, seen from the other side.
+  const double side = SignOf(torus.majorRadius + torus.minorRadius * std::cos(v));
+  const PK_AXIS2_sf_t basis = KernelFrame(frame.origin, frame.z, frame.x * side);
+  const PK_SPHERE_sf_t sphere{basis, torus.minorRadius * kScale};
+  const PK_TORUS_sf_t ring{basis, side * torus.majorRadius * kScale, sphere.radius};
+  KernelSurface made{
+      torus.majorRadius == 0 ? Ask(PK_SPHERE_create, &sphere) : Ask(PK_TORUS_create, &ring),
+      {TurnAbout(frame.z, frame), side},
+      {0, side < 0 ? kPi : 0}};
+  // Only a true ring is periodic in v.
+  made.offset.y -= kTwoPi * std::round(made.Map({0, v}).y / kTwoPi);
+  return made;
+}
 
 template <>
 KernelSurface ExpPsExtrude::MakeSurface(const v5::CC5Extrude& extrusion, const UvBox& box) {
@@ -100,6 +188,8 @@ KernelSurface ExpPsLinTransfSurface::MakeSurface(const v5::CC5LinTrfSurface& tra
   }
   return made;
 }
+
+}  // namespace
 
 KernelSurface MakeExactSurface(const v5::CC5Surface& given, const UvBox& box) try {
   using namespace v5::record_type;

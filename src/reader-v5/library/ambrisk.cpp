@@ -118,6 +118,9 @@ void ZQM_SetErrorMessageFileDirectory(const char* folder) {
 void ZQM_SetInstallationFolder(const char* folder) {
   SetText(TheHost().installationFolder, folder);
 }
+void ZQM_SetDocumentUse(int use) {
+  TheHost().documentUse = use == ZQM_TRANSLATED_ONCE ? use : int{ZQM_DOCUMENT_KEPT};
+}
 void SetMCCatTag(int flag) { TheHost().translateV4 = (flag & 0xFF) != 0; }
 
 int ZQM_ValidateInputFile(const char* path) {

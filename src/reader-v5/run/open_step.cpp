@@ -25,10 +25,12 @@ int Classify(const v5::C5ProbeResult& probe) {
   }
 }
 
-v5::C5OpenOptions ReadOptions(const Host& host) {
+// A document that is translated once needs its display mesh's triangles only to stream them.
+v5::C5OpenOptions ReadOptions(const Host& host, bool translatedOnce) {
   using v5::VisibilityFilter;
   const int mode = host.settings.visibilityMode;
   return {.readVisu = true,
+          .readMeshGeometry = !translatedOnce || host.settings.tessellation,
           .readSpec = true,
           .visibility = mode == ZQM_SHOWN_AND_HIDDEN ? VisibilityFilter::kAll
                         : mode == ZQM_HIDDEN_ONLY    ? VisibilityFilter::kHidden
@@ -53,9 +55,9 @@ InputProbe Probe(const std::string& path, v5::C5File& file) {
   return {Classify(details), details};
 }
 
-OpenedPart OpenProbedPart(const Host& host, const v5::C5File& file,
-                          const v5::C5ProbeResult& probe) {
-  v5::C5OpenOptions options = ReadOptions(host);
+OpenedPart OpenProbedPart(const Host& host, const v5::C5File& file, const v5::C5ProbeResult& probe,
+                          bool translatedOnce) {
+  v5::C5OpenOptions options = ReadOptions(host, translatedOnce);
   auto opened = OpenWithGeometry(file, probe, options);
   const std::string firstError = opened.error;
   for (bool* reading : {&options.readSpec, &options.readVisu}) {
@@ -77,7 +79,8 @@ ProbedPart OpenPartFile(const Host& host, const std::string& path) {
   v5::C5File file;
   const InputProbe probe = Probe(path, file);
   if (probe.result != ZQM_IS_PART) return {probe.result};
-  return {probe.result, OpenProbedPart(host, file, probe.details)};
+  // A product's parts are opened by its walk, which closes each once it is translated.
+  return {probe.result, OpenProbedPart(host, file, probe.details, true)};
 }
 
 int OpenInputDocument(const Host& host, InputDocument& document) {
@@ -86,12 +89,13 @@ int OpenInputDocument(const Host& host, InputDocument& document) {
   const InputProbe probe = Probe(host.inputPath, file);
   if (probe.result < 0) return probe.result;
 
-  InputDocument opened{host.inputPath, probe.details.type};
+  const bool once = host.documentUse == ZQM_TRANSLATED_ONCE;
+  InputDocument opened{.path = host.inputPath, .type = probe.details.type, .translatedOnce = once};
   if (probe.result == ZQM_IS_PART) {
-    opened.part = OpenProbedPart(host, file, probe.details);
+    opened.part = OpenProbedPart(host, file, probe.details, once);
     if (!opened.part.document) return TVX_INPUT_NOT_SUPPORTED;
   } else {
-    opened.product = v5::C5GetManager().OpenProduct(opened.path, ReadOptions(host)).document;
+    opened.product = v5::C5GetManager().OpenProduct(opened.path, ReadOptions(host, once)).document;
     if (!opened.product || !opened.product->GetRoot()) return TVX_INPUT_NOT_SUPPORTED;
   }
   document = std::move(opened);

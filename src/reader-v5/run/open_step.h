@@ -35,6 +35,10 @@ struct InputDocument {
   v5::DocumentType type = v5::DocumentType::kUnreadable;
   OpenedPart part;
   std::unique_ptr<v5::CC5Product> product;
+  // The host's document use when it was opened, and whether its one translation has begun. Such a
+  // document is read without what only a later query or translation could ask for.
+  bool translatedOnce = false;
+  bool isSpent = false;
 };
 
 // TVX_OK or the reason why `document` is left empty.

@@ -112,6 +112,13 @@ int Export(Host& host, InputDocument& document, EventLog& events, RunReports& re
 }  // namespace
 
 int RunTranslation(Host& host, InputDocument& document, RunReports& reports) {
+  // A once-used document may lack what another translation, or one that streams the display mesh
+  // when opening did not ask for it, would need.
+  const v5::CC5PartInside* part = document.part.document.get();
+  if (document.isSpent ||
+      (part && host.settings.tessellation && !part->GetOptions().readMeshGeometry))
+    return TVX_FAILED;
+  document.isSpent = document.translatedOnce;
   const ScopeExit reset([&host] {
     host.messenger.catalogue.UnloadMessageCatalogue();
     host.isCancelled = host.isCancelPending = false;

@@ -83,41 +83,6 @@ struct BSplineSurfaceData {
   std::span<const double> weights{};
 };
 
-// u is radius * angle, v the height above the base.
-struct CylinderData {
-  PlaneFrame base;
-  double radius = 0;
-  Interval sweep{0, kTwoPi};
-  Interval length;
-};
-
-// u is the angle, v the distance along a generator from the circle of `radius` at the origin.
-struct ConeData {
-  Transform frame;
-  double slantAngle = 0;  // Between the axis and a generator.
-  double radius = 0;
-  Interval sweep{0, kTwoPi};
-  Interval length;
-};
-
-// u is radius * longitude, v radius * latitude.
-struct SphereData {
-  Transform frame;
-  double radius = 0;
-  Interval sweep{0, kTwoPi};
-  Interval generator{-kPi / 2, kPi / 2};
-};
-
-// u is radius * sweep angle, v generatorRadius * generator angle.
-struct TorusData {
-  Transform frame;
-  double radius = 0;
-  double generatorRadius = 0;
-  Interval sweep{0, kTwoPi};
-  Interval generator{0, kTwoPi};
-  bool corePart = false;  // Of a torus that cuts itself: the inner part, not the outer.
-};
-
 // The curves below lie in the (u, v) plane of a surface.
 
 struct EdgeLineData {
