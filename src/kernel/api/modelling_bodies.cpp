@@ -255,7 +255,30 @@ PK_ERROR_code_t PK_BODY_simplify_geom(PK_BODY_t body) {
   return ChangeOne<Body>(body, SimplifySurfaces);
 }
 
-PK_ERROR_code_t PK_EDGE_reset_precision(PK_EDGE_t edge) { return ChangeOne<Edge>(edge, MakeExact); }
+namespace {
+
+// Callers make a body's edges exact one after another, so the first of a body has the forms of all
+// of them found with it, on several threads. Those of another body are then forgotten.
+std::optional<std::vector<ExactForm>> FormsAhead(Session& session, const Edge* edge) {
+  if (!edge->IsTolerant() || edge->fins.empty()) return std::nullopt;
+  auto& ahead = session.exactAhead;
+  if (const Body* body = BodyOf(edge); body != ahead.body) {
+    ahead.forms.Forget();
+    ahead.body = body;
+    if (ahead.bodies.insert(body).second) ahead.forms.Find(EdgesOf(body));
+  }
+  return ahead.forms.Take(edge);
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_EDGE_reset_precision(PK_EDGE_t edge) {
+  return Guarded([&](Session& session) {
+    const Edge* given = session.Get<Edge>(edge);
+    const std::optional<std::vector<ExactForm>> forms = FormsAhead(session, given);
+    MakeExact(session.store, given, forms ? &*forms : nullptr);
+  });
+}
 
 PK_ERROR_code_t PK_BODY_share_geom(PK_BODY_t body) { return ChangeOne<Body>(body, ShareSurfaces); }
 

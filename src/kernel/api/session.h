@@ -3,7 +3,9 @@
 #include <quilmora/kernel/session.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
+#include "kernel/modelling/exact_edges.h"
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/entities.h"
@@ -65,6 +67,13 @@ class Session {
   bool checkSelfIntersection = true;
   // What the last receive left out of what it read, in words.
   std::vector<std::string> receiveNotes;
+  // Edges are made exact one call at a time, but their forms are found ahead for the whole body,
+  // once for each body; the bodies are only compared.
+  struct {
+    ExactForms forms;
+    const Body* body = nullptr;
+    std::unordered_set<const Body*> bodies;
+  } exactAhead;
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees.

@@ -2,6 +2,7 @@
 #include "kernel/modelling/exact_edges.h"
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/shared_evaluation.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/sp_curves.h"
 #include "kernel/modelling/tolerances.h"
@@ -81,20 +82,95 @@ Path AsLineOrCircle(const Path& path) {
   return {curve, {0, t}};
 }
 
-void MakeExact(Store& store, const Edge* edge) {
+namespace {
+
+// Forms take some five microseconds an edge to find.
+constexpr std::size_t kFewestEdges = 8;
+
+// The line as AsLineOrCircle gives it, put along the edge and the model fin.
+Path Placed(const Edge* edge, const Fin* model, Path line) {
+  if (edge->start == edge->end) line.range.high = kTwoPi;
+  line.forward = model->positive;
+  return line;
+}
+
+bool AllLieOn(const Edge* edge, const Path& exact) {
+  return std::ranges::all_of(edge->fins, [&](const Fin* fin) {
+    return LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed());
+  });
+}
+
+bool CanFindAlongside(const Edge* edge) {
+  return std::ranges::all_of(edge->fins, [](const Fin* fin) {
+    return fin->path && EvaluatesWithoutWriting(*fin->path.curve) &&
+           EvaluatesWithoutWriting(*FaceOf(fin)->surface);
+  });
+}
+
+}  // namespace
+
+ExactForms::Known ExactForms::Inputs(const Edge* edge) {
+  Known known{.fins = edge->fins, .ring = edge->start == edge->end};
+  for (const Fin* fin : edge->fins) {
+    known.paths.push_back(fin->path);
+    known.positive.push_back(fin->positive);
+    known.surfaces.push_back(FaceOf(fin)->surface);
+  }
+  return known;
+}
+
+bool ExactForms::Same(const Known& a, const Known& b) {
+  const auto samePath = [](const Path& p, const Path& q) {
+    return p.curve == q.curve && p.range == q.range && p.forward == q.forward;
+  };
+  return a.fins == b.fins && a.ring == b.ring && a.positive == b.positive &&
+         a.surfaces == b.surfaces && std::ranges::equal(a.paths, b.paths, samePath);
+}
+
+void ExactForms::Find(std::span<const Edge* const> edges) {
+  std::vector<const Edge*> wanted;
+  for (const Edge* edge : edges)
+    if (edge->IsTolerant() && !known_.contains(edge) && CanFindAlongside(edge))
+      wanted.push_back(edge);
+  std::vector<std::optional<Known>> found(wanted.size());
+  ForEachShared(wanted.size(), true, kFewestEdges, [&](std::size_t i) {
+    const Edge* edge = wanted[i];
+    Known known = Inputs(edge);
+    try {
+      for (const Fin* model : edge->fins) {
+        ExactForm& form = known.forms.emplace_back(ExactForm{AsLineOrCircle(model->path)});
+        form.agrees = form.line && AllLieOn(edge, Placed(edge, model, form.line));
+      }
+    } catch (...) {
+      // Left to be found when it is needed, where the failure then counts.
+      return;
+    }
+    found[i] = std::move(known);
+  });
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    if (found[i]) known_.emplace(wanted[i], std::move(*found[i]));
+}
+
+std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
+  const auto place = known_.find(edge);
+  if (place == known_.end()) return std::nullopt;
+  Known known = std::move(place->second);
+  known_.erase(place);
+  if (!Same(known, Inputs(edge))) return std::nullopt;
+  return std::move(known.forms);
+}
+
+void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* forms) {
   if (!edge->IsTolerant()) return;
-  for (const Fin* model : edge->fins) {
-    Path exact = AsLineOrCircle(model->path);
-    if (!exact || !FitsBetweenVertices(edge, exact)) continue;
-    if (edge->start == edge->end) exact.range.high = kTwoPi;
-    exact.forward = model->positive;
-    const auto agrees = [&](const Fin* fin) {
-      return LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed());
-    };
-    if (!std::ranges::all_of(edge->fins, agrees)) continue;
+  for (std::size_t i = 0; i < edge->fins.size(); ++i) {
+    const Fin* model = edge->fins[i];
+    const Path line = forms ? (*forms)[i].line : AsLineOrCircle(model->path);
+    if (!line || !FitsBetweenVertices(edge, line)) continue;
+    const Path exact = Placed(edge, model, line);
+    if (!(forms ? (*forms)[i].agrees : AllLieOn(edge, exact))) continue;
 
     Edge& edited = store.Edit(edge);
-    edited.path = std::move(exact);
+    edited.path = exact;
     edited.tolerance = 0;
     for (const Fin* fin : edge->fins) store.Edit(fin).path = {};
     SettleVertex(store, model);

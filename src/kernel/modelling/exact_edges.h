@@ -1,5 +1,10 @@
 // exact_edges.h: edges that are lines and circles become so. Users select and mate on exact edges.
 #pragma once
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
 #include "kernel/topology/build.h"
 
 namespace quilmora::kernel {
@@ -8,7 +13,41 @@ namespace quilmora::kernel {
 // same start; empty if there is none.
 Path AsLineOrCircle(const Path& path);
 
-// Leaves the edge as it is unless it is a line or circle on all its faces.
-void MakeExact(Store& store, const Edge* edge);
+// What making an edge exact finds before it looks at its vertices: for each fin taken as the model,
+// the line or circle that it follows, and whether the other fins lie on their faces along it.
+struct ExactForm {
+  Path line;
+  bool agrees = false;
+};
+
+// Forms found ahead, for many edges at once on several threads. Each holds while the edge's fins,
+// their curves, senses and faces' surfaces stay as they were when it was found, which is checked
+// when it is taken; the entities are only compared, never followed.
+class ExactForms {
+ public:
+  // Finds the forms of those of the edges that are tolerant and not known.
+  void Find(std::span<const Edge* const> edges);
+  // The edge's forms, if they are known and still hold; they are known no longer.
+  std::optional<std::vector<ExactForm>> Take(const Edge* edge);
+  void Forget() { known_.clear(); }
+
+ private:
+  struct Known {
+    std::vector<const Fin*> fins;
+    std::vector<Path> paths;  // Holding the curves keeps their addresses from another's use.
+    std::vector<bool> positive;
+    std::vector<SurfacePtr> surfaces;
+    bool ring = false;
+    std::vector<ExactForm> forms;
+  };
+  static Known Inputs(const Edge* edge);
+  static bool Same(const Known& a, const Known& b);
+
+  std::unordered_map<const Edge*, Known> known_;
+};
+
+// Leaves the edge as it is unless it is a line or circle on all its faces. `forms`, if given, are
+// the edge's own, as ExactForms found them.
+void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* forms = nullptr);
 
 }  // namespace quilmora::kernel

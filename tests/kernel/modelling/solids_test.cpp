@@ -268,6 +268,20 @@ TEST_F(Solids, MeshToTheirAreaAndVolume) {
   }
 }
 
+// A body's edges are made exact from forms found for all of them at its first edge. Turning the
+// sheet over turns its fins, so the forms found before no longer hold and must not be used.
+TEST_F(Solids, EdgesMadeExactAfterTheirSheetTurnsOverRunBetweenTheirVertices) {
+  const PK_BODY_t sheet =
+      Sheet(Plane({}), {Polygon({{0, 0}, {0.1, 0}, {0.1, 0.1}, {0.05, 0.15}, {0, 0.1}})});
+  const Tags edges = Ask(PK_BODY_ask_edges, sheet);
+  ASSERT_EQ(std::ranges::count_if(edges, ToleranceOf), 5);
+  ASSERT_OK(PK_EDGE_reset_precision(edges[0]));
+  ASSERT_OK(PK_BODY_reverse_orientation(sheet));
+  for (const PK_EDGE_t edge : edges) ASSERT_OK(PK_EDGE_reset_precision(edge));
+  EXPECT_EQ(std::ranges::count_if(edges, ToleranceOf), 0);
+  ExpectValid(sheet);
+}
+
 TEST_F(Solids, TidyingKeepsFacesOfDifferentColoursApart) {
   const Tags halves = Halves([] { return Cylinder({}, kR); }, 0, kH);
   const PK_FACE_t red = Ask(PK_BODY_ask_faces, halves[1]).front();
