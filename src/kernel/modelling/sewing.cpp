@@ -252,6 +252,11 @@ class Sewer {
     std::map<int, std::vector<Vec3>> cuts;
     for (int i = 0; i < std::ssize(open_); ++i)
       if (std::vector<Vec3> found = Junctions(i, ends, width); !found.empty()) cuts[i] = found;
+    // Each cut adds at most a piece a point: one allocation instead of the list doubling as it
+    // grows.
+    std::size_t added = 0;
+    for (const auto& cut : cuts) added += cut.second.size();
+    open_.reserve(open_.size() + added);
     for (const auto& [place, at] : cuts) Cut(place, at, width);
     return !cuts.empty();
   }

@@ -11,6 +11,7 @@
 #include "reader-v5/geometry/kernel_surfaces.h"
 #include "reader-v5/kernel/import_tolerances.h"
 #include "reader-v5/kernel/kernel_splines.h"
+#include "reader-v5/kernel/partitions.h"
 
 namespace quilmora::reader {
 namespace {
@@ -55,7 +56,10 @@ std::vector<KernelCurve> EmbedExactUVCurve(const EdgeStretch& edge,
           .Transformed(UvMap(surface.scale, surface.offset));
   if (curve.GetTypeCode() == v5::record_type::kEdgeLine)
     uv = ClampPeriodicLine(uv, PeriodsOf(surface.tag));
-  const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, UvCurveToBCurve(uv), surface.tag);
+  const PK_CURVE_t bcurve = UvCurveToBCurve(uv);
+  if (!bcurve) return {};
+  const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, bcurve, surface.tag);
+  Delete({bcurve});  // The embedded curve holds a copy; no entity uses this one.
   if (!embedded) return {};
   return {{embedded, uv.Domain()}};
 } catch (const nurbs::Error&) {
