@@ -8,6 +8,7 @@
 
 #include "common/byte_cursor.h"
 #include "common/text.h"
+#include "model-v5/documents/probe_release.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/spec/spec_reader.h"
 #include "model-v5/streams/buffers.h"
@@ -17,7 +18,6 @@ namespace {
 
 using enum DocumentType;
 
-constexpr int kFirstRelease = 6;
 // Enough for the version tag of a geometry stream and the build stamp of a specification stream.
 constexpr std::size_t kHeaderSize = 512;
 
@@ -49,14 +49,12 @@ std::optional<C5ProbeResult> ProbeCgrHeader(ByteView file) {
   const std::optional<C5FlatCgrHeader> header = C5FileReadFlatCgrHeader(file);
   if (!header) return std::nullopt;
   const int release = ReleaseOfVersion(header->version);
-  if (release < kFirstRelease || release > 11) return std::nullopt;
-  if (release < 10) return Refusal(release, release);
+  if (!IsFlatCgrRelease(release)) return std::nullopt;
+  if (!IsReadableFlatCgrRelease(release)) return Refusal(release, release);
   return C5ProbeResult{.type = kCgr, .release = release, .byteOrder = header->order};
 }
 
 C5ProbeResult ProbeSceneGraph(const C5File& file) {
-  constexpr int kFirstWithContainer = 12;
-  constexpr int kLastCgrRelease = 19;
   C5ProbeResult result{.type = kCgr};
   for (const C5FileDirectoryRow& row : file.GetStreams()) {
     if (row.name != "Describe" || (row.size != 9 && row.size != 24)) continue;
@@ -66,8 +64,8 @@ C5ProbeResult ProbeSceneGraph(const C5File& file) {
     ByteCursor in(ByteView(stream).subspan(1), result.byteOrder);
     const std::uint32_t first = in.U32();
     const int release = ReleaseOfVersion(first != 0 ? first : in.U32());
-    if (release > kLastCgrRelease) result.release = kLaterRelease;
-    if (release < kFirstWithContainer || release > kLastCgrRelease) continue;
+    if (IsLaterCgrRelease(release)) result.release = kLaterRelease;
+    if (!IsContainerCgrRelease(release)) continue;
     result.release = release;
     break;
   }
@@ -124,7 +122,7 @@ int ReleaseOfGeometry(const C5File& file, ByteView header) {
   if (level == 0)
     return project != nullptr && project->size >= kLaterProjectSize ? kLaterRelease
                                                                     : kUnknownRelease;
-  return level <= 5 ? level - 1 : level - 2;
+  return ReleaseOfGeometryLevel(level);
 }
 
 int ReleaseOfSpecification(ByteView header) try {
@@ -132,8 +130,9 @@ int ReleaseOfSpecification(ByteView header) try {
   ReadSpecHeader(stream);
   if (SpecLevelNamesNoRelease(stream.GetLevel()))
     return stream.GetSubLevel() > kLastRelease ? kLaterRelease : stream.GetSubLevel();
-  const int release = SpecReleaseOfLevel(stream.GetLevel());
-  return release > 0 ? release : kUnknownRelease;
+  // No row is 0.
+  if (const int release = SpecReleaseOfLevel(stream.GetLevel())) return release;
+  return kUnknownRelease;
 } catch (const FormatError&) {
   return kUnknownRelease;
 }
@@ -156,10 +155,10 @@ C5ProbeResult ProbeDocument(const C5File& file) {
   int release =
       container == "CGMGeom" ? ReleaseOfGeometry(file, header) : ReleaseOfSpecification(header);
   // An unknown header in a document that a supported release saved is damage, not novelty.
-  if (release < 0 && summary.release >= kFirstRelease && summary.release <= kLastRelease)
+  if (!NamesRelease(release) && IsProbedRelease(summary.release))
     return Failure(kUnreadable, fmt::format("its \"{}\" container is damaged", container));
-  if (release < kFirstRelease) return Refusal(release, summary.release);
-  if (constexpr int kFirstWithMinimum = 8; release >= kFirstWithMinimum)
+  if (PrecedesProbedReleases(release)) return Refusal(release, summary.release);
+  if (HasMinimalRelease(release))
     release = std::max(release, MinimalRelease(summary.minimalVersion));
   return {.type = type, .release = release, .servicePack = summary.servicePack};
 }

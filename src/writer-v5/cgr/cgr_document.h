@@ -4,13 +4,10 @@
 
 #include "common/bytes.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/cgr/cgr_release.h"
 #include "writer-v5/cgr/tolerancing.h"
 
 namespace quilmora::writer {
-
-// Release index 0 is V5R10; from 9 on every layout is that of V5R19.
-inline constexpr int kFirstCgrContainerRelease = 2;
-inline constexpr int kFirstCgrSurfacicRelease = 4;
 
 // The scene graph of rep collections: collections that group, place and colour the reps beneath
 // them, bodies, and instances that show again a shared rep written before them.
@@ -55,7 +52,7 @@ struct CgrRep {
 inline constexpr std::size_t kMostWireItems = 255;
 
 struct CgrDocument {
-  int release = kFirstCgrSurfacicRelease;
+  int release = 4;  // The first with "SurfacicReps".
   bool defaultPlanesOff = false;
   // A second stream with a summary of each body's faces and edges, as parts hold.
   bool surfacicReps = false;

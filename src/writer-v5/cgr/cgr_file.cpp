@@ -60,7 +60,7 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
 }
 
 int CCatV5CGR::SetTolerancing(CgrTolerancingData data) {
-  if (document_.release < kFirstCgrTolerancingRelease) return status::kNotSupported;
+  if (!CgrRelease{document_.release}.HasTolerancing()) return status::kNotSupported;
   const auto views = static_cast<int>(data.views.size());
   for (const CgrAnnotationRecord& annotation : data.annotations)
     if (annotation.view < 1 || annotation.view > views) return status::kRefused;

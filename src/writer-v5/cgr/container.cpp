@@ -11,11 +11,7 @@ namespace {
 
 using cgr::CgrBytes;
 
-constexpr int kLastCgrRelease = 16;
-constexpr int kLastCgrLayout = 9;  // Every later release writes this one's records.
 constexpr std::size_t kFlatPageSize = 4096, kFlatLeastSize = 8192;
-
-std::uint32_t Stamp(int release) { return cgr::ReleaseStamp(release); }
 
 // Big-endian, as every number of the container outside the scene graph.
 class BigBytes : public ByteWriter {
@@ -31,12 +27,6 @@ class BigBytes : public ByteWriter {
 using Child = cgr::StorageChild;
 
 }  // namespace
-
-std::uint32_t cgr::ReleaseStamp(int release) {
-  constexpr std::uint32_t kStamps[] = {1101240, 1101340, 1101430, 1101510,
-                                       1101610, 1101730, 1101860, 1101910};
-  return kStamps[std::min(release, kLastCgrLayout) - kFirstCgrContainerRelease];
-}
 
 Bytes cgr::StorageDirectory(std::uint32_t storage, std::initializer_list<Child> children) {
   BigBytes entries;
@@ -56,10 +46,10 @@ Bytes cgr::StorageDirectory(std::uint32_t storage, std::initializer_list<Child> 
   return record.Release();
 }
 
-Bytes cgr::StreamHeader(int release, std::uint32_t value) {
+Bytes cgr::StreamHeader(CgrRelease release, std::uint32_t value) {
   CgrBytes record;
   record.U8(1);
-  record.U32(Stamp(release));
+  record.U32(release.Stamp());
   record.U32(value);
   return record.Release();
 }
@@ -70,9 +60,9 @@ using cgr::StorageDirectory, cgr::StreamHeader;
 
 Bytes HexBytes(std::string_view digits) { return CgrBytes().Hex(digits).Release(); }
 
-Bytes HeaderData(int release) {
+Bytes HeaderData(CgrRelease release) {
   CgrBytes record;
-  if (release >= 8) {
+  if (release.HasLongHeaderData()) {
     record.Hex("FF3E000000C0157D450001CDCC4C3E0000803F010AD7A33C000101000000");
     record.Fill(24);
     record.Hex("FF0000000000000000");
@@ -84,9 +74,9 @@ Bytes HeaderData(int release) {
   return record.Release();
 }
 
-Bytes DescribeData(int release) {
+Bytes DescribeData(CgrRelease release) {
   CgrBytes record;
-  record.U32(Stamp(release));
+  record.U32(release.Stamp());
   record.Hex("3600000007000000B1010B0108024F");
   return record.Release();
 }
@@ -131,16 +121,16 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 class ContainerWriter {
  public:
   explicit ContainerWriter(const CgrDocument& document)
-      : document_(document), release_(document.release) {}
+      : document_(document), release_{document.release} {}
 
   Bytes Write() {
     const cgr::SceneGraph scene =
         document_.scene ? cgr::WriteRepScene(document_) : cgr::WriteBodyListScene(document_);
-    if (release_ < kFirstCgrContainerRelease) return Flat(scene);
+    if (release_.IsFlat()) return Flat(scene);
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;
     const auto add = [&](int entry, Bytes bytes) { streams.push_back({entry, std::move(bytes)}); };
-    if (release_ == 2) {
+    if (release_.HasEarlyContainer()) {
       add(1, scene.nodes);
       add(2, EarlyHeader());
       add(3, HexBytes("0100000000B8CD10003600000007000000B1010B0108024F"));
@@ -151,7 +141,7 @@ class ContainerWriter {
                                   {u"SceneGraph", 3, false}}));
     } else {
       const Bytes describe = Describe(), header = Header(), graph = SceneGraphStorage(surfacic);
-      if (release_ == 3) {
+      if (release_.HasSceneStreamsFirst()) {
         add(9, StreamHeader(release_, 0));
         add(10, scene.nodes);
         add(8, graph);
@@ -207,9 +197,7 @@ class ContainerWriter {
     }
   }
 
-  bool SurfacicReps() const {
-    return document_.surfacicReps && release_ >= kFirstCgrSurfacicRelease;
-  }
+  bool SurfacicReps() const { return document_.surfacicReps && release_.HasSurfacicReps(); }
 
   static Bytes EarlyHeader() {
     CgrBytes record;
@@ -241,7 +229,7 @@ class ContainerWriter {
     out.Fill(7);
     out.U8(1);
     out.Fill(101 - out.Size());
-    out.U32(release_ == 0 ? 1101050 : 1101110);
+    out.U32(release_.FlatVersion());
     out.Hex("3600000007000000B1010B0108024FFF310000006E88784200FFFFFFFFFF0000000001");
     out.Fill(12);
     out.Raw(scene.nodes);
@@ -252,7 +240,7 @@ class ContainerWriter {
   }
 
   Bytes Assemble(const std::vector<Stream>& streams, bool surfacic) const {
-    const bool early = release_ == 2;
+    const bool early = release_.HasEarlyContainer();
     const std::size_t closing = CgrClosingBlockSize(document_);
     BigBytes out;
     out.Text("V5_CFV2");
@@ -286,7 +274,7 @@ class ContainerWriter {
       WriteEntry(block, index, EntryOf(index, surfacic), offsets[index], sizes[index], early);
     block.Text("CB__END");
     block.U8(0);
-    if (release_ < kFirstCgrSurfacicRelease) block.Fill(closing - block.Size());
+    if (release_.FixedClosingBlockSize() > 0) block.Fill(closing - block.Size());
     if (block.Size() != closing) throw std::logic_error("the closing block has the wrong size");
     out.Raw(block.View());
 
@@ -297,8 +285,7 @@ class ContainerWriter {
 
   Entry EntryOf(int index, bool surfacic) const {
     const auto first = static_cast<int>(FirstTolerancingEntry(surfacic));
-    if (release_ > 2 && index >= first) return tolerancingEntries_.at(index - first);
-    if (release_ == 2) {
+    if (release_.HasEarlyContainer()) {
       static constexpr Entry kEarly[] = {{1, 2, 1, u".0dc130000ee9b6e45c5040000"},
                                          {2, 2, 2, u"SceneGraph"},
                                          {2, 2, 2, u"Header"},
@@ -306,6 +293,7 @@ class ContainerWriter {
                                          {2, 1218, 2, u"MAIN"}};
       return kEarly[index];
     }
+    if (index >= first) return tolerancingEntries_.at(index - first);
     static constexpr Entry kLater[] = {{1, 2, 1, u".0440a000083b46b45e1040000"},
                                        {2, 2, 2, u"MAIN"},
                                        {1, 4, 1, u"Describe"},
@@ -324,27 +312,27 @@ class ContainerWriter {
   }
 
   const CgrDocument& document_;
-  int release_;
+  CgrRelease release_;
   std::vector<Entry> tolerancingEntries_;
 };
 
 }  // namespace
 
 std::size_t CgrClosingBlockSize(const CgrDocument& document) {
-  if (document.release < kFirstCgrContainerRelease) return 0;
-  if (document.release == 2) return 3072;
-  if (document.release == 3) return 4096;
+  const CgrRelease release{document.release};
+  if (release.IsFlat()) return 0;
+  if (const std::size_t fixed = release.FixedClosingBlockSize(); fixed > 0) return fixed;
   const std::size_t annotations =
-      HasTolerancing(document) ? cgr::TolerancingDirectorySize(document.release) : 0;
+      HasTolerancing(document) ? cgr::TolerancingDirectorySize(release) : 0;
   return (document.surfacicReps ? 2690 : 2478) + annotations;
 }
 
 bool HasTolerancing(const CgrDocument& document) {
-  return document.tolerancing.has_value() && document.release >= kFirstCgrTolerancingRelease;
+  return document.tolerancing.has_value() && CgrRelease{document.release}.HasTolerancing();
 }
 
 Bytes WriteCgr(const CgrDocument& document) {
-  if (document.release < 0 || document.release > kLastCgrRelease)
+  if (!IsCgrReleaseIndex(document.release))
     throw std::invalid_argument("there is no such release index of a .cgr document");
   return ContainerWriter(document).Write();
 }

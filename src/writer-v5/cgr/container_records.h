@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "writer-v5/cgr/cgr_release.h"
 
 namespace quilmora::writer::cgr {
 
@@ -14,11 +15,9 @@ struct StorageChild {
   bool storage;
 };
 
-// The release's own stamp; every release from index 9 on has that of index 9.
-std::uint32_t ReleaseStamp(int release);
 // A storage's list of its children, big-endian.
 Bytes StorageDirectory(std::uint32_t storage, std::initializer_list<StorageChild> children);
 // The record that heads most streams: 01, the stamp and a value.
-Bytes StreamHeader(int release, std::uint32_t value);
+Bytes StreamHeader(CgrRelease release, std::uint32_t value);
 
 }  // namespace quilmora::writer::cgr

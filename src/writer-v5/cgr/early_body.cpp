@@ -4,11 +4,9 @@
 namespace quilmora::writer::cgr {
 namespace {
 
-constexpr int kFirstNibbleNormalRelease = 2;
-
 // Index 0 and 1 keep x and y and the signs of z, a bit each, lowest first; later ones keep y
 // and z and the sign of x, a nibble each.
-void Normals(CgrBytes& data, const std::vector<float>& normals, int release) {
+void Normals(CgrBytes& data, const std::vector<float>& normals, CgrRelease release) {
   const std::size_t count = normals.size() / 3;
   if (count == 0) return data.U8(0);
   data.U8(0xFF);
@@ -16,7 +14,7 @@ void Normals(CgrBytes& data, const std::vector<float>& normals, int release) {
   const auto negative = [&](std::size_t i, int axis) {
     return i < count && normals[3 * i + axis] < 0;
   };
-  if (release < kFirstNibbleNormalRelease) {
+  if (!release.HasNibbleNormals()) {
     for (std::size_t i = 0; i < count; ++i) {
       data.I16(NormalWord(normals[3 * i]));
       data.I16(NormalWord(normals[3 * i + 1]));
@@ -95,14 +93,14 @@ void Face(CgrBytes& data, const FaceVisualData& face, const std::vector<float>& 
 }
 
 // The empty lists of points and edges that a part's bodies hold after their own edges.
-void PartLists(CgrBytes& data, int release) {
-  data.Fill(release < kFirstNibbleNormalRelease ? 7 : 6);
+void PartLists(CgrBytes& data, CgrRelease release) {
+  data.Fill(release.HasNibbleNormals() ? 6 : 7);
 }
 
 // Edges are stored by their points here, so indexed ones take their vertices' coordinates.
 // A rep of rep-collection mode ends without the last byte.
 void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& document, bool asRep) {
-  const int release = document.release;
+  const CgrRelease release{document.release};
   data.Hex("000404FDFF0000000000000100");
   if (body.edges.empty()) {
     data.Hex("0000");
@@ -128,9 +126,8 @@ void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& docume
   }
   data.U8(0);
   if (document.ofPart) PartLists(data, release);
-  data.Hex(release >= kFirstNibbleNormalRelease
-               ? "02102404FFFF000000"
-               : "43102404FFFF000000102404FFFF000000102404FFFF000000");
+  data.Hex(release.HasNibbleNormals() ? "02102404FFFF000000"
+                                      : "43102404FFFF000000102404FFFF000000102404FFFF000000");
   if (!asRep) data.U8(0);
 }
 
@@ -138,7 +135,7 @@ void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& docume
 
 void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document,
                     bool asRep) {
-  const int release = document.release;
+  const CgrRelease release{document.release};
   const int width = IndexWidth(body.vertices.size() / 3);
   CgrBytes data;
   data.Hex("00000000200404FDFF0000000100");

@@ -17,18 +17,18 @@ constexpr std::uint16_t kNoLayer = 1023;
 class RepSceneWriter {
  public:
   explicit RepSceneWriter(const CgrDocument& document)
-      : document_(document), release_(document.release), bodies_(document, out_, surfacicReps_) {}
+      : document_(document), release_{document.release}, bodies_(document, out_, surfacicReps_) {}
 
   SceneGraph Write() {
     const CgrRepCollection& root = *document_.scene;
-    if (release_ <= 1) {
+    if (release_.HasDoubledCentre()) {
       if (root.sphere) {
         out_.Floats(std::array{root.sphere->x * 2, root.sphere->y * 2, root.sphere->z * 2});
       } else {
         out_.Fill(12);
       }
       out_.Hex("00FF00000000");
-    } else if (release_ == 2) {
+    } else if (release_.HasRootPrefix()) {
       out_.Hex("0100000000");
     }
     Header(root, true);
@@ -60,15 +60,15 @@ class RepSceneWriter {
       const std::string_view earlier[] = {"6200100000800504FF", "6204040000000504FF",
                                           "6204140000800504FF"};
       const int form = coloured ? (clear ? 2 : 1) : 0;
-      out_.Hex(release_ >= kFirstCgrSurfacicRelease ? later[form] : earlier[form]);
+      out_.Hex(release_.HasSurfacicReps() ? later[form] : earlier[form]);
       const QNRColor colour = rep.colour.value_or(QNRColor{235, 210, 210});
       const auto byte = [](int value) {
         return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
       };
       for (const int value : {255 - rep.transparency, colour.blue, colour.green, colour.red})
         out_.U8(byte(value));
-      out_.Hex(release_ >= kFirstCgrSurfacicRelease ? "0101" : "0100");
-    } else if (release_ >= kFirstCgrSurfacicRelease) {
+      out_.Hex(release_.HasSurfacicReps() ? "0101" : "0100");
+    } else if (release_.HasSurfacicReps()) {
       out_.Hex(isRoot ? "6200000404FDFF0000000100" : "6200000504FDFF0000000100");
     } else {
       out_.Hex(isRoot && rep.sphere ? "6200000000000504FDFF0000000100"
@@ -79,7 +79,7 @@ class RepSceneWriter {
   void Sphere(const std::optional<BoundingSphere>& sphere) {
     if (!sphere) return out_.Fill(20);
     out_.F32(sphere->radius);
-    release_ == 0 ? out_.I32(0) : out_.F32(kSphereMark);
+    release_.HasSphereMark() ? out_.F32(kSphereMark) : out_.I32(0);
     out_.Floats(std::array{sphere->x, sphere->y, sphere->z});
   }
 
@@ -133,9 +133,7 @@ class RepSceneWriter {
   // A collection of its points and its polylines, each in a node of its own.
   void WireRep(const CgrWireRep& wire) {
     SharedPrefix(wire.sharedKey);
-    out_.Hex(release_ >= kFirstCgrSurfacicRelease ? "6200000404FDFF0000000100"
-             : release_ == 0                      ? "6200000000300404FDFF0000000100"
-                                                  : "6200000000000404FDFF0000000100");
+    out_.Hex(release_.CollectionHeader());
     Sphere(wire.sphere);
     ReleaseTrailer(out_, release_);
     out_.Hex("010000FF");
@@ -173,13 +171,13 @@ class RepSceneWriter {
 
   void Points(const CgrWireRep& wire) {
     CgrBytes data;
-    data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00200404FDFF0000000100"
-                                                  : "00000000200404FDFF0000000100");
+    data.Hex(release_.HasSurfacicReps() ? "00200404FDFF0000000100"
+                                        : "00000000200404FDFF0000000100");
     DataSphere(data, wire);
-    if (release_ == 0) {
+    if (release_.HasEdgeLayoutWires()) {
       data.Hex("00000000FFFF0000015400000000000001");
     } else {
-      data.I32(release_ == 1 ? 134 : 116);
+      data.I32(release_.PointsSize());
       data.Hex("FFFF0200015400000000000001");
     }
     data.U8(static_cast<std::uint8_t>(wire.points.size() / 3));
@@ -193,10 +191,10 @@ class RepSceneWriter {
   // Each polyline, then its two ends as points. Release index 0 lays them out as the edges of a
   // body's node that has no faces.
   void Polylines(const CgrWireRep& wire) {
-    const bool early = release_ == 0;
+    const bool early = release_.HasEdgeLayoutWires();
     CgrBytes data;
-    data.Hex(release_ >= kFirstCgrSurfacicRelease ? "00300404FDFF0000000100"
-                                                  : "00000000300404FDFF0000000100");
+    data.Hex(release_.HasSurfacicReps() ? "00300404FDFF0000000100"
+                                        : "00000000300404FDFF0000000100");
     DataSphere(data, wire);
     data.I32(128);
     data.Hex(early ? "FFFF0200000000CDCC4C3EDB0F493FA5D4685300000404FDFF000000000002"
@@ -231,7 +229,7 @@ class RepSceneWriter {
   static constexpr int kDeepestScene = 200;
 
   const CgrDocument& document_;
-  int release_;
+  CgrRelease release_;
   CgrBytes out_;
   Bytes surfacicReps_;
   BodyWriter bodies_;

@@ -9,8 +9,6 @@ namespace quilmora::writer::cgr {
 namespace {
 
 constexpr float kSphereMark = 11.0f;
-// Lengths of strips and fans are compact integers from here on.
-constexpr int kFirstCompactLengthRelease = 9;
 
 // Each default plane's primitive, by plane and layout: index 0, index 1, 2 and 3, 4 on.
 constexpr std::string_view kPlanes[3][4] = {
@@ -52,27 +50,18 @@ constexpr std::string_view kPlanes[3][4] = {
      "4100001404FFFFFFFFFF00"},
 };
 
-int PlaneLayout(int release) { return release >= 4 ? 3 : release >= 2 ? 2 : release; }
-
-// The header that most collections share.
-std::string_view CollectionHeader(int release) {
-  if (release >= 4) return "6200000404FDFF0000000100";
-  return release == 0 ? "6200000000300404FDFF0000000100" : "6200000000000404FDFF0000000100";
-}
-
 void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere) {
-  const int release = document.release;
-  if (release <= 1) {
+  const CgrRelease release{document.release};
+  if (release.HasDoubledCentre()) {
     out.Floats(std::array{sphere.x * 2, sphere.y * 2, sphere.z * 2});
     out.Hex("00FF00000000");
     out.Hex("6200000000000404FDFF0000000100");
-  } else if (release == 2) {
-    out.Hex("0100000000").Hex("6200000000000504FDFF0000000100");
   } else {
-    out.Hex(release == 3 ? "6200000000000504FDFF0000000100" : "6200000504FDFF0000000100");
+    if (release.HasRootPrefix()) out.Hex("0100000000");
+    out.Hex(release.RootHeader());
   }
   out.F32(sphere.radius);
-  release == 0 ? out.I32(0) : out.F32(kSphereMark);
+  release.HasSphereMark() ? out.F32(kSphereMark) : out.I32(0);
   out.Floats(std::array{sphere.x, sphere.y, sphere.z});
   out.I32(2);
   out.U16(1023);
@@ -80,11 +69,12 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
   const bool hasBodies = !document.bodies.empty();
   const int planes = document.defaultPlanesOff ? 0 : 3;
   out.Hex("010000FF");
-  out.I32(planes + (release == 0 ? 0 : 1) + (hasBodies ? 1 : 0));
+  out.I32(planes + (release.HasRootSetting() ? 1 : 0) + (hasBodies ? 1 : 0));
   out.U8(0);
   if (!document.defaultPlanesOff) DefaultPlanes(out, release);
-  if (release >= 1) {
-    out.Hex(release >= 4 ? "6200000404FDFF0000000000" : "6200000000000404FDFF0000000000");
+  if (release.HasRootSetting()) {
+    out.Hex(release.HasSurfacicReps() ? "6200000404FDFF0000000000"
+                                      : "6200000000000404FDFF0000000000");
     out.Floats(std::array{1.0f, 0.0f, 0.0f, 0.0f});
     out.I32(0);
     out.Hex("09000000FF03010000FF00000000").U8(0);
@@ -123,27 +113,25 @@ void CheckBody(const BodyVisualData& body) {
 
 }  // namespace
 
-void DefaultPlanes(CgrBytes& out, int release) {
+void DefaultPlanes(CgrBytes& out, CgrRelease release) {
   for (int k = 0; k < 3; ++k) {
-    out.Hex(release >= 4   ? "6200000404FDFF0000000100"
-            : release == 0 ? "6200000000000404FDFF0000000100"
-                           : "6200000000000504FDFF0000000100");
+    out.Hex(release.PlaneHeader());
     out.Floats(std::array{0.0f, kSphereMark, 0.0f, 0.0f, 0.0f});
     out.I32(3 + 2 * k);
     out.U16(1023);
     out.Hex("010000FF0100000000");
-    out.Hex(kPlanes[k][PlaneLayout(release)]);
+    out.Hex(kPlanes[k][release.PlaneLayout()]);
   }
 }
 
-void ReleaseTrailer(CgrBytes& out, int release) {
-  out.I32(release == 0 ? 0 : release == 1 ? 23 : 15);
-  out.U16(release == 0 ? 0xFFFF : 1023);
+void ReleaseTrailer(CgrBytes& out, CgrRelease release) {
+  out.I32(release.TrailerCount());
+  out.U16(release.TrailerLayer());
 }
 
 void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   CheckBody(body);
-  if (release_ < kFirstCgrSurfacicRelease) return WriteEarlyBody(out_, body, document_, asRep);
+  if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep);
   width_ = IndexWidth(body.vertices.size() / 3);
 
   if (!asRep) {
@@ -232,7 +220,7 @@ void BodyWriter::Face(CgrBytes& data, const FaceVisualData& face, bool asRep) co
     data.U32(total);
   }
   if (flat) data.Floats(*face.planeNormal);
-  const bool compact = release_ >= kFirstCompactLengthRelease;
+  const bool compact = release_.HasCompactLengths();
   for (const IndexRuns* runs : {&face.strips, &face.fans})
     for (const int length : runs->lengths) {
       if (!compact) {
@@ -320,8 +308,8 @@ SceneGraph WriteBodyListScene(const CgrDocument& document) {
   SceneGraph scene;
   Root(out, document, sphere);
   if (!document.bodies.empty()) {
-    const int release = document.release;
-    out.Hex(CollectionHeader(release));
+    const CgrRelease release{document.release};
+    out.Hex(release.CollectionHeader());
     out.F32(sphere.radius);
     out.F32(1.0f);
     out.Floats(std::array{sphere.x, sphere.y, sphere.z});

@@ -17,15 +17,15 @@ SceneGraph WriteBodyListScene(const CgrDocument& document);
 SceneGraph WriteRepScene(const CgrDocument& document);
 
 // The pieces that the two modes share.
-void DefaultPlanes(CgrBytes& out, int release);
-void ReleaseTrailer(CgrBytes& out, int release);
+void DefaultPlanes(CgrBytes& out, CgrRelease release);
+void ReleaseTrailer(CgrBytes& out, CgrRelease release);
 
 // Writes bodies one after another; a rep of rep-collection mode leaves out the node around the
 // body from release index 4, and the closing byte.
 class BodyWriter {
  public:
   BodyWriter(const CgrDocument& document, CgrBytes& out, Bytes& surfacicReps)
-      : document_(document), release_(document.release), out_(out), surfacicReps_(surfacicReps) {}
+      : document_(document), release_{document.release}, out_(out), surfacicReps_(surfacicReps) {}
 
   void Write(const BodyVisualData& body, bool asRep = false);
 
@@ -36,7 +36,7 @@ class BodyWriter {
   void Summary(const BodyVisualData& body);
 
   const CgrDocument& document_;
-  int release_;
+  CgrRelease release_;
   CgrBytes& out_;
   Bytes& surfacicReps_;
   int width_ = 1;

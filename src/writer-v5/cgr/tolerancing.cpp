@@ -19,9 +19,6 @@
 namespace quilmora::writer::cgr {
 namespace {
 
-constexpr int kLastBlockLayout = 7;  // Later releases write its drawings.
-constexpr int kFirstPolyLineByteRelease = 8;
-constexpr int kFirstPolygonExtrasRelease = 9;
 constexpr std::size_t kLongestLabel = 6;
 constexpr std::uint8_t kMarkerWithSecondPosition = 0x87;
 constexpr std::uint8_t kPlainMarker = 0x88;
@@ -67,8 +64,8 @@ void Values(CgrBytes& out, const std::vector<float>& values) {
 
 class BlockWriter {
  public:
-  BlockWriter(const CgrTolerancingData& data, int release)
-      : data_(data), release_(release), layout_(std::min(release, kLastBlockLayout)) {}
+  BlockWriter(const CgrTolerancingData& data, CgrRelease release)
+      : data_(data), release_(release) {}
 
   Bytes Annotations(std::optional<int> position) {
     Prefix(data_.annotations.size());
@@ -85,13 +82,13 @@ class BlockWriter {
   }
 
  private:
-  bool Compressed() const { return layout_ >= kFirstCompressedTolerancingRelease; }
+  bool Compressed() const { return release_.HasCompressedTolerancing(); }
 
   void Prefix(std::size_t count) {
     if (!Compressed()) return out_.Compact(static_cast<std::uint32_t>(count));
     out_.Text("V5SceneGraph");
     out_.Hex("01FF");
-    out_.U32(ReleaseStamp(release_));
+    out_.U32(release_.Stamp());
   }
 
   Bytes Finish() {
@@ -113,7 +110,7 @@ class BlockWriter {
     out_.U32(static_cast<std::uint32_t>(points.size() / 2));
     out_.U8(flag ? 1 : 0);
     Values(out_, points);
-    if (release_ >= kFirstPolyLineByteRelease) out_.U8(0);
+    if (release_.HasPolyLineByte()) out_.U8(0);
     colour != nullptr ? Trailer(out_, *colour) : void(out_.Hex(attributes));
   }
 
@@ -142,11 +139,11 @@ class BlockWriter {
         out_.U8(0x83);
         out_.Fill(6);
         out_.U8(0);
-        if (release_ >= kFirstPolygonExtrasRelease) out_.U8(0);
+        if (release_.HasPolygonExtras()) out_.U8(0);
         out_.U8(0xFF);
         out_.U32(n);
         Values(out_, primitive.points);
-        if (release_ >= kFirstPolygonExtrasRelease) out_.U8(0);
+        if (release_.HasPolygonExtras()) out_.U8(0);
         Trailer(out_, primitive.colour);
         return 20 + 8 * std::size_t{n};
       case CgrPrimitiveType::kRectangle:
@@ -203,8 +200,7 @@ class BlockWriter {
     out_.Hex("A941A53B0000A941A53B0000000000000000A941A53B0000000000000000");
     w({1, 2, 12, 14});
     out_.Hex("DB0FC93FA941A53BA941A53B0300");
-    if (release_ >= 6) out_.U8(0);
-    if (release_ >= 7) out_.U8(0);
+    out_.Fill(release_.LeaderMarkerPadding());
     out_.Hex("0100D6F329B4A7BA914118A085BF14BF674000000000");
     w({3, 4, 5, 6, 7, 8, 9, 10, 3, 4});
     out_.Hex("18A085BF08EFA43F0000604014BF674090479540");
@@ -292,7 +288,7 @@ class BlockWriter {
     if (view == nullptr)
       throw std::invalid_argument("an annotation names a view that is not there");
     Row3(out_, view->matrix[3]);
-    if (layout_ >= 5) out_.Fill(3);
+    if (release_.HasBagPadding()) out_.Fill(3);
     out_.Hex("008900000404FDFF0000000300");
     Placed(sphere, annotation.placement);
     out_.Hex("FF01000000007000000404FDFF000000030000247449");
@@ -301,7 +297,7 @@ class BlockWriter {
     Children(annotation.leaders.size());
     for (const CgrLeaderRecord& leader : annotation.leaders) Leader(leader);
     out_.Fill(12);
-    if (layout_ == 5 || layout_ == 6) out_.Fill(3);
+    if (release_.HasBagEndPadding()) out_.Fill(3);
   }
 
   void Leader(const CgrLeaderRecord& leader) {
@@ -315,7 +311,7 @@ class BlockWriter {
     out_.Compact(static_cast<std::uint32_t>(n));
     out_.U8(leader.flag ? 1 : 0);
     Values(out_, leader.points);
-    if (release_ >= kFirstPolyLineByteRelease) out_.U8(0);
+    if (release_.HasPolyLineByte()) out_.U8(0);
     Trailer(out_, leader.colour);
     LeaderMarker(leader.marker, leader.markerType);
     Trailer(out_, leader.colour);
@@ -349,7 +345,7 @@ class BlockWriter {
       Outline(view.outlines[1]);
     }
     Row3(out_, view.matrix[3]);
-    if (layout_ >= 5) out_.Fill(3);
+    if (release_.HasBagPadding()) out_.Fill(3);
     out_.Hex("008900000404FDFF0000000100");
     Placed(view.bounds, view.second);
     out_.Hex("FF01000000007000000404FDFF0000000100000000000000204100000000000000000000000000");
@@ -357,12 +353,11 @@ class BlockWriter {
     Children(view.frame ? 1 : 0);
     if (view.frame) Outline(view.outlines[2]);
     Row3(out_, view.matrix[3]);
-    if (layout_ == 5 || layout_ == 6) out_.Fill(3);
+    if (release_.HasBagEndPadding()) out_.Fill(3);
   }
 
   const CgrTolerancingData& data_;
-  int release_;
-  int layout_;
+  CgrRelease release_;
   CgrBytes out_;
 };
 
@@ -381,17 +376,17 @@ std::string AnnotationText(const CgrAnnotationRecord& annotation) {
   return {};
 }
 
-std::string Label(const std::string& text, int release) {
-  if (text.empty()) return release == 4 ? " )" : ")";
+std::string Label(const std::string& text, CgrRelease release) {
+  if (text.empty()) return release.HasHexTolerancingXml() ? " )" : ")";
   if (text.size() <= kLongestLabel) return text + ")";
   return text.substr(0, kLongestLabel) + " ...)";
 }
 
-std::string Name(const CgrAnnotationRecord& annotation, int ordinal, int release) {
+std::string Name(const CgrAnnotationRecord& annotation, int ordinal, CgrRelease release) {
   return fmt::format("Text.{} ({}", ordinal, Label(AnnotationText(annotation), release));
 }
 
-std::string FormOf4(const CgrTolerancingData& data) {
+std::string FormOf4(const CgrTolerancingData& data, CgrRelease release) {
   std::string xml =
       R"(<AnnotationSet><A T = "S" V = "Annotation Set.1"/><A T = "S" V = "ISO"/><A T = "I" V = "0"/>)"
       R"(<A T = "I" V = "1"/><A T = "S" V = " "/></AnnotationSet><Annotation>)";
@@ -402,7 +397,7 @@ std::string FormOf4(const CgrTolerancingData& data) {
         R"(<TPS><A T = "I" V = "1"/><A T = "D" V = "1e-005"/><A T = "S" V = "{}"/>)"
         R"(<A T = "I" V = "{}"/><A T = "I" V = "0"/><A T = "I" V = "0"/><A T = "I" V = "1"/>)"
         R"(<A T = "S" V = " "/><A T = "S" V = "{}"/><TId><A T = "I" V = "{}"/></TId><Gr/></TPS>)",
-        Name(annotation, i, 4), i, AnnotationText(annotation), annotation.view);
+        Name(annotation, i, release), i, AnnotationText(annotation), annotation.view);
   }
   xml += "</Annotation><View>";
   for (std::size_t k = 0; k < data.views.size(); ++k) {
@@ -430,7 +425,7 @@ std::string FormOf4(const CgrTolerancingData& data) {
   return xml;
 }
 
-std::string FormOf5(const CgrTolerancingData& data, int release) {
+std::string FormOf5(const CgrTolerancingData& data, CgrRelease release) {
   std::string xml =
       R"(<AnnotationSet><Na V="Annotation Set.1"/><Sd V="ISO"/><Ty V="0"/><St V="1"/>)"
       R"(<Ui V="22"/></AnnotationSet><Annotations>)";
@@ -460,7 +455,7 @@ std::string FormOf5(const CgrTolerancingData& data, int release) {
   return xml;
 }
 
-std::string FormOf7(const CgrTolerancingData& data, int release) {
+std::string FormOf7(const CgrTolerancingData& data, CgrRelease release) {
   std::string xml = R"(<AnnotationSet Standard="ISO"><TPSId Name="Annotation Set.1" Uuid="22"/>)"
                     R"(<TPSLoc Type="0" Id="" Status="1"/></AnnotationSet>)";
   xml += fmt::format(R"(<RootTPSs Size="{}">)", data.annotations.size());
@@ -496,29 +491,6 @@ std::string FormOf7(const CgrTolerancingData& data, int release) {
   return xml;
 }
 
-std::string_view RootTag(int release) {
-  switch (release) {
-    case 4:
-      return R"(<TolerancingData Ver = "51401">)";
-    case 5:
-      return R"(<TolerancingData version="51500">)";
-    case 6:
-      return R"(<TolerancingData version="51600">)";
-    // Readers take the compressed text's version as "Version".
-    case 7:
-      return R"(<Functional_Tolerancing_Annotation Version="51704">)";
-    case 8:
-      return R"(<Functional_Tolerancing_Annotation Version="51803">)";
-    default:
-      return R"(<Functional_Tolerancing_Annotation Version="51900">)";
-  }
-}
-
-std::uint32_t FormatNumber(int release) {
-  constexpr std::uint32_t kNumbers[] = {51401, 51500, 51600, 51704, 51800, 51900};
-  return kNumbers[std::min(release, 9) - kFirstCgrTolerancingRelease];
-}
-
 struct EntryRow {
   std::uint32_t a, b, c;
   std::u16string_view name;
@@ -527,7 +499,7 @@ struct EntryRow {
 
 // The directory entries of the annotation storages, in the order they are written; a b of 0 is
 // the size of the closing block.
-std::span<const EntryRow> EntryRows(int release) {
+std::span<const EntryRow> EntryRows(CgrRelease release) {
   static constexpr EntryRow kCommon[] = {{1, 14, 1, u"Applicative Containers", false},
                                          {2, 14, 2, u"Applicative Containers", false},
                                          {2, 14, 2, u"MainDataStream", false},
@@ -555,7 +527,7 @@ std::span<const EntryRow> EntryRows(int release) {
                                         {2, 21, 2, u"MainDataStream", true},
                                         {2, 27, 2, u"MainDataStream", true},
                                         {2, 0, 2, u"MainDataStream", true}};
-  if (release >= kFirstCompressedTolerancingRelease) return kCommon;
+  if (release.HasCompressedTolerancing()) return kCommon;
   return kPlain;
 }
 
@@ -575,36 +547,36 @@ std::string Base64(ByteView block) {
   return text;
 }
 
-Bytes AnnotationBlock(const CgrTolerancingData& data, int release, std::optional<int> position) {
+Bytes AnnotationBlock(const CgrTolerancingData& data, CgrRelease release,
+                      std::optional<int> position) {
   return BlockWriter(data, release).Annotations(position);
 }
 
-Bytes ViewBlock(const CgrTolerancingData& data, int release, std::optional<int> position) {
+Bytes ViewBlock(const CgrTolerancingData& data, CgrRelease release, std::optional<int> position) {
   return BlockWriter(data, release).Views(position);
 }
 
-std::string TolerancingXml(const CgrTolerancingData& data, int release) {
+std::string TolerancingXml(const CgrTolerancingData& data, CgrRelease release) {
   std::string xml = R"(<?xml version="1.0" encoding="utf-8" ?>)";
-  xml += RootTag(release);
-  xml += release == 4                                   ? FormOf4(data)
-         : release < kFirstCompressedTolerancingRelease ? FormOf5(data, release)
-                                                        : FormOf7(data, release);
+  xml += release.TolerancingRootTag();
+  xml += release.HasHexTolerancingXml()        ? FormOf4(data, release)
+         : !release.HasCompressedTolerancing() ? FormOf5(data, release)
+                                               : FormOf7(data, release);
   return xml;
 }
 
-Bytes TolerancingXmlRecord(const CgrTolerancingData& data, int release) {
+Bytes TolerancingXmlRecord(const CgrTolerancingData& data, CgrRelease release) {
   const std::string xml = TolerancingXml(data, release);
   const auto size = static_cast<std::uint32_t>(xml.size());
   CgrBytes record;
   record.U8(0xFF);
-  if (release == 4) {
+  if (release.HasHexTolerancingXml()) {
     // Two hexadecimal digits a byte, and a line feed.
     record.U32(2 * size + 2);
     for (const char c : xml) record.Text(fmt::format("{:02X}", static_cast<unsigned char>(c)));
     record.Text("0A");
-  } else if (release < kFirstCompressedTolerancingRelease) {
-    // At V5R15 the length also counts its own four bytes.
-    record.U32(release == 5 ? size + 4 : size);
+  } else if (!release.HasCompressedTolerancing()) {
+    record.U32(release.HasLongXmlLength() ? size + 4 : size);
     record.Text(xml);
   } else {
     uLongf packedSize = compressBound(size);
@@ -620,18 +592,18 @@ Bytes TolerancingXmlRecord(const CgrTolerancingData& data, int release) {
   return record.Release();
 }
 
-std::size_t TolerancingDirectorySize(int release) {
+std::size_t TolerancingDirectorySize(CgrRelease release) {
   constexpr std::size_t kEntryBytes = 188;
   std::size_t size = 0;
   for (const EntryRow& row : EntryRows(release)) size += kEntryBytes + 2 * row.name.size();
   return size;
 }
 
-std::vector<TolerancingStream> TolerancingStreams(const CgrTolerancingData& data, int release,
-                                                  std::uint32_t firstId,
+std::vector<TolerancingStream> TolerancingStreams(const CgrTolerancingData& data,
+                                                  CgrRelease release, std::uint32_t firstId,
                                                   std::uint32_t closingSize) {
   const std::uint32_t id = firstId;
-  const bool compressed = release >= kFirstCompressedTolerancingRelease;
+  const bool compressed = release.HasCompressedTolerancing();
   std::vector<Bytes> streams;
   streams.push_back(StorageDirectory(id, {{u"V4V5_FDT", id + 3, true},
                                           {u"MainDataStream", id + 2, false},
@@ -655,8 +627,8 @@ std::vector<TolerancingStream> TolerancingStreams(const CgrTolerancingData& data
   }
   CgrBytes format;
   format.U8(1);
-  format.U32(ReleaseStamp(release));
-  format.U32(FormatNumber(release));
+  format.U32(release.Stamp());
+  format.U32(release.TolerancingFormat());
   streams.push_back(format.Release());
   if (compressed) {
     streams.push_back(TolerancingXmlRecord(data, release));

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "writer-v5/cgr/cgr_release.h"
 
 namespace quilmora::writer {
-
-inline constexpr int kFirstCgrTolerancingRelease = 4;
-// From here on the XML is compressed and holds the drawings as text.
-inline constexpr int kFirstCompressedTolerancingRelease = 7;
 
 using CgrFloatMatrix = std::array<std::array<float, 4>, 4>;
 
@@ -79,12 +76,13 @@ struct CgrTolerancingData {
 namespace cgr {
 
 // The XML text, before it is stored.
-std::string TolerancingXml(const CgrTolerancingData& data, int release);
+std::string TolerancingXml(const CgrTolerancingData& data, CgrRelease release);
 // The stream that holds the XML.
-Bytes TolerancingXmlRecord(const CgrTolerancingData& data, int release);
+Bytes TolerancingXmlRecord(const CgrTolerancingData& data, CgrRelease release);
 // Of every annotation or view before release index 7; of the one at `position` from there on.
-Bytes AnnotationBlock(const CgrTolerancingData& data, int release, std::optional<int> position);
-Bytes ViewBlock(const CgrTolerancingData& data, int release, std::optional<int> position);
+Bytes AnnotationBlock(const CgrTolerancingData& data, CgrRelease release,
+                      std::optional<int> position);
+Bytes ViewBlock(const CgrTolerancingData& data, CgrRelease release, std::optional<int> position);
 // The six-bit text of a block whose length is a multiple of three.
 std::string Base64(ByteView block);
 
@@ -98,10 +96,11 @@ struct TolerancingStream {
 
 // In the order they are written, from the storage "Applicative Containers" on, which gets the
 // id `firstId`; the others follow in the same order. The last entry carries `closingSize`.
-std::vector<TolerancingStream> TolerancingStreams(const CgrTolerancingData& data, int release,
-                                                  std::uint32_t firstId, std::uint32_t closingSize);
+std::vector<TolerancingStream> TolerancingStreams(const CgrTolerancingData& data,
+                                                  CgrRelease release, std::uint32_t firstId,
+                                                  std::uint32_t closingSize);
 // What their entries add to the closing block.
-std::size_t TolerancingDirectorySize(int release);
+std::size_t TolerancingDirectorySize(CgrRelease release);
 
 }  // namespace cgr
 }  // namespace quilmora::writer
