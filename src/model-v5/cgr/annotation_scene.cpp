@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "model-v5/cgr/cgr_traits.h"
+
 namespace quilmora::v5 {
 namespace {
 
@@ -12,11 +14,6 @@ constexpr std::uint8_t kSkippedBlockTag = 100;
 // otherwise grow without bound.
 constexpr std::size_t kMaxDepth = 200;
 constexpr std::size_t kMaxItems = std::size_t{1} << 16;
-
-constexpr int kFirstReleaseWithBagTail = 15;
-constexpr int kFirstReleaseWithTextCounts = 17;
-constexpr int kFirstReleaseWithPolyLineByte = 18;
-constexpr int kFirstReleaseWithPolygonExtras = 19;
 
 constexpr std::string_view kSymbolFonts[] = {"SYM1.font", "SYM2.font", "SYM3.font",
                                              "SYM4.font", "SSS1.font", "SSS2.font",
@@ -170,7 +167,7 @@ void CgrAnnotationSceneReader::ReadBag2D(ByteCursor& in, CC5CGRReps& node) {
     skippedBlock_ = false;
   }
   node.point = std::array{in.F32(), in.F32(), in.F32()};
-  if (release_ >= kFirstReleaseWithBagTail) in.Skip(3);
+  if (CgrTolerancingFor(release_).hasBagTail) in.Skip(3);
 }
 
 void CgrAnnotationSceneReader::ReadCustom(ByteCursor& in, CC5CGRReps& node) {
@@ -220,7 +217,7 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
       text.value3 = in.F32();
       text.value4 = in.F32();
       in.Skip(4 + 4 + 4 + 2);
-      if (release_ < kFirstReleaseWithTextCounts) {
+      if (!CgrTolerancingFor(release_).hasTextCounts) {
         if (in.U8() != 0) {
           in.Skip(1);
         } else {
@@ -259,7 +256,7 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
       CgrPoints points;
       points.mode = in.I8();
       points.xy = Points(in, count);
-      if (release_ >= kFirstReleaseWithPolyLineByte) in.Skip(1);
+      if (CgrTolerancingFor(release_).hasPolyLineByte) in.Skip(1);
       primitive.data = std::move(points);
       break;
     }
@@ -267,7 +264,7 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
       in.Skip(kHeadSkip);
       CgrPoints points;
       points.mode = Compact(in);
-      const bool extras = release_ >= kFirstReleaseWithPolygonExtras;
+      const bool extras = CgrTolerancingFor(release_).hasPolygonExtras;
       const std::int64_t m = extras ? Compact(in) : 0;
       points.xy = Points(in, Compact(in));
       if (extras) {

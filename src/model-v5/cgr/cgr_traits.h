@@ -61,4 +61,25 @@ constexpr CgrLayout CgrLayoutFor(int release) {
           .hasLongXmlLength = release == 15};
 }
 
+// The tolerancing annotations that a part's .cgr carries, by release.
+struct CgrTolerancingTraits {
+  bool hasTolerancing;    // Annotations are read from this release on, and to the last known.
+  bool isFirstLayout;     // The first release's own layout of sets and views.
+  bool isCompressed;      // The scene is a zlib stream.
+  bool hasBagTail;        // Three bytes after each bag of nodes.
+  bool hasTextCounts;     // A text states how many lines and characters it holds.
+  bool hasPolyLineByte;   // A byte before each polyline.
+  bool hasPolygonExtras;  // Polygons carry more values.
+};
+
+constexpr CgrTolerancingTraits CgrTolerancingFor(int release) {
+  return {.hasTolerancing = release >= 14 && release <= 19,
+          .isFirstLayout = release == 14,
+          .isCompressed = release >= 17,
+          .hasBagTail = release >= 15,
+          .hasTextCounts = release >= 17,
+          .hasPolyLineByte = release >= 18,
+          .hasPolygonExtras = release >= 19};
+}
+
 }  // namespace quilmora::v5

@@ -20,7 +20,6 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-constexpr int kFirstCompressedRelease = 17;
 constexpr std::string_view kSceneMagic = "V5SceneGraph";
 constexpr std::string_view kStreamName = "MainDataStream";
 // No zlib stream inflates by more than this; a larger stated length is damage.
@@ -223,7 +222,7 @@ class TolerancingReader {
 
   CC5CGRAnnotationSet Read() {
     CC5CGRAnnotationSet set;
-    if (release_ >= kFirstCompressedRelease) {
+    if (CgrTolerancingFor(release_).isCompressed) {
       ReadCompressed(set);
     } else {
       set.annotations = ReadList<CC5CGRAnnotation>("CATTPSTPSCont");
@@ -262,7 +261,7 @@ class TolerancingReader {
     const bool longForm = in.U8() == 255;
     const std::int64_t stated = longForm ? in.I32() : block[0];
     std::string text;
-    if (release_ == kFirstTolerancingRelease) {
+    if (CgrTolerancingFor(release_).isFirstLayout) {
       // Two hexadecimal digits a byte; the stated length counts digits.
       const std::size_t start = longForm ? 5 : 1;
       const std::size_t pairs =
@@ -285,7 +284,7 @@ class TolerancingReader {
   }
 
   void ReadPlainXml(CC5CGRAnnotationSet& set) {
-    const bool first = release_ == kFirstTolerancingRelease;
+    const bool first = CgrTolerancingFor(release_).isFirstLayout;
     const Xml xml(PlainXmlText(), "TolerancingData");
     const XMLElement* root = xml.Root();
     set.name = AttributeText(Child(Child(root, "AnnotationSet"), "Na"), "V");
@@ -422,7 +421,7 @@ Bytes DecodeText64(std::string_view text) {
 
 CgrTolerancing ReadCgrTolerancing(ByteView file, int release, ByteOrder order) {
   CgrTolerancing result;
-  if (release < kFirstTolerancingRelease || release > kLastTolerancingRelease) return result;
+  if (!CgrTolerancingFor(release).hasTolerancing) return result;
   try {
     TolerancingReader reader(file, release, order);
     if (!reader.HasContainers()) return result;

@@ -9,9 +9,6 @@
 
 namespace quilmora::v5 {
 
-inline constexpr int kFirstTolerancingRelease = 14;
-inline constexpr int kLastTolerancingRelease = 19;
-
 struct CgrTolerancing {
   std::unique_ptr<CC5CGRAnnotationSet> set;  // Null when there is none, or on failure.
   std::string error;                         // Why the annotations that are there were not read.
