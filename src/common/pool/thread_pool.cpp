@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,7 +15,9 @@ namespace {
 // More threads than this buy little on the loops we have and cost their start on small models.
 constexpr unsigned kMostThreads = 8;
 
-thread_local bool insideLoop = false;
+// In the static block of thread storage: a host may open this library at run time, and the leak
+// checker fails on a thread's dynamically allocated block of it.
+[[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
 
 // One loop. A worker that wakes after the loop has ended finds no index left and lets it go, so
 // the caller waits for the iterations to end, not for every worker to check in.
@@ -47,13 +50,17 @@ class Pool {
     for (unsigned i = 1; i < width; ++i) workers_.emplace_back([this] { Serve(); });
   }
 
-  ~Pool() {
+  ~Pool() { Stop(); }
+
+  // Ends the workers; a loop may not run after it.
+  void Stop() {
     {
       const std::scoped_lock lock(mutex_);
       stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    for (std::thread& worker : workers_)
+      if (worker.joinable()) worker.join();
   }
 
   Pool(const Pool&) = delete;
@@ -110,6 +117,11 @@ class Pool {
 
 Pool& ThePool() {
   static Pool pool(QM_PoolWidth());
+  // The workers end when the program exits, before the libraries are unloaded: a library that
+  // was opened at run time is unloaded after the exit's own handlers, and threads still waiting
+  // then outlive what the exit handlers expect to have ended (the leak checker among them).
+  static const bool stopsAtExit = std::atexit([] { ThePool().Stop(); }) == 0;
+  (void)stopsAtExit;
   return pool;
 }
 

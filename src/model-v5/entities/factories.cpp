@@ -30,7 +30,9 @@ class NestingGuard {
   int weight_;
 };
 
-thread_local int NestingGuard::depth_ = 0;
+// In the static block of thread storage: this library is opened at run time, and the leak checker
+// fails on a thread's dynamically allocated block of it.
+[[gnu::tls_model("initial-exec")]] thread_local int NestingGuard::depth_ = 0;
 
 using namespace kinds;
 

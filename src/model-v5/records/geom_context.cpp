@@ -23,7 +23,9 @@ struct Undecodable {
 struct NeedsOthers {};
 
 // The table whose records this thread decodes apart from each other.
-thread_local const C5GeomContext* decodingApart = nullptr;
+// In the static block of thread storage: this library is opened at run time, and the leak checker
+// fails on a thread's dynamically allocated block of it.
+[[gnu::tls_model("initial-exec")]] thread_local const C5GeomContext* decodingApart = nullptr;
 
 }  // namespace
 
