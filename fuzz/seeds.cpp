@@ -13,6 +13,7 @@
 #include "model-v5/spec/spec_stream.h"
 #include "os/files.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/cgr_release.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ bool WriteTolerancingSeeds(Seeds& seeds) {
   const CgrTolerancingData data{.annotations = {annotation, annotation}, .views = {view}};
   constexpr int kReleaseOffset = 10;
   bool written = true;
-  for (int release = kFirstCgrTolerancingRelease; release <= 9; ++release) {
+  for (int release = 0; release <= 9; ++release) {
+    if (!CgrRelease{release}.HasTolerancing()) continue;
     const auto code = static_cast<std::uint8_t>(kReleaseOffset + release);
     written &= seeds.WriteWithSettings("cgr_tolerancing", fmt::format("cgr-r{}", code), {code, 1},
                                        WriteCgr({.release = release, .tolerancing = data}));
