@@ -1,14 +1,18 @@
-// make_step_plate.cpp: `make_step_plate HOLES FILE.stp` writes the same drilled plate as make_plate,
-// built and written by Open CASCADE, so that its STEP reader can be measured on the same model.
+// make_step_plate.cpp: `make_step_plate HOLES FILE.stp [COPIES]` writes the same drilled plate, or
+// square of plates, as make_plate, built and written by Open CASCADE, so that its STEP reader can
+// be measured on the same model.
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
 #include <Geom_Plane.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Circ.hxx>
 
 #include <cmath>
@@ -16,8 +20,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_step_plate HOLES FILE.stp\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_step_plate HOLES FILE.stp [COPIES]\n");
     return 2;
   }
   // The plate's measures are those of make_plate.
@@ -36,7 +40,21 @@ int main(int argc, char** argv) {
     face.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle)).Wire());
   }
   if (!face.IsDone()) return 1;
-  const TopoDS_Shape plate = BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
+  TopoDS_Shape plate = BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
+  if (const int copies = argc == 4 ? std::stoi(argv[3]) : 1; copies > 1) {
+    // Each a copy of its own, as the export to one .CATPart makes them.
+    const int copiesPerRow = static_cast<int>(std::ceil(std::sqrt(copies)));
+    const double pitch = side + kPitch;
+    TopoDS_Compound square;
+    BRep_Builder builder;
+    builder.MakeCompound(square);
+    for (int i = 0; i < copies; ++i) {
+      gp_Trsf move;
+      move.SetTranslation(gp_Vec(pitch * (i % copiesPerRow), pitch * (i / copiesPerRow), 0));
+      builder.Add(square, BRepBuilderAPI_Transform(plate, move, true).Shape());
+    }
+    plate = square;
+  }
 
   int faces = 0;
   for (TopExp_Explorer each(plate, TopAbs_FACE); each.More(); each.Next()) ++faces;

@@ -31,6 +31,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                       -Wno-stringop-overread -Wno-array-bounds)
 endif()
 
+# Every start relocates the program and its libraries: packed relative relocations are a fraction
+# of the size to map and read, and -O1 gives the dynamic symbols shorter hash chains.
+add_link_options(LINKER:-O1 LINKER:-z,pack-relative-relocs)
+
 if(QUILMORA_SANITIZE)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

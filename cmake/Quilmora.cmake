@@ -42,8 +42,13 @@ function(quilmora_shared_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include
                                      PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${arg_USES})
+  # Beside one another: each start looks for every needed library in each folder named.
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  # A library's calls to its own exported functions bind inside it when it is linked, rather than
+  # being looked up through every loaded library at each start; no caller replaces them.
   target_link_options(${name} PRIVATE
-                      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/c_symbols.map)
+                      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/c_symbols.map
+                      LINKER:-Bsymbolic)
   if(NOT QUILMORA_FUZZ)  # clang leaves the sanitizers' symbols to the program.
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
   endif()

@@ -15,7 +15,7 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
   if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
     return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
 
-  static const os::Library ostrello = LoadTranslator("Ostrello");
+  const os::Library& ostrello = LoadTranslator("Ostrello");
   QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});

@@ -43,7 +43,7 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
   V4InputOptions source{};
   input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
 
-  static const os::Library fennick = LoadTranslator("Fennick");
+  const os::Library& fennick = LoadTranslator("Fennick");
   QUILMORA_REQUIRE(fennick, SetVerboseMessageFnPtr)(nullptr);
   QUILMORA_REQUIRE(fennick, SetErrorMessageFnPtr)(NoteFailure);
   QUILMORA_REQUIRE(fennick, WRZ_SetLossFnPtr)(NoteLoss);

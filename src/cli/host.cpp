@@ -159,7 +159,10 @@ class HostSession {
     };
     std::optional<host::AddinManifest> manifest = find();
     if (!manifest) {
-      const os::Library registrar = LoadTranslator(kAddinLibrary);
+      // Unloaded once it has registered, so that the add-in starts afresh.
+      const os::Library registrar(library);
+      if (!registrar)
+        throw std::runtime_error("the installation is damaged: " + registrar.GetError());
       auto& registerServer = Require<AddinRegisterFunction>(registrar, host::kRegisterFunction);
       if (registerServer(folder.c_str()) != 0) {
         throw std::runtime_error("the add-in could not register itself in " + folder.string());
@@ -173,7 +176,7 @@ class HostSession {
     return addin;
   }
 
-  const os::Library reader_ = LoadTranslator("Ambrisk");
+  const os::Library& reader_ = LoadTranslator("Ambrisk");
   TerminalPrompt prompt_;
   TerminalProgress progress_;
   host::Application application_;

@@ -73,7 +73,7 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
 }  // namespace
 
 ExitCode RunImport(const ImportRequest& request) {
-  const os::Library ambrisk = LoadTranslator("Ambrisk");
+  const os::Library& ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);

@@ -205,8 +205,10 @@ ExitCode Main(int argc, char** argv) {
     return std::ranges::none_of(kSubcommands, [&](const auto& pair) { return pair.first == word; });
   });
   const bool alone = words.size() == 1 && argc > 1 && words.front() == argv[1];
+  // Nor does the version alone need any.
+  const bool versionAlone = argc == 2 && std::string_view(argv[1]) == "--version";
   for (const auto& [name, add] : kSubcommands)
-    if (!alone || name == words.front()) add(app, result);
+    if (!versionAlone && (!alone || name == words.front())) add(app, result);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -213,10 +214,13 @@ void ShowProgress(const char* text, int done, int total) {
              text, total > 0 ? fmt::format(" {}/{}", done, total) : "");
 }
 
-os::Library LoadTranslator(std::string_view name) {
+const os::Library& LoadTranslator(std::string_view name) {
+  // Never unloaded: the exit unmaps a library anyway, and unloading it first only repeats that.
+  static auto& loaded = *new std::map<std::string, os::Library, std::less<>>;
+  if (const auto found = loaded.find(name); found != loaded.end()) return found->second;
   os::Library library(os::LibraryPath(name));
   if (!library) throw std::runtime_error("the installation is damaged: " + library.GetError());
-  return library;
+  return loaded.emplace(name, std::move(library)).first->second;
 }
 
 }  // namespace quilmora::cli

@@ -54,8 +54,9 @@ void NoteLeftOut(const char* text);
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);
 
-// The installed library of this name. Throws if it cannot be loaded.
-os::Library LoadTranslator(std::string_view name);
+// The installed library of this name, loaded on the first call and kept until the process ends.
+// Throws if it cannot be loaded.
+const os::Library& LoadTranslator(std::string_view name);
 
 // A function of a loaded library. Throws if it is missing.
 template <class Function>

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +17,41 @@ namespace {
 constexpr unsigned kMostThreads = 8;
 
 thread_local bool insideLoop = false;
+
+// One loop. A worker that wakes after the loop has ended finds no index left and lets it go, so
+// the caller waits for the iterations to end, not for every worker to check in.
+struct Loop {
+  const std::function<void(std::size_t)>* work = nullptr;
+  std::size_t count = 0;
+  std::atomic<std::size_t> next = 0;
+  std::atomic<std::size_t> ended = 0;
+  std::mutex mutex;
+  std::condition_variable allEnded;
+  std::size_t failedAt = 0;
+  std::exception_ptr failure;
+
+  // Runs indices until none is left.
+  void Take() {
+    const bool wasInside = insideLoop;
+    insideLoop = true;
+    for (std::size_t i = next++; i < count; i = next++) {
+      try {
+        (*work)(i);
+      } catch (...) {
+        const std::scoped_lock lock(mutex);
+        if (!failure || i < failedAt) {
+          failedAt = i;
+          failure = std::current_exception();
+        }
+      }
+      if (++ended == count) {
+        const std::scoped_lock lock(mutex);
+        allEnded.notify_all();
+      }
+    }
+    insideLoop = wasInside;
+  }
+};
 
 class Pool {
  public:
@@ -35,28 +71,32 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  unsigned Width() const { return static_cast<unsigned>(workers_.size()) + 1; }
-
   // False if another thread's loop holds the pool.
   bool TryRun(std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::unique_lock<std::mutex> owner(busy_, std::try_to_lock);
+    const std::unique_lock<std::mutex> owner(busy_, std::try_to_lock);
     if (!owner) return false;
+    const auto loop = std::make_shared<Loop>();
+    loop->work = &work;
+    loop->count = count;
     {
       const std::scoped_lock lock(mutex_);
-      work_ = &work;
-      count_ = count;
-      next_ = 0;
-      failedAt_ = count;
-      failure_ = nullptr;
-      joined_ = 0;
+      current_ = loop;
       ++generation_;
     }
     wake_.notify_all();
-    Take();
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return joined_ == workers_.size(); });
-    work_ = nullptr;
-    if (failure_) std::rethrow_exception(failure_);
+    loop->Take();
+    std::exception_ptr failure;
+    {
+      std::unique_lock lock(loop->mutex);
+      loop->allEnded.wait(lock, [&] { return loop->ended == count; });
+      // Taken out, so that a late worker letting the loop go does not free what is rethrown.
+      failure = std::move(loop->failure);
+    }
+    {
+      const std::scoped_lock lock(mutex_);
+      current_.reset();
+    }
+    if (failure) std::rethrow_exception(failure);
     return true;
   }
 
@@ -65,51 +105,25 @@ class Pool {
     insideLoop = true;
     std::size_t seen = 0;
     for (;;) {
+      std::shared_ptr<Loop> loop;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
         if (stopping_) return;
         seen = generation_;
+        loop = current_;
       }
-      Take();
-      {
-        const std::scoped_lock lock(mutex_);
-        ++joined_;
-      }
-      done_.notify_one();
+      if (loop) loop->Take();
     }
-  }
-
-  void Take() {
-    const bool wasInside = insideLoop;
-    insideLoop = true;
-    for (std::size_t i = next_++; i < count_; i = next_++) {
-      try {
-        (*work_)(i);
-      } catch (...) {
-        const std::scoped_lock lock(mutex_);
-        if (i < failedAt_) {
-          failedAt_ = i;
-          failure_ = std::current_exception();
-        }
-      }
-    }
-    insideLoop = wasInside;
   }
 
   std::vector<std::thread> workers_;
   std::mutex busy_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable done_;
   bool stopping_ = false;
   std::size_t generation_ = 0;
-  std::size_t joined_ = 0;
-  const std::function<void(std::size_t)>* work_ = nullptr;
-  std::size_t count_ = 0;
-  std::atomic<std::size_t> next_ = 0;
-  std::size_t failedAt_ = 0;
-  std::exception_ptr failure_;
+  std::shared_ptr<Loop> current_;
 };
 
 Pool& ThePool() {

@@ -21,8 +21,11 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 
 Path FolderOf(const Path& path) { return path.has_parent_path() ? path.parent_path() : "."; }
 
-// Renaming onto a link would replace the link, not the file that the user means.
+// Renaming onto a link would replace the link, not the file that the user means. Links among the
+// folders above do no harm, so a path whose last name is no link is kept as it is.
 Path FollowLinks(const Path& path) {
+  if (struct stat status; lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+    return path;
   std::error_code error;
   const Path target = fs::canonical(path, error);
   return error ? path : target;

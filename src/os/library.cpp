@@ -10,7 +10,9 @@ Path LibraryPath(std::string_view name, const Path& folder) {
 }
 
 Library::Library(const Path& path)
-    : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    // Bound as they are first called: a run calls few of a library's imports, and the libraries
+    // are linked with no undefined symbols, so none can be missing at a call.
+    : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_LAZY | RTLD_LOCAL)) {
   if (!handle_) error_ = dlerror();
 }
 

@@ -2,7 +2,8 @@
 // the reader's callbacks.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 
 #include "addin-v5/import/batch_list.h"
 #include "addin-v5/import/document_names.h"
@@ -133,6 +134,12 @@ TEST(BatchList, RoundTripsAndKeepsRowsOfItsKind) {
   EXPECT_EQ(overflowing.repeated, 1);
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 TEST(BatchList, ALongListReadsInLinearTime) {
   os::TemporaryFolder folder;
   quilmora::test::WriteText(folder / "c.CATPart", "");
@@ -140,11 +147,18 @@ TEST(BatchList, ALongListReadsInLinearTime) {
     std::vector<BatchRow> written(static_cast<std::size_t>(rows),
                                   {folder / "c.CATPart", folder / "out", ""});
     EXPECT_FALSE(WriteBatchList(folder / "list.c2w", written, false));
-    const auto start = std::chrono::steady_clock::now();
-    BatchList list;
-    EXPECT_FALSE(ReadBatchList(folder / "list.c2w", false, list));
-    EXPECT_EQ(list.repeated, rows - 1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The thread's own CPU time, the least of three reads: a loaded machine moves wall time by
+    // more than the factor that tells a quadratic reader.
+    double least = 0;
+    for (int round = 0; round < 3; ++round) {
+      const double start = ThreadSeconds();
+      BatchList list;
+      EXPECT_FALSE(ReadBatchList(folder / "list.c2w", false, list));
+      EXPECT_EQ(list.repeated, rows - 1);
+      const double spent = ThreadSeconds() - start;
+      least = round == 0 ? spent : std::min(least, spent);
+    }
+    return least;
   };
   read(1000);  // Warms the caches.
   const double small = read(4000), large = read(40000);

@@ -147,6 +147,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   // The default triangulator slows to minutes on faces of long, narrow parameter ranges, as a
   // lead screw's helical thread, whose part took 115 s to write against 8 s with this one.
   parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+  // Faces are meshed on several threads. Nothing of ours runs within: the shape holds Open
+  // CASCADE's own copies of our curves and surfaces, and each face's mesh is its own.
+  parameters.InParallel = true;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
   // that does not, is meshed face by face.
   OcctShape shape;

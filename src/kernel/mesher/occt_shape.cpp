@@ -51,6 +51,9 @@ namespace {
 const double kLeastTolerance = Precision::Confusion();
 // How closely curves and surfaces of no exact form are fitted, in metres.
 constexpr double kFitTolerance = 1e-6;
+// How much wider than an edge's tolerance the gap between its curve and a fin's own may be, for the
+// fin's curve to stand for the edge's on that face.
+constexpr double kGapShare = 10;
 
 gp_Pnt ToPnt(const Vec3& p) { return {p.x, p.y, p.z}; }
 gp_Dir ToDir(const Vec3& d) { return {d.x, d.y, d.z}; }
@@ -327,19 +330,44 @@ class Converter {
     for (const LoopTrace& loop : domain.Loops())
       for (const Trace& trace : loop.traces) {
         const Fin* fin = trace.fin;
-        if (traces[fin] != 1 || uses[fin->edge] != 1) continue;
-        if (trace.path.curve != PathOf(fin->edge).curve || trace.samples.size() < 2) continue;
+        if (traces[fin] != 1 || uses[fin->edge] != 1 || trace.samples.size() < 2) continue;
+        // A fin may follow a curve of its own on this face, as an intersection's curve drawn on
+        // each of its surfaces. Its points are then found on the edge's curve, which is far cheaper
+        // than the fixer's projection. The edge's tolerance then takes in the gap between the two
+        // curves, as the fixer's would; a wider gap is left to the fixer.
+        const Path edgePath = PathOf(fin->edge);
+        const bool own = trace.path.curve == edgePath.curve;
+        double tolerance = std::max(fin->edge->tolerance, kLeastTolerance);
+        const double widest = kGapShare * tolerance;
+        const auto edgeParam = [&](double t) {
+          if (own) return t;
+          const Vec3 point = trace.path.curve->Point(t);
+          const double at = InvertWithin(*edgePath.curve, edgePath.range, point);
+          tolerance = std::max(tolerance, Distance(edgePath.curve->Point(at), point));
+          return at;
+        };
         std::vector<std::pair<double, Vec2>> points;
         for (std::size_t i = 0; i + 1 < trace.samples.size(); ++i) {
           const Trace::Sample &from = trace.samples[i], &to = trace.samples[i + 1];
-          points.emplace_back(from.t, from.uv);
+          points.emplace_back(edgeParam(from.t), from.uv);
           for (const double f : {0.25, 0.5, 0.75}) {
             const Trace::Sample inner = trace.At(i, from.t + f * (to.t - from.t));
-            points.emplace_back(inner.t, inner.uv);
+            points.emplace_back(edgeParam(inner.t), inner.uv);
           }
         }
-        points.emplace_back(trace.samples.back().t, trace.samples.back().uv);
+        points.emplace_back(edgeParam(trace.samples.back().t), trace.samples.back().uv);
+        if (tolerance > widest) continue;
+        // Along the edge's curve the points must keep the trace's order, one way or the other.
+        if (!own && !std::ranges::is_sorted(points, std::less{}, &std::pair<double, Vec2>::first) &&
+            !std::ranges::is_sorted(points, std::greater{}, &std::pair<double, Vec2>::first))
+          continue;
         std::ranges::sort(points, {}, &std::pair<double, Vec2>::first);
+        // The trace runs from vertex to vertex, so its ends are the edge's, which the fixer
+        // checks the curve's range against.
+        if (!own) {
+          points.front().first = edgePath.range.low;
+          points.back().first = edgePath.range.high;
+        }
         const auto same = [](const auto& a, const auto& b) { return b.first - a.first <= 1e-12; };
         points.erase(std::unique(points.begin(), points.end(), same), points.end());
         const int n = static_cast<int>(points.size());
@@ -354,8 +382,7 @@ class Converter {
         interpolate.Perform();
         if (!interpolate.IsDone()) continue;
         const TopoDS_Edge& edge = Made(fin->edge).edge;
-        builder.UpdateEdge(edge, interpolate.Curve(), made,
-                           std::max(fin->edge->tolerance, kLeastTolerance));
+        builder.UpdateEdge(edge, interpolate.Curve(), made, tolerance);
       }
   }
 

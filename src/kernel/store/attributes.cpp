@@ -85,7 +85,7 @@ Attribute& AddAttribute(Store& store, const Entity* owner, const AttributeDefini
 }
 
 void DeleteAttribute(Store& store, const Attribute* attribute) {
-  std::erase(store.Edit(attribute->owner).attributes, attribute);
+  store.Edit(attribute->owner).attributes.Remove(attribute);
   store.Erase(attribute);
 }
 

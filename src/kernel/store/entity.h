@@ -13,6 +13,39 @@ using Tag = PK_ENTITY_t;
 struct Attribute;
 struct Partition;
 
+// Few entities carry attributes, and a model holds hundreds of thousands of entities: an empty list
+// is one null pointer.
+class AttributeList {
+ public:
+  using Items = std::vector<const Attribute*>;
+
+  AttributeList() = default;
+  AttributeList(const AttributeList& other)
+      : items_(other.empty() ? nullptr : std::make_unique<Items>(*other.items_)) {}
+  AttributeList(AttributeList&&) noexcept = default;
+  AttributeList& operator=(const AttributeList& other) {
+    if (this != &other) *this = AttributeList(other);
+    return *this;
+  }
+  AttributeList& operator=(AttributeList&&) noexcept = default;
+
+  bool empty() const { return !items_ || items_->empty(); }
+  const Attribute* const* begin() const { return items_ ? items_->data() : nullptr; }
+  const Attribute* const* end() const { return items_ ? items_->data() + items_->size() : nullptr; }
+
+  void push_back(const Attribute* attribute) {
+    if (!items_) items_ = std::make_unique<Items>();
+    items_->push_back(attribute);
+  }
+  void pop_back() { items_->pop_back(); }
+  void Remove(const Attribute* attribute) {
+    if (items_) std::erase(*items_, attribute);
+  }
+
+ private:
+  std::unique_ptr<Items> items_;
+};
+
 // Entities link to each other by const pointers, and change only through Store::Edit. An entity
 // keeps its address for the whole session; a deleted one is blank and not `alive`.
 struct Entity {
@@ -28,7 +61,7 @@ struct Entity {
   Tag tag = PK_ENTITY_null;
   bool alive = false;
   Partition* partition = nullptr;
-  std::vector<const Attribute*> attributes;
+  AttributeList attributes;
 
  private:
   friend class Store;

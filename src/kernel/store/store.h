@@ -91,7 +91,8 @@ class Store {
   static void Undo(Partition& partition, std::uint64_t epoch) noexcept;
   static void Compact(Partition& partition, std::uint64_t epoch) noexcept;
 
-  std::vector<std::unique_ptr<Entity>> entities_;  // By tag.
+  // By tag. A deque grows without moving the table, which on a large model holds millions.
+  std::deque<std::unique_ptr<Entity>> entities_;
   std::vector<Partition*> partitions_;
   Partition* current_ = nullptr;
   Partition* working_ = nullptr;

@@ -1,8 +1,11 @@
 // encode.cpp: writing a table of nodes, with the layout of each type before its first node.
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 #include "common/byte_writer.h"
+#include "common/parallel.h"
 #include "kernel/transmit/encoding.h"
 
 namespace quilmora::kernel::transmit {
@@ -11,10 +14,19 @@ namespace {
 constexpr std::string_view kVersionText = ": TRANSMIT FILE created by modeller version 2800191";
 constexpr std::string_view kSchemaKey = "SCH_2800191_28002_13006";
 constexpr int kHighestType = 200;
+// Nodes are formatted in runs of this many on several threads; fewer would not pay for the start.
+constexpr std::size_t kNodesPerPiece = 512;
 
+// A sink is either the start of the data or a piece of them to be appended to it.
 class BinarySink {
  public:
-  BinarySink() { out_.Text(kBinaryMark); }
+  explicit BinarySink(bool isPiece) {
+    if (!isPiece) out_.Text(kBinaryMark);
+  }
+
+  void Reserve(std::size_t more) { out_.Reserve(more); }
+  std::size_t Size() const { return out_.Size(); }
+  void Append(const BinarySink& piece) { out_.Raw(piece.out_.View()); }
 
   void Integer(Kind kind, int value) {
     switch (kind) {
@@ -47,6 +59,14 @@ class BinarySink {
 
 class TextSink {
  public:
+  explicit TextSink(bool isPiece) {
+    if (!isPiece) text_ = "T";
+  }
+
+  void Reserve(std::size_t more) { text_.reserve(text_.size() + more); }
+  std::size_t Size() const { return text_.size(); }
+  void Append(const TextSink& piece) { text_.append(piece.text_); }
+
   void Integer(Kind kind, int value) {
     if (kind == Kind::kCharacter) return Character(static_cast<char>(value));
     if (kind == Kind::kLogical) return text_.push_back(value ? 'T' : 'F');
@@ -103,72 +123,89 @@ class TextSink {
     text_.push_back(special == kSpecial.npos ? character : kEscapes[special]);
   }
 
-  std::string text_ = "T";
+  std::string text_;
 };
 
 template <class Sink>
 class Encoder {
  public:
   std::string Run(NodeTable& nodes) {
-    String(Kind::kShort, kVersionText);
-    String(Kind::kInteger, kSchemaKey);
-    sink_.Integer(Kind::kShort, kHighestType);
-    sink_.Integer(Kind::kInteger, 0);  // No user fields.
-    for (std::size_t slot = 0; slot < nodes.Size(); ++slot) WriteNode(nodes.At(slot));
-    sink_.Integer(Kind::kShort, static_cast<int>(NodeType::kTerminator));
-    sink_.Integer(Kind::kPointer, 0);
-    return sink_.Finish();
+    Sink sink(false);
+    String(sink, Kind::kShort, kVersionText);
+    String(sink, Kind::kInteger, kSchemaKey);
+    sink.Integer(Kind::kShort, kHighestType);
+    sink.Integer(Kind::kInteger, 0);  // No user fields.
+
+    // A type's layout goes before its first node, which only the whole table tells.
+    std::vector<bool> describes(nodes.Size());
+    std::array<bool, kHighestType> described{};
+    for (std::size_t slot = 0; slot < nodes.Size(); ++slot)
+      describes[slot] = !std::exchange(described[static_cast<int>(nodes.At(slot).Type())], true);
+
+    // Each node's values are its own, so runs of nodes are formatted apart and joined in order.
+    const std::size_t pieceCount = (nodes.Size() + kNodesPerPiece - 1) / kNodesPerPiece;
+    std::vector<Sink> pieces(pieceCount, Sink(true));
+    ParallelFor(pieceCount, [&](std::size_t piece) {
+      const std::size_t end = std::min(nodes.Size(), (piece + 1) * kNodesPerPiece);
+      for (std::size_t slot = piece * kNodesPerPiece; slot < end; ++slot)
+        WriteNode(pieces[piece], nodes.At(slot), describes[slot]);
+    });
+    std::size_t size = 0;
+    for (const Sink& piece : pieces) size += piece.Size();
+    sink.Reserve(size);
+    for (const Sink& piece : pieces) sink.Append(piece);
+
+    sink.Integer(Kind::kShort, static_cast<int>(NodeType::kTerminator));
+    sink.Integer(Kind::kPointer, 0);
+    return sink.Finish();
   }
 
  private:
-  void String(Kind lengthKind, std::string_view text) {
-    sink_.Integer(lengthKind, static_cast<int>(text.size()));
-    for (const char character : text) sink_.Integer(Kind::kCharacter, character);
+  static void String(Sink& sink, Kind lengthKind, std::string_view text) {
+    sink.Integer(lengthKind, static_cast<int>(text.size()));
+    for (const char character : text) sink.Integer(Kind::kCharacter, character);
   }
 
-  void WriteLayout(const Layout& layout) {
+  static void WriteLayout(Sink& sink, const Layout& layout) {
     const LayoutEdit* edit = WrittenEdit(layout.type);
-    sink_.Integer(Kind::kByte, edit ? static_cast<int>(layout.fields.size()) : kBaseLayoutMark);
+    sink.Integer(Kind::kByte, edit ? static_cast<int>(layout.fields.size()) : kBaseLayoutMark);
     if (!edit) return;
     auto added = edit->added.begin();
     for (const char step : edit->script) {
-      sink_.Integer(Kind::kCharacter, step);
+      sink.Integer(Kind::kCharacter, step);
       if (step != 'I' && step != 'A') continue;
       const Field& field = *added++;
-      String(Kind::kByte, field.name);
-      sink_.Integer(Kind::kShort, field.pointerClass);
-      sink_.Integer(Kind::kPointer, field.count);
+      String(sink, Kind::kByte, field.name);
+      sink.Integer(Kind::kShort, field.pointerClass);
+      sink.Integer(Kind::kPointer, field.count);
       if (field.pointerClass == 0)
-        String(Kind::kByte, std::string(1, static_cast<char>(field.kind)));
+        String(sink, Kind::kByte, std::string(1, static_cast<char>(field.kind)));
     }
-    sink_.Integer(Kind::kCharacter, 'Z');
+    sink.Integer(Kind::kCharacter, 'Z');
   }
 
-  void WriteValues(Kind kind, std::span<const double> numbers) {
+  static void WriteValues(Sink& sink, Kind kind, std::span<const double> numbers) {
     if (kind == Kind::kVector || kind == Kind::kChartPoint) {
       for (; !numbers.empty(); numbers = numbers.subspan(3))
-        std::isnan(numbers[0]) ? sink_.UnsetVector() : WriteValues(Kind::kReal, numbers.first(3));
+        std::isnan(numbers[0]) ? sink.UnsetVector()
+                               : WriteValues(sink, Kind::kReal, numbers.first(3));
     } else if (kind == Kind::kReal || kind == Kind::kInterval) {
-      for (const double number : numbers) sink_.Real(number);
+      for (const double number : numbers) sink.Real(number);
     } else {
-      for (const double number : numbers) sink_.Integer(kind, static_cast<int>(number));
+      for (const double number : numbers) sink.Integer(kind, static_cast<int>(number));
     }
   }
 
-  void WriteNode(Node node) {
+  static void WriteNode(Sink& sink, Node node, bool describes) {
     const Layout& layout = node.GetLayout();
-    const int type = static_cast<int>(layout.type);
-    sink_.Integer(Kind::kShort, type);
-    if (!std::exchange(described_[type], true)) WriteLayout(layout);
+    sink.Integer(Kind::kShort, static_cast<int>(layout.type));
+    if (describes) WriteLayout(sink, layout);
     if (const Field& last = layout.fields.back(); layout.IsVariable())
-      sink_.Integer(Kind::kInteger,
-                    static_cast<int>(node.Numbers(last).size()) / WidthOf(last.kind));
-    sink_.Integer(Kind::kPointer, node.Index());
-    for (const Field& field : layout.fields) WriteValues(field.kind, node.Numbers(field));
+      sink.Integer(Kind::kInteger,
+                   static_cast<int>(node.Numbers(last).size()) / WidthOf(last.kind));
+    sink.Integer(Kind::kPointer, node.Index());
+    for (const Field& field : layout.fields) WriteValues(sink, field.kind, node.Numbers(field));
   }
-
-  Sink sink_;
-  std::array<bool, kHighestType> described_{};
 };
 
 }  // namespace

@@ -86,11 +86,19 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
   if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
   if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
 
-  if (!source_.standalone && !CgrLayoutFor(source_.release).hasFaceColoursInScene) {
+  if (NeedsColourScan()) {
     scan_.emplace(bytes_, source.order);
   } else {
     bytes_ = Bytes();
   }
+}
+
+bool CC5Cgr::NeedsColourScan() const {
+  return !source_.standalone && !CgrLayoutFor(source_.release).hasFaceColoursInScene;
+}
+
+bool CC5Cgr::NeedsContainerAfterScene() const {
+  return NeedsColourScan() || (source_.annotations && !CgrLayoutFor(source_.release).isFlat);
 }
 
 void CC5Cgr::DropMeshGeometry() {
@@ -136,6 +144,10 @@ void CC5Cgr::ReadContainerDocument() {
   const Bytes describe = FindDescribe(blocks, source_);
   const Bytes graph = FindSceneGraph(blocks, source_);
   if (describe.size() < 5 || graph.empty()) throw CC5CgrException("Error while processing colors");
+  const Bytes elements = blocks.FindBlockByName("SurfacicReps");
+  // The streams are copies; the container goes before the scene is read, unless the
+  // annotations or the colour scan read it afterwards.
+  if (!NeedsContainerAfterScene()) bytes_ = Bytes();
 
   ByteCursor header(describe);
   const ByteOrder order = header.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle;
@@ -147,7 +159,6 @@ void CC5Cgr::ReadContainerDocument() {
   SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
                      source_.standalone ? nullptr : this, source_.meshGeometry);
   reader.ReadSceneGraph();
-  const Bytes elements = blocks.FindBlockByName("SurfacicReps");
   if (!elements.empty()) reader.ReadSurfacicReps(CC5CgrStream(elements, order));
 }
 

@@ -48,6 +48,8 @@ class CC5Cgr : public CC5DocumentContext {
   void ReadFlatDocument();
   void ReadContainerDocument();
   void DropMeshGeometry();
+  bool NeedsColourScan() const;
+  bool NeedsContainerAfterScene() const;
 
   Bytes bytes_;
   CgrSource source_;

@@ -27,6 +27,11 @@ class CC5Face : public CC5Entity {
 
   // What the outer loop covers of the surface's parameters.
   std::optional<UvBox> GetParameterBox();
+  // Takes that box as measured on another entity of the same face, which saves measuring it again.
+  void SetParameterBox(std::optional<UvBox> box) {
+    box_ = box;
+    isMeasured_ = true;
+  }
   // That box; failing it, the surface's limits.
   std::optional<UvBox> GetLimits();
   // The surface over the box, or over GetLimits. See CC5Surface::ToPolyBlock.

@@ -6,12 +6,16 @@ namespace quilmora::v5 {
 
 using namespace record_type;
 
-// Bounds how deeply geometry may rest on other geometry, which also ends cycles of links.
+namespace {
+
+// Bounds how deeply geometry may rest on other geometry, which also ends cycles of links. The
+// depth is the thread's: entities of one part may be made on several threads at once, and what
+// one entity rests on is made on the thread that makes it.
 class NestingGuard {
  public:
   // Offsets weigh more, because each multiplies the cost of evaluating what lies beneath it.
-  NestingGuard(CC5Part& part, int type)
-      : depth_(part.nesting_), weight_(type == kProcCurve || type == kProcOffsetSurface ? 16 : 1) {
+  explicit NestingGuard(int type)
+      : weight_(type == kProcCurve || type == kProcOffsetSurface ? 16 : 1) {
     depth_ += weight_;
   }
   NestingGuard(const NestingGuard&) = delete;
@@ -22,11 +26,11 @@ class NestingGuard {
 
  private:
   static constexpr int kMaxDepth = 95;
-  int& depth_;
+  static thread_local int depth_;
   int weight_;
 };
 
-namespace {
+thread_local int NestingGuard::depth_ = 0;
 
 using namespace kinds;
 
@@ -61,7 +65,7 @@ using GroupOf = WithTypeCode<CC5Group, kType>;
 
 std::unique_ptr<CC5Curve> C5CreateCurveEntity(CC5Part& part, int record, CC5Entity* owner) {
   const Place at{part, record, owner};
-  const NestingGuard nesting(part, at.Type());
+  const NestingGuard nesting(at.Type());
   if (nesting.IsTooDeep()) return nullptr;
   const CurveKind* kind = FindCurveKind(CurveTypeOf(at.Geometry(), record));
   return kind != nullptr ? kind->make(at) : nullptr;
@@ -69,7 +73,7 @@ std::unique_ptr<CC5Curve> C5CreateCurveEntity(CC5Part& part, int record, CC5Enti
 
 std::unique_ptr<CC5Surface> C5CreateSurfaceEntity(CC5Part& part, int record, CC5Entity* owner) {
   const Place at{part, record, owner};
-  const NestingGuard nesting(part, at.Type());
+  const NestingGuard nesting(at.Type());
   if (nesting.IsTooDeep()) return nullptr;
   const SurfaceKind* kind = FindSurfaceKind(SurfaceTypeOf(at.Type()));
   return kind != nullptr ? kind->make(at) : nullptr;

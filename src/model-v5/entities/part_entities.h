@@ -67,8 +67,6 @@ class CC5Part : public CC5Entity {
   virtual std::unique_ptr<CC5Entity> CreateCloudBody(int /*index*/) { return nullptr; }
 
  private:
-  friend class NestingGuard;
-
   bool WantsNodeObjects();
   int ExportFiltered(std::unique_ptr<CC5Entity> entity);
 
@@ -82,7 +80,6 @@ class CC5Part : public CC5Entity {
   CC5Callback* callback_ = nullptr;
   std::map<int, std::string> lostRecords_;
   std::map<int, int> filteredOut_;
-  int nesting_ = 0;
 };
 
 }  // namespace quilmora::v5

@@ -1,6 +1,7 @@
-// geom_context.cpp: look-ups in the record table, and decoding on demand.
+// geom_context.cpp: look-ups in the record table, and decoding.
 #include "model-v5/records/geom_context.h"
 
+#include "common/parallel.h"
 #include "common/scope_exit.h"
 #include "model-v5/records/record_kinds.h"
 
@@ -11,9 +12,18 @@ namespace {
 constexpr int kMaxReparamChain = 64;
 constexpr int kMaxDecodeDepth = 64;
 
+// Tables of at least two pieces of this many records are decoded at once on several threads.
+constexpr std::size_t kDecodedPerPiece = 1024;
+
 struct Undecodable {
   std::string error;
 };
+
+// Thrown where a record decoded apart asks for another's values.
+struct NeedsOthers {};
+
+// The table whose records this thread decodes apart from each other.
+thread_local const C5GeomContext* decodingApart = nullptr;
 
 }  // namespace
 
@@ -79,24 +89,49 @@ bool C5GeomContext::IsSpiral(int index) const {
 const std::any* C5GeomContext::Decode(int index) const {
   const C5GeomRecord* record = GetRecord(index);
   if (record == nullptr) return nullptr;
+  if (decodingApart == this) throw NeedsOthers{};
   std::any& value = values_[index];
   if (value.has_value() || decodeDepth_ >= kMaxDecodeDepth) return &value;
 
   // This is also what the record's own links find, should they lead back to it.
   value = Undecodable{"its links are damaged"};
-  if (record->isDamaged) return &value;
   ++decodeDepth_;
   const ScopeExit leave([this] { --decodeDepth_; });
-  RecordCursor in(ByteView(data_).subspan(record->offset, record->size + kRecordPadding),
-                  valueOrder_, RecordTraitsFor(level_, subVersion_));
-  try {
-    value = C5DecodeGeometryRecord(in, {*this, *record});
-  } catch (const FormatError& error) {
-    value = Undecodable{error.what()};
-  } catch (const nurbs::Error& error) {
-    value = Undecodable{error.what()};
-  }
+  value = DecodeValues(*record);
   return &value;
+}
+
+std::any C5GeomContext::DecodeValues(const C5GeomRecord& record) const {
+  if (record.isDamaged) return Undecodable{"its links are damaged"};
+  RecordCursor in(ByteView(data_).subspan(record.offset, record.size + kRecordPadding), valueOrder_,
+                  RecordTraitsFor(level_, subVersion_));
+  try {
+    return C5DecodeGeometryRecord(in, {*this, record});
+  } catch (const FormatError& error) {
+    return Undecodable{error.what()};
+  } catch (const nurbs::Error& error) {
+    return Undecodable{error.what()};
+  }
+}
+
+void C5GeomContext::DecodeApart() {
+  const std::size_t pieces = (records_.size() + kDecodedPerPiece - 1) / kDecodedPerPiece;
+  if (pieces < 2) return;
+  // Each thread writes only the values of its own records, and reads no other's: a record whose
+  // values need another's, or whose decoding fails otherwise than by damage, is left to be decoded
+  // when it is asked for, as it would have been.
+  ParallelFor(pieces, [&](std::size_t piece) {
+    decodingApart = this;
+    const ScopeExit leave([] { decodingApart = nullptr; });
+    const std::size_t end = std::min(records_.size(), (piece + 1) * kDecodedPerPiece);
+    for (std::size_t index = piece * kDecodedPerPiece; index < end; ++index) {
+      try {
+        values_[index] = DecodeValues(records_[index]);
+      } catch (...) {
+        values_[index].reset();
+      }
+    }
+  });
 }
 
 std::string C5GeomContext::GetDecodeError(int index) const {

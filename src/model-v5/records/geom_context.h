@@ -33,7 +33,8 @@ int C5GeomReadStreamLevel(ByteView stream);
 // Records are named by their index in the table, which is sorted by id. Every accessor accepts any
 // index, and answers kNoValue, null or nothing for one that names no record.
 //
-// A record is decoded when it is first asked for: most belong to the part's hidden history.
+// A record is decoded when it is first asked for: most belong to the part's hidden history. Those
+// of a large table whose values need no other's are decoded as it is read, on several threads.
 class C5GeomContext {
  public:
   // Builds the table and resolves its links. On failure the table is empty.
@@ -104,6 +105,9 @@ class C5GeomContext {
   friend class RecordTableBuilder;
 
   const std::any* Decode(int index) const;
+  std::any DecodeValues(const C5GeomRecord& record) const;
+  // Decodes at once, on several threads, what can be decoded apart in a large table.
+  void DecodeApart();
 
   int level_ = 0;
   std::uint16_t subVersion_ = 0;
@@ -112,7 +116,7 @@ class C5GeomContext {
   double modelLimit_ = 0;
   std::string error_;
 
-  Bytes data_;  // Each record's bytes, followed by its padding.
+  Bytes data_;  // Each record's values, followed by at least its padding.
   std::vector<C5GeomRecord> records_;
   std::vector<int> links_, users_;  // Of all records, each record's together.
   std::vector<int> bodies_, cloudBodies_, axisSystems_;

@@ -3,12 +3,19 @@
 
 #include <utility>
 
+#include "common/parallel.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/raw_records.h"
 #include "model-v5/records/record_cursor.h"
 #include "model-v5/records/record_kinds.h"
 
 namespace quilmora::v5 {
+namespace {
+
+// Records are linked in runs of this many on several threads; a smaller table is linked serially.
+constexpr std::size_t kRecordsPerPiece = 2048;
+
+}  // namespace
 
 class RecordTableBuilder {
  public:
@@ -18,12 +25,37 @@ class RecordTableBuilder {
   void AddRecords(std::vector<RawRecord> raw) {
     if (!std::ranges::is_sorted(raw, {}, &RawRecord::id))
       std::ranges::stable_sort(raw, {}, &RawRecord::id);
-    std::size_t size = 0;
-    for (const RawRecord& record : raw) size += record.data.size() + kRecordPadding;
-    context_.data_.reserve(size);
     records_.reserve(raw.size());
-    for (const RawRecord& record : raw) Append(record);
-    for (int index = 0; index < context_.GetRecordCount(); ++index) Link(index);
+    starts_.reserve(raw.size());
+    std::size_t size = 0;
+    for (const RawRecord& record : raw) {
+      records_.push_back(
+          {.type = record.type, .id = record.id, .flags = record.flags, .offset = size});
+      starts_.push_back(record.data);
+      size += record.data.size() + kRecordPadding;
+    }
+    context_.data_.resize(size);
+
+    // Each record's bytes and links are its own: they are read in pieces into each piece's list,
+    // which are then joined in the order of the records.
+    std::vector<Piece> pieces((raw.size() + kRecordsPerPiece - 1) / kRecordsPerPiece);
+    ParallelFor(pieces.size(), [&](std::size_t piece) {
+      const std::size_t end = std::min(raw.size(), (piece + 1) * kRecordsPerPiece);
+      for (std::size_t index = piece * kRecordsPerPiece; index < end; ++index)
+        Link(static_cast<int>(index), pieces[piece]);
+    });
+    std::vector<int>& links = context_.links_;
+    std::size_t linkCount = 0;
+    for (const Piece& piece : pieces) linkCount += piece.links.size();
+    links.reserve(linkCount);
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+      const auto first = static_cast<std::uint32_t>(links.size());
+      links.insert(links.end(), pieces[piece].links.begin(), pieces[piece].links.end());
+      const std::size_t end = std::min(raw.size(), (piece + 1) * kRecordsPerPiece);
+      for (std::size_t index = piece * kRecordsPerPiece; index < end; ++index)
+        records_[index].firstLink += first;
+    }
+    for (int index = 0; index < context_.GetRecordCount(); ++index) Classify(index);
     AddUsers();
   }
 
@@ -86,38 +118,48 @@ class RecordTableBuilder {
     return ReadLinkId(in, records_[point]);
   }
 
-  void ReadLinkIds(ByteCursor& in, const C5GeomRecord& record) {
+  // What a piece of records links to, found on one thread.
+  struct Piece {
+    std::vector<int> links;
+    std::vector<std::uint32_t> ids;  // Of the links being read.
+  };
+
+  void ReadLinkIds(ByteCursor& in, const C5GeomRecord& record, std::vector<std::uint32_t>& ids) {
     const std::optional<int> fixed = FixedLinkCount(record.type);
     if (fixed && !traits_.relativeIds) in.Skip(1);
     const std::size_t count = fixed ? *fixed : in.CheckCount(C5FileDecodeTag(in));
     const bool isImplied = record.type == record_type::kEdge && traits_.impliedEdgeCurve;
-    ids_.assign(count, 0);
-    for (std::size_t i = isImplied ? 1 : 0; i < count; ++i) ids_[i] = ReadLinkId(in, record);
-    if (isImplied) ids_[edge_link::kCurve] = FindImpliedCurve(ids_[edge_link::kStartPoint]);
+    ids.assign(count, 0);
+    for (std::size_t i = isImplied ? 1 : 0; i < count; ++i) ids[i] = ReadLinkId(in, record);
+    if (isImplied) ids[edge_link::kCurve] = FindImpliedCurve(ids[edge_link::kStartPoint]);
   }
 
-  void Link(int index) {
+  // Touches only this record, its bytes and the piece's lists: the ids and types of the others are
+  // only read. Its first link is counted from the piece's first until the pieces are joined.
+  void Link(int index, Piece& piece) {
     C5GeomRecord& record = records_[index];
     ByteCursor in = LinkCursor(index);
     try {
-      ReadLinkIds(in, record);
+      ReadLinkIds(in, record, piece.ids);
     } catch (const FormatError&) {
       // Without links or values, the record costs only the entities that need it.
-      ids_.clear();
+      piece.ids.clear();
       in.Seek(in.Size());
       record.isDamaged = true;
     }
-    record.offset += in.Position();
-    record.size = in.Remaining();
-    std::vector<int>& links = context_.links_;
-    record.firstLink = static_cast<std::uint32_t>(links.size());
-    for (const std::uint32_t id : ids_) {
-      const int link = context_.FindRecord(id);
-      if (link == kNoValue) continue;
-      links.push_back(link);
-      ++records_[link].userCount;
-    }
-    record.linkCount = static_cast<std::uint32_t>(links.size() - record.firstLink);
+    const ByteView values = in.Rest();
+    std::ranges::copy(values, context_.data_.begin() + static_cast<std::ptrdiff_t>(record.offset));
+    record.size = values.size();
+    record.firstLink = static_cast<std::uint32_t>(piece.links.size());
+    for (const std::uint32_t id : piece.ids)
+      if (const int link = context_.FindRecord(id); link != kNoValue) piece.links.push_back(link);
+    record.linkCount = static_cast<std::uint32_t>(piece.links.size() - record.firstLink);
+  }
+
+  // Once all links are known, in the order of the records.
+  void Classify(int index) {
+    C5GeomRecord& record = records_[index];
+    for (const int link : context_.LinksOf(record)) ++records_[link].userCount;
     if (record.type == record_type::kBody) context_.bodies_.push_back(index);
     if (record.type == record_type::kCloudBody) context_.cloudBodies_.push_back(index);
     if (record.type == record_type::kSpiral &&
@@ -145,8 +187,7 @@ class RecordTableBuilder {
   C5GeomContext& context_;
   std::vector<C5GeomRecord>& records_;
   const StreamTraits& traits_;
-  std::vector<ByteView> starts_;    // Each record's data with its links, in the stream.
-  std::vector<std::uint32_t> ids_;  // Of the links being read.
+  std::vector<ByteView> starts_;  // Each record's data with its links, in the stream.
 };
 
 int C5GeomReadStreamLevel(ByteView stream) {
@@ -190,6 +231,7 @@ GeometryStatus C5GeomContext::Read(ByteView bytes) {
     error_ = fmt::format("its axis systems are damaged at {}", error.what());
   }
   values_.resize(records_.size());
+  DecodeApart();
   return GeometryStatus::kOk;
 }
 

@@ -6,6 +6,7 @@
 #include "model-v5/entities/group.h"
 #include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/translator.h"
+#include "reader-v5/geometry/face_trimming.h"
 
 namespace quilmora::reader {
 
@@ -57,6 +58,8 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   int Export() override;
   int Complete() override;
 
+  // What was read ahead of one of its faces; empty if nothing was.
+  std::optional<FaceTraces> TakeTraces(const v5::CC5Face& face);
   void AddSheet(PK_BODY_t sheet) { sheets_.push_back(sheet); }
   void NoteMissingFace() { lacksFaces_ = true; }
   EdgeCurveMap& GetCurveMap() { return curves_; }
@@ -66,7 +69,11 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   Bodies Sew();
   Bodies KeepSeparate();
   void CombineAsRegions();
+  // Reads ahead, at once, what of the faces' sheets needs no kernel.
+  void TraceFaces();
 
+  std::vector<std::optional<FaceTraces>> traces_;  // By the face's place in the skin.
+  std::vector<int> tracedFaces_;                   // Their records.
   Bodies sheets_;
   EdgeCurveMap curves_;
   bool lacksFaces_ = false;

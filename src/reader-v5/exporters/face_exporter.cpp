@@ -32,6 +32,8 @@ std::optional<std::string> ProducerName(v5::CC5Face& face) {
 }  // namespace
 
 int ExpPsFace::Export() {
+  if (auto* skin = Enclosing<ExpPsSkin>()) traces_ = skin->TakeTraces(Self());
+  if (traces_ && traces_->isBoxKnown) Self().SetParameterBox(traces_->box);
   if (!Self().IsDatumPlane()) {
     const v5::CC5Callback& walk = Self().GetPart().GetCallback();
     translator_.GetHost().messenger.Status("Face", walk.GetDone() + 1, walk.GetTotal());
@@ -52,8 +54,8 @@ int ExpPsFace::Complete() {
   if (!skin || !(BodyOf(Self()) ? switches.solids : switches.surfaces)) return v5::kExported;
 
   const ReaderSettings& settings = translator_.GetSettings();
-  const auto [outcome, sheet] =
-      MakeSheet(Self(), settings.checkFaces || settings.repair, skin->GetCurveMap());
+  const auto [outcome, sheet] = MakeSheet(Self(), settings.checkFaces || settings.repair,
+                                          skin->GetCurveMap(), traces_ ? &*traces_ : nullptr);
   if (sheet) {
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
     skin->AddSheet(sheet);

@@ -2,6 +2,7 @@
 #pragma once
 #include "model-v5/entities/face.h"
 #include "reader-v5/exporters/translator.h"
+#include "reader-v5/geometry/face_trimming.h"
 
 namespace quilmora::reader {
 
@@ -16,6 +17,8 @@ class ExpPsFace final : public Exporter<v5::CC5Face> {
   void RecordReferencePlane();
   void ExportEdgeWires();
   void SetAttributes(PK_FACE_t face);
+
+  std::optional<FaceTraces> traces_;  // Read ahead by the skin.
 };
 
 }  // namespace quilmora::reader

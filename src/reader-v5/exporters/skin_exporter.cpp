@@ -1,4 +1,6 @@
 // skin_exporter.cpp: makes bodies of the face sheets of one skin, as the body mode asks.
+#include "common/parallel.h"
+#include "model-v5/entities/part_entities.h"
 #include "reader-v5/exporters/body_exporters.h"
 #include "reader-v5/kernel/attributes.h"
 #include "translation/message_ids.h"
@@ -10,7 +12,38 @@ int ExpPsSkin::Export() {
   const Switches& switches = translator_.GetSwitches();
   if (IsVolume() ? switches.solids : switches.surfaces && !Self().HoldsOnlyDatumPlanes())
     translator_.Announce(IsVolume() ? "VOLUME" : "SHEET", Self().GetRecord(), kIndent);
+  if (IsVolume() ? switches.solids : switches.surfaces) TraceFaces();
   return v5::kExported;
+}
+
+void ExpPsSkin::TraceFaces() {
+  // Below this many faces the reading costs less than starting and waking the pool, which takes
+  // from a tenth of a millisecond to several on a busy machine; a face takes about 13 us.
+  constexpr int kFewestFaces = 128;
+  const int count = Self().GetMemberCount();
+  if (count < kFewestFaces) return;
+  // The faces are made here, and each is then read by one thread alone.
+  std::vector<std::unique_ptr<v5::CC5Face>> faces;
+  std::vector<bool> decoded;
+  tracedFaces_.assign(count, v5::kNoValue);
+  for (int i = 0; i < count; ++i) {
+    faces.push_back(Self().GetFace(i));
+    if (!faces.back()) continue;
+    tracedFaces_[i] = faces.back()->GetRecord();
+    DecodeFaceRecords(Self().GetGeometry(), tracedFaces_[i], decoded);
+  }
+  traces_.assign(count, std::nullopt);
+  ParallelFor(faces.size(), [&](std::size_t i) {
+    if (faces[i]) traces_[i] = TraceFace(*faces[i]);
+  });
+}
+
+std::optional<FaceTraces> ExpPsSkin::TakeTraces(const v5::CC5Face& face) {
+  const int position = face.GetPosition();
+  if (position < 0 || position >= static_cast<int>(traces_.size()) ||
+      tracedFaces_[position] != face.GetRecord() || face.GetOwnerGroup() != &Self())
+    return std::nullopt;
+  return std::exchange(traces_[position], std::nullopt);
 }
 
 int ExpPsSkin::Complete() {

@@ -24,8 +24,15 @@ struct TrimCurve {
 };
 using TrimCurveSet = std::vector<TrimCurve>;
 
+// The stretch of an edge's curve that bounds the face, with what was read of it ahead, if any.
+struct EdgeStretch {
+  const v5::CC5Curve& curve;
+  Interval range;
+  const FaceTraces::Edge* trace = nullptr;
+};
+
 // Puts a stretch of an edge's curve on the surface; none on failure.
-using Route = std::vector<KernelCurve> (*)(const v5::CC5Curve&, Interval, const KernelSurface&);
+using Route = std::vector<KernelCurve> (*)(const EdgeStretch&, const KernelSurface&);
 
 // 0 for a parameter that is not periodic.
 Vec2 PeriodsOf(PK_SURF_t surface) {
@@ -37,11 +44,15 @@ Vec2 PeriodsOf(PK_SURF_t surface) {
   return {period(params[0]), period(params[1])};
 }
 
-std::vector<KernelCurve> EmbedExactUVCurve(const v5::CC5Curve& curve, Interval range,
+std::vector<KernelCurve> EmbedExactUVCurve(const EdgeStretch& edge,
                                            const KernelSurface& surface) try {
+  const v5::CC5Curve& curve = edge.curve;
   if (!curve.IsOnSurface()) return {};
-  nurbs::Curve uv = UvSpline(static_cast<const v5::CC5Edge&>(curve), range)
-                        .Transformed(UvMap(surface.scale, surface.offset));
+  const bool isTraced = edge.trace && edge.trace->isUvKnown;
+  if (isTraced && !edge.trace->uv) return {};
+  nurbs::Curve uv =
+      (isTraced ? *edge.trace->uv : UvSpline(static_cast<const v5::CC5Edge&>(curve), edge.range))
+          .Transformed(UvMap(surface.scale, surface.offset));
   if (curve.GetTypeCode() == v5::record_type::kEdgeLine)
     uv = ClampPeriodicLine(uv, PeriodsOf(surface.tag));
   const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, UvCurveToBCurve(uv), surface.tag);
@@ -51,9 +62,8 @@ std::vector<KernelCurve> EmbedExactUVCurve(const v5::CC5Curve& curve, Interval r
   return {};
 }
 
-std::vector<KernelCurve> MakeSpcurvesLadder(const v5::CC5Curve& curve, Interval range,
-                                            const KernelSurface& surface) {
-  const std::optional<KernelCurve> inSpace = MakeKernelCurve(curve, range);
+std::vector<KernelCurve> MakeSpcurvesLadder(const EdgeStretch& edge, const KernelSurface& surface) {
+  const std::optional<KernelCurve> inSpace = MakeKernelCurve(edge.curve, edge.range);
   if (!inSpace) return {};
   std::vector<KernelCurve> pieces;
   for (const PK_CURVE_t piece : Climb(kProjectionLadder, [&](double tolerance) {
@@ -88,15 +98,23 @@ bool ForEachEdge(v5::CC5Face& face, const std::function<bool(int, v5::CC5CurveSe
 }
 
 // Empty if an edge that matters gives no curve.
-TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route) {
+TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route,
+                               const FaceTraces* traces) {
   TrimCurveSet curves;
+  std::size_t edgeIndex = 0;
   const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
+    const FaceTraces::Edge* trace =
+        traces && edgeIndex < traces->edges.size() ? &traces->edges[edgeIndex] : nullptr;
+    ++edgeIndex;
     const v5::CC5Curve* curve = edge.GetBasisCurve();
-    const std::optional<Interval> range = curve ? edge.GetRange() : std::nullopt;
+    const std::optional<Interval> range = !curve  ? std::nullopt
+                                          : trace ? trace->range
+                                                  : edge.GetRange();
     if (!range) return false;
-    std::vector<KernelCurve> pieces = route(*curve, *range, surface);
+    const EdgeStretch stretch{*curve, *range, trace};
+    std::vector<KernelCurve> pieces = route(stretch, surface);
     if (pieces.empty() && route != MakeSpcurvesLadder)
-      pieces = MakeSpcurvesLadder(*curve, *range, surface);
+      pieces = MakeSpcurvesLadder(stretch, surface);
     if (pieces.empty() && !IsNegligible(*curve, *range)) return false;
     // An edge in several pieces cannot be knitted as one.
     const int record = pieces.size() == 1 ? edge.GetRecord() : v5::kNoValue;
@@ -208,7 +226,8 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
   return {};
 }
 
-FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map) {
+FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
+               const FaceTraces* traces) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
   const auto orient = [&](PK_BODY_t sheet) {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
@@ -217,7 +236,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
   };
   for (const Route route : {EmbedExactUVCurve, MakeSpcurvesLadder}) {
     ScopedMark mark;
-    TrimCurveSet curves = CollectLoopCurves(face, surface, route);
+    TrimCurveSet curves = CollectLoopCurves(face, surface, route, traces);
     FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
@@ -255,7 +274,53 @@ std::optional<KernelSurface> Unfolded(const KernelSurface& surface) {
 
 }  // namespace
 
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) try {
+FaceTraces TraceFace(v5::CC5Face& face) {
+  FaceTraces traces;
+  try {
+    traces.box = face.GetParameterBox();
+    traces.isBoxKnown = true;
+    if (face.IsDatumPlane()) return traces;
+    ForEachEdge(face, [&](int, v5::CC5CurveSegment& edge) {
+      FaceTraces::Edge& trace = traces.edges.emplace_back();
+      const v5::CC5Curve* curve = edge.GetBasisCurve();
+      trace.range = curve ? edge.GetRange() : std::nullopt;
+      if (trace.range && curve->IsOnSurface()) try {
+          trace.uv = UvSpline(static_cast<const v5::CC5Edge&>(*curve), *trace.range);
+        } catch (const nurbs::Error&) {
+          // As when the curve is embedded: no exact trace.
+        }
+      trace.isUvKnown = true;
+      return true;
+    });
+  } catch (...) {
+    // The rest is worked out again when the sheet is made.
+    if (!traces.edges.empty() && !traces.edges.back().isUvKnown) traces.edges.pop_back();
+  }
+  return traces;
+}
+
+void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded) {
+  decoded.resize(table.GetRecordCount());
+  std::vector<int> pending{face};
+  while (!pending.empty()) {
+    const int record = pending.back();
+    pending.pop_back();
+    if (record < 0 || record >= table.GetRecordCount() || decoded[record]) continue;
+    decoded[record] = true;
+    // Asking why a record cannot be decoded decodes it.
+    table.GetDecodeError(record);
+    const std::span<const int> links = table.GetLinks(record);
+    pending.insert(pending.end(), links.rbegin(), links.rend());
+    // A helix with laws is bounded by the points that use it.
+    if (table.GetType(record) == v5::record_type::kHelix) {
+      const std::span<const int> users = table.GetUsers(record);
+      pending.insert(pending.end(), users.rbegin(), users.rend());
+    }
+  }
+}
+
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
+                    const FaceTraces* traces) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   if (!given) return {Outcome::kNoSurface};
@@ -267,10 +332,10 @@ FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves) try {
     ScopedMark mark;
     const std::optional<KernelSurface> surface = make(*given, *box);
     if (!surface) break;
-    made = Trim(face, *surface, check, curves);
+    made = Trim(face, *surface, check, curves, traces);
     if (made.outcome == Outcome::kNotTrimmed && check)
       if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
-        made = Trim(face, *unfolded, check, curves);
+        made = Trim(face, *unfolded, check, curves, traces);
     if (made.outcome == Outcome::kMade) mark.Commit();
     if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
   }

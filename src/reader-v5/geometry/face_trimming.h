@@ -1,6 +1,9 @@
 // face_trimming.h: one V5 face as a kernel sheet.
 #pragma once
+#include <vector>
+
 #include "model-v5/entities/face.h"
+#include "nurbs/curve.h"
 #include "reader-v5/kernel/knitting.h"
 
 namespace quilmora::reader {
@@ -17,9 +20,36 @@ struct FaceSheet {
   PK_BODY_t sheet = PK_ENTITY_null;
 };
 
+// What of a face's sheet needs no kernel: read ahead, for many faces at once. Whatever could not
+// be read ahead is worked out again where it is needed, so that a failure falls where it did.
+struct FaceTraces {
+  struct Edge {
+    std::optional<Interval> range;  // Empty without a curve or a range.
+    // The curve in the surface's natural parameters; empty where it lies in none, or none could
+    // be made exactly.
+    std::optional<nurbs::Curve> uv;
+    bool isUvKnown = false;
+  };
+
+  std::optional<UvBox> box;  // The face's GetParameterBox.
+  bool isBoxKnown = false;
+  // Those of the loops in order, each loop's in order; the first that failed ends them.
+  std::vector<Edge> edges;
+};
+
+// Touches nothing but the face and its members, which must be its own: may run for several
+// faces at once once DecodeFaceRecords has run for each.
+FaceTraces TraceFace(v5::CC5Face& face);
+
+// Decodes the records that TraceFace may read, since a record is decoded on first use and that
+// is not safe from two threads. `decoded` is indexed by record and shared by calls.
+void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded);
+
 // The sheet's normal points out of the skin. With `check`, a sheet with faults that cannot be
 // repaired counts as not trimmed. Its curves are entered in `curves`. Failed attempts leave
 // nothing in the partition.
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves);
+// `traces`, if given, must be of this face.
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
+                    const FaceTraces* traces = nullptr);
 
 }  // namespace quilmora::reader

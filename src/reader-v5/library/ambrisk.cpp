@@ -36,6 +36,10 @@ LibraryState& State() {
   return state;
 }
 
+// Made when the library is loaded: a signal handler may call ZQM_CancelTranslation before any
+// other entry point, and making the state there would allocate inside the handler.
+[[maybe_unused]] const LibraryState& madeOnLoad = State();
+
 Host& TheHost() { return State().host; }
 translation::MessageCallbacks& Messages() { return TheHost().messenger.callbacks; }
 ReferenceCallbacks& References() { return TheHost().referenceCallbacks; }

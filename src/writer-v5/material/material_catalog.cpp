@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "writer-v5/document/feature_stream.h"
+#include "writer-v5/material/material_release.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -150,8 +151,8 @@ constexpr AnalysisValue kAnisotropic[] = {
 
 // The orthotropic values change with the release: V5R11 alone writes the yield strength (as a
 // shear modulus), and the strain limits come with V5R14.
-std::vector<AnalysisValue> OrthotropicValues(int release) {
-  if (release == 0) return {};
+std::vector<AnalysisValue> OrthotropicValues(const MaterialRelease& release) {
+  if (!release.HasOrthotropicValues()) return {};
   std::vector<AnalysisValue> values = {{kYoung, "SAMYoungModulus_11", 1, 0},
                                        {kYoung, "SAMYoungModulus_22", 2, 1},
                                        {kPoisson, "SAMPoissonRatio_12", 1, 2},
@@ -163,21 +164,21 @@ std::vector<AnalysisValue> OrthotropicValues(int release) {
                                        {kStress, "SAMCompressiveStressLimit_X", -1, 8},
                                        {kStress, "SAMTensileStressLimit_Y", 2, 9},
                                        {kStress, "SAMCompressiveStressLimit_Y", -2, 10}};
-  const Family thermal = release >= 4 ? kAxisThermal : kThermal;
+  const Family thermal = release.HasAxisValues() ? kAxisThermal : kThermal;
   values.push_back({thermal, "SAMThermalExpansion_X", 1, 11});
   values.push_back({thermal, "SAMThermalExpansion_Y", 2, 12});
-  if (release >= 4) {
+  if (release.HasAxisValues()) {
     values.push_back({kStrain, "SAMTensileStrainLimit_X", 1, 13});
     values.push_back({kStrain, "SAMCompressiveStrainLimit_X", -1, 14});
     values.push_back({kStrain, "SAMTensileStrainLimit_Y", 2, 15});
     values.push_back({kStrain, "SAMCompressiveStrainLimit_Y", -2, 16});
   }
-  if (release == 1) values.push_back({kShear, "SAMShearModulus", 8, 17});
+  if (release.HasYieldAsShear()) values.push_back({kShear, "SAMShearModulus", 8, 17});
   values.push_back({kStress, "SAMShearStressLimit_12", -4, 18});
   return values;
 }
 
-std::vector<AnalysisValue> AnalysisValues(AnalysisKind kind, int release) {
+std::vector<AnalysisValue> AnalysisValues(AnalysisKind kind, const MaterialRelease& release) {
   const auto list = [](std::span<const AnalysisValue> values) {
     return std::vector(values.begin(), values.end());
   };
@@ -208,6 +209,11 @@ Attribute Declared(std::string_view name, int version, std::uint8_t flags, Value
   return {name, version, flags, type, options, std::move(value)};
 }
 
+Attribute VersionOf(const VersionAttribute& version) {
+  return Declared("Version", version.version, version.flags, kInteger, version.value,
+                  version.inherited ? attribute_options::kInherited : std::uint8_t{0});
+}
+
 std::vector<double> Rgb(const QNRColor& color) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0};
 }
@@ -215,9 +221,7 @@ std::vector<double> Rgb(const QNRColor& color) {
 class SetWriter {
  public:
   SetWriter(FeatureList& features, const DocumentRelease& release)
-      : features_(features),
-        release_(release.Index()),
-        identifiers_(release.HasTypeIdentifiers()) {}
+      : features_(features), release_(release), identifiers_(release.HasTypeIdentifiers()) {}
 
   FeatureId Material(const MaterialRecord& material);
   void Rendering(const MaterialRendering& rendering);
@@ -246,19 +250,16 @@ class SetWriter {
   }
 
   FeatureList& features_;
-  int release_;
+  MaterialRelease release_;
   bool identifiers_;  // Classes and slots are named by identifiers.
 };
 
 FeatureId SetWriter::Material(const MaterialRecord& material) {
   const FeatureId id = Next();
-  const int r = release_;
   const std::string label = material.name.empty() ? "New Material" : material.name;
-  const int version = r == 3 ? 140 : r <= 5 ? 100 : r <= 9 ? 150 : 180;
-  const int versionVersion = r == 3 ? 0x328AE : r == 5 ? 0xDB32 : r <= 4 ? 0xDB2D : 0x7653;
-  const std::uint8_t versionFlags = r == 3 || r >= 6 ? 0xC4 : 0xD4;
+  const VersionAttribute version = release_.MaterialVersion();
   // Our reader, like the files that CATIA saves, knows a material by the name of this feature.
-  Feature feature = Make(kMaterial, label, 5, r <= 3 ? -1 : 1);
+  Feature feature = Make(kMaterial, label, 5, release_.MaterialInstance());
   feature.attributes = {Declared("PixmapX", 0, 0xD4, kReal, 70.0, attribute_options::kInherited),
                         Declared("PixmapW", 0x5118, 0xD4, kInteger, 70),
                         Declared("PixmapY", 0xD353, 0xC4, kReal, 70.0),
@@ -269,14 +270,13 @@ FeatureId SetWriter::Material(const MaterialRecord& material) {
                                  std::vector<std::string>{"Rendering", "Drafting", "Analysis"}),
                         Declared("Label", 0, 0xD4, kText, label),
                         Declared("Comment", 0, 0xD4, kText),
-                        Declared("Version", versionVersion, versionFlags, kInteger, version)};
+                        VersionOf(version)};
   return features_.Add(std::move(feature));
 }
 
 void SetWriter::Rendering(const MaterialRendering& rendering) {
-  const int r = release_;
   const std::vector<double> ones{1.0, 1.0, 1.0};
-  Feature feature = Make(kRendering, "RenderingMaterial", r == 2 || r == 3 ? 0x25 : 1, 1);
+  Feature feature = Make(kRendering, "RenderingMaterial", release_.RenderingFlags(), 1);
   feature.owner = Next() - 1;
   const auto real = [](std::string_view name, int version, double value,
                        std::uint8_t flags = 0xD4) {
@@ -301,8 +301,6 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
   const auto image = [](std::string_view name, int version) {
     return Declared(name, version, 0xD4, kExternal);
   };
-  const int gainVersion = r == 3 ? 0x1DAB : 0x2D86;
-  const std::uint8_t gainFlags = r == 2 || r == 3 ? 0xC4 : 0xD4;
   feature.attributes = {
       real("Shininess", 0, rendering.specular.coefficient),
       real("ScaleU", 0x1C6B, 0.6065306597126334),
@@ -318,9 +316,7 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
       integer("RepeatV", 0, 1),
       real("TranslationV", 0, 0.0),
       real("Rotation", 0, 0.0),
-      r == 3   ? integer("Version", 0x328AE, 130, 0xC4)
-      : r >= 6 ? integer("Version", 0x5164, 130)
-               : Declared("Version", 0xDB32, 0xD4, kInteger, 100, attribute_options::kInherited),
+      VersionOf(release_.RenderingVersion()),
       reals("AmbientColor", 0, Rgb(rendering.ambient.color)),
       reals("DiffuseColor", 0, Rgb(rendering.diffuse.color)),
       reals("SpecularColor", 0, Rgb(rendering.specular.color)),
@@ -342,7 +338,8 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
       real("TranslationW", 0x6F, 0.0),
       real("RotationU", 0x72, 0.0),
       real("RotationV", 0x75, 0.0),
-      r <= 6 ? integer("TextureType", 0x78, 0) : integer("TextureType", 0x79, 0, 0xC4),
+      release_.HasFlaggedTextureType() ? integer("TextureType", 0x79, 0, 0xC4)
+                                       : integer("TextureType", 0x78, 0),
       real("3DTextureAmplitude", 0x8C, 0.0),
       integer("3DTextureComplexity", 0x8D, 5),
       integer("3DTextureColorsNumber", 0x8E, 5),
@@ -359,10 +356,9 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
       boolean("3DTextureUseTurbulence", 0x7D),
       boolean("3DTextureAlternateColor", 0x80),
       real("3DTextureBumpAmplitude", 0x83, 0.0),
-      real("3DTextureGain", gainVersion, 1.0, gainFlags),
+      real("3DTextureGain", release_.GainVersion(), 1.0, release_.GainFlags()),
       reals("3DTextureChessboardTile", 0x8B, {5.0, 3.0, 3.0})};
-  // Car paint and shaders came with V5R12.
-  if (r >= 2) {
+  if (release_.HasCarPaint()) {
     for (Attribute& attribute : std::vector<Attribute>{
              real("CarPaintIntensity", 0x86, 0.7),
              reals("CarPaintParticleColor", 0x8B, {0.0, 0.17, 0.33}),
@@ -381,7 +377,7 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
 
 void SetWriter::Drafting() {
   const FeatureId id = Next();
-  Feature feature = Make(kDrafting, "DrwSpec", release_ == 0 ? 5 : 1, 1);
+  Feature feature = Make(kDrafting, "DrwSpec", release_.DraftingFlags(), 1);
   feature.owner = id - 2;
   feature.attributes = {Declared("Comment", 0, 0xC0, kText, std::string()),
                         Declared("Pattern", 0x328A0, 0xC0, kOwnedFeature, FeatureRef{id + 2})};
@@ -392,7 +388,7 @@ FeatureId SetWriter::Analysis(const AnalysisMaterial& analysis, std::size_t sons
   const FeatureId id = Next();
   const bool isotropic = analysis.kind == AnalysisKind::kIsotropic;
   const FeatureClass& type = kAnalysisClasses[static_cast<std::size_t>(analysis.kind)];
-  const std::uint8_t flags = isotropic ? (release_ == 0 ? 0x15 : 0x11) : 1;
+  const std::uint8_t flags = isotropic ? release_.IsotropicFlags() : 1;
   Feature feature = Make(type, std::string(type.name), flags, isotropic ? 1 : -1);
   feature.owner = id - 3;
   // The values follow the pattern; the list names exactly those written, even when the release
@@ -401,7 +397,7 @@ FeatureId SetWriter::Analysis(const AnalysisMaterial& analysis, std::size_t sons
   for (std::size_t i = 0; i < sons; ++i) values.push_back({id + 2 + static_cast<int>(i)});
   Attribute::Value list = std::move(values);
   if (isotropic) {
-    const bool late = release_ >= 7;
+    const bool late = release_.HasLinkedSons();
     feature.attributes = {
         Declared("Comment", 0x114A, 0xC0, kText, std::string()),
         Declared("SonsList", 0, late ? 0xF4 : 0xE4, late ? kFeature : kOwnedFeature,
@@ -435,11 +431,11 @@ void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double num
   // A shear modulus after the class is known, like every plain thermal expansion and density,
   // is stored as the second form of its kind.
   const bool plainThermal = family == kThermal && !slotless;
-  const bool secondForm =
-      plainThermal || family == kDensity || (family == kShear && release_ >= 7 && Has(type.index));
-  const std::uint8_t flags = plainThermal && release_ >= 4                          ? 0x14
-                             : family == kDensity && release_ >= 4 && release_ <= 6 ? 4
-                                                                                    : 0;
+  const bool secondForm = plainThermal || family == kDensity ||
+                          (family == kShear && release_.HasSecondFormShear() && Has(type.index));
+  const std::uint8_t flags = plainThermal         ? release_.PlainThermalFlags()
+                             : family == kDensity ? release_.DensityFlags()
+                                                  : 0;
   Slot slot{};
   for (const Slot& candidate : SlotsOf(family))
     if (candidate.selector == value.selector) slot = candidate;
@@ -462,9 +458,8 @@ void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double num
 }
 
 void SetWriter::Positioned(FeatureId material, int inheritance) {
-  const int r = release_;
-  const bool late = r > 6;
-  Feature feature = Make(kPositioned, "PositionedMaterial", r == 0 ? 20 : 4);
+  const bool late = release_.HasLatePositioned();
+  Feature feature = Make(kPositioned, "PositionedMaterial", release_.PositionedFlags());
   feature.owner = Next() + 1;
   const std::vector<double> placement{
       1, 0, 0, 0, 1, 0, 0, 0, 1, 9.547694655894311, 9.21660714400895, 25.0};
@@ -479,7 +474,7 @@ void SetWriter::Positioned(FeatureId material, int inheritance) {
       Declared("MaterialLink", 0x12B87, 0xD4, kExternal,
                ExternalRef{0, kMaterialLinkContainer, material, 0}),
       Declared("Inheritance", 71, 0xD4, kInteger, inheritance, attribute_options::kInherited),
-      Declared("Version", r <= 5 ? 0xDB32 : 0x7658, r == 5 ? 0xD4 : 0xC4, kInteger, 100),
+      VersionOf(release_.PositionedVersion()),
       Declared("AsLink", 0x12B89, late ? 0xD4 : 0xC4, kInteger, 0),
       Declared("FreeSpace01", 76, 0xD4, kInteger, {}, attribute_options::kInherited),
       Declared("FreeSpace02", 78, 0xD4, kInteger, {}, attribute_options::kInherited),
@@ -549,14 +544,14 @@ MaterialCatalog::MaterialCatalog(const DocumentRelease& release) : release_(rele
 
 void MaterialCatalog::Add(const MaterialRecord& original, const ContainerRef& target) {
   const MaterialRecord material = CorrectedMaterial(original);
-  const int r = release_.Index();
   // Its links are known once the document is saved.
   if (IsEmpty()) features_.Add(MakeCatalogManager({1, kCreated, kCreated, ShortId{}}, 1, {}));
   SetWriter set(features_, release_);
   const FeatureId id = set.Material(material);
   set.Rendering(material.rendering);
   set.Drafting();
-  const std::vector<AnalysisValue> values = AnalysisValues(material.analysis->kind, r);
+  const std::vector<AnalysisValue> values =
+      AnalysisValues(material.analysis->kind, MaterialRelease(release_));
   const FeatureId analysis = set.Analysis(*material.analysis, values.size());
   set.Pattern();
   for (const AnalysisValue& value : values) {

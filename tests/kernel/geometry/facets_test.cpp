@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/bspline.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/topology/build.h"
@@ -132,6 +133,84 @@ TEST(Facets, PlateWithManyHolesIsMeshedToItsArea) {
     const Measured measured = MeasureFacets(facets.faces.front());
     EXPECT_NEAR(measured.area, exact, 1e-9 * exact);
     EXPECT_TRUE(measured.outward);
+  }
+}
+
+// A quarter of a cylinder's wall and its cap meet along a tolerant arc, whose fins each follow a
+// curve of their own face, at parameters that run against each other and differ in pace. Meshed
+// whole, each face keeps its area and the two meet along the arc at the same points.
+TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
+  constexpr double kRadius = 0.02, kHeight = 0.03, kTolerance = 1e-5;
+  const double quarter = kPi / 2;
+  Store store;
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  const auto cylinder = make_shared<Cylinder>(Transform{}, kRadius);
+  const auto plane = make_shared<Plane>(Transform{.origin = {0, 0, kHeight}});
+  const Face& wall = MakeFace(store, cylinder, true);
+  const Face& cap = MakeFace(store, plane, true);
+  AttachFace(store, &wall, &shell, &shell);
+  AttachFace(store, &cap, &shell, &shell);
+
+  const Vec3 low0{kRadius, 0, 0}, low1{0, kRadius, 0}, high0{kRadius, 0, kHeight},
+      high1{0, kRadius, kHeight}, centre{0, 0, kHeight};
+  const Vertex *a = &MakeVertex(store, low0), *b = &MakeVertex(store, low1);
+  const Vertex *c = &MakeVertex(store, high0, kTolerance),
+               *d = &MakeVertex(store, high1, kTolerance);
+  const Vertex* o = &MakeVertex(store, centre);
+  const auto line = [&](const Vertex* from, const Vertex* to) -> const Edge& {
+    const double length = Distance(from->position, to->position);
+    return MakeEdge(
+        store,
+        {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
+        from, to);
+  };
+  const Edge& bottom =
+      MakeEdge(store, {make_shared<Circle>(Transform{}, kRadius), {0, quarter}}, a, b);
+  const Edge& rim = MakeEdge(store, {}, c, d, kTolerance);
+  const Edge &rising0 = line(a, c), &rising1 = line(b, d), &ray0 = line(o, c), &ray1 = line(d, o);
+
+  // On the wall the rim runs back along v = height, evenly in angle; on the cap it runs forward
+  // along a rational arc, whose pace in angle varies.
+  const Path onWall{
+      make_shared<SpCurve>(cylinder, nurbs::Curve::Line({quarter, kHeight, 0}, {0, kHeight, 0})),
+      {0, 1}};
+  const double w = std::sqrt(0.5);
+  const std::vector<Vec3> arc{{kRadius, 0, 0}, {kRadius, kRadius, 0}, {0, kRadius, 0}};
+  const std::vector<double> weights{1, w, 1};
+  const Path onCap{
+      make_shared<SpCurve>(plane, nurbs::Curve(nurbs::KnotVector::Bezier(2), arc, weights)),
+      {0, 1}};
+  const Loop& wallLoop = AddLoop(store, &wall);
+  AddFin(store, &wallLoop, &bottom, true);
+  AddFin(store, &wallLoop, &rising1, true);
+  AddFin(store, &wallLoop, &rim, false, onWall);
+  AddFin(store, &wallLoop, &rising0, false);
+  const Loop& capLoop = AddLoop(store, &cap);
+  AddFin(store, &capLoop, &ray0, true);
+  AddFin(store, &capLoop, &rim, true, onCap);
+  AddFin(store, &capLoop, &ray1, true);
+
+  const BodyFacets facets = Mesh(body, 2e-5, 0.2);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 2u);
+  std::vector<Vec3> onRim[2];
+  for (const FaceFacets& face : facets.faces) {
+    SCOPED_TRACE(face.face == &wall ? "wall" : "cap");
+    const Measured measured = MeasureFacets(face);
+    EXPECT_NEAR(measured.area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
+    EXPECT_TRUE(measured.outward);
+    for (const Vec3& point : face.positions)
+      if (std::abs(point.z - kHeight) < 1e-9 &&
+          std::abs(std::hypot(point.x, point.y) - kRadius) < 2 * kTolerance)
+        onRim[face.face == &wall ? 0 : 1].push_back(point);
+  }
+  ASSERT_GT(onRim[0].size(), 8u);
+  EXPECT_EQ(onRim[0].size(), onRim[1].size());
+  for (const Vec3& point : onRim[1]) {
+    double nearest = 1;
+    for (const Vec3& other : onRim[0]) nearest = std::min(nearest, Distance(point, other));
+    EXPECT_LT(nearest, 1e-12);
   }
 }
 

@@ -1,6 +1,7 @@
 // transmit_test.cpp: what is written is read back, and what is damaged is refused.
 #include <random>
 
+#include "common/parallel.h"
 #include "common/text.h"
 #include "kernel/queries.h"
 
@@ -113,6 +114,23 @@ TEST_F(Transmit, PutsManyPartsUnderOneAssembly) {
   const PK_INSTANCE_sf_t cycle{parts[0], PK_ENTITY_null, parts[0]};
   PK_INSTANCE_t instance = 0;
   EXPECT_EQ(PK_INSTANCE_create(&cycle, &instance), PK_ERROR_cyclic_assembly);
+}
+
+// Nodes are formatted in pieces on several threads; a loop within a loop runs on one, which gives
+// the bytes to compare with. Blocks of several sizes give pieces of several lengths.
+TEST_F(Transmit, FormatsInPiecesToTheBytesOfOneThread) {
+  Tags parts{Model(Block({1, 2, 3}))};
+  for (int i = 1; i <= 40; ++i) parts.push_back(Block({1, 1.0 / i, 3.0 * i}));
+  for (const PK_transmit_format_t format : kFormats) {
+    const std::string spread = Transmitted(parts, format);
+    std::string alone;
+    ParallelFor(2, [&](std::size_t i) {
+      if (i == 0) alone = Transmitted(parts, format);
+    });
+    EXPECT_GT(spread.size(), 100'000u);
+    EXPECT_EQ(spread, alone) << format;
+    EXPECT_EQ(Received(spread).size(), 1u);
+  }
 }
 
 TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {

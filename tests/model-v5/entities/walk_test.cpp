@@ -1,6 +1,8 @@
 // walk_test.cpp: the walk over a small part, and how a loop finds the ends of its edges.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "../records/stream_builder.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/solid_topology.h"
@@ -179,6 +181,32 @@ TEST_F(Walk, AnOffsetFaceSumsTheOffsetsBeneathIt) {
   EXPECT_EQ(baseOf(face).distance, 5);
   EXPECT_EQ(baseOf(face).surface->GetId(), base);
   EXPECT_EQ(baseOf(cyclic).surface, nullptr);
+}
+
+TEST_F(Walk, MakesTheFacesOfOnePartOnSeveralThreadsAtOnce) {
+  // A fillet rests on its plane: making it nests.
+  const int plane = AddPlane();
+  Load({Add(kBody, {AddShell({AddDisc(Add(kFillet, {plane})), AddDisc(plane)})})});
+  const auto group = part_.GetGroup(0);
+  const auto member = group->GetMember(0);
+  auto& skin = static_cast<CC5Skin&>(*member);
+  // Decoding is left to the thread that reads first, so it is done here.
+  const std::array boxes{skin.GetFace(0)->GetParameterBox(), skin.GetFace(1)->GetParameterBox()};
+  ASSERT_TRUE(boxes[0] && boxes[1]);
+
+  constexpr int kThreads = 8, kRounds = 5000;
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        const std::unique_ptr<CC5Face> face = skin.GetFace(round % 2);
+        if (!face || !face->GetSurface() || face->GetParameterBox() != boxes[round % 2]) ++failures;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_NE(skin.GetFace(0)->GetSurface(), nullptr);
 }
 
 }  // namespace

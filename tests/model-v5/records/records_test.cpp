@@ -1,6 +1,7 @@
 // records_test.cpp: the encodings and the damage that real files do not show.
 #include <gtest/gtest.h>
 
+#include "common/parallel.h"
 #include "model-v5/records/compressed_net.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/record_cursor.h"
@@ -120,42 +121,87 @@ TEST(GeometryStream, RefusesUnknownReleasesAndEveryTruncation) {
   EXPECT_EQ(context.Read(StreamBuilder({7}).Build()), GeometryStatus::kUnsupportedRelease);
 }
 
-TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
-  StreamBuilder builder;
-  std::vector<std::pair<int, std::string>> damaged;
-  const auto expect = [&](int id, const char* error) { damaged.emplace_back(id - 1, error); };
-  expect(builder.Add(kLine).Doubles({1, 2}), "data ends early");
-  expect(builder.Add(kPoint).Doubles({1, NAN, 3}), "not finite");
-  expect(builder.Add(kBSplineCurve).Ints({3, 0, 0, 0x7FFFFFFF, 0}), "count exceeds the data");
-  expect(builder.Add(kBSplineCurve).Knots(3, {0, 2, 1}), "do not increase");
-  expect(builder.Add(kBSplineCurve).Knots(3, {0, 1, 2}, 1 << 30), "bad knot multiplicity");
-  for (const int degree : {0, 29})
-    expect(builder.Add(kBSplineCurve).Knots(degree, {0, 1}), "degree is out of range");
-  expect(builder.Add(kLoop).Count(1 << 30).Shorts({1, 1, 1}), "count exceeds the data");
-  expect(builder.Add(kSphere).Doubles(std::vector<double>(18)), "is zero");
-  fixture::Record& law = builder.Add(kEdgeEquCurve, {1}).Doubles({0, 1, 0, 1});
-  for (int depth = 0; depth < 100000; ++depth) law.Shorts({11});
-  expect(law, "nested too deeply");
-  fixture::Record& face = builder.Add(kFace);
-  face.Truncate(0);
-  expect(face.Count(1000), "links are damaged");
-  const int sound = builder.Add(kPoint).Doubles({1, 2});
+// Large tables decode at once what needs no other record, and the rest when it is asked for: points
+// that follow make one of these.
+void AddPoints(StreamBuilder& builder, int count) {
+  for (int i = 0; i < count; ++i) builder.Add(kPoint).Doubles({1, 2, 1.0 * i});
+}
 
-  const C5GeomContext context = Read(builder);
-  for (const auto& [index, error] : damaged)
-    EXPECT_NE(context.GetDecodeError(index).find(error), std::string::npos)
-        << error << ": " << context.GetDecodeError(index);
-  // One value past the end is the record's padding, not its neighbour.
-  EXPECT_EQ(context.Get<PointRecord>(sound - 1)->position, (Vec3{1, 2, 0}));
+TEST(GeometryStream, ADamagedRecordCostsOnlyItself) {
+  for (const int padding : {0, 3000}) {
+    StreamBuilder builder;
+    std::vector<std::pair<int, std::string>> damaged;
+    const auto expect = [&](int id, const char* error) { damaged.emplace_back(id - 1, error); };
+    expect(builder.Add(kLine).Doubles({1, 2}), "data ends early");
+    expect(builder.Add(kPoint).Doubles({1, NAN, 3}), "not finite");
+    expect(builder.Add(kBSplineCurve).Ints({3, 0, 0, 0x7FFFFFFF, 0}), "count exceeds the data");
+    expect(builder.Add(kBSplineCurve).Knots(3, {0, 2, 1}), "do not increase");
+    expect(builder.Add(kBSplineCurve).Knots(3, {0, 1, 2}, 1 << 30), "bad knot multiplicity");
+    for (const int degree : {0, 29})
+      expect(builder.Add(kBSplineCurve).Knots(degree, {0, 1}), "degree is out of range");
+    expect(builder.Add(kLoop).Count(1 << 30).Shorts({1, 1, 1}), "count exceeds the data");
+    expect(builder.Add(kSphere).Doubles(std::vector<double>(18)), "is zero");
+    fixture::Record& law = builder.Add(kEdgeEquCurve, {1}).Doubles({0, 1, 0, 1});
+    for (int depth = 0; depth < 100000; ++depth) law.Shorts({11});
+    expect(law, "nested too deeply");
+    fixture::Record& face = builder.Add(kFace);
+    face.Truncate(0);
+    expect(face.Count(1000), "links are damaged");
+    const int sound = builder.Add(kPoint).Doubles({1, 2});
+    AddPoints(builder, padding);
+
+    const C5GeomContext context = Read(builder);
+    for (const auto& [index, error] : damaged)
+      EXPECT_NE(context.GetDecodeError(index).find(error), std::string::npos)
+          << error << ": " << context.GetDecodeError(index);
+    // One value past the end is the record's padding, not its neighbour.
+    EXPECT_EQ(context.Get<PointRecord>(sound - 1)->position, (Vec3{1, 2, 0}));
+    EXPECT_EQ(context.GetRecordCount(), sound + padding);
+  }
+}
+
+// Large tables are linked in pieces on several threads; a loop within a loop runs on one. Faces
+// link to points across the pieces, and a damaged one lies among them.
+TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
+  for (const int level : {16, 25}) {
+    StreamBuilder builder({level});
+    constexpr int kPoints = 4000;
+    for (int i = 0; i < kPoints; ++i) builder.Add(kPoint).Doubles({1.0 * i, 2, 3});
+    for (int i = 0; i < kPoints; ++i) builder.Add(kFace, {1 + (i * 7) % kPoints, kPoints - i});
+    builder.Add(kFace).Truncate(0);
+    builder.Add(kFace, {1, kPoints}).Shorts({-1});
+    const C5GeomContext spread = Read(builder);
+    C5GeomContext alone;
+    ParallelFor(2, [&](std::size_t i) {
+      if (i == 0) alone = Read(builder);
+    });
+    ASSERT_EQ(spread.GetRecordCount(), 2 * kPoints + 2);
+    ASSERT_EQ(alone.GetRecordCount(), spread.GetRecordCount());
+    for (int index = 0; index < spread.GetRecordCount(); ++index) {
+      ASSERT_TRUE(std::ranges::equal(spread.GetLinks(index), alone.GetLinks(index))) << index;
+      ASSERT_TRUE(std::ranges::equal(spread.GetUsers(index), alone.GetUsers(index))) << index;
+      ASSERT_EQ(spread.GetDecodeError(index), alone.GetDecodeError(index)) << index;
+    }
+    const int last = spread.GetRecordCount() - 1;
+    EXPECT_EQ(spread.GetLinks(last).size(), 2u);
+    EXPECT_EQ(spread.GetLink(last, 1), kPoints - 1);
+    EXPECT_EQ(spread.Get<FaceRecord>(last)->sense, -1);
+    EXPECT_NE(spread.GetDecodeError(last - 1), "");
+    EXPECT_EQ(spread.GetUsers(kPoints - 1).back(), last);
+    EXPECT_EQ(spread.Get<PointRecord>(kPoints - 1)->position.x, kPoints - 1);
+  }
 }
 
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
-  StreamBuilder builder({25});
-  builder.Add(kReparam, {2}).Flags({4, 3});
-  builder.Add(kReparam, {1}).Flags({4, 3});
-  const C5GeomContext context = Read(builder);
-  EXPECT_EQ(context.Get<ReparamRecord>(0)->range, Interval{});
-  EXPECT_EQ(context.ResolveReparamChain(0), kNoValue);
+  for (const int padding : {0, 3000}) {
+    StreamBuilder builder({25});
+    builder.Add(kReparam, {2}).Flags({4, 3});
+    builder.Add(kReparam, {1}).Flags({4, 3});
+    AddPoints(builder, padding);
+    const C5GeomContext context = Read(builder);
+    EXPECT_EQ(context.Get<ReparamRecord>(0)->range, Interval{});
+    EXPECT_EQ(context.ResolveReparamChain(0), kNoValue);
+  }
 }
 
 TEST(GeometryStream, ReadsTheSeeListsOfItsLevel) {

@@ -1,0 +1,109 @@
+// face_trimming_test.cpp: a face's sheet is the same whether its loops were read ahead or not.
+#include <sstream>
+
+#include "../model-v5/records/stream_builder.h"
+#include "kernel_fixture.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
+#include "reader-v5/geometry/face_trimming.h"
+
+namespace quilmora::reader {
+namespace {
+
+using namespace v5::record_type;
+
+class FaceTrimming : public KernelTest {
+ protected:
+  v5::fixture::Record& Add(int type, const std::vector<int>& links = {}) {
+    return stream_.Add(type, links);
+  }
+  int AddPlane() { return Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}); }
+
+  // A disc of radius 2 in two halves, whose edges lie on `curve`, or on their arc in (u, v).
+  int AddDisc(int surface, int curve = 0) {
+    const int arc =
+        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+    const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
+    const auto edge = [&](double from, double to, int start, int end) {
+      const int map =
+          Add(kReparam, {curve ? curve : arc}).Count(1).Shorts({0}).Doubles({from, to, 0});
+      const auto point = [&](double t) {
+        return Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+      };
+      return Add(kEdge, {map, start, end, point(from), point(to)}).id;
+    };
+    const int upper = edge(0, 2 * kPi, a, b), lower = edge(2 * kPi, 4 * kPi, b, a);
+    const int loop =
+        Add(kLoop, {arc, upper, arc, lower, surface}).Count(2).Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
+    return Add(kFace, {surface, loop}).Shorts({1});
+  }
+
+  v5::CC5Skin& Load(const std::vector<int>& faces) {
+    Add(kBody, {Add(kShell, faces).Count(2).Shorts({1, 1, -1, 1})});
+    EXPECT_EQ(part_.GetContext().Read(stream_.Build()), v5::GeometryStatus::kOk);
+    group_ = part_.GetGroup(0);
+    skin_ = group_->GetMember(0);
+    return static_cast<v5::CC5Skin&>(*skin_);
+  }
+
+  v5::fixture::StreamBuilder stream_;
+  v5::CC5Part part_;
+  std::unique_ptr<v5::CC5Group> group_;
+  std::unique_ptr<v5::CC5Entity> skin_;
+};
+
+// Each edge's curve: its class, its interval and points along it.
+std::string Describe(const FaceSheet& made) {
+  std::ostringstream out;
+  out.precision(17);
+  out << static_cast<int>(made.outcome);
+  if (!made.sheet) return out.str();
+  for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, made.sheet)) {
+    const PK_CURVE_t curve = Ask(PK_EDGE_ask_curve, edge);
+    const Interval range = FromKernel(Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, curve));
+    out << " | " << Ask(PK_ENTITY_ask_class, curve) << " " << range.low << " " << range.high;
+    for (const double fraction : {0.0, 0.3, 1.0}) {
+      PK_VECTOR_t at{};
+      EXPECT_EQ(PK_CURVE_eval(curve, range.At(fraction), &at, nullptr), PK_ERROR_no_errors);
+      out << " " << at.x << " " << at.y << " " << at.z;
+    }
+  }
+  return out.str();
+}
+
+TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
+  const int plane = AddPlane();
+  const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
+  const struct {
+    const char* name;
+    int face;
+    bool isMade;
+  } cases[] = {
+      {"edges in (u, v)", AddDisc(plane), true},
+      {"edges in space", AddDisc(plane, spaceArc), true},
+      {"on a surface resting on another", AddDisc(Add(kFillet, {plane})), true},
+      {"an edge of no known kind", AddDisc(plane, Add(299)), false},
+  };
+  std::vector<int> faces;
+  for (const auto& one : cases) faces.push_back(one.face);
+  v5::CC5Skin& skin = Load(faces);
+
+  for (int i = 0; i < std::ssize(faces); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EdgeCurveMap curves;
+    const std::unique_ptr<v5::CC5Face> alone = skin.GetFace(i);
+    const std::string wanted = Describe(MakeSheet(*alone, true, curves));
+    EXPECT_EQ(wanted.starts_with("0 "), cases[i].isMade) << wanted;
+
+    // As a skin does it: read on one entity of the face, made on another.
+    const FaceTraces traces = TraceFace(*skin.GetFace(i));
+    EXPECT_EQ(traces.edges.size(), 2U);
+    const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i);
+    ASSERT_TRUE(traces.isBoxKnown);
+    face->SetParameterBox(traces.box);
+    EXPECT_EQ(Describe(MakeSheet(*face, true, curves, &traces)), wanted);
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::reader
