@@ -17,34 +17,31 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
+
+#include "plate.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: make_step_plate HOLES FILE.stp [COPIES]\n");
-    return 2;
-  }
-  // The plate's measures are those of make_plate.
-  constexpr double kPitch = 10, kRadius = 3, kThickness = 5;
-  const int count = std::stoi(argv[1]);
-  const int perRow = static_cast<int>(std::ceil(std::sqrt(count)));
-  const double side = kPitch * (perRow + 1);
+  const auto request =
+      quilmora::bench::ReadPlate(argc, argv, "make_step_plate HOLES FILE.stp [COPIES]");
+  if (!request) return 2;
+  const double side = request->Side();
 
   BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, 0), gp_Pnt(side, 0, 0), gp_Pnt(side, side, 0),
                                      gp_Pnt(0, side, 0), true);
   BRepBuilderAPI_MakeFace face(outline.Wire(), true);
-  for (int i = 0; i < count; ++i) {
-    const gp_Pnt centre(kPitch * (i % perRow + 1), kPitch * (i / perRow + 1), 0);
+  for (int i = 0; i < request->holes; ++i) {
+    const gp_Pnt centre(request->HoleX(i), request->HoleY(i), 0);
     // A hole's wire runs clockwise seen from the plate's normal.
-    const gp_Circ circle(gp_Ax2(centre, -gp::DZ()), kRadius);
+    const gp_Circ circle(gp_Ax2(centre, -gp::DZ()), request->kRadius);
     face.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle)).Wire());
   }
   if (!face.IsDone()) return 1;
-  TopoDS_Shape plate = BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, kThickness)).Shape();
-  if (const int copies = argc == 4 ? std::stoi(argv[3]) : 1; copies > 1) {
+  TopoDS_Shape plate =
+      BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, request->kThickness)).Shape();
+  if (const int copies = request->copies; copies > 1) {
     // Each a copy of its own, as the export to one .CATPart makes them.
     const int copiesPerRow = static_cast<int>(std::ceil(std::sqrt(copies)));
-    const double pitch = side + kPitch;
+    const double pitch = request->CopyPitch();
     TopoDS_Compound square;
     BRep_Builder builder;
     builder.MakeCompound(square);
@@ -60,6 +57,6 @@ int main(int argc, char** argv) {
   for (TopExp_Explorer each(plate, TopAbs_FACE); each.More(); each.Next()) ++faces;
   STEPControl_Writer writer;
   if (writer.Transfer(plate, STEPControl_AsIs) != IFSelect_RetDone) return 1;
-  if (writer.Write(argv[2]) != IFSelect_RetDone) return 1;
+  if (writer.Write(request->file) != IFSelect_RetDone) return 1;
   std::printf("%d faces\n", faces);
 }
