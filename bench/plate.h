@@ -29,8 +29,8 @@ inline std::optional<Plate> ReadPlate(int argc, char** argv, const char* usage) 
     std::fprintf(stderr, "usage: %s\n", usage);
     return std::nullopt;
   }
-  return Plate{.holes = std::stoi(argv[1]), .copies = argc == 4 ? std::stoi(argv[3]) : 1,
-               .file = argv[2]};
+  return Plate{
+      .holes = std::stoi(argv[1]), .copies = argc == 4 ? std::stoi(argv[3]) : 1, .file = argv[2]};
 }
 
 }  // namespace quilmora::bench
