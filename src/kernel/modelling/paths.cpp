@@ -15,9 +15,15 @@ constexpr int kNewtonSteps = 8;
 constexpr double kNegligible = 0.1 * kResolution;
 
 // The distance from `point` to the path. The search starts at `t`, which moves to the nearest
-// place. A distance above `plausible` may be that from the wrong side of a hook, and is looked
-// into.
-double DistanceFrom(const Path& path, const Vec3& point, double& t, double plausible) {
+// place; it ends at once within `enough`. A distance above `plausible` may be that from the wrong
+// side of a hook, and is looked into.
+double DistanceFrom(const Path& path, const Vec3& point, double& t, double plausible,
+                    double enough) {
+  if (enough > 0) {
+    // Most points are that near at once, and then no slope is needed.
+    const double distance = Distance(path.curve->Point(t), point);
+    if (distance < enough && distance <= plausible) return distance;
+  }
   double best = kInfinity, trial = t;
   for (int step = 0; step < kNewtonSteps; ++step) {
     const CurvePoint at = path.curve->Evaluate(trial);
@@ -130,14 +136,14 @@ std::vector<double> SampleFractions(const Path& path, int perSpan) {
   return fractions;
 }
 
-double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
-                 double limit) {
+double Deviation(const Path& from, const Path& to, std::span<const double> fractions, double limit,
+                 double enough) {
   double widest = 0, lag = 0;  // How far the nearest point was from the same fraction of `to`.
   for (const double fraction : fractions) {
     const double level = to.ParamAt(fraction);
     double t = to.range.Clamp(level + lag);
     const double plausible = std::min(limit, std::max(1.5 * widest, 10 * kResolution));
-    widest = std::max(widest, DistanceFrom(to, PointAt(from, fraction), t, plausible));
+    widest = std::max(widest, DistanceFrom(to, PointAt(from, fraction), t, plausible, enough));
     if (widest > limit) break;
     lag = t - level;
   }

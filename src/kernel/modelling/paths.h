@@ -14,9 +14,10 @@ inline Vec3 PointAt(const Path& path, double fraction) {
 std::vector<double> SampleFractions(const Path& path, int perSpan);
 
 // The greatest distance of `from`, at those fractions, from `to`, which runs the same way. The
-// search ends with the first distance above `limit`.
+// search ends with the first distance above `limit`. A distance first found within `enough` is
+// not searched nearer, so such a result says only that each sample lies within `enough`.
 double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
-                 double limit = kInfinity);
+                 double limit = kInfinity, double enough = 0);
 
 // A path with the points that pairing and chaining keep asking for.
 struct Strand {
