@@ -1,5 +1,6 @@
 // paths.h: comparing stretches of curves, and putting them end to end.
 #pragma once
+#include <optional>
 #include <span>
 
 #include "kernel/geometry/curve.h"
@@ -14,10 +15,13 @@ inline Vec3 PointAt(const Path& path, double fraction) {
 std::vector<double> SampleFractions(const Path& path, int perSpan);
 
 // The greatest distance of `from`, at those fractions, from `to`, which runs the same way. The
-// search ends with the first distance above `limit`. A distance first found within `enough` is
-// not searched nearer, so such a result says only that each sample lies within `enough`.
+// search ends with the first distance above `limit`.
 double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
-                 double limit = kInfinity, double enough = 0);
+                 double limit = kInfinity);
+// As Deviation, if each sample lies within `enough`: a distance first found that near is taken
+// as it is, without looking nearer, so the result bounds Deviation's from above.
+std::optional<double> DeviationWithin(const Path& from, const Path& to,
+                                      std::span<const double> fractions, double enough);
 
 // A path with the points that pairing and chaining keep asking for.
 struct Strand {

@@ -283,13 +283,15 @@ TEST_F(Solids, EdgesMadeExactAfterTheirSheetTurnsOverRunBetweenTheirVertices) {
 }
 
 // Two squares of one plane, to be sewn along a side that is straight on the first and bowed by
-// `bow` on the second.
-Tags SquaresWithABowedSide(double bow) {
+// `bow` on the second, where it may also run unevenly, so that the two sides' points at the same
+// parameters lie apart.
+Tags SquaresWithABowedSide(double bow, bool uneven = false) {
+  const double pull = uneven ? 0.05 : 0;
   return {Sheet(Plane({}), {Rectangle({0, 0}, {0.1, 0.1})}),
           Sheet(Plane({}),
                 {{Polynomial({{0.1, 0, 0}, {0.1, 0, 0}}), Polynomial({{0.2, 0, 0}, {0, 0.1, 0}}),
                   Polynomial({{0.2, 0.1, 0}, {-0.1, 0, 0}}),
-                  Polynomial({{0.1, 0.1, 0}, {4 * bow, -0.1, 0}, {-4 * bow, 0, 0}})}})};
+                  Polynomial({{0.1, 0.1, 0}, {4 * bow, -0.1 - pull, 0}, {-4 * bow, pull, 0}})}})};
 }
 
 // The bow is more than an exact edge may stray but within the gap. Whichever fin the sewn edge
@@ -310,9 +312,16 @@ TEST_F(Solids, SewnEdgesTakeTheirLineFromWhicheverFinFollowsOne) {
 
 // A sewn edge is as tolerant as its fins stray, with a margin, and never less than the least.
 TEST_F(Solids, SewnEdgesAreAsTolerantAsTheirFinsStray) {
-  for (const double bow : {1e-9, 3e-8, 2e-7, 4e-6}) {
-    SCOPED_TRACE(bow);
-    const Sewn sewn = Sew(SquaresWithABowedSide(bow), 1e-5);
+  struct Side {
+    double bow;
+    bool uneven;
+  };
+  constexpr std::array kSides{Side{1e-9, false}, Side{3e-8, false}, Side{2e-7, false},
+                              Side{4e-6, false}, Side{0, true},     Side{3e-8, true},
+                              Side{2e-7, true}};
+  for (const auto& [bow, uneven] : kSides) {
+    SCOPED_TRACE(testing::Message() << bow << (uneven ? " uneven" : ""));
+    const Sewn sewn = Sew(SquaresWithABowedSide(bow, uneven), 1e-5);
     ASSERT_EQ(sewn.sewn.size(), 1u);
     const Tags edges = Ask(PK_BODY_ask_edges, sewn.sewn[0]);
     const auto sewnEdge = std::ranges::max(edges, {}, ToleranceOf);
