@@ -74,7 +74,7 @@ class TextSink {
     Buffer buffer;
     char* end = std::to_chars(buffer.begin(), buffer.end(), value).ptr;
     *end++ = ' ';
-    text_.append(buffer.data(), end);
+    text_.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   }
 
   // The shortest digits that read back exactly, without the zeros and plus that C adds.

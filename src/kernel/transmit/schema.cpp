@@ -174,20 +174,6 @@ const T* Find(const std::map<NodeType, T>& table, NodeType type) {
 
 }  // namespace
 
-int WidthOf(Kind kind) {
-  switch (kind) {
-    case Kind::kInterval:
-      return 2;
-    case Kind::kVector:
-    case Kind::kChartPoint:
-      return 3;
-    case Kind::kBox:
-      return 6;
-    default:
-      return std::string_view("unwdtpfcl").find(static_cast<char>(kind)) != std::string::npos;
-  }
-}
-
 void Layout::Measure() {
   fixedSize = 0;
   for (Field& field : fields) {

@@ -35,6 +35,7 @@ class RecordTableBuilder {
       size += record.data.size() + kRecordPadding;
     }
     context_.data_.resize(size);
+    IndexIds();
 
     // Each record's bytes and links are its own: they are read in pieces into each piece's list,
     // which are then joined in the order of the records.
@@ -100,6 +101,20 @@ class RecordTableBuilder {
     data.insert(data.end(), raw.data.begin(), raw.data.end());
     data.resize(data.size() + kRecordPadding);
     return record;
+  }
+
+  // Links are found by id once or more for every record: a table by id spares a search each.
+  void IndexIds() {
+    if (records_.empty()) return;
+    const std::uint32_t first = records_.front().id;
+    const std::uint64_t span = std::uint64_t{records_.back().id} - first + 1;
+    // Real tables leave most ids of the part's history unused, up to about 40 a record.
+    if (span > 16 * records_.size() + 65536) return;
+    context_.firstId_ = first;
+    context_.byId_.assign(span, kNoValue);
+    // Of records with the same id, the first is the one found.
+    for (int index = context_.GetRecordCount() - 1; index >= 0; --index)
+      context_.byId_[records_[index].id - first] = index;
   }
 
   ByteCursor LinkCursor(int index) const {
