@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "common/byte_writer.h"
@@ -80,6 +82,19 @@ class TextSink {
   // The shortest digits that read back exactly, without the zeros and plus that C adds.
   void Real(double value) {
     if (std::isnan(value)) return text_.push_back('?');
+    // Whole numbers, a third of a file's reals, are their own shortest digits: fixed notation is
+    // the shorter below 100000 and for those that end in a digit other than 0.
+    constexpr double kExactWhole = 1e15;
+    if (std::abs(value) < kExactWhole && value == std::trunc(value)) {
+      const auto whole = static_cast<std::int64_t>(value);
+      if (whole % 10 != 0 || std::abs(whole) < 100000) {
+        Buffer buffer;
+        char* end = std::to_chars(buffer.begin(), buffer.end(), whole).ptr;
+        *end++ = ' ';
+        text_.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+        return;
+      }
+    }
     Buffer buffer;
     const char* end = std::to_chars(buffer.begin(), buffer.end(), value == 0 ? 0.0 : value).ptr;
     std::string_view digits(buffer.data(), end);
