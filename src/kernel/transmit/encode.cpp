@@ -1,6 +1,7 @@
 // encode.cpp: writing a table of nodes, with the layout of each type before its first node.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -94,7 +95,14 @@ class TextSink {
       if (whole % 10 != 0 || std::abs(whole) < 100000)
         return Done(std::to_chars(start, start + kLongest, whole).ptr);
     }
-    const char* const end = std::to_chars(start, start + kLongest, value == 0 ? 0.0 : value).ptr;
+    // Half of the others were written a few nodes before: a point's, an edge's tolerance.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Formatted& formatted = RecentlyFormatted(bits);
+    if (formatted.bits == bits) {
+      std::copy_n(formatted.text.data(), formatted.size, start);
+      return Done(start + formatted.size);
+    }
+    const char* const end = std::to_chars(start, start + kLongest, value).ptr;
     // Characters are only dropped, so the digits are moved down in place.
     const char* in = start;
     char* out = start;
@@ -110,6 +118,9 @@ class TextSink {
       if (*in == '0') ++in;
       while (in != end) *out++ = *in++;
     }
+    formatted.bits = bits;
+    formatted.size = static_cast<std::uint8_t>(out - start);
+    std::copy(start, out, formatted.text.data());
     Done(out);
   }
 
@@ -133,6 +144,23 @@ class TextSink {
  private:
   // The most that a value takes, a real's 24 characters and a space among them.
   static constexpr std::size_t kLongest = 32;
+
+  // The digits of a real, without their space.
+  struct Formatted {
+    std::uint64_t bits = kNoBits;
+    std::uint8_t size = 0;
+    std::array<char, kLongest - 1> text;
+  };
+  // A NaN's, which is never formatted.
+  static constexpr std::uint64_t kNoBits = ~std::uint64_t{0};
+  // One for each value of the hash's top byte.
+  static constexpr std::size_t kRecentCount = 256;
+
+  Formatted& RecentlyFormatted(std::uint64_t bits) {
+    if (recent_.empty()) recent_.resize(kRecentCount);
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+    return recent_[(bits * kSpread) >> 56];
+  }
 
   // Writes go straight into the text, which grows ahead of them.
   char* Room(std::size_t more) {
@@ -162,6 +190,7 @@ class TextSink {
 
   std::string text_;  // Its first used_ characters.
   std::size_t used_ = 0;
+  std::vector<Formatted> recent_;  // By a hash of the bits.
 };
 
 template <class Sink>

@@ -1,6 +1,7 @@
 // record_table.cpp: builds the record table from a geometry stream and resolves its links.
 #include <fmt/core.h>
 
+#include <cstring>
 #include <utility>
 
 #include "common/parallel.h"
@@ -166,7 +167,9 @@ class RecordTableBuilder {
       record.isDamaged = true;
     }
     const ByteView values = in.Rest();
-    std::ranges::copy(values, context_.data_.begin() + static_cast<std::ptrdiff_t>(record.offset));
+    // At once: an element-wise copy costs more than the rest of the record's linking.
+    if (!values.empty())
+      std::memcpy(context_.data_.data() + record.offset, values.data(), values.size());
     record.size = values.size();
     record.firstLink = static_cast<std::uint32_t>(piece.links.size());
     for (const std::uint32_t id : piece.ids)
