@@ -87,8 +87,8 @@ class TextSink {
   void Real(double value) {
     if (std::isnan(value)) return Put('?');
     char* const start = Room(kLongest);
-    // Whole numbers, a third of a file's reals, are their own shortest digits: fixed notation is
-    // the shorter below 100000 and for those that end in a digit other than 0.
+    // Whole numbers, over a quarter of a file's reals, are their own shortest digits: fixed
+    // notation is the shorter below 100000 and for those that end in a digit other than 0.
     constexpr double kExactWhole = 1e15;
     if (std::abs(value) < kExactWhole && value == std::trunc(value)) {
       const auto whole = static_cast<std::int64_t>(value);
