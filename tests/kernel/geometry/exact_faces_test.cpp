@@ -92,5 +92,65 @@ TEST(ExactFaces, HalfATorusBetweenSlantingCircles) {
   }
 }
 
+// A writer takes eight times how far the halved measure lies from the rough one as a bound on its
+// error, to spare the fine measure.
+TEST(ExactFaces, TheHalvedMeasureLiesWithinEightTimesItsStepFromTheRough) {
+  constexpr double kRadius = 0.05, kMajor = 0.05, kMinor = 0.02;
+  const auto sphere = make_shared<Sphere>(Transform{}, kRadius);
+  for (const double opening : {0.5, 2.5}) {
+    SCOPED_TRACE(opening);
+    Store store;
+    const Face* face = AddSheetFace(store, sphere, true);
+    AddRing(store, face, MakeFrame({0, 0, kRadius * std::cos(opening)}, {0, 0, 1}, {1, 0, 0}),
+            kRadius * std::sin(opening), true);
+    const double exact = kTwoPi * kRadius * kRadius * (1 - std::cos(opening));
+    const double rough = Measure({&face, 1}, Accuracy::kRough).area;
+    const double halved = Measure({&face, 1}, Accuracy::kHalved).area;
+    EXPECT_LE(std::abs(halved - exact), 8 * std::abs(halved - rough) + 1e-12 * exact);
+    EXPECT_LE(std::abs(halved - exact), std::abs(rough - exact));
+  }
+  Store store;
+  const Face* face = AddSheetFace(
+      store, make_shared<Torus>(MakeFrame({}, {0, 0, 1}, {1, 0, 0}), kMajor, kMinor), true);
+  for (const double side : {1.0, -1.0}) {
+    const double slant = std::asin(kMinor / kMajor);
+    AddRing(
+        store, face,
+        MakeFrame({side * kMinor, 0, 0}, {0, -side * std::sin(slant), std::cos(slant)}, {1, 1, 0}),
+        kMajor, side > 0);
+  }
+  const double exact = kPi * kTwoPi * kMajor * kMinor;
+  const double rough = Measure({&face, 1}, Accuracy::kRough).area;
+  const double halved = Measure({&face, 1}, Accuracy::kHalved).area;
+  EXPECT_LE(std::abs(halved - exact), 8 * std::abs(halved - rough) + 1e-12 * exact);
+}
+
+// The writer's scan of a face and its display mesh ask for one covering spline, fitted once; once
+// the face is cut, its pieces are covered over their own boxes.
+TEST(ExactFaces, AreCoveredBySplinesOfTheirBoxesAsTheyAreNow) {
+  constexpr double kRadius = 0.05, kOpening = 0.5;
+  Store store;
+  const Face* face = AddSheetFace(store, make_shared<Sphere>(Transform{}, kRadius), true);
+  AddRing(store, face, MakeFrame({0, 0, kRadius * std::cos(kOpening)}, {0, 0, 1}, {1, 0, 0}),
+          kRadius * std::sin(kOpening), true);
+  const SurfacePtr first = CoveringSpline(FaceDomain(face), 1e-6);
+  const SurfacePtr again = CoveringSpline(FaceDomain(face), 1e-6);
+  EXPECT_NE(first, again) << "each caller gets a surface of its own";
+  const Vec2 middle{1, 1.3};
+  EXPECT_EQ(first->Point(middle), again->Point(middle));
+  EXPECT_EQ(first->Param(kU).range, FaceDomain(face).Box().u);
+
+  // The first cut only opens the face.
+  for (const double at : {0.0, kPi})
+    for (const Face* piece : FacesOf(BodyOf(face))) SplitFace(store, piece, kU, at);
+  const std::vector<const Face*> pieces = FacesOf(BodyOf(face));
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const Face* piece : pieces) {
+    const UvBox box = FaceDomain(piece).Box();
+    EXPECT_LT(box.u.Length(), kPi + 1e-9);
+    EXPECT_EQ(CoveringSpline(FaceDomain(piece), 1e-6)->Param(kU).range, box.u);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::kernel
