@@ -97,9 +97,8 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_PART_find_face_box(PK_PART_t part, PK_BOX_t* 
 
 /* Sums over bodies and faces. `amount` is the volume of a solid, the area of a sheet or face and
  * the length of a wire; `periphery` is the area of a solid and the boundary length of a sheet or
- * face. Either may be null. An accuracy of 1 gives about 1e-7 relative, 0.9 about 1e-3; 0.97 takes
- * 0.9's steps halved, many times nearer the truth, so that how far the two differ bounds 0.9's
- * error. A total amount of nothing answers PK_ERROR_mass_eq_0. */
+ * face. Either may be null. An accuracy of 1 gives about 1e-7 relative, 0.9 about 1e-3. A total
+ * amount of nothing answers PK_ERROR_mass_eq_0. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t topols[],
                                                          double accuracy, double* amount,
                                                          double* periphery);

@@ -243,13 +243,12 @@ PK_ERROR_code_t PK_PART_find_face_box(PK_PART_t part, PK_BOX_t* box) {
 PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t topols[], double accuracy,
                                          double* amount, double* periphery) {
   return InSession([&](Session& session) {
-    constexpr double kFineFrom = 0.995, kHalvedFrom = 0.95;
-    const Accuracy level = accuracy >= kFineFrom     ? Accuracy::kFine
-                           : accuracy >= kHalvedFrom ? Accuracy::kHalved
-                                                     : Accuracy::kRough;
+    constexpr double kFineFrom = 0.995;
     MassProperties sum{};
     for (const Tag tag : ArrayArg(n_topols, topols)) {
-      const MassProperties own = MassOf(session.GetEntity(tag), level, periphery != nullptr);
+      const MassProperties own =
+          MassOf(session.GetEntity(tag), accuracy >= kFineFrom ? Accuracy::kFine : Accuracy::kRough,
+                 periphery != nullptr);
       sum = {sum.amount + own.amount, sum.periphery + own.periphery};
     }
     if (amount) *amount = sum.amount;

@@ -95,37 +95,6 @@ std::pair<double, double> VolumeAndCaps(const Facets& facets) {
   return {volume, caps};
 }
 
-// The kernel's fine volume of a solid, or 0 where it cannot give one.
-double ExactVolumeOf(PK_BODY_t body) {
-  constexpr double kFine = 1;
-  double volume = 0;
-  return PK_TOPOL_eval_mass_props(1, &body, kFine, &volume, nullptr) == PK_ERROR_no_errors ? volume
-                                                                                           : 0;
-}
-
-// A solid's volume from the kernel's two cheap measures, a tenth of the fine one's cost: the
-// halved one and a bound on its error, many times what the two differ by (halving the steps
-// divides the rough measure's error by some sixty), and no less than a share of the volume for the
-// gaps at tolerant edges, which the measures take from different points.
-struct RoughVolume {
-  double volume = 0, error = 0;
-
-  // True if the volume that the mesh encloses lies within `share` of the solid's, whatever the
-  // solid's within the bound; false where it cannot tell.
-  bool SurelyWithin(double meshed, double share) const {
-    return volume > error && std::abs(volume - meshed) + error <= share * (volume - error);
-  }
-};
-
-RoughVolume RoughVolumeOf(PK_BODY_t body) {
-  constexpr double kRough = 0.9, kHalved = 0.97, kMargin = 8, kLeastError = 1e-5;
-  double rough = 0, halved = 0;
-  if (PK_TOPOL_eval_mass_props(1, &body, kRough, &rough, nullptr) != PK_ERROR_no_errors ||
-      PK_TOPOL_eval_mass_props(1, &body, kHalved, &halved, nullptr) != PK_ERROR_no_errors)
-    return {};
-  return {halved, std::max(kMargin * std::abs(halved - rough), kLeastError * std::abs(halved))};
-}
-
 }  // namespace
 
 DisplayMesher::DisplayMesher(PK_BODY_t body) {
@@ -144,19 +113,19 @@ DisplayMesher::DisplayMesher(PK_BODY_t body) {
   }
   PK_BODY_type_t type = 0;
   if (PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid) {
-    const RoughVolume rough = RoughVolumeOf(body);
-    std::optional<double> exact;
+    constexpr double kAccuracy = 1;  // The kernel's usual one.
+    double exact = 0, periphery = 0;
+    const bool measured =
+        PK_TOPOL_eval_mass_props(1, &body, kAccuracy, &exact, &periphery) == PK_ERROR_no_errors &&
+        exact > 0;
     // The caps shrink with the chord, but less than in proportion on faces whose triangles are
     // already well within it, so it may take more than one round.
     const double finest = kFinestShare * sag_;
     for (int round = 0; round < kMostRounds && sag_ > finest; ++round) {
       const auto [volume, caps] = VolumeAndCaps(*made);
       const bool closed = made->failed.empty();
-      if (closed && rough.SurelyWithin(std::abs(volume), kTooMuchLost)) break;
-      if (!exact) exact = ExactVolumeOf(body);
-      const bool measured = *exact > 0;
-      const double lost = measured && closed ? *exact - std::abs(volume) : caps;
-      const double whole = measured ? *exact : std::abs(volume);
+      const double lost = measured && closed ? exact - std::abs(volume) : caps;
+      const double whole = measured ? exact : std::abs(volume);
       if (std::abs(lost) <= kTooMuchLost * whole) break;
       const double share = kLostShare * whole / std::abs(lost);
       double finer = std::max(finest, sag_ * share);

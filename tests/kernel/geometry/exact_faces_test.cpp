@@ -92,39 +92,6 @@ TEST(ExactFaces, HalfATorusBetweenSlantingCircles) {
   }
 }
 
-// A writer takes eight times how far the halved measure lies from the rough one as a bound on its
-// error, to spare the fine measure.
-TEST(ExactFaces, TheHalvedMeasureLiesWithinEightTimesItsStepFromTheRough) {
-  constexpr double kRadius = 0.05, kMajor = 0.05, kMinor = 0.02;
-  const auto sphere = make_shared<Sphere>(Transform{}, kRadius);
-  for (const double opening : {0.5, 2.5}) {
-    SCOPED_TRACE(opening);
-    Store store;
-    const Face* face = AddSheetFace(store, sphere, true);
-    AddRing(store, face, MakeFrame({0, 0, kRadius * std::cos(opening)}, {0, 0, 1}, {1, 0, 0}),
-            kRadius * std::sin(opening), true);
-    const double exact = kTwoPi * kRadius * kRadius * (1 - std::cos(opening));
-    const double rough = Measure({&face, 1}, Accuracy::kRough).area;
-    const double halved = Measure({&face, 1}, Accuracy::kHalved).area;
-    EXPECT_LE(std::abs(halved - exact), 8 * std::abs(halved - rough) + 1e-12 * exact);
-    EXPECT_LE(std::abs(halved - exact), std::abs(rough - exact));
-  }
-  Store store;
-  const Face* face = AddSheetFace(
-      store, make_shared<Torus>(MakeFrame({}, {0, 0, 1}, {1, 0, 0}), kMajor, kMinor), true);
-  for (const double side : {1.0, -1.0}) {
-    const double slant = std::asin(kMinor / kMajor);
-    AddRing(
-        store, face,
-        MakeFrame({side * kMinor, 0, 0}, {0, -side * std::sin(slant), std::cos(slant)}, {1, 1, 0}),
-        kMajor, side > 0);
-  }
-  const double exact = kPi * kTwoPi * kMajor * kMinor;
-  const double rough = Measure({&face, 1}, Accuracy::kRough).area;
-  const double halved = Measure({&face, 1}, Accuracy::kHalved).area;
-  EXPECT_LE(std::abs(halved - exact), 8 * std::abs(halved - rough) + 1e-12 * exact);
-}
-
 // The writer's scan of a face and its display mesh ask for one covering spline, fitted once; once
 // the face is cut, its pieces are covered over their own boxes.
 TEST(ExactFaces, AreCoveredBySplinesOfTheirBoxesAsTheyAreNow) {
