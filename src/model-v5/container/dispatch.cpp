@@ -57,8 +57,8 @@ void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
 }
 
 bool HasBlankMesh(const C5File& file) {
-  const Bytes mesh = file.ReadContainer("CATCGRCont");
-  return !mesh.empty() && std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; });
+  const C5StreamBytes mesh = file.ViewContainer(file.FindContainer("CATCGRCont"));
+  return !mesh.IsEmpty() && std::ranges::all_of(mesh.View(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 void ReadEverything(const C5File& file, Options options, C5ContainerReader& reader) {
@@ -71,7 +71,11 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
   for (const C5ContainerEntry& entry : file.GetContainers()) {
     const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);
     if (route == std::end(kRoutes) || entry.size == 0 || level < route->firstLevel) continue;
-    if (route->wanted(options) || (needsTree && route->wanted(withTree)))
+    if (!route->wanted(options) && !(needsTree && route->wanted(withTree))) continue;
+    // The display mesh is most of a large part's file, and is read where it lies.
+    if (route->kind == ContainerKind::kCgr)
+      reader.ReadInPlace(route->kind, file.ViewContainer(&entry));
+    else
       reader.Read(route->kind, file.ReadContainer(&entry));
   }
 }

@@ -79,16 +79,22 @@ class CC5PartInside::Loader final : public C5ContainerReader {
       case ContainerKind::kStandard:
         return ReadLayers(bytes);
       case ContainerKind::kCgr:
-        part_.cgr_ =
-            C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
-                                                  .order = geometry_.GetByteOrder(),
-                                                  .mainLayout = part_.options_.mainCgrLayout,
-                                                  .annotations = part_.options_.readAnnotations,
-                                                  .meshGeometry = part_.options_.readMeshGeometry});
-        break;
+        return ReadInPlace(kind, C5StreamBytes(std::move(bytes)));
       default:
         part_.specBlocks_[kind].bytes = std::move(bytes);
     }
+  }
+
+  void ReadInPlace(ContainerKind kind, C5StreamBytes bytes) override {
+    if (kind != ContainerKind::kCgr)
+      return Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
+    if (!seen_.insert(kind).second) return;
+    part_.cgr_ =
+        C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
+                                              .order = geometry_.GetByteOrder(),
+                                              .mainLayout = part_.options_.mainCgrLayout,
+                                              .annotations = part_.options_.readAnnotations,
+                                              .meshGeometry = part_.options_.readMeshGeometry});
   }
 
  private:
@@ -118,8 +124,7 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
   SetVisibilityFilter(options.visibility);
   Loader loader(*this);
   if (type_ == DocumentType::kCgr) {
-    const ByteView bytes = file.GetBytes();
-    cgr_ = std::make_unique<CC5Cgr>(Bytes(bytes.begin(), bytes.end()),
+    cgr_ = std::make_unique<CC5Cgr>(file.ViewBytes(),
                                     CgrSource{probe.release, probe.byteOrder, true,
                                               options.mainCgrLayout, options.readAnnotations});
   } else {
