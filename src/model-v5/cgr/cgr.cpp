@@ -20,8 +20,7 @@ class CgrBlocks {
   C5StreamBytes AtPath(std::initializer_list<std::string_view> names) const {
     std::size_t row = 0;
     for (const std::string_view name : names) {
-      const auto table =
-          C5FileReadNameTable(Read(row).View()).value_or(std::vector<C5NameEntry>());
+      const auto table = C5FileReadNameTable(Read(row).View()).value_or(std::vector<C5NameEntry>());
       const auto child = std::ranges::find(table, name, &C5NameEntry::name);
       if (child == table.end()) return {};
       row = std::size_t{child->number} - 2;
@@ -78,7 +77,8 @@ C5StreamBytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
 
 }  // namespace
 
-CC5Cgr::CC5Cgr(C5StreamBytes bytes, const CgrSource& source) : bytes_(std::move(bytes)), source_(source) {
+CC5Cgr::CC5Cgr(C5StreamBytes bytes, const CgrSource& source)
+    : bytes_(std::move(bytes)), source_(source) {
   try {
     CgrLayoutFor(source_.release).isFlat ? ReadFlatDocument() : ReadContainerDocument();
   } catch (const FormatError& error) {
@@ -166,8 +166,7 @@ void CC5Cgr::ReadContainerDocument() {
   SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
                      source_.standalone ? nullptr : this, source_.meshGeometry);
   reader.ReadSceneGraph();
-  if (!elements.IsEmpty())
-    reader.ReadSurfacicReps(CC5CgrStream(elements.View(), order, &elements));
+  if (!elements.IsEmpty()) reader.ReadSurfacicReps(CC5CgrStream(elements.View(), order, &elements));
 }
 
 std::optional<CC5BoundingSphere> CC5Cgr::GetBoundingSphere() const {

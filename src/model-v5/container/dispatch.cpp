@@ -50,6 +50,13 @@ void ReadAllNamed(const C5File& file, std::string_view name, ContainerKind kind,
     if (entry.name == name && entry.size > 0) reader.Read(kind, file.ReadContainer(&entry));
 }
 
+// The geometry and the display mesh are most of a large part's file, and are read where they lie.
+void ReadAllInPlace(const C5File& file, std::string_view name, ContainerKind kind,
+                    C5ContainerReader& reader) {
+  for (const C5ContainerEntry& entry : file.GetContainers())
+    if (entry.name == name && entry.size > 0) reader.ReadInPlace(kind, file.ViewContainer(&entry));
+}
+
 void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
   for (const C5FileDirectoryRow& row : file.GetStreams())
     if (row.size > 0 && !row.name.empty() && row.name.substr(1) == "CATDocumentProperty")
@@ -58,11 +65,12 @@ void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
 
 bool HasBlankMesh(const C5File& file) {
   const C5StreamBytes mesh = file.ViewContainer(file.FindContainer("CATCGRCont"));
-  return !mesh.IsEmpty() && std::ranges::all_of(mesh.View(), [](std::uint8_t byte) { return byte == 0; });
+  return !mesh.IsEmpty() &&
+         std::ranges::all_of(mesh.View(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 void ReadEverything(const C5File& file, Options options, C5ContainerReader& reader) {
-  ReadAllNamed(file, "CGMGeom", ContainerKind::kGeometry, reader);
+  ReadAllInPlace(file, "CGMGeom", ContainerKind::kGeometry, reader);
   const int level = reader.GetRelease();
   C5OpenOptions withTree = options;
   withTree.readSpec = true;
@@ -72,7 +80,6 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
     const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);
     if (route == std::end(kRoutes) || entry.size == 0 || level < route->firstLevel) continue;
     if (!route->wanted(options) && !(needsTree && route->wanted(withTree))) continue;
-    // The display mesh is most of a large part's file, and is read where it lies.
     if (route->kind == ContainerKind::kCgr)
       reader.ReadInPlace(route->kind, file.ViewContainer(&entry));
     else

@@ -182,7 +182,8 @@ Bytes C5File::ReadStream(const C5FileDirectoryRow* row, std::size_t limit) const
   Bytes stream;
   if (row == nullptr || !C5FileReadStream(bytes_, *row, stream, limit)) return {};
   if (mapped_ != nullptr && stream.size() >= kLargeStream)
-    for (const auto [offset, length] : row->extents) mapped_->Release(bytes_.subspan(offset, length));
+    for (const auto [offset, length] : row->extents)
+      mapped_->Release(bytes_.subspan(offset, length));
   return stream;
 }
 
