@@ -289,11 +289,12 @@ std::optional<KernelSurface> Unfolded(const KernelSurface& surface) {
 
 FaceTraces TraceFace(v5::CC5Face& face) {
   FaceTraces traces;
+  // The face's box is that of its outer loop's edges, measured as they are read here: measuring
+  // the loop apart would make each of its edges again.
+  std::optional<UvBox> outer = UvBox::Empty();
+  bool isWalked = false;
   try {
-    traces.box = face.GetParameterBox();
-    traces.isBoxKnown = true;
-    if (face.IsDatumPlane()) return traces;
-    ForEachEdge(face, [&](int, v5::CC5CurveSegment& edge) {
+    isWalked = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
       FaceTraces::Edge& trace = traces.edges.emplace_back();
       const v5::CC5Curve* curve = edge.GetBasisCurve();
       trace.range = curve ? edge.GetRange() : std::nullopt;
@@ -303,11 +304,28 @@ FaceTraces TraceFace(v5::CC5Face& face) {
           // As when the curve is embedded: no exact trace.
         }
       trace.isUvKnown = true;
+      if (loopIndex == 0 && outer) {
+        if (const std::optional<UvBox> part = edge.GetUVBox()) {
+          outer->Add({part->u.low, part->v.low});
+          outer->Add({part->u.high, part->v.high});
+        } else {
+          outer.reset();
+        }
+      }
       return true;
     });
   } catch (...) {
     // The rest is worked out again when the sheet is made.
     if (!traces.edges.empty() && !traces.edges.back().isUvKnown) traces.edges.pop_back();
+  }
+  try {
+    // A walk cut short leaves the box to be measured as the face measures it.
+    if (isWalked) face.SetParameterBox(outer && !outer->u.IsEmpty() ? outer : std::nullopt);
+    traces.box = face.GetParameterBox();
+    traces.isBoxKnown = true;
+    if (face.IsDatumPlane()) traces.edges.clear();
+  } catch (...) {
+    traces.edges.clear();
   }
   return traces;
 }
