@@ -15,6 +15,15 @@ enum class ExitCode {
   kLoss = 3,  // Written, but something was lost or degraded.
 };
 
+// Whether a run frees what it holds before the process exits. The memory of a run goes with the
+// process, and freeing it entity by entity only delays the end; a build for the leak checker frees
+// everything, so that each run it checks ends holding nothing.
+#ifdef QUILMORA_EXIT_WITHOUT_FREEING
+inline constexpr bool kFreesBeforeExit = false;
+#else
+inline constexpr bool kFreesBeforeExit = true;
+#endif
+
 // The outcome of two inputs together: a failure outweighs a loss.
 ExitCode Worse(ExitCode a, ExitCode b);
 

@@ -61,7 +61,10 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
   input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetInputOptions)(source);
   if (const int code = QUILMORA_REQUIRE(ambrisk, ZQM_StartCATIAV5Session)()) return code;
-  const ScopeExit stop(&QUILMORA_REQUIRE(ambrisk, ZQM_StopCATIAV5Session));
+  // Otherwise the next start frees the document, and the exit the last.
+  const ScopeExit stop([&] {
+    if (kFreesBeforeExit) QUILMORA_REQUIRE(ambrisk, ZQM_StopCATIAV5Session)();
+  });
 
   ReaderOutputOptions target{.mode = ZQM_WRITE_FILE,
                              .binary = EndsWithIgnoringCase(output.native(), ".x_b")};

@@ -1,7 +1,11 @@
 // main.cpp: the command line of `quilmora`.
 #include <fmt/format.h>
 
+#include <quilmora/kernel/session.h>
 #include <quilmora/ostrello.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -229,11 +233,15 @@ ExitCode Main(int argc, char** argv) {
 int main(int argc, char** argv) try {
   quilmora::os::PrepareHeap();
   quilmora::cli::WatchInterrupts();
-  const int result = static_cast<int>(quilmora::cli::Main(argc, argv));
+  if (!quilmora::cli::kFreesBeforeExit) PK_SESSION_set_free_on_stop(false);
+  int result = static_cast<int>(quilmora::cli::Main(argc, argv));
   // As a shell reports a process that the signal ended.
   constexpr int kSignalled = 128;
-  if (const int signal = quilmora::cli::Interruption()) return kSignalled + signal;
-  return result;
+  if (const int signal = quilmora::cli::Interruption()) result = kSignalled + signal;
+  if (quilmora::cli::kFreesBeforeExit) return result;
+  // Every output is closed by now; what is left to free goes with the process.
+  std::fflush(nullptr);
+  std::_Exit(result);
 } catch (const std::exception& error) {
   fmt::print(stderr, "quilmora: {}\n", error.what());
   return static_cast<int>(quilmora::cli::ExitCode::kFailed);

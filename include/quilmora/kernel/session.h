@@ -62,6 +62,10 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_DELTA_register_callbacks(const PK_DELTA_frust
 
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_start(void);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_stop(void);
+/* Whether stopping a session frees all that it holds; true at first. A program that exits after
+ * its last session may say false: a stopped session is then freed when the next one starts, and
+ * the last one by the exit. Allowed outside a session. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free);
 
 /* Has nothing to mend, since a call that fails undoes itself. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_tidy(void);

@@ -12,6 +12,11 @@ namespace {
 // Waits here from its registration until a session starts.
 std::optional<PK_SESSION_frustrum_t> nextFrustrum;
 
+bool freeOnStop = true;
+// A stopped session that was not freed, until the next start. Reachable, so a leak checker still
+// reports only what nothing holds.
+Session* leftUnfreed = nullptr;
+
 void RequireNoSession() {
   Require(!RunningSession(), PK_ERROR_session_started, "a session is running");
 }
@@ -54,6 +59,7 @@ PK_ERROR_code_t PK_DELTA_register_callbacks(const PK_DELTA_frustrum_t* callbacks
 PK_ERROR_code_t PK_SESSION_start(void) {
   return Caught([] {
     RequireNoSession();
+    delete std::exchange(leftUnfreed, nullptr);
     auto session = std::make_unique<Session>();
     session->frustrum = std::exchange(nextFrustrum, std::nullopt);
     int status = PK_FRU_status_ok;
@@ -67,9 +73,17 @@ PK_ERROR_code_t PK_SESSION_stop(void) {
   return InSession([](Session& session) {
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
-    RunningSession().reset();
+    if (freeOnStop) {
+      RunningSession().reset();
+    } else {
+      delete std::exchange(leftUnfreed, RunningSession().release());
+    }
     Require(status == PK_FRU_status_ok, PK_ERROR_no_frustrum, "the frustrum did not stop");
   });
+}
+
+PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free) {
+  return Caught([&] { freeOnStop = free; });
 }
 
 PK_ERROR_code_t PK_SESSION_tidy(void) {

@@ -18,7 +18,7 @@ std::vector<double> SplineBreaks(const nurbs::KnotVector& knots, const Parameter
   const int leastPerSpan = knots.Degree() > 3 ? 2 : 1;
   const int perSpan =
       knots.Degree() == 1 ? 1 : std::clamp(kLeastPieces / spans + 1, leastPerSpan, kMostPerSpan);
-  return Subdivided(BreaksWithin(knots.Values(), param, range), perSpan);
+  return Subdivided(BreaksWithin(knots.Values(), param, range, perSpan), perSpan);
 }
 
 bool EndsMeet(const Curve& curve) {

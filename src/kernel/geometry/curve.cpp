@@ -1,6 +1,8 @@
 // curve.cpp: what can be done with any curve through its evaluator.
 #include "kernel/geometry/curve.h"
 
+#include <utility>
+
 #include "kernel/geometry/quadrature.h"
 
 namespace quilmora::kernel {
@@ -98,13 +100,35 @@ std::vector<double> Subdivided(const std::vector<double>& breaks, int pieces) {
   return result;
 }
 
+std::vector<double> Subdivided(std::vector<double>&& breaks, int pieces) {
+  const std::size_t count = breaks.size();
+  if (count < 2) return std::move(breaks);
+  // Even one piece is worked out, as a negative zero does not survive it.
+  if (pieces == 1) {
+    for (std::size_t i = 1; i < count; ++i)
+      breaks[i - 1] = Interval{breaks[i - 1], breaks[i]}.At(0);
+    return std::move(breaks);
+  }
+  const std::size_t cut = (count - 1) * pieces + 1;
+  if (breaks.capacity() < cut) return Subdivided(std::as_const(breaks), pieces);
+  // From the end, so that no break is overwritten before its gap is cut.
+  breaks.resize(cut);
+  breaks.back() = breaks[count - 1];
+  for (std::size_t i = count - 1; i > 0; --i) {
+    const Interval gap{breaks[i - 1], breaks[i]};
+    for (int k = pieces - 1; k >= 0; --k)
+      breaks[(i - 1) * pieces + k] = gap.At(static_cast<double>(k) / pieces);
+  }
+  return std::move(breaks);
+}
+
 std::vector<double> BreaksWithin(const std::vector<double>& values, const Parameter& param,
-                                 Interval range) {
+                                 Interval range, int pieces) {
   // No sound range spans more periods.
   constexpr int kMostPeriods = 4;
   const double tooNear = 1e-9 * range.Length();
   std::vector<double> breaks;
-  breaks.reserve(values.size() + 2);
+  breaks.reserve((values.size() + 1) * pieces + 1);
   breaks.push_back(range.low);
   double shift = param.closed ? range.low - param.Inside(range.low) : 0;
   for (int turn = 0; turn < (param.closed ? kMostPeriods : 1); ++turn, shift += param.Period()) {

@@ -102,10 +102,12 @@ double CurveLength(const Curve& curve, Interval range);
 double InvertWithin(const Curve& curve, Interval range, const Vec3& point);
 // `breaks` with each gap cut into `pieces`.
 std::vector<double> Subdivided(const std::vector<double>& breaks, int pieces);
+// The same, in the given list where it has room: breaks are asked for at every step of the work.
+std::vector<double> Subdivided(std::vector<double>&& breaks, int pieces);
 // The ends of `range` and, between them, the sorted `values` that lie within the parameter's own
-// range, repeated each period if it is closed.
+// range, repeated each period if it is closed. Room is kept for cutting each gap into `pieces`.
 std::vector<double> BreaksWithin(const std::vector<double>& values, const Parameter& param,
-                                 Interval range);
+                                 Interval range, int pieces = 1);
 // Equal steps over `range`, none longer than `step`.
 std::vector<double> EvenBreaks(Interval range, double step);
 

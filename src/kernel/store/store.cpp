@@ -2,31 +2,63 @@
 #include "kernel/store/store.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel {
 
+void* EntityArena::Allocate(std::size_t size, std::size_t alignment) {
+  // Small at first, for the many sessions that hold few entities, then doubling up to a size that
+  // the end of a session leaves little of unused.
+  constexpr std::size_t kFirstBlock = 16 << 10, kLargestBlock = 1 << 20;
+  const auto fits = [&] {
+    const auto address = reinterpret_cast<std::uintptr_t>(next_);
+    const std::size_t padding = (alignment - address % alignment) % alignment;
+    if (!next_ || static_cast<std::size_t>(end_ - next_) < padding + size) return false;
+    next_ += padding;
+    return true;
+  };
+  if (!fits()) {
+    const std::size_t grown =
+        blocks_.empty()
+            ? kFirstBlock
+            : std::min(2 * static_cast<std::size_t>(end_ - blocks_.back().get()), kLargestBlock);
+    const std::size_t bytes = std::max(grown, size + alignment);
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+    next_ = blocks_.back().get();
+    end_ = next_ + bytes;
+    fits();
+  }
+  return std::exchange(next_, next_ + size);
+}
+
 Store::Store() {
   entities_.emplace_back();  // The null tag.
   SetCurrentPartition(CreatePartition());
 }
 
+Store::~Store() {
+  for (Entity* entity : entities_)
+    if (entity) entity->~Entity();
+}
+
 const Entity* Store::Find(Tag tag) const {
   if (tag <= 0 || static_cast<std::size_t>(tag) >= entities_.size()) return nullptr;
-  const Entity* entity = entities_[tag].get();
+  const Entity* entity = entities_[tag];
   return entity->alive ? entity : nullptr;
 }
 
-Entity& Store::Register(std::unique_ptr<Entity> entity) {
-  entity->tag = static_cast<Tag>(entities_.size());
-  entity->alive = true;
-  return *entities_.emplace_back(std::move(entity));
+Entity& Store::Register(Entity& entity) {
+  entity.tag = static_cast<Tag>(entities_.size());
+  entity.alive = true;
+  return *entities_.emplace_back(&entity);
 }
 
-Entity& Store::Adopt(std::unique_ptr<Entity> entity) {
-  Entity& adopted = Register(std::move(entity));
+Entity& Store::Adopt(Entity& entity) {
+  Entity& adopted = Register(entity);
   adopted.partition = working_;
   adopted.savedAt_ = epoch_;
   working_->members.push_back(&adopted);

@@ -1,7 +1,9 @@
 // store.h: the tag table, and the partitions whose journals undo changes to it.
 #pragma once
+#include <cstddef>
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kernel/store/entity.h"
@@ -30,11 +32,30 @@ struct Partition : EntityOf<Partition, PK_CLASS_partition> {
   std::deque<Change> journal;
 };
 
+// Where a store makes its entities. A model is hundreds of thousands of them, each kept until the
+// store ends: they are laid one after another in large blocks, which go all at once.
+class EntityArena {
+ public:
+  EntityArena() = default;
+  EntityArena(const EntityArena&) = delete;
+  EntityArena& operator=(const EntityArena&) = delete;
+
+  void* Allocate(std::size_t size, std::size_t alignment);
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+};
+
 // Time is counted in epochs: each mark and transaction starts one. An entity is copied to the
 // journal once per epoch in which it changes, so a mark itself costs nothing.
 class Store {
  public:
   Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  ~Store();
 
   // Null if the tag names nothing living.
   const Entity* Find(Tag tag) const;
@@ -42,13 +63,13 @@ class Store {
   // A new, blank entity in the working partition, which may be filled in through the reference.
   template <class T>
   T& Create() {
-    return static_cast<T&>(Adopt(std::make_unique<T>()));
+    return static_cast<T&>(Adopt(Make<T>()));
   }
 
   // A new entity that no partition owns and no rollback removes.
   template <class T>
   T& CreatePermanent() {
-    return static_cast<T&>(Register(std::make_unique<T>()));
+    return static_cast<T&>(Register(Make<T>()));
   }
 
   // The reference must not be kept across the start or end of a transaction.
@@ -83,16 +104,22 @@ class Store {
  private:
   friend class Transaction;
 
-  Entity& Register(std::unique_ptr<Entity> entity);
-  Entity& Adopt(std::unique_ptr<Entity> entity);
+  template <class T>
+  T& Make() {
+    return *::new (arena_.Allocate(sizeof(T), alignof(T))) T();
+  }
+  Entity& Register(Entity& entity);
+  Entity& Adopt(Entity& entity);
   Entity& Record(const Entity& entity);
   void RecordAppend(Entity& entity, void (*undo)(Entity&));
   static void Kill(Entity& entity) noexcept;
   static void Undo(Partition& partition, std::uint64_t epoch) noexcept;
   static void Compact(Partition& partition, std::uint64_t epoch) noexcept;
 
-  // By tag. A deque grows without moving the table, which on a large model holds millions.
-  std::deque<std::unique_ptr<Entity>> entities_;
+  EntityArena arena_;
+  // By tag, each in the arena. A deque grows without moving the table, which on a large model
+  // holds millions.
+  std::deque<Entity*> entities_;
   std::vector<Partition*> partitions_;
   Partition* current_ = nullptr;
   Partition* working_ = nullptr;

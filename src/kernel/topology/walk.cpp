@@ -1,6 +1,7 @@
 // walk.cpp: traversals of bodies and assemblies.
 #include "kernel/topology/walk.h"
 
+#include <functional>
 #include <unordered_set>
 
 #include "kernel/store/error.h"
@@ -34,6 +35,37 @@ void AppendAll(std::vector<T>& list, const Range& more) {
   list.insert(list.end(), more.begin(), more.end());
 }
 
+template <class Visit>
+void ForEachLoop(const Body* body, Visit&& visit) {
+  for (const Region* region : body->regions)
+    for (const Shell* shell : region->shells)
+      for (const Face* face : shell->backFaces)
+        for (const Loop* loop : face->loops) visit(loop);
+}
+
+template <class Visit>
+void ForEachShell(const Body* body, Visit&& visit) {
+  for (const Region* region : body->regions)
+    for (const Shell* shell : region->shells) visit(shell);
+}
+
+// Keeps the first of each, in order. Walks are asked for at every step of the work: one table of
+// addresses instead of a node for each.
+template <class T>
+void KeepFirstOfEach(std::vector<const T*>& list) {
+  std::size_t slots = 16;
+  while (slots < 2 * list.size()) slots *= 2;
+  std::vector<const T*> seen(slots, nullptr);
+  const auto isNew = [&](const T* item) {
+    std::size_t slot = std::hash<const T*>{}(item)*0x9E3779B97F4A7C15ULL >> 7 & (slots - 1);
+    for (; seen[slot]; slot = (slot + 1) & (slots - 1))
+      if (seen[slot] == item) return false;
+    seen[slot] = item;
+    return true;
+  };
+  std::erase_if(list, [&](const T* item) { return !item || !isNew(item); });
+}
+
 }  // namespace
 
 std::vector<const Shell*> ShellsOf(const Body* body) {
@@ -44,20 +76,16 @@ std::vector<const Shell*> ShellsOf(const Body* body) {
 
 std::vector<const Face*> FacesOf(const Body* body) {
   std::size_t count = 0;
-  for (const Region* region : body->regions)
-    for (const Shell* shell : region->shells) count += shell->backFaces.size();
+  ForEachShell(body, [&](const Shell* shell) { count += shell->backFaces.size(); });
   std::vector<const Face*> faces;
   faces.reserve(count);
-  for (const Region* region : body->regions)
-    for (const Shell* shell : region->shells) AppendAll(faces, shell->backFaces);
+  ForEachShell(body, [&](const Shell* shell) { AppendAll(faces, shell->backFaces); });
   return faces;
 }
 
 std::vector<const Loop*> LoopsOf(const Body* body) {
   std::vector<const Loop*> loops;
-  for (const Region* region : body->regions)
-    for (const Shell* shell : region->shells)
-      for (const Face* face : shell->backFaces) AppendAll(loops, face->loops);
+  ForEachLoop(body, [&](const Loop* loop) { loops.push_back(loop); });
   return loops;
 }
 
@@ -69,36 +97,32 @@ std::vector<const Fin*> FinsOf(const Face* face) {
 
 std::vector<const Edge*> EdgesOf(FaceSpan faces) {
   std::vector<const Edge*> edges;
-  std::unordered_set<const Edge*> shared;
   for (const Face* face : faces)
     for (const Loop* loop : face->loops)
-      for (const Fin* fin : loop->fins)
-        if (fin->edge->fins.size() == 1 || shared.insert(fin->edge).second)
-          edges.push_back(fin->edge);
+      for (const Fin* fin : loop->fins) edges.push_back(fin->edge);
+  KeepFirstOfEach(edges);
   return edges;
 }
 
 std::vector<const Edge*> EdgesOf(const Body* body) {
   std::vector<const Edge*> edges;
-  for (const Loop* loop : LoopsOf(body))
+  ForEachLoop(body, [&](const Loop* loop) {
     for (const Fin* fin : loop->fins)
       if (fin == fin->edge->fins.front()) edges.push_back(fin->edge);
-  for (const Shell* shell : ShellsOf(body)) AppendAll(edges, shell->wireEdges);
+  });
+  ForEachShell(body, [&](const Shell* shell) { AppendAll(edges, shell->wireEdges); });
   return edges;
 }
 
 std::vector<const Vertex*> VerticesOf(const Body* body) {
   std::vector<const Vertex*> vertices;
-  std::unordered_set<const Vertex*> seen;
-  const auto add = [&](const Vertex* vertex) {
-    if (vertex && seen.insert(vertex).second) vertices.push_back(vertex);
-  };
   for (const Edge* edge : EdgesOf(body)) {
-    add(edge->start);
-    add(edge->end);
+    vertices.push_back(edge->start);
+    vertices.push_back(edge->end);
   }
-  for (const Loop* loop : LoopsOf(body)) add(loop->vertex);
-  for (const Shell* shell : ShellsOf(body)) add(shell->acorn);
+  ForEachLoop(body, [&](const Loop* loop) { vertices.push_back(loop->vertex); });
+  ForEachShell(body, [&](const Shell* shell) { vertices.push_back(shell->acorn); });
+  KeepFirstOfEach(vertices);
   return vertices;
 }
 

@@ -1,6 +1,8 @@
 // geometry_test.cpp: every kind of curve and surface keeps the same promises.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/bspline.h"
@@ -69,6 +71,27 @@ double Within(const Parameter& param, double share) {
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance, const char* what) {
   EXPECT_LT(Distance(actual, expected), tolerance) << what;
+}
+
+TEST(Geometry, BreaksAreSubdividedInPlaceAsIntoANewList) {
+  const std::vector<std::vector<double>> lists{{0.5}, {0, 1}, {-0.0, 0.25, 1, 7.5, 8}};
+  for (const std::vector<double>& breaks : lists) {
+    for (const int pieces : {1, 2, 3, 7}) {
+      const std::vector<double> expected = Subdivided(breaks, pieces);
+      ASSERT_EQ(expected.size(), (breaks.size() - 1) * pieces + 1);
+      for (const std::size_t room : {breaks.size(), expected.size()}) {
+        std::vector<double> given = breaks;
+        given.reserve(room);
+        const std::vector<double> actual = Subdivided(std::move(given), pieces);
+        ASSERT_EQ(actual.size(), expected.size());
+        // Bit for bit, since outputs written from them must not change.
+        for (std::size_t i = 0; i < actual.size(); ++i)
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(actual[i]),
+                    std::bit_cast<std::uint64_t>(expected[i]))
+              << pieces << " pieces, at " << i;
+      }
+    }
+  }
 }
 
 TEST(Geometry, CurvesDifferentiateInvertMoveAndReverse) {

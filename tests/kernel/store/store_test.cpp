@@ -29,6 +29,22 @@ TEST(Session, AnswersOnlyWhileItRuns) {
   EXPECT_EQ(PK_SESSION_stop(), PK_ERROR_not_started);
 }
 
+TEST(Session, AStopThatFreesNothingStillEndsItsSession) {
+  ASSERT_OK(PK_SESSION_set_free_on_stop(false));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_OK(PK_SESSION_start());
+    const PK_BODY_t body = Get(PK_POINT_make_minimum_body, NewPoint());
+    EXPECT_OK(PK_SESSION_stop());
+    bool check = false;
+    EXPECT_EQ(PK_SESSION_ask_check_continuity(&check), PK_ERROR_not_started);
+    // The next session starts empty, though the last one's entities were left to it.
+    ASSERT_OK(PK_SESSION_start());
+    EXPECT_FALSE(Exists(body));
+    EXPECT_OK(PK_SESSION_stop());
+  }
+  ASSERT_OK(PK_SESSION_set_free_on_stop(true));
+}
+
 TEST_F(Store, RollbackRestoresWhatWasChangedAndDeletedUnderItsTags) {
   const PK_PARTITION_t partition = EnterNewPartition();
   const PK_BODY_t body = Block({1, 2, 3});
