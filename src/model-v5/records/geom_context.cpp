@@ -139,6 +139,22 @@ void C5GeomContext::DecodeApart() {
       }
     }
   });
+
+  // A decoded record never reads its bytes again: only those of the others are kept.
+  std::size_t size = 0;
+  for (std::size_t index = 0; index < records_.size(); ++index)
+    if (!values_[index].has_value()) size += records_[index].size + kRecordPadding;
+  Bytes kept;
+  kept.reserve(size);
+  for (std::size_t index = 0; index < records_.size(); ++index) {
+    if (values_[index].has_value()) continue;
+    C5GeomRecord& record = records_[index];
+    const auto start = data_.begin() + static_cast<std::ptrdiff_t>(record.offset);
+    record.offset = kept.size();
+    kept.insert(kept.end(), start,
+                start + static_cast<std::ptrdiff_t>(record.size + kRecordPadding));
+  }
+  data_ = std::move(kept);
 }
 
 std::string C5GeomContext::GetDecodeError(int index) const {
