@@ -105,7 +105,10 @@ std::vector<const Edge*> EdgesOf(FaceSpan faces) {
 }
 
 std::vector<const Edge*> EdgesOf(const Body* body) {
+  std::size_t fins = 0;
+  ForEachLoop(body, [&](const Loop* loop) { fins += loop->fins.size(); });
   std::vector<const Edge*> edges;
+  edges.reserve(fins);
   ForEachLoop(body, [&](const Loop* loop) {
     for (const Fin* fin : loop->fins)
       if (fin == fin->edge->fins.front()) edges.push_back(fin->edge);
