@@ -4,10 +4,28 @@
 namespace quilmora::nurbs {
 namespace {
 
-HPoint Combine(const HPoint* points, const BasisRow& basis, int degree) {
+template <int kDegree>
+[[gnu::always_inline]] inline HPoint CombineOf(const HPoint* points, const BasisRow& basis,
+                                               int degree) {
+  const int p = kDegree >= 0 ? kDegree : degree;
   HPoint sum;
-  for (int j = 0; j <= degree; ++j) sum += basis[j] * points[j];
+  for (int j = 0; j <= p; ++j) sum += basis[j] * points[j];
   return sum;
+}
+
+// Unrolled for the low degrees that most curves have.
+[[gnu::always_inline]] inline HPoint Combine(const HPoint* points, const BasisRow& basis,
+                                             int degree) {
+  switch (degree) {
+    case 1:
+      return CombineOf<1>(points, basis, degree);
+    case 2:
+      return CombineOf<2>(points, basis, degree);
+    case 3:
+      return CombineOf<3>(points, basis, degree);
+    default:
+      return CombineOf<-1>(points, basis, degree);
+  }
 }
 
 void CheckOrder(std::size_t count) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -13,7 +17,42 @@
 namespace quilmora {
 namespace {
 
+std::size_t ThreadsOfTheProcess() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Loops that take long enough start the pool, as a large model's do.
+void StartThePool() {
+  ParallelFor(2, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(3)); });
+}
+
+// Death tests run first and in a child of their own, so the pool has not started here yet.
+TEST(ParallelForDeathTest, SmallLoopsStartNoThreadsAndLongOnesStartThePool) {
+  if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  const auto run = [] {
+    // A sanitizer may run a thread of its own.
+    const std::size_t before = ThreadsOfTheProcess();
+    std::vector<int> runs(100, 0);
+    for (int round = 0; round < 3; ++round)
+      ParallelFor(runs.size(), [&](std::size_t i) { ++runs[i]; });
+    for (const int count : runs)
+      if (count != 3) std::_Exit(3);
+    if (ThreadsOfTheProcess() != before) std::_Exit(4);
+    std::vector<int> slow(8, 0);
+    ParallelFor(slow.size(), [&](std::size_t i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++slow[i];
+    });
+    for (const int count : slow)
+      if (count != 1) std::_Exit(5);
+    std::_Exit(ThreadsOfTheProcess() >= before + ParallelWidth() - 1 ? 0 : 6);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
 TEST(ParallelFor, EveryIndexRunsOnceAndNestedLoopsRunToo) {
+  StartThePool();
   for (const std::size_t count : {0UL, 1UL, 2UL, 7UL, 1000UL}) {
     std::vector<int> runs(count, 0);
     std::vector<long> inner(count, 0);
@@ -32,6 +71,7 @@ TEST(ParallelFor, EveryIndexRunsOnceAndNestedLoopsRunToo) {
 
 TEST(ParallelFor, TheLowestFailingIndexIsRethrownAfterAllHaveRun) {
   std::atomic<int> ran = 0;
+  StartThePool();
   try {
     ParallelFor(200, [&](std::size_t i) {
       ++ran;
@@ -49,6 +89,7 @@ TEST(ParallelFor, TheLowestFailingIndexIsRethrownAfterAllHaveRun) {
 }
 
 TEST(ParallelFor, LoopsOfSeveralThreadsAtOnceEachFinish) {
+  StartThePool();
   std::vector<std::thread> callers;
   std::vector<long> sums(4, 0);
   for (std::size_t t = 0; t < sums.size(); ++t)

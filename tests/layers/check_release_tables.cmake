@@ -1,13 +1,25 @@
-# Release knowledge lives in tables (release.h, material_release.h, cgr_release.h, cgr_traits.h,
-# naming_traits.h, spec_release.h, probe_release.h): in the folders below, code asks a table's
-# predicate and never compares a release or level itself.
+# Release knowledge lives in tables (release.h, annotation_release.h, material_release.h,
+# cgr_release.h, cgr_traits.h, naming_traits.h, spec_release.h, probe_release.h,
+# geometry_release.h): in the folders below, code asks a table's predicate and never compares a
+# release, level or version itself, neither with a number nor with a threshold of its own.
 cmake_minimum_required(VERSION 3.25)
 
 set(folders model-v5/cgr model-v5/documents model-v5/features model-v5/naming model-v5/spec
-    writer-v5/document writer-v5/cgr writer-v5/material writer-v5/part)
-set(compare "(==|!=|<=|>=|<|>)[ ]*[0-9]")
-set(subject "release_?(\\.number|\\.streamLevel)?|streamLevel|version|GetRelease\\(\\)|Index\\(\\)")
-set(pattern "(${subject})[ ]*${compare}")
+    writer-v5/annotation writer-v5/document writer-v5/cgr writer-v5/material writer-v5/part)
+set(compare "(==|!=|<=|>=|<|>)")
+# What holds a release, a level or a version; a member or a call may hold it too.
+set(subject "(release_?(\\.number|\\.streamLevel|\\.index)?|releaseIndex|streamLevel|documentLevel"
+            "|version|GetRelease\\(\\)|GetLevel\\(\\)|GetSubLevel\\(\\)|Index\\(\\))")
+string(JOIN "" subject ${subject})
+# A threshold of one's own, such as kFirstReleaseWithTexts, kLastOldLevel or kLevel23; sentinels
+# that name no release (kLaterRelease) and counts of rows are not thresholds.
+set(threshold "(k(First|Last)[A-Za-z]*(Release|Level|Version)(With[A-Za-z]+)?"
+              "|k[A-Za-z]*(Release|Level|Version)(With[A-Za-z]+|[0-9]+))([^A-Za-z0-9_]|$)")
+string(JOIN "" threshold ${threshold})
+# CMake's expressions take few groups, so each form is one expression.
+# A form's release index is `.r`.
+set(patterns "(^|[^A-Za-z0-9_>])${subject}[ ]*${compare}[ ]*-?[0-9]" "\\.r[ ]*${compare}[ ]*[0-9]"
+             "${compare}[ ]*${threshold}" "${threshold}[ ]*${compare}")
 
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
@@ -15,12 +27,22 @@ foreach(folder IN LISTS folders)
     if(file MATCHES "(release|traits)\\.h$")
       continue()
     endif()
-    file(STRINGS ${SOURCE}/${file} lines REGEX "${pattern}")
-    foreach(line IN LISTS lines)
-      # Loops over the rows of a table are not comparisons of a release.
-      if(NOT line MATCHES "for \\(")
-        message(SEND_ERROR "src/${file} compares a release outside a table:${line}")
-      endif()
+    set(earlier)
+    foreach(pattern IN LISTS patterns)
+      file(STRINGS ${SOURCE}/${file} lines REGEX "${pattern}")
+      foreach(line IN LISTS lines)
+        # Loops over the rows of a table are not comparisons of a release.
+        set(reported OFF)
+        foreach(before IN LISTS earlier)
+          if(line MATCHES "${before}")
+            set(reported ON)
+          endif()
+        endforeach()
+        if(NOT reported AND NOT line MATCHES "for \\(")
+          message(SEND_ERROR "src/${file} compares a release outside a table:${line}")
+        endif()
+      endforeach()
+      list(APPEND earlier "${pattern}")
     endforeach()
   endforeach()
 endforeach()

@@ -55,6 +55,40 @@ TEST(Evaluate, CurveDerivativesMatchDifferences) {
   }
 }
 
+// Low degrees are evaluated by their own unrolled code, and a lone span is found without a search.
+TEST(Evaluate, CurvesOfEachDegreeMatchTheDefinition) {
+  for (int degree = 1; degree <= 5; ++degree) {
+    std::vector<double> values(degree + 1, 0.0);
+    for (const double inner : {0.7, 1.5, 1.5, 3.0}) values.push_back(inner);
+    values.insert(values.end(), degree + 1, 4.0);
+    for (const KnotVector& knots : {KnotVector(degree, values), KnotVector::Bezier(degree)}) {
+      for (const bool rational : {false, true}) {
+        const Curve curve = SampleCurve(rational, knots);
+        for (const double t : {0.0, 0.3, 0.7, 1.5, 2.2, 4.0}) {
+          const double at = std::min(t, curve.Domain().high);
+          HPoint sum;
+          for (int i = 0; i < curve.PointCount(); ++i) {
+            // The definition's last span is open at the end of the domain.
+            const double inside = at == curve.Domain().high ? std::nextafter(at, 0.0) : at;
+            sum += CoxDeBoor(knots, i, degree, inside) * curve.Points()[i];
+          }
+          const Vec3 point = curve.Evaluate(at);
+          EXPECT_LT(Distance(point, sum.Euclidean()), 1e-9) << degree << " " << at;
+          const auto [same, derivative] = curve.Derivatives<1>(at);
+          EXPECT_EQ(same, point) << degree << " " << at;
+          const Vec3 difference =
+              curve.Evaluate(at + kStep, Side::kBefore) - curve.Evaluate(at - kStep);
+          if (at > 0 && at < curve.Domain().high && at != 0.7 && at != 1.5 && at != 3.0) {
+            EXPECT_LT(Distance(difference / (2 * kStep), derivative),
+                      1e-5 * (1 + Length(derivative)))
+                << degree << " " << at;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Evaluate, SurfaceDerivativesMatchDifferences) {
   for (const bool rational : {false, true}) {
     const Surface surface = SampleSurface(rational);
@@ -88,6 +122,13 @@ TEST(KnotVector, FindsANonEmptySpanForAnyParameter) {
   for (const auto& row : cases) {
     EXPECT_EQ(knots.FindSpan(row.t), row.after) << row.t;
     EXPECT_EQ(knots.FindSpan(row.t, Side::kBefore), row.before) << row.t;
+  }
+  // One span, clamped or not, is the answer wherever the parameter lies.
+  for (const KnotVector& single : {KnotVector::Bezier(3), KnotVector(1, {0, 1, 2, 3})}) {
+    for (const double t : {-5.0, 0.0, 1.0, 1.5, 2.0, 9.0, double{NAN}}) {
+      EXPECT_EQ(single.FindSpan(t), single.Degree()) << t;
+      EXPECT_EQ(single.FindSpan(t, Side::kBefore), single.Degree()) << t;
+    }
   }
 }
 

@@ -9,7 +9,9 @@
 QUILMORA_EXPORT unsigned QM_PoolWidth(void);
 
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
-   returns 1 once all calls have ended. Returns 0 at once, having called nothing, if the caller is
-   itself inside a loop or another thread's loop holds the pool. call must not throw. */
+   returns 1 once all calls have ended. Until the process's loops have taken a few milliseconds,
+   the calls are made on the caller alone and the pool's threads are not started. Returns 0 at
+   once, having called nothing, if the caller is itself inside a loop or another thread's loop holds
+   the pool. call must not throw. */
 QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t index),
                                void* context);

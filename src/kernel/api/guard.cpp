@@ -21,6 +21,10 @@ void RequireFinite(bool finite) { Require(finite, PK_ERROR_bad_value, "a number 
 
 }  // namespace
 
+PK_ERROR_code_t NotStarted() noexcept {
+  return Remember(PK_ERROR_not_started, "no session is running");
+}
+
 PK_ERROR_code_t CodeOfCurrentException() noexcept {
   try {
     throw;

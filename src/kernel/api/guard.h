@@ -10,6 +10,8 @@ namespace quilmora::kernel {
 
 // The code for the exception being handled, whose text is kept for PK_ERROR_ask_last_message.
 PK_ERROR_code_t CodeOfCurrentException() noexcept;
+// The code of a call that needs a session when none runs, with its text kept as above.
+PK_ERROR_code_t NotStarted() noexcept;
 
 // A C caller cannot catch, so every exception ends here as a code.
 template <class Call>
@@ -25,9 +27,10 @@ PK_ERROR_code_t Caught(Call&& call) noexcept {
 // For calls that need a session but change no entity, and for those on partitions and marks.
 template <class Call>
 PK_ERROR_code_t InSession(Call&& call) noexcept {
+  // Hosts ask whether a session runs by calling one: the answer costs no exception.
+  Session* session = RunningSession().get();
+  if (!session) return NotStarted();
   return Caught([&] {
-    Session* session = RunningSession().get();
-    Require(session != nullptr, PK_ERROR_not_started, "no session is running");
     session->store.WorkIn(session->store.CurrentPartition());
     call(*session);
   });

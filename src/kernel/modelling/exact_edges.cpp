@@ -44,10 +44,24 @@ CurvePtr Likeness(const Path& path) {
                                                                                       : nullptr;
 }
 
-// `exact` runs with the fin.
-bool LiesOnFaceOf(const Fin* fin, const Path& exact) {
+// Where each fin of an edge is sampled, found once for every fin that the edge tries as its model.
+class Samples {
+ public:
+  explicit Samples(const Edge* edge) : edge_(edge), fractions_(edge->fins.size()) {}
+  const std::vector<double>& Of(std::size_t fin) {
+    if (!fractions_[fin]) fractions_[fin] = SampleFractions(edge_->fins[fin]->path, 2);
+    return *fractions_[fin];
+  }
+
+ private:
+  const Edge* edge_;
+  std::vector<std::optional<std::vector<double>>> fractions_;
+};
+
+// `exact` runs with the fin; `fractions` are the fin's samples.
+bool LiesOnFaceOf(const Fin* fin, const Path& exact, std::span<const double> fractions) {
   const Surface& surface = *FaceOf(fin)->surface;
-  return std::ranges::all_of(SampleFractions(fin->path, 2), [&](double fraction) {
+  return std::ranges::all_of(fractions, [&](double fraction) {
     const Vec3 point = PointAt(exact, fraction);
     const Vec2 uv = surface.InvertNear(point, UvAt(fin->path, fraction));
     return Distance(surface.Point(uv), point) <= kExactFit;
@@ -67,13 +81,12 @@ bool FitsBetweenVertices(const Edge* edge, const Path& exact) {
   return edge->start == edge->end ? std::abs(missing) <= margin + kResolution : missing > margin;
 }
 
-}  // namespace
-
-Path AsLineOrCircle(const Path& path) {
+// `fractions` are the path's samples.
+Path AsLineOrCircle(const Path& path, std::span<const double> fractions) {
   const CurvePtr curve = Likeness(path);
   if (!curve) return {};
   double t = 0;
-  for (const double fraction : SampleFractions(path, 2)) {
+  for (const double fraction : fractions) {
     const Vec3 point = PointAt(path, fraction);
     const double next = curve->InvertNear(point, t);
     if (!(Distance(curve->Point(next), point) <= kExactFit) || next < t - kResolution) return {};
@@ -81,6 +94,10 @@ Path AsLineOrCircle(const Path& path) {
   }
   return {curve, {0, t}};
 }
+
+}  // namespace
+
+Path AsLineOrCircle(const Path& path) { return AsLineOrCircle(path, SampleFractions(path, 2)); }
 
 namespace {
 
@@ -94,10 +111,19 @@ Path Placed(const Edge* edge, const Fin* model, Path line) {
   return line;
 }
 
-bool AllLieOn(const Edge* edge, const Path& exact) {
-  return std::ranges::all_of(edge->fins, [&](const Fin* fin) {
-    return LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed());
-  });
+bool AllLieOn(const Edge* edge, const Path& exact, Samples& samples) {
+  for (std::size_t i = 0; i < edge->fins.size(); ++i) {
+    const Fin* fin = edge->fins[i];
+    if (!LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed(), samples.Of(i))) return false;
+  }
+  return true;
+}
+
+ExactForm FormOf(const Edge* edge, std::size_t model, Samples& samples) {
+  const Fin* fin = edge->fins[model];
+  ExactForm form{AsLineOrCircle(fin->path, samples.Of(model))};
+  form.agrees = form.line && AllLieOn(edge, Placed(edge, fin, form.line), samples);
+  return form;
 }
 
 bool CanFindAlongside(const Edge* edge) {
@@ -137,9 +163,11 @@ void ExactForms::Find(std::span<const Edge* const> edges) {
     const Edge* edge = wanted[i];
     Known known = Inputs(edge);
     try {
-      for (const Fin* model : edge->fins) {
-        ExactForm& form = known.forms.emplace_back(ExactForm{AsLineOrCircle(model->path)});
-        form.agrees = form.line && AllLieOn(edge, Placed(edge, model, form.line));
+      // MakeExact stops at the first model that fits; those after it are found there if needed.
+      Samples samples(edge);
+      for (std::size_t model = 0; model < edge->fins.size(); ++model) {
+        const ExactForm& form = known.forms.emplace_back(FormOf(edge, model, samples));
+        if (form.agrees && FitsBetweenVertices(edge, form.line)) break;
       }
     } catch (...) {
       // Left to be found when it is needed, where the failure then counts.
@@ -162,12 +190,14 @@ std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
 
 void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* forms) {
   if (!edge->IsTolerant()) return;
+  const std::size_t known = forms ? forms->size() : 0;
+  Samples samples(edge);
   for (std::size_t i = 0; i < edge->fins.size(); ++i) {
     const Fin* model = edge->fins[i];
-    const Path line = forms ? (*forms)[i].line : AsLineOrCircle(model->path);
+    const Path line = i < known ? (*forms)[i].line : AsLineOrCircle(model->path, samples.Of(i));
     if (!line || !FitsBetweenVertices(edge, line)) continue;
     const Path exact = Placed(edge, model, line);
-    if (!(forms ? (*forms)[i].agrees : AllLieOn(edge, exact))) continue;
+    if (!(i < known ? (*forms)[i].agrees : AllLieOn(edge, exact, samples))) continue;
 
     Edge& edited = store.Edit(edge);
     edited.path = exact;

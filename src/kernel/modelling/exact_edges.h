@@ -14,7 +14,8 @@ namespace quilmora::kernel {
 Path AsLineOrCircle(const Path& path);
 
 // What making an edge exact finds before it looks at its vertices: for each fin taken as the model,
-// the line or circle that it follows, and whether the other fins lie on their faces along it.
+// the line or circle that it follows, and whether the other fins lie on their faces along it. Forms
+// found ahead end at the first model that fitted then; MakeExact finds any later ones it needs.
 struct ExactForm {
   Path line;
   bool agrees = false;

@@ -62,10 +62,13 @@ void AddOvershoot(const Surface& surface, const Path& path, UvBox& box) {
   }
 }
 
-// A profile that crosses its axis makes several surfaces; this is the one that `u` is on.
-SurfacePtr EndedAtAxis(const SurfacePtr& surface, double u) {
+// A profile that crosses its axis makes several surfaces; this is the one that the pieces are on.
+SurfacePtr EndedAtAxis(const SurfacePtr& surface, std::span<const Piece> pieces) {
   const auto* spun = surface->As<SpunSurface>();
   if (spun == nullptr) return surface;
+  Interval used = Interval::Empty();
+  for (const Piece& piece : pieces) used.Add(UvAt(piece.path, 0.5).x);
+  const double u = used.Middle();
   const Parameter& param = spun->Param(kU);
   const Interval range =
       param.closed ? Interval{u - param.Period(), u + param.Period()} : param.range;
@@ -113,12 +116,8 @@ SurfacePtr WithoutTightOffset(const SurfacePtr& surface, std::span<const Piece> 
 SurfacePtr SuitedTo(std::vector<Piece>& pieces, const SurfacePtr& surface) {
   SurfacePtr suited = WithoutTightOffset(surface, pieces);
   UvBox box = suited->Range();
-  Interval used = Interval::Empty();
-  for (const Piece& piece : pieces) {
-    AddOvershoot(*suited, piece.path, box);
-    used.Add(UvAt(piece.path, 0.5).x);
-  }
-  suited = EndedAtAxis(Extended(suited, box), used.Middle());
+  for (const Piece& piece : pieces) AddOvershoot(*suited, piece.path, box);
+  suited = EndedAtAxis(Extended(suited, box), pieces);
   if (suited == surface) return surface;
   for (Piece& piece : pieces)
     piece.path.curve = std::make_shared<SpCurve>(suited, SpCurveOf(piece.path).uv);

@@ -172,13 +172,13 @@ std::optional<nurbs::Curve> OntoPlane(const Path& path, const Plane& plane, doub
 }  // namespace
 
 CurvePtr Embedded(const BCurve& uv, const SurfacePtr& surface) {
+  const Box3 hull = uv.spline.Box();
   for (const int axis : {kU, kV}) {
     const Parameter& param = surface->Param(axis);
     const auto isNear = [&](const Vec3& point) {
       return param.closed ||
              param.range.Contains(point[axis], kMaxOvershoot * param.range.Length());
     };
-    const Box3 hull = uv.spline.Box();
     if (isNear(hull.low) && isNear(hull.high)) continue;
     for (const double t : Subdivided(uv.Breaks(uv.Param().range), kFewestSteps))
       Require(isNear(uv.Point(t)), PK_ERROR_not_on_geometry, "the curve leaves the surface");

@@ -1,8 +1,13 @@
 // schema.cpp: the table of layouts.
 #include "kernel/transmit/schema.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
-#include <map>
+#include <iterator>
+#include <mutex>
+#include <optional>
 
 #include "common/text.h"
 
@@ -140,36 +145,56 @@ std::vector<Field> ParseFields(std::string_view text) {
   return fields;
 }
 
-struct Tables {
-  std::map<NodeType, Layout> base, edited;
-  std::map<NodeType, LayoutEdit> edits;
+template <std::size_t N>
+const Row* RowOf(const Row (&rows)[N], NodeType type) {
+  const auto found = std::ranges::find(rows, type, &Row::type);
+  return found == std::end(rows) ? nullptr : found;
+}
 
-  Tables() {
-    for (const Row& row : kBaseLayouts)
-      (base[row.type] = {row.type, ParseFields(std::string(row.head).append(row.fields))})
-          .Measure();
-    for (const Row& row : kWrittenEdits) {
-      const LayoutEdit& edit = edits[row.type] = {row.head, ParseFields(row.fields)};
-      Layout& layout = edited[row.type] = {row.type};
-      auto kept = base[row.type].fields.cbegin(), added = edit.added.cbegin();
-      for (const char step : edit.script) {
-        const Field& field = step == 'C' || step == 'D' ? *kept++ : *added++;
-        if (step != 'D') layout.fields.push_back(field);
-      }
-      layout.Measure();
+// Each type's layouts are made from their rows when the type is first asked for: a run writes and
+// reads only some of the types, and parsing them all cost a small import more than its bodies.
+struct Entry {
+  std::atomic<bool> made = false;
+  std::optional<Layout> base, edited;
+  std::optional<LayoutEdit> edit;
+
+  void Make(NodeType type) {
+    const Row* row = RowOf(kBaseLayouts, type);
+    if (!row) return;
+    std::string text(row->head);
+    base.emplace(type, ParseFields(text.append(row->fields))).Measure();
+    const Row* edits = RowOf(kWrittenEdits, type);
+    if (!edits) return;
+    edit.emplace(edits->head, ParseFields(edits->fields));
+    Layout& layout = edited.emplace(type);
+    auto kept = base->fields.cbegin(), added = edit->added.cbegin();
+    for (const char step : edit->script) {
+      const Field& field = step == 'C' || step == 'D' ? *kept++ : *added++;
+      if (step != 'D') layout.fields.push_back(field);
     }
+    layout.Measure();
   }
 };
 
-const Tables& GetTables() {
-  static const Tables tables;
-  return tables;
-}
+constexpr int kTypeLimit =
+    static_cast<int>(std::ranges::max(kBaseLayouts, {}, &Row::type).type) + 1;
 
-template <class T>
-const T* Find(const std::map<NodeType, T>& table, NodeType type) {
-  const auto found = table.find(type);
-  return found == table.end() ? nullptr : &found->second;
+// Null for a type that the schema does not describe.
+const Entry* EntryOf(NodeType type) {
+  static std::array<Entry, kTypeLimit> entries;
+  // Not std::call_once, which wakes waiters through the system at every first use.
+  static std::mutex making;
+  const int index = static_cast<int>(type);
+  if (index < 0 || index >= kTypeLimit) return nullptr;
+  Entry& entry = entries[index];
+  if (!entry.made.load(std::memory_order_acquire)) {
+    const std::scoped_lock lock(making);
+    if (!entry.made.load(std::memory_order_relaxed)) {
+      entry.Make(type);
+      entry.made.store(true, std::memory_order_release);
+    }
+  }
+  return &entry;
 }
 
 }  // namespace
@@ -197,13 +222,19 @@ void Layout::Measure() {
   }
 }
 
-const Layout* BaseLayout(NodeType type) { return Find(GetTables().base, type); }
-
-const Layout& WrittenLayout(NodeType type) {
-  const Layout* edited = Find(GetTables().edited, type);
-  return edited ? *edited : *BaseLayout(type);
+const Layout* BaseLayout(NodeType type) {
+  const Entry* entry = EntryOf(type);
+  return entry && entry->base ? &*entry->base : nullptr;
 }
 
-const LayoutEdit* WrittenEdit(NodeType type) { return Find(GetTables().edits, type); }
+const Layout& WrittenLayout(NodeType type) {
+  const Entry& entry = *EntryOf(type);
+  return entry.edited ? *entry.edited : *entry.base;
+}
+
+const LayoutEdit* WrittenEdit(NodeType type) {
+  const Entry* entry = EntryOf(type);
+  return entry && entry->edit ? &*entry->edit : nullptr;
+}
 
 }  // namespace quilmora::kernel::transmit

@@ -82,4 +82,11 @@ constexpr CgrTolerancingTraits CgrTolerancingFor(int release) {
           .hasPolygonExtras = release >= 19};
 }
 
+// The compressed XML's version, such as 51803, names a release in its middle digits; above V5R22
+// a second text may follow the first and replace it.
+constexpr bool MayHaveSecondTolerancingText(int xmlVersion) {
+  constexpr int kLastSingleTextRelease = 22;
+  return xmlVersion / 100 % 100 > kLastSingleTextRelease;
+}
+
 }  // namespace quilmora::v5

@@ -29,8 +29,6 @@ constexpr std::size_t kMaxTreeDepth = 32;
 constexpr std::int64_t kLeastLongText = 256;
 // What the length of the XML of V5R15 counts beyond the text.
 constexpr std::int64_t kRelease15LengthExcess = 4;
-// Above this the compressed XML may be followed by a second one that replaces it.
-constexpr int kLastSingleTextVersion = 22;
 
 struct Failure {
   std::string why;
@@ -320,7 +318,7 @@ class TolerancingReader {
     auto xml = std::make_unique<Xml>(text, "Functional_Tolerancing_Annotation");
     const char* version = Attribute(xml->Root(), "Version");
     // A second text must leave a byte between the two.
-    if (version != nullptr && Integer(version) / 100 % 100 > kLastSingleTextVersion &&
+    if (version != nullptr && MayHaveSecondTolerancingText(Integer(version)) &&
         in.Remaining() > 1) {
       in.Skip(1);
       text = Inflate(in);

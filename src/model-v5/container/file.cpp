@@ -2,6 +2,7 @@
 #include "model-v5/container/file.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "common/text.h"
@@ -65,13 +66,18 @@ int C5File::Open(const os::Path& path) {
   // The start is checked before the rest is read: a huge file that is no document costs little.
   constexpr std::size_t kStart = 64 * 1024;
   Bytes bytes;
-  if (!os::ReadFile(path, bytes, kStart) && bytes.size() == kStart && !C5FileHasMagic(bytes) &&
+  os::InputFile input;
+  std::error_code error = input.Open(path);
+  if (!error) error = input.Read(0, kStart, bytes);
+  if (!error && bytes.size() == kStart && !C5FileHasMagic(bytes) &&
       !C5FileReadFlatCgrHeader(bytes)) {
     *this = C5File();
     path_ = path;
     return Fail(file_status::kUnreadable, "is not a CATIA V5 document");
   }
-  const std::error_code error = os::ReadFile(path, bytes);
+  // A file no longer than its start has been read whole.
+  if (!error && input.GetSize() > bytes.size())
+    error = input.Read(0, std::numeric_limits<std::size_t>::max(), bytes);
   const int status = Open(std::move(bytes));
   path_ = path;
   return error ? Fail(file_status::kUnreadable, "cannot be read: " + error.message()) : status;

@@ -249,7 +249,6 @@ class PartNodeTree::Builder {
   }
 
   void AttachSketches(const CC5SpecObject& feature, const CC5SpecObject& body) {
-    constexpr int kFirstVersionWithHoleSketches = 1800;
     for (const CC5MfBrpScope* scope : geometry_.GetScopes(feature))
       for (const CC5MfBrpNode* node : scope->nodes)
         if (node != nullptr && scope->FirstId() != 0)
@@ -263,7 +262,7 @@ class PartNodeTree::Builder {
     for (const Node sketch : sketches) {
       const bool internal = (udf && !OpensUserFeatures()) ||
                             (feature.IsOfType(spec_type::kHole) &&
-                             sketch->GetIntAttribute("Version") < kFirstVersionWithHoleSketches);
+                             IsInternalHoleSketch(sketch->GetIntAttribute("Version")));
       if (!internal || !body.IsOfType(spec_type::kMechanicalTool)) AttachSketch(sketch, body);
     }
   }

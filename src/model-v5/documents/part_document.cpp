@@ -206,8 +206,8 @@ std::optional<CC5PartProductInfo> CC5PartInside::CreatePartProductInfo() {
 }
 
 bool CC5PartInside::CanReadGraphicProperties() const {
-  constexpr int kFirstLevel = 12;
-  return cgr_ == nullptr && options_.readVisu && GetContext().GetLevel() >= kFirstLevel;
+  return cgr_ == nullptr && options_.readVisu &&
+         HasReadableGraphicProperties(GetContext().GetLevel());
 }
 
 std::optional<int> CC5PartInside::GetTransparency() {

@@ -129,7 +129,7 @@ int ReleaseOfSpecification(ByteView header) try {
   CC5SpecStream stream(header, SpecContainer::kProductDocument);
   ReadSpecHeader(stream);
   if (SpecLevelNamesNoRelease(stream.GetLevel()))
-    return stream.GetSubLevel() > kLastRelease ? kLaterRelease : stream.GetSubLevel();
+    return IsAfterLastRelease(stream.GetSubLevel()) ? kLaterRelease : stream.GetSubLevel();
   // No row is 0.
   if (const int release = SpecReleaseOfLevel(stream.GetLevel())) return release;
   return kUnknownRelease;
@@ -143,7 +143,7 @@ int MinimalRelease(std::string_view text) {
   int release = 0;
   if (text.size() > kNumberAt)
     std::from_chars(text.data() + kNumberAt, text.data() + text.size(), release);
-  return release <= kLastRelease ? release : 0;
+  return IsAfterLastRelease(release) ? 0 : release;
 }
 
 C5ProbeResult ProbeDocument(const C5File& file) {

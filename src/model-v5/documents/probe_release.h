@@ -29,6 +29,8 @@ constexpr bool PrecedesProbedReleases(int release) { return release < kFirstProb
 constexpr bool IsProbedRelease(int release) {
   return release >= kFirstProbedRelease && release <= kLastRelease;
 }
+// Later than every release that we know.
+constexpr bool IsAfterLastRelease(int release) { return release > kLastRelease; }
 // From V5R8 on the summary's least reading release can raise the one that the header names.
 constexpr bool HasMinimalRelease(int release) { return release >= 8; }
 

@@ -21,7 +21,8 @@ std::unique_ptr<CC5Loop> CC5Face::GetLoop(int index) {
   const int record = GetGeometry().GetLink(GetRecord(), index + 1);
   const auto* data = GetGeometry().Get<LoopRecord>(record);
   if (data == nullptr) return nullptr;
-  return Adopt(std::make_unique<CC5Loop>(GetPart(), record, this, *data));
+  if (loopEnds_.empty()) loopEnds_.resize(GetLoopCount());
+  return Adopt(std::make_unique<CC5Loop>(GetPart(), record, this, *data, loopEnds_[index]));
 }
 
 std::optional<UvBox> CC5Face::GetParameterBox() {

@@ -49,6 +49,8 @@ class CC5Face : public CC5Entity {
   std::optional<std::unique_ptr<CC5Surface>> surface_;
   bool isMeasured_ = false;
   std::optional<UvBox> box_;
+  // By loop; filled by the loops as they need them.
+  std::vector<std::vector<SegmentEnds>> loopEnds_;
 };
 
 template <int kSurfaceType>

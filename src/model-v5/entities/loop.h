@@ -8,9 +8,11 @@ struct LoopRecord;
 
 class CC5Loop final : public CC5Entity {
  public:
-  // The owner is the face.
-  CC5Loop(CC5Part& part, int record, CC5Entity* owner, const LoopRecord& data)
-      : CC5Entity(part, record, owner), data_(data) {}
+  // The owner is the face, which keeps the uses' ends for all the loops it hands out: working
+  // them out is most of what reading a loop costs, and a face's loops are read several times.
+  CC5Loop(CC5Part& part, int record, CC5Entity* owner, const LoopRecord& data,
+          std::vector<SegmentEnds>& ends)
+      : CC5Entity(part, record, owner), data_(data), ends_(ends) {}
 
   int GetTypeCode() const override { return entity_type::kLoop; }
   // Walks the edges, backwards if IsFirstValueUnset.
@@ -38,7 +40,7 @@ class CC5Loop final : public CC5Entity {
   void BuildParameterCache();
 
   const LoopRecord& data_;
-  std::vector<SegmentEnds> ends_;
+  std::vector<SegmentEnds>& ends_;
 };
 
 }  // namespace quilmora::v5

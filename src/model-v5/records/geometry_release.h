@@ -41,6 +41,9 @@ inline constexpr auto kGeometryTags = std::to_array<std::string_view>({
 });
 
 inline constexpr int kFirstReadableLevel = 8;
+constexpr bool IsReadableGeometryLevel(int level) { return level >= kFirstReadableLevel; }
+// A part's graphic properties are read from V5R10's streams on.
+constexpr bool HasReadableGraphicProperties(int level) { return level >= 12; }
 
 // 0 for a tag of no known release.
 constexpr int C5GeomLevelFromTag(std::string_view tag) {

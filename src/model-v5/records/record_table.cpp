@@ -211,7 +211,7 @@ GeometryStatus C5GeomContext::Read(ByteView bytes) {
     preamble = ReadGeometryPreamble(in);
     streamOrder_ = preamble.order;
     level_ = C5GeomLevelFromTag(preamble.tag);
-    if (level_ < kFirstReadableLevel) {
+    if (!IsReadableGeometryLevel(level_)) {
       error_ = "it was saved by a release that cannot be read; the latest that can is V5R26";
       return GeometryStatus::kUnsupportedRelease;
     }

@@ -47,9 +47,8 @@ void ReadSpecHeader(CC5SpecStream& in) {
   if (!IsMagic(magic)) in.Fail("not a specification stream");
   const bool osmn = AsText(magic) == "OSMN";
   if (osmn) {
-    constexpr int kLevel23 = 152;
     in.ReadString();
-    if (in.PeekByte() != kLevel23 && !in.ReadString()) in.Unread();
+    if (HasSecondOsmnString(in.PeekByte()) && !in.ReadString()) in.Unread();
   }
   in.SetLevel(in.ReadCompactInt());
   in.SetOrderWord(in.ReadCompactInt());

@@ -34,6 +34,19 @@ constexpr bool SpecLevelNamesNoRelease(int level) {
   return level == spec_level::kSeveralReleases || level > kSpecLevels.back().level;
 }
 
+// An OSMN header holds two strings before its level, but one where the level is 23: the byte
+// that follows the first string tells which.
+constexpr bool HasSecondOsmnString(int nextByte) {
+  constexpr int kLevel23Byte = 152;
+  return nextByte != kLevel23Byte;
+}
+
+// A hole keeps a sketch of a version before 1800 as its own, not as a feature of the body.
+constexpr bool IsInternalHoleSketch(int sketchVersion) {
+  constexpr int kFirstSharedSketchVersion = 1800;
+  return sketchVersion < kFirstSharedSketchVersion;
+}
+
 // What a stream of one level, written by one release (0 when its header does not say), holds.
 struct SpecTraits {
   // The stream's own layout.

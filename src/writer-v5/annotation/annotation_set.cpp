@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "writer-v5/annotation/annotation_release.h"
 #include "writer-v5/annotation/rtf_text.h"
 #include "writer-v5/document/encoding.h"
 #include "writer-v5/document/graphics.h"
@@ -24,11 +25,7 @@ constexpr std::uint32_t kViewTag = 0;
 constexpr std::uint32_t kShownTag = 0x4435E9AD;
 constexpr std::uint32_t kCaptureTextTag = 0x4BEBF106;
 
-constexpr int kFirstReleaseWithCaptureTexts = 6;
-constexpr int kFirstReleaseWithUpgradedData = 8;
 constexpr double kSquareTolerance = 1e-9;
-// V5R10's number in a dimension's style, and the step to each later release.
-constexpr int kFirstReleaseNumber = 51000, kReleaseStep = 100;
 
 int NibbleOf(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
@@ -63,28 +60,8 @@ class Value {
 
 Bytes Hex(std::string_view digits) { return Value().Hex(digits).Done(); }
 
-// Where the release's own data differs: the old forms end with V5R16.
-struct Form {
-  int r;
-  bool generic;
-
-  std::string_view Of(std::string_view old, std::string_view current) const {
-    return generic ? current : old;
-  }
-};
-
-// The release that wrote an object, by the kind of object: `late` ones state V5R17's own number,
-// the others that of V5R14.
-int ReleaseNumber(int r, bool late, bool flagOrTolerance) {
-  constexpr int kNumbers[] = {0, 51100, 51200, 51300, 51401, 51500, 51600};
-  if (r <= 6) return kNumbers[r];
-  if (r == 7) return late ? 51704 : 51401;
-  if (r == 8) return flagOrTolerance ? 51801 : 51803;
-  return 51900;
-}
-
-// `closed` ones are the last block of their object.
-DataBlock ReleaseBlock(const Form& form, int number, bool closed) {
+// The release that wrote an object; `closed` ones are the last block of their object.
+DataBlock ReleaseBlock(const AnnotationRelease& form, int number, bool closed) {
   const std::string_view tail = closed ? form.Of("D50081818281", "818181818102D50081818281")
                                        : form.Of("D500818182", "818181818102D500818182");
   return {"CATIARelease", "CATTPSCATIAReleaseData",
@@ -172,11 +149,9 @@ const KindRow& RowOf(AnnotationKind kind) {
   return *std::ranges::find(kKinds, kind, &KindRow::kind);
 }
 
-std::string NameOf(const KindRow& row, int counter, int r) {
-  constexpr int kReleaseWithDisplayNames = 2;
-  const std::string_view prefix = r == kReleaseWithDisplayNames && !row.displayPrefix.empty()
-                                      ? row.displayPrefix
-                                      : row.idPrefix;
+std::string NameOf(const KindRow& row, int counter, const AnnotationRelease& release) {
+  const std::string_view prefix =
+      release.HasDisplayNames() && !row.displayPrefix.empty() ? row.displayPrefix : row.idPrefix;
   return std::string(prefix) + std::to_string(counter);
 }
 
@@ -185,10 +160,7 @@ class SetWriter {
  public:
   SetWriter(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
             DocumentLinks& links)
-      : part_(part),
-        form_{release.Index(), release.HasBlocks()},
-        draftingId_(drafting),
-        links_(links) {}
+      : part_(part), form_(release), draftingId_(drafting), links_(links) {}
 
   FeatureId AddSet();
   FeatureId AddView(const ViewAxes& axes, FeatureId& draftingView);
@@ -207,7 +179,7 @@ class SetWriter {
   int HyperlinkKey(const std::string& text);
 
   FeatureList& part_;
-  Form form_;
+  AnnotationRelease form_;
   Guid draftingId_;
   DocumentLinks& links_;
   DraftingObjects drafting_;
@@ -224,7 +196,6 @@ class SetWriter {
 };
 
 FeatureId SetWriter::AddSet() {
-  const int r = form_.r;
   // The reference that the set keeps to the part's container.
   constexpr std::string_view kContainer =
       "E51C0000001103AD82FA52000005504435E9A90000094900000000054341544941";
@@ -238,36 +209,33 @@ FeatureId SetWriter::AddSet() {
                     Links(1)});
   blocks.push_back(
       {"SetViewBloc", "CATTPSSetViewData", Hex(form_.Of("81", "8181818181810081")), Links(2)});
-  if (r != 0) {
+  if (form_.HasReleaseBlocks()) {
     blocks.push_back({"AgregatedBloc", "CATTPSFeaturesData",
                       Hex(form_.Of("D500828281", "81818181818100D5008282808C2C0000")), Links(3)});
-    blocks.push_back(ReleaseBlock(form_, ReleaseNumber(r, false, false), false));
+    blocks.push_back(ReleaseBlock(form_, form_.WriterNumber(false, false), false));
   }
-  set_ = part_.Add({.name = r == 2 ? "Annotation Set.1" : "f4a2d38f3ddc11d3a929006094b99c4b.1",
-                    .content = DataObject{"CATTPSSet", {0, 0x2C97}, std::move(blocks)}});
+  set_ = part_.Add(
+      {.name = form_.HasDisplayNames() ? "Annotation Set.1" : "f4a2d38f3ddc11d3a929006094b99c4b.1",
+       .content = DataObject{"CATTPSSet", {0, 0x2C97}, std::move(blocks)}});
   return set_;
 }
 
 FeatureId SetWriter::AddView(const ViewAxes& axes, FeatureId& draftingView) {
-  const int r = form_.r;
   draftingView = drafting_.AddView(axes);
   std::vector<DataBlock> blocks;
-  const std::string_view viewValue = r <= 1 ? "8181" : r <= 6 ? "81" : "8181818181810081";
   blocks.push_back(
-      {"ViewBloc", r < kFirstReleaseWithUpgradedData ? "CATTPSViewData" : "CATTPSViewDataUpgrade01",
-       Hex(viewValue), Links(1, {Drafting(draftingId_, draftingView, kViewTag)})});
-  if (r >= 2) {
+      {"ViewBloc", form_.HasUpgradedData() ? "CATTPSViewDataUpgrade01" : "CATTPSViewData",
+       Hex(form_.ViewValue()), Links(1, {Drafting(draftingId_, draftingView, kViewTag)})});
+  if (form_.HasViewTransforms()) {
     blocks.push_back({"TTRSViewBloc", "CATTPSTTRSViewData",
                       Hex(form_.Of("8281D500828281", "8181818281818110D500828281")), Links(2)});
-    // Twelve values at V5R12: the identity and no offset.
-    const std::string_view transform =
-        r == 2 ? "8DE7E8E8E8E7E8E8E8E7E8E8E8D50082828181" : form_.Of("8181", "8181818181810481");
-    blocks.push_back({"ViewTransfo", "CATTPSViewTransfData", Hex(transform)});
+    blocks.push_back({"ViewTransfo", "CATTPSViewTransfData", Hex(form_.ViewTransform())});
   }
-  if (r >= 3) blocks.push_back(ReleaseBlock(form_, ReleaseNumber(r, false, false), true));
+  if (form_.HasViewReleaseBlock())
+    blocks.push_back(ReleaseBlock(form_, form_.WriterNumber(false, false), true));
   const int counter = static_cast<int>(views_.size()) + 1;
   const std::string prefix =
-      r == 2 ? "Projected View." : "83ac740f150011d4949b0004ac96129fProjView.";
+      form_.HasDisplayNames() ? "Projected View." : "83ac740f150011d4949b0004ac96129fProjView.";
   const FeatureId view =
       part_.Add({.name = prefix + std::to_string(counter),
                  .content = DataObject{"CATTPSView", {0, 0x2C8B}, std::move(blocks)}});
@@ -276,14 +244,14 @@ FeatureId SetWriter::AddView(const ViewAxes& axes, FeatureId& draftingView) {
 }
 
 DataBlock SetWriter::AnnotBlock(AnnotationKind kind, double shift, FeatureId shown) const {
-  const bool upgraded = form_.r >= kFirstReleaseWithUpgradedData &&
-                        (kind == AnnotationKind::kDatum || kind == AnnotationKind::kText ||
-                         kind == AnnotationKind::kDimension);
+  const bool upgraded =
+      form_.HasUpgradedData() && (kind == AnnotationKind::kDatum || kind == AnnotationKind::kText ||
+                                  kind == AnnotationKind::kDimension);
   Value value;
   if (!form_.generic) {
-    // Those whose block is their last at V5R10 close the object in it.
-    const bool longer =
-        form_.r == 0 && (kind == AnnotationKind::kTolerance || kind == AnnotationKind::kRoughness);
+    // Those whose block is their last, with no release block after it, close the object in it.
+    const bool longer = !form_.HasReleaseBlocks() &&
+                        (kind == AnnotationKind::kTolerance || kind == AnnotationKind::kRoughness);
     value.Hex("82").Real(shift).Hex(longer ? "82FE8181" : "82FE81");
   } else if (upgraded && kind != AnnotationKind::kText) {
     // The depth, then a second value that real files leave at zero.
@@ -304,15 +272,15 @@ int SetWriter::HyperlinkKey(const std::string& text) {
 }
 
 std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, bool nonSemantic) {
-  const int r = form_.r;
-  const Form& f = form_;
+  const AnnotationRelease& f = form_;
   std::vector<DataBlock> blocks;
   const auto status = [&] {
     blocks.push_back({"StatusBloc", "CATTPSStatusData",
                       Hex(f.Of("8282D500838183", "8282818181818102D500838183"))});
   };
   const auto release = [&](bool closed, bool flagOrTolerance) {
-    if (r != 0) blocks.push_back(ReleaseBlock(f, ReleaseNumber(r, true, flagOrTolerance), closed));
+    if (f.HasReleaseBlocks())
+      blocks.push_back(ReleaseBlock(f, f.WriterNumber(true, flagOrTolerance), closed));
   };
   // A target of no datum has nothing of a target but its text.
   if (nonSemantic) {
@@ -325,8 +293,8 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
       blocks.push_back({"LabelBloc", "CATTPSCkeData",
                         Hex(f.Of("D500828280882C0000", "81818181818100D500828280882C0000")),
                         Links(4)});
-      blocks.push_back({r == 0 ? "DimVisuBloc" : "DimsVisuBloc",
-                        r == 0 ? "CATTPSDimVisu" : "CATTPSDimVisuData",
+      blocks.push_back({f.Of("DimVisuBloc", "DimsVisuBloc", "DimsVisuBloc"),
+                        f.Of("CATTPSDimVisu", "CATTPSDimVisuData", "CATTPSDimVisuData"),
                         Hex(f.Of("D500818181", "81818181818100D500818181")), Links(5)});
       release(false, false);
       blocks.push_back({"TargetsBloc", "CATTPSDatumData",
@@ -348,9 +316,7 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
                             .Hex(f.Of("8282D500828280882F0000", "81818282818112D500828280886A0000"))
                             .Done(),
                         std::move(targetLinks)});
-      const std::string_view second = r == 0       ? "D50083818281"
-                                      : !f.generic ? "D500838182"
-                                                   : "81818108D500838183";
+      const std::string_view second = f.Of("D50083818281", "D500838182", "81818108D500838183");
       const bool labelled = !annotation.label.empty();
       DataBlock label{"TargetLabelBloc", "CATTPSTargetLabelData",
                       Value().Hex(f.generic ? "8181" : "").Hex(labelled ? "82" : "81").Done()};
@@ -371,9 +337,9 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
         slots.Int(HyperlinkKey(link)).Hex(f.Of("E8016F", "E8016F81"));
       for (std::size_t i = annotation.hyperlinks.size(); i < kMaxHyperlinks; ++i)
         slots.Hex(f.Of("FE", "FE81"));
-      slots.Hex(r == 0 ? "8181" : f.Of("81", "4081"));
+      slots.Hex(f.Of("8181", "81", "4081"));
       blocks.push_back({"FlagNoteBloc", "CATTPSFlagNoteData", slots.Done()});
-      if (r != 0) {
+      if (f.HasTextBlocks()) {
         blocks.push_back({"TextBloc",
                           "CATTPSTextData",
                           Hex(f.Of("82", "818182")),
@@ -384,9 +350,9 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
       break;
     }
     case AnnotationKind::kText:
-      blocks.push_back({"TextBloc", "CATTPSTextData",
-                        Hex(r == 0 ? "82018181" : f.Of("820181", "818182368181810881"))});
-      if (r != 0)
+      blocks.push_back(
+          {"TextBloc", "CATTPSTextData", Hex(f.Of("82018181", "820181", "818182368181810881"))});
+      if (f.HasTextBlocks())
         blocks.push_back({"DimsVisuBloc", "CATTPSDimVisuData",
                           Hex(f.Of("D500818181", "81818181818100D500818181")), Links(4)});
       release(true, false);
@@ -458,8 +424,8 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
       shown = drafting_.AddRoughness(draftingView, annotation);
       break;
     case AnnotationKind::kDimension:
-      shown = drafting_.AddDimension(draftingView, annotation,
-                                     {form_.generic, kFirstReleaseNumber + kReleaseStep * form_.r});
+      shown =
+          drafting_.AddDimension(draftingView, annotation, {form_.generic, form_.StyleNumber()});
       break;
   }
 
@@ -472,7 +438,7 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
                               annotation.place.depth, shown));
   std::ranges::move(KindBlocks(annotation, nonSemantic), std::back_inserter(blocks));
 
-  Feature feature{.name = NameOf(row, counter, form_.r),
+  Feature feature{.name = NameOf(row, counter, form_),
                   .content = DataObject{row.className, {0, 0x2C8C}, std::move(blocks)}};
   if (annotation.place.parallelToScreen && annotation.kind != AnnotationKind::kDatum && !isTarget) {
     feature.properties.push_back({"TPSDisplayParallelOnScreen", 1});
@@ -487,8 +453,7 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
 
 void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<ViewAxes>& view,
                            const std::vector<int>& annotations) {
-  const int r = form_.r;
-  const Form& f = form_;
+  const AnnotationRelease& f = form_;
   FeatureId draftingView = 0, viewId = 0;
   if (view) viewId = AddView(*view, draftingView);
   const bool activeView = record.activeView && !views_.empty();
@@ -497,7 +462,7 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   std::vector<DataBlock> blocks;
   std::vector<DataReference> listed;
   const FeatureId id = part_.NextId();
-  if (r == 6 || f.generic) listed.emplace_back(id);
+  if (f.ListsItself()) listed.emplace_back(id);
   for (const int number : annotations)
     if (const auto found = byNumber_.find(number); found != byNumber_.end())
       listed.emplace_back(found->second);
@@ -510,7 +475,7 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   if (f.generic)
     viewValue.Hex("8181818481").Hex(a).Hex(c).Hex("81811081");
   else
-    viewValue.Hex("8481").Hex(a).Hex(c).Hex(r < 6 ? "8181" : "81");
+    viewValue.Hex("8481").Hex(a).Hex(c).Hex(f.CaptureViewEnd());
   std::vector<DataReference> viewRefs;
   if (viewId != 0) {
     if (activeView) viewRefs.emplace_back(viewId);
@@ -520,7 +485,7 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
                     Links(2, std::move(viewRefs))});
 
   FeatureId text = 0;
-  if (r >= kFirstReleaseWithCaptureTexts) {
+  if (f.HasCaptureTexts()) {
     const std::string_view state = record.threeDState ? "8282" : "8281";
     blocks.push_back({"3DView", "CATTPSCaptureView3DData",
                       Value()
@@ -558,7 +523,7 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   }
   Feature feature{.name = std::move(name),
                   .content = DataObject{"CATTPSCapture", {0, 0x2C8C}, std::move(blocks)}};
-  if (r >= kFirstReleaseWithCaptureTexts)
+  if (f.HasCaptureTexts())
     feature.properties.push_back({"TPSManageHideShowBody", record.manageHideShowBody ? 1 : 0});
   part_.Add(std::move(feature));
   captures_.push_back(id);
@@ -586,7 +551,8 @@ void SetWriter::Complete() {
   if (!views_.empty()) views.emplace_back(views_.front());
   for (const FeatureId view : views_) views.emplace_back(view);
   set.blocks[1].links->references = std::move(views);
-  if (form_.r != 0) set.blocks[2].links->references = refs({&annotations_, &views_, &captures_});
+  if (form_.HasReleaseBlocks())
+    set.blocks[2].links->references = refs({&annotations_, &views_, &captures_});
   if (captures_.empty()) {
     set.blocks.back().value.push_back(0x81);
   } else {
@@ -625,18 +591,18 @@ int PartAnnotations::Add(const Annotation3D& annotation) {
 }
 
 int PartAnnotations::AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews,
-                                int releaseIndex) {
+                                const DocumentRelease& release) {
+  const AnnotationRelease form(release);
   if (capture.namedView > static_cast<int>(namedViews.size())) return status::kBadNamedView;
   if (capture.place && !IsUsablePlacement(*capture.place)) return status::kRefused;
   Capture stored{capture, std::nullopt, {}};
   const bool named = capture.namedView > 0;
   const ViewAxes xy{1, 0, 0, 0, 1, 0, 0, 0, 0};
   if (capture.place) {
-    const bool useNamed =
-        named && releaseIndex >= kFirstReleaseWithCaptureTexts && capture.threeDState;
+    const bool useNamed = named && form.HasCaptureTexts() && capture.threeDState;
     stored.view = useNamed ? namedViews[static_cast<std::size_t>(capture.namedView - 1)]
                            : AxesOf(*capture.place);
-  } else if (releaseIndex >= kFirstReleaseWithCaptureTexts) {
+  } else if (form.HasCaptureTexts()) {
     stored.view = named ? namedViews[static_cast<std::size_t>(capture.namedView - 1)] : xy;
   }
   captures_.push_back(items_.size());

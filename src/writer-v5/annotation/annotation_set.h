@@ -19,7 +19,8 @@ class PartAnnotations {
   // The annotation's number, from 1, or a status; a refused one changes nothing.
   int Add(const Annotation3D& annotation);
   // The capture's number, from 1, or a status.
-  int AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews, int releaseIndex);
+  int AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews,
+                 const DocumentRelease& release);
   // Lists annotations in a capture; numbers that name no annotation are passed over.
   int ListInCapture(int capture, std::span<const int> annotations);
 

@@ -282,6 +282,27 @@ TEST_F(Solids, EdgesMadeExactAfterTheirSheetTurnsOverRunBetweenTheirVertices) {
   ExpectValid(sheet);
 }
 
+// Two squares of one plane sewn along a side that is straight on the first and bowed, by more
+// than an exact edge may stray but within the gap, on the second. Whichever fin the sewn edge
+// lists first, the straight one must give it its line.
+TEST_F(Solids, SewnEdgesTakeTheirLineFromWhicheverFinFollowsOne) {
+  for (const bool bowedFirst : {false, true}) {
+    constexpr double kBow = 8e-8;
+    const PK_BODY_t straight = Sheet(Plane({}), {Rectangle({0, 0}, {0.1, 0.1})});
+    const PK_BODY_t bowed = Sheet(
+        Plane({}), {{Polynomial({{0.1, 0, 0}, {0.1, 0, 0}}), Polynomial({{0.2, 0, 0}, {0, 0.1, 0}}),
+                     Polynomial({{0.2, 0.1, 0}, {-0.1, 0, 0}}),
+                     Polynomial({{0.1, 0.1, 0}, {kBow, -0.1, 0}, {-kBow, 0, 0}})}});
+    const Sewn sewn = Sew(bowedFirst ? Tags{bowed, straight} : Tags{straight, bowed});
+    ASSERT_EQ(sewn.sewn.size(), 1u);
+    const Tags edges = Ask(PK_BODY_ask_edges, sewn.sewn[0]);
+    ASSERT_EQ(edges.size(), 7u);
+    for (const PK_EDGE_t edge : edges) ASSERT_OK(PK_EDGE_reset_precision(edge));
+    EXPECT_EQ(std::ranges::count_if(edges, ToleranceOf), 0) << bowedFirst;
+    ExpectValid(sewn.sewn[0]);
+  }
+}
+
 TEST_F(Solids, TidyingKeepsFacesOfDifferentColoursApart) {
   const Tags halves = Halves([] { return Cylinder({}, kR); }, 0, kH);
   const PK_FACE_t red = Ask(PK_BODY_ask_faces, halves[1]).front();

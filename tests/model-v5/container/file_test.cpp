@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "model-v5/container/dispatch.h"
 #include "model-v5/streams/buffers.h"
+#include "os/files.h"
 #include "support/corpus.h"
 
 namespace quilmora::v5 {
@@ -102,6 +103,27 @@ TEST(C5File, JoinsReversedExtentsAndFindsInlineContainers) {
     EXPECT_EQ(AsText(file.ReadContainer("CATPrtCont")), "12345678");
   }
   EXPECT_EQ(C5File().Open(BuildFile({{"SceneGraph", "x"}})), file_status::kSceneGraph);
+}
+
+// The start is read first; a file longer than it is then read whole, and a shorter one is not read
+// again.
+TEST(C5File, OpensFromAPathDocumentsShorterAndLongerThanTheirStart) {
+  const os::TemporaryFolder folder;
+  auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, ByteOrder::kLittle);
+  streams.push_back({"Cont_0_0_0_1", std::string(100'000, 'g'), true});
+  for (const Bytes& document : {SmallDocument(ByteOrder::kLittle), BuildFile(streams)}) {
+    ASSERT_FALSE(os::WriteFile(folder / "part", document));
+    C5File file;
+    ASSERT_EQ(file.Open(folder / "part"), file_status::kOk) << file.GetError();
+    EXPECT_EQ(file.GetBytes().size(), document.size());
+    EXPECT_EQ(file.ReadContainer("CATPrtCont").size(), 8u);
+  }
+  ASSERT_FALSE(os::WriteFile(folder / "other", Bytes(100'000, 'x')));
+  C5File other;
+  EXPECT_EQ(other.Open(folder / "other"), file_status::kUnreadable);
+  EXPECT_EQ(other.GetError(), "is not a CATIA V5 document");
+  EXPECT_EQ(other.Open(folder / "missing"), file_status::kUnreadable);
+  EXPECT_TRUE(other.GetError().starts_with("cannot be read")) << other.GetError();
 }
 
 TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {

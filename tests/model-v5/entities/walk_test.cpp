@@ -46,15 +46,18 @@ class Walk : public testing::Test {
   // A disc of radius 2 in two halves. Their arc in (u, v) is the one that their edges refer to,
   // unless `spaceArc` is given.
   int AddDisc(int surface, int spaceArc = 0) {
+    return Add(kFace, {surface, AddCircle(surface, 2, spaceArc)}).Shorts({1});
+  }
+  int AddCircle(int surface, double radius, int spaceArc = 0) {
     const int arc =
-        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({radius, 0, 4 * kPi, 1});
     const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
     const int curve = spaceArc != 0 ? spaceArc : arc;
     const int upper = AddEdge(curve, 0, 2 * kPi, a, b),
               lower = AddEdge(curve, 2 * kPi, 4 * kPi, b, a);
-    const int loop =
-        Add(kLoop, {arc, upper, arc, lower, surface}).Count(2).Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
-    return Add(kFace, {surface, loop}).Shorts({1});
+    return Add(kLoop, {arc, upper, arc, lower, surface})
+        .Count(2)
+        .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
   }
   int AddShell(const std::vector<int>& faces) {
     return Add(kShell, faces).Count(2).Shorts({1, 1, -1, 1});
@@ -167,6 +170,30 @@ TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
     EXPECT_NEAR(face->GetParameterBox().value().v.low, -2, 1e-12);
     EXPECT_TRUE(face->IsValid());
   }
+}
+
+TEST_F(Walk, EachLoopOfAFaceKeepsItsOwnEdgeEndsInWhateverOrderTheyAreRead) {
+  const int plane = AddPlane();
+  const int ring = Add(kFace, {plane, AddCircle(plane, 2), AddCircle(plane, 1)}).Shorts({1});
+  Load({Add(kBody, {AddShell({ring})})});
+  const auto skin = part_.GetGroup(0)->GetMember(0);
+  const auto endsOf = [](CC5Loop& loop) {
+    std::vector<double> ends;
+    for (int i = 0; i < loop.GetEdgeCount(); ++i) {
+      const SegmentEnds& use = *loop.GetParameterEntry(i);
+      ends.insert(ends.end(), {use.start.uv.x, use.start.uv.y, use.end.uv.x, use.end.uv.y});
+    }
+    return ends;
+  };
+  const auto outerFirst = static_cast<CC5Skin&>(*skin).GetFace(0);
+  const auto innerFirst = static_cast<CC5Skin&>(*skin).GetFace(0);
+  const std::vector<double> outer = endsOf(*outerFirst->GetLoop(0)),
+                            inner = endsOf(*innerFirst->GetLoop(1));
+  EXPECT_NE(outer, inner);
+  EXPECT_EQ(endsOf(*innerFirst->GetLoop(0)), outer);
+  EXPECT_EQ(endsOf(*outerFirst->GetLoop(1)), inner);
+  // A loop read again takes what the first reading found.
+  EXPECT_EQ(endsOf(*outerFirst->GetLoop(0)), outer);
 }
 
 TEST_F(Walk, AnOffsetFaceSumsTheOffsetsBeneathIt) {

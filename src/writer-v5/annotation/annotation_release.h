@@ -1,0 +1,80 @@
+// annotation_release.h: how the tolerancing objects of a part's 3D annotations differ by release,
+// as the real files of each release hold them. V5R10 has layouts of its own, V5R12 names its
+// objects for people, and streams with blocks (from V5R17) keep generic lists.
+#pragma once
+#include <string_view>
+
+#include "writer-v5/document/release.h"
+
+namespace quilmora::writer {
+
+struct AnnotationRelease {
+  int index;     // The release index.
+  bool generic;  // The stream has blocks, whose values open with generic lists.
+
+  explicit constexpr AnnotationRelease(const DocumentRelease& release)
+      : index(release.Index()), generic(release.HasBlocks()) {}
+
+  // A value's form in streams without blocks, or in those with them.
+  constexpr std::string_view Of(std::string_view old, std::string_view current) const {
+    return generic ? current : old;
+  }
+  // The same, where V5R10 has a form of its own.
+  constexpr std::string_view Of(std::string_view first, std::string_view old,
+                                std::string_view current) const {
+    return IsFirst() ? first : Of(old, current);
+  }
+
+  // Of every object.
+  // Each object closes with a block naming the release that wrote it, and the set lists all its
+  // objects in a block of their own; V5R10 has neither.
+  constexpr bool HasReleaseBlocks() const { return !IsFirst(); }
+  // The number in the release block: `late` objects state V5R17's own number at V5R17, the
+  // others that of V5R14; at V5R18 flag notes and tolerances state another than the rest.
+  constexpr int WriterNumber(bool late, bool flagOrTolerance) const {
+    constexpr int kNumbers[] = {0, 51100, 51200, 51300, 51401, 51500, 51600};
+    if (index <= 6) return kNumbers[index];
+    if (index == 7) return late ? 51704 : 51401;
+    if (index == 8) return flagOrTolerance ? 51801 : 51803;
+    return 51900;
+  }
+  // V5R12 names the set, views and most annotations for people, not by their class's identity.
+  constexpr bool HasDisplayNames() const { return index == 2; }
+  // Views, datums, texts and dimensions keep their data in its upgraded layout.
+  constexpr bool HasUpgradedData() const { return index >= 8; }
+
+  // Of the views.
+  constexpr std::string_view ViewValue() const {
+    return index <= 1 ? "8181" : index <= 6 ? "81" : "8181818181810081";
+  }
+  // A view's blocks of its own references and of its transform.
+  constexpr bool HasViewTransforms() const { return index >= 2; }
+  // Twelve values at V5R12: the identity and no offset.
+  constexpr std::string_view ViewTransform() const {
+    return index == 2 ? "8DE7E8E8E8E7E8E8E8E7E8E8E8D50082828181" : Of("8181", "8181818181810481");
+  }
+  constexpr bool HasViewReleaseBlock() const { return index >= 3; }
+
+  // Of the annotations.
+  // A flag note keeps its text in a block of its own, and a text its visualisation.
+  constexpr bool HasTextBlocks() const { return !IsFirst(); }
+  // The number of a dimension's style: V5R10's, and a step for each later release.
+  constexpr int StyleNumber() const {
+    constexpr int kFirstNumber = 51000, kStep = 100;
+    return kFirstNumber + kStep * index;
+  }
+
+  // Of the captures.
+  // A capture's 3D view, its hidden text and what it shows of the bodies. Only these releases give
+  // a capture a named view's plane, or a view where it has no place.
+  constexpr bool HasCaptureTexts() const { return index >= 6; }
+  // A capture lists itself first among what it shows.
+  constexpr bool ListsItself() const { return index == 6 || generic; }
+  // How a capture's view closes in streams without blocks.
+  constexpr std::string_view CaptureViewEnd() const { return index < 6 ? "8181" : "81"; }
+
+ private:
+  constexpr bool IsFirst() const { return index == 0; }
+};
+
+}  // namespace quilmora::writer
