@@ -105,6 +105,26 @@ TEST(C5File, JoinsReversedExtentsAndFindsInlineContainers) {
   EXPECT_EQ(C5File().Open(BuildFile({{"SceneGraph", "x"}})), file_status::kSceneGraph);
 }
 
+// Small and large documents open from their path; a file that is none, or none at all, is refused.
+TEST(C5File, OpensFromAPathDocumentsOfEverySize) {
+  const os::TemporaryFolder folder;
+  auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, ByteOrder::kLittle);
+  streams.push_back({"Cont_0_0_0_1", std::string(100'000, 'g'), true});
+  for (const Bytes& document : {SmallDocument(ByteOrder::kLittle), BuildFile(streams)}) {
+    ASSERT_FALSE(os::WriteFile(folder / "part", document));
+    C5File file;
+    ASSERT_EQ(file.Open(folder / "part"), file_status::kOk) << file.GetError();
+    EXPECT_EQ(file.GetBytes().size(), document.size());
+    EXPECT_EQ(file.ReadContainer("CATPrtCont").size(), 8u);
+  }
+  ASSERT_FALSE(os::WriteFile(folder / "other", Bytes(100'000, 'x')));
+  C5File other;
+  EXPECT_EQ(other.Open(folder / "other"), file_status::kUnreadable);
+  EXPECT_EQ(other.GetError(), "is not a CATIA V5 document");
+  EXPECT_EQ(other.Open(folder / "missing"), file_status::kUnreadable);
+  EXPECT_TRUE(other.GetError().starts_with("cannot be read")) << other.GetError();
+}
+
 // A stream in one run is a view of the file, which outlives the file's object; one in pieces
 // is joined.
 TEST(C5File, ViewsAStreamWhereItLiesInOneRun) {
@@ -133,27 +153,6 @@ TEST(C5File, ViewsAStreamWhereItLiesInOneRun) {
   EXPECT_EQ(AsText(geometry.View()), "geometry");
   EXPECT_EQ(AsText(mesh.View()), "display mesh");
   EXPECT_EQ(AsText(mesh.Part(mesh.View().subspan(8)).View()), "mesh");
-}
-
-// Documents shorter and longer than a page or two open from a path; a file that is no document,
-// or none, says why.
-TEST(C5File, OpensFromAPathDocumentsShorterAndLongerThanTheirStart) {
-  const os::TemporaryFolder folder;
-  auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, ByteOrder::kLittle);
-  streams.push_back({"Cont_0_0_0_1", std::string(100'000, 'g'), true});
-  for (const Bytes& document : {SmallDocument(ByteOrder::kLittle), BuildFile(streams)}) {
-    ASSERT_FALSE(os::WriteFile(folder / "part", document));
-    C5File file;
-    ASSERT_EQ(file.Open(folder / "part"), file_status::kOk) << file.GetError();
-    EXPECT_EQ(file.GetBytes().size(), document.size());
-    EXPECT_EQ(file.ReadContainer("CATPrtCont").size(), 8u);
-  }
-  ASSERT_FALSE(os::WriteFile(folder / "other", Bytes(100'000, 'x')));
-  C5File other;
-  EXPECT_EQ(other.Open(folder / "other"), file_status::kUnreadable);
-  EXPECT_EQ(other.GetError(), "is not a CATIA V5 document");
-  EXPECT_EQ(other.Open(folder / "missing"), file_status::kUnreadable);
-  EXPECT_TRUE(other.GetError().starts_with("cannot be read")) << other.GetError();
 }
 
 TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
