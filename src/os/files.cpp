@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,35 @@ std::error_code InputFile::Read(std::uint64_t offset, std::size_t length, Bytes&
   content.resize(size);
   bytes = std::move(content);
   return {};
+}
+
+MappedFile::~MappedFile() {
+  if (size_ > 0) munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+std::error_code MappedFile::Open(const Path& path) {
+  if (size_ > 0) munmap(const_cast<std::uint8_t*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+  InputFile file;
+  if (const std::error_code error = file.Open(path)) return error;
+  if (file.GetSize() == 0) return {};
+  if (file.GetSize() > std::numeric_limits<std::size_t>::max())
+    return make_error_code(std::errc::file_too_large);
+  const auto size = static_cast<std::size_t>(file.GetSize());
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.file_, 0);
+  if (data == MAP_FAILED) return LastError();
+  data_ = static_cast<const std::uint8_t*>(data);
+  size_ = size;
+  return {};
+}
+
+void MappedFile::Release(ByteView part) const {
+  if (part.empty() || part.data() < data_ || part.data() + part.size() > data_ + size_) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<std::uintptr_t>(part.data()) + page - 1) / page * page;
+  const auto to = reinterpret_cast<std::uintptr_t>(part.data() + part.size()) / page * page;
+  if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 std::error_code CreateNewFile(const Path& path) {

@@ -27,8 +27,30 @@ class InputFile {
   [[nodiscard]] std::error_code Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const;
 
  private:
+  friend class MappedFile;
   int file_ = -1;
   std::uint64_t size_ = 0;
+};
+
+// A regular file mapped for reading, whose pages the system reads in as they are touched and may
+// take back once released. A file that another program shortens while it is mapped ends the
+// process, as reading past its end would.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  [[nodiscard]] std::error_code Open(const Path& path);
+  ByteView GetBytes() const { return {data_, size_}; }
+  // Lets the system take back the pages that lie wholly within `part`, which must be a part of
+  // GetBytes(); reading them again reads the file again. Does nothing for other bytes.
+  void Release(ByteView part) const;
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // Writes under a private name and renames, so `path` is either whole or as it was.

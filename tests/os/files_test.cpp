@@ -64,6 +64,29 @@ TEST(WriteFile, WritesThroughALink) {
   EXPECT_EQ(test::ReadText(folder / "part"), "new");
 }
 
+TEST(MappedFile, GivesTheBytesAgainAfterTheirPagesAreLetGo) {
+  const TemporaryFolder folder;
+  std::string text(3 << 20, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 251);
+  test::WriteText(folder / "part", text);
+  test::WriteText(folder / "empty", "");
+
+  MappedFile file;
+  ASSERT_FALSE(file.Open(folder / "part"));
+  ASSERT_EQ(AsText(file.GetBytes()), text);
+  file.Release(file.GetBytes().subspan(5, 2 << 20));
+  const Bytes elsewhere(1 << 20, 1);
+  file.Release(elsewhere);
+  EXPECT_EQ(AsText(file.GetBytes()), text);
+  EXPECT_EQ(elsewhere, Bytes(1 << 20, 1));
+
+  EXPECT_FALSE(file.Open(folder / "empty"));
+  EXPECT_TRUE(file.GetBytes().empty());
+  EXPECT_TRUE(file.Open(folder / "missing"));
+  EXPECT_TRUE(file.Open(folder.GetPath()));
+  EXPECT_TRUE(file.GetBytes().empty());
+}
+
 TEST(FindExisting, TakesEitherSeparatorAndPrefersTheExactName) {
   const TemporaryFolder folder;
   for (const char* name : {"Sub/Bolt.CATPart", "Sub/bolt.CATPart"})

@@ -319,7 +319,8 @@ TEST_F(Part, RealPartsFillTheBoxOfTheirDisplayMesh) {
 }
 
 // A document translated once is read without its display mesh's triangles unless they are to be
-// streamed; the colours it keeps must give the same file, and it cannot be translated again.
+// streamed; the colours it keeps must give the same file, and it cannot be translated or asked
+// about again.
 TEST_F(Part, ADocumentTranslatedOnceGivesTheSameFileAndOnlyOnce) {
   SKIP_WITHOUT_CORPUS();
   const std::vector<test::CorpusCase> cases = test::CorpusCases("part");
@@ -333,11 +334,16 @@ TEST_F(Part, ADocumentTranslatedOnceGivesTheSameFileAndOnlyOnce) {
     ASSERT_EQ(TranslateToFile(cases[i].path, file), TVX_OK);
     const std::string kept = test::ReadText(file);
     EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_OK);
+    int count = 0, *layers = nullptr;
+    EXPECT_EQ(AMBRISK(ZQM_GetLayers)(&count, &layers), TVX_OK);
+    AMBRISK(ZQM_FreeLayers)();
 
     AMBRISK(ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
     ASSERT_EQ(TranslateToFile(cases[i].path, file), TVX_OK);
     EXPECT_TRUE(test::ReadText(file) == kept);
     EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_FAILED);
+    // What the document held went before its bodies were written.
+    EXPECT_EQ(AMBRISK(ZQM_GetLayers)(&count, &layers), TVX_FAILED);
   }
 
   // A streamed mesh is kept whole.

@@ -166,6 +166,21 @@ Vec3 Surface::Normal(Vec2 uv) const {
   return {};
 }
 
+std::shared_ptr<const Surface> CoveringMemo::Get(const UvBox& box, double tolerance,
+                                                 const Fit& fit) const {
+  {
+    const std::scoped_lock lock(lock_);
+    if (spline_ && box_ == box && tolerance_ == tolerance) return spline_;
+  }
+  // Fitted outside the lock: the fit evaluates surfaces, which may ask for covering splines too.
+  std::shared_ptr<const Surface> spline = fit();
+  const std::scoped_lock lock(lock_);
+  box_ = box;
+  tolerance_ = tolerance;
+  spline_ = spline;
+  return spline;
+}
+
 Vec2 Surface::Invert(const Vec3& point) const {
   if (seeds_.empty()) seeds_ = SeedsOver(*this);
   const Vec2 uv =

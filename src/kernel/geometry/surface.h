@@ -1,6 +1,8 @@
 // surface.h: a surface as an immutable value. Surfaces have no sense: faces do.
 #pragma once
 #include <array>
+#include <functional>
+#include <mutex>
 
 #include "kernel/geometry/curve.h"
 
@@ -22,6 +24,28 @@ struct Foot {
   Vec2 uv;
   Vec3 point;
   Vec3 normal;
+};
+
+class Surface;
+
+// The covering spline last fitted over a box of a surface. A writer's scan of a face and the
+// face's display mesh both ask for the same one, and fitting a blend's is costly. A copy of a
+// surface starts with none.
+class CoveringMemo {
+ public:
+  using Fit = std::function<std::shared_ptr<const Surface>()>;
+  CoveringMemo() = default;
+  CoveringMemo(const CoveringMemo& /*other*/) {}
+  CoveringMemo& operator=(const CoveringMemo& /*other*/) { return *this; }
+
+  // The one kept if it was fitted over this box to this tolerance, otherwise `fit`'s, then kept.
+  std::shared_ptr<const Surface> Get(const UvBox& box, double tolerance, const Fit& fit) const;
+
+ private:
+  mutable std::mutex lock_;
+  mutable UvBox box_;
+  mutable double tolerance_ = 0;
+  mutable std::shared_ptr<const Surface> spline_;
 };
 
 class Surface : public Geometry {
@@ -51,11 +75,14 @@ class Surface : public Geometry {
   // True if the curves along this parameter are straight, and evenly parameterised.
   virtual bool IsStraight(int /*axis*/) const { return false; }
 
+  const CoveringMemo& Covering() const { return covering_; }
+
  protected:
   std::array<Parameter, 2> params_;
 
  private:
   mutable std::vector<Seed<Vec2>> seeds_;  // Starting points for Invert, made on first use.
+  CoveringMemo covering_;
 };
 
 using SurfacePtr = std::shared_ptr<const Surface>;

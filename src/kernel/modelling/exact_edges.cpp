@@ -145,12 +145,16 @@ ExactForms::Known ExactForms::Inputs(const Edge* edge) {
   return known;
 }
 
-bool ExactForms::Same(const Known& a, const Known& b) {
-  const auto samePath = [](const Path& p, const Path& q) {
-    return p.curve == q.curve && p.range == q.range && p.forward == q.forward;
-  };
-  return a.fins == b.fins && a.ring == b.ring && a.positive == b.positive &&
-         a.surfaces == b.surfaces && std::ranges::equal(a.paths, b.paths, samePath);
+bool ExactForms::StillHolds(const Known& known, const Edge* edge) {
+  if (known.fins != edge->fins || known.ring != (edge->start == edge->end)) return false;
+  for (std::size_t i = 0; i < edge->fins.size(); ++i) {
+    const Fin* fin = edge->fins[i];
+    const Path &then = known.paths[i], &now = fin->path;
+    if (then.curve != now.curve || then.range != now.range || then.forward != now.forward ||
+        known.positive[i] != fin->positive || known.surfaces[i] != FaceOf(fin)->surface)
+      return false;
+  }
+  return true;
 }
 
 void ExactForms::Find(std::span<const Edge* const> edges) {
@@ -184,7 +188,7 @@ std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
   if (place == known_.end()) return std::nullopt;
   Known known = std::move(place->second);
   known_.erase(place);
-  if (!Same(known, Inputs(edge))) return std::nullopt;
+  if (!StillHolds(known, edge)) return std::nullopt;
   return std::move(known.forms);
 }
 

@@ -42,7 +42,7 @@ class ExactForms {
     std::vector<ExactForm> forms;
   };
   static Known Inputs(const Edge* edge);
-  static bool Same(const Known& a, const Known& b);
+  static bool StillHolds(const Known& known, const Edge* edge);
 
   std::unordered_map<const Edge*, Known> known_;
 };

@@ -15,9 +15,10 @@ constexpr int kNewtonSteps = 8;
 constexpr double kNegligible = 0.1 * kResolution;
 
 // The distance from `point` to the path. The search starts at `t`, which moves to the nearest
-// place. A distance above `plausible` may be that from the wrong side of a hook, and is looked
-// into.
-double DistanceFrom(const Path& path, const Vec3& point, double& t, double plausible) {
+// place, and ends at once within `enough`. A distance above `plausible` may be that from the wrong
+// side of a hook, and is looked into.
+double DistanceFrom(const Path& path, const Vec3& point, double& t, double plausible,
+                    double enough = 0) {
   double best = kInfinity, trial = t;
   for (int step = 0; step < kNewtonSteps; ++step) {
     const CurvePoint at = path.curve->Evaluate(trial);
@@ -27,7 +28,7 @@ double DistanceFrom(const Path& path, const Vec3& point, double& t, double plaus
     t = trial;
     const double speed = Length(at.derivative);
     const double along = Dot(point - at.point, at.derivative) / speed;
-    if (distance < kNegligible || !(std::abs(along) > 0.1 * distance)) break;
+    if (distance < std::max(kNegligible, enough) || !(std::abs(along) > 0.1 * distance)) break;
     trial = path.range.Clamp(t + along / speed);
   }
   if (best <= plausible) return best;
@@ -139,6 +140,27 @@ double Deviation(const Path& from, const Path& to, std::span<const double> fract
     const double plausible = std::min(limit, std::max(1.5 * widest, 10 * kResolution));
     widest = std::max(widest, DistanceFrom(to, PointAt(from, fraction), t, plausible));
     if (widest > limit) break;
+    lag = t - level;
+  }
+  return widest;
+}
+
+std::optional<double> DeviationWithin(const Path& from, const Path& to,
+                                      std::span<const double> fractions, double enough) {
+  double widest = 0, lag = 0;
+  bool nearAtOnce = true;  // Whether the last sample lay that near where its lag led.
+  for (const double fraction : fractions) {
+    const double level = to.ParamAt(fraction);
+    double t = to.range.Clamp(level + lag);
+    const Vec3 point = PointAt(from, fraction);
+    // Most samples lie near where the last one led, and then need no slope; one after a sample
+    // that had to be searched for is searched for from the start.
+    const double start = t;
+    double distance = nearAtOnce ? Distance(to.curve->Point(t), point) : kInfinity;
+    if (!(distance < enough)) distance = DistanceFrom(to, point, t, kInfinity, enough);
+    if (!(distance < enough)) return std::nullopt;
+    nearAtOnce = t == start;
+    widest = std::max(widest, distance);
     lag = t - level;
   }
   return widest;

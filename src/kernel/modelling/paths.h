@@ -1,5 +1,6 @@
 // paths.h: comparing stretches of curves, and putting them end to end.
 #pragma once
+#include <optional>
 #include <span>
 
 #include "kernel/geometry/curve.h"
@@ -17,6 +18,10 @@ std::vector<double> SampleFractions(const Path& path, int perSpan);
 // search ends with the first distance above `limit`.
 double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
                  double limit = kInfinity);
+// As Deviation, if each sample lies within `enough`: a distance first found that near is taken
+// as it is, without looking nearer, so the result bounds Deviation's from above.
+std::optional<double> DeviationWithin(const Path& from, const Path& to,
+                                      std::span<const double> fractions, double enough);
 
 // A path with the points that pairing and chaining keep asking for.
 struct Strand {

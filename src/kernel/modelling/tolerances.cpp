@@ -81,7 +81,11 @@ Sampled Sample(const Edge* edge) {
   // The very ends are the vertices' affair.
   fractions.front() = 0.1 * fractions[1];
   fractions.back() = std::lerp(1.0, fractions[fractions.size() - 2], 0.1);
-  sampled.widest = Deviation(a, b, fractions);
+  // How far within the least tolerance an edge lies makes no odds, so it is searched in full only
+  // if a sample may lie further off than half of it.
+  constexpr double kWithinLeast = 0.5 * kLeastTolerance / kSamplingMargin;
+  const std::optional<double> near = DeviationWithin(a, b, fractions, kWithinLeast);
+  sampled.widest = near ? *near : Deviation(a, b, fractions);
   return sampled;
 }
 

@@ -177,7 +177,11 @@ SurfacePtr CoveringSpline(const FaceDomain& domain, double tolerance) {
     for (const double end : {box[axis].low - margin, box[axis].high + margin})
       if (!param.closed) box[axis].Add(param.range.Clamp(end));
   }
-  return std::make_shared<BSurface>(ToSpline(surface, box, tolerance));
+  const SurfacePtr fitted = surface.Covering().Get(box, tolerance, [&] {
+    return std::make_shared<BSurface>(ToSpline(surface, box, tolerance));
+  });
+  // Each caller gets a surface of its own, as from a fit of its own.
+  return std::make_shared<BSurface>(*fitted->As<BSurface>());
 }
 
 nurbs::Curve UvRoundRing(const SpCurve& curve, Interval ring, Interval range) {

@@ -153,6 +153,8 @@ class FaceIntegral {
         for (const double end : {loop.box[inner_].low, loop.box[inner_].high}) reach.Add(end);
       innerBreaks_ = surface_.Breaks(inner_, reach);
     }
+    // Only the adaptive integral has a tolerance.
+    if (accuracy_ != Accuracy::kFine) return;
     Box3 extent;
     for (const double u : {0.0, 0.3, 0.6, 1.0})
       for (const double v : {0.0, 0.3, 0.6, 1.0})
@@ -293,7 +295,7 @@ class FaceIntegral {
   mutable IsoLine line_;
   double base_;
   std::vector<double> innerBreaks_;
-  double tolerance_;
+  double tolerance_ = 0;
 };
 
 // A face's integral takes some ten microseconds.

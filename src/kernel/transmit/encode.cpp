@@ -1,7 +1,10 @@
 // encode.cpp: writing a table of nodes, with the layout of each type before its first node.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "common/byte_writer.h"
@@ -60,50 +63,75 @@ class BinarySink {
 class TextSink {
  public:
   explicit TextSink(bool isPiece) {
-    if (!isPiece) text_ = "T";
+    if (!isPiece) Put('T');
   }
 
-  void Reserve(std::size_t more) { text_.reserve(text_.size() + more); }
-  std::size_t Size() const { return text_.size(); }
-  void Append(const TextSink& piece) { text_.append(piece.text_); }
+  void Reserve(std::size_t more) {
+    if (text_.size() < used_ + more) text_.resize(used_ + more);
+  }
+  std::size_t Size() const { return used_; }
+  void Append(const TextSink& piece) {
+    std::copy_n(piece.text_.data(), piece.used_, Room(piece.used_));
+    used_ += piece.used_;
+  }
 
   void Integer(Kind kind, int value) {
     if (kind == Kind::kCharacter) return Character(static_cast<char>(value));
-    if (kind == Kind::kLogical) return text_.push_back(value ? 'T' : 'F');
-    if (value == kUnsetInteger) return text_.push_back('?');
-    Buffer buffer;
-    char* end = std::to_chars(buffer.begin(), buffer.end(), value).ptr;
-    *end++ = ' ';
-    text_.append(buffer.data(), end);
+    if (kind == Kind::kLogical) return Put(value ? 'T' : 'F');
+    if (value == kUnsetInteger) return Put('?');
+    char* const start = Room(kLongest);
+    Done(std::to_chars(start, start + kLongest, value).ptr);
   }
 
   // The shortest digits that read back exactly, without the zeros and plus that C adds.
   void Real(double value) {
-    if (std::isnan(value)) return text_.push_back('?');
-    Buffer buffer;
-    const char* end = std::to_chars(buffer.begin(), buffer.end(), value == 0 ? 0.0 : value).ptr;
-    std::string_view digits(buffer.data(), end);
-    const auto pass = [&](std::size_t count, std::size_t dropped) {
-      text_.append(digits.substr(0, count));
-      digits.remove_prefix(count + dropped);
-    };
-    if (digits.starts_with('-')) pass(1, 0);
-    if (digits.starts_with("0.")) pass(0, 1);
-    if (const std::size_t e = digits.find('e'); e != digits.npos) {
-      digits[e + 1] == '+' ? pass(e + 1, 1) : pass(e + 2, 0);
-      if (digits.starts_with('0')) pass(0, 1);
+    if (std::isnan(value)) return Put('?');
+    char* const start = Room(kLongest);
+    // Whole numbers, over a quarter of a file's reals, are their own shortest digits: fixed
+    // notation is the shorter below 100000 and for those that end in a digit other than 0.
+    constexpr double kExactWhole = 1e15;
+    if (std::abs(value) < kExactWhole && value == std::trunc(value)) {
+      const auto whole = static_cast<std::int64_t>(value);
+      if (whole % 10 != 0 || std::abs(whole) < 100000)
+        return Done(std::to_chars(start, start + kLongest, whole).ptr);
     }
-    text_.append(digits).push_back(' ');
+    // Half of the others were written a few nodes before: a point's, an edge's tolerance.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Formatted& formatted = RecentlyFormatted(bits);
+    if (formatted.bits == bits) {
+      std::copy_n(formatted.text.data(), formatted.size, start);
+      return Done(start + formatted.size);
+    }
+    const char* const end = std::to_chars(start, start + kLongest, value).ptr;
+    // Characters are only dropped, so the digits are moved down in place.
+    const char* in = start;
+    char* out = start;
+    if (*in == '-') *out++ = *in++;
+    if (end - in >= 2 && in[0] == '0' && in[1] == '.') ++in;
+    while (in != end && *in != 'e') *out++ = *in++;
+    if (in != end) {
+      *out++ = *in++;
+      if (*in == '+')
+        ++in;
+      else
+        *out++ = *in++;
+      if (*in == '0') ++in;
+      while (in != end) *out++ = *in++;
+    }
+    formatted.bits = bits;
+    formatted.size = static_cast<std::uint8_t>(out - start);
+    std::copy(start, out, formatted.text.data());
+    Done(out);
   }
 
-  void UnsetVector() { text_.push_back('?'); }
+  void UnsetVector() { Put('?'); }
 
   // Mail and editors strip spaces from the ends of lines, so those move on to the next.
   std::string Finish() const {
     constexpr std::size_t kLineLength = 80;
     std::string lines;
-    lines.reserve(text_.size() + text_.size() / (kLineLength / 2) + 1);
-    for (std::string_view rest = text_; !rest.empty();) {
+    lines.reserve(used_ + used_ / (kLineLength / 2) + 1);
+    for (std::string_view rest(text_.data(), used_); !rest.empty();) {
       std::string_view line = rest.substr(0, kLineLength);
       const std::size_t last = line.find_last_not_of(' ');
       if (line.size() < rest.size() && last != line.npos) line = line.substr(0, last + 1);
@@ -114,16 +142,55 @@ class TextSink {
   }
 
  private:
-  using Buffer = std::array<char, 32>;
+  // The most that a value takes, a real's 24 characters and a space among them.
+  static constexpr std::size_t kLongest = 32;
+
+  // The digits of a real, without their space.
+  struct Formatted {
+    std::uint64_t bits = kNoBits;
+    std::uint8_t size = 0;
+    std::array<char, kLongest - 1> text;
+  };
+  // A NaN's, which is never formatted.
+  static constexpr std::uint64_t kNoBits = ~std::uint64_t{0};
+  // One for each value of the hash's top byte.
+  static constexpr std::size_t kRecentCount = 256;
+
+  Formatted& RecentlyFormatted(std::uint64_t bits) {
+    if (recent_.empty()) recent_.resize(kRecentCount);
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+    return recent_[(bits * kSpread) >> 56];
+  }
+
+  // Writes go straight into the text, which grows ahead of them.
+  char* Room(std::size_t more) {
+    if (text_.size() - used_ < more) [[unlikely]]
+      Grow(more);
+    return text_.data() + used_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t more) {
+    text_.resize(std::max(2 * text_.size(), used_ + more));
+  }
+  void Put(char character) {
+    *Room(1) = character;
+    ++used_;
+  }
+  // Ends a number that was written from the end of the text up to `end`.
+  void Done(char* end) {
+    *end++ = ' ';
+    used_ = static_cast<std::size_t>(end - text_.data());
+  }
 
   void Character(char character) {
     constexpr std::string_view kSpecial{"\r\n\0\\", 4}, kEscapes = "nr0\\";
     const std::size_t special = kSpecial.find(character);
-    if (special != kSpecial.npos) text_.push_back('\\');
-    text_.push_back(special == kSpecial.npos ? character : kEscapes[special]);
+    if (special != kSpecial.npos) Put('\\');
+    Put(special == kSpecial.npos ? character : kEscapes[special]);
   }
 
-  std::string text_;
+  std::string text_;  // Its first used_ characters.
+  std::size_t used_ = 0;
+  std::vector<Formatted> recent_;  // By a hash of the bits.
 };
 
 template <class Sink>

@@ -19,13 +19,6 @@ const Field& Node::Find(std::string_view name) const {
   Fail(fmt::format("has no {}", name));
 }
 
-std::span<double> Node::Numbers(const Field& field) const {
-  const NodeTable::Record& record = table_->records_[slot_];
-  const std::size_t count =
-      field.count == Field::kVariable ? record.variableCount : std::max(field.count, 1);
-  return {table_->numbers_.data() + record.first + field.offset, count * WidthOf(field.kind)};
-}
-
 double Node::Real(std::string_view name, int i) const {
   const std::span<double> numbers = Numbers(name);
   if (i >= std::ssize(numbers) || !std::isfinite(numbers[i]))
@@ -91,26 +84,47 @@ Node Node::Set(std::string_view name, const Vec3& value, int i) const {
   return *this;
 }
 
-Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCount) {
+Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCount,
+                       const Blank* blank) {
   records_.push_back({&layout, index, numbers_.size(), variableCount});
   const std::size_t tail = variableCount ? variableCount * WidthOf(layout.fields.back().kind) : 0;
-  numbers_.resize(numbers_.size() + layout.fixedSize + tail);
+  if (blank) {
+    numbers_.insert(numbers_.end(), blank->fixed.begin(), blank->fixed.end());
+    numbers_.resize(numbers_.size() + tail, blank->variable);
+  } else {
+    numbers_.resize(numbers_.size() + layout.fixedSize + tail);
+  }
   return At(records_.size() - 1);
 }
 
-Node NodeTable::Add(NodeType type, std::size_t variableCount) {
-  const Layout& layout = WrittenLayout(type);
-  const Node node = Append(layout, static_cast<int>(records_.size()) + 1, variableCount);
-  for (const Field& field : layout.fields) {
-    if (field.kind == Kind::kCharacter) std::ranges::fill(node.Numbers(field), '?');
-    if (field.kind == Kind::kReal || field.kind == Kind::kVector)
-      std::ranges::fill(node.Numbers(field), kUnsetReal);
+// Null pointers and zero integers; characters '?' and reals unset.
+const NodeTable::Blank& NodeTable::BlankOf(NodeType type) {
+  const auto slot = static_cast<std::size_t>(type);
+  if (slot >= blanks_.size()) blanks_.resize(slot + 1);
+  Blank& blank = blanks_[slot];
+  if (blank.layout) return blank;
+  blank.layout = &WrittenLayout(type);
+  blank.fixed.assign(blank.layout->fixedSize, 0);
+  for (const Field& field : blank.layout->fields) {
+    double value = 0;
+    if (field.kind == Kind::kCharacter) value = '?';
+    if (field.kind == Kind::kReal || field.kind == Kind::kVector) value = kUnsetReal;
+    if (field.count == Field::kVariable)
+      blank.variable = value;
+    else
+      std::fill_n(blank.fixed.begin() + field.offset,
+                  WidthOf(field.kind) * std::max(field.count, 1), value);
   }
-  return node;
+  return blank;
+}
+
+Node NodeTable::Add(NodeType type, std::size_t variableCount) {
+  const Blank& blank = BlankOf(type);
+  return Append(*blank.layout, static_cast<int>(records_.size()) + 1, variableCount, &blank);
 }
 
 Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCount) {
-  const Node node = Append(layout, index, variableCount);
+  const Node node = Append(layout, index, variableCount, nullptr);
   node.Require(index > 0 && slots_.emplace(index, node.Slot()).second,
                "its index is repeated or not positive");
   return node;

@@ -1,9 +1,11 @@
 // node.h: the contents of a transmit file as a table of nodes, whose fields are found by name.
 #pragma once
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "common/vec.h"
 #include "kernel/transmit/schema.h"
@@ -101,16 +103,32 @@ class NodeTable {
     std::size_t first, variableCount;
   };
 
-  Node Append(const Layout& layout, int index, std::size_t variableCount);
+  // A written type's layout and the numbers of a new node of it, found once a table.
+  struct Blank {
+    const Layout* layout = nullptr;
+    std::vector<double> fixed;
+    double variable = 0;
+  };
+
+  Node Append(const Layout& layout, int index, std::size_t variableCount, const Blank* blank);
+  const Blank& BlankOf(NodeType type);
 
   std::vector<Record> records_;
   std::vector<double> numbers_;
   std::unordered_map<int, std::size_t> slots_;
   std::deque<Layout> layouts_;
+  std::vector<Blank> blanks_;  // By type.
 };
 
 inline int Node::Index() const { return table_ ? table_->records_[slot_].index : 0; }
 inline const Layout& Node::GetLayout() const { return *table_->records_[slot_].layout; }
+
+inline std::span<double> Node::Numbers(const Field& field) const {
+  const NodeTable::Record& record = table_->records_[slot_];
+  const std::size_t count =
+      field.count == Field::kVariable ? record.variableCount : std::max(field.count, 1);
+  return {table_->numbers_.data() + record.first + field.offset, count * WidthOf(field.kind)};
+}
 
 // Links the nodes in order, with nulls at the ends, and returns the first. `previous` may be empty.
 Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous);

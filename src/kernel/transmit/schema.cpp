@@ -199,20 +199,6 @@ const Entry* EntryOf(NodeType type) {
 
 }  // namespace
 
-int WidthOf(Kind kind) {
-  switch (kind) {
-    case Kind::kInterval:
-      return 2;
-    case Kind::kVector:
-    case Kind::kChartPoint:
-      return 3;
-    case Kind::kBox:
-      return 6;
-    default:
-      return std::string_view("unwdtpfcl").find(static_cast<char>(kind)) != std::string::npos;
-  }
-}
-
 void Layout::Measure() {
   fixedSize = 0;
   for (Field& field : fields) {

@@ -92,8 +92,30 @@ enum class Kind : char {
   kBox = 'b',
 };
 
-// How many numbers a value of this kind is; 0 for a letter that is no kind.
-int WidthOf(Kind kind);
+// How many numbers a value of this kind is; 0 for a letter that is no kind. Inline: the writer
+// asks it for every field of every node.
+constexpr int WidthOf(Kind kind) {
+  switch (kind) {
+    case Kind::kInterval:
+      return 2;
+    case Kind::kVector:
+    case Kind::kChartPoint:
+      return 3;
+    case Kind::kBox:
+      return 6;
+    case Kind::kByte:
+    case Kind::kShort:
+    case Kind::kUtf16:
+    case Kind::kInteger:
+    case Kind::kTag:
+    case Kind::kPointer:
+    case Kind::kReal:
+    case Kind::kCharacter:
+    case Kind::kLogical:
+      return 1;
+  }
+  return 0;
+}
 
 struct Field {
   static constexpr int kScalar = 0, kVariable = 1;

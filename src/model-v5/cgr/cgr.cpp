@@ -9,16 +9,18 @@ namespace quilmora::v5 {
 namespace {
 
 // The streams of a display mesh, which is a V5 file of its own. Row 0 is the storage "MAIN".
+// A stream that lies in one run is a view of the mesh's bytes.
 class CgrBlocks {
  public:
-  explicit CgrBlocks(ByteView file) : file_(file) {
-    if (C5FileReadDirectory(file, directory_) < 0) throw CC5CgrException("Corrupted cgr block");
+  explicit CgrBlocks(const C5StreamBytes& file) : file_(file) {
+    if (C5FileReadDirectory(file_.View(), directory_) < 0)
+      throw CC5CgrException("Corrupted cgr block");
   }
 
-  Bytes AtPath(std::initializer_list<std::string_view> names) const {
+  C5StreamBytes AtPath(std::initializer_list<std::string_view> names) const {
     std::size_t row = 0;
     for (const std::string_view name : names) {
-      const auto table = C5FileReadNameTable(Read(row)).value_or(std::vector<C5NameEntry>());
+      const auto table = C5FileReadNameTable(Read(row).View()).value_or(std::vector<C5NameEntry>());
       const auto child = std::ranges::find(table, name, &C5NameEntry::name);
       if (child == table.end()) return {};
       row = std::size_t{child->number} - 2;
@@ -26,14 +28,14 @@ class CgrBlocks {
     return Read(row);
   }
 
-  Bytes FindBlockByName(std::string_view text) const {
+  C5StreamBytes FindBlockByName(std::string_view text) const {
     const std::vector<std::size_t> rows = RowsNaming(text);
-    return rows.empty() || rows.back() == 0 ? Bytes() : Read(rows.back());
+    return rows.empty() || rows.back() == 0 ? C5StreamBytes() : Read(rows.back());
   }
 
-  Bytes FindThirdBlockByName(std::string_view text) const {
+  C5StreamBytes FindThirdBlockByName(std::string_view text) const {
     const std::vector<std::size_t> rows = RowsNaming(text);
-    return rows.size() < 3 ? Bytes() : Read(rows[2]);
+    return rows.size() < 3 ? C5StreamBytes() : Read(rows[2]);
   }
 
  private:
@@ -44,24 +46,27 @@ class CgrBlocks {
     return rows;
   }
 
-  Bytes Read(std::size_t row) const {
+  C5StreamBytes Read(std::size_t row) const {
+    if (row >= directory_.rows.size()) return {};
+    const ByteView file = file_.View();
+    if (const auto run = C5FileStreamRun(file.size(), directory_.rows[row]))
+      return file_.Part(file.subspan(run->offset, run->length));
     Bytes data;
-    if (row >= directory_.rows.size() || !C5FileReadStream(file_, directory_.rows[row], data))
-      return {};
-    return data;
+    if (!C5FileReadStream(file, directory_.rows[row], data)) return {};
+    return C5StreamBytes(std::move(data));
   }
 
-  ByteView file_;
+  const C5StreamBytes& file_;
   C5FileDirectory directory_;
 };
 
-Bytes FindDescribe(const CgrBlocks& blocks, const CgrSource& source) {
+C5StreamBytes FindDescribe(const CgrBlocks& blocks, const CgrSource& source) {
   if (!source.mainLayout) return blocks.FindBlockByName("Describe");
   return CgrLayoutFor(source.release).hasStreamsAtRoot ? blocks.AtPath({"Describe"})
                                                        : blocks.AtPath({"Describe", "Describe"});
 }
 
-Bytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
+C5StreamBytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
   const CgrLayout layout = CgrLayoutFor(source.release);
   if (layout.hasStreamsAtRoot)
     return source.mainLayout ? blocks.AtPath({"SceneGraph"}) : blocks.FindBlockByName("SceneGraph");
@@ -72,7 +77,8 @@ Bytes FindSceneGraph(const CgrBlocks& blocks, const CgrSource& source) {
 
 }  // namespace
 
-CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)), source_(source) {
+CC5Cgr::CC5Cgr(C5StreamBytes bytes, const CgrSource& source)
+    : bytes_(std::move(bytes)), source_(source) {
   try {
     CgrLayoutFor(source_.release).isFlat ? ReadFlatDocument() : ReadContainerDocument();
   } catch (const FormatError& error) {
@@ -81,15 +87,15 @@ CC5Cgr::CC5Cgr(Bytes bytes, const CgrSource& source) : bytes_(std::move(bytes)),
     error_ = error.what();
   }
   if (source_.annotations && !CgrLayoutFor(source_.release).isFlat)
-    tolerancing_ = ReadCgrTolerancing(bytes_, source_.release, source_.order);
+    tolerancing_ = ReadCgrTolerancing(bytes_.View(), source_.release, source_.order);
   if (!source_.meshGeometry) DropMeshGeometry();
   if (scene_.root != nullptr) placed_ = BuildBodies(*scene_.root);
   if (!placed_.complete && error_.empty()) error_ = "The scene graph contains itself";
 
   if (NeedsColourScan()) {
-    scan_.emplace(bytes_, source.order);
+    scan_.emplace(bytes_.View(), source.order);
   } else {
-    bytes_ = Bytes();
+    bytes_ = C5StreamBytes();
   }
 }
 
@@ -112,7 +118,7 @@ void CC5Cgr::ReadFlatDocument() {
   const CgrLayout layout = CgrLayoutFor(source_.release);
   if (!layout.isReadableFlat && !(layout.isRelease7 && source_.standalone)) return;
 
-  CC5CgrStream in(bytes_, source_.order);
+  CC5CgrStream in(bytes_.View(), source_.order, &bytes_);
   in.Raw(kVersionOffset);
   const std::uint32_t version = in.U32();
   const std::uint32_t variant = version & 255;
@@ -141,25 +147,26 @@ void CC5Cgr::ReadFlatDocument() {
 
 void CC5Cgr::ReadContainerDocument() {
   const CgrBlocks blocks(bytes_);
-  const Bytes describe = FindDescribe(blocks, source_);
-  const Bytes graph = FindSceneGraph(blocks, source_);
-  if (describe.size() < 5 || graph.empty()) throw CC5CgrException("Error while processing colors");
-  const Bytes elements = blocks.FindBlockByName("SurfacicReps");
-  // The streams are copies; the container goes before the scene is read, unless the
-  // annotations or the colour scan read it afterwards.
-  if (!NeedsContainerAfterScene()) bytes_ = Bytes();
+  const C5StreamBytes describe = FindDescribe(blocks, source_);
+  const C5StreamBytes graph = FindSceneGraph(blocks, source_);
+  if (describe.View().size() < 5 || graph.IsEmpty())
+    throw CC5CgrException("Error while processing colors");
+  const C5StreamBytes elements = blocks.FindBlockByName("SurfacicReps");
+  // The streams keep what they need of the container, which goes before the scene is read
+  // unless the annotations or the colour scan read it afterwards.
+  if (!NeedsContainerAfterScene()) bytes_ = C5StreamBytes();
 
-  ByteCursor header(describe);
+  ByteCursor header(describe.View());
   const ByteOrder order = header.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle;
   header.SetOrder(order);
-  CC5CgrStream in(graph, order);
+  CC5CgrStream in(graph.View(), order, &graph);
   if (CgrLayoutFor(source_.release).hasStreamsAtRoot)
     in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
 
   SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
                      source_.standalone ? nullptr : this, source_.meshGeometry);
   reader.ReadSceneGraph();
-  if (!elements.empty()) reader.ReadSurfacicReps(CC5CgrStream(elements, order));
+  if (!elements.IsEmpty()) reader.ReadSurfacicReps(CC5CgrStream(elements.View(), order, &elements));
 }
 
 std::optional<CC5BoundingSphere> CC5Cgr::GetBoundingSphere() const {
@@ -180,8 +187,9 @@ void CC5Cgr::IndexPartFaces(const CC5ColourScan::Ids& solidFaces,
   if (scan_) scan_->IndexPartFaces(solidFaces, skinFaces);
 }
 
-std::unique_ptr<CC5Cgr> C5ReadCgrContainer(Bytes bytes, const CgrSource& source) {
-  if (std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; })) return nullptr;
+std::unique_ptr<CC5Cgr> C5ReadCgrContainer(C5StreamBytes bytes, const CgrSource& source) {
+  if (std::ranges::all_of(bytes.View(), [](std::uint8_t byte) { return byte == 0; }))
+    return nullptr;
   return std::make_unique<CC5Cgr>(std::move(bytes), source);
 }
 

@@ -4,6 +4,7 @@
 
 #include "model-v5/cgr/scene.h"
 #include "model-v5/cgr/tolerancing.h"
+#include "model-v5/container/file.h"
 
 namespace quilmora::v5 {
 
@@ -20,7 +21,8 @@ struct CgrSource {
 class CC5Cgr : public CC5DocumentContext {
  public:
   // Reads all of it. After damage it keeps what came before, and says why it stopped.
-  CC5Cgr(Bytes bytes, const CgrSource& source);
+  CC5Cgr(C5StreamBytes bytes, const CgrSource& source);
+  CC5Cgr(Bytes bytes, const CgrSource& source) : CC5Cgr(C5StreamBytes(std::move(bytes)), source) {}
   CC5Cgr(const CC5Cgr&) = delete;
   CC5Cgr& operator=(const CC5Cgr&) = delete;
 
@@ -51,7 +53,7 @@ class CC5Cgr : public CC5DocumentContext {
   bool NeedsColourScan() const;
   bool NeedsContainerAfterScene() const;
 
-  Bytes bytes_;
+  C5StreamBytes bytes_;
   CgrSource source_;
   std::string error_;
   CgrScene scene_;
@@ -60,6 +62,9 @@ class CC5Cgr : public CC5DocumentContext {
 };
 
 // The display mesh of a part, from its "CATCGRCont"; null if the container is blank.
-std::unique_ptr<CC5Cgr> C5ReadCgrContainer(Bytes bytes, const CgrSource& source);
+std::unique_ptr<CC5Cgr> C5ReadCgrContainer(C5StreamBytes bytes, const CgrSource& source);
+inline std::unique_ptr<CC5Cgr> C5ReadCgrContainer(Bytes bytes, const CgrSource& source) {
+  return C5ReadCgrContainer(C5StreamBytes(std::move(bytes)), source);
+}
 
 }  // namespace quilmora::v5

@@ -44,6 +44,7 @@ void SceneReader::ReadSceneGraphNode(CC5Rep* parent, std::optional<std::int32_t>
     (this->*read)(rep);
     if (!keepsGeometry_) DropGeometry(rep.body);
     AttachRep(rep, parent);
+    in_.LetGoBehind();
   };
 
   in_.Accept(kInline);

@@ -138,6 +138,7 @@ void SceneReader::ReadSurfacicReps(CC5CgrStream in) {
       if (kind == ElementKind::kFaces) ReadFaceIds(in, pending, pickBlocks);
       if (kind == ElementKind::kPoints) in.Raw(7 * pending.rep->body.points.size());
     }
+    in.LetGoBehind();
   }
 }
 

@@ -132,6 +132,21 @@ bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& strea
   return C5FileReadStream(file.size(), copy, row, stream, limit);
 }
 
+std::optional<C5FileExtent> C5FileStreamRun(std::size_t fileSize, const C5FileDirectoryRow& row) {
+  if (row.extents.empty()) return std::nullopt;
+  const std::size_t start = row.extents.front().offset;
+  std::size_t position = 0;
+  for (const auto [offset, length] : row.extents) {
+    if (position >= row.size) break;
+    if (offset != start + position || position + length > row.size || offset > fileSize ||
+        length > fileSize - offset)
+      return std::nullopt;
+    position += length;
+  }
+  if (position < row.size) return std::nullopt;
+  return C5FileExtent{start, row.size};
+}
+
 bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
                       const C5FileDirectoryRow& row, Bytes& stream, std::size_t limit) {
   stream.assign(std::min(row.size, limit), 0);

@@ -62,6 +62,9 @@ inline constexpr std::size_t kFileHeadSize = 4 + 8 + 8;
 // file or overfills the stream; its bytes are then zero.
 [[nodiscard]] bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
                                     std::size_t limit = SIZE_MAX);
+// Where the whole stream lies in one run of the file, if its extents follow one another and
+// lie within it.
+std::optional<C5FileExtent> C5FileStreamRun(std::size_t fileSize, const C5FileDirectoryRow& row);
 // Copies an extent of the file to `into`; false if the file ends within it.
 using C5FileExtentReader = std::function<bool(C5FileExtent, std::uint8_t* into)>;
 [[nodiscard]] bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,

@@ -50,6 +50,13 @@ void ReadAllNamed(const C5File& file, std::string_view name, ContainerKind kind,
     if (entry.name == name && entry.size > 0) reader.Read(kind, file.ReadContainer(&entry));
 }
 
+// The geometry and the display mesh are most of a large part's file, and are read where they lie.
+void ReadAllInPlace(const C5File& file, std::string_view name, ContainerKind kind,
+                    C5ContainerReader& reader) {
+  for (const C5ContainerEntry& entry : file.GetContainers())
+    if (entry.name == name && entry.size > 0) reader.ReadInPlace(kind, file.ViewContainer(&entry));
+}
+
 void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
   for (const C5FileDirectoryRow& row : file.GetStreams())
     if (row.size > 0 && !row.name.empty() && row.name.substr(1) == "CATDocumentProperty")
@@ -57,12 +64,13 @@ void AttachDocumentProperties(const C5File& file, C5ContainerReader& reader) {
 }
 
 bool HasBlankMesh(const C5File& file) {
-  const Bytes mesh = file.ReadContainer("CATCGRCont");
-  return !mesh.empty() && std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; });
+  const C5StreamBytes mesh = file.ViewContainer(file.FindContainer("CATCGRCont"));
+  return !mesh.IsEmpty() &&
+         std::ranges::all_of(mesh.View(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 void ReadEverything(const C5File& file, Options options, C5ContainerReader& reader) {
-  ReadAllNamed(file, "CGMGeom", ContainerKind::kGeometry, reader);
+  ReadAllInPlace(file, "CGMGeom", ContainerKind::kGeometry, reader);
   const int level = reader.GetRelease();
   C5OpenOptions withTree = options;
   withTree.readSpec = true;
@@ -71,7 +79,10 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
   for (const C5ContainerEntry& entry : file.GetContainers()) {
     const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);
     if (route == std::end(kRoutes) || entry.size == 0 || level < route->firstLevel) continue;
-    if (route->wanted(options) || (needsTree && route->wanted(withTree)))
+    if (!route->wanted(options) && !(needsTree && route->wanted(withTree))) continue;
+    if (route->kind == ContainerKind::kCgr)
+      reader.ReadInPlace(route->kind, file.ViewContainer(&entry));
+    else
       reader.Read(route->kind, file.ReadContainer(&entry));
   }
 }

@@ -31,6 +31,10 @@ class C5ContainerReader {
 
   // `bytes` is empty only if the container's stream is damaged.
   virtual void Read(ContainerKind kind, Bytes bytes) = 0;
+  // The same, for a reader that can read the bytes where they lie.
+  virtual void ReadInPlace(ContainerKind kind, C5StreamBytes bytes) {
+    Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
+  }
   // The level of the geometry stream once that has been read; otherwise 0.
   virtual int GetRelease() const = 0;
 };

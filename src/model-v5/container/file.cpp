@@ -33,6 +33,28 @@ ContainerId IdentifierOf(const C5IndexRow& row) {
 
 }  // namespace
 
+C5StreamBytes::C5StreamBytes(Bytes copy) {
+  auto kept = std::make_shared<const Bytes>(std::move(copy));
+  view_ = *kept;
+  keep_ = std::move(kept);
+}
+
+C5StreamBytes::C5StreamBytes(std::shared_ptr<const os::MappedFile> file, ByteView view)
+    : keep_(file), file_(file.get()), view_(view) {}
+
+C5StreamBytes::C5StreamBytes(std::shared_ptr<const Bytes> bytes, ByteView view)
+    : keep_(std::move(bytes)), view_(view) {}
+
+C5StreamBytes C5StreamBytes::Part(ByteView part) const {
+  C5StreamBytes result = *this;
+  result.view_ = part;
+  return result;
+}
+
+void C5StreamBytes::Release(ByteView part) const {
+  if (file_ != nullptr) file_->Release(part);
+}
+
 std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path) {
   os::InputFile file;
   Bytes head;
@@ -63,29 +85,24 @@ std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path) {
 }
 
 int C5File::Open(const os::Path& path) {
-  // The start is checked before the rest is read: a huge file that is no document costs little.
-  constexpr std::size_t kStart = 64 * 1024;
-  Bytes bytes;
-  os::InputFile input;
-  std::error_code error = input.Open(path);
-  if (!error) error = input.Read(0, kStart, bytes);
-  if (!error && bytes.size() == kStart && !C5FileHasMagic(bytes) &&
-      !C5FileReadFlatCgrHeader(bytes)) {
-    *this = C5File();
-    path_ = path;
-    return Fail(file_status::kUnreadable, "is not a CATIA V5 document");
-  }
-  // A file no longer than its start has been read whole.
-  if (!error && input.GetSize() > bytes.size())
-    error = input.Read(0, std::numeric_limits<std::size_t>::max(), bytes);
-  const int status = Open(std::move(bytes));
+  auto mapped = std::make_shared<os::MappedFile>();
+  const std::error_code error = mapped->Open(path);
+  const int status = Open(Bytes(), error ? nullptr : std::move(mapped));
   path_ = path;
   return error ? Fail(file_status::kUnreadable, "cannot be read: " + error.message()) : status;
 }
 
-int C5File::Open(Bytes bytes) {
+int C5File::Open(Bytes bytes) { return Open(std::move(bytes), nullptr); }
+
+int C5File::Open(Bytes bytes, std::shared_ptr<const os::MappedFile> mapped) {
   *this = C5File();
-  bytes_ = std::move(bytes);
+  if (mapped != nullptr) {
+    mapped_ = std::move(mapped);
+    bytes_ = mapped_->GetBytes();
+  } else {
+    owned_ = std::make_shared<const Bytes>(std::move(bytes));
+    bytes_ = *owned_;
+  }
   const int status = C5FileReadDirectory(bytes_, directory_);
   if (bytes_.empty()) return Fail(status, "is empty");
   if (!C5FileHasMagic(bytes_))
@@ -161,9 +178,22 @@ const C5FileDirectoryRow* C5File::FindStream(std::string_view name) const {
 }
 
 Bytes C5File::ReadStream(const C5FileDirectoryRow* row, std::size_t limit) const {
+  // A copy of a large stream lets the file's pages go; a small one shares them with others.
+  constexpr std::size_t kLargeStream = 1 << 20;
   Bytes stream;
   if (row == nullptr || !C5FileReadStream(bytes_, *row, stream, limit)) return {};
+  if (mapped_ != nullptr && stream.size() >= kLargeStream)
+    for (const auto [offset, length] : row->extents)
+      mapped_->Release(bytes_.subspan(offset, length));
   return stream;
+}
+
+C5StreamBytes C5File::ViewStream(const C5FileDirectoryRow* row) const {
+  if (row == nullptr) return {};
+  const std::optional<C5FileExtent> run = C5FileStreamRun(bytes_.size(), *row);
+  if (!run) return C5StreamBytes(ReadStream(row));
+  const ByteView view = bytes_.subspan(run->offset, run->length);
+  return mapped_ != nullptr ? C5StreamBytes(mapped_, view) : C5StreamBytes(owned_, view);
 }
 
 const C5FileDirectoryRow* C5File::FindPropertySets() const {
@@ -188,6 +218,15 @@ Bytes C5File::ReadContainer(const C5ContainerEntry* entry, std::size_t limit) co
   if (entry->dataRow) return ReadStream(&directory_.rows[*entry->dataRow], limit);
   const ByteView bytes = entry->inlineData.first(std::min(limit, entry->inlineData.size()));
   return {bytes.begin(), bytes.end()};
+}
+
+C5StreamBytes C5File::ViewContainer(const C5ContainerEntry* entry) const {
+  if (entry == nullptr || !entry->dataRow) return C5StreamBytes(ReadContainer(entry));
+  return ViewStream(&directory_.rows[*entry->dataRow]);
+}
+
+C5StreamBytes C5File::ViewBytes() const {
+  return mapped_ != nullptr ? C5StreamBytes(mapped_, bytes_) : C5StreamBytes(owned_, bytes_);
 }
 
 std::vector<const C5ContainerEntry*> C5File::GetLinkedContainers(

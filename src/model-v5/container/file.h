@@ -2,9 +2,34 @@
 #pragma once
 #include "model-v5/container/directory.h"
 #include "model-v5/container/index.h"
-#include "os/paths.h"
+#include "os/files.h"
+
+#include <memory>
 
 namespace quilmora::v5 {
+
+// A stream's bytes: a view of the file where they lie in one run of it, otherwise a copy. Either
+// lives as long as this does, whatever becomes of the file.
+class C5StreamBytes {
+ public:
+  C5StreamBytes() = default;
+  explicit C5StreamBytes(Bytes copy);
+  C5StreamBytes(std::shared_ptr<const os::MappedFile> file, ByteView view);
+  C5StreamBytes(std::shared_ptr<const Bytes> bytes, ByteView view);
+
+  ByteView View() const { return view_; }
+  bool IsEmpty() const { return view_.empty(); }
+  // `part` lies within View(), and is kept alive as this is.
+  C5StreamBytes Part(ByteView part) const;
+  // Lets the system take back the file's pages under `part` of View(); reading them again reads
+  // the file again. Does nothing for a copy.
+  void Release(ByteView part) const;
+
+ private:
+  std::shared_ptr<const void> keep_;
+  const os::MappedFile* file_ = nullptr;
+  ByteView view_;
+};
 
 struct C5ContainerEntry {
   std::string name;  // Such as "CATPrtCont"; a document may have several of one name.
@@ -15,8 +40,8 @@ struct C5ContainerEntry {
   std::size_t size = 0;
 };
 
-// Holds the whole file in memory. Views and entries live until it is opened again or destroyed;
-// moving it keeps them valid.
+// Maps the file, or holds the bytes that it is given. Views and entries live until it is opened
+// again or destroyed; moving it keeps them valid.
 class C5File {
  public:
   C5File() = default;
@@ -40,6 +65,8 @@ class C5File {
   // The first `limit` bytes; empty if the stream is damaged or there is none.
   Bytes ReadStream(const C5FileDirectoryRow* row, std::size_t limit = SIZE_MAX) const;
   Bytes ReadStream(std::string_view name) const { return ReadStream(FindStream(name)); }
+  // The whole stream, in place where it lies in one run; empty if it is damaged or there is none.
+  C5StreamBytes ViewStream(const C5FileDirectoryRow* row) const;
   // The document's own "CATPropertySets", as its table "CATIA1" names it; or null.
   const C5FileDirectoryRow* FindPropertySets() const;
 
@@ -51,10 +78,15 @@ class C5File {
   // As ReadStream.
   Bytes ReadContainer(const C5ContainerEntry* entry, std::size_t limit = SIZE_MAX) const;
   Bytes ReadContainer(std::string_view name) const { return ReadContainer(FindContainer(name)); }
+  // As ViewStream.
+  C5StreamBytes ViewContainer(const C5ContainerEntry* entry) const;
+  // The whole file.
+  C5StreamBytes ViewBytes() const;
   // The containers that this one's index row links to.
   std::vector<const C5ContainerEntry*> GetLinkedContainers(const C5ContainerEntry& entry) const;
 
  private:
+  int Open(Bytes bytes, std::shared_ptr<const os::MappedFile> mapped);
   int Fail(int status, std::string error);
   bool LoadIndex();
   void BuildContainerList();
@@ -62,7 +94,10 @@ class C5File {
 
   os::Path path_;
   std::string error_;
-  Bytes bytes_;
+  // One of these holds the bytes.
+  std::shared_ptr<const os::MappedFile> mapped_;
+  std::shared_ptr<const Bytes> owned_;
+  ByteView bytes_;
   C5FileDirectory directory_;
   ByteOrder byteOrder_ = ByteOrder::kLittle;
   Bytes data_;

@@ -61,14 +61,14 @@ class CC5PartInside::Loader final : public C5ContainerReader {
   ByteView GetNaming() const { return naming_; }
 
   void Read(ContainerKind kind, Bytes bytes) override {
+    if (kind == ContainerKind::kGeometry || kind == ContainerKind::kCgr)
+      return ReadInPlace(kind, C5StreamBytes(std::move(bytes)));
     // A 2D layout has geometry and naming of its own, which come after the part's.
     if (!seen_.insert(kind).second) return;
     switch (kind) {
       case ContainerKind::kDocumentProperty:
         part_.propertyStream_ = std::move(bytes);
         break;
-      case ContainerKind::kGeometry:
-        return ReadGeometry(bytes);
       case ContainerKind::kSeeBody:
         if (!geometry_.StoreSeeBodyData(bytes))
           part_.problems_.push_back("its list of shown bodies is damaged");
@@ -78,17 +78,26 @@ class CC5PartInside::Loader final : public C5ContainerReader {
         break;
       case ContainerKind::kStandard:
         return ReadLayers(bytes);
-      case ContainerKind::kCgr:
-        part_.cgr_ =
-            C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
-                                                  .order = geometry_.GetByteOrder(),
-                                                  .mainLayout = part_.options_.mainCgrLayout,
-                                                  .annotations = part_.options_.readAnnotations,
-                                                  .meshGeometry = part_.options_.readMeshGeometry});
-        break;
       default:
         part_.specBlocks_[kind].bytes = std::move(bytes);
     }
+  }
+
+  void ReadInPlace(ContainerKind kind, C5StreamBytes bytes) override {
+    if (kind != ContainerKind::kGeometry && kind != ContainerKind::kCgr)
+      return Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
+    if (!seen_.insert(kind).second) return;
+    if (kind == ContainerKind::kGeometry) {
+      ReadGeometry(bytes.View());
+      // The records hold copies of what they need, so the file's pages may go.
+      return bytes.Release(bytes.View());
+    }
+    part_.cgr_ =
+        C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
+                                              .order = geometry_.GetByteOrder(),
+                                              .mainLayout = part_.options_.mainCgrLayout,
+                                              .annotations = part_.options_.readAnnotations,
+                                              .meshGeometry = part_.options_.readMeshGeometry});
   }
 
  private:
@@ -118,10 +127,9 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
   SetVisibilityFilter(options.visibility);
   Loader loader(*this);
   if (type_ == DocumentType::kCgr) {
-    const ByteView bytes = file.GetBytes();
-    cgr_ = std::make_unique<CC5Cgr>(Bytes(bytes.begin(), bytes.end()),
-                                    CgrSource{probe.release, probe.byteOrder, true,
-                                              options.mainCgrLayout, options.readAnnotations});
+    cgr_ = std::make_unique<CC5Cgr>(
+        file.ViewBytes(), CgrSource{probe.release, probe.byteOrder, true, options.mainCgrLayout,
+                                    options.readAnnotations});
   } else {
     C5FileLoadPart(file, options, loader);
   }

@@ -40,6 +40,7 @@ int C5GeomContext::GetId(int index) const {
 }
 
 int C5GeomContext::FindRecord(std::uint32_t id) const {
+  if (id >= firstId_ && id - firstId_ < byId_.size()) return byId_[id - firstId_];
   const auto found = std::ranges::lower_bound(records_, id, {}, &C5GeomRecord::id);
   if (found == records_.end() || found->id != id) return kNoValue;
   return static_cast<int>(found - records_.begin());

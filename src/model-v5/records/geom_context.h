@@ -121,6 +121,10 @@ class C5GeomContext {
 
   Bytes data_;  // Each record's values, followed by at least its padding.
   std::vector<C5GeomRecord> records_;
+  // The index of each id from firstId_ on, or kNoValue, when the ids are dense enough to be worth
+  // it; ids outside it are searched for in the table.
+  std::vector<int> byId_;
+  std::uint32_t firstId_ = 0;
   std::vector<int> links_, users_;  // Of all records, each record's together.
   std::vector<int> bodies_, cloudBodies_, axisSystems_;
   std::vector<int> showList_, seeBodies_, fourthSeeList_;  // The first two are sorted.

@@ -1,6 +1,7 @@
 // record_table.cpp: builds the record table from a geometry stream and resolves its links.
 #include <fmt/core.h>
 
+#include <cstring>
 #include <utility>
 
 #include "common/parallel.h"
@@ -35,6 +36,7 @@ class RecordTableBuilder {
       size += record.data.size() + kRecordPadding;
     }
     context_.data_.resize(size);
+    IndexIds();
 
     // Each record's bytes and links are its own: they are read in pieces into each piece's list,
     // which are then joined in the order of the records.
@@ -102,6 +104,20 @@ class RecordTableBuilder {
     return record;
   }
 
+  // Links are found by id once or more for every record: a table by id spares a search each.
+  void IndexIds() {
+    if (records_.empty()) return;
+    const std::uint32_t first = records_.front().id;
+    const std::uint64_t span = std::uint64_t{records_.back().id} - first + 1;
+    // Real tables leave most ids of the part's history unused, up to about 40 a record.
+    if (span > 16 * records_.size() + 65536) return;
+    context_.firstId_ = first;
+    context_.byId_.assign(span, kNoValue);
+    // Of records with the same id, the first is the one found.
+    for (int index = context_.GetRecordCount() - 1; index >= 0; --index)
+      context_.byId_[records_[index].id - first] = index;
+  }
+
   ByteCursor LinkCursor(int index) const {
     return ByteCursor(starts_[index],
                       traits_.littleEndianIds ? ByteOrder::kLittle : context_.valueOrder_);
@@ -151,7 +167,9 @@ class RecordTableBuilder {
       record.isDamaged = true;
     }
     const ByteView values = in.Rest();
-    std::ranges::copy(values, context_.data_.begin() + static_cast<std::ptrdiff_t>(record.offset));
+    // At once: an element-wise copy costs more than the rest of the record's linking.
+    if (!values.empty())
+      std::memcpy(context_.data_.data() + record.offset, values.data(), values.size());
     record.size = values.size();
     record.firstLink = static_cast<std::uint32_t>(piece.links.size());
     for (const std::uint32_t id : piece.ids)

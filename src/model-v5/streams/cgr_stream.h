@@ -1,6 +1,7 @@
 // cgr_stream.h: the number encodings of tessellated data, over a byte cursor.
 #pragma once
 #include "common/byte_cursor.h"
+#include "model-v5/container/file.h"
 
 namespace quilmora::v5 {
 
@@ -11,8 +12,9 @@ struct CC5CgrException : std::runtime_error {
 
 class CC5CgrStream : private ByteCursor {
  public:
-  CC5CgrStream(ByteView bytes, ByteOrder order)
-      : ByteCursor(bytes, order), rewindAllowance_(2 * bytes.size() + 64) {}
+  // `pages`, if given, holds `bytes`, whose pages may then be let go behind the reading.
+  CC5CgrStream(ByteView bytes, ByteOrder order, const C5StreamBytes* pages = nullptr)
+      : ByteCursor(bytes, order), rewindAllowance_(2 * bytes.size() + 64), pages_(pages) {}
 
   using ByteCursor::AtEnd, ByteCursor::Position, ByteCursor::Remaining, ByteCursor::Peek;
   using ByteCursor::CheckCount, ByteCursor::Raw, ByteCursor::Text;
@@ -60,8 +62,21 @@ class CC5CgrStream : private ByteCursor {
     Seek(target);
   }
 
+  // Once reading is well past them, lets the pages of a mapped file go, so that reading a large
+  // mesh holds only a few megabytes of it. Going back to them reads them again.
+  void LetGoBehind() {
+    constexpr std::size_t kKept = 4 << 20;
+    if (pages_ == nullptr || Position() < letGo_ + 2 * kKept) return;
+    const ByteView bytes = pages_->View();
+    if (bytes.size() != Size()) return;
+    pages_->Release(bytes.subspan(letGo_, Position() - kKept - letGo_));
+    letGo_ = Position() - kKept;
+  }
+
  private:
   std::size_t rewindAllowance_;
+  const C5StreamBytes* pages_;
+  std::size_t letGo_ = 0;
 };
 
 }  // namespace quilmora::v5

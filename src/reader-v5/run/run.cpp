@@ -77,6 +77,8 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
+  // Writing the bodies takes memory of its own; what a once-used document holds may go first.
+  if (document.translatedOnce) document.part.document.reset();
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;

@@ -92,5 +92,32 @@ TEST(ExactFaces, HalfATorusBetweenSlantingCircles) {
   }
 }
 
+// The writer's scan of a face and its display mesh ask for one covering spline, fitted once; once
+// the face is cut, its pieces are covered over their own boxes.
+TEST(ExactFaces, AreCoveredBySplinesOfTheirBoxesAsTheyAreNow) {
+  constexpr double kRadius = 0.05, kOpening = 0.5;
+  Store store;
+  const Face* face = AddSheetFace(store, make_shared<Sphere>(Transform{}, kRadius), true);
+  AddRing(store, face, MakeFrame({0, 0, kRadius * std::cos(kOpening)}, {0, 0, 1}, {1, 0, 0}),
+          kRadius * std::sin(kOpening), true);
+  const SurfacePtr first = CoveringSpline(FaceDomain(face), 1e-6);
+  const SurfacePtr again = CoveringSpline(FaceDomain(face), 1e-6);
+  EXPECT_NE(first, again) << "each caller gets a surface of its own";
+  const Vec2 middle{1, 1.3};
+  EXPECT_EQ(first->Point(middle), again->Point(middle));
+  EXPECT_EQ(first->Param(kU).range, FaceDomain(face).Box().u);
+
+  // The first cut only opens the face.
+  for (const double at : {0.0, kPi})
+    for (const Face* piece : FacesOf(BodyOf(face))) SplitFace(store, piece, kU, at);
+  const std::vector<const Face*> pieces = FacesOf(BodyOf(face));
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const Face* piece : pieces) {
+    const UvBox box = FaceDomain(piece).Box();
+    EXPECT_LT(box.u.Length(), kPi + 1e-9);
+    EXPECT_EQ(CoveringSpline(FaceDomain(piece), 1e-6)->Param(kU).range, box.u);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::kernel

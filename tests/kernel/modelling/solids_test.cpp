@@ -282,23 +282,56 @@ TEST_F(Solids, EdgesMadeExactAfterTheirSheetTurnsOverRunBetweenTheirVertices) {
   ExpectValid(sheet);
 }
 
-// Two squares of one plane sewn along a side that is straight on the first and bowed, by more
-// than an exact edge may stray but within the gap, on the second. Whichever fin the sewn edge
+// Two squares of one plane, to be sewn along a side that is straight on the first and bowed by
+// `bow` on the second, where it may also run unevenly, so that the two sides' points at the same
+// parameters lie apart.
+Tags SquaresWithABowedSide(double bow, bool uneven = false) {
+  const double pull = uneven ? 0.05 : 0;
+  return {Sheet(Plane({}), {Rectangle({0, 0}, {0.1, 0.1})}),
+          Sheet(Plane({}),
+                {{Polynomial({{0.1, 0, 0}, {0.1, 0, 0}}), Polynomial({{0.2, 0, 0}, {0, 0.1, 0}}),
+                  Polynomial({{0.2, 0.1, 0}, {-0.1, 0, 0}}),
+                  Polynomial({{0.1, 0.1, 0}, {4 * bow, -0.1 - pull, 0}, {-4 * bow, pull, 0}})}})};
+}
+
+// The bow is more than an exact edge may stray but within the gap. Whichever fin the sewn edge
 // lists first, the straight one must give it its line.
 TEST_F(Solids, SewnEdgesTakeTheirLineFromWhicheverFinFollowsOne) {
   for (const bool bowedFirst : {false, true}) {
-    constexpr double kBow = 8e-8;
-    const PK_BODY_t straight = Sheet(Plane({}), {Rectangle({0, 0}, {0.1, 0.1})});
-    const PK_BODY_t bowed = Sheet(
-        Plane({}), {{Polynomial({{0.1, 0, 0}, {0.1, 0, 0}}), Polynomial({{0.2, 0, 0}, {0, 0.1, 0}}),
-                     Polynomial({{0.2, 0.1, 0}, {-0.1, 0, 0}}),
-                     Polynomial({{0.1, 0.1, 0}, {kBow, -0.1, 0}, {-kBow, 0, 0}})}});
-    const Sewn sewn = Sew(bowedFirst ? Tags{bowed, straight} : Tags{straight, bowed});
+    Tags sheets = SquaresWithABowedSide(2e-8);
+    if (bowedFirst) std::ranges::reverse(sheets);
+    const Sewn sewn = Sew(sheets);
     ASSERT_EQ(sewn.sewn.size(), 1u);
     const Tags edges = Ask(PK_BODY_ask_edges, sewn.sewn[0]);
     ASSERT_EQ(edges.size(), 7u);
     for (const PK_EDGE_t edge : edges) ASSERT_OK(PK_EDGE_reset_precision(edge));
     EXPECT_EQ(std::ranges::count_if(edges, ToleranceOf), 0) << bowedFirst;
+    ExpectValid(sewn.sewn[0]);
+  }
+}
+
+// A sewn edge is as tolerant as its fins stray, with a margin, and never less than the least.
+TEST_F(Solids, SewnEdgesAreAsTolerantAsTheirFinsStray) {
+  struct Side {
+    double bow;
+    bool uneven;
+  };
+  constexpr std::array kSides{Side{1e-9, false}, Side{3e-8, false}, Side{2e-7, false},
+                              Side{4e-6, false}, Side{0, true},     Side{3e-8, true},
+                              Side{2e-7, true}};
+  for (const auto& [bow, uneven] : kSides) {
+    SCOPED_TRACE(testing::Message() << bow << (uneven ? " uneven" : ""));
+    const Sewn sewn = Sew(SquaresWithABowedSide(bow, uneven), 1e-5);
+    ASSERT_EQ(sewn.sewn.size(), 1u);
+    const Tags edges = Ask(PK_BODY_ask_edges, sewn.sewn[0]);
+    const auto sewnEdge = std::ranges::max(edges, {}, ToleranceOf);
+    const double tolerance = ToleranceOf(sewnEdge);
+    if (1.25 * bow < 1e-7) {
+      EXPECT_EQ(tolerance, 1e-7);
+    } else {
+      EXPECT_GE(tolerance, 0.95 * 1.25 * bow);
+      EXPECT_LE(tolerance, 1.01 * 1.25 * bow);
+    }
     ExpectValid(sewn.sewn[0]);
   }
 }

@@ -165,6 +165,24 @@ std::string AsMachineBinary(const std::string& neutral) {
   return neutral.substr(0, mark) + "B" + std::string(2, '\0') + neutral.substr(mark + 4);
 }
 
+// Reals are the shortest digits that read back, in fixed or exponent form, whichever is shorter,
+// without leading zeros or a plus. Whole numbers take a shorter road to the same digits.
+TEST_F(Transmit, WritesRealsInTheirShortestForm) {
+  const std::pair<PK_VECTOR_t, std::string_view> cases[] = {
+      {{100000, -120, 0.5}, " 1e5 -120 .5 "},
+      {{99999, 1200000, 123456789012345}, " 99999 1200000 123456789012345 "},
+      {{-0.25, 1e-8, 9007199254740992}, " -.25 1e-8 9007199254740992 "},
+      {{-1e15, 1e20, -0.0}, " -1e15 1e20 0 "},
+      {{1e15 + 3, 2.5e-300, -7}, " 1000000000000003 2.5e-300 -7 "},
+  };
+  for (const auto& [position, expected] : cases) {
+    const PK_POINT_t point = Get(PK_POINT_create, position);
+    std::string text = Transmitted({Get(PK_POINT_make_minimum_body, point)});
+    std::erase(text, '\n');  // Lines are broken anywhere, even inside a number.
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+}
+
 TEST_F(Transmit, ReadsBinaryInTheByteOrderOfItsWriter) {
   const std::string machine =
       AsMachineBinary(Transmitted({Block({1, 2, 3})}, PK_transmit_format_binary));

@@ -105,9 +105,8 @@ TEST(C5File, JoinsReversedExtentsAndFindsInlineContainers) {
   EXPECT_EQ(C5File().Open(BuildFile({{"SceneGraph", "x"}})), file_status::kSceneGraph);
 }
 
-// The start is read first; a file longer than it is then read whole, and a shorter one is not read
-// again.
-TEST(C5File, OpensFromAPathDocumentsShorterAndLongerThanTheirStart) {
+// Small and large documents open from their path; a file that is none, or none at all, is refused.
+TEST(C5File, OpensFromAPathDocumentsOfEverySize) {
   const os::TemporaryFolder folder;
   auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, ByteOrder::kLittle);
   streams.push_back({"Cont_0_0_0_1", std::string(100'000, 'g'), true});
@@ -126,6 +125,36 @@ TEST(C5File, OpensFromAPathDocumentsShorterAndLongerThanTheirStart) {
   EXPECT_TRUE(other.GetError().starts_with("cannot be read")) << other.GetError();
 }
 
+// A stream in one run is a view of the file, which outlives the file's object; one in pieces
+// is joined.
+TEST(C5File, ViewsAStreamWhereItLiesInOneRun) {
+  const os::TemporaryFolder folder;
+  auto streams = IndexStreams({{"CGMGeom", ""}, {"CATCGRCont", ""}}, ByteOrder::kLittle);
+  streams.push_back({"Cont_0_0_0_0", "geometry", true});
+  streams.push_back({"Cont_0_0_0_1", "display mesh"});
+  ASSERT_FALSE(os::WriteFile(folder / "part", BuildFile(streams)));
+
+  C5StreamBytes geometry, mesh;
+  {
+    C5File file;
+    ASSERT_EQ(file.Open(folder / "part"), file_status::kOk) << file.GetError();
+    const ByteView whole = file.GetBytes();
+    const auto inFile = [&](ByteView view) {
+      return view.data() >= whole.data() &&
+             view.data() + view.size() <= whole.data() + whole.size();
+    };
+    geometry = file.ViewContainer(file.FindContainer("CGMGeom"));
+    mesh = file.ViewContainer(file.FindContainer("CATCGRCont"));
+    EXPECT_FALSE(inFile(geometry.View()));
+    EXPECT_TRUE(inFile(mesh.View()));
+    EXPECT_EQ(AsText(file.ViewStream(nullptr).View()), "");
+  }
+  mesh.Release(mesh.View());
+  EXPECT_EQ(AsText(geometry.View()), "geometry");
+  EXPECT_EQ(AsText(mesh.View()), "display mesh");
+  EXPECT_EQ(AsText(mesh.Part(mesh.View().subspan(8)).View()), "mesh");
+}
+
 TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
   const Bytes sound = SmallDocument(ByteOrder::kLittle);
   for (std::size_t at = 0; at < sound.size(); ++at) {
@@ -137,8 +166,11 @@ TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
       damaged[at] = value;
       const bool refused = file.Open(damaged) < 0;
       EXPECT_EQ(refused, !file.GetError().empty());
-      for (const auto& entry : file.GetContainers())
-        EXPECT_LE(file.ReadContainer(&entry).size(), sound.size());
+      for (const auto& entry : file.GetContainers()) {
+        const Bytes copy = file.ReadContainer(&entry);
+        EXPECT_LE(copy.size(), sound.size());
+        EXPECT_EQ(AsText(file.ViewContainer(&entry).View()), AsText(copy));
+      }
     }
   }
 }

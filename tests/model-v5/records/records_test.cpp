@@ -107,6 +107,24 @@ TEST(GeometryStream, SortsRecordsByTheirIds) {
   EXPECT_EQ(context.GetSupportRecord(0), kNoValue);
 }
 
+// Ids close together are found through a table by id, others by a search; both must agree on the
+// first of repeated ids and on ids that name nothing, and links must find their records either way.
+TEST(GeometryStream, FindsRecordsByIdWhetherIdsAreDenseOrSparse) {
+  for (const std::uint32_t far : {9U, 5000000U}) {
+    StreamBuilder builder;
+    for (const std::uint32_t id : {5U, 6U, 6U, far}) builder.Add(kPoint).Doubles({1, 2, 3}).id = id;
+    builder.Add(kFace, {static_cast<int>(far), 6}).Shorts({1}).id = far + 1;
+    const C5GeomContext context = Read(builder);
+    EXPECT_EQ(context.FindRecord(5), 0) << far;
+    EXPECT_EQ(context.FindRecord(6), 1) << far;
+    EXPECT_EQ(context.FindRecord(far), 3) << far;
+    EXPECT_EQ(context.FindRecord(far + 1), 4) << far;
+    for (const std::uint32_t none : {0U, 4U, 7U, far - 1, far + 2, 0xFFFFFFFFU})
+      EXPECT_EQ(context.FindRecord(none), kNoValue) << far << " " << none;
+    EXPECT_TRUE(std::ranges::equal(context.GetLinks(4), std::vector{3, 1})) << far;
+  }
+}
+
 TEST(GeometryStream, RefusesUnknownReleasesAndEveryTruncation) {
   StreamBuilder builder;
   builder.Add(kPoint).Doubles({1, 2, 3});
