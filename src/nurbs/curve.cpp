@@ -1,31 +1,18 @@
 // curve.cpp: construction and evaluation of B-spline curves.
 #include "nurbs/curve.h"
 
+#include "nurbs/basis_recurrence.h"
+
 namespace quilmora::nurbs {
 namespace {
 
 template <int kDegree>
-[[gnu::always_inline]] inline HPoint CombineOf(const HPoint* points, const BasisRow& basis,
-                                               int degree) {
-  const int p = kDegree >= 0 ? kDegree : degree;
+[[gnu::always_inline]] inline HPoint Combine(const HPoint* points, const BasisRow& basis,
+                                             int degree) {
+  const int p = recurrence::DegreeOf<kDegree>(degree);
   HPoint sum;
   for (int j = 0; j <= p; ++j) sum += basis[j] * points[j];
   return sum;
-}
-
-// Unrolled for the low degrees that most curves have.
-[[gnu::always_inline]] inline HPoint Combine(const HPoint* points, const BasisRow& basis,
-                                             int degree) {
-  switch (degree) {
-    case 1:
-      return CombineOf<1>(points, basis, degree);
-    case 2:
-      return CombineOf<2>(points, basis, degree);
-    case 3:
-      return CombineOf<3>(points, basis, degree);
-    default:
-      return CombineOf<-1>(points, basis, degree);
-  }
 }
 
 void CheckOrder(std::size_t count) {
@@ -54,22 +41,28 @@ Curve Curve::AtPoint(const Vec3& point, int degree, int pointCount) {
 Vec3 Curve::Evaluate(double t, Side side) const {
   const KnotView view = knots_.View();
   const int span = view.FindSpan(t, side);
-  BasisRow basis;
-  view.Basis(span, t, basis);
-  const HPoint sum = Combine(&points_[span - view.degree], basis, view.degree);
-  return rational_ ? sum.Euclidean() : sum.Weighted();
+  return recurrence::WithDegree(view.degree, [&](auto fixed) {
+    constexpr int kDegree = decltype(fixed)::value;
+    BasisRow basis;
+    recurrence::Basis<kDegree>(view, span, t, basis);
+    const HPoint sum = Combine<kDegree>(&points_[span - view.degree], basis, view.degree);
+    return rational_ ? sum.Euclidean() : sum.Weighted();
+  });
 }
 
 void Curve::Derivatives(double t, std::span<HPoint> out, Side side) const {
   CheckOrder(out.size());
   const KnotView view = knots_.View();
   const int span = view.FindSpan(t, side);
-  std::array<BasisRow, kMaxDerivative + 1> basis;
-  view.BasisDerivatives(span, t, std::span(basis).first(out.size()));
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    out[k] = Combine(&points_[span - view.degree], basis[k], view.degree);
-    if (!rational_) out[k].w = k == 0 ? 1 : 0;
-  }
+  recurrence::WithDegree(view.degree, [&](auto fixed) {
+    constexpr int kDegree = decltype(fixed)::value;
+    std::array<BasisRow, kMaxDerivative + 1> basis;
+    recurrence::BasisDerivatives<kDegree>(view, span, t, std::span(basis).first(out.size()));
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      out[k] = Combine<kDegree>(&points_[span - view.degree], basis[k], view.degree);
+      if (!rational_) out[k].w = k == 0 ? 1 : 0;
+    }
+  });
 }
 
 void Curve::Derivatives(double t, std::span<Vec3> out, Side side) const {

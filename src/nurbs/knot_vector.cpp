@@ -1,38 +1,13 @@
 // knot_vector.cpp: span search, the Cox-de Boor recurrence and whole-vector maps.
 #include "nurbs/knot_vector.h"
 
+#include "nurbs/basis_recurrence.h"
+
 #include <algorithm>
 #include <numeric>
 
 namespace quilmora::nurbs {
 namespace {
-
-// Takes basis values of degree q - 1 to degree q. The ratio is exactly 0 or 1 on a knot, so
-// points that a curve passes through come out bit for bit.
-[[gnu::always_inline]] inline void RaiseValues(const double* knots, int span, int q, double t,
-                                               BasisRow& row) {
-  double carried = 0;
-  for (int j = 0; j < q; ++j) {
-    const double low = knots[span - q + 1 + j];
-    const double ratio = (t - low) / (knots[span + 1 + j] - low);
-    const double value = row[j];
-    row[j] = carried + (1 - ratio) * value;
-    carried = ratio * value;
-  }
-  row[q] = carried;
-}
-
-// Takes derivatives of degree q - 1 to the next higher derivatives of degree q.
-[[gnu::always_inline]] inline void RaiseDerivatives(const double* knots, int span, int q,
-                                                    BasisRow& row) {
-  double carried = 0;
-  for (int j = 0; j < q; ++j) {
-    const double term = q * row[j] / (knots[span + 1 + j] - knots[span - q + 1 + j]);
-    row[j] = carried - term;
-    carried = term;
-  }
-  row[q] = carried;
-}
 
 void CheckDegree(int degree) {
   Require(degree >= 0 && degree <= kMaxDegree, ErrorCode::kDegree, "degree is out of range");
@@ -52,69 +27,22 @@ int KnotView::FindSpan(double t, Side side) const {
   return static_cast<int>(next - knots.data()) - 1;
 }
 
-namespace {
-
-// kDegree is the degree where it is known when compiling, which unrolls the recurrences of the
-// low degrees that most curves have, and -1 where it is `degree`.
-template <int kDegree>
-void BasisOf(const double* knots, int degree, int span, double t, BasisRow& values) {
-  const int p = kDegree >= 0 ? kDegree : degree;
-  values[0] = 1;
-  for (int q = 1; q <= p; ++q) RaiseValues(knots, span, q, t, values);
-}
-
-template <int kDegree>
-void BasisDerivativesOf(const double* knots, int degree, int span, double t,
-                        std::span<BasisRow> rows) {
-  const int p = kDegree >= 0 ? kDegree : degree;
-  const int rowCount = static_cast<int>(rows.size());
-  if (rowCount == 0) return;
-  for (int k = p + 1; k < rowCount; ++k) std::fill_n(rows[k].begin(), p + 1, 0.0);
-  rows[0][0] = 1;
-  for (int q = 1; q <= p; ++q) {
-    // Order k branches off the values of degree p - k and is differenced k times from there.
-    const int branch = p - q + 1;
-    if (branch < rowCount) {
-      for (int j = 0; j < q; ++j) rows[branch][j] = rows[0][j];
-    }
-    for (int k = branch; k < std::min(rowCount, p + 1); ++k) {
-      RaiseDerivatives(knots, span, q, rows[k]);
-    }
-    RaiseValues(knots, span, q, t, rows[0]);
-  }
-}
-
-}  // namespace
-
 void KnotView::Basis(int span, double t, BasisRow& values) const {
-  switch (degree) {
-    case 1:
-      return BasisOf<1>(knots.data(), degree, span, t, values);
-    case 2:
-      return BasisOf<2>(knots.data(), degree, span, t, values);
-    case 3:
-      return BasisOf<3>(knots.data(), degree, span, t, values);
-    default:
-      return BasisOf<-1>(knots.data(), degree, span, t, values);
-  }
+  recurrence::WithDegree(degree, [&](auto fixed) {
+    recurrence::Basis<decltype(fixed)::value>(*this, span, t, values);
+  });
 }
 
 void KnotView::BasisDerivatives(int span, double t, std::span<BasisRow> rows) const {
-  switch (degree) {
-    case 1:
-      return BasisDerivativesOf<1>(knots.data(), degree, span, t, rows);
-    case 2:
-      return BasisDerivativesOf<2>(knots.data(), degree, span, t, rows);
-    case 3:
-      return BasisDerivativesOf<3>(knots.data(), degree, span, t, rows);
-    default:
-      return BasisDerivativesOf<-1>(knots.data(), degree, span, t, rows);
-  }
+  recurrence::WithDegree(degree, [&](auto fixed) {
+    recurrence::BasisDerivatives<decltype(fixed)::value>(*this, span, t, rows);
+  });
 }
 
 void KnotView::Blossom(int span, std::span<const double> arguments, BasisRow& weights) const {
   weights[0] = 1;
-  for (int q = 1; q <= degree; ++q) RaiseValues(knots.data(), span, q, arguments[q - 1], weights);
+  for (int q = 1; q <= degree; ++q)
+    recurrence::RaiseValues(knots.data(), span, q, arguments[q - 1], weights);
 }
 
 void CheckKnots(const KnotView& view) {

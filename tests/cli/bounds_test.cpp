@@ -24,6 +24,8 @@ struct Cost {
   int exitCode = -1;
   long peakKilobytes = 0;
   duration<double> time{};
+  duration<double>
+      cpu{};  // User and system, which a busy machine does not stretch as it does the wall.
 };
 
 // Runs the command with these words and measures that run alone.
@@ -34,8 +36,9 @@ Cost Measure(std::vector<std::string> words) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
+  const auto seconds = [](timeval t) { return duration<double>(t.tv_sec + t.tv_usec / 1e6); };
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
-          steady_clock::now() - start};
+          steady_clock::now() - start, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // Runs the command on `file`; `output` is for -o.
@@ -98,17 +101,18 @@ TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
 
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-  // The faster of two runs of each, since a busy machine may stall either one.
+  // CPU time, the least of two runs of each: on a busy machine the wall time of either may stall
+  // for seconds.
   duration<double> plain = hours(1), host = hours(1);
   for (int run = 0; run < 2; ++run) {
     const Cost alone = Measure("import", product, folder / fmt::format("grid{}.x_t", run));
     ASSERT_EQ(alone.exitCode, 0);
-    plain = std::min(plain, alone.time);
+    plain = std::min(plain, alone.cpu);
     const os::Path out = folder / fmt::format("host{}", run);
     const Cost hosted = Measure(
         {"host", "import", product, "-o", out, "--answer", "no", "--log", out.native() + ".log"});
     EXPECT_EQ(hosted.exitCode, 0) << test::ReadText(out.native() + ".log");
-    host = std::min(host, hosted.time);
+    host = std::min(host, hosted.cpu);
   }
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");

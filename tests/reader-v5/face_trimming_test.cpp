@@ -21,8 +21,12 @@ class FaceTrimming : public KernelTest {
 
   // A disc of radius 2 in two halves, whose edges lie on `curve`, or on their arc in (u, v).
   int AddDisc(int surface, int curve = 0) {
+    return Add(kFace, {surface, AddCircle(surface, curve, 2)}).Shorts({1});
+  }
+  // Its loop, of any radius.
+  int AddCircle(int surface, int curve, double radius) {
     const int arc =
-        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+        Add(kEdgeArc, {surface}).Doubles({0, 0}).Ints({1, 1}).Doubles({radius, 0, 4 * kPi, 1});
     const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
     const auto edge = [&](double from, double to, int start, int end) {
       const int map =
@@ -33,9 +37,9 @@ class FaceTrimming : public KernelTest {
       return Add(kEdge, {map, start, end, point(from), point(to)}).id;
     };
     const int upper = edge(0, 2 * kPi, a, b), lower = edge(2 * kPi, 4 * kPi, b, a);
-    const int loop =
-        Add(kLoop, {arc, upper, arc, lower, surface}).Count(2).Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
-    return Add(kFace, {surface, loop}).Shorts({1});
+    return Add(kLoop, {arc, upper, arc, lower, surface})
+        .Count(2)
+        .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
   }
 
   v5::CC5Skin& Load(const std::vector<int>& faces) {
@@ -83,6 +87,9 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
       {"edges in space", AddDisc(plane, spaceArc), true},
       {"on a surface resting on another", AddDisc(Add(kFillet, {plane})), true},
       {"an edge of no known kind", AddDisc(plane, Add(299)), false},
+      // Only the first loop bounds the face's box, however wide the others are.
+      {"a second loop wider than the first",
+       Add(kFace, {plane, AddCircle(plane, 0, 2), AddCircle(plane, 0, 3)}).Shorts({1}), false},
   };
   std::vector<int> faces;
   for (const auto& one : cases) faces.push_back(one.face);
@@ -97,9 +104,10 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
 
     // As a skin does it: read on one entity of the face, made on another.
     const FaceTraces traces = TraceFace(*skin.GetFace(i));
-    EXPECT_EQ(traces.edges.size(), 2U);
+    EXPECT_EQ(traces.edges.size(), 2 * alone->GetLoopCount());
     const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i);
     ASSERT_TRUE(traces.isBoxKnown);
+    EXPECT_TRUE(traces.box == face->GetParameterBox());
     face->SetParameterBox(traces.box);
     EXPECT_EQ(Describe(MakeSheet(*face, true, curves, &traces)), wanted);
   }

@@ -18,6 +18,8 @@ void EraseInstance(Store& store, const Instance* instance) {
 }
 
 void Delete(Store& store, const Entity* entity) {
+  // Most deleted entities are geometry made for a moment; each kind asked costs a cast.
+  if (As<GeometryHandle>(entity)) return store.Erase(entity);
   if (const Body* body = As<Body>(entity)) return DeleteBody(store, body);
   if (const Attribute* attribute = As<Attribute>(entity)) return DeleteAttribute(store, attribute);
   if (const Instance* instance = As<Instance>(entity)) {
@@ -29,7 +31,7 @@ void Delete(Store& store, const Entity* entity) {
     return store.Erase(assembly);
   }
   const Placement* placement = As<Placement>(entity);
-  Require(As<GeometryHandle>(entity) || As<PointEntity>(entity) || placement, PK_ERROR_wrong_entity,
+  Require(As<PointEntity>(entity) || placement, PK_ERROR_wrong_entity,
           "such an entity cannot be deleted by itself");
   Require(!placement || !placement->inInstance, PK_ERROR_still_in_use,
           "the transform belongs to an instance");
@@ -106,7 +108,8 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t entities[]) {
     std::vector<const Entity*> doomed;
     for (const Tag tag : ArrayArg(n_entities, entities)) doomed.push_back(session.GetEntity(tag));
     // Assemblies first: they take their instances along without a search for each.
-    std::ranges::partition(doomed, [](const Entity* entity) { return As<Assembly>(entity); });
+    if (doomed.size() > 1)
+      std::ranges::partition(doomed, [](const Entity* entity) { return As<Assembly>(entity); });
     for (const Entity* entity : doomed)
       if (entity->alive) Delete(session.store, entity);
   });

@@ -78,11 +78,15 @@ class Store {
     return static_cast<T&>(Record(*entity));
   }
 
-  // Pushes onto a vector member without the copy of the whole entity that Edit may make.
+  // Pushes onto a vector member without the copy of the whole entity that Edit may make. An
+  // empty member first gets room for `room` values.
   template <auto kMember, class T, class Value>
-  void Append(const T* entity, Value value) {
+  void Append(const T* entity, Value value, std::size_t room = 1) {
     T& target = const_cast<T&>(*entity);
-    (target.*kMember).push_back(value);
+    auto& list = target.*kMember;
+    if constexpr (requires { list.reserve(room); })
+      if (list.empty()) list.reserve(room);
+    list.push_back(value);
     RecordAppend(target, [](Entity& undone) { (static_cast<T&>(undone).*kMember).pop_back(); });
   }
 

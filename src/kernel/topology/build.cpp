@@ -158,8 +158,10 @@ Fin& AddFin(Store& store, const Loop* loop, const Edge* edge, bool positive, Pat
   fin.edge = edge;
   fin.positive = positive;
   fin.path = std::move(path);
-  store.Append<&Loop::fins>(loop, &fin);
-  store.Append<&Edge::fins>(edge, &fin);
+  // Most loops have a few fins and most edges two: room for them at once, not by doubling.
+  constexpr std::size_t kFinsOfALoop = 4, kFinsOfAnEdge = 2;
+  store.Append<&Loop::fins>(loop, &fin, kFinsOfALoop);
+  store.Append<&Edge::fins>(edge, &fin, kFinsOfAnEdge);
   return fin;
 }
 

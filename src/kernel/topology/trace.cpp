@@ -85,6 +85,7 @@ Trace::Trace(const Fin* fin, Path route, const Surface& surface, std::span<const
   if (!path.forward) std::ranges::reverse(params);
   const bool flat = surface.Class() == PK_CLASS_plane;
   if (drawn_ || flat) {
+    samples.reserve(params.size());
     for (const double t : params) samples.push_back(Locate(t, {}));
   } else {
     std::vector<double> steps = params.size() > 2 ? params : Subdivided(params, 2);
@@ -203,7 +204,8 @@ void Trace::AddTurningPoints() {
   // Less than this, in metres, is the noise of a parameter that stays constant.
   constexpr double kNoise = 1e-10;
   for (const int axis : {kU, kV}) {
-    std::vector<Sample> all{samples.front()};
+    // Made only once a turning point is found, as most traces have none.
+    std::vector<Sample> all;
     for (std::size_t i = 0; i < SegmentCount(); ++i) {
       const Sample &from = samples[i], &to = samples[i + 1];
       const double before = from.derivative[axis], after = to.derivative[axis];
@@ -214,12 +216,15 @@ void Trace::AddTurningPoints() {
         if (bulge > kNoise) {
           const double t = FindRoot(from.t, before, to.t, after,
                                     [&](double s) { return At(i, s).derivative[axis]; });
-          if ((t - from.t) * (to.t - t) > 0) all.push_back(At(i, t));
+          if ((t - from.t) * (to.t - t) > 0) {
+            if (all.empty()) all.assign(samples.begin(), samples.begin() + i + 1);
+            all.push_back(At(i, t));
+          }
         }
       }
-      all.push_back(to);
+      if (!all.empty()) all.push_back(to);
     }
-    samples = std::move(all);
+    if (!all.empty()) samples = std::move(all);
   }
 }
 

@@ -90,7 +90,10 @@ std::vector<const Loop*> LoopsOf(const Body* body) {
 }
 
 std::vector<const Fin*> FinsOf(const Face* face) {
+  std::size_t count = 0;
+  for (const Loop* loop : face->loops) count += loop->fins.size();
   std::vector<const Fin*> fins;
+  fins.reserve(count);
   for (const Loop* loop : face->loops) AppendAll(fins, loop->fins);
   return fins;
 }
@@ -105,7 +108,10 @@ std::vector<const Edge*> EdgesOf(FaceSpan faces) {
 }
 
 std::vector<const Edge*> EdgesOf(const Body* body) {
+  std::size_t fins = 0;
+  ForEachLoop(body, [&](const Loop* loop) { fins += loop->fins.size(); });
   std::vector<const Edge*> edges;
+  edges.reserve(fins);
   ForEachLoop(body, [&](const Loop* loop) {
     for (const Fin* fin : loop->fins)
       if (fin == fin->edge->fins.front()) edges.push_back(fin->edge);
@@ -115,8 +121,10 @@ std::vector<const Edge*> EdgesOf(const Body* body) {
 }
 
 std::vector<const Vertex*> VerticesOf(const Body* body) {
+  const std::vector<const Edge*> edges = EdgesOf(body);
   std::vector<const Vertex*> vertices;
-  for (const Edge* edge : EdgesOf(body)) {
+  vertices.reserve(2 * edges.size());
+  for (const Edge* edge : edges) {
     vertices.push_back(edge->start);
     vertices.push_back(edge->end);
   }

@@ -136,9 +136,23 @@ Node NodeTable::Find(int index) {
 }
 
 Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
+  // A chain's nodes are mostly of one type, whose fields are then found once.
+  struct Named {
+    std::string_view name;
+    const Layout* layout = nullptr;
+    const Field* field = nullptr;
+
+    void Set(Node node, Node target) {
+      if (layout != &node.GetLayout()) {
+        layout = &node.GetLayout();
+        field = &node.Find(name);
+      }
+      node.Numbers(*field)[0] = target.Index();
+    }
+  } nextOf{next}, previousOf{previous};
   for (std::size_t i = 1; i < nodes.size(); ++i) {
-    nodes[i - 1].Set(next, nodes[i]);
-    if (!previous.empty()) nodes[i].Set(previous, nodes[i - 1]);
+    nextOf.Set(nodes[i - 1], nodes[i]);
+    if (!previous.empty()) previousOf.Set(nodes[i], nodes[i - 1]);
   }
   return nodes.empty() ? Node{} : nodes.front();
 }

@@ -63,6 +63,8 @@ class Node {
   Node SetSense(bool positive) const { return Set("sense", positive ? '+' : '-'); }
 
  private:
+  friend Node Chain(std::span<const Node>, std::string_view, std::string_view);
+
   const Field& Find(std::string_view name) const;
 
   NodeTable* table_ = nullptr;

@@ -2,7 +2,6 @@
 #include "model-v5/container/file.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 #include "common/text.h"

@@ -19,6 +19,11 @@ struct Undecodable {
   std::string error;
 };
 
+// What a record holds while it is decoded, which is what its own links find should they lead back
+// to it. Empty, so that marking a record costs no allocation.
+struct BeingDecoded {};
+constexpr std::string_view kDamagedLinks = "its links are damaged";
+
 // Thrown where a record decoded apart asks for another's values.
 struct NeedsOthers {};
 
@@ -96,8 +101,7 @@ const std::any* C5GeomContext::Decode(int index) const {
   std::any& value = values_[index];
   if (value.has_value() || decodeDepth_ >= kMaxDecodeDepth) return &value;
 
-  // This is also what the record's own links find, should they lead back to it.
-  value = Undecodable{"its links are damaged"};
+  value = BeingDecoded{};
   ++decodeDepth_;
   const ScopeExit leave([this] { --decodeDepth_; });
   value = DecodeValues(*record);
@@ -105,7 +109,7 @@ const std::any* C5GeomContext::Decode(int index) const {
 }
 
 std::any C5GeomContext::DecodeValues(const C5GeomRecord& record) const {
-  if (record.isDamaged) return Undecodable{"its links are damaged"};
+  if (record.isDamaged) return Undecodable{std::string(kDamagedLinks)};
   RecordCursor in(ByteView(data_).subspan(record.offset, record.size + kRecordPadding), valueOrder_,
                   RecordTraitsFor(level_, subVersion_));
   try {
@@ -135,11 +139,28 @@ void C5GeomContext::DecodeApart() {
       }
     }
   });
+
+  // A decoded record never reads its bytes again: only those of the others are kept.
+  std::size_t size = 0;
+  for (std::size_t index = 0; index < records_.size(); ++index)
+    if (!values_[index].has_value()) size += records_[index].size + kRecordPadding;
+  Bytes kept;
+  kept.reserve(size);
+  for (std::size_t index = 0; index < records_.size(); ++index) {
+    if (values_[index].has_value()) continue;
+    C5GeomRecord& record = records_[index];
+    const auto start = data_.begin() + static_cast<std::ptrdiff_t>(record.offset);
+    record.offset = kept.size();
+    kept.insert(kept.end(), start,
+                start + static_cast<std::ptrdiff_t>(record.size + kRecordPadding));
+  }
+  data_ = std::move(kept);
 }
 
 std::string C5GeomContext::GetDecodeError(int index) const {
-  const auto* failure = Get<Undecodable>(index);
-  return failure != nullptr ? failure->error : std::string();
+  const std::any* value = Decode(index);
+  if (const auto* failure = std::any_cast<Undecodable>(value)) return failure->error;
+  return std::any_cast<BeingDecoded>(value) != nullptr ? std::string(kDamagedLinks) : std::string();
 }
 
 bool C5GeomContext::IsInShowList(int id) const { return std::ranges::binary_search(showList_, id); }

@@ -109,7 +109,8 @@ class C5GeomContext {
 
   const std::any* Decode(int index) const;
   std::any DecodeValues(const C5GeomRecord& record) const;
-  // Decodes at once, on several threads, what can be decoded apart in a large table.
+  // Decodes at once, on several threads, what can be decoded apart in a large table, and keeps
+  // the bytes of the other records alone.
   void DecodeApart();
 
   int level_ = 0;

@@ -30,6 +30,8 @@ struct EdgeStretch {
   const v5::CC5Curve& curve;
   Interval range;
   const FaceTraces::Edge* trace = nullptr;
+  // The surface's periods, asked once for all the face's edges.
+  std::optional<Vec2>& periods;
 };
 
 // Puts a stretch of an edge's curve on the surface; none on failure.
@@ -54,8 +56,10 @@ std::vector<KernelCurve> EmbedExactUVCurve(const EdgeStretch& edge,
   nurbs::Curve uv =
       (isTraced ? *edge.trace->uv : UvSpline(static_cast<const v5::CC5Edge&>(curve), edge.range))
           .Transformed(UvMap(surface.scale, surface.offset));
-  if (curve.GetTypeCode() == v5::record_type::kEdgeLine)
-    uv = ClampPeriodicLine(uv, PeriodsOf(surface.tag));
+  if (curve.GetTypeCode() == v5::record_type::kEdgeLine) {
+    if (!edge.periods) edge.periods = PeriodsOf(surface.tag);
+    uv = ClampPeriodicLine(uv, *edge.periods);
+  }
   const PK_CURVE_t bcurve = UvCurveToBCurve(uv);
   if (!bcurve) return {};
   const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, bcurve, surface.tag);
@@ -105,6 +109,8 @@ bool ForEachEdge(v5::CC5Face& face, const std::function<bool(int, v5::CC5CurveSe
 TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route,
                                const FaceTraces* traces) {
   TrimCurveSet curves;
+  if (traces) curves.reserve(traces->edges.size());
+  std::optional<Vec2> periods;
   std::size_t edgeIndex = 0;
   const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
     const FaceTraces::Edge* trace =
@@ -115,7 +121,7 @@ TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, 
                                           : trace ? trace->range
                                                   : edge.GetRange();
     if (!range) return false;
-    const EdgeStretch stretch{*curve, *range, trace};
+    const EdgeStretch stretch{*curve, *range, trace, periods};
     std::vector<KernelCurve> pieces = route(stretch, surface);
     if (pieces.empty() && route != MakeSpcurvesLadder)
       pieces = MakeSpcurvesLadder(stretch, surface);
@@ -153,6 +159,9 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
   std::vector<PK_CURVE_t> tags;
   std::vector<PK_INTERVAL_t> intervals;
   std::vector<int> loops;
+  tags.reserve(curves.size());
+  intervals.reserve(curves.size());
+  loops.reserve(curves.size());
   for (const TrimCurve& trim : curves) {
     tags.push_back(trim.curve.tag);
     intervals.push_back(ToKernel(trim.curve.interval));
@@ -280,11 +289,12 @@ std::optional<KernelSurface> Unfolded(const KernelSurface& surface) {
 
 FaceTraces TraceFace(v5::CC5Face& face) {
   FaceTraces traces;
+  // The face's box is that of its outer loop's edges, measured as they are read here: measuring
+  // the loop apart would make each of its edges again.
+  std::optional<UvBox> outer = UvBox::Empty();
+  bool isWalked = false;
   try {
-    traces.box = face.GetParameterBox();
-    traces.isBoxKnown = true;
-    if (face.IsDatumPlane()) return traces;
-    ForEachEdge(face, [&](int, v5::CC5CurveSegment& edge) {
+    isWalked = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
       FaceTraces::Edge& trace = traces.edges.emplace_back();
       const v5::CC5Curve* curve = edge.GetBasisCurve();
       trace.range = curve ? edge.GetRange() : std::nullopt;
@@ -294,11 +304,28 @@ FaceTraces TraceFace(v5::CC5Face& face) {
           // As when the curve is embedded: no exact trace.
         }
       trace.isUvKnown = true;
+      if (loopIndex == 0 && outer) {
+        if (const std::optional<UvBox> part = edge.GetUVBox()) {
+          outer->Add({part->u.low, part->v.low});
+          outer->Add({part->u.high, part->v.high});
+        } else {
+          outer.reset();
+        }
+      }
       return true;
     });
   } catch (...) {
     // The rest is worked out again when the sheet is made.
     if (!traces.edges.empty() && !traces.edges.back().isUvKnown) traces.edges.pop_back();
+  }
+  try {
+    // A walk cut short leaves the box to be measured as the face measures it.
+    if (isWalked) face.SetParameterBox(outer && !outer->u.IsEmpty() ? outer : std::nullopt);
+    traces.box = face.GetParameterBox();
+    traces.isBoxKnown = true;
+    if (face.IsDatumPlane()) traces.edges.clear();
+  } catch (...) {
+    traces.edges.clear();
   }
   return traces;
 }

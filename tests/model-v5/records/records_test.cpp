@@ -217,15 +217,29 @@ TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
   }
 }
 
+// Records that need others are decoded when asked for, from bytes that a large table keeps apart
+// from those of the records that it decoded at once.
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
-  for (const int padding : {0, static_cast<int>(kFewestRecordsApart)}) {
-    StreamBuilder builder({25});
-    builder.Add(kReparam, {2}).Flags({4, 3});
-    builder.Add(kReparam, {1}).Flags({4, 3});
-    AddPoints(builder, padding);
-    const C5GeomContext context = Read(builder);
-    EXPECT_EQ(context.Get<ReparamRecord>(0)->range, Interval{});
-    EXPECT_EQ(context.ResolveReparamChain(0), kNoValue);
+  std::string alone;
+  for (const int before : {0, static_cast<int>(kFewestRecordsApart)}) {
+    for (const int after : {0, static_cast<int>(kFewestRecordsApart)}) {
+      StreamBuilder builder({25});
+      AddPoints(builder, before);
+      builder.Add(kReparam, {before + 2}).Flags({4, 3});
+      builder.Add(kReparam, {before + 1}).Flags({4, 3});
+      AddPoints(builder, after);
+      const C5GeomContext context = Read(builder);
+      EXPECT_EQ(context.Get<ReparamRecord>(before)->range, Interval{});
+      EXPECT_EQ(context.ResolveReparamChain(before), kNoValue);
+      if (before + after == 0) alone = context.GetDecodeError(before + 1);
+      EXPECT_EQ(context.GetDecodeError(before + 1), alone) << before << " " << after;
+      if (before > 0) {
+        EXPECT_EQ(context.Get<PointRecord>(before - 1)->position.z, before - 1);
+      }
+      if (after > 0) {
+        EXPECT_EQ(context.Get<PointRecord>(before + 1 + after)->position.z, after - 1);
+      }
+    }
   }
 }
 
