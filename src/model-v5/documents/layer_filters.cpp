@@ -11,17 +11,6 @@
 namespace quilmora::v5 {
 namespace {
 
-namespace value_tag {
-constexpr int kNone = 0;
-constexpr int kInt = 3;
-constexpr int kDouble = 7;
-constexpr int kText = 18;
-constexpr int kIntTriple = 67;
-constexpr int kDoubles = 71;
-constexpr int kTexts = 82;
-constexpr int kBoundedInt = 131;
-}  // namespace value_tag
-
 struct Value {
   std::optional<int> number;
   std::string text;
@@ -105,30 +94,30 @@ class CC5StdBlock::Parser {
     const std::uint32_t count = in_.U32();
     Value value;
     switch (tag) {
-      case value_tag::kInt:
+      case std_value_tag::kInt:
         value.number = in_.I32();
         break;
-      case value_tag::kBoundedInt:
+      case std_value_tag::kBoundedInt:
         value.number = in_.I32();
         in_.Skip(9);
         break;
-      case value_tag::kText:
+      case std_value_tag::kText:
         value.text = Text();
         break;
-      case value_tag::kDouble:
+      case std_value_tag::kDouble:
         in_.Skip(sizeof(double));
         break;
-      case value_tag::kIntTriple:
+      case std_value_tag::kIntTriple:
         in_.Skip(12);
         break;
-      case value_tag::kDoubles:
+      case std_value_tag::kDoubles:
         in_.Skip((inItem ? kItemDoubles : count) * sizeof(double));
         break;
-      case value_tag::kTexts:
+      case std_value_tag::kTexts:
         for (std::uint32_t i = 0; i < count; ++i) Text();
         break;
       default:
-        if (!inItem && tag != value_tag::kNone) in_.Seek(in_.Position() - sizeof(count));
+        if (!inItem && tag != std_value_tag::kNone) in_.Seek(in_.Position() - sizeof(count));
     }
     return value;
   }

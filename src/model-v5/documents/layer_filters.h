@@ -1,5 +1,6 @@
 // layer_filters.h: a document's layers and layer filters, from "CATStdCont".
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,18 @@
 #include "common/bytes.h"
 
 namespace quilmora::v5 {
+
+// The tags of the values in a container of standard values, as the layer settings are kept.
+namespace std_value_tag {
+inline constexpr std::uint8_t kNone = 0;  // Also a group of values.
+inline constexpr std::uint8_t kInt = 3;
+inline constexpr std::uint8_t kDouble = 7;
+inline constexpr std::uint8_t kText = 18;
+inline constexpr std::uint8_t kIntTriple = 67;
+inline constexpr std::uint8_t kDoubles = 71;
+inline constexpr std::uint8_t kTexts = 82;
+inline constexpr std::uint8_t kBoundedInt = 131;  // The value, its type's tag and its bounds.
+}  // namespace std_value_tag
 
 struct CC5StdLayer {
   int number = -1;

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
+#include "model-v5/documents/layer_filters.h"
 #include "writer-v5/document/encoding.h"
 #include "writer-v5/support/api_records.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
 namespace {
+
+namespace tag = v5::std_value_tag;
 
 class StandardWriter {
  public:
@@ -26,21 +29,21 @@ class StandardWriter {
   }
 
   void Value(int value) {
-    Tag(kInteger, 1);
+    Tag(tag::kInt, 1);
     out.I32(value);
   }
   void Value(std::string_view text) {
-    Tag(kText, 1);
+    Tag(tag::kText, 1);
     WriteCountedText(out, text);
   }
   void Range(int value, int lowest, int highest) {
-    Tag(kBoundedInteger, 1);
+    Tag(tag::kBoundedInt, 1);
     out.I32(value);
-    out.U8(kInteger);
+    out.U8(tag::kInt);
     out.I32(lowest);
     out.I32(highest);
   }
-  void NoValue() { Tag(kGroup, 0); }
+  void NoValue() { Tag(tag::kNone, 0); }
 
   StandardWriter& Key(std::string_view name) {
     Name(name);
@@ -64,11 +67,9 @@ class StandardWriter {
   ByteWriter out;
 
  private:
-  enum ValueTag : std::uint8_t { kGroup = 0, kInteger = 3, kText = 18, kBoundedInteger = 131 };
-
-  void Tag(ValueTag tag, std::size_t count) {
+  void Tag(std::uint8_t value, std::size_t count) {
     Count(1);
-    out.Raw({0, tag});
+    out.Raw({0, value});
     Count(count);
   }
 };
