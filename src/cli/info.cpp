@@ -7,6 +7,7 @@
 #include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/documents/probe_release.h"
 #include "model-v5/entities/solid_topology.h"
 #include "model-v5/product/product.h"
 
@@ -117,7 +118,7 @@ ExitCode RunInfo(const InfoRequest& request) {
     return Fail(request.file, probe.error);
 
   Json info{{"kind", KindName(probe.type)}};
-  if (probe.release > 0) info["release"] = probe.release;
+  if (v5::IsShownRelease(probe.release)) info["release"] = probe.release;
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     DescribePart(request.file, info);
     AddPartMaterials(request.file, info);

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "os/library.h"
 #include "translation/output_names.h"
+#include "writer-v5/document/release.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -101,7 +102,7 @@ std::optional<host::RunReport> Request::LoadSettings() {
   // assemblies as products.
   settings_.switches.flatten = false;
   if (target_ == Target::kV5) {
-    if (request_.release < kFirstRelease || request_.release >= kFirstRelease + kReleaseCount)
+    if (!writer::IsReleaseIndex(WRITER_RELEASE_INDEX(request_.release)))
       return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
                                 kFirstRelease + kReleaseCount - 1));
     settings_.releaseIndex = WRITER_RELEASE_INDEX(request_.release);

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "common/text.h"
+#include "writer-v5/document/release.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -55,7 +56,7 @@ std::string MakeOptionText(const ExportSwitches& s) {
 }
 
 std::string ReleaseName(int releaseIndex) {
-  if (releaseIndex < 0 || releaseIndex >= kReleaseCount) return {};
+  if (!writer::IsReleaseIndex(releaseIndex)) return {};
   return fmt::format("Version5 Release{}", kFirstRelease + releaseIndex);
 }
 

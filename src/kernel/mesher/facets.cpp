@@ -2,13 +2,18 @@
 #include "kernel/mesher/mesh.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 
+#include <mutex>
+
+#include "common/parallel.h"
 #include "kernel/geometry/uv_mesh.h"
+#include "kernel/mesher/body_image.h"
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
@@ -137,6 +142,36 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
   return std::nullopt;
 }
 
+// The shape of the body last meshed, which a display mesh made again at a finer chord takes
+// without converting the body again.
+// It is meshed in place, so the caller holds `lock` while it meshes the shape.
+class LastShape {
+ public:
+  std::mutex lock;
+
+  // Without the triangles of the last mesh.
+  OcctShape Of(const Body& body) {
+    BodyImage image(body);
+    if (kept_ && kept_->image == image) {
+      BRepTools::Clean(kept_->shape.shape);
+      return kept_->shape;
+    }
+    kept_.reset();
+    OcctShape shape = ToOcctShape(body);
+    kept_.emplace(Kept{std::move(image), shape});
+    return shape;
+  }
+
+ private:
+  struct Kept {
+    BodyImage image;
+    OcctShape shape;
+  };
+  std::optional<Kept> kept_;
+};
+
+LastShape lastShape;
+
 }  // namespace
 
 BodyFacets MeshBody(const Body& body, double chord, double angle) {
@@ -152,19 +187,28 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   parameters.InParallel = true;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
   // that does not, is meshed face by face.
+  const std::scoped_lock lock(lastShape.lock);
   OcctShape shape;
   bool whole = true;
   try {
-    shape = ToOcctShape(body);
+    shape = lastShape.Of(body);
     BRepMesh_IncrementalMesh mesher(shape.shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
+  // Gathered on several threads: that reads only Open CASCADE's mesh and surfaces. Judging it
+  // evaluates ours, which fill caches as they go, and is left to this thread.
+  const std::vector<const Face*> faces = FacesOf(&body);
+  std::vector<std::optional<FaceFacets>> meshes(faces.size());
+  if (whole)
+    ParallelFor(faces.size(), [&](std::size_t i) {
+      if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
+        meshes[i] = FaceMesh(faces[i], made->second, chord);
+    });
   BodyFacets result;
-  for (const Face* face : FacesOf(&body)) {
-    const auto made = shape.faces.find(face);
-    std::optional<FaceFacets> facets;
-    if (whole && made != shape.faces.end()) facets = FaceMesh(face, made->second, chord);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const Face* face = faces[i];
+    std::optional<FaceFacets> facets = std::move(meshes[i]);
     if (facets && !IsFaithful(*facets, chord)) facets.reset();
     if (!facets) facets = FaceMeshAlone(face, parameters);
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model-v5/annotation/style_release.h"
+
 namespace quilmora::v5::annotation {
 namespace {
 
@@ -402,9 +404,7 @@ void ReadDimLayout(const CC5SpecObjectData* valueStyle, const CC5SpecObjectData*
     const int first = dimStyle->ints[6], second = dimStyle->ints[7];
     if (first == 1) layout.lineMode = second == 1 ? 1 : second == 2 ? 0 : -1;
     if (first == 2) layout.lineMode = second == 1 ? 2 : second == 2 ? 3 : -1;
-    // Documents of this level and before draw that mode their own way.
-    constexpr int kLastOldLevel = 51400;
-    layout.oldLevel = layout.lineMode == 2 && dimStyle->ints[0] <= kLastOldLevel;
+    layout.oldLevel = layout.lineMode == 2 && IsOldDimensionStyle(dimStyle->ints[0]);
   }
   if (inst != nullptr && inst->ints.size() >= kInstInts) {
     // The doubles are counted apart from the ints: a block may hold fewer.

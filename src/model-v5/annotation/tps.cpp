@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model-v5/spec/spec_release.h"
+
 namespace quilmora::v5::annotation {
 namespace {
 
@@ -159,10 +161,9 @@ int CC5TPSAppInside::GetTextStyle(TextStyle& style, bool noScoring) const {
   if (annotation_ == nullptr) return status::kMissing;
   const CC5SpecObject* object = annotation_->GetObjectAttribute("TextStyle");
   if (object == nullptr) return status::kMissing;
-  constexpr int kLevelWithRatio = 12;
-  const double ratio = blocks_.annotation == nullptr             ? 0.0
-                       : blocks_.documentLevel > kLevelWithRatio ? 100.0
-                                                                 : 0.0;
+  const double ratio = blocks_.annotation == nullptr              ? 0.0
+                       : HasTextWidthRatio(blocks_.documentLevel) ? 100.0
+                                                                  : 0.0;
   style = ReadStyleObject(*object, ratio);
   if (noScoring) return status::kDone;
   switch (annotation_->GetIntAttribute("GlobalTextScoring")) {

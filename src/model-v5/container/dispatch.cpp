@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "model-v5/records/geometry_release.h"
+
 namespace quilmora::v5 {
 namespace {
 
@@ -10,8 +12,6 @@ using Options = const C5OpenOptions&;
 
 // Older documents offer nothing but their geometry.
 constexpr int kFirstLevelWithSpec = 8;
-// At this level the display mesh may be all zero, and colours must come from the tree instead.
-constexpr int kLevelWithBlankMesh = 12;
 
 struct Route {
   std::string_view name;
@@ -74,7 +74,7 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
   const int level = reader.GetRelease();
   C5OpenOptions withTree = options;
   withTree.readSpec = true;
-  const bool needsTree = level == kLevelWithBlankMesh && options.readVisu && HasBlankMesh(file);
+  const bool needsTree = MayHaveBlankMesh(level) && options.readVisu && HasBlankMesh(file);
 
   for (const C5ContainerEntry& entry : file.GetContainers()) {
     const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);

@@ -29,6 +29,8 @@ constexpr bool PrecedesProbedReleases(int release) { return release < kFirstProb
 constexpr bool IsProbedRelease(int release) {
   return release >= kFirstProbedRelease && release <= kLastRelease;
 }
+// A release that can be shown as "Version 5 Release N": the oldest geometry streams give 0.
+constexpr bool IsShownRelease(int release) { return release > 0; }
 // Later than every release that we know.
 constexpr bool IsAfterLastRelease(int release) { return release > kLastRelease; }
 // From V5R8 on the summary's least reading release can raise the one that the header names.

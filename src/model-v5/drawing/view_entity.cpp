@@ -6,6 +6,7 @@
 #include "model-v5/drawing/drawing_document.h"
 #include "model-v5/drawing/dress_up.h"
 #include "model-v5/drawing/factory.h"
+#include "model-v5/spec/spec_release.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -120,10 +121,8 @@ DrwResult<annotation::TextStyle> CC5DrwAnnotationAttributes::GetTextStyle(bool n
   const CC5SpecObject* style =
       annotation_ != nullptr ? annotation_->GetObjectAttribute("TextStyle") : nullptr;
   if (style == nullptr) return {Status::kNoObject};
-  // Older documents store no width ratio.
-  constexpr int kLevelWithRatio = 12;
   annotation::TextStyle read =
-      annotation::ReadStyleObject(*style, document_.GetLevel() > kLevelWithRatio ? 100.0 : 0.0);
+      annotation::ReadStyleObject(*style, HasTextWidthRatio(document_.GetLevel()) ? 100.0 : 0.0);
   read.alignment = 0;
   read.scored = noScoring ? 0 : FirstInt(*annotation_, "GlobalTextScoring").value_or(-1);
   return {Status::kDone, std::move(read)};

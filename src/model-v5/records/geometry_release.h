@@ -42,6 +42,8 @@ inline constexpr auto kGeometryTags = std::to_array<std::string_view>({
 
 inline constexpr int kFirstReadableLevel = 8;
 constexpr bool IsReadableGeometryLevel(int level) { return level >= kFirstReadableLevel; }
+// At V5R10's level a part's display mesh may be all zero, so that its colours come from the tree.
+constexpr bool MayHaveBlankMesh(int level) { return level == 12; }
 // A part's graphic properties are read from V5R10's streams on.
 constexpr bool HasReadableGraphicProperties(int level) { return level >= 12; }
 

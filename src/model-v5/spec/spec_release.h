@@ -41,6 +41,12 @@ constexpr bool HasSecondOsmnString(int nextByte) {
   return nextByte != kLevel23Byte;
 }
 
+// Text styles of streams after level 12 store a width ratio.
+constexpr bool HasTextWidthRatio(int level) {
+  constexpr int kLastLevelWithoutRatio = 12;
+  return level > kLastLevelWithoutRatio;
+}
+
 // A hole keeps a sketch of a version before 1800 as its own, not as a feature of the body.
 constexpr bool IsInternalHoleSketch(int sketchVersion) {
   constexpr int kFirstSharedSketchVersion = 1800;

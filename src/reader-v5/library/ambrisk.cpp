@@ -5,6 +5,7 @@
 
 #include "common/guarded.h"
 #include "model-v5/documents/probe.h"
+#include "model-v5/documents/probe_release.h"
 #include "reader-v5/report/annotation_records.h"
 #include "reader-v5/run/queries.h"
 #include "reader-v5/run/run.h"
@@ -177,7 +178,7 @@ int ZQM_GetVersion(const char* documentPath, char* text) {
   return Guarded(TVX_INPUT_NOT_SUPPORTED, [&]() -> int {
     const auto [result, details] = ProbeInputFile(documentPath);
     if (result < 0) return result;
-    if (details.release > 0)
+    if (v5::IsShownRelease(details.release))
       text[VersionText(details).copy(text, ZQM_VERSION_TEXT_SIZE - 1)] = '\0';
     return TVX_OK;
   });

@@ -3,18 +3,19 @@
 
 #include "model-v5/documents/library_state.h"
 #include "model-v5/documents/manager.h"
+#include "model-v5/documents/probe_release.h"
 
 namespace quilmora::reader {
 namespace {
 
 int Classify(const v5::C5ProbeResult& probe) {
   using v5::DocumentType;
-  const bool isLater = probe.release == v5::kLaterRelease || probe.release > ZQM_HIGHEST_RELEASE;
+  const bool isLater = probe.release == v5::kLaterRelease || v5::IsAfterLastRelease(probe.release);
   switch (probe.type) {
     case DocumentType::kPart:
     case DocumentType::kShape:
     case DocumentType::kProduct:
-      if (isLater || probe.release < 0) return TVX_RELEASE_NOT_SUPPORTED;
+      if (isLater || !v5::NamesRelease(probe.release)) return TVX_RELEASE_NOT_SUPPORTED;
       return probe.type == DocumentType::kProduct ? int{ZQM_IS_PRODUCT} : int{ZQM_IS_PART};
     case DocumentType::kMissing:
       return TVX_INPUT_NOT_FOUND;

@@ -9,8 +9,10 @@
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/geometry/uv_mesh.h"
+#include "kernel/modelling/split_face.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/measure.h"
+#include "kernel/topology/walk.h"
 #include "sheet_face.h"
 
 namespace quilmora::kernel {
@@ -212,6 +214,53 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
     for (const Vec3& other : onRim[0]) nearest = std::min(nearest, Distance(point, other));
     EXPECT_LT(nearest, 1e-12);
   }
+}
+
+std::vector<Vec3> PositionsOf(const BodyFacets& facets) {
+  std::vector<Vec3> positions;
+  for (const FaceFacets& face : facets.faces)
+    positions.insert(positions.end(), face.positions.begin(), face.positions.end());
+  return positions;
+}
+
+// The mesher keeps the shape of the body it meshed last, for a mesh again at another chord. That
+// mesh is the one that a shape made afresh gives, finer or coarser than the last, and once the body
+// changes its shape is made afresh.
+TEST(Facets, ABodyMeshedAgainIsMeshedAsItIsNow) {
+  constexpr double kRadius = 0.05, kOpening = 1.0, kFine = 1e-4, kCoarse = 1e-3;
+  Store store;
+  const Face* cap = AddSheetFace(store, make_shared<Sphere>(Transform{}, kRadius), true);
+  const Edge& rim =
+      MakeEdge(store,
+               {make_shared<Circle>(Transform{.origin = {0, 0, kRadius * std::cos(kOpening)}},
+                                    kRadius * std::sin(kOpening)),
+                {0, kTwoPi}},
+               {}, {});
+  AddFin(store, &AddLoop(store, cap), &rim, true);
+  const Body& body = *BodyOf(cap);
+  // Another body between two meshes of this one makes its shape afresh.
+  Store elsewhere;
+  const Face* other = AddSheetFace(elsewhere, make_shared<Plane>(Transform{}), true);
+  AddPolygon(elsewhere, other, {{0, 0, 0}, {1e-2, 0, 0}, {0, 1e-2, 0}}, {0, 0, 0});
+  const auto afresh = [&](double chord) {
+    Mesh(*BodyOf(other), kCoarse, 0.2);
+    return Mesh(body, chord, 0.2);
+  };
+
+  for (const auto& [first, then] : {std::pair{kCoarse, kFine}, std::pair{kFine, kCoarse}}) {
+    SCOPED_TRACE(testing::Message() << first << " then " << then);
+    Mesh(body, first, 0.2);
+    const std::vector<Vec3> again = PositionsOf(Mesh(body, then, 0.2));
+    EXPECT_EQ(again, PositionsOf(afresh(then)));
+  }
+
+  // The first cut across the cap opens it along a new edge, which a kept shape would not have.
+  Mesh(body, kCoarse, 0.2);
+  SplitFace(store, cap, kU, 0);
+  const BodyFacets cut = Mesh(body, kCoarse, 0.2);
+  EXPECT_TRUE(cut.failed.empty());
+  EXPECT_EQ(cut.edges.size(), EdgesOf(&body).size());
+  EXPECT_EQ(PositionsOf(cut), PositionsOf(afresh(kCoarse)));
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
