@@ -16,8 +16,7 @@ namespace quilmora::reader {
 class PartPrefetch {
  public:
   // `paths` in the order the walk is expected to open them; at most `ahead` wait to be taken.
-  PartPrefetch(const v5::C5OpenOptions& options, std::vector<std::string> paths,
-               std::size_t ahead);
+  PartPrefetch(const v5::C5OpenOptions& options, std::vector<std::string> paths, std::size_t ahead);
   ~PartPrefetch();
   PartPrefetch(const PartPrefetch&) = delete;
   PartPrefetch& operator=(const PartPrefetch&) = delete;
