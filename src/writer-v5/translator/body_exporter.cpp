@@ -2,6 +2,9 @@
 #include "writer-v5/translator/body_exporter.h"
 
 #include <map>
+#include <numeric>
+
+#include "common/parallel.h"
 
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
@@ -99,8 +102,8 @@ class ShellWriter {
 
 class BodyWriter {
  public:
-  BodyWriter(ExportContext& context, const CPsBrep& body)
-      : context_(context), body_(body), states_(body.surfaces.size()) {}
+  BodyWriter(ExportContext& context, const CPsBrep& body, KernelShare* prepared)
+      : context_(context), body_(body), states_(body.surfaces.size()), prepared_(prepared) {}
 
   void WriteSolidBody() {
     const bool isWhole = body_.problemFaces.empty() && TrySolid();
@@ -199,16 +202,25 @@ class BodyWriter {
   template <class Handle>
   bool CreateBody(std::span<const int> members, PK_TOPOL_t extent) {
     Handle handle;
-    if (handle.CreateEntity(members, BoxOf(extent), NameOf(body_.attributes)) <= 0) return false;
+    if (handle.CreateEntity(members, Box(extent), NameOf(body_.attributes)) <= 0) return false;
     context_.Complete(handle, body_.attributes);
     ShowBody(handle, extent);
     return true;
   }
 
+  std::optional<QNRBox> Box(PK_TOPOL_t extent) {
+    if (extent != body_.tag || !prepared_ || isBoxTaken_) return BoxOf(extent);
+    isBoxTaken_ = true;
+    return prepared_->box;
+  }
+
   // Gives the body the mesh of its faces, or of the one face that `extent` is.
   void ShowBody(CQNRBody& handle, PK_TOPOL_t extent) {
     if (!mesher_) {
-      mesher_.emplace(body_.tag);
+      if (prepared_)
+        mesher_ = std::move(prepared_->mesher);
+      else
+        mesher_.emplace(body_.tag);
       for (const PK_FACE_t face : mesher_->Failed())
         context_.messenger.Log(face, message::kNoDisplayMesh);
     }
@@ -233,16 +245,55 @@ class BodyWriter {
   const CPsBrep& body_;
   std::vector<FaceState> states_;
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
+  KernelShare* prepared_;                // Null if the kernel is asked in turn.
+  bool isBoxTaken_ = false;
 };
 
 }  // namespace
 
 void Export(ExportContext& context, const CPsBrep& body) {
-  BodyWriter writer(context, body);
+  const auto found = context.prepared.find(&body);
+  KernelShare* prepared = found == context.prepared.end() ? nullptr : &found->second;
+  BodyWriter writer(context, body, prepared);
   if (body.type == TypeCode::kSolid)
     writer.WriteSolidBody();
   else
     writer.WriteSheetBody();
+  if (prepared) context.prepared.erase(found);
+}
+
+void Prepare(ExportContext& context, std::span<const CPsBrep* const> bodies) {
+  // A solid that lacks faces is written face by face, and asks for their boxes before its mesh.
+  std::vector<const CPsBrep*> ahead;
+  for (const CPsBrep* body : bodies)
+    if (body->type != TypeCode::kSolid || body->problemFaces.empty()) ahead.push_back(body);
+  std::vector<PK_BODY_t> tags;
+  for (const CPsBrep* body : ahead) tags.push_back(body->tag);
+  std::vector<int> groupOf(tags.size());
+  if (tags.size() < 2 ||
+      PK_BODY_group_by_geometry(CountOf(tags), tags.data(), groupOf.data()) != PK_ERROR_no_errors)
+    return;
+  const std::size_t groupCount = static_cast<std::size_t>(std::ranges::max(groupOf)) + 1;
+  if (groupCount < 2) return;
+  std::vector<std::vector<std::size_t>> groups(groupCount);
+  std::vector<std::size_t> faceCounts(groupCount);
+  for (std::size_t i = 0; i < ahead.size(); ++i) {
+    groups[groupOf[i]].push_back(i);
+    faceCounts[groupOf[i]] += ahead[i]->surfaces.size();
+  }
+  // The largest first, so that it is not left to run alone at the end.
+  std::vector<std::size_t> order(groupCount);
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, std::greater{}, [&](std::size_t g) { return faceCounts[g]; });
+  std::vector<KernelShare> shares(ahead.size());
+  ParallelForLong(groupCount, [&](std::size_t g) {
+    for (const std::size_t i : groups[order[g]]) {
+      shares[i].box = BoxOf(tags[i]);
+      shares[i].mesher.emplace(tags[i]);
+    }
+  });
+  for (std::size_t i = 0; i < ahead.size(); ++i)
+    context.prepared.emplace(ahead[i], std::move(shares[i]));
 }
 
 }  // namespace quilmora::writer

@@ -4,6 +4,7 @@
 
 #include "translation/tree/entities.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/support/api_records.h"
 
 namespace quilmora::writer {
 
@@ -30,6 +31,12 @@ class DisplayMesher {
   std::unordered_map<PK_EDGE_t, std::vector<Vec3>> edges_;
   std::vector<PK_FACE_t> failed_;
   double sag_ = 0;  // Millimetres.
+};
+
+// What writing a body asks of the kernel before its faces: its box, then its display mesh.
+struct KernelShare {
+  std::optional<QNRBox> box;
+  std::optional<DisplayMesher> mesher;
 };
 
 }  // namespace quilmora::writer
