@@ -5,15 +5,16 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include "common/parallel.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/occt_shape.h"
@@ -207,15 +208,25 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
     whole = false;
   }
   // Gathered on several threads: that reads only Open CASCADE's mesh and surfaces. Judging it
-  // evaluates ours, which fill caches as they go, and is left to this thread.
+  // evaluates ours, which fill caches as they go, and is left to this thread. Open CASCADE's own
+  // threads, because bodies may be meshed on the pool's, within which a loop would run alone.
   const std::vector<const Face*> faces = FacesOf(&body);
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
   const OcctShape& shape = *kept;
-  if (whole)
-    ParallelFor(faces.size(), [&](std::size_t i) {
-      if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
-        meshes[i] = FaceMesh(faces[i], made->second, chord);
+  if (whole) {
+    std::vector<std::exception_ptr> failures(faces.size());
+    OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+      try {
+        if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
+          meshes[i] = FaceMesh(faces[i], made->second, chord);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
     });
+    // The first face's, as in turn.
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
   BodyFacets result;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];

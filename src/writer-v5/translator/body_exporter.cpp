@@ -2,9 +2,6 @@
 #include "writer-v5/translator/body_exporter.h"
 
 #include <map>
-#include <numeric>
-
-#include "common/parallel.h"
 
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
@@ -16,13 +13,6 @@ namespace quilmora::writer {
 namespace {
 
 using namespace translation;
-
-std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
-  PK_BOX_t box;
-  if (PK_TOPOL_find_box(bodyOrFace, &box)) return std::nullopt;
-  return QNRBox{FromKernel(box.low) * kMillimetresPerMetre,
-                FromKernel(box.high) * kMillimetresPerMetre};
-}
 
 // Writes some faces of a body as one shell. An edge to any other face becomes a border.
 class ShellWriter {
@@ -252,48 +242,11 @@ class BodyWriter {
 }  // namespace
 
 void Export(ExportContext& context, const CPsBrep& body) {
-  const auto found = context.prepared.find(&body);
-  KernelShare* prepared = found == context.prepared.end() ? nullptr : &found->second;
-  BodyWriter writer(context, body, prepared);
+  BodyWriter writer(context, body, context.shares.Take(body));
   if (body.type == TypeCode::kSolid)
     writer.WriteSolidBody();
   else
     writer.WriteSheetBody();
-  if (prepared) context.prepared.erase(found);
-}
-
-void Prepare(ExportContext& context, std::span<const CPsBrep* const> bodies) {
-  // A solid that lacks faces is written face by face, and asks for their boxes before its mesh.
-  std::vector<const CPsBrep*> ahead;
-  for (const CPsBrep* body : bodies)
-    if (body->type != TypeCode::kSolid || body->problemFaces.empty()) ahead.push_back(body);
-  std::vector<PK_BODY_t> tags;
-  for (const CPsBrep* body : ahead) tags.push_back(body->tag);
-  std::vector<int> groupOf(tags.size());
-  if (tags.size() < 2 ||
-      PK_BODY_group_by_geometry(CountOf(tags), tags.data(), groupOf.data()) != PK_ERROR_no_errors)
-    return;
-  const std::size_t groupCount = static_cast<std::size_t>(std::ranges::max(groupOf)) + 1;
-  if (groupCount < 2) return;
-  std::vector<std::vector<std::size_t>> groups(groupCount);
-  std::vector<std::size_t> faceCounts(groupCount);
-  for (std::size_t i = 0; i < ahead.size(); ++i) {
-    groups[groupOf[i]].push_back(i);
-    faceCounts[groupOf[i]] += ahead[i]->surfaces.size();
-  }
-  // The largest first, so that it is not left to run alone at the end.
-  std::vector<std::size_t> order(groupCount);
-  std::iota(order.begin(), order.end(), 0);
-  std::ranges::stable_sort(order, std::greater{}, [&](std::size_t g) { return faceCounts[g]; });
-  std::vector<KernelShare> shares(ahead.size());
-  ParallelForLong(groupCount, [&](std::size_t g) {
-    for (const std::size_t i : groups[order[g]]) {
-      shares[i].box = BoxOf(tags[i]);
-      shares[i].mesher.emplace(tags[i]);
-    }
-  });
-  for (std::size_t i = 0; i < ahead.size(); ++i)
-    context.prepared.emplace(ahead[i], std::move(shares[i]));
 }
 
 }  // namespace quilmora::writer

@@ -85,14 +85,13 @@ void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
     std::vector<const translation::CPsBrep*> bodies;
     for (const auto* kind : {&part->solids, &part->sheets})
       for (const translation::CPsBrep& body : *kind) bodies.push_back(&body);
-    Prepare(context_, bodies);
+    context_.shares.Plan(bodies);
     ExportEach(part->solids, message::kWritingSolids, message::kSolidLabel);
     ExportEach(part->sheets, message::kWritingSheets, message::kSheetLabel);
     ExportEach(part->points, message::kWritingPoints, message::kPointLabel);
     ExportEach(part->curves, message::kWritingCurves, message::kCurveLabel);
-    // Those of bodies not reached, as when cancelled.
-    context_.prepared.clear();
   }
+  context_.shares.Plan({});
 }
 
 void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly) {

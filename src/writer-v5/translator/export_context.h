@@ -14,8 +14,8 @@ struct ExportContext {
   // The solid that the open part's main body is named after.
   const translation::CPsBrep* mainSolid = nullptr;
 
-  // Of bodies about to be written, found ahead by the kernel; each is taken by its body's writer.
-  std::unordered_map<const translation::CPsBrep*, KernelShare> prepared;
+  // Of the open part's bodies, found ahead.
+  KernelShares shares;
 
   // Gives a new feature its looks, and counts it.
   void Complete(CQNRFeature& feature, const translation::VisualAttributes& attributes);

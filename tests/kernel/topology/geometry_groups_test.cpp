@@ -28,7 +28,8 @@ TEST_F(GeometryGroups, JoinBodiesThatShareGeometryOrWhatItIsMadeOf) {
       Block({1, 1, 1}),
   };
   std::vector<int> groups(bodies.size(), -1);
-  ASSERT_OK(PK_BODY_group_by_geometry(static_cast<int>(bodies.size()), bodies.data(), groups.data()));
+  ASSERT_OK(
+      PK_BODY_group_by_geometry(static_cast<int>(bodies.size()), bodies.data(), groups.data()));
   EXPECT_EQ(groups, (std::vector{0, 1, 2, 0, 1, 2, 3}));
 
   EXPECT_EQ(PK_BODY_group_by_geometry(1, bodies.data(), nullptr), PK_ERROR_null_arg);
