@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "model-v5/entities/loop.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/imprint_trimming.h"
@@ -328,6 +330,35 @@ FaceTraces TraceFace(v5::CC5Face& face) {
     traces.edges.clear();
   }
   return traces;
+}
+
+PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility) {
+  using namespace v5::entity_type;
+  PartTraces traced;
+  const auto trace = [&traced](v5::CC5Skin& skin) {
+    SkinTraces& ahead = traced[skin.GetRecord()];
+    if (!ahead.faces.empty()) return;
+    for (int i = 0; i < skin.GetMemberCount(); ++i) {
+      const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i);
+      ahead.faces.push_back(face ? face->GetRecord() : v5::kNoValue);
+      ahead.traces.push_back(face ? std::optional(TraceFace(*face)) : std::nullopt);
+    }
+  };
+  for (int g = 0; g < part.GetGroupCount(); ++g) {
+    const std::unique_ptr<v5::CC5Group> group = part.GetGroup(g);
+    if (!group || (visibility != v5::VisibilityFilter::kAll &&
+                   group->IsShown() != (visibility == v5::VisibilityFilter::kShown)))
+      continue;
+    for (const std::unique_ptr<v5::CC5Entity>& member : group->GetMembers()) {
+      if (auto* skin = dynamic_cast<v5::CC5Skin*>(member.get())) trace(*skin);
+      auto* solid = dynamic_cast<v5::CC5Solid*>(member.get());
+      for (int b = 0; solid && b < solid->GetMemberCount(); ++b)
+        if (const std::unique_ptr<v5::CC5Body> body = solid->GetBody(b))
+          for (int k = 0; k < body->GetMemberCount(); ++k)
+            if (const std::unique_ptr<v5::CC5Skin> skin = body->GetSkin(k)) trace(*skin);
+    }
+  }
+  return traced;
 }
 
 void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded) {

@@ -35,6 +35,10 @@ void PartPrefetch::Work() {
     Slot opened;
     try {
       opened.part = OpenPartFile(options_, paths_[i]);
+      // What of the faces' sheets needs no kernel is read here too, while the part is this
+      // thread's alone.
+      if (OpenedPart& part = opened.part->part; part.document)
+        part.tracedAhead = TracePartSkins(*part.document, options_.visibility);
     } catch (...) {
       opened.error = std::current_exception();
     }
@@ -49,7 +53,8 @@ void PartPrefetch::Work() {
 
 ProbedPart PartPrefetch::Open(const std::string& path) {
   std::unique_lock lock(mutex_);
-  const auto found = std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
+  const auto found =
+      std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
   if (found == paths_.end()) {
     lock.unlock();
     return OpenPartFile(options_, path);
