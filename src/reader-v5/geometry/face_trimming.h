@@ -1,5 +1,6 @@
 // face_trimming.h: one V5 face as a kernel sheet.
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,8 +52,10 @@ struct SkinTraces {
 using PartTraces = std::map<int, SkinTraces>;  // By the skin's record.
 
 // Traces every face of the skins of solids and surfaces that `visibility` lets through, on the
-// calling thread, which must be the only one using the part.
-PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility);
+// calling thread, which must be the only one using the part, and once `isAwaited` answers true
+// on the process's threads.
+PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
+                          const std::function<bool()>& isAwaited);
 
 // Decodes the records that TraceFace may read, since a record is decoded on first use and that
 // is not safe from two threads. `decoded` is indexed by record and shared by calls.
