@@ -44,9 +44,7 @@ TEST_F(PartPrefetchTest, GivesEachPartAskedForInAnyOrder) {
 
 TEST_F(PartPrefetchTest, StopsWithPartsNotTaken) {
   const std::string plate = Write("Plate.CATPart", test::MakeDrilledPlate);
-  {
-    PartPrefetch prefetch(options_, {plate, plate, plate}, 2);
-  }
+  { PartPrefetch prefetch(options_, {plate, plate, plate}, 2); }
   PartPrefetch prefetch(options_, {plate, plate}, 2);
   EXPECT_EQ(PathOf(prefetch.Open(plate)), plate);
 }
