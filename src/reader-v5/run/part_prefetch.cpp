@@ -38,9 +38,13 @@ void PartPrefetch::Work() {
       opened.part = OpenPartFile(options_, paths_[i]);
       // What of the faces' sheets needs no kernel is read here too, while the part is this
       // thread's alone; on all threads once the walk waits for it.
-      if (OpenedPart& part = opened.part->part; part.document)
-        part.tracedAhead =
-            TracePartSkins(*part.document, options_.visibility, [&] { return awaited_ == i; });
+      if (OpenedPart& part = opened.part->part; part.document) try {
+          part.tracedAhead =
+              TracePartSkins(*part.document, options_.visibility, [&] { return awaited_ == i; });
+        } catch (...) {
+          // The walk reads the faces itself, and meets the failure where it would have.
+          part.tracedAhead.clear();
+        }
     } catch (...) {
       opened.error = std::current_exception();
     }
