@@ -204,6 +204,8 @@ void Store::Undo(Partition& partition, std::uint64_t epoch) noexcept {
 // journal has already recorded since the newest mark.
 void Store::Compact(Partition& partition, std::uint64_t epoch) noexcept {
   auto& journal = partition.journal;
+  // Most calls change one partition, and the others' journals are left empty by the last call.
+  if (journal.empty()) return;
   if (partition.marks.size() == 1) return journal.clear();
   auto first = journal.end();
   while (first != journal.begin() && std::prev(first)->epoch >= epoch) --first;
