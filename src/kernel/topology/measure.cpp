@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
 #include "kernel/geometry/quadrature.h"
 #include "kernel/geometry/shared_evaluation.h"
 #include "kernel/topology/extent.h"
@@ -18,15 +19,20 @@ constexpr int kArea = 0, kVolume = 1;
 
 // A surface along one parameter at a fixed value of the other. On a B-surface the fixed
 // parameter's basis is summed into a row of control points once, so that each point along the
-// line costs a curve's evaluation, not the whole tensor product's.
+// line costs a curve's evaluation, not the whole tensor product's; along a swept surface's
+// direction its section is evaluated once for the line.
 class IsoLine {
  public:
   IsoLine(const Surface& surface, int along)
-      : surface_(surface), spline_(SplineOf(surface)), along_(along) {}
+      : surface_(surface),
+        spline_(SplineOf(surface)),
+        swept_(along == kV ? surface.As<SweptSurface>() : nullptr),
+        along_(along) {}
 
   // Points to come lie within `reach` of the parameter along.
   void Place(double at, Interval reach) {
     at_ = at;
+    if (swept_ != nullptr) section_ = swept_->section->Evaluate(at);
     if (spline_ == nullptr) return;
     const nurbs::KnotVector& knots = Knots(along_);
     const Parameter& param = surface_.Param(along_);
@@ -57,6 +63,9 @@ class IsoLine {
   }
 
   SurfacePoint Evaluate(double t) {
+    // As the swept surface itself evaluates, to the bit.
+    if (swept_ != nullptr)
+      return {section_.point + swept_->direction * t, section_.derivative, swept_->direction};
     if (spline_ == nullptr) return surface_.Evaluate(along_ == kV ? Vec2{at_, t} : Vec2{t, at_});
     const int degree = Knots(along_).Degree();
     const auto [span, basis] = BasisAt(Wrapped(along_, t));
@@ -115,7 +124,9 @@ class IsoLine {
 
   const Surface& surface_;
   const nurbs::Surface* spline_;
+  const SweptSurface* swept_;
   int along_;
+  CurvePoint section_;
   double at_ = 0;
   int first_ = 0;
   // The row's control points, and their derivatives across it.
