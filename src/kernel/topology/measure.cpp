@@ -1,8 +1,7 @@
 // measure.cpp: integrals over faces, turned by Green's theorem into integrals round their loops.
 #include "kernel/topology/measure.h"
 
-#include <bit>
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 
 #include "kernel/geometry/bspline.h"
@@ -48,18 +47,37 @@ class IsoLine {
     std::array<nurbs::BasisRow, 2> basis;
     across.View().BasisDerivatives(span, t, basis);
     const int from = span - across.Degree();
-    value_.assign(last - first_ + 1, {});
-    slope_.assign(value_.size(), {});
-    for (int k = first_; k <= last; ++k) {
-      nurbs::HPoint& value = value_[k - first_];
-      nurbs::HPoint& slope = slope_[k - first_];
-      for (int i = 0; i <= across.Degree(); ++i) {
-        const nurbs::HPoint& point =
-            along_ == kV ? spline_->At(from + i, k) : spline_->At(k, from + i);
-        value += basis[0][i] * point;
-        slope += basis[1][i] * point;
+    value_.resize(last - first_ + 1);
+    slope_.resize(value_.size());
+    // Points run with v fastest, so one step along the row is 1 or a column's length.
+    const std::ptrdiff_t count = spline_->CountV();
+    const std::ptrdiff_t alongStep = along_ == kV ? 1 : count,
+                         acrossStep = along_ == kV ? count : 1;
+    const nurbs::HPoint* first =
+        &spline_->At(along_ == kV ? from : first_, along_ == kV ? first_ : from);
+    for (std::size_t k = 0; k < value_.size(); ++k) {
+      const nurbs::HPoint* point = first + static_cast<std::ptrdiff_t>(k) * alongStep;
+      nurbs::HPoint value, slope;
+      for (int i = 0; i <= across.Degree(); ++i, point += acrossStep) {
+        value += basis[0][i] * *point;
+        slope += basis[1][i] * *point;
       }
+      value_[k] = value;
+      slope_[k] = slope;
     }
+  }
+
+  // The points that follow are the nodes of a rule of `nodes` over whole piece `piece` between
+  // the breaks along, in order; a negative piece is any other stretch.
+  void StartPiece(int piece, std::size_t nodes) {
+    piece_ = piece;
+    nodes_ = nodes;
+    node_ = 0;
+  }
+  // The breaks along have changed.
+  void ForgetPieces() {
+    spans_.clear();
+    bases_.clear();
   }
 
   SurfacePoint Evaluate(double t) {
@@ -100,20 +118,28 @@ class IsoLine {
     const double* values;
   };
 
-  // Most strips run through the same pieces, so their points along share the same parameters.
+  // Most strips run through the same whole pieces, whose nodes are then the same parameters.
   Basis BasisAt(double t) {
     const nurbs::KnotVector& knots = Knots(along_);
     const std::size_t size = 2 * (knots.Degree() + 1);
-    const auto [known, added] = known_.try_emplace(t, spans_.size());
-    if (added) {
+    const auto fill = [&](double* out) {
       const int span = knots.FindSpan(t);
       std::array<nurbs::BasisRow, 2> rows;
       knots.View().BasisDerivatives(span, t, rows);
-      spans_.push_back(span);
-      for (const nurbs::BasisRow& row : rows)
-        bases_.insert(bases_.end(), row.begin(), row.begin() + knots.Degree() + 1);
+      for (const nurbs::BasisRow& row : rows) out = std::copy_n(row.begin(), size / 2, out);
+      return span;
+    };
+    if (piece_ < 0) {
+      other_.resize(size);
+      return {fill(other_.data()), other_.data()};
     }
-    return {spans_[known->second], bases_.data() + known->second * size};
+    const std::size_t slot = static_cast<std::size_t>(piece_) * nodes_ + node_++;
+    if (slot >= spans_.size()) {
+      spans_.resize(slot + 1, -1);
+      bases_.resize((slot + 1) * size);
+    }
+    if (spans_[slot] < 0) spans_[slot] = fill(bases_.data() + slot * size);
+    return {spans_[slot], bases_.data() + slot * size};
   }
 
   // As the B-surface itself evaluates: an open spline carries on beyond its ends.
@@ -131,17 +157,11 @@ class IsoLine {
   int first_ = 0;
   // The row's control points, and their derivatives across it.
   std::vector<nurbs::HPoint> value_, slope_;
-  // The standard hash of a double hashes its bytes one by one.
-  struct BitsHash {
-    std::size_t operator()(double t) const {
-      // Adding zero makes -0 into +0, which it equals.
-      const auto bits = std::bit_cast<std::uint64_t>(t + 0.0);
-      return bits ^ (bits >> 32) ^ (bits >> 17);
-    }
-  };
-  std::unordered_map<double, std::size_t, BitsHash> known_;
+  // The piece that points are being taken from, and how many nodes each piece has.
+  int piece_ = -1;
+  std::size_t nodes_ = 0, node_ = 0;
   std::vector<int> spans_;
-  std::vector<double> bases_;
+  std::vector<double> bases_, other_;
 };
 
 // Integrates along one parameter, the inner one, from a base line to each point of the boundary,
@@ -226,14 +246,21 @@ class FaceIntegral {
 
     Vec2 sum;
     double from = span.low;
-    const auto advance = [&](double to) {
-      if (to > from) sum += Integrate(rule, from, to, density);
+    const auto advance = [&](double to, int piece) {
+      if (to > from) {
+        line_.StartPiece(piece, rule.size());
+        sum += Integrate(rule, from, to, density);
+      }
       from = std::max(from, to);
     };
     if (!polynomial && innerBreaks_.empty())
-      for (const double share : {0.25, 0.5, 0.75}) advance(span.At(share));
-    for (const double to : innerBreaks_) advance(std::min(to, span.high));
-    advance(span.high);
+      for (const double share : {0.25, 0.5, 0.75}) advance(span.At(share), -1);
+    for (std::size_t i = 0; i < innerBreaks_.size(); ++i) {
+      const double to = innerBreaks_[i];
+      const bool whole = i > 0 && from == innerBreaks_[i - 1] && to <= span.high;
+      advance(std::min(to, span.high), whole ? static_cast<int>(i) : -1);
+    }
+    advance(span.high, -1);
     return uv[inner_] < base_ ? -sum : sum;
   }
 
@@ -293,6 +320,7 @@ class FaceIntegral {
   // From the base line to `top`, over the whole range of the outer parameter.
   Vec2 Whole(double top) {
     innerBreaks_ = surface_.Breaks(inner_, {base_, top});
+    line_.ForgetPieces();
     const Interval range = surface_.Param(outer_).range;
     return AlongLine(Place(range.low, top), Place(range.high, top));
   }
