@@ -33,10 +33,24 @@ function(quilmora_library name)
   target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${arg_PRIVATE})
 endfunction()
 
-# quilmora_shared_library(Name [FOLDERS sub...] USES target...)
+# quilmora_static_runtime(target): links the C++ runtime into `target`, hidden from its exports.
+# The shared runtime costs every start that maps it about a millisecond: thousands of symbolic
+# relocations of its own data. Each library then has a copy of its own, which is safe where they
+# meet through C. The unwinder stays shared, so that an exception that the mesher lets out, thrown
+# by the shared runtime, is still caught in the kernel; only std::uncaught_exceptions() counts it
+# wrong there, in both copies, and nothing of ours asks it.
+function(quilmora_static_runtime target)
+  if(QUILMORA_SANITIZE OR QUILMORA_FUZZ)  # The sanitizers intercept the shared runtime.
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-libstdc++ LINKER:--exclude-libs,libstdc++.a)
+endfunction()
+
+# quilmora_shared_library(Name [SHARED_RUNTIME] [FOLDERS sub...] USES target...)
 # lib/quilmora/libName.so, which exports only the C functions marked QUILMORA_EXPORT.
+# SHARED_RUNTIME: it hands C++ objects to a system library, which needs the shared C++ runtime.
 function(quilmora_shared_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCEPT;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SHARED_RUNTIME" "" "FOLDERS;EXCEPT;USES")
   quilmora_sources(sources "${arg_FOLDERS}" "${arg_EXCEPT}")
   add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include
@@ -51,6 +65,9 @@ function(quilmora_shared_library name)
                       LINKER:-Bsymbolic)
   if(NOT QUILMORA_FUZZ)  # clang leaves the sanitizers' symbols to the program.
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  if(NOT arg_SHARED_RUNTIME)
+    quilmora_static_runtime(${name})
   endif()
   install(TARGETS ${name} LIBRARY DESTINATION lib/quilmora)
 endfunction()

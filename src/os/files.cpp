@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 namespace quilmora::os {
 namespace {
@@ -157,40 +158,62 @@ std::error_code CheckWritable(const Path& path) {
 }
 
 std::error_code WriteFile(const Path& path, ByteView bytes) {
+  DraftFile draft;
+  if (const std::error_code error = draft.Open(path)) return error;
+  if (const std::error_code error = draft.Write(bytes)) return error;
+  return draft.Keep();
+}
+
+std::error_code DraftFile::Open(const Path& path) {
+  Discard();
   if (const std::error_code error = CheckWritable(path)) return error;
-  const Path target = FollowLinks(path);
-  const Path folder = FolderOf(target);
+  target_ = FollowLinks(path);
+  const Path folder = FolderOf(target_);
   std::random_device random;
   RemoveDeadDrafts(folder);
-  const Path draft =
-      folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
+  draft_ = folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
   // An unnamed file dies with a process that is killed while writing it, and so leaves nothing
   // behind; it is named only once it is whole. Some file systems cannot make one.
-  bool named = false;
-  int file = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-    file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    named = true;
+  named_ = false;
+  file_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    file_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    named_ = file_ >= 0;
   }
-  if (file < 0) return LastError();
-
+  if (file_ < 0) return LastError();
   // The new file is no more open to others than the one it replaces.
-  if (struct stat old; stat(target.c_str(), &old) == 0) fchmod(file, old.st_mode & 0777);
-  std::error_code error = WriteAll(file, bytes);
+  if (struct stat old; stat(target_.c_str(), &old) == 0) fchmod(file_, old.st_mode & 0777);
+  return {};
+}
+
+std::error_code DraftFile::Write(ByteView bytes) {
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  return WriteAll(file_, bytes);
+}
+
+std::error_code DraftFile::Keep() {
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
   // Once the data are on disk, replacing the old file is quick: a process killed meanwhile rarely
   // leaves its named draft behind, and a crash cannot leave an empty file.
-  if (!error && fdatasync(file) != 0) error = LastError();
-  if (!error && !named) {
-    const std::string self = fmt::format("/proc/self/fd/{}", file);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, draft.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      named = true;
+  std::error_code error;
+  if (fdatasync(file_) != 0) error = LastError();
+  if (!error && !named_) {
+    const std::string self = fmt::format("/proc/self/fd/{}", file_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, draft_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      named_ = true;
     else
       error = LastError();
   }
-  if (close(file) != 0 && !error) error = LastError();
-  if (!error && rename(draft.c_str(), target.c_str()) != 0) error = LastError();
-  if (error && named) unlink(draft.c_str());
+  if (close(std::exchange(file_, -1)) != 0 && !error) error = LastError();
+  if (!error && rename(draft_.c_str(), target_.c_str()) != 0) error = LastError();
+  if (!error) named_ = false;
+  Discard();
   return error;
+}
+
+void DraftFile::Discard() {
+  if (file_ >= 0) close(std::exchange(file_, -1));
+  if (std::exchange(named_, false)) unlink(draft_.c_str());
 }
 
 namespace {

@@ -56,6 +56,27 @@ class MappedFile {
 // Writes under a private name and renames, so `path` is either whole or as it was.
 [[nodiscard]] std::error_code WriteFile(const Path& path, ByteView bytes);
 
+// A file written a piece at a time under a private name, which takes the place of `path` only
+// once it is kept: until then `path` is as it was, and a draft that is not kept leaves nothing.
+class DraftFile {
+ public:
+  DraftFile() = default;
+  DraftFile(const DraftFile&) = delete;
+  DraftFile& operator=(const DraftFile&) = delete;
+  ~DraftFile() { Discard(); }
+
+  [[nodiscard]] std::error_code Open(const Path& path);
+  [[nodiscard]] std::error_code Write(ByteView bytes);
+  // Puts the draft in place of the file; the draft is closed either way.
+  [[nodiscard]] std::error_code Keep();
+  void Discard();
+
+ private:
+  Path target_, draft_;
+  int file_ = -1;
+  bool named_ = false;  // The draft has a name in the folder, which must go if it is not kept.
+};
+
 // Creates `path` empty, only if nothing of that name exists, so that of several processes that
 // want one name exactly one gets it; file_exists for the others. WriteFile may then replace it.
 [[nodiscard]] std::error_code CreateNewFile(const Path& path);

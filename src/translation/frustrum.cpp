@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "common/text.h"
@@ -23,9 +24,18 @@ struct FrustrumFile {
   int guise = 0;
   int format = 0;
   Mode mode = kRead;
-  os::Path path;
-  Bytes data;
+  Bytes data;  // All of a file being read; of one being written, what is not yet in its draft.
   std::size_t position = 0;
+  std::unique_ptr<os::DraftFile> draft;  // Of a file being written.
+
+  // A file is written in large pieces, so that it is never held whole. A draft that missed a
+  // piece is discarded, so that nothing after it is written or kept.
+  int Flush() {
+    const bool written = !draft->Write(data);
+    data.clear();
+    if (!written) draft->Discard();
+    return written ? kOk : kWriteFailed;
+  }
 
   std::string_view Rest() const { return AsText(data).substr(position); }
 };
@@ -223,11 +233,10 @@ void FRU_open_for_write(const int* guise, const int* format, const char* name,
   Open({*guise, *format, FrustrumFile::kWrite}, stream, status, [&](FrustrumFile& file) {
     const std::string_view key = TextOf(name, nameLength);
     if (!IsGoodName(key)) return kBadName;
-    file.path = key;
-    if (os::CheckWritable(file.path)) return kCannotCreate;
+    file.draft = std::make_unique<os::DraftFile>();
+    if (file.draft->Open(os::Path(key))) return kCannotCreate;
     const std::string header = Header(*guise, *format, key, TextOf(part2, part2Length));
     file.data.assign(header.begin(), header.end());
-    file.position = file.data.size();
     return kOk;
   });
 }
@@ -235,9 +244,9 @@ void FRU_open_for_write(const int* guise, const int* format, const char* name,
 void FRU_close_file(const int*, const int* stream, const int* action, int* status) {
   Serve(status, [&] {
     if (!FileOf(*stream)) return kCloseFailed;
-    const FrustrumFile file = *std::exchange(state.files[*stream - 1], std::nullopt);
-    const bool keep = file.mode == FrustrumFile::kWrite && *action != kCloseAndDiscard;
-    return keep && os::WriteFile(file.path, file.data) ? kCloseFailed : kOk;
+    FrustrumFile file = *std::exchange(state.files[*stream - 1], std::nullopt);
+    if (file.mode != FrustrumFile::kWrite || *action == kCloseAndDiscard) return kOk;
+    return file.Flush() == kOk && !file.draft->Keep() ? kOk : kCloseFailed;
   });
 }
 
@@ -264,6 +273,11 @@ void FRU_write(const int* guise, const int* stream, const int* count, const char
     FrustrumFile* file = FileOf(*guise, *stream);
     if (!file || file->mode == FrustrumFile::kRead) return kRefused;
     if (*count < 0) return kWriteFailed;
+    if (file->mode == FrustrumFile::kWrite) {
+      constexpr std::size_t kFlushSize = 1 << 20;
+      file->data.insert(file->data.end(), buffer, buffer + *count);
+      return file->data.size() >= kFlushSize ? file->Flush() : kOk;
+    }
     file->data.resize(std::max(file->data.size(), file->position + *count));
     std::copy_n(buffer, *count, file->data.data() + file->position);
     file->position += *count;

@@ -1,7 +1,7 @@
 // frustrum.h: the file, memory and graphics callbacks through which the kernel reaches the world.
 //
-// Each reports through `status`. Files are held in memory while open; one that is written appears
-// whole when it is closed, or not at all.
+// Each reports through `status`. A file read is held in memory while open; one that is written goes
+// to a draft as it is written, and appears whole when it is closed, or not at all.
 #pragma once
 
 namespace quilmora::translation {

@@ -76,6 +76,29 @@ TEST_F(Frustrum, AFailedOrAbandonedWriteKeepsTheOldFile) {
   EXPECT_EQ(test::ListFolder(folder_.GetPath()).size(), 1u);
 }
 
+TEST_F(Frustrum, ALargeFileAppearsOnlyWhenClosedWhole) {
+  const os::Path path = folder_ / "a.x_t";
+  test::WriteText(path, "old");
+  std::string data(3 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i * 7 % 26);
+  const int stream = OpenForWrite(path);
+  for (std::size_t at = 0; at < data.size(); at += 65536) {
+    const std::string_view block = std::string_view(data).substr(at, 65536);
+    const int count = block.size();
+    FRU_write(&guise::kTransmit, &stream, &count, block.data(), &status_);
+    ASSERT_EQ(status_, kOk);
+  }
+  EXPECT_EQ(test::ReadText(path), "old");
+  EXPECT_EQ(test::ListFolder(folder_.GetPath()).size(), 1u);
+  const int keep = 1;
+  FRU_close_file(&guise::kTransmit, &stream, &keep, &status_);
+  ASSERT_EQ(status_, kOk);
+  const std::string text = test::ReadText(path);
+  const std::size_t header = text.find('\n', text.find("**END_OF_HEADER"));
+  ASSERT_NE(header, text.npos);
+  EXPECT_TRUE(text.substr(header + 1) == data);
+}
+
 TEST_F(Frustrum, RefusesBadNamesAndTooManyFiles) {
   for (const std::string& name : {std::string(" a"), std::string("a\nb"), std::string(261, 'a')}) {
     EXPECT_EQ(OpenForWrite(name), -1);

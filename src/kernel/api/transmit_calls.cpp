@@ -102,11 +102,15 @@ PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const cha
     for (const Tag tag : ArrayArg(n_parts, parts)) roots.push_back(session.GetPart(tag));
     Require(!roots.empty(), PK_ERROR_bad_value, "there is nothing to transmit");
     const bool text = Arg(options).format == PK_transmit_format_text;
-    const std::string data = transmit::WriteParts(
-        roots, session.definitions, text ? transmit::Format::kText : transmit::Format::kBinary);
+    transmit::NodeTable nodes;
+    transmit::WriteParts(roots, session.definitions, nodes);
 
+    // The data go to the file as they are encoded, never held whole; it appears once closed.
     Stream file(session, key, options->format, true);
-    Require(file.Write(data) && file.Close(PK_FRU_close_keep), PK_ERROR_cant_write_file,
+    bool written = true;
+    transmit::Encode(nodes, text ? transmit::Format::kText : transmit::Format::kBinary,
+                     [&](std::string_view data) { written = written && file.Write(data); });
+    Require(written && file.Close(PK_FRU_close_keep), PK_ERROR_cant_write_file,
             "the file cannot be written");
   });
 }

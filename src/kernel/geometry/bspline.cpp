@@ -128,6 +128,26 @@ CurvePoint SpCurve::Evaluate(double t) const {
 }
 
 std::vector<double> SpCurve::Breaks(Interval range) const {
+  const auto locked = [this](auto&& work) {
+    while (breaksLock_.test_and_set(std::memory_order_acquire)) {
+    }
+    work();
+    breaksLock_.clear(std::memory_order_release);
+  };
+  std::vector<double> breaks;
+  locked([&] {
+    if (range == breaksRange_) breaks = breaks_;
+  });
+  if (!breaks.empty()) return breaks;
+  breaks = FindBreaks(range);
+  locked([&] {
+    breaksRange_ = range;
+    breaks_ = breaks;
+  });
+  return breaks;
+}
+
+std::vector<double> SpCurve::FindBreaks(Interval range) const {
   // A straight line in (u, v) may cross many pieces of the surface.
   const std::vector<double> own = SplineBreaks(uv->spline.Knots(), param_, range);
   std::vector<double> breaks;

@@ -1,5 +1,7 @@
 // bspline.h: B-curves, B-surfaces, and curves drawn in the parameters of a surface.
 #pragma once
+#include <atomic>
+
 #include "kernel/geometry/surface.h"
 #include "nurbs/curve.h"
 #include "nurbs/surface.h"
@@ -63,6 +65,13 @@ struct SpCurve final : Curve {
  private:
   // Brings `t` into the range, and returns how far that moves (u, v) back.
   Vec2 Unwind(double& t) const;
+  std::vector<double> FindBreaks(Interval range) const;
+
+  // A fin's breaks are asked for by tracing its loop, measuring its edge and making it exact, the
+  // last two on several threads, so the last answer is kept. The lock is held only to copy it.
+  mutable std::atomic_flag breaksLock_;
+  mutable Interval breaksRange_ = Interval::Empty();
+  mutable std::vector<double> breaks_;
 };
 
 }  // namespace quilmora::kernel

@@ -27,9 +27,7 @@ class BinarySink {
     if (!isPiece) out_.Text(kBinaryMark);
   }
 
-  void Reserve(std::size_t more) { out_.Reserve(more); }
-  std::size_t Size() const { return out_.Size(); }
-  void Append(const BinarySink& piece) { out_.Raw(piece.out_.View()); }
+  std::string_view View() const { return AsText(out_.View()); }
 
   void Integer(Kind kind, int value) {
     switch (kind) {
@@ -54,10 +52,19 @@ class BinarySink {
     for (int axis = 0; axis < 3; ++axis) Real(kUnsetReal);
   }
 
-  std::string Finish() const { return std::string(AsText(out_.View())); }
-
  private:
   ByteWriter out_{ByteOrder::kBig};
+};
+
+// Binary data go out as they are.
+class BinaryOutput {
+ public:
+  explicit BinaryOutput(const DataWriter& write) : write_(write) {}
+  void Add(std::string_view data) { write_(data); }
+  void End() {}
+
+ private:
+  const DataWriter& write_;
 };
 
 class TextSink {
@@ -66,14 +73,7 @@ class TextSink {
     if (!isPiece) Put('T');
   }
 
-  void Reserve(std::size_t more) {
-    if (text_.size() < used_ + more) text_.resize(used_ + more);
-  }
-  std::size_t Size() const { return used_; }
-  void Append(const TextSink& piece) {
-    std::copy_n(piece.text_.data(), piece.used_, Room(piece.used_));
-    used_ += piece.used_;
-  }
+  std::string_view View() const { return {text_.data(), used_}; }
 
   void Integer(Kind kind, int value) {
     if (kind == Kind::kCharacter) return Character(static_cast<char>(value));
@@ -125,21 +125,6 @@ class TextSink {
   }
 
   void UnsetVector() { Put('?'); }
-
-  // Mail and editors strip spaces from the ends of lines, so those move on to the next.
-  std::string Finish() const {
-    constexpr std::size_t kLineLength = 80;
-    std::string lines;
-    lines.reserve(used_ + used_ / (kLineLength / 2) + 1);
-    for (std::string_view rest(text_.data(), used_); !rest.empty();) {
-      std::string_view line = rest.substr(0, kLineLength);
-      const std::size_t last = line.find_last_not_of(' ');
-      if (line.size() < rest.size() && last != line.npos) line = line.substr(0, last + 1);
-      lines.append(line).push_back('\n');
-      rest.remove_prefix(line.size());
-    }
-    return lines;
-  }
 
  private:
   // The most that a value takes, a real's 24 characters and a space among them.
@@ -193,15 +178,62 @@ class TextSink {
   std::vector<Formatted> recent_;  // By a hash of the bits.
 };
 
-template <class Sink>
+// Text goes out in lines of 80 characters. Mail and editors strip spaces from the ends of lines,
+// so those move on to the next.
+class TextOutput {
+ public:
+  explicit TextOutput(const DataWriter& write) : write_(write) {}
+
+  void Add(std::string_view text) {
+    pending_.append(text);
+    // A line is ended only once more text follows it, as the last line is not trimmed.
+    std::string_view rest = pending_;
+    while (rest.size() > kLineLength) rest.remove_prefix(Line(rest));
+    pending_.erase(0, pending_.size() - rest.size());
+    Flush();
+  }
+
+  void End() {
+    for (std::string_view rest = pending_; !rest.empty();) rest.remove_prefix(Line(rest));
+    pending_.clear();
+    Flush();
+  }
+
+ private:
+  static constexpr std::size_t kLineLength = 80;
+
+  // Adds the line that starts the rest, and returns how much of the rest it took.
+  std::size_t Line(std::string_view rest) {
+    std::string_view line = rest.substr(0, kLineLength);
+    const std::size_t last = line.find_last_not_of(' ');
+    if (line.size() < rest.size() && last != line.npos) line = line.substr(0, last + 1);
+    lines_.append(line).push_back('\n');
+    return line.size();
+  }
+
+  void Flush() {
+    if (!lines_.empty()) write_(lines_);
+    lines_.clear();
+  }
+
+  const DataWriter& write_;
+  std::string pending_, lines_;
+};
+
+// Nodes are formatted in batches of this many pieces, of which only the batch is held at once.
+constexpr std::size_t kPiecesPerBatch = 64;
+
+template <class Sink, class Output>
 class Encoder {
  public:
-  std::string Run(NodeTable& nodes) {
-    Sink sink(false);
-    String(sink, Kind::kShort, kVersionText);
-    String(sink, Kind::kInteger, kSchemaKey);
-    sink.Integer(Kind::kShort, kHighestType);
-    sink.Integer(Kind::kInteger, 0);  // No user fields.
+  void Run(NodeTable& nodes, const DataWriter& write) {
+    Output output(write);
+    Sink head(false);
+    String(head, Kind::kShort, kVersionText);
+    String(head, Kind::kInteger, kSchemaKey);
+    head.Integer(Kind::kShort, kHighestType);
+    head.Integer(Kind::kInteger, 0);  // No user fields.
+    output.Add(head.View());
 
     // A type's layout goes before its first node, which only the whole table tells.
     std::vector<bool> describes(nodes.Size());
@@ -211,20 +243,22 @@ class Encoder {
 
     // Each node's values are its own, so runs of nodes are formatted apart and joined in order.
     const std::size_t pieceCount = (nodes.Size() + kNodesPerPiece - 1) / kNodesPerPiece;
-    std::vector<Sink> pieces(pieceCount, Sink(true));
-    ParallelFor(pieceCount, [&](std::size_t piece) {
-      const std::size_t end = std::min(nodes.Size(), (piece + 1) * kNodesPerPiece);
-      for (std::size_t slot = piece * kNodesPerPiece; slot < end; ++slot)
-        WriteNode(pieces[piece], nodes.At(slot), describes[slot]);
-    });
-    std::size_t size = 0;
-    for (const Sink& piece : pieces) size += piece.Size();
-    sink.Reserve(size);
-    for (const Sink& piece : pieces) sink.Append(piece);
+    for (std::size_t first = 0; first < pieceCount; first += kPiecesPerBatch) {
+      std::vector<Sink> pieces(std::min(kPiecesPerBatch, pieceCount - first), Sink(true));
+      ParallelFor(pieces.size(), [&](std::size_t piece) {
+        const std::size_t start = (first + piece) * kNodesPerPiece;
+        const std::size_t end = std::min(nodes.Size(), start + kNodesPerPiece);
+        for (std::size_t slot = start; slot < end; ++slot)
+          WriteNode(pieces[piece], nodes.At(slot), describes[slot]);
+      });
+      for (const Sink& piece : pieces) output.Add(piece.View());
+    }
 
-    sink.Integer(Kind::kShort, static_cast<int>(NodeType::kTerminator));
-    sink.Integer(Kind::kPointer, 0);
-    return sink.Finish();
+    Sink tail(true);
+    tail.Integer(Kind::kShort, static_cast<int>(NodeType::kTerminator));
+    tail.Integer(Kind::kPointer, 0);
+    output.Add(tail.View());
+    output.End();
   }
 
  private:
@@ -277,9 +311,11 @@ class Encoder {
 
 }  // namespace
 
-std::string Encode(NodeTable& nodes, Format format) {
-  return format == Format::kText ? Encoder<TextSink>().Run(nodes)
-                                 : Encoder<BinarySink>().Run(nodes);
+void Encode(NodeTable& nodes, Format format, const DataWriter& write) {
+  if (format == Format::kText)
+    Encoder<TextSink, TextOutput>().Run(nodes, write);
+  else
+    Encoder<BinarySink, BinaryOutput>().Run(nodes, write);
 }
 
 }  // namespace quilmora::kernel::transmit

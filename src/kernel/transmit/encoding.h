@@ -1,5 +1,7 @@
 // encoding.h: a table of nodes as text or neutral binary, and back.
 #pragma once
+#include <functional>
+
 #include "common/bytes.h"
 #include "kernel/transmit/node.h"
 
@@ -24,7 +26,10 @@ inline constexpr std::string_view kHeaderPart2 = "SCH=SCH_2800191_28002;USFLD_SI
 
 // Either format. A text header before the data is skipped.
 void Decode(ByteView file, NodeTable& nodes);
+// Takes the data in order, a piece at a time.
+using DataWriter = std::function<void(std::string_view)>;
+
 // The data that follow the header.
-std::string Encode(NodeTable& nodes, Format format);
+void Encode(NodeTable& nodes, Format format, const DataWriter& write);
 
 }  // namespace quilmora::kernel::transmit

@@ -237,8 +237,8 @@ class PartWriter {
 
 }  // namespace
 
-std::string WriteParts(std::span<const Entity* const> parts,
-                       const AttributeDefinitions& definitions, Format format) {
+void WriteParts(std::span<const Entity* const> parts, const AttributeDefinitions& definitions,
+                NodeTable& nodes) {
   // An assembly that is in no store, and so leaves no trace.
   Assembly all;
   std::vector<Instance> instances(parts.size());
@@ -246,9 +246,7 @@ std::string WriteParts(std::span<const Entity* const> parts,
     instances[i].part = parts[i];
     all.instances.push_back(&instances[i]);
   }
-  NodeTable nodes;
   PartWriter(nodes, definitions).Run(parts.size() == 1 ? parts.front() : &all);
-  return Encode(nodes, format);
 }
 
 }  // namespace quilmora::kernel::transmit

@@ -10,8 +10,8 @@ namespace quilmora::kernel::transmit {
 std::vector<const Entity*> ReadParts(ByteView file, Store& store, AttributeDefinitions& definitions,
                                      std::vector<std::string>& notes);
 
-// The data that follow the header. Several parts go under one assembly.
-std::string WriteParts(std::span<const Entity* const> parts,
-                       const AttributeDefinitions& definitions, Format format);
+// The nodes of the parts, which Encode writes. Several parts go under one assembly.
+void WriteParts(std::span<const Entity* const> parts, const AttributeDefinitions& definitions,
+                NodeTable& nodes);
 
 }  // namespace quilmora::kernel::transmit

@@ -5,20 +5,18 @@
 // the XML and put each drawing inside it as text.
 #include "model-v5/cgr/tolerancing.h"
 
-#include <tinyxml2.h>
 #include <zlib.h>
 
 #include <charconv>
 #include <set>
 
+#include "common/xml.h"
 #include "model-v5/cgr/annotation_scene.h"
 #include "model-v5/cgr/cgr_traits.h"
 #include "model-v5/container/directory.h"
 
 namespace quilmora::v5 {
 namespace {
-
-using tinyxml2::XMLElement;
 
 constexpr std::string_view kSceneMagic = "V5SceneGraph";
 constexpr std::string_view kStreamName = "MainDataStream";
@@ -130,27 +128,19 @@ std::int32_t Compact(ByteCursor& in) {
 }
 
 // The i-th child element of that name, or null.
-const XMLElement* Child(const XMLElement* parent, const char* name, int index = 0) {
-  if (parent == nullptr) return nullptr;
-  for (const XMLElement* child = parent->FirstChildElement(name); child != nullptr;
-       child = child->NextSiblingElement(name))
-    if (index-- == 0) return child;
-  return nullptr;
+const XmlElement* Child(const XmlElement* parent, const char* name, int index = 0) {
+  return parent != nullptr ? parent->Child(name, index) : nullptr;
 }
 
-std::vector<const XMLElement*> Children(const XMLElement* parent, const char* name) {
-  std::vector<const XMLElement*> children;
-  for (const XMLElement* child = parent != nullptr ? parent->FirstChildElement(name) : nullptr;
-       child != nullptr; child = child->NextSiblingElement(name))
-    children.push_back(child);
-  return children;
+std::vector<const XmlElement*> Children(const XmlElement* parent, const char* name) {
+  return parent != nullptr ? parent->Children(name) : std::vector<const XmlElement*>{};
 }
 
-const char* Attribute(const XMLElement* element, const char* name) {
+const char* Attribute(const XmlElement* element, const char* name) {
   return element != nullptr ? element->Attribute(name) : nullptr;
 }
 
-std::string AttributeText(const XMLElement* element, const char* name) {
+std::string AttributeText(const XmlElement* element, const char* name) {
   const char* value = Attribute(element, name);
   return value != nullptr ? value : "";
 }
@@ -182,17 +172,18 @@ std::vector<int> Positions(std::string_view text, char separator, std::size_t an
 class Xml {
  public:
   Xml(std::string_view text, const char* rootName) {
-    if (document_.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-      throw Failure{"the tolerancing XML cannot be parsed"};
-    root_ = document_.RootElement();
-    if (root_ == nullptr || std::string_view(root_->Name()) != rootName)
+    std::optional<XmlElement> document = ParseXml(text);
+    if (!document) throw Failure{"the tolerancing XML cannot be parsed"};
+    document_ = std::move(*document);
+    root_ = document_.FirstChild();
+    if (root_ == nullptr || root_->Name() != rootName)
       throw Failure{std::string("the tolerancing XML has no element \"") + rootName + "\""};
   }
-  const XMLElement* Root() const { return root_; }
+  const XmlElement* Root() const { return root_; }
 
  private:
-  tinyxml2::XMLDocument document_;
-  const XMLElement* root_ = nullptr;
+  XmlElement document_;
+  const XmlElement* root_ = nullptr;
 };
 
 std::string Inflate(ByteCursor& in) {
@@ -284,7 +275,7 @@ class TolerancingReader {
   void ReadPlainXml(CC5CGRAnnotationSet& set) {
     const bool first = CgrTolerancingFor(release_).isFirstLayout;
     const Xml xml(PlainXmlText(), "TolerancingData");
-    const XMLElement* root = xml.Root();
+    const XmlElement* root = xml.Root();
     set.name = AttributeText(Child(Child(root, "AnnotationSet"), "Na"), "V");
 
     const auto tps = Children(Child(root, first ? "Annotation" : "Annotations"), "TPS");
@@ -301,7 +292,7 @@ class TolerancingReader {
       CC5CGRViewPlane& view = *set.views[j];
       view.name = AttributeText(first ? Child(views[j], "A", 1) : Child(views[j], "Na"), "V");
       if (first) {
-        for (const XMLElement* number : Children(Child(views[j], "TPSId"), "A"))
+        for (const XmlElement* number : Children(Child(views[j], "TPSId"), "A"))
           for (const int position : Positions(AttributeText(number, "V"), ' ', count))
             view.annotations.push_back(position);
       } else {
@@ -324,32 +315,32 @@ class TolerancingReader {
       text = Inflate(in);
       xml = std::make_unique<Xml>(text, "Functional_Tolerancing_Annotation");
     }
-    const XMLElement* root = xml->Root();
+    const XmlElement* root = xml->Root();
     if (const char* name = Attribute(Child(Child(root, "AnnotationSet"), "TPSId"), "Name"))
       set.name = name;
 
     const auto tps = Children(Child(root, "RootTPSs"), "TPS");
-    for (const XMLElement* element : tps) {
+    for (const XmlElement* element : tps) {
       auto annotation = std::make_unique<CC5CGRAnnotation>();
       annotation->name = AttributeText(Child(element, "TPSId"), "Name");
       annotation->kind = CgrKindOfType(Integer(AttributeText(Child(element, "TPSLoc"), "Type")));
       annotation->root = ReadDrawing(element);
       set.annotations.push_back(std::move(annotation));
     }
-    for (const XMLElement* element : Children(Child(root, "RootViews"), "TPSView")) {
+    for (const XmlElement* element : Children(Child(root, "RootViews"), "TPSView")) {
       auto view = std::make_unique<CC5CGRViewPlane>();
       view->name = AttributeText(Child(element, "TPSId"), "Name");
-      const XMLElement* members = Child(element, "TPSs");
-      const char* numbers = members != nullptr ? members->GetText() : nullptr;
+      const XmlElement* members = Child(element, "TPSs");
+      const char* numbers = members != nullptr ? members->Text() : nullptr;
       view->annotations = Positions(numbers != nullptr ? numbers : "", ' ', tps.size());
       view->root = ReadDrawing(element);
       set.views.push_back(std::move(view));
     }
   }
 
-  std::unique_ptr<CC5CGRReps> ReadDrawing(const XMLElement* element) {
-    const XMLElement* buffer = Child(Child(element, "Rep"), "Buf");
-    const char* code = buffer != nullptr ? buffer->GetText() : nullptr;
+  std::unique_ptr<CC5CGRReps> ReadDrawing(const XmlElement* element) {
+    const XmlElement* buffer = Child(Child(element, "Rep"), "Buf");
+    const char* code = buffer != nullptr ? buffer->Text() : nullptr;
     const Bytes block = DecodeText64(code != nullptr ? code : "");
     if (block.empty()) throw Failure{"a drawing of the tolerancing XML is missing or damaged"};
     ByteCursor in(block, order_);

@@ -279,8 +279,8 @@ std::vector<const CC5SpecAttribute*> CC5Bore::Parameters() const {
   std::vector<const CC5SpecAttribute*> parameters;
   if (node_ == nullptr) return parameters;
   for (const CC5SpecAttribute& attribute : node_->GetAttributes())
-    if (attribute.valueType == value_type::kDouble || attribute.valueType == value_type::kString ||
-        attribute.valueType == value_type::kInt)
+    if (attribute.valueType == ValueType::kDouble || attribute.valueType == ValueType::kString ||
+        attribute.valueType == ValueType::kInt)
       parameters.push_back(&attribute);
   return parameters;
 }
@@ -303,11 +303,11 @@ Answer<BoreParameter> CC5Bore::GetParameter(int index) const {
     return A::Failed(FeatureStatus::kAbsent);
   const CC5SpecAttribute& attribute = *parameters[static_cast<std::size_t>(index) - 1];
   BoreParameter parameter{.name = std::string(attribute.name)};
-  if (attribute.valueType == value_type::kInt) {
+  if (attribute.valueType == ValueType::kInt) {
     parameter.kind = BoreParameterKind::kInteger;
     parameter.values =
         std::vector<int>(attribute.value.Ints().begin(), attribute.value.Ints().end());
-  } else if (attribute.valueType == value_type::kDouble) {
+  } else if (attribute.valueType == ValueType::kDouble) {
     parameter.values =
         std::vector<double>(attribute.value.Doubles().begin(), attribute.value.Doubles().end());
   } else {

@@ -19,7 +19,7 @@ std::optional<Transform> ReadPosition(const CC5SpecObject& instance) {
   if (bag == nullptr) return std::nullopt;
   for (const CC5SpecAttribute& attribute : bag->GetAttributes()) {
     const std::span<const double> values = attribute.value.Doubles();
-    if (attribute.valueType != value_type::kDouble || values.empty()) continue;
+    if (attribute.valueType != ValueType::kDouble || values.empty()) continue;
     Transform placement;
     const std::array columns{&placement.x, &placement.y, &placement.z, &placement.origin};
     for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 12); ++i)

@@ -13,27 +13,20 @@ constexpr int kIsText = 0x02;
 constexpr int kHasSecondString = 0x10;
 
 // Types that never carry a value that we read, but whose "no value" mark differs.
-constexpr int kMarkedUnlessFaceted = 27;
+constexpr auto kMarkedUnlessFaceted = static_cast<ValueType>(27);
+// Another code of an object reference.
+constexpr std::uint8_t kObjectAlias = 31;
 
-int MapValueType(int stored) {
-  switch (stored) {
-    case 25:
-      return 64;
-    case 20:
-      return 128;
-    case 31:
-      return value_type::kObject;
-    default:
-      return stored;
-  }
+ValueType StoredValueType(std::uint8_t stored) {
+  return stored == kObjectAlias ? ValueType::kObject : static_cast<ValueType>(stored);
 }
 
-bool IsIntType(int type) {
-  return type == value_type::kBoolean || type == value_type::kOctet || type == value_type::kInt;
+bool IsIntType(ValueType type) {
+  return type == ValueType::kBoolean || type == ValueType::kOctet || type == ValueType::kInt;
 }
 
-bool IsObjectType(int type) {
-  return type == value_type::kObject || type == value_type::kComponent;
+bool IsObjectType(ValueType type) {
+  return type == ValueType::kObject || type == ValueType::kComponent;
 }
 
 // Facets are the limits, choices and notes of a value: a list of counts, of which a negative one
@@ -43,11 +36,11 @@ struct FacetLayout {
   unsigned doubles;
 };
 
-FacetLayout FacetLayoutOf(int type, bool hasValue) {
+FacetLayout FacetLayoutOf(ValueType type, bool hasValue) {
   constexpr unsigned kAll = ~0U;
   if (!hasValue) return {0b1010000, IsIntType(type) ? 0b100000U : 0b100001U};
-  if (type == value_type::kDouble) return {kAll, kAll};
-  if (type == value_type::kString) return {0b1011100, 0b100000};
+  if (type == ValueType::kDouble) return {kAll, kAll};
+  if (type == ValueType::kString) return {0b1011100, 0b100000};
   return {0b1010000, 0b100101};
 }
 
@@ -83,7 +76,7 @@ void SpecReader::ReadAttribute(CC5SpecAttribute& attribute) {
   in_.SkipCompactInts(1);
   const ByteView type = in_.ReadBlob();
   attribute.isList = !type.empty() && (type[0] & kIsList) != 0;
-  attribute.valueType = type.size() > 1 ? MapValueType(type[1]) : 0;
+  attribute.valueType = type.size() > 1 ? StoredValueType(type[1]) : ValueType{};
   const int flags = type.size() > 2 ? type[2] : 0;
   SkipStrings((flags & kHasSecondString) != 0 ? 2 : 1);
 
@@ -92,7 +85,7 @@ void SpecReader::ReadAttribute(CC5SpecAttribute& attribute) {
     attribute.textValue = ReadText();
   else if (attribute.isList)
     ReadListValue(attribute);
-  else if (attribute.valueType == value_type::kExternal)
+  else if (attribute.valueType == ValueType::kExternal)
     ReadReferenceValue(attribute);
   else if (IsObjectType(attribute.valueType))
     in_.Advance(1);  // The value follows the links, when every object is known.
@@ -101,7 +94,7 @@ void SpecReader::ReadAttribute(CC5SpecAttribute& attribute) {
 }
 
 void SpecReader::ReadSingleValue(CC5SpecAttribute& attribute, bool hasFacets) {
-  const int type = attribute.valueType;
+  const ValueType type = attribute.valueType;
   const bool hasValue = !in_.Accept(spec_tag::kNone);
   if (!hasValue && hasFacets && type == kMarkedUnlessFaceted) in_.Unread();
 
@@ -112,14 +105,14 @@ void SpecReader::ReadSingleValue(CC5SpecAttribute& attribute, bool hasFacets) {
     }
     CC5SpecValInt& ints = attribute.value.Make<CC5SpecValInt>();
     const int first = hasValue ? in_.ReadCompactInt() : 0;
-    const bool keepsFirst = hasValue && type == value_type::kBoolean;
+    const bool keepsFirst = hasValue && type == ValueType::kBoolean;
     if (keepsFirst) ints.push_back(first);
     ReadFacets(type, hasValue, keepsFirst ? nullptr : &ints);
     return;
   }
-  if (type == value_type::kDouble) {
+  if (type == ValueType::kDouble) {
     if (hasValue) attribute.value.Make<CC5SpecValDouble>().push_back(in_.ReadDouble());
-  } else if (type == value_type::kString) {
+  } else if (type == ValueType::kString) {
     if (hasValue) attribute.value.Make<CC5SpecValString>().push_back(ReadText());
   } else {
     return;
@@ -127,7 +120,7 @@ void SpecReader::ReadSingleValue(CC5SpecAttribute& attribute, bool hasFacets) {
   if (hasFacets) ReadFacets(type, hasValue, nullptr);
 }
 
-void SpecReader::ReadFacets(int type, bool hasValue, CC5SpecValInt* counts) {
+void SpecReader::ReadFacets(ValueType type, bool hasValue, CC5SpecValInt* counts) {
   const FacetLayout layout = FacetLayoutOf(type, hasValue);
   const std::size_t entryCount = in_.ReadCount();
   for (std::size_t i = 0; i < entryCount; ++i) {
@@ -156,24 +149,24 @@ void SpecReader::ReadListValue(CC5SpecAttribute& attribute, bool collectTexts) {
   };
   CC5SpecVal& value = attribute.value;
   switch (attribute.valueType) {
-    case value_type::kDouble:
+    case ValueType::kDouble:
       return readItems(value.Make<CC5SpecValDouble>(),
                        [&](auto& list) { list.push_back(in_.ReadDouble()); });
-    case value_type::kString:
+    case ValueType::kString:
       return readItems(value.Make<CC5SpecValString>(),
                        [&](auto& list) { list.push_back(ReadText()); });
-    case value_type::kBoolean:
-    case value_type::kInt:
+    case ValueType::kBoolean:
+    case ValueType::kInt:
       return readItems(value.Make<CC5SpecValInt>(), [&](auto&) { ReadIntItem(attribute); });
-    case value_type::kOctet:
+    case ValueType::kOctet:
       return ReadOctetList(attribute, count);
-    case value_type::kAnyObject:
+    case ValueType::kAnyObject:
       if (Traits().hasOlderObjectLists) return ReadOlderObjectList(attribute, count, collectTexts);
       return readItems(value.Make<CC5SpecValSpecObject>(),
                        [&](auto&) { ReadObjectListItem(attribute, collectTexts); });
-    case value_type::kObject:
-    case value_type::kComponent:
-    case value_type::kExternal:
+    case ValueType::kObject:
+    case ValueType::kComponent:
+    case ValueType::kExternal:
       return ReadReferenceList(attribute, count);
     default:
       return;
@@ -257,7 +250,7 @@ void SpecReader::ReadReferenceList(CC5SpecAttribute& attribute, std::size_t coun
   constexpr int kLastNameTag = 120;
   constexpr int kZero = spec_tag::kRawInt + 1;
   const bool earlyTrailers = Traits().hasEarlyTrailers;
-  const bool external = attribute.valueType == value_type::kExternal;
+  const bool external = attribute.valueType == ValueType::kExternal;
   for (std::size_t i = 0; i < count; ++i) {
     const int tag = in_.PeekByte();
     if (!external && tag <= kLastNameTag) return;
@@ -272,12 +265,12 @@ void SpecReader::ReadReferenceList(CC5SpecAttribute& attribute, std::size_t coun
 }
 
 void SpecReader::ReadReferenceValue(CC5SpecAttribute& attribute) {
-  if (attribute.valueType == value_type::kExternal) {
+  if (attribute.valueType == ValueType::kExternal) {
     CC5SpecValInt& keys = attribute.value.Make<CC5SpecValInt>();
     if (in_.Accept(spec_tag::kNone)) return;
     keys.push_back(in_.ReadCompactInt());
     attribute.referenceBlobs.push_back(in_.ReadBlob());
-  } else if (IsObjectType(attribute.valueType) || attribute.valueType == value_type::kAnyObject) {
+  } else if (IsObjectType(attribute.valueType) || attribute.valueType == ValueType::kAnyObject) {
     Reference reference = ReadReference();
     if (!reference.path.empty()) attribute.idPath = std::move(reference.path);
     if (reference.number > 0) reference.object = block_.FindEntryById(*reference.number);

@@ -180,16 +180,16 @@ const CC5SpecObject* SpecReader::TypeObjectAt(int index) const {
 void SpecReader::ReadLiteralValue(CC5SpecObject& object) {
   constexpr int kUserAccess = 4;
   object.isUserParameter_ = in_.ReadCompactInt() == kUserAccess;
-  const int type = in_.ReadCompactInt() & 0xFF;
+  const auto type = static_cast<ValueType>(in_.ReadCompactInt() & 0xFF);
   if (Traits().hasLiteralTypeWord) in_.SkipCompactInts(1);
   object.literalText_ = ReadText();
 
   CC5SpecVal& value = object.literalValue_;
-  if (type == value_type::kDouble || type == value_type::kLiteralDouble)
+  if (type == ValueType::kDouble || type == ValueType::kDimension)
     value.Make<CC5SpecValDouble>().push_back(in_.ReadDouble());
-  else if (type == value_type::kLiteralInt || type == value_type::kInt)
+  else if (type == ValueType::kEnum || type == ValueType::kInt)
     value.Make<CC5SpecValInt>().push_back(in_.ReadCompactInt());
-  else if (type == value_type::kString)
+  else if (type == ValueType::kString)
     value.Make<CC5SpecValString>().push_back(ReadText());
 }
 
@@ -218,11 +218,11 @@ void SpecReader::ReadDataObject(CC5SpecObject& object) {
 
 void SpecReader::ReadBrpLocation(CC5SpecObject& object, std::size_t recordCount) {
   constexpr struct {
-    int type;
+    ValueType type;
     std::string_view name;
-  } kSpecialAttributes[] = {{value_type::kOctet, "_Name"},
-                            {value_type::kObject, "_Creating_Spec"},
-                            {value_type::kComponent, "Component"}};
+  } kSpecialAttributes[] = {{ValueType::kOctet, "_Name"},
+                            {ValueType::kObject, "_Creating_Spec"},
+                            {ValueType::kComponent, "Component"}};
 
   for (std::size_t record = 0; record < recordCount; ++record) {
     ReadBrpLocationMembers(object);
@@ -234,10 +234,10 @@ void SpecReader::ReadBrpLocation(CC5SpecObject& object, std::size_t recordCount)
     for (std::size_t i = 0; i < specialCount; ++i) {
       const int type = in_.ReadCompactInt();
       for (const auto& special : kSpecialAttributes) {
-        if (special.type != type) continue;
+        if (static_cast<int>(special.type) != type) continue;
         CC5SpecAttribute& attribute = object.attributes_.emplace_back();
         attribute.name = special.name;
-        attribute.valueType = type;
+        attribute.valueType = special.type;
         in_.SkipCompactInts(in_.ReadCount());
       }
     }

@@ -13,6 +13,7 @@
 #include "model-v5/spec/spec_property.h"
 #include "model-v5/spec/spec_types.h"
 #include "model-v5/spec/type_table.h"
+#include "model-v5/spec/value_types.h"
 
 namespace quilmora::v5 {
 
@@ -63,25 +64,10 @@ class CC5SpecVal {
       list_;
 };
 
-// The stored type codes of attributes and literals.
-namespace value_type {
-inline constexpr int kDouble = 7;
-inline constexpr int kBoolean = 8;
-inline constexpr int kOctet = 10;
-inline constexpr int kAnyObject = 11;
-inline constexpr int kLiteralInt = 17;
-inline constexpr int kString = 18;
-inline constexpr int kLiteralDouble = 21;
-inline constexpr int kObject = 23;
-inline constexpr int kExternal = 24;
-inline constexpr int kComponent = 26;
-inline constexpr int kInt = 28;
-}  // namespace value_type
-
 struct CC5SpecAttribute {
   std::string_view name;
   CC5SpecVal value;
-  int valueType = 0;
+  ValueType valueType{};  // Zero when the declaration gives none.
   bool isList = false;
   std::string_view textValue;  // Stored in place of a value.
   ByteView rawText;            // A list of octets, such as the label of a B-rep access object.

@@ -80,7 +80,7 @@ class SpecReader {
   void ReadAttributes(CC5SpecObject& object);
   void ReadAttribute(CC5SpecAttribute& attribute);
   void ReadSingleValue(CC5SpecAttribute& attribute, bool hasFacets);
-  void ReadFacets(int type, bool hasValue, CC5SpecValInt* counts);
+  void ReadFacets(ValueType type, bool hasValue, CC5SpecValInt* counts);
   void ReadIntItem(CC5SpecAttribute& attribute);
   void ReadListValue(CC5SpecAttribute& attribute, bool collectTexts = false);
   void ReadOctetList(CC5SpecAttribute& attribute, std::size_t count);

@@ -56,9 +56,8 @@ InputProbe Probe(const std::string& path, v5::C5File& file) {
   return {Classify(details), details};
 }
 
-OpenedPart OpenProbedPart(const Host& host, const v5::C5File& file, const v5::C5ProbeResult& probe,
-                          bool translatedOnce) {
-  v5::C5OpenOptions options = ReadOptions(host, translatedOnce);
+OpenedPart OpenProbedPart(v5::C5OpenOptions options, const v5::C5File& file,
+                          const v5::C5ProbeResult& probe) {
   auto opened = OpenWithGeometry(file, probe, options);
   const std::string firstError = opened.error;
   for (bool* reading : {&options.readSpec, &options.readVisu}) {
@@ -76,12 +75,13 @@ InputProbe ProbeInputFile(const std::string& path) {
   return Probe(path, file);
 }
 
-ProbedPart OpenPartFile(const Host& host, const std::string& path) {
+v5::C5OpenOptions ProductPartOptions(const Host& host) { return ReadOptions(host, true); }
+
+ProbedPart OpenPartFile(const v5::C5OpenOptions& options, const std::string& path) {
   v5::C5File file;
   const InputProbe probe = Probe(path, file);
   if (probe.result != ZQM_IS_PART) return {probe.result};
-  // A product's parts are opened by its walk, which closes each once it is translated.
-  return {probe.result, OpenProbedPart(host, file, probe.details, true)};
+  return {probe.result, OpenProbedPart(options, file, probe.details)};
 }
 
 int OpenInputDocument(const Host& host, InputDocument& document) {
@@ -93,7 +93,7 @@ int OpenInputDocument(const Host& host, InputDocument& document) {
   const bool once = host.documentUse == ZQM_TRANSLATED_ONCE;
   InputDocument opened{.path = host.inputPath, .type = probe.details.type, .translatedOnce = once};
   if (probe.result == ZQM_IS_PART) {
-    opened.part = OpenProbedPart(host, file, probe.details, once);
+    opened.part = OpenProbedPart(ReadOptions(host, once), file, probe.details);
     if (!opened.part.document) return TVX_INPUT_NOT_SUPPORTED;
   } else {
     opened.product = v5::C5GetManager().OpenProduct(opened.path, ReadOptions(host, once)).document;

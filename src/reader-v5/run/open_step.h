@@ -27,7 +27,9 @@ struct ProbedPart {
   OpenedPart part;
 };
 
-ProbedPart OpenPartFile(const Host& host, const std::string& path);
+// How a product's walk opens its parts: each once, closed once it is translated.
+v5::C5OpenOptions ProductPartOptions(const Host& host);
+ProbedPart OpenPartFile(const v5::C5OpenOptions& options, const std::string& path);
 
 // At most one of the part and the product is open.
 struct InputDocument {

@@ -38,6 +38,16 @@ std::string NameOf(const v5::CC5ProdAsm& node) {
 }  // namespace
 
 PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* selection) {
+  // A tree of tags opens a part again for each use: it is not worth opening ahead.
+  if (!selection || run_.host.IsFileOutput()) {
+    std::vector<std::string> paths;
+    std::set<std::string> seen;
+    CollectPartFiles(root, paths, seen);
+    // Two ahead, so that a small part's turn does not leave the walk waiting for a large one.
+    constexpr std::size_t kAhead = 2;
+    if (paths.size() > 1)
+      prefetch_.emplace(ProductPartOptions(run_.host), std::move(paths), kAhead);
+  }
   run_.events.MeetComponentFile(root.path);
   Level level = WalkProduct(root, {.isComponent = true, .selection = selection});
   return FinishLevel(root, std::move(level), /*isTop=*/true).value_or(Component{}).part;
@@ -51,10 +61,24 @@ CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
       level.push_back({*shape});
   for (const v5::CC5ProdAsm& child : node.children) {
     if (run_.host.isCancelled) break;
-    if (child.IsShown() || run_.host.settings.visibilityMode != ZQM_SHOWN_ONLY)
-      AddChild(child, place, level);
+    if (IsWalked(child)) AddChild(child, place, level);
   }
   return level;
+}
+
+bool CExpPsProduct::IsWalked(const v5::CC5ProdAsm& child) const {
+  return child.IsShown() || run_.host.settings.visibilityMode != ZQM_SHOWN_ONLY;
+}
+
+// The parts that the walk will open, each once, in its order.
+void CExpPsProduct::CollectPartFiles(const v5::CC5ProdAsm& node, std::vector<std::string>& paths,
+                                     std::set<std::string>& seen) const {
+  if (std::string file = FindComponentFile(node, run_.host.representation);
+      HasExtension(file, {".CATPart", ".CATShape"}) && seen.insert(file).second)
+    paths.push_back(std::move(file));
+  for (const v5::CC5ProdAsm& child : node.children)
+    if (IsWalked(child) && child.linkState == v5::LinkState::kFound && child.error.empty())
+      CollectPartFiles(child, paths, seen);
 }
 
 void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& parent, Level& level) {
@@ -196,7 +220,8 @@ std::optional<Component> CExpPsProduct::TranslateFile(const std::string& path,
 
 std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& path,
                                                             const Run::Place& place) try {
-  auto [probed, part] = OpenPartFile(run_.host, path);
+  auto [probed, part] =
+      prefetch_ ? prefetch_->Open(path) : OpenPartFile(ProductPartOptions(run_.host), path);
   if (!part.document) {
     Log(probed == TVX_INPUT_NOT_FOUND ? message::kNotReadable : message::kNotAPart);
     return std::nullopt;

@@ -4,7 +4,9 @@
 // translated once however often it is used, and a failing component never stops the walk.
 #pragma once
 #include <map>
+#include <set>
 
+#include "reader-v5/run/part_prefetch.h"
 #include "reader-v5/run/run.h"
 
 namespace quilmora::reader {
@@ -51,12 +53,16 @@ class CExpPsProduct {
   std::string ListNode(const Level& level, const std::string& name, bool isTop);
 
   bool CheckLink(const v5::CC5ProdAsm& node);
+  bool IsWalked(const v5::CC5ProdAsm& child) const;
+  void CollectPartFiles(const v5::CC5ProdAsm& node, std::vector<std::string>& paths,
+                        std::set<std::string>& seen) const;
   std::optional<Component> FileComponent(const std::string& path, const Run::Place& place);
   std::optional<Component> TranslateFile(const std::string& path, const Run::Place& place);
   std::optional<Component> ExportPartComponent(const std::string& path, const Run::Place& place);
   void Log(int id, std::string_view argument = {}) const;
 
   Run& run_;
+  std::optional<PartPrefetch> prefetch_;
   // By path. Empty for a file that gave nothing, so that it is reported only once.
   std::map<std::string, std::optional<Component>> translatedFiles_;
   // By document. An outer product may move or hide what lies in one of its copies of a sub-product.

@@ -46,22 +46,22 @@ const DraftingClasses& Classes() {
 }
 
 Attribute Real(std::string_view name, double value) {
-  return {name, kVersion, kNeutral, ValueType::kReal, 0, value};
+  return {name, kVersion, kNeutral, ValueType::kDouble, 0, value};
 }
 Attribute Integer(std::string_view name, int value) {
-  return {name, kVersion, kNeutral, ValueType::kInteger, 0, value};
+  return {name, kVersion, kNeutral, ValueType::kInt, 0, value};
 }
 Attribute Text(std::string_view name, std::string value) {
-  return {name, kVersion, kNeutral, ValueType::kText, 0, std::move(value)};
+  return {name, kVersion, kNeutral, ValueType::kString, 0, std::move(value)};
 }
 Attribute Texts(std::string_view name, std::vector<std::string> values) {
-  return {name, kVersion, kNeutralList, ValueType::kText, 0, std::move(values)};
+  return {name, kVersion, kNeutralList, ValueType::kString, 0, std::move(values)};
 }
 Attribute Object(std::string_view name, FeatureId id) {
-  return {name, kVersion, kNeutral, ValueType::kFeature, 0, FeatureRef{id}};
+  return {name, kVersion, kNeutral, ValueType::kObject, 0, FeatureRef{id}};
 }
 Attribute Objects(std::string_view name, std::vector<FeatureRef> ids) {
-  return {name, kVersion, kNeutralList, ValueType::kFeature, 0, std::move(ids)};
+  return {name, kVersion, kNeutralList, ValueType::kObject, 0, std::move(ids)};
 }
 
 // Black is stored as 255, any other colour as its three bytes above an empty low byte.
@@ -149,7 +149,7 @@ FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
                      .name = "SketchSupport",
                      .stamps = kDraftingStamps,
                      .owner = view,
-                     .attributes = {{"DataBloc", kVersion, kNeutralList, ValueType::kReal, 0,
+                     .attributes = {{"DataBloc", kVersion, kNeutralList, ValueType::kDouble, 0,
                                      std::vector<double>(axes.begin(), axes.end())}}});
   features_[view].attributes.push_back(Object("AbsoluteAxis", support));
   dressUps_.push_back(features_.Add(
@@ -186,8 +186,9 @@ void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& pla
          .name = "DrwLeader",
          .stamps = kDraftingStamps,
          .owner = shown,
-         .attributes = {{"XList", kVersion, kNeutralList, ValueType::kReal, 0, std::move(xs)},
-                        {"YList", kVersion, kNeutralList, ValueType::kReal, 0, std::move(ys)}}})});
+         .attributes = {
+             {"XList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(xs)},
+             {"YList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(ys)}}})});
   }
   features_[shown].attributes.push_back(Objects("LeaderList", std::move(leaders)));
 }
@@ -225,7 +226,7 @@ FeatureId DraftingObjects::AddSubText(FeatureId owner, std::string text) {
        .name = "TextString",
        .stamps = kDraftingStamps,
        .owner = item,
-       .content = Literal{kPlainLiteral, ValueType::kText, 1, std::nullopt, std::move(text)}});
+       .content = Literal{kPlainLiteral, ValueType::kString, 1, std::nullopt, std::move(text)}});
   features_[item].attributes.push_back(Object("TextString", literal));
   return item;
 }
@@ -257,9 +258,9 @@ FeatureId DraftingObjects::AddTolerance(FeatureId view, const Annotation3D& tole
   const FeatureId shown = Shown(view, tolerance.place);
   Feature& feature = features_[shown];
   feature.attributes.push_back(
-      {"BoxNumber", kVersion, kNeutralList, ValueType::kInteger, 0, std::move(boxes)});
+      {"BoxNumber", kVersion, kNeutralList, ValueType::kInt, 0, std::move(boxes)});
   feature.attributes.push_back(
-      {"ToleranceType", kVersion, kNeutralList, ValueType::kInteger, 0, std::move(types)});
+      {"ToleranceType", kVersion, kNeutralList, ValueType::kInt, 0, std::move(types)});
   feature.attributes.push_back(Texts("StringList", std::move(cells)));
   feature.attributes.push_back(Text("UpperText", tolerance.upperText));
   feature.attributes.push_back(Text("LowerText", tolerance.lowerText));
@@ -285,7 +286,7 @@ FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dime
   {
     Feature& feature = features_[shown];
     feature.attributes.push_back(
-        {"DimensionEarly", kVersion, kNeutral, ValueType::kOwnedFeature, 0, FeatureRef{early}});
+        {"DimensionEarly", kVersion, kNeutral, ValueType::kComponent, 0, FeatureRef{early}});
     feature.attributes.push_back(Real("ValueAsLength", d.value));
   }
   // The dress-up lists the dimensions it shows.

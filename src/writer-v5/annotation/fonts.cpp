@@ -184,13 +184,12 @@ Feature MakeMappingTable(std::span<const std::string> usedFonts) {
       .name = "DrwMappingTable",
       .stamps = kTableStamps,
       .attributes = {
-          {"DrwDiscFontName", kListVersion, kNeutralList, ValueType::kText, 0, std::move(files)},
-          {"DrwNumDescrV4", kListVersion, kNeutralList, ValueType::kInteger, 0, std::move(numbers)},
-          {"DrwIndexOfFont", kListVersion, kNeutralList, ValueType::kInteger, 0,
-           std::move(indices)},
-          {"DrwFontAttr", kListVersion, kNeutralList, ValueType::kInteger, 0,
-           std::move(attributes)},
-          {"DrwV4FontName", kListVersion, kNeutralList, ValueType::kText, 0, std::move(v4Names)}}};
+          {"DrwDiscFontName", kListVersion, kNeutralList, ValueType::kString, 0, std::move(files)},
+          {"DrwNumDescrV4", kListVersion, kNeutralList, ValueType::kInt, 0, std::move(numbers)},
+          {"DrwIndexOfFont", kListVersion, kNeutralList, ValueType::kInt, 0, std::move(indices)},
+          {"DrwFontAttr", kListVersion, kNeutralList, ValueType::kInt, 0, std::move(attributes)},
+          {"DrwV4FontName", kListVersion, kNeutralList, ValueType::kString, 0,
+           std::move(v4Names)}}};
 }
 
 }  // namespace quilmora::writer

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "model-v5/spec/value_types.h"
 #include "writer-v5/document/feature_classes.h"
 
 namespace quilmora::writer {
@@ -40,19 +41,7 @@ struct FileRef {
   int link;
 };
 
-enum class ValueType : std::uint8_t {
-  kReal = 0x07,
-  kActivity = 0x08,
-  kByte = 0x0A,
-  kBoolean = 0x11,
-  kText = 0x12,
-  kDimension = 0x15,
-  kFeature = 0x17,
-  kExternal = 0x18,
-  kOwnedFeature = 0x1A,
-  kInteger = 0x1C,
-  kLinkText = 0x1D,
-};
+using v5::ValueType;
 
 // The first byte of an attribute's declaration. Bit 5 makes it a list.
 namespace attribute_flags {

@@ -310,9 +310,9 @@ void FeatureWriter::WriteLocation(ByteWriter& out, const BrepLocation& location,
 
   // The block's two members: that text, and the feature that made the face.
   constexpr int kBlockVersion = 3072, kItemForm = 3;
-  WriteInts(out, {kBlockVersion, 0, 2, static_cast<int>(ValueType::kByte), count});
+  WriteInts(out, {kBlockVersion, 0, 2, static_cast<int>(ValueType::kOctet), count});
   for (int i = 0; i < count; ++i) WriteCompactInt(out, kItemForm);
-  WriteInts(out, {static_cast<int>(ValueType::kFeature), 1, kItemForm, 0, count + 1, 0});
+  WriteInts(out, {static_cast<int>(ValueType::kObject), 1, kItemForm, 0, count + 1, 0});
 }
 
 void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, FeatureId id) {

@@ -27,14 +27,14 @@ Literal MakeLiteral(int kind, const Magnitude& magnitude, const ParameterValue& 
     case parameter_kind::kInteger: {
       // Callers use the smallest integer for "none".
       const int number = value.integer == std::numeric_limits<int>::min() ? 0 : value.integer;
-      return {kPlainLiteral, ValueType::kInteger, 1, std::nullopt, number};
+      return {kPlainLiteral, ValueType::kInt, 1, std::nullopt, number};
     }
     case parameter_kind::kReal:
-      return {kPlainLiteral, ValueType::kReal, 1, std::nullopt, value.real};
+      return {kPlainLiteral, ValueType::kDouble, 1, std::nullopt, value.real};
     case parameter_kind::kBoolean:  // True is stored as 0.
-      return {kPlainLiteral, ValueType::kBoolean, 1, magnitude.name, value.boolean ? 0 : 1};
+      return {kPlainLiteral, ValueType::kEnum, 1, magnitude.name, value.boolean ? 0 : 1};
     case parameter_kind::kString:
-      return {kPlainLiteral, ValueType::kText, 1, std::nullopt, value.text.value_or("")};
+      return {kPlainLiteral, ValueType::kString, 1, std::nullopt, value.text.value_or("")};
     default:
       return {kPlainLiteral, ValueType::kDimension, 1, magnitude.type.name, value.real};
   }
@@ -58,24 +58,24 @@ Attribute Choices(const ParameterItem& parameter) {
   if (parameter.kind == parameter_kind::kString) {
     std::vector<std::string> texts;
     for (const ParameterValue& value : parameter.values) texts.push_back(value.text.value_or(""));
-    return {"ListOfValues", 1, kNeutralList, ValueType::kText, 0, std::move(texts)};
+    return {"ListOfValues", 1, kNeutralList, ValueType::kString, 0, std::move(texts)};
   }
   std::vector<double> numbers;
   for (const ParameterValue& value : parameter.values)
     numbers.push_back(parameter.kind == parameter_kind::kInteger ? value.integer : value.real);
-  return {"ListOfValues", 1, kNeutralList, ValueType::kReal, 0, std::move(numbers)};
+  return {"ListOfValues", 1, kNeutralList, ValueType::kDouble, 0, std::move(numbers)};
 }
 
 std::vector<Attribute> ParameterAttributes(const ParameterItem& parameter, int instance,
                                            const DocumentRelease& release) {
   std::vector<Attribute> attributes;
   if (release.HasBlocks())
-    attributes.push_back({"name", 0xD9, kNeutral, ValueType::kText, 0,
+    attributes.push_back({"name", 0xD9, kNeutral, ValueType::kString, 0,
                           fmt::format("{}.{}", parameter.name, instance)});
   if (parameter.kind == parameter_kind::kBoolean) return attributes;
   // A 1 behind a bound says that the bound itself is allowed.
   if (parameter.range && parameter.kind != parameter_kind::kString)
-    attributes.push_back({"Range", 8, kNeutralList, ValueType::kReal, 0,
+    attributes.push_back({"Range", 8, kNeutralList, ValueType::kDouble, 0,
                           std::vector{parameter.range->low, 1.0, parameter.range->high, 1.0}});
   if (parameter.values.size() > 1) attributes.push_back(Choices(parameter));
   return attributes;
@@ -94,7 +94,7 @@ FeatureId WriteParameterSet(FeatureList& features, const DocumentRelease& releas
       .instance = 1,
       .owner = kRootId,
       .root = !release.HasLinkCodes() || release.HasTypeTable() ? kRootId : 0,
-      .attributes = {{kComponents, 0x17AE, kNeutralList | 1, ValueType::kOwnedFeature}},
+      .attributes = {{kComponents, 0x17AE, kNeutralList | 1, ValueType::kComponent}},
   });
 
   std::map<std::string, int> instances;
@@ -126,7 +126,7 @@ void AddBomProperties(FeatureList& features, const DocumentRelease& release, Fea
       .stamps = {0x2A2C, kSetTime, kSetTime, Guid{0xAD82FA52, 0xEB4, 0x4402904B, 0x52C}},
       .flags = {0x14, 0x04},
       .owner = product,
-      .attributes = {{kComponents, 0xFEB, kNeutralList, ValueType::kOwnedFeature}},
+      .attributes = {{kComponents, 0xFEB, kNeutralList, ValueType::kComponent}},
   });
   features[product].ValueOf("_BOMRefLiterals") = FeatureRef{manager};
 

@@ -49,31 +49,31 @@ FeatureId ProductFeatures::AddProduct(std::string_view name, const FilePropertie
   };
   const auto addText = [&](std::string_view attribute, int version, std::uint8_t flags,
                            std::string_view text) {
-    if (!text.empty()) add({attribute, version, flags, kText, 0, SanitizeEntityName(text)});
+    if (!text.empty()) add({attribute, version, flags, kString, 0, SanitizeEntityName(text)});
   };
   const std::uint8_t plain = NeutralOrPlain();
   constexpr std::uint8_t kOldPartNumber =
       attribute_options::kWithFacets | attribute_options::kInherited;
 
-  add({"_ViewsList", 0xFD0, kNeutralList, kOwnedFeature});
-  add({"_Connectors", 0xFD1, kInputList, kOwnedFeature});
+  add({"_ViewsList", 0xFD0, kNeutralList, kComponent});
+  add({"_Connectors", 0xFD1, kInputList, kComponent});
   addText("_Revision", 0x1321, kNeutral, properties.revision);
-  add({"_RepresentedBy", 0xFD2, kInputList, kOwnedFeature});
-  add({"_Component", 0xFD3, kInputList, kOwnedFeature});
+  add({"_RepresentedBy", 0xFD2, kInputList, kComponent});
+  add({"_Component", 0xFD3, kInputList, kComponent});
   if (properties.source == ProductSource::kMade) addText("_Source", 0x1322, plain, "made");
   if (properties.source == ProductSource::kBought) addText("_Source", 0x1322, plain, "bought");
-  add({"_PartNumber", 0x101E, static_cast<std::uint8_t>(plain | 1), kText,
+  add({"_PartNumber", 0x101E, static_cast<std::uint8_t>(plain | 1), kString,
        release_.HasBlocks() ? std::uint8_t{0} : kOldPartNumber, product.name});
   addText("_Definition", 0x1322, plain, properties.definition);
   addText("_Nomenclature", 0x1323, plain, properties.nomenclature);
   addText("_DescriptionRef", 0x1324, plain, properties.description);
-  add({"_BagRepsList", 0xFDE, kNeutralList, kOwnedFeature});
-  add({"_PrdVersion", 0xFDB, plain, kInteger, 0, kStructureVersion});
-  add({"_PubConnectors", 0xFD5, kNeutralList, kOwnedFeature});
-  add({"_AttrForLiterals", 0xFD6, kNeutralList, kOwnedFeature});
+  add({"_BagRepsList", 0xFDE, kNeutralList, kComponent});
+  add({"_PrdVersion", 0xFDB, plain, kInt, 0, kStructureVersion});
+  add({"_PubConnectors", 0xFD5, kNeutralList, kComponent});
+  add({"_AttrForLiterals", 0xFD6, kNeutralList, kComponent});
   if (!properties.addedProperties.empty())
-    add({"_BOMRefLiterals", 0x119E, kNeutral | 1, kOwnedFeature});
-  add({"_RefProduct", 0xFD8, kNeutral | 1, kFeature, 0, FeatureRef{features_.NextId()}});
+    add({"_BOMRefLiterals", 0x119E, kNeutral | 1, kComponent});
+  add({"_RefProduct", 0xFD8, kNeutral | 1, kObject, 0, FeatureRef{features_.NextId()}});
 
   if (features_.NextId() == kRootId) product.properties.push_back({"IsRoot", 1});
   return features_.Add(std::move(product));
@@ -86,8 +86,8 @@ FeatureId ProductFeatures::AddBag(FeatureId product) {
       .stamps = NextStamps(0x2A2B),
       .flags = {0x04, 0x04},
       .owner = product,
-      .attributes = {{"_Version", 0xFDD, NeutralOrPlain(), kInteger, 0, kStructureVersion},
-                     {"_Reps", 0xFE1, kNeutralList, kOwnedFeature}},
+      .attributes = {{"_Version", 0xFDD, NeutralOrPlain(), kInt, 0, kStructureVersion},
+                     {"_Reps", 0xFE1, kNeutralList, kComponent}},
   });
   features_[product].Append("_BagRepsList", {bag});
   return bag;
@@ -102,8 +102,8 @@ FeatureId ProductFeatures::AddShape(FeatureId bag, Attribute::Value shape) {
       .stamps = NextStamps(0x2A2C),
       .flags = {0x04, 0x04},
       .owner = bag,
-      .attributes = {{"_Version", 0xFDF, plain, kInteger, 0, kStructureVersion},
-                     {"_Name", 0xFE0, plain, kText, 0, name},
+      .attributes = {{"_Version", 0xFDF, plain, kInt, 0, kStructureVersion},
+                     {"_Name", 0xFE0, plain, kString, 0, name},
                      {"_Shapes", 0xFE2, static_cast<std::uint8_t>(plain | kList), kExternal,
                       release_.HasBlocks() ? std::uint8_t{0} : attribute_options::kInherited,
                       std::move(shape)}},
@@ -124,12 +124,12 @@ FeatureId ProductFeatures::AddInstance(FeatureId owner, const Origin& origin, st
       .instance = number,
       .owner = owner,
       .origin = origin,
-      .attributes = {{"_ViewsList", 0, kNeutralList, kOwnedFeature},
-                     {"_Connectors", 0, kInputList, kOwnedFeature},
-                     {"_RepresentedBy", 0, kInputList, kOwnedFeature},
-                     {"_Component", 0, kInputList, kOwnedFeature},
-                     {"_PubConnectors", 0, kNeutralList, kOwnedFeature},
-                     {"_AttrForLiterals", 0, kNeutralList, kOwnedFeature}},
+      .attributes = {{"_ViewsList", 0, kNeutralList, kComponent},
+                     {"_Connectors", 0, kInputList, kComponent},
+                     {"_RepresentedBy", 0, kInputList, kComponent},
+                     {"_Component", 0, kInputList, kComponent},
+                     {"_PubConnectors", 0, kNeutralList, kComponent},
+                     {"_AttrForLiterals", 0, kNeutralList, kComponent}},
   });
   features_[owner].Append("_Component", features_.Versioned(instance));
   return instance;
@@ -147,11 +147,11 @@ FeatureId ProductFeatures::AddBagInstance(FeatureId instance, const Origin& orig
     std::vector<double> numbers;
     for (const Vec3& v : {placement.x, placement.y, placement.z, placement.origin})
       numbers.insert(numbers.end(), {v.x, v.y, v.z});
-    bag.attributes.push_back({"_Position", 0x2B6, kInputList, kReal, 0, std::move(numbers)});
+    bag.attributes.push_back({"_Position", 0x2B6, kInputList, kDouble, 0, std::move(numbers)});
   }
-  bag.attributes.push_back({"_Reps", 0, kNeutralList, kOwnedFeature});
+  bag.attributes.push_back({"_Reps", 0, kNeutralList, kComponent});
   const FeatureId id = features_.Add(std::move(bag));
-  features_[instance].attributes.push_back({"_BagRepsList", 0, kNeutralList, kOwnedFeature,
+  features_[instance].attributes.push_back({"_BagRepsList", 0, kNeutralList, kComponent,
                                             attribute_options::kOverridden,
                                             std::vector<FeatureRef>{{id}}});
   return id;
@@ -182,7 +182,7 @@ void ProductFeatures::AddPublication(std::string_view name, FeatureId target) {
       .instance = ++publications_,
       .owner = kRootId,
       .attributes = {{"_ShapeConnector", 0xC88D, kNeutral, kExternal},
-                     {"_geosynchrots", 0xC895, kOutput, kInteger, 0, 0x2A8B},
+                     {"_geosynchrots", 0xC895, kOutput, kInt, 0, 0x2A8B},
                      {"_TechnoLinkAttr", 0xC88F, kNeutral, kLinkText, attribute_options::kAsText,
                       path}},
   });
@@ -192,9 +192,9 @@ void ProductFeatures::AddPublication(std::string_view name, FeatureId target) {
       .stamps = {kConnectorVersion + 1, kTime, kTime, ShortId{0x8EEED9CB, 0x49}},
       .flags = {0x10, 0},
       .owner = kRootId,
-      .attributes = {{"_PubName", 0xC890, kPlain, kText, 0, std::string(name)},
-                     {"_Pointage", kConnectorVersion, 0x14, kFeature, 0, FeatureRef{connector}},
-                     {"_Etiquette", 0xC894, kNeutral, kText}},
+      .attributes = {{"_PubName", 0xC890, kPlain, kString, 0, std::string(name)},
+                     {"_Pointage", kConnectorVersion, 0x14, kObject, 0, FeatureRef{connector}},
+                     {"_Etiquette", 0xC894, kNeutral, kString}},
   });
   features_[kRootId].Append("_Connectors", {connector, 0x6929});
   features_[kRootId].Append("_PubConnectors", {publishing});

@@ -210,7 +210,7 @@ Attribute Declared(std::string_view name, int version, std::uint8_t flags, Value
 }
 
 Attribute VersionOf(const VersionAttribute& version) {
-  return Declared("Version", version.version, version.flags, kInteger, version.value,
+  return Declared("Version", version.version, version.flags, kInt, version.value,
                   version.inherited ? attribute_options::kInherited : std::uint8_t{0});
 }
 
@@ -260,16 +260,16 @@ FeatureId SetWriter::Material(const MaterialRecord& material) {
   const VersionAttribute version = release_.MaterialVersion();
   // Our reader, like the files that CATIA saves, knows a material by the name of this feature.
   Feature feature = Make(kMaterial, label, 5, release_.MaterialInstance());
-  feature.attributes = {Declared("PixmapX", 0, 0xD4, kReal, 70.0, attribute_options::kInherited),
-                        Declared("PixmapW", 0x5118, 0xD4, kInteger, 70),
-                        Declared("PixmapY", 0xD353, 0xC4, kReal, 70.0),
-                        Declared("PixmapH", 0x5119, 0xD4, kInteger, 70),
-                        Declared("ApplicativeSpecList", 0x3D7C8356, 0xE4, kOwnedFeature,
+  feature.attributes = {Declared("PixmapX", 0, 0xD4, kDouble, 70.0, attribute_options::kInherited),
+                        Declared("PixmapW", 0x5118, 0xD4, kInt, 70),
+                        Declared("PixmapY", 0xD353, 0xC4, kDouble, 70.0),
+                        Declared("PixmapH", 0x5119, 0xD4, kInt, 70),
+                        Declared("ApplicativeSpecList", 0x3D7C8356, 0xE4, kComponent,
                                  std::vector<FeatureRef>{{id + 1}, {id + 2}, {id + 3}}),
-                        Declared("ApplicativeNameList", 0, 0xF4, kText,
+                        Declared("ApplicativeNameList", 0, 0xF4, kString,
                                  std::vector<std::string>{"Rendering", "Drafting", "Analysis"}),
-                        Declared("Label", 0, 0xD4, kText, label),
-                        Declared("Comment", 0, 0xD4, kText),
+                        Declared("Label", 0, 0xD4, kString, label),
+                        Declared("Comment", 0, 0xD4, kString),
                         VersionOf(version)};
   return features_.Add(std::move(feature));
 }
@@ -280,23 +280,23 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
   feature.owner = Next() - 1;
   const auto real = [](std::string_view name, int version, double value,
                        std::uint8_t flags = 0xD4) {
-    return Declared(name, version, flags, kReal, value);
+    return Declared(name, version, flags, kDouble, value);
   };
   const auto reals = [](std::string_view name, int version, std::vector<double> values) {
-    return Declared(name, version, 0xF4, kReal, std::move(values));
+    return Declared(name, version, 0xF4, kDouble, std::move(values));
   };
   const auto integer = [](std::string_view name, int version, int value,
                           std::uint8_t flags = 0xD4) {
-    return Declared(name, version, flags, kInteger, value);
+    return Declared(name, version, flags, kInt, value);
   };
   const auto boolean = [](std::string_view name, int version) {
-    return Declared(name, version, 0xD4, kActivity, 0);
+    return Declared(name, version, 0xD4, kBoolean, 0);
   };
   const auto text = [](std::string_view name, int version, std::uint8_t flags = 0xD4) {
-    return Declared(name, version, flags, kText, std::string());
+    return Declared(name, version, flags, kString, std::string());
   };
   const auto texts = [](std::string_view name, int version) {
-    return Declared(name, version, 0xF4, kText);
+    return Declared(name, version, 0xF4, kString);
   };
   const auto image = [](std::string_view name, int version) {
     return Declared(name, version, 0xD4, kExternal);
@@ -365,8 +365,10 @@ void SetWriter::Rendering(const MaterialRendering& rendering) {
              real("CarPaintReflectivity", 0x8E, 0.25), real("CarPaintShininess", 0x91, 0.438),
              integer("CarPaintDensity", 0x94, 1), text("ShaderISLFile", 0x97),
              texts("ISLShaderStringName", 0x99), texts("ISLShaderStringValue", 0x9B),
-             texts("ISLShaderFloatName", 0x9D), Declared("ISLShaderFloatValue", 0x9F, 0xF4, kReal),
-             texts("ISLShaderColorName", 0xA1), Declared("ISLShaderColorValue", 0xA3, 0xF4, kReal)})
+             texts("ISLShaderFloatName", 0x9D),
+             Declared("ISLShaderFloatValue", 0x9F, 0xF4, kDouble),
+             texts("ISLShaderColorName", 0xA1),
+             Declared("ISLShaderColorValue", 0xA3, 0xF4, kDouble)})
       feature.attributes.push_back(std::move(attribute));
   }
   feature.attributes.push_back(real("PreviewSize", 0, 200.0));
@@ -379,8 +381,8 @@ void SetWriter::Drafting() {
   const FeatureId id = Next();
   Feature feature = Make(kDrafting, "DrwSpec", release_.DraftingFlags(), 1);
   feature.owner = id - 2;
-  feature.attributes = {Declared("Comment", 0, 0xC0, kText, std::string()),
-                        Declared("Pattern", 0x328A0, 0xC0, kOwnedFeature, FeatureRef{id + 2})};
+  feature.attributes = {Declared("Comment", 0, 0xC0, kString, std::string()),
+                        Declared("Pattern", 0x328A0, 0xC0, kComponent, FeatureRef{id + 2})};
   features_.Add(std::move(feature));
 }
 
@@ -399,12 +401,11 @@ FeatureId SetWriter::Analysis(const AnalysisMaterial& analysis, std::size_t sons
   if (isotropic) {
     const bool late = release_.HasLinkedSons();
     feature.attributes = {
-        Declared("Comment", 0x114A, 0xC0, kText, std::string()),
-        Declared("SonsList", 0, late ? 0xF4 : 0xE4, late ? kFeature : kOwnedFeature,
-                 std::move(list)),
-        Declared("SupportList", 0, late ? 0xE4 : 0xF4, late ? kOwnedFeature : kFeature)};
+        Declared("Comment", 0x114A, 0xC0, kString, std::string()),
+        Declared("SonsList", 0, late ? 0xF4 : 0xE4, late ? kObject : kComponent, std::move(list)),
+        Declared("SupportList", 0, late ? 0xE4 : 0xF4, late ? kComponent : kObject)};
   } else {
-    feature.attributes = {Declared("SonsList", 0x3D7C8044, 0xF4, kOwnedFeature, std::move(list))};
+    feature.attributes = {Declared("SonsList", 0x3D7C8044, 0xF4, kComponent, std::move(list))};
   }
   return features_.Add(std::move(feature));
 }
@@ -451,9 +452,9 @@ void SetWriter::Value(FeatureId analysis, const AnalysisValue& value, double num
                                  kSlotIdentifierStamp, id};
   }
   if (slotless)
-    feature.attributes = {Declared("PhysicalType", 0x6881, 0xC0, kText,
+    feature.attributes = {Declared("PhysicalType", 0x6881, 0xC0, kString,
                                    std::string("COEFFICIENT_OF_THERMAL_EXPANSION"))};
-  feature.content = Literal{secondForm ? 4 : 3, unit ? kDimension : kReal, 0, unit, number};
+  feature.content = Literal{secondForm ? 4 : 3, unit ? kDimension : kDouble, 0, unit, number};
   features_.Add(std::move(feature));
 }
 
@@ -464,21 +465,20 @@ void SetWriter::Positioned(FeatureId material, int inheritance) {
   const std::vector<double> placement{
       1, 0, 0, 0, 1, 0, 0, 0, 1, 9.547694655894311, 9.21660714400895, 25.0};
   Attribute names =
-      late ? Declared("ApplicativeNameList", 0, 0xF4, kText,
+      late ? Declared("ApplicativeNameList", 0, 0xF4, kString,
                       std::vector<std::string>{"ApplicativeNameList"})
-           : Declared("ApplicativeNameList", 0, 0xF4, kText, {}, attribute_options::kInherited);
+           : Declared("ApplicativeNameList", 0, 0xF4, kString, {}, attribute_options::kInherited);
   feature.attributes = {
-      Declared("ApplicativeSpecList", late ? 0x3D7C8185 : 0x12B85, late ? 0xE4 : 0xF4,
-               kOwnedFeature),
+      Declared("ApplicativeSpecList", late ? 0x3D7C8185 : 0x12B85, late ? 0xE4 : 0xF4, kComponent),
       std::move(names),
       Declared("MaterialLink", 0x12B87, 0xD4, kExternal,
                ExternalRef{0, kMaterialLinkContainer, material, 0}),
-      Declared("Inheritance", 71, 0xD4, kInteger, inheritance, attribute_options::kInherited),
+      Declared("Inheritance", 71, 0xD4, kInt, inheritance, attribute_options::kInherited),
       VersionOf(release_.PositionedVersion()),
-      Declared("AsLink", 0x12B89, late ? 0xD4 : 0xC4, kInteger, 0),
-      Declared("FreeSpace01", 76, 0xD4, kInteger, {}, attribute_options::kInherited),
-      Declared("FreeSpace02", 78, 0xD4, kInteger, {}, attribute_options::kInherited),
-      Declared("Matrix", 0x12B95, late ? 0xF4 : 0xE4, kReal, placement)};
+      Declared("AsLink", 0x12B89, late ? 0xD4 : 0xC4, kInt, 0),
+      Declared("FreeSpace01", 76, 0xD4, kInt, {}, attribute_options::kInherited),
+      Declared("FreeSpace02", 78, 0xD4, kInt, {}, attribute_options::kInherited),
+      Declared("Matrix", 0x12B95, late ? 0xF4 : 0xE4, kDouble, placement)};
   features_.Add(std::move(feature));
 }
 
@@ -488,7 +488,7 @@ void SetWriter::Extension() {
   feature.isExtension = true;
   feature.owner = id + 1;
   feature.attributes = {
-      Declared("PositionedMaterialLink", 0x12B9C, 0xC0, kOwnedFeature, FeatureRef{id - 1})};
+      Declared("PositionedMaterialLink", 0x12B9C, 0xC0, kComponent, FeatureRef{id - 1})};
   features_.Add(std::move(feature));
 }
 
@@ -496,8 +496,8 @@ void SetWriter::ExtensionManager(const ContainerRef& target) {
   const FeatureId id = Next();
   Feature feature = Make(kExtensionManager, "CATSpecXMan", 5, 1);
   feature.ownerElsewhere = target;
-  feature.attributes = {Declared("ListOfExtensions", 0x328C5, 0xE0, kOwnedFeature,
-                                 std::vector<FeatureRef>{{id - 1}})};
+  feature.attributes = {
+      Declared("ListOfExtensions", 0x328C5, 0xE0, kComponent, std::vector<FeatureRef>{{id - 1}})};
   features_.Add(std::move(feature));
 }
 

@@ -12,42 +12,42 @@ inline Attribute Inherited(std::string_view name, int version, ValueType type) {
 }
 
 inline Attribute Activity(int version = 0x66B) {
-  return Inherited("Activity", version, ValueType::kFeature);
+  return Inherited("Activity", version, ValueType::kObject);
 }
 
 inline Attribute NewActivity(int version = 0x66D) {
-  return Inherited("NewActivity", version, ValueType::kActivity);
+  return Inherited("NewActivity", version, ValueType::kBoolean);
 }
 
 inline Attribute FromExternalSpecification() {
-  return Inherited("FromExternalSpecification", 0x3CA, ValueType::kOwnedFeature);
+  return Inherited("FromExternalSpecification", 0x3CA, ValueType::kComponent);
 }
 
 // The name that the user sees.
 inline Attribute Alias(int version, std::string name) {
-  return {"MMAlias", version, attribute_flags::kNeutral, ValueType::kText, 0, std::move(name)};
+  return {"MMAlias", version, attribute_flags::kNeutral, ValueType::kString, 0, std::move(name)};
 }
 
 inline Attribute Integer(std::string_view name, int version, int value) {
-  return {name, version, attribute_flags::kNeutral, ValueType::kInteger, 0, value};
+  return {name, version, attribute_flags::kNeutral, ValueType::kInt, 0, value};
 }
 
 inline Attribute OwnedList(std::string_view name, int version) {
-  return {name, version, attribute_flags::kNeutralList, ValueType::kOwnedFeature};
+  return {name, version, attribute_flags::kNeutralList, ValueType::kComponent};
 }
 
 inline Attribute AlgorithmConfiguration(int version) {
-  return {"_AlgorithmConfiguration", version, attribute_flags::kNeutralList, ValueType::kByte};
+  return {"_AlgorithmConfiguration", version, attribute_flags::kNeutralList, ValueType::kOctet};
 }
 
 // Marks a feature as explicit geometry, with no specification behind it.
 inline Attribute DatumType(int version) {
-  return {"Type", version, attribute_flags::kInput, ValueType::kInteger, 0, 30};
+  return {"Type", version, attribute_flags::kInput, ValueType::kInt, 0, 30};
 }
 
 inline Attribute TypeObject(int version, FeatureId internal) {
-  return {"TypeObject",        version, attribute_flags::kInput, ValueType::kOwnedFeature, 0,
-          FeatureRef{internal}};
+  return {"TypeObject",          version, attribute_flags::kInput,
+          ValueType::kComponent, 0,       FeatureRef{internal}};
 }
 
 inline Property FromArtToShape() { return {"FromArtToShape", 1}; }

@@ -18,7 +18,7 @@ constexpr int kAliasVersion = 0x107E;
 constexpr QNRColor kPartBodyColor{210, 210, 255};
 
 Attribute Members(std::uint8_t options = 0) {
-  return {kFeatureList, 0x2A8B, attribute_flags::kInputList, ValueType::kOwnedFeature, options};
+  return {kFeatureList, 0x2A8B, attribute_flags::kInputList, ValueType::kComponent, options};
 }
 
 void AddLineStyle(Feature& body, std::string_view name, int type, bool typeValid, int thickness) {
@@ -129,10 +129,10 @@ void PartTree::AddMaterialLiterals(FeatureList& features) const {
         features.Add({.type = text,
                       .name = "Material",
                       .owner = body,
-                      .content = Literal{3, ValueType::kText, 1, std::nullopt, name}});
+                      .content = Literal{3, ValueType::kString, 1, std::nullopt, name}});
     features[body].Append(kFeatureList, {literal});
     features[body].attributes.push_back(
-        {"MaterialLiteral", 0x12B9F, 0xC0, ValueType::kFeature, 0, FeatureRef{literal}});
+        {"MaterialLiteral", 0x12B9F, 0xC0, ValueType::kObject, 0, FeatureRef{literal}});
   }
 }
 
@@ -144,7 +144,7 @@ Feature PartTree::MakeMechanicalTool(const ApiRecord& record) {
           .flags = {0x11, 0x08},
           .instance = CountOf(kPartBody),
           .attributes = {Members(),
-                         {"ResultOUT", 0, 0xD8, ValueType::kFeature, resultOptions},
+                         {"ResultOUT", 0, 0xD8, ValueType::kObject, resultOptions},
                          Alias(0x13A1, SolidBodyName(record))}};
 }
 

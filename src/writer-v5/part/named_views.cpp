@@ -19,7 +19,7 @@ constexpr double kUnusedZoom = 0.0083306;
 constexpr FeatureStamps kCameraStamps{0x20, 0x5EE712D6, 0x5EE712D6, ShortId{0x5EE712D6, 0x49}};
 
 Attribute Real(std::string_view name, int version, double value) {
-  return {name, version, attribute_flags::kNeutral, ValueType::kReal, 0, value};
+  return {name, version, attribute_flags::kNeutral, ValueType::kDouble, 0, value};
 }
 
 }  // namespace
@@ -63,14 +63,14 @@ int NamedViews::Add(const NamedViewRecord& view, DocumentLinks& links) {
       .type = feature_class::kCamera,
       .name = name,
       .stamps = kCameraStamps,
-      .attributes = {{"matrix", 0x15AB, attribute_flags::kNeutralList, ValueType::kReal, 0,
+      .attributes = {{"matrix", 0x15AB, attribute_flags::kNeutralList, ValueType::kDouble, 0,
                       std::move(matrix)},
-                     {"type", 0x1593, attribute_flags::kNeutral, ValueType::kInteger, 0,
+                     {"type", 0x1593, attribute_flags::kNeutral, ValueType::kInt, 0,
                       parallel ? 1 : 0},
                      Real("viewAngle", 0x1576, parallel ? kUnusedViewAngle : view.parameter),
                      Real("focus", 0x15AC, view.focus),
                      Real("zoom", 0x15AD, parallel ? view.parameter : kUnusedZoom),
-                     {"Name", 1, attribute_flags::kNeutral, ValueType::kText, 0, name}},
+                     {"Name", 1, attribute_flags::kNeutral, ValueType::kString, 0, name}},
   });
   planes_.push_back({view.origin.x, view.origin.y, view.origin.z, side.x, side.y, side.z,
                      view.zenith.x, view.zenith.y, view.zenith.z});

@@ -48,13 +48,13 @@ void PartTree::CreatePartRoot() {
       .type = feature_class::kPart,
       .name = "Part1",
       .stamps = {0x2A8D, 0x49476AE9, 0x49472310, ShortId{0x8F0D1B4C}},
-      .attributes = {{kFeatureList, 0x2A8C, kInputList, kOwnedFeature},
-                     {"_PartProperties", 0xFF2, kNeutral, kFeature},
-                     {"_DefaultValuesObject", 0xFE7, kNeutral, kFeature},
-                     {kReferencePlanes, 0xFC9, kNeutralList, kFeature},
-                     {"CurrentFeature", 0xFCF, kNeutral, kFeature},
-                     {"MainTool", 0xFCE, kNeutral, kFeature, 0, {}, "MechanicalTool"},
-                     {"ExternalPartInputs", 0x398, kInputList, kFeature,
+      .attributes = {{kFeatureList, 0x2A8C, kInputList, kComponent},
+                     {"_PartProperties", 0xFF2, kNeutral, kObject},
+                     {"_DefaultValuesObject", 0xFE7, kNeutral, kObject},
+                     {kReferencePlanes, 0xFC9, kNeutralList, kObject},
+                     {"CurrentFeature", 0xFCF, kNeutral, kObject},
+                     {"MainTool", 0xFCE, kNeutral, kObject, 0, {}, "MechanicalTool"},
+                     {"ExternalPartInputs", 0x398, kInputList, kObject,
                       attribute_options::kInherited}},
   });
 }
@@ -78,7 +78,7 @@ void PartTree::CreateDefaultPlane(int index, std::string_view name) {
       .root = OldRoot(),
       .attributes = {DatumType(attributeVersion + 3),
                      TypeObject(version, id + 1),
-                     {"Position", 0, kInputList, kReal, attribute_options::kInherited}},
+                     {"Position", 0, kInputList, kDouble, attribute_options::kInherited}},
       .properties = {FromArtToShape(), DefaultPlaneGlobalProperty()},
   };
   if (!release_.HasBlocks())
@@ -86,7 +86,7 @@ void PartTree::CreateDefaultPlane(int index, std::string_view name) {
   plane.attributes.insert(plane.attributes.end(),
                           {Activity(),
                            NewActivity(),
-                           {"NO_MODIFY", attributeVersion + 8, kNeutral, kInteger},
+                           {"NO_MODIFY", attributeVersion + 8, kNeutral, kInt},
                            FromExternalSpecification()});
   features_.Add(std::move(plane));
   WriteGsmInternal(id, {version, kCreated, kCreated, ShortId{serial + 1}}, attributeVersion);
@@ -137,11 +137,11 @@ void PartTree::CreatePartProperties(FeatureId mainBody) {
       .root = release_.HasBlocks() ? 0 : kRootId,
       .attributes =
           {OwnedList(kFeatureList, 0xFEE).With(std::vector<FeatureRef>{{volume}, {mass}, {area}}),
-           {"WetArea", 0xFEA, kOutput, kFeature, 0, FeatureRef{area}},
-           {"ResultIN", resultVersion, kInput, kFeature, 0, result},
-           {"Volume", 0xFE9, kOutput, kFeature, 0, FeatureRef{volume}},
-           Inherited("Density", 0, kFeature),
-           {"Mass", 0xFEB, kOutput, kFeature, 0, FeatureRef{mass}}},
+           {"WetArea", 0xFEA, kOutput, kObject, 0, FeatureRef{area}},
+           {"ResultIN", resultVersion, kInput, kObject, 0, result},
+           {"Volume", 0xFE9, kOutput, kObject, 0, FeatureRef{volume}},
+           Inherited("Density", 0, kObject),
+           {"Mass", 0xFEB, kOutput, kObject, 0, FeatureRef{mass}}},
   });
   AppendRootFeature(id);
   features_[kRootId].ValueOf("_PartProperties") = FeatureRef{id};

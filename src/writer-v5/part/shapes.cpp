@@ -75,8 +75,9 @@ void AddCoordinates(FeatureList& features, const Transform& frame, FeatureId own
       features.Add({.type = isOrigin ? length.type : real.type,
                     .name = fmt::format("{}{}", name, axis),
                     .owner = owner,
-                    .content = isOrigin ? Literal{3, kDimension, 1, length.name, value}
-                                        : Literal{3, kReal, axis == name[0], std::nullopt, value}});
+                    .content = isOrigin
+                                   ? Literal{3, kDimension, 1, length.name, value}
+                                   : Literal{3, kDouble, axis == name[0], std::nullopt, value}});
     }
   }
 }
@@ -207,13 +208,13 @@ ShapeFeature PartTree::AddVolume(std::string_view name) {
                  .stamps = {kShapeVersion},
                  .attributes = {VisuGraph(2),
                                 OwnedList("Component", 0),
-                                {"FromExternalSpecification", 0x3CA, kInput, kOwnedFeature},
-                                {"Activity", 0x66B, kInput, kFeature},
-                                {"NewActivity", 0x66D, kInput, kActivity},
+                                {"FromExternalSpecification", 0x3CA, kInput, kComponent},
+                                {"Activity", 0x66B, kInput, kObject},
+                                {"NewActivity", 0x66D, kInput, kBoolean},
                                 Alias(kSolidAliasVersion, SolidName(name, "Volume")),
-                                Inherited("Activity2", 0x161B, kActivity).With(1),
-                                Inherited("NewTMLayDownTolerance", 0x161B, kActivity),
-                                Inherited("GSMApproximation", 0, kFeature)},
+                                Inherited("Activity2", 0x161B, kBoolean).With(1),
+                                Inherited("NewTMLayDownTolerance", 0x161B, kBoolean),
+                                Inherited("GSMApproximation", 0, kObject)},
                  .properties = {ShapeGlobalProperty(), AppearanceProperty("VPEdge", {})}};
   if (!release_.HasShapeProperties()) volume.properties = {FromArtToShape()};
   return AddShape(std::move(volume), body);
@@ -230,7 +231,7 @@ ShapeFeature PartTree::AddCloud(bool isMesh, std::string_view name) {
                 .properties = {ShapeGlobalProperty(), FromArtToShape()}};
   if (release_.HasCloudImportAttributes(isMesh)) {
     cloud.attributes = {
-        {"IconName", kIconVersion, kNeutral, kText, 0, std::string("I_CloudImport")},
+        {"IconName", kIconVersion, kNeutral, kString, 0, std::string("I_CloudImport")},
         AlgorithmConfiguration(isMesh ? kAlgorithmVersion : kPointsAlgorithmVersion)
             .With(AxisAlgorithm())};
   }
@@ -252,7 +253,7 @@ void PartTree::AddFaceStyles(FeatureId shape, const FaceStyles& faces) {
         .instance = 1,
         .owner = shape,
         .root = kRootId,
-        .attributes = {{"Label", 0xF6F, 0xC4, kOwnedFeature, 0, FeatureRef{name}},
+        .attributes = {{"Label", 0xF6F, 0xC4, kComponent, 0, FeatureRef{name}},
                        Integer("BRepType", 0xF6D, 0x802240),
                        AlgorithmConfiguration(0xF71)},
         .properties = {{"FeatureForColor"},
@@ -265,8 +266,8 @@ void PartTree::AddFaceStyles(FeatureId shape, const FaceStyles& faces) {
         .instance = 1,
         .owner = reference,
         .attributes = {Integer("_Algo", 0xF69, 7),
-                       {"_Support", 0xF6B, kNeutral, kOwnedFeature, 0, FeatureRef{location}},
-                       {"_Strategy", 0xF6C, kNeutral, kText, 0, std::string("None")},
+                       {"_Support", 0xF6B, kNeutral, kComponent, 0, FeatureRef{location}},
+                       {"_Strategy", 0xF6C, kNeutral, kString, 0, std::string("None")},
                        OwnedList("_Limits", 0xF68)},
     });
     features_.Add({.owner = name, .content = BrepLocation{face, shape}});
@@ -291,9 +292,9 @@ ShapeFeature PartTree::AddAxisSystem(const Transform& frame, std::string_view na
       .name = "AxisSystem",
       .stamps = {0x2A8C},
       .flags = {0x11, 0x08},
-      .attributes = {{"_Elts", 0x3D1, kInputList, kFeature, attribute_options::kInherited},
-                     {"_Coord", 0x2A5E, kInputList, kFeature, 0, coordinates},
-                     {"_Mode", 0x11F2, kInput, kInteger, 0, 0x3AF80},
+      .attributes = {{"_Elts", 0x3D1, kInputList, kObject, attribute_options::kInherited},
+                     {"_Coord", 0x2A5E, kInputList, kObject, 0, coordinates},
+                     {"_Mode", 0x11F2, kInput, kInt, 0, 0x3AF80},
                      Integer("_Cur", 0x11E4, 1),
                      AlgorithmConfiguration(0x11E5).With(AxisAlgorithm()),
                      Integer("fixed", 0xF73, 1),

@@ -151,7 +151,7 @@ FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& 
   const FeatureId instance =
       features.AddInstance(kRootId, origins.product, document.root.name, component.number);
   list[instance].attributes.push_back(
-      {"_InstanceName", 1, attribute_flags::kNeutral, ValueType::kText, 0, component.name});
+      {"_InstanceName", 1, attribute_flags::kNeutral, ValueType::kString, 0, component.name});
   ApplyLook(component.look, list[instance]);
 
   // Every instance inside a sub-product has a mirror here, which is where its look is overridden.

@@ -1,7 +1,9 @@
 // geometry_test.cpp: every kind of curve and surface keeps the same promises.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <thread>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/blend.h"
@@ -92,6 +94,29 @@ TEST(Geometry, BreaksAreSubdividedInPlaceAsIntoANewList) {
       }
     }
   }
+}
+
+TEST(Geometry, AnSpCurveAnswersEachRangeAsAFreshOneWouldFromManyThreads) {
+  // A helix, which crosses many pieces of its cylinder.
+  const auto make = [] {
+    return make_shared<SpCurve>(Branch(), nurbs::Curve::Line({0, 0, 0}, {15, 1, 0}));
+  };
+  const auto curve = make();
+  const Interval ranges[] = {curve->Param().range, {0.25, 0.75}, {0.1, 0.2}};
+  std::vector<std::vector<double>> expected;
+  for (const Interval& range : ranges) expected.push_back(make()->Breaks(range));
+  ASSERT_NE(expected[0], expected[1]);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 200; ++k) {
+        const std::size_t which = (i + k) % std::size(ranges);
+        if (curve->Breaks(ranges[which]) != expected[which]) ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Geometry, CurvesDifferentiateInvertMoveAndReverse) {
