@@ -13,6 +13,7 @@ namespace quilmora::nurbs::recurrence {
 [[gnu::always_inline]] inline void RaiseValues(const double* knots, int span, int q, double t,
                                                BasisRow& row) {
   double carried = 0;
+#pragma GCC unroll 8
   for (int j = 0; j < q; ++j) {
     const double low = knots[span - q + 1 + j];
     const double ratio = (t - low) / (knots[span + 1 + j] - low);
@@ -27,6 +28,7 @@ namespace quilmora::nurbs::recurrence {
 [[gnu::always_inline]] inline void RaiseDerivatives(const double* knots, int span, int q,
                                                     BasisRow& row) {
   double carried = 0;
+#pragma GCC unroll 8
   for (int j = 0; j < q; ++j) {
     const double term = q * row[j] / (knots[span + 1 + j] - knots[span - q + 1 + j]);
     row[j] = carried - term;
@@ -36,7 +38,8 @@ namespace quilmora::nurbs::recurrence {
 }
 
 // kDegree is the degree where it is known when compiling, and -1 where it is `degree`: the same
-// arithmetic in the same order either way, so the results are the same to the bit.
+// arithmetic in the same order either way, so the results are the same to the bit. The loops are
+// unrolled, which for a known degree leaves little but the arithmetic.
 template <int kDegree>
 [[gnu::always_inline]] inline int DegreeOf(int degree) {
   return kDegree >= 0 ? kDegree : degree;
@@ -47,6 +50,7 @@ template <int kDegree>
                                          BasisRow& values) {
   const int p = DegreeOf<kDegree>(view.degree);
   values[0] = 1;
+#pragma GCC unroll 8
   for (int q = 1; q <= p; ++q) RaiseValues(view.knots.data(), span, q, t, values);
 }
 
@@ -58,6 +62,7 @@ template <int kDegree>
   if (rowCount == 0) return;
   for (int k = p + 1; k < rowCount; ++k) std::fill_n(rows[k].begin(), p + 1, 0.0);
   rows[0][0] = 1;
+#pragma GCC unroll 8
   for (int q = 1; q <= p; ++q) {
     // Order k branches off the values of degree p - k and is differenced k times from there.
     const int branch = p - q + 1;
@@ -71,7 +76,8 @@ template <int kDegree>
   }
 }
 
-// Calls work(std::integral_constant<int, kDegree>) with the degree fixed where it is low.
+// Calls work(std::integral_constant<int, kDegree>) with the degree fixed where it is low, and
+// for quintics, which most V5 curves and surfaces are.
 template <class Work>
 [[gnu::always_inline]] inline decltype(auto) WithDegree(int degree, Work&& work) {
   switch (degree) {
@@ -81,6 +87,8 @@ template <class Work>
       return work(std::integral_constant<int, 2>{});
     case 3:
       return work(std::integral_constant<int, 3>{});
+    case 5:
+      return work(std::integral_constant<int, 5>{});
     default:
       return work(std::integral_constant<int, -1>{});
   }

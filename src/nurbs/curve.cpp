@@ -11,6 +11,7 @@ template <int kDegree>
                                              int degree) {
   const int p = recurrence::DegreeOf<kDegree>(degree);
   HPoint sum;
+#pragma GCC unroll 8
   for (int j = 0; j <= p; ++j) sum += basis[j] * points[j];
   return sum;
 }

@@ -13,6 +13,20 @@ void CheckDegree(int degree) {
   Require(degree >= 0 && degree <= kMaxDegree, ErrorCode::kDegree, "degree is out of range");
 }
 
+// The first knot for which `before` is false, as std::partition_point finds it, but with a
+// conditional move in place of each branch, which a search through the knots mispredicts.
+template <class Before>
+const double* FirstNotBefore(const double* first, const double* last, Before before) {
+  std::size_t count = last - first;
+  if (count == 0) return first;
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    first = before(first[half]) ? first + half : first;
+    count -= half;
+  }
+  return first + (before(*first) ? 1 : 0);
+}
+
 }  // namespace
 
 int KnotView::FindSpan(double t, Side side) const {
@@ -23,7 +37,8 @@ int KnotView::FindSpan(double t, Side side) const {
   const double inside = t > *first ? std::min(t, *last) : *first;  // Also catches NaN.
   const bool after = side == Side::kAfter ? inside < *last : inside == *first;
   const double* next =
-      after ? std::upper_bound(first, last, inside) : std::lower_bound(first, last, inside);
+      after ? FirstNotBefore(first, last, [inside](double knot) { return knot <= inside; })
+            : FirstNotBefore(first, last, [inside](double knot) { return knot < inside; });
   return static_cast<int>(next - knots.data()) - 1;
 }
 
@@ -72,12 +87,15 @@ KnotVector KnotVector::FromRuns(int degree, std::span<const KnotRun> runs) {
   // Looser than degree + 1, which some writers exceed; it only keeps a bad count from allocating.
   constexpr int kMaxMultiplicity = 2 * (kMaxDegree + 1);
   CheckDegree(degree);
-  std::vector<double> knots;
+  std::size_t count = 0;
   for (const KnotRun& run : runs) {
     Require(run.multiplicity >= 0 && run.multiplicity <= kMaxMultiplicity, ErrorCode::kKnots,
             "knot multiplicity is out of range");
-    knots.insert(knots.end(), run.multiplicity, run.value);
+    count += run.multiplicity;
   }
+  std::vector<double> knots;
+  knots.reserve(count);
+  for (const KnotRun& run : runs) knots.insert(knots.end(), run.multiplicity, run.value);
   return {degree, std::move(knots)};
 }
 
@@ -86,6 +104,7 @@ KnotVector KnotVector::FromRuns(int degree, std::span<const double> values,
   Require(values.size() == multiplicities.size(), ErrorCode::kKnots,
           "knots and multiplicities differ in number");
   std::vector<KnotRun> runs;
+  runs.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) runs.push_back({values[i], multiplicities[i]});
   return FromRuns(degree, runs);
 }

@@ -1,6 +1,8 @@
 // surface.cpp: construction and evaluation of B-spline surfaces.
 #include "nurbs/surface.h"
 
+#include "nurbs/basis_recurrence.h"
+
 namespace quilmora::nurbs {
 namespace {
 
@@ -8,21 +10,31 @@ constexpr int kOrders = kMaxDerivative + 1;
 
 // Derivatives of orders up to kSize - 1 in each direction, leaving out those of a total order
 // above `total`. The size is a template argument so that the common cases clear little memory.
-template <int kSize>
-void Differentiate(const Surface& surface, double u, double v, int orderU, int orderV, int total,
-                   Sides sides, std::span<Vec3> out) {
+// kDegree is both degrees where they are known when compiling, or -1: the same arithmetic in the
+// same order either way.
+template <int kSize, int kDegree>
+void DifferentiateWith(const Surface& surface, double u, double v, int orderU, int orderV,
+                       int total, Sides sides, std::span<Vec3> out) {
   const KnotView viewU = surface.KnotsU().View(), viewV = surface.KnotsV().View();
+  const int degreeU = recurrence::DegreeOf<kDegree>(viewU.degree);
+  const int degreeV = recurrence::DegreeOf<kDegree>(viewV.degree);
   const int spanU = viewU.FindSpan(u, sides.u), spanV = viewV.FindSpan(v, sides.v);
   std::array<BasisRow, kSize> basisU, basisV;
-  viewU.BasisDerivatives(spanU, u, std::span(basisU).first(orderU + 1));
-  viewV.BasisDerivatives(spanV, v, std::span(basisV).first(orderV + 1));
+  if constexpr (kDegree >= 0) {
+    recurrence::BasisDerivatives<kDegree>(viewU, spanU, u, std::span(basisU).first(orderU + 1));
+    recurrence::BasisDerivatives<kDegree>(viewV, spanV, v, std::span(basisV).first(orderV + 1));
+  } else {
+    viewU.BasisDerivatives(spanU, u, std::span(basisU).first(orderU + 1));
+    viewV.BasisDerivatives(spanV, v, std::span(basisV).first(orderV + 1));
+  }
 
   HPoint sums[kSize][kSize];
-  for (int i = 0; i <= viewU.degree; ++i) {
-    const HPoint* row = &surface.At(spanU - viewU.degree + i, spanV - viewV.degree);
+  for (int i = 0; i <= degreeU; ++i) {
+    const HPoint* row = &surface.At(spanU - degreeU + i, spanV - degreeV);
     for (int l = 0; l <= orderV; ++l) {
       HPoint along;
-      for (int j = 0; j <= viewV.degree; ++j) along += basisV[l][j] * row[j];
+#pragma GCC unroll 8
+      for (int j = 0; j <= degreeV; ++j) along += basisV[l][j] * row[j];
       for (int k = 0; k <= orderU && k + l <= total; ++k) sums[k][l] += basisU[k][i] * along;
     }
   }
@@ -41,6 +53,17 @@ void Differentiate(const Surface& surface, double u, double v, int orderU, int o
       }
       at(k, l) = value;
     }
+  }
+}
+
+// Bi-quintics, as V5 gives most surfaces, have their own code.
+template <int kSize>
+void Differentiate(const Surface& surface, double u, double v, int orderU, int orderV, int total,
+                   Sides sides, std::span<Vec3> out) {
+  if (surface.DegreeU() == 5 && surface.DegreeV() == 5) {
+    DifferentiateWith<kSize, 5>(surface, u, v, orderU, orderV, total, sides, out);
+  } else {
+    DifferentiateWith<kSize, -1>(surface, u, v, orderU, orderV, total, sides, out);
   }
 }
 

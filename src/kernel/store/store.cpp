@@ -74,10 +74,11 @@ Entity& Store::Register(Entity& entity) {
 
 Entity& Store::Adopt(Entity& entity) {
   Entity& adopted = Register(entity);
-  adopted.partition = working_;
+  Partition* const working = working_.load(std::memory_order_relaxed);
+  adopted.partition = working;
   adopted.savedAt_ = epoch_;
-  working_->members.push_back(&adopted);
-  working_->journal.push_back({.entity = &adopted, .epoch = epoch_});
+  working->members.push_back(&adopted);
+  working->journal.push_back({.entity = &adopted, .epoch = epoch_});
   return adopted;
 }
 
@@ -134,7 +135,7 @@ void Store::DeletePartition(Partition& partition) {
   for (Mark* mark : partition.marks) Kill(*mark);
   std::erase(partitions_, &partition);
   Kill(partition);
-  working_ = current_;
+  working_.store(current_, std::memory_order_relaxed);
 }
 
 const Mark& Store::MakeMark(Partition& partition) {
@@ -203,6 +204,8 @@ void Store::Undo(Partition& partition, std::uint64_t epoch) noexcept {
 // journal has already recorded since the newest mark.
 void Store::Compact(Partition& partition, std::uint64_t epoch) noexcept {
   auto& journal = partition.journal;
+  // Most calls change one partition, and the others' journals are left empty by the last call.
+  if (journal.empty()) return;
   if (partition.marks.size() == 1) return journal.clear();
   auto first = journal.end();
   while (first != journal.begin() && std::prev(first)->epoch >= epoch) --first;

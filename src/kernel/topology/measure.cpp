@@ -1,11 +1,12 @@
 // measure.cpp: integrals over faces, turned by Green's theorem into integrals round their loops.
 #include "kernel/topology/measure.h"
 
-#include <bit>
-#include <unordered_map>
+#include <algorithm>
+#include <tuple>
 #include <unordered_set>
 
 #include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
 #include "kernel/geometry/quadrature.h"
 #include "kernel/geometry/shared_evaluation.h"
 #include "kernel/topology/extent.h"
@@ -16,50 +17,39 @@ namespace {
 // Sums are Vec2s of (area, volume).
 constexpr int kArea = 0, kVolume = 1;
 
-// A surface along one parameter at a fixed value of the other. On a B-surface the fixed
-// parameter's basis is summed into a row of control points once, so that each point along the
-// line costs a curve's evaluation, not the whole tensor product's.
-class IsoLine {
+// A B-spline surface's control points summed across at one value of the parameter across, into
+// a row of points along, and their derivatives across.
+class SplineRow {
  public:
-  IsoLine(const Surface& surface, int along)
-      : surface_(surface), spline_(SplineOf(surface)), along_(along) {}
-
-  // Points to come lie within `reach` of the parameter along.
-  void Place(double at, Interval reach) {
-    at_ = at;
-    if (spline_ == nullptr) return;
-    const nurbs::KnotVector& knots = Knots(along_);
-    const Parameter& param = surface_.Param(along_);
-    first_ = 0;
-    int last = knots.PointCount() - 1;
-    if (!param.closed) {
-      first_ = knots.FindSpan(reach.low) - knots.Degree();
-      last = knots.FindSpan(reach.high);
-    }
-    const nurbs::KnotVector& across = Knots(1 - along_);
-    const double t = Wrapped(1 - along_, at);
-    const int span = across.FindSpan(t);
+  // Only the points within reach of `first` to `last` along are summed.
+  void Place(const nurbs::Surface& spline, int along, double across, int first, int last) {
+    first_ = first;
+    const nurbs::KnotVector& knots = along == kV ? spline.KnotsU() : spline.KnotsV();
+    const int span = knots.FindSpan(across);
     std::array<nurbs::BasisRow, 2> basis;
-    across.View().BasisDerivatives(span, t, basis);
-    const int from = span - across.Degree();
-    value_.assign(last - first_ + 1, {});
-    slope_.assign(value_.size(), {});
-    for (int k = first_; k <= last; ++k) {
-      nurbs::HPoint& value = value_[k - first_];
-      nurbs::HPoint& slope = slope_[k - first_];
-      for (int i = 0; i <= across.Degree(); ++i) {
-        const nurbs::HPoint& point =
-            along_ == kV ? spline_->At(from + i, k) : spline_->At(k, from + i);
-        value += basis[0][i] * point;
-        slope += basis[1][i] * point;
+    knots.View().BasisDerivatives(span, across, basis);
+    const int from = span - knots.Degree();
+    value_.resize(last - first + 1);
+    slope_.resize(value_.size());
+    // Points run with v fastest, so one step along the row is 1 or a column's length.
+    const std::ptrdiff_t count = spline.CountV();
+    const std::ptrdiff_t alongStep = along == kV ? 1 : count, acrossStep = along == kV ? count : 1;
+    const nurbs::HPoint* corner =
+        &spline.At(along == kV ? from : first, along == kV ? first : from);
+    for (std::size_t k = 0; k < value_.size(); ++k) {
+      const nurbs::HPoint* point = corner + static_cast<std::ptrdiff_t>(k) * alongStep;
+      nurbs::HPoint value, slope;
+      for (int i = 0; i <= knots.Degree(); ++i, point += acrossStep) {
+        value += basis[0][i] * *point;
+        slope += basis[1][i] * *point;
       }
+      value_[k] = value;
+      slope_[k] = slope;
     }
   }
 
-  SurfacePoint Evaluate(double t) {
-    if (spline_ == nullptr) return surface_.Evaluate(along_ == kV ? Vec2{at_, t} : Vec2{t, at_});
-    const int degree = Knots(along_).Degree();
-    const auto [span, basis] = BasisAt(Wrapped(along_, t));
+  // `basis` holds the values of the basis along at `span`, then their derivatives.
+  SurfacePoint Evaluate(int along, int degree, bool rational, int span, const double* basis) const {
     nurbs::HPoint value, slope, across;
     for (int j = 0; j <= degree; ++j) {
       const int k = span - degree + j - first_;
@@ -68,69 +58,186 @@ class IsoLine {
       across += basis[j] * slope_[k];
     }
     Vec3 point = value.Weighted(), dAlong = slope.Weighted(), dAcross = across.Weighted();
-    if (spline_->IsRational()) {
+    if (rational) {
       point = point / value.w;
       dAlong = (dAlong - slope.w * point) / value.w;
       dAcross = (dAcross - across.w * point) / value.w;
     }
-    return along_ == kV ? SurfacePoint{point, dAcross, dAlong}
-                        : SurfacePoint{point, dAlong, dAcross};
+    return along == kV ? SurfacePoint{point, dAcross, dAlong}
+                       : SurfacePoint{point, dAlong, dAcross};
   }
 
  private:
-  static const nurbs::Surface* SplineOf(const Surface& surface) {
-    const auto* bsurface = surface.As<BSurface>();
-    return bsurface == nullptr ? nullptr : &bsurface->spline;
+  int first_ = 0;
+  std::vector<nurbs::HPoint> value_, slope_;
+};
+
+// A surface along one parameter at a fixed value of the other. On a B-surface the fixed
+// parameter's basis is summed into a row of control points once, so that each point along the
+// line costs a curve's evaluation, not the whole tensor product's; an offset of one takes its
+// base's normals, and their differences, from three such rows. Along a swept surface's
+// direction its section is evaluated once for the line.
+class IsoLine {
+ public:
+  IsoLine(const Surface& surface, int along)
+      : surface_(surface),
+        offset_(OffsetOfSpline(surface)),
+        bsurface_(offset_ != nullptr ? offset_->base->As<BSurface>() : surface.As<BSurface>()),
+        spline_(bsurface_ == nullptr ? nullptr : &bsurface_->spline),
+        swept_(along == kV ? surface.As<SweptSurface>() : nullptr),
+        along_(along) {}
+
+  // Points to come lie within `reach` of the parameter along.
+  void Place(double at, Interval reach) {
+    at_ = at;
+    if (swept_ != nullptr) section_ = swept_->section->Evaluate(at);
+    if (spline_ == nullptr) return;
+    if (offset_ != nullptr) {
+      const auto [before, after] = Around(along_, reach.low);
+      reach = {before, Around(along_, reach.high).second};
+    }
+    const nurbs::KnotVector& knots = Knots(along_);
+    int first = 0, last = knots.PointCount() - 1;
+    if (!bsurface_->Param(along_).closed) {
+      first = knots.FindSpan(reach.low) - knots.Degree();
+      last = knots.FindSpan(reach.high);
+    }
+    rows_[0].Place(*spline_, along_, Wrapped(1 - along_, at), first, last);
+    if (offset_ == nullptr) return;
+    std::tie(before_, after_) = Around(1 - along_, at);
+    rows_[1].Place(*spline_, along_, Wrapped(1 - along_, before_), first, last);
+    rows_[2].Place(*spline_, along_, Wrapped(1 - along_, after_), first, last);
   }
-  const nurbs::KnotVector& Knots(int axis) const {
-    return axis == kU ? spline_->KnotsU() : spline_->KnotsV();
+
+  // The points that follow are the nodes of a rule of `nodes` over whole piece `piece` between
+  // the breaks along, in order; a negative piece is any other stretch.
+  void StartPiece(int piece, std::size_t nodes) {
+    piece_ = piece;
+    nodes_ = nodes;
+    node_ = 0;
   }
+  // The breaks along have changed.
+  void ForgetPieces() {
+    spans_.clear();
+    bases_.clear();
+  }
+
+  SurfacePoint Evaluate(double t) {
+    // As the swept surface itself evaluates, to the bit.
+    if (swept_ != nullptr)
+      return {section_.point + swept_->direction * t, section_.derivative, swept_->direction};
+    if (spline_ == nullptr) return surface_.Evaluate(Uv(at_, t));
+    const Basis basis = BasisAt(Wrapped(along_, t));
+    const SurfacePoint at = OnRow(0, basis);
+    return offset_ == nullptr ? at : Offset(t, at, basis);
+  }
+
+ private:
   struct Basis {
     int span;
     // The values of the basis, then their derivatives.
     const double* values;
   };
 
-  // Most strips run through the same pieces, so their points along share the same parameters.
-  Basis BasisAt(double t) {
+  static const OffsetSurface* OffsetOfSpline(const Surface& surface) {
+    const auto* offset = surface.As<OffsetSurface>();
+    return offset != nullptr && offset->base->As<BSurface>() != nullptr ? offset : nullptr;
+  }
+  const nurbs::KnotVector& Knots(int axis) const {
+    return axis == kU ? spline_->KnotsU() : spline_->KnotsV();
+  }
+  Vec2 Uv(double across, double along) const {
+    return along_ == kV ? Vec2{across, along} : Vec2{along, across};
+  }
+  SurfacePoint OnRow(int row, const Basis& basis) const {
+    return rows_[row].Evaluate(along_, Knots(along_).Degree(), spline_->IsRational(), basis.span,
+                               basis.values);
+  }
+
+  // The steps either side of `value` over which the offset surface differences its base's normal.
+  std::pair<double, double> Around(int axis, double value) const {
+    const Parameter& param = surface_.Param(axis);
+    const double h = 1e-6 * std::min(param.range.Length(), 1.0);
+    double before = value, after = value;
+    if (param.closed || value - h >= param.range.low) before -= h;
+    if (param.closed || value + h <= param.range.high) after += h;
+    return {before, after};
+  }
+
+  // As the base's own normal, which is that of its derivatives unless they fail it.
+  Vec3 NormalOf(const SurfacePoint& at, Vec2 uv) const {
+    const Vec3 normal = Cross(at.du, at.dv);
+    if (Length(normal) > 1e-9 * (SquaredLength(at.du) + SquaredLength(at.dv)))
+      return Normalized(normal);
+    return offset_->base->Normal(uv);
+  }
+
+  // As the offset surface evaluates itself, but from the rows.
+  SurfacePoint Offset(double t, const SurfacePoint& at, const Basis& basis) {
+    const double distance = offset_->distance;
+    const Vec3 normal = NormalOf(at, Uv(at_, t));
+    const Vec3 turnAcross =
+        (NormalOf(OnRow(2, basis), Uv(after_, t)) - NormalOf(OnRow(1, basis), Uv(before_, t))) /
+        (after_ - before_);
+    const auto [before, after] = Around(along_, t);
+    const Vec3 behind = NormalOf(OnRow(0, BasisOf(Wrapped(along_, before))), Uv(at_, before));
+    const Vec3 ahead = NormalOf(OnRow(0, BasisOf(Wrapped(along_, after))), Uv(at_, after));
+    const Vec3 turnAlong = (ahead - behind) / (after - before);
+    const Vec3& turnU = along_ == kU ? turnAlong : turnAcross;
+    const Vec3& turnV = along_ == kV ? turnAlong : turnAcross;
+    return {at.point + normal * distance, at.du + turnU * distance, at.dv + turnV * distance};
+  }
+
+  // Into `other_`, which the next call overwrites.
+  Basis BasisOf(double t) {
     const nurbs::KnotVector& knots = Knots(along_);
-    const std::size_t size = 2 * (knots.Degree() + 1);
-    const auto [known, added] = known_.try_emplace(t, spans_.size());
-    if (added) {
-      const int span = knots.FindSpan(t);
-      std::array<nurbs::BasisRow, 2> rows;
-      knots.View().BasisDerivatives(span, t, rows);
-      spans_.push_back(span);
-      for (const nurbs::BasisRow& row : rows)
-        bases_.insert(bases_.end(), row.begin(), row.begin() + knots.Degree() + 1);
+    other_.resize(2 * (knots.Degree() + 1));
+    return {Fill(t, other_.data()), other_.data()};
+  }
+  int Fill(double t, double* out) const {
+    const nurbs::KnotVector& knots = Knots(along_);
+    const int span = knots.FindSpan(t);
+    std::array<nurbs::BasisRow, 2> rows;
+    knots.View().BasisDerivatives(span, t, rows);
+    for (const nurbs::BasisRow& row : rows) out = std::copy_n(row.begin(), knots.Degree() + 1, out);
+    return span;
+  }
+
+  // Most strips run through the same whole pieces, whose nodes are then the same parameters.
+  Basis BasisAt(double t) {
+    if (piece_ < 0) return BasisOf(t);
+    const std::size_t size = 2 * (Knots(along_).Degree() + 1);
+    const std::size_t slot = static_cast<std::size_t>(piece_) * nodes_ + node_++;
+    if (slot >= spans_.size()) {
+      spans_.resize(slot + 1, -1);
+      bases_.resize((slot + 1) * size);
     }
-    return {spans_[known->second], bases_.data() + known->second * size};
+    if (spans_[slot] < 0) spans_[slot] = Fill(t, bases_.data() + slot * size);
+    return {spans_[slot], bases_.data() + slot * size};
   }
 
   // As the B-surface itself evaluates: an open spline carries on beyond its ends.
   double Wrapped(int axis, double t) const {
-    const Parameter& param = surface_.Param(axis);
+    const Parameter& param = bsurface_->Param(axis);
     return param.closed ? param.Inside(t) : t;
   }
 
   const Surface& surface_;
+  const OffsetSurface* offset_;
+  const BSurface* bsurface_;  // The surface, or the base of its offset.
   const nurbs::Surface* spline_;
+  const SweptSurface* swept_;
   int along_;
   double at_ = 0;
-  int first_ = 0;
-  // The row's control points, and their derivatives across it.
-  std::vector<nurbs::HPoint> value_, slope_;
-  // The standard hash of a double hashes its bytes one by one.
-  struct BitsHash {
-    std::size_t operator()(double t) const {
-      // Adding zero makes -0 into +0, which it equals.
-      const auto bits = std::bit_cast<std::uint64_t>(t + 0.0);
-      return bits ^ (bits >> 32) ^ (bits >> 17);
-    }
-  };
-  std::unordered_map<double, std::size_t, BitsHash> known_;
+  CurvePoint section_;
+  // At the parameter across, and, for an offset, the steps either side of it.
+  std::array<SplineRow, 3> rows_;
+  double before_ = 0, after_ = 0;
+  // The piece that points are being taken from, and how many nodes each piece has.
+  int piece_ = -1;
+  std::size_t nodes_ = 0, node_ = 0;
   std::vector<int> spans_;
-  std::vector<double> bases_;
+  std::vector<double> bases_, other_;
 };
 
 // Integrates along one parameter, the inner one, from a base line to each point of the boundary,
@@ -215,14 +322,21 @@ class FaceIntegral {
 
     Vec2 sum;
     double from = span.low;
-    const auto advance = [&](double to) {
-      if (to > from) sum += Integrate(rule, from, to, density);
+    const auto advance = [&](double to, int piece) {
+      if (to > from) {
+        line_.StartPiece(piece, rule.size());
+        sum += Integrate(rule, from, to, density);
+      }
       from = std::max(from, to);
     };
     if (!polynomial && innerBreaks_.empty())
-      for (const double share : {0.25, 0.5, 0.75}) advance(span.At(share));
-    for (const double to : innerBreaks_) advance(std::min(to, span.high));
-    advance(span.high);
+      for (const double share : {0.25, 0.5, 0.75}) advance(span.At(share), -1);
+    for (std::size_t i = 0; i < innerBreaks_.size(); ++i) {
+      const double to = innerBreaks_[i];
+      const bool whole = i > 0 && from == innerBreaks_[i - 1] && to <= span.high;
+      advance(std::min(to, span.high), whole ? static_cast<int>(i) : -1);
+    }
+    advance(span.high, -1);
     return uv[inner_] < base_ ? -sum : sum;
   }
 
@@ -282,6 +396,7 @@ class FaceIntegral {
   // From the base line to `top`, over the whole range of the outer parameter.
   Vec2 Whole(double top) {
     innerBreaks_ = surface_.Breaks(inner_, {base_, top});
+    line_.ForgetPieces();
     const Interval range = surface_.Param(outer_).range;
     return AlongLine(Place(range.low, top), Place(range.high, top));
   }

@@ -4,7 +4,7 @@
 #include "common/parallel.h"
 #include "common/scope_exit.h"
 #include "model-v5/records/record_kinds.h"
-#include "os/heap.h"
+#include "os/memory.h"
 
 namespace quilmora::v5 {
 namespace {

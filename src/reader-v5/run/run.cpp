@@ -164,7 +164,8 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                                .wireframe = host.wireframeCallback ? &reports.wireframe : nullptr,
                                .selection = place.selection,
                                .selectionPlacement = movesBodies ? place.placement : Transform{},
-                               .filtersLayers = !place.isComponent});
+                               .filtersLayers = !place.isComponent,
+                               .tracedAhead = &opened.tracedAhead});
   translator.ExportPart(part);
   partition.PsEmptyPartition();
   if (host.settings.tessellation)
