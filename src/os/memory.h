@@ -1,6 +1,7 @@
 // memory.h: how much memory this process uses.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace quilmora::os {
 
@@ -12,5 +13,9 @@ struct MemoryUsage {
 };
 
 MemoryUsage GetMemoryUsage();
+
+// Lets the system take back the pages that lie wholly within `bytes`, which the caller owns and
+// will not read again before it frees them: they would read as zeros.
+void ReleasePages(std::span<std::uint8_t> bytes);
 
 }  // namespace quilmora::os

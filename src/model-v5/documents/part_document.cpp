@@ -88,9 +88,10 @@ class CC5PartInside::Loader final : public C5ContainerReader {
       return Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
     if (!seen_.insert(kind).second) return;
     if (kind == ContainerKind::kGeometry) {
-      ReadGeometry(bytes.View());
-      // The records hold copies of what they need, so the file's pages may go.
-      return bytes.Release(bytes.View());
+      // The records hold copies of what they need, so the file's pages go as they are made.
+      const auto copied = [&bytes](ByteView part) { bytes.Release(part); };
+      ReadGeometry(bytes.View(), copied);
+      return copied(bytes.View());
     }
     part_.cgr_ =
         C5ReadCgrContainer(std::move(bytes), {.release = GetRelease() - kLevelOffset,
@@ -101,8 +102,8 @@ class CC5PartInside::Loader final : public C5ContainerReader {
   }
 
  private:
-  void ReadGeometry(ByteView bytes) {
-    if (geometry_.Read(bytes) != GeometryStatus::kOk)
+  void ReadGeometry(ByteView bytes, const std::function<void(ByteView)>& copied) {
+    if (geometry_.Read(bytes, copied) != GeometryStatus::kOk)
       part_.Report(kLoadFailed, Damage("geometry", geometry_.GetError()));
     else if (!geometry_.GetError().empty())
       part_.problems_.push_back(Damage("axis systems", geometry_.GetError()));

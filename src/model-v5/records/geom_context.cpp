@@ -4,6 +4,7 @@
 #include "common/parallel.h"
 #include "common/scope_exit.h"
 #include "model-v5/records/record_kinds.h"
+#include "os/memory.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -135,13 +136,23 @@ void C5GeomContext::DecodeApart() {
     decodingApart = this;
     const ScopeExit leave([] { decodingApart = nullptr; });
     const std::size_t end = std::min(records_.size(), (piece + 1) * kDecodedPerPiece);
+    // The bytes of a run of decoded records are never read again, so their pages go at once:
+    // only those wholly within the run, which hold nothing of another's.
+    std::size_t runStart = records_[piece * kDecodedPerPiece].offset;
     for (std::size_t index = piece * kDecodedPerPiece; index < end; ++index) {
+      const C5GeomRecord& record = records_[index];
       try {
-        values_[index] = DecodeValues(records_[index]);
+        values_[index] = DecodeValues(record);
       } catch (...) {
         values_[index].reset();
       }
+      if (values_[index].has_value()) continue;
+      os::ReleasePages(std::span(data_).subspan(runStart, record.offset - runStart));
+      runStart = record.offset + record.size + kRecordPadding;
     }
+    const C5GeomRecord& last = records_[end - 1];
+    os::ReleasePages(
+        std::span(data_).subspan(runStart, last.offset + last.size + kRecordPadding - runStart));
   });
 
   // A decoded record never reads its bytes again: only those of the others are kept.

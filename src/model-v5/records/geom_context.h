@@ -1,6 +1,7 @@
 // geom_context.h: the record table of a part's geometry stream, "CGMGeom".
 #pragma once
 #include <any>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,8 +42,11 @@ int C5GeomReadStreamLevel(ByteView stream);
 // of a large table whose values need no other's are decoded as it is read, on several threads.
 class C5GeomContext {
  public:
-  // Builds the table and resolves its links. On failure the table is empty.
-  [[nodiscard]] GeometryStatus Read(ByteView stream);
+  // Builds the table and resolves its links. On failure the table is empty. `copied`, if given, is
+  // told of parts of the stream whose records the table holds copies of, as it makes them: the
+  // pages of a mapped file may go, to be read again should the table still look at them.
+  [[nodiscard]] GeometryStatus Read(ByteView stream,
+                                    const std::function<void(ByteView)>& copied = {});
   // What went wrong in Read; after success, why the axis systems could not be read, if so.
   const std::string& GetError() const { return error_; }
 

@@ -23,7 +23,7 @@ class RecordTableBuilder {
   RecordTableBuilder(C5GeomContext& context, const StreamTraits& traits)
       : context_(context), records_(context.records_), traits_(traits) {}
 
-  void AddRecords(std::vector<RawRecord> raw) {
+  void AddRecords(std::vector<RawRecord> raw, const std::function<void(ByteView)>& copied) {
     if (!std::ranges::is_sorted(raw, {}, &RawRecord::id))
       std::ranges::stable_sort(raw, {}, &RawRecord::id);
     records_.reserve(raw.size());
@@ -48,6 +48,7 @@ class RecordTableBuilder {
       const std::size_t end = std::min(raw.size(), (piece + 1) * perPiece);
       for (std::size_t index = piece * perPiece; index < end; ++index)
         Link(static_cast<int>(index), pieces[piece]);
+      if (copied) copied(Extent(std::span(raw).subspan(piece * perPiece, end - piece * perPiece)));
     });
     std::vector<int>& links = context_.links_;
     std::size_t linkCount = 0;
@@ -91,6 +92,18 @@ class RecordTableBuilder {
   }
 
  private:
+  // The stretch of the stream that holds the records.
+  static ByteView Extent(std::span<const RawRecord> records) {
+    const std::uint8_t* first = nullptr;
+    const std::uint8_t* last = nullptr;
+    for (const RawRecord& record : records) {
+      if (record.data.empty()) continue;
+      first = first ? std::min(first, record.data.data()) : record.data.data();
+      last = std::max(last, record.data.data() + record.data.size());
+    }
+    return first ? ByteView(first, last) : ByteView();
+  }
+
   C5GeomRecord& Append(const RawRecord& raw) {
     Bytes& data = context_.data_;
     C5GeomRecord& record = records_.emplace_back(C5GeomRecord{.type = raw.type,
@@ -220,7 +233,7 @@ int C5GeomReadStreamLevel(ByteView stream) {
   }
 }
 
-GeometryStatus C5GeomContext::Read(ByteView bytes) {
+GeometryStatus C5GeomContext::Read(ByteView bytes, const std::function<void(ByteView)>& copied) {
   *this = {};
   ByteCursor in(bytes);
   GeometryPreamble preamble;
@@ -245,13 +258,14 @@ GeometryStatus C5GeomContext::Read(ByteView bytes) {
   std::ranges::sort(showList_);
 
   RecordTableBuilder builder(*this, stream.traits);
-  builder.AddRecords(std::move(stream.records));
+  builder.AddRecords(std::move(stream.records), copied);
   try {
     builder.AddAxisSystems(C5GeomFindCoordSystemAttributes(in, preamble, stream.traits));
   } catch (const FormatError& error) {
     error_ = fmt::format("its axis systems are damaged at {}", error.what());
   }
   values_.resize(records_.size());
+  if (copied) copied(bytes);
   DecodeApart();
   return GeometryStatus::kOk;
 }
