@@ -50,7 +50,9 @@ Cost Measure(const char* command, const os::Path& file, const os::Path& output =
 
 TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   constexpr long kMostKilobytes = 100 * 1024;
-  constexpr duration<double> kLongest = seconds(1);
+  // The work is judged by CPU time, which a busy machine does not stretch; the wall only has to
+  // show that nothing waits.
+  constexpr duration<double> kLongest = seconds(1), kLongestWait = seconds(10);
   const os::TemporaryFolder folder;
   const Cost plain = Measure("info", test::SourceFolder() / "examples" / "bracket.x_t");
   ASSERT_EQ(plain.exitCode, 0);
@@ -87,7 +89,8 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
         Measure(command, file, command == std::string_view("info") ? os::Path() : folder.GetPath());
     EXPECT_EQ(cost.exitCode, 1);
     EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
-    EXPECT_LT(cost.time, kLongest);
+    EXPECT_LT(cost.cpu, kLongest);
+    EXPECT_LT(cost.time, kLongestWait);
   }
 }
 
