@@ -11,7 +11,6 @@
 
 #include "cli/commands.h"
 #include "cli/interrupts.h"
-#include "os/heap.h"
 #include "translation/setting_keys.h"
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
@@ -231,7 +230,6 @@ ExitCode Main(int argc, char** argv) {
 }  // namespace quilmora::cli
 
 int main(int argc, char** argv) try {
-  quilmora::os::PrepareHeap();
   quilmora::cli::WatchInterrupts();
   if (!quilmora::cli::kFreesBeforeExit) PK_SESSION_set_free_on_stop(false);
   int result = static_cast<int>(quilmora::cli::Main(argc, argv));

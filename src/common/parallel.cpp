@@ -40,4 +40,11 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
   if (failures.failure) std::rethrow_exception(failures.failure);
 }
 
+void ParallelForLong(std::size_t count, const std::function<void(std::size_t)>& work) {
+  Failures failures{&work};
+  if (count < 2 || !QM_PoolRunLong(count, &Failures::Call, &failures))
+    for (std::size_t i = 0; i < count; ++i) Failures::Call(&failures, i);
+  if (failures.failure) std::rethrow_exception(failures.failure);
+}
+
 }  // namespace quilmora

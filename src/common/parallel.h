@@ -13,6 +13,10 @@ namespace quilmora {
 // lowest index is rethrown once all have ended.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// The same for calls that each take some milliseconds or more, for which the pool starts at once:
+// otherwise the first calls run alone while the pool is not yet worth its start.
+void ParallelForLong(std::size_t count, const std::function<void(std::size_t)>& work);
+
 // The number of threads that ParallelFor shares a loop among, the caller's included.
 unsigned ParallelWidth();
 

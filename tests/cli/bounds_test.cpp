@@ -67,6 +67,10 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   const os::Path huge = folder / "huge.CATPart";
   test::WriteText(huge, "");
   std::filesystem::resize_file(huge, std::uintmax_t{6} << 30);
+  // No V5 mark, but where a header would be, a directory at byte 16 that the file holds.
+  const os::Path claims = folder / "claims.CATPart";
+  test::WriteText(claims, std::string("\0\0\0\0\0\0\0\0\0\0\0\x10\0\0\0\xC8", 16));
+  std::filesystem::resize_file(claims, std::uintmax_t{6} << 30);
 
   const struct {
     const char* command;
@@ -74,7 +78,9 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   } cases[] = {{"info", folder / "bomb.x_t"},
                {"export", folder / "bomb.x_t"},
                {"info", huge},
-               {"import", huge}};
+               {"import", huge},
+               {"info", claims},
+               {"import", claims}};
   for (const auto& [command, file] : cases) {
     SCOPED_TRACE(fmt::format("{} {}", command, file.filename().native()));
     const Cost cost =

@@ -116,3 +116,12 @@ typedef struct PK_BODY_facets_t {
  * its neighbours on a curved face. Meshing is done by Open CASCADE. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
+
+/* Puts the bodies into groups, numbered from 0 in the order of their first bodies, such that no
+ * two groups share a geometry, nor any geometry that one is made of. Evaluating geometry fills
+ * caches of its own, so only then may threads work on bodies of different groups at once, one
+ * group to a thread and its bodies in turn, with PK_BODY_make_facets, PK_TOPOL_eval_mass_props,
+ * PK_TOPOL_find_box and the calls that ask about their topology; nothing else may run meanwhile.
+ * Each body's results are then those of the same calls made one after another. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_group_by_geometry(int n_bodies, const PK_BODY_t bodies[],
+                                                          int groups[]);

@@ -186,3 +186,8 @@ int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* co
   RunHere(first, count, call, context);
   return 1;
 }
+
+int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index), void* context) {
+  if (insideLoop || QM_PoolWidth() == 1) return 0;
+  return ThePool().TryRun(0, count, call, context) ? 1 : 0;
+}

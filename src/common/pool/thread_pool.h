@@ -15,3 +15,7 @@ QUILMORA_EXPORT unsigned QM_PoolWidth(void);
    the pool. call must not throw. */
 QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t index),
                                void* context);
+
+/* The same for calls each long enough to pay for the pool's start, which it then starts at once. */
+QUILMORA_EXPORT int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index),
+                                   void* context);

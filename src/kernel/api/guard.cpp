@@ -2,6 +2,7 @@
 #include "kernel/api/guard.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "common/byte_cursor.h"
 #include "nurbs/error.h"
@@ -9,10 +10,13 @@
 namespace quilmora::kernel {
 namespace {
 
-// A fixed buffer, so that running out of memory can be reported too.
+// A fixed buffer, so that running out of memory can be reported too. Calls that only ask may fail
+// on several threads at once.
 char lastMessage[256];
+std::mutex lastMessageLock;
 
 PK_ERROR_code_t Remember(PK_ERROR_code_t code, const char* message) noexcept {
+  const std::scoped_lock lock(lastMessageLock);
   std::snprintf(lastMessage, sizeof lastMessage, "%s", message);
   return code;
 }

@@ -1,8 +1,13 @@
 // output_calls.cpp: the entry points that prepare bodies for other systems.
 #include <quilmora/kernel/output.h>
 
+#include <functional>
+#include <unordered_map>
+
 #include "kernel/api/modelling_args.h"
+#include "kernel/geometry/blend.h"
 #include "kernel/geometry/facets.h"
+#include "kernel/geometry/intersection.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/face_delete.h"
 #include "kernel/modelling/splines.h"
@@ -54,7 +59,79 @@ SurfacePtr OutputSurface(const Face* face, const FaceDomain& domain, PK_FACE_sur
   return keep ? face->surface : CoveringSpline(domain, tolerance);
 }
 
+// Records `owner` for the geometry and each that it is made of, and calls meet(other) where
+// another owner has one already.
+void EachPart(const Geometry* geometry, std::unordered_map<const Geometry*, int>& owners, int owner,
+              const std::function<void(int)>& meet) {
+  if (geometry == nullptr) return;
+  const auto [known, isNew] = owners.try_emplace(geometry, owner);
+  if (!isNew) {
+    if (known->second != owner) meet(known->second);
+    return;
+  }
+  const auto each = [&](const Geometry* part) { EachPart(part, owners, owner, meet); };
+  if (const auto* sp = geometry->As<SpCurve>()) {
+    each(sp->surface.get());
+    each(sp->uv.get());
+  } else if (const auto* meeting = geometry->As<IntersectionCurve>()) {
+    for (const SurfacePtr& surface : meeting->surfaces) each(surface.get());
+  } else if (const auto* swept = geometry->As<SweptSurface>()) {
+    each(swept->section.get());
+  } else if (const auto* spun = geometry->As<SpunSurface>()) {
+    each(spun->profile.get());
+  } else if (const auto* offset = geometry->As<OffsetSurface>()) {
+    each(offset->base.get());
+  } else if (const auto* blend = geometry->As<BlendSurface>()) {
+    each(blend->spine.get());
+    for (const BlendSupport& support : blend->supports) each(support.surface.get());
+  } else if (const auto* bound = geometry->As<BlendBound>()) {
+    each(bound->blend.get());
+  }
+}
+
 }  // namespace
+
+PK_ERROR_code_t PK_BODY_group_by_geometry(int n_bodies, const PK_BODY_t bodies[], int groups[]) {
+  return InSession([&](Session& session) {
+    const std::span<const PK_BODY_t> asked = ArrayArg(n_bodies, bodies);
+    Require(n_bodies == 0 || groups != nullptr, PK_ERROR_null_arg, "the groups are null");
+    std::vector<const Body*> found;
+    for (const PK_BODY_t tag : asked) found.push_back(session.Get<Body>(tag));
+    // Bodies that meet are joined under the first of them.
+    std::vector<int> first(found.size());
+    const auto root = [&](int i) {
+      while (first[i] != i) i = first[i] = first[first[i]];
+      return i;
+    };
+    std::unordered_map<const Geometry*, int> owners;
+    std::unordered_map<const Body*, int> seen;
+    for (int i = 0; i < n_bodies; ++i) {
+      first[i] = i;
+      const auto meet = [&](int other) {
+        const int a = root(i), b = root(other);
+        first[std::max(a, b)] = std::min(a, b);
+      };
+      if (const auto [same, isNew] = seen.try_emplace(found[i], i); !isNew) meet(same->second);
+      const auto add = [&](const Path& path) { EachPart(path.curve.get(), owners, i, meet); };
+      for (const Face* face : FacesOf(found[i])) {
+        EachPart(face->surface.get(), owners, i, meet);
+        for (const Loop* loop : face->loops)
+          for (const Fin* fin : loop->fins) add(fin->path);
+      }
+      for (const Edge* edge : EdgesOf(found[i])) add(edge->path);
+      for (const Shell* shell : ShellsOf(found[i]))
+        for (const Edge* edge : shell->wireEdges) add(edge->path);
+    }
+    // Numbered from 0 in the order of their first bodies.
+    std::vector<int> numbers(found.size(), -1);
+    int next = 0;
+    for (int i = 0; i < n_bodies; ++i) {
+      int& number = numbers[root(i)];
+      if (number < 0) number = next++;
+      groups[i] = number;
+    }
+  });
+}
 
 PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* box) {
   return Asking<Face>(face, box, [](const Face* asked) { return ToC(FaceDomain(asked).Box()); });

@@ -99,6 +99,13 @@ SurfacePoint Revolved::Evaluate(Vec2 uv) const {
           out * slope.x + frame.z * slope.y};
 }
 
+// The same sums as Evaluate's, without the derivatives.
+Vec3 Revolved::Point(Vec2 uv) const {
+  const Vec3 out = OnEllipse({frame.x, frame.y, frame.z, {}}, 1, 1, uv.x).point;
+  const Vec2 point = Profile(uv.y).point;
+  return frame.origin + out * point.x + frame.z * point.y;
+}
+
 Vec3 Revolved::Normal(Vec2 uv) const {
   const Vec2 slope = Normalized(Profile(uv.y).derivative);
   return frame.Vector({std::cos(uv.x) * slope.y, std::sin(uv.x) * slope.y, -slope.x});

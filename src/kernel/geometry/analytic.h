@@ -77,6 +77,7 @@ struct Plane final : Surface {
 // A line or circle, given by v, turned by the angle u about the frame's axis.
 struct Revolved : Surface {
   SurfacePoint Evaluate(Vec2 uv) const final;
+  Vec3 Point(Vec2 uv) const final;
   Vec3 Normal(Vec2 uv) const final;
   Vec2 Invert(const Vec3& point) const final;
   Vec2 InvertNear(const Vec3& point, Vec2 guess) const final;

@@ -5,13 +5,16 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 
+#include <exception>
+#include <map>
 #include <mutex>
+#include <thread>
 
-#include "common/parallel.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/occt_shape.h"
@@ -142,35 +145,43 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
   return std::nullopt;
 }
 
-// The shape of the body last meshed, which a display mesh made again at a finer chord takes
-// without converting the body again.
-// It is meshed in place, so the caller holds `lock` while it meshes the shape.
-class LastShape {
+// The shape of the body that each thread meshed last, which a display mesh made again at a finer
+// chord takes without converting the body again. Bodies that share no geometry may be meshed on
+// several threads at once, each body's rounds on one thread; a shape is meshed in place, and so is
+// never lent to two threads.
+class LastShapes {
  public:
-  std::mutex lock;
-
-  // Without the triangles of the last mesh.
-  OcctShape Of(const Body& body) {
+  // Without the triangles of the last mesh. The shape is the thread's until it meshes again.
+  OcctShape& Of(const Body& body) {
+    Kept& kept = Own();
     BodyImage image(body);
-    if (kept_ && kept_->image == image) {
-      BRepTools::Clean(kept_->shape.shape);
-      return kept_->shape;
+    if (kept.image && *kept.image == image) {
+      BRepTools::Clean(kept.shape.shape);
+      return kept.shape;
     }
-    kept_.reset();
-    OcctShape shape = ToOcctShape(body);
-    kept_.emplace(Kept{std::move(image), shape});
-    return shape;
+    kept.image.reset();
+    kept.shape = ToOcctShape(body);
+    kept.image.emplace(std::move(image));
+    return kept.shape;
   }
 
  private:
   struct Kept {
-    BodyImage image;
+    std::optional<BodyImage> image;
     OcctShape shape;
   };
-  std::optional<Kept> kept_;
+
+  Kept& Own() {
+    const std::scoped_lock hold(lock_);
+    // A map's entries stay where they are as others are added.
+    return kept_[std::this_thread::get_id()];
+  }
+
+  std::mutex lock_;
+  std::map<std::thread::id, Kept> kept_;
 };
 
-LastShape lastShape;
+LastShapes lastShapes;
 
 }  // namespace
 
@@ -187,24 +198,35 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   parameters.InParallel = true;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
   // that does not, is meshed face by face.
-  const std::scoped_lock lock(lastShape.lock);
-  OcctShape shape;
+  OcctShape none;
+  OcctShape* kept = &none;
   bool whole = true;
   try {
-    shape = lastShape.Of(body);
-    BRepMesh_IncrementalMesh mesher(shape.shape, parameters);
+    kept = &lastShapes.Of(body);
+    BRepMesh_IncrementalMesh mesher(kept->shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
   // Gathered on several threads: that reads only Open CASCADE's mesh and surfaces. Judging it
-  // evaluates ours, which fill caches as they go, and is left to this thread.
+  // evaluates ours, which fill caches as they go, and is left to this thread. Open CASCADE's own
+  // threads, because bodies may be meshed on the pool's, within which a loop would run alone.
   const std::vector<const Face*> faces = FacesOf(&body);
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
-  if (whole)
-    ParallelFor(faces.size(), [&](std::size_t i) {
-      if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
-        meshes[i] = FaceMesh(faces[i], made->second, chord);
+  const OcctShape& shape = *kept;
+  if (whole) {
+    std::vector<std::exception_ptr> failures(faces.size());
+    OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+      try {
+        if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
+          meshes[i] = FaceMesh(faces[i], made->second, chord);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
     });
+    // The first face's, as in turn.
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
   BodyFacets result;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];

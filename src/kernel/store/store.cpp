@@ -59,10 +59,11 @@ Entity& Store::Register(Entity& entity) {
 
 Entity& Store::Adopt(Entity& entity) {
   Entity& adopted = Register(entity);
-  adopted.partition = working_;
+  Partition* const working = working_.load(std::memory_order_relaxed);
+  adopted.partition = working;
   adopted.savedAt_ = epoch_;
-  working_->members.push_back(&adopted);
-  working_->journal.push_back({.entity = &adopted, .epoch = epoch_});
+  working->members.push_back(&adopted);
+  working->journal.push_back({.entity = &adopted, .epoch = epoch_});
   return adopted;
 }
 
@@ -110,7 +111,7 @@ void Store::DeletePartition(Partition& partition) {
   for (Mark* mark : partition.marks) Kill(*mark);
   std::erase(partitions_, &partition);
   Kill(partition);
-  working_ = current_;
+  working_.store(current_, std::memory_order_relaxed);
 }
 
 const Mark& Store::MakeMark(Partition& partition) {

@@ -1,5 +1,6 @@
 // store.h: the tag table, and the partitions whose journals undo changes to it.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -96,9 +97,13 @@ class Store {
   Partition& CreatePartition();
   void DeletePartition(Partition& partition);
   Partition& CurrentPartition() const { return *current_; }
-  void SetCurrentPartition(Partition& partition) { current_ = working_ = &partition; }
+  void SetCurrentPartition(Partition& partition) {
+    current_ = &partition;
+    working_.store(&partition, std::memory_order_relaxed);
+  }
   // Where Create puts entities: new topology belongs with the body that gains it.
-  void WorkIn(Partition& partition) { working_ = &partition; }
+  // Calls that only ask may run on several threads, and each names its partition here.
+  void WorkIn(Partition& partition) { working_.store(&partition, std::memory_order_relaxed); }
 
   const Mark& MakeMark(Partition& partition);
   const Mark& AdvanceMark(Partition& partition);
@@ -126,7 +131,7 @@ class Store {
   std::deque<Entity*> entities_;
   std::vector<Partition*> partitions_;
   Partition* current_ = nullptr;
-  Partition* working_ = nullptr;
+  std::atomic<Partition*> working_ = nullptr;
   std::uint64_t epoch_ = 1;
   int openTransactions_ = 0;
 };

@@ -408,7 +408,9 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   if (annotation_ == nullptr) return;
   if (product && annotation_->GetStatus() == SpecReadStatus::kDamaged) damage(source, *annotation_);
   drafting_ = read("CATDrwCont", SpecContainer::kDrawing);
-  const TPSBlocks blocks{annotation_.get(), drafting_.get(), annotation_->GetLevel()};
+  const TPSBlocks blocks{.annotation = annotation_.get(),
+                         .drafting = drafting_.get(),
+                         .documentLevel = annotation_->GetLevel()};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

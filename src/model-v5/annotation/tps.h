@@ -20,6 +20,7 @@ namespace quilmora::v5::annotation {
 struct TPSBlocks {
   const CC5SpecBlock* annotation = nullptr;  // The tolerancing objects.
   const CC5SpecBlock* drafting = nullptr;    // The drafting objects that display them.
+  // The level of the annotations' stream, which says whether text styles hold a width ratio.
   int documentLevel = 0;
 };
 

@@ -95,21 +95,16 @@ std::optional<C5FlatCgrHeader> C5FileReadFlatCgrHeader(ByteView file) {
   return C5FlatCgrHeader{order, version};
 }
 
-int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
-  // The directory is read on to its end mark, wherever the header says that it ends.
-  return C5FileReadDirectory(
-      file, file.size(),
-      [file](C5FileExtent extent) { return Bytes(file.begin() + extent.offset, file.end()); },
-      directory);
-}
+namespace {
 
-int C5FileReadDirectory(ByteView head, std::size_t fileSize,
-                        const std::function<Bytes(C5FileExtent)>& read,
-                        C5FileDirectory& directory) {
+// `read` gives the bytes of an extent, or a view of them that lasts until the directory is read.
+template <class Read>
+int ReadDirectory(ByteView head, std::size_t fileSize, const Read& read,
+                  C5FileDirectory& directory) {
   directory = {.base = FindMagic(head).value_or(0)};
   if (fileSize < kSmallestFile) return file_status::kTooShort;
   try {
-    const Bytes bytes = read(ReadHeader(head, directory.base, fileSize));
+    const auto bytes = read(ReadHeader(head, directory.base, fileSize));
     ByteCursor in(bytes, ByteOrder::kBig);
     ReadDirectoryHead(in);
     while (!in.StartsWith(kDirectoryEnd))
@@ -121,6 +116,22 @@ int C5FileReadDirectory(ByteView head, std::size_t fileSize,
   const bool tessellated =
       std::ranges::any_of(directory.rows, [](const auto& row) { return row.name == "SceneGraph"; });
   return tessellated ? file_status::kSceneGraph : file_status::kOk;
+}
+
+}  // namespace
+
+int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
+  // The directory is read on to its end mark, wherever the header says that it ends. A view, not a
+  // copy: of a mapped file only the pages read are brought in, though the rest be gigabytes.
+  return ReadDirectory(
+      file, file.size(), [file](C5FileExtent extent) { return file.subspan(extent.offset); },
+      directory);
+}
+
+int C5FileReadDirectory(ByteView head, std::size_t fileSize,
+                        const std::function<Bytes(C5FileExtent)>& read,
+                        C5FileDirectory& directory) {
+  return ReadDirectory(head, fileSize, read, directory);
 }
 
 bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,

@@ -18,7 +18,7 @@ enum class ValueType : std::uint8_t {
   kString = 0x12,
   kDimension = 0x15,  // A literal of a magnitude, such as LENGTH or ANGLE.
   kObject = 0x17,
-  kExternal = 0x18,  // An object of another container or document.
+  kExternal = 0x18,   // An object of another container or document.
   kComponent = 0x1A,  // An object that belongs to its holder, such as a feature of a list.
   kInt = 0x1C,
   kLinkText = 0x1D,

@@ -49,7 +49,8 @@ void PartPrefetch::Work() {
 
 ProbedPart PartPrefetch::Open(const std::string& path) {
   std::unique_lock lock(mutex_);
-  const auto found = std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
+  const auto found =
+      std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
   if (found == paths_.end()) {
     lock.unlock();
     return OpenPartFile(options_, path);

@@ -14,13 +14,6 @@ namespace {
 
 using namespace translation;
 
-std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
-  PK_BOX_t box;
-  if (PK_TOPOL_find_box(bodyOrFace, &box)) return std::nullopt;
-  return QNRBox{FromKernel(box.low) * kMillimetresPerMetre,
-                FromKernel(box.high) * kMillimetresPerMetre};
-}
-
 // Writes some faces of a body as one shell. An edge to any other face becomes a border.
 class ShellWriter {
  public:
@@ -99,8 +92,8 @@ class ShellWriter {
 
 class BodyWriter {
  public:
-  BodyWriter(ExportContext& context, const CPsBrep& body)
-      : context_(context), body_(body), states_(body.surfaces.size()) {}
+  BodyWriter(ExportContext& context, const CPsBrep& body, KernelShare* prepared)
+      : context_(context), body_(body), states_(body.surfaces.size()), prepared_(prepared) {}
 
   void WriteSolidBody() {
     const bool isWhole = body_.problemFaces.empty() && TrySolid();
@@ -199,16 +192,25 @@ class BodyWriter {
   template <class Handle>
   bool CreateBody(std::span<const int> members, PK_TOPOL_t extent) {
     Handle handle;
-    if (handle.CreateEntity(members, BoxOf(extent), NameOf(body_.attributes)) <= 0) return false;
+    if (handle.CreateEntity(members, Box(extent), NameOf(body_.attributes)) <= 0) return false;
     context_.Complete(handle, body_.attributes);
     ShowBody(handle, extent);
     return true;
   }
 
+  std::optional<QNRBox> Box(PK_TOPOL_t extent) {
+    if (extent != body_.tag || !prepared_ || isBoxTaken_) return BoxOf(extent);
+    isBoxTaken_ = true;
+    return prepared_->box;
+  }
+
   // Gives the body the mesh of its faces, or of the one face that `extent` is.
   void ShowBody(CQNRBody& handle, PK_TOPOL_t extent) {
     if (!mesher_) {
-      mesher_.emplace(body_.tag);
+      if (prepared_)
+        mesher_ = std::move(prepared_->mesher);
+      else
+        mesher_.emplace(body_.tag);
       for (const PK_FACE_t face : mesher_->Failed())
         context_.messenger.Log(face, message::kNoDisplayMesh);
     }
@@ -233,12 +235,14 @@ class BodyWriter {
   const CPsBrep& body_;
   std::vector<FaceState> states_;
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
+  KernelShare* prepared_;                // Null if the kernel is asked in turn.
+  bool isBoxTaken_ = false;
 };
 
 }  // namespace
 
 void Export(ExportContext& context, const CPsBrep& body) {
-  BodyWriter writer(context, body);
+  BodyWriter writer(context, body, context.shares.Take(body));
   if (body.type == TypeCode::kSolid)
     writer.WriteSolidBody();
   else

@@ -1,7 +1,10 @@
 // display_mesh.cpp: a kernel body's facets, gathered into the records of a display mesh.
 #include "writer-v5/translator/display_mesh.h"
 
+#include <numeric>
 #include <set>
+
+#include "common/parallel.h"
 
 #include "translation/kernel_calls.h"
 #include "translation/tree/geometry.h"
@@ -96,6 +99,13 @@ std::pair<double, double> VolumeAndCaps(const Facets& facets) {
 }
 
 }  // namespace
+
+std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
+  PK_BOX_t box;
+  if (PK_TOPOL_find_box(bodyOrFace, &box)) return std::nullopt;
+  return QNRBox{FromKernel(box.low) * kMillimetresPerMetre,
+                FromKernel(box.high) * kMillimetresPerMetre};
+}
 
 DisplayMesher::DisplayMesher(PK_BODY_t body) {
   PK_BOX_t box{};
@@ -207,6 +217,70 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
   body.sphere = SphereOf(bodyBox, all);
   body.sag = static_cast<float>(sag_);
   return body;
+}
+
+void KernelShares::Plan(std::span<const CPsBrep* const> bodies) {
+  *this = {};
+  std::vector<PK_BODY_t> tags;
+  for (const CPsBrep* body : bodies) tags.push_back(body->tag);
+  std::vector<int> groupOf(tags.size());
+  if (tags.size() < 2 ||
+      PK_BODY_group_by_geometry(CountOf(tags), tags.data(), groupOf.data()) != PK_ERROR_no_errors)
+    return;
+  const std::size_t count = static_cast<std::size_t>(std::ranges::max(groupOf)) + 1;
+  if (count < 2) return;
+  groups_.resize(count);
+  faceCounts_.resize(count);
+  inTurn_.assign(count, false);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    const std::size_t group = static_cast<std::size_t>(groupOf[i]);
+    groups_[group].push_back(i);
+    faceCounts_[group] += bodies[i]->surfaces.size();
+    // A solid that lacks faces is written face by face, and asks for their boxes before its
+    // mesh; its group's bodies are left to their writers.
+    if (bodies[i]->type == TypeCode::kSolid && !bodies[i]->problemFaces.empty())
+      inTurn_[group] = true;
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    const std::size_t group = static_cast<std::size_t>(groupOf[i]);
+    if (!inTurn_[group]) index_.emplace(bodies[i], i);
+    groupOf_.push_back(group);
+  }
+  tags_ = std::move(tags);
+}
+
+KernelShare* KernelShares::Take(const CPsBrep& body) {
+  taken_.reset();
+  const auto place = index_.find(&body);
+  if (place == index_.end()) return nullptr;
+  const std::size_t i = place->second;
+  if (groupOf_[i] >= found_) {
+    // Enough groups at once to keep the pool busy while the largest runs, but not so many that
+    // all of a large assembly's meshes are held at once.
+    const std::size_t first = groupOf_[i];
+    const std::size_t batch = std::min(groups_.size() - first, std::size_t{4} * ParallelWidth());
+    std::vector<std::size_t> order;
+    for (std::size_t g = first; g < first + batch; ++g)
+      if (!inTurn_[g]) order.push_back(g);
+    // The largest first, so that it is not left to run alone at the end.
+    std::ranges::stable_sort(order, std::greater{}, [&](std::size_t g) { return faceCounts_[g]; });
+    std::vector<KernelShare> found(tags_.size());
+    ParallelForLong(order.size(), [&](std::size_t k) {
+      for (const std::size_t member : groups_[order[k]]) {
+        found[member].box = BoxOf(tags_[member]);
+        found[member].mesher.emplace(tags_[member]);
+      }
+    });
+    for (const std::size_t group : order)
+      for (const std::size_t member : groups_[group])
+        shares_.emplace(member, std::move(found[member]));
+    found_ = first + batch;
+  }
+  const auto share = shares_.find(i);
+  if (share == shares_.end()) return nullptr;
+  taken_ = std::move(share->second);
+  shares_.erase(share);
+  return &*taken_;
 }
 
 }  // namespace quilmora::writer

@@ -1,9 +1,11 @@
 // display_mesh.h: the tessellation of a kernel body that a part keeps to show it.
 #pragma once
+#include <span>
 #include <unordered_map>
 
 #include "translation/tree/entities.h"
 #include "writer-v5/api/visual_data.h"
+#include "writer-v5/support/api_records.h"
 
 namespace quilmora::writer {
 
@@ -30,6 +32,38 @@ class DisplayMesher {
   std::unordered_map<PK_EDGE_t, std::vector<Vec3>> edges_;
   std::vector<PK_FACE_t> failed_;
   double sag_ = 0;  // Millimetres.
+};
+
+// In millimetres, or none if the kernel cannot find it.
+std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace);
+
+// What writing a body asks of the kernel before its faces: its box, then its display mesh.
+struct KernelShare {
+  std::optional<QNRBox> box;
+  std::optional<DisplayMesher> mesher;
+};
+
+// Finds the shares of a part's bodies ahead of their writers, side by side for bodies that the
+// kernel puts in groups that share no geometry. Each share is what its writer would have found in
+// turn, since the kernel then evaluates each geometry in the same order.
+class KernelShares {
+ public:
+  // Forgets what is left of the last part's.
+  void Plan(std::span<const translation::CPsBrep* const> bodies);
+  // Null if the body's writer is to ask the kernel itself. Otherwise the share, found now with
+  // those of the groups that follow if it has not been yet; it lasts until the next call.
+  KernelShare* Take(const translation::CPsBrep& body);
+
+ private:
+  std::unordered_map<const translation::CPsBrep*, std::size_t> index_;
+  std::vector<PK_BODY_t> tags_;
+  std::vector<std::vector<std::size_t>> groups_;  // By their first bodies.
+  std::vector<std::size_t> faceCounts_;           // Of each group.
+  std::vector<bool> inTurn_;                      // Groups left to their writers.
+  std::vector<std::size_t> groupOf_;
+  std::size_t found_ = 0;  // Groups before this have their shares.
+  std::unordered_map<std::size_t, KernelShare> shares_;
+  std::optional<KernelShare> taken_;
 };
 
 }  // namespace quilmora::writer

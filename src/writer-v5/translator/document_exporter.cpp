@@ -82,11 +82,16 @@ void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
   application_.OpenDocument(path, /*asProduct=*/false, first.tag,
                             context_.mainSolid ? context_.mainSolid->attributes.name : "");
   for (const CPsPart* part : parts) {
+    std::vector<const translation::CPsBrep*> bodies;
+    for (const auto* kind : {&part->solids, &part->sheets})
+      for (const translation::CPsBrep& body : *kind) bodies.push_back(&body);
+    context_.shares.Plan(bodies);
     ExportEach(part->solids, message::kWritingSolids, message::kSolidLabel);
     ExportEach(part->sheets, message::kWritingSheets, message::kSheetLabel);
     ExportEach(part->points, message::kWritingPoints, message::kPointLabel);
     ExportEach(part->curves, message::kWritingCurves, message::kCurveLabel);
   }
+  context_.shares.Plan({});
 }
 
 void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly) {

@@ -3,6 +3,7 @@
 #include "translation/messenger.h"
 #include "translation/tree/entities.h"
 #include "writer-v5/api/handles.h"
+#include "writer-v5/translator/display_mesh.h"
 
 namespace quilmora::writer {
 
@@ -12,6 +13,9 @@ struct ExportContext {
   int featureCount = 0;  // Points, curves and bodies written, in all documents.
   // The solid that the open part's main body is named after.
   const translation::CPsBrep* mainSolid = nullptr;
+
+  // Of the open part's bodies, found ahead.
+  KernelShares shares;
 
   // Gives a new feature its looks, and counts it.
   void Complete(CQNRFeature& feature, const translation::VisualAttributes& attributes);

@@ -170,6 +170,10 @@ TEST(Geometry, SurfacesDifferentiateInvertAndMove) {
     for (const Vec2 share : {Vec2{0.03, 0.6}, {0.41, 0.95}, {0.97, 0.1}}) {
       const Vec2 uv{Within(surface->Param(kU), share.x), Within(surface->Param(kV), share.y)};
       const auto [point, du, dv] = surface->Evaluate(uv);
+      // Bit for bit: either may be asked for the same point, and outputs must not depend on which.
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(surface->Point(uv)[axis]),
+                  std::bit_cast<std::uint64_t>(point[axis]));
       for (const auto& [h, slope] : {std::pair(Vec2{1e-5, 0}, du), {{0, 1e-5}, dv}})
         ExpectNear((surface->Point(uv + h) - surface->Point(uv - h)) / 2e-5, slope, 1e-5, "slope");
       const Vec3 normal = surface->Normal(uv);

@@ -320,6 +320,22 @@ TEST(AnnotationSet, ReadsEachKind) {
   EXPECT_EQ(text->GetLeader(1, leader), status::kOutOfRange);
 }
 
+TEST(AnnotationSet, TextStylesHoldAWidthRatioAfterLevel12) {
+  Fixture part(SpecContainer::kPart);
+  const struct {
+    int level;
+    double ratio;
+  } rows[] = {{12, 0.0}, {13, 100.0}, {32, 100.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.level);
+    part.blocks.documentLevel = row.level;
+    TextStyle style;
+    ASSERT_EQ(ShapeOf<CC5TPSDatumInside>(part.blocks, 32)->GetTextStyle(style), status::kDone);
+    EXPECT_DOUBLE_EQ(style.ratio, row.ratio);
+    EXPECT_DOUBLE_EQ(style.charHeight, 3.5);
+  }
+}
+
 TEST(AnnotationSet, TextsWithoutTheirValues) {
   SpecTreeBuilder drafting(SpecContainer::kDrawing);
   CC5SpecObject& text = drafting.Add(110, "DrwText");

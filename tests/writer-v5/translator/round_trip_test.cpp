@@ -174,6 +174,48 @@ TEST_F(ExportTest, TwoInstancesOfOneBodyShareAPartOrAreFlattened) {
   }
 }
 
+// A part's bodies are meshed side by side, and each keeps its own mesh: each colour covers the area
+// of its bodies, and the lemon, meshed again at a finer sag, still encloses its volume.
+TEST_F(ExportTest, EachBodyOfAPartShowsItsOwnMesh) {
+  const PK_BODY_t sphere = Sphere(3);
+  const struct {
+    PK_BODY_t body;
+    Rgb colour;
+    std::vector<Transform> places;
+  } bodies[] = {
+      {sphere, kRed, {{}, kTurned}},
+      {Torus(-3, 5), kTeal, {{.origin = {40, 0, 0}}}},
+      {Block(10), {0, 160, 0}, {{.origin = {0, 40, 0}}}},
+      {Torus(10, 2), {0, 0, 160}, {{.origin = {0, 0, 40}}}},
+  };
+  std::vector<Placed> placed;
+  std::map<int, double> areas;
+  double volume = 0;
+  for (const auto& [body, colour, places] : bodies) {
+    Coloured(body, colour);
+    double amount = 0, periphery = 0;
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &body, 1, &amount, &periphery), PK_ERROR_no_errors);
+    for (const Transform& place : places) {
+      placed.push_back({body, place});
+      areas[Packed(colour)] += periphery * 1e6;
+      volume += amount * 1e9;
+    }
+  }
+  ASSERT_EQ(Export(Assembly(placed), "bodies.CATPart").exitCode, 0);
+  const auto part =
+      v5::C5GetManager().OpenPart((out_ / "bodies.CATPart").native(), {.readVisu = true});
+  ASSERT_NE(part.document, nullptr);
+  const v5::CC5Cgr* cgr = part.document->GetTessellation();
+  ASSERT_NE(cgr, nullptr);
+  MeshMeasure mesh = Measure(*cgr);
+  EXPECT_NEAR(mesh.volume, volume, 0.01 * volume);
+  ASSERT_EQ(mesh.areaByColour.size(), areas.size());
+  for (const auto& [colour, area] : areas) {
+    SCOPED_TRACE(colour);
+    EXPECT_NEAR(mesh.areaByColour[colour], area, 0.005 * area);
+  }
+}
+
 TEST_F(ExportTest, SheetsAndWiresArePlacedAtEveryLevel) {
   const PK_CIRCLE_sf_t circle{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 0.002};
   const PK_ELLIPSE_sf_t ellipse{circle.basis_set, 0.004, 0.001};
