@@ -87,12 +87,15 @@ KnotVector KnotVector::FromRuns(int degree, std::span<const KnotRun> runs) {
   // Looser than degree + 1, which some writers exceed; it only keeps a bad count from allocating.
   constexpr int kMaxMultiplicity = 2 * (kMaxDegree + 1);
   CheckDegree(degree);
-  std::vector<double> knots;
+  std::size_t count = 0;
   for (const KnotRun& run : runs) {
     Require(run.multiplicity >= 0 && run.multiplicity <= kMaxMultiplicity, ErrorCode::kKnots,
             "knot multiplicity is out of range");
-    knots.insert(knots.end(), run.multiplicity, run.value);
+    count += run.multiplicity;
   }
+  std::vector<double> knots;
+  knots.reserve(count);
+  for (const KnotRun& run : runs) knots.insert(knots.end(), run.multiplicity, run.value);
   return {degree, std::move(knots)};
 }
 
@@ -101,6 +104,7 @@ KnotVector KnotVector::FromRuns(int degree, std::span<const double> values,
   Require(values.size() == multiplicities.size(), ErrorCode::kKnots,
           "knots and multiplicities differ in number");
   std::vector<KnotRun> runs;
+  runs.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) runs.push_back({values[i], multiplicities[i]});
   return FromRuns(degree, runs);
 }

@@ -1,6 +1,7 @@
 // message_catalogue.cpp: parses and filters the catalogue's lines, and fills in their argument.
 #include "translation/message_catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -23,17 +24,20 @@ int ToInt(std::string_view token) {
   return value;
 }
 
+// Tested byte by byte: a search for any of several characters calls memchr for each one it
+// passes, and this parse is a part of every translation's start.
+bool IsDelimiter(char c) { return c == '#' || c == ' ' || c == '\t' || c == '/'; }
+
 std::optional<Entry> ParseLine(std::string_view line) {
-  constexpr std::string_view kDelimiters = "# \t/";
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!line.starts_with('#')) return std::nullopt;
 
   std::array<std::string_view, 5> tokens;
   for (std::string_view& token : tokens) {
-    const std::size_t start = line.find_first_not_of(kDelimiters);
-    if (start == std::string_view::npos) return std::nullopt;
-    line.remove_prefix(start);
-    token = line.substr(0, line.find_first_of(kDelimiters));
+    const auto start = std::ranges::find_if_not(line, IsDelimiter);
+    if (start == line.end()) return std::nullopt;
+    line.remove_prefix(start - line.begin());
+    token = line.substr(0, std::ranges::find_if(line, IsDelimiter) - line.begin());
     line.remove_prefix(std::min(token.size() + 1, line.size()));
   }
   const auto& [area, name, id, mask, severity] = tokens;

@@ -113,5 +113,34 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
   }
 }
 
+TEST_F(FaceTrimming, APartsSkinsReadAheadMatchEachFaceReadAlone) {
+  const int plane = AddPlane();
+  const std::vector<int> faces{
+      AddDisc(plane), AddDisc(plane, Add(299)),
+      Add(kFace, {plane, AddCircle(plane, 0, 2), AddCircle(plane, 0, 3)}).Shorts({1})};
+  v5::CC5Skin& skin = Load(faces);
+  // Read on this thread alone, and on all threads from the first face.
+  for (const bool isAwaited : {false, true}) {
+    SCOPED_TRACE(isAwaited);
+    PartTraces traced =
+        TracePartSkins(part_, v5::VisibilityFilter::kAll, [&] { return isAwaited; });
+    ASSERT_EQ(traced.size(), 1u);
+    const SkinTraces& ahead = traced.at(skin.GetRecord());
+    ASSERT_EQ(ahead.traces.size(), faces.size());
+    for (int i = 0; i < std::ssize(faces); ++i) {
+      const FaceTraces alone = TraceFace(*skin.GetFace(i));
+      ASSERT_TRUE(ahead.traces[i]);
+      const FaceTraces& read = *ahead.traces[i];
+      EXPECT_EQ(ahead.faces[i], skin.GetFace(i)->GetRecord());
+      EXPECT_TRUE(read.box == alone.box);
+      ASSERT_EQ(read.edges.size(), alone.edges.size());
+      for (std::size_t k = 0; k < read.edges.size(); ++k) {
+        EXPECT_TRUE(read.edges[k].range == alone.edges[k].range);
+        EXPECT_EQ(read.edges[k].uv.has_value(), alone.edges[k].uv.has_value());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::reader

@@ -21,36 +21,52 @@ Tag Session::AddGeometry(std::shared_ptr<const Geometry> geometry) {
   GeometryHandle& handle = store.Create<GeometryHandle>();
   handle.geometry = std::move(geometry);
   // A copy shares its object with the original, whose tag topology must go on answering with.
-  const GeometryHandle*& known = handles_[handle.geometry.get()];
-  if (!known || known->geometry != handle.geometry) known = &handle;
+  Tag& known = handles_[handle.geometry.get()];
+  const auto* original = As<GeometryHandle>(store.Find(known));
+  if (!original || original->geometry != handle.geometry) known = handle.tag;
   return handle.tag;
 }
 
 void Session::ReplaceGeometry(Tag tag, std::shared_ptr<const Geometry> geometry) {
   GeometryHandle& handle = store.Edit(Get<GeometryHandle>(tag));
   handle.geometry = std::move(geometry);
-  handles_[handle.geometry.get()] = &handle;
+  handles_[handle.geometry.get()] = handle.tag;
 }
 
 Tag Session::TagOf(std::shared_ptr<const Geometry> geometry) {
-  const GeometryHandle*& known = handles_[geometry.get()];
-  if (!known || known->geometry != geometry) {
-    GeometryHandle& handle = store.Create<GeometryHandle>();
-    handle.geometry = std::move(geometry);
-    handle.borrowed = true;
-    known = &handle;
+  Tag& known = handles_[geometry.get()];
+  const auto* handle = As<GeometryHandle>(store.Find(known));
+  if (!handle || handle->geometry != geometry) {
+    GeometryHandle& made = store.Create<GeometryHandle>();
+    made.geometry = std::move(geometry);
+    made.borrowed = true;
+    known = made.tag;
   }
-  return known->tag;
+  return known;
 }
 
 Tag Session::PointOf(const Vertex* vertex) {
-  const PointEntity*& known = points_[vertex];
-  if (!known || !known->alive) {
+  Tag& known = points_[vertex];
+  if (!store.Find(known)) {
     PointEntity& point = store.Create<PointEntity>();
     point.vertex = vertex;
-    known = &point;
+    known = point.tag;
   }
-  return known->tag;
+  return known;
+}
+
+void Session::ForgetMembers(const Partition& partition) {
+  if (exactAhead.body && exactAhead.body->partition == &partition) {
+    exactAhead.forms.Forget();
+    exactAhead.body = nullptr;
+  }
+  // Living or not, their addresses may soon name others.
+  for (const Entity* member : partition.members) {
+    if (const auto* vertex = As<Vertex>(member))
+      points_.erase(vertex);
+    else if (const auto* body = As<Body>(member))
+      exactAhead.bodies.erase(body);
+  }
 }
 
 std::unique_ptr<Session>& RunningSession() {

@@ -58,6 +58,8 @@ class Session {
   // The tag under which this very object was added, or a borrowed one if it has none.
   Tag TagOf(std::shared_ptr<const Geometry> geometry);
   Tag PointOf(const Vertex* vertex);
+  // Drops what names the entities of a light partition that is about to go, whose room is reused.
+  void ForgetMembers(const Partition& partition);
 
   Store store;
   AttributeDefinitions definitions{store};
@@ -76,9 +78,10 @@ class Session {
   } exactAhead;
 
  private:
-  // Not journalled: an entry counts only while its entity is alive and still agrees.
-  std::unordered_map<const Geometry*, const GeometryHandle*> handles_;
-  std::unordered_map<const Vertex*, const PointEntity*> points_;
+  // Not journalled: an entry counts only while its entity is alive and still agrees. They hold
+  // tags, which are never given again, as an entity's room may be.
+  std::unordered_map<const Geometry*, Tag> handles_;
+  std::unordered_map<const Vertex*, Tag> points_;
 };
 
 // Null when none is running.

@@ -147,9 +147,10 @@ PK_ERROR_code_t PK_PARTITION_set_current(PK_PARTITION_t partition) {
 
 PK_ERROR_code_t PK_PARTITION_set_type(PK_PARTITION_t partition, int type) {
   return InSession([&](Session& session) {
-    GetPartition(session, partition);
+    Partition& given = GetPartition(session, partition);
     Require(type == PK_PARTITION_type_standard || type == PK_PARTITION_type_light,
             PK_ERROR_bad_value, "there is no such partition type");
+    given.light = type == PK_PARTITION_type_light;
   });
 }
 
@@ -158,6 +159,7 @@ PK_ERROR_code_t PK_PARTITION_delete(PK_PARTITION_t partition, bool delete_non_em
     Partition& doomed = GetPartition(session, partition);
     Require(delete_non_empty || std::ranges::none_of(doomed.members, &Entity::alive),
             PK_ERROR_still_in_use, "the partition is not empty");
+    if (doomed.light) session.ForgetMembers(doomed);
     session.store.DeletePartition(doomed);
   });
 }

@@ -151,6 +151,12 @@ std::vector<const Fin*> EndsAt(const Fin* endingThere) {
   return ends;
 }
 
+// The end or start of PathOf(fin), without copying the path.
+Vec3 EndOf(const Fin* fin, bool atEnd) {
+  if (fin->path) return atEnd ? fin->path.End() : fin->path.Start();
+  return atEnd == fin->positive ? fin->edge->path.End() : fin->edge->path.Start();
+}
+
 Settled Settle(std::span<const Fin* const> ends) {
   struct End {
     Vec3 point;
@@ -160,8 +166,7 @@ Settled Settle(std::span<const Fin* const> ends) {
   points.reserve(ends.size());
   double tolerance = 0;
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    const Path path = PathOf(ends[i]);
-    points.push_back({i % 2 == 0 ? path.End() : path.Start(), !ends[i]->edge->IsTolerant()});
+    points.push_back({EndOf(ends[i], i % 2 == 0), !ends[i]->edge->IsTolerant()});
     tolerance = std::max(tolerance, ends[i]->edge->tolerance);
   }
 
@@ -211,8 +216,9 @@ void SettleVertices(Store& store, FaceSpan faces) {
   }
   std::vector<std::optional<Settled>> settled(vertices.size());
   const auto settle = [&](std::size_t i) {
-    const bool alongside = std::ranges::all_of(
-        ends[i], [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
+    const bool alongside = std::ranges::all_of(ends[i], [](const Fin* fin) {
+      return EvaluatesWithoutWriting(*(fin->path ? fin->path : fin->edge->path).curve);
+    });
     if (alongside) settled[i] = Settle(ends[i]);
   };
   ForEachShared(vertices.size(), true, kFewestVertices, settle);

@@ -69,6 +69,8 @@ struct Entity {
   virtual std::shared_ptr<Entity> Save() const = 0;
   virtual void Restore(Entity&& saved) noexcept = 0;
   virtual void Blank() noexcept = 0;
+  // Of the whole entity, whose room may be given to another once it is destroyed.
+  virtual std::size_t Size() const noexcept = 0;
 
   std::uint64_t savedAt_ = 0;  // The epoch in which the journal last recorded this entity.
 };
@@ -86,6 +88,7 @@ struct EntityOf : Entity {
   }
   void Restore(Entity&& saved) noexcept override { Self() = static_cast<Derived&&>(saved); }
   void Blank() noexcept override { Self() = Derived(); }
+  std::size_t Size() const noexcept override { return sizeof(Derived); }
 };
 
 // The entity as a T, or null if it is something else.

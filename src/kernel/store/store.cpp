@@ -11,6 +11,13 @@
 namespace quilmora::kernel {
 
 void* EntityArena::Allocate(std::size_t size, std::size_t alignment) {
+  const std::size_t units = size / sizeof(void*);
+  if (size % sizeof(void*) == 0 && units < free_.size() && !free_[units].empty() &&
+      reinterpret_cast<std::uintptr_t>(free_[units].back()) % alignment == 0) {
+    void* const room = free_[units].back();
+    free_[units].pop_back();
+    return room;
+  }
   // Small at first, for the many sessions that hold few entities, then doubling up to a size that
   // the end of a session leaves little of unused.
   constexpr std::size_t kFirstBlock = 16 << 10, kLargestBlock = 1 << 20;
@@ -35,6 +42,14 @@ void* EntityArena::Allocate(std::size_t size, std::size_t alignment) {
   return std::exchange(next_, next_ + size);
 }
 
+void EntityArena::Free(void* room, std::size_t size) {
+  // Entities hold pointers, so their sizes are whole units; another size is never taken again.
+  if (size % sizeof(void*) != 0) return;
+  const std::size_t units = size / sizeof(void*);
+  if (units >= free_.size()) free_.resize(units + 1);
+  free_[units].push_back(room);
+}
+
 Store::Store() {
   entities_.emplace_back();  // The null tag.
   SetCurrentPartition(CreatePartition());
@@ -48,7 +63,7 @@ Store::~Store() {
 const Entity* Store::Find(Tag tag) const {
   if (tag <= 0 || static_cast<std::size_t>(tag) >= entities_.size()) return nullptr;
   const Entity* entity = entities_[tag];
-  return entity->alive ? entity : nullptr;
+  return entity && entity->alive ? entity : nullptr;
 }
 
 Entity& Store::Register(Entity& entity) {
@@ -107,7 +122,16 @@ Partition& Store::CreatePartition() {
 
 void Store::DeletePartition(Partition& partition) {
   Require(&partition != current_, PK_ERROR_still_in_use, "the partition is current");
-  for (Entity* member : partition.members) Kill(*member);
+  for (Entity* member : partition.members) {
+    if (!partition.light) {
+      Kill(*member);
+      continue;
+    }
+    entities_[member->tag] = nullptr;
+    const std::size_t size = member->Size();
+    member->~Entity();
+    arena_.Free(member, size);
+  }
   for (Mark* mark : partition.marks) Kill(*mark);
   std::erase(partitions_, &partition);
   Kill(partition);
@@ -180,6 +204,8 @@ void Store::Undo(Partition& partition, std::uint64_t epoch) noexcept {
 // journal has already recorded since the newest mark.
 void Store::Compact(Partition& partition, std::uint64_t epoch) noexcept {
   auto& journal = partition.journal;
+  // Most calls change one partition, and the others' journals are left empty by the last call.
+  if (journal.empty()) return;
   if (partition.marks.size() == 1) return journal.clear();
   auto first = journal.end();
   while (first != journal.begin() && std::prev(first)->epoch >= epoch) --first;

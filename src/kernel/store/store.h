@@ -28,13 +28,17 @@ struct Partition : EntityOf<Partition, PK_CLASS_partition> {
 
   std::vector<Entity*> members;  // All that were ever created in it, living or not.
   std::vector<Mark*> marks;      // Oldest first; the initial mark is never removed.
+  // Scratch work: its entities go for good with it, and their room goes to later ones, so nothing
+  // outside it may keep links to them.
+  bool light = false;
   // A sewing can journal a change for every entity of a large body: a deque grows without the
   // spare half and the second copy of a growing vector.
   std::deque<Change> journal;
 };
 
 // Where a store makes its entities. A model is hundreds of thousands of them, each kept until the
-// store ends: they are laid one after another in large blocks, which go all at once.
+// store ends, unless its light partition goes: they are laid one after another in large blocks,
+// which go all at once, and the room of those that went is taken again first.
 class EntityArena {
  public:
   EntityArena() = default;
@@ -42,8 +46,11 @@ class EntityArena {
   EntityArena& operator=(const EntityArena&) = delete;
 
   void* Allocate(std::size_t size, std::size_t alignment);
+  // Room that Allocate gave for `size` bytes, and that nothing uses any more.
+  void Free(void* room, std::size_t size);
 
  private:
+  std::vector<std::vector<void*>> free_;  // By size, in units of a pointer.
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;

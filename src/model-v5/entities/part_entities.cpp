@@ -52,15 +52,26 @@ static std::unique_ptr<CC5Group> UnlessHistory(std::unique_ptr<CC5Group> group) 
   return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
 }
 
+bool CC5Part::IsWanted(CC5Entity& entity) const {
+  return filter_ == VisibilityFilter::kAll ||
+         entity.IsShown() == (filter_ == VisibilityFilter::kShown);
+}
+
 int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) {
   if (!entity) return kExported;
-  const bool isWanted = filter_ == VisibilityFilter::kAll ||
-                        entity->IsShown() == (filter_ == VisibilityFilter::kShown);
-  if (isWanted)
+  if (IsWanted(*entity))
     entity->Export();
   else
     NoteFilteredOut(*entity);
   return kExported;
+}
+
+void CC5Part::ExportGroup(int index) {
+  std::unique_ptr<CC5Group> group = UnlessHistory(GetGroup(index));
+  // What the walk passed over stays, for whatever else may ask for it.
+  const bool walked = group && IsWanted(*group);
+  ExportFiltered(std::move(group));
+  if (walked && letsGoOfWalkedGroups_) context_.LetGo(context_.GetBodies()[index]);
 }
 
 void CC5Part::NoteFilteredOut(CC5Entity& entity) {
@@ -95,7 +106,10 @@ int CC5Part::Export() {
   const int clouds = groups > 0 ? static_cast<int>(context_.GetCloudBodies().size()) : 0;
   return ExportMembers(axes + groups + clouds, [&](int i) {
     if (i < axes) return ExportFiltered(CreateAxisEntity(i));
-    if (i < axes + groups) return ExportFiltered(UnlessHistory(GetGroup(i - axes)));
+    if (i < axes + groups) {
+      ExportGroup(i - axes);
+      return kExported;
+    }
     return ExportFiltered(CreateCloudBody(i - axes - groups));
   });
 }

@@ -41,6 +41,9 @@ class CC5Part : public CC5Entity {
 
   // Which entities Export walks.
   void SetVisibilityFilter(VisibilityFilter filter) { filter_ = filter; }
+  // For a part that is walked once: the decoded records of each group go once it is walked,
+  // where no group still to come needs them.
+  void LetGoOfWalkedGroups() { letsGoOfWalkedGroups_ = true; }
   // What the filter kept from the last Export: members of groups by the group's type code, and
   // other entities by their own.
   const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
@@ -68,11 +71,14 @@ class CC5Part : public CC5Entity {
 
  private:
   bool WantsNodeObjects();
+  bool IsWanted(CC5Entity& entity) const;
   int ExportFiltered(std::unique_ptr<CC5Entity> entity);
+  void ExportGroup(int index);
 
   C5GeomContext context_;
   ApproximationSettings settings_;
   VisibilityFilter filter_ = VisibilityFilter::kShown;
+  bool letsGoOfWalkedGroups_ = false;
   DocumentServices noServices_;
   DocumentServices* services_ = nullptr;
   CC5ExportEntityCreator* creator_ = nullptr;

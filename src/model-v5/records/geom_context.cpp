@@ -98,6 +98,10 @@ const std::any* C5GeomContext::Decode(int index) const {
   const C5GeomRecord* record = GetRecord(index);
   if (record == nullptr) return nullptr;
   if (decodingApart == this) throw NeedsOthers{};
+  if (record->isLetGo) {
+    static const std::any letGo = Undecodable{"its values were let go once its body was walked"};
+    return &letGo;
+  }
   std::any& value = values_[index];
   if (value.has_value() || decodeDepth_ >= kMaxDecodeDepth) return &value;
 
@@ -155,6 +159,28 @@ void C5GeomContext::DecodeApart() {
                 start + static_cast<std::ptrdiff_t>(record.size + kRecordPadding));
   }
   data_ = std::move(kept);
+}
+
+void C5GeomContext::LetGo(int body) {
+  if (!GetRecord(body) || records_[body].isLetGo) return;
+  if (usersLeft_.empty()) {
+    usersLeft_.resize(records_.size());
+    for (std::size_t index = 0; index < records_.size(); ++index)
+      usersLeft_[index] = records_[index].userCount;
+  }
+  // A record goes with the last of its users; one that a record not let go links to stays.
+  std::vector<int> going{body};
+  records_[body].isLetGo = true;
+  while (!going.empty()) {
+    const int index = going.back();
+    going.pop_back();
+    values_[index].reset();
+    for (const int link : LinksOf(records_[index])) {
+      if (--usersLeft_[link] > 0 || records_[link].isLetGo) continue;
+      records_[link].isLetGo = true;
+      going.push_back(link);
+    }
+  }
 }
 
 std::string C5GeomContext::GetDecodeError(int index) const {

@@ -17,6 +17,7 @@ struct C5GeomRecord {
   std::uint8_t flags = 0;
   bool isAxisSystem = false;  // A body that holds the planes of an axis system.
   bool isDamaged = false;     // Its links could not be read.
+  bool isLetGo = false;       // Its values went once the bodies that need it were walked.
   // Where, in the table's lists, the records that it refers to (in stream order) and those that
   // refer to it lie. Two lists for the whole table, not two for each record.
   std::uint32_t firstLink = 0, linkCount = 0;
@@ -92,6 +93,11 @@ class C5GeomContext {
   // Why the record cannot be decoded; empty when it can, or has nothing to decode.
   std::string GetDecodeError(int index) const;
 
+  // Lets go of the decoded values of a body record once it has been walked for the last time,
+  // and of those of the records that only such bodies lead to. Asked for again, their values are
+  // those of a damaged record.
+  void LetGo(int body);
+
   // The ids that the stream's own header lists as shown. They hold only for a part without a
   // display mesh: the document drops them otherwise.
   bool IsInShowList(int id) const;
@@ -131,6 +137,8 @@ class C5GeomContext {
   std::vector<int> showList_, seeBodies_, fourthSeeList_;  // The first two are sorted.
 
   mutable std::vector<std::any> values_;  // Empty until decoded.
+  // For each record, how many links to it lie in records not let go; counted from the first LetGo.
+  std::vector<std::uint32_t> usersLeft_;
   mutable int decodeDepth_ = 0;
 };
 

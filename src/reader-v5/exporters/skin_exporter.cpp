@@ -17,6 +17,11 @@ int ExpPsSkin::Export() {
 }
 
 void ExpPsSkin::TraceFaces() {
+  if (std::optional<SkinTraces> ahead = translator_.TakeTracedSkin(Self().GetRecord())) {
+    tracedFaces_ = std::move(ahead->faces);
+    traces_ = std::move(ahead->traces);
+    return;
+  }
   // Below this many faces the reading costs less than starting and waking the pool, which takes
   // from a tenth of a millisecond to several on a busy machine; a face takes about 13 us.
   constexpr int kFewestFaces = 128;

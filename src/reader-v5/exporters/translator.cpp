@@ -31,6 +31,15 @@ CExpPsTranslator::CExpPsTranslator(const Host& host, std::string partName, Desti
   EnableCurves();
 }
 
+std::optional<SkinTraces> CExpPsTranslator::TakeTracedSkin(int record) {
+  if (!destination_.tracedAhead) return std::nullopt;
+  const auto found = destination_.tracedAhead->find(record);
+  if (found == destination_.tracedAhead->end()) return std::nullopt;
+  SkinTraces taken = std::move(found->second);
+  destination_.tracedAhead->erase(found);
+  return taken;
+}
+
 void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   CountEntities(part);
   isPartOpaque_ = part.GetTransparency() == 0;

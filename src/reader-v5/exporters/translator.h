@@ -4,6 +4,7 @@
 
 #include "model-v5/entities/callback.h"
 #include "model-v5/entities/entity_base.h"
+#include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/host_settings.h"
 #include "reader-v5/kernel/shell_sewing.h"
 #include "reader-v5/report/selection_tree.h"
@@ -31,8 +32,9 @@ struct Destination {
   WorkPartition& partition;
   WireframeList* wireframe = nullptr;  // Takes points and curves in place of the kernel.
   SelectionLevel* selection = nullptr;
-  Transform selectionPlacement;  // In metres; the bodies of a selection tree are moved there.
-  bool filtersLayers = true;     // The layer filter does not reach into a product.
+  Transform selectionPlacement;       // In metres; the bodies of a selection tree are moved there.
+  bool filtersLayers = true;          // The layer filter does not reach into a product.
+  PartTraces* tracedAhead = nullptr;  // Skins whose faces were read before the walk.
 };
 
 class CExpPsTranslator {
@@ -53,6 +55,8 @@ class CExpPsTranslator {
   const ReaderSettings& GetSettings() const { return host_.settings; }
   WorkPartition& GetPartition() const { return destination_.partition; }
   WireframeList* GetWireframeList() const { return destination_.wireframe; }
+  // What was read ahead of the skin with this record, once; empty if nothing was.
+  std::optional<SkinTraces> TakeTracedSkin(int record);
   const std::string& GetPartName() const { return partName_; }
   bool HasSelectionTree() const { return destination_.selection != nullptr; }
   bool IsColourOutputOn() const { return GetSettings().colours; }

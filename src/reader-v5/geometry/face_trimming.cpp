@@ -3,7 +3,10 @@
 
 #include <functional>
 
+#include "common/parallel.h"
 #include "model-v5/entities/loop.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/solid_topology.h"
 #include "nurbs/error.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/imprint_trimming.h"
@@ -328,6 +331,68 @@ FaceTraces TraceFace(v5::CC5Face& face) {
     traces.edges.clear();
   }
   return traces;
+}
+
+PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
+                          const std::function<bool()>& isAwaited) {
+  PartTraces traced;
+  // Every entity stays until the end: a face refers to those that it lies in.
+  std::vector<std::unique_ptr<v5::CC5Entity>> owners;
+  struct Place {
+    SkinTraces* skin;
+    int position;
+    std::unique_ptr<v5::CC5Face> face;
+  };
+  std::vector<Place> faces;
+  const auto add = [&](std::unique_ptr<v5::CC5Entity> owner) {
+    auto* skin = dynamic_cast<v5::CC5Skin*>(owner.get());
+    // A skin that two bodies share is read once.
+    if (skin && traced.emplace(skin->GetRecord(), SkinTraces()).second) {
+      SkinTraces& ahead = traced[skin->GetRecord()];
+      const int count = skin->GetMemberCount();
+      ahead.faces.assign(count, v5::kNoValue);
+      ahead.traces.assign(count, std::nullopt);
+      for (int i = 0; i < count; ++i) {
+        std::unique_ptr<v5::CC5Face> face = skin->GetFace(i);
+        if (face) ahead.faces[i] = face->GetRecord();
+        faces.push_back({&ahead, i, std::move(face)});
+      }
+    }
+    owners.push_back(std::move(owner));
+  };
+  for (int g = 0; g < part.GetGroupCount(); ++g) {
+    std::unique_ptr<v5::CC5Group> group = part.GetGroup(g);
+    if (!group || (visibility != v5::VisibilityFilter::kAll &&
+                   group->IsShown() != (visibility == v5::VisibilityFilter::kShown)))
+      continue;
+    for (std::unique_ptr<v5::CC5Entity>& member : group->GetMembers()) {
+      if (auto* solid = dynamic_cast<v5::CC5Solid*>(member.get())) {
+        for (int b = 0; b < solid->GetMemberCount(); ++b) {
+          std::unique_ptr<v5::CC5Body> body = solid->GetBody(b);
+          for (int k = 0; body && k < body->GetMemberCount(); ++k) add(body->GetSkin(k));
+          add(std::move(body));
+        }
+      }
+      add(std::move(member));
+    }
+    add(std::move(group));
+  }
+
+  std::vector<bool> decoded;
+  for (const Place& place : faces)
+    if (place.face) DecodeFaceRecords(part.GetContext(), place.face->GetRecord(), decoded);
+  const auto trace = [&faces](std::size_t i) {
+    if (const Place& place = faces[i]; place.face)
+      place.skin->traces[place.position] = TraceFace(*place.face);
+  };
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (isAwaited()) {
+      ParallelFor(faces.size() - i, [&](std::size_t k) { trace(i + k); });
+      break;
+    }
+    trace(i);
+  }
+  return traced;
 }
 
 void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded) {

@@ -1,7 +1,10 @@
 // face_trimming.h: one V5 face as a kernel sheet.
 #pragma once
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "model-v5/container/open_options.h"
 #include "model-v5/entities/face.h"
 #include "nurbs/curve.h"
 #include "reader-v5/kernel/knitting.h"
@@ -40,6 +43,19 @@ struct FaceTraces {
 // Touches nothing but the face and its members, which must be its own: may run for several
 // faces at once once DecodeFaceRecords has run for each.
 FaceTraces TraceFace(v5::CC5Face& face);
+
+// A skin's faces read ahead, by their place in it.
+struct SkinTraces {
+  std::vector<int> faces;  // Their records.
+  std::vector<std::optional<FaceTraces>> traces;
+};
+using PartTraces = std::map<int, SkinTraces>;  // By the skin's record.
+
+// Traces every face of the skins of solids and surfaces that `visibility` lets through, on the
+// calling thread, which must be the only one using the part, and once `isAwaited` answers true
+// on the process's threads.
+PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
+                          const std::function<bool()>& isAwaited);
 
 // Decodes the records that TraceFace may read, since a record is decoded on first use and that
 // is not safe from two threads. `decoded` is indexed by record and shared by calls.

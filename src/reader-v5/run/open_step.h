@@ -3,6 +3,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/product/product.h"
+#include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/host_settings.h"
 
 namespace quilmora::reader {
@@ -19,6 +20,7 @@ InputProbe ProbeInputFile(const std::string& path);
 struct OpenedPart {
   std::unique_ptr<v5::CC5PartInside> document;  // Null if no attempt succeeded.
   std::string firstError;                       // Not empty if it took more than one.
+  PartTraces tracedAhead;                       // Read before its walk, if it was opened ahead.
 };
 
 // Reads the file once: `result` is its probe's, and the part is open if it is ZQM_IS_PART.

@@ -31,16 +31,27 @@ void PartPrefetch::Work() {
       if (isStopping_) return;
       // The walk went past it, or opened it itself.
       if (i < next_) continue;
+      working_ = i;
     }
     Slot opened;
     try {
       opened.part = OpenPartFile(options_, paths_[i]);
+      // What of the faces' sheets needs no kernel is read here too, while the part is this
+      // thread's alone; on all threads once the walk waits for it.
+      if (OpenedPart& part = opened.part->part; part.document) try {
+          part.tracedAhead =
+              TracePartSkins(*part.document, options_.visibility, [&] { return awaited_ == i; });
+        } catch (...) {
+          // The walk reads the faces itself, and meets the failure where it would have.
+          part.tracedAhead.clear();
+        }
     } catch (...) {
       opened.error = std::current_exception();
     }
     opened.isDone = true;
     {
       const std::lock_guard lock(mutex_);
+      working_ = kNone;
       if (i >= next_) slots_[i] = std::move(opened);
     }
     changed_.notify_all();
@@ -51,22 +62,31 @@ ProbedPart PartPrefetch::Open(const std::string& path) {
   std::unique_lock lock(mutex_);
   const auto found =
       std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
-  if (found == paths_.end()) {
+  const auto index = static_cast<std::size_t>(found - paths_.begin());
+  // A part that the thread has not begun is opened here, since waiting for it would be longer;
+  // the thread goes on with the next.
+  if (found == paths_.end() || (index != working_ && !slots_[index].isDone)) {
+    if (found != paths_.end()) Pass(index + 1);
     lock.unlock();
+    changed_.notify_all();
     return OpenPartFile(options_, path);
   }
-  const auto index = static_cast<std::size_t>(found - paths_.begin());
-  // Parts passed over are dropped now rather than held to the end.
-  for (std::size_t i = next_; i < index; ++i) slots_[i] = {};
-  next_ = index;
-  changed_.notify_all();
+  Pass(index);
+  awaited_ = index;
   changed_.wait(lock, [&] { return slots_[index].isDone; });
+  awaited_ = kNone;
   Slot taken = std::exchange(slots_[index], {});
   next_ = index + 1;
   lock.unlock();
   changed_.notify_all();
   if (taken.error) std::rethrow_exception(taken.error);
   return std::move(*taken.part);
+}
+
+void PartPrefetch::Pass(std::size_t next) {
+  // Parts passed over are dropped now rather than held to the end.
+  for (std::size_t i = next_; i < next; ++i) slots_[i] = {};
+  next_ = next;
 }
 
 }  // namespace quilmora::reader

@@ -4,8 +4,10 @@
 // the part before; each part is still translated when the walk comes to it, so every output is
 // the one a serial walk gives.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -33,12 +35,18 @@ class PartPrefetch {
   };
 
   void Work();
+  // Drops the slots before `next`, which the walk will not take.
+  void Pass(std::size_t next);
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
   const v5::C5OpenOptions options_;
   const std::vector<std::string> paths_;
   const std::size_t ahead_;
   std::vector<Slot> slots_;
-  std::size_t next_ = 0;  // The first slot not yet taken or passed over.
+  std::size_t next_ = 0;                      // The first slot not yet taken or passed over.
+  std::size_t working_ = kNone;               // The slot that the thread is opening.
+  std::atomic<std::size_t> awaited_ = kNone;  // The slot that the walk waits for.
   bool isStopping_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -74,6 +74,11 @@ int DeliverPart(Run& run, const Bodies& bodies, const std::string& name) {
 int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selection) {
   const bool isShape = document.type == v5::DocumentType::kShape;
   run.host.messenger.Verbose(isShape ? "Processing CATShape..." : "Processing CATPart...");
+  // Only the walk reads a once-used part's geometry, unless the host asks for more than bodies.
+  const Host& host = run.host;
+  if (document.translatedOnce && !host.settings.tessellation && !host.propertyCallback &&
+      !host.parametersCallback)
+    document.part.document->LetGoOfWalkedGroups();
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
@@ -159,7 +164,8 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                                .wireframe = host.wireframeCallback ? &reports.wireframe : nullptr,
                                .selection = place.selection,
                                .selectionPlacement = movesBodies ? place.placement : Transform{},
-                               .filtersLayers = !place.isComponent});
+                               .filtersLayers = !place.isComponent,
+                               .tracedAhead = &opened.tracedAhead});
   translator.ExportPart(part);
   partition.PsEmptyPartition();
   if (host.settings.tessellation)

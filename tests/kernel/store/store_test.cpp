@@ -9,6 +9,12 @@ namespace {
 using Store = Workshop;
 
 bool Exists(PK_ENTITY_t entity) { return Get<bool>(PK_ENTITY_is, entity); }
+PK_SURF_t SurfaceOf(PK_FACE_t face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  bool sense = true;
+  EXPECT_OK(PK_FACE_ask_oriented_surf(face, &surface, &sense));
+  return surface;
+}
 PK_POINT_t NewPoint() { return Get(PK_POINT_create, PK_VECTOR_t{}); }
 
 PK_PARTITION_t EnterNewPartition() {
@@ -93,24 +99,36 @@ TEST_F(Store, MarksAdvanceAndLeadOnlyBackwards) {
   EXPECT_TRUE(Ask(PK_PARTITION_ask_geoms, partition).empty());
 }
 
+// A light partition's entities go for good, and later ones take their room.
 TEST_F(Store, ACopyAndWhatItGainsOutliveThePartitionItCameFrom) {
-  const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition), work = EnterNewPartition();
-  const PK_BODY_t original = Block({1, 2, 3});
-  SetName(Ask(PK_BODY_ask_faces, original)[0], "top");
-  ASSERT_OK(PK_PARTITION_set_current(output));
-  const PK_BODY_t copy = Get(PK_ENTITY_copy, original);
-  ASSERT_OK(PK_PARTITION_set_current(work));
-  SetColour(copy, {0, 0.5, 1});
+  for (const int type : {PK_PARTITION_type_standard, PK_PARTITION_type_light}) {
+    SCOPED_TRACE(type);
+    const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition), work = EnterNewPartition();
+    ASSERT_OK(PK_PARTITION_set_type(work, type));
+    const PK_BODY_t original = Block({1, 2, 3});
+    const Tags faces = Ask(PK_BODY_ask_faces, original);
+    SetName(faces[0], "top");
+    const PK_SURF_t surface = SurfaceOf(faces[0]);
+    const PK_POINT_t corner = Get(PK_VERTEX_ask_point, Ask(PK_BODY_ask_vertices, original)[0]);
+    ASSERT_OK(PK_PARTITION_set_current(output));
+    const PK_BODY_t copy = Get(PK_ENTITY_copy, original);
+    ASSERT_OK(PK_PARTITION_set_current(work));
+    SetColour(copy, {0, 0.5, 1});
 
-  EXPECT_EQ(PK_PARTITION_delete(work, true), PK_ERROR_still_in_use);
-  ASSERT_OK(PK_PARTITION_set_current(output));
-  EXPECT_EQ(PK_PARTITION_delete(work, false), PK_ERROR_still_in_use);
-  ASSERT_OK(PK_PARTITION_delete(work, true));
-  EXPECT_FALSE(Exists(original));
-  EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, output), Tags{copy});
-  EXPECT_EQ(NameOf(Ask(PK_BODY_ask_faces, copy)[0]), "top");
-  EXPECT_EQ(ColourOf(copy), (std::vector{0.0, 0.5, 1.0}));
-  ExpectValid(copy);
+    EXPECT_EQ(PK_PARTITION_delete(work, true), PK_ERROR_still_in_use);
+    ASSERT_OK(PK_PARTITION_set_current(output));
+    EXPECT_EQ(PK_PARTITION_delete(work, false), PK_ERROR_still_in_use);
+    ASSERT_OK(PK_PARTITION_delete(work, true));
+    for (const PK_ENTITY_t gone : {original, faces[0], surface, corner}) EXPECT_FALSE(Exists(gone));
+    const PK_BODY_t after = Block({1, 2, 3});
+    EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, output), (Tags{copy, after}));
+    EXPECT_EQ(NameOf(Ask(PK_BODY_ask_faces, copy)[0]), "top");
+    EXPECT_EQ(ColourOf(copy), (std::vector{0.0, 0.5, 1.0}));
+    EXPECT_NE(SurfaceOf(Ask(PK_BODY_ask_faces, after)[0]), surface);
+    ExpectValid(copy);
+    ExpectValid(after);
+    ASSERT_OK(PK_ENTITY_delete(2, Tags{copy, after}.data()));
+  }
 }
 
 TEST_F(Store, ARefusedCallChangesNothing) {
