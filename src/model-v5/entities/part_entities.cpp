@@ -71,6 +71,7 @@ void CC5Part::ExportGroup(int index) {
   // What the walk passed over stays, for whatever else may ask for it.
   const bool walked = group && IsWanted(*group);
   ExportFiltered(std::move(group));
+  if (groupPassed_) groupPassed_(index);
   if (walked && letsGoOfWalkedGroups_) context_.LetGo(context_.GetBodies()[index]);
 }
 
