@@ -46,8 +46,7 @@ const std::vector<int>* FaceTracer::FindSkin(int skin) const {
 
 std::optional<FaceTraces> FaceTracer::Take(int skin, int position) {
   const auto found = faces_.traces.find(skin);
-  if (found == faces_.traces.end() || position < 0 ||
-      position >= std::ssize(found->second.faces))
+  if (found == faces_.traces.end() || position < 0 || position >= std::ssize(found->second.faces))
     return std::nullopt;
   const std::size_t place = firstOfSkin_.at(skin) + static_cast<std::size_t>(position);
   Advance(place + 1);

@@ -51,10 +51,10 @@ class FaceTracer {
 
   v5::CC5Part& part_;
   SkinFaces faces_;
-  std::map<int, std::size_t> firstOfSkin_;  // By the skin's record, its first place.
-  std::unique_ptr<Slot[]> slots_;           // By place.
-  std::vector<bool> decoded_;               // By record; the walk's thread alone.
-  std::size_t passed_ = 0;                  // Places before it were taken or passed; the walk's.
+  std::map<int, std::size_t> firstOfSkin_;     // By the skin's record, its first place.
+  std::unique_ptr<Slot[]> slots_;              // By place.
+  std::vector<bool> decoded_;                  // By record; the walk's thread alone.
+  std::size_t passed_ = 0;                     // Places before it were taken or passed; the walk's.
   std::atomic<std::size_t> decodedBelow_ = 0;  // Every record of the places before it is decoded.
   std::atomic<std::size_t> working_ = kNone;   // The place that the thread reads.
   std::size_t groupEnd_ = 0;                   // The first place of a group not yet passed.
