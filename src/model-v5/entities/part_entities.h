@@ -43,8 +43,8 @@ class CC5Part : public CC5Entity {
   // Which entities Export walks.
   void SetVisibilityFilter(VisibilityFilter filter) { filter_ = filter; }
   VisibilityFilter GetVisibilityFilter() const { return filter_; }
-  // For a part that is walked once: the decoded records of each group go once it is walked,
-  // where no group still to come needs them.
+  // For a part that is walked once: the decoded records of each group but the last go once it
+  // is walked, where no group still to come needs them.
   void LetGoOfWalkedGroups() { letsGoOfWalkedGroups_ = true; }
   // Called with a group's index once the walk has passed it, before its records may go; for
   // whoever else reads them meanwhile.
