@@ -24,6 +24,8 @@ FaceTracer::FaceTracer(v5::CC5Part& part, v5::VisibilityFilter visibility) : par
     return;
   }
   slots_ = std::make_unique<Slot[]>(faces_.places.size());
+  // The slots hold the traces here.
+  for (auto& [record, skin] : faces_.traces) skin.traces = {};
   std::map<const SkinTraces*, int> records;
   for (const auto& [record, skin] : faces_.traces) records.emplace(&skin, record);
   for (std::size_t i = 0; i < faces_.places.size(); ++i)

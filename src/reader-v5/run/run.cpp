@@ -85,10 +85,19 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
   // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,
-  // on a thread of its own.
+  // on a thread of its own, or first where its file is large enough to raise the writing's peak.
+  constexpr std::uintmax_t kLargestClosedAside = 16 << 20;
   std::jthread closing;
-  if (document.translatedOnce)
-    closing = std::jthread([part = std::move(document.part.document)]() mutable { part.reset(); });
+  if (document.translatedOnce) {
+    std::error_code unknown;
+    const std::uintmax_t size =
+        std::filesystem::file_size(document.part.document->GetPath(), unknown);
+    if (unknown || size > kLargestClosedAside)
+      document.part.document.reset();
+    else
+      closing =
+          std::jthread([part = std::move(document.part.document)]() mutable { part.reset(); });
+  }
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;
