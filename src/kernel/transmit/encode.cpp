@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/byte_writer.h"
@@ -98,18 +99,23 @@ class TextSink {
     // Half of the others were written a few nodes before: a point's, an edge's tolerance.
     const auto bits = std::bit_cast<std::uint64_t>(value);
     Formatted& formatted = RecentlyFormatted(bits);
+    // Copies of a fixed size, which take a few moves where a copy of the length takes a call.
     if (formatted.bits == bits) {
-      std::copy_n(formatted.text.data(), formatted.size, start);
+      std::memcpy(start, formatted.text.data(), formatted.text.size());
       return Done(start + formatted.size);
     }
-    const char* const end = std::to_chars(start, start + kLongest, value).ptr;
-    // Characters are only dropped, so the digits are moved down in place.
-    const char* in = start;
+    std::array<char, kLongest> digits;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    const char* in = digits.data();
     char* out = start;
     if (*in == '-') *out++ = *in++;
     if (end - in >= 2 && in[0] == '0' && in[1] == '.') ++in;
-    while (in != end && *in != 'e') *out++ = *in++;
-    if (in != end) {
+    // An exponent is "e", a sign and at most three digits.
+    const char* const exponent = std::find(std::max(in, end - 5), end, 'e');
+    std::memcpy(out, in, kLongest - 2);
+    out += exponent - in;
+    if (exponent != end) {
+      in = exponent;
       *out++ = *in++;
       if (*in == '+')
         ++in;
@@ -120,7 +126,7 @@ class TextSink {
     }
     formatted.bits = bits;
     formatted.size = static_cast<std::uint8_t>(out - start);
-    std::copy(start, out, formatted.text.data());
+    std::memcpy(formatted.text.data(), start, formatted.text.size());
     Done(out);
   }
 
