@@ -11,6 +11,7 @@
 #include "common/byte_writer.h"
 #include "common/parallel.h"
 #include "kernel/transmit/encoding.h"
+#include "kernel/transmit/shortest_real.h"
 
 namespace quilmora::kernel::transmit {
 namespace {
@@ -87,7 +88,7 @@ class TextSink {
   // The shortest digits that read back exactly, without the zeros and plus that C adds.
   void Real(double value) {
     if (std::isnan(value)) return Put('?');
-    char* const start = Room(kLongest);
+    char* const start = Room(kShortestRoom);
     // Whole numbers, over a quarter of a file's reals, are their own shortest digits: fixed
     // notation is the shorter below 100000 and for those that end in a digit other than 0.
     constexpr double kExactWhole = 1e15;
@@ -104,26 +105,8 @@ class TextSink {
       std::memcpy(start, formatted.text.data(), formatted.text.size());
       return Done(start + formatted.size);
     }
-    std::array<char, kLongest> digits;
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    const char* in = digits.data();
-    char* out = start;
-    if (*in == '-') *out++ = *in++;
-    if (end - in >= 2 && in[0] == '0' && in[1] == '.') ++in;
-    // An exponent is "e", a sign and at most three digits.
-    const char* const exponent = std::find(std::max(in, end - 5), end, 'e');
-    std::memcpy(out, in, kLongest - 2);
-    out += exponent - in;
-    if (exponent != end) {
-      in = exponent;
-      *out++ = *in++;
-      if (*in == '+')
-        ++in;
-      else
-        *out++ = *in++;
-      if (*in == '0') ++in;
-      while (in != end) *out++ = *in++;
-    }
+    char* out = WriteShortest(value, start);
+    if (out == nullptr) out = ToCharsWithout(value, start);
     formatted.bits = bits;
     formatted.size = static_cast<std::uint8_t>(out - start);
     std::memcpy(formatted.text.data(), start, formatted.text.size());
@@ -133,6 +116,28 @@ class TextSink {
   void UnsetVector() { Put('?'); }
 
  private:
+  // As std::to_chars writes `value` at `start`, without the zero before a point, the plus of an
+  // exponent or its leading zero; returns the end.
+  static char* ToCharsWithout(double value, char* start) {
+    std::array<char, kLongest> digits;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    const char* in = digits.data();
+    char* out = start;
+    if (*in == '-') *out++ = *in++;
+    if (end - in >= 2 && in[0] == '0' && in[1] == '.') ++in;
+    while (in != end && *in != 'e') *out++ = *in++;
+    if (in != end) {
+      *out++ = *in++;
+      if (*in == '+')
+        ++in;
+      else
+        *out++ = *in++;
+      if (*in == '0') ++in;
+      while (in != end) *out++ = *in++;
+    }
+    return out;
+  }
+
   // The most that a value takes, a real's 24 characters and a space among them.
   static constexpr std::size_t kLongest = 32;
 
