@@ -148,7 +148,7 @@ int C5FileReadDirectory(ByteView head, std::size_t fileSize,
 bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
                       std::size_t limit) {
   const auto copy = [file](C5FileExtent extent, std::uint8_t* into) {
-    // A stream is most of a large file, and this compiler copies a span's bytes one by one.
+    // memcpy: a ranges copy of these spans went byte by byte, and a stream is most of a file.
     if (extent.length > 0)
       std::memcpy(into, file.subspan(extent.offset, extent.length).data(), extent.length);
     return true;
