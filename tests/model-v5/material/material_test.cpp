@@ -50,9 +50,11 @@ TEST(MaterialCatalog, WithoutARootHasNoFamilies) {
   EXPECT_EQ(catalog.GetFamily(0), std::nullopt);
 }
 
-// A document's own material container, and a catalogue that it keeps under key 20 of its links.
+// A document's own material container, a catalogue that it keeps under key 20 of its links,
+// and a material container of some other document.
 constexpr ContainerId kOwnMaterials{0x12, 0x10, 0x5D, 0xAB, 0x41, 0x51, 0, 0, 0x08, 0xA3};
 constexpr ContainerId kCatalog{0x94, 0xEB, 0x38, 0xF4, 0, 0, 0, 0xD6, 0x36, 0xC2, 0xD7, 0x19};
+constexpr ContainerId kOtherMaterials{0, 0, 0, 0, 0, 0, 0x11, 0x18, 0x46, 0xE9, 0x1C, 0x35};
 constexpr int kCatalogKey = 20;
 
 // A reference to object `id` of `container`, laid out as the files lay out a material's link.
@@ -66,10 +68,11 @@ Bytes Reference(const ContainerId& container, int id) {
 
 TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
   constexpr int kPart = 2, kPartBody = 3, kCopper = 10, kAluminium = 11;
+  enum class Where { kHere, kInCatalog, kElsewhere };
   struct Application {
     int target;  // 0 for a preview that no extension manager attaches.
     int material;
-    bool inCatalog = false;
+    Where where = Where::kHere;
   };
   const struct {
     const char* name;
@@ -84,7 +87,10 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
        {{kPartBody, "Aluminium"}}},
       {"a preview applies nothing", {{0, kAluminium}}, {}},
       // The catalogue's object 10 is not the copper of this document.
-      {"a link kept to a catalogue", {{kPartBody, kCopper, true}}, {}},
+      {"a link kept to a catalogue", {{kPartBody, kCopper, Where::kInCatalog}}, {}},
+      {"a link within the document to another container",
+       {{kPartBody, kCopper, Where::kElsewhere}, {kPart, kAluminium}},
+       {{kPart, "Aluminium"}}},
       {"a link to what is no material", {{kPartBody, kPart}}, {}},
   };
   for (const auto& row : cases) {
@@ -95,9 +101,12 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
     int id = 100;
     for (const Application& application : row.applications) {
       CC5SpecObject& positioned = tree.Add(++id, "PositionedMaterial", {catalog::kMaterial, 6});
-      tree.SetReference(
-          positioned, "MaterialLink", application.inCatalog ? kCatalogKey : 0,
-          Reference(application.inCatalog ? kCatalog : kOwnMaterials, application.material));
+      const bool inCatalog = application.where == Where::kInCatalog;
+      const ContainerId& container = inCatalog                           ? kCatalog
+                                     : application.where == Where::kHere ? kOwnMaterials
+                                                                         : kOtherMaterials;
+      tree.SetReference(positioned, "MaterialLink", inCatalog ? kCatalogKey : 0,
+                        Reference(container, application.material));
       if (application.target == 0) continue;
       CC5SpecObject& extension = tree.Add(++id, "PositionedMaterialExtension", {19, 2});
       tree.Set(extension, "PositionedMaterialLink", SpecTreeBuilder::Objects{&positioned});
@@ -105,7 +114,7 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
       tree.Set(manager, "ListOfExtensions", SpecTreeBuilder::Objects{&extension});
       tree.Attach(manager, application.target);
     }
-    EXPECT_EQ(C5ReadAppliedMaterials(tree.Block()), row.applied);
+    EXPECT_EQ(C5ReadAppliedMaterials(tree.Block(), kOwnMaterials), row.applied);
   }
 }
 
