@@ -1,10 +1,15 @@
 // material_test.cpp: a material catalogue built as a tree, and the materials that a part applies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
+#include "common/text.h"
+#include "model-v5/container/file.h"
 #include "model-v5/material/material_document.h"
 #include "model-v5/streams/buffers.h"
+#include "support/corpus.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -116,6 +121,47 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
     }
     EXPECT_EQ(C5ReadAppliedMaterials(tree.Block(), kOwnMaterials), row.applied);
   }
+}
+
+// Real documents name, in each link within the document, their own material container, and in a
+// link kept to a catalogue the identifier that their links hold under its key.
+TEST(AppliedMaterials, RealLinksNameTheContainerThatHoldsTheMaterial) {
+  SKIP_WITHOUT_CORPUS();
+  constexpr std::size_t kIdentifierAt = 2;  // After the tag and one byte.
+  int within = 0;
+  for (const auto& found : std::filesystem::recursive_directory_iterator(test::CorpusFolder())) {
+    const std::string extension = found.path().extension().string();
+    if (!EqualsIgnoringCase(extension, ".CATPart") && !EqualsIgnoringCase(extension, ".CATProduct"))
+      continue;
+    SCOPED_TRACE(found.path());
+    C5File file;
+    ASSERT_EQ(file.Open(found.path()), file_status::kOk) << file.GetError();
+    const C5ContainerEntry* own = file.FindContainer("CATMaterialCont");
+    if (own == nullptr) continue;
+    const CC5DocProp links(file.ReadStream("CATDocumentProperty"));
+    const SpecReadOptions options{false, [&](int key) { return links.FindIdentifier(key); }};
+    const CC5SpecBlock block(file.ReadContainer(own), SpecContainer::kMaterial, options);
+    ASSERT_EQ(block.GetStatus(), SpecReadStatus::kDone) << block.GetError();
+    for (const CC5SpecObject& object : block.GetEntries()) {
+      const CC5SpecAttribute* link = object.FindAttribute("MaterialLink");
+      if (link == nullptr || link->referenceBlobs.empty()) continue;
+      SCOPED_TRACE(object.GetId());
+      const ByteView reference = link->referenceBlobs.front();
+      ASSERT_GE(reference.size(), kIdentifierAt + own->id.size());
+      ContainerId named{};
+      std::ranges::copy(reference.subspan(kIdentifierAt, named.size()), named.begin());
+      const int key = link->value.Ints().front();
+      if (key != 0) {
+        EXPECT_EQ(links.FindIdentifier(key), named);
+        continue;
+      }
+      EXPECT_EQ(named, own->id);
+      ++within;
+    }
+  }
+  // A corpus without such links would keep the rule without showing it.
+  EXPECT_GT(within, 0);
+  RecordProperty("links within the document", within);
 }
 
 }  // namespace
