@@ -139,9 +139,13 @@ FeatureList CCatV5Part::ProductRoot() const {
 
 std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
   constexpr Rgb kBodyColour{180, 180, 200};
+  // A large part's meshes hold millions of triangles: they are gathered into room made once.
+  constexpr std::size_t kBoxTriangles = 12;
+  std::size_t most = kBoxTriangles * displayBoxes_.size();
+  for (const BodyVisualData& mesh : displayMeshes_) most += MostMeshTriangles(mesh);
   std::vector<ShadedTriangle> triangles;
-  for (const BodyVisualData& mesh : displayMeshes_)
-    std::ranges::move(MeshTriangles(mesh), std::back_inserter(triangles));
+  triangles.reserve(most);
+  for (const BodyVisualData& mesh : displayMeshes_) AppendMeshTriangles(mesh, triangles);
   for (const auto& [body, box] : displayBoxes_)
     if (!meshedBodies_.contains(body))
       std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
