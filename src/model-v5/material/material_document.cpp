@@ -27,6 +27,10 @@ bool NamesContainer(ByteView reference, const ContainerId& container) {
          std::ranges::equal(reference.subspan(kIdentifierAt, container.size()), container);
 }
 
+// Documents that this system wrote before its links named their container name this one instead.
+constexpr ContainerId kEarlierWrittenLink{0,    0,    0,    0,    0, 0, 0x11, 0x18,
+                                          0x46, 0xE9, 0x1C, 0x35, 0, 0, 0x0A, 0x53};
+
 // The material that a positioned material links to, in the same block. A link kept to a
 // catalogue gives the key of the catalogue among the document's links, where one within the
 // document gives 0, and names the material by the catalogue's ids, which may be those of
@@ -38,7 +42,8 @@ const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned, const Conta
   const std::span<const int> keys = link->value.Ints();
   if (keys.empty() || keys.front() != 0) return nullptr;
   const ByteView reference = link->referenceBlobs.front();
-  if (!NamesContainer(reference, container)) return nullptr;
+  if (!NamesContainer(reference, container) && !NamesContainer(reference, kEarlierWrittenLink))
+    return nullptr;
   const CC5SpecObject* material = positioned.GetBlock().FindEntryById(ReadTaggedInt(reference));
   return material != nullptr && material->IsOfType(material_type::kMaterial) ? material : nullptr;
 }

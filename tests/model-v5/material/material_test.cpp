@@ -60,6 +60,9 @@ TEST(MaterialCatalog, WithoutARootHasNoFamilies) {
 constexpr ContainerId kOwnMaterials{0x12, 0x10, 0x5D, 0xAB, 0x41, 0x51, 0, 0, 0x08, 0xA3};
 constexpr ContainerId kCatalog{0x94, 0xEB, 0x38, 0xF4, 0, 0, 0, 0xD6, 0x36, 0xC2, 0xD7, 0x19};
 constexpr ContainerId kOtherMaterials{0, 0, 0, 0, 0, 0, 0x11, 0x18, 0x46, 0xE9, 0x1C, 0x35};
+// What our writer named in every link before it named its own container.
+constexpr ContainerId kEarlierWrittenLink{0,    0,    0,    0,    0, 0, 0x11, 0x18,
+                                          0x46, 0xE9, 0x1C, 0x35, 0, 0, 0x0A, 0x53};
 constexpr int kCatalogKey = 20;
 
 // A reference to object `id` of `container`, laid out as the files lay out a material's link.
@@ -73,7 +76,7 @@ Bytes Reference(const ContainerId& container, int id) {
 
 TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
   constexpr int kPart = 2, kPartBody = 3, kCopper = 10, kAluminium = 11;
-  enum class Where { kHere, kInCatalog, kElsewhere };
+  enum class Where { kHere, kInCatalog, kElsewhere, kWrittenEarlier };
   struct Application {
     int target;  // 0 for a preview that no extension manager attaches.
     int material;
@@ -97,6 +100,9 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
        {{kPartBody, kCopper, Where::kElsewhere}, {kPart, kAluminium}},
        {{kPart, "Aluminium"}}},
       {"a link to what is no material", {{kPartBody, kPart}}, {}},
+      {"a link that our writer made before it named the container",
+       {{kPartBody, kCopper, Where::kWrittenEarlier}},
+       {{kPartBody, "Copper"}}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -109,7 +115,9 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
       const bool inCatalog = application.where == Where::kInCatalog;
       const ContainerId& container = inCatalog                           ? kCatalog
                                      : application.where == Where::kHere ? kOwnMaterials
-                                                                         : kOtherMaterials;
+                                     : application.where == Where::kWrittenEarlier
+                                         ? kEarlierWrittenLink
+                                         : kOtherMaterials;
       tree.SetReference(positioned, "MaterialLink", inCatalog ? kCatalogKey : 0,
                         Reference(container, application.material));
       if (application.target == 0) continue;
