@@ -19,18 +19,28 @@ struct HPoint {
   HPoint& operator+=(const HPoint& b) { return *this = *this + b; }
   HPoint& operator-=(const HPoint& b) { return *this = *this - b; }
   friend HPoint operator+(const HPoint& a, const HPoint& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    return FromPairs(a.Low() + b.Low(), a.High() + b.High());
   }
   friend HPoint operator-(const HPoint& a, const HPoint& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    return FromPairs(a.Low() - b.Low(), a.High() - b.High());
   }
   friend HPoint operator*(double s, const HPoint& a) {
-    return {s * a.x, s * a.y, s * a.z, s * a.w};
+    const Pair scale = {s, s};
+    return FromPairs(scale * a.Low(), scale * a.High());
   }
   friend HPoint operator/(const HPoint& a, double s) {
-    return {a.x / s, a.y / s, a.z / s, a.w / s};
+    const Pair scale = {s, s};
+    return FromPairs(a.Low() / scale, a.High() / scale);
   }
   friend bool operator==(const HPoint&, const HPoint&) = default;
+
+ private:
+  // Two coordinates at a time, each with the same operation as alone, so the results are the
+  // same to the bit; the sums of basis times points then take half the instructions.
+  using Pair = double __attribute__((vector_size(16)));
+  Pair Low() const { return Pair{x, y}; }
+  Pair High() const { return Pair{z, w}; }
+  static HPoint FromPairs(Pair low, Pair high) { return {low[0], low[1], high[0], high[1]}; }
 };
 
 // Exactly a at t = 0 and exactly b at t = 1.

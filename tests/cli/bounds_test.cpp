@@ -74,6 +74,19 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   test::WriteText(claims, std::string("\0\0\0\0\0\0\0\0\0\0\0\x10\0\0\0\xC8", 16));
   std::filesystem::resize_file(claims, std::uintmax_t{6} << 30);
 
+  // The V5 mark, and a directory at byte 16 that the header gives nearly 4 GB: the head names
+  // every row that it can, which the blank then gives, or one row whose stream has only empty
+  // extents.
+  std::string head("V5_CFV2\0\0\0\0\x10\xFF\xFF\xFF\0CATIA_V5 CB0001\0\x4E\x03\xE8\0\x40\0\x0C",
+                   39);
+  const os::Path rows = folder / "rows.CATPart", extents = folder / "extents.CATPart";
+  test::WriteText(rows, head + std::string("\xFF\xFF\0\0", 4));
+  // The count, the next row's number, the sizes and blanks, then one row that gives its size.
+  test::WriteText(extents, head + std::string("\0\x01\0\x02", 4) + std::string(37 + 12 + 90, '\0') +
+                               std::string("\0\0\0\x01", 4));
+  for (const os::Path& file : {rows, extents})
+    std::filesystem::resize_file(file, std::uintmax_t{6} << 30);
+
   const struct {
     const char* command;
     os::Path file;
@@ -82,7 +95,11 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
                {"info", huge},
                {"import", huge},
                {"info", claims},
-               {"import", claims}};
+               {"import", claims},
+               {"info", rows},
+               {"import", rows},
+               {"info", extents},
+               {"import", extents}};
   for (const auto& [command, file] : cases) {
     SCOPED_TRACE(fmt::format("{} {}", command, file.filename().native()));
     const Cost cost =

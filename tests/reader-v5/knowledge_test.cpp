@@ -51,7 +51,8 @@ TEST_F(Knowledge, PropertiesAndParametersReachTheirCallbacks) {
     test::MakeDrilledPlate();
     FileProperties file{.partNumber = "BR-100", .description = "Bracket"};
     file.addedProperties = {{"Batch", {.integer = 7}, parameter_kind::kInteger},
-                            {"Coated", {.boolean = true}, parameter_kind::kBoolean}};
+                            {"Coated", {.boolean = true}, parameter_kind::kBoolean},
+                            {"Bare", {.boolean = false}, parameter_kind::kBoolean}};
     EXPECT_EQ(CCatV5Module::SetFileProperties(file), 0);
     const std::vector<ParameterItem> items{
         {"Thickness", parameter_kind::kLength, {{.real = 4.5}, {.real = 6.0}}},
@@ -74,7 +75,8 @@ TEST_F(Knowledge, PropertiesAndParametersReachTheirCallbacks) {
   EXPECT_EQ(properties["PartNumber"], (Record{ZQM_PARAMETER_TEXT, {"BR-100"}}));
   EXPECT_EQ(properties["Description"], (Record{ZQM_PARAMETER_TEXT, {"Bracket"}}));
   EXPECT_EQ(properties["Batch"], (Record{ZQM_PARAMETER_INTEGER, {7}}));
-  EXPECT_EQ(properties["Coated"].type, ZQM_PARAMETER_BOOLEAN);
+  EXPECT_EQ(properties["Coated"], (Record{ZQM_PARAMETER_BOOLEAN, {1}}));
+  EXPECT_EQ(properties["Bare"], (Record{ZQM_PARAMETER_BOOLEAN, {0}}));
   EXPECT_FALSE(properties.contains("Revision"));  // It is not set.
 
   EXPECT_EQ(parameterPath, (folder_ / "Bracket").native());

@@ -235,21 +235,24 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
   namespace kind = parameter_kind;
   Create();
   const int kNewest = 246;  // A magnitude that only the last two releases know.
-  const FileProperties properties{.partNumber = "P-100",
-                                  .revision = "B",
-                                  .description = std::string(300, 'd'),
-                                  .source = ProductSource::kBought,
-                                  .addedProperties = {{"New", {.real = 1}, kNewest},
-                                                      {"Count", {.integer = -7}, kind::kInteger},
-                                                      {"Maker", {.text = "Acme"}, kind::kString},
-                                                      {"Note", {}, kind::kString},
-                                                      {"Span", {.real = 2.5}, kind::kLength}}};
+  const FileProperties properties{
+      .partNumber = "P-100",
+      .revision = "B",
+      .description = std::string(300, 'd'),
+      .source = ProductSource::kBought,
+      .addedProperties = {{"New", {.real = 1}, kNewest},
+                          {"Count", {.integer = -7}, kind::kInteger},
+                          {"Maker", {.text = "Acme"}, kind::kString},
+                          {"Note", {}, kind::kString},
+                          {"Span", {.real = 2.5}, kind::kLength},
+                          {"Coated", {.boolean = true}, kind::kBoolean}}};
   ASSERT_EQ(Module::SetFileProperties(properties), status::kOk);
   EXPECT_EQ(Module::SetFileProperties(properties), status::kBadFileProperties);
   const ParameterItem parameters[] = {
       {"Teeth", kind::kInteger, {{.integer = 12}, {.integer = 18}}, 2, Interval{10, 20}},
       {"Finish", kind::kString, {{.text = "raw"}, {.text = "polished"}}},
       {"Left", kind::kBoolean, {{.boolean = true}}},
+      {"Right", kind::kBoolean, {{.boolean = false}}},
       {"Width", kind::kLength, {{.real = 4.25}}}};
   const ParameterItem withoutValue[] = {{"Empty", kind::kReal, {}}};
   EXPECT_EQ(Module::SetParameterDetails(withoutValue), status::kBadParameters);
@@ -269,11 +272,13 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
   EXPECT_EQ(root.GetStringAttribute("_DescriptionRef"), properties.description);
   v5::SpecObjects added = root.GetObjectAttribute("_BOMRefLiterals")->GetObjects("Components");
   if (GetParam() >= 15) added = added.subspan(1);
-  ASSERT_EQ(NamesOf(added), (Names{"Count", "Maker", "Note", "Span"}));
+  ASSERT_EQ(NamesOf(added), (Names{"Count", "Maker", "Note", "Span", "Coated"}));
   EXPECT_EQ(added[0]->GetLiteralValue().Ints()[0], -7);
   EXPECT_EQ(added[1]->GetLiteralValue().Strings()[0], "Acme");
   EXPECT_EQ(added[3]->GetLiteralValue().Doubles()[0], 2.5);
   EXPECT_EQ(added[3]->GetTypeName(), "LENGTH");
+  // As real parts store them: 1 for false, 2 for true.
+  EXPECT_EQ(added[4]->GetLiteralValue().Ints()[0], 2);
   const CC5SpecObject* publication = root.GetObjectAttribute("_PubConnectors");
   ASSERT_NE(publication, nullptr);
   EXPECT_EQ(publication->GetStringAttribute("_PubName"), "Blank");
@@ -282,13 +287,15 @@ TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
                   ->textValue.ends_with("Geometry:AJAJAAAAAA!"));
 
   const v5::SpecObjects stored = Object(kRootId).GetFeatureList().back()->GetObjects("Components");
-  ASSERT_EQ(NamesOf(stored), (Names{"Teeth", "Finish", "Left", "Width"}));
+  ASSERT_EQ(NamesOf(stored), (Names{"Teeth", "Finish", "Left", "Right", "Width"}));
   EXPECT_EQ(stored[0]->GetLiteralValue().Ints()[0], 18);
   EXPECT_TRUE(
       std::ranges::equal(stored[0]->GetValue("Range").Doubles(), std::vector{10, 1, 20, 1}));
   EXPECT_EQ(stored[1]->GetValue("ListOfValues").Strings()[1], "polished");
-  EXPECT_EQ(stored[3]->GetLiteralValue().Doubles()[0], 4.25);
-  EXPECT_EQ(stored[3]->GetLiteralText(), "LENGTH");
+  EXPECT_EQ(stored[2]->GetLiteralValue().Ints()[0], 2);
+  EXPECT_EQ(stored[3]->GetLiteralValue().Ints()[0], 1);
+  EXPECT_EQ(stored[4]->GetLiteralValue().Doubles()[0], 4.25);
+  EXPECT_EQ(stored[4]->GetLiteralText(), "LENGTH");
 }
 
 TEST(LayerTable, NamesStayUniqueAndFiltersUseKnownLayers) {

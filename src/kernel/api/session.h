@@ -44,9 +44,10 @@ class Session {
   // T is Curve, Surface or one kind of them.
   template <class T>
   std::shared_ptr<const T> GetGeometry(Tag tag) {
-    auto geometry = std::dynamic_pointer_cast<const T>(Get<GeometryHandle>(tag)->geometry);
-    Require(geometry != nullptr, PK_ERROR_wrong_entity, "the geometry is of the wrong class");
-    return geometry;
+    const std::shared_ptr<const Geometry>& geometry = Get<GeometryHandle>(tag)->geometry;
+    const T* kind = geometry ? geometry->template As<T>() : nullptr;
+    Require(kind != nullptr, PK_ERROR_wrong_entity, "the geometry is of the wrong class");
+    return std::shared_ptr<const T>(geometry, kind);
   }
   CurvePtr GetCurve(Tag tag) { return GetGeometry<Curve>(tag); }
   SurfacePtr GetSurface(Tag tag) { return GetGeometry<Surface>(tag); }

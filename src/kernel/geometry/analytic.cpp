@@ -99,9 +99,11 @@ SurfacePoint Revolved::Evaluate(Vec2 uv) const {
           out * slope.x + frame.z * slope.y};
 }
 
-// The same sums as Evaluate's, without the derivatives.
+// The same sums as Evaluate's, without the derivatives: OnEllipse's point at unit radii about a
+// zero origin, whose addition stays since it turns -0 into 0.
 Vec3 Revolved::Point(Vec2 uv) const {
-  const Vec3 out = OnEllipse({frame.x, frame.y, frame.z, {}}, 1, 1, uv.x).point;
+  const double c = std::cos(uv.x), s = std::sin(uv.x);
+  const Vec3 out = Vec3{} + frame.x * c + frame.y * s;
   const Vec2 point = Profile(uv.y).point;
   return frame.origin + out * point.x + frame.z * point.y;
 }

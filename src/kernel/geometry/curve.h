@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "common/vec.h"
@@ -38,16 +39,32 @@ struct Parameter {
 
 inline constexpr Parameter kFullTurn{.range = {0, kTwoPi}, .closed = true, .periodic = true};
 
+class Curve;
+class Surface;
+
 class Geometry {
  public:
   virtual ~Geometry() = default;
   virtual PK_CLASS_t Class() const = 0;
 
-  // This as a T, or null if it is something else.
+  // This as a T, or null if it is something else. Not by dynamic_cast, which compares type names
+  // across the libraries and is asked on most calls.
   template <class T>
   const T* As() const {
-    return Class() == T::kClass ? static_cast<const T*>(this) : nullptr;
+    if constexpr (std::is_same_v<T, Geometry>) {
+      return this;
+    } else if constexpr (std::is_same_v<T, Curve>) {
+      return AsCurve();
+    } else if constexpr (std::is_same_v<T, Surface>) {
+      return AsSurface();
+    } else {
+      return Class() == T::kClass ? static_cast<const T*>(this) : nullptr;
+    }
   }
+
+ private:
+  virtual const Curve* AsCurve() const { return nullptr; }
+  virtual const Surface* AsSurface() const { return nullptr; }
 };
 
 struct CurvePoint {
@@ -57,6 +74,7 @@ struct CurvePoint {
 
 class Curve : public Geometry {
  public:
+  const Curve* AsCurve() const final { return this; }
   const Parameter& Param() const { return param_; }
 
   virtual CurvePoint Evaluate(double t) const = 0;

@@ -47,8 +47,12 @@ auto BestFromSeeds(const std::vector<Seed<At>>& seeds, const Vec3& target, Desce
   for (const Seed<At>& seed : seeds)
     if (const double d = squaredDistance(seed); &seed != &nearest && !std::isnan(d))
       others.emplace_back(d, &seed);
+  // The pairs are ordered by distance, then by place, so choosing the nearest few and sorting
+  // only those gives the order that sorting all would. Choosing costs about one comparison a seed,
+  // where a heap of the nearest costs several; a large spline has thousands of seeds.
   const std::size_t count = std::min(kMostTries, others.size());
-  std::ranges::partial_sort(others, others.begin() + count);
+  std::ranges::nth_element(others, others.begin() + count);
+  std::ranges::sort(others.begin(), others.begin() + count);
   for (std::size_t i = 0; i < count && !isHit(); ++i) {
     const Seed<At>& seed = *others[i].second;
     if (i + 1 >= kLeastTries && std::sqrt(others[i].first) - seed.radius > best.second / 2)

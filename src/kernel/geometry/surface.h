@@ -50,6 +50,7 @@ class CoveringMemo {
 
 class Surface : public Geometry {
  public:
+  const Surface* AsSurface() const final { return this; }
   const Parameter& Param(int axis) const { return params_[axis]; }
   UvBox Range() const { return {params_[kU].range, params_[kV].range}; }
   // `uv` moved by whole periods to lie nearest to `target`.

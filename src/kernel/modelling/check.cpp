@@ -137,8 +137,7 @@ std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry) {
   if (const auto* surface = geometry.As<BSurface>()) {
     if (const auto fault = CheckControlPoints(surface->spline.Box())) return fault;
   }
-  if (const auto* surface = dynamic_cast<const Surface*>(&geometry);
-      surface && !HasNormal(*surface))
+  if (const auto* surface = geometry.As<Surface>(); surface && !HasNormal(*surface))
     return PK_check_state_degenerate;
   return std::nullopt;
 }

@@ -27,6 +27,15 @@ int Outwardness(FaceSpan faces) {
   if (!IsClosed(faces)) return 0;
   Box3 box;
   for (const Edge* edge : EdgesOf(faces)) box.Add(PathOf(edge).Start());
+  // Most shells are far from thin: there the volume from the loops' samples, and its error, leave
+  // no doubt that the rough volume would be trusted and have the same sign.
+  constexpr double kClearMargin = 2;
+  const Measures sampled = Measure(faces, Accuracy::kSampled);
+  const double clear = std::abs(sampled.volume) - sampled.volumeError;
+  if (clear > kClearMargin * kRoughVolumeShare * sampled.area * box.Diagonal() &&
+      clear > kClearMargin * 10 * kResolution * sampled.area)
+    return sampled.volume > 0 ? 1 : -1;
+
   const Measures rough = Measure(faces, Accuracy::kRough);
   // Two faces back to back, as a sliver sewn to itself, are closed but hold nothing.
   const double least = 10 * kResolution * rough.area;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace quilmora::kernel {
@@ -58,8 +59,19 @@ struct Entity {
 
   virtual PK_CLASS_t Class() const = 0;
 
+  // The class token of the EntityOf that made this, which a geometry handle's Class() is not.
+  int Kind() const { return kind_; }
+
   Tag tag = PK_ENTITY_null;
   bool alive = false;
+
+ private:
+  template <class, PK_CLASS_t>
+  friend struct EntityOf;
+  // In the padding after `alive`.
+  std::uint16_t kind_ = 0;
+
+ public:
   Partition* partition = nullptr;
   AttributeList attributes;
 
@@ -78,6 +90,9 @@ struct Entity {
 template <class Derived, PK_CLASS_t kClassToken>
 struct EntityOf : Entity {
   static constexpr PK_CLASS_t kClass = kClassToken;
+  static_assert(kClassToken >= 0 && kClassToken <= 0xFFFF);
+
+  EntityOf() { kind_ = kClassToken; }
   PK_CLASS_t Class() const override { return kClass; }
 
  private:
@@ -92,9 +107,12 @@ struct EntityOf : Entity {
 };
 
 // The entity as a T, or null if it is something else.
+// Every T is made through EntityOf<T>, and no two of them share a class token. A dynamic_cast
+// compares type names across the libraries, at hundreds of instructions a look.
 template <class T>
 const T* As(const Entity* entity) {
-  return dynamic_cast<const T*>(entity);
+  static_assert(std::is_base_of_v<EntityOf<T, T::kClass>, T>);
+  return entity && entity->Kind() == T::kClass ? static_cast<const T*>(entity) : nullptr;
 }
 
 }  // namespace quilmora::kernel

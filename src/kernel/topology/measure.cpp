@@ -2,6 +2,7 @@
 #include "kernel/topology/measure.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <unordered_set>
 
@@ -16,6 +17,8 @@ namespace {
 
 // Sums are Vec2s of (area, volume).
 constexpr int kArea = 0, kVolume = 1;
+
+constexpr double kUnknownError = std::numeric_limits<double>::infinity();
 
 // A B-spline surface's control points summed across at one value of the parameter across, into
 // a row of points along, and their derivatives across.
@@ -282,7 +285,9 @@ class FaceIntegral {
     for (const Pole& pole : domain_.Poles())
       addWhole = addWhole || (pole.axis == inner_ && pole.high && domain_.Covers(pole));
     if (across.closed && (domain_.Wraps(kU) || domain_.Wraps(kV))) {
-      // On a torus the loops fix the sum only up to whole surfaces.
+      // On a torus the loops fix the sum only up to whole surfaces, counted from the area, which
+      // the samples do not give closely enough.
+      if (accuracy_ == Accuracy::kSampled) volumeError_ = kUnknownError;
       const Vec2 whole = Whole(base_ + across.Period());
       sum -= whole * std::ceil(sum[kArea] / whole[kArea] - 1 - 1e-7);
     } else if (addWhole) {
@@ -290,6 +295,9 @@ class FaceIntegral {
     }
     return {sum[kArea], sum[kVolume] * domain_.Sign()};
   }
+
+  // After Sum.
+  double VolumeError() const { return volumeError_; }
 
  private:
   // An open parameter, so that the integrand repeats with the surface; then the cheaper one.
@@ -318,7 +326,8 @@ class FaceIntegral {
     using Rule = std::span<const QuadratureNode>;
     // Only a twisted ruled surface has an area that is not a polynomial along its rulings.
     const bool polynomial = surface_.IsStraight(inner_) && surface_.Class() != PK_CLASS_bsurf;
-    const Rule rule = polynomial || accuracy_ == Accuracy::kRough ? Rule(kGauss2) : Rule(kGauss5);
+    const bool rough = accuracy_ == Accuracy::kRough || accuracy_ == Accuracy::kSampled;
+    const Rule rule = polynomial || rough ? Rule(kGauss2) : Rule(kGauss5);
 
     Vec2 sum;
     double from = span.low;
@@ -342,7 +351,8 @@ class FaceIntegral {
 
   template <class Function>
   Vec2 Over(double from, double to, Function&& function) const {
-    if (accuracy_ == Accuracy::kRough) return Integrate(kGauss3, from, to, function);
+    if (accuracy_ == Accuracy::kRough || accuracy_ == Accuracy::kSampled)
+      return Integrate(kGauss3, from, to, function);
     if (accuracy_ == Accuracy::kHalved) {
       const double middle = (from + to) / 2;
       return Integrate(kGauss3, from, middle, function) + Integrate(kGauss3, middle, to, function);
@@ -368,10 +378,48 @@ class FaceIntegral {
     return advance > 0 ? sum : -sum;
   }
 
+  // The trapezoid rule over the samples, which are points of the trace, and over every other one.
+  // Their difference, scaled by how unevenly the two steps of each pair lie, bounds the finer
+  // sum's error where the integrand is smooth; the rough rule lies much nearer the truth.
+  Vec2 AlongSamples(const Trace& trace) const {
+    const auto integrand = [&](const Trace::Sample& at) {
+      return Strip(at.uv) * at.derivative[outer_];
+    };
+    const std::vector<Trace::Sample>& samples = trace.samples;
+    const std::size_t segments = trace.SegmentCount();
+    Vec2 sum, start = integrand(samples.front());
+    for (std::size_t i = 0; i < segments; i += 2) {
+      const Trace::Sample& from = samples[i];
+      // An odd last segment is halved, so that it too has a pair.
+      const bool alone = i + 1 == segments;
+      const Trace::Sample middle =
+          alone ? trace.At(i, (from.t + samples[i + 1].t) / 2) : samples[i + 1];
+      const Trace::Sample& to = samples[alone ? i + 1 : i + 2];
+      const Vec2 atMiddle = integrand(middle), end = integrand(to);
+      const double first = middle.t - from.t, second = to.t - middle.t;
+      const Vec2 fine = (start + atMiddle) * (first / 2) + (atMiddle + end) * (second / 2);
+      const Vec2 coarse = (start + end) * ((first + second) / 2);
+      // The ratio of the finer rule's leading error term to that of the difference.
+      const double uneven =
+          (first * first - first * second + second * second) / (3 * first * second);
+      volumeError_ += first * second > 0
+                          ? std::abs(fine[kVolume] - coarse[kVolume]) * std::max(1.0, uneven)
+                          : kUnknownError;
+      sum += fine;
+      start = end;
+    }
+    return sum;
+  }
+
   Vec2 AlongLoop(const LoopTrace& loop) const {
     Vec2 sum;
     for (std::size_t k = 0; k < loop.traces.size(); ++k) {
       const Trace& trace = loop.traces[k];
+      if (accuracy_ == Accuracy::kSampled) {
+        sum += AlongSamples(trace);
+        sum += AlongLine(trace.End(), loop.StartAfter(k));
+        continue;
+      }
       for (std::size_t i = 0; i < trace.SegmentCount(); ++i) {
         const Trace::Sample &from = trace.samples[i], &to = trace.samples[i + 1];
         if (std::abs(to.uv[outer_] - from.uv[outer_]) <= 1e-13 * domain_.Box()[outer_].Length())
@@ -411,6 +459,7 @@ class FaceIntegral {
   double base_;
   std::vector<double> innerBreaks_;
   double tolerance_ = 0;
+  mutable double volumeError_ = 0;
 };
 
 // A face's integral takes some ten microseconds.
@@ -457,14 +506,21 @@ Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
 Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const Vec3 apex = ApexFor(faces, accuracy);
   std::vector<Vec2> sums(faces.size());
+  std::vector<double> errors(faces.size());
   const auto integrate = [&](std::size_t i) {
-    sums[i] = FaceIntegral(faces[i], apex, accuracy).Sum();
+    FaceIntegral integral(faces[i], apex, accuracy);
+    sums[i] = integral.Sum();
+    errors[i] = integral.VolumeError();
   };
   ForEachShared(faces.size(), CanIntegrateAlongside(faces), kFewestFaces, integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.
-  Vec2 sum;
-  for (const Vec2& face : sums) sum += face;
-  return {sum[kArea], sum[kVolume]};
+  Measures measures;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    measures.area += sums[i][kArea];
+    measures.volume += sums[i][kVolume];
+    measures.volumeError += errors[i];
+  }
+  return measures;
 }
 
 int VolumeSign(FaceSpan faces, const Measures& rough, double least) {

@@ -6,12 +6,16 @@ namespace quilmora::kernel {
 
 // About 1e-3 and 1e-7, relative. kHalved is kRough with its steps halved and a finer rule across
 // them, many times nearer the truth: how far it lies from kRough bounds kRough's own error.
-enum class Accuracy { kRough, kHalved, kFine };
+// kSampled is kRough with its rule along the loops replaced by the trapezoid rule over their
+// samples, a third of the strips, and gives an estimate of how far that moves the volume.
+enum class Accuracy { kRough, kHalved, kFine, kSampled };
 
 struct Measures {
   double area = 0;
   // Enclosed by the faces, if they are closed; negative when their normals point inwards.
   double volume = 0;
+  // For kSampled, how far the volume may lie from kRough's; infinite where it cannot be told.
+  double volumeError = 0;
 };
 
 // The faces need no shells.

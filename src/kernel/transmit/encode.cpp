@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/byte_writer.h"
 #include "common/parallel.h"
 #include "kernel/transmit/encoding.h"
+#include "kernel/transmit/shortest_real.h"
 
 namespace quilmora::kernel::transmit {
 namespace {
@@ -86,7 +88,7 @@ class TextSink {
   // The shortest digits that read back exactly, without the zeros and plus that C adds.
   void Real(double value) {
     if (std::isnan(value)) return Put('?');
-    char* const start = Room(kLongest);
+    char* const start = Room(kShortestRoom);
     // Whole numbers, over a quarter of a file's reals, are their own shortest digits: fixed
     // notation is the shorter below 100000 and for those that end in a digit other than 0.
     constexpr double kExactWhole = 1e15;
@@ -98,13 +100,28 @@ class TextSink {
     // Half of the others were written a few nodes before: a point's, an edge's tolerance.
     const auto bits = std::bit_cast<std::uint64_t>(value);
     Formatted& formatted = RecentlyFormatted(bits);
+    // Copies of a fixed size, which take a few moves where a copy of the length takes a call.
     if (formatted.bits == bits) {
-      std::copy_n(formatted.text.data(), formatted.size, start);
+      std::memcpy(start, formatted.text.data(), formatted.text.size());
       return Done(start + formatted.size);
     }
-    const char* const end = std::to_chars(start, start + kLongest, value).ptr;
-    // Characters are only dropped, so the digits are moved down in place.
-    const char* in = start;
+    char* out = WriteShortest(value, start);
+    if (out == nullptr) out = ToCharsWithout(value, start);
+    formatted.bits = bits;
+    formatted.size = static_cast<std::uint8_t>(out - start);
+    std::memcpy(formatted.text.data(), start, formatted.text.size());
+    Done(out);
+  }
+
+  void UnsetVector() { Put('?'); }
+
+ private:
+  // As std::to_chars writes `value` at `start`, without the zero before a point, the plus of an
+  // exponent or its leading zero; returns the end.
+  static char* ToCharsWithout(double value, char* start) {
+    std::array<char, kLongest> digits;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    const char* in = digits.data();
     char* out = start;
     if (*in == '-') *out++ = *in++;
     if (end - in >= 2 && in[0] == '0' && in[1] == '.') ++in;
@@ -118,15 +135,9 @@ class TextSink {
       if (*in == '0') ++in;
       while (in != end) *out++ = *in++;
     }
-    formatted.bits = bits;
-    formatted.size = static_cast<std::uint8_t>(out - start);
-    std::copy(start, out, formatted.text.data());
-    Done(out);
+    return out;
   }
 
-  void UnsetVector() { Put('?'); }
-
- private:
   // The most that a value takes, a real's 24 characters and a space among them.
   static constexpr std::size_t kLongest = 32;
 

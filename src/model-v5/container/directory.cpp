@@ -31,13 +31,17 @@ C5FileExtent ReadHeader(ByteView head, std::size_t base, std::size_t fileSize) {
   return {position, length};
 }
 
-// Leaves the cursor at the first entry.
-void ReadDirectoryHead(ByteCursor& in) {
+// Leaves the cursor at the first entry, and returns how many entries the head declares.
+std::size_t ReadDirectoryHead(ByteCursor& in) {
   if (!EqualsIgnoringCase(in.Text(kDirectoryMark.size()), kDirectoryMark))
     in.Fail("no directory mark");
-  constexpr std::size_t kFixedHeaderSize = 12 + 8 + 29;
-  in.Skip(kFixedHeaderSize);
+  // Four fixed words, the number of entries, the next entry's number, two sizes and a blank.
+  constexpr std::size_t kWordsBeforeCount = 4 * 2, kAfterCount = 2 + 8 + 29;
+  in.Skip(kWordsBeforeCount);
+  const std::size_t entries = in.U16();
+  in.Skip(kAfterCount);
   in.Skip(std::size_t{in.U32()} + 8);
+  return entries;
 }
 
 std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::size_t base) {
@@ -48,6 +52,8 @@ std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::siz
     in.Skip(kWord);
     const C5FileExtent extent{.offset = base + in.U32(), .length = in.U32()};
     in.Skip(kWord);
+    // An empty extent adds nothing to the stream, so a run of them would only spin.
+    if (extent.length == 0 && size > 0) in.Fail("an extent of a stream is empty");
     const bool reversed = in.U32() != 0;
     if (extents.empty()) lastFirst = reversed;
     extents.push_back(extent);
@@ -106,9 +112,13 @@ int ReadDirectory(ByteView head, std::size_t fileSize, const Read& read,
   try {
     const auto bytes = read(ReadHeader(head, directory.base, fileSize));
     ByteCursor in(bytes, ByteOrder::kBig);
-    ReadDirectoryHead(in);
-    while (!in.StartsWith(kDirectoryEnd))
+    // Rows are bounded by the extent that the header gives and by the count that the head gives:
+    // what a file holds past either is not its directory.
+    const std::size_t entries = ReadDirectoryHead(in);
+    while (!in.StartsWith(kDirectoryEnd)) {
+      if (directory.rows.size() == entries) in.Fail("the directory holds more rows than it names");
       directory.rows.push_back(ReadRow(in, directory.base, fileSize));
+    }
   } catch (const FormatError&) {
     directory.rows.clear();
     return file_status::kUnreadable;
@@ -121,10 +131,10 @@ int ReadDirectory(ByteView head, std::size_t fileSize, const Read& read,
 }  // namespace
 
 int C5FileReadDirectory(ByteView file, C5FileDirectory& directory) {
-  // The directory is read on to its end mark, wherever the header says that it ends. A view, not a
-  // copy: of a mapped file only the pages read are brought in, though the rest be gigabytes.
+  // A view, not a copy: of a mapped file only the pages read are brought in.
   return ReadDirectory(
-      file, file.size(), [file](C5FileExtent extent) { return file.subspan(extent.offset); },
+      file, file.size(),
+      [file](C5FileExtent extent) { return file.subspan(extent.offset, extent.length); },
       directory);
 }
 

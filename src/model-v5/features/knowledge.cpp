@@ -168,7 +168,7 @@ Answer<KnowledgeParameter> ReadKnowledgeParameter(const CC5SpecObject& literal) 
     for (const std::string_view choice : choices.Strings())
       parameter.values.emplace_back(std::string(choice));
   } else if (literal.IsOfType(kBoolean) && !value.Ints().empty()) {
-    // A V5 boolean is 1 for false; hosts have always been told it with status 0.
+    // A V5 boolean is 1 for false and 2 for true; hosts have always been told it with status 0.
     const int stored = value.Ints().front();
     parameter.kind = ParameterKind::kBoolean;
     parameter.values.emplace_back(stored == 1 ? 0 : stored < 0 ? -1 : 1);

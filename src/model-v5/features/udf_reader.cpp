@@ -98,7 +98,8 @@ Answer<KnowledgeParameter> ReadValue(const CC5SpecObject& parameter, KnowledgePa
   } else if (type == "Boolean" && reading == Reading::kOwn) {
     read.kind = ParameterKind::kBoolean;
     if (value.Ints().empty()) return P::Failed(FeatureStatus::kWrongKind);
-    // A V5 boolean is 1 for false; a negative one is unset, and hosts have been told it with 0.
+    // A V5 boolean is 1 for false and 2 for true; a negative one is unset, and hosts have been
+    // told it with 0.
     const int stored = value.Ints().front();
     read.values.emplace_back(stored == 1 ? 0 : stored < 0 ? -1 : 1);
     if (stored < 0) return {FeatureStatus::kAbsent, std::move(read)};

@@ -17,10 +17,15 @@ std::optional<std::string_view> FirstText(const CC5SpecObject& object, std::stri
   return texts.front();
 }
 
-// The material that a positioned material links to, in the same block.
+// The material that a positioned material links to, in the same block. A link kept to a
+// catalogue gives the key of the catalogue among the document's links, where one within the
+// document gives 0, and names the material by the catalogue's ids, which may be those of
+// anything here.
 const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned) {
   const CC5SpecAttribute* link = positioned.FindAttribute("MaterialLink");
   if (link == nullptr || link->referenceBlobs.empty()) return nullptr;
+  const std::span<const int> keys = link->value.Ints();
+  if (keys.empty() || keys.front() != 0) return nullptr;
   const CC5SpecObject* material =
       positioned.GetBlock().FindEntryById(ReadTaggedInt(link->referenceBlobs.front()));
   return material != nullptr && material->IsOfType(material_type::kMaterial) ? material : nullptr;

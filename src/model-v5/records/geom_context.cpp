@@ -173,24 +173,32 @@ void C5GeomContext::DecodeApart() {
 }
 
 void C5GeomContext::LetGo(int body) {
-  if (!GetRecord(body) || records_[body].isLetGo) return;
+  const C5GeomRecord* record = GetRecord(body);
+  if (record == nullptr || record->type != record_type::kBody) return;
   if (usersLeft_.empty()) {
     usersLeft_.resize(records_.size());
     for (std::size_t index = 0; index < records_.size(); ++index)
       usersLeft_[index] = records_[index].userCount;
+    // A body's own walk counts as one of its users, so that letting go of another body that links
+    // to it cannot take its values before it is walked.
+    for (const int each : bodies_) ++usersLeft_[each];
+    walked_.resize(records_.size());
   }
+  if (walked_[body]) return;
+  walked_[body] = true;
   // A record goes with the last of its users; one that a record not let go links to stays.
-  std::vector<int> going{body};
-  records_[body].isLetGo = true;
+  std::vector<int> going;
+  const auto release = [&](int index) {
+    if (--usersLeft_[index] > 0 || records_[index].isLetGo) return;
+    records_[index].isLetGo = true;
+    going.push_back(index);
+  };
+  release(body);
   while (!going.empty()) {
     const int index = going.back();
     going.pop_back();
     values_[index].reset();
-    for (const int link : LinksOf(records_[index])) {
-      if (--usersLeft_[link] > 0 || records_[link].isLetGo) continue;
-      records_[link].isLetGo = true;
-      going.push_back(link);
-    }
+    for (const int link : LinksOf(records_[index])) release(link);
   }
 }
 

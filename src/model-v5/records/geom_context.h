@@ -98,8 +98,9 @@ class C5GeomContext {
   std::string GetDecodeError(int index) const;
 
   // Lets go of the decoded values of a body record once it has been walked for the last time,
-  // and of those of the records that only such bodies lead to. Asked for again, their values are
-  // those of a damaged record.
+  // and of those of the records that only such bodies lead to. A body that a record not let go
+  // links to stays until that record goes. Asked for again, their values are those of a damaged
+  // record.
   void LetGo(int body);
 
   // The ids that the stream's own header lists as shown. They hold only for a part without a
@@ -141,8 +142,10 @@ class C5GeomContext {
   std::vector<int> showList_, seeBodies_, fourthSeeList_;  // The first two are sorted.
 
   mutable std::vector<std::any> values_;  // Empty until decoded.
-  // For each record, how many links to it lie in records not let go; counted from the first LetGo.
+  // For each record, how many links to it lie in records not let go, and one more for a body
+  // that is still to be walked; counted from the first LetGo.
   std::vector<std::uint32_t> usersLeft_;
+  std::vector<bool> walked_;  // Of the bodies given to LetGo.
   mutable int decodeDepth_ = 0;
 };
 

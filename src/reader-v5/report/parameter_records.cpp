@@ -40,7 +40,7 @@ void AddPropertyRecords(const v5::CC5PartProductInfo& properties, ParameterRecor
     ZQM_ParameterValue value{};
     if (const int* number = std::get_if<int>(&property.value)) {
       if (EqualsIgnoringCase(property.type, "BOOLEAN")) {
-        // A V5 boolean is 1 for false.
+        // A V5 boolean is 1 for false and 2 for true.
         value.boolean = *number == 1 ? 0 : 1;
         records.Add(property.name, ZQM_PARAMETER_BOOLEAN, {value});
       } else {

@@ -39,8 +39,24 @@ class TriangleList {
 
 }  // namespace
 
+std::size_t MostMeshTriangles(const BodyVisualData& body) {
+  std::size_t count = 0;
+  for (const FaceVisualData& face : body.faces) {
+    count += face.triangles.size() / 3;
+    for (const auto* runs : {&face.strips, &face.fans})
+      for (const int length : runs->lengths)
+        count += static_cast<std::size_t>(std::max(length - 2, 0));
+  }
+  return count;
+}
+
 std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
   std::vector<ShadedTriangle> triangles;
+  AppendMeshTriangles(body, triangles);
+  return triangles;
+}
+
+void AppendMeshTriangles(const BodyVisualData& body, std::vector<ShadedTriangle>& triangles) {
   TriangleList list(body, triangles);
   for (const FaceVisualData& face : body.faces) {
     const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
@@ -63,7 +79,6 @@ std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
       start += static_cast<std::size_t>(std::max(length, 0));
     }
   }
-  return triangles;
 }
 
 }  // namespace quilmora::writer

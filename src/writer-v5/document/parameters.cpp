@@ -31,8 +31,8 @@ Literal MakeLiteral(int kind, const Magnitude& magnitude, const ParameterValue& 
     }
     case parameter_kind::kReal:
       return {kPlainLiteral, ValueType::kDouble, 1, std::nullopt, value.real};
-    case parameter_kind::kBoolean:  // True is stored as 0.
-      return {kPlainLiteral, ValueType::kEnum, 1, magnitude.name, value.boolean ? 0 : 1};
+    case parameter_kind::kBoolean:  // An enumeration whose first value is false.
+      return {kPlainLiteral, ValueType::kEnum, 1, magnitude.name, value.boolean ? 2 : 1};
     case parameter_kind::kString:
       return {kPlainLiteral, ValueType::kString, 1, std::nullopt, value.text.value_or("")};
     default:

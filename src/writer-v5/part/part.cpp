@@ -139,9 +139,13 @@ FeatureList CCatV5Part::ProductRoot() const {
 
 std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
   constexpr Rgb kBodyColour{180, 180, 200};
+  // A large part's meshes hold millions of triangles: they are gathered into room made once.
+  constexpr std::size_t kBoxTriangles = 12;
+  std::size_t most = kBoxTriangles * displayBoxes_.size();
+  for (const BodyVisualData& mesh : displayMeshes_) most += MostMeshTriangles(mesh);
   std::vector<ShadedTriangle> triangles;
-  for (const BodyVisualData& mesh : displayMeshes_)
-    std::ranges::move(MeshTriangles(mesh), std::back_inserter(triangles));
+  triangles.reserve(most);
+  for (const BodyVisualData& mesh : displayMeshes_) AppendMeshTriangles(mesh, triangles);
   for (const auto& [body, box] : displayBoxes_)
     if (!meshedBodies_.contains(body))
       std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
@@ -151,9 +155,10 @@ std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
 Bytes CCatV5Part::SaveDocument() const {
   const DocumentRelease& release = Release();
   DocumentLinks links = tree_.Links();
+  const Guid& materialId = Ids().containers[8];
   std::optional<Bytes> materials;
   if (!tree_.Materials().empty()) {
-    MaterialCatalog catalog(release);
+    MaterialCatalog catalog(release, materialId);
     for (const auto& [body, material] : tree_.Materials())
       catalog.Add(material, {Ids().partContainer, body});
     materials = catalog.Write(links);
@@ -199,8 +204,8 @@ Bytes CCatV5Part::SaveDocument() const {
     containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], kLastContainerTime,
                           WriteFeatureStream(*drafting, release, links)});
   if (materials)
-    containers.push_back({kMaterialContainer, "CATFeatCont", Ids().containers[8],
-                          kLastContainerTime, std::move(*materials)});
+    containers.push_back(
+        {kMaterialContainer, "CATFeatCont", materialId, kLastContainerTime, std::move(*materials)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/byte_cursor.h"
 #include "common/byte_writer.h"
 #include "common/text.h"
 #include "model-v5/container/dispatch.h"
@@ -59,7 +60,9 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
   constexpr std::size_t kHeaderSize = 72;
   ByteWriter body, directory(ByteOrder::kBig), file(ByteOrder::kBig);
   directory.Text("catia_v5 cb0001");
-  directory.Fill(49 + 4 + 8);
+  directory.Fill(8);
+  directory.U16(static_cast<std::uint16_t>(streams.size()));
+  directory.Fill(49 - 10 + 4 + 8);
   for (const Stream& stream : streams) {
     directory.Fill(72);
     directory.U32(2 * stream.name.size());
@@ -172,6 +175,42 @@ TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
         EXPECT_EQ(AsText(file.ViewContainer(&entry).View()), AsText(copy));
       }
     }
+  }
+}
+
+// The directory is read no further than the extent that the header gives and the rows that its
+// head names, and every extent of a stream must add to it; a file that breaks a bound is refused.
+TEST(C5File, RefusesADirectoryPastItsBounds) {
+  const Bytes sound = SmallDocument(ByteOrder::kLittle);
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::size_t>(ByteCursor(ByteView(sound).subspan(at), ByteOrder::kBig).U32());
+  };
+  constexpr std::size_t kBase = 4, kLengthAt = 16;
+  const std::size_t countAt = kBase + word(12) + kDirectoryMark.size() + 8;
+  const auto changed = [&](std::size_t at, std::size_t value, std::size_t size) {
+    Bytes bytes = sound;
+    for (std::size_t i = 0; i < size; ++i)
+      bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+    return bytes;
+  };
+  ASSERT_EQ(C5File().Open(sound), file_status::kOk);
+  ASSERT_EQ(sound[countAt + 1], 4);  // The three index streams and the container.
+
+  auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+  streams.push_back({"Cont_0_0_0_0", "abc", true});  // Its first extent is empty.
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"the end mark past the header's extent", changed(kLengthAt, word(kLengthAt) - 7, 4)},
+      {"more rows than the head names", changed(countAt, 3, 2)},
+      {"an empty extent", BuildFile(streams)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    C5File file;
+    EXPECT_EQ(file.Open(row.bytes), file_status::kUnreadable);
+    EXPECT_EQ(file.GetError(), "is cut short or damaged: its directory cannot be read");
   }
 }
 

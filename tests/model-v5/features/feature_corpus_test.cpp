@@ -305,5 +305,38 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   }
 }
 
+// Real pads show how a flag is stored: mirrored, a pad's second limit follows its first, and of
+// the other pads none has two equal limits. So a flag stored as 2 must read as true and 1 as false.
+TEST(FeatureCorpus, APadsLimitsAreEqualExactlyWhenItIsMirrored) {
+  SKIP_WITHOUT_CORPUS();
+  int mirrored = 0, pads = 0;
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    SCOPED_TRACE(row.path);
+    const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
+    if (part == nullptr || part->GetFeatureTree() == nullptr) continue;
+    const PartFeatureContext partContext(*part);
+    for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries()) {
+      if (!object.IsOfType(spec_type::kPad)) continue;
+      const std::optional<CC5Shape> reader =
+          CC5FeatureFactory().Init(&object, partContext.Get()).Create();
+      ASSERT_TRUE(reader);
+      const CC5Prism pad(*reader);
+      const Answer<int> symmetric = pad.GetSymmetricFlag();
+      const Answer<PrismLimit> end = pad.GetEndLimit(), start = pad.GetStartLimit();
+      if (!symmetric.IsDone() || !end.value || !end.value->length || !start.value ||
+          !start.value->length)
+        continue;
+      ++pads;
+      mirrored += *symmetric.value == 1 ? 1 : 0;
+      EXPECT_EQ(*symmetric.value == 1, *end.value->length == *start.value->length)
+          << "pad " << object.GetId() << " flag " << *symmetric.value;
+    }
+  }
+  RecordProperty("pads", pads);
+  RecordProperty("mirrored", mirrored);
+  EXPECT_GT(mirrored, 0);
+  EXPECT_GT(pads - mirrored, 0);
+}
+
 }  // namespace
 }  // namespace quilmora::v5

@@ -1,8 +1,10 @@
-// material_test.cpp: a material catalogue built as a tree.
+// material_test.cpp: a material catalogue built as a tree, and the materials that a part applies.
 #include <gtest/gtest.h>
 
+#include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/material/material_document.h"
+#include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -46,6 +48,65 @@ TEST(MaterialCatalog, WithoutARootHasNoFamilies) {
   const CC5MaterialDocumentInside catalog(TreeBuilder().Read());
   EXPECT_EQ(catalog.GetFamilyCount(), std::nullopt);
   EXPECT_EQ(catalog.GetFamily(0), std::nullopt);
+}
+
+// A document's own material container, and a catalogue that it keeps under key 20 of its links.
+constexpr ContainerId kOwnMaterials{0x12, 0x10, 0x5D, 0xAB, 0x41, 0x51, 0, 0, 0x08, 0xA3};
+constexpr ContainerId kCatalog{0x94, 0xEB, 0x38, 0xF4, 0, 0, 0, 0xD6, 0x36, 0xC2, 0xD7, 0x19};
+constexpr int kCatalogKey = 20;
+
+// A reference to object `id` of `container`, laid out as the files lay out a material's link.
+Bytes Reference(const ContainerId& container, int id) {
+  Bytes blob{kIdentifierTag, 3};
+  blob.insert(blob.end(), container.begin(), container.end());
+  blob.insert(blob.end(), {7, 0, 0, 0, 5, 0, 9});
+  for (const int shift : {0, 8, 16, 24}) blob.push_back(static_cast<std::uint8_t>(id >> shift));
+  return blob;
+}
+
+TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
+  constexpr int kPart = 2, kPartBody = 3, kCopper = 10, kAluminium = 11;
+  struct Application {
+    int target;  // 0 for a preview that no extension manager attaches.
+    int material;
+    bool inCatalog = false;
+  };
+  const struct {
+    const char* name;
+    std::vector<Application> applications;
+    std::map<int, std::string> applied;
+  } cases[] = {
+      {"the part and its body each have their own",
+       {{kPartBody, kCopper}, {kPart, kAluminium}},
+       {{kPart, "Aluminium"}, {kPartBody, "Copper"}}},
+      {"a later application replaces an earlier",
+       {{kPartBody, kCopper}, {kPartBody, kAluminium}},
+       {{kPartBody, "Aluminium"}}},
+      {"a preview applies nothing", {{0, kAluminium}}, {}},
+      // The catalogue's object 10 is not the copper of this document.
+      {"a link kept to a catalogue", {{kPartBody, kCopper, true}}, {}},
+      {"a link to what is no material", {{kPartBody, kPart}}, {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SpecTreeBuilder tree(SpecContainer::kMaterial);
+    tree.Add(kCopper, "Copper", material_type::kMaterial);
+    tree.Add(kAluminium, "Aluminium", material_type::kMaterial);
+    int id = 100;
+    for (const Application& application : row.applications) {
+      CC5SpecObject& positioned = tree.Add(++id, "PositionedMaterial", {catalog::kMaterial, 6});
+      tree.SetReference(
+          positioned, "MaterialLink", application.inCatalog ? kCatalogKey : 0,
+          Reference(application.inCatalog ? kCatalog : kOwnMaterials, application.material));
+      if (application.target == 0) continue;
+      CC5SpecObject& extension = tree.Add(++id, "PositionedMaterialExtension", {19, 2});
+      tree.Set(extension, "PositionedMaterialLink", SpecTreeBuilder::Objects{&positioned});
+      CC5SpecObject& manager = tree.Add(++id, "CATSpecXMan", spec_type::kSpecXMan);
+      tree.Set(manager, "ListOfExtensions", SpecTreeBuilder::Objects{&extension});
+      tree.Attach(manager, application.target);
+    }
+    EXPECT_EQ(C5ReadAppliedMaterials(tree.Block()), row.applied);
+  }
 }
 
 }  // namespace

@@ -254,6 +254,29 @@ TEST(GeometryStream, ReadsTheSeeListsOfItsLevel) {
   EXPECT_FALSE(context.StoreSeeBodyData(lists.View().first(10)));
 }
 
+// Real bodies have no users, but a stream may link one body to another: in either order of the
+// walk, neither may lose its values while the other still needs them or is still to be walked.
+TEST(GeometryStream, LetsGoOfABodyOnlyWhenItIsWalkedAndNothingLeftLinksToIt) {
+  StreamBuilder builder;
+  const int point = builder.Add(kPoint).Doubles({1, 2, 3});
+  const int inner = builder.Add(kBody, {point}).Ints({7}).Flags({0});
+  const int outer = builder.Add(kBody, {inner}).Ints({8}).Flags({0});
+  for (const bool innerFirst : {true, false}) {
+    SCOPED_TRACE(innerFirst ? "inner walked first" : "outer walked first");
+    C5GeomContext context = Read(builder);
+    ASSERT_TRUE(std::ranges::equal(context.GetBodies(), std::vector{inner - 1, outer - 1}));
+    const auto kept = [&](int id) { return context.GetDecodeError(id - 1).empty(); };
+    context.LetGo((innerFirst ? inner : outer) - 1);
+    EXPECT_TRUE(kept(point) && kept(inner));
+    EXPECT_EQ(kept(outer), innerFirst);
+    ASSERT_NE(context.Get<BodyRecord>(inner - 1), nullptr);
+    EXPECT_EQ(context.Get<BodyRecord>(inner - 1)->value, 7);
+    context.LetGo((innerFirst ? outer : inner) - 1);
+    for (const int id : {point, inner, outer})
+      EXPECT_NE(context.GetDecodeError(id - 1).find("let go"), std::string::npos) << id;
+  }
+}
+
 TEST(CompressedNet, PredictsByTruncating) {
   EXPECT_EQ(C5PredictParallelogram(5, 2, 4), 7);
   EXPECT_EQ(C5PredictParallelogram(-1.5, 2, 0), -3.5);

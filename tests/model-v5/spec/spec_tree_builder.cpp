@@ -77,6 +77,14 @@ void SpecTreeBuilder::Set(CC5SpecObject& object, std::string name, std::optional
       *value);
 }
 
+void SpecTreeBuilder::SetReference(CC5SpecObject& object, std::string name, int key, Bytes blob) {
+  CC5SpecAttribute& attribute = object.attributes_.emplace_back();
+  attribute.name = Keep(std::move(name));
+  attribute.valueType = ValueType::kExternal;
+  attribute.value.Make<CC5SpecValInt>().push_back(key);
+  attribute.referenceBlobs.push_back(KeepBytes(std::move(blob)));
+}
+
 void SpecTreeBuilder::Extend(CC5SpecObject& object, std::string name, Bytes data, int value) {
   CC5SpecProperty& property = object.extensions_.emplace_back();
   property.name = Keep(std::move(name));

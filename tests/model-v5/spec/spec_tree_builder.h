@@ -35,6 +35,11 @@ class SpecTreeBuilder {
   void Set(CC5SpecObject& object, std::string name, std::optional<Value> value);
   void Extend(CC5SpecObject& object, std::string name, Bytes data, int value = -1);
   void Hide(CC5SpecObject& object) { Extend(object, "VPGlobal", {0x84, 0x09, 0}); }
+  // An attribute that refers to another container: the key of the document that holds it among
+  // the document's links, 0 for its own, and the blob that names it.
+  void SetReference(CC5SpecObject& object, std::string name, int key, Bytes blob);
+  // The object of another block that this one is attached to.
+  void Attach(CC5SpecObject& object, int linkedId) { object.links_.linkedId = linkedId; }
 
   // Valid while the builder lives.
   const CC5SpecBlock& Block() const { return *block_; }
