@@ -33,6 +33,25 @@ endif()
 
 # Every start relocates the program and its libraries: packed relative relocations are a fraction
 # of the size to map and read, and -O1 gives the dynamic symbols shorter hash chains.
+# Where lld is found, each function gets a section of its own and the program and its libraries
+# are linked with those of a small run laid out first (cmake/start_order.txt): a start then faults
+# in a few stretches of code rather than a window of 64 KiB in every part of each library, and the
+# exit unmaps fewer pages. lld 15 is the first to mark packed relocations as the C library asks;
+# the sanitizer builds keep the system's linker.
+find_program(QUILMORA_LLD_PROGRAM ld.lld HINTS /usr/lib/llvm-16/bin)
+set(lld_major 0)
+if(QUILMORA_LLD_PROGRAM)
+  execute_process(COMMAND ${QUILMORA_LLD_PROGRAM} --version OUTPUT_VARIABLE lld_version)
+  string(REGEX MATCH "LLD ([0-9]+)" lld_version "${lld_version}")
+  set(lld_major ${CMAKE_MATCH_1})
+endif()
+if(lld_major GREATER_EQUAL 15 AND NOT QUILMORA_SANITIZE AND NOT QUILMORA_FUZZ)
+  cmake_path(GET QUILMORA_LLD_PROGRAM PARENT_PATH lld_folder)
+  add_compile_options(-ffunction-sections)
+  # The compiler takes the first ld.lld of the folders named by -B.
+  add_link_options(-B${lld_folder} -fuse-ld=lld)
+  set(QUILMORA_START_ORDER ${PROJECT_SOURCE_DIR}/cmake/start_order.txt)
+endif()
 add_link_options(LINKER:-O1 LINKER:-z,pack-relative-relocs)
 
 if(QUILMORA_SANITIZE)

@@ -46,6 +46,16 @@ function(quilmora_static_runtime target)
   target_link_options(${target} PRIVATE -static-libstdc++ LINKER:--exclude-libs,libstdc++.a)
 endfunction()
 
+# quilmora_start_order(target): lays out first the functions that a small run executes. Names
+# that the target does not hold are skipped, so one list serves the program and every library.
+function(quilmora_start_order target)
+  if(QUILMORA_START_ORDER)
+    target_link_options(${target} PRIVATE LINKER:--symbol-ordering-file=${QUILMORA_START_ORDER}
+                        LINKER:--no-warn-symbol-ordering)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUILMORA_START_ORDER})
+  endif()
+endfunction()
+
 # quilmora_shared_library(Name [SHARED_RUNTIME] [FOLDERS sub...] USES target...)
 # lib/quilmora/libName.so, which exports only the C functions marked QUILMORA_EXPORT.
 # SHARED_RUNTIME: it hands C++ objects to a system library, which needs the shared C++ runtime.
@@ -69,6 +79,7 @@ function(quilmora_shared_library name)
   if(NOT arg_SHARED_RUNTIME)
     quilmora_static_runtime(${name})
   endif()
+  quilmora_start_order(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/quilmora)
 endfunction()
 

@@ -87,6 +87,9 @@ std::optional<Path> FindExisting(std::string_view stored, FolderNames* listed) {
 bool IsSameFile(const Path& a, const Path& b) {
   std::error_code error;
   if (fs::equivalent(a, b, error)) return true;
+  // Without an error at least one exists, and a path to a file that exists resolves to it: no
+  // resolving can make them one. Resolving costs a readlink for each folder of each path.
+  if (!error) return false;
   const auto resolved = [&error](const Path& path) {
     return fs::weakly_canonical(fs::absolute(path, error), error);
   };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quilmora::os {
 namespace {
@@ -110,6 +111,28 @@ TEST(SafeFileName, CannotLeaveItsFolder) {
   EXPECT_EQ(SafeFileName(".."), "_..");
   EXPECT_EQ(SafeFileName(""), "_");
   EXPECT_EQ(SafeFileName("Pièce 1.2"), "Pièce 1.2");
+}
+
+TEST(IsSameFile, ByTheFileWhereOneExistsAndByThePathWhereNeitherDoes) {
+  const TemporaryFolder folder;
+  test::WriteText(folder / "part", "a");
+  test::WriteText(folder / "other", "b");
+  std::filesystem::create_hard_link(folder / "part", folder / "hard");
+  std::filesystem::create_symlink(folder / "part", folder / "soft");
+  const struct {
+    Path a, b;
+    bool same;
+  } kCases[] = {
+      {folder / "part", folder / "." / "part", true},
+      {folder / "part", folder / "hard", true},
+      {folder / "soft", folder / "part", true},
+      {folder / "part", folder / "other", false},
+      {folder / "part", folder / "missing", false},
+      {folder / "missing", folder / "part", false},
+      {folder / "new", folder / "x" / ".." / "new", true},
+      {folder / "new", folder / "newer", false},
+  };
+  for (const auto& [a, b, same] : kCases) EXPECT_EQ(IsSameFile(a, b), same) << a << " " << b;
 }
 
 }  // namespace

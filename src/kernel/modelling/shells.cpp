@@ -32,8 +32,9 @@ int Outwardness(FaceSpan faces) {
   constexpr double kClearMargin = 2;
   const Measures sampled = Measure(faces, Accuracy::kSampled);
   const double clear = std::abs(sampled.volume) - sampled.volumeError;
-  if (clear > kClearMargin * kRoughVolumeShare * sampled.area * box.Diagonal() &&
-      clear > kClearMargin * 10 * kResolution * sampled.area)
+  const double area = sampled.area + sampled.areaError;
+  if (clear > kClearMargin * kRoughVolumeShare * area * box.Diagonal() &&
+      clear > kClearMargin * 10 * kResolution * area)
     return sampled.volume > 0 ? 1 : -1;
 
   const Measures rough = Measure(faces, Accuracy::kRough);

@@ -287,7 +287,7 @@ class FaceIntegral {
     if (across.closed && (domain_.Wraps(kU) || domain_.Wraps(kV))) {
       // On a torus the loops fix the sum only up to whole surfaces, counted from the area, which
       // the samples do not give closely enough.
-      if (accuracy_ == Accuracy::kSampled) volumeError_ = kUnknownError;
+      if (accuracy_ == Accuracy::kSampled) error_ = {kUnknownError, kUnknownError};
       const Vec2 whole = Whole(base_ + across.Period());
       sum -= whole * std::ceil(sum[kArea] / whole[kArea] - 1 - 1e-7);
     } else if (addWhole) {
@@ -296,8 +296,8 @@ class FaceIntegral {
     return {sum[kArea], sum[kVolume] * domain_.Sign()};
   }
 
-  // After Sum.
-  double VolumeError() const { return volumeError_; }
+  // After Sum: how far the area and volume may lie from the rough ones.
+  Vec2 Error() const { return error_; }
 
  private:
   // An open parameter, so that the integrand repeats with the surface; then the cheaper one.
@@ -402,9 +402,11 @@ class FaceIntegral {
       // The ratio of the finer rule's leading error term to that of the difference.
       const double uneven =
           (first * first - first * second + second * second) / (3 * first * second);
-      volumeError_ += first * second > 0
-                          ? std::abs(fine[kVolume] - coarse[kVolume]) * std::max(1.0, uneven)
-                          : kUnknownError;
+      for (const int measure : {kArea, kVolume}) {
+        error_[measure] += first * second > 0
+                               ? std::abs(fine[measure] - coarse[measure]) * std::max(1.0, uneven)
+                               : kUnknownError;
+      }
       sum += fine;
       start = end;
     }
@@ -459,7 +461,7 @@ class FaceIntegral {
   double base_;
   std::vector<double> innerBreaks_;
   double tolerance_ = 0;
-  mutable double volumeError_ = 0;
+  mutable Vec2 error_;
 };
 
 // A face's integral takes some ten microseconds.
@@ -506,11 +508,11 @@ Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
 Measures Measure(FaceSpan faces, Accuracy accuracy) {
   const Vec3 apex = ApexFor(faces, accuracy);
   std::vector<Vec2> sums(faces.size());
-  std::vector<double> errors(faces.size());
+  std::vector<Vec2> errors(faces.size());
   const auto integrate = [&](std::size_t i) {
     FaceIntegral integral(faces[i], apex, accuracy);
     sums[i] = integral.Sum();
-    errors[i] = integral.VolumeError();
+    errors[i] = integral.Error();
   };
   ForEachShared(faces.size(), CanIntegrateAlongside(faces), kFewestFaces, integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.
@@ -518,7 +520,8 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
   for (std::size_t i = 0; i < faces.size(); ++i) {
     measures.area += sums[i][kArea];
     measures.volume += sums[i][kVolume];
-    measures.volumeError += errors[i];
+    measures.areaError += errors[i][kArea];
+    measures.volumeError += errors[i][kVolume];
   }
   return measures;
 }

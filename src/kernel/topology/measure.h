@@ -14,7 +14,8 @@ struct Measures {
   double area = 0;
   // Enclosed by the faces, if they are closed; negative when their normals point inwards.
   double volume = 0;
-  // For kSampled, how far the volume may lie from kRough's; infinite where it cannot be told.
+  // For kSampled, how far each may lie from kRough's; infinite where it cannot be told.
+  double areaError = 0;
   double volumeError = 0;
 };
 

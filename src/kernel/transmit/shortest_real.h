@@ -735,7 +735,7 @@ inline char* WriteShortest(double value, char* out) {
   const int size = exponent < 0 ? -exponent : exponent;
   // The lengths that std::to_chars compares, with its exponent of two digits at least.
   const int scientific = count + (count > 1 ? 1 : 0) + 2 + (size >= 100 ? 3 : 2);
-  const int fixed = exponent < 0 ? count + 1 - exponent
+  const int fixed = exponent < 0            ? count + 1 - exponent
                     : count <= exponent + 1 ? exponent + 1
                                             : count + 1;
   *out = '-';  // Overwritten where the value is positive.

@@ -71,6 +71,29 @@ TEST(ExactFaces, CapsOfASphereAtEveryTilt) {
   }
 }
 
+// The area and volume from the loops' samples lie within their errors of the rough ones, on caps
+// whose rims run anywhere, through the poles too. A circle's trace has few samples, so the errors
+// are not small here; the sides of such shells are then taken from the rough volume.
+TEST(ExactFaces, SampledMeasuresLieWithinTheirErrorsOfTheRoughOnes) {
+  constexpr double kRadius = 0.05, kOpening = 1.2;
+  const auto sphere = make_shared<Sphere>(Transform{}, kRadius);
+  for (const double tilt : {0.0, 0.7, kOpening, kPi / 2, 2.5}) {
+    for (const bool sense : {true, false}) {
+      SCOPED_TRACE(testing::Message() << tilt << " " << sense);
+      Store store;
+      const Vec3 axis = sphere->Normal({0.4, kPi / 2 - tilt});
+      const Face* face = AddSheetFace(store, sphere, sense);
+      AddRing(store, face, MakeFrame(axis * kRadius * std::cos(kOpening), axis, {1, 2, 3}),
+              kRadius * std::sin(kOpening), sense);
+      const Measures rough = Measure({&face, 1}, Accuracy::kRough);
+      const Measures sampled = Measure({&face, 1}, Accuracy::kSampled);
+      EXPECT_LE(std::abs(sampled.area - rough.area), sampled.areaError);
+      EXPECT_LE(std::abs(sampled.volume - rough.volume), sampled.volumeError);
+      EXPECT_LT(sampled.areaError, rough.area);
+    }
+  }
+}
+
 // Its two rims each go round the torus both ways at once.
 TEST(ExactFaces, HalfATorusBetweenSlantingCircles) {
   constexpr double kMajor = 0.05, kMinor = 0.02;

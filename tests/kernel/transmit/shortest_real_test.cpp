@@ -54,7 +54,8 @@ TEST(ShortestReal, WritesTheEdgesOfEachForm) {
       {"where the exponent is shorter", 1.5e-5, "1.5e-5"},
       {"a point inside", 123.456, "123.456"},
       {"seventeen digits", 0.1 + 0.2, ".30000000000000004"},
-      {"a power of two, whose interval is narrower below", std::ldexp(1.0, -20), "9.5367431640625e-7"},
+      {"a power of two, whose interval is narrower below", std::ldexp(1.0, -20),
+       "9.5367431640625e-7"},
       {"one digit and an exponent", 1e300, "1e300"},
       {"the largest", std::numeric_limits<double>::max(), "1.7976931348623157e308"},
       {"the least normal", least, "2.2250738585072014e-308"},
@@ -78,11 +79,13 @@ TEST(ShortestReal, AgreesWithToChars) {
   std::vector<double> values;
   for (int e = -1022; e < 1024; ++e) {
     const double power = std::ldexp(1.0, e);
-    values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
+    values.insert(values.end(),
+                  {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
   }
   for (int e = -307; e <= 308; ++e) {
     const double power = std::pow(10.0, e);
-    values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
+    values.insert(values.end(),
+                  {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
   }
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> coordinate(-1000, 1000);
