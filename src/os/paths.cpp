@@ -21,16 +21,27 @@ bool Exists(const Path& path) {
   return fs::exists(path, ignored);
 }
 
-// Of several matches the first by name, so that the choice does not depend on the file system.
-std::optional<Path> FindIgnoringCase(const Path& folder, const Path& name) {
-  std::optional<Path> found;
+std::vector<std::string> ListNames(const Path& folder) {
+  std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-       !error && entry != end; entry.increment(error)) {
-    const Path candidate = folder / entry->path().filename();
-    if (EqualsIgnoringCase(candidate.filename().native(), name.native()) &&
-        (!found || candidate < *found))
-      found = candidate;
+       !error && entry != end; entry.increment(error))
+    names.push_back(entry->path().filename().native());
+  return names;
+}
+
+// Of several matches the first by name, so that the choice does not depend on the file system.
+std::optional<Path> FindIgnoringCase(const Path& folder, const Path& name, FolderNames* listed) {
+  std::optional<Path> found;
+  const auto consider = [&](const std::string& entry) {
+    if (!EqualsIgnoringCase(entry, name.native())) return;
+    const Path candidate = folder / entry;
+    if (!found || candidate < *found) found = candidate;
+  };
+  if (listed) {
+    std::ranges::for_each(listed->In(folder), consider);
+  } else {
+    std::ranges::for_each(ListNames(folder), consider);
   }
   return found;
 }
@@ -54,13 +65,19 @@ std::string_view StoredFileName(std::string_view stored) {
   return stored.substr(stored.find_last_of("/\\") + 1);
 }
 
-std::optional<Path> FindExisting(std::string_view stored) {
+const std::vector<std::string>& FolderNames::In(const Path& folder) {
+  const auto [at, isNew] = names_.try_emplace(folder);
+  if (isNew) at->second = ListNames(folder);
+  return at->second;
+}
+
+std::optional<Path> FindExisting(std::string_view stored, FolderNames* listed) {
   if (stored.empty() || stored.find('\0') != stored.npos) return std::nullopt;
   if (Exists(stored)) return stored;
   Path found;
   for (const Path& name : FromStoredPath(stored)) {
     const std::optional<Path> next =
-        Exists(found / name) ? found / name : FindIgnoringCase(found, name);
+        Exists(found / name) ? found / name : FindIgnoringCase(found, name, listed);
     if (!next) return std::nullopt;
     found = *next;
   }

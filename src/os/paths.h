@@ -1,9 +1,11 @@
 // paths.h: finds the files that documents name, and the folders that the program uses.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilmora::os {
 
@@ -14,8 +16,18 @@ Path FromStoredPath(std::string_view stored);
 // What follows the last separator of either kind.
 std::string_view StoredFileName(std::string_view stored);
 
+// The names in the folders that FindExisting listed, for a caller that looks in the same folders
+// again and again, and takes them not to change meanwhile.
+class FolderNames {
+ public:
+  const std::vector<std::string>& In(const Path& folder);
+
+ private:
+  std::map<Path, std::vector<std::string>> names_;
+};
+
 // The existing file or folder that `stored` names: each name exactly, else ignoring case.
-std::optional<Path> FindExisting(std::string_view stored);
+std::optional<Path> FindExisting(std::string_view stored, FolderNames* listed = nullptr);
 // Whether two paths name one file, existing or not.
 bool IsSameFile(const Path& a, const Path& b);
 

@@ -93,9 +93,17 @@ TEST(FindExisting, TakesEitherSeparatorAndPrefersTheExactName) {
   for (const char* name : {"Sub/Bolt.CATPart", "Sub/bolt.CATPart"})
     test::WriteText(folder / name, "");
   const std::string root = folder.GetPath();
-  EXPECT_EQ(FindExisting(root + "\\SUB\\bolt.CATPart"), folder / "Sub/bolt.CATPart");
-  EXPECT_EQ(FindExisting(root + "/sub/BOLT.catpart"), folder / "Sub/Bolt.CATPart");
-  EXPECT_EQ(FindExisting(root + "/sub/Nut.CATPart"), std::nullopt);
+  // The same answers with the folders' names kept between calls.
+  FolderNames listed;
+  for (FolderNames* names : {static_cast<FolderNames*>(nullptr), &listed, &listed}) {
+    EXPECT_EQ(FindExisting(root + "\\SUB\\bolt.CATPart", names), folder / "Sub/bolt.CATPart");
+    EXPECT_EQ(FindExisting(root + "/sub/BOLT.catpart", names), folder / "Sub/Bolt.CATPart");
+    EXPECT_EQ(FindExisting(root + "/sub/Nut.CATPart", names), std::nullopt);
+  }
+  // Kept names are not looked for again.
+  test::WriteText(folder / "Sub/Nut.CATPart", "");
+  EXPECT_EQ(FindExisting(root + "/sub/NUT.CATPart", &listed), std::nullopt);
+  EXPECT_EQ(FindExisting(root + "/sub/NUT.CATPart"), folder / "Sub/Nut.CATPart");
 }
 
 TEST(SafeFileName, CannotLeaveItsFolder) {

@@ -1,10 +1,12 @@
 // face_trimming_test.cpp: a face's sheet is the same whether its loops were read ahead or not.
 #include <sstream>
+#include <thread>
 
 #include "../model-v5/records/stream_builder.h"
 #include "kernel_fixture.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/solid_topology.h"
+#include "reader-v5/geometry/face_tracer.h"
 #include "reader-v5/geometry/face_trimming.h"
 
 namespace quilmora::reader {
@@ -50,6 +52,13 @@ class FaceTrimming : public KernelTest {
     return static_cast<v5::CC5Skin&>(*skin_);
   }
 
+  // One group for each list of faces, in order.
+  void LoadGroups(const std::vector<std::vector<int>>& groups) {
+    for (const std::vector<int>& faces : groups)
+      Add(kBody, {Add(kShell, faces).Count(2).Shorts({1, 1, -1, 1})});
+    EXPECT_EQ(part_.GetContext().Read(stream_.Build()), v5::GeometryStatus::kOk);
+  }
+
   v5::fixture::StreamBuilder stream_;
   v5::CC5Part part_;
   std::unique_ptr<v5::CC5Group> group_;
@@ -73,6 +82,20 @@ std::string Describe(const FaceSheet& made) {
     }
   }
   return out.str();
+}
+
+// Whether two readings of a face agree on all that a sheet takes from them.
+void ExpectSame(const FaceTraces& read, const FaceTraces& alone) {
+  EXPECT_TRUE(read.box == alone.box);
+  ASSERT_EQ(read.edges.size(), alone.edges.size());
+  for (std::size_t k = 0; k < read.edges.size(); ++k) {
+    EXPECT_TRUE(read.edges[k].range == alone.edges[k].range);
+    ASSERT_EQ(read.edges[k].uv.has_value(), alone.edges[k].uv.has_value());
+    if (const auto& uv = read.edges[k].uv) {
+      const double middle = uv->Domain().Middle();
+      EXPECT_EQ(uv->Evaluate(middle), alone.edges[k].uv->Evaluate(middle));
+    }
+  }
 }
 
 TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
@@ -130,16 +153,61 @@ TEST_F(FaceTrimming, APartsSkinsReadAheadMatchEachFaceReadAlone) {
     for (int i = 0; i < std::ssize(faces); ++i) {
       const FaceTraces alone = TraceFace(*skin.GetFace(i));
       ASSERT_TRUE(ahead.traces[i]);
-      const FaceTraces& read = *ahead.traces[i];
       EXPECT_EQ(ahead.faces[i], skin.GetFace(i)->GetRecord());
-      EXPECT_TRUE(read.box == alone.box);
-      ASSERT_EQ(read.edges.size(), alone.edges.size());
-      for (std::size_t k = 0; k < read.edges.size(); ++k) {
-        EXPECT_TRUE(read.edges[k].range == alone.edges[k].range);
-        EXPECT_EQ(read.edges[k].uv.has_value(), alone.edges[k].uv.has_value());
-      }
+      ExpectSame(*ahead.traces[i], alone);
     }
   }
+}
+
+TEST_F(FaceTrimming, FacesReadAlongsideTheWalkAreTheirOwn) {
+  const int plane = AddPlane();
+  // Each disc of its own radius, so that a trace handed to the wrong face shows.
+  const auto discs = [&](int count, double first) {
+    std::vector<int> faces;
+    for (int i = 0; i < count; ++i)
+      faces.push_back(Add(kFace, {plane, AddCircle(plane, 0, first + 0.1 * i)}).Shorts({1}));
+    return faces;
+  };
+  LoadGroups({discs(24, 1), discs(24, 4), discs(24, 7)});
+  std::vector<std::unique_ptr<v5::CC5Group>> groups;
+  std::vector<std::unique_ptr<v5::CC5Entity>> skins;
+  for (int g = 0; g < 3; ++g) {
+    groups.push_back(part_.GetGroup(g));
+    skins.push_back(groups.back()->GetMember(0));
+  }
+  const auto skinOf = [&](int g) -> v5::CC5Skin& { return static_cast<v5::CC5Skin&>(*skins[g]); };
+
+  FaceTracer tracer(part_, v5::VisibilityFilter::kAll);
+  const std::vector<int>* faces = tracer.FindSkin(skinOf(1).GetRecord());
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->size(), 24u);
+  EXPECT_EQ(faces->front(), skinOf(1).GetFace(0)->GetRecord());
+  // The first group is passed untaken: its faces are left to the walk.
+  tracer.PassGroup(0);
+  EXPECT_FALSE(tracer.Take(skinOf(0).GetRecord(), 3));
+  // Time enough for the thread, which takes some microseconds a face.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int taken = 0;
+  for (const int g : {2, 1})
+    for (int i = 23; i >= 0; --i) {
+      SCOPED_TRACE(testing::Message() << "group " << g << ", face " << i);
+      const std::optional<FaceTraces> read = tracer.Take(skinOf(g).GetRecord(), i);
+      if (!read) continue;
+      ++taken;
+      ExpectSame(*read, TraceFace(*skinOf(g).GetFace(i)));
+      // Each once.
+      EXPECT_FALSE(tracer.Take(skinOf(g).GetRecord(), i));
+    }
+  EXPECT_GT(taken, 0);
+  EXPECT_FALSE(tracer.Take(skinOf(1).GetRecord(), 24));
+  EXPECT_EQ(tracer.FindSkin(plane), nullptr);
+}
+
+TEST_F(FaceTrimming, APartOfFewFacesIsNotReadAlongside) {
+  const int plane = AddPlane();
+  LoadGroups({{AddDisc(plane), AddDisc(plane)}});
+  const FaceTracer tracer(part_, v5::VisibilityFilter::kAll);
+  EXPECT_EQ(tracer.FindSkin(part_.GetGroup(0)->GetMember(0)->GetRecord()), nullptr);
 }
 
 }  // namespace

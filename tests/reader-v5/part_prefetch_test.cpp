@@ -49,5 +49,20 @@ TEST_F(PartPrefetchTest, StopsWithPartsNotTaken) {
   EXPECT_EQ(PathOf(prefetch.Open(plate)), plate);
 }
 
+TEST_F(PartPrefetchTest, ClosesTakenPartsWhileOpeningTheRest) {
+  const std::string plate = Write("Plate.CATPart", test::MakeDrilledPlate);
+  const std::string cube = Write("Cube.CATPart", test::MakeHiddenHollowCube);
+  PartPrefetch prefetch(options_, {plate, cube, plate, cube}, 1);
+  for (const std::string& path : {plate, cube, plate}) {
+    ProbedPart opened = prefetch.Open(path);
+    EXPECT_EQ(PathOf(opened), path);
+    prefetch.Close(std::move(opened.part));
+  }
+  // The last is left to close with the thread.
+  ProbedPart last = prefetch.Open(cube);
+  EXPECT_EQ(PathOf(last), cube);
+  prefetch.Close(std::move(last.part));
+}
+
 }  // namespace
 }  // namespace quilmora::reader

@@ -2,6 +2,7 @@
 #include "model-v5/container/directory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "common/byte_cursor.h"
@@ -147,7 +148,9 @@ int C5FileReadDirectory(ByteView head, std::size_t fileSize,
 bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
                       std::size_t limit) {
   const auto copy = [file](C5FileExtent extent, std::uint8_t* into) {
-    std::ranges::copy(file.subspan(extent.offset, extent.length), into);
+    // memcpy: a ranges copy of these spans went byte by byte, and a stream is most of a file.
+    if (extent.length > 0)
+      std::memcpy(into, file.subspan(extent.offset, extent.length).data(), extent.length);
     return true;
   };
   return C5FileReadStream(file.size(), copy, row, stream, limit);

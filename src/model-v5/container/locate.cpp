@@ -74,7 +74,7 @@ LocatedDocument DocumentLocator::LocateDocument(const CC5DocPropStruct& link,
     places.push_back({seen->second, "where another link found it"});
 
   for (const Place& place : places) {
-    const std::optional<os::Path> found = os::FindExisting(place.path.native());
+    const std::optional<os::Path> found = os::FindExisting(place.path.native(), &listed_);
     if (!found) continue;
     if (!link.id || !HasIdentity(name) || HasContainerId(*found, *link.id)) {
       if (link.id) documentsById_.try_emplace(key, *found);

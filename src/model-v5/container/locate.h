@@ -45,6 +45,8 @@ class DocumentLocator {
   std::map<os::Path, std::vector<ContainerId>> containerIds_;
   std::map<DocumentKey, os::Path> documentsById_;
   std::vector<DocumentKey> missed_;
+  // Each link looks in the same folders, up to the root, for names that differ only in case.
+  os::FolderNames listed_;
 };
 
 }  // namespace quilmora::v5

@@ -71,7 +71,10 @@ void CC5Part::ExportGroup(int index) {
   // What the walk passed over stays, for whatever else may ask for it.
   const bool walked = group && IsWanted(*group);
   ExportFiltered(std::move(group));
-  if (walked && letsGoOfWalkedGroups_) context_.LetGo(context_.GetBodies()[index]);
+  if (groupPassed_) groupPassed_(index);
+  // The last group's records go with the document, which its walk is the last use of.
+  if (walked && letsGoOfWalkedGroups_ && index + 1 < GetGroupCount())
+    context_.LetGo(context_.GetBodies()[index]);
 }
 
 void CC5Part::NoteFilteredOut(CC5Entity& entity) {

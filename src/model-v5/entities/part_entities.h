@@ -1,5 +1,6 @@
 // part_entities.h: the root of a part's entities: its record table, its settings and its walk.
 #pragma once
+#include <functional>
 #include <map>
 
 #include "model-v5/container/open_options.h"
@@ -41,9 +42,13 @@ class CC5Part : public CC5Entity {
 
   // Which entities Export walks.
   void SetVisibilityFilter(VisibilityFilter filter) { filter_ = filter; }
-  // For a part that is walked once: the decoded records of each group go once it is walked,
-  // where no group still to come needs them.
+  VisibilityFilter GetVisibilityFilter() const { return filter_; }
+  // For a part that is walked once: the decoded records of each group but the last go once it
+  // is walked, where no group still to come needs them.
   void LetGoOfWalkedGroups() { letsGoOfWalkedGroups_ = true; }
+  // Called with a group's index once the walk has passed it, before its records may go; for
+  // whoever else reads them meanwhile.
+  void SetGroupPassed(std::function<void(int)> passed) { groupPassed_ = std::move(passed); }
   // What the filter kept from the last Export: members of groups by the group's type code, and
   // other entities by their own.
   const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
@@ -79,6 +84,7 @@ class CC5Part : public CC5Entity {
   ApproximationSettings settings_;
   VisibilityFilter filter_ = VisibilityFilter::kShown;
   bool letsGoOfWalkedGroups_ = false;
+  std::function<void(int)> groupPassed_;
   DocumentServices noServices_;
   DocumentServices* services_ = nullptr;
   CC5ExportEntityCreator* creator_ = nullptr;

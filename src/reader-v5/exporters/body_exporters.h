@@ -74,6 +74,7 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
 
   std::vector<std::optional<FaceTraces>> traces_;  // By the face's place in the skin.
   std::vector<int> tracedFaces_;                   // Their records.
+  FaceTracer* tracer_ = nullptr;                   // Holds the traces in place of traces_.
   Bodies sheets_;
   EdgeCurveMap curves_;
   bool lacksFaces_ = false;

@@ -22,6 +22,12 @@ void ExpPsSkin::TraceFaces() {
     traces_ = std::move(ahead->traces);
     return;
   }
+  if (FaceTracer* tracer = translator_.GetFaceTracer())
+    if (const std::vector<int>* faces = tracer->FindSkin(Self().GetRecord())) {
+      tracer_ = tracer;
+      tracedFaces_ = *faces;
+      return;
+    }
   // Below this many faces the reading costs less than starting and waking the pool, which takes
   // from a tenth of a millisecond to several on a busy machine; a face takes about 13 us.
   constexpr int kFewestFaces = 128;
@@ -45,9 +51,10 @@ void ExpPsSkin::TraceFaces() {
 
 std::optional<FaceTraces> ExpPsSkin::TakeTraces(const v5::CC5Face& face) {
   const int position = face.GetPosition();
-  if (position < 0 || position >= static_cast<int>(traces_.size()) ||
+  if (position < 0 || position >= static_cast<int>(tracedFaces_.size()) ||
       tracedFaces_[position] != face.GetRecord() || face.GetOwnerGroup() != &Self())
     return std::nullopt;
+  if (tracer_) return tracer_->Take(Self().GetRecord(), position);
   return std::exchange(traces_[position], std::nullopt);
 }
 

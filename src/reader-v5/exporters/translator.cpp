@@ -43,12 +43,23 @@ std::optional<SkinTraces> CExpPsTranslator::TakeTracedSkin(int record) {
 void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   CountEntities(part);
   isPartOpaque_ = part.GetTransparency() == 0;
+  // Faces are read ahead while the walk goes on, unless the whole part was before it.
+  std::optional<FaceTracer> tracer;
+  if ((!destination_.tracedAhead || destination_.tracedAhead->empty()) &&
+      (switches_.solids || GetSettings().surfaces))
+    tracer.emplace(part, part.GetVisibilityFilter());
   ExpPsEntityCreator creator(*this);
   part.SetEntityCreator(&creator);
   v5::CC5Callback* const given = part.SetCallback(&walk_);
+  if (tracer) {
+    tracer_ = &*tracer;
+    part.SetGroupPassed([&tracer](int group) { tracer->PassGroup(group); });
+  }
   const ScopeExit uninstall([&] {
     part.SetEntityCreator(nullptr);
     part.SetCallback(given);
+    part.SetGroupPassed(nullptr);
+    tracer_ = nullptr;
   });
   part.Export();
   using namespace v5::entity_type;

@@ -4,7 +4,7 @@
 
 #include "model-v5/entities/callback.h"
 #include "model-v5/entities/entity_base.h"
-#include "reader-v5/geometry/face_trimming.h"
+#include "reader-v5/geometry/face_tracer.h"
 #include "reader-v5/host_settings.h"
 #include "reader-v5/kernel/shell_sewing.h"
 #include "reader-v5/report/selection_tree.h"
@@ -57,6 +57,8 @@ class CExpPsTranslator {
   WireframeList* GetWireframeList() const { return destination_.wireframe; }
   // What was read ahead of the skin with this record, once; empty if nothing was.
   std::optional<SkinTraces> TakeTracedSkin(int record);
+  // What reads the faces ahead while the walk goes on; null if nothing does.
+  FaceTracer* GetFaceTracer() const { return tracer_; }
   const std::string& GetPartName() const { return partName_; }
   bool HasSelectionTree() const { return destination_.selection != nullptr; }
   bool IsColourOutputOn() const { return GetSettings().colours; }
@@ -100,6 +102,7 @@ class CExpPsTranslator {
   v5::CC5Callback walk_;  // Stops at the host's flag.
   std::string partName_;
   Destination destination_;
+  FaceTracer* tracer_ = nullptr;  // During ExportPart.
   Switches switches_;
   bool isLayerPassing_ = true;
   bool isPartOpaque_ = false;

@@ -333,34 +333,27 @@ FaceTraces TraceFace(v5::CC5Face& face) {
   return traces;
 }
 
-PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
-                          const std::function<bool()>& isAwaited) {
-  PartTraces traced;
-  // Every entity stays until the end: a face refers to those that it lies in.
-  std::vector<std::unique_ptr<v5::CC5Entity>> owners;
-  struct Place {
-    SkinTraces* skin;
-    int position;
-    std::unique_ptr<v5::CC5Face> face;
-  };
-  std::vector<Place> faces;
+SkinFaces CollectSkinFaces(v5::CC5Part& part, v5::VisibilityFilter visibility) {
+  SkinFaces collected;
+  int groupIndex = 0;
   const auto add = [&](std::unique_ptr<v5::CC5Entity> owner) {
     auto* skin = dynamic_cast<v5::CC5Skin*>(owner.get());
     // A skin that two bodies share is read once.
-    if (skin && traced.emplace(skin->GetRecord(), SkinTraces()).second) {
-      SkinTraces& ahead = traced[skin->GetRecord()];
+    if (skin && collected.traces.emplace(skin->GetRecord(), SkinTraces()).second) {
+      SkinTraces& ahead = collected.traces[skin->GetRecord()];
       const int count = skin->GetMemberCount();
       ahead.faces.assign(count, v5::kNoValue);
       ahead.traces.assign(count, std::nullopt);
       for (int i = 0; i < count; ++i) {
         std::unique_ptr<v5::CC5Face> face = skin->GetFace(i);
         if (face) ahead.faces[i] = face->GetRecord();
-        faces.push_back({&ahead, i, std::move(face)});
+        collected.places.push_back({&ahead, i, groupIndex, std::move(face)});
       }
     }
-    owners.push_back(std::move(owner));
+    collected.owners.push_back(std::move(owner));
   };
   for (int g = 0; g < part.GetGroupCount(); ++g) {
+    groupIndex = g;
     std::unique_ptr<v5::CC5Group> group = part.GetGroup(g);
     if (!group || (visibility != v5::VisibilityFilter::kAll &&
                    group->IsShown() != (visibility == v5::VisibilityFilter::kShown)))
@@ -377,12 +370,18 @@ PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
     }
     add(std::move(group));
   }
+  return collected;
+}
 
+PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
+                          const std::function<bool()>& isAwaited) {
+  SkinFaces collected = CollectSkinFaces(part, visibility);
+  std::vector<SkinFaces::Place>& faces = collected.places;
   std::vector<bool> decoded;
-  for (const Place& place : faces)
+  for (const SkinFaces::Place& place : faces)
     if (place.face) DecodeFaceRecords(part.GetContext(), place.face->GetRecord(), decoded);
   const auto trace = [&faces](std::size_t i) {
-    if (const Place& place = faces[i]; place.face)
+    if (const SkinFaces::Place& place = faces[i]; place.face)
       place.skin->traces[place.position] = TraceFace(*place.face);
   };
   for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -392,7 +391,7 @@ PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
     }
     trace(i);
   }
-  return traced;
+  return std::move(collected.traces);
 }
 
 void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded) {

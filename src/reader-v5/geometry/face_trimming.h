@@ -51,6 +51,22 @@ struct SkinTraces {
 };
 using PartTraces = std::map<int, SkinTraces>;  // By the skin's record.
 
+// The faces of the skins of solids and surfaces that `visibility` lets through, in the order of
+// the walk, with empty slots for their traces.
+struct SkinFaces {
+  struct Place {
+    SkinTraces* skin;
+    int position;
+    int group;  // The index of the group that the walk finds the face in.
+    std::unique_ptr<v5::CC5Face> face;
+  };
+  // Every entity stays while the faces do: a face refers to those that it lies in.
+  std::vector<std::unique_ptr<v5::CC5Entity>> owners;
+  std::vector<Place> places;
+  PartTraces traces;
+};
+SkinFaces CollectSkinFaces(v5::CC5Part& part, v5::VisibilityFilter visibility);
+
 // Traces every face of the skins of solids and surfaces that `visibility` lets through, on the
 // calling thread, which must be the only one using the part, and once `isAwaited` answers true
 // on the process's threads.

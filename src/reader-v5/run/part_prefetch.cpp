@@ -24,15 +24,27 @@ PartPrefetch::~PartPrefetch() {
 }
 
 void PartPrefetch::Work() {
-  for (std::size_t i = 0; i < paths_.size(); ++i) {
+  std::size_t i = 0;
+  for (;;) {
+    std::vector<OpenedPart> closing;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return isStopping_ || i < next_ + ahead_; });
+      changed_.wait(lock, [&] {
+        return isStopping_ || !closing_.empty() || (i < paths_.size() && i < next_ + ahead_);
+      });
       if (isStopping_) return;
-      // The walk went past it, or opened it itself.
-      if (i < next_) continue;
-      working_ = i;
+      closing.swap(closing_);
+      if (closing.empty()) {
+        // The walk went past it, or opened it itself.
+        if (i < next_) {
+          ++i;
+          continue;
+        }
+        working_ = i;
+      }
     }
+    // Closed here, outside the lock.
+    if (!closing.empty()) continue;
     Slot opened;
     try {
       opened.part = OpenPartFile(options_, paths_[i]);
@@ -55,6 +67,7 @@ void PartPrefetch::Work() {
       if (i >= next_) slots_[i] = std::move(opened);
     }
     changed_.notify_all();
+    ++i;
   }
 }
 
@@ -81,6 +94,14 @@ ProbedPart PartPrefetch::Open(const std::string& path) {
   changed_.notify_all();
   if (taken.error) std::rethrow_exception(taken.error);
   return std::move(*taken.part);
+}
+
+void PartPrefetch::Close(OpenedPart part) {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_.push_back(std::move(part));
+  }
+  changed_.notify_all();
 }
 
 void PartPrefetch::Pass(std::size_t next) {

@@ -26,6 +26,8 @@ class PartPrefetch {
   // The part at `path`: the one opened ahead if the walk is where it was expected, else opened
   // here. An exception from opening it is thrown here.
   ProbedPart Open(const std::string& path);
+  // Closes a part that the walk is done with on the thread, while the walk goes on.
+  void Close(OpenedPart part);
 
  private:
   struct Slot {
@@ -44,6 +46,7 @@ class PartPrefetch {
   const std::vector<std::string> paths_;
   const std::size_t ahead_;
   std::vector<Slot> slots_;
+  std::vector<OpenedPart> closing_;
   std::size_t next_ = 0;                      // The first slot not yet taken or passed over.
   std::size_t working_ = kNone;               // The slot that the thread is opening.
   std::atomic<std::size_t> awaited_ = kNone;  // The slot that the walk waits for.

@@ -228,6 +228,7 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   }
   run_.host.messenger.Verbose("");
   const auto [bodies, counters] = run_.TranslatePart(part, path, place);
+  if (prefetch_) prefetch_->Close(std::move(part));
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
   // A part whose bodies the settings all left out, hidden ones say, or that holds none, as one of

@@ -1,6 +1,8 @@
 // run.cpp: the spine of a translation: checks, kernel session, export, result.
 #include "reader-v5/run/run.h"
 
+#include <thread>
+
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
 #include "reader-v5/report/annotation_export.h"
@@ -82,8 +84,20 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
-  // Writing the bodies takes memory of its own; what a once-used document holds may go first.
-  if (document.translatedOnce) document.part.document.reset();
+  // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,
+  // on a thread of its own, or first where its file is large enough to raise the writing's peak.
+  constexpr std::uintmax_t kLargestClosedAside = 16 << 20;
+  std::jthread closing;
+  if (document.translatedOnce) {
+    std::error_code unknown;
+    const std::uintmax_t size =
+        std::filesystem::file_size(document.part.document->GetPath(), unknown);
+    if (unknown || size > kLargestClosedAside)
+      document.part.document.reset();
+    else
+      closing =
+          std::jthread([part = std::move(document.part.document)]() mutable { part.reset(); });
+  }
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
   return code;
