@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int m = 0; m < family->GetMaterialCount().value_or(0); ++m)
       std::ignore = family->GetMaterial(m)->GetName();
   }
-  const CC5SpecBlock block(file.ReadContainer("CATMaterialCont"), SpecContainer::kMaterial);
-  std::ignore = C5ReadAppliedMaterials(block);
+  const C5ContainerEntry* container = file.FindContainer("CATMaterialCont");
+  if (container == nullptr) return 0;
+  const CC5SpecBlock block(file.ReadContainer(container), SpecContainer::kMaterial);
+  std::ignore = C5ReadAppliedMaterials(block, container->id);
   return 0;
 }
