@@ -47,8 +47,6 @@ constexpr FeatureClass kAnalysisClasses[] = {
 };
 // clang-format on
 
-// The container of another document's objects that a positioned material names its material by.
-constexpr Guid kMaterialLinkContainer{0x00000000, 0x1118, 0x46E91C35, 0xA53};
 constexpr std::uint32_t kCreated = 0x49472310;
 constexpr std::uint32_t kMarkedSlot = 0x390FE2F6;  // The stamp of the slots that take a class.
 
@@ -220,8 +218,11 @@ std::vector<double> Rgb(const QNRColor& color) {
 
 class SetWriter {
  public:
-  SetWriter(FeatureList& features, const DocumentRelease& release)
-      : features_(features), release_(release), identifiers_(release.HasTypeIdentifiers()) {}
+  SetWriter(FeatureList& features, const DocumentRelease& release, const Guid& container)
+      : features_(features),
+        release_(release),
+        container_(container),
+        identifiers_(release.HasTypeIdentifiers()) {}
 
   FeatureId Material(const MaterialRecord& material);
   void Rendering(const MaterialRendering& rendering);
@@ -251,6 +252,7 @@ class SetWriter {
 
   FeatureList& features_;
   MaterialRelease release_;
+  Guid container_;    // The material container that holds the features.
   bool identifiers_;  // Classes and slots are named by identifiers.
 };
 
@@ -471,8 +473,8 @@ void SetWriter::Positioned(FeatureId material, int inheritance) {
   feature.attributes = {
       Declared("ApplicativeSpecList", late ? 0x3D7C8185 : 0x12B85, late ? 0xE4 : 0xF4, kComponent),
       std::move(names),
-      Declared("MaterialLink", 0x12B87, 0xD4, kExternal,
-               ExternalRef{0, kMaterialLinkContainer, material, 0}),
+      // Real files name the material container that holds the material, and a reader may check.
+      Declared("MaterialLink", 0x12B87, 0xD4, kExternal, ExternalRef{0, container_, material, 0}),
       Declared("Inheritance", 71, 0xD4, kInt, inheritance, attribute_options::kInherited),
       VersionOf(release_.PositionedVersion()),
       Declared("AsLink", 0x12B89, late ? 0xD4 : 0xC4, kInt, 0),
@@ -540,13 +542,14 @@ MaterialRecord CorrectedMaterial(const MaterialRecord& material) {
   return corrected;
 }
 
-MaterialCatalog::MaterialCatalog(const DocumentRelease& release) : release_(release) {}
+MaterialCatalog::MaterialCatalog(const DocumentRelease& release, const Guid& container)
+    : release_(release), container_(container) {}
 
 void MaterialCatalog::Add(const MaterialRecord& original, const ContainerRef& target) {
   const MaterialRecord material = CorrectedMaterial(original);
   // Its links are known once the document is saved.
   if (IsEmpty()) features_.Add(MakeCatalogManager({1, kCreated, kCreated, ShortId{}}, 1, {}));
-  SetWriter set(features_, release_);
+  SetWriter set(features_, release_, container_);
   const FeatureId id = set.Material(material);
   set.Rendering(material.rendering);
   set.Drafting();

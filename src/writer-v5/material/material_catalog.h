@@ -22,7 +22,8 @@ MaterialRecord CorrectedMaterial(const MaterialRecord& material);
 // container.
 class MaterialCatalog {
  public:
-  explicit MaterialCatalog(const DocumentRelease& release);
+  // `container` is the identifier of the material container that the features go into.
+  MaterialCatalog(const DocumentRelease& release, const Guid& container);
 
   // Appends the features of one material applied to `target`. The material must pass
   // CheckMaterial; it is corrected here.
@@ -36,6 +37,7 @@ class MaterialCatalog {
 
  private:
   const DocumentRelease& release_;
+  Guid container_;
   FeatureList features_;
 };
 

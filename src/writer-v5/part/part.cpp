@@ -155,9 +155,10 @@ std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
 Bytes CCatV5Part::SaveDocument() const {
   const DocumentRelease& release = Release();
   DocumentLinks links = tree_.Links();
+  const Guid& materialId = Ids().containers[8];
   std::optional<Bytes> materials;
   if (!tree_.Materials().empty()) {
-    MaterialCatalog catalog(release);
+    MaterialCatalog catalog(release, materialId);
     for (const auto& [body, material] : tree_.Materials())
       catalog.Add(material, {Ids().partContainer, body});
     materials = catalog.Write(links);
@@ -203,8 +204,8 @@ Bytes CCatV5Part::SaveDocument() const {
     containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], kLastContainerTime,
                           WriteFeatureStream(*drafting, release, links)});
   if (materials)
-    containers.push_back({kMaterialContainer, "CATFeatCont", Ids().containers[8],
-                          kLastContainerTime, std::move(*materials)});
+    containers.push_back(
+        {kMaterialContainer, "CATFeatCont", materialId, kLastContainerTime, std::move(*materials)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";

@@ -181,14 +181,14 @@ Bytes CCatV5Product::SaveDocument() const {
   std::vector<Origins> origins;
   for (const Reference& reference : references_)
     origins.push_back(AddReference(reference, features, links));
-  MaterialCatalog materials(Release());
+  const Guid& materialId = Ids().containers[0];
+  MaterialCatalog materials(Release(), materialId);
   for (const Component& component : components_) {
     const FeatureId instance = AddInstance(component, origins[component.reference], features);
     if (component.material) materials.Add(*component.material, {id, instance});
   }
   AddProperties(features, links, Release(), root, Name(), Properties());
   const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
-  const Guid& materialId = Ids().containers[0];
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
 

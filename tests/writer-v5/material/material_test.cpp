@@ -10,6 +10,7 @@
 #include "model-v5/material/material_document.h"
 #include "model-v5/product/product.h"
 #include "model-v5/spec/spec_block.h"
+#include "model-v5/streams/buffers.h"
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/entities/test_part.h"
 #include "writer-v5/material/material_catalog.h"
@@ -42,6 +43,36 @@ std::unique_ptr<CC5SpecBlock> ReadMaterialBlock(const std::string& path) {
   return std::make_unique<CC5SpecBlock>(std::move(bytes), v5::SpecContainer::kMaterial, options);
 }
 
+// Where a positioned material's link keeps the identifier of the container that it names.
+constexpr std::size_t kLinkedContainerAt = 2;
+
+// Every positioned material of the document links to a material of the document's own material
+// container, naming that container by its identifier as real files do.
+void ExpectLinksWithinTheDocument(const std::string& path, std::size_t count) {
+  v5::C5File file;
+  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::C5ContainerEntry* own = file.FindContainer("CATMaterialCont");
+  ASSERT_NE(own, nullptr);
+  const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(path);
+  ASSERT_NE(block, nullptr);
+  std::size_t links = 0;
+  for (const CC5SpecObject* object : block->GetObjects()) {
+    if (object->GetName() != "PositionedMaterial") continue;
+    const v5::CC5SpecAttribute* link = object->FindAttribute("MaterialLink");
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->referenceBlobs.size(), 1u);
+    EXPECT_EQ(std::vector(link->value.Ints().begin(), link->value.Ints().end()),
+              std::vector<int>{0});
+    const ByteView blob = link->referenceBlobs.front();
+    ASSERT_GE(blob.size(), kLinkedContainerAt + own->id.size());
+    EXPECT_TRUE(std::ranges::equal(blob.subspan(kLinkedContainerAt, own->id.size()), own->id))
+        << "object " << object->GetId();
+    EXPECT_NE(block->FindEntryById(v5::ReadTaggedInt(blob)), nullptr);
+    ++links;
+  }
+  EXPECT_EQ(links, count);
+}
+
 std::size_t CountValues(const FeatureList& features) {
   return static_cast<std::size_t>(std::ranges::count_if(
       features.All(), [](const Feature& f) { return std::holds_alternative<Literal>(f.content); }));
@@ -55,11 +86,13 @@ std::size_t Occurrences(ByteView bytes, ByteView pattern) {
   return count;
 }
 
+constexpr Guid kContainer{5, 6, 7, 8};
+
 TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
   constexpr Guid kMaterialCatalog{0x690B9E16, 0x1C23, 0x35DD3905, 0x4C6F9};
   constexpr Guid kLiterals{0x8086F01C, 0x6EF1, 0x35DAEBC0, 0xB71B7};
   const DocumentRelease& release = DocumentReleaseOf(5);  // Classes are described in place.
-  MaterialCatalog catalog(release);
+  MaterialCatalog catalog(release, kContainer);
   catalog.Add(MakeMaterial("Steel", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 7});
   ASSERT_EQ(catalog.Features().All().size(), 14u);
   DocumentLinks oneLinks(DocumentKind::kProduct);
@@ -83,7 +116,7 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
 TEST(MaterialCatalog, OrthotropicValuesFollowTheRelease) {
   for (const auto& [release, values] : {std::pair{0, 0u}, {1, 15u}, {2, 14u}, {3, 14u}, {4, 18u}}) {
     SCOPED_TRACE(release);
-    MaterialCatalog catalog(DocumentReleaseOf(release));
+    MaterialCatalog catalog(DocumentReleaseOf(release), kContainer);
     catalog.Add(MakeMaterial("Ply", AnalysisKind::kOrthotropic2D), {Guid{1, 2, 3, 4}, 7});
     EXPECT_EQ(CountValues(catalog.Features()), values);
     EXPECT_EQ(catalog.Features().All().size(), 14u - 5u + values);
@@ -205,6 +238,7 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
     expected[read.GetRoot()->children[static_cast<std::size_t>(set)].specId] = name;
   }
   EXPECT_EQ(v5::C5ReadAppliedMaterials(*block), expected);
+  ExpectLinksWithinTheDocument(product, kinds.size());
 }
 
 TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
@@ -222,6 +256,7 @@ TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
   std::vector<std::string> names;
   for (const auto& [id, name] : applied) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Copper", "Zinc"}));
+  ExpectLinksWithinTheDocument(PathOf("plate.CATPart"), 2);
 }
 
 TEST_P(MaterialDocument, ASolidWithAMaterialStillOpensWhole) {
