@@ -29,8 +29,9 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
   if (tree == nullptr || tree->GetMainObject() == nullptr) return std::nullopt;
   PartMaterials found;
   const CC5SpecBlock* materials = part.GetSpecBlock(ContainerKind::kMaterial);
-  if (materials == nullptr) return found;
-  const std::map<int, std::string> applied = C5ReadAppliedMaterials(*materials);
+  if (materials == nullptr || !part.GetMaterialContainerId()) return found;
+  const std::map<int, std::string> applied =
+      C5ReadAppliedMaterials(*materials, *part.GetMaterialContainerId());
   if (const auto material = applied.find(tree->GetMainObject()->GetId()); material != applied.end())
     found.part = material->second;
   for (const auto& [id, material] : applied) {
@@ -107,11 +108,12 @@ std::map<int, std::string> ProductMaterials(const os::Path& path) {
   CC5DocProp links;
   if (const C5FileDirectoryRow* row = file.FindStream("CATDocumentProperty"))
     links = CC5DocProp(file.ReadStream(row));
-  Bytes bytes = file.ReadContainer("CATMaterialCont");
+  const C5ContainerEntry* container = file.FindContainer("CATMaterialCont");
+  Bytes bytes = file.ReadContainer(container);
   if (bytes.empty()) return {};
   const SpecReadOptions options{false, [&](int key) { return links.FindIdentifier(key); }};
   const CC5SpecBlock block(std::move(bytes), SpecContainer::kMaterial, options);
-  return C5ReadAppliedMaterials(block);
+  return C5ReadAppliedMaterials(block, container->id);
 }
 
 void AddComponentMaterials(const os::Path& path, InfoJson& info) {

@@ -117,6 +117,18 @@ typedef struct PK_BODY_facets_t {
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
 
+/* PK_BODY_make_facets, and the body's PK_TOPOL_eval_mass_props at `accuracy`, whose code goes to
+ * `measure_error` and whose results are as that call's. The body is measured while Open CASCADE
+ * meshes, once our geometry is converted for it and before the mesh is checked against the faces,
+ * so the two calls take about the time of the longer. Evaluating geometry fills caches of its own:
+ * each geometry is asked the same things in the same order whatever the timing, but that order
+ * differs from the measure's after the facets. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets_measured(PK_BODY_t body, double chord,
+                                                             double angle, double accuracy,
+                                                             PK_BODY_facets_t* facets,
+                                                             PK_ERROR_code_t* measure_error,
+                                                             double* amount, double* periphery);
+
 /* Puts the bodies into groups, numbered from 0 in the order of their first bodies, such that no
  * two groups share a geometry, nor any geometry that one is made of. Evaluating geometry fills
  * caches of its own, so only then may threads work on bodies of different groups at once, one

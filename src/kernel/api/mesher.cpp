@@ -39,11 +39,11 @@ void* Entry(const char* name) {
 
 }  // namespace
 
-BodyFacets FacetBody(const Body& body, double chord, double angle) {
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
   static FacetBodyFunction* const facetBody =
       reinterpret_cast<FacetBodyFunction*>(Entry(kFacetBodyEntry));
   BodyFacets facets;
-  facetBody(body, chord, angle, facets);
+  facetBody(body, chord, angle, beside, facets);
   return facets;
 }
 

@@ -1,5 +1,6 @@
 // output_calls.cpp: the entry points that prepare bodies for other systems.
 #include <quilmora/kernel/output.h>
+#include <quilmora/kernel/topology.h>
 
 #include <functional>
 #include <unordered_map>
@@ -308,13 +309,30 @@ PK_ERROR_code_t PK_SURF_make_bsurf(PK_SURF_t surf, PK_UVBOX_t box, double tolera
   return PK_SURF_make_bsurf_2(surf, box, tolerance, bsurf, nullptr);
 }
 
-PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
-                                    PK_BODY_facets_t* facets) {
+namespace {
+
+struct MassBeside {
+  PK_BODY_t body;
+  double accuracy;
+  PK_ERROR_code_t* error;
+  double *amount, *periphery;
+  bool done = false;
+
+  static void Run(void* context) {
+    auto& mass = *static_cast<MassBeside*>(context);
+    *mass.error =
+        PK_TOPOL_eval_mass_props(1, &mass.body, mass.accuracy, mass.amount, mass.periphery);
+    mass.done = true;
+  }
+};
+
+PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_facets_t* facets,
+                           BesideMeshing beside) {
   return InSession([&](Session& session) {
     PK_BODY_facets_t& out = Out(facets);
     RequirePositive(chord);
     RequirePositive(angle);
-    const BodyFacets made = FacetBody(*session.Get<Body>(body), chord, angle);
+    const BodyFacets made = FacetBody(*session.Get<Body>(body), chord, angle, beside);
     std::vector<Tag> faces;
     std::vector<int> facePositions{0}, faceTriangles{0}, triangles;
     std::vector<PK_VECTOR_t> positions, normals;
@@ -353,4 +371,23 @@ PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
     GiveArray(points, &out.n_points, &out.points);
     GiveArray(failed, &out.n_failed, &out.failed);
   });
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
+                                    PK_BODY_facets_t* facets) {
+  return MakeFacets(body, chord, angle, facets, {});
+}
+
+PK_ERROR_code_t PK_BODY_make_facets_measured(PK_BODY_t body, double chord, double angle,
+                                             double accuracy, PK_BODY_facets_t* facets,
+                                             PK_ERROR_code_t* measure_error, double* amount,
+                                             double* periphery) {
+  if (measure_error == nullptr) return PK_BODY_make_facets(body, chord, angle, facets);
+  MassBeside mass{body, accuracy, measure_error, amount, periphery};
+  const PK_ERROR_code_t made = MakeFacets(body, chord, angle, facets, {&MassBeside::Run, &mass});
+  // A call refused before it meshed still measures.
+  if (!mass.done) MassBeside::Run(&mass);
+  return made;
 }

@@ -24,14 +24,25 @@ struct BodyFacets {
   std::vector<const Face*> failed;  // Faces that could not be meshed.
 };
 
+// Work that needs none of what meshing changes, and that may run while Open CASCADE meshes its
+// own copies of the body's geometry: after the body is converted, before its mesh is judged
+// against our faces, so that our geometry is evaluated by one thread at a time and in a fixed
+// order. It is run exactly once, on a thread of its own or, failing that, on the caller's. It must
+// not throw: the call crosses into the mesher's library.
+struct BesideMeshing {
+  void (*call)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // No triangle lies further than `chord` (in metres) from its face, nor turns by more than `angle`
 // (in radians) from its neighbours along a curved face. Open CASCADE makes them, in a library of
 // its own that is loaded on the first call: a program that never meshes does not load it at its
 // start.
-BodyFacets FacetBody(const Body& body, double chord, double angle);
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
 
 // That library's one entry point, which does the same.
 inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";
-using FacetBodyFunction = void(const Body& body, double chord, double angle, BodyFacets& facets);
+using FacetBodyFunction = void(const Body& body, double chord, double angle, BesideMeshing beside,
+                               BodyFacets& facets);
 
 }  // namespace quilmora::kernel

@@ -12,8 +12,8 @@ extern const ModellerCalls kModellerCalls;
 
 // Errors leave as exceptions, which the kernel's guard turns into codes as for any other call.
 QUILMORA_EXPORT void QuilmoraFacetBody(const Body& body, double chord, double angle,
-                                       BodyFacets& facets) {
-  facets = MeshBody(body, chord, angle);
+                                       BesideMeshing beside, BodyFacets& facets) {
+  facets = MeshBody(body, chord, angle, beside);
 }
 
 QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }

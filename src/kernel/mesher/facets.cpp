@@ -13,7 +13,9 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
@@ -183,9 +185,38 @@ class LastShapes {
 
 LastShapes lastShapes;
 
+// The caller's work beside the meshing: started on a thread of its own once the body is
+// converted, and ended, or done here if it never started, before our geometry is evaluated again.
+class Beside {
+ public:
+  explicit Beside(BesideMeshing work) : work_(work) {}
+  Beside(const Beside&) = delete;
+  Beside& operator=(const Beside&) = delete;
+  ~Beside() { Finish(); }
+
+  void Start() {
+    if (work_.call == nullptr) return;
+    try {
+      thread_ = std::thread(work_.call, work_.context);
+      work_ = {};
+    } catch (const std::system_error&) {  // No thread to be had: Finish does the work.
+    }
+  }
+
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+    const BesideMeshing left = std::exchange(work_, {});
+    if (left.call != nullptr) left.call(left.context);
+  }
+
+ private:
+  BesideMeshing work_;
+  std::thread thread_;
+};
+
 }  // namespace
 
-BodyFacets MeshBody(const Body& body, double chord, double angle) {
+BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing work) {
   IMeshTools_Parameters parameters;
   parameters.Deflection = parameters.DeflectionInterior = chord;
   parameters.Angle = parameters.AngleInterior = angle;
@@ -201,8 +232,10 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
   OcctShape none;
   OcctShape* kept = &none;
   bool whole = true;
+  Beside beside(work);
   try {
     kept = &lastShapes.Of(body);
+    beside.Start();
     BRepMesh_IncrementalMesh mesher(kept->shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
@@ -227,6 +260,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle) {
     for (const std::exception_ptr& failure : failures)
       if (failure) std::rethrow_exception(failure);
   }
+  beside.Finish();
   BodyFacets result;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];

@@ -4,6 +4,6 @@
 
 namespace quilmora::kernel {
 
-BodyFacets MeshBody(const Body& body, double chord, double angle);
+BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
 
 }  // namespace quilmora::kernel

@@ -133,6 +133,9 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
                                     options.readAnnotations});
   } else {
     C5FileLoadPart(file, options, loader);
+    // Links to materials name it; it is the one that was read.
+    if (const C5ContainerEntry* materials = file.FindContainer("CATMaterialCont"))
+      materialContainer_ = materials->id;
   }
   FinishOpen(loader.GetNaming());
 }

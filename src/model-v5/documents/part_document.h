@@ -39,6 +39,8 @@ class CC5PartInside final : public CC5Part {
   const CC5SpecBlock* GetSpecBlock(ContainerKind kind);
   // Null without a feature tree.
   CC5PartData* GetPartData() const { return data_.get(); }
+  // Of the material container that GetSpecBlock reads; nothing when the document has none.
+  const std::optional<ContainerId>& GetMaterialContainerId() const { return materialContainer_; }
   const CC5DocProp& GetDocProp();
   std::optional<CC5PartProductInfo> CreatePartProductInfo();
 
@@ -73,6 +75,7 @@ class CC5PartInside final : public CC5Part {
   Bytes propertyStream_;
   std::optional<CC5DocProp> docProp_;
   std::map<ContainerKind, SpecSlot> specBlocks_;
+  std::optional<ContainerId> materialContainer_;
   CC5SpecBlock* featureTree_ = nullptr;
   std::unique_ptr<CC5MfBrpBlock> naming_;
   std::unique_ptr<CC5Cgr> cgr_;

@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5 {
@@ -17,17 +19,32 @@ std::optional<std::string_view> FirstText(const CC5SpecObject& object, std::stri
   return texts.front();
 }
 
+// Whether a link's reference names the container by its identifier, which follows the tag and
+// one byte.
+bool NamesContainer(ByteView reference, const ContainerId& container) {
+  constexpr std::size_t kIdentifierAt = 2;
+  return reference.size() >= kIdentifierAt + container.size() && reference[0] == kIdentifierTag &&
+         std::ranges::equal(reference.subspan(kIdentifierAt, container.size()), container);
+}
+
+// Documents that this system wrote before its links named their container name this one instead.
+constexpr ContainerId kEarlierWrittenLink{0,    0,    0,    0,    0, 0, 0x11, 0x18,
+                                          0x46, 0xE9, 0x1C, 0x35, 0, 0, 0x0A, 0x53};
+
 // The material that a positioned material links to, in the same block. A link kept to a
 // catalogue gives the key of the catalogue among the document's links, where one within the
 // document gives 0, and names the material by the catalogue's ids, which may be those of
-// anything here.
-const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned) {
+// anything here. One within the document also names the document's material container by its
+// identifier; one that names another container names nothing here.
+const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned, const ContainerId& container) {
   const CC5SpecAttribute* link = positioned.FindAttribute("MaterialLink");
   if (link == nullptr || link->referenceBlobs.empty()) return nullptr;
   const std::span<const int> keys = link->value.Ints();
   if (keys.empty() || keys.front() != 0) return nullptr;
-  const CC5SpecObject* material =
-      positioned.GetBlock().FindEntryById(ReadTaggedInt(link->referenceBlobs.front()));
+  const ByteView reference = link->referenceBlobs.front();
+  if (!NamesContainer(reference, container) && !NamesContainer(reference, kEarlierWrittenLink))
+    return nullptr;
+  const CC5SpecObject* material = positioned.GetBlock().FindEntryById(ReadTaggedInt(reference));
   return material != nullptr && material->IsOfType(material_type::kMaterial) ? material : nullptr;
 }
 
@@ -103,7 +120,8 @@ std::optional<std::optional<CC5MaterialFeature>> CC5MaterialDocumentInside::GetM
   return CC5MaterialFeature(*object);
 }
 
-std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials) {
+std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials,
+                                                  const ContainerId& container) {
   std::map<int, std::string> applied;
   for (const CC5SpecObject* manager : materials.GetObjects()) {
     if (!manager->IsOfType(kExtensionManager)) continue;
@@ -114,7 +132,7 @@ std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials)
       const CC5SpecObject* positioned = extension->GetObjectAttribute("PositionedMaterialLink");
       if (positioned == nullptr || positioned->GetName() != "PositionedMaterial") continue;
       // A later extension of the same object overrides an earlier one.
-      if (const CC5SpecObject* material = LinkedMaterial(*positioned))
+      if (const CC5SpecObject* material = LinkedMaterial(*positioned, container))
         applied[target] = std::string(material->GetName());
     }
   }

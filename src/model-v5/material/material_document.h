@@ -71,7 +71,9 @@ class CC5MaterialDocumentInside {
 };
 
 // The materials that a document's material container applies, by the id of the object in the
-// feature tree that each is applied to: the part, a body, or a product's component.
-std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials);
+// feature tree that each is applied to: the part, a body, or a product's component. `container`
+// is the identifier of the container that the block was read from.
+std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials,
+                                                  const ContainerId& container);
 
 }  // namespace quilmora::v5

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "common/guarded.h"
 #include "common/text.h"
@@ -68,8 +69,19 @@ int CCatiaV5File::SetPreview(ByteView image) {
 int CCatiaV5File::Save() {
   constexpr int kSaved = 1;
   const int result = Guarded(status::kSaveFailed, [this] {
+    // A large part's preview takes as long as the rest of its file, and reads only its meshes.
+    if (preview_.empty()) {
+      try {
+        drawing_ = std::async(std::launch::async, [this] {
+                     return EncodeJpeg(RenderShaded(DisplayTriangles()));
+                   }).share();
+      } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
+      }
+    }
     return os::WriteFile(path_, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
   });
+  // Waits for the drawing where the file failed before it.
+  drawing_ = {};
   journal_.CloseXmlJournal();
   return result;
 }
@@ -104,7 +116,12 @@ Bytes CCatiaV5File::FinishFile(ContainerFile file, const DirectoryLayout& layout
   constexpr std::uint64_t kTime = 0x6A66376001C91EFE;
   ByteWriter preview;
   preview.U32(0);
-  preview.Raw(preview_.empty() ? EncodeJpeg(RenderShaded(DisplayTriangles())) : preview_);
+  if (!preview_.empty())
+    preview.Raw(preview_);
+  else if (drawing_.valid())
+    preview.Raw(drawing_.get());
+  else
+    preview.Raw(EncodeJpeg(RenderShaded(DisplayTriangles())));
   file.AddStream(kDocumentStorage, "\5CATPreview", {kTime, kTime, kTime}, preview.Release());
   return std::move(file).Write(layout.options);
 }

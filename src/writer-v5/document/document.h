@@ -1,5 +1,6 @@
 // document.h: what parts and products have in common: identity, properties, and being saved.
 #pragma once
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ class CCatiaV5File {
   XmlJournal journal_;
   std::optional<FileProperties> properties_;
   Bytes preview_;
+  // The preview drawn from DisplayTriangles while Save writes the rest; empty outside Save.
+  std::shared_future<Bytes> drawing_;
   bool visualization_ = false;
 };
 

@@ -61,9 +61,20 @@ struct Facets {
   std::vector<PK_EDGE_t> edges;
 };
 
-std::optional<Facets> MakeFacets(PK_BODY_t body, double sag) {
+// A solid's volume, as the kernel measures it.
+struct Measured {
+  PK_ERROR_code_t error = PK_ERROR_no_errors;
+  double volume = 0, area = 0;
+};
+
+// With `measured`, the solid is measured while it is meshed.
+std::optional<Facets> MakeFacets(PK_BODY_t body, double sag, Measured* measured = nullptr) {
   PK_BODY_facets_t facets{};
-  if (PK_BODY_make_facets(body, sag / kMillimetresPerMetre, kMeshAngle, &facets) != 0)
+  constexpr double kAccuracy = 1;  // The kernel's usual one.
+  const double chord = sag / kMillimetresPerMetre;
+  if ((measured ? PK_BODY_make_facets_measured(body, chord, kMeshAngle, kAccuracy, &facets,
+                                               &measured->error, &measured->volume, &measured->area)
+                : PK_BODY_make_facets(body, chord, kMeshAngle, &facets)) != 0)
     return std::nullopt;
   return Facets{TakeArray(facets.n_faces, facets.faces),
                 TakeArray(facets.n_failed, facets.failed),
@@ -114,20 +125,19 @@ DisplayMesher::DisplayMesher(PK_BODY_t body) {
           ? Distance(FromKernel(box.low), FromKernel(box.high)) * kMillimetresPerMetre
           : 0;
   sag_ = std::max(kLeastSag, kSagPerSize * size);
-  std::optional<Facets> made = MakeFacets(body, sag_);
+  PK_BODY_type_t type = 0;
+  const bool isSolid = PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid;
+  Measured solid;
+  std::optional<Facets> made = MakeFacets(body, sag_, isSolid ? &solid : nullptr);
   if (!made) {
     int count = 0;
     PK_FACE_t* faces = nullptr;
     if (PK_BODY_ask_faces(body, &count, &faces) == 0) failed_ = TakeArray(count, faces);
     return;
   }
-  PK_BODY_type_t type = 0;
-  if (PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid) {
-    constexpr double kAccuracy = 1;  // The kernel's usual one.
-    double exact = 0, periphery = 0;
-    const bool measured =
-        PK_TOPOL_eval_mass_props(1, &body, kAccuracy, &exact, &periphery) == PK_ERROR_no_errors &&
-        exact > 0;
+  if (isSolid) {
+    const double exact = solid.volume;
+    const bool measured = solid.error == PK_ERROR_no_errors && exact > 0;
     // The caps shrink with the chord, but less than in proportion on faces whose triangles are
     // already well within it, so it may take more than one round.
     const double finest = kFinestShare * sag_;

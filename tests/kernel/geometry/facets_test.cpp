@@ -27,7 +27,7 @@ BodyFacets Mesh(const Body& body, double chord, double angle) {
   const auto mesh = reinterpret_cast<FacetBodyFunction*>(dlsym(library, kFacetBodyEntry));
   if (mesh == nullptr) throw std::runtime_error("the mesher has no entry point");
   BodyFacets facets;
-  mesh(body, chord, angle, facets);
+  mesh(body, chord, angle, {}, facets);
   return facets;
 }
 

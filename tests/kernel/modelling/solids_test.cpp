@@ -1,4 +1,5 @@
 // solids_test.cpp: sheets that are trimmed, sewn and tidied give valid solids of the known volume.
+#include <algorithm>
 #include <functional>
 
 #include "kernel/queries.h"
@@ -265,6 +266,48 @@ TEST_F(Solids, MeshToTheirAreaAndVolume) {
              facets.normals, facets.triangles, facets.edges, facets.edge_points, facets.points,
              facets.failed})
       PK_MEMORY_free(array);
+  }
+}
+
+// Measured beside the meshing, a solid has the mesh and the measures of the two calls made in
+// turn, and is measured even where the mesh is refused.
+TEST_F(Solids, MeasureAsTheyMesh) {
+  const auto free = [](PK_BODY_facets_t& facets) {
+    for (auto* array : std::initializer_list<void*>{
+             facets.faces, facets.face_positions, facets.face_triangles, facets.positions,
+             facets.normals, facets.triangles, facets.edges, facets.edge_points, facets.points,
+             facets.failed})
+      PK_MEMORY_free(array);
+  };
+  for (const auto& row : KnownSolids()) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t body = SewSolid(row.sheets);
+    Tidy(body);
+    double volume = 0, area = 0;
+    ASSERT_OK(PK_TOPOL_eval_mass_props(1, &body, 1, &volume, &area));
+    PK_BODY_facets_t alone{}, beside{};
+    ASSERT_OK(PK_BODY_make_facets(body, 1e-4, 0.2, &alone));
+    PK_ERROR_code_t error = PK_ERROR_bad_value;
+    double measuredVolume = 0, measuredArea = 0;
+    ASSERT_OK(PK_BODY_make_facets_measured(body, 1e-4, 0.2, 1, &beside, &error, &measuredVolume,
+                                           &measuredArea));
+    EXPECT_EQ(error, PK_ERROR_no_errors);
+    EXPECT_EQ(measuredVolume, volume);
+    EXPECT_EQ(measuredArea, area);
+    ASSERT_EQ(beside.n_positions, alone.n_positions);
+    ASSERT_EQ(beside.n_triangles, alone.n_triangles);
+    EXPECT_TRUE(
+        std::equal(beside.triangles, beside.triangles + 3 * beside.n_triangles, alone.triangles));
+    free(alone);
+    free(beside);
+
+    error = PK_ERROR_bad_value;
+    measuredVolume = 0;
+    EXPECT_EQ(
+        PK_BODY_make_facets_measured(body, -1, 0.2, 1, &beside, &error, &measuredVolume, nullptr),
+        PK_ERROR_bad_value);
+    EXPECT_EQ(error, PK_ERROR_no_errors);
+    EXPECT_EQ(measuredVolume, volume);
   }
 }
 

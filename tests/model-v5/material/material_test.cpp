@@ -1,10 +1,15 @@
 // material_test.cpp: a material catalogue built as a tree, and the materials that a part applies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
+#include "common/text.h"
+#include "model-v5/container/file.h"
 #include "model-v5/material/material_document.h"
 #include "model-v5/streams/buffers.h"
+#include "support/corpus.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -50,9 +55,14 @@ TEST(MaterialCatalog, WithoutARootHasNoFamilies) {
   EXPECT_EQ(catalog.GetFamily(0), std::nullopt);
 }
 
-// A document's own material container, and a catalogue that it keeps under key 20 of its links.
+// A document's own material container, a catalogue that it keeps under key 20 of its links,
+// and a material container of some other document.
 constexpr ContainerId kOwnMaterials{0x12, 0x10, 0x5D, 0xAB, 0x41, 0x51, 0, 0, 0x08, 0xA3};
 constexpr ContainerId kCatalog{0x94, 0xEB, 0x38, 0xF4, 0, 0, 0, 0xD6, 0x36, 0xC2, 0xD7, 0x19};
+constexpr ContainerId kOtherMaterials{0, 0, 0, 0, 0, 0, 0x11, 0x18, 0x46, 0xE9, 0x1C, 0x35};
+// What our writer named in every link before it named its own container.
+constexpr ContainerId kEarlierWrittenLink{0,    0,    0,    0,    0, 0, 0x11, 0x18,
+                                          0x46, 0xE9, 0x1C, 0x35, 0, 0, 0x0A, 0x53};
 constexpr int kCatalogKey = 20;
 
 // A reference to object `id` of `container`, laid out as the files lay out a material's link.
@@ -66,10 +76,11 @@ Bytes Reference(const ContainerId& container, int id) {
 
 TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
   constexpr int kPart = 2, kPartBody = 3, kCopper = 10, kAluminium = 11;
+  enum class Where { kHere, kInCatalog, kElsewhere, kWrittenEarlier };
   struct Application {
     int target;  // 0 for a preview that no extension manager attaches.
     int material;
-    bool inCatalog = false;
+    Where where = Where::kHere;
   };
   const struct {
     const char* name;
@@ -84,8 +95,14 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
        {{kPartBody, "Aluminium"}}},
       {"a preview applies nothing", {{0, kAluminium}}, {}},
       // The catalogue's object 10 is not the copper of this document.
-      {"a link kept to a catalogue", {{kPartBody, kCopper, true}}, {}},
+      {"a link kept to a catalogue", {{kPartBody, kCopper, Where::kInCatalog}}, {}},
+      {"a link within the document to another container",
+       {{kPartBody, kCopper, Where::kElsewhere}, {kPart, kAluminium}},
+       {{kPart, "Aluminium"}}},
       {"a link to what is no material", {{kPartBody, kPart}}, {}},
+      {"a link that our writer made before it named the container",
+       {{kPartBody, kCopper, Where::kWrittenEarlier}},
+       {{kPartBody, "Copper"}}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -95,9 +112,14 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
     int id = 100;
     for (const Application& application : row.applications) {
       CC5SpecObject& positioned = tree.Add(++id, "PositionedMaterial", {catalog::kMaterial, 6});
-      tree.SetReference(
-          positioned, "MaterialLink", application.inCatalog ? kCatalogKey : 0,
-          Reference(application.inCatalog ? kCatalog : kOwnMaterials, application.material));
+      const bool inCatalog = application.where == Where::kInCatalog;
+      const ContainerId& container = inCatalog                           ? kCatalog
+                                     : application.where == Where::kHere ? kOwnMaterials
+                                     : application.where == Where::kWrittenEarlier
+                                         ? kEarlierWrittenLink
+                                         : kOtherMaterials;
+      tree.SetReference(positioned, "MaterialLink", inCatalog ? kCatalogKey : 0,
+                        Reference(container, application.material));
       if (application.target == 0) continue;
       CC5SpecObject& extension = tree.Add(++id, "PositionedMaterialExtension", {19, 2});
       tree.Set(extension, "PositionedMaterialLink", SpecTreeBuilder::Objects{&positioned});
@@ -105,8 +127,49 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
       tree.Set(manager, "ListOfExtensions", SpecTreeBuilder::Objects{&extension});
       tree.Attach(manager, application.target);
     }
-    EXPECT_EQ(C5ReadAppliedMaterials(tree.Block()), row.applied);
+    EXPECT_EQ(C5ReadAppliedMaterials(tree.Block(), kOwnMaterials), row.applied);
   }
+}
+
+// Real documents name, in each link within the document, their own material container, and in a
+// link kept to a catalogue the identifier that their links hold under its key.
+TEST(AppliedMaterials, RealLinksNameTheContainerThatHoldsTheMaterial) {
+  SKIP_WITHOUT_CORPUS();
+  constexpr std::size_t kIdentifierAt = 2;  // After the tag and one byte.
+  int within = 0;
+  for (const auto& found : std::filesystem::recursive_directory_iterator(test::CorpusFolder())) {
+    const std::string extension = found.path().extension().string();
+    if (!EqualsIgnoringCase(extension, ".CATPart") && !EqualsIgnoringCase(extension, ".CATProduct"))
+      continue;
+    SCOPED_TRACE(found.path());
+    C5File file;
+    ASSERT_EQ(file.Open(found.path()), file_status::kOk) << file.GetError();
+    const C5ContainerEntry* own = file.FindContainer("CATMaterialCont");
+    if (own == nullptr) continue;
+    const CC5DocProp links(file.ReadStream("CATDocumentProperty"));
+    const SpecReadOptions options{false, [&](int key) { return links.FindIdentifier(key); }};
+    const CC5SpecBlock block(file.ReadContainer(own), SpecContainer::kMaterial, options);
+    ASSERT_EQ(block.GetStatus(), SpecReadStatus::kDone) << block.GetError();
+    for (const CC5SpecObject& object : block.GetEntries()) {
+      const CC5SpecAttribute* link = object.FindAttribute("MaterialLink");
+      if (link == nullptr || link->referenceBlobs.empty()) continue;
+      SCOPED_TRACE(object.GetId());
+      const ByteView reference = link->referenceBlobs.front();
+      ASSERT_GE(reference.size(), kIdentifierAt + own->id.size());
+      ContainerId named{};
+      std::ranges::copy(reference.subspan(kIdentifierAt, named.size()), named.begin());
+      const int key = link->value.Ints().front();
+      if (key != 0) {
+        EXPECT_EQ(links.FindIdentifier(key), named);
+        continue;
+      }
+      EXPECT_EQ(named, own->id);
+      ++within;
+    }
+  }
+  // A corpus without such links would keep the rule without showing it.
+  EXPECT_GT(within, 0);
+  RecordProperty("links within the document", within);
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ void ExpectLinksWithinTheDocument(const std::string& path, std::size_t count) {
   EXPECT_EQ(links, count);
 }
 
+// What the document's material container applies.
+std::map<int, std::string> AppliedMaterials(const std::string& path) {
+  v5::C5File file;
+  if (file.Open(path) != 0) return {};
+  const v5::C5ContainerEntry* own = file.FindContainer("CATMaterialCont");
+  const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(path);
+  if (own == nullptr || block == nullptr) return {};
+  return v5::C5ReadAppliedMaterials(*block, own->id);
+}
+
 std::size_t CountValues(const FeatureList& features) {
   return static_cast<std::size_t>(std::ranges::count_if(
       features.All(), [](const Feature& f) { return std::holds_alternative<Literal>(f.content); }));
@@ -237,7 +247,7 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
                     DocumentReleaseOf(GetParam()).HasTypeIdentifiers());
     expected[read.GetRoot()->children[static_cast<std::size_t>(set)].specId] = name;
   }
-  EXPECT_EQ(v5::C5ReadAppliedMaterials(*block), expected);
+  EXPECT_EQ(AppliedMaterials(product), expected);
   ExpectLinksWithinTheDocument(product, kinds.size());
 }
 
@@ -252,7 +262,7 @@ TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
   const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(PathOf("plate.CATPart"));
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
-  const std::map<int, std::string> applied = v5::C5ReadAppliedMaterials(*block);
+  const std::map<int, std::string> applied = AppliedMaterials(PathOf("plate.CATPart"));
   std::vector<std::string> names;
   for (const auto& [id, name] : applied) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Copper", "Zinc"}));
@@ -276,7 +286,8 @@ TEST_P(MaterialDocument, ASolidWithAMaterialStillOpensWhole) {
   ASSERT_NE(materials, nullptr);
   const v5::CC5SpecObject* body = opened.document->GetFeatureTree()->GetPartBody();
   ASSERT_NE(body, nullptr);
-  EXPECT_EQ(v5::C5ReadAppliedMaterials(*materials),
+  ASSERT_TRUE(opened.document->GetMaterialContainerId());
+  EXPECT_EQ(v5::C5ReadAppliedMaterials(*materials, *opened.document->GetMaterialContainerId()),
             (std::map<int, std::string>{{body->GetId(), "Steel"}}));
   // The body names its material in a literal of its own.
   const CC5SpecObject* literal = body->GetObjectAttribute("MaterialLiteral");
