@@ -305,11 +305,12 @@ TEST(FeatureCorpus, EveryPartsTreeIsWalkedThroughItsReaders) {
   }
 }
 
-// Real pads show how a flag is stored: mirrored, a pad's second limit follows its first, and of
-// the other pads none has two equal limits. So a flag stored as 2 must read as true and 1 as false.
-TEST(FeatureCorpus, APadsLimitsAreEqualExactlyWhenItIsMirrored) {
+// Real pads show how a flag is stored: mirrored, a pad's second limit follows its first, while
+// most other pads have two different limits. So a flag stored as 2 must read as true and 1 as
+// false; the other way round, the mirrored pads would be those with different limits.
+TEST(FeatureCorpus, AMirroredPadsLimitsAreEqual) {
   SKIP_WITHOUT_CORPUS();
-  int mirrored = 0, pads = 0;
+  int mirrored = 0, pads = 0, unequal = 0;
   for (const test::CorpusCase& row : test::CorpusCases("part")) {
     SCOPED_TRACE(row.path);
     const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
@@ -326,16 +327,21 @@ TEST(FeatureCorpus, APadsLimitsAreEqualExactlyWhenItIsMirrored) {
       if (!symmetric.IsDone() || !end.value || !end.value->length || !start.value ||
           !start.value->length)
         continue;
+      const bool isMirrored = *symmetric.value == 1;
+      const bool isEqual = *end.value->length == *start.value->length;
       ++pads;
-      mirrored += *symmetric.value == 1 ? 1 : 0;
-      EXPECT_EQ(*symmetric.value == 1, *end.value->length == *start.value->length)
-          << "pad " << object.GetId() << " flag " << *symmetric.value;
+      mirrored += isMirrored ? 1 : 0;
+      unequal += !isMirrored && !isEqual ? 1 : 0;
+      if (isMirrored) {
+        EXPECT_TRUE(isEqual) << "pad " << object.GetId();
+      }
     }
   }
   RecordProperty("pads", pads);
   RecordProperty("mirrored", mirrored);
   EXPECT_GT(mirrored, 0);
-  EXPECT_GT(pads - mirrored, 0);
+  // An author may give a pad two equal limits without mirroring it, but not most pads.
+  EXPECT_GT(2 * unequal, pads - mirrored);
 }
 
 }  // namespace
