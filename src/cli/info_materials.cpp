@@ -19,6 +19,7 @@ using namespace v5;
 struct PartMaterials {
   std::optional<std::string> part;
   std::map<std::string, std::string> bodies;  // By the names that `info` gives the bodies.
+  std::optional<std::string> firstBody;       // Of the first body listed that has one.
 };
 
 std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
@@ -40,8 +41,10 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
     const std::unique_ptr<CC5Group> group = part.GetGroup(i);
     const std::optional<int> feature = group ? group->GetOwningFeatureId() : std::nullopt;
     if (!feature) continue;
-    if (const auto material = made.find(*feature); material != made.end())
-      found.bodies.emplace(group->GetName(), material->second);
+    const auto material = made.find(*feature);
+    if (material == made.end()) continue;
+    found.bodies.emplace(group->GetName(), material->second);
+    if (!found.firstBody) found.firstBody = material->second;
   }
   return found;
 }
@@ -57,10 +60,9 @@ void AddMaterials(InfoJson& components) {
       // A missing part carries no material that can be told.
       const std::optional<PartMaterials> materials =
           component.contains("problem") ? std::nullopt : ReadPartMaterials(file);
-      std::optional<std::string> material = materials ? materials->part : std::nullopt;
+      std::optional<std::string> material;
       // A part that has none of its own shows that of its first body that has one.
-      if (materials && !material && !materials->bodies.empty())
-        material = materials->bodies.begin()->second;
+      if (materials) material = materials->part ? materials->part : materials->firstBody;
       component["material"] = NameOrNull(material);
     }
     if (component.contains("components")) AddMaterials(component["components"]);
