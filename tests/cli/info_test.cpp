@@ -112,6 +112,31 @@ TEST(Info, GivesTheMaterialsThatWereWritten) {
   EXPECT_EQ(components[1]["material"], "Steel");
 }
 
+// The part's body and a geometrical set each carry a material of their own, which reaches the
+// solid and the sheet that they hold.
+TEST(Info, GivesEachBodyTheMaterialOfWhatMadeIt) {
+  using namespace writer;
+  const os::TemporaryFolder folder;
+  CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({.material = MaterialRecord{.name = "Copper"}}, 9),
+            status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File((folder / "Sets.CATPart").native()), 0);
+  test::MakeDrilledPlate();
+  const int set = CCatV5Module::CreateCurrentBody(
+      {.bodyKind = BodyKind::kGeometricalSet, .material = MaterialRecord{.name = "Zinc"}}, 0);
+  ASSERT_GT(set, 0);
+  ASSERT_EQ(CCatV5Module::SetCurrentBody(set), status::kOk);
+  test::MakeSheet();
+  ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+
+  const test::RunResult result = RunQuilmora({"info", folder / "Sets.CATPart", "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto bodies = nlohmann::json::parse(result.out)["bodies"];
+  ASSERT_EQ(bodies.size(), 2u) << result.out;
+  EXPECT_EQ(bodies[0]["material"], "Copper") << result.out;
+  EXPECT_EQ(bodies[1]["material"], "Zinc") << result.out;
+}
+
 // A capture is shown in a view as the annotations are, but is no annotation of its own.
 TEST(Info, ListsTheAnnotationsOfAPartBesideItsCaptures) {
   using namespace writer;
