@@ -1,6 +1,8 @@
 // bspline.cpp: the NURBS library's splines as kernel geometry.
 #include "kernel/geometry/bspline.h"
 
+#include "kernel/geometry/shared_evaluation.h"
+
 namespace quilmora::kernel {
 namespace {
 
@@ -127,24 +129,42 @@ CurvePoint SpCurve::Evaluate(double t) const {
   return {at.point, at.du * flat.derivative.x + at.dv * flat.derivative.y};
 }
 
+template <class Work>
+void SpCurve::Locked(Work&& work) const {
+  while (lock_.test_and_set(std::memory_order_acquire)) {
+  }
+  work();
+  lock_.clear(std::memory_order_release);
+}
+
 std::vector<double> SpCurve::Breaks(Interval range) const {
-  const auto locked = [this](auto&& work) {
-    while (breaksLock_.test_and_set(std::memory_order_acquire)) {
-    }
-    work();
-    breaksLock_.clear(std::memory_order_release);
-  };
   std::vector<double> breaks;
-  locked([&] {
+  Locked([&] {
     if (range == breaksRange_) breaks = breaks_;
   });
   if (!breaks.empty()) return breaks;
   breaks = FindBreaks(range);
-  locked([&] {
+  Locked([&] {
     breaksRange_ = range;
     breaks_ = breaks;
   });
   return breaks;
+}
+
+Curve::SeedList SpCurve::SeedsWithin(Interval range) const {
+  // Where evaluating fills caches, what it answers may depend on when it is asked.
+  if (!EvaluatesWithoutWriting(*this)) return Curve::SeedsWithin(range);
+  SeedList seeds;
+  Locked([&] {
+    if (range == seedsRange_) seeds = seedsWithin_;
+  });
+  if (seeds) return seeds;
+  seeds = Curve::SeedsWithin(range);
+  Locked([&] {
+    seedsRange_ = range;
+    seedsWithin_ = seeds;
+  });
+  return seeds;
 }
 
 std::vector<double> SpCurve::FindBreaks(Interval range) const {

@@ -51,6 +51,7 @@ struct SpCurve final : Curve {
   CurvePoint Evaluate(double t) const override;
   Vec3 Point(double t) const override { return surface->Point(UvAt(t)); }
   std::vector<double> Breaks(Interval range) const override;
+  SeedList SeedsWithin(Interval range) const override;
 
   struct UvPoint {
     Vec2 uv, derivative;
@@ -67,11 +68,18 @@ struct SpCurve final : Curve {
   Vec2 Unwind(double& t) const;
   std::vector<double> FindBreaks(Interval range) const;
 
+  // Runs `work` while no other thread touches the answers kept below.
+  template <class Work>
+  void Locked(Work&& work) const;
+
   // A fin's breaks are asked for by tracing its loop, measuring its edge and making it exact, the
   // last two on several threads, so the last answer is kept. The lock is held only to copy it.
-  mutable std::atomic_flag breaksLock_;
+  mutable std::atomic_flag lock_;
   mutable Interval breaksRange_ = Interval::Empty();
   mutable std::vector<double> breaks_;
+  // Measuring an edge may search the whole fin for many of its samples.
+  mutable Interval seedsRange_ = Interval::Empty();
+  mutable SeedList seedsWithin_;
 };
 
 }  // namespace quilmora::kernel

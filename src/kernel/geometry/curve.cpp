@@ -71,8 +71,12 @@ double Curve::InvertNear(const Vec3& point, double guess) const {
   return param_.Nearest(Descend(*this, point, guess, KeepInside(param_)).first, guess);
 }
 
+Curve::SeedList Curve::SeedsWithin(Interval range) const {
+  return std::make_shared<const std::vector<Seed<double>>>(SeedsOver(*this, range));
+}
+
 double InvertWithin(const Curve& curve, Interval range, const Vec3& point) {
-  return BestFromSeeds(SeedsOver(curve, range), point, [&](double start) {
+  return BestFromSeeds(*curve.SeedsWithin(range), point, [&](double start) {
     return Descend(curve, point, start, [&](double t) { return range.Clamp(t); });
   });
 }

@@ -78,6 +78,7 @@ class Curve : public Geometry {
   const Parameter& Param() const { return param_; }
 
   virtual CurvePoint Evaluate(double t) const = 0;
+  // Evaluate's point to the bit, where it can be had for less: samples taken either way must agree.
   virtual Vec3 Point(double t) const { return Evaluate(t).point; }
 
   // The parameter, within the range, of the nearest point.
@@ -89,6 +90,11 @@ class Curve : public Geometry {
   // Increasing parameters from one end of `range` to the other, between which the curve is smooth
   // and turns little.
   virtual std::vector<double> Breaks(Interval range) const = 0;
+
+  // Starting points for a search for the nearest point within `range`: its breaks, each gap
+  // halved. Never null.
+  using SeedList = std::shared_ptr<const std::vector<Seed<double>>>;
+  virtual SeedList SeedsWithin(Interval range) const;
 
  protected:
   Parameter param_;

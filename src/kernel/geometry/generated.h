@@ -12,6 +12,7 @@ struct SweptSurface final : Surface {
 
   PK_CLASS_t Class() const override { return kClass; }
   SurfacePoint Evaluate(Vec2 uv) const override;
+  Vec3 Point(Vec2 uv) const override { return section->Point(uv.x) + direction * uv.y; }
   Vec2 Invert(const Vec3& point) const override;
   std::vector<double> Breaks(int axis, Interval range) const override;
   bool IsStraight(int axis) const override;

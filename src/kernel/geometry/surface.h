@@ -67,6 +67,7 @@ class Surface : public Geometry {
   }
 
   virtual SurfacePoint Evaluate(Vec2 uv) const = 0;
+  // Evaluate's point to the bit, where it can be had for less: samples taken either way must agree.
   virtual Vec3 Point(Vec2 uv) const { return Evaluate(uv).point; }
   // The unit vector along du x dv, also at a pole.
   virtual Vec3 Normal(Vec2 uv) const;
