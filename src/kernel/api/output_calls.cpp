@@ -46,19 +46,6 @@ const Entity* BoundaryAt(const Face* face, const Vec3& point, double precision) 
   return nullptr;
 }
 
-bool IsAnalytic(const Surface& surface) {
-  switch (surface.Class()) {
-    case PK_CLASS_plane:
-    case PK_CLASS_cyl:
-    case PK_CLASS_cone:
-    case PK_CLASS_sphere:
-    case PK_CLASS_torus:
-      return true;
-    default:
-      return false;
-  }
-}
-
 SurfacePtr OutputSurface(const Face* face, const FaceDomain& domain, PK_FACE_surf_form_t form,
                          double tolerance) {
   Require(form == PK_FACE_surf_form_own || form == PK_FACE_surf_form_bsurf, PK_ERROR_bad_value,
@@ -231,7 +218,8 @@ PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], dou
         CheckFace(face);
         const FaceDomain domain(face);
         TrimCurves(domain, tolerance);
-        const bool own = IsAnalytic(*face->surface);
+        // The classes from the plane to the torus are the analytic surfaces.
+        const bool own = face->surface->Class() <= PK_CLASS_torus;
         OutputSurface(face, domain, own ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
                       tolerance);
       } catch (...) {
