@@ -1,7 +1,10 @@
 // uv_mesh.cpp: ear clipping in (u, v), then splitting the edges along which the surface bends away.
 #include "kernel/geometry/uv_mesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "kernel/topology/face_domain.h"
@@ -236,6 +239,13 @@ bool UvMesh::Faces(const Triangle& triangle) const {
   const auto [a, b, c] = triangle;
   const Vec3 normal = Cross(points[b] - points[a], points[c] - points[a]);
   const double turn = Turn(uvs[a], uvs[b], uvs[c]);
+  // Corners in a line to within rounding: the sign of the turn is noise, and splitting such a
+  // sliver only makes more of them. The rounding of each difference grows with the coordinates.
+  const Vec2 ua = uvs[a], ub = uvs[b], uc = uvs[c];
+  const double reach = std::max({std::abs(ua.x), std::abs(ua.y), std::abs(ub.x), std::abs(ub.y),
+                                 std::abs(uc.x), std::abs(uc.y)});
+  const double sides = Length(ub - ua) + Length(uc - ub) + Length(ua - uc);
+  if (std::abs(turn) <= 16 * std::numeric_limits<double>::epsilon() * reach * sides) return true;
   return Dot(normal, map.normal((uvs[a] + uvs[b] + uvs[c]) / 3)) * turn >= 0;
 }
 
@@ -247,7 +257,16 @@ void Refine(double chord, UvMesh& mesh) {
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
     return Distance(mesh.map.point(uv), flat) > chord;
   };
+  // Where the surface nearly collapses, splitting a folded triangle gives folded children: once a
+  // round leaves more folds than it found, it is undone and only strays are split after it.
+  const auto foldCount = [&] {
+    return std::ranges::count_if(mesh.triangles, [&](const Triangle& t) { return !mesh.Faces(t); });
+  };
+  bool mendFolds = true;
+  std::ptrdiff_t folds = foldCount();
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
+    const std::size_t kept = mesh.uvs.size();
+    std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
     std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
@@ -266,8 +285,9 @@ void Refine(double chord, UvMesh& mesh) {
         }
       }
       const auto [a, b, c] = triangle;
-      if (!mesh.Faces(triangle) || strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
-                                          (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
+      if ((mendFolds && !mesh.Faces(triangle)) ||
+          strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
+                 (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
         any = true;
       }
@@ -313,6 +333,15 @@ void Refine(double chord, UvMesh& mesh) {
     }
     mesh.triangles = std::move(finer);
     Flip(mesh);
+    if (!mendFolds) continue;
+    const std::ptrdiff_t left = foldCount();
+    if (left > folds) {
+      mesh.uvs.resize(kept);
+      mesh.points.resize(kept);
+      mesh.triangles = std::move(before);
+      mendFolds = false;
+    }
+    folds = left;
   }
 }
 

@@ -351,5 +351,38 @@ TEST(Facets, TrianglesThatTurnAgainstTheirSurfaceAreSplitUntilNoneDoes) {
   EXPECT_NEAR(area, 0.8, 0.004);
 }
 
+// A mesh of a paraboloid's patch with a sliver: M lies on the line from A to C, so the sliver
+// A C M has no area and the sign of its turn is rounding. Splitting it only makes more slivers.
+// A surface whose normal is against du x dv everywhere (as beside an edge where it collapses)
+// folds every triangle however fine: splitting cannot mend it, so the mesh is kept as it came.
+TEST(Facets, RefiningLeavesSliversAndFoldsThatSplittingCannotMend) {
+  const auto paraboloid = [](Vec2 uv) { return Vec3{uv.x, uv.y, uv.x * uv.x + uv.y * uv.y}; };
+  const struct {
+    const char* name;
+    SurfaceMap map;
+  } cases[] = {
+      {"sliver",
+       {paraboloid,
+        [](Vec2 uv) {
+          return Vec3{-2 * uv.x, -2 * uv.y, 1};
+        }}},
+      {"normal against the turn",
+       {paraboloid,
+        [](Vec2 uv) {
+          return Vec3{2 * uv.x, 2 * uv.y, -1};
+        }}},
+  };
+  for (const auto& [name, map] : cases) {
+    UvMesh mesh{map};
+    const Vec2 a{0.1, 0.2}, c{0.7, 0.9};
+    for (const Vec2 uv : {a, Vec2{0.8, 0.15}, c, Vec2{0.05, 0.85}, a + (c - a) * 0.1}) mesh.Add(uv);
+    mesh.triangles = {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}, {4, 2, 3}};
+    Refine(1, mesh);
+    EXPECT_EQ(mesh.triangles.size(), 4u) << name;
+    EXPECT_EQ(mesh.uvs.size(), 5u) << name;
+    EXPECT_EQ(mesh.points.size(), 5u) << name;
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::kernel
