@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/info_sections.h"
-#include "model-v5/documents/feature_names.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
+#include "model-v5/entities/group.h"
 #include "model-v5/material/material_document.h"
 #include "model-v5/product/product.h"
 
@@ -19,6 +19,7 @@ using namespace v5;
 struct PartMaterials {
   std::optional<std::string> part;
   std::map<std::string, std::string> bodies;  // By the names that `info` gives the bodies.
+  std::optional<std::string> firstBody;       // Of the first body listed that has one.
 };
 
 std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
@@ -30,22 +31,20 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
   PartMaterials found;
   const CC5SpecBlock* materials = part.GetSpecBlock(ContainerKind::kMaterial);
   if (materials == nullptr || !part.GetMaterialContainerId()) return found;
-  const std::map<int, std::string> applied =
-      C5ReadAppliedMaterials(*materials, *part.GetMaterialContainerId());
-  if (const auto material = applied.find(tree->GetMainObject()->GetId()); material != applied.end())
+  const std::map<int, std::string> made = C5NameAppliedMaterials(
+      C5ReadAppliedMaterials(*materials, *part.GetMaterialContainerId()), *tree);
+  const CC5SpecObject* main = tree->GetMainObject();
+  if (const auto material = made.find(main->GetId()); material != made.end())
     found.part = material->second;
-  for (const auto& [id, material] : applied) {
-    const CC5SpecObject* body = tree->FindEntryById(id);
-    if (body == nullptr || !body->IsBody()) continue;
-    found.bodies.emplace(body->GetDisplayName(), material);
-    if (const std::optional<std::string> shown = GetBodyDisplayName(*body))
-      found.bodies.emplace(*shown, material);
-  }
-  // A body shown under the name of the shape it holds has the material of the body around it.
-  for (const CC5SpecObject* object : tree->GetObjects()) {
-    if (object->IsBody()) continue;
-    if (const auto material = applied.find(object->GetOwnerBodyId()); material != applied.end())
-      found.bodies.emplace(object->GetDisplayName(), material->second);
+  // Each body that `info` lists has the material of the feature that made it.
+  for (int i = 0; i < part.GetGroupCount(); ++i) {
+    const std::unique_ptr<CC5Group> group = part.GetGroup(i);
+    const std::optional<int> feature = group ? group->GetOwningFeatureId() : std::nullopt;
+    if (!feature) continue;
+    const auto material = made.find(*feature);
+    if (material == made.end()) continue;
+    found.bodies.emplace(group->GetName(), material->second);
+    if (!found.firstBody) found.firstBody = material->second;
   }
   return found;
 }
@@ -61,10 +60,9 @@ void AddMaterials(InfoJson& components) {
       // A missing part carries no material that can be told.
       const std::optional<PartMaterials> materials =
           component.contains("problem") ? std::nullopt : ReadPartMaterials(file);
-      std::optional<std::string> material = materials ? materials->part : std::nullopt;
+      std::optional<std::string> material;
       // A part that has none of its own shows that of its first body that has one.
-      if (materials && !material && !materials->bodies.empty())
-        material = materials->bodies.begin()->second;
+      if (materials) material = materials->part ? materials->part : materials->firstBody;
       component["material"] = NameOrNull(material);
     }
     if (component.contains("components")) AddMaterials(component["components"]);
@@ -102,7 +100,7 @@ void AddPartMaterials(const os::Path& path, InfoJson& info) {
 }
 
 // The materials that the product itself applies to its components, by the instance's id.
-std::map<int, std::string> ProductMaterials(const os::Path& path) {
+AppliedMaterials ProductMaterials(const os::Path& path) {
   C5File file;
   if (file.Open(path) != 0) return {};
   CC5DocProp links;
@@ -120,15 +118,16 @@ void AddComponentMaterials(const os::Path& path, InfoJson& info) {
   if (!info.contains("components")) return;
   AddMaterials(info["components"]);
   // What the product applies to a component outranks what the component's own part holds.
-  const std::map<int, std::string> applied = ProductMaterials(path);
+  const AppliedMaterials applied = ProductMaterials(path);
   if (applied.empty()) return;
   const CC5Product product(path);
   if (product.GetRoot() == nullptr) return;
   InfoJson& components = info["components"];
   const auto& children = product.GetRoot()->children;
   for (std::size_t i = 0; i < children.size() && i < components.size(); ++i)
+    // One kept in a catalogue cannot be named, but the part's own is no longer the one shown.
     if (const auto found = applied.find(children[i].specId); found != applied.end())
-      components[i]["material"] = found->second;
+      components[i]["material"] = NameOrNull(found->second);
 }
 
 void PrintMaterials(const InfoJson& info) {

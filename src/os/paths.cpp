@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,15 @@ Path XdgFolder(const char* variable, const char* belowHome) {
     home = user != nullptr ? user->pw_dir : "/";
   }
   return Path(home) / belowHome / "quilmora";
+}
+
+// A path that names no link and passes through no "." or "..": what resolving it would give, but
+// for links among the folders above, which lead to the same folder.
+bool IsPlainPath(const Path& path) {
+  struct stat status;
+  if (!path.is_absolute() || lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode))
+    return false;
+  return std::ranges::none_of(path, [](const Path& name) { return name == "." || name == ".."; });
 }
 
 }  // namespace
@@ -115,19 +125,23 @@ Path ModuleFolder() {
     dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&module),
             RTLD_DL_LINKMAP);
     // The loader gives the program itself no name; the kernel gives its path with every link
-    // resolved, so only a library's needs resolving, one folder at a time.
-    const bool isLibrary = module != nullptr && module->l_name[0] != '\0';
+    // resolved. A library's path is resolved only where it could lead elsewhere: resolving costs a
+    // readlink for each of its folders.
     std::error_code ignored;
-    return (isLibrary ? fs::canonical(module->l_name, ignored)
-                      : fs::read_symlink("/proc/self/exe", ignored))
-        .parent_path();
+    if (module == nullptr || module->l_name[0] == '\0')
+      return fs::read_symlink("/proc/self/exe", ignored).parent_path();
+    const Path library = module->l_name;
+    return (IsPlainPath(library) ? library : fs::canonical(library, ignored)).parent_path();
   }();
   return folder;
 }
 
 Path InstallationFolder() {
-  const Path besideProgram = ModuleFolder().parent_path() / "lib" / "quilmora";
-  return Exists(besideProgram) ? besideProgram : ModuleFolder();
+  static const Path folder = [] {
+    const Path besideProgram = ModuleFolder().parent_path() / "lib" / "quilmora";
+    return Exists(besideProgram) ? besideProgram : ModuleFolder();
+  }();
+  return folder;
 }
 
 Path SettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }

@@ -1,11 +1,12 @@
 /* modelling.h: building splines, sheets, wires and solids, checking them and tidying them.
  *
  * The road from foreign faces to a solid: put each boundary curve on its surface
- * (PK_CURVE_embed_in_surf_2 or PK_CURVE_make_spcurves_2), make one sheet per face
- * (PK_SURF_make_sheet_trimmed), join the sheets (PK_BODY_sew_bodies) and tidy the result.
+ * (PK_CURVE_embed_in_surf_2, PK_BCURVE_embed_in_surf or PK_CURVE_make_spcurves_2), make one sheet
+ * per face (PK_SURF_make_sheet_trimmed), join the sheets (PK_BODY_sew_bodies) and tidy the result.
  */
 #pragma once
 
+#include <quilmora/kernel/geometry.h>
 #include <quilmora/kernel/topology.h>
 #include <quilmora/kernel/types.h>
 
@@ -107,6 +108,11 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_intersect_curve(PK_CURVE_t first,
  * the range, for trimming extends the surface; further out gives PK_ERROR_not_on_geometry. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_CURVE_embed_in_surf_2(PK_CURVE_t bcurve, PK_SURF_t surf,
                                                          PK_CURVE_t* spcurve);
+
+/* As PK_CURVE_embed_in_surf_2 of the B-curve that PK_BCURVE_create would make of `form`, without
+ * that B-curve: the same SP-curve, for a caller that would only delete the B-curve again. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_embed_in_surf(const PK_BCURVE_sf_t* form, PK_SURF_t surf,
+                                                        PK_CURVE_t* spcurve);
 
 /* Projects a stretch of curve onto the surface and fits SP-curves, in order and running as the
  * curve does: one, unless it passes through a pole or over the seam of a closed surface that is not

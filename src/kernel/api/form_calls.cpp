@@ -1,11 +1,13 @@
 // form_calls.cpp: the entry points that turn standard forms into geometry, and back.
 #include <quilmora/kernel/geometry.h>
+#include <quilmora/kernel/modelling.h>
 
 #include "kernel/api/guard.h"
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/generated.h"
 #include "kernel/geometry/spline_form.h"
+#include "kernel/modelling/sp_curves.h"
 
 using namespace quilmora;
 using namespace quilmora::kernel;
@@ -56,6 +58,13 @@ template <class Form>
 std::vector<nurbs::HPoint> VerticesFromC(const Form& form, long count) {
   const VertexLayout layout = VertexLayout::Checked(form.vertex_dim, form.is_rational);
   return layout.Unpack({&Arg(form.vertices), static_cast<std::size_t>(count * form.vertex_dim)});
+}
+
+std::shared_ptr<BCurve> BCurveFromC(const PK_BCURVE_sf_t& form) {
+  nurbs::KnotVector knots = KnotsFromC(form.t);
+  return std::make_shared<BCurve>(
+      nurbs::Curve(std::move(knots), VerticesFromC(form, form.t.n_vertices), form.is_rational),
+      form.t.is_periodic, form.vertex_dim - form.is_rational);
 }
 
 // make(session, form) gives the geometry.
@@ -114,11 +123,15 @@ PK_ERROR_code_t PK_ELLIPSE_ask(PK_CURVE_t ellipse, PK_ELLIPSE_sf_t* form) {
 }
 
 PK_ERROR_code_t PK_BCURVE_create(const PK_BCURVE_sf_t* form, PK_CURVE_t* bcurve) {
-  return Create(form, bcurve, [](Session&, const PK_BCURVE_sf_t& given) {
-    nurbs::KnotVector knots = KnotsFromC(given.t);
-    return std::make_shared<BCurve>(
-        nurbs::Curve(std::move(knots), VerticesFromC(given, given.t.n_vertices), given.is_rational),
-        given.t.is_periodic, given.vertex_dim - given.is_rational);
+  return Create(form, bcurve,
+                [](Session&, const PK_BCURVE_sf_t& given) { return BCurveFromC(given); });
+}
+
+PK_ERROR_code_t PK_BCURVE_embed_in_surf(const PK_BCURVE_sf_t* form, PK_SURF_t surf,
+                                        PK_CURVE_t* spcurve) {
+  // The SP-curve keeps a copy of its B-curve, so none is given a tag only to be deleted.
+  return Create(form, spcurve, [surf](Session& session, const PK_BCURVE_sf_t& given) {
+    return Embedded(*BCurveFromC(given), session.GetSurface(surf));
   });
 }
 

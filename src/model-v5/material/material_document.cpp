@@ -31,21 +31,28 @@ bool NamesContainer(ByteView reference, const ContainerId& container) {
 constexpr ContainerId kEarlierWrittenLink{0,    0,    0,    0,    0, 0, 0x11, 0x18,
                                           0x46, 0xE9, 0x1C, 0x35, 0, 0, 0x0A, 0x53};
 
-// The material that a positioned material links to, in the same block. A link kept to a
-// catalogue gives the key of the catalogue among the document's links, where one within the
-// document gives 0, and names the material by the catalogue's ids, which may be those of
-// anything here. One within the document also names the document's material container by its
-// identifier; one that names another container names nothing here.
-const CC5SpecObject* LinkedMaterial(const CC5SpecObject& positioned, const ContainerId& container) {
+// What a positioned material's link names. A link kept to a catalogue gives the key of the
+// catalogue among the document's links, where one within the document gives 0, and names the
+// material by the catalogue's ids, which may be those of anything here. One within the document
+// also names the document's material container by its identifier; one that names another
+// container names nothing here.
+struct Linked {
+  const CC5SpecObject* material = nullptr;
+  bool inCatalog = false;
+};
+
+Linked LinkedMaterial(const CC5SpecObject& positioned, const ContainerId& container) {
   const CC5SpecAttribute* link = positioned.FindAttribute("MaterialLink");
-  if (link == nullptr || link->referenceBlobs.empty()) return nullptr;
+  if (link == nullptr || link->referenceBlobs.empty()) return {};
   const std::span<const int> keys = link->value.Ints();
-  if (keys.empty() || keys.front() != 0) return nullptr;
+  if (keys.empty() || keys.front() < 0) return {};
+  if (keys.front() > 0) return {.inCatalog = true};
   const ByteView reference = link->referenceBlobs.front();
   if (!NamesContainer(reference, container) && !NamesContainer(reference, kEarlierWrittenLink))
-    return nullptr;
+    return {};
   const CC5SpecObject* material = positioned.GetBlock().FindEntryById(ReadTaggedInt(reference));
-  return material != nullptr && material->IsOfType(material_type::kMaterial) ? material : nullptr;
+  if (material == nullptr || !material->IsOfType(material_type::kMaterial)) return {};
+  return {.material = material};
 }
 
 }  // namespace
@@ -120,9 +127,9 @@ std::optional<std::optional<CC5MaterialFeature>> CC5MaterialDocumentInside::GetM
   return CC5MaterialFeature(*object);
 }
 
-std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials,
-                                                  const ContainerId& container) {
-  std::map<int, std::string> applied;
+AppliedMaterials C5ReadAppliedMaterials(const CC5SpecBlock& materials,
+                                        const ContainerId& container) {
+  AppliedMaterials applied;
   for (const CC5SpecObject* manager : materials.GetObjects()) {
     if (!manager->IsOfType(kExtensionManager)) continue;
     const int target = manager->GetLinks().linkedId;
@@ -132,11 +139,41 @@ std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials,
       const CC5SpecObject* positioned = extension->GetObjectAttribute("PositionedMaterialLink");
       if (positioned == nullptr || positioned->GetName() != "PositionedMaterial") continue;
       // A later extension of the same object overrides an earlier one.
-      if (const CC5SpecObject* material = LinkedMaterial(*positioned, container))
-        applied[target] = std::string(material->GetName());
+      const Linked linked = LinkedMaterial(*positioned, container);
+      if (linked.material != nullptr)
+        applied[target] = std::string(linked.material->GetName());
+      else if (linked.inCatalog)
+        applied[target] = std::nullopt;
     }
   }
   return applied;
+}
+
+std::optional<std::string> C5MaterialParameter(const CC5SpecObject& object) {
+  const CC5SpecObject* parameter = object.GetObjectAttribute("MaterialLiteral");
+  if (parameter == nullptr || parameter->GetKind() != SpecObjectKind::kLiteral) return std::nullopt;
+  const std::span<const std::string_view> texts = parameter->GetLiteralValue().Strings();
+  if (texts.empty() || texts.front().empty()) return std::nullopt;
+  return std::string(texts.front());
+}
+
+std::map<int, std::string> C5NameAppliedMaterials(const AppliedMaterials& applied,
+                                                  const CC5SpecBlock& tree) {
+  std::map<int, std::string> named;
+  for (const auto& [id, material] : applied) {
+    const CC5SpecObject* object = tree.FindEntryById(id);
+    if (material)
+      named.emplace(id, *material);
+    else if (object != nullptr)
+      if (std::optional<std::string> parameter = C5MaterialParameter(*object))
+        named.emplace(id, std::move(*parameter));
+  }
+  for (const CC5SpecObject* object : tree.GetObjects()) {
+    if (object->IsBody() || named.contains(object->GetId())) continue;
+    if (const auto body = named.find(object->GetOwnerBodyId()); body != named.end())
+      named.emplace(object->GetId(), body->second);
+  }
+  return named;
 }
 
 }  // namespace quilmora::v5

@@ -71,9 +71,23 @@ class CC5MaterialDocumentInside {
 };
 
 // The materials that a document's material container applies, by the id of the object in the
-// feature tree that each is applied to: the part, a body, or a product's component. `container`
-// is the identifier of the container that the block was read from.
-std::map<int, std::string> C5ReadAppliedMaterials(const CC5SpecBlock& materials,
-                                                  const ContainerId& container);
+// feature tree that each is applied to: the part, a body, a feature of a geometrical set, or a
+// product's component. A material kept in a catalogue has no name here: the catalogue holds it.
+using AppliedMaterials = std::map<int, std::optional<std::string>>;
+
+// `container` is the identifier of the container that the block was read from.
+AppliedMaterials C5ReadAppliedMaterials(const CC5SpecBlock& materials,
+                                        const ContainerId& container);
+
+// The name that an object's "Material" parameter records of the material applied to it; CATIA
+// keeps it beside every application, also one kept in a catalogue. Nothing without one.
+std::optional<std::string> C5MaterialParameter(const CC5SpecObject& object);
+
+// What the objects of a part's tree are made of, by their ids: each object that has a material
+// applied, and each feature that is no body, which has that of the body around it unless it has
+// its own, as a surface of a geometrical set may. A material kept in a catalogue is named by the
+// object's "Material" parameter, the only name of it that the part holds.
+std::map<int, std::string> C5NameAppliedMaterials(const AppliedMaterials& applied,
+                                                  const CC5SpecBlock& tree);
 
 }  // namespace quilmora::v5

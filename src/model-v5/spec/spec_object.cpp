@@ -40,7 +40,7 @@ const CC5SpecObject* CC5SpecAttribute::FindObjectOfType(SpecType type) const {
 
 std::string_view CC5SpecObject::GetTypeName() const {
   const TypeRow* row = FindType(GetType());
-  return row != nullptr ? row->name : std::string_view();
+  return row != nullptr ? row->Name() : std::string_view();
 }
 
 bool CC5SpecObject::IsOrderedSet() const {

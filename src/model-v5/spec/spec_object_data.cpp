@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "model-v5/spec/packed_names.h"
 #include "model-v5/spec/spec_reader.h"
 
 namespace quilmora::v5 {
@@ -21,9 +22,35 @@ struct DataClass {
 // In place of a body: the class has the same layout at every level, all of it in the tail.
 constexpr std::nullopt_t kFixed = std::nullopt;
 
-constexpr DataClass kDataClasses[] = {
+constexpr DataClass kClassSources[] = {
 #include "model-v5/spec/data_classes.inc"
 };
+
+struct PackedClass {
+  TextSpan name;
+  int code = 0;
+  bool fixed = false;
+  TextSpan body, tail;
+};
+
+constexpr std::array<std::string_view, 3> NamesOf(const DataClass& layout) {
+  return {layout.name, layout.body.value_or(""), layout.tail};
+}
+
+constexpr auto kDataClasses = PackRows<PackedClass, TextSizeOf(kClassSources, NamesOf)>(
+    kClassSources, [](const DataClass& layout, auto& text) {
+      return PackedClass{text.Add(layout.name), layout.code, !layout.body,
+                         text.Add(layout.body.value_or("")), text.Add(layout.tail)};
+    });
+
+std::optional<DataClass> FindClass(std::string_view name) {
+  const auto& text = kDataClasses.text;
+  const auto found = std::ranges::find(kDataClasses.rows, name,
+                                       [&text](const PackedClass& row) { return text[row.name]; });
+  if (found == kDataClasses.rows.end()) return std::nullopt;
+  return DataClass{text[found->name], found->code,
+                   found->fixed ? kFixed : std::optional(text[found->body]), text[found->tail]};
+}
 
 namespace class_code {
 constexpr int kSetData = 3;
@@ -51,9 +78,8 @@ class Decoder {
       return ReadItems("B");
     }
     data_.className = *className;
-    const auto known = std::ranges::find(kDataClasses, *className, &DataClass::name);
     const DataClass layout =
-        known != std::end(kDataClasses) ? *known : DataClass{"", 0, "", generic_ ? "B" : ""};
+        FindClass(*className).value_or(DataClass{"", 0, "", generic_ ? "B" : ""});
     data_.classCode = layout.code;
 
     if (layout.body && generic_)

@@ -14,7 +14,12 @@ constexpr SpecUuid Uuid(std::string_view hex) {
   return bytes;
 }
 
-constexpr CatalogRow kCatalogs[] = {
+struct CatalogSource {
+  std::string_view name;
+  SpecUuid identifier;
+};
+
+constexpr CatalogSource kCatalogSources[] = {
     {"CC5_CATHybridShape_feat", Uuid("809BE8250000584B36FA40D80008119E")},
     {"CC5_CATUdfDesign_feat", Uuid("AC9603670000005A37F35C4900000001")},
     {"CC5_WF3D_feat", Uuid("09DC64110000003C35DC47D800000001")},
@@ -49,20 +54,40 @@ constexpr CatalogRow kCatalogs[] = {
     {"CC5_CATNewScenesStUp_CATfct", Uuid("47C7F87E000013C43EE0A87500000001")},
     {"CC5_CATSmdCatalogueStartUps_feat", Uuid("80FFF4F9000037B23CBAA730000296AB")},
 };
-static_assert(std::size(kCatalogs) == catalog::kUnknown);
+static_assert(std::size(kCatalogSources) == catalog::kUnknown);
 
-constexpr TypeRow Row(int catalog, int index, std::string_view name, std::string_view hex = {}) {
+struct TypeSource {
+  SpecType type;
+  std::string_view name;
+  std::optional<SpecUuid> identifier;
+};
+
+constexpr TypeSource Row(int catalog, int index, std::string_view name, std::string_view hex = {}) {
   if (hex.empty()) return {{catalog, index}, name, std::nullopt};
   return {{catalog, index}, name, Uuid(hex)};
 }
 
-constexpr TypeRow kTypes[] = {
+constexpr TypeSource kTypeSources[] = {
 #include "model-v5/spec/type_table.inc"
 };
-static_assert(std::ranges::is_sorted(kTypes, {}, &TypeRow::type));
+
+template <class Source>
+constexpr std::array<std::string_view, 1> NameOf(const Source& source) {
+  return {source.name};
+}
+
+constexpr auto kCatalogs = PackRows<CatalogRow, TextSizeOf(kCatalogSources, NameOf<CatalogSource>)>(
+    kCatalogSources, [](const CatalogSource& source, auto& text) {
+      return CatalogRow{text.Add(source.name), source.identifier};
+    });
+constexpr auto kTypes = PackRows<TypeRow, TextSizeOf(kTypeSources, NameOf<TypeSource>)>(
+    kTypeSources, [](const TypeSource& source, auto& text) {
+      return TypeRow{source.type, text.Add(source.name), source.identifier};
+    });
+static_assert(std::ranges::is_sorted(kTypes.rows, {}, &TypeRow::type));
 
 std::span<const TypeRow> TypesOf(int catalog) {
-  return std::ranges::equal_range(kTypes, catalog, {},
+  return std::ranges::equal_range(kTypes.rows, catalog, {},
                                   [](const TypeRow& row) { return row.type.catalog; });
 }
 
@@ -81,27 +106,30 @@ std::uint32_t Word(const SpecUuid& identifier, std::size_t index) {
 
 }  // namespace
 
-std::span<const CatalogRow> Catalogs() { return kCatalogs; }
+std::string_view CatalogRow::Name() const { return kCatalogs.text[nameText]; }
+std::string_view TypeRow::Name() const { return kTypes.text[nameText]; }
+
+std::span<const CatalogRow> Catalogs() { return kCatalogs.rows; }
 
 std::string_view CatalogName(int catalog) {
-  if (catalog >= 0 && catalog < catalog::kUnknown) return kCatalogs[catalog].name;
+  if (catalog >= 0 && catalog < catalog::kUnknown) return Catalogs()[catalog].Name();
   return catalog == catalog::kUnfound ? "CC5_FEAT_UNFOUND" : "CC5_FEAT_UNKNOWN";
 }
 
 int FindCatalog(std::span<const std::uint8_t> identifier) {
-  const auto row = std::ranges::find_if(kCatalogs, [identifier](const CatalogRow& candidate) {
+  const auto row = std::ranges::find_if(kCatalogs.rows, [identifier](const CatalogRow& candidate) {
     return std::ranges::equal(candidate.identifier, identifier);
   });
-  return static_cast<int>(row - std::begin(kCatalogs));
+  return static_cast<int>(row - kCatalogs.rows.begin());
 }
 
 const TypeRow* FindType(SpecType type) {
-  const auto row = std::ranges::lower_bound(kTypes, type, {}, &TypeRow::type);
-  return row != std::end(kTypes) && row->type == type ? row : nullptr;
+  const auto row = std::ranges::lower_bound(kTypes.rows, type, {}, &TypeRow::type);
+  return row != kTypes.rows.end() && row->type == type ? &*row : nullptr;
 }
 
 const TypeRow* FindType(int catalog, std::string_view name) {
-  return FindRow(TypesOf(catalog), [name](const TypeRow& row) { return row.name == name; });
+  return FindRow(TypesOf(catalog), [name](const TypeRow& row) { return row.Name() == name; });
 }
 
 int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2) {

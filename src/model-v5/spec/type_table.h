@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "model-v5/spec/packed_names.h"
 #include "model-v5/spec/spec_types.h"
 
 namespace quilmora::v5 {
@@ -14,15 +15,19 @@ namespace quilmora::v5 {
 using SpecUuid = std::array<std::uint8_t, 16>;
 
 struct CatalogRow {
-  std::string_view name;
+  TextSpan nameText;  // Within its table: see Name().
   SpecUuid identifier;
+
+  std::string_view Name() const;
 };
 
 struct TypeRow {
   SpecType type;
-  std::string_view name;
+  TextSpan nameText;
   // What documents store in place of the index from V5R23 on; empty where no document showed it.
   std::optional<SpecUuid> identifier;
+
+  std::string_view Name() const;
 };
 
 // Indexed by catalogue; the fallback codes catalog::kUnknown and kUnfound have no row.

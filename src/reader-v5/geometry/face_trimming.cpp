@@ -63,10 +63,7 @@ std::vector<KernelCurve> EmbedExactUVCurve(const EdgeStretch& edge,
     if (!edge.periods) edge.periods = PeriodsOf(surface.tag);
     uv = ClampPeriodicLine(uv, *edge.periods);
   }
-  const PK_CURVE_t bcurve = UvCurveToBCurve(uv);
-  if (!bcurve) return {};
-  const PK_CURVE_t embedded = Ask(PK_CURVE_embed_in_surf_2, bcurve, surface.tag);
-  Delete({bcurve});  // The embedded curve holds a copy; no entity uses this one.
+  const PK_CURVE_t embedded = UvCurveToSpCurve(uv, surface.tag);
   if (!embedded) return {};
   return {{embedded, uv.Domain()}};
 } catch (const nurbs::Error&) {

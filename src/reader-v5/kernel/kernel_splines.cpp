@@ -40,12 +40,20 @@ std::vector<double> Vertices(const std::vector<nurbs::HPoint>& points, int dimen
   return vertices;
 }
 
-PK_CURVE_t MakeBCurve(const nurbs::Curve& curve, int dimension, double scale, bool periodic) {
+// make(form) hands the form to the kernel.
+template <class Make>
+PK_CURVE_t WithBCurveForm(const nurbs::Curve& curve, int dimension, double scale, bool periodic,
+                          Make&& make) {
   const bool rational = curve.IsRational();
   KnotsToDistinct knots(curve.Knots());
   std::vector<double> vertices = Vertices(curve.Points(), dimension, rational, scale);
   const PK_BCURVE_sf_t form{knots.Form(periodic), dimension + rational, rational, vertices.data()};
-  return Ask(PK_BCURVE_create, &form);
+  return make(form);
+}
+
+PK_CURVE_t MakeBCurve(const nurbs::Curve& curve, int dimension, double scale, bool periodic) {
+  return WithBCurveForm(curve, dimension, scale, periodic,
+                        [](const PK_BCURVE_sf_t& form) { return Ask(PK_BCURVE_create, &form); });
 }
 
 }  // namespace
@@ -55,6 +63,12 @@ PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve, bool periodic) {
 }
 
 PK_CURVE_t UvCurveToBCurve(const nurbs::Curve& curve) { return MakeBCurve(curve, 2, 1, false); }
+
+PK_CURVE_t UvCurveToSpCurve(const nurbs::Curve& curve, PK_SURF_t surface) {
+  return WithBCurveForm(curve, 2, 1, false, [surface](const PK_BCURVE_sf_t& form) {
+    return Ask(PK_BCURVE_embed_in_surf, &form, surface);
+  });
+}
 
 PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface, bool periodicU, bool periodicV) {
   const bool rational = surface.IsRational();

@@ -13,6 +13,8 @@ namespace quilmora::reader {
 PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve, bool periodic = false);
 // A curve in a surface's parameters, as it is.
 PK_CURVE_t UvCurveToBCurve(const nurbs::Curve& curve);
+// The same curve put on the surface, as an SP-curve.
+PK_CURVE_t UvCurveToSpCurve(const nurbs::Curve& curve, PK_SURF_t surface);
 // From millimetres.
 PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface, bool periodicU = false,
                               bool periodicV = false);

@@ -85,14 +85,15 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
   // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,
-  // on a thread of its own, or first where its file is large enough to raise the writing's peak.
-  constexpr std::uintmax_t kLargestClosedAside = 16 << 20;
+  // on a thread of its own, or first where its file is large enough to raise the writing's peak,
+  // or is small enough to be freed in less time than a thread takes to start and join.
+  constexpr std::uintmax_t kLargestClosedAside = 16 << 20, kSmallestClosedAside = 64 << 10;
   std::jthread closing;
   if (document.translatedOnce) {
     std::error_code unknown;
     const std::uintmax_t size =
         std::filesystem::file_size(document.part.document->GetPath(), unknown);
-    if (unknown || size > kLargestClosedAside)
+    if (unknown || size > kLargestClosedAside || size < kSmallestClosedAside)
       document.part.document.reset();
     else
       closing =

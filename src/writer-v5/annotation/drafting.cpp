@@ -19,7 +19,7 @@ constexpr int kDraftCatalogue = 15;  // The reader's number for the drafting cat
 
 FeatureClass ClassOf(int catalogue, int index, const Catalog& file) {
   const v5::TypeRow& row = *v5::FindType({catalogue, index});
-  return {.name = row.name,
+  return {.name = row.Name(),
           .catalog = &file,
           .index = static_cast<std::uint32_t>(index),
           .id = Guid::FromBytes(row.identifier.value())};

@@ -66,8 +66,8 @@ std::optional<Magnitude> ParameterMagnitudes(int kind) {
   const bool hasClass = position < std::size(kWithClass);
   const int index = hasClass ? kWithClass[position] : kSharedClass;
   const v5::TypeRow& type = *v5::FindType({v5::catalog::kLiterals, index});
-  return Magnitude{hasClass ? type.name : kWithoutClass[position - std::size(kWithClass)],
-                   {.name = type.name,
+  return Magnitude{hasClass ? type.Name() : kWithoutClass[position - std::size(kWithClass)],
+                   {.name = type.Name(),
                     .catalog = &catalog::kLiterals,
                     .index = static_cast<std::uint32_t>(index),
                     .id = Guid::FromBytes(type.identifier.value())}};

@@ -113,6 +113,39 @@ TEST_F(Trimming, ExtendsASplineSurfaceAndKeepsTheCurvesTags) {
             PK_ERROR_not_on_geometry);
 }
 
+// The form goes on the surface as its B-curve would, and is refused where that would be.
+TEST_F(Trimming, EmbedsAFormAsItsBCurve) {
+  const PK_SURF_t saddle = Saddle();
+  const auto embed = [&](PK_CURVE_t uv, PK_CURVE_t* spcurve) {
+    PK_BCURVE_sf_t form{};
+    EXPECT_OK(PK_BCURVE_ask(uv, &form));
+    const PK_ERROR_code_t error = PK_BCURVE_embed_in_surf(&form, saddle, spcurve);
+    for (void* array : {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
+                        static_cast<void*>(form.vertices)})
+      PK_MEMORY_free(array);
+    return error;
+  };
+  const PK_CURVE_t uv = Polynomial({{0.1, 0.2}, {0.7, 0.1}, {-0.3, 0.4}});
+  PK_CURVE_t fromTag = 0, fromForm = 0;
+  ASSERT_OK(PK_CURVE_embed_in_surf_2(uv, saddle, &fromTag));
+  ASSERT_OK(embed(uv, &fromForm));
+  EXPECT_EQ(IntervalOf(fromForm).low, IntervalOf(fromTag).low);
+  EXPECT_EQ(IntervalOf(fromForm).high, IntervalOf(fromTag).high);
+  for (const double t : {0.0, 0.3, 1.0}) {
+    const Vec3 expected = PointOn(fromTag, t), found = PointOn(fromForm, t);
+    EXPECT_EQ(found.x, expected.x);
+    EXPECT_EQ(found.y, expected.y);
+    EXPECT_EQ(found.z, expected.z);
+  }
+  PK_SPCURVE_sf_t onSaddle{};
+  ASSERT_OK(PK_SPCURVE_ask(fromForm, &onSaddle));
+  EXPECT_EQ(onSaddle.surf, saddle);
+
+  PK_CURVE_t refused = 1;
+  EXPECT_EQ(embed(Segment({0, 0}, {1.2, 0}), &refused), PK_ERROR_not_on_geometry);
+  EXPECT_EQ(refused, PK_ENTITY_null);
+}
+
 TEST_F(Trimming, ProjectionFollowsCurvesOverSeamsPolesAndBoundaries) {
   const Frame meridian{{}, {0, -1, 0}};
   const struct {

@@ -85,7 +85,7 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
   const struct {
     const char* name;
     std::vector<Application> applications;
-    std::map<int, std::string> applied;
+    AppliedMaterials applied;
   } cases[] = {
       {"the part and its body each have their own",
        {{kPartBody, kCopper}, {kPart, kAluminium}},
@@ -94,8 +94,11 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
        {{kPartBody, kCopper}, {kPartBody, kAluminium}},
        {{kPartBody, "Aluminium"}}},
       {"a preview applies nothing", {{0, kAluminium}}, {}},
-      // The catalogue's object 10 is not the copper of this document.
-      {"a link kept to a catalogue", {{kPartBody, kCopper, Where::kInCatalog}}, {}},
+      // The catalogue's object 10 is not the copper of this document: applied, but unnamed.
+      {"a link kept to a catalogue", {{kPartBody, kCopper, Where::kInCatalog}}, {{kPartBody, {}}}},
+      {"a catalogue's material replaces one of the document",
+       {{kPartBody, kCopper}, {kPartBody, kCopper, Where::kInCatalog}},
+       {{kPartBody, {}}}},
       {"a link within the document to another container",
        {{kPartBody, kCopper, Where::kElsewhere}, {kPart, kAluminium}},
        {{kPart, "Aluminium"}}},
@@ -129,6 +132,36 @@ TEST(AppliedMaterials, FollowOnlyTheLinksWithinTheDocument) {
     }
     EXPECT_EQ(C5ReadAppliedMaterials(tree.Block(), kOwnMaterials), row.applied);
   }
+}
+
+// A part and a body with their own materials, a set whose surfaces have one of their own or
+// none, and bodies whose material is kept in a catalogue, which their "Material" parameter names.
+TEST(AppliedMaterials, NameWhatEachObjectOfThePartIsMadeOf) {
+  SpecTreeBuilder tree;
+  const CC5SpecObject& part = tree.Add(2, "Part1", spec_type::kMechanicalPart);
+  const CC5SpecObject& body = tree.Add(3, "PartBody", spec_type::kMechanicalTool, &part);
+  const CC5SpecObject& pad = tree.Add(4, "Pad", spec_type::kPad, &body);
+  const CC5SpecObject& set = tree.Add(5, "HybridBody", spec_type::kHybridBody, &part);
+  const CC5SpecObject& trim = tree.Add(6, "GSMTrim", {0, 69}, &set);
+  tree.Add(7, "GSMAssemble", {0, 66}, &set);
+  CC5SpecObject& named = tree.Add(8, "MechanicalTool", spec_type::kMechanicalTool, &part);
+  tree.Set(named, "MaterialLiteral", SpecTreeBuilder::Objects{&tree.AddLiteral(9, "Fir")});
+  CC5SpecObject& blank = tree.Add(10, "MechanicalTool", spec_type::kMechanicalTool, &part);
+  tree.Set(blank, "MaterialLiteral", SpecTreeBuilder::Objects{&tree.AddLiteral(11, "")});
+  const CC5SpecObject& unnamed = tree.Add(12, "MechanicalTool", spec_type::kMechanicalTool, &part);
+  tree.Add(13, "Pad", spec_type::kPad, &unnamed);
+
+  const AppliedMaterials applied{{part.GetId(), "Aluminium"},   {body.GetId(), "Copper"},
+                                 {trim.GetId(), "Floor"},       {named.GetId(), std::nullopt},
+                                 {blank.GetId(), std::nullopt}, {unnamed.GetId(), std::nullopt}};
+  // Neither the set nor the join has one, nor the pad of the body that names none; a body does
+  // not take the part's.
+  EXPECT_EQ(C5NameAppliedMaterials(applied, tree.Block()),
+            (std::map<int, std::string>{{part.GetId(), "Aluminium"},
+                                        {body.GetId(), "Copper"},
+                                        {pad.GetId(), "Copper"},
+                                        {trim.GetId(), "Floor"},
+                                        {named.GetId(), "Fir"}}));
 }
 
 // Real documents name, in each link within the document, their own material container, and in a

@@ -74,7 +74,7 @@ void ExpectLinksWithinTheDocument(const std::string& path, std::size_t count) {
 }
 
 // What the document's material container applies.
-std::map<int, std::string> AppliedMaterials(const std::string& path) {
+v5::AppliedMaterials AppliedMaterials(const std::string& path) {
   v5::C5File file;
   if (file.Open(path) != 0) return {};
   const v5::C5ContainerEntry* own = file.FindContainer("CATMaterialCont");
@@ -239,7 +239,7 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
   ASSERT_EQ(read.GetRoot()->children.size(), kinds.size());
-  std::map<int, std::string> expected;
+  v5::AppliedMaterials expected;
   for (int set = 0; set < std::ssize(kinds); ++set) {
     SCOPED_TRACE(set);
     const std::string name = "M" + std::to_string(set + 1);
@@ -262,10 +262,10 @@ TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
   const std::unique_ptr<CC5SpecBlock> block = ReadMaterialBlock(PathOf("plate.CATPart"));
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->GetStatus(), v5::SpecReadStatus::kDone) << block->GetError();
-  const std::map<int, std::string> applied = AppliedMaterials(PathOf("plate.CATPart"));
-  std::vector<std::string> names;
+  const v5::AppliedMaterials applied = AppliedMaterials(PathOf("plate.CATPart"));
+  std::vector<std::optional<std::string>> names;
   for (const auto& [id, name] : applied) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Copper", "Zinc"}));
+  EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"Copper", "Zinc"}));
   ExpectLinksWithinTheDocument(PathOf("plate.CATPart"), 2);
 }
 
@@ -288,7 +288,7 @@ TEST_P(MaterialDocument, ASolidWithAMaterialStillOpensWhole) {
   ASSERT_NE(body, nullptr);
   ASSERT_TRUE(opened.document->GetMaterialContainerId());
   EXPECT_EQ(v5::C5ReadAppliedMaterials(*materials, *opened.document->GetMaterialContainerId()),
-            (std::map<int, std::string>{{body->GetId(), "Steel"}}));
+            (v5::AppliedMaterials{{body->GetId(), "Steel"}}));
   // The body names its material in a literal of its own.
   const CC5SpecObject* literal = body->GetObjectAttribute("MaterialLiteral");
   ASSERT_NE(literal, nullptr);
