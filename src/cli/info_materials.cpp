@@ -1,6 +1,9 @@
 // info_materials.cpp: `info` on a material catalogue, and the materials of parts and components.
 #include <fmt/core.h>
 
+#include <span>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/info_sections.h"
@@ -18,8 +21,13 @@ using namespace v5;
 
 struct PartMaterials {
   std::optional<std::string> part;
-  std::map<std::string, std::string> bodies;  // By the names that `info` gives the bodies.
-  std::optional<std::string> firstBody;       // Of the first body listed that has one.
+  struct Body {
+    std::string name;
+    std::optional<std::string> material;
+  };
+  // Every body of the part in the order that `info` lists them, which leaves some out.
+  std::vector<Body> bodies;
+  std::optional<std::string> firstBody;  // Of the first body that has one.
 };
 
 std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
@@ -36,15 +44,16 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
   const CC5SpecObject* main = tree->GetMainObject();
   if (const auto material = made.find(main->GetId()); material != made.end())
     found.part = material->second;
-  // Each body that `info` lists has the material of the feature that made it.
+  if (made.empty()) return found;
+  // Each body has the material of the feature that made it.
   for (int i = 0; i < part.GetGroupCount(); ++i) {
     const std::unique_ptr<CC5Group> group = part.GetGroup(i);
-    const std::optional<int> feature = group ? group->GetOwningFeatureId() : std::nullopt;
-    if (!feature) continue;
-    const auto material = made.find(*feature);
-    if (material == made.end()) continue;
-    found.bodies.emplace(group->GetName(), material->second);
-    if (!found.firstBody) found.firstBody = material->second;
+    if (!group) continue;
+    PartMaterials::Body& body = found.bodies.emplace_back(PartMaterials::Body{group->GetName()});
+    const std::optional<int> feature = group->GetOwningFeatureId();
+    if (const auto material = feature ? made.find(*feature) : made.end(); material != made.end())
+      body.material = material->second;
+    if (!found.firstBody && body.material) found.firstBody = body.material;
   }
   return found;
 }
@@ -91,11 +100,14 @@ void AddPartMaterials(const os::Path& path, InfoJson& info) {
   const std::optional<PartMaterials> materials = ReadPartMaterials(path.string());
   info["material"] = NameOrNull(materials ? materials->part : std::nullopt);
   if (!info.contains("bodies")) return;
-  for (InfoJson& body : info["bodies"]) {
-    const auto found = materials ? materials->bodies.find(body.value("name", ""))
-                                 : decltype(materials->bodies.end()){};
-    body["material"] =
-        materials && found != materials->bodies.end() ? InfoJson(found->second) : InfoJson(nullptr);
+  // The listed bodies are those of the part in order, less some; names pair them, and repeat.
+  std::span<const PartMaterials::Body> rest;
+  if (materials) rest = materials->bodies;
+  for (InfoJson& listed : info["bodies"]) {
+    const std::string name = listed.value("name", "");
+    while (!rest.empty() && rest.front().name != name) rest = rest.subspan(1);
+    listed["material"] = NameOrNull(rest.empty() ? std::nullopt : rest.front().material);
+    if (!rest.empty()) rest = rest.subspan(1);
   }
 }
 

@@ -80,15 +80,21 @@ TEST(Info, DescribesEveryRealDocument) {
   }
 }
 
-// A part's body carries its own material; a product applies another to one of its instances.
+// A part's body and a geometrical set carry each their own material, which reaches the solid and
+// the sheet that they hold; a product applies another to one of its instances.
 TEST(Info, GivesTheMaterialsThatWereWritten) {
   using namespace writer;
   const os::TemporaryFolder folder;
-  MaterialRecord copper{.name = "Copper"}, steel{.name = "Steel"};
+  MaterialRecord copper{.name = "Copper"}, steel{.name = "Steel"}, zinc{.name = "Zinc"};
   CCatiaV5Session::InitializeV5Session();
   ASSERT_EQ(CCatV5Module::InitializeCATPart({.material = copper}, 9), status::kOk);
   ASSERT_GT(CCatV5Module::CreateV5File((folder / "Plate.CATPart").native()), 0);
   test::MakeDrilledPlate();
+  const int set =
+      CCatV5Module::CreateCurrentBody({.bodyKind = BodyKind::kGeometricalSet, .material = zinc}, 0);
+  ASSERT_GT(set, 0);
+  ASSERT_EQ(CCatV5Module::SetCurrentBody(set), status::kOk);
+  test::MakeSheet();
   ASSERT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
   CCatiaV5Session::InitializeV5Session();
   ASSERT_EQ(CCatV5Module::InitializeCATProduct(9), status::kOk);
@@ -101,8 +107,9 @@ TEST(Info, GivesTheMaterialsThatWereWritten) {
   const test::RunResult part = RunQuilmora({"info", folder / "Plate.CATPart", "--json"});
   ASSERT_EQ(part.exitCode, 0) << part.err;
   const auto bodies = nlohmann::json::parse(part.out)["bodies"];
-  ASSERT_EQ(bodies.size(), 1u) << part.out;
+  ASSERT_EQ(bodies.size(), 2u) << part.out;
   EXPECT_EQ(bodies[0]["material"], "Copper") << part.out;
+  EXPECT_EQ(bodies[1]["material"], "Zinc") << part.out;
 
   const test::RunResult product = RunQuilmora({"info", folder / "Set.CATProduct", "--json"});
   ASSERT_EQ(product.exitCode, 0) << product.err;

@@ -44,10 +44,10 @@ constexpr auto kDataClasses = PackRows<PackedClass, TextSizeOf(kClassSources, Na
     });
 
 std::optional<DataClass> FindClass(std::string_view name) {
-  const auto& text = kDataClasses.text;
-  const auto found = std::ranges::find(kDataClasses.rows, name,
-                                       [&text](const PackedClass& row) { return text[row.name]; });
+  const auto found = std::ranges::find(
+      kDataClasses.rows, name, [](const PackedClass& row) { return kDataClasses.text[row.name]; });
   if (found == kDataClasses.rows.end()) return std::nullopt;
+  const auto& text = kDataClasses.text;
   return DataClass{text[found->name], found->code,
                    found->fixed ? kFixed : std::optional(text[found->body]), text[found->tail]};
 }

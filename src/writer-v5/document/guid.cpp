@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <random>
 
 #include "common/byte_cursor.h"
@@ -51,6 +52,9 @@ DocumentIds MakeDocumentIds(std::string_view path) {
   // As a session makes them: one host, process and time, and serials that climb by two.
   constexpr std::uint32_t kSerialStep = 2;
   Guid next = draw(3);
+  // The last of them must still have three digits, or the storage names grow.
+  constexpr auto kLastStep = kSerialStep * (std::tuple_size_v<decltype(ids.containers)> - 1);
+  next.serial = std::min<std::uint32_t>(next.serial, 0xFFF - kLastStep);
   ids.compound = {next.host, next.process, now, ids.compound.serial};
   for (Guid& container : ids.containers) {
     container = next;

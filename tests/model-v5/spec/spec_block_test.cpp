@@ -1,6 +1,7 @@
 // spec_block_test.cpp: reading a specification stream, and what its objects say about themselves.
 #include <gtest/gtest.h>
 
+#include "model-v5/documents/feature_dictionary.h"
 #include "tree_builder.h"
 
 namespace quilmora::v5 {
@@ -111,6 +112,26 @@ TEST(TypeTable, FindsATypeByIndexNameAndStoredCodes) {
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(FindType(catalog::kPartDesign, "Pad"), pad);
   EXPECT_EQ(FindCatalog(Catalogs()[catalog::kSketcher].identifier), catalog::kSketcher);
+}
+
+// The names lie in one block of text each table: a wrong offset shows at its ends first.
+TEST(TypeTable, NamesTheRowsAtTheEndsOfEachTable) {
+  EXPECT_EQ(CatalogName(0), "CC5_CATHybridShape_feat");
+  EXPECT_EQ(CatalogName(catalog::kUnknown - 1), "CC5_CATSmdCatalogueStartUps_feat");
+  EXPECT_EQ(CatalogName(catalog::kUnknown), "CC5_FEAT_UNKNOWN");
+  for (const auto& [type, name] : {std::pair(SpecType{0, 3}, "GSMZeroDim"),
+                                   std::pair(SpecType{31, 3}, "CATScenePrdDataFeat")}) {
+    const TypeRow* row = FindType(type);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->Name(), name);
+    EXPECT_EQ(FindType(type.catalog, name), row);
+  }
+  using Names = CC5FeatureNameDictionary;
+  EXPECT_EQ(Names::Find(0, "GSM2DViewSection"), "2D-view section");
+  EXPECT_EQ(Names::Find(28, "AssyPrtSPLIT"), "Split");
+  EXPECT_EQ(Names::Find(2, "Line"), "Line");  // No display name of its own.
+  EXPECT_EQ(Names::Find(2, "Lines"), std::nullopt);
+  EXPECT_EQ(Names::Lookup(28, "AssyPrtSplit"), "AssyPrtSplit");
 }
 
 TEST(BodyTree, NestsConsumedBodiesAndSets) {

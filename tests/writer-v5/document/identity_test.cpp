@@ -45,5 +45,19 @@ TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
   EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 2, 3, 10, 0, 13}));  // 14 November 2023.
 }
 
+// A document's directory, and the streams that name its storages, keep their sizes from one save to
+// the next: the containers' serials climb, and the last must not gain a digit.
+TEST(DocumentIdentity, StorageNamesKeepTheirLength) {
+  const ScopeExit restore([] { unsetenv("SOURCE_DATE_EPOCH"); });
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const std::size_t length =
+      MakeDocumentIds("/out/first.CATPart").containers[0].StorageName().size();
+  for (int i = 0; i < 20'000; ++i) {
+    const DocumentIds ids = MakeDocumentIds("/out/" + std::to_string(i) + ".CATPart");
+    for (const Guid& container : ids.containers)
+      ASSERT_EQ(container.StorageName().size(), length) << "save " << i;
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::writer
