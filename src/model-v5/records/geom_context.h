@@ -96,6 +96,8 @@ class C5GeomContext {
   }
   // Why the record cannot be decoded; empty when it can, or has nothing to decode.
   std::string GetDecodeError(int index) const;
+  // Decodes the record now if it is not yet, as the first question about it would.
+  void Prepare(int index) const { Decode(index); }
 
   // Lets go of the decoded values of a body record once it has been walked for the last time,
   // and of those of the records that only such bodies lead to. A body that a record not let go

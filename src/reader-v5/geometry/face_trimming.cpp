@@ -399,15 +399,16 @@ void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<boo
     pending.pop_back();
     if (record < 0 || record >= table.GetRecordCount() || decoded[record]) continue;
     decoded[record] = true;
-    // Asking why a record cannot be decoded decodes it.
-    table.GetDecodeError(record);
-    const std::span<const int> links = table.GetLinks(record);
-    pending.insert(pending.end(), links.rbegin(), links.rend());
+    table.Prepare(record);
+    // Faces share most of their records: those already decoded are not visited again.
+    const auto push = [&](std::span<const int> records) {
+      for (auto next = records.rbegin(); next != records.rend(); ++next)
+        if (*next < 0 || *next >= table.GetRecordCount() || !decoded[*next])
+          pending.push_back(*next);
+    };
+    push(table.GetLinks(record));
     // A helix with laws is bounded by the points that use it.
-    if (table.GetType(record) == v5::record_type::kHelix) {
-      const std::span<const int> users = table.GetUsers(record);
-      pending.insert(pending.end(), users.rbegin(), users.rend());
-    }
+    if (table.GetType(record) == v5::record_type::kHelix) push(table.GetUsers(record));
   }
 }
 
