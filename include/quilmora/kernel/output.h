@@ -55,6 +55,15 @@ typedef struct PK_FACE_trim_curve_t {
   PK_INTERVAL_t interval;
 } PK_FACE_trim_curve_t;
 
+/* Does ahead, on several threads, the costly part of checking these faces (PK_FACE_check) and of
+ * PK_FACE_output_surf_trimmed at this tolerance, in the form that suits each face's surface: its
+ * own for a plane, cylinder, cone, sphere or torus, otherwise a spline. Those calls, made after it
+ * one at a time, then take less time and answer what they would have without it. Faces that
+ * cannot be checked or trimmed are left to those calls to report. Nothing else may run meanwhile.
+ */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[],
+                                                       double tolerance);
+
 /* One curve for each fin, loop by loop with the outer one first, and in each loop's order. All lie
  * in the face's uv box, each starting where the last ended, except along a pole. `sense` is true
  * when the face's normal is the surface's. A face that wraps round its surface answers

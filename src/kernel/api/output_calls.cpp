@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "common/parallel.h"
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/facets.h"
@@ -201,6 +202,30 @@ PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal) {
     Require(heal == PK_FACE_heal_grow, PK_ERROR_not_implemented,
             "only growing the neighbours is built");
     DeleteFaceGrowing(session.store, deleted);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], double tolerance) {
+  return InSession([&](Session& session) {
+    tolerance = ToleranceFromC(tolerance);
+    std::vector<const Face*> asked;
+    for (const PK_FACE_t face : ArrayArg(n_faces, faces)) asked.push_back(session.Get<Face>(face));
+    // What is kept is what the geometry fits of itself as it is asked, the same whoever asks
+    // first. The trimming curves are made again when asked for, then from fitted geometry.
+    ParallelForLong(asked.size(), [&](std::size_t i) {
+      const Face* face = asked[i];
+      try {
+        CheckFace(face);
+        const FaceDomain domain(face);
+        TrimCurves(domain, tolerance);
+        // The classes from the plane to the torus are the analytic surfaces.
+        const bool own = face->surface->Class() <= PK_CLASS_torus;
+        OutputSurface(face, domain, own ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
+                      tolerance);
+      } catch (...) {
+        // Left for the call that asks to report.
+      }
+    });
   });
 }
 

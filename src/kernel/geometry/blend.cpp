@@ -27,31 +27,40 @@ BlendSurface::BlendSurface(CurvePtr spine, std::array<BlendSupport, 2> supports)
   Require(std::isfinite(radius), PK_ERROR_bad_geometry, "a blend's radius is not finite");
   Parameter& u = params_[kU] = this->spine->Param();
   params_[kV].range = {0, 1};
+  // A piece's contacts are each searched for from the one before, and the first from the piece
+  // it halves, or from nowhere: what a piece holds does not depend on what was asked before it.
   for (const int side : {0, 1})
     contacts_[side] =
         LazyFit(this->spine->Breaks(u.range), kContactTolerance,
-                [this, side](std::size_t, double t) { return TowardsContact(side, t); });
+                [this, side](std::size_t, std::span<const double> us, std::optional<Vec2> last,
+                             std::span<Vec3> values, std::span<Vec2> feet) {
+                  for (std::size_t k = 0; k < us.size(); ++k) {
+                    values[k] = TowardsContact(side, us[k], last);
+                    feet[k] = *last;
+                  }
+                });
   if (radius == 0 || u.closed) return;
   const auto isPole = [&](double t) {
-    return Angle(TowardsContact(0, t), TowardsContact(1, t)) < kPoleAngle;
+    std::optional<Vec2> first, second;
+    return Angle(TowardsContact(0, t, first), TowardsContact(1, t, second)) < kPoleAngle;
   };
   u.poleAtLow = isPole(u.range.low);
   u.poleAtHigh = isPole(u.range.high);
 }
 
-Vec3 BlendSurface::TowardsContact(int side, double u) const {
+Vec3 BlendSurface::TowardsContact(int side, double u, std::optional<Vec2>& last) const {
   const BlendSupport& support = supports[side];
   const Vec3 centre = spine->Point(u);
   // No point of a support is nearer to the ball's centre than its range, so a foot found from the
   // last contact at just that distance is the nearest, and the search over the whole surface is
   // not needed.
   std::optional<Foot> foot;
-  if (lastContact_[side] && !support.IsCliff()) {
-    const Foot near = support.surface->Project(centre, lastContact_[side]);
+  if (last && !support.IsCliff()) {
+    const Foot near = support.surface->Project(centre, last);
     if (std::abs(Distance(near.point, centre) - std::abs(support.range)) < kResolution) foot = near;
   }
   if (!foot) foot = support.surface->Project(centre);
-  lastContact_[side] = foot->uv;
+  last = foot->uv;
   return support.IsCliff() || support.range > 0 ? -foot->normal : foot->normal;
 }
 

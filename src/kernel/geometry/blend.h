@@ -43,12 +43,11 @@ struct BlendSurface final : Surface {
     Vec3 Direction(double v) const { return x * std::cos(v * angle) + y * std::sin(v * angle); }
   };
 
-  Vec3 TowardsContact(int side, double u) const;
+  // `last` is where the support was touched at a neighbouring u, if known; it becomes this one.
+  Vec3 TowardsContact(int side, double u, std::optional<Vec2>& last) const;
   Section SectionAt(double u) const;
 
   std::array<LazyFit, 2> contacts_;
-  // Where each support was last touched: the fit asks for neighbouring values of u in turn.
-  mutable std::array<std::optional<Vec2>, 2> lastContact_;
 };
 
 // Crosses one support of a blend squarely, along the curve of contact. It serves only as one side

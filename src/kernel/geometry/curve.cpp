@@ -62,9 +62,9 @@ double Parameter::Inside(double t) const {
 }
 
 double Curve::Invert(const Vec3& point) const {
-  if (seeds_.empty()) seeds_ = SeedsOver(*this, param_.range);
+  const auto& seeds = seeds_.Get([&] { return SeedsOver(*this, param_.range); });
   return param_.Inside(BestFromSeeds(
-      seeds_, point, [&](double t) { return Descend(*this, point, t, KeepInside(param_)); }));
+      seeds, point, [&](double t) { return Descend(*this, point, t, KeepInside(param_)); }));
 }
 
 double Curve::InvertNear(const Vec3& point, double guess) const {

@@ -100,7 +100,7 @@ class Curve : public Geometry {
   Parameter param_;
 
  private:
-  mutable std::vector<Seed<double>> seeds_;  // Starting points for Invert, made on first use.
+  MadeOnce<std::vector<Seed<double>>> seeds_;  // Starting points for Invert.
 };
 
 using CurvePtr = std::shared_ptr<const Curve>;

@@ -36,10 +36,11 @@ SurfacePoint SweptSurface::Evaluate(Vec2 uv) const {
 }
 
 Vec2 SweptSurface::Invert(const Vec3& point) const {
-  if (seeds_.empty())
-    seeds_ = SeedsAlong(Subdivided(section->Breaks(params_[kU].range), 2),
-                        [&](double u) { return Cross(section->Point(u), direction); });
-  return InvertFromProfile(*this, seeds_, point, Cross(point, direction),
+  const auto& seeds = seeds_.Get([&] {
+    return SeedsAlong(Subdivided(section->Breaks(params_[kU].range), 2),
+                      [&](double u) { return Cross(section->Point(u), direction); });
+  });
+  return InvertFromProfile(*this, seeds, point, Cross(point, direction),
                            [&](double u) { return Dot(point - section->Point(u), direction); });
 }
 
@@ -81,14 +82,14 @@ SurfacePoint SpunSurface::Evaluate(Vec2 uv) const {
 }
 
 Vec2 SpunSurface::Invert(const Vec3& point) const {
-  if (seeds_.empty()) {
+  const auto& seeds = seeds_.Get([&] {
     // Without the ends, because a seed on the axis has no angle.
     const std::vector<double> us = Subdivided(profile->Breaks(params_[kU].range), 3);
-    seeds_ = SeedsAlong({us.begin() + 1, us.end() - 1},
-                        [&](double u) { return Flatten(profile->Point(u)); });
-  }
+    return SeedsAlong({us.begin() + 1, us.end() - 1},
+                      [&](double u) { return Flatten(profile->Point(u)); });
+  });
   const Vec3 out = Radial(point - base);
-  return InvertFromProfile(*this, seeds_, point, Flatten(point), [&](double u) {
+  return InvertFromProfile(*this, seeds, point, Flatten(point), [&](double u) {
     const Vec3 arm = Radial(profile->Point(u) - base);
     return std::atan2(Dot(Cross(arm, out), axis), Dot(arm, out));
   });

@@ -21,7 +21,7 @@ struct SweptSurface final : Surface {
   const Vec3 direction;
 
  private:
-  mutable std::vector<Seed<double>> seeds_;  // Of the section, seen along the direction.
+  MadeOnce<std::vector<Seed<double>>> seeds_;  // Of the section, seen along the direction.
 };
 
 // profile(u) turned by v, right-handed, about the axis through `base`.
@@ -46,7 +46,7 @@ struct SpunSurface final : Surface {
   // A point turned into one half plane, as (distance from the axis, height, 0).
   Vec3 Flatten(const Vec3& point) const;
 
-  mutable std::vector<Seed<double>> seeds_;  // Of the profile, flattened.
+  MadeOnce<std::vector<Seed<double>>> seeds_;  // Of the profile, flattened.
 };
 
 // base(u, v) + distance times its normal.

@@ -26,7 +26,12 @@ IntersectionCurve::IntersectionCurve(SurfacePtr first, SurfacePtr second, Chart 
   PlaceNodes();
   Parameterise();
   param_ = {{params_.front(), params_.back()}, this->chart.closed, this->chart.closed};
-  fit_ = LazyFit(params_, kFitTolerance, [this](std::size_t i, double t) { return Solve(i, t); });
+  // Each point is solved for from the chord alone.
+  fit_ = LazyFit(params_, kFitTolerance,
+                 [this](std::size_t chord, std::span<const double> ts, std::optional<Vec2>,
+                        std::span<Vec3> values, std::span<Vec2>) {
+                   for (std::size_t k = 0; k < ts.size(); ++k) values[k] = Solve(chord, ts[k]);
+                 });
 }
 
 void IntersectionCurve::PlaceNodes() {

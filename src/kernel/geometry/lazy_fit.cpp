@@ -9,25 +9,44 @@ LazyFit::LazyFit(std::vector<double> breaks, double tolerance, Function function
     : breaks_(std::move(breaks)),
       tolerance_(tolerance),
       function_(std::move(function)),
-      spans_(breaks_.size() - 1) {}
+      pieces_(std::make_unique<Pieces>()) {
+  pieces_->spans = std::vector<std::atomic<const Piece*>>(breaks_.size() - 1);
+}
 
-std::unique_ptr<LazyFit::Piece> LazyFit::Fit(std::size_t span, Interval range, int depth,
-                                             double parentError) const {
+// The function is evaluated under the lock: a thread that asks for a piece being fitted waits for
+// it instead of fitting it again.
+const LazyFit::Piece* LazyFit::Grow(std::atomic<const Piece*>& slot, std::size_t span,
+                                    Interval range, int depth, const Piece* parent,
+                                    bool upper) const {
   constexpr int kMaxDepth = 8;
-  auto piece = std::make_unique<Piece>();
+  const std::scoped_lock lock(pieces_->lock);
+  if (const Piece* made = slot.load(std::memory_order_acquire)) return made;
+
   // The nodes include both ends, so that neighbouring pieces meet.
+  std::array<double, kDegree + 1> ts;
+  for (int node = 0; node <= kDegree; ++node)
+    ts[node] = range.At((1 + std::cos(kPi * node / kDegree)) / 2);
+  // The upper half starts at its parent's first node, the lower at its middle one.
+  std::optional<Vec2> start;
+  if (parent) start = parent->hints[upper ? 0 : kDegree / 2];
+  std::array<Vec3, kDegree + 1> values;
+  Piece& piece = pieces_->made.emplace_back();
+  function_(span, ts, start, values, piece.hints);
+
   for (int node = 0; node <= kDegree; ++node) {
     const double angle = kPi * node / kDegree;
     const double weight = (node % kDegree == 0 ? 1.0 : 2.0) / kDegree;
-    const Vec3 value = function_(span, range.At((1 + std::cos(angle)) / 2)) * weight;
+    const Vec3 value = values[node] * weight;
     for (int k = 0; k <= kDegree; ++k)
-      piece->coefficients[k] += value * (std::cos(k * angle) * (k % kDegree == 0 ? 0.5 : 1));
+      piece.coefficients[k] += value * (std::cos(k * angle) * (k % kDegree == 0 ? 0.5 : 1));
   }
-  piece->error = Length(piece->coefficients[kDegree]) + Length(piece->coefficients[kDegree - 1]);
+  piece.error = Length(piece.coefficients[kDegree]) + Length(piece.coefficients[kDegree - 1]);
   // A small error that halving has not lessened is the function's own noise.
-  const bool isNoise = piece->error > parentError / 2 && piece->error < 1e4 * tolerance_;
-  piece->halved = piece->error > tolerance_ && !isNoise && depth < kMaxDepth;
-  return piece;
+  const double parentError = parent ? parent->error : kInfinity;
+  const bool isNoise = piece.error > parentError / 2 && piece.error < 1e4 * tolerance_;
+  piece.halved = piece.error > tolerance_ && !isNoise && depth < kMaxDepth;
+  slot.store(&piece, std::memory_order_release);
+  return &piece;
 }
 
 CurvePoint LazyFit::Evaluate(double t) const {
@@ -35,20 +54,22 @@ CurvePoint LazyFit::Evaluate(double t) const {
   const std::size_t span =
       std::upper_bound(breaks_.begin() + 1, breaks_.end() - 1, inside) - breaks_.begin() - 1;
   Interval range{breaks_[span], breaks_[span + 1]};
-  std::unique_ptr<Piece>* piece = &spans_[span];
-  double parentError = kInfinity;
+  std::atomic<const Piece*>* slot = &pieces_->spans[span];
+  const Piece *piece = nullptr, *parent = nullptr;
+  bool upper = false;
   for (int depth = 0;; ++depth) {
-    if (!*piece) *piece = Fit(span, range, depth, parentError);
-    if (!(*piece)->halved) break;
-    const bool upper = inside >= range.Middle();
+    piece = slot->load(std::memory_order_acquire);
+    if (!piece) piece = Grow(*slot, span, range, depth, parent, upper);
+    if (!piece->halved) break;
+    upper = inside >= range.Middle();
     (upper ? range.low : range.high) = range.Middle();
-    parentError = (*piece)->error;
-    piece = &(*piece)->halves[upper];
+    parent = piece;
+    slot = &piece->halves[upper];
   }
 
   // The recurrence of the polynomials, and its derivative.
   const double x = 2 * (inside - range.Middle()) / range.Length();
-  const auto& coefficients = (*piece)->coefficients;
+  const auto& coefficients = piece->coefficients;
   Vec3 point = coefficients[0], slope;
   double before = 1, value = x, rateBefore = 0, rate = 1;
   for (int k = 1; k <= kDegree; ++k) {

@@ -4,16 +4,27 @@
 // solved by iteration. With every level fitted, the costs add up where they would multiply.
 #pragma once
 #include <array>
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <span>
 
 #include "kernel/geometry/curve.h"
 
 namespace quilmora::kernel {
 
+// Threads may evaluate one fit together. Each piece is fitted from the function's values at its
+// own nodes alone, so a piece, and so every answer, is the same whatever was asked before it.
 class LazyFit {
  public:
-  // Is told which span between the breaks is meant, since derivatives may jump at them.
-  using Function = std::function<Vec3(std::size_t span, double t)>;
+  // Gives the values at the parameters of one piece, in the order given, each with a hint of where
+  // it was found (a foot's parameters, say). It is told which span between the breaks is meant,
+  // since derivatives may jump at them, and the hint at the first parameter from the piece that
+  // this one halves, if any: that piece has the same parameter among its own.
+  using Function =
+      std::function<void(std::size_t span, std::span<const double> ts, std::optional<Vec2> start,
+                         std::span<Vec3> values, std::span<Vec2> hints)>;
 
   LazyFit() = default;
   LazyFit(std::vector<double> breaks, double tolerance, Function function);
@@ -26,17 +37,26 @@ class LazyFit {
 
   struct Piece {
     std::array<Vec3, kDegree + 1> coefficients;  // Of Chebyshev polynomials.
+    std::array<Vec2, kDegree + 1> hints;
     double error = 0;
     bool halved = false;
-    std::array<std::unique_ptr<Piece>, 2> halves;
+    mutable std::array<std::atomic<const Piece*>, 2> halves{};
   };
 
-  std::unique_ptr<Piece> Fit(std::size_t span, Interval range, int depth, double parentError) const;
+  // Pieces are published through the atomic slots once whole, and live as long as the fit.
+  struct Pieces {
+    std::mutex lock;
+    std::vector<std::atomic<const Piece*>> spans;
+    std::deque<Piece> made;
+  };
+
+  const Piece* Grow(std::atomic<const Piece*>& slot, std::size_t span, Interval range, int depth,
+                    const Piece* parent, bool upper) const;
 
   std::vector<double> breaks_;
   double tolerance_ = 0;
   Function function_;
-  mutable std::vector<std::unique_ptr<Piece>> spans_;
+  std::unique_ptr<Pieces> pieces_;
 };
 
 }  // namespace quilmora::kernel

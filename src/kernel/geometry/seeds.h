@@ -1,6 +1,8 @@
 // seeds.h: the search for a nearest point from the best of many sampled points.
 #pragma once
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "common/vec.h"
@@ -25,6 +27,38 @@ std::vector<Seed<double>> SeedsAlong(const std::vector<double>& params, PointAt&
   }
   return seeds;
 }
+
+// A value made on first use, once, by whichever thread asks first; the others wait for it. A copy
+// takes the value if it has been made.
+template <class T>
+class MadeOnce {
+ public:
+  MadeOnce() = default;
+  MadeOnce(const MadeOnce& other) {
+    if (other.made_.load(std::memory_order_acquire)) {
+      value_ = other.value_;
+      made_.store(true, std::memory_order_relaxed);
+    }
+  }
+  MadeOnce& operator=(const MadeOnce& other) = delete;
+
+  template <class Make>
+  const T& Get(Make&& make) const {
+    if (!made_.load(std::memory_order_acquire)) {
+      const std::scoped_lock lock(lock_);
+      if (!made_.load(std::memory_order_relaxed)) {
+        value_ = make();
+        made_.store(true, std::memory_order_release);
+      }
+    }
+    return value_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  mutable std::atomic<bool> made_ = false;
+  mutable T value_;
+};
 
 // descend(at) gives parameters and their distance from the target; the best parameters win.
 //

@@ -168,23 +168,29 @@ Vec3 Surface::Normal(Vec2 uv) const {
 
 std::shared_ptr<const Surface> CoveringMemo::Get(const UvBox& box, double tolerance,
                                                  const Fit& fit) const {
+  const auto same = [&](const Kept& kept) {
+    return kept.box == box && kept.tolerance == tolerance;
+  };
   {
     const std::scoped_lock lock(lock_);
-    if (spline_ && box_ == box && tolerance_ == tolerance) return spline_;
+    if (const auto found = std::ranges::find_if(kept_, same); found != kept_.end())
+      return found->spline;
   }
   // Fitted outside the lock: the fit evaluates surfaces, which may ask for covering splines too.
+  // Two threads may fit the same box; their splines are equal.
   std::shared_ptr<const Surface> spline = fit();
   const std::scoped_lock lock(lock_);
-  box_ = box;
-  tolerance_ = tolerance;
-  spline_ = spline;
+  if (std::ranges::find_if(kept_, same) == kept_.end()) {
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    kept_.push_back({box, tolerance, spline});
+  }
   return spline;
 }
 
 Vec2 Surface::Invert(const Vec3& point) const {
-  if (seeds_.empty()) seeds_ = SeedsOver(*this);
+  const auto& seeds = seeds_.Get([&] { return SeedsOver(*this); });
   const Vec2 uv =
-      BestFromSeeds(seeds_, point, [&](Vec2 start) { return Descent(*this, point, start).Run(); });
+      BestFromSeeds(seeds, point, [&](Vec2 start) { return Descent(*this, point, start).Run(); });
   return {params_[kU].Inside(uv.x), params_[kV].Inside(uv.y)};
 }
 

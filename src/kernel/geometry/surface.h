@@ -28,8 +28,9 @@ struct Foot {
 
 class Surface;
 
-// The covering spline last fitted over a box of a surface. A writer's scan of a face and the
-// face's display mesh both ask for the same one, and fitting a blend's is costly. A copy of a
+// The covering splines last fitted over boxes of a surface. A writer's scan of a face and the
+// face's display mesh both ask for the same one, and fitting a blend's is costly. Several are kept,
+// since the faces cut from one surface may be fitted together on several threads. A copy of a
 // surface starts with none.
 class CoveringMemo {
  public:
@@ -42,10 +43,17 @@ class CoveringMemo {
   std::shared_ptr<const Surface> Get(const UvBox& box, double tolerance, const Fit& fit) const;
 
  private:
+  // More faces than this on one surface are rare; a miss only fits again.
+  static constexpr std::size_t kKept = 8;
+
+  struct Kept {
+    UvBox box;
+    double tolerance = 0;
+    std::shared_ptr<const Surface> spline;
+  };
+
   mutable std::mutex lock_;
-  mutable UvBox box_;
-  mutable double tolerance_ = 0;
-  mutable std::shared_ptr<const Surface> spline_;
+  mutable std::vector<Kept> kept_;  // The latest last.
 };
 
 class Surface : public Geometry {
@@ -83,7 +91,7 @@ class Surface : public Geometry {
   std::array<Parameter, 2> params_;
 
  private:
-  mutable std::vector<Seed<Vec2>> seeds_;  // Starting points for Invert, made on first use.
+  MadeOnce<std::vector<Seed<Vec2>>> seeds_;  // Starting points for Invert.
   CoveringMemo covering_;
 };
 

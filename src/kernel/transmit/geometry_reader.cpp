@@ -94,11 +94,20 @@ template <class T, class Make>
 std::shared_ptr<const T> GeometryReader::Once(Node node, Make&& make) {
   Known& known = known_[node.Slot()];
   if (!known.geometry) {
-    node.Require(++depth_ < kMostLevels, "geometry is defined through itself");
-    const int outerHeight = std::exchange(height_, 0);
-    known.geometry = make();
-    known.height = std::exchange(height_, outerHeight);
-    --depth_;
+    node.Require(depth_ + 1 < kMostLevels, "geometry is defined through itself");
+    // Restored also when the node is refused, since a read ahead may go on with other nodes.
+    struct Level {
+      GeometryReader& reader;
+      int outerHeight;
+      ~Level() {
+        --reader.depth_;
+        reader.height_ = outerHeight;
+      }
+    } level{*this, std::exchange(height_, 0)};
+    ++depth_;
+    std::shared_ptr<const Geometry> made = make();
+    known.height = height_;
+    known.geometry = std::move(made);
   }
   node.Require(known.height < kMostLevels, "geometry is nested too deeply");
   height_ = std::max(height_, known.height + 1);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/moved.h"
 #include "kernel/store/error.h"
@@ -244,6 +245,7 @@ class PartReader {
         in_{store, {store, definitions, nodes.Size()}, {}, std::vector<bool>(nodes.Size())} {}
 
   std::vector<const Entity*> Run() {
+    FitIntersectionsAhead();
     std::vector<const Entity*> parts;
     for (const Node root : Roots()) parts.push_back(ReadPart(root, 0));
     return parts;
@@ -267,6 +269,57 @@ class PartReader {
   }
 
  private:
+  // Inverting the ends of edges on intersection curves fits those curves, the most of what reading
+  // a file of blends costs. A fit is the same whoever asks first, so the ends are inverted once
+  // ahead, on the pool, and the walk finds the pieces fitted. A node refused here is left to the
+  // walk, which reports it if it reaches it.
+  void FitIntersectionsAhead() {
+    struct Ends {
+      CurvePtr curve;
+      std::array<Vec3, 2> points;
+      std::optional<std::array<double, 2>> params;  // A trimmed curve's, to invert near.
+    };
+    std::vector<Ends> asked;
+    for (std::size_t slot = 0; slot < nodes_.Size(); ++slot) {
+      try {
+        const Node node = nodes_.At(slot);
+        if (node.Type() == kTrimmedCurve && node.Need("basis_curve").Type() == kIntersection) {
+          asked.push_back({in_.geometry.ReadCurve(node),
+                           {node.Vector("point_1"), node.Vector("point_2")},
+                           std::array{node.Real("parm_1"), node.Real("parm_2")}});
+        } else if (node.Type() == kEdge && node.Link("curve") &&
+                   node.Link("curve").Type() == kIntersection && ReadTolerance(node) == 0) {
+          // The vertices as ReadEdge finds them.
+          const Node fin = node.Need("fin", kFin), opposite = fin.Need("other", kFin);
+          if (opposite.Sense() == fin.Sense()) continue;
+          const auto position = [](Node vertex) {
+            return vertex.Need("point", kPoint).Vector("pvec");
+          };
+          const Node start = (fin.Sense() ? opposite : fin).Link("vertex");
+          const Node end = (fin.Sense() ? fin : opposite).Link("vertex");
+          if (!start || !end) continue;
+          asked.push_back(
+              {in_.geometry.ReadCurve(node.Link("curve")), {position(start), position(end)}, {}});
+        }
+      } catch (const std::exception&) {
+        continue;
+      }
+    }
+    ParallelForLong(asked.size(), [&](std::size_t i) {
+      const Ends& ends = asked[i];
+      try {
+        for (const int end : {0, 1}) {
+          if (ends.params)
+            ends.curve->InvertNear(ends.points[end], (*ends.params)[end]);
+          else
+            ends.curve->Invert(ends.points[end]);
+        }
+      } catch (const std::exception&) {
+        // The walk inverts it again.
+      }
+    });
+  }
+
   std::vector<Node> Roots() {
     const Node root = nodes_.Find(1);
     Require(bool(root), PK_ERROR_corrupt_file, "the file has no root node");

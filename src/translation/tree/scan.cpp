@@ -144,7 +144,11 @@ void GatherLumps(CPsBrep& body) {
 
 CPsBrep ScanSurfaces(PK_BODY_t tag, TypeCode type) {
   CPsBrep body{.tag = tag, .type = type};
-  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, tag)) {
+  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, tag);
+  // The faces' blends and intersections are fitted on several threads first; a face that this
+  // fails is scanned as it would be without it.
+  PK_FACE_prepare_output(CountOf(faces), faces.data(), kFine);
+  for (const PK_FACE_t face : faces) {
     if (std::optional<CPsSurface> surface = MakeSurface(face))
       body.surfaces.push_back(std::move(*surface));
     else

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <thread>
 
 #include "kernel/geometry/analytic.h"
@@ -275,6 +276,52 @@ TEST(Geometry, ABlendClosesWhereItsSupportsBecomeTangent) {
   for (const double u : {-1.0, 0.0, 2.5})
     for (const double v : {0.0, 0.3, 0.5, 1.0})
       ExpectNear(blend.Point({u, v}), spine->Point(u) - normal * kRadius, 1e-12, "closed");
+}
+
+// Documents must not depend on which face asked for a piece of a fit first, nor on which thread.
+TEST(Geometry, AFitAnswersTheSameWhateverWasAskedBeforeAndOnAnyThread) {
+  const auto across = make_shared<BCurve>(nurbs::Curve::Line({-0.7, 0, 2}, {0.7, 1, 2}));
+  const std::pair<const char*, std::function<CurvePtr()>> cases[] = {
+      {"channel's contact",
+       [&] {
+         const auto channel = make_shared<BlendSurface>(
+             across, std::array<BlendSupport, 2>{{{Channel(), 0.25}, {Channel(), 0.25}}});
+         return make_shared<SpCurve>(channel, nurbs::Curve::Line({0, 0.1, 0}, {1, 0.9, 0}));
+       }},
+      {"contact on a blend's bound", ContactOnPipe},
+      {"across a fillet",
+       [] {
+         return make_shared<SpCurve>(Fillet(), nurbs::Curve::Line({0.2, 0.1, 0}, {2, 0.8, 0}));
+       }},
+  };
+  constexpr int kSamples = 64, kThreads = 4;
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    const auto pointAt = [](const Curve& curve, int i) {
+      return curve.Point(curve.Param().range.At((i + 0.5) / kSamples));
+    };
+    const CurvePtr forward = make();
+    std::vector<Vec3> expected;
+    for (int i = 0; i < kSamples; ++i) expected.push_back(pointAt(*forward, i));
+
+    const CurvePtr backward = make();
+    for (int i = kSamples - 1; i >= 0; --i)
+      EXPECT_EQ(pointAt(*backward, i), expected[i]) << "backwards at " << i;
+
+    // Each thread starts elsewhere, so that they fill the same fit at once in different orders.
+    const CurvePtr shared = make();
+    std::vector<std::vector<Vec3>> found(kThreads, std::vector<Vec3>(kSamples));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (int k = 0; k < kSamples; ++k) {
+          const int i = (k * 7 + t * kSamples / kThreads) % kSamples;
+          found[t][i] = pointAt(*shared, i);
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(found[t], expected) << "thread " << t;
+  }
 }
 
 }  // namespace
