@@ -66,6 +66,23 @@ void Curve::Derivatives(double t, std::span<HPoint> out, Side side) const {
   });
 }
 
+std::array<Vec3, 2> Curve::PointAndTangent(double t, Side side) const {
+  const KnotView view = knots_.View();
+  const int span = view.FindSpan(t, side);
+  return recurrence::WithDegree(view.degree, [&](auto fixed) {
+    constexpr int kDegree = decltype(fixed)::value;
+    std::array<BasisRow, 2> basis;
+    recurrence::BasisDerivatives<kDegree>(view, span, t, basis);
+    const HPoint* points = &points_[span - view.degree];
+    const HPoint value = Combine<kDegree>(points, basis[0], view.degree);
+    const HPoint slope = Combine<kDegree>(points, basis[1], view.degree);
+    if (!rational_) return std::array{value.Weighted(), slope.Weighted()};
+    // The quotient rule as DivideByWeight takes it at order 1.
+    const Vec3 point = value.Weighted() / value.w;
+    return std::array{point, (slope.Weighted() - slope.w * point) / value.w};
+  });
+}
+
 void Curve::Derivatives(double t, std::span<Vec3> out, Side side) const {
   CheckOrder(out.size());
   std::array<HPoint, kMaxDerivative + 1> homogeneous;

@@ -34,10 +34,17 @@ class Curve {
   // auto [point, first, second] = curve.Derivatives<2>(t);
   template <int kOrder>
   std::array<Vec3, kOrder + 1> Derivatives(double t, Side side = Side::kAfter) const {
-    std::array<Vec3, kOrder + 1> out;
-    Derivatives(t, out, side);
-    return out;
+    if constexpr (kOrder == 1) {
+      return PointAndTangent(t, side);
+    } else {
+      std::array<Vec3, kOrder + 1> out;
+      Derivatives(t, out, side);
+      return out;
+    }
   }
+  // Derivatives<1>, the same to the bit, without the general orders' buffers: most evaluations
+  // ask for no more.
+  std::array<Vec3, 2> PointAndTangent(double t, Side side = Side::kAfter) const;
 
   Vec3 StartPoint() const { return Evaluate(Domain().low); }
   Vec3 EndPoint() const { return Evaluate(Domain().high); }

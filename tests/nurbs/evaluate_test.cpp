@@ -76,6 +76,10 @@ TEST(Evaluate, CurvesOfEachDegreeMatchTheDefinition) {
           EXPECT_LT(Distance(point, sum.Euclidean()), 1e-9) << degree << " " << at;
           const auto [same, derivative] = curve.Derivatives<1>(at);
           EXPECT_EQ(same, point) << degree << " " << at;
+          // The first order has its own code, which must give the general orders' values.
+          std::array<Vec3, 3> general;
+          curve.Derivatives(at, general);
+          EXPECT_EQ(derivative, general[1]) << degree << " " << at;
           const Vec3 difference =
               curve.Evaluate(at + kStep, Side::kBefore) - curve.Evaluate(at - kStep);
           if (at > 0 && at < curve.Domain().high && at != 0.7 && at != 1.5 && at != 3.0) {
