@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/topology/face_domain.h"
 
@@ -165,8 +166,8 @@ double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
 
 // Turns the diagonal of each pair of triangles whose angles facing it, on the surface, sum to more
 // than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
-// more area than it has.
-void Flip(UvMesh& mesh) {
+// more area than it has. The triangles turned are marked in `turned`, if given.
+void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
   constexpr double kSlack = 1e-9;
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
@@ -222,6 +223,7 @@ void Flip(UvMesh& mesh) {
     across[u] = {beyondDB, beyondBC, t};
     relink(beyondAD, d, a, t);
     relink(beyondBC, c, b, u);
+    if (turned) (*turned)[t] = (*turned)[u] = true;
     ++flips;
     pending.insert(pending.end(), {{t, 0}, {t, 2}, {u, 0}, {u, 1}});
   }
@@ -264,9 +266,15 @@ void Refine(double chord, UvMesh& mesh) {
   };
   bool mendFolds = true;
   std::ptrdiff_t folds = foldCount();
+  // What a round found whole stays so while its corners do, since the tests look at nothing else:
+  // the edges, by their corners, and the triangles, by their place in the list. Later rounds test
+  // only what is new, which on a face that runs to the last round is a small share.
+  std::unordered_set<std::uint64_t> wholeEdges;
+  std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     const std::size_t kept = mesh.uvs.size();
     std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
+    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
     std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
@@ -274,16 +282,21 @@ void Refine(double chord, UvMesh& mesh) {
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
-    for (const Triangle& triangle : mesh.triangles) {
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
         if (middles.contains(key(a, b))) continue;
         middles[key(a, b)] = -1;
+        if (wholeEdges.contains(key(a, b))) continue;
         if (strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) {
           split(a, b);
           any = true;
+        } else {
+          wholeEdges.insert(key(a, b));
         }
       }
+      if (wholeTriangles[t]) continue;
       const auto [a, b, c] = triangle;
       if ((mendFolds && !mesh.Faces(triangle)) ||
           strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
@@ -294,6 +307,7 @@ void Refine(double chord, UvMesh& mesh) {
     }
     if (!any) return;
     std::vector<Triangle> finer;
+    std::vector<bool> wholeFiner;
     for (const Triangle& triangle : mesh.triangles) {
       std::array<int, 3> middle;
       int count = 0, whole = 0;
@@ -311,6 +325,8 @@ void Refine(double chord, UvMesh& mesh) {
                      : (whole + 1) % 3;
       const auto v = [&](int k) { return triangle[(k + turn) % 3]; };
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
+      // A triangle that no split touches passed its own test.
+      wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
       switch (count) {
         case 0:
           finer.push_back(triangle);
@@ -332,13 +348,22 @@ void Refine(double chord, UvMesh& mesh) {
       }
     }
     mesh.triangles = std::move(finer);
-    Flip(mesh);
+    std::vector<bool> turned(mesh.triangles.size(), false);
+    Flip(mesh, &turned);
+    for (std::size_t t = 0; t < turned.size(); ++t)
+      if (turned[t]) wholeFiner[t] = false;
+    wholeTriangles = std::move(wholeFiner);
     if (!mendFolds) continue;
     const std::ptrdiff_t left = foldCount();
     if (left > folds) {
       mesh.uvs.resize(kept);
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
+      wholeTriangles = wholeBefore;
+      // Corners past `kept` are made again, elsewhere.
+      std::erase_if(wholeEdges, [&](std::uint64_t edge) {
+        return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
+      });
       mendFolds = false;
     }
     folds = left;

@@ -19,6 +19,7 @@
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <OSD_Parallel.hxx>
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
@@ -36,6 +37,12 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <unordered_set>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -233,25 +240,59 @@ class Converter {
     BRep_Builder builder;
     TopoDS_Compound compound;
     builder.MakeCompound(compound);
+    // Each use of a face by a shell, in turn; a face on both sides of a sheet is used twice, and
+    // made at the first use that succeeds.
+    const std::vector<const Shell*> shells = ShellsOf(&body_);
+    std::vector<const Face*> uses;
+    std::vector<std::size_t> shellEnds;
+    for (const Shell* shell : shells) {
+      for (const auto* faces : {&shell->backFaces, &shell->frontFaces})
+        uses.insert(uses.end(), faces->begin(), faces->end());
+      shellEnds.push_back(uses.size());
+    }
+    std::unordered_map<const Face*, std::size_t> firstUse;
+    for (std::size_t i = 0; i < uses.size(); ++i) firstUse.try_emplace(uses[i], i);
+    MakeEdges(uses);
+    enum class Outcome : std::uint8_t { kNone, kMade, kFailed };
+    std::vector<Outcome> outcomes(uses.size(), Outcome::kNone);
+    std::vector<std::optional<TopoDS_Face>> made(uses.size());  // At each face's first use.
+    const auto attempt = [&](std::size_t i) {
+      std::optional<TopoDS_Face>& slot = made[firstUse.at(uses[i])];
+      if (slot) return;
+      try {
+        slot = MakeFace(uses[i]);
+        outcomes[i] = Outcome::kMade;
+      } catch (...) {  // Of either library; the face alone is left out.
+        outcomes[i] = Outcome::kFailed;
+      }
+    };
+    // The fixer changes the edges and vertices of the face it mends, and sees what the fixing of
+    // their other faces left in them: faces that share neither are made side by side, and the
+    // others in turn. Shared fixes tie every face to every other.
+    if (shared_.IsNull()) {
+      for (const std::vector<std::size_t>& level : LevelsOf(uses))
+        OSD_Parallel::For(0, static_cast<int>(level.size()), [&](int k) { attempt(level[k]); });
+    } else {
+      for (std::size_t i = 0; i < uses.size(); ++i) attempt(i);
+    }
     std::vector<TopoDS_Shape> parts;
-    for (const Shell* shell : ShellsOf(&body_)) {
+    std::size_t use = 0;
+    for (std::size_t s = 0; s < shells.size(); ++s) {
       TopoDS_Shell occtShell;
       builder.MakeShell(occtShell);
       bool any = false;
-      for (const auto* faces : {&shell->backFaces, &shell->frontFaces})
-        for (const Face* face : *faces) {
-          if (result.faces.contains(face)) continue;  // On both sides of a sheet.
-          try {
-            const TopoDS_Face made = MakeFace(face);
-            result.faces.emplace(face, made);
-            builder.Add(occtShell, made);
-            any = true;
-          } catch (...) {  // Of either library; the face alone is left out.
-            result.failed.push_back(face);
-          }
+      for (; use < shellEnds[s]; ++use) {
+        if (outcomes[use] == Outcome::kMade) {
+          const TopoDS_Face& face = *made[firstUse.at(uses[use])];
+          result.faces.emplace(uses[use], face);
+          builder.Add(occtShell, face);
+          any = true;
+        } else if (outcomes[use] == Outcome::kFailed) {
+          result.failed.push_back(uses[use]);
         }
+      }
       if (any) parts.push_back(occtShell);
-      for (const Edge* edge : shell->wireEdges) {
+      for (const Edge* edge : shells[s]->wireEdges) {
         TopoDS_Wire wire;
         builder.MakeWire(wire);
         builder.Add(wire, EdgeOf(edge));
@@ -295,8 +336,7 @@ class Converter {
     return made;
   }
 
-  const MadeEdge& Made(const Edge* edge) {
-    if (const auto found = edges_.find(edge); found != edges_.end()) return found->second;
+  MadeEdge NewEdge(const Edge* edge) {
     const Path path = PathOf(edge);
     BRep_Builder builder;
     TopoDS_Edge made;
@@ -311,7 +351,69 @@ class Converter {
     builder.Add(made, first.Oriented(TopAbs_FORWARD));
     builder.Add(made, last.Oriented(TopAbs_REVERSED));
     builder.Range(made, path.range.low, path.range.high);
-    return edges_.emplace(edge, MadeEdge{made, !path.forward}).first->second;
+    return {made, !path.forward};
+  }
+
+  const MadeEdge& Made(const Edge* edge) {
+    if (const auto found = edges_.find(edge); found != edges_.end()) return found->second;
+    if (const auto failed = unmade_.find(edge); failed != unmade_.end())
+      std::rethrow_exception(failed->second);
+    return edges_.emplace(edge, NewEdge(edge)).first->second;
+  }
+
+  // The edges of the faces, and their vertices, made ahead of the faces, so that faces made side
+  // by side only look them up. An edge that cannot be made fails each face that uses it, as if it
+  // were made there.
+  void MakeEdges(std::span<const Face* const> faces) {
+    std::vector<const Edge*> edges;
+    std::unordered_set<const Edge*> seen;
+    for (const Face* face : faces)
+      for (const Fin* fin : FinsOf(face))
+        if (!edges_.contains(fin->edge) && seen.insert(fin->edge).second)
+          edges.push_back(fin->edge);
+    for (const Edge* edge : edges)
+      for (const Vertex* vertex : {edge->start, edge->end})
+        if (vertex) VertexOf(vertex, vertex->position);
+    std::vector<std::optional<MadeEdge>> made(edges.size());
+    std::vector<std::exception_ptr> failures(edges.size());
+    OSD_Parallel::For(0, static_cast<int>(edges.size()), [&](int i) {
+      try {
+        made[i] = NewEdge(edges[i]);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (made[i]) {
+        edges_.emplace(edges[i], *made[i]);
+      } else {
+        unmade_.emplace(edges[i], failures[i]);
+      }
+    }
+  }
+
+  // The uses of faces in levels: a use comes after every earlier one of the same face or of a face
+  // that shares an edge or a vertex with it, and none shares one with another of its level.
+  static std::vector<std::vector<std::size_t>> LevelsOf(std::span<const Face* const> uses) {
+    std::unordered_map<const void*, std::size_t> lastLevel;
+    std::vector<std::vector<std::size_t>> levels;
+    std::vector<const void*> keys;
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+      keys.assign({uses[i]});
+      for (const Fin* fin : FinsOf(uses[i])) {
+        keys.push_back(fin->edge);
+        for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
+          if (vertex) keys.push_back(vertex);
+      }
+      std::size_t level = 0;
+      for (const void* key : keys)
+        if (const auto found = lastLevel.find(key); found != lastLevel.end())
+          level = std::max(level, found->second + 1);
+      for (const void* key : keys) lastLevel[key] = level;
+      if (level == levels.size()) levels.emplace_back();
+      levels[level].push_back(i);
+    }
+    return levels;
   }
 
   TopoDS_Edge EdgeOf(const Edge* edge) { return Made(edge).edge; }
@@ -392,7 +494,10 @@ class Converter {
     const MadeSurface surface = ToOcctSurface(face);
     builder.MakeFace(made, surface.surface, kLeastTolerance);
     const std::optional<UvMap> map = UvMapOf(*face->surface, surface);
-    if (map) vScales_[face] = map->vScale;
+    if (map) {
+      const std::scoped_lock hold(vScalesLock_);
+      vScales_[face] = map->vScale;
+    }
     if (map && ownPCurves_) {
       try {
         AddPCurves(face, made, *map);
@@ -494,6 +599,8 @@ class Converter {
   Handle(ShapeBuild_ReShape) shared_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
+  std::unordered_map<const Edge*, std::exception_ptr> unmade_;
+  std::mutex vScalesLock_;  // Faces made side by side.
   std::unordered_map<const Face*, double> vScales_;
 };
 
