@@ -37,11 +37,16 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "kernel/geometry/analytic.h"
@@ -223,6 +228,68 @@ MadeSurface ToOcctSurface(const Face* face) {
   }
 }
 
+// At most this many threads help to make one body's faces: more seldom find one ready.
+constexpr unsigned kMostHelpers = 7;
+
+// Calls work(i) for each i below the count of `keys`, on several threads, each call after every
+// earlier one that shares a key with it. Calls that change only what their keys stand for then
+// leave what calls in turn would. Our own threads, since a body may be converted on a thread of
+// either pool, where a loop would run alone. `work` must not throw.
+void InTurnWhereShared(const std::vector<std::vector<const void*>>& keys,
+                       const std::function<void(std::size_t)>& work) {
+  const std::size_t count = keys.size();
+  std::vector<std::vector<std::size_t>> after(count);
+  std::vector<std::size_t> waits(count, 0);
+  std::unordered_map<const void*, std::size_t> last;
+  std::vector<std::size_t> before;
+  for (std::size_t i = 0; i < count; ++i) {
+    before.clear();
+    for (const void* key : keys[i]) {
+      const auto [at, added] = last.try_emplace(key, i);
+      if (added || at->second == i) continue;
+      before.push_back(at->second);
+      at->second = i;
+    }
+    std::ranges::sort(before);
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    for (const std::size_t earlier : before) after[earlier].push_back(i);
+    waits[i] = before.size();
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  // The earliest first, as in turn.
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+  for (std::size_t i = 0; i < count; ++i)
+    if (waits[i] == 0) ready.push(i);
+  std::size_t left = count;
+  const auto serve = [&] {
+    std::unique_lock hold(lock);
+    while (left > 0) {
+      if (ready.empty()) {
+        changed.wait(hold);
+        continue;
+      }
+      const std::size_t i = ready.top();
+      ready.pop();
+      hold.unlock();
+      work(i);
+      hold.lock();
+      --left;
+      for (const std::size_t next : after[i])
+        if (--waits[next] == 0) ready.push(next);
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> helpers;
+  const unsigned width = std::min(std::thread::hardware_concurrency(), kMostHelpers + 1);
+  try {
+    while (helpers.size() + 1 < width && helpers.size() + 1 < count) helpers.emplace_back(serve);
+  } catch (const std::system_error&) {  // Fewer threads: those there are do the work.
+  }
+  serve();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 class Converter {
  public:
   explicit Converter(const Body& body, bool ownPCurves = true)
@@ -270,8 +337,9 @@ class Converter {
     // their other faces left in them: faces that share neither are made side by side, and the
     // others in turn. Shared fixes tie every face to every other.
     if (shared_.IsNull()) {
-      for (const std::vector<std::size_t>& level : LevelsOf(uses))
-        OSD_Parallel::For(0, static_cast<int>(level.size()), [&](int k) { attempt(level[k]); });
+      std::vector<std::vector<const void*>> keys;
+      for (const Face* face : uses) keys.push_back(KeysOf(face));
+      InTurnWhereShared(keys, attempt);
     } else {
       for (std::size_t i = 0; i < uses.size(); ++i) attempt(i);
     }
@@ -392,28 +460,15 @@ class Converter {
     }
   }
 
-  // The uses of faces in levels: a use comes after every earlier one of the same face or of a face
-  // that shares an edge or a vertex with it, and none shares one with another of its level.
-  static std::vector<std::vector<std::size_t>> LevelsOf(std::span<const Face* const> uses) {
-    std::unordered_map<const void*, std::size_t> lastLevel;
-    std::vector<std::vector<std::size_t>> levels;
-    std::vector<const void*> keys;
-    for (std::size_t i = 0; i < uses.size(); ++i) {
-      keys.assign({uses[i]});
-      for (const Fin* fin : FinsOf(uses[i])) {
-        keys.push_back(fin->edge);
-        for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
-          if (vertex) keys.push_back(vertex);
-      }
-      std::size_t level = 0;
-      for (const void* key : keys)
-        if (const auto found = lastLevel.find(key); found != lastLevel.end())
-          level = std::max(level, found->second + 1);
-      for (const void* key : keys) lastLevel[key] = level;
-      if (level == levels.size()) levels.emplace_back();
-      levels[level].push_back(i);
+  // What making the face may change: its edges and their vertices, and the face itself.
+  static std::vector<const void*> KeysOf(const Face* face) {
+    std::vector<const void*> keys{face};
+    for (const Fin* fin : FinsOf(face)) {
+      keys.push_back(fin->edge);
+      for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
+        if (vertex) keys.push_back(vertex);
     }
-    return levels;
+    return keys;
   }
 
   TopoDS_Edge EdgeOf(const Edge* edge) { return Made(edge).edge; }
