@@ -259,22 +259,31 @@ void Refine(double chord, UvMesh& mesh) {
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
     return Distance(mesh.map.point(uv), flat) > chord;
   };
+  // What a round found stays so while the corners do, since the tests look at nothing else: the
+  // edges found whole, by their corners, and for each triangle in the list whether it was found
+  // whole and whether it faces the surface (-1 if not yet known). Later rounds test only what is
+  // new, which on a face that runs to the last round is a small share.
+  std::unordered_set<std::uint64_t> wholeEdges;
+  std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
+  std::vector<signed char> facing(mesh.triangles.size(), -1);
+  const auto faces = [&](std::size_t t) {
+    if (facing[t] < 0) facing[t] = mesh.Faces(mesh.triangles[t]) ? 1 : 0;
+    return facing[t] == 1;
+  };
   // Where the surface nearly collapses, splitting a folded triangle gives folded children: once a
   // round leaves more folds than it found, it is undone and only strays are split after it.
   const auto foldCount = [&] {
-    return std::ranges::count_if(mesh.triangles, [&](const Triangle& t) { return !mesh.Faces(t); });
+    std::ptrdiff_t count = 0;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) count += faces(t) ? 0 : 1;
+    return count;
   };
   bool mendFolds = true;
   std::ptrdiff_t folds = foldCount();
-  // What a round found whole stays so while its corners do, since the tests look at nothing else:
-  // the edges, by their corners, and the triangles, by their place in the list. Later rounds test
-  // only what is new, which on a face that runs to the last round is a small share.
-  std::unordered_set<std::uint64_t> wholeEdges;
-  std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     const std::size_t kept = mesh.uvs.size();
     std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
     const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
+    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
     std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
@@ -298,7 +307,7 @@ void Refine(double chord, UvMesh& mesh) {
       }
       if (wholeTriangles[t]) continue;
       const auto [a, b, c] = triangle;
-      if ((mendFolds && !mesh.Faces(triangle)) ||
+      if ((mendFolds && !faces(t)) ||
           strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
                  (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
@@ -308,7 +317,9 @@ void Refine(double chord, UvMesh& mesh) {
     if (!any) return;
     std::vector<Triangle> finer;
     std::vector<bool> wholeFiner;
-    for (const Triangle& triangle : mesh.triangles) {
+    std::vector<signed char> facingFiner;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      const Triangle& triangle = mesh.triangles[t];
       std::array<int, 3> middle;
       int count = 0, whole = 0;
       for (int k = 0; k < 3; ++k) {
@@ -327,6 +338,7 @@ void Refine(double chord, UvMesh& mesh) {
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
       // A triangle that no split touches passed its own test.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
+      facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
       switch (count) {
         case 0:
           finer.push_back(triangle);
@@ -350,9 +362,13 @@ void Refine(double chord, UvMesh& mesh) {
     mesh.triangles = std::move(finer);
     std::vector<bool> turned(mesh.triangles.size(), false);
     Flip(mesh, &turned);
-    for (std::size_t t = 0; t < turned.size(); ++t)
-      if (turned[t]) wholeFiner[t] = false;
+    for (std::size_t t = 0; t < turned.size(); ++t) {
+      if (!turned[t]) continue;
+      wholeFiner[t] = false;
+      facingFiner[t] = -1;
+    }
     wholeTriangles = std::move(wholeFiner);
+    facing = std::move(facingFiner);
     if (!mendFolds) continue;
     const std::ptrdiff_t left = foldCount();
     if (left > folds) {
@@ -360,6 +376,7 @@ void Refine(double chord, UvMesh& mesh) {
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
       wholeTriangles = wholeBefore;
+      facing = facingBefore;
       // Corners past `kept` are made again, elsewhere.
       std::erase_if(wholeEdges, [&](std::uint64_t edge) {
         return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
