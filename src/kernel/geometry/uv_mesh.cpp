@@ -177,16 +177,23 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
   // boundary.
   std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
   {
-    std::unordered_map<std::uint64_t, std::pair<int, int>> firstSide;
+    // Each side by its edge, then in the triangles' order; later sides of an edge meet its first.
+    std::vector<std::pair<std::uint64_t, int>> sides;
+    sides.reserve(3 * static_cast<std::size_t>(count));
     for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 3; ++k) {
-        const auto [found, added] = firstSide.try_emplace(
-            EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), std::pair{t, k});
-        if (added) continue;
-        const auto [other, j] = found->second;
-        across[t][k] = other;
-        across[other][j] = t;
+      for (int k = 0; k < 3; ++k)
+        sides.emplace_back(EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), 3 * t + k);
+    std::ranges::sort(sides);
+    for (std::size_t first = 0, i = 1; i < sides.size(); ++i) {
+      if (sides[i].first != sides[first].first) {
+        first = i;
+        continue;
       }
+      const int t = sides[i].second / 3, k = sides[i].second % 3;
+      const int other = sides[first].second / 3, j = sides[first].second % 3;
+      across[t][k] = other;
+      across[other][j] = t;
+    }
   }
   const auto sideOf = [&](int t, int a, int b) {  // The edge of t from a to b.
     for (int k = 0; k < 3; ++k)
@@ -284,10 +291,12 @@ void Refine(double chord, UvMesh& mesh) {
     std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
     const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
     const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
-    std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
+    // The edges tested this round or split, with -1 for one that stays whole; edges missing from
+    // it stay whole too.
+    std::unordered_map<std::uint64_t, int> middles;
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
-      int& middle = middles[key(a, b)];
+      int& middle = middles.try_emplace(key(a, b), -1).first->second;
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
@@ -295,9 +304,7 @@ void Refine(double chord, UvMesh& mesh) {
       const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
-        if (middles.contains(key(a, b))) continue;
-        middles[key(a, b)] = -1;
-        if (wholeEdges.contains(key(a, b))) continue;
+        if (wholeEdges.contains(key(a, b)) || !middles.try_emplace(key(a, b), -1).second) continue;
         if (strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) {
           split(a, b);
           any = true;
@@ -323,7 +330,8 @@ void Refine(double chord, UvMesh& mesh) {
       std::array<int, 3> middle;
       int count = 0, whole = 0;
       for (int k = 0; k < 3; ++k) {
-        middle[k] = middles.at(key(triangle[k], triangle[(k + 1) % 3]));
+        const auto found = middles.find(key(triangle[k], triangle[(k + 1) % 3]));
+        middle[k] = found == middles.end() ? -1 : found->second;
         if (middle[k] >= 0) {
           ++count;
         } else {
