@@ -164,10 +164,16 @@ double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
   return Angle(a - corner, b - corner);
 }
 
+// The angle at each triangle's corner facing its side k, or NaN until it is measured.
+using FacingAngles = std::vector<std::array<double, 3>>;
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+constexpr std::array<double, 3> kUnmeasured{kUnknown, kUnknown, kUnknown};
+
 // Turns the diagonal of each pair of triangles whose angles facing it, on the surface, sum to more
 // than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
-// more area than it has. The triangles turned are marked in `turned`, if given.
-void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
+// more area than it has. The triangles turned are marked in `turned`, if given; `angles`, if
+// given, holds what is known of the triangles' angles, and is kept so.
+void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr) {
   constexpr double kSlack = 1e-9;
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
@@ -211,6 +217,17 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
   std::size_t flips = 0;
   const auto& p = mesh.points;
   const auto& uv = mesh.uvs;
+  FacingAngles own;
+  if (!angles) own.assign(triangles.size(), kUnmeasured);
+  FacingAngles& facing = angles ? *angles : own;
+  // An angle is the same from either side, as Angle is.
+  const auto angleFacing = [&](int t, int k) {
+    double& angle = facing[t][k];
+    if (std::isnan(angle))
+      angle =
+          AngleAt(p[triangles[t][(k + 2) % 3]], p[triangles[t][k]], p[triangles[t][(k + 1) % 3]]);
+    return angle;
+  };
   while (!pending.empty() && flips < kFlipsPerTriangle * triangles.size()) {
     const auto [t, k] = pending.back();
     pending.pop_back();
@@ -220,7 +237,7 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
     const int j = sideOf(u, b, a);
     if (j < 0) continue;
     const int d = triangles[u][(j + 2) % 3];
-    if (c == d || AngleAt(p[c], p[a], p[b]) + AngleAt(p[d], p[a], p[b]) <= kPi + kSlack) continue;
+    if (c == d || angleFacing(t, k) + angleFacing(u, j) <= kPi + kSlack) continue;
     if (Turn(uv[a], uv[d], uv[c]) <= 0 || Turn(uv[d], uv[b], uv[c]) <= 0) continue;
     const int beyondBC = across[t][(k + 1) % 3], beyondCA = across[t][(k + 2) % 3];
     const int beyondAD = across[u][(j + 1) % 3], beyondDB = across[u][(j + 2) % 3];
@@ -231,6 +248,7 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr) {
     relink(beyondAD, d, a, t);
     relink(beyondBC, c, b, u);
     if (turned) (*turned)[t] = (*turned)[u] = true;
+    facing[t] = facing[u] = kUnmeasured;
     ++flips;
     pending.insert(pending.end(), {{t, 0}, {t, 2}, {u, 0}, {u, 1}});
   }
@@ -273,6 +291,7 @@ void Refine(double chord, UvMesh& mesh) {
   std::unordered_set<std::uint64_t> wholeEdges;
   std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
   std::vector<signed char> facing(mesh.triangles.size(), -1);
+  FacingAngles angles(mesh.triangles.size(), kUnmeasured);
   const auto faces = [&](std::size_t t) {
     if (facing[t] < 0) facing[t] = mesh.Faces(mesh.triangles[t]) ? 1 : 0;
     return facing[t] == 1;
@@ -291,6 +310,7 @@ void Refine(double chord, UvMesh& mesh) {
     std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
     const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
     const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
+    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
     // The edges tested this round or split, with -1 for one that stays whole; edges missing from
     // it stay whole too.
     std::unordered_map<std::uint64_t, int> middles;
@@ -325,6 +345,7 @@ void Refine(double chord, UvMesh& mesh) {
     std::vector<Triangle> finer;
     std::vector<bool> wholeFiner;
     std::vector<signed char> facingFiner;
+    FacingAngles anglesFiner;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
       const Triangle& triangle = mesh.triangles[t];
       std::array<int, 3> middle;
@@ -347,6 +368,7 @@ void Refine(double chord, UvMesh& mesh) {
       // A triangle that no split touches passed its own test.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
       facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
+      anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
         case 0:
           finer.push_back(triangle);
@@ -369,7 +391,8 @@ void Refine(double chord, UvMesh& mesh) {
     }
     mesh.triangles = std::move(finer);
     std::vector<bool> turned(mesh.triangles.size(), false);
-    Flip(mesh, &turned);
+    Flip(mesh, &turned, &anglesFiner);
+    angles = std::move(anglesFiner);
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;
       wholeFiner[t] = false;
@@ -385,6 +408,7 @@ void Refine(double chord, UvMesh& mesh) {
       mesh.triangles = std::move(before);
       wholeTriangles = wholeBefore;
       facing = facingBefore;
+      angles = anglesBefore;
       // Corners past `kept` are made again, elsewhere.
       std::erase_if(wholeEdges, [&](std::uint64_t edge) {
         return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
