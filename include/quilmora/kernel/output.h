@@ -126,11 +126,6 @@ typedef struct PK_BODY_facets_t {
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
 
-/* Starts loading what PK_BODY_make_facets needs on a thread of its own, so that the first call
- * need not wait for it; the session waits for it when it stops. Calls after the first do nothing.
- */
-QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_prepare_facets(void);
-
 /* PK_BODY_make_facets, and the body's PK_TOPOL_eval_mass_props at `accuracy`, whose code goes to
  * `measure_error` and whose results are as that call's. The body is measured while Open CASCADE
  * meshes, once our geometry is converted for it and before the mesh is checked against the faces,

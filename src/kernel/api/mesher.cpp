@@ -4,13 +4,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
-#include <quilmora/kernel/output.h>
-
-#include "kernel/api/guard.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/modelling/modeller.h"
 #include "kernel/store/error.h"
@@ -34,56 +28,10 @@ void* OpenLibrary(std::string& error) {
   return library;
 }
 
-// The library, opened once, by the first call that needs it or ahead of it on a thread of its
-// own. All the loader touches is its own, and it waits for that thread before it goes.
-class Loader {
- public:
-  Loader() = default;
-  Loader(const Loader&) = delete;
-  Loader& operator=(const Loader&) = delete;
-  ~Loader() { EndAhead(); }
-
-  void EndAhead() {
-    const std::scoped_lock hold(lock_);
-    if (ahead_.joinable()) ahead_.join();
-  }
-
-  void StartAhead() {
-    const std::scoped_lock hold(lock_);
-    if (started_) return;
-    started_ = true;
-    try {
-      ahead_ = std::thread([this] { Library(); });
-    } catch (const std::system_error&) {  // The first call opens it instead.
-    }
-  }
-
-  // Null if it cannot be opened, and then why.
-  void* Library() {
-    std::call_once(opened_, [this] { library_ = OpenLibrary(error_); });
-    return library_;
-  }
-  const std::string& Error() const { return error_; }
-
- private:
-  std::mutex lock_;
-  bool started_ = false;
-  std::thread ahead_;
-  std::once_flag opened_;
-  void* library_ = nullptr;
-  std::string error_;
-};
-
-Loader& TheLoader() {
-  static Loader loader;
-  return loader;
-}
-
 void* Entry(const char* name) {
-  Loader& loader = TheLoader();
-  void* const library = loader.Library();
-  if (library == nullptr)
-    Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + loader.Error());
+  static std::string error;
+  static void* const library = OpenLibrary(error);
+  if (library == nullptr) Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + error);
   void* entry = dlsym(library, name);
   if (entry == nullptr) Fail(PK_ERROR_system_error, std::string("the mesher has no ") + name);
   return entry;
@@ -105,12 +53,4 @@ const ModellerCalls& Modeller() {
   return *calls;
 }
 
-void LoadMesherAhead() { TheLoader().StartAhead(); }
-void EndLoadingAhead() { TheLoader().EndAhead(); }
-
 }  // namespace quilmora::kernel
-
-PK_ERROR_code_t PK_BODY_prepare_facets(void) {
-  return quilmora::kernel::InSession(
-      [](quilmora::kernel::Session&) { quilmora::kernel::LoadMesherAhead(); });
-}

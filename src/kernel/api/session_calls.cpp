@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "kernel/api/guard.h"
-#include "kernel/geometry/facets.h"
 
 using namespace quilmora::kernel;
 
@@ -72,7 +71,6 @@ PK_ERROR_code_t PK_SESSION_start(void) {
 
 PK_ERROR_code_t PK_SESSION_stop(void) {
   return InSession([](Session& session) {
-    EndLoadingAhead();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
     if (freeOnStop) {

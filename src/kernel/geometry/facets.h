@@ -40,11 +40,6 @@ struct BesideMeshing {
 // start.
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
 
-// Starts loading that library on a thread of its own, so that the first call finds it loaded.
-// The thread loads what may run at the program's exit, so it is waited for when the session stops.
-void LoadMesherAhead();
-void EndLoadingAhead();
-
 // That library's one entry point, which does the same.
 inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";
 using FacetBodyFunction = void(const Body& body, double chord, double angle, BesideMeshing beside,

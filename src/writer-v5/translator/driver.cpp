@@ -62,28 +62,11 @@ void ReportSummary(const Messenger& messenger, const Statistics& statistics) {
                  row("Solid Body", {TypeCode::kSolid}), row("Sheet Body", {TypeCode::kSheet})});
 }
 
-// Whether a part is a solid or a sheet to be written, or an assembly, which most often holds one:
-// their display meshes need Open CASCADE, which can then load while the tree is scanned.
-bool WillMesh(std::span<const PK_PART_t> parts, const TreeOptions& options) {
-  for (const PK_PART_t part : parts) {
-    PK_CLASS_t type = 0;
-    if (PK_ENTITY_ask_class(part, &type) != PK_ERROR_no_errors) continue;
-    if (type == PK_CLASS_assembly) return true;
-    PK_BODY_type_t body = 0;
-    if (PK_BODY_ask_type(part, &body) != PK_ERROR_no_errors) continue;
-    if ((body == PK_BODY_type_solid && options.solids) ||
-        (body == PK_BODY_type_sheet && options.sheets))
-      return true;
-  }
-  return false;
-}
-
 // `hasFile` is false if the host's points are all there is.
 int TranslateTree(Host& host, bool hasFile) {
   Messenger& messenger = host.messenger;
   EntityTree tree(OptionsOf(host));
   if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
-    if (WillMesh(*parts, OptionsOf(host))) PK_BODY_prepare_facets();
     tree.ScanParts(*parts);
   } else {
     messenger.Error(messenger.Text(message::kNotReceived));
