@@ -4,6 +4,9 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "kernel/geometry/facets.h"
 #include "kernel/modelling/modeller.h"
@@ -29,7 +32,8 @@ void* OpenLibrary(std::string& error) {
 }
 
 void* Entry(const char* name) {
-  static std::string error;
+  // Never destroyed, since a load ahead may still be writing it as the program ends.
+  static std::string& error = *new std::string;
   static void* const library = OpenLibrary(error);
   if (library == nullptr) Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + error);
   void* entry = dlsym(library, name);
@@ -37,13 +41,52 @@ void* Entry(const char* name) {
   return entry;
 }
 
-}  // namespace
-
-BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
+FacetBodyFunction* FacetBodyEntry() {
   static FacetBodyFunction* const facetBody =
       reinterpret_cast<FacetBodyFunction*>(Entry(kFacetBodyEntry));
+  return facetBody;
+}
+
+// Joined at the latest on exit, so that no load runs on while the statics go.
+class Loader {
+ public:
+  ~Loader() { Join(); }
+
+  void Start() {
+    const std::scoped_lock hold(lock_);
+    if (thread_.joinable()) return;
+    try {
+      thread_ = std::thread([] {
+        try {
+          FacetBodyEntry();
+        } catch (...) {  // Reported again to the first caller that meshes.
+        }
+      });
+    } catch (const std::system_error&) {  // No thread to be had: the first mesh loads it.
+    }
+  }
+
+  void Join() {
+    const std::scoped_lock hold(lock_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::thread thread_;
+};
+
+Loader loader;
+
+}  // namespace
+
+void LoadMesherAhead() { loader.Start(); }
+
+void LoadedMesher() { loader.Join(); }
+
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
   BodyFacets facets;
-  facetBody(body, chord, angle, beside, facets);
+  FacetBodyEntry()(body, chord, angle, beside, facets);
   return facets;
 }
 
