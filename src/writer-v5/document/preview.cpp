@@ -153,13 +153,16 @@ Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int h
     return raster;
   };
   // A large part's meshes hold millions of triangles: they are drawn in pieces on several threads,
-  // each into a picture of its own, and the pictures laid over one another in order.
+  // each into a picture of its own, and the pictures laid over one another in order. No more
+  // pieces than threads, so that the pictures held at once stay few.
   const std::span<const ShadedTriangle* const> all(usable);
-  const std::size_t pieces = (all.size() + kPieceTriangles - 1) / kPieceTriangles;
+  const std::size_t pieces = std::clamp<std::size_t>(
+      (all.size() + kPieceTriangles - 1) / kPieceTriangles, 1, ParallelWidth());
+  const std::size_t size = (all.size() + pieces - 1) / pieces;
   std::vector<std::optional<Rasterizer>> drawn(pieces);
   ParallelForLong(pieces, [&](std::size_t piece) {
-    drawn[piece].emplace(draw(all.subspan(
-        piece * kPieceTriangles, std::min(kPieceTriangles, all.size() - piece * kPieceTriangles))));
+    const std::size_t first = std::min(piece * size, all.size());
+    drawn[piece].emplace(draw(all.subspan(first, std::min(size, all.size() - first))));
   });
   if (!std::ranges::all_of(drawn, &Rasterizer::IsOrdered,
                            [](const auto& raster) -> const Rasterizer& { return *raster; }))
