@@ -218,7 +218,9 @@ const os::Library& LoadTranslator(std::string_view name) {
   // Never unloaded: the exit unmaps a library anyway, and unloading it first only repeats that.
   static auto& loaded = *new std::map<std::string, os::Library, std::less<>>;
   if (const auto found = loaded.find(name); found != loaded.end()) return found->second;
-  os::Library library(os::LibraryPath(name));
+  // The reader is built into the program, so that an import loads no library of its own.
+  os::Library library =
+      name == "Ambrisk" ? os::Library::Program() : os::Library(os::LibraryPath(name));
   if (!library) throw std::runtime_error("the installation is damaged: " + library.GetError());
   return loaded.emplace(name, std::move(library)).first->second;
 }
