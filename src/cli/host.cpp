@@ -176,7 +176,8 @@ class HostSession {
     return addin;
   }
 
-  const os::Library& reader_ = LoadTranslator("Ambrisk");
+  // The installed reader, which the add-in loads, rather than the program's own.
+  const os::Library reader_ = LoadInstalled("Ambrisk");
   TerminalPrompt prompt_;
   TerminalProgress progress_;
   host::Application application_;

@@ -214,13 +214,19 @@ void ShowProgress(const char* text, int done, int total) {
              text, total > 0 ? fmt::format(" {}/{}", done, total) : "");
 }
 
+os::Library LoadInstalled(std::string_view name) {
+  os::Library library(os::LibraryPath(name));
+  if (!library) throw std::runtime_error("the installation is damaged: " + library.GetError());
+  return library;
+}
+
 const os::Library& LoadTranslator(std::string_view name) {
   // Never unloaded: the exit unmaps a library anyway, and unloading it first only repeats that.
   static auto& loaded = *new std::map<std::string, os::Library, std::less<>>;
   if (const auto found = loaded.find(name); found != loaded.end()) return found->second;
-  os::Library library(os::LibraryPath(name));
-  if (!library) throw std::runtime_error("the installation is damaged: " + library.GetError());
-  return loaded.emplace(name, std::move(library)).first->second;
+  // The reader is built into the program, so that an import loads no library of its own.
+  return loaded.emplace(name, name == "Ambrisk" ? os::Library::Program() : LoadInstalled(name))
+      .first->second;
 }
 
 }  // namespace quilmora::cli

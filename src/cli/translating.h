@@ -54,8 +54,12 @@ void NoteLeftOut(const char* text);
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);
 
-// The installed library of this name, loaded on the first call and kept until the process ends.
-// Throws if it cannot be loaded.
+// The installed library of this name. Throws if it cannot be loaded.
+os::Library LoadInstalled(std::string_view name);
+
+// The translator of this name, loaded on the first call and kept until the process ends: the
+// program's own for the reader, the installed library for the others. Throws if it cannot be
+// loaded.
 const os::Library& LoadTranslator(std::string_view name);
 
 // A function of a loaded library. Throws if it is missing.

@@ -16,6 +16,13 @@ Library::Library(const Path& path)
   if (!handle_) error_ = dlerror();
 }
 
+Library Library::Program() {
+  Library program;
+  program.handle_.reset(dlopen(nullptr, RTLD_LAZY));
+  if (!program.handle_) program.error_ = dlerror();
+  return program;
+}
+
 void* Library::FindSymbol(const char* name) const {
   return handle_ ? dlsym(handle_.get(), name) : nullptr;
 }

@@ -15,6 +15,8 @@ class Library {
   Library() = default;
   // Loads exactly this file; no search path is consulted.
   explicit Library(const Path& path);
+  // The program itself, for a library that is built into it: finds what the program exports.
+  static Library Program();
 
   explicit operator bool() const { return handle_ != nullptr; }
   // Why loading failed.

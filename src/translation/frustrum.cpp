@@ -275,7 +275,9 @@ void FRU_write(const int* guise, const int* stream, const int* count, const char
     if (*count < 0) return kWriteFailed;
     if (file->mode == FrustrumFile::kWrite) {
       constexpr std::size_t kFlushSize = 1 << 20;
-      file->data.insert(file->data.end(), buffer, buffer + *count);
+      // As bytes, so that the insertion is one copy and not a conversion of each character.
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
+      file->data.insert(file->data.end(), bytes, bytes + *count);
       return file->data.size() >= kFlushSize ? file->Flush() : kOk;
     }
     file->data.resize(std::max(file->data.size(), file->position + *count));

@@ -342,7 +342,7 @@ TEST_F(Part, ADocumentTranslatedOnceGivesTheSameFileAndOnlyOnce) {
     ASSERT_EQ(TranslateToFile(cases[i].path, file), TVX_OK);
     EXPECT_TRUE(test::ReadText(file) == kept);
     EXPECT_EQ(AMBRISK(ZQM_Translate)(), TVX_FAILED);
-    // What the document held went before its bodies were written.
+    // What the document held is no longer to be asked about.
     EXPECT_EQ(AMBRISK(ZQM_GetLayers)(&count, &layers), TVX_FAILED);
   }
 

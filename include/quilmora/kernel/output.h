@@ -126,6 +126,12 @@ typedef struct PK_BODY_facets_t {
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
 
+/* Loads the mesher on a thread of its own, for a caller that will soon call PK_BODY_make_facets
+ * and has other work first; that call then need not wait for the load. Stopping the session waits
+ * for a load that is still going. A mesher that cannot be loaded is reported by PK_BODY_make_facets
+ * as without this call. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_load_mesher(void);
+
 /* PK_BODY_make_facets, and the body's PK_TOPOL_eval_mass_props at `accuracy`, whose code goes to
  * `measure_error` and whose results are as that call's. The body is measured while Open CASCADE
  * meshes, once our geometry is converted for it and before the mesh is checked against the faces,

@@ -2,8 +2,12 @@
 // meshed or modelled; linked into the kernel it made every start of every program load and
 // relocate ten of its libraries.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "kernel/geometry/facets.h"
 #include "kernel/modelling/modeller.h"
@@ -12,24 +16,39 @@
 namespace quilmora::kernel {
 namespace {
 
-// From beside the kernel's own library, wherever that lies; the handle is kept to the end.
-void* OpenLibrary(std::string& error) {
+// The folder of the kernel's libraries: beside the kernel's own library, wherever that lies, or
+// for a program that holds the kernel, its installation's library folder.
+std::filesystem::path LibraryFolder(std::string& error) {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&OpenLibrary), &info) == 0 || info.dli_fname == nullptr) {
+  link_map* module = nullptr;
+  if (dladdr1(reinterpret_cast<void*>(&LibraryFolder), &info, reinterpret_cast<void**>(&module),
+              RTLD_DL_LINKMAP) == 0 ||
+      module == nullptr) {
     error = "the kernel's own library is not known";
-    return nullptr;
+    return {};
   }
   std::error_code ignored;
-  std::filesystem::path self = std::filesystem::canonical(info.dli_fname, ignored);
-  if (self.empty()) self = info.dli_fname;
-  void* library =
-      dlopen((self.parent_path() / "libKernelMesher.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The loader gives the program itself no name.
+  if (module->l_name[0] == '\0')
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path() /
+           "lib" / "quilmora";
+  std::filesystem::path self = std::filesystem::canonical(module->l_name, ignored);
+  if (self.empty()) self = module->l_name;
+  return self.parent_path();
+}
+
+// The handle is kept to the end.
+void* OpenLibrary(std::string& error) {
+  const std::filesystem::path folder = LibraryFolder(error);
+  if (folder.empty()) return nullptr;
+  void* library = dlopen((folder / "libKernelMesher.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) error = dlerror();
   return library;
 }
 
 void* Entry(const char* name) {
-  static std::string error;
+  // Never destroyed, since a load ahead may still be writing it as the program ends.
+  static std::string& error = *new std::string;
   static void* const library = OpenLibrary(error);
   if (library == nullptr) Fail(PK_ERROR_system_error, "the mesher cannot be loaded. " + error);
   void* entry = dlsym(library, name);
@@ -37,13 +56,52 @@ void* Entry(const char* name) {
   return entry;
 }
 
-}  // namespace
-
-BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
+FacetBodyFunction* FacetBodyEntry() {
   static FacetBodyFunction* const facetBody =
       reinterpret_cast<FacetBodyFunction*>(Entry(kFacetBodyEntry));
+  return facetBody;
+}
+
+// Joined at the latest on exit, so that no load runs on while the statics go.
+class Loader {
+ public:
+  ~Loader() { Join(); }
+
+  void Start() {
+    const std::scoped_lock hold(lock_);
+    if (thread_.joinable()) return;
+    try {
+      thread_ = std::thread([] {
+        try {
+          FacetBodyEntry();
+        } catch (...) {  // Reported again to the first caller that meshes.
+        }
+      });
+    } catch (const std::system_error&) {  // No thread to be had: the first mesh loads it.
+    }
+  }
+
+  void Join() {
+    const std::scoped_lock hold(lock_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::thread thread_;
+};
+
+Loader loader;
+
+}  // namespace
+
+void LoadMesherAhead() { loader.Start(); }
+
+void LoadedMesher() { loader.Join(); }
+
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
   BodyFacets facets;
-  facetBody(body, chord, angle, beside, facets);
+  FacetBodyEntry()(body, chord, angle, beside, facets);
   return facets;
 }
 

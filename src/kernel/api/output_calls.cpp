@@ -400,6 +400,10 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
 
 }  // namespace
 
+PK_ERROR_code_t PK_SESSION_load_mesher(void) {
+  return InSession([](Session&) { LoadMesherAhead(); });
+}
+
 PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                     PK_BODY_facets_t* facets) {
   return MakeFacets(body, chord, angle, facets, {});

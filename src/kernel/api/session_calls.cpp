@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/api/guard.h"
+#include "kernel/geometry/facets.h"
 
 using namespace quilmora::kernel;
 
@@ -71,6 +72,7 @@ PK_ERROR_code_t PK_SESSION_start(void) {
 
 PK_ERROR_code_t PK_SESSION_stop(void) {
   return InSession([](Session& session) {
+    LoadedMesher();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
     if (freeOnStop) {

@@ -1,6 +1,11 @@
 // analytic.cpp: closed-form evaluation and inversion.
 #include "kernel/geometry/analytic.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
+
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel {
@@ -19,6 +24,27 @@ CurvePoint OnEllipse(const Transform& frame, double a, double b, double t) {
   const double c = std::cos(t), s = std::sin(t);
   return {frame.origin + frame.x * (a * c) + frame.y * (b * s),
           frame.y * (b * c) - frame.x * (a * s)};
+}
+
+// An angle's cosine and sine. Grids, and the checks that compare two surfaces point by point,
+// ask for the same angles again and in turn, so each thread keeps the last two. Angles are
+// matched by their bits, since -0 and 0 have sines of their own.
+struct Turn {
+  std::uint64_t bits;
+  double cos, sin;
+};
+[[gnu::tls_model("initial-exec")]] thread_local std::array<Turn, 2> recentTurns{
+    {{0, 1, 0}, {0, 1, 0}}};
+
+std::pair<double, double> CosSin(double angle) {
+  const auto bits = std::bit_cast<std::uint64_t>(angle);
+  auto& [last, before] = recentTurns;
+  if (bits == before.bits) std::swap(last, before);
+  if (bits != last.bits) {
+    before = last;
+    last = {bits, std::cos(angle), std::sin(angle)};
+  }
+  return {last.cos, last.sin};
 }
 
 // From 0 to 2 pi.
@@ -102,7 +128,7 @@ SurfacePoint Revolved::Evaluate(Vec2 uv) const {
 // The same sums as Evaluate's, without the derivatives: OnEllipse's point at unit radii about a
 // zero origin, whose addition stays since it turns -0 into 0.
 Vec3 Revolved::Point(Vec2 uv) const {
-  const double c = std::cos(uv.x), s = std::sin(uv.x);
+  const auto [c, s] = CosSin(uv.x);
   const Vec3 out = Vec3{} + frame.x * c + frame.y * s;
   const Vec2 point = Profile(uv.y).point;
   return frame.origin + out * point.x + frame.z * point.y;
@@ -110,7 +136,8 @@ Vec3 Revolved::Point(Vec2 uv) const {
 
 Vec3 Revolved::Normal(Vec2 uv) const {
   const Vec2 slope = Normalized(Profile(uv.y).derivative);
-  return frame.Vector({std::cos(uv.x) * slope.y, std::sin(uv.x) * slope.y, -slope.x});
+  const auto [c, s] = CosSin(uv.x);
+  return frame.Vector({c * slope.y, s * slope.y, -slope.x});
 }
 
 Vec2 Revolved::Invert(const Vec3& point) const {

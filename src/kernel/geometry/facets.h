@@ -39,6 +39,10 @@ struct BesideMeshing {
 // its own that is loaded on the first call: a program that never meshes does not load it at its
 // start.
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
+// Loads the mesher on a thread of its own, which LoadedMesher waits for; a thread that meshes
+// meanwhile waits for the load where it would have loaded the mesher itself.
+void LoadMesherAhead();
+void LoadedMesher();
 
 // That library's one entry point, which does the same.
 inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";

@@ -1,6 +1,8 @@
 // element_records.cpp: decodes vertices, normals, index lists and small records.
 #include "model-v5/cgr/element_records.h"
 
+#include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace quilmora::v5::cgr {
@@ -34,6 +36,18 @@ class PackedCodes {
   ByteView bytes_;
   unsigned bits_;
 };
+
+// Moves past `count` fixed-size items. Where they run past the end, it fails on the item that
+// does, as reading them one by one would.
+void SkipItems(CC5CgrStream& in, std::size_t count, std::size_t itemSize) {
+  const std::size_t whole = std::min(count, in.Remaining() / itemSize);
+  in.Raw(whole * itemSize);
+  if (whole < count) in.Raw(itemSize);
+}
+
+std::int64_t RunTotal(const IndexRuns& runs) {
+  return std::accumulate(runs.lengths.begin(), runs.lengths.end(), std::int64_t{0});
+}
 
 }  // namespace
 
@@ -97,6 +111,24 @@ std::vector<Float3> ReadVertices(CC5CgrStream& in, const CgrTraits& traits, int 
   return vertices;
 }
 
+std::size_t SkipVertices(CC5CgrStream& in, const CgrTraits& traits, int mode, std::int64_t count) {
+  if (count == 0) return 0;
+  if (mode == 1) {
+    SkipItems(in, in.CheckCount(count, kTripleSize), kTripleSize);
+    return static_cast<std::size_t>(count);
+  }
+  if (mode != 0) throw CC5CgrException("In Vertices Data::-");
+
+  // The coordinates that each code brings, as ReadVertices reads them.
+  constexpr std::array<std::size_t, 4> kStored{3, 0, 1, 2};
+  const PackedCodes codes(in, count, 2);
+  traits.hasCompactNumbers ? in.ReadCompactInt() : in.I32();
+  std::size_t stored = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) stored += kStored[codes[i]];
+  SkipItems(in, stored, 4);
+  return static_cast<std::size_t>(count);
+}
+
 std::vector<Float3> ReadSignBitNormals(CC5CgrStream& in, std::int64_t count) {
   std::vector<Float3> normals = ReadList(in, count, 4, [](CC5CgrStream& from) {
     return Float3{ReadFraction(from), ReadFraction(from)};
@@ -134,6 +166,16 @@ std::vector<Float3> ReadNibbleNormals(CC5CgrStream& in, std::int64_t count) {
   return normals;
 }
 
+void SkipNibbleNormals(CC5CgrStream& in, std::int64_t count) {
+  if (count == 0) return;
+  const std::size_t values = in.CheckCount(in.ReadCompactInt(), 2);
+  in.Raw(2 * values);
+  const PackedCodes codes(in, count, 4);
+  std::size_t derived = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) derived += codes[i] < 6;
+  if (2 * derived > values) throw CC5CgrException("In Normals Data::-");
+}
+
 void ReadTextureCoordinates(CC5CgrStream& in, int dimension, std::int64_t vertexCount,
                             CC5CGRBodyData& body) {
   if (dimension < 1 || dimension > 3) return;
@@ -147,9 +189,14 @@ std::vector<std::uint32_t> ReadIndices(CC5CgrStream& in, std::int64_t count, int
                   [width](CC5CgrStream& from) { return from.ReadUIntOfWidth(width); });
 }
 
+void SkipIndices(CC5CgrStream& in, std::int64_t count, int width) {
+  const std::size_t checked = in.CheckCount(count, 1);
+  if (width >= 1 && width <= 3) return SkipItems(in, checked, static_cast<std::size_t>(width));
+  for (std::size_t i = 0; i < checked; ++i) in.ReadCompactInt();
+}
+
 void ReadRunIndices(CC5CgrStream& in, IndexRuns& runs, int width) {
-  const auto total = std::accumulate(runs.lengths.begin(), runs.lengths.end(), std::int64_t{0});
-  runs.indices = ReadIndices(in, total, width);
+  runs.indices = ReadIndices(in, RunTotal(runs), width);
 }
 
 IndexRuns ReadRuns(CC5CgrStream& in, std::int64_t count, int width) {
@@ -158,7 +205,8 @@ IndexRuns ReadRuns(CC5CgrStream& in, std::int64_t count, int width) {
   return runs;
 }
 
-CC5FaceTess ReadFaceRecord(CC5CgrStream& in, int indexWidth, bool compactLengths) {
+CC5FaceTess ReadFaceRecord(CC5CgrStream& in, int indexWidth, bool compactLengths,
+                           bool keepIndices) {
   enum Flag { kTriangles = 1, kStrips = 2, kFans = 4, kFlat = 8, kHasCounts = 0x40 };
   CC5FaceTess face;
   const int flags = in.U8();
@@ -174,6 +222,14 @@ CC5FaceTess ReadFaceRecord(CC5CgrStream& in, int indexWidth, bool compactLengths
   const int lengthWidth = compactLengths ? kCompactWidth : indexWidth;
   face.strips.lengths = ReadIndices(in, strips, lengthWidth);
   face.fans.lengths = ReadIndices(in, fans, lengthWidth);
+  if (!keepIndices) {
+    SkipIndices(in, 3 * triangles, indexWidth);
+    SkipIndices(in, RunTotal(face.strips), indexWidth);
+    SkipIndices(in, RunTotal(face.fans), indexWidth);
+    face.strips.lengths.clear();
+    face.fans.lengths.clear();
+    return face;
+  }
   face.triangles = ReadIndices(in, 3 * triangles, indexWidth);
   ReadRunIndices(in, face.strips, indexWidth);
   ReadRunIndices(in, face.fans, indexWidth);

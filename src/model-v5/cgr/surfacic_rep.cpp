@@ -24,7 +24,10 @@ CC5EdgeTess ReadEdgeRecord(CC5CgrStream& in, CC5CGRBodyData& body, int kind, int
   constexpr int kByIndex = 2, kByPoints = 3;
   CC5EdgeTess edge{.kind = kind};
   const int form = in.U8();
-  if (form == kByIndex) edge.vertices = ReadIndices(in, in.ReadCompactInt(), indexWidth);
+  if (form == kByIndex && body.keepsGeometry)
+    edge.vertices = ReadIndices(in, in.ReadCompactInt(), indexWidth);
+  else if (form == kByIndex)
+    SkipIndices(in, in.ReadCompactInt(), indexWidth);
   if (form == kByPoints) edge.vertices = ReadEdgePoints(in, body);
   return edge;
 }
@@ -67,8 +70,13 @@ void SceneReader::ReadVertexData(CC5CGRBodyData& body) {
     ReadTextureCoordinates(in_, mode, vertexCount, body);
     mode = in_.U8();
   }
-  body.vertices = ReadVertices(in_, traits_, mode, vertexCount);
-  body.normals = ReadNibbleNormals(in_, normalCount);
+  if (body.keepsGeometry) {
+    body.vertices = ReadVertices(in_, traits_, mode, vertexCount);
+    body.normals = ReadNibbleNormals(in_, normalCount);
+  } else {
+    body.droppedVertices += SkipVertices(in_, traits_, mode, vertexCount);
+    SkipNibbleNormals(in_, normalCount);
+  }
   in_.Skip(((hasTangents ? 24 : 0) + (hasParameters ? 8 : 0)) * vertexCount);
   if (!body.keepsGeometry) DropGeometry(body);
 }
@@ -81,7 +89,7 @@ std::size_t SceneReader::SkipLevelsOfDetail(std::size_t vertexCount) {
     if (in_.U8() != 1)
       used = in_.ReadUIntOfWidth(vertexCount > 255 ? IndexWidth(vertexCount) : kCompactWidth);
     const int width = IndexWidth(used);
-    ReadFaceRecord(in_, width, traits_.hasCompactDetailLengths && width > 1);
+    ReadFaceRecord(in_, width, traits_.hasCompactDetailLengths && width > 1, false);
     in_.Raw(4 + kAttributesSize);
   }
   return count;
@@ -117,7 +125,8 @@ std::optional<SceneReader::ElementKind> SceneReader::ReadGroup(CC5Rep& rep, int 
   if (IsFaceKind(kind)) {
     const auto read = [&] {
       in_.U8();
-      CC5FaceTess face = ReadFaceRecord(in_, indexWidth, traits_.hasCompactLengths);
+      CC5FaceTess face =
+          ReadFaceRecord(in_, indexWidth, traits_.hasCompactLengths, body.keepsGeometry);
       if (!body.keepsGeometry) DropGeometry(face);
       return face;
     };

@@ -7,15 +7,6 @@
 
 namespace quilmora::v5 {
 
-std::int32_t CC5SpecStream::ReadCompactInt(CompactCode code) {
-  const int first = ReadByte();
-  if (!code.Starts(first)) return 0;
-  const int step = first - code.escape;
-  if (step == 0) return ReadInt32();
-  if (step < code.smallLimit) return step - 1;
-  return (step - code.smallLimit) * 256 + ReadByte();
-}
-
 void CC5SpecStream::SkipCompactInts(std::size_t count) {
   while (count-- > 0) ReadCompactInt();
 }

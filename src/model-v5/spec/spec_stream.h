@@ -108,7 +108,15 @@ class CC5SpecStream {
   ByteView ReadBytes(std::size_t count) { return in_.Raw(count); }
   std::int32_t ReadInt32() { return in_.I32(); }
 
-  std::int32_t ReadCompactInt(CompactCode code = kIntCode);
+  // Inline: a tree of a few hundred objects reads tens of thousands of them.
+  std::int32_t ReadCompactInt(CompactCode code = kIntCode) {
+    const int first = ReadByte();
+    if (!code.Starts(first)) return 0;
+    const int step = first - code.escape;
+    if (step == 0) return ReadInt32();
+    if (step < code.smallLimit) return step - 1;
+    return (step - code.smallLimit) * 256 + ReadByte();
+  }
   void SkipCompactInts(std::size_t count);
   // A compact int that counts items of at least one byte each; a negative one counts as none.
   std::size_t ReadCount();

@@ -43,6 +43,8 @@ struct InputDocument {
   // document is read without what only a later query or translation could ask for.
   bool translatedOnce = false;
   bool isSpent = false;
+  // A once-used part after its translation, which nothing may ask about again.
+  std::unique_ptr<v5::CC5PartInside> spentPart;
 };
 
 // TVX_OK or the reason why `document` is left empty.

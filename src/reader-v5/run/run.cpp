@@ -85,16 +85,20 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
       run.TranslatePart(document.part, document.path, {.selection = selection});
   counters.ReportLeftOut(run.host.messenger);
   // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,
-  // on a thread of its own, or first where its file is large enough to raise the writing's peak,
-  // or is small enough to be freed in less time than a thread takes to start and join.
-  constexpr std::uintmax_t kLargestClosedAside = 16 << 20, kSmallestClosedAside = 64 << 10;
+  // on a thread of its own, or first where its file is large enough to raise the writing's peak.
+  // A small one raises no peak worth the time that freeing it takes: it is set aside, to go with
+  // the session or the next document, and a process that ends after the translation never
+  // frees it.
+  constexpr std::uintmax_t kLargestClosedAside = 16 << 20, kLargestSetAside = 1 << 20;
   std::jthread closing;
   if (document.translatedOnce) {
     std::error_code unknown;
     const std::uintmax_t size =
         std::filesystem::file_size(document.part.document->GetPath(), unknown);
-    if (unknown || size > kLargestClosedAside || size < kSmallestClosedAside)
+    if (unknown || size > kLargestClosedAside)
       document.part.document.reset();
+    else if (size < kLargestSetAside)
+      document.spentPart = std::move(document.part.document);
     else
       closing =
           std::jthread([part = std::move(document.part.document)]() mutable { part.reset(); });

@@ -4,9 +4,13 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include "common/parallel.h"
 
 namespace quilmora::writer {
 namespace {
@@ -22,6 +26,9 @@ const Vec3 kToLight = Normalized(Vec3{0.5, 1, 1.5});
 constexpr double kAmbient = 0.3;
 constexpr int kMargin = 4;  // Pixels left free around the model.
 constexpr int kJpegQuality = 90;
+// Triangles drawn into a picture of their own on one thread: enough that laying the pictures over
+// one another costs little beside drawing them.
+constexpr std::size_t kPieceTriangles = 8192;
 
 struct ScreenCorner {
   double x, y, depth, light;
@@ -74,6 +81,7 @@ class Rasterizer {
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const double depth = w0 * c[0].depth + w1 * c[1].depth + w2 * c[2].depth;
         const std::size_t at = static_cast<std::size_t>(y) * picture_.width + x;
+        isOrdered_ = isOrdered_ && !std::isnan(depth);
         if (depth <= depth_[at]) continue;
         depth_[at] = depth;
         const double light = w0 * c[0].light + w1 * c[1].light + w2 * c[2].light;
@@ -84,6 +92,17 @@ class Rasterizer {
     }
   }
 
+  // Takes the pixels of what was drawn after this where they are nearer, which is what drawing
+  // it all here would have given, unless a depth was not a number: that hides all drawn after it.
+  void Cover(const Rasterizer& later) {
+    for (std::size_t at = 0; at < depth_.size(); ++at) {
+      if (later.depth_[at] <= depth_[at]) continue;
+      depth_[at] = later.depth_[at];
+      std::copy_n(later.picture_.rgb.begin() + 3 * at, 3, picture_.rgb.begin() + 3 * at);
+    }
+  }
+  bool IsOrdered() const { return isOrdered_; }
+
   Picture Release() { return std::move(picture_); }
 
  private:
@@ -93,6 +112,7 @@ class Rasterizer {
 
   Picture picture_;
   std::vector<double> depth_;
+  bool isOrdered_ = true;  // No depth drawn was not a number.
 };
 
 }  // namespace
@@ -111,25 +131,45 @@ Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int h
       top = std::max(top, Dot(corner, kUp));
     }
   }
-  Rasterizer raster(width, height);
-  if (usable.empty()) return raster.Release();
+  if (usable.empty()) return Rasterizer(width, height).Release();
 
   const double spanX = right - left, spanY = top - bottom;
   const double roomX = std::max(1, width - 2 * kMargin), roomY = std::max(1, height - 2 * kMargin);
   const double scale =
       std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
   const double midX = (left + right) / 2, midY = (bottom + top) / 2;
-  for (const ShadedTriangle* triangle : usable) {
-    const auto& p = triangle->corners;
-    const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
-    std::array<ScreenCorner, 3> screen;
-    for (int i = 0; i < 3; ++i)
-      screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
-                   height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
-                   Light(triangle->normals[i], faceNormal)};
-    raster.Fill(screen, triangle->colour);
-  }
-  return raster.Release();
+  const auto draw = [&](std::span<const ShadedTriangle* const> some) {
+    Rasterizer raster(width, height);
+    for (const ShadedTriangle* triangle : some) {
+      const auto& p = triangle->corners;
+      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
+      std::array<ScreenCorner, 3> screen;
+      for (int i = 0; i < 3; ++i)
+        screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
+                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
+                     Light(triangle->normals[i], faceNormal)};
+      raster.Fill(screen, triangle->colour);
+    }
+    return raster;
+  };
+  // A large part's meshes hold millions of triangles: they are drawn in pieces on several threads,
+  // each into a picture of its own, and the pictures laid over one another in order. No more
+  // pieces than threads, so that the pictures held at once stay few.
+  const std::span<const ShadedTriangle* const> all(usable);
+  const std::size_t pieces = std::clamp<std::size_t>(
+      (all.size() + kPieceTriangles - 1) / kPieceTriangles, 1, ParallelWidth());
+  const std::size_t size = (all.size() + pieces - 1) / pieces;
+  std::vector<std::optional<Rasterizer>> drawn(pieces);
+  ParallelForLong(pieces, [&](std::size_t piece) {
+    const std::size_t first = std::min(piece * size, all.size());
+    drawn[piece].emplace(draw(all.subspan(first, std::min(size, all.size() - first))));
+  });
+  if (!std::ranges::all_of(drawn, &Rasterizer::IsOrdered,
+                           [](const auto& raster) -> const Rasterizer& { return *raster; }))
+    return draw(all).Release();
+  Rasterizer& picture = *drawn.front();
+  for (std::size_t piece = 1; piece < pieces; ++piece) picture.Cover(*drawn[piece]);
+  return picture.Release();
 }
 
 Bytes EncodeJpeg(const Picture& picture) {

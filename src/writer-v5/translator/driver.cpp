@@ -67,6 +67,8 @@ int TranslateTree(Host& host, bool hasFile) {
   Messenger& messenger = host.messenger;
   EntityTree tree(OptionsOf(host));
   if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
+    // The bodies' display meshes come after the scan, which takes longer than the load.
+    if (!parts->empty()) PK_SESSION_load_mesher();
     tree.ScanParts(*parts);
   } else {
     messenger.Error(messenger.Text(message::kNotReceived));

@@ -189,6 +189,23 @@ TEST(Geometry, SurfacesDifferentiateInvertAndMove) {
   }
 }
 
+// Checks that compare two surfaces ask for the same angles in turn; every answer must still be
+// the one that a fresh evaluation gives, bit for bit.
+TEST(Geometry, ARevolvedSurfaceAnswersAnglesAskedInTurnAsFreshOnes) {
+  const Cylinder cylinder(kTilted, 2);
+  const Torus torus(kTilted, 2, 0.5);
+  for (const double u : {0.0, 1.0, 0.0, 1.0, 1.0, -0.0, 2.0, 1.0, 2.0, 3.0, 0.0}) {
+    for (const Revolved* surface : std::initializer_list<const Revolved*>{&cylinder, &torus}) {
+      const Vec2 uv{u, 0.3};
+      const Vec3 point = surface->Point(uv), fresh = surface->Evaluate(uv).point;
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(point[axis]),
+                  std::bit_cast<std::uint64_t>(fresh[axis]))
+            << u;
+    }
+  }
+}
+
 TEST(Geometry, ThreadsShareTheEvaluationOfAllButWhatFitsItselfOnUse) {
   const auto intersection = make_shared<IntersectionCurve>(Pipe(), Branch(), SaddleChart(0));
   const std::tuple<const char*, std::shared_ptr<const Geometry>, bool> cases[] = {

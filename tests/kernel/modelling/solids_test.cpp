@@ -311,6 +311,28 @@ TEST_F(Solids, MeasureAsTheyMesh) {
   }
 }
 
+// The mesher may be loaded ahead, twice over, and the session stopped while it loads; bodies then
+// mesh as ever. Outside a session there is nothing to load it for.
+TEST_F(Solids, MeshOnceTheMesherIsLoadedAhead) {
+  ASSERT_OK(PK_SESSION_load_mesher());
+  ASSERT_OK(PK_SESSION_load_mesher());
+  ASSERT_OK(PK_SESSION_stop());
+  EXPECT_EQ(PK_SESSION_load_mesher(), PK_ERROR_not_started);
+  SetUp();
+  ASSERT_OK(PK_SESSION_load_mesher());
+  const PK_BODY_t body = SewSolid(KnownSolids().front().sheets);
+  Tidy(body);
+  PK_BODY_facets_t facets{};
+  ASSERT_OK(PK_BODY_make_facets(body, 1e-4, 0.2, &facets));
+  EXPECT_EQ(facets.n_failed, 0);
+  EXPECT_GT(facets.n_triangles, 0);
+  for (auto* array :
+       std::initializer_list<void*>{facets.faces, facets.face_positions, facets.face_triangles,
+                                    facets.positions, facets.normals, facets.triangles,
+                                    facets.edges, facets.edge_points, facets.points, facets.failed})
+    PK_MEMORY_free(array);
+}
+
 // A body's edges are made exact from forms found for all of them at its first edge. Turning the
 // sheet over turns its fins, so the forms found before no longer hold and must not be used.
 TEST_F(Solids, EdgesMadeExactAfterTheirSheetTurnsOverRunBetweenTheirVertices) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_writer.h"
+#include "model-v5/cgr/element_records.h"
 #include "model-v5/cgr/scene_reader.h"
 
 namespace quilmora::v5 {
@@ -175,6 +176,70 @@ TEST(Normals, DeriveTheThirdComponent) {
   const std::vector<Float3> normals = cgr::ReadNibbleNormals(in, 4);
   EXPECT_LT(Distance(normals.at(0).ToVec3(), {0.6, 0, -0.8}), 1e-4);
   EXPECT_EQ(normals, (std::vector<Float3>{normals[0], normals[0], {}, {0, -1, 0}}));
+}
+
+// A mesh whose triangles are not kept is passed over: the stream must end up where reading it
+// leaves it, and a cut or inconsistent one must fail with the same message at the same byte.
+TEST(SkippedMesh, EndsAndFailsWhereReadingDoes) {
+  using Read = void (*)(CC5CgrStream&);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    Read read, skip;
+    std::string whole;  // What reading all the bytes gives.
+  };
+  static constexpr CgrTraits kTraits = CgrTraitsFor(19, 51900);
+  // Codes all new, new y and z, all new, new z: nine floats after a compact number.
+  Bytes packedVertices{0b10'00'11'00, 9};
+  packedVertices.resize(packedVertices.size() + 9 * 4, 0x3F);
+  const std::vector<Case> cases{
+      {"packed vertices", packedVertices,
+       [](CC5CgrStream& in) { cgr::ReadVertices(in, kTraits, 0, 4); },
+       [](CC5CgrStream& in) { cgr::SkipVertices(in, kTraits, 0, 4); }, "at 38"},
+      {"plain vertices", Bytes(25, 1),
+       [](CC5CgrStream& in) { cgr::ReadVertices(in, kTraits, 1, 2); },
+       [](CC5CgrStream& in) { cgr::SkipVertices(in, kTraits, 1, 2); }, "at 24"},
+      {"nibble normals",
+       {2, 0xCC, 0x4C, 0, 0, 0xC5, 0x9C, 7},
+       [](CC5CgrStream& in) { cgr::ReadNibbleNormals(in, 4); },
+       [](CC5CgrStream& in) { cgr::SkipNibbleNormals(in, 4); },
+       "at 7"},
+      {"normals short of values",
+       {1, 0, 0, 0x00},
+       [](CC5CgrStream& in) { cgr::ReadNibbleNormals(in, 2); },
+       [](CC5CgrStream& in) { cgr::SkipNibbleNormals(in, 2); },
+       "In Normals Data::-"},
+      {"indices of three bytes", Bytes(8, 2), [](CC5CgrStream& in) { cgr::ReadIndices(in, 2, 3); },
+       [](CC5CgrStream& in) { cgr::SkipIndices(in, 2, 3); }, "at 6"},
+      {"compact indices",
+       {1, 255, 0, 0, 0, 1, 7, 9},
+       [](CC5CgrStream& in) { cgr::ReadIndices(in, 3, cgr::kCompactWidth); },
+       [](CC5CgrStream& in) { cgr::SkipIndices(in, 3, cgr::kCompactWidth); },
+       "at 7"},
+      // A triangle and a strip of three, with their counts and lengths.
+      {"face record",
+       {0x43, 1, 1, 0, 3, 0, 1, 2, 3, 4, 5, 6},
+       [](CC5CgrStream& in) { cgr::ReadFaceRecord(in, 1, false); },
+       [](CC5CgrStream& in) { cgr::ReadFaceRecord(in, 1, false, false); },
+       "at 11"},
+  };
+  const auto outcome = [](ByteView bytes, Read read) -> std::string {
+    CC5CgrStream in(bytes, ByteOrder::kLittle);
+    try {
+      read(in);
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+    return "at " + std::to_string(in.Position());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(outcome(c.bytes, c.read), c.whole);
+    for (std::size_t size = 0; size <= c.bytes.size(); ++size) {
+      const ByteView cut = ByteView(c.bytes).first(size);
+      EXPECT_EQ(outcome(cut, c.skip), outcome(cut, c.read)) << size << " bytes";
+    }
+  }
 }
 
 TEST(CurvedPipe, BecomesAWallAndTwoCaps) {

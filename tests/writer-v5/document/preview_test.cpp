@@ -43,6 +43,24 @@ TEST(Preview, TheNearestTriangleHidesTheOthersInEitherOrder) {
   }
 }
 
+// Many triangles are drawn in pieces; a pixel still shows the nearest, and of equally near ones the
+// first, wherever they lie in the list.
+TEST(Preview, OfEquallyNearTrianglesTheFirstShowsHoweverManyThereAre) {
+  const Rgb red = Centre(RenderShaded(std::vector{Facing(1, 0, kRed)}));
+  const Rgb blue = Centre(RenderShaded(std::vector{Facing(1, 0, kBlue)}));
+  // Behind them all, a large one that makes the others small in the picture.
+  std::vector<ShadedTriangle> triangles(30'000, Facing(1, 0, kBlue));
+  triangles.front() = Facing(10, -5, kRed);
+  EXPECT_EQ(Centre(RenderShaded(triangles)), blue);
+  triangles[1] = Facing(1, 0, kRed);
+  EXPECT_EQ(Centre(RenderShaded(triangles)), red);
+  triangles[1] = triangles.back();
+  triangles.back() = Facing(1, 1, kRed);
+  EXPECT_EQ(Centre(RenderShaded(triangles)), red);
+  triangles.back() = Facing(1, -1, kRed);
+  EXPECT_EQ(Centre(RenderShaded(triangles)), blue);
+}
+
 TEST(Preview, ShadingFollowsTheNormalsAcrossTheTriangle) {
   ShadedTriangle triangle = Facing(10, 0, {250, 250, 250});
   const Vec3 edgeOn = Normalized(Vec3{-1, 1, 0});
