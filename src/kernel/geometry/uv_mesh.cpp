@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/topology/face_domain.h"
 
@@ -163,10 +164,16 @@ double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
   return Angle(a - corner, b - corner);
 }
 
+// The angle at each triangle's corner facing its side k, or NaN until it is measured.
+using FacingAngles = std::vector<std::array<double, 3>>;
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+constexpr std::array<double, 3> kUnmeasured{kUnknown, kUnknown, kUnknown};
+
 // Turns the diagonal of each pair of triangles whose angles facing it, on the surface, sum to more
 // than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
-// more area than it has.
-void Flip(UvMesh& mesh) {
+// more area than it has. The triangles turned are marked in `turned`, if given; `angles`, if
+// given, holds what is known of the triangles' angles, and is kept so.
+void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr) {
   constexpr double kSlack = 1e-9;
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
@@ -176,16 +183,23 @@ void Flip(UvMesh& mesh) {
   // boundary.
   std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
   {
-    std::unordered_map<std::uint64_t, std::pair<int, int>> firstSide;
+    // Each side by its edge, then in the triangles' order; later sides of an edge meet its first.
+    std::vector<std::pair<std::uint64_t, int>> sides;
+    sides.reserve(3 * static_cast<std::size_t>(count));
     for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 3; ++k) {
-        const auto [found, added] = firstSide.try_emplace(
-            EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), std::pair{t, k});
-        if (added) continue;
-        const auto [other, j] = found->second;
-        across[t][k] = other;
-        across[other][j] = t;
+      for (int k = 0; k < 3; ++k)
+        sides.emplace_back(EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), 3 * t + k);
+    std::ranges::sort(sides);
+    for (std::size_t first = 0, i = 1; i < sides.size(); ++i) {
+      if (sides[i].first != sides[first].first) {
+        first = i;
+        continue;
       }
+      const int t = sides[i].second / 3, k = sides[i].second % 3;
+      const int other = sides[first].second / 3, j = sides[first].second % 3;
+      across[t][k] = other;
+      across[other][j] = t;
+    }
   }
   const auto sideOf = [&](int t, int a, int b) {  // The edge of t from a to b.
     for (int k = 0; k < 3; ++k)
@@ -203,6 +217,17 @@ void Flip(UvMesh& mesh) {
   std::size_t flips = 0;
   const auto& p = mesh.points;
   const auto& uv = mesh.uvs;
+  FacingAngles own;
+  if (!angles) own.assign(triangles.size(), kUnmeasured);
+  FacingAngles& facing = angles ? *angles : own;
+  // An angle is the same from either side, as Angle is.
+  const auto angleFacing = [&](int t, int k) {
+    double& angle = facing[t][k];
+    if (std::isnan(angle))
+      angle =
+          AngleAt(p[triangles[t][(k + 2) % 3]], p[triangles[t][k]], p[triangles[t][(k + 1) % 3]]);
+    return angle;
+  };
   while (!pending.empty() && flips < kFlipsPerTriangle * triangles.size()) {
     const auto [t, k] = pending.back();
     pending.pop_back();
@@ -212,7 +237,7 @@ void Flip(UvMesh& mesh) {
     const int j = sideOf(u, b, a);
     if (j < 0) continue;
     const int d = triangles[u][(j + 2) % 3];
-    if (c == d || AngleAt(p[c], p[a], p[b]) + AngleAt(p[d], p[a], p[b]) <= kPi + kSlack) continue;
+    if (c == d || angleFacing(t, k) + angleFacing(u, j) <= kPi + kSlack) continue;
     if (Turn(uv[a], uv[d], uv[c]) <= 0 || Turn(uv[d], uv[b], uv[c]) <= 0) continue;
     const int beyondBC = across[t][(k + 1) % 3], beyondCA = across[t][(k + 2) % 3];
     const int beyondAD = across[u][(j + 1) % 3], beyondDB = across[u][(j + 2) % 3];
@@ -222,6 +247,8 @@ void Flip(UvMesh& mesh) {
     across[u] = {beyondDB, beyondBC, t};
     relink(beyondAD, d, a, t);
     relink(beyondBC, c, b, u);
+    if (turned) (*turned)[t] = (*turned)[u] = true;
+    facing[t] = facing[u] = kUnmeasured;
     ++flips;
     pending.insert(pending.end(), {{t, 0}, {t, 2}, {u, 0}, {u, 1}});
   }
@@ -257,35 +284,57 @@ void Refine(double chord, UvMesh& mesh) {
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
     return Distance(mesh.map.point(uv), flat) > chord;
   };
+  // What a round found stays so while the corners do, since the tests look at nothing else: the
+  // edges found whole, by their corners, and for each triangle in the list whether it was found
+  // whole and whether it faces the surface (-1 if not yet known). Later rounds test only what is
+  // new, which on a face that runs to the last round is a small share.
+  std::unordered_set<std::uint64_t> wholeEdges;
+  std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
+  std::vector<signed char> facing(mesh.triangles.size(), -1);
+  FacingAngles angles(mesh.triangles.size(), kUnmeasured);
+  const auto faces = [&](std::size_t t) {
+    if (facing[t] < 0) facing[t] = mesh.Faces(mesh.triangles[t]) ? 1 : 0;
+    return facing[t] == 1;
+  };
   // Where the surface nearly collapses, splitting a folded triangle gives folded children: once a
   // round leaves more folds than it found, it is undone and only strays are split after it.
   const auto foldCount = [&] {
-    return std::ranges::count_if(mesh.triangles, [&](const Triangle& t) { return !mesh.Faces(t); });
+    std::ptrdiff_t count = 0;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) count += faces(t) ? 0 : 1;
+    return count;
   };
   bool mendFolds = true;
   std::ptrdiff_t folds = foldCount();
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     const std::size_t kept = mesh.uvs.size();
     std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
-    std::unordered_map<std::uint64_t, int> middles;  // -1 for an edge that stays whole.
+    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
+    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
+    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
+    // The edges tested this round or split, with -1 for one that stays whole; edges missing from
+    // it stay whole too.
+    std::unordered_map<std::uint64_t, int> middles;
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
-      int& middle = middles[key(a, b)];
+      int& middle = middles.try_emplace(key(a, b), -1).first->second;
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
-    for (const Triangle& triangle : mesh.triangles) {
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
-        if (middles.contains(key(a, b))) continue;
-        middles[key(a, b)] = -1;
+        if (wholeEdges.contains(key(a, b)) || !middles.try_emplace(key(a, b), -1).second) continue;
         if (strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) {
           split(a, b);
           any = true;
+        } else {
+          wholeEdges.insert(key(a, b));
         }
       }
+      if (wholeTriangles[t]) continue;
       const auto [a, b, c] = triangle;
-      if ((mendFolds && !mesh.Faces(triangle)) ||
+      if ((mendFolds && !faces(t)) ||
           strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
                  (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
@@ -294,11 +343,16 @@ void Refine(double chord, UvMesh& mesh) {
     }
     if (!any) return;
     std::vector<Triangle> finer;
-    for (const Triangle& triangle : mesh.triangles) {
+    std::vector<bool> wholeFiner;
+    std::vector<signed char> facingFiner;
+    FacingAngles anglesFiner;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      const Triangle& triangle = mesh.triangles[t];
       std::array<int, 3> middle;
       int count = 0, whole = 0;
       for (int k = 0; k < 3; ++k) {
-        middle[k] = middles.at(key(triangle[k], triangle[(k + 1) % 3]));
+        const auto found = middles.find(key(triangle[k], triangle[(k + 1) % 3]));
+        middle[k] = found == middles.end() ? -1 : found->second;
         if (middle[k] >= 0) {
           ++count;
         } else {
@@ -311,6 +365,10 @@ void Refine(double chord, UvMesh& mesh) {
                      : (whole + 1) % 3;
       const auto v = [&](int k) { return triangle[(k + turn) % 3]; };
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
+      // A triangle that no split touches passed its own test.
+      wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
+      facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
+      anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
         case 0:
           finer.push_back(triangle);
@@ -332,13 +390,29 @@ void Refine(double chord, UvMesh& mesh) {
       }
     }
     mesh.triangles = std::move(finer);
-    Flip(mesh);
+    std::vector<bool> turned(mesh.triangles.size(), false);
+    Flip(mesh, &turned, &anglesFiner);
+    angles = std::move(anglesFiner);
+    for (std::size_t t = 0; t < turned.size(); ++t) {
+      if (!turned[t]) continue;
+      wholeFiner[t] = false;
+      facingFiner[t] = -1;
+    }
+    wholeTriangles = std::move(wholeFiner);
+    facing = std::move(facingFiner);
     if (!mendFolds) continue;
     const std::ptrdiff_t left = foldCount();
     if (left > folds) {
       mesh.uvs.resize(kept);
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
+      wholeTriangles = wholeBefore;
+      facing = facingBefore;
+      angles = anglesBefore;
+      // Corners past `kept` are made again, elsewhere.
+      std::erase_if(wholeEdges, [&](std::uint64_t edge) {
+        return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
+      });
       mendFolds = false;
     }
     folds = left;

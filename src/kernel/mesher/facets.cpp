@@ -240,32 +240,38 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
-  // Gathered on several threads: that reads only Open CASCADE's mesh and surfaces. Judging it
-  // evaluates ours, which fill caches as they go, and is left to this thread. Open CASCADE's own
-  // threads, because bodies may be meshed on the pool's, within which a loop would run alone.
+  // Gathered and judged on several threads: our geometry gives the same whatever order it is
+  // asked in. Open CASCADE's own threads, because bodies may be meshed on the pool's, within which
+  // a loop would run alone.
   const std::vector<const Face*> faces = FacesOf(&body);
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
   const OcctShape& shape = *kept;
   if (whole) {
-    std::vector<std::exception_ptr> failures(faces.size());
+    std::vector<std::exception_ptr> failures(faces.size()), misjudged(faces.size());
     OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
       try {
         if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
           meshes[i] = FaceMesh(faces[i], made->second, chord);
       } catch (...) {
         failures[i] = std::current_exception();
+        return;
+      }
+      try {
+        if (meshes[i] && !IsFaithful(*meshes[i], chord)) meshes[i].reset();
+      } catch (...) {
+        misjudged[i] = std::current_exception();
       }
     });
-    // The first face's, as in turn.
-    for (const std::exception_ptr& failure : failures)
-      if (failure) std::rethrow_exception(failure);
+    // The first face's, as in turn: all were gathered before any was judged.
+    for (const auto* caught : {&failures, &misjudged})
+      for (const std::exception_ptr& failure : *caught)
+        if (failure) std::rethrow_exception(failure);
   }
   beside.Finish();
   BodyFacets result;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];
     std::optional<FaceFacets> facets = std::move(meshes[i]);
-    if (facets && !IsFaithful(*facets, chord)) facets.reset();
     if (!facets) facets = FaceMeshAlone(face, parameters);
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that
     // Open CASCADE reads as crossing themselves.

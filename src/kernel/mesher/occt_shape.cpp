@@ -19,6 +19,7 @@
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <OSD_Parallel.hxx>
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
@@ -36,6 +37,17 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -216,6 +228,68 @@ MadeSurface ToOcctSurface(const Face* face) {
   }
 }
 
+// At most this many threads help to make one body's faces: more seldom find one ready.
+constexpr unsigned kMostHelpers = 7;
+
+// Calls work(i) for each i below the count of `keys`, on several threads, each call after every
+// earlier one that shares a key with it. Calls that change only what their keys stand for then
+// leave what calls in turn would. Our own threads, since a body may be converted on a thread of
+// either pool, where a loop would run alone. `work` must not throw.
+void InTurnWhereShared(const std::vector<std::vector<const void*>>& keys,
+                       const std::function<void(std::size_t)>& work) {
+  const std::size_t count = keys.size();
+  std::vector<std::vector<std::size_t>> after(count);
+  std::vector<std::size_t> waits(count, 0);
+  std::unordered_map<const void*, std::size_t> last;
+  std::vector<std::size_t> before;
+  for (std::size_t i = 0; i < count; ++i) {
+    before.clear();
+    for (const void* key : keys[i]) {
+      const auto [at, added] = last.try_emplace(key, i);
+      if (added || at->second == i) continue;
+      before.push_back(at->second);
+      at->second = i;
+    }
+    std::ranges::sort(before);
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    for (const std::size_t earlier : before) after[earlier].push_back(i);
+    waits[i] = before.size();
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  // The earliest first, as in turn.
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+  for (std::size_t i = 0; i < count; ++i)
+    if (waits[i] == 0) ready.push(i);
+  std::size_t left = count;
+  const auto serve = [&] {
+    std::unique_lock hold(lock);
+    while (left > 0) {
+      if (ready.empty()) {
+        changed.wait(hold);
+        continue;
+      }
+      const std::size_t i = ready.top();
+      ready.pop();
+      hold.unlock();
+      work(i);
+      hold.lock();
+      --left;
+      for (const std::size_t next : after[i])
+        if (--waits[next] == 0) ready.push(next);
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> helpers;
+  const unsigned width = std::min(std::thread::hardware_concurrency(), kMostHelpers + 1);
+  try {
+    while (helpers.size() + 1 < width && helpers.size() + 1 < count) helpers.emplace_back(serve);
+  } catch (const std::system_error&) {  // Fewer threads: those there are do the work.
+  }
+  serve();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 class Converter {
  public:
   explicit Converter(const Body& body, bool ownPCurves = true)
@@ -233,25 +307,60 @@ class Converter {
     BRep_Builder builder;
     TopoDS_Compound compound;
     builder.MakeCompound(compound);
+    // Each use of a face by a shell, in turn; a face on both sides of a sheet is used twice, and
+    // made at the first use that succeeds.
+    const std::vector<const Shell*> shells = ShellsOf(&body_);
+    std::vector<const Face*> uses;
+    std::vector<std::size_t> shellEnds;
+    for (const Shell* shell : shells) {
+      for (const auto* faces : {&shell->backFaces, &shell->frontFaces})
+        uses.insert(uses.end(), faces->begin(), faces->end());
+      shellEnds.push_back(uses.size());
+    }
+    std::unordered_map<const Face*, std::size_t> firstUse;
+    for (std::size_t i = 0; i < uses.size(); ++i) firstUse.try_emplace(uses[i], i);
+    MakeEdges(uses);
+    enum class Outcome : std::uint8_t { kNone, kMade, kFailed };
+    std::vector<Outcome> outcomes(uses.size(), Outcome::kNone);
+    std::vector<std::optional<TopoDS_Face>> made(uses.size());  // At each face's first use.
+    const auto attempt = [&](std::size_t i) {
+      std::optional<TopoDS_Face>& slot = made[firstUse.at(uses[i])];
+      if (slot) return;
+      try {
+        slot = MakeFace(uses[i]);
+        outcomes[i] = Outcome::kMade;
+      } catch (...) {  // Of either library; the face alone is left out.
+        outcomes[i] = Outcome::kFailed;
+      }
+    };
+    // The fixer changes the edges and vertices of the face it mends, and sees what the fixing of
+    // their other faces left in them: faces that share neither are made side by side, and the
+    // others in turn. Shared fixes tie every face to every other.
+    if (shared_.IsNull()) {
+      std::vector<std::vector<const void*>> keys;
+      for (const Face* face : uses) keys.push_back(KeysOf(face));
+      InTurnWhereShared(keys, attempt);
+    } else {
+      for (std::size_t i = 0; i < uses.size(); ++i) attempt(i);
+    }
     std::vector<TopoDS_Shape> parts;
-    for (const Shell* shell : ShellsOf(&body_)) {
+    std::size_t use = 0;
+    for (std::size_t s = 0; s < shells.size(); ++s) {
       TopoDS_Shell occtShell;
       builder.MakeShell(occtShell);
       bool any = false;
-      for (const auto* faces : {&shell->backFaces, &shell->frontFaces})
-        for (const Face* face : *faces) {
-          if (result.faces.contains(face)) continue;  // On both sides of a sheet.
-          try {
-            const TopoDS_Face made = MakeFace(face);
-            result.faces.emplace(face, made);
-            builder.Add(occtShell, made);
-            any = true;
-          } catch (...) {  // Of either library; the face alone is left out.
-            result.failed.push_back(face);
-          }
+      for (; use < shellEnds[s]; ++use) {
+        if (outcomes[use] == Outcome::kMade) {
+          const TopoDS_Face& face = *made[firstUse.at(uses[use])];
+          result.faces.emplace(uses[use], face);
+          builder.Add(occtShell, face);
+          any = true;
+        } else if (outcomes[use] == Outcome::kFailed) {
+          result.failed.push_back(uses[use]);
         }
+      }
       if (any) parts.push_back(occtShell);
-      for (const Edge* edge : shell->wireEdges) {
+      for (const Edge* edge : shells[s]->wireEdges) {
         TopoDS_Wire wire;
         builder.MakeWire(wire);
         builder.Add(wire, EdgeOf(edge));
@@ -295,8 +404,7 @@ class Converter {
     return made;
   }
 
-  const MadeEdge& Made(const Edge* edge) {
-    if (const auto found = edges_.find(edge); found != edges_.end()) return found->second;
+  MadeEdge NewEdge(const Edge* edge) {
     const Path path = PathOf(edge);
     BRep_Builder builder;
     TopoDS_Edge made;
@@ -311,7 +419,56 @@ class Converter {
     builder.Add(made, first.Oriented(TopAbs_FORWARD));
     builder.Add(made, last.Oriented(TopAbs_REVERSED));
     builder.Range(made, path.range.low, path.range.high);
-    return edges_.emplace(edge, MadeEdge{made, !path.forward}).first->second;
+    return {made, !path.forward};
+  }
+
+  const MadeEdge& Made(const Edge* edge) {
+    if (const auto found = edges_.find(edge); found != edges_.end()) return found->second;
+    if (const auto failed = unmade_.find(edge); failed != unmade_.end())
+      std::rethrow_exception(failed->second);
+    return edges_.emplace(edge, NewEdge(edge)).first->second;
+  }
+
+  // The edges of the faces, and their vertices, made ahead of the faces, so that faces made side
+  // by side only look them up. An edge that cannot be made fails each face that uses it, as if it
+  // were made there.
+  void MakeEdges(std::span<const Face* const> faces) {
+    std::vector<const Edge*> edges;
+    std::unordered_set<const Edge*> seen;
+    for (const Face* face : faces)
+      for (const Fin* fin : FinsOf(face))
+        if (!edges_.contains(fin->edge) && seen.insert(fin->edge).second)
+          edges.push_back(fin->edge);
+    for (const Edge* edge : edges)
+      for (const Vertex* vertex : {edge->start, edge->end})
+        if (vertex) VertexOf(vertex, vertex->position);
+    std::vector<std::optional<MadeEdge>> made(edges.size());
+    std::vector<std::exception_ptr> failures(edges.size());
+    OSD_Parallel::For(0, static_cast<int>(edges.size()), [&](int i) {
+      try {
+        made[i] = NewEdge(edges[i]);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (made[i]) {
+        edges_.emplace(edges[i], *made[i]);
+      } else {
+        unmade_.emplace(edges[i], failures[i]);
+      }
+    }
+  }
+
+  // What making the face may change: its edges and their vertices, and the face itself.
+  static std::vector<const void*> KeysOf(const Face* face) {
+    std::vector<const void*> keys{face};
+    for (const Fin* fin : FinsOf(face)) {
+      keys.push_back(fin->edge);
+      for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
+        if (vertex) keys.push_back(vertex);
+    }
+    return keys;
   }
 
   TopoDS_Edge EdgeOf(const Edge* edge) { return Made(edge).edge; }
@@ -392,7 +549,10 @@ class Converter {
     const MadeSurface surface = ToOcctSurface(face);
     builder.MakeFace(made, surface.surface, kLeastTolerance);
     const std::optional<UvMap> map = UvMapOf(*face->surface, surface);
-    if (map) vScales_[face] = map->vScale;
+    if (map) {
+      const std::scoped_lock hold(vScalesLock_);
+      vScales_[face] = map->vScale;
+    }
     if (map && ownPCurves_) {
       try {
         AddPCurves(face, made, *map);
@@ -494,6 +654,8 @@ class Converter {
   Handle(ShapeBuild_ReShape) shared_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
+  std::unordered_map<const Edge*, std::exception_ptr> unmade_;
+  std::mutex vScalesLock_;  // Faces made side by side.
   std::unordered_map<const Face*, double> vScales_;
 };
 

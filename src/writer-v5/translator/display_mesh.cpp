@@ -111,19 +111,34 @@ std::pair<double, double> VolumeAndCaps(const Facets& facets) {
 
 }  // namespace
 
-std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
+namespace {
+
+std::optional<PK_BOX_t> KernelBoxOf(PK_TOPOL_t bodyOrFace) {
   PK_BOX_t box;
   if (PK_TOPOL_find_box(bodyOrFace, &box)) return std::nullopt;
-  return QNRBox{FromKernel(box.low) * kMillimetresPerMetre,
-                FromKernel(box.high) * kMillimetresPerMetre};
+  return box;
 }
 
-DisplayMesher::DisplayMesher(PK_BODY_t body) {
-  PK_BOX_t box{};
-  const double size =
-      PK_TOPOL_find_box(body, &box) == 0
-          ? Distance(FromKernel(box.low), FromKernel(box.high)) * kMillimetresPerMetre
-          : 0;
+std::optional<QNRBox> InMillimetres(const std::optional<PK_BOX_t>& box) {
+  if (!box) return std::nullopt;
+  return QNRBox{FromKernel(box->low) * kMillimetresPerMetre,
+                FromKernel(box->high) * kMillimetresPerMetre};
+}
+
+// The length of the box's diagonal in millimetres, or 0 if the kernel cannot find it.
+double SizeOf(const std::optional<PK_BOX_t>& box) {
+  return box ? Distance(FromKernel(box->low), FromKernel(box->high)) * kMillimetresPerMetre : 0;
+}
+
+}  // namespace
+
+std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
+  return InMillimetres(KernelBoxOf(bodyOrFace));
+}
+
+DisplayMesher::DisplayMesher(PK_BODY_t body) : DisplayMesher(body, SizeOf(KernelBoxOf(body))) {}
+
+DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
   sag_ = std::max(kLeastSag, kSagPerSize * size);
   PK_BODY_type_t type = 0;
   const bool isSolid = PK_BODY_ask_type(body, &type) == 0 && type == PK_BODY_type_solid;
@@ -277,8 +292,10 @@ KernelShare* KernelShares::Take(const CPsBrep& body) {
     std::vector<KernelShare> found(tags_.size());
     ParallelForLong(order.size(), [&](std::size_t k) {
       for (const std::size_t member : groups_[order[k]]) {
-        found[member].box = BoxOf(tags_[member]);
-        found[member].mesher.emplace(tags_[member]);
+        // The mesher's size is that of the box its writer asks for first.
+        const std::optional<PK_BOX_t> box = KernelBoxOf(tags_[member]);
+        found[member].box = InMillimetres(box);
+        found[member].mesher.emplace(tags_[member], SizeOf(box));
       }
     });
     for (const std::size_t group : order)

@@ -13,6 +13,8 @@ namespace quilmora::writer {
 class DisplayMesher {
  public:
   explicit DisplayMesher(PK_BODY_t body);
+  // With the length of the body's box diagonal in millimetres, found already.
+  DisplayMesher(PK_BODY_t body, double size);
 
   // In millimetres, each face in its colour. Empty if none of the faces has a mesh.
   std::optional<BodyVisualData> MeshOf(
