@@ -228,8 +228,10 @@ MadeSurface ToOcctSurface(const Face* face) {
   }
 }
 
-// At most this many threads help to make one body's faces: more seldom find one ready.
+// At most this many threads help to make one body's faces: more seldom find one ready. A thread
+// is started only for so many faces, since a small body's are made in less than its start.
 constexpr unsigned kMostHelpers = 7;
+constexpr std::size_t kFacesAThread = 8;
 
 // Calls work(i) for each i below the count of `keys`, on several threads, each call after every
 // earlier one that shares a key with it. Calls that change only what their keys stand for then
@@ -283,7 +285,8 @@ void InTurnWhereShared(const std::vector<std::vector<const void*>>& keys,
   std::vector<std::thread> helpers;
   const unsigned width = std::min(std::thread::hardware_concurrency(), kMostHelpers + 1);
   try {
-    while (helpers.size() + 1 < width && helpers.size() + 1 < count) helpers.emplace_back(serve);
+    while (helpers.size() + 1 < width && (helpers.size() + 2) * kFacesAThread <= count)
+      helpers.emplace_back(serve);
   } catch (const std::system_error&) {  // Fewer threads: those there are do the work.
   }
   serve();
