@@ -191,6 +191,25 @@ void AttributeWriter::Write(const Entity* owner, Node ownerNode, int& lastId) {
   ownerNode.Set("attributes", Chain(written, "next", "previous"));
 }
 
+void AttributeWriter::LeaveOutKnown(const AttributeWriter& local, std::span<int> indices) const {
+  for (const auto& [definition, node] : local.definitionNodes_) {
+    const auto known = definitionNodes_.find(definition);
+    if (known == definitionNodes_.end()) continue;
+    indices[node.Slot()] = -known->second.Index();
+    indices[node.Integer("identifier") - 1] = -known->second.Integer("identifier");
+  }
+}
+
+void AttributeWriter::TakeOver(const AttributeWriter& local, std::span<const int> indices) {
+  const auto here = [&](Node node) { return nodes_.At(std::abs(indices[node.Slot()]) - 1); };
+  for (const auto& [definition, node] : local.definitionNodes_)
+    definitionNodes_.try_emplace(definition, here(node));
+  for (const auto& [definition, attributes] : local.ofDefinition_) {
+    std::vector<Node>& taken = ofDefinition_[std::abs(indices[definition - 1])];
+    for (const Node attribute : attributes) taken.push_back(here(attribute));
+  }
+}
+
 void AttributeWriter::FinishPart(Node part) {
   constexpr int kBlockLength = 20, kPointerList = 4;
   if (ofDefinition_.empty()) return;

@@ -45,6 +45,12 @@ class AttributeWriter {
   // Lists in the part what was written since the last call.
   void FinishPart(Node part);
 
+  // For taking in the table that `local` wrote in, before NodeTable::Take: leaves out the
+  // definitions that are here already.
+  void LeaveOutKnown(const AttributeWriter& local, std::span<int> indices) const;
+  // After it: this knows the definitions and attributes that `local` wrote, as those of the part.
+  void TakeOver(const AttributeWriter& local, std::span<const int> indices);
+
  private:
   Node DefinitionNode(const AttributeDefinition& definition);
   Node WriteOne(const AttributeDefinition& definition, std::span<const FieldValue> fields);

@@ -123,6 +123,33 @@ Node NodeTable::Add(NodeType type, std::size_t variableCount) {
   return Append(*blank.layout, static_cast<int>(records_.size()) + 1, variableCount, &blank);
 }
 
+void NodeTable::Take(const NodeTable& other, std::span<const int> indices) {
+  const auto place = [&](double link) {
+    return link == 0 ? 0.0 : std::abs(indices[static_cast<std::size_t>(link) - 1]);
+  };
+  for (std::size_t slot = 0; slot < other.Size(); ++slot) {
+    const int index = indices[slot];
+    if (index < 0) continue;
+    const Record& from = other.records_[slot];
+    const std::size_t size =
+        from.layout->fixedSize + from.variableCount * WidthOf(from.layout->fields.back().kind);
+    const auto numbers = other.numbers_.begin() + static_cast<std::ptrdiff_t>(from.first);
+    if (static_cast<std::size_t>(index) == Size() + 1) {
+      records_.push_back({from.layout, index, numbers_.size(), from.variableCount});
+      numbers_.insert(numbers_.end(), numbers, numbers + static_cast<std::ptrdiff_t>(size));
+    } else {
+      const Record& onto = records_.at(index - 1);
+      if (onto.layout != from.layout || onto.variableCount != from.variableCount)
+        kernel::Fail(PK_ERROR_failed, "a node is filled from one of another layout");
+      std::copy_n(numbers, size, numbers_.begin() + static_cast<std::ptrdiff_t>(onto.first));
+    }
+    const Node node = At(static_cast<std::size_t>(index) - 1);
+    for (const Field& field : from.layout->fields)
+      if (field.kind == Kind::kPointer)
+        for (double& link : node.Numbers(field)) link = place(link);
+  }
+}
+
 Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCount) {
   const Node node = Append(layout, index, variableCount, nullptr);
   node.Require(index > 0 && slots_.emplace(index, node.Slot()).second,

@@ -90,6 +90,12 @@ class NodeTable {
     return node;
   }
 
+  // Takes in the nodes of `other`, whose links name its own nodes (1 for the first), and
+  // renumbers their links. indices[slot] is the index a node of `other` has here: the next one, to
+  // append it; that of a node here of the same layout, which it then fills; or minus an index, to
+  // leave it out for the node that is here already.
+  void Take(const NodeTable& other, std::span<const int> indices);
+
   // For reading. The layout must live as long as the table; the numbers are left to be filled in.
   Node Insert(const Layout& layout, int index, std::size_t variableCount);
   const Layout& Keep(Layout layout) { return layouts_.emplace_back(std::move(layout)); }
