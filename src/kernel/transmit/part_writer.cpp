@@ -189,6 +189,7 @@ struct BuiltBody {
 
   void Build() try {
     lastId = BodyWriter(nodes, attributes, nodes.Add(kBody)).Write(body);
+    attributes.ChainByDefinition();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -198,6 +199,9 @@ struct BuiltBody {
   AttributeWriter attributes;
   int lastId = 0;
   std::exception_ptr failure;
+  // Once placed: the index of each node in the whole table, and the first one appended.
+  std::vector<int> indices;
+  int firstPlaced = 0;
 };
 
 // The bodies in the order in which PartWriter reaches them, up to a deleted part, where it stops.
@@ -231,6 +235,10 @@ class PartWriter {
       for (const Body* body : bodies)
         built.push_back(std::make_unique<BuiltBody>(body, definitions_));
       ParallelForLong(built.size(), [&](std::size_t i) { built[i]->Build(); });
+      for (const auto& body : built) {
+        unplacedNodes_ += body->nodes.Size();
+        unplacedNumbers_ += body->nodes.NumberCount();
+      }
     }
     NodeOf(root);
     std::size_t taken = 0;
@@ -239,7 +247,7 @@ class PartWriter {
       const Body* body = As<Body>(part);
       int lastId = 0;
       if (body && taken < built.size() && built[taken]->body == body)
-        lastId = Take(std::move(built[taken++]), node);
+        lastId = Place(*built[taken++], node);
       else if (body)
         lastId = BodyWriter(nodes_, attributes_, node).Write(body);
       else
@@ -250,6 +258,10 @@ class PartWriter {
     }
     for (const Written& written : parts_)
       written.node.Set("ref_instance", Chain(written.instances, "next_of_part", "prev_of_part"));
+    ParallelFor(taken, [&](std::size_t i) {
+      nodes_.Copy(built[i]->nodes, built[i]->indices, built[i]->firstPlaced);
+      built[i].reset();
+    });
   }
 
  private:
@@ -267,17 +279,22 @@ class PartWriter {
   }
 
   // Returns the highest node id of the body, whose stand-in fills `node`.
-  int Take(std::unique_ptr<BuiltBody> built, Node node) {
-    if (built->failure) std::rethrow_exception(built->failure);
-    std::vector<int> indices(built->nodes.Size());
+  int Place(BuiltBody& built, Node node) {
+    if (built.failure) std::rethrow_exception(built.failure);
+    std::vector<int>& indices = built.indices;
+    indices.assign(built.nodes.Size(), 0);
     indices[0] = node.Index();
-    attributes_.LeaveOutKnown(built->attributes, indices);
+    attributes_.LeaveOutKnown(built.attributes, indices);
+    // Room for the bodies to come, so that their numbers are not moved again and again.
+    nodes_.Reserve(unplacedNodes_, unplacedNumbers_);
+    unplacedNodes_ -= built.nodes.Size();
+    unplacedNumbers_ -= built.nodes.NumberCount();
     int next = static_cast<int>(nodes_.Size());
     for (int& index : indices)
       if (index == 0) index = ++next;
-    nodes_.Take(built->nodes, indices);
-    attributes_.TakeOver(built->attributes, indices);
-    return built->lastId;
+    built.firstPlaced = nodes_.Place(built.nodes, indices);
+    attributes_.TakeOver(built.attributes, indices);
+    return built.lastId;
   }
 
   int WriteAssembly(const Assembly* assembly, Node node) {
@@ -304,6 +321,7 @@ class PartWriter {
   AttributeWriter attributes_;
   std::vector<Written> parts_;
   std::unordered_map<const Entity*, std::size_t> places_;
+  std::size_t unplacedNodes_ = 0, unplacedNumbers_ = 0;
 };
 
 }  // namespace
