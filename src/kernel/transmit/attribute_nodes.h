@@ -47,7 +47,7 @@ class AttributeWriter {
   // Lists in the part what was written since the last call.
   void FinishPart(Node part);
 
-  // For taking in the table that `local` wrote in, before NodeTable::Take: leaves out the
+  // For taking in the table that `local` wrote in, before NodeTable::Place: leaves out the
   // definitions that are here already.
   void LeaveOutKnown(const AttributeWriter& local, std::span<int> indices) const;
   // After it: this knows the definitions and attributes that `local` wrote, as those of the part;
