@@ -147,11 +147,12 @@ void AttributeReader::Read(Node ownerNode, const Entity* owner) {
 }
 
 Node AttributeWriter::DefinitionNode(const AttributeDefinition& definition) {
-  Node& node = definitionNodes_[&definition];
-  if (node) return node;
-  node = nodes_.Add(NodeType::kDefinition, definition.fields.size());
-  node.Set("identifier", nodes_.AddArray(NodeType::kDefinitionName, AsBytes(definition.name)))
-      .Set("type_id", definition.typeId);
+  Written& written = definitionNodes_[&definition];
+  if (written.definition) return written.definition;
+  const Node node = written.definition =
+      nodes_.Add(NodeType::kDefinition, definition.fields.size());
+  written.identifier = nodes_.AddArray(NodeType::kDefinitionName, AsBytes(definition.name));
+  node.Set("identifier", written.identifier).Set("type_id", definition.typeId);
   std::ranges::copy(definition.actions, node.Numbers("actions").begin());
   for (int slot = 0; slot < kOwnerSlotCount; ++slot)
     node.Set("legal_owners", definition.owners[slot], slot);
@@ -191,17 +192,38 @@ void AttributeWriter::Write(const Entity* owner, Node ownerNode, int& lastId) {
   ownerNode.Set("attributes", Chain(written, "next", "previous"));
 }
 
+void AttributeWriter::LeaveOutKnown(const AttributeWriter& local, std::span<int> indices) const {
+  for (const auto& [definition, written] : local.definitionNodes_) {
+    const auto known = definitionNodes_.find(definition);
+    if (known == definitionNodes_.end()) continue;
+    indices[written.definition.Slot()] = -known->second.definition.Index();
+    indices[written.identifier.Slot()] = -known->second.identifier.Index();
+  }
+}
+
+void AttributeWriter::TakeOver(const AttributeWriter& local, std::span<const int> indices) {
+  const auto here = [&](Node node) { return nodes_.At(std::abs(indices[node.Slot()]) - 1); };
+  for (const auto& [definition, written] : local.definitionNodes_)
+    definitionNodes_.try_emplace(definition, here(written.definition), here(written.identifier));
+  for (const auto& [definition, attributes] : local.ofDefinition_)
+    ofDefinition_[std::abs(indices[definition - 1])].push_back(here(attributes.front()));
+}
+
+void AttributeWriter::ChainByDefinition() {
+  for (auto& [definition, attributes] : ofDefinition_)
+    attributes = {Chain(attributes, "next_of_type", "previous_of_type")};
+}
+
 void AttributeWriter::FinishPart(Node part) {
   constexpr int kBlockLength = 20, kPointerList = 4;
   if (ofDefinition_.empty()) return;
+  ChainByDefinition();
   std::vector<Node> blocks;
   int count = 0;
   for (const auto& [definition, attributes] : ofDefinition_) {
     const int place = count++ % kBlockLength;
     if (place == 0) blocks.push_back(nodes_.Add(NodeType::kListBlock, kBlockLength));
-    blocks.back()
-        .Set("entries", Chain(attributes, "next_of_type", "previous_of_type"), place)
-        .Set("n_entries", place + 1);
+    blocks.back().Set("entries", attributes.front(), place).Set("n_entries", place + 1);
   }
   const Node first = Chain(blocks, "next_block", "");
   const Node list = nodes_.Add(NodeType::kList);

@@ -42,8 +42,17 @@ class AttributeWriter {
 
   // `lastId` is the highest node id of the part so far.
   void Write(const Entity* owner, Node ownerNode, int& lastId);
+  // Chains the attributes of each definition written since the last FinishPart.
+  void ChainByDefinition();
   // Lists in the part what was written since the last call.
   void FinishPart(Node part);
+
+  // For taking in the table that `local` wrote in, before NodeTable::Place: leaves out the
+  // definitions that are here already.
+  void LeaveOutKnown(const AttributeWriter& local, std::span<int> indices) const;
+  // After it: this knows the definitions and attributes that `local` wrote, as those of the part;
+  // `local` has chained them.
+  void TakeOver(const AttributeWriter& local, std::span<const int> indices);
 
  private:
   Node DefinitionNode(const AttributeDefinition& definition);
@@ -51,8 +60,13 @@ class AttributeWriter {
 
   NodeTable& nodes_;
   const AttributeDefinitions& definitions_;
-  std::unordered_map<const AttributeDefinition*, Node> definitionNodes_;
-  std::map<int, std::vector<Node>> ofDefinition_;  // By the index of its node.
+  struct Written {
+    Node definition, identifier;
+  };
+
+  std::unordered_map<const AttributeDefinition*, Written> definitionNodes_;
+  // By the index of its node; only the first once chained.
+  std::map<int, std::vector<Node>> ofDefinition_;
 };
 
 }  // namespace quilmora::kernel::transmit

@@ -92,7 +92,7 @@ Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCoun
     numbers_.insert(numbers_.end(), blank->fixed.begin(), blank->fixed.end());
     numbers_.resize(numbers_.size() + tail, blank->variable);
   } else {
-    numbers_.resize(numbers_.size() + layout.fixedSize + tail);
+    numbers_.resize(numbers_.size() + layout.fixedSize + tail, 0);
   }
   return At(records_.size() - 1);
 }
@@ -121,6 +121,56 @@ const NodeTable::Blank& NodeTable::BlankOf(NodeType type) {
 Node NodeTable::Add(NodeType type, std::size_t variableCount) {
   const Blank& blank = BlankOf(type);
   return Append(*blank.layout, static_cast<int>(records_.size()) + 1, variableCount, &blank);
+}
+
+namespace {
+
+std::size_t SizeOf(const Layout& layout, std::size_t variableCount) {
+  return layout.fixedSize + variableCount * WidthOf(layout.fields.back().kind);
+}
+
+}  // namespace
+
+int NodeTable::Place(const NodeTable& other, std::span<const int> indices) {
+  const int firstPlaced = static_cast<int>(Size()) + 1;
+  std::size_t end = numbers_.size();
+  for (std::size_t slot = 0; slot < other.Size(); ++slot) {
+    const int index = indices[slot];
+    const Record& from = other.records_[slot];
+    if (index >= firstPlaced) {
+      if (static_cast<std::size_t>(index) != Size() + 1)
+        kernel::Fail(PK_ERROR_failed, "nodes are placed out of order");
+      records_.push_back({from.layout, index, end, from.variableCount});
+      end += SizeOf(*from.layout, from.variableCount);
+    } else if (index > 0) {
+      const Record& onto = records_.at(static_cast<std::size_t>(index) - 1);
+      if (onto.layout != from.layout || onto.variableCount != from.variableCount)
+        kernel::Fail(PK_ERROR_failed, "a node is filled from one of another layout");
+      CopyNode(other, slot, indices);
+    }
+  }
+  numbers_.resize(end);
+  return firstPlaced;
+}
+
+void NodeTable::Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced) {
+  for (std::size_t slot = 0; slot < other.Size(); ++slot)
+    if (indices[slot] >= firstPlaced) CopyNode(other, slot, indices);
+}
+
+void NodeTable::CopyNode(const NodeTable& other, std::size_t slot, std::span<const int> indices) {
+  const Record& from = other.records_[slot];
+  const Record& onto = records_[static_cast<std::size_t>(indices[slot]) - 1];
+  const double* const in = other.numbers_.data() + from.first;
+  double* const out = numbers_.data() + onto.first;
+  std::copy_n(in, SizeOf(*from.layout, from.variableCount), out);
+  for (const Field& field : from.layout->fields) {
+    if (field.kind != Kind::kPointer) continue;
+    const std::size_t count =
+        field.count == Field::kVariable ? from.variableCount : std::max(field.count, 1);
+    for (std::size_t i = field.offset; i < field.offset + count; ++i)
+      if (out[i] != 0) out[i] = std::abs(indices[static_cast<std::size_t>(out[i]) - 1]);
+  }
 }
 
 Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCount) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -16,6 +17,22 @@ namespace quilmora::kernel::transmit {
 inline constexpr double kUnsetReal = std::numeric_limits<double>::quiet_NaN();
 
 class NodeTable;
+
+// Leaves new values unset, for those that are copied over at once.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  template <class U, class... Values>
+  void construct(U* place, Values&&... values) {
+    if constexpr (sizeof...(Values) == 0)
+      ::new (static_cast<void*>(place)) U;
+    else
+      ::new (static_cast<void*>(place)) U(std::forward<Values>(values)...);
+  }
+};
 
 // A handle, null by default. The getters distrust the file: a field that is absent, of another
 // kind or unset, and a link to nothing or to the wrong type, all throw.
@@ -90,6 +107,28 @@ class NodeTable {
     return node;
   }
 
+  // Room for this many more nodes and numbers, which then need not be moved while they come.
+  void Reserve(std::size_t nodes, std::size_t numbers) {
+    const auto grow = [](auto& values, std::size_t more) {
+      if (values.capacity() - values.size() < more)
+        values.reserve(std::max(values.size() + more, values.capacity() + values.capacity() / 2));
+    };
+    grow(records_, nodes);
+    grow(numbers_, numbers);
+  }
+  std::size_t NumberCount() const { return numbers_.size(); }
+
+  // Takes in the nodes of `other`, whose links name its own nodes (1 for the first), in two steps,
+  // so that several tables can be copied at once. indices[slot] is the index that a node of
+  // `other` has here: the next one, to append it; that of a node here of the same layout, which
+  // it then fills; or minus an index, to leave it out for the node that is here already.
+  //
+  // Place, in order, fills nodes and appends unset ones, and returns the index of the first of
+  // those; anything set on them is lost when Copy, which may run for several tables at once, sets
+  // them with renumbered links.
+  int Place(const NodeTable& other, std::span<const int> indices);
+  void Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced);
+
   // For reading. The layout must live as long as the table; the numbers are left to be filled in.
   Node Insert(const Layout& layout, int index, std::size_t variableCount);
   const Layout& Keep(Layout layout) { return layouts_.emplace_back(std::move(layout)); }
@@ -113,10 +152,11 @@ class NodeTable {
   };
 
   Node Append(const Layout& layout, int index, std::size_t variableCount, const Blank* blank);
+  void CopyNode(const NodeTable& other, std::size_t slot, std::span<const int> indices);
   const Blank& BlankOf(NodeType type);
 
   std::vector<Record> records_;
-  std::vector<double> numbers_;
+  std::vector<double, UnsetAllocator<double>> numbers_;
   std::unordered_map<int, std::size_t> slots_;
   std::deque<Layout> layouts_;
   std::vector<Blank> blanks_;  // By type.

@@ -1,5 +1,10 @@
 // part_writer.cpp: assemblies and bodies as nodes, with the chains and dummy fins that the format
 // has and the store does without.
+#include <exception>
+#include <memory>
+#include <unordered_set>
+
+#include "common/parallel.h"
 #include "kernel/geometry/moved.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/walk.h"
@@ -176,24 +181,87 @@ void SetTransform(Node node, const Transform& transform) {
   node.Set("translation_vector", transform.origin / scale).Set("scale", scale).Set("flag", flag);
 }
 
+// A body written apart, on a thread of its own, into a table that begins with a stand-in for the
+// body's node. What it fails with is kept for when the body's turn comes.
+struct BuiltBody {
+  BuiltBody(const Body* written, const AttributeDefinitions& definitions)
+      : body(written), attributes(nodes, definitions) {}
+
+  void Build() try {
+    lastId = BodyWriter(nodes, attributes, nodes.Add(kBody)).Write(body);
+    attributes.ChainByDefinition();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  const Body* body;
+  NodeTable nodes;
+  AttributeWriter attributes;
+  int lastId = 0;
+  std::exception_ptr failure;
+  // Once placed: the index of each node in the whole table, and the first one appended.
+  std::vector<int> indices;
+  int firstPlaced = 0;
+};
+
+// The bodies in the order in which PartWriter reaches them, up to a deleted part, where it stops.
+std::vector<const Body*> BodiesInOrder(const Entity* root) {
+  std::vector<const Entity*> parts{root};
+  std::unordered_set<const Entity*> seen{root};
+  std::vector<const Body*> bodies;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (const Body* body = As<Body>(parts[i])) {
+      bodies.push_back(body);
+      continue;
+    }
+    for (const Instance* instance : As<Assembly>(parts[i])->instances) {
+      if (!instance->part->alive) return bodies;
+      if (seen.insert(instance->part).second) parts.push_back(instance->part);
+    }
+  }
+  return bodies;
+}
+
 class PartWriter {
  public:
   PartWriter(NodeTable& nodes, const AttributeDefinitions& definitions)
-      : nodes_(nodes), attributes_(nodes, definitions) {}
+      : nodes_(nodes), definitions_(definitions), attributes_(nodes, definitions) {}
 
-  // The root comes first, to be node 1.
+  // The root comes first, to be node 1. Bodies only refer to themselves and to the attribute
+  // definitions, so several are written at once, each in its own table, and taken in in turn.
   void Run(const Entity* root) {
+    std::vector<std::unique_ptr<BuiltBody>> built;
+    if (const std::vector<const Body*> bodies = BodiesInOrder(root); bodies.size() > 1) {
+      for (const Body* body : bodies)
+        built.push_back(std::make_unique<BuiltBody>(body, definitions_));
+      ParallelForLong(built.size(), [&](std::size_t i) { built[i]->Build(); });
+      for (const auto& body : built) {
+        unplacedNodes_ += body->nodes.Size();
+        unplacedNumbers_ += body->nodes.NumberCount();
+      }
+    }
     NodeOf(root);
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       const auto [part, node] = std::pair(parts_[i].part, parts_[i].node);
       const Body* body = As<Body>(part);
-      node.Set("highest_node_id", body ? BodyWriter(nodes_, attributes_, node).Write(body)
-                                       : WriteAssembly(As<Assembly>(part), node));
+      int lastId = 0;
+      if (body && taken < built.size() && built[taken]->body == body)
+        lastId = Place(*built[taken++], node);
+      else if (body)
+        lastId = BodyWriter(nodes_, attributes_, node).Write(body);
+      else
+        lastId = WriteAssembly(As<Assembly>(part), node);
+      node.Set("highest_node_id", lastId);
       node.Set("res_size", kSizeBox).Set("res_linear", kResolution).Set("state", kUsual);
       attributes_.FinishPart(node);
     }
     for (const Written& written : parts_)
       written.node.Set("ref_instance", Chain(written.instances, "next_of_part", "prev_of_part"));
+    ParallelFor(taken, [&](std::size_t i) {
+      nodes_.Copy(built[i]->nodes, built[i]->indices, built[i]->firstPlaced);
+      built[i].reset();
+    });
   }
 
  private:
@@ -208,6 +276,25 @@ class PartWriter {
     const auto [entry, isNew] = places_.try_emplace(part, parts_.size());
     if (isNew) parts_.push_back({part, nodes_.Add(As<Body>(part) ? kBody : kAssembly)});
     return parts_[entry->second];
+  }
+
+  // Returns the highest node id of the body, whose stand-in fills `node`.
+  int Place(BuiltBody& built, Node node) {
+    if (built.failure) std::rethrow_exception(built.failure);
+    std::vector<int>& indices = built.indices;
+    indices.assign(built.nodes.Size(), 0);
+    indices[0] = node.Index();
+    attributes_.LeaveOutKnown(built.attributes, indices);
+    // Room for the bodies to come, so that their numbers are not moved again and again.
+    nodes_.Reserve(unplacedNodes_, unplacedNumbers_);
+    unplacedNodes_ -= built.nodes.Size();
+    unplacedNumbers_ -= built.nodes.NumberCount();
+    int next = static_cast<int>(nodes_.Size());
+    for (int& index : indices)
+      if (index == 0) index = ++next;
+    built.firstPlaced = nodes_.Place(built.nodes, indices);
+    attributes_.TakeOver(built.attributes, indices);
+    return built.lastId;
   }
 
   int WriteAssembly(const Assembly* assembly, Node node) {
@@ -230,9 +317,11 @@ class PartWriter {
   }
 
   NodeTable& nodes_;
+  const AttributeDefinitions& definitions_;
   AttributeWriter attributes_;
   std::vector<Written> parts_;
   std::unordered_map<const Entity*, std::size_t> places_;
+  std::size_t unplacedNodes_ = 0, unplacedNumbers_ = 0;
 };
 
 }  // namespace

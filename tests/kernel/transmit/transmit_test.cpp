@@ -105,6 +105,57 @@ TEST_F(Transmit, LeavesOutAColourThatIsNoColourAndSaysWhose) {
   EXPECT_EQ(Get<int>(PK_PART_ask_receive_notes), 0);
 }
 
+// Bodies are written apart and then joined: a definition is written where it is first used, once,
+// and the attributes of each body stay its own.
+TEST_F(Transmit, KeepsTheAttributesOfEachOfSeveralBodies) {
+  const PK_CLASS_t owner = PK_CLASS_body;
+  const PK_ATTRIB_field_t field = PK_ATTRIB_field_integer;
+  const PK_ATTDEF_sf_t form{"LAYER", PK_ATTRIB_class_single, 1, &owner, 1, &field};
+  const PK_ATTDEF_t layer = Get(PK_ATTDEF_create, &form);
+  const auto setLayer = [&](PK_BODY_t body, int value) {
+    ASSERT_OK(PK_ATTRIB_set_ints(Get(PK_ATTRIB_create_empty, body, layer), 0, 1, &value));
+  };
+  const Tags blocks{Block({1, 1, 1}), Block({1, 1, 2}), Block({1, 1, 3})};
+  SetName(blocks[0], "Zahnrad Ä");
+  SetColour(blocks[1], {0.25, 0.5, 1});
+  setLayer(blocks[1], 7);
+  SetName(blocks[2], "Pin");
+  SetColour(Ask(PK_BODY_ask_faces, blocks[2])[1], {1, 0, 0});
+  setLayer(blocks[2], 9);
+
+  for (const PK_transmit_format_t format : kFormats) {
+    const std::string file = Transmitted(blocks, format);
+    if (format == PK_transmit_format_text) {
+      const std::string text = ReplaceAll(file, "\n", "");
+      for (const std::string_view name : {"LAYER", "TYSA_NAME", "TYSA_UNAME"}) {
+        int count = 0;
+        for (auto at = text.find(name); at != text.npos; at = text.find(name, at + 1)) ++count;
+        EXPECT_EQ(count, 1) << name;
+      }
+    }
+    const Tags bodies = BodiesOf(Received(file));
+    ASSERT_EQ(bodies.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(AmountOf(bodies[i]), i + 1, 1e-9);
+    EXPECT_EQ(NameOf(bodies[0]), "Zahnrad Ä");
+    EXPECT_EQ(NameOf(bodies[1]), "");
+    EXPECT_EQ(NameOf(bodies[2]), "Pin");
+    EXPECT_EQ(ColourOf(bodies[1]), (std::vector{0.25, 0.5, 1.0}));
+    EXPECT_EQ(ColourOf(Ask(PK_BODY_ask_faces, bodies[2])[1]), (std::vector{1.0, 0.0, 0.0}));
+    for (const auto& [body, expected] :
+         {std::pair(bodies[0], std::vector<int>{}), {bodies[1], {7}}, {bodies[2], {9}}}) {
+      int count = 0, *values = nullptr;
+      ASSERT_OK(PK_ENTITY_ask_attribs(body, layer, &count, &values));
+      const std::vector<int> attributes = Take(count, values);
+      std::vector<int> found;
+      if (!attributes.empty()) {
+        ASSERT_OK(PK_ATTRIB_ask_ints(attributes[0], 0, &count, &values));
+        found = Take(count, values);
+      }
+      EXPECT_EQ(found, expected);
+    }
+  }
+}
+
 // Past node 32767 a binary pointer takes two shorts.
 TEST_F(Transmit, PutsManyPartsUnderOneAssembly) {
   const Tags many(20'000, Block({1, 1, 1}));
