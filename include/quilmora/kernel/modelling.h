@@ -146,6 +146,13 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf,
                                                            const PK_SURF_trim_data_t* data,
                                                            double tolerance, PK_BODY_t* body,
                                                            PK_SURF_trim_state_t* state);
+/* Works out on several threads what PK_SURF_make_sheet_trimmed would of each of `n_sheets` trims,
+ * and keeps it until the next call of this: a call that asks for the same surface, curves,
+ * intervals, loops and tolerance takes it, and makes the same sheet or fails the same way. Plans
+ * that are never asked for cost only the time spent. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_plan_sheets_trimmed(int n_sheets, const PK_SURF_t surfs[],
+                                                            const PK_SURF_trim_data_t data[],
+                                                            const double tolerances[]);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box,
                                                         PK_BODY_t* body);
 /* Turns every face of a sheet over. */

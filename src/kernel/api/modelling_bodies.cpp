@@ -1,6 +1,7 @@
 // modelling_bodies.cpp: the calls that make, check, join and tidy bodies.
 #include <quilmora/kernel/modelling.h>
 
+#include "common/parallel.h"
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
@@ -31,6 +32,33 @@ std::vector<Path> PathsFromC(Session& session, int count, const PK_CURVE_t* curv
   for (const Tag curve : ArrayArg(count, curves))
     paths.push_back(PathFromC(session, curve, ranges[paths.size()]));
   return paths;
+}
+
+std::vector<TrimCurve> TrimCurvesFromC(Session& session, const PK_SURF_trim_data_t& data) {
+  const std::span<const int> loopIds = ArrayArg(data.n_curves, data.loop_ids);
+  std::vector<TrimCurve> curves;
+  for (Path& path : PathsFromC(session, data.n_curves, data.curves, data.intervals))
+    curves.push_back({std::move(path), loopIds[curves.size()]});
+  return curves;
+}
+
+// The plan found ahead for this very trim, if any; it is given once. Planning threw its error.
+std::optional<TrimPlan> TakePlanAhead(Session& session, const SurfacePtr& surface,
+                                      std::span<const TrimCurve> curves, double tolerance) {
+  auto& ahead = session.trimsAhead;
+  const auto same = [&](const Session::TrimAhead& trim) {
+    return trim.surface == surface && trim.tolerance == tolerance &&
+           std::ranges::equal(trim.curves, curves, [](const TrimCurve& a, const TrimCurve& b) {
+             return a.path.curve == b.path.curve && a.path.range == b.path.range &&
+                    a.path.forward == b.path.forward && a.loopId == b.loopId;
+           });
+  };
+  const auto found = std::ranges::find_if(ahead, same);
+  if (found == ahead.end()) return std::nullopt;
+  Session::TrimAhead taken = std::move(*found);
+  ahead.erase(found);
+  if (taken.error) std::rethrow_exception(taken.error);
+  return std::move(taken.plan);
 }
 
 std::vector<double> WidthsFromC(double gapWidth, const PK_BODY_sew_bodies_o_t& options) {
@@ -102,19 +130,44 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_da
   return Guarded([&](Session& session) {
     Out(body);
     Out(state);
-    const std::span<const int> loopIds = ArrayArg(Arg(data).n_curves, data->loop_ids);
-    std::vector<TrimCurve> curves;
-    for (Path& path : PathsFromC(session, data->n_curves, data->curves, data->intervals))
-      curves.push_back({std::move(path), loopIds[curves.size()]});
+    const std::vector<TrimCurve> curves = TrimCurvesFromC(session, Arg(data));
+    SurfacePtr surface = session.GetSurface(surf);
+    const double gap = ToleranceFromC(tolerance);
     try {
-      const Body* sheet = MakeTrimmedSheet(session.store, session.GetSurface(surf), curves,
-                                           ToleranceFromC(tolerance));
+      const std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
+      const Body* sheet = BuildTrimmedSheet(
+          session.store, ahead ? *ahead : PlanTrimmedSheet(std::move(surface), curves, gap));
       *body = TagOrNull(sheet);
       *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
     } catch (const OpenLoopError&) {
       *state = PK_SURF_trim_state_open_loop;
       throw;
     }
+  });
+}
+
+PK_ERROR_code_t PK_SURF_plan_sheets_trimmed(int n_sheets, const PK_SURF_t surfs[],
+                                            const PK_SURF_trim_data_t data[],
+                                            const double tolerances[]) {
+  return InSession([&](Session& session) {
+    auto& ahead = session.trimsAhead;
+    ahead.clear();
+    const std::span<const PK_SURF_trim_data_t> trims = ArrayArg(n_sheets, data);
+    const std::span<const double> gaps = ArrayArg(n_sheets, tolerances);
+    for (const PK_SURF_t surf : ArrayArg(n_sheets, surfs)) {
+      const std::size_t i = ahead.size();
+      ahead.push_back(
+          {session.GetSurface(surf), TrimCurvesFromC(session, trims[i]), ToleranceFromC(gaps[i])});
+    }
+    // Only values are read here, never the store.
+    ParallelFor(ahead.size(), [&ahead](std::size_t i) {
+      Session::TrimAhead& trim = ahead[i];
+      try {
+        trim.plan = PlanTrimmedSheet(trim.surface, trim.curves, trim.tolerance);
+      } catch (...) {
+        trim.error = std::current_exception();
+      }
+    });
   });
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "kernel/modelling/exact_edges.h"
+#include "kernel/modelling/sheets.h"
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/entities.h"
@@ -77,6 +78,16 @@ class Session {
     const Body* body = nullptr;
     std::unordered_set<const Body*> bodies;
   } exactAhead;
+  // Trimmed sheets planned ahead on several threads; a call that asks for the same trim takes its
+  // plan, or the error that planning threw.
+  struct TrimAhead {
+    SurfacePtr surface;
+    std::vector<TrimCurve> curves;
+    double tolerance = 0;
+    TrimPlan plan;
+    std::exception_ptr error;
+  };
+  std::vector<TrimAhead> trimsAhead;
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/parallel.h"
+#include "common/scope_exit.h"
 #include "model-v5/entities/loop.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/solid_topology.h"
@@ -20,13 +21,6 @@ namespace quilmora::reader {
 namespace {
 
 using Outcome = FaceSheet::Outcome;
-
-struct TrimCurve {
-  KernelCurve curve;
-  int loop = 0;
-  int edgeRecord = 0;
-};
-using TrimCurveSet = std::vector<TrimCurve>;
 
 // The stretch of an edge's curve that bounds the face, with what was read of it ahead, if any.
 struct EdgeStretch {
@@ -154,20 +148,31 @@ bool RepairAndCheckSheet(PK_BODY_t sheet) {
   return isSound();
 }
 
-FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
-  if (curves.empty()) return {};
+// The curves as the kernel takes them.
+struct TrimArrays {
+  explicit TrimArrays(const TrimCurveSet& curves) {
+    tags.reserve(curves.size());
+    intervals.reserve(curves.size());
+    loops.reserve(curves.size());
+    for (const TrimCurve& trim : curves) {
+      tags.push_back(trim.curve.tag);
+      intervals.push_back(ToKernel(trim.curve.interval));
+      loops.push_back(trim.loop);
+    }
+  }
+  PK_SURF_trim_data_t Data() const {
+    return {CountOf(tags), tags.data(), intervals.data(), loops.data()};
+  }
+
   std::vector<PK_CURVE_t> tags;
   std::vector<PK_INTERVAL_t> intervals;
   std::vector<int> loops;
-  tags.reserve(curves.size());
-  intervals.reserve(curves.size());
-  loops.reserve(curves.size());
-  for (const TrimCurve& trim : curves) {
-    tags.push_back(trim.curve.tag);
-    intervals.push_back(ToKernel(trim.curve.interval));
-    loops.push_back(trim.loop);
-  }
-  const PK_SURF_trim_data_t data{CountOf(tags), tags.data(), intervals.data(), loops.data()};
+};
+
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
+  if (curves.empty()) return {};
+  const TrimArrays arrays(curves);
+  const PK_SURF_trim_data_t data = arrays.Data();
   for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
@@ -239,8 +244,9 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
   return {};
 }
 
+// `ahead`, if given, is the first attempt made already.
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
-               const FaceTraces* traces) {
+               const FaceTraces* traces, SheetAhead* ahead = nullptr) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
   const auto orient = [&](PK_BODY_t sheet) {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
@@ -248,8 +254,22 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
       PK_BODY_reverse_orientation(sheet);
   };
   for (const Route route : {EmbedExactUVCurve, MakeSpcurvesLadder}) {
+    // Curves made ahead lie before the mark: an attempt that fails deletes them once it has rolled
+    // back, as it rolls back those that it makes.
+    std::vector<PK_ENTITY_t> madeAhead;
+    bool isKept = false;
+    const ScopeExit drop([&] {
+      if (!isKept) Delete(madeAhead);
+    });
     ScopedMark mark;
-    TrimCurveSet curves = CollectLoopCurves(face, surface, route, traces);
+    TrimCurveSet curves;
+    if (ahead) {
+      curves = std::move(ahead->curves);
+      for (const TrimCurve& trim : curves) madeAhead.push_back(trim.curve.tag);
+      ahead = nullptr;
+    } else {
+      curves = CollectLoopCurves(face, surface, route, traces);
+    }
     FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
@@ -263,6 +283,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
       if (trim.edgeRecord != v5::kNoValue)
         map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});
     mark.Commit();
+    isKept = true;
     return made;
   }
   ScopedMark mark;
@@ -412,24 +433,95 @@ void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<boo
   }
 }
 
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
-                    const FaceTraces* traces) try {
+std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* const> faces,
+                                                       std::span<const FaceTraces* const> traces) {
+  std::vector<std::optional<SheetAhead>> made(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    v5::CC5Face& face = *faces[i];
+    // As MakeSheet starts, up to its first attempt: what fails is rolled back, and the face meets
+    // the failure again when its sheet is made.
+    try {
+      const v5::CC5Surface* given = face.GetSurface();
+      const std::optional<UvBox> box = face.GetParameterBox();
+      if (!given || !box || box->u.Length() == 0 || box->v.Length() == 0) continue;
+      ScopedMark mark;
+      const std::optional<KernelSurface> surface = MakeSurface(*given, *box);
+      if (!surface) continue;
+      made[i] =
+          SheetAhead{*surface, CollectLoopCurves(face, *surface, EmbedExactUVCurve, traces[i])};
+      mark.Commit();
+    } catch (...) {
+      made[i].reset();
+    }
+  }
+  std::vector<PK_SURF_t> surfaces;
+  std::vector<TrimArrays> arrays;
+  std::vector<PK_SURF_trim_data_t> data;
+  arrays.reserve(made.size());
+  for (const std::optional<SheetAhead>& ahead : made) {
+    if (!ahead || ahead->curves.empty()) continue;
+    surfaces.push_back(ahead->surface.tag);
+    data.push_back(arrays.emplace_back(ahead->curves).Data());
+  }
+  const std::vector<double> gaps(surfaces.size(), kTrimLadder.front());
+  // A plan that is not found is worked out when its sheet is made.
+  if (!surfaces.empty())
+    PK_SURF_plan_sheets_trimmed(CountOf(surfaces), surfaces.data(), data.data(), gaps.data());
+  return made;
+}
+
+bool IsStillThere(const SheetAhead& ahead) {
+  bool is = false;
+  return !PK_ENTITY_is(ahead.surface.tag, &is) && is;
+}
+
+void DropSheetAhead(const SheetAhead& ahead) {
+  if (!IsStillThere(ahead)) return;
+  std::vector<PK_ENTITY_t> made{ahead.surface.tag};
+  for (const TrimCurve& trim : ahead.curves) made.push_back(trim.curve.tag);
+  Delete(made);
+}
+
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves, const FaceTraces* traces,
+                    std::optional<SheetAhead> ahead) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
-  if (!given) return {Outcome::kNoSurface};
-  if (!box) return {};
-  if (box->u.Length() == 0 || box->v.Length() == 0) return {Outcome::kNoArea};
+  const auto without = [&](FaceSheet sheet) {
+    if (ahead) DropSheetAhead(*ahead);
+    return sheet;
+  };
+  if (!given) return without({Outcome::kNoSurface});
+  if (!box) return without({});
+  if (box->u.Length() == 0 || box->v.Length() == 0) return without({Outcome::kNoArea});
 
   FaceSheet made{Outcome::kNoSurface};
   for (const auto make : {MakeSurface, MakeSurfaceByConversion}) {
+    // What was made ahead lies before the mark, and goes as Trim's curves do.
+    std::vector<PK_ENTITY_t> madeAhead;
+    bool isKept = false;
+    const ScopeExit drop([&] {
+      if (!isKept) Delete(madeAhead);
+    });
     ScopedMark mark;
-    const std::optional<KernelSurface> surface = make(*given, *box);
+    std::optional<KernelSurface> surface;
+    SheetAhead* first = ahead ? &*ahead : nullptr;
+    if (first) {
+      surface = first->surface;
+      madeAhead.push_back(surface->tag);
+      for (const TrimCurve& trim : first->curves) madeAhead.push_back(trim.curve.tag);
+    } else {
+      surface = make(*given, *box);
+    }
     if (!surface) break;
-    made = Trim(face, *surface, check, curves, traces);
+    made = Trim(face, *surface, check, curves, traces, first);
+    ahead.reset();
     if (made.outcome == Outcome::kNotTrimmed && check)
       if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
         made = Trim(face, *unfolded, check, curves, traces);
-    if (made.outcome == Outcome::kMade) mark.Commit();
+    if (made.outcome == Outcome::kMade) {
+      mark.Commit();
+      isKept = true;
+    }
     if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
   }
   return made;
