@@ -88,6 +88,7 @@ void ExpPsSkin::MakeSheetsAheadFrom(v5::CC5Face& first, const FaceTraces* traces
   std::vector<v5::CC5Face*> faces{&first};
   std::vector<const FaceTraces*> faceTraces{traces};
   std::vector<int> places{first.GetPosition()};
+  std::vector<std::size_t> untraced;
   for (int i = first.GetPosition() + 1; i < end; ++i) {
     std::unique_ptr<v5::CC5Face> face = Self().GetFace(i);
     if (!face || face->GetRecord() != tracedFaces_[i]) continue;
@@ -98,11 +99,23 @@ void ExpPsSkin::MakeSheetsAheadFrom(v5::CC5Face& first, const FaceTraces* traces
       if (trace->isBoxKnown) face->SetParameterBox(trace->box);
     }
     if (face->IsDatumPlane()) continue;
+    if (!trace) untraced.push_back(faces.size());
     faces.push_back(face.get());
     faceTraces.push_back(trace);
     places.push_back(i);
     owned.push_back(std::move(face));
   }
+  // The faces that the tracing thread has not reached are read here, on the pool, rather than by
+  // the walk for each of its two objects of the face.
+  std::vector<FaceTraces> traced(untraced.size());
+  if (untraced.size() > 1)
+    ParallelFor(untraced.size(),
+                [&](std::size_t k) { traced[k] = TraceFace(*faces[untraced[k]]); });
+  else
+    for (std::size_t k = 0; k < untraced.size(); ++k) traced[k] = TraceFace(*faces[untraced[k]]);
+  for (std::size_t k = 0; k < untraced.size(); ++k)
+    faceTraces[untraced[k]] =
+        &tracesTaken_.insert_or_assign(places[untraced[k]], std::move(traced[k])).first->second;
   std::vector<std::optional<SheetAhead>> made = MakeSheetsAhead(faces, faceTraces);
   for (std::size_t k = 0; k < made.size(); ++k)
     if (made[k]) sheetsAhead_.insert_or_assign(places[k], std::move(*made[k]));
