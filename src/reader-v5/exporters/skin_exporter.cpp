@@ -71,7 +71,7 @@ std::optional<SheetAhead> ExpPsSkin::TakeSheetAhead(v5::CC5Face& face, const Fac
   const int position = face.GetPosition();
   if (position >= aheadEnd_) {
     // Later faces need what this one does, as they are of the same skin.
-    constexpr int kAheadFaces = 32;
+    constexpr int kAheadFaces = 256;
     // Fewer do not pay for waking the pool: a sheet's plan takes some 15 us.
     constexpr int kFewestAhead = 8;
     const int end = std::min(position + kAheadFaces, static_cast<int>(tracedFaces_.size()));

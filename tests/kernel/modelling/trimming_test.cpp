@@ -113,6 +113,63 @@ TEST_F(Trimming, ExtendsASplineSurfaceAndKeepsTheCurvesTags) {
             PK_ERROR_not_on_geometry);
 }
 
+// A plan found ahead answers as the call would alone, and only the call of the same trim takes it.
+TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
+  const PK_SURF_t plane = Plane({}), cylinder = Cylinder({}, 1);
+  const Tags square = Rectangle({0, 0}, {2, 2});
+  const Tags open{Segment({0, 0}, {1, 0}), Segment({1, 0}, {0, 1}), Segment({0, 1}, {0, 5e-6})};
+  const struct {
+    const char* name;
+    PK_SURF_t surface;
+    Tags curves;
+    double tolerance;
+  } trims[] = {
+      {"a square", plane, square, 1e-7},
+      {"a ring", cylinder, {Segment({0, 2}, {kTwoPi, 2}), Segment({0, 0}, {kTwoPi, 0})}, 1e-7},
+      {"a loop left open", plane, open, 1e-6},
+      {"a loop that encloses nothing", plane, Polygon({{0, 0}, {1, 1}}), 1e-7},
+  };
+  const auto answer = [](const Trimmed& made) {
+    return std::tuple(made.error, made.state, made.body ? AmountOf(made.body) : -1.0);
+  };
+  std::vector<std::tuple<PK_ERROR_code_t, PK_SURF_trim_state_t, double>> alone;
+  for (const auto& trim : trims)
+    alone.push_back(answer(Trim(trim.surface, trim.curves, trim.tolerance)));
+
+  const auto plan = [&] {
+    std::vector<PK_SURF_t> surfaces;
+    std::vector<std::vector<PK_INTERVAL_t>> intervals;
+    std::vector<std::vector<int>> loops;
+    std::vector<PK_SURF_trim_data_t> data;
+    std::vector<double> tolerances;
+    for (const auto& trim : trims) {
+      surfaces.push_back(trim.surface);
+      auto& ranges = intervals.emplace_back();
+      for (const PK_CURVE_t curve : trim.curves) ranges.push_back(IntervalOf(curve));
+      loops.emplace_back(trim.curves.size());
+      tolerances.push_back(trim.tolerance);
+    }
+    for (std::size_t i = 0; i < surfaces.size(); ++i)
+      data.push_back({static_cast<int>(trims[i].curves.size()), trims[i].curves.data(),
+                      intervals[i].data(), loops[i].data()});
+    ASSERT_OK(PK_SURF_plan_sheets_trimmed(static_cast<int>(surfaces.size()), surfaces.data(),
+                                          data.data(), tolerances.data()));
+  };
+  plan();
+  for (std::size_t i = 0; i < std::size(trims); ++i) {
+    SCOPED_TRACE(trims[i].name);
+    EXPECT_EQ(answer(Trim(trims[i].surface, trims[i].curves, trims[i].tolerance)), alone[i]);
+    // Once taken, the plan is gone; the call still answers alike.
+    EXPECT_EQ(answer(Trim(trims[i].surface, trims[i].curves, trims[i].tolerance)), alone[i]);
+  }
+
+  plan();
+  // Another tolerance, or fewer curves, make other trims.
+  ExpectValid(Trim(plane, open, 1e-5).body);
+  EXPECT_EQ(Trim(plane, {square.begin(), square.end() - 1}, 1e-7).state,
+            PK_SURF_trim_state_open_loop);
+}
+
 // The form goes on the surface as its B-curve would, and is refused where that would be.
 TEST_F(Trimming, EmbedsAFormAsItsBCurve) {
   const PK_SURF_t saddle = Saddle();
