@@ -1,7 +1,6 @@
 // modelling_bodies.cpp: the calls that make, check, join and tidy bodies.
 #include <quilmora/kernel/modelling.h>
 
-#include "common/parallel.h"
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
@@ -143,31 +142,6 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_da
       *state = PK_SURF_trim_state_open_loop;
       throw;
     }
-  });
-}
-
-PK_ERROR_code_t PK_SURF_plan_sheets_trimmed(int n_sheets, const PK_SURF_t surfs[],
-                                            const PK_SURF_trim_data_t data[],
-                                            const double tolerances[]) {
-  return InSession([&](Session& session) {
-    auto& ahead = session.trimsAhead;
-    ahead.clear();
-    const std::span<const PK_SURF_trim_data_t> trims = ArrayArg(n_sheets, data);
-    const std::span<const double> gaps = ArrayArg(n_sheets, tolerances);
-    for (const PK_SURF_t surf : ArrayArg(n_sheets, surfs)) {
-      const std::size_t i = ahead.size();
-      ahead.push_back(
-          {session.GetSurface(surf), TrimCurvesFromC(session, trims[i]), ToleranceFromC(gaps[i])});
-    }
-    // Only values are read here, never the store.
-    ParallelFor(ahead.size(), [&ahead](std::size_t i) {
-      Session::TrimAhead& trim = ahead[i];
-      try {
-        trim.plan = PlanTrimmedSheet(trim.surface, trim.curves, trim.tolerance);
-      } catch (...) {
-        trim.error = std::current_exception();
-      }
-    });
   });
 }
 

@@ -79,7 +79,7 @@ class Session {
     std::unordered_set<const Body*> bodies;
   } exactAhead;
   // Trimmed sheets planned ahead on several threads; a call that asks for the same trim takes its
-  // plan, or the error that planning threw.
+  // plan, or the error that planning threw. The curves were made ahead with them.
   struct TrimAhead {
     SurfacePtr surface;
     std::vector<TrimCurve> curves;
@@ -88,6 +88,14 @@ class Session {
     std::exception_ptr error;
   };
   std::vector<TrimAhead> trimsAhead;
+  // The SP-curves of those sheets, by sheet, each until it is given a tag: its curve, or the error
+  // that making it threw.
+  struct CurvesAhead {
+    SurfacePtr surface;
+    std::vector<CurvePtr> curves;
+    std::vector<std::exception_ptr> errors;
+  };
+  std::vector<CurvesAhead> curvesAhead;
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold

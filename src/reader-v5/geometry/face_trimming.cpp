@@ -157,15 +157,23 @@ LoopsRead ReadLoops(v5::CC5Face& face, const FaceTraces* traces, const KernelSur
 
 // The curves of the edges read, made on the surface; empty if an edge that matters gives none,
 // or reading stopped.
-TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface) {
+// `planned` is the index of the face's sheet in the kernel's plan of their exact curves, if any.
+TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface,
+                            std::optional<int> planned = std::nullopt) {
   TrimCurveSet curves;
   curves.reserve(loops.read.size());
   std::optional<Vec2> periods;  // Not asked again: no projection needs them.
+  int exactIndex = 0;
+  const auto embed = [&](UvCurveForm& exact) {
+    if (!planned) return exact.Embed(surface.tag);
+    PK_CURVE_t embedded = PK_ENTITY_null;
+    PK_BCURVE_embed_planned(*planned, exactIndex++, surface.tag, &embedded);
+    return embedded;
+  };
   for (EdgeRead& edge : loops.read) {
     std::vector<KernelCurve> pieces;
     if (edge.exact)
-      if (const PK_CURVE_t embedded = edge.exact->Embed(surface.tag))
-        pieces.push_back({embedded, edge.domain});
+      if (const PK_CURVE_t embedded = embed(*edge.exact)) pieces.push_back({embedded, edge.domain});
     if (pieces.empty())
       pieces = MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
     if (pieces.empty() && !IsNegligible(*edge.curve, edge.range)) return {};
@@ -519,6 +527,41 @@ std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* co
     if (read[i].surface)
       read[i].loops = ReadLoops(*faces[i], traces[i], *read[i].surface, read[i].periods);
   });
+  // The kernel puts the exact curves on their surfaces, and plans the sheets that have no other
+  // curves, on the pool; the walk then gives them their tags in its order.
+  std::vector<PK_SURF_t> surfaces;
+  std::vector<std::vector<PK_BCURVE_sf_t>> forms;
+  std::vector<std::vector<PK_INTERVAL_t>> intervals;
+  std::vector<std::vector<int>> loopIds;
+  std::vector<PK_SURF_trim_forms_t> trims;
+  std::vector<std::optional<int>> planned(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!read[i].surface) continue;
+    planned[i] = CountOf(surfaces);
+    surfaces.push_back(read[i].surface->tag);
+    LoopsRead& loops = read[i].loops;
+    bool isWhole = loops.isWhole;
+    auto& faceForms = forms.emplace_back();
+    auto& faceIntervals = intervals.emplace_back();
+    auto& faceLoops = loopIds.emplace_back();
+    for (EdgeRead& edge : loops.read) {
+      if (!edge.exact) {
+        isWhole = false;
+        continue;
+      }
+      faceForms.push_back(edge.exact->Form());
+      faceIntervals.push_back(ToKernel(edge.domain));
+      faceLoops.push_back(edge.loop);
+    }
+    trims.push_back(
+        {CountOf(faceForms), faceForms.data(), faceIntervals.data(), faceLoops.data(), isWhole});
+  }
+  const std::vector<double> gaps(surfaces.size(), kTrimLadder.front());
+  // Without the plan, each curve is put on its surface when it is made.
+  if (surfaces.empty() ||
+      PK_SURF_plan_sheets_embedded(CountOf(surfaces), surfaces.data(), trims.data(), gaps.data()))
+    planned.assign(faces.size(), std::nullopt);
+
   std::vector<std::optional<SheetAhead>> made(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!read[i].surface) continue;
@@ -526,7 +569,8 @@ std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* co
     try {
       ScopedMark mark;
       // Curves made before an edge that gives none are rolled back with the mark.
-      if (TrimCurveSet curves = MakeLoopCurves(read[i].loops, surface); !curves.empty()) {
+      if (TrimCurveSet curves = MakeLoopCurves(read[i].loops, surface, planned[i]);
+          !curves.empty()) {
         made[i] = SheetAhead{surface, std::move(curves)};
         mark.Commit();
         continue;
@@ -536,19 +580,6 @@ std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* co
     }
     Delete({surface.tag});
   }
-  std::vector<PK_SURF_t> surfaces;
-  std::vector<TrimArrays> arrays;
-  std::vector<PK_SURF_trim_data_t> data;
-  arrays.reserve(made.size());
-  for (const std::optional<SheetAhead>& ahead : made) {
-    if (!ahead || ahead->curves.empty()) continue;
-    surfaces.push_back(ahead->surface.tag);
-    data.push_back(arrays.emplace_back(ahead->curves).Data());
-  }
-  const std::vector<double> gaps(surfaces.size(), kTrimLadder.front());
-  // A plan that is not found is worked out when its sheet is made.
-  if (!surfaces.empty())
-    PK_SURF_plan_sheets_trimmed(CountOf(surfaces), surfaces.data(), data.data(), gaps.data());
   return made;
 }
 

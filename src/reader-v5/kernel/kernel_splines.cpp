@@ -53,8 +53,12 @@ UvCurveForm::UvCurveForm(const nurbs::Curve& curve)
       rational_(curve.IsRational()),
       vertices_(Vertices(curve.Points(), 2, rational_, 1)) {}
 
+PK_BCURVE_sf_t UvCurveForm::Form() {
+  return {knots_.Form(false), 2 + rational_, rational_, vertices_.data()};
+}
+
 PK_CURVE_t UvCurveForm::Embed(PK_SURF_t surface) {
-  const PK_BCURVE_sf_t form{knots_.Form(false), 2 + rational_, rational_, vertices_.data()};
+  const PK_BCURVE_sf_t form = Form();
   return Ask(PK_BCURVE_embed_in_surf, &form, surface);
 }
 

@@ -34,6 +34,8 @@ class UvCurveForm {
  public:
   explicit UvCurveForm(const nurbs::Curve& curve);
 
+  // Points into this.
+  PK_BCURVE_sf_t Form();
   // The same curve put on the surface, as an SP-curve.
   PK_CURVE_t Embed(PK_SURF_t surface);
 
