@@ -70,8 +70,10 @@ std::optional<SheetAhead> ExpPsSkin::TakeSheetAhead(v5::CC5Face& face, const Fac
   if (!IsOwnFace(face)) return std::nullopt;
   const int position = face.GetPosition();
   if (position >= aheadEnd_) {
-    // Later faces need what this one does, as they are of the same skin.
-    constexpr int kAheadFaces = 256;
+    // Later faces need what this one does, as they are of the same skin. Each batch wakes the
+    // pool two or three times, which on a busy machine may cost a time slice each time; what it
+    // holds until its faces are made is a few kilobytes a face.
+    constexpr int kAheadFaces = 1024;
     // Fewer do not pay for waking the pool: a sheet's plan takes some 15 us.
     constexpr int kFewestAhead = 8;
     const int end = std::min(position + kAheadFaces, static_cast<int>(tracedFaces_.size()));
