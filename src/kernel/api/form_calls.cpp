@@ -146,6 +146,7 @@ PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const PK_SURF_t surfs
     auto& curves = session.curvesAhead;
     curves.clear();
     session.trimsAhead.clear();
+    session.nextTrimAhead = 0;
     const std::span<const PK_SURF_trim_forms_t> given = ArrayArg(n_sheets, trims);
     const std::span<const double> gaps = ArrayArg(n_sheets, tolerances);
     std::vector<Session::TrimAhead> sheets(given.size());

@@ -52,12 +52,16 @@ std::optional<TrimPlan> TakePlanAhead(Session& session, const SurfacePtr& surfac
                     a.path.forward == b.path.forward && a.loopId == b.loopId;
            });
   };
-  const auto found = std::ranges::find_if(ahead, same);
+  // Plans are mostly taken in the order they were made: the search starts after the last taken.
+  const std::size_t start = std::min(session.nextTrimAhead, ahead.size());
+  auto found = std::find_if(ahead.begin() + static_cast<std::ptrdiff_t>(start), ahead.end(), same);
+  if (found == ahead.end()) found = std::find_if(ahead.begin(), ahead.end(), same);
   if (found == ahead.end()) return std::nullopt;
-  Session::TrimAhead taken = std::move(*found);
-  ahead.erase(found);
-  if (taken.error) std::rethrow_exception(taken.error);
-  return std::move(taken.plan);
+  session.nextTrimAhead = static_cast<std::size_t>(found - ahead.begin()) + 1;
+  // Left in place, with no surface to match again.
+  found->surface.reset();
+  if (found->error) std::rethrow_exception(std::exchange(found->error, nullptr));
+  return std::move(found->plan);
 }
 
 std::vector<double> WidthsFromC(double gapWidth, const PK_BODY_sew_bodies_o_t& options) {

@@ -88,6 +88,7 @@ class Session {
     std::exception_ptr error;
   };
   std::vector<TrimAhead> trimsAhead;
+  std::size_t nextTrimAhead = 0;  // Where the search for one starts.
   // The SP-curves of those sheets, by sheet, each until it is given a tag: its curve, or the error
   // that making it threw.
   struct CurvesAhead {
