@@ -74,8 +74,8 @@ std::optional<SheetAhead> ExpPsSkin::TakeSheetAhead(v5::CC5Face& face, const Fac
     // pool two or three times, which on a busy machine may cost a time slice each time; what it
     // holds until its faces are made is a few kilobytes a face.
     constexpr int kAheadFaces = 1024;
-    // Fewer do not pay for waking the pool: a sheet's plan takes some 15 us.
-    constexpr int kFewestAhead = 8;
+    // Fewer do not pay for waking the pool: a face's share takes some 35 us.
+    constexpr int kFewestAhead = 32;
     const int end = std::min(position + kAheadFaces, static_cast<int>(tracedFaces_.size()));
     aheadEnd_ = end;
     if (end - position >= kFewestAhead) MakeSheetsAheadFrom(face, traces, end);
