@@ -88,9 +88,10 @@ struct TrimCurve {
 };
 using TrimCurveSet = std::vector<TrimCurve>;
 
-// The first attempt at a face's sheet made ahead of it, while the kernel plans the sheet on
-// another thread: its surface, and its curves put on it. Whatever is rolled back when the attempt
-// fails is deleted with it, so that the partition ends as it would have.
+// The first attempt at a face's sheet made ahead of it: its surface, and its curves put on it,
+// whose sheet the kernel has planned on the pool. What was made ahead lies before the attempt's
+// mark, so a failed attempt deletes it once it has rolled back, and the partition ends as it
+// would have.
 struct SheetAhead {
   KernelSurface surface;
   TrimCurveSet curves;
