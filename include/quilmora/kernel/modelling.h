@@ -146,6 +146,27 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf,
                                                            const PK_SURF_trim_data_t* data,
                                                            double tolerance, PK_BODY_t* body,
                                                            PK_SURF_trim_state_t* state);
+/* Works out on several threads the SP-curves that PK_BCURVE_embed_in_surf would make of each
+ * sheet's forms on its surface, and what PK_SURF_make_sheet_trimmed would of those curves, and
+ * keeps them until the next call of this. PK_BCURVE_embed_planned then gives each curve its tag,
+ * or the error that it met; a call of PK_SURF_make_sheet_trimmed with the same surface, those
+ * curves, intervals and loops and the same tolerance takes the sheet's plan, and makes the same
+ * sheet or fails the same way. Only the curves are made where they are not all of the sheet's, or
+ * one could not be made. What is never asked for costs only the time spent. */
+typedef struct PK_SURF_trim_forms_t {
+  int n_curves;
+  const PK_BCURVE_sf_t* forms;
+  const PK_INTERVAL_t* intervals;
+  const int* loop_ids;
+  bool is_whole; /* Whether these are all the sheet's curves. */
+} PK_SURF_trim_forms_t;
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const PK_SURF_t surfs[],
+                                                             const PK_SURF_trim_forms_t trims[],
+                                                             const double tolerances[]);
+/* The SP-curve of the form `curve` of sheet `sheet` in the last such plan, on `surf`, which must be
+ * that sheet's surface; or the error that PK_BCURVE_embed_in_surf gives for that form. Once. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_embed_planned(int sheet, int curve, PK_SURF_t surf,
+                                                        PK_CURVE_t* spcurve);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box,
                                                         PK_BODY_t* body);
 /* Turns every face of a sheet over. */

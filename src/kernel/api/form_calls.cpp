@@ -2,7 +2,11 @@
 #include <quilmora/kernel/geometry.h>
 #include <quilmora/kernel/modelling.h>
 
+#include <utility>
+
+#include "common/parallel.h"
 #include "kernel/api/guard.h"
+#include "kernel/api/modelling_args.h"
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/generated.h"
@@ -132,6 +136,74 @@ PK_ERROR_code_t PK_BCURVE_embed_in_surf(const PK_BCURVE_sf_t* form, PK_SURF_t su
   // The SP-curve keeps a copy of its B-curve, so none is given a tag only to be deleted.
   return Create(form, spcurve, [surf](Session& session, const PK_BCURVE_sf_t& given) {
     return Embedded(*BCurveFromC(given), session.GetSurface(surf));
+  });
+}
+
+PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const PK_SURF_t surfs[],
+                                             const PK_SURF_trim_forms_t trims[],
+                                             const double tolerances[]) {
+  return InSession([&](Session& session) {
+    auto& curves = session.curvesAhead;
+    curves.clear();
+    session.trimsAhead.clear();
+    session.nextTrimAhead = 0;
+    const std::span<const PK_SURF_trim_forms_t> given = ArrayArg(n_sheets, trims);
+    const std::span<const double> gaps = ArrayArg(n_sheets, tolerances);
+    std::vector<Session::TrimAhead> sheets(given.size());
+    for (const PK_SURF_t surf : ArrayArg(n_sheets, surfs)) {
+      const PK_SURF_trim_forms_t& trim = given[curves.size()];
+      const std::size_t count = ArrayArg(trim.n_curves, trim.forms).size();
+      ArrayArg(trim.n_curves, trim.intervals);
+      ArrayArg(trim.n_curves, trim.loop_ids);
+      sheets[curves.size()].tolerance = ToleranceFromC(gaps[curves.size()]);
+      curves.push_back({session.GetSurface(surf), std::vector<CurvePtr>(count),
+                        std::vector<std::exception_ptr>(count)});
+    }
+    // Only values are read here, never the store.
+    ParallelFor(curves.size(), [&](std::size_t i) {
+      Session::CurvesAhead& made = curves[i];
+      const PK_SURF_trim_forms_t& trim = given[i];
+      bool isWhole = trim.is_whole;
+      for (std::size_t k = 0; k < made.curves.size(); ++k) {
+        try {
+          made.curves[k] = Embedded(*BCurveFromC(trim.forms[k]), made.surface);
+        } catch (...) {
+          made.errors[k] = std::current_exception();
+          isWhole = false;
+        }
+      }
+      if (!isWhole) return;
+      Session::TrimAhead& sheet = sheets[i];
+      sheet.surface = made.surface;
+      for (std::size_t k = 0; k < made.curves.size(); ++k) {
+        PK_INTERVAL_t interval = trim.intervals[k];
+        if (interval.low > interval.high) std::swap(interval.low, interval.high);
+        sheet.curves.push_back({{made.curves[k], FromC(interval)}, trim.loop_ids[k]});
+      }
+      try {
+        sheet.plan = PlanTrimmedSheet(sheet.surface, sheet.curves, sheet.tolerance);
+      } catch (...) {
+        sheet.error = std::current_exception();
+      }
+    });
+    for (Session::TrimAhead& sheet : sheets)
+      if (sheet.surface) session.trimsAhead.push_back(std::move(sheet));
+  });
+}
+
+PK_ERROR_code_t PK_BCURVE_embed_planned(int sheet, int curve, PK_SURF_t surf, PK_CURVE_t* spcurve) {
+  return Making(spcurve, [&](Session& session) {
+    auto& ahead = session.curvesAhead;
+    Require(sheet >= 0 && static_cast<std::size_t>(sheet) < ahead.size(), PK_ERROR_bad_value,
+            "no such sheet was planned");
+    Session::CurvesAhead& made = ahead[sheet];
+    Require(curve >= 0 && static_cast<std::size_t>(curve) < made.curves.size(), PK_ERROR_bad_value,
+            "no such curve was planned");
+    Require(session.GetSurface(surf) == made.surface, PK_ERROR_bad_value,
+            "the curve was planned on another surface");
+    if (made.errors[curve]) std::rethrow_exception(std::exchange(made.errors[curve], nullptr));
+    Require(made.curves[curve] != nullptr, PK_ERROR_bad_value, "the curve was given already");
+    return session.AddGeometry(std::move(made.curves[curve]));
   });
 }
 

@@ -33,6 +33,37 @@ std::vector<Path> PathsFromC(Session& session, int count, const PK_CURVE_t* curv
   return paths;
 }
 
+std::vector<TrimCurve> TrimCurvesFromC(Session& session, const PK_SURF_trim_data_t& data) {
+  const std::span<const int> loopIds = ArrayArg(data.n_curves, data.loop_ids);
+  std::vector<TrimCurve> curves;
+  for (Path& path : PathsFromC(session, data.n_curves, data.curves, data.intervals))
+    curves.push_back({std::move(path), loopIds[curves.size()]});
+  return curves;
+}
+
+// The plan found ahead for this very trim, if any; it is given once. Planning threw its error.
+std::optional<TrimPlan> TakePlanAhead(Session& session, const SurfacePtr& surface,
+                                      std::span<const TrimCurve> curves, double tolerance) {
+  auto& ahead = session.trimsAhead;
+  const auto same = [&](const Session::TrimAhead& trim) {
+    return trim.surface == surface && trim.tolerance == tolerance &&
+           std::ranges::equal(trim.curves, curves, [](const TrimCurve& a, const TrimCurve& b) {
+             return a.path.curve == b.path.curve && a.path.range == b.path.range &&
+                    a.path.forward == b.path.forward && a.loopId == b.loopId;
+           });
+  };
+  // Plans are mostly taken in the order they were made: the search starts after the last taken.
+  const std::size_t start = std::min(session.nextTrimAhead, ahead.size());
+  auto found = std::find_if(ahead.begin() + static_cast<std::ptrdiff_t>(start), ahead.end(), same);
+  if (found == ahead.end()) found = std::find_if(ahead.begin(), ahead.end(), same);
+  if (found == ahead.end()) return std::nullopt;
+  session.nextTrimAhead = static_cast<std::size_t>(found - ahead.begin()) + 1;
+  // Left in place, with no surface to match again.
+  found->surface.reset();
+  if (found->error) std::rethrow_exception(std::exchange(found->error, nullptr));
+  return std::move(found->plan);
+}
+
 std::vector<double> WidthsFromC(double gapWidth, const PK_BODY_sew_bodies_o_t& options) {
   std::vector<double> widths;
   if (options.widths != nullptr)
@@ -102,13 +133,13 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_da
   return Guarded([&](Session& session) {
     Out(body);
     Out(state);
-    const std::span<const int> loopIds = ArrayArg(Arg(data).n_curves, data->loop_ids);
-    std::vector<TrimCurve> curves;
-    for (Path& path : PathsFromC(session, data->n_curves, data->curves, data->intervals))
-      curves.push_back({std::move(path), loopIds[curves.size()]});
+    const std::vector<TrimCurve> curves = TrimCurvesFromC(session, Arg(data));
+    SurfacePtr surface = session.GetSurface(surf);
+    const double gap = ToleranceFromC(tolerance);
     try {
-      const Body* sheet = MakeTrimmedSheet(session.store, session.GetSurface(surf), curves,
-                                           ToleranceFromC(tolerance));
+      const std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
+      const Body* sheet = BuildTrimmedSheet(
+          session.store, ahead ? *ahead : PlanTrimmedSheet(std::move(surface), curves, gap));
       *body = TagOrNull(sheet);
       *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
     } catch (const OpenLoopError&) {

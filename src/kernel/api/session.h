@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "kernel/modelling/exact_edges.h"
+#include "kernel/modelling/sheets.h"
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/entities.h"
@@ -77,6 +78,25 @@ class Session {
     const Body* body = nullptr;
     std::unordered_set<const Body*> bodies;
   } exactAhead;
+  // Trimmed sheets planned ahead on several threads; a call that asks for the same trim takes its
+  // plan, or the error that planning threw. The curves were made ahead with them.
+  struct TrimAhead {
+    SurfacePtr surface;
+    std::vector<TrimCurve> curves;
+    double tolerance = 0;
+    TrimPlan plan;
+    std::exception_ptr error;
+  };
+  std::vector<TrimAhead> trimsAhead;
+  std::size_t nextTrimAhead = 0;  // Where the search for one starts.
+  // The SP-curves of those sheets, by sheet, each until it is given a tag: its curve, or the error
+  // that making it threw.
+  struct CurvesAhead {
+    SurfacePtr surface;
+    std::vector<CurvePtr> curves;
+    std::vector<std::exception_ptr> errors;
+  };
+  std::vector<CurvesAhead> curvesAhead;
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold

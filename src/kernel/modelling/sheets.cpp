@@ -157,10 +157,9 @@ void EraseFace(Store& store, const Face* face) {
 
 }  // namespace
 
-const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const TrimCurve> curves,
-                             double tolerance) {
+TrimPlan PlanTrimmedSheet(SurfacePtr surface, std::span<const TrimCurve> curves, double tolerance) {
   std::vector<Piece> pieces = PutOnSurface(surface, curves, tolerance);
-  if (pieces.empty()) return nullptr;
+  if (pieces.empty()) return {surface};
   surface = SuitedTo(pieces, surface);
   std::vector<TrimStrand> strands;
   strands.reserve(pieces.size());
@@ -169,18 +168,25 @@ const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const T
     Require(std::isfinite(strands.back().strand.length), PK_ERROR_bad_geometry,
             "a trimming curve cannot be evaluated");
   }
-  const std::optional<TrimLoops> trim = ArrangeLoops(*surface, std::move(strands), tolerance);
-  if (!trim) return nullptr;
+  return {surface, ArrangeLoops(*surface, std::move(strands), tolerance)};
+}
 
-  const Face* face = &MakeFace(store, surface, true);
-  for (const std::vector<TrimStrand>& loop : trim->loops) AddTrimLoop(store, face, loop);
-  for (const Vec3& apex : trim->apexes) {
+const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan) {
+  if (!plan.loops) return nullptr;
+  const Face* face = &MakeFace(store, plan.surface, true);
+  for (const std::vector<TrimStrand>& loop : plan.loops->loops) AddTrimLoop(store, face, loop);
+  for (const Vec3& apex : plan.loops->apexes) {
     const Vertex& vertex = MakeVertex(store, apex);
     AddLoop(store, face).vertex = &vertex;
   }
   const Body* body = &MakeBody(store, PK_BODY_type_sheet);
   BuildShells(store, body, std::array{face}, Filling::kEmpty);
   return body;
+}
+
+const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const TrimCurve> curves,
+                             double tolerance) {
+  return BuildTrimmedSheet(store, PlanTrimmedSheet(std::move(surface), curves, tolerance));
 }
 
 const Body* MakeSheet(Store& store, const SurfacePtr& surface, const UvBox& box) {

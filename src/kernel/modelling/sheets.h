@@ -16,6 +16,15 @@ const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const T
                              double tolerance);
 const Body* MakeSheet(Store& store, const SurfacePtr& surface, const UvBox& box);
 
+// What MakeTrimmedSheet works out before it makes an entity. Planning touches no store, so it
+// may run on several threads at once.
+struct TrimPlan {
+  SurfacePtr surface;              // Suited to the face.
+  std::optional<TrimLoops> loops;  // Empty if the curves enclose nothing.
+};
+TrimPlan PlanTrimmedSheet(SurfacePtr surface, std::span<const TrimCurve> curves, double tolerance);
+const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan);
+
 // Leaves holes. At least one face must remain.
 void DeleteFromSheet(Store& store, FaceSpan faces);
 

@@ -60,6 +60,9 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
 
   // What was read ahead of one of its faces; empty if nothing was.
   std::optional<FaceTraces> TakeTraces(const v5::CC5Face& face);
+  // The first attempt at the sheet of one of its faces, made ahead of it with those of the next
+  // faces; empty if none was. Asked for as the face's sheet is made.
+  std::optional<SheetAhead> TakeSheetAhead(v5::CC5Face& face, const FaceTraces* traces);
   void AddSheet(PK_BODY_t sheet) { sheets_.push_back(sheet); }
   void NoteMissingFace() { lacksFaces_ = true; }
   EdgeCurveMap& GetCurveMap() { return curves_; }
@@ -72,7 +75,17 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   // Reads ahead, at once, what of the faces' sheets needs no kernel.
   void TraceFaces();
 
+  bool IsOwnFace(const v5::CC5Face& face) const;
+  std::optional<FaceTraces> TakeTracesAt(int position);
+  // Makes the first attempts of `first`, which is being made, and of the faces after it up to
+  // the place `end`.
+  void MakeSheetsAheadFrom(v5::CC5Face& first, const FaceTraces* traces, int end);
+  void DropSheetsAhead();
+
   std::vector<std::optional<FaceTraces>> traces_;  // By the face's place in the skin.
+  std::map<int, FaceTraces> tracesTaken_;          // By place, taken for sheets made ahead.
+  std::map<int, SheetAhead> sheetsAhead_;          // By place.
+  int aheadEnd_ = 0;                               // The places before it were tried.
   std::vector<int> tracedFaces_;                   // Their records.
   FaceTracer* tracer_ = nullptr;                   // Holds the traces in place of traces_.
   Bodies sheets_;

@@ -54,8 +54,10 @@ int ExpPsFace::Complete() {
   if (!skin || !(BodyOf(Self()) ? switches.solids : switches.surfaces)) return v5::kExported;
 
   const ReaderSettings& settings = translator_.GetSettings();
-  const auto [outcome, sheet] = MakeSheet(Self(), settings.checkFaces || settings.repair,
-                                          skin->GetCurveMap(), traces_ ? &*traces_ : nullptr);
+  const FaceTraces* traces = traces_ ? &*traces_ : nullptr;
+  const auto [outcome, sheet] =
+      MakeSheet(Self(), settings.checkFaces || settings.repair, skin->GetCurveMap(), traces,
+                skin->TakeSheetAhead(Self(), traces));
   if (sheet) {
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
     skin->AddSheet(sheet);

@@ -49,16 +49,88 @@ void ExpPsSkin::TraceFaces() {
   });
 }
 
-std::optional<FaceTraces> ExpPsSkin::TakeTraces(const v5::CC5Face& face) {
+bool ExpPsSkin::IsOwnFace(const v5::CC5Face& face) const {
   const int position = face.GetPosition();
-  if (position < 0 || position >= static_cast<int>(tracedFaces_.size()) ||
-      tracedFaces_[position] != face.GetRecord() || face.GetOwnerGroup() != &Self())
-    return std::nullopt;
+  return position >= 0 && position < static_cast<int>(tracedFaces_.size()) &&
+         tracedFaces_[position] == face.GetRecord() && face.GetOwnerGroup() == &Self();
+}
+
+std::optional<FaceTraces> ExpPsSkin::TakeTraces(const v5::CC5Face& face) {
+  if (!IsOwnFace(face)) return std::nullopt;
+  return TakeTracesAt(face.GetPosition());
+}
+
+std::optional<FaceTraces> ExpPsSkin::TakeTracesAt(int position) {
+  if (auto taken = tracesTaken_.extract(position)) return std::move(taken.mapped());
   if (tracer_) return tracer_->Take(Self().GetRecord(), position);
   return std::exchange(traces_[position], std::nullopt);
 }
 
+std::optional<SheetAhead> ExpPsSkin::TakeSheetAhead(v5::CC5Face& face, const FaceTraces* traces) {
+  if (!IsOwnFace(face)) return std::nullopt;
+  const int position = face.GetPosition();
+  if (position >= aheadEnd_) {
+    // Later faces need what this one does, as they are of the same skin. Each batch wakes the
+    // pool two or three times, which on a busy machine may cost a time slice each time; what it
+    // holds until its faces are made is a few kilobytes a face.
+    constexpr int kAheadFaces = 1024;
+    // Fewer do not pay for waking the pool: a face's share takes some 35 us.
+    constexpr int kFewestAhead = 32;
+    const int end = std::min(position + kAheadFaces, static_cast<int>(tracedFaces_.size()));
+    aheadEnd_ = end;
+    if (end - position >= kFewestAhead) MakeSheetsAheadFrom(face, traces, end);
+  }
+  auto ahead = sheetsAhead_.extract(position);
+  if (!ahead || !IsStillThere(ahead.mapped())) return std::nullopt;
+  return std::move(ahead.mapped());
+}
+
+void ExpPsSkin::MakeSheetsAheadFrom(v5::CC5Face& first, const FaceTraces* traces, int end) {
+  std::vector<std::unique_ptr<v5::CC5Face>> owned;
+  std::vector<v5::CC5Face*> faces{&first};
+  std::vector<const FaceTraces*> faceTraces{traces};
+  std::vector<int> places{first.GetPosition()};
+  std::vector<std::size_t> untraced;
+  for (int i = first.GetPosition() + 1; i < end; ++i) {
+    std::unique_ptr<v5::CC5Face> face = Self().GetFace(i);
+    if (!face || face->GetRecord() != tracedFaces_[i]) continue;
+    const FaceTraces* trace = nullptr;
+    if (std::optional<FaceTraces> taken = TakeTracesAt(i)) {
+      trace = &tracesTaken_.insert_or_assign(i, std::move(*taken)).first->second;
+      // As the face's exporter will.
+      if (trace->isBoxKnown) face->SetParameterBox(trace->box);
+    }
+    if (face->IsDatumPlane()) continue;
+    if (!trace) untraced.push_back(faces.size());
+    faces.push_back(face.get());
+    faceTraces.push_back(trace);
+    places.push_back(i);
+    owned.push_back(std::move(face));
+  }
+  // The faces that the tracing thread has not reached are read here, on the pool, rather than by
+  // the walk for each of its two objects of the face.
+  std::vector<FaceTraces> traced(untraced.size());
+  if (untraced.size() > 1)
+    ParallelFor(untraced.size(),
+                [&](std::size_t k) { traced[k] = TraceFace(*faces[untraced[k]]); });
+  else
+    for (std::size_t k = 0; k < untraced.size(); ++k) traced[k] = TraceFace(*faces[untraced[k]]);
+  for (std::size_t k = 0; k < untraced.size(); ++k)
+    faceTraces[untraced[k]] =
+        &tracesTaken_.insert_or_assign(places[untraced[k]], std::move(traced[k])).first->second;
+  std::vector<std::optional<SheetAhead>> made = MakeSheetsAhead(faces, faceTraces);
+  for (std::size_t k = 0; k < made.size(); ++k)
+    if (made[k]) sheetsAhead_.insert_or_assign(places[k], std::move(*made[k]));
+}
+
+void ExpPsSkin::DropSheetsAhead() {
+  for (const auto& [place, ahead] : sheetsAhead_) DropSheetAhead(ahead);
+  sheetsAhead_.clear();
+}
+
 int ExpPsSkin::Complete() {
+  // Only a face that was not made leaves one, as when the walk was cancelled.
+  DropSheetsAhead();
   auto* group = Enclosing<ExpPsMultiLumpBody>();
   if (!group || translator_.IsCancelled()) return v5::kExported;
   if (lacksFaces_) group->NoteMissingFaces();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/parallel.h"
+#include "common/scope_exit.h"
 #include "model-v5/entities/loop.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/solid_topology.h"
@@ -21,13 +22,6 @@ namespace {
 
 using Outcome = FaceSheet::Outcome;
 
-struct TrimCurve {
-  KernelCurve curve;
-  int loop = 0;
-  int edgeRecord = 0;
-};
-using TrimCurveSet = std::vector<TrimCurve>;
-
 // The stretch of an edge's curve that bounds the face, with what was read of it ahead, if any.
 struct EdgeStretch {
   const v5::CC5Curve& curve;
@@ -37,8 +31,9 @@ struct EdgeStretch {
   std::optional<Vec2>& periods;
 };
 
-// Puts a stretch of an edge's curve on the surface; none on failure.
-using Route = std::vector<KernelCurve> (*)(const EdgeStretch&, const KernelSurface&);
+// How a face's curves are put on its surface: as their exact curves in its parameters, or by
+// projecting their curves in space.
+enum class Route { kExact, kProjected };
 
 // 0 for a parameter that is not periodic.
 Vec2 PeriodsOf(PK_SURF_t surface) {
@@ -48,26 +43,6 @@ Vec2 PeriodsOf(PK_SURF_t surface) {
     return param.periodic == PK_PARAM_periodic_yes ? FromKernel(param.range).Length() : 0;
   };
   return {period(params[0]), period(params[1])};
-}
-
-std::vector<KernelCurve> EmbedExactUVCurve(const EdgeStretch& edge,
-                                           const KernelSurface& surface) try {
-  const v5::CC5Curve& curve = edge.curve;
-  if (!curve.IsOnSurface()) return {};
-  const bool isTraced = edge.trace && edge.trace->isUvKnown;
-  if (isTraced && !edge.trace->uv) return {};
-  nurbs::Curve uv =
-      (isTraced ? *edge.trace->uv : UvSpline(static_cast<const v5::CC5Edge&>(curve), edge.range))
-          .Transformed(UvMap(surface.scale, surface.offset));
-  if (curve.GetTypeCode() == v5::record_type::kEdgeLine) {
-    if (!edge.periods) edge.periods = PeriodsOf(surface.tag);
-    uv = ClampPeriodicLine(uv, *edge.periods);
-  }
-  const PK_CURVE_t embedded = UvCurveToSpCurve(uv, surface.tag);
-  if (!embedded) return {};
-  return {{embedded, uv.Domain()}};
-} catch (const nurbs::Error&) {
-  return {};
 }
 
 std::vector<KernelCurve> MakeSpcurvesLadder(const EdgeStretch& edge, const KernelSurface& surface) {
@@ -105,33 +80,118 @@ bool ForEachEdge(v5::CC5Face& face, const std::function<bool(int, v5::CC5CurveSe
   return true;
 }
 
+// One edge of a face, read as far as it can be without the kernel.
+struct EdgeRead {
+  int loop = 0;
+  v5::CC5CurveSegment* edge = nullptr;
+  const v5::CC5Curve* curve = nullptr;
+  Interval range;
+  const FaceTraces::Edge* trace = nullptr;
+  // The exact curve in the kernel's parameters, for Route::kExact; empty where there is none.
+  std::optional<UvCurveForm> exact;
+  Interval domain;
+};
+
+// A face's edges read for its curves. Reading stops where an edge cannot be read; the curves are
+// then made up to there, as a walk that reads and makes them in turn would.
+struct LoopsRead {
+  // The edges refer to their loops, and the curves to their edges.
+  std::vector<std::unique_ptr<v5::CC5Loop>> loops;
+  std::vector<std::unique_ptr<v5::CC5CurveSegment>> edges;
+  std::vector<EdgeRead> read;
+  bool isWhole = false;
+  std::exception_ptr failure;  // What stopped the reading, thrown where it was met.
+};
+
+// The edge's exact curve in the kernel's parameters, before the kernel is asked to put it on the
+// surface.
+void ReadExact(EdgeRead& edge, const KernelSurface& surface, Vec2 periods) try {
+  if (!edge.curve->IsOnSurface()) return;
+  const bool isTraced = edge.trace && edge.trace->isUvKnown;
+  if (isTraced && !edge.trace->uv) return;
+  std::optional<nurbs::Curve> own;
+  if (!isTraced) own = UvSpline(static_cast<const v5::CC5Edge&>(*edge.curve), edge.range);
+  nurbs::Curve uv =
+      (isTraced ? *edge.trace->uv : *own).Transformed(UvMap(surface.scale, surface.offset));
+  if (edge.curve->GetTypeCode() == v5::record_type::kEdgeLine) uv = ClampPeriodicLine(uv, periods);
+  edge.domain = uv.Domain();
+  edge.exact.emplace(uv);
+} catch (const nurbs::Error&) {
+  edge.exact.reset();
+}
+
+// Touches only the face and its members, which must be its own, and values: may run for several
+// faces at once, as TraceFace. `periods` are the surface's, for Route::kExact.
+LoopsRead ReadLoops(v5::CC5Face& face, const FaceTraces* traces, const KernelSurface& surface,
+                    std::optional<Vec2> periods) {
+  LoopsRead loops;
+  if (traces) loops.read.reserve(traces->edges.size());
+  try {
+    std::size_t edgeIndex = 0;
+    for (int loopIndex = 0; loopIndex < face.GetLoopCount(); ++loopIndex) {
+      v5::CC5Loop* loop = loops.loops.emplace_back(face.GetLoop(loopIndex)).get();
+      if (!loop) return loops;
+      for (int i = 0; i < loop->GetEdgeCount(); ++i) {
+        v5::CC5CurveSegment* edge = loops.edges.emplace_back(loop->GetEdge(i)).get();
+        if (!edge) return loops;
+        EdgeRead read{loopIndex, edge};
+        read.trace =
+            traces && edgeIndex < traces->edges.size() ? &traces->edges[edgeIndex] : nullptr;
+        ++edgeIndex;
+        read.curve = edge->GetBasisCurve();
+        const std::optional<Interval> range = !read.curve  ? std::nullopt
+                                              : read.trace ? read.trace->range
+                                                           : edge->GetRange();
+        if (!range) return loops;
+        read.range = *range;
+        if (periods) ReadExact(read, surface, *periods);
+        loops.read.push_back(std::move(read));
+      }
+    }
+    loops.isWhole = true;
+  } catch (...) {
+    loops.failure = std::current_exception();
+  }
+  return loops;
+}
+
+// The curves of the edges read, made on the surface; empty if an edge that matters gives none,
+// or reading stopped.
+// `planned` is the index of the face's sheet in the kernel's plan of their exact curves, if any.
+TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface,
+                            std::optional<int> planned = std::nullopt) {
+  TrimCurveSet curves;
+  curves.reserve(loops.read.size());
+  std::optional<Vec2> periods;  // Not asked again: no projection needs them.
+  int exactIndex = 0;
+  const auto embed = [&](UvCurveForm& exact) {
+    if (!planned) return exact.Embed(surface.tag);
+    PK_CURVE_t embedded = PK_ENTITY_null;
+    PK_BCURVE_embed_planned(*planned, exactIndex++, surface.tag, &embedded);
+    return embedded;
+  };
+  for (EdgeRead& edge : loops.read) {
+    std::vector<KernelCurve> pieces;
+    if (edge.exact)
+      if (const PK_CURVE_t embedded = embed(*edge.exact)) pieces.push_back({embedded, edge.domain});
+    if (pieces.empty())
+      pieces = MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
+    if (pieces.empty() && !IsNegligible(*edge.curve, edge.range)) return {};
+    // An edge in several pieces cannot be knitted as one.
+    const int record = pieces.size() == 1 ? edge.edge->GetRecord() : v5::kNoValue;
+    for (const KernelCurve& piece : pieces) curves.push_back({piece, edge.loop, record});
+  }
+  if (loops.failure) std::rethrow_exception(loops.failure);
+  return loops.isWhole ? curves : TrimCurveSet{};
+}
+
 // Empty if an edge that matters gives no curve.
 TrimCurveSet CollectLoopCurves(v5::CC5Face& face, const KernelSurface& surface, Route route,
                                const FaceTraces* traces) {
-  TrimCurveSet curves;
-  if (traces) curves.reserve(traces->edges.size());
-  std::optional<Vec2> periods;
-  std::size_t edgeIndex = 0;
-  const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
-    const FaceTraces::Edge* trace =
-        traces && edgeIndex < traces->edges.size() ? &traces->edges[edgeIndex] : nullptr;
-    ++edgeIndex;
-    const v5::CC5Curve* curve = edge.GetBasisCurve();
-    const std::optional<Interval> range = !curve  ? std::nullopt
-                                          : trace ? trace->range
-                                                  : edge.GetRange();
-    if (!range) return false;
-    const EdgeStretch stretch{*curve, *range, trace, periods};
-    std::vector<KernelCurve> pieces = route(stretch, surface);
-    if (pieces.empty() && route != MakeSpcurvesLadder)
-      pieces = MakeSpcurvesLadder(stretch, surface);
-    if (pieces.empty() && !IsNegligible(*curve, *range)) return false;
-    // An edge in several pieces cannot be knitted as one.
-    const int record = pieces.size() == 1 ? edge.GetRecord() : v5::kNoValue;
-    for (const KernelCurve& piece : pieces) curves.push_back({piece, loopIndex, record});
-    return true;
-  });
-  return collected ? curves : TrimCurveSet{};
+  const std::optional<Vec2> periods =
+      route == Route::kExact ? std::optional(PeriodsOf(surface.tag)) : std::nullopt;
+  LoopsRead loops = ReadLoops(face, traces, surface, periods);
+  return MakeLoopCurves(loops, surface);
 }
 
 // Returns whether any was dropped.
@@ -154,20 +214,31 @@ bool RepairAndCheckSheet(PK_BODY_t sheet) {
   return isSound();
 }
 
-FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
-  if (curves.empty()) return {};
+// The curves as the kernel takes them.
+struct TrimArrays {
+  explicit TrimArrays(const TrimCurveSet& curves) {
+    tags.reserve(curves.size());
+    intervals.reserve(curves.size());
+    loops.reserve(curves.size());
+    for (const TrimCurve& trim : curves) {
+      tags.push_back(trim.curve.tag);
+      intervals.push_back(ToKernel(trim.curve.interval));
+      loops.push_back(trim.loop);
+    }
+  }
+  PK_SURF_trim_data_t Data() const {
+    return {CountOf(tags), tags.data(), intervals.data(), loops.data()};
+  }
+
   std::vector<PK_CURVE_t> tags;
   std::vector<PK_INTERVAL_t> intervals;
   std::vector<int> loops;
-  tags.reserve(curves.size());
-  intervals.reserve(curves.size());
-  loops.reserve(curves.size());
-  for (const TrimCurve& trim : curves) {
-    tags.push_back(trim.curve.tag);
-    intervals.push_back(ToKernel(trim.curve.interval));
-    loops.push_back(trim.loop);
-  }
-  const PK_SURF_trim_data_t data{CountOf(tags), tags.data(), intervals.data(), loops.data()};
+};
+
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
+  if (curves.empty()) return {};
+  const TrimArrays arrays(curves);
+  const PK_SURF_trim_data_t data = arrays.Data();
   for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
@@ -239,17 +310,32 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
   return {};
 }
 
+// `ahead`, if given, is the first attempt made already.
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
-               const FaceTraces* traces) {
+               const FaceTraces* traces, SheetAhead* ahead = nullptr) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
   const auto orient = [&](PK_BODY_t sheet) {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
     if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
       PK_BODY_reverse_orientation(sheet);
   };
-  for (const Route route : {EmbedExactUVCurve, MakeSpcurvesLadder}) {
+  for (const Route route : {Route::kExact, Route::kProjected}) {
+    // Curves made ahead lie before the mark: an attempt that fails deletes them once it has rolled
+    // back, as it rolls back those that it makes.
+    std::vector<PK_ENTITY_t> madeAhead;
+    bool isKept = false;
+    const ScopeExit drop([&] {
+      if (!isKept) Delete(madeAhead);
+    });
     ScopedMark mark;
-    TrimCurveSet curves = CollectLoopCurves(face, surface, route, traces);
+    TrimCurveSet curves;
+    if (ahead) {
+      curves = std::move(ahead->curves);
+      for (const TrimCurve& trim : curves) madeAhead.push_back(trim.curve.tag);
+      ahead = nullptr;
+    } else {
+      curves = CollectLoopCurves(face, surface, route, traces);
+    }
     FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
@@ -263,6 +349,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
       if (trim.edgeRecord != v5::kNoValue)
         map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});
     mark.Commit();
+    isKept = true;
     return made;
   }
   ScopedMark mark;
@@ -412,24 +499,142 @@ void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<boo
   }
 }
 
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
-                    const FaceTraces* traces) try {
+std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* const> faces,
+                                                       std::span<const FaceTraces* const> traces) {
+  // As MakeSheet starts, up to its first attempt. What fails is undone, and the face meets the
+  // failure again when its sheet is made.
+  struct Face {
+    std::optional<KernelSurface> surface;
+    Vec2 periods;
+    LoopsRead loops;
+  };
+  std::vector<Face> read(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    try {
+      const v5::CC5Surface* given = faces[i]->GetSurface();
+      const std::optional<UvBox> box = faces[i]->GetParameterBox();
+      if (!given || !box || box->u.Length() == 0 || box->v.Length() == 0) continue;
+      ScopedMark mark;
+      read[i].surface = MakeSurface(*given, *box);
+      if (!read[i].surface) continue;
+      read[i].periods = PeriodsOf(read[i].surface->tag);
+      mark.Commit();
+    } catch (...) {
+      read[i].surface.reset();
+    }
+  }
+  ParallelFor(read.size(), [&](std::size_t i) {
+    if (read[i].surface)
+      read[i].loops = ReadLoops(*faces[i], traces[i], *read[i].surface, read[i].periods);
+  });
+  // The kernel puts the exact curves on their surfaces, and plans the sheets that have no other
+  // curves, on the pool; the walk then gives them their tags in its order.
+  std::vector<PK_SURF_t> surfaces;
+  std::vector<std::vector<PK_BCURVE_sf_t>> forms;
+  std::vector<std::vector<PK_INTERVAL_t>> intervals;
+  std::vector<std::vector<int>> loopIds;
+  std::vector<PK_SURF_trim_forms_t> trims;
+  std::vector<std::optional<int>> planned(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!read[i].surface) continue;
+    planned[i] = CountOf(surfaces);
+    surfaces.push_back(read[i].surface->tag);
+    LoopsRead& loops = read[i].loops;
+    bool isWhole = loops.isWhole;
+    auto& faceForms = forms.emplace_back();
+    auto& faceIntervals = intervals.emplace_back();
+    auto& faceLoops = loopIds.emplace_back();
+    for (EdgeRead& edge : loops.read) {
+      if (!edge.exact) {
+        isWhole = false;
+        continue;
+      }
+      faceForms.push_back(edge.exact->Form());
+      faceIntervals.push_back(ToKernel(edge.domain));
+      faceLoops.push_back(edge.loop);
+    }
+    trims.push_back(
+        {CountOf(faceForms), faceForms.data(), faceIntervals.data(), faceLoops.data(), isWhole});
+  }
+  const std::vector<double> gaps(surfaces.size(), kTrimLadder.front());
+  // Without the plan, each curve is put on its surface when it is made.
+  if (surfaces.empty() ||
+      PK_SURF_plan_sheets_embedded(CountOf(surfaces), surfaces.data(), trims.data(), gaps.data()))
+    planned.assign(faces.size(), std::nullopt);
+
+  std::vector<std::optional<SheetAhead>> made(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!read[i].surface) continue;
+    const KernelSurface& surface = *read[i].surface;
+    try {
+      ScopedMark mark;
+      // Curves made before an edge that gives none are rolled back with the mark.
+      if (TrimCurveSet curves = MakeLoopCurves(read[i].loops, surface, planned[i]);
+          !curves.empty()) {
+        made[i] = SheetAhead{surface, std::move(curves)};
+        mark.Commit();
+        continue;
+      }
+    } catch (...) {
+      // Rolled back, as the sheet's own attempt would be.
+    }
+    Delete({surface.tag});
+  }
+  return made;
+}
+
+bool IsStillThere(const SheetAhead& ahead) {
+  bool is = false;
+  return !PK_ENTITY_is(ahead.surface.tag, &is) && is;
+}
+
+void DropSheetAhead(const SheetAhead& ahead) {
+  if (!IsStillThere(ahead)) return;
+  std::vector<PK_ENTITY_t> made{ahead.surface.tag};
+  for (const TrimCurve& trim : ahead.curves) made.push_back(trim.curve.tag);
+  Delete(made);
+}
+
+FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves, const FaceTraces* traces,
+                    std::optional<SheetAhead> ahead) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
-  if (!given) return {Outcome::kNoSurface};
-  if (!box) return {};
-  if (box->u.Length() == 0 || box->v.Length() == 0) return {Outcome::kNoArea};
+  const auto without = [&](FaceSheet sheet) {
+    if (ahead) DropSheetAhead(*ahead);
+    return sheet;
+  };
+  if (!given) return without({Outcome::kNoSurface});
+  if (!box) return without({});
+  if (box->u.Length() == 0 || box->v.Length() == 0) return without({Outcome::kNoArea});
 
   FaceSheet made{Outcome::kNoSurface};
   for (const auto make : {MakeSurface, MakeSurfaceByConversion}) {
+    // What was made ahead lies before the mark, and goes as Trim's curves do.
+    std::vector<PK_ENTITY_t> madeAhead;
+    bool isKept = false;
+    const ScopeExit drop([&] {
+      if (!isKept) Delete(madeAhead);
+    });
     ScopedMark mark;
-    const std::optional<KernelSurface> surface = make(*given, *box);
+    std::optional<KernelSurface> surface;
+    SheetAhead* first = ahead ? &*ahead : nullptr;
+    if (first) {
+      surface = first->surface;
+      madeAhead.push_back(surface->tag);
+      for (const TrimCurve& trim : first->curves) madeAhead.push_back(trim.curve.tag);
+    } else {
+      surface = make(*given, *box);
+    }
     if (!surface) break;
-    made = Trim(face, *surface, check, curves, traces);
+    made = Trim(face, *surface, check, curves, traces, first);
+    ahead.reset();
     if (made.outcome == Outcome::kNotTrimmed && check)
       if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
         made = Trim(face, *unfolded, check, curves, traces);
-    if (made.outcome == Outcome::kMade) mark.Commit();
+    if (made.outcome == Outcome::kMade) {
+      mark.Commit();
+      isKept = true;
+    }
     if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
   }
   return made;

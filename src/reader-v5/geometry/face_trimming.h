@@ -2,11 +2,15 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "model-v5/container/open_options.h"
 #include "model-v5/entities/face.h"
 #include "nurbs/curve.h"
+#include "reader-v5/geometry/kernel_curves.h"
+#include "reader-v5/geometry/kernel_surfaces.h"
 #include "reader-v5/kernel/knitting.h"
 
 namespace quilmora::reader {
@@ -77,11 +81,37 @@ PartTraces TracePartSkins(v5::CC5Part& part, v5::VisibilityFilter visibility,
 // is not safe from two threads. `decoded` is indexed by record and shared by calls.
 void DecodeFaceRecords(const v5::C5GeomContext& table, int face, std::vector<bool>& decoded);
 
+struct TrimCurve {
+  KernelCurve curve;
+  int loop = 0;
+  int edgeRecord = 0;
+};
+using TrimCurveSet = std::vector<TrimCurve>;
+
+// The first attempt at a face's sheet made ahead of it: its surface, and its curves put on it,
+// whose sheet the kernel has planned on the pool. What was made ahead lies before the attempt's
+// mark, so a failed attempt deletes it once it has rolled back, and the partition ends as it
+// would have.
+struct SheetAhead {
+  KernelSurface surface;
+  TrimCurveSet curves;
+};
+
+// Makes the first attempts of these faces' sheets, in order, and has the kernel plan them on
+// several threads; a face that would not reach its first attempt gets none. `traces` are by face,
+// each null or of that face.
+std::vector<std::optional<SheetAhead>> MakeSheetsAhead(std::span<v5::CC5Face* const> faces,
+                                                       std::span<const FaceTraces* const> traces);
+// Whether nothing has rolled it back since it was made.
+bool IsStillThere(const SheetAhead& ahead);
+// Deletes what it made, for a face that will not use it.
+void DropSheetAhead(const SheetAhead& ahead);
+
 // The sheet's normal points out of the skin. With `check`, a sheet with faults that cannot be
 // repaired counts as not trimmed. Its curves are entered in `curves`. Failed attempts leave
 // nothing in the partition.
-// `traces`, if given, must be of this face.
+// `traces`, if given, must be of this face, and `ahead` made of it and still there.
 FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
-                    const FaceTraces* traces = nullptr);
+                    const FaceTraces* traces = nullptr, std::optional<SheetAhead> ahead = {});
 
 }  // namespace quilmora::reader

@@ -5,28 +5,20 @@
 #include "reader-v5/kernel/partitions.h"
 
 namespace quilmora::reader {
+
+KnotsToDistinct::KnotsToDistinct(const nurbs::KnotVector& knots)
+    : degree_(knots.Degree()), pointCount_(knots.PointCount()) {
+  for (const auto& [value, multiplicity] : knots.Runs()) {
+    values_.push_back(value);
+    multiplicities_.push_back(multiplicity);
+  }
+}
+
+PK_KNOTS_sf_t KnotsToDistinct::Form(bool periodic) {
+  return {degree_, pointCount_, CountOf(values_), values_.data(), multiplicities_.data(), periodic};
+}
+
 namespace {
-
-// Owns the arrays of one direction's form.
-class KnotsToDistinct {
- public:
-  explicit KnotsToDistinct(const nurbs::KnotVector& knots) : knots_(knots) {
-    for (const auto& [value, multiplicity] : knots.Runs()) {
-      values_.push_back(value);
-      multiplicities_.push_back(multiplicity);
-    }
-  }
-
-  PK_KNOTS_sf_t Form(bool periodic) {
-    return {knots_.Degree(), knots_.PointCount(),    CountOf(values_),
-            values_.data(),  multiplicities_.data(), periodic};
-  }
-
- private:
-  const nurbs::KnotVector& knots_;
-  std::vector<double> values_;
-  std::vector<int> multiplicities_;
-};
 
 std::vector<double> Vertices(const std::vector<nurbs::HPoint>& points, int dimension, bool rational,
                              double scale) {
@@ -40,20 +32,12 @@ std::vector<double> Vertices(const std::vector<nurbs::HPoint>& points, int dimen
   return vertices;
 }
 
-// make(form) hands the form to the kernel.
-template <class Make>
-PK_CURVE_t WithBCurveForm(const nurbs::Curve& curve, int dimension, double scale, bool periodic,
-                          Make&& make) {
+PK_CURVE_t MakeBCurve(const nurbs::Curve& curve, int dimension, double scale, bool periodic) {
   const bool rational = curve.IsRational();
   KnotsToDistinct knots(curve.Knots());
   std::vector<double> vertices = Vertices(curve.Points(), dimension, rational, scale);
   const PK_BCURVE_sf_t form{knots.Form(periodic), dimension + rational, rational, vertices.data()};
-  return make(form);
-}
-
-PK_CURVE_t MakeBCurve(const nurbs::Curve& curve, int dimension, double scale, bool periodic) {
-  return WithBCurveForm(curve, dimension, scale, periodic,
-                        [](const PK_BCURVE_sf_t& form) { return Ask(PK_BCURVE_create, &form); });
+  return Ask(PK_BCURVE_create, &form);
 }
 
 }  // namespace
@@ -64,10 +48,18 @@ PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve, bool periodic) {
 
 PK_CURVE_t UvCurveToBCurve(const nurbs::Curve& curve) { return MakeBCurve(curve, 2, 1, false); }
 
-PK_CURVE_t UvCurveToSpCurve(const nurbs::Curve& curve, PK_SURF_t surface) {
-  return WithBCurveForm(curve, 2, 1, false, [surface](const PK_BCURVE_sf_t& form) {
-    return Ask(PK_BCURVE_embed_in_surf, &form, surface);
-  });
+UvCurveForm::UvCurveForm(const nurbs::Curve& curve)
+    : knots_(curve.Knots()),
+      rational_(curve.IsRational()),
+      vertices_(Vertices(curve.Points(), 2, rational_, 1)) {}
+
+PK_BCURVE_sf_t UvCurveForm::Form() {
+  return {knots_.Form(false), 2 + rational_, rational_, vertices_.data()};
+}
+
+PK_CURVE_t UvCurveForm::Embed(PK_SURF_t surface) {
+  const PK_BCURVE_sf_t form = Form();
+  return Ask(PK_BCURVE_embed_in_surf, &form, surface);
 }
 
 PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface, bool periodicU, bool periodicV) {

@@ -113,6 +113,119 @@ TEST_F(Trimming, ExtendsASplineSurfaceAndKeepsTheCurvesTags) {
             PK_ERROR_not_on_geometry);
 }
 
+// Curves and sheets planned ahead answer as the calls would alone, and only the call of the same
+// trim takes a sheet's plan.
+TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
+  const PK_SURF_t plane = Plane({}), cylinder = Cylinder({}, 1), saddle = Saddle();
+  const struct {
+    const char* name;
+    PK_SURF_t surface;
+    Tags uv;
+    double tolerance;
+  } trims[] = {
+      {"a square", plane, Rectangle({0, 0}, {2, 2}), 1e-7},
+      {"a ring", cylinder, {Segment({0, 2}, {kTwoPi, 2}), Segment({0, 0}, {kTwoPi, 0})}, 1e-7},
+      {"a loop left open",
+       plane,
+       {Segment({0, 0}, {1, 0}), Segment({1, 0}, {0, 1}), Segment({0, 1}, {0, 5e-6})},
+       1e-6},
+      {"a loop that encloses nothing", plane, Polygon({{0, 0}, {1, 1}}), 1e-7},
+      {"a curve that leaves the surface", saddle, Rectangle({0, 0}, {1.2, 1}), 1e-7},
+  };
+  std::vector<std::vector<PK_BCURVE_sf_t>> forms;
+  for (const auto& trim : trims) {
+    auto& own = forms.emplace_back();
+    for (const PK_CURVE_t uv : trim.uv) ASSERT_OK(PK_BCURVE_ask(uv, &own.emplace_back()));
+  }
+  struct Answer {
+    std::vector<PK_ERROR_code_t> curves;
+    PK_ERROR_code_t error = PK_ERROR_no_errors;
+    PK_SURF_trim_state_t state = 0;
+    double amount = -1;
+    bool operator==(const Answer&) const = default;
+  };
+  // Each curve embedded by `embed`, then the sheet trimmed by those that were made.
+  const auto answer = [&](std::size_t i, const auto& embed, Tags& made) {
+    Answer found;
+    for (std::size_t k = 0; k < forms[i].size(); ++k) {
+      PK_CURVE_t curve = PK_ENTITY_null;
+      found.curves.push_back(embed(k, &curve));
+      if (curve) made.push_back(curve);
+    }
+    const Trimmed sheet = Trim(trims[i].surface, made, trims[i].tolerance);
+    found.error = sheet.error;
+    found.state = sheet.state;
+    if (sheet.body) found.amount = AmountOf(sheet.body);
+    return found;
+  };
+  std::vector<Answer> alone;
+  for (std::size_t i = 0; i < std::size(trims); ++i) {
+    Tags made;
+    alone.push_back(answer(
+        i,
+        [&](std::size_t k, PK_CURVE_t* curve) {
+          return PK_BCURVE_embed_in_surf(&forms[i][k], trims[i].surface, curve);
+        },
+        made));
+  }
+  EXPECT_EQ(alone[4].curves[1], PK_ERROR_not_on_geometry);
+
+  std::vector<std::vector<PK_INTERVAL_t>> intervals;
+  std::vector<std::vector<int>> loops;
+  std::vector<PK_SURF_t> surfaces;
+  std::vector<PK_SURF_trim_forms_t> data;
+  std::vector<double> tolerances;
+  for (std::size_t i = 0; i < std::size(trims); ++i) {
+    auto& ranges = intervals.emplace_back();
+    for (const PK_CURVE_t uv : trims[i].uv) ranges.push_back(IntervalOf(uv));
+    loops.emplace_back(trims[i].uv.size());
+    surfaces.push_back(trims[i].surface);
+    tolerances.push_back(trims[i].tolerance);
+  }
+  for (std::size_t i = 0; i < std::size(trims); ++i)
+    data.push_back({static_cast<int>(forms[i].size()), forms[i].data(), intervals[i].data(),
+                    loops[i].data(), true});
+  const auto plan = [&] {
+    ASSERT_OK(PK_SURF_plan_sheets_embedded(static_cast<int>(surfaces.size()), surfaces.data(),
+                                           data.data(), tolerances.data()));
+  };
+  plan();
+  std::vector<Tags> planned(std::size(trims));
+  for (std::size_t i = 0; i < std::size(trims); ++i) {
+    SCOPED_TRACE(trims[i].name);
+    const auto embed = [&](std::size_t k, PK_CURVE_t* curve) {
+      return PK_BCURVE_embed_planned(static_cast<int>(i), static_cast<int>(k), trims[i].surface,
+                                     curve);
+    };
+    EXPECT_EQ(answer(i, embed, planned[i]), alone[i]);
+    PK_CURVE_t again = PK_ENTITY_null;
+    EXPECT_NE(embed(0, &again), PK_ERROR_no_errors);
+    // Once taken, the sheet's plan is gone; the call still answers alike.
+    EXPECT_EQ(Trim(trims[i].surface, planned[i], trims[i].tolerance).error, alone[i].error);
+  }
+  PK_CURVE_t elsewhere = PK_ENTITY_null;
+  plan();
+  EXPECT_NE(PK_BCURVE_embed_planned(0, 0, cylinder, &elsewhere), PK_ERROR_no_errors);
+
+  // Another tolerance, or fewer curves, make other trims.
+  plan();
+  Tags open;
+  for (int k = 0; k < 3; ++k) ASSERT_OK(PK_BCURVE_embed_planned(2, k, plane, &open.emplace_back()));
+  ExpectValid(Trim(plane, open, 1e-5).body);
+  Tags square;
+  for (int k = 0; k < 4; ++k)
+    ASSERT_OK(PK_BCURVE_embed_planned(0, k, plane, &square.emplace_back()));
+  EXPECT_EQ(Trim(plane, {square.begin(), square.end() - 1}, 1e-7).state,
+            PK_SURF_trim_state_open_loop);
+
+  for (auto& own : forms)
+    for (PK_BCURVE_sf_t& form : own)
+      for (void* array :
+           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
+            static_cast<void*>(form.vertices)})
+        PK_MEMORY_free(array);
+}
+
 // The form goes on the surface as its B-curve would, and is refused where that would be.
 TEST_F(Trimming, EmbedsAFormAsItsBCurve) {
   const PK_SURF_t saddle = Saddle();
