@@ -90,9 +90,12 @@ PK_ERROR_code_t PK_SESSION_stop(void) {
 }
 
 PK_ERROR_code_t PK_SESSION_start_own(void) {
-  return InSession([](Session& session) {
+  // Not in the running session, whose partitions another thread may be switching.
+  const Session* running = RunningSession();
+  if (!running) return NotStarted();
+  return Caught([&] {
     RequireNoOwnSession();
-    SetThreadSession(session.StartAlike().release());
+    SetThreadSession(running->StartAlike().release());
   });
 }
 
