@@ -55,10 +55,11 @@ PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* 
     // Two ahead, so that a small part's turn does not leave the walk waiting for a large one.
     constexpr std::size_t kAhead = 2;
     if (paths.size() > 1 && CanBuildAhead(run_.host)) {
-      // Built side by side, as many as there are threads to build them, and held until their turn.
+      // Built side by side, and held until their turn. While the walk waits for a large part, the
+      // threads go on with the next ones, so that none is left to begin only once it is wanted.
       const std::size_t threads = std::min<std::size_t>(paths.size(), BuildingThreads());
       prefetch_.emplace(
-          ProductPartOptions(run_.host), std::move(paths), threads + kAhead, threads,
+          ProductPartOptions(run_.host), std::move(paths), 2 * threads + kAhead, threads,
           [host = HostForParts(run_.host)](OpenedPart& part, const std::string& path) {
             return BuildPartAhead(*host, part, path);
           });
