@@ -135,7 +135,8 @@ TEST_F(Product, ASelectionTreeGetsEachBodyInItsPlace) {
 }
 
 // A host that is told of reference points as each part is translated has its parts built in
-// turn on the walk; others have them built side by side. Both get the same file and losses.
+// turn on the walk; others, on four cores or more, have them built side by side. Both get the same
+// file and losses.
 TEST_F(Product, PartsBuiltSideBySideGiveWhatAWalkGivesThatBuildsThemInTurn) {
   const os::Path plate = Plate();
   const os::Path cube = test::WritePart(folder_ / "Cube.CATPart", test::MakeHiddenHollowCube);

@@ -33,10 +33,12 @@ std::string FindComponentFile(const v5::CC5ProdAsm& node, const std::string& rep
 }
 
 // Each part's translation runs its loops on the pool when it is free, so a thread for each core
-// would only wait.
+// would only wait. One thread alone would build the parts in turn, as the walk does, at the cost
+// of a session for each: then there are none.
 std::size_t BuildingThreads() {
   constexpr std::size_t kMost = 4;
-  return std::clamp<std::size_t>(QM_PoolWidth() / 2, 1, kMost);
+  const std::size_t threads = std::min<std::size_t>(QM_PoolWidth() / 2, kMost);
+  return threads >= 2 ? threads : 0;
 }
 
 std::string NameOf(const v5::CC5ProdAsm& node) {
@@ -54,10 +56,10 @@ PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* 
     CollectPartFiles(root, paths, seen);
     // Two ahead, so that a small part's turn does not leave the walk waiting for a large one.
     constexpr std::size_t kAhead = 2;
-    if (paths.size() > 1 && CanBuildAhead(run_.host)) {
+    const std::size_t threads = std::min(paths.size(), BuildingThreads());
+    if (threads > 1 && CanBuildAhead(run_.host)) {
       // Built side by side, and held until their turn. While the walk waits for a large part, the
       // threads go on with the next ones, so that none is left to begin only once it is wanted.
-      const std::size_t threads = std::min<std::size_t>(paths.size(), BuildingThreads());
       prefetch_.emplace(
           ProductPartOptions(run_.host), std::move(paths), 2 * threads + kAhead, threads,
           [host = HostForParts(run_.host)](OpenedPart& part, const std::string& path) {
