@@ -50,6 +50,15 @@ void AddPolygon(Store& store, const Face* face, const std::vector<Vec3>& corners
   }
 }
 
+// A straight edge between two vertices.
+const Edge& LineEdge(Store& store, const Vertex* from, const Vertex* to) {
+  const double length = Distance(from->position, to->position);
+  return MakeEdge(
+      store,
+      {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
+      from, to);
+}
+
 struct Measured {
   double area = 0;
   bool outward = true;  // Each triangle turns anticlockwise round the normals at its corners.
@@ -163,17 +172,11 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
   const Vertex *c = &MakeVertex(store, high0, kTolerance),
                *d = &MakeVertex(store, high1, kTolerance);
   const Vertex* o = &MakeVertex(store, centre);
-  const auto line = [&](const Vertex* from, const Vertex* to) -> const Edge& {
-    const double length = Distance(from->position, to->position);
-    return MakeEdge(
-        store,
-        {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
-        from, to);
-  };
   const Edge& bottom =
       MakeEdge(store, {make_shared<Circle>(Transform{}, kRadius), {0, quarter}}, a, b);
   const Edge& rim = MakeEdge(store, {}, c, d, kTolerance);
-  const Edge &rising0 = line(a, c), &rising1 = line(b, d), &ray0 = line(o, c), &ray1 = line(d, o);
+  const Edge &rising0 = LineEdge(store, a, c), &rising1 = LineEdge(store, b, d),
+             &ray0 = LineEdge(store, o, c), &ray1 = LineEdge(store, d, o);
 
   // On the wall the rim runs back along v = height, evenly in angle; on the cap it runs forward
   // along a rational arc, whose pace in angle varies.
@@ -306,13 +309,6 @@ TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
                            const Vertex* to) -> const Edge& {
     return MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kPi / 2}}, from, to);
   };
-  const auto line = [&](const Vertex* from, const Vertex* to) -> const Edge& {
-    const double length = Distance(from->position, to->position);
-    return MakeEdge(
-        store,
-        {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
-        from, to);
-  };
   const Transform top{.origin = {0, 0, kRadius}};
   const Edge& low = arcEdge(Transform{}, kBend + kRadius, a, b);
   const Edge& shared = arcEdge(top, kBend, d, c);
@@ -321,7 +317,7 @@ TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
   const Edge& side1 = arcEdge(
       {.x = {0, 1, 0}, .y = {0, 0, 1}, .z = {1, 0, 0}, .origin = {0, kBend, 0}}, kRadius, b, c);
   const Edge& inner = arcEdge(top, kBend - kWidth, f, e);
-  const Edge &in = line(c, e), &out = line(f, d);
+  const Edge &in = LineEdge(store, c, e), &out = LineEdge(store, f, d);
   const Loop& roundLoop = AddLoop(store, &round);
   AddFin(store, &roundLoop, &low, true);
   AddFin(store, &roundLoop, &side1, true);
