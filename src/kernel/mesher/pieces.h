@@ -13,8 +13,6 @@
 #include "kernel/geometry/facets.h"
 #include "kernel/mesher/occt_shape.h"
 
-class Poly_Triangulation;
-
 namespace quilmora::kernel {
 
 // The shape as it is meshed: each dear face cut along its parameters into pieces that share the
