@@ -11,6 +11,7 @@
 #include <Standard_Failure.hxx>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/occt_shape.h"
+#include "kernel/mesher/pieces.h"
 #include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
 
@@ -100,22 +102,33 @@ std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made, do
   return facets;
 }
 
-// The nodes of the edge in the mesh of one of its faces, from the edge's start.
-std::optional<EdgeFacets> EdgeMesh(const Edge* edge, const TopoDS_Edge& made,
-                                   const OcctShape& shape) {
+// The nodes of the edge in the mesh of one of its faces, from the edge's start. The edge may stand
+// as several in turn along it, and the face as several pieces.
+std::optional<EdgeFacets> EdgeMesh(
+    const Edge* edge, std::span<const TopoDS_Edge> made,
+    const std::function<std::span<const TopoDS_Face>(const Face*)>& facesOf) {
   for (const Fin* fin : edge->fins) {
-    const auto face = shape.faces.find(fin->loop->face);
-    if (face == shape.faces.end()) continue;
-    TopLoc_Location location;
-    const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face->second, location);
-    if (mesh.IsNull()) continue;
-    const Handle(Poly_PolygonOnTriangulation) polygon =
-        BRep_Tool::PolygonOnTriangulation(made, mesh, location);
-    if (polygon.IsNull()) continue;
     EdgeFacets facets{edge, {}};
-    const gp_Trsf place = location.Transformation();
-    for (int i = 1; i <= polygon->NbNodes(); ++i)
-      facets.points.push_back(ToVec(mesh->Node(polygon->Node(i)).Transformed(place).XYZ()));
+    bool found = true;
+    for (const TopoDS_Edge& part : made) {
+      found = false;
+      for (const TopoDS_Face& face : facesOf(fin->loop->face)) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull()) continue;
+        const Handle(Poly_PolygonOnTriangulation) polygon =
+            BRep_Tool::PolygonOnTriangulation(part, mesh, location);
+        if (polygon.IsNull()) continue;
+        const gp_Trsf place = location.Transformation();
+        // The parts meet end to end.
+        for (int i = facets.points.empty() ? 1 : 2; i <= polygon->NbNodes(); ++i)
+          facets.points.push_back(ToVec(mesh->Node(polygon->Node(i)).Transformed(place).XYZ()));
+        found = true;
+        break;
+      }
+      if (!found) break;
+    }
+    if (!found || made.empty()) continue;
     // The polygon runs with the edge's curve.
     if (edge->start && !facets.points.empty() &&
         Distance(facets.points.back(), edge->start->position) <
@@ -231,27 +244,48 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   // that does not, is meshed face by face.
   OcctShape none;
   OcctShape* kept = &none;
+  std::optional<CutShape> cut;
   bool whole = true;
   Beside beside(work);
+  const std::vector<const Face*> faces = FacesOf(&body);
   try {
     kept = &lastShapes.Of(body);
     beside.Start();
-    BRepMesh_IncrementalMesh mesher(kept->shape, parameters);
+    try {
+      cut = CutDearFaces(*kept, faces, chord, angle);
+    } catch (...) {  // Of either library: the faces are meshed whole.
+    }
+    BRepMesh_IncrementalMesh mesher(cut ? cut->shape : kept->shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
+  const OcctShape& shape = *kept;
+  const auto facesOf = [&](const Face* face) -> std::span<const TopoDS_Face> {
+    if (cut) {
+      const auto made = cut->faces.find(face);
+      return made == cut->faces.end() ? std::span<const TopoDS_Face>{} : made->second;
+    }
+    const auto made = shape.faces.find(face);
+    return made == shape.faces.end() ? std::span<const TopoDS_Face>{} : std::span(&made->second, 1);
+  };
   // Gathered and judged on several threads: our geometry gives the same whatever order it is
   // asked in. Open CASCADE's own threads, because bodies may be meshed on the pool's, within which
   // a loop would run alone.
-  const std::vector<const Face*> faces = FacesOf(&body);
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
-  const OcctShape& shape = *kept;
   if (whole) {
     std::vector<std::exception_ptr> failures(faces.size()), misjudged(faces.size());
     OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
       try {
-        if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
-          meshes[i] = FaceMesh(faces[i], made->second, chord);
+        const std::span<const TopoDS_Face> pieces = facesOf(faces[i]);
+        if (pieces.size() == 1) {
+          meshes[i] = FaceMesh(faces[i], pieces.front(), chord);
+        } else if (pieces.size() > 1) {
+          std::vector<FaceFacets> parts;
+          for (const TopoDS_Face& piece : pieces)
+            if (auto part = FaceMesh(faces[i], piece, chord)) parts.push_back(std::move(*part));
+          if (parts.size() == pieces.size())
+            meshes[i] = JoinPieces(faces[i], pieces, std::move(parts));
+        }
       } catch (...) {
         failures[i] = std::current_exception();
         return;
@@ -288,10 +322,13 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     }
   }
   for (const Edge* edge : EdgesOf(&body)) {
-    const auto made = shape.edges.find(edge);
-    if (made == shape.edges.end()) continue;
-    if (auto facets = EdgeMesh(edge, made->second, shape))
-      result.edges.push_back(std::move(*facets));
+    std::span<const TopoDS_Edge> made;
+    if (cut) {
+      if (const auto found = cut->edges.find(edge); found != cut->edges.end()) made = found->second;
+    } else if (const auto found = shape.edges.find(edge); found != shape.edges.end()) {
+      made = std::span(&found->second, 1);
+    }
+    if (auto facets = EdgeMesh(edge, made, facesOf)) result.edges.push_back(std::move(*facets));
   }
   return result;
 }

@@ -30,7 +30,7 @@ constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
 // which misses what the faces of a thin body lose near the edges where they meet.
 constexpr double kTooMuchLost = 0.004, kLostShare = 0.003, kFinestShare = 0.25;
 constexpr int kMostRounds = 3;
-constexpr double kNearFinest = 1.25;
+constexpr double kNearFinest = 2.5;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
 
@@ -164,8 +164,9 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
       if (std::abs(lost) <= kTooMuchLost * whole) break;
       const double share = kLostShare * whole / std::abs(lost);
       double finer = std::max(finest, sag_ * share);
-      // Near the finest, the finest at once: a last round for the small step between them would
-      // cost as much as this one.
+      // Near the finest, the finest at once: the caps shrink less than the chord, so a round at a
+      // chord within a few times the finest mostly ends in another at the finest, and costs as
+      // much.
       if (finer < kNearFinest * finest) finer = finest;
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;

@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -45,6 +48,15 @@ void AddPolygon(Store& store, const Face* face, const std::vector<Vec3>& corners
                                 vertices[i], vertices[(i + 1) % corners.size()]);
     AddFin(store, &loop, &edge, true);
   }
+}
+
+// A straight edge between two vertices.
+const Edge& LineEdge(Store& store, const Vertex* from, const Vertex* to) {
+  const double length = Distance(from->position, to->position);
+  return MakeEdge(
+      store,
+      {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
+      from, to);
 }
 
 struct Measured {
@@ -160,17 +172,11 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
   const Vertex *c = &MakeVertex(store, high0, kTolerance),
                *d = &MakeVertex(store, high1, kTolerance);
   const Vertex* o = &MakeVertex(store, centre);
-  const auto line = [&](const Vertex* from, const Vertex* to) -> const Edge& {
-    const double length = Distance(from->position, to->position);
-    return MakeEdge(
-        store,
-        {make_shared<Line>(from->position, (to->position - from->position) / length), {0, length}},
-        from, to);
-  };
   const Edge& bottom =
       MakeEdge(store, {make_shared<Circle>(Transform{}, kRadius), {0, quarter}}, a, b);
   const Edge& rim = MakeEdge(store, {}, c, d, kTolerance);
-  const Edge &rising0 = line(a, c), &rising1 = line(b, d), &ray0 = line(o, c), &ray1 = line(d, o);
+  const Edge &rising0 = LineEdge(store, a, c), &rising1 = LineEdge(store, b, d),
+             &ray0 = LineEdge(store, o, c), &ray1 = LineEdge(store, d, o);
 
   // On the wall the rim runs back along v = height, evenly in angle; on the cap it runs forward
   // along a rational arc, whose pace in angle varies.
@@ -261,6 +267,124 @@ TEST(Facets, ABodyMeshedAgainIsMeshedAsItIsNow) {
   EXPECT_TRUE(cut.failed.empty());
   EXPECT_EQ(cut.edges.size(), EdgesOf(&body).size());
   EXPECT_EQ(PositionsOf(cut), PositionsOf(afresh(kCoarse)));
+}
+
+// A long fillet of small radius round a wide bend, as a B-surface, beside the plane it leaves. The
+// mesher's triangles there are about as wide as its angle lets them be across the fillet, so it
+// asks for some ten thousand nodes, more than one thread should take alone: it is meshed in pieces
+// along its length. Joined, its mesh has each node once and opens only along the face's boundary;
+// it meets the plane at the same points; and each edge's polyline runs whole from start to end.
+TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
+  constexpr double kBend = 0.05, kRadius = 4e-4, kWidth = 5e-3, kChord = 2e-4;
+  const double w = std::sqrt(0.5);
+  Store store;
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  // A quarter of a torus: along u round the z axis, along v from its outer equator to its top.
+  const std::vector<Vec3> arc{
+      {kBend + kRadius, 0, 0}, {kBend + kRadius, 0, kRadius}, {kBend, 0, kRadius}};
+  std::vector<Vec3> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double x = arc[j].x;
+      poles.push_back(i == 0   ? Vec3{x, 0, arc[j].z}
+                      : i == 1 ? Vec3{x, x, arc[j].z}
+                               : Vec3{0, x, arc[j].z});
+      weights.push_back((i == 1 ? w : 1) * (j == 1 ? w : 1));
+    }
+  const auto fillet = make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Bezier(2), nurbs::KnotVector::Bezier(2), poles, weights));
+  const auto plane = make_shared<Plane>(Transform{.origin = {0, 0, kRadius}});
+  const Face& round = MakeFace(store, fillet, true);
+  const Face& flat = MakeFace(store, plane, true);
+  AttachFace(store, &round, &shell, &shell);
+  AttachFace(store, &flat, &shell, &shell);
+
+  const auto vertex = [&](double x, double y, double z) { return &MakeVertex(store, {x, y, z}); };
+  const Vertex *a = vertex(kBend + kRadius, 0, 0), *b = vertex(0, kBend + kRadius, 0);
+  const Vertex *c = vertex(0, kBend, kRadius), *d = vertex(kBend, 0, kRadius);
+  const Vertex *e = vertex(0, kBend - kWidth, kRadius), *f = vertex(kBend - kWidth, 0, kRadius);
+  const auto arcEdge = [&](const Transform& frame, double radius, const Vertex* from,
+                           const Vertex* to) -> const Edge& {
+    return MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kPi / 2}}, from, to);
+  };
+  const Transform top{.origin = {0, 0, kRadius}};
+  const Edge& low = arcEdge(Transform{}, kBend + kRadius, a, b);
+  const Edge& shared = arcEdge(top, kBend, d, c);
+  const Edge& side0 = arcEdge(
+      {.x = {1, 0, 0}, .y = {0, 0, 1}, .z = {0, -1, 0}, .origin = {kBend, 0, 0}}, kRadius, a, d);
+  const Edge& side1 = arcEdge(
+      {.x = {0, 1, 0}, .y = {0, 0, 1}, .z = {1, 0, 0}, .origin = {0, kBend, 0}}, kRadius, b, c);
+  const Edge& inner = arcEdge(top, kBend - kWidth, f, e);
+  const Edge &in = LineEdge(store, c, e), &out = LineEdge(store, f, d);
+  const Loop& roundLoop = AddLoop(store, &round);
+  AddFin(store, &roundLoop, &low, true);
+  AddFin(store, &roundLoop, &side1, true);
+  AddFin(store, &roundLoop, &shared, false);
+  AddFin(store, &roundLoop, &side0, false);
+  const Loop& flatLoop = AddLoop(store, &flat);
+  AddFin(store, &flatLoop, &shared, true);
+  AddFin(store, &flatLoop, &in, true);
+  AddFin(store, &flatLoop, &inner, false);
+  AddFin(store, &flatLoop, &out, true);
+
+  const BodyFacets facets = Mesh(body, kChord, 0.2);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 2u);
+  const auto onShared = [&](const Vec3& p) {
+    return std::abs(p.z - kRadius) < 1e-12 && std::abs(std::hypot(p.x, p.y) - kBend) < 1e-12;
+  };
+  std::vector<Vec3> alongShared[2];
+  for (const FaceFacets& face : facets.faces) {
+    const bool isRound = face.face == &round;
+    SCOPED_TRACE(isRound ? "fillet" : "plane");
+    // The fillet's skinny triangles across its bend show more area than it has, cut or not; the
+    // plane's area is its own, but for the chords along its arcs.
+    const Measured measured = MeasureFacets(face);
+    if (!isRound) {
+      EXPECT_NEAR(measured.area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
+    }
+    EXPECT_TRUE(measured.outward);
+    std::ranges::copy_if(face.positions, std::back_inserter(alongShared[isRound ? 0 : 1]),
+                         onShared);
+    if (!isRound) continue;
+    EXPECT_GT(face.positions.size(), 5000u);
+    std::vector<Vec3> sorted = face.positions;
+    std::ranges::sort(sorted, {}, [](const Vec3& p) { return std::tuple(p.x, p.y, p.z); });
+    EXPECT_EQ(std::ranges::adjacent_find(sorted), sorted.end()) << "a node twice";
+    // An edge of one triangle only lies on the boundary.
+    const auto onBoundary = [&](const Vec3& p) {
+      return std::abs(p.x) < 1e-12 || std::abs(p.y) < 1e-12 || onShared(p) ||
+             (std::abs(p.z) < 1e-12 && std::abs(std::hypot(p.x, p.y) - kBend - kRadius) < 1e-12);
+    };
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& triangle : face.triangles)
+      for (int k = 0; k < 3; ++k) ++uses[std::minmax(triangle[k], triangle[(k + 1) % 3])];
+    int open = 0;
+    for (const auto& [ends, count] : uses) {
+      EXPECT_LE(count, 2);
+      if (count == 1 &&
+          !(onBoundary(face.positions[ends.first]) && onBoundary(face.positions[ends.second])))
+        ++open;
+    }
+    EXPECT_EQ(open, 0) << "edges open inside the face";
+  }
+  ASSERT_GT(alongShared[0].size(), 8u);
+  for (std::vector<Vec3>& points : alongShared)
+    std::ranges::sort(points, {}, [](const Vec3& p) { return p.y; });
+  EXPECT_EQ(alongShared[0], alongShared[1]);
+
+  ASSERT_EQ(facets.edges.size(), EdgesOf(&body).size());
+  for (const EdgeFacets& polyline : facets.edges) {
+    ASSERT_GE(polyline.points.size(), 2u);
+    EXPECT_LT(Distance(polyline.points.front(), polyline.edge->start->position), 1e-9);
+    EXPECT_LT(Distance(polyline.points.back(), polyline.edge->end->position), 1e-9);
+    EXPECT_EQ(std::ranges::adjacent_find(polyline.points), polyline.points.end());
+    if (polyline.edge == &shared) {
+      EXPECT_EQ(polyline.points, alongShared[0]);
+    }
+  }
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
