@@ -275,8 +275,8 @@ void FRU_write(const int* guise, const int* stream, const int* count, const char
     if (*count < 0) return kWriteFailed;
     if (file->mode == FrustrumFile::kWrite) {
       constexpr std::size_t kFlushSize = 1 << 20;
-      // A block this large goes out as it is: copying it into the buffer, and growing the buffer
-      // a page at a time, took longer than the write.
+      // A block this large goes out as it is: copying it into the buffer, which grows as it
+      // fills, took longer than writing it.
       constexpr int kWriteThrough = 1 << 16;
       // As bytes, so that the insertion is one copy and not a conversion of each character.
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);

@@ -201,8 +201,8 @@ class TextOutput {
  public:
   explicit TextOutput(const DataWriter& write) : write_(write) {}
 
-  // Each line starts where the last one ended, so the lines are found in turn; that is a look at
-  // their last characters, and copying them out, the most of the work, is shared among threads.
+  // Each line starts where the last one ended, so their ends are found in turn, from the few
+  // characters before each; copying the lines out, most of the work, is shared among threads.
   void Add(std::span<const std::string_view> pieces) {
     const Joined text(pending_, pieces);
     // A line is ended only once more text follows it, as the last line is not trimmed.
