@@ -28,10 +28,10 @@ struct FrustrumFile {
   std::size_t position = 0;
   std::unique_ptr<os::DraftFile> draft;  // Of a file being written.
 
-  // A file is written in large pieces, so that it is never held whole. A draft that missed a
-  // piece is discarded, so that nothing after it is written or kept.
-  int Flush() {
-    const bool written = !draft->Write(data);
+  // A file is written in large pieces, so that it is never held whole; `more` follows the data
+  // held. A draft that missed a piece is discarded, so that nothing after it is written or kept.
+  int Flush(ByteView more = {}) {
+    const bool written = !draft->Write(data) && !draft->Write(more);
     data.clear();
     if (!written) draft->Discard();
     return written ? kOk : kWriteFailed;
@@ -275,8 +275,12 @@ void FRU_write(const int* guise, const int* stream, const int* count, const char
     if (*count < 0) return kWriteFailed;
     if (file->mode == FrustrumFile::kWrite) {
       constexpr std::size_t kFlushSize = 1 << 20;
+      // A block this large goes out as it is: copying it into the buffer, which grows as it
+      // fills, took longer than writing it.
+      constexpr int kWriteThrough = 1 << 16;
       // As bytes, so that the insertion is one copy and not a conversion of each character.
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
+      if (*count >= kWriteThrough) return file->Flush({bytes, static_cast<std::size_t>(*count)});
       file->data.insert(file->data.end(), bytes, bytes + *count);
       return file->data.size() >= kFlushSize ? file->Flush() : kOk;
     }

@@ -2,6 +2,7 @@
 #include <quilmora/kernel/parts.h>
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "kernel/api/guard.h"
@@ -64,10 +65,12 @@ class Stream {
     }
   }
 
+  // As few calls as the count allows: a file written in many small pieces took longer to sync.
   bool Write(std::string_view data) {
+    constexpr std::size_t kMostPerCall = std::numeric_limits<int>::max();
     int status = PK_FRU_status_ok;
     while (!data.empty() && status == PK_FRU_status_ok) {
-      const int count = static_cast<int>(std::min<std::size_t>(data.size(), kBlockSize));
+      const int count = static_cast<int>(std::min(data.size(), kMostPerCall));
       frustrum_.write(&kGuise, &id_, &count, data.data(), &status);
       data.remove_prefix(count);
     }

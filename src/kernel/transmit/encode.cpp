@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/byte_writer.h"
@@ -62,7 +66,9 @@ class BinarySink {
 class BinaryOutput {
  public:
   explicit BinaryOutput(const DataWriter& write) : write_(write) {}
-  void Add(std::string_view data) { write_(data); }
+  void Add(std::span<const std::string_view> pieces) {
+    for (const std::string_view piece : pieces) write_(piece);
+  }
   void End() {}
 
  private:
@@ -195,40 +201,108 @@ class TextOutput {
  public:
   explicit TextOutput(const DataWriter& write) : write_(write) {}
 
-  void Add(std::string_view text) {
-    pending_.append(text);
+  // Each line starts where the last one ended, so their ends are found in turn, from the few
+  // characters before each; copying the lines out, most of the work, is shared among threads.
+  void Add(std::span<const std::string_view> pieces) {
+    const Joined text(pending_, pieces);
     // A line is ended only once more text follows it, as the last line is not trimmed.
-    std::string_view rest = pending_;
-    while (rest.size() > kLineLength) rest.remove_prefix(Line(rest));
-    pending_.erase(0, pending_.size() - rest.size());
-    Flush();
+    std::size_t start = 0;
+    ends_.clear();
+    while (text.Size() - start > kLineLength) {
+      std::size_t end = start + kLineLength;
+      while (end > start && text.At(end - 1) == ' ') --end;
+      // A line of spaces only is kept whole.
+      start = ends_.emplace_back(end > start ? end : start + kLineLength);
+    }
+    if (!ends_.empty()) WriteLines(text);
+    std::string rest(text.Size() - start, ' ');
+    text.Copy(start, text.Size(), rest.data());
+    pending_ = std::move(rest);
   }
 
   void End() {
-    for (std::string_view rest = pending_; !rest.empty();) rest.remove_prefix(Line(rest));
+    if (pending_.empty()) return;
+    pending_.push_back('\n');
+    write_(pending_);
     pending_.clear();
-    Flush();
   }
 
  private:
   static constexpr std::size_t kLineLength = 80;
+  // Lines are copied out in runs of this many, about 80 KB.
+  static constexpr std::size_t kLinesPerRun = 1024;
 
-  // Adds the line that starts the rest, and returns how much of the rest it took.
-  std::size_t Line(std::string_view rest) {
-    std::string_view line = rest.substr(0, kLineLength);
-    const std::size_t last = line.find_last_not_of(' ');
-    if (line.size() < rest.size() && last != line.npos) line = line.substr(0, last + 1);
-    lines_.append(line).push_back('\n');
-    return line.size();
-  }
+  // Pieces of text read as one.
+  class Joined {
+   public:
+    Joined(std::string_view first, std::span<const std::string_view> rest) {
+      pieces_.reserve(rest.size() + 1);
+      starts_.reserve(rest.size() + 2);
+      starts_.push_back(0);
+      const auto take = [&](std::string_view text) {
+        if (text.empty()) return;
+        pieces_.push_back(text);
+        starts_.push_back(starts_.back() + text.size());
+      };
+      take(first);
+      for (const std::string_view text : rest) take(text);
+    }
 
-  void Flush() {
-    if (!lines_.empty()) write_(lines_);
-    lines_.clear();
+    std::size_t Size() const { return starts_.back(); }
+
+    // Reads near the last one read are the quickest.
+    char At(std::size_t position) const {
+      while (position >= starts_[near_ + 1]) ++near_;
+      while (position < starts_[near_]) --near_;
+      return pieces_[near_][position - starts_[near_]];
+    }
+
+    // Copies [from, to) to `out`.
+    void Copy(std::size_t from, std::size_t to, char* out) const {
+      auto piece =
+          static_cast<std::size_t>(std::ranges::upper_bound(starts_, from) - starts_.begin()) - 1;
+      for (; from < to; ++piece) {
+        const std::size_t take = std::min(to, starts_[piece + 1]) - from;
+        std::memcpy(out, pieces_[piece].data() + (from - starts_[piece]), take);
+        out += take;
+        from += take;
+      }
+    }
+
+   private:
+    std::vector<std::string_view> pieces_;
+    std::vector<std::size_t> starts_;  // Of each piece, and the end.
+    mutable std::size_t near_ = 0;
+  };
+
+  // Writes the lines that end at ends_, each with its end of line.
+  void WriteLines(const Joined& text) {
+    const std::size_t size = ends_.back() + ends_.size();
+    if (linesRoom_ < size) {
+      lines_ = std::make_unique_for_overwrite<char[]>(size);
+      linesRoom_ = size;
+    }
+    ParallelFor((ends_.size() + kLinesPerRun - 1) / kLinesPerRun, [&](std::size_t run) {
+      const std::size_t first = run * kLinesPerRun;
+      const std::size_t last = std::min(ends_.size(), first + kLinesPerRun);
+      std::size_t start = first == 0 ? 0 : ends_[first - 1];
+      // Before the line, one end of line for each earlier one.
+      char* out = lines_.get() + start + first;
+      for (std::size_t line = first; line < last; ++line) {
+        text.Copy(start, ends_[line], out);
+        out += ends_[line] - start;
+        *out++ = '\n';
+        start = ends_[line];
+      }
+    });
+    write_(std::string_view(lines_.get(), size));
   }
 
   const DataWriter& write_;
-  std::string pending_, lines_;
+  std::string pending_;
+  std::vector<std::size_t> ends_;  // Of the lines of one Add, in the text that it joined.
+  std::unique_ptr<char[]> lines_;  // Room for linesRoom_ characters.
+  std::size_t linesRoom_ = 0;
 };
 
 // Nodes are formatted in batches of this many pieces, of which only the batch is held at once.
@@ -244,7 +318,7 @@ class Encoder {
     String(head, Kind::kInteger, kSchemaKey);
     head.Integer(Kind::kShort, kHighestType);
     head.Integer(Kind::kInteger, 0);  // No user fields.
-    output.Add(head.View());
+    output.Add(std::array{head.View()});
 
     // A type's layout goes before its first node, which only the whole table tells.
     std::vector<bool> describes(nodes.Size());
@@ -262,13 +336,15 @@ class Encoder {
         for (std::size_t slot = start; slot < end; ++slot)
           WriteNode(pieces[piece], nodes.At(slot), describes[slot]);
       });
-      for (const Sink& piece : pieces) output.Add(piece.View());
+      std::vector<std::string_view> views;
+      for (const Sink& piece : pieces) views.push_back(piece.View());
+      output.Add(views);
     }
 
     Sink tail(true);
     tail.Integer(Kind::kShort, static_cast<int>(NodeType::kTerminator));
     tail.Integer(Kind::kPointer, 0);
-    output.Add(tail.View());
+    output.Add(std::array{tail.View()});
     output.End();
   }
 

@@ -182,6 +182,21 @@ TEST_F(Transmit, FormatsInPiecesToTheBytesOfOneThread) {
     EXPECT_EQ(spread, alone) << format;
     EXPECT_EQ(Received(spread).size(), 1u);
   }
+
+  // Text is in lines of 80, but for the spaces at the end of a line, which start the next one.
+  const std::string text = Transmitted(parts);
+  std::string_view rest = text;
+  rest.remove_prefix(rest.find('\n', rest.find("**END_OF_HEADER")) + 1);
+  for (std::size_t number = 1; !rest.empty(); ++number) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size() + 1);
+    ASSERT_LE(line.size(), 80u) << number;
+    if (rest.empty()) break;
+    EXPECT_GE(line.size() + rest.find_first_not_of(' '), 80u) << number;
+    if (line.find_first_not_of(' ') != line.npos) {
+      EXPECT_NE(line.back(), ' ') << number;
+    }
+  }
 }
 
 TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {
