@@ -45,6 +45,21 @@ Tag Session::TagOf(std::shared_ptr<const Geometry> geometry) {
   return known;
 }
 
+void Session::KeepFacesAhead(std::unordered_map<const Face*, FaceAhead> faces) {
+  facesAhead_ = std::move(faces);
+  facesAheadAt_ = store.Changes();
+}
+
+Session::FaceAhead* Session::AheadOf(const Face* face) {
+  if (facesAhead_.empty()) return nullptr;
+  if (facesAheadAt_ != store.Changes()) {
+    facesAhead_.clear();
+    return nullptr;
+  }
+  const auto found = facesAhead_.find(face);
+  return found == facesAhead_.end() ? nullptr : &found->second;
+}
+
 Tag Session::PointOf(const Vertex* vertex) {
   Tag& known = points_[vertex];
   if (!store.Find(known)) {

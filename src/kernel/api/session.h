@@ -1,5 +1,6 @@
 // session.h: the state of the running kernel, and the translation between tags and entities.
 #pragma once
+#include <quilmora/kernel/modelling.h>
 #include <quilmora/kernel/session.h>
 
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "kernel/modelling/exact_edges.h"
 #include "kernel/modelling/sheets.h"
+#include "kernel/modelling/trim_curves.h"
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/entities.h"
@@ -97,12 +99,26 @@ class Session {
     std::vector<std::exception_ptr> errors;
   };
   std::vector<CurvesAhead> curvesAhead;
+  // What preparing faces for output found of each, on several threads, for the calls that then
+  // ask the same of one face at a time: kept while the store does not change.
+  struct FaceAhead {
+    std::shared_ptr<const FaceDomain> domain;
+    std::optional<std::vector<PK_check_fault_t>> faults;
+    // Made at this tolerance, and taken by the first call that asks for them.
+    std::optional<std::vector<FinCurve>> trims;
+    double tolerance = 0;
+  };
+  void KeepFacesAhead(std::unordered_map<const Face*, FaceAhead> faces);
+  // Null if nothing is kept for the face, or the store has changed since.
+  FaceAhead* AheadOf(const Face* face);
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold
   // tags, which are never given again, as an entity's room may be.
   std::unordered_map<const Geometry*, Tag> handles_;
   std::unordered_map<const Vertex*, Tag> points_;
+  std::unordered_map<const Face*, FaceAhead> facesAhead_;
+  std::uint64_t facesAheadAt_ = 0;  // The store's count of changes when they were found.
 };
 
 // Null when none is running.

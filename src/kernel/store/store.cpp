@@ -85,6 +85,7 @@ Entity& Store::Adopt(Entity& entity) {
 Entity& Store::Record(const Entity& entity) {
   Require(entity.alive && entity.partition, PK_ERROR_not_a_tag, "the entity cannot be changed");
   Entity& target = const_cast<Entity&>(entity);
+  ++changes_;
   if (target.savedAt_ < epoch_) {
     target.partition->journal.push_back({&target, epoch_, target.savedAt_, target.Save()});
     target.savedAt_ = epoch_;
@@ -93,6 +94,7 @@ Entity& Store::Record(const Entity& entity) {
 }
 
 void Store::RecordAppend(Entity& entity, void (*undo)(Entity&)) {
+  ++changes_;
   if (entity.savedAt_ < epoch_)
     entity.partition->journal.push_back({&entity, epoch_, entity.savedAt_, nullptr, undo});
 }
@@ -122,6 +124,7 @@ Partition& Store::CreatePartition() {
 
 void Store::DeletePartition(Partition& partition) {
   Require(&partition != current_, PK_ERROR_still_in_use, "the partition is current");
+  ++changes_;
   for (Entity* member : partition.members) {
     if (!partition.light) {
       Kill(*member);
@@ -157,6 +160,7 @@ const Mark& Store::AdvanceMark(Partition& partition) {
 void Store::GoTo(const Mark& mark) {
   Require(mark.reachable, PK_ERROR_bad_mark, "the mark lies ahead");
   Partition& partition = *mark.partition;
+  ++changes_;
   std::uint64_t firstUndone = epoch_;
   for (auto change = partition.journal.rbegin();
        change != partition.journal.rend() && change->epoch >= mark.epoch; ++change)
@@ -222,6 +226,7 @@ Transaction::Transaction(Store& store) : store_(store), epoch_(++store.epoch_) {
 
 Transaction::~Transaction() {
   const bool outermost = --store_.openTransactions_ == 0;
+  if (!committed_) ++store_.changes_;
   for (Partition* partition : store_.partitions_) {
     if (!committed_) {
       Store::Undo(*partition, epoch_);

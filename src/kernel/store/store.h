@@ -112,6 +112,11 @@ class Store {
   // Calls that only ask may run on several threads, and each names its partition here.
   void WorkIn(Partition& partition) { working_.store(&partition, std::memory_order_relaxed); }
 
+  // Grows with every edit, deletion and undoing, so that what was found of entities can be kept
+  // while it stands still. Creating one is not counted: nothing that was there changes until the
+  // new one is linked in.
+  std::uint64_t Changes() const { return changes_; }
+
   const Mark& MakeMark(Partition& partition);
   const Mark& AdvanceMark(Partition& partition);
   void GoTo(const Mark& mark);
@@ -140,6 +145,7 @@ class Store {
   Partition* current_ = nullptr;
   std::atomic<Partition*> working_ = nullptr;
   std::uint64_t epoch_ = 1;
+  std::uint64_t changes_ = 0;
   int openTransactions_ = 0;
 };
 

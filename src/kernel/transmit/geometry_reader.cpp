@@ -216,8 +216,7 @@ void GeometryReader::MakeIntersectionsAhead(std::span<const Node> nodes) {
     ParallelForLong(ahead.size(), [&](std::size_t i) {
       Ahead& one = ahead[i];
       try {
-        one.made = make_shared<IntersectionCurve>(one.meeting.surfaces[0],
-                                                  one.meeting.surfaces[1],
+        one.made = make_shared<IntersectionCurve>(one.meeting.surfaces[0], one.meeting.surfaces[1],
                                                   std::move(one.meeting.chart));
       } catch (const std::exception&) {  // The walk makes it again, and reports it.
       }
