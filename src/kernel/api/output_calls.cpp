@@ -164,12 +164,12 @@ PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs, const PK_UV_
                                          PK_TOPOL_t topols[]) {
   return InSession([&](Session& session) {
     const Face* asked = session.Get<Face>(face);
-    const FaceDomain domain(asked);
+    const std::shared_ptr<const FaceDomain> domain = DomainOf(session, asked);
     ArrayArg(n_uvs, topols);
     for (const PK_UV_t& given : ArrayArg(n_uvs, uvs)) {
       const Vec2 uv = FromC(given);
       const Entity* found = BoundaryAt(asked, asked->surface->Point(uv), session.precision);
-      *topols++ = TagOrNull(found || !domain.Contains(uv) ? found : asked);
+      *topols++ = TagOrNull(found || !domain->Contains(uv) ? found : asked);
     }
   });
 }
@@ -192,7 +192,9 @@ PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param, PK_PARAM_di
     const bool inU = direction == PK_PARAM_direction_u;
     Require(std::isfinite(param) && (inU || direction == PK_PARAM_direction_v), PK_ERROR_bad_value,
             "there is no such line");
-    GiveTags(SplitFace(session.store, session.Get<Face>(face), inU ? kU : kV, param), n_new_faces,
+    const Face* asked = session.Get<Face>(face);
+    const std::shared_ptr<const FaceDomain> domain = DomainOf(session, asked);
+    GiveTags(SplitFace(session.store, asked, *domain, inU ? kU : kV, param), n_new_faces,
              new_faces);
   });
 }
@@ -222,6 +224,21 @@ PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal) {
   });
 }
 
+PK_ERROR_code_t PK_FACE_prepare_domains(int n_faces, const PK_FACE_t faces[]) {
+  return InSession([&](Session& session) {
+    std::vector<std::pair<const Face*, Session::FaceAhead>> found;
+    for (const PK_FACE_t face : ArrayArg(n_faces, faces))
+      found.emplace_back(session.Get<Face>(face), Session::FaceAhead{});
+    ParallelForLong(found.size(), [&](std::size_t i) {
+      try {
+        found[i].second.domain = std::make_shared<const FaceDomain>(found[i].first);
+      } catch (...) {  // Left for the call that asks to report.
+      }
+    });
+    session.KeepFacesAhead(std::move(found));
+  });
+}
+
 PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], double tolerance) {
   return InSession([&](Session& session) {
     tolerance = ToleranceFromC(tolerance);
@@ -230,12 +247,16 @@ PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], dou
     // The geometry keeps what it fits of itself as it is asked, the same whoever asks first;
     // the checks, domains and trimming curves are kept for the calls that ask for them next.
     std::vector<Session::FaceAhead> found(asked.size());
+    // Domains found ahead that still hold.
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      if (const Session::FaceAhead* ahead = session.AheadOf(asked[i]))
+        found[i].domain = ahead->domain;
     ParallelForLong(asked.size(), [&](std::size_t i) {
       const Face* face = asked[i];
       Session::FaceAhead& ahead = found[i];
       try {
         ahead.faults = CheckFace(face);
-        ahead.domain = std::make_shared<const FaceDomain>(face);
+        if (!ahead.domain) ahead.domain = std::make_shared<const FaceDomain>(face);
         ahead.trims = TrimCurves(*ahead.domain, tolerance);
         ahead.tolerance = tolerance;
         // The classes from the plane to the torus are the analytic surfaces.
@@ -246,8 +267,8 @@ PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], dou
         // Left for the call that asks to report.
       }
     });
-    std::unordered_map<const Face*, Session::FaceAhead> kept;
-    for (std::size_t i = 0; i < asked.size(); ++i) kept.emplace(asked[i], std::move(found[i]));
+    std::vector<std::pair<const Face*, Session::FaceAhead>> kept;
+    for (std::size_t i = 0; i < asked.size(); ++i) kept.emplace_back(asked[i], std::move(found[i]));
     session.KeepFacesAhead(std::move(kept));
   });
 }

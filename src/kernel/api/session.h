@@ -99,8 +99,9 @@ class Session {
     std::vector<std::exception_ptr> errors;
   };
   std::vector<CurvesAhead> curvesAhead;
-  // What preparing faces for output found of each, on several threads, for the calls that then
-  // ask the same of one face at a time: kept while the store does not change.
+  // What was found of faces on several threads, for the calls that then ask the same of one face
+  // at a time: each kept while the face, its loops, fins, edges and vertices, and the fins and
+  // loops on its edges do not change.
   struct FaceAhead {
     std::shared_ptr<const FaceDomain> domain;
     std::optional<std::vector<PK_check_fault_t>> faults;
@@ -108,8 +109,9 @@ class Session {
     std::optional<std::vector<FinCurve>> trims;
     double tolerance = 0;
   };
-  void KeepFacesAhead(std::unordered_map<const Face*, FaceAhead> faces);
-  // Null if nothing is kept for the face, or the store has changed since.
+  // In place of what was kept before.
+  void KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> faces);
+  // Null if nothing is kept for the face, or it has changed since.
   FaceAhead* AheadOf(const Face* face);
 
  private:
@@ -117,8 +119,11 @@ class Session {
   // tags, which are never given again, as an entity's room may be.
   std::unordered_map<const Geometry*, Tag> handles_;
   std::unordered_map<const Vertex*, Tag> points_;
+  void ForgetFacesAhead();
   std::unordered_map<const Face*, FaceAhead> facesAhead_;
-  std::uint64_t facesAheadAt_ = 0;  // The store's count of changes when they were found.
+  // The faces kept whose answers rest on each entity.
+  std::unordered_map<const Entity*, std::vector<const Face*>> facesOn_;
+  std::uint64_t facesAheadAt_ = 0;  // The store's count of resets when they were found.
 };
 
 // Null when none is running.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -112,10 +113,13 @@ class Store {
   // Calls that only ask may run on several threads, and each names its partition here.
   void WorkIn(Partition& partition) { working_.store(&partition, std::memory_order_relaxed); }
 
-  // Grows with every edit, deletion and undoing, so that what was found of entities can be kept
-  // while it stands still. Creating one is not counted: nothing that was there changes until the
-  // new one is linked in.
-  std::uint64_t Changes() const { return changes_; }
+  // So that what was found of entities can be kept while they stand still: told of each entity
+  // before an edit or deletion, while set. Creating one is not told, since nothing that was there
+  // changes until the new one is linked in.
+  std::function<void(const Entity&)> onChange;
+  // Grows with each change of many entities at once: undoing, going to a mark, deleting a
+  // partition.
+  std::uint64_t Resets() const { return resets_; }
 
   const Mark& MakeMark(Partition& partition);
   const Mark& AdvanceMark(Partition& partition);
@@ -145,7 +149,7 @@ class Store {
   Partition* current_ = nullptr;
   std::atomic<Partition*> working_ = nullptr;
   std::uint64_t epoch_ = 1;
-  std::uint64_t changes_ = 0;
+  std::uint64_t resets_ = 0;
   int openTransactions_ = 0;
 };
 
