@@ -1,6 +1,7 @@
 // geometry_reader.cpp: one case for each kind of curve and surface node.
 #include "kernel/transmit/geometry_reader.h"
 
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -178,20 +179,21 @@ bool GeometryReader::IsKnown(std::size_t slot) const {
   return found != known_.end() && found->second.geometry;
 }
 
-void GeometryReader::MakeIntersectionsAhead(std::span<const Node> nodes) {
+void GeometryReader::MakeAhead(std::span<const Node> nodes) {
   struct Ahead {
     std::size_t slot;
-    Meeting meeting;
+    std::function<std::shared_ptr<const Geometry>()> make;
     int height;
     std::shared_ptr<const Geometry> made;
   };
   std::vector<Node> asked;
   std::unordered_set<std::size_t> seen;
   for (const Node node : nodes)
-    if (node.Type() == kIntersection && !IsKnown(node.Slot()) && seen.insert(node.Slot()).second)
+    if ((node.Type() == kIntersection || node.Type() == kBlend) && !IsKnown(node.Slot()) &&
+        seen.insert(node.Slot()).second)
       asked.push_back(node);
-  // In rounds: a curve whose surfaces rest on a curve not yet made, as a blend on its spine,
-  // waits for a later round.
+  // In rounds: one that rests on another not yet made, as a blend on its spine, waits for a later
+  // round.
   while (!asked.empty()) {
     std::vector<Ahead> ahead;
     std::vector<Node> later;
@@ -202,8 +204,18 @@ void GeometryReader::MakeIntersectionsAhead(std::span<const Node> nodes) {
       ++depth_;
       deferring_ = true;
       try {
-        Meeting meeting = ReadMeeting(node);
-        ahead.push_back({node.Slot(), std::move(meeting), height_, nullptr});
+        std::function<std::shared_ptr<const Geometry>()> make;
+        if (node.Type() == kBlend) {
+          make = [parts = ReadBlendParts(node)] {
+            return make_shared<BlendSurface>(parts.spine, parts.supports);
+          };
+        } else {
+          make = [meeting = ReadMeeting(node)] {
+            return make_shared<IntersectionCurve>(meeting.surfaces[0], meeting.surfaces[1],
+                                                  meeting.chart);
+          };
+        }
+        ahead.push_back({node.Slot(), std::move(make), height_, nullptr});
       } catch (const Deferred&) {
         later.push_back(node);
       } catch (const std::exception&) {  // Left to the walk, which reports it if it reaches it.
@@ -216,8 +228,7 @@ void GeometryReader::MakeIntersectionsAhead(std::span<const Node> nodes) {
     ParallelForLong(ahead.size(), [&](std::size_t i) {
       Ahead& one = ahead[i];
       try {
-        one.made = make_shared<IntersectionCurve>(one.meeting.surfaces[0], one.meeting.surfaces[1],
-                                                  std::move(one.meeting.chart));
+        one.made = one.make();
       } catch (const std::exception&) {  // The walk makes it again, and reports it.
       }
     });
@@ -254,6 +265,7 @@ SurfacePtr GeometryReader::MakeSurface(Node node) {
       return make_shared<OffsetSurface>(ReadSurface(base), node.Real("offset") * SignOf(base));
     }
     case kBlend:
+      if (deferring_) throw Deferred{};
       return MakeBlend(node);
     case kBlendBound: {
       const Node blend = node.Need("blend", kBlend);
@@ -276,7 +288,7 @@ SurfacePtr GeometryReader::MakeSpun(Node node) {
                                   Interval{std::min(start, end), std::max(start, end)});
 }
 
-SurfacePtr GeometryReader::MakeBlend(Node node) {
+GeometryReader::BlendParts GeometryReader::ReadBlendParts(Node node) {
   const Node spine = node.Need("spine");
   std::array<BlendSupport, 2> supports;
   for (const int i : {0, 1}) {
@@ -284,7 +296,12 @@ SurfacePtr GeometryReader::MakeBlend(Node node) {
     supports[spine.Sense() ? 1 - i : i] = {ReadSurface(support),
                                            node.Real("range", i) * SignOf(support)};
   }
-  return make_shared<BlendSurface>(ReadCurve(spine), supports);
+  return {ReadCurve(spine), supports};
+}
+
+SurfacePtr GeometryReader::MakeBlend(Node node) {
+  BlendParts parts = ReadBlendParts(node);
+  return make_shared<BlendSurface>(std::move(parts.spine), std::move(parts.supports));
 }
 
 Path GeometryReader::ReadTrimmed(Node node) {

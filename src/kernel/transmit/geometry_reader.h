@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 
+#include "kernel/geometry/blend.h"
 #include "kernel/geometry/intersection.h"
 #include "kernel/geometry/surface.h"
 #include "kernel/transmit/node.h"
@@ -20,10 +21,11 @@ class GeometryReader {
   // The stretch of a curve node between two points, or all of it without them.
   Path ReadPath(Node node, const Vec3* start, const Vec3* end);
 
-  // Intersection curves place their nodes on both surfaces as they are made, which on blends is
-  // most of what reading them costs. Those among `nodes` have their surfaces read here in turn and
-  // are made on the pool: each is the same whichever thread makes it, and whenever.
-  void MakeIntersectionsAhead(std::span<const Node> nodes);
+  // Intersection curves place their nodes on both surfaces as they are made, and blends look for
+  // poles at their ends, which is most of what reading them costs. Those among `nodes` have what
+  // they rest on read here in turn and are made on the pool: each is the same whichever thread
+  // makes it, and whenever.
+  void MakeAhead(std::span<const Node> nodes);
 
  private:
   struct Known {
@@ -39,7 +41,12 @@ class GeometryReader {
     std::array<SurfacePtr, 2> surfaces;
   };
   Meeting ReadMeeting(Node node);
-  // Thrown, while intersections are made ahead, where one rests on another not yet made.
+  struct BlendParts {
+    CurvePtr spine;
+    std::array<BlendSupport, 2> supports;
+  };
+  BlendParts ReadBlendParts(Node node);
+  // Thrown, while geometry is made ahead, where it rests on more not yet made.
   struct Deferred {};
   bool IsKnown(std::size_t slot) const;
   CurvePtr MakeIntersection(Node node);
