@@ -71,7 +71,11 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
     facesAhead_.insert_or_assign(face, std::move(ahead));
   }
   facesAheadAt_ = store.Resets();
+  // Told only within calls that change entities, which run alone.
+  if (store.onChange) return;
   store.onChange = [this](const Entity& entity) {
+    if (facesOn_.empty()) return;
+    if (facesAheadAt_ != store.Resets()) return ForgetFacesAhead();
     const auto found = facesOn_.find(&entity);
     if (found == facesOn_.end()) return;
     for (const Face* face : found->second) facesAhead_.erase(face);
@@ -82,15 +86,11 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
 void Session::ForgetFacesAhead() {
   facesAhead_.clear();
   facesOn_.clear();
-  store.onChange = nullptr;
 }
 
+// Calls that only ask may run on several threads, so this changes nothing.
 Session::FaceAhead* Session::AheadOf(const Face* face) {
-  if (facesAhead_.empty()) return nullptr;
-  if (facesAheadAt_ != store.Resets()) {
-    ForgetFacesAhead();
-    return nullptr;
-  }
+  if (facesAhead_.empty() || facesAheadAt_ != store.Resets()) return nullptr;
   const auto found = facesAhead_.find(face);
   return found == facesAhead_.end() ? nullptr : &found->second;
 }
