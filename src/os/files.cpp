@@ -1,6 +1,7 @@
 // files.cpp: file access over POSIX descriptors, which report every error.
 #include "os/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -43,19 +45,21 @@ std::error_code RequireRegular(const struct stat& status) {
 constexpr std::string_view kDraftPrefix = ".quilmora-";
 
 // A process killed between naming its draft and renaming it leaves the draft; the next output
-// into the folder removes those whose process has died.
+// into the folder removes those whose process has died. The names are taken as the system lists
+// them: an output folder may hold thousands of files, and a path made for each cost thousands of
+// instructions a file.
 void RemoveDeadDrafts(const Path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename();
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
     if (!name.starts_with(kDraftPrefix)) continue;
     pid_t owner = 0;
     const char* digits = name.data() + kDraftPrefix.size();
     const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
     if (failure == std::errc() && *next == '-' && owner > 0 && kill(owner, 0) != 0 &&
         errno == ESRCH)
-      unlink(entry->path().c_str());
+      unlinkat(dirfd(listing.get()), entry->d_name, 0);
   }
 }
 

@@ -3,34 +3,90 @@
 
 namespace quilmora::translation {
 
+void MessageTape::Summary(std::span<const TranslationSummaryRow> rows) {
+  Said& said = said_.emplace_back(Said{.kind = kSummary, .rows = {rows.begin(), rows.end()}});
+  said.labels.reserve(rows.size());
+  for (TranslationSummaryRow& row : said.rows)
+    row.label = said.labels.emplace_back(row.label ? row.label : "").c_str();
+}
+
+void MessageTape::Play(const MessageCallbacks& callbacks) const {
+  for (const Said& said : said_) {
+    const char* text = said.text.c_str();
+    switch (said.kind) {
+      case kVerbose:
+        if (callbacks.verbose) callbacks.verbose(text);
+        break;
+      case kStatus:
+        if (callbacks.status) callbacks.status(text, said.done, said.total);
+        break;
+      case kError:
+        if (callbacks.error) callbacks.error(text);
+        break;
+      case kSummary:
+        if (callbacks.summary)
+          callbacks.summary(static_cast<int>(said.rows.size()), said.rows.data());
+        break;
+      case kNote:
+        if (callbacks.note) callbacks.note(text);
+        break;
+      case kLog:
+        if (callbacks.log) callbacks.log(said.entity, text);
+        break;
+      case kLoss:
+        if (callbacks.loss) callbacks.loss(said.entity, text);
+        break;
+    }
+  }
+}
+
 void Messenger::Verbose(const std::string& text) const {
-  if (callbacks.verbose) callbacks.verbose(text.c_str());
+  if (!callbacks.verbose) return;
+  if (tape) return tape->Verbose(text.c_str());
+  callbacks.verbose(text.c_str());
 }
 
 void Messenger::Status(const std::string& text, int done, int total) const {
-  if (callbacks.status) callbacks.status(text.c_str(), done, total);
+  if (!callbacks.status) return;
+  if (tape) return tape->Status(text.c_str(), done, total);
+  callbacks.status(text.c_str(), done, total);
 }
 
 void Messenger::Error(const std::string& text) const {
-  if (callbacks.error) callbacks.error(text.c_str());
+  if (!callbacks.error) return;
+  if (tape) return tape->Error(text.c_str());
+  callbacks.error(text.c_str());
 }
 
 void Messenger::Summary(std::span<const TranslationSummaryRow> rows) const {
-  if (callbacks.summary) callbacks.summary(static_cast<int>(rows.size()), rows.data());
+  if (!callbacks.summary) return;
+  if (tape) return tape->Summary(rows);
+  callbacks.summary(static_cast<int>(rows.size()), rows.data());
 }
 
 void Messenger::Note(const std::string& text) const {
   LogText(-1, text);
-  if (callbacks.note) callbacks.note(((subject.empty() ? "" : subject + ": ") + text).c_str());
+  if (!callbacks.note) return;
+  const std::string said = (subject.empty() ? "" : subject + ": ") + text;
+  if (tape) return tape->Note(said.c_str());
+  callbacks.note(said.c_str());
 }
 
 void Messenger::LogText(int entity, const std::string& text) const {
-  if (callbacks.log) callbacks.log(entity, text.c_str());
+  if (!callbacks.log) return;
+  if (tape) return tape->Log(entity, text.c_str());
+  callbacks.log(entity, text.c_str());
 }
 
 void Messenger::Loss(const std::string& text) const {
   LogText(-1, text);
-  if (callbacks.loss) callbacks.loss(-1, ((subject.empty() ? "" : subject + ": ") + text).c_str());
+  SendLoss(-1, (subject.empty() ? "" : subject + ": ") + text);
+}
+
+void Messenger::SendLoss(int entity, const std::string& text) const {
+  if (!callbacks.loss) return;
+  if (tape) return tape->Loss(entity, text.c_str());
+  callbacks.loss(entity, text.c_str());
 }
 
 void Messenger::Log(int entity, int id, std::string_view argument, std::string_view where) const {
@@ -42,7 +98,7 @@ void Messenger::Log(int entity, int id, std::string_view argument, std::string_v
   const std::string described = where.empty() && describe && entity > 0 ? describe(entity) : "";
   if (!where.empty()) text += std::string(where) + ": ";
   if (!described.empty()) text += described + ": ";
-  callbacks.loss(entity, (text + message->text).c_str());
+  SendLoss(entity, text + message->text);
 }
 
 std::string Messenger::Text(int id, std::string_view argument) const {

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "translation/message_catalogue.h"
 
@@ -20,8 +22,45 @@ struct MessageCallbacks {
   NoteFn note = nullptr;
 };
 
+// What a messenger would have passed to its callbacks, kept to be passed later: for work done
+// ahead of its turn, whose messages must come in the order of a serial run.
+class MessageTape {
+ public:
+  void Verbose(const char* text) { said_.push_back({.kind = kVerbose, .text = text}); }
+  void Status(const char* text, int done, int total) {
+    said_.push_back({.kind = kStatus, .text = text, .done = done, .total = total});
+  }
+  void Error(const char* text) { said_.push_back({.kind = kError, .text = text}); }
+  void Summary(std::span<const TranslationSummaryRow> rows);
+  void Note(const char* text) { said_.push_back({.kind = kNote, .text = text}); }
+  void Log(int entity, const char* text) {
+    said_.push_back({.kind = kLog, .entity = entity, .text = text});
+  }
+  void Loss(int entity, const char* text) {
+    said_.push_back({.kind = kLoss, .entity = entity, .text = text});
+  }
+
+  // Passes all that was kept, in its order; a callback that is null now passes nothing.
+  void Play(const MessageCallbacks& callbacks) const;
+
+ private:
+  enum Kind : std::uint8_t { kVerbose, kStatus, kError, kSummary, kNote, kLog, kLoss };
+  struct Said {
+    Kind kind;
+    int entity = 0;
+    std::string text;
+    int done = 0;
+    int total = 0;
+    std::vector<TranslationSummaryRow> rows;  // Their labels point into `labels`.
+    std::vector<std::string> labels;
+  };
+  std::vector<Said> said_;
+};
+
 struct Messenger {
   MessageCallbacks callbacks;
+  // If set, what would go to a callback that is set goes here instead.
+  MessageTape* tape = nullptr;
   MessageCatalogue catalogue;
   // The component in hand, if any. It opens each loss, which must make sense without the log.
   std::string subject;
@@ -44,6 +83,9 @@ struct Messenger {
   void Log(int entity, int id, std::string_view argument = {}, std::string_view where = {}) const;
   // The text of a message; empty for an unknown id.
   std::string Text(int id, std::string_view argument = {}) const;
+
+ private:
+  void SendLoss(int entity, const std::string& text) const;
 };
 
 }  // namespace quilmora::translation

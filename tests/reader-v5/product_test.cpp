@@ -134,6 +134,41 @@ TEST_F(Product, ASelectionTreeGetsEachBodyInItsPlace) {
   ExpectMachineBox(box);
 }
 
+// A host that is told of reference points as each part is translated has its parts built in
+// turn on the walk; others, on four cores or more, have them built side by side. Both get the same
+// file and losses.
+TEST_F(Product, PartsBuiltSideBySideGiveWhatAWalkGivesThatBuildsThemInTurn) {
+  const os::Path plate = Plate();
+  const os::Path cube = test::WritePart(folder_ / "Cube.CATPart", test::MakeHiddenHollowCube);
+  const os::Path torn = test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox);
+  const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
+  const os::Path gone = test::WritePart(folder_ / "Gone.CATPart", test::MakeDrilledPlate);
+  const os::Path product =
+      test::WriteProduct(folder_ / "Kit.CATProduct", {{torn},
+                                                      {plate},
+                                                      {gone},
+                                                      {cube, {.origin = {0, 0, 50}}},
+                                                      {sheet},
+                                                      {plate, kTurned},
+                                                      {torn, {.origin = {0, 90, 0}}}});
+  std::filesystem::remove(gone);
+  const auto translate = [&] {
+    losses_.clear();
+    EXPECT_EQ(TranslateToFile(product, folder_ / "Kit.x_t"), TVX_OK);
+    return std::pair(test::ReadText(folder_ / "Kit.x_t"), losses_);
+  };
+  AMBRISK(ZQM_SetPointsInfoFnPtr)
+  ([](int, const double*, const int*, const char*, const double*) {});
+  const auto [inTurn, inTurnLosses] = translate();
+  AMBRISK(ZQM_SetPointsInfoFnPtr)(nullptr);
+  const auto [sideBySide, sideBySideLosses] = translate();
+  EXPECT_NE(inTurnLosses.find("Gone.CATPart"), std::string::npos) << inTurnLosses;
+  EXPECT_NE(inTurnLosses.find("Torn"), std::string::npos) << inTurnLosses;
+  EXPECT_EQ(sideBySideLosses, inTurnLosses);
+  EXPECT_GT(inTurn.size(), 10000u);
+  EXPECT_TRUE(sideBySide == inTurn) << "the files differ";
+}
+
 TEST_F(Product, V4ModelsGoToTheV4ReaderIfThereIsOne) {
   std::vector<test::Instance> models;
   for (const char* name : {"good reported", "good", "bad", "session"}) {

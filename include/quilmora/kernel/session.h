@@ -67,6 +67,26 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_stop(void);
  * the last one by the exit. Allowed outside a session. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free);
 
+/* Sessions of a thread's own, in which parts are built side by side with the running session's,
+ * and then moved into it. A thread that starts none uses the running session. */
+typedef struct PK_SESSION_own_s* PK_SESSION_own_t;
+
+/* Starts a session for the calling thread alone, with the running session's precision and checks;
+ * the thread's calls go to it until PK_SESSION_stop_own. It has no frustrum. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_start_own(void);
+/* Ends the calling thread's own session, and hands it over whole, for any thread to pass to
+ * PK_SESSION_absorb or PK_SESSION_discard. Allowed outside the running session. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_stop_own(PK_SESSION_own_t* own);
+/* Moves every part, geometry and attribute of `own` into the partition `into` of the running
+ * session, in their order and after its entities, under new tags; the attribute definitions join
+ * the running session's of the same name, which must be defined alike. moved[i] is the new tag of
+ * entities[i], or null. No rollback takes them out again. `own` is freed, whatever the outcome. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_absorb(PK_SESSION_own_t own, PK_PARTITION_t into,
+                                                  int n_entities, const PK_ENTITY_t entities[],
+                                                  PK_ENTITY_t moved[]);
+/* Frees a session that was stopped by PK_SESSION_stop_own. Allowed outside a session. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_discard(PK_SESSION_own_t own);
+
 /* Has nothing to mend, since a call that fails undoes itself. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_tidy(void);
 

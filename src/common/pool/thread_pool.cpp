@@ -28,12 +28,14 @@ std::atomic<bool> started = false;
 // In the static block of thread storage: a host may open this library at run time, and the leak
 // checker fails on a thread's dynamically allocated block of it.
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
+[[gnu::tls_model("initial-exec")]] thread_local void* threadValue = nullptr;
 
 // One loop. A worker that wakes after the loop has ended finds no index left and lets it go, so
 // the caller waits for the iterations to end, not for every worker to check in.
 struct Loop {
   void (*call)(void*, size_t) = nullptr;
   void* context = nullptr;
+  void* callerValue = nullptr;
   size_t count = 0;
   std::atomic<size_t> next = 0;  // Those before `first` ran before the loop came to the pool.
   std::atomic<size_t> ended = 0;
@@ -42,7 +44,9 @@ struct Loop {
 
   void Take() {
     const bool wasInside = insideLoop;
+    void* const ownValue = threadValue;
     insideLoop = true;
+    threadValue = callerValue;
     for (size_t i = next++; i < count; i = next++) {
       call(context, i);
       if (++ended == count) {
@@ -51,6 +55,7 @@ struct Loop {
       }
     }
     insideLoop = wasInside;
+    threadValue = ownValue;
   }
 };
 
@@ -84,6 +89,7 @@ class Pool {
     const auto loop = std::make_shared<Loop>();
     loop->call = call;
     loop->context = context;
+    loop->callerValue = threadValue;
     loop->count = count;
     loop->next = first;
     loop->ended = first;
@@ -191,3 +197,7 @@ int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index), void
   if (insideLoop || QM_PoolWidth() == 1) return 0;
   return ThePool().TryRun(0, count, call, context) ? 1 : 0;
 }
+
+void QM_PoolSetThreadValue(void* value) { threadValue = value; }
+
+void* QM_PoolThreadValue(void) { return threadValue; }

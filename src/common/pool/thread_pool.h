@@ -19,3 +19,8 @@ QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t 
 /* The same for calls each long enough to pay for the pool's start, which it then starts at once. */
 QUILMORA_EXPORT int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index),
                                    void* context);
+
+/* One value for each thread, null at first, which the calls of a loop see as it was in the loop's
+   caller, on whatever thread they run: what the caller works in, such as a session of its own. */
+QUILMORA_EXPORT void QM_PoolSetThreadValue(void* value);
+QUILMORA_EXPORT void* QM_PoolThreadValue(void);

@@ -28,7 +28,7 @@ PK_ERROR_code_t Caught(Call&& call) noexcept {
 template <class Call>
 PK_ERROR_code_t InSession(Call&& call) noexcept {
   // Hosts ask whether a session runs by calling one: the answer costs no exception.
-  Session* session = RunningSession().get();
+  Session* session = RunningSession();
   if (!session) return NotStarted();
   return Caught([&] {
     session->store.WorkIn(session->store.CurrentPartition());

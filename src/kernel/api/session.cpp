@@ -1,6 +1,8 @@
 // session.cpp: looking tags up, and handing them out for geometry.
 #include "kernel/api/session.h"
 
+#include "common/pool/thread_pool.h"
+
 namespace quilmora::kernel {
 
 const Entity* Session::GetEntity(Tag tag) {
@@ -119,9 +121,58 @@ void Session::ForgetMembers(const Partition& partition) {
   }
 }
 
-std::unique_ptr<Session>& RunningSession() {
+std::unique_ptr<Session> Session::StartAlike() const {
+  auto alike = std::make_unique<Session>();
+  alike->precision = precision;
+  alike->checkContinuity = checkContinuity;
+  alike->checkSelfIntersection = checkSelfIntersection;
+  return alike;
+}
+
+std::vector<Tag> Session::Absorb(Session& other, Partition& into) {
+  const auto sameAs = [](const AttributeDefinition& one, const AttributeDefinition& other) {
+    return one.fields == other.fields && one.owners == other.owners &&
+           one.allowsSeveral == other.allowsSeveral && one.typeId == other.typeId &&
+           one.actions == other.actions;
+  };
+  std::vector<const AttributeDefinition*> adopted;
+  for (const auto& [name, theirs] : other.definitions.ByName()) {
+    const AttributeDefinition* mine = definitions.Find(name);
+    Require(!mine || sameAs(*mine, *theirs), PK_ERROR_existing_attdef,
+            "an attribute definition differs from the one of its name");
+    if (!mine) adopted.push_back(theirs);
+  }
+  std::vector<Tag> tags = store.Absorb(other.store, into, [&](const Entity& entity) {
+    const auto* definition = As<AttributeDefinition>(&entity);
+    return definition ? definitions.Find(definition->name) : nullptr;
+  });
+  for (const AttributeDefinition* definition : adopted) definitions.Adopt(*definition);
+
+  // What names the moved entities, under their new tags; the rest found ahead is not kept.
+  const auto moved = [&](Tag old) {
+    return old > 0 && static_cast<std::size_t>(old) < tags.size() ? tags[old] : PK_ENTITY_null;
+  };
+  for (const auto& [geometry, old] : other.handles_)
+    if (const Tag tag = moved(old)) handles_.try_emplace(geometry, tag);
+  for (const auto& [vertex, old] : other.points_)
+    if (const Tag tag = moved(old)) points_.try_emplace(vertex, tag);
+  exactAhead.bodies.merge(other.exactAhead.bodies);
+  return tags;
+}
+
+std::unique_ptr<Session>& ProcessSession() {
   static std::unique_ptr<Session> session;
   return session;
+}
+
+// Kept by the pool, so that the calls of a loop that an own session's thread runs go to it too.
+Session* ThreadSession() { return static_cast<Session*>(QM_PoolThreadValue()); }
+
+void SetThreadSession(Session* session) { QM_PoolSetThreadValue(session); }
+
+Session* RunningSession() {
+  Session* own = ThreadSession();
+  return own ? own : ProcessSession().get();
 }
 
 }  // namespace quilmora::kernel

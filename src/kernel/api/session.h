@@ -64,6 +64,12 @@ class Session {
   Tag PointOf(const Vertex* vertex);
   // Drops what names the entities of a light partition that is about to go, whose room is reused.
   void ForgetMembers(const Partition& partition);
+  // A session that starts with this one's options.
+  std::unique_ptr<Session> StartAlike() const;
+  // Moves the entities of `other`, which is left empty, into `into` as Store::Absorb does; its
+  // attribute definitions are this session's of the same name, or become them. Returns the new
+  // tag by the old.
+  std::vector<Tag> Absorb(Session& other, Partition& into);
 
   Store store;
   AttributeDefinitions definitions{store};
@@ -126,7 +132,12 @@ class Session {
   std::uint64_t facesAheadAt_ = 0;  // The store's count of resets when they were found.
 };
 
-// Null when none is running.
-std::unique_ptr<Session>& RunningSession();
+// The calling thread's own, if it started one; else the process's. Null when none is running.
+Session* RunningSession();
+// The process's session.
+std::unique_ptr<Session>& ProcessSession();
+// The calling thread's own session, null when it has none; in a loop, its caller's.
+Session* ThreadSession();
+void SetThreadSession(Session* session);
 
 }  // namespace quilmora::kernel

@@ -22,6 +22,10 @@ void RequireNoSession() {
   Require(!RunningSession(), PK_ERROR_session_started, "a session is running");
 }
 
+void RequireNoOwnSession() {
+  Require(!ThreadSession(), PK_ERROR_session_started, "this thread runs a session of its own");
+}
+
 // Partitions are not journalled, so they are changed directly.
 Partition& GetPartition(Session& session, Tag tag) {
   return const_cast<Partition&>(*session.Get<Partition>(tag));
@@ -66,22 +70,61 @@ PK_ERROR_code_t PK_SESSION_start(void) {
     int status = PK_FRU_status_ok;
     if (session->frustrum) session->frustrum->start(&status);
     Require(status == PK_FRU_status_ok, PK_ERROR_no_frustrum, "the frustrum did not start");
-    RunningSession() = std::move(session);
+    ProcessSession() = std::move(session);
   });
 }
 
 PK_ERROR_code_t PK_SESSION_stop(void) {
   return InSession([](Session& session) {
+    RequireNoOwnSession();
     LoadedMesher();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
     if (freeOnStop) {
-      RunningSession().reset();
+      ProcessSession().reset();
     } else {
-      delete std::exchange(leftUnfreed, RunningSession().release());
+      delete std::exchange(leftUnfreed, ProcessSession().release());
     }
     Require(status == PK_FRU_status_ok, PK_ERROR_no_frustrum, "the frustrum did not stop");
   });
+}
+
+PK_ERROR_code_t PK_SESSION_start_own(void) {
+  // Not in the running session, whose partitions another thread may be switching.
+  const Session* running = RunningSession();
+  if (!running) return NotStarted();
+  return Caught([&] {
+    RequireNoOwnSession();
+    SetThreadSession(running->StartAlike().release());
+  });
+}
+
+PK_ERROR_code_t PK_SESSION_stop_own(PK_SESSION_own_t* own) {
+  return Caught([&] {
+    Out(own);
+    Require(ThreadSession() != nullptr, PK_ERROR_not_started,
+            "this thread runs no session of its own");
+    *own = reinterpret_cast<PK_SESSION_own_t>(ThreadSession());
+    SetThreadSession(nullptr);
+  });
+}
+
+PK_ERROR_code_t PK_SESSION_absorb(PK_SESSION_own_t own, PK_PARTITION_t into, int n_entities,
+                                  const PK_ENTITY_t entities[], PK_ENTITY_t moved[]) {
+  const std::unique_ptr<Session> absorbed(reinterpret_cast<Session*>(own));
+  return InSession([&](Session& session) {
+    Require(absorbed != nullptr, PK_ERROR_null_arg, "no session is given");
+    const std::span<const PK_ENTITY_t> given = ArrayArg(n_entities, entities);
+    Require(given.empty() || moved != nullptr, PK_ERROR_null_arg, "an array argument is null");
+    const std::vector<Tag> tags = session.Absorb(*absorbed, GetPartition(session, into));
+    for (std::size_t i = 0; i < given.size(); ++i)
+      moved[i] = given[i] > 0 && static_cast<std::size_t>(given[i]) < tags.size() ? tags[given[i]]
+                                                                                  : PK_ENTITY_null;
+  });
+}
+
+PK_ERROR_code_t PK_SESSION_discard(PK_SESSION_own_t own) {
+  return Caught([&] { delete reinterpret_cast<Session*>(own); });
 }
 
 PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free) {

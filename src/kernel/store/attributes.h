@@ -81,6 +81,11 @@ class AttributeDefinitions {
   const AttributeDefinition* Find(std::string_view name) const;
   // The name must be new.
   AttributeDefinition& Create(const std::string& name);
+  // One that moved here from another session; the name must be new.
+  void Adopt(const AttributeDefinition& definition) {
+    byName_.emplace(definition.name, &definition);
+  }
+  const auto& ByName() const { return byName_; }
 
   const AttributeDefinition* Name() const { return name_; }
   const AttributeDefinition* Colour() const { return colour_; }

@@ -50,6 +50,23 @@ void EntityArena::Free(void* room, std::size_t size) {
   free_[units].push_back(room);
 }
 
+void EntityArena::TakeOver(EntityArena& other) {
+  // Before the block in use, which sets the size of the next.
+  blocks_.insert(blocks_.empty() ? blocks_.end() : std::prev(blocks_.end()),
+                 std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  if (!next_) {
+    next_ = std::exchange(other.next_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+  }
+  if (free_.size() < other.free_.size()) free_.resize(other.free_.size());
+  for (std::size_t units = 0; units < other.free_.size(); ++units)
+    free_[units].insert(free_[units].end(), other.free_[units].begin(), other.free_[units].end());
+  other.blocks_.clear();
+  other.free_.clear();
+  other.next_ = other.end_ = nullptr;
+}
+
 Store::Store() {
   entities_.emplace_back();  // The null tag.
   SetCurrentPartition(CreatePartition());
@@ -58,6 +75,7 @@ Store::Store() {
 Store::~Store() {
   for (Entity* entity : entities_)
     if (entity) entity->~Entity();
+  for (Entity* entity : untagged_) entity->~Entity();
 }
 
 const Entity* Store::Find(Tag tag) const {
@@ -139,6 +157,53 @@ void Store::DeletePartition(Partition& partition) {
   std::erase(partitions_, &partition);
   Kill(partition);
   working_.store(current_, std::memory_order_relaxed);
+}
+
+std::vector<Tag> Store::Absorb(Store& other, Partition& into,
+                               const std::function<const Entity*(const Entity&)>& standIn) {
+  Require(other.openTransactions_ == 0 && openTransactions_ == 0, PK_ERROR_still_in_use,
+          "a transaction is open");
+  ++resets_;
+  std::vector<Tag> tags(other.entities_.size(), PK_ENTITY_null);
+  std::vector<std::pair<const Entity*, const Entity*>> replaced;
+  std::vector<Entity*> moving;
+  moving.reserve(other.entities_.size());
+  for (Entity* entity : other.entities_) {
+    if (!entity || !entity->alive || As<Partition>(entity) || As<Mark>(entity)) continue;
+    if (const Entity* here = standIn(*entity))
+      replaced.emplace_back(entity, here);
+    else
+      moving.push_back(entity);
+  }
+  into.members.reserve(into.members.size() + moving.size());
+
+  // Nothing below throws but for memory.
+  for (Entity* entity : moving) {
+    if (auto* attribute = const_cast<Attribute*>(As<Attribute>(entity)))
+      for (const auto& [gone, here] : replaced)
+        if (attribute->definition == gone)
+          attribute->definition = static_cast<const AttributeDefinition*>(here);
+    tags[entity->tag] = static_cast<Tag>(entities_.size());
+    entity->tag = tags[entity->tag];
+    entity->savedAt_ = 0;
+    if (entity->partition) {
+      entity->partition = &into;
+      into.members.push_back(entity);
+    }
+    entities_.push_back(entity);
+  }
+  // The rest goes with this store, untagged, since moved entities may still point to it.
+  for (std::size_t old = 1; old < other.entities_.size(); ++old)
+    if (Entity* entity = other.entities_[old]; entity && tags[old] == PK_ENTITY_null)
+      untagged_.push_back(entity);
+  untagged_.insert(untagged_.end(), other.untagged_.begin(), other.untagged_.end());
+  other.untagged_.clear();
+  other.entities_.clear();
+  other.partitions_.clear();
+  other.current_ = nullptr;
+  other.working_.store(nullptr, std::memory_order_relaxed);
+  arena_.TakeOver(other.arena_);
+  return tags;
 }
 
 const Mark& Store::MakeMark(Partition& partition) {

@@ -49,6 +49,8 @@ class EntityArena {
   void* Allocate(std::size_t size, std::size_t alignment);
   // Room that Allocate gave for `size` bytes, and that nothing uses any more.
   void Free(void* room, std::size_t size);
+  // Takes the other's blocks and their free room, so that what lies in them lives as long as this.
+  void TakeOver(EntityArena& other);
 
  private:
   std::vector<std::vector<void*>> free_;  // By size, in units of a pointer.
@@ -121,6 +123,14 @@ class Store {
   // partition.
   std::uint64_t Resets() const { return resets_; }
 
+  // Moves every living entity of `other` into this store but its partitions and marks, and those
+  // for which `standIn` names an entity here that takes its place as an attribute's definition.
+  // They keep their order and come after this store's, under new tags; what was in a partition of
+  // `other` is now in `into`, with no journal, so no rollback takes it out again. Returns the new
+  // tag by the old, null for what did not move. `other` is left empty.
+  std::vector<Tag> Absorb(Store& other, Partition& into,
+                          const std::function<const Entity*(const Entity&)>& standIn);
+
   const Mark& MakeMark(Partition& partition);
   const Mark& AdvanceMark(Partition& partition);
   void GoTo(const Mark& mark);
@@ -145,6 +155,7 @@ class Store {
   // By tag, each in the arena. A deque grows without moving the table, which on a large model
   // holds millions.
   std::deque<Entity*> entities_;
+  std::vector<Entity*> untagged_;  // What another store left here in its blocks, to be destroyed.
   std::vector<Partition*> partitions_;
   Partition* current_ = nullptr;
   std::atomic<Partition*> working_ = nullptr;

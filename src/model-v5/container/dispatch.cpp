@@ -80,10 +80,7 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
     const Route* route = std::ranges::find(kRoutes, entry.name, &Route::name);
     if (route == std::end(kRoutes) || entry.size == 0 || level < route->firstLevel) continue;
     if (!route->wanted(options) && !(needsTree && route->wanted(withTree))) continue;
-    if (route->kind == ContainerKind::kCgr)
-      reader.ReadInPlace(route->kind, file.ViewContainer(&entry));
-    else
-      reader.Read(route->kind, file.ReadContainer(&entry));
+    reader.ReadInPlace(route->kind, file.ViewContainer(&entry));
   }
 }
 

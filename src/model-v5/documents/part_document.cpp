@@ -58,35 +58,35 @@ class CC5PartInside::Loader final : public C5ContainerReader {
 
   int GetRelease() const override { return geometry_.GetLevel(); }
   // The naming refers to the feature tree, which may come after it in the file.
-  ByteView GetNaming() const { return naming_; }
+  ByteView GetNaming() const { return naming_.View(); }
 
   void Read(ContainerKind kind, Bytes bytes) override {
-    if (kind == ContainerKind::kGeometry || kind == ContainerKind::kCgr)
-      return ReadInPlace(kind, C5StreamBytes(std::move(bytes)));
+    if (IsReadInPlace(kind)) return ReadInPlace(kind, C5StreamBytes(std::move(bytes)));
     // A 2D layout has geometry and naming of its own, which come after the part's.
     if (!seen_.insert(kind).second) return;
-    switch (kind) {
-      case ContainerKind::kDocumentProperty:
-        part_.propertyStream_ = std::move(bytes);
-        break;
-      case ContainerKind::kSeeBody:
-        if (!geometry_.StoreSeeBodyData(bytes))
-          part_.problems_.push_back("its list of shown bodies is damaged");
-        break;
-      case ContainerKind::kBrepNaming:
-        naming_ = std::move(bytes);
-        break;
-      case ContainerKind::kStandard:
-        return ReadLayers(bytes);
-      default:
-        part_.specBlocks_[kind].bytes = std::move(bytes);
+    if (kind == ContainerKind::kDocumentProperty) {
+      part_.propertyStream_ = std::move(bytes);
+    } else if (kind == ContainerKind::kSeeBody) {
+      if (!geometry_.StoreSeeBodyData(bytes))
+        part_.problems_.push_back("its list of shown bodies is damaged");
+    } else {
+      ReadLayers(bytes);
     }
   }
 
+  // The geometry, the display mesh, the naming and the feature trees are read where they lie in
+  // the file, which outlives what is read from them, rather than copied first.
   void ReadInPlace(ContainerKind kind, C5StreamBytes bytes) override {
-    if (kind != ContainerKind::kGeometry && kind != ContainerKind::kCgr)
-      return Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
+    if (!IsReadInPlace(kind)) return Read(kind, Bytes(bytes.View().begin(), bytes.View().end()));
     if (!seen_.insert(kind).second) return;
+    if (kind == ContainerKind::kBrepNaming) {
+      naming_ = std::move(bytes);
+      return;
+    }
+    if (kind != ContainerKind::kGeometry && kind != ContainerKind::kCgr) {
+      part_.specBlocks_[kind].bytes = std::move(bytes);
+      return;
+    }
     if (kind == ContainerKind::kGeometry) {
       // The records hold copies of what they need, so the file's pages go as they are made.
       const auto copied = [&bytes](ByteView part) { bytes.Release(part); };
@@ -115,9 +115,14 @@ class CC5PartInside::Loader final : public C5ContainerReader {
     part_.problems_.push_back(Damage("layer filters", error.what()));
   }
 
+  static bool IsReadInPlace(ContainerKind kind) {
+    return kind != ContainerKind::kDocumentProperty && kind != ContainerKind::kSeeBody &&
+           kind != ContainerKind::kStandard;
+  }
+
   CC5PartInside& part_;
   C5GeomContext& geometry_;
-  Bytes naming_;
+  C5StreamBytes naming_;
   std::set<ContainerKind> seen_;
 };
 

@@ -57,7 +57,7 @@ class CC5PartInside final : public CC5Part {
  private:
   class Loader;
   struct SpecSlot {
-    Bytes bytes;
+    C5StreamBytes bytes;
     std::unique_ptr<CC5SpecBlock> block;
   };
 

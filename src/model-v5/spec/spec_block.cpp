@@ -23,8 +23,8 @@ bool HoldsRoot(SpecContainer kind) {
 
 }  // namespace
 
-CC5SpecBlock::CC5SpecBlock(Bytes bytes, SpecContainer kind, const SpecReadOptions& options)
-    : bytes_(std::move(bytes)), stream_(bytes_, kind, options.foldLatin1) {
+CC5SpecBlock::CC5SpecBlock(C5StreamBytes bytes, SpecContainer kind, const SpecReadOptions& options)
+    : bytes_(std::move(bytes)), stream_(bytes_.View(), kind, options.foldLatin1) {
   try {
     if (!SpecReader(*this, options).Read()) status_ = SpecReadStatus::kTooOld;
   } catch (const FormatError& error) {

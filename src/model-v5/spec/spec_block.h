@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model-v5/container/file.h"
 #include "model-v5/spec/body_tree.h"
 #include "model-v5/spec/spec_object.h"
 
@@ -27,8 +28,11 @@ enum class SpecReadStatus {
 
 class CC5SpecBlock {
  public:
-  // Reads the whole stream. Damage is reported through GetStatus, not thrown.
-  CC5SpecBlock(Bytes bytes, SpecContainer kind, const SpecReadOptions& options = {});
+  // Reads the whole stream, which it keeps: its objects look into it. Damage is reported through
+  // GetStatus, not thrown.
+  CC5SpecBlock(C5StreamBytes bytes, SpecContainer kind, const SpecReadOptions& options = {});
+  CC5SpecBlock(Bytes bytes, SpecContainer kind, const SpecReadOptions& options = {})
+      : CC5SpecBlock(C5StreamBytes(std::move(bytes)), kind, options) {}
   CC5SpecBlock(const CC5SpecBlock&) = delete;
   CC5SpecBlock& operator=(const CC5SpecBlock&) = delete;
 
@@ -76,7 +80,7 @@ class CC5SpecBlock {
   void FinishRead();
   void IndexExtensionOwner(const CC5SpecObject& object);
 
-  Bytes bytes_;
+  C5StreamBytes bytes_;
   CC5SpecStream stream_;
   SpecReadStatus status_ = SpecReadStatus::kDone;
   std::string error_;

@@ -37,6 +37,7 @@ class WorkPartition {
   }
   // Deletes all that is in the work partition. No ScopedMark may be alive.
   void PsEmptyPartition();
+  PK_PARTITION_t Output() const { return output_; }
 
  private:
   void PsOpenWorkPartition();

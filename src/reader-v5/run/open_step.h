@@ -15,12 +15,16 @@ struct InputProbe {
 
 InputProbe ProbeInputFile(const std::string& path);
 
+struct PartBuiltAhead;
+
 // A part that does not open is tried again without its feature tree, and then also without its
 // display mesh.
 struct OpenedPart {
   std::unique_ptr<v5::CC5PartInside> document;  // Null if no attempt succeeded.
   std::string firstError;                       // Not empty if it took more than one.
   PartTraces tracedAhead;                       // Read before its walk, if it was opened ahead.
+  // Translated before its walk in a kernel session of its own, if it was.
+  std::shared_ptr<PartBuiltAhead> builtAhead;
 };
 
 // Reads the file once: `result` is its probe's, and the part is open if it is ZQM_IS_PART.

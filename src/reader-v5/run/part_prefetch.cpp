@@ -1,4 +1,4 @@
-// part_prefetch.cpp: one thread that opens parts in order and hands them over.
+// part_prefetch.cpp: threads that open parts in order and hand them over.
 #include "reader-v5/run/part_prefetch.h"
 
 #include <algorithm>
@@ -7,12 +7,15 @@
 namespace quilmora::reader {
 
 PartPrefetch::PartPrefetch(const v5::C5OpenOptions& options, std::vector<std::string> paths,
-                           std::size_t ahead)
+                           std::size_t ahead, std::size_t threads, Build build)
     : options_(options),
       paths_(std::move(paths)),
       ahead_(std::max<std::size_t>(ahead, 1)),
-      slots_(paths_.size()),
-      thread_([this] { Work(); }) {}
+      build_(std::move(build)),
+      slots_(paths_.size()) {
+  threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(paths_.size(), 1));
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
 
 PartPrefetch::~PartPrefetch() {
   {
@@ -20,55 +23,65 @@ PartPrefetch::~PartPrefetch() {
     isStopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void PartPrefetch::Work() {
-  std::size_t i = 0;
   for (;;) {
     std::vector<OpenedPart> closing;
+    std::size_t i = kNone;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] {
-        return isStopping_ || !closing_.empty() || (i < paths_.size() && i < next_ + ahead_);
+        // The walk went past some, or opened them itself.
+        claimed_ = std::max(claimed_, next_);
+        return isStopping_ || !closing_.empty() ||
+               (claimed_ < paths_.size() && claimed_ < next_ + ahead_);
       });
       if (isStopping_) return;
       closing.swap(closing_);
       if (closing.empty()) {
-        // The walk went past it, or opened it itself.
-        if (i < next_) {
-          ++i;
-          continue;
-        }
-        working_ = i;
+        i = claimed_++;
+        slots_[i].isBegun = true;
       }
     }
     // Closed here, outside the lock.
     if (!closing.empty()) continue;
-    Slot opened;
-    try {
-      opened.part = OpenPartFile(options_, paths_[i]);
-      // What of the faces' sheets needs no kernel is read here too, while the part is this
-      // thread's alone; on all threads once the walk waits for it.
-      if (OpenedPart& part = opened.part->part; part.document) try {
-          part.tracedAhead =
-              TracePartSkins(*part.document, options_.visibility, [&] { return awaited_ == i; });
-        } catch (...) {
-          // The walk reads the faces itself, and meets the failure where it would have.
-          part.tracedAhead.clear();
-        }
-    } catch (...) {
-      opened.error = std::current_exception();
-    }
-    opened.isDone = true;
+    Slot filled = Fill(i);
     {
       const std::lock_guard lock(mutex_);
-      working_ = kNone;
-      if (i >= next_) slots_[i] = std::move(opened);
+      if (i >= next_) slots_[i] = std::move(filled);
     }
     changed_.notify_all();
-    ++i;
   }
+}
+
+PartPrefetch::Slot PartPrefetch::Fill(std::size_t i) const {
+  Slot filled{.isBegun = true, .isDone = true};
+  try {
+    filled.part = OpenPartFile(options_, paths_[i]);
+    OpenedPart& part = filled.part->part;
+    if (!part.document) return filled;
+    // What of the faces' sheets needs no kernel is read here too, while the part is this
+    // thread's alone; on all threads once the walk waits for it.
+    try {
+      part.tracedAhead =
+          TracePartSkins(*part.document, options_.visibility, [&] { return awaited_ == i; });
+    } catch (...) {
+      // The walk reads the faces itself, and meets the failure where it would have.
+      part.tracedAhead.clear();
+      return filled;
+    }
+    if (build_) try {
+        part.builtAhead = build_(part, paths_[i]);
+      } catch (...) {
+        // Likewise for the translation.
+        part.builtAhead.reset();
+      }
+  } catch (...) {
+    filled.error = std::current_exception();
+  }
+  return filled;
 }
 
 ProbedPart PartPrefetch::Open(const std::string& path) {
@@ -76,9 +89,9 @@ ProbedPart PartPrefetch::Open(const std::string& path) {
   const auto found =
       std::find(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.end(), path);
   const auto index = static_cast<std::size_t>(found - paths_.begin());
-  // A part that the thread has not begun is opened here, since waiting for it would be longer;
-  // the thread goes on with the next.
-  if (found == paths_.end() || (index != working_ && !slots_[index].isDone)) {
+  // A part that no thread has begun is opened here, since waiting for it would be longer; the
+  // threads go on with the next.
+  if (found == paths_.end() || !slots_[index].isBegun) {
     if (found != paths_.end()) Pass(index + 1);
     lock.unlock();
     changed_.notify_all();

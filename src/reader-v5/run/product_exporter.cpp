@@ -3,8 +3,10 @@
 
 #include <fmt/core.h>
 
+#include "common/pool/thread_pool.h"
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
+#include "reader-v5/run/part_build.h"
 #include "reader-v5/run/v4_component.h"
 #include "translation/message_ids.h"
 
@@ -30,6 +32,15 @@ std::string FindComponentFile(const v5::CC5ProdAsm& node, const std::string& rep
   return active ? active->path : "";
 }
 
+// Each part's translation runs its loops on the pool when it is free, so a thread for each core
+// would only wait. One thread alone would build the parts in turn, as the walk does, at the cost
+// of a session for each: then there are none.
+std::size_t BuildingThreads() {
+  constexpr std::size_t kMost = 4;
+  const std::size_t threads = std::min<std::size_t>(QM_PoolWidth() / 2, kMost);
+  return threads >= 2 ? threads : 0;
+}
+
 std::string NameOf(const v5::CC5ProdAsm& node) {
   if (node.kind != NodeKind::kComponent) return PartNameOf(node.path);
   return fmt::format("{}({})", node.partNumber, node.instanceName);
@@ -45,8 +56,18 @@ PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* 
     CollectPartFiles(root, paths, seen);
     // Two ahead, so that a small part's turn does not leave the walk waiting for a large one.
     constexpr std::size_t kAhead = 2;
-    if (paths.size() > 1)
+    const std::size_t threads = std::min(paths.size(), BuildingThreads());
+    if (threads > 1 && CanBuildAhead(run_.host)) {
+      // Built side by side, and held until their turn. While the walk waits for a large part, the
+      // threads go on with the next ones, so that none is left to begin only once it is wanted.
+      prefetch_.emplace(
+          ProductPartOptions(run_.host), std::move(paths), 2 * threads + kAhead, threads,
+          [host = HostForParts(run_.host)](OpenedPart& part, const std::string& path) {
+            return BuildPartAhead(*host, part, path);
+          });
+    } else if (paths.size() > 1) {
       prefetch_.emplace(ProductPartOptions(run_.host), std::move(paths), kAhead);
+    }
   }
   run_.events.MeetComponentFile(root.path);
   Level level = WalkProduct(root, {.isComponent = true, .selection = selection});
@@ -227,7 +248,9 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
     return std::nullopt;
   }
   run_.host.messenger.Verbose("");
-  const auto [bodies, counters] = run_.TranslatePart(part, path, place);
+  std::optional<Run::PartResult> built;
+  if (part.builtAhead) built = TakeBuiltPart(run_, *std::exchange(part.builtAhead, nullptr));
+  const auto [bodies, counters] = built ? std::move(*built) : run_.TranslatePart(part, path, place);
   if (prefetch_) prefetch_->Close(std::move(part));
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;

@@ -1,5 +1,6 @@
 // store_test.cpp: sessions, rollback, copies and attributes.
 #include <ctime>
+#include <thread>
 
 #include "kernel/queries.h"
 
@@ -129,6 +130,96 @@ TEST_F(Store, ACopyAndWhatItGainsOutliveThePartitionItCameFrom) {
     ExpectValid(after);
     ASSERT_OK(PK_ENTITY_delete(2, Tags{copy, after}.data()));
   }
+}
+
+// Builds in a session of the calling thread's own, which it hands over.
+template <class Build>
+PK_SESSION_own_t BuiltOnThread(Build build) {
+  PK_SESSION_own_t own = nullptr;
+  std::thread([&] {
+    ASSERT_OK(PK_SESSION_start_own());
+    build();
+    EXPECT_OK(PK_SESSION_stop_own(&own));
+  }).join();
+  return own;
+}
+
+Tags AttributesOf(PK_ENTITY_t entity, PK_ATTDEF_t definition) {
+  int count = 0;
+  PK_ATTRIB_t* attributes = nullptr;
+  EXPECT_OK(PK_ENTITY_ask_attribs(entity, definition, &count, &attributes));
+  return Take(count, attributes);
+}
+
+PK_ATTDEF_t Define(const char* name, PK_ATTRIB_field_t field) {
+  const PK_CLASS_t owner = PK_CLASS_body;
+  const PK_ATTDEF_sf_t form{name, PK_ATTRIB_class_single, 1, &owner, 1, &field};
+  return Get(PK_ATTDEF_create, &form);
+}
+
+TEST_F(Store, AThreadsOwnSessionMovesInUnderNewTagsInItsOrder) {
+  ASSERT_OK(PK_SESSION_set_precision(1e-7));
+  const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition);
+  const PK_BODY_t first = Block({1, 1, 1});
+  const PK_ATTDEF_t layer = Define("LAYER", PK_ATTRIB_field_integer);
+  Tags built;
+  const PK_SESSION_own_t own = BuiltOnThread([&] {
+    EXPECT_EQ(Get<double>(PK_SESSION_ask_precision), 1e-7);
+    EXPECT_FALSE(Exists(first));
+    // Scratch that goes before the hand-over, as a translation's work partition does.
+    const PK_PARTITION_t work = EnterNewPartition();
+    ASSERT_OK(PK_PARTITION_set_type(work, PK_PARTITION_type_light));
+    Block({9, 9, 9});
+    ASSERT_OK(PK_PARTITION_set_current(Get(PK_PARTITION_create_empty)));
+    ASSERT_OK(PK_PARTITION_delete(work, true));
+    built = {Block({1, 2, 3}), Block({2, 2, 2})};
+    SetName(built[0], "wheel");
+    const int level = 7;
+    const PK_ATTRIB_t onLayer =
+        Get(PK_ATTRIB_create_empty, built[1], Define("LAYER", PK_ATTRIB_field_integer));
+    ASSERT_OK(PK_ATTRIB_set_ints(onLayer, 0, 1, &level));
+    Get(PK_ATTRIB_create_empty, built[1], Define("GRADE", PK_ATTRIB_field_integer));
+  });
+  ASSERT_NE(own, nullptr);
+  Tags moved(2);
+  ASSERT_OK(PK_SESSION_absorb(own, output, 2, built.data(), moved.data()));
+
+  EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, output), (Tags{first, moved[0], moved[1]}));
+  EXPECT_LT(moved[0], moved[1]);
+  EXPECT_EQ(NameOf(moved[0]), "wheel");
+  EXPECT_EQ(Ask(PK_BODY_ask_faces, moved[0]).size(), 6u);
+  const Tags onLayer = AttributesOf(moved[1], layer);
+  ASSERT_EQ(onLayer.size(), 1u);
+  const PK_ATTDEF_t grade = Get(PK_ATTDEF_find, "GRADE");
+  ASSERT_NE(grade, PK_ENTITY_null);
+  EXPECT_EQ(AttributesOf(moved[1], grade).size(), 1u);
+  for (const PK_BODY_t body : moved) ExpectValid(body);
+
+  // Moved entities are journalled from then on.
+  const PK_PMARK_t mark = Get(PK_PARTITION_make_pmark, output);
+  ASSERT_OK(PK_ENTITY_delete(1, &moved[0]));
+  ASSERT_OK(PK_PMARK_goto(mark));
+  EXPECT_EQ(NameOf(moved[0]), "wheel");
+  ASSERT_OK(PK_PMARK_delete(mark));
+  ASSERT_OK(PK_ENTITY_delete(3, Tags{first, moved[0], moved[1]}.data()));
+}
+
+TEST_F(Store, AnOwnSessionThatDisagreesMovesNothing) {
+  const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition);
+  Define("LAYER", PK_ATTRIB_field_integer);
+  PK_BODY_t body = PK_ENTITY_null;
+  const PK_SESSION_own_t own = BuiltOnThread([&] {
+    body = Block({1, 1, 1});
+    Get(PK_ATTRIB_create_empty, body, Define("LAYER", PK_ATTRIB_field_string));
+  });
+  PK_BODY_t moved = PK_ENTITY_null;
+  EXPECT_EQ(PK_SESSION_absorb(own, output, 1, &body, &moved), PK_ERROR_existing_attdef);
+  EXPECT_EQ(moved, PK_ENTITY_null);
+  EXPECT_TRUE(Ask(PK_PARTITION_ask_bodies, output).empty());
+  // A thread with no session of its own hands none over; one that is not taken is discarded.
+  PK_SESSION_own_t none = nullptr;
+  EXPECT_EQ(PK_SESSION_stop_own(&none), PK_ERROR_not_started);
+  EXPECT_OK(PK_SESSION_discard(BuiltOnThread([] { Block({1, 1, 1}); })));
 }
 
 TEST_F(Store, ARefusedCallChangesNothing) {
