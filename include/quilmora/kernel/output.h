@@ -55,6 +55,13 @@ typedef struct PK_FACE_trim_curve_t {
   PK_INTERVAL_t interval;
 } PK_FACE_trim_curve_t;
 
+/* Finds ahead, on several threads, the region of its surface's parameters that each face covers,
+ * which PK_FACE_find_uvbox, PK_FACE_find_outer_loop, PK_FACE_split_at_param and
+ * PK_FACE_prepare_output then take while the face and its boundary are unchanged. Nothing else
+ * may run meanwhile.
+ */
+QUILMORA_EXPORT PK_ERROR_code_t PK_FACE_prepare_domains(int n_faces, const PK_FACE_t faces[]);
+
 /* Does ahead, on several threads, the costly part of checking these faces (PK_FACE_check) and of
  * PK_FACE_output_surf_trimmed at this tolerance, in the form that suits each face's surface: its
  * own for a plane, cylinder, cone, sphere or torus, otherwise a spline. Those calls, made after it

@@ -135,14 +135,28 @@ PK_ERROR_code_t PK_BODY_group_by_geometry(int n_bodies, const PK_BODY_t bodies[]
   });
 }
 
+namespace {
+
+// The face's domain as preparing it for output found it, or made now.
+std::shared_ptr<const FaceDomain> DomainOf(Session& session, const Face* face) {
+  const Session::FaceAhead* ahead = session.AheadOf(face);
+  return ahead && ahead->domain ? ahead->domain : std::make_shared<const FaceDomain>(face);
+}
+
+}  // namespace
+
 PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* box) {
-  return Asking<Face>(face, box, [](const Face* asked) { return ToC(FaceDomain(asked).Box()); });
+  return InSession([&](Session& session) {
+    PK_UVBOX_t& out = Out(box);
+    out = ToC(DomainOf(session, session.Get<Face>(face))->Box());
+  });
 }
 
 PK_ERROR_code_t PK_FACE_find_outer_loop(PK_FACE_t face, PK_LOOP_t* loop) {
-  return Asking<Face>(face, loop, [](const Face* asked) {
-    const FaceDomain domain(asked);
-    return TagOrNull(domain.OuterLoop() ? domain.OuterLoop()->loop : nullptr);
+  return InSession([&](Session& session) {
+    PK_LOOP_t& out = Out(loop);
+    const std::shared_ptr<const FaceDomain> domain = DomainOf(session, session.Get<Face>(face));
+    out = TagOrNull(domain->OuterLoop() ? domain->OuterLoop()->loop : nullptr);
   });
 }
 
@@ -150,12 +164,12 @@ PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs, const PK_UV_
                                          PK_TOPOL_t topols[]) {
   return InSession([&](Session& session) {
     const Face* asked = session.Get<Face>(face);
-    const FaceDomain domain(asked);
+    const std::shared_ptr<const FaceDomain> domain = DomainOf(session, asked);
     ArrayArg(n_uvs, topols);
     for (const PK_UV_t& given : ArrayArg(n_uvs, uvs)) {
       const Vec2 uv = FromC(given);
       const Entity* found = BoundaryAt(asked, asked->surface->Point(uv), session.precision);
-      *topols++ = TagOrNull(found || !domain.Contains(uv) ? found : asked);
+      *topols++ = TagOrNull(found || !domain->Contains(uv) ? found : asked);
     }
   });
 }
@@ -163,7 +177,10 @@ PK_ERROR_code_t PK_FACE_contains_vectors(PK_FACE_t face, int n_uvs, const PK_UV_
 PK_ERROR_code_t PK_FACE_check(PK_FACE_t face, int max_faults, int* n_faults,
                               PK_check_fault_t** faults) {
   return InSession([&](Session& session) {
-    GiveFaults(CheckFace(session.Get<Face>(face)), max_faults, n_faults, faults);
+    const Face* asked = session.Get<Face>(face);
+    const Session::FaceAhead* ahead = session.AheadOf(asked);
+    GiveFaults(ahead && ahead->faults ? *ahead->faults : CheckFace(asked), max_faults, n_faults,
+               faults);
   });
 }
 
@@ -175,7 +192,9 @@ PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param, PK_PARAM_di
     const bool inU = direction == PK_PARAM_direction_u;
     Require(std::isfinite(param) && (inU || direction == PK_PARAM_direction_v), PK_ERROR_bad_value,
             "there is no such line");
-    GiveTags(SplitFace(session.store, session.Get<Face>(face), inU ? kU : kV, param), n_new_faces,
+    const Face* asked = session.Get<Face>(face);
+    const std::shared_ptr<const FaceDomain> domain = DomainOf(session, asked);
+    GiveTags(SplitFace(session.store, asked, *domain, inU ? kU : kV, param), n_new_faces,
              new_faces);
   });
 }
@@ -205,27 +224,52 @@ PK_ERROR_code_t PK_FACE_delete(PK_FACE_t face, PK_FACE_heal_t heal) {
   });
 }
 
+PK_ERROR_code_t PK_FACE_prepare_domains(int n_faces, const PK_FACE_t faces[]) {
+  return InSession([&](Session& session) {
+    std::vector<std::pair<const Face*, Session::FaceAhead>> found;
+    for (const PK_FACE_t face : ArrayArg(n_faces, faces))
+      found.emplace_back(session.Get<Face>(face), Session::FaceAhead{});
+    ParallelForLong(found.size(), [&](std::size_t i) {
+      try {
+        found[i].second.domain = std::make_shared<const FaceDomain>(found[i].first);
+      } catch (...) {  // Left for the call that asks to report.
+      }
+    });
+    session.KeepFacesAhead(std::move(found));
+  });
+}
+
 PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], double tolerance) {
   return InSession([&](Session& session) {
     tolerance = ToleranceFromC(tolerance);
     std::vector<const Face*> asked;
     for (const PK_FACE_t face : ArrayArg(n_faces, faces)) asked.push_back(session.Get<Face>(face));
-    // What is kept is what the geometry fits of itself as it is asked, the same whoever asks
-    // first. The trimming curves are made again when asked for, then from fitted geometry.
+    // The geometry keeps what it fits of itself as it is asked, the same whoever asks first;
+    // the checks, domains and trimming curves are kept for the calls that ask for them next.
+    std::vector<Session::FaceAhead> found(asked.size());
+    // Domains found ahead that still hold.
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      if (const Session::FaceAhead* ahead = session.AheadOf(asked[i]))
+        found[i].domain = ahead->domain;
     ParallelForLong(asked.size(), [&](std::size_t i) {
       const Face* face = asked[i];
+      Session::FaceAhead& ahead = found[i];
       try {
-        CheckFace(face);
-        const FaceDomain domain(face);
-        TrimCurves(domain, tolerance);
+        ahead.faults = CheckFace(face);
+        if (!ahead.domain) ahead.domain = std::make_shared<const FaceDomain>(face);
+        ahead.trims = TrimCurves(*ahead.domain, tolerance);
+        ahead.tolerance = tolerance;
         // The classes from the plane to the torus are the analytic surfaces.
         const bool own = face->surface->Class() <= PK_CLASS_torus;
-        OutputSurface(face, domain, own ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
+        OutputSurface(face, *ahead.domain, own ? PK_FACE_surf_form_own : PK_FACE_surf_form_bsurf,
                       tolerance);
       } catch (...) {
         // Left for the call that asks to report.
       }
     });
+    std::vector<std::pair<const Face*, Session::FaceAhead>> kept;
+    for (std::size_t i = 0; i < asked.size(); ++i) kept.emplace_back(asked[i], std::move(found[i]));
+    session.KeepFacesAhead(std::move(kept));
   });
 }
 
@@ -238,8 +282,16 @@ PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t 
     tolerance = ToleranceFromC(tolerance);
     const Face* asked = session.Get<Face>(face);
     Arg(sense) = asked->sense;
-    const FaceDomain domain(asked);
-    std::vector<FinCurve> trims = TrimCurves(domain, tolerance);
+    Session::FaceAhead* ahead = session.AheadOf(asked);
+    const std::shared_ptr<const FaceDomain> kept = DomainOf(session, asked);
+    const FaceDomain& domain = *kept;
+    std::vector<FinCurve> trims;
+    if (ahead && ahead->trims && ahead->tolerance == tolerance) {
+      trims = std::move(*ahead->trims);
+      ahead->trims.reset();
+    } else {
+      trims = TrimCurves(domain, tolerance);
+    }
     const SurfacePtr surface = OutputSurface(asked, domain, form, tolerance);
     std::vector<PK_FACE_trim_curve_t> results;
     for (FinCurve& trim : trims) {

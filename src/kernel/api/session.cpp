@@ -47,6 +47,56 @@ Tag Session::TagOf(std::shared_ptr<const Geometry> geometry) {
   return known;
 }
 
+void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> faces) {
+  ForgetFacesAhead();
+  if (faces.empty()) return;
+  for (auto& [face, ahead] : faces) {
+    const auto on = [&](const Entity* entity) {
+      if (entity) facesOn_[entity].push_back(face);
+    };
+    on(face);
+    for (const Loop* loop : face->loops) {
+      on(loop);
+      on(loop->vertex);
+      for (const Fin* fin : loop->fins) {
+        on(fin);
+        on(fin->edge);
+        on(fin->edge->start);
+        on(fin->edge->end);
+        // Whether the face lies on both sides of the edge.
+        for (const Fin* other : fin->edge->fins) {
+          on(other);
+          on(other->loop);
+        }
+      }
+    }
+    facesAhead_.insert_or_assign(face, std::move(ahead));
+  }
+  facesAheadAt_ = store.Resets();
+  // Told only within calls that change entities, which run alone.
+  if (store.onChange) return;
+  store.onChange = [this](const Entity& entity) {
+    if (facesOn_.empty()) return;
+    if (facesAheadAt_ != store.Resets()) return ForgetFacesAhead();
+    const auto found = facesOn_.find(&entity);
+    if (found == facesOn_.end()) return;
+    for (const Face* face : found->second) facesAhead_.erase(face);
+    facesOn_.erase(found);
+  };
+}
+
+void Session::ForgetFacesAhead() {
+  facesAhead_.clear();
+  facesOn_.clear();
+}
+
+// Calls that only ask may run on several threads, so this changes nothing.
+Session::FaceAhead* Session::AheadOf(const Face* face) {
+  if (facesAhead_.empty() || facesAheadAt_ != store.Resets()) return nullptr;
+  const auto found = facesAhead_.find(face);
+  return found == facesAhead_.end() ? nullptr : &found->second;
+}
+
 Tag Session::PointOf(const Vertex* vertex) {
   Tag& known = points_[vertex];
   if (!store.Find(known)) {

@@ -1,5 +1,6 @@
 // session.h: the state of the running kernel, and the translation between tags and entities.
 #pragma once
+#include <quilmora/kernel/modelling.h>
 #include <quilmora/kernel/session.h>
 
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "kernel/modelling/exact_edges.h"
 #include "kernel/modelling/sheets.h"
+#include "kernel/modelling/trim_curves.h"
 #include "kernel/store/attributes.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/entities.h"
@@ -103,12 +105,31 @@ class Session {
     std::vector<std::exception_ptr> errors;
   };
   std::vector<CurvesAhead> curvesAhead;
+  // What was found of faces on several threads, for the calls that then ask the same of one face
+  // at a time: each kept while the face, its loops, fins, edges and vertices, and the fins and
+  // loops on its edges do not change.
+  struct FaceAhead {
+    std::shared_ptr<const FaceDomain> domain;
+    std::optional<std::vector<PK_check_fault_t>> faults;
+    // Made at this tolerance, and taken by the first call that asks for them.
+    std::optional<std::vector<FinCurve>> trims;
+    double tolerance = 0;
+  };
+  // In place of what was kept before.
+  void KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> faces);
+  // Null if nothing is kept for the face, or it has changed since.
+  FaceAhead* AheadOf(const Face* face);
 
  private:
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold
   // tags, which are never given again, as an entity's room may be.
   std::unordered_map<const Geometry*, Tag> handles_;
   std::unordered_map<const Vertex*, Tag> points_;
+  void ForgetFacesAhead();
+  std::unordered_map<const Face*, FaceAhead> facesAhead_;
+  // The faces kept whose answers rest on each entity.
+  std::unordered_map<const Entity*, std::vector<const Face*>> facesOn_;
+  std::uint64_t facesAheadAt_ = 0;  // The store's count of resets when they were found.
 };
 
 // The calling thread's own, if it started one; else the process's. Null when none is running.

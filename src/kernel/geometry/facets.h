@@ -24,11 +24,10 @@ struct BodyFacets {
   std::vector<const Face*> failed;  // Faces that could not be meshed.
 };
 
-// Work that needs none of what meshing changes, and that may run while Open CASCADE meshes its
-// own copies of the body's geometry: after the body is converted, before its mesh is judged
-// against our faces, so that our geometry is evaluated by one thread at a time and in a fixed
-// order. It is run exactly once, on a thread of its own or, failing that, on the caller's. It must
-// not throw: the call crosses into the mesher's library.
+// Work that needs none of what meshing changes, and that may run while the body is converted and
+// meshed and its mesh judged against our faces, which evaluate our geometry on other threads. It
+// is run exactly once, on a thread of its own or, failing that, on the caller's. It must not
+// throw: the call crosses into the mesher's library.
 struct BesideMeshing {
   void (*call)(void* context) = nullptr;
   void* context = nullptr;

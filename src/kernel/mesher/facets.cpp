@@ -198,8 +198,9 @@ class LastShapes {
 
 LastShapes lastShapes;
 
-// The caller's work beside the meshing: started on a thread of its own once the body is
-// converted, and ended, or done here if it never started, before our geometry is evaluated again.
+// The caller's work beside the meshing: started on a thread of its own before the body is
+// converted, and ended, or done here if it never started, once the mesh is judged. Our geometry
+// gives the same whatever order threads ask it in.
 class Beside {
  public:
   explicit Beside(BesideMeshing work) : work_(work) {}
@@ -248,9 +249,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   bool whole = true;
   Beside beside(work);
   const std::vector<const Face*> faces = FacesOf(&body);
+  beside.Start();
   try {
     kept = &lastShapes.Of(body);
-    beside.Start();
     try {
       cut = CutDearFaces(*kept, faces, chord, angle);
     } catch (...) {  // Of either library: the faces are meshed whole.

@@ -235,7 +235,12 @@ std::vector<LoopList> GroupLoops(const Face* face, int axis) {
 }  // namespace
 
 std::vector<const Face*> SplitFace(Store& store, const Face* face, int axis, double value) {
-  const FaceCuts found = FindCuts(FaceDomain(face), axis, value);
+  return SplitFace(store, face, FaceDomain(face), axis, value);
+}
+
+std::vector<const Face*> SplitFace(Store& store, const Face* face, const FaceDomain& domain,
+                                   int axis, double value) {
+  const FaceCuts found = FindCuts(domain, axis, value);
   if (found.cuts.empty()) return {};
   Splicer(store, face).Run(found);
 

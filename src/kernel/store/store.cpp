@@ -103,6 +103,7 @@ Entity& Store::Adopt(Entity& entity) {
 Entity& Store::Record(const Entity& entity) {
   Require(entity.alive && entity.partition, PK_ERROR_not_a_tag, "the entity cannot be changed");
   Entity& target = const_cast<Entity&>(entity);
+  if (onChange) onChange(target);
   if (target.savedAt_ < epoch_) {
     target.partition->journal.push_back({&target, epoch_, target.savedAt_, target.Save()});
     target.savedAt_ = epoch_;
@@ -111,6 +112,7 @@ Entity& Store::Record(const Entity& entity) {
 }
 
 void Store::RecordAppend(Entity& entity, void (*undo)(Entity&)) {
+  if (onChange) onChange(entity);
   if (entity.savedAt_ < epoch_)
     entity.partition->journal.push_back({&entity, epoch_, entity.savedAt_, nullptr, undo});
 }
@@ -140,6 +142,7 @@ Partition& Store::CreatePartition() {
 
 void Store::DeletePartition(Partition& partition) {
   Require(&partition != current_, PK_ERROR_still_in_use, "the partition is current");
+  ++resets_;
   for (Entity* member : partition.members) {
     if (!partition.light) {
       Kill(*member);
@@ -160,6 +163,7 @@ std::vector<Tag> Store::Absorb(Store& other, Partition& into,
                                const std::function<const Entity*(const Entity&)>& standIn) {
   Require(other.openTransactions_ == 0 && openTransactions_ == 0, PK_ERROR_still_in_use,
           "a transaction is open");
+  ++resets_;
   std::vector<Tag> tags(other.entities_.size(), PK_ENTITY_null);
   std::vector<std::pair<const Entity*, const Entity*>> replaced;
   std::vector<Entity*> moving;
@@ -221,6 +225,7 @@ const Mark& Store::AdvanceMark(Partition& partition) {
 void Store::GoTo(const Mark& mark) {
   Require(mark.reachable, PK_ERROR_bad_mark, "the mark lies ahead");
   Partition& partition = *mark.partition;
+  ++resets_;
   std::uint64_t firstUndone = epoch_;
   for (auto change = partition.journal.rbegin();
        change != partition.journal.rend() && change->epoch >= mark.epoch; ++change)
@@ -286,6 +291,7 @@ Transaction::Transaction(Store& store) : store_(store), epoch_(++store.epoch_) {
 
 Transaction::~Transaction() {
   const bool outermost = --store_.openTransactions_ == 0;
+  if (!committed_) ++store_.resets_;
   for (Partition* partition : store_.partitions_) {
     if (!committed_) {
       Store::Undo(*partition, epoch_);

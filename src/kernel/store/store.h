@@ -115,6 +115,14 @@ class Store {
   // Calls that only ask may run on several threads, and each names its partition here.
   void WorkIn(Partition& partition) { working_.store(&partition, std::memory_order_relaxed); }
 
+  // So that what was found of entities can be kept while they stand still: told of each entity
+  // before an edit or deletion, while set. Creating one is not told, since nothing that was there
+  // changes until the new one is linked in.
+  std::function<void(const Entity&)> onChange;
+  // Grows with each change of many entities at once: undoing, going to a mark, deleting a
+  // partition.
+  std::uint64_t Resets() const { return resets_; }
+
   // Moves every living entity of `other` into this store but its partitions and marks, and those
   // for which `standIn` names an entity here that takes its place as an attribute's definition.
   // They keep their order and come after this store's, under new tags; what was in a partition of
@@ -152,6 +160,7 @@ class Store {
   Partition* current_ = nullptr;
   std::atomic<Partition*> working_ = nullptr;
   std::uint64_t epoch_ = 1;
+  std::uint64_t resets_ = 0;
   int openTransactions_ = 0;
 };
 

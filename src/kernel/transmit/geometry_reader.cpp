@@ -1,7 +1,11 @@
 // geometry_reader.cpp: one case for each kind of curve and surface node.
 #include "kernel/transmit/geometry_reader.h"
 
+#include <functional>
+#include <unordered_set>
 #include <utility>
+
+#include "common/parallel.h"
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/blend.h"
@@ -139,6 +143,7 @@ CurvePtr GeometryReader::MakeCurve(Node node) {
       return make_shared<SpCurve>(ReadSurface(node.Need("surface")),
                                   ReadBCurve(node.Need("b_curve", kBCurve), 2));
     case kIntersection:
+      if (deferring_) throw Deferred{};
       return MakeIntersection(node);
     case kTrimmedCurve:
       return ReadCurve(node.Need("basis_curve"));
@@ -147,7 +152,7 @@ CurvePtr GeometryReader::MakeCurve(Node node) {
   }
 }
 
-CurvePtr GeometryReader::MakeIntersection(Node node) {
+GeometryReader::Meeting GeometryReader::ReadMeeting(Node node) {
   const Node stored = node.Need("chart", kChart);
   const Node start = node.Need("start", kLimit), end = node.Need("end", kLimit);
   Chart chart{.baseParameter = stored.Real("base_parameter"),
@@ -160,8 +165,77 @@ CurvePtr GeometryReader::MakeIntersection(Node node) {
   if (start.Integer("type") == 'T') chart.startTerminator = start.Vector("hvec");
   if (end.Integer("type") == 'T') chart.endTerminator = end.Vector("hvec");
   SurfacePtr first = ReadSurface(node.Need("surface", 0));
-  return make_shared<IntersectionCurve>(first, ReadSurface(node.Need("surface", 1)),
-                                        std::move(chart));
+  return {std::move(chart), {std::move(first), ReadSurface(node.Need("surface", 1))}};
+}
+
+CurvePtr GeometryReader::MakeIntersection(Node node) {
+  Meeting meeting = ReadMeeting(node);
+  return make_shared<IntersectionCurve>(meeting.surfaces[0], meeting.surfaces[1],
+                                        std::move(meeting.chart));
+}
+
+bool GeometryReader::IsKnown(std::size_t slot) const {
+  const auto found = known_.find(slot);
+  return found != known_.end() && found->second.geometry;
+}
+
+void GeometryReader::MakeAhead(std::span<const Node> nodes) {
+  struct Ahead {
+    std::size_t slot;
+    std::function<std::shared_ptr<const Geometry>()> make;
+    int height;
+    std::shared_ptr<const Geometry> made;
+  };
+  std::vector<Node> asked;
+  std::unordered_set<std::size_t> seen;
+  for (const Node node : nodes)
+    if ((node.Type() == kIntersection || node.Type() == kBlend) && !IsKnown(node.Slot()) &&
+        seen.insert(node.Slot()).second)
+      asked.push_back(node);
+  // In rounds: one that rests on another not yet made, as a blend on its spine, waits for a later
+  // round.
+  while (!asked.empty()) {
+    std::vector<Ahead> ahead;
+    std::vector<Node> later;
+    for (const Node node : asked) {
+      if (IsKnown(node.Slot())) continue;
+      // The levels as Once counts them.
+      const int outerHeight = std::exchange(height_, 0);
+      ++depth_;
+      deferring_ = true;
+      try {
+        std::function<std::shared_ptr<const Geometry>()> make;
+        if (node.Type() == kBlend) {
+          make = [parts = ReadBlendParts(node)] {
+            return make_shared<BlendSurface>(parts.spine, parts.supports);
+          };
+        } else {
+          make = [meeting = ReadMeeting(node)] {
+            return make_shared<IntersectionCurve>(meeting.surfaces[0], meeting.surfaces[1],
+                                                  meeting.chart);
+          };
+        }
+        ahead.push_back({node.Slot(), std::move(make), height_, nullptr});
+      } catch (const Deferred&) {
+        later.push_back(node);
+      } catch (const std::exception&) {  // Left to the walk, which reports it if it reaches it.
+      }
+      deferring_ = false;
+      --depth_;
+      height_ = outerHeight;
+    }
+    if (ahead.empty()) break;
+    ParallelForLong(ahead.size(), [&](std::size_t i) {
+      Ahead& one = ahead[i];
+      try {
+        one.made = one.make();
+      } catch (const std::exception&) {  // The walk makes it again, and reports it.
+      }
+    });
+    for (Ahead& one : ahead)
+      if (one.made) known_[one.slot] = {std::move(one.made), one.height};
+    asked = std::move(later);
+  }
 }
 
 SurfacePtr GeometryReader::MakeSurface(Node node) {
@@ -191,6 +265,7 @@ SurfacePtr GeometryReader::MakeSurface(Node node) {
       return make_shared<OffsetSurface>(ReadSurface(base), node.Real("offset") * SignOf(base));
     }
     case kBlend:
+      if (deferring_) throw Deferred{};
       return MakeBlend(node);
     case kBlendBound: {
       const Node blend = node.Need("blend", kBlend);
@@ -213,7 +288,7 @@ SurfacePtr GeometryReader::MakeSpun(Node node) {
                                   Interval{std::min(start, end), std::max(start, end)});
 }
 
-SurfacePtr GeometryReader::MakeBlend(Node node) {
+GeometryReader::BlendParts GeometryReader::ReadBlendParts(Node node) {
   const Node spine = node.Need("spine");
   std::array<BlendSupport, 2> supports;
   for (const int i : {0, 1}) {
@@ -221,7 +296,12 @@ SurfacePtr GeometryReader::MakeBlend(Node node) {
     supports[spine.Sense() ? 1 - i : i] = {ReadSurface(support),
                                            node.Real("range", i) * SignOf(support)};
   }
-  return make_shared<BlendSurface>(ReadCurve(spine), supports);
+  return {ReadCurve(spine), supports};
+}
+
+SurfacePtr GeometryReader::MakeBlend(Node node) {
+  BlendParts parts = ReadBlendParts(node);
+  return make_shared<BlendSurface>(std::move(parts.spine), std::move(parts.supports));
 }
 
 Path GeometryReader::ReadTrimmed(Node node) {

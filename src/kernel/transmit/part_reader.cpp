@@ -279,6 +279,16 @@ class PartReader {
       std::array<Vec3, 2> points;
       std::optional<std::array<double, 2>> params;  // A trimmed curve's, to invert near.
     };
+    std::vector<Node> costly;
+    for (std::size_t slot = 0; slot < nodes_.Size(); ++slot) {
+      try {
+        if (const Node node = nodes_.At(slot);
+            node.Type() == kIntersection || node.Type() == kBlend)
+          costly.push_back(node);
+      } catch (const std::exception&) {
+      }
+    }
+    in_.geometry.MakeAhead(costly);
     std::vector<Ends> asked;
     for (std::size_t slot = 0; slot < nodes_.Size(); ++slot) {
       try {

@@ -61,7 +61,11 @@ void SplitIfClosed(PK_EDGE_t edge) {
 
 void PrepareBrep(PK_BODY_t body) {
   PK_TOPOL_delete_redundant(body);
-  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) SplitEdgesAtPoles(face);
+  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, body);
+  // What the splits ask of the faces is found on several threads first, and holds for each face
+  // until it or its boundary is split.
+  PK_FACE_prepare_domains(CountOf(faces), faces.data());
+  for (const PK_FACE_t face : faces) SplitEdgesAtPoles(face);
   for (const int axis : {0, 1})
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) SplitPeriodicFace(face, axis);
   for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) SplitIfClosed(edge);

@@ -200,6 +200,39 @@ TEST_F(Faces, OneCutOnlyOpensABandAndASecondThereChangesNothing) {
   EXPECT_EQ(std::ranges::count(Ask(PK_BODY_ask_vertices, body), vertex), 1);
 }
 
+// What is found of faces ahead holds only while they stand: a split changes the face it cuts, and
+// its neighbours, whose edges it cuts too.
+TEST_F(Faces, FoundAheadAnswerAsTheyAreAfterASplit) {
+  const PK_BODY_t band = Patch(Cylinder({}, 1), {0, 0}, {kTwoPi, 2});
+  Tidy(band);
+  const PK_FACE_t whole = Ask(PK_BODY_ask_faces, band).at(0);
+  ASSERT_OK(PK_FACE_prepare_domains(1, &whole));
+  EXPECT_EQ(Get(PK_FACE_find_outer_loop, whole), PK_ENTITY_null);
+  int count = -1;
+  ASSERT_OK(PK_FACE_split_at_param(whole, 0, PK_PARAM_direction_u, &count, nullptr));
+  EXPECT_NE(Get(PK_FACE_find_outer_loop, whole), PK_ENTITY_null);
+
+  const PK_BODY_t box = SewSolid(BoxSheets({0, 0, 0}, {2, 2, 2}));
+  const Tags faces = Ask(PK_BODY_ask_faces, box);
+  ASSERT_OK(PK_FACE_prepare_output(static_cast<int>(faces.size()), faces.data(), 1e-6));
+  const auto [u, v] = Get<PK_UVBOX_t>(PK_FACE_find_uvbox, faces.at(0));
+  ASSERT_OK(PK_FACE_split_at_param(faces[0], (u.low + u.high) / 2, PK_PARAM_direction_u, &count,
+                                   nullptr));
+  ASSERT_EQ(count, 1);
+  int cut = 0;
+  for (const PK_FACE_t face : Ask(PK_BODY_ask_faces, box)) {
+    PK_SURF_t surface = PK_ENTITY_null;
+    bool sense = false;
+    PK_FACE_trim_curve_t* curves = nullptr;
+    ASSERT_OK(PK_FACE_output_surf_trimmed(face, PK_FACE_surf_form_own, 1e-6, &surface, &sense,
+                                          &count, &curves));
+    const std::size_t edges = Ask(PK_FACE_ask_edges, face).size();
+    EXPECT_EQ(Take(count, curves).size(), edges) << "face " << face;
+    if (edges == 5) ++cut;
+  }
+  EXPECT_EQ(cut, 2);  // The two neighbours across which the cut runs.
+}
+
 // A pin that stands a micrometre proud of its plate leaves a band that thin. Its exact edges are
 // apart, so the cuts that open it must reach across it.
 TEST_F(Faces, ABandThinnerThanTheShortestSplitIsStillOpened) {
