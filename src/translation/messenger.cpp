@@ -10,6 +10,21 @@ void MessageTape::Summary(std::span<const TranslationSummaryRow> rows) {
     row.label = said.labels.emplace_back(row.label ? row.label : "").c_str();
 }
 
+std::vector<int> MessageTape::Entities() const {
+  std::vector<int> entities;
+  for (const Said& said : said_)
+    if ((said.kind == kLog || said.kind == kLoss) && said.entity > 0)
+      entities.push_back(said.entity);
+  return entities;
+}
+
+void MessageTape::Rename(std::span<const int> tags) {
+  auto tag = tags.begin();
+  for (Said& said : said_)
+    if ((said.kind == kLog || said.kind == kLoss) && said.entity > 0 && tag != tags.end())
+      said.entity = *tag++;
+}
+
 void MessageTape::Play(const MessageCallbacks& callbacks) const {
   for (const Said& said : said_) {
     const char* text = said.text.c_str();

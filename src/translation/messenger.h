@@ -40,6 +40,11 @@ class MessageTape {
     said_.push_back({.kind = kLoss, .entity = entity, .text = text});
   }
 
+  // The entities that the kept messages name, in their order; and the same given new tags, as
+  // when the work's entities move into another session.
+  std::vector<int> Entities() const;
+  void Rename(std::span<const int> tags);
+
   // Passes all that was kept, in its order; a callback that is null now passes nothing.
   void Play(const MessageCallbacks& callbacks) const;
 

@@ -55,5 +55,25 @@ TEST(Messenger, RepeatsOnlyLossesToTheLossCallback) {
   EXPECT_EQ(losses, "42lost face");
 }
 
+TEST(Messenger, KeepsOnATapeWhatItSaysWithTheEntitiesRenamed) {
+  static std::string said;
+  Messenger messenger{.catalogue = Catalogue("# a b 2 0 2 lost %s")};
+  messenger.callbacks.log = [](int entity, const char* text) {
+    said += "log " + std::to_string(entity) + " " + text + ";";
+  };
+  messenger.callbacks.loss = [](int entity, const char* text) {
+    said += "loss " + std::to_string(entity) + " " + text + ";";
+  };
+  MessageTape tape;
+  messenger.tape = &tape;
+  messenger.Log(7, 2, "face");
+  messenger.LogText(-1, "plain");
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(tape.Entities(), (std::vector<int>{7, 7}));
+  tape.Rename(std::vector<int>{70, 71});
+  tape.Play(messenger.callbacks);
+  EXPECT_EQ(said, "log 70 lost face;loss 71 lost face;log -1 plain;");
+}
+
 }  // namespace
 }  // namespace quilmora::translation

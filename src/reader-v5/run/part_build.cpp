@@ -63,11 +63,16 @@ std::shared_ptr<PartBuiltAhead> BuildPartAhead(const Host& host, OpenedPart& par
 std::optional<Run::PartResult> TakeBuiltPart(Run& run, PartBuiltAhead& built) {
   if (run.host.isCancelled || !built.session) return std::nullopt;
   Bodies& bodies = built.result.bodies;
-  Bodies moved(bodies.size());
+  // The messages name entities by their tags in the part's session, which the move changes.
+  std::vector<PK_ENTITY_t> named(bodies.begin(), bodies.end());
+  const std::vector<int> said = built.said.Entities();
+  named.insert(named.end(), said.begin(), said.end());
+  std::vector<PK_ENTITY_t> moved(named.size());
   if (PK_SESSION_absorb(std::exchange(built.session, nullptr), run.partition.Output(),
-                        CountOf(bodies), bodies.data(), moved.data()) != PK_ERROR_no_errors)
+                        CountOf(named), named.data(), moved.data()) != PK_ERROR_no_errors)
     return std::nullopt;
-  bodies = std::move(moved);
+  bodies.assign(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(bodies.size()));
+  built.said.Rename(std::span(moved).subspan(bodies.size()));
   built.said.Play(run.host.messenger.callbacks);
   return std::move(built.result);
 }
