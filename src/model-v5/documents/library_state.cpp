@@ -13,7 +13,10 @@ std::atomic<int> state = library_state::kClear;
 int C5GetLibraryState() { return state; }
 
 int C5SetLibraryState(int code) {
-  state = library_state::Combine(state, code);
+  // Parts opened side by side set it at once.
+  int was = state;
+  while (!state.compare_exchange_weak(was, library_state::Combine(was, code))) {
+  }
   return code;
 }
 

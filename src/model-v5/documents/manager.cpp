@@ -39,13 +39,18 @@ Opened<CC5PartInside> OpenProbed(const C5File& file, const C5ProbeResult& probe,
 }  // namespace
 
 template <class Operation, class Failed>
-auto CC5Manager::Guarded(Operation operation, Failed failed) {
-  const std::lock_guard lock(mutex_);
+auto CC5Manager::Caught(Operation operation, Failed failed) {
   try {
     return operation();
   } catch (const std::exception& error) {
     return failed(error.what());
   }
+}
+
+template <class Operation, class Failed>
+auto CC5Manager::Guarded(Operation operation, Failed failed) {
+  const std::lock_guard lock(mutex_);
+  return Caught(operation, failed);
 }
 
 C5ProbeResult CC5Manager::ProbeFile(std::string_view path) {
@@ -67,9 +72,10 @@ C5SummaryInfo CC5Manager::GetSummary(std::string_view path) {
                  [](auto) { return C5SummaryInfo(); });
 }
 
+// A product's parts are probed and opened on several threads at once.
 C5ProbeResult CC5Manager::ProbeFile(std::string_view path, C5File& file) {
-  return Guarded([&] { return C5ProbeV5File(path, file); },
-                 [](std::string error) { return C5ProbeResult{.error = std::move(error)}; });
+  return Caught([&] { return C5ProbeV5File(path, file); },
+                [](std::string error) { return C5ProbeResult{.error = std::move(error)}; });
 }
 
 Opened<CC5PartInside> CC5Manager::OpenPart(std::string_view path, const C5OpenOptions& options) {
@@ -83,7 +89,7 @@ Opened<CC5PartInside> CC5Manager::OpenPart(std::string_view path, const C5OpenOp
 
 Opened<CC5PartInside> CC5Manager::OpenPart(const C5File& file, const C5ProbeResult& probe,
                                            const C5OpenOptions& options) {
-  return Guarded([&] { return OpenProbed(file, probe, options); }, NotOpened<CC5PartInside>);
+  return Caught([&] { return OpenProbed(file, probe, options); }, NotOpened<CC5PartInside>);
 }
 
 std::shared_ptr<CC5PartInside> CC5Manager::OpenPartByName(std::string_view path) {

@@ -29,7 +29,8 @@ struct Opened {
   std::string error;  // Why there is no document.
 };
 
-// Paths may use either separator. No operation throws, and only one runs at a time.
+// Paths may use either separator. No operation throws. Probing a file into a C5File and opening a
+// part from it read that file alone, so they run side by side; the rest runs one at a time.
 class CC5Manager {
  public:
   C5ProbeResult ProbeFile(std::string_view path);
@@ -59,6 +60,9 @@ class CC5Manager {
   // Runs `operation` under the lock; after an exception the result is that of `failed`.
   template <class Operation, class Failed>
   auto Guarded(Operation operation, Failed failed);
+  // The same without the lock, for what shares nothing with other documents.
+  template <class Operation, class Failed>
+  static auto Caught(Operation operation, Failed failed);
 
   std::recursive_mutex mutex_;
   C5OpenOptions defaults_;
