@@ -160,6 +160,14 @@ std::vector<Tag> Session::Absorb(Session& other, Partition& into) {
   return tags;
 }
 
+void Session::DropAhead() {
+  trimsAhead.clear();
+  nextTrimAhead = 0;
+  curvesAhead.clear();
+  exactAhead.forms.Forget();
+  ForgetFacesAhead();
+}
+
 std::unique_ptr<Session>& ProcessSession() {
   static std::unique_ptr<Session> session;
   return session;

@@ -70,6 +70,8 @@ class Session {
   // attribute definitions are this session's of the same name, or become them. Returns the new
   // tag by the old.
   std::vector<Tag> Absorb(Session& other, Partition& into);
+  // Lets go of what was found ahead for calls to come, which an absorb would not keep.
+  void DropAhead();
 
   Store store;
   AttributeDefinitions definitions{store};

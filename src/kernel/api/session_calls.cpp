@@ -104,7 +104,10 @@ PK_ERROR_code_t PK_SESSION_stop_own(PK_SESSION_own_t* own) {
     Out(own);
     Require(ThreadSession() != nullptr, PK_ERROR_not_started,
             "this thread runs no session of its own");
-    *own = reinterpret_cast<PK_SESSION_own_t>(ThreadSession());
+    Session* const stopped = ThreadSession();
+    // Here, so that the one who absorbs it does not free what it found ahead.
+    stopped->DropAhead();
+    *own = reinterpret_cast<PK_SESSION_own_t>(stopped);
     SetThreadSession(nullptr);
   });
 }
