@@ -74,8 +74,9 @@ typedef struct PK_SESSION_own_s* PK_SESSION_own_t;
 /* Starts a session for the calling thread alone, with the running session's precision and checks;
  * the thread's calls go to it until PK_SESSION_stop_own. It has no frustrum. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_start_own(void);
-/* Ends the calling thread's own session, and hands it over whole, for any thread to pass to
- * PK_SESSION_absorb or PK_SESSION_discard. Allowed outside the running session. */
+/* Ends the calling thread's own session, and hands it over with all its entities, for any thread to
+ * pass to PK_SESSION_absorb or PK_SESSION_discard; what it found ahead for calls to come is let go
+ * here, on the calling thread. Allowed outside the running session. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_stop_own(PK_SESSION_own_t* own);
 /* Moves every part, geometry and attribute of `own` into the partition `into` of the running
  * session, in their order and after its entities, under new tags; the attribute definitions join
