@@ -16,9 +16,9 @@
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
 // frees the others do not reuse: two arenas hold a large import's peak about 6% lower for the
-// same wall time. It asks huge pages for the heap, not for its own tables, of which a small run
-// writes too few pages: what the start allocates takes them, and later memory only while small
-// inputs are translated (main, TranslateEach). MALLOC_CONF still overrides it.
+// same wall time. It asks huge pages for what it maps: what the start allocates takes them, and
+// later memory only while small inputs are translated (main, TranslateEach). MALLOC_CONF still
+// overrides it.
 extern "C" [[gnu::visibility("default")]] const char* malloc_conf;
 const char* malloc_conf = "narenas:2,thp:always";
 
