@@ -413,6 +413,19 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
     std::vector<Tag> faces;
     std::vector<int> facePositions{0}, faceTriangles{0}, triangles;
     std::vector<PK_VECTOR_t> positions, normals;
+    // A fine body's mesh holds hundreds of thousands of nodes: room is made once.
+    std::size_t nodeCount = 0, triangleCount = 0, pointCount = 0;
+    for (const FaceFacets& face : made.faces) {
+      nodeCount += face.positions.size();
+      triangleCount += face.triangles.size();
+    }
+    for (const EdgeFacets& edge : made.edges) pointCount += edge.points.size();
+    faces.reserve(made.faces.size());
+    facePositions.reserve(made.faces.size() + 1);
+    faceTriangles.reserve(made.faces.size() + 1);
+    triangles.reserve(3 * triangleCount);
+    positions.reserve(nodeCount);
+    normals.reserve(nodeCount);
     for (const FaceFacets& face : made.faces) {
       const int first = static_cast<int>(positions.size());
       faces.push_back(face.face->tag);
@@ -428,6 +441,9 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
     std::vector<Tag> edges;
     std::vector<int> edgePoints{0};
     std::vector<PK_VECTOR_t> points;
+    edges.reserve(made.edges.size());
+    edgePoints.reserve(made.edges.size() + 1);
+    points.reserve(pointCount);
     for (const EdgeFacets& edge : made.edges) {
       edges.push_back(edge.edge->tag);
       for (const Vec3& point : edge.points) points.push_back(ToC(point));

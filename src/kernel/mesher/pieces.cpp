@@ -7,6 +7,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeBuild_ReShape.hxx>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 
@@ -152,12 +154,23 @@ std::optional<Plan> PlanCuts(const TopoDS_Face& face, double chord, double angle
 
 std::optional<CutShape> CutDearFaces(const OcctShape& shape, std::span<const Face* const> faces,
                                      double chord, double angle) {
-  // In the body's order of faces, so that the cuts are made alike on every run.
+  // Planned side by side, each face on its own, and taken in the body's order of faces, so that
+  // the cuts are made alike on every run.
+  std::vector<std::optional<Plan>> plans(faces.size());
+  std::vector<std::exception_ptr> failures(faces.size());
+  OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+    try {
+      if (const auto made = shape.faces.find(faces[i]); made != shape.faces.end())
+        plans[i] = PlanCuts(made->second, chord, angle);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   std::vector<std::pair<const Face*, Plan>> dear;
-  for (const Face* face : faces)
-    if (const auto made = shape.faces.find(face); made != shape.faces.end())
-      if (auto plan = PlanCuts(made->second, chord, angle))
-        dear.emplace_back(face, std::move(*plan));
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (plans[i]) dear.emplace_back(faces[i], std::move(*plans[i]));
   if (dear.empty()) return std::nullopt;
   const Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape;
   for (const auto& [face, plan] : dear) {

@@ -180,12 +180,16 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
 
   for (std::size_t e = 0; e < edges.size(); ++e) {
     std::vector<Vec3>& polyline = edges_[edges[e]];
+    polyline.reserve(polyline.size() + edgePoints[e + 1] - edgePoints[e]);
     for (int p = edgePoints[e]; p < edgePoints[e + 1]; ++p)
       polyline.push_back(FromKernel(points[p]) * kMillimetresPerMetre);
   }
   for (std::size_t f = 0; f < faces.size(); ++f) {
     FaceMesh& mesh = faces_[faces[f]];
     const int first = facePositions[f];
+    mesh.positions.reserve(facePositions[f + 1] - first);
+    mesh.normals.reserve(facePositions[f + 1] - first);
+    mesh.triangles.reserve(3 * (faceTriangles[f + 1] - faceTriangles[f]));
     for (int p = first; p < facePositions[f + 1]; ++p) {
       mesh.positions.push_back(FromKernel(positions[p]) * kMillimetresPerMetre);
       mesh.normals.push_back(FromKernel(normals[p]));
@@ -206,6 +210,13 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
   std::vector<Vec3> all;
   Box3 bodyBox;
   std::set<PK_EDGE_t> edges;
+  std::size_t nodes = 0;
+  for (const PK_FACE_t tag : faces)
+    if (const auto found = faces_.find(tag); found != faces_.end())
+      nodes += found->second.positions.size();
+  body.vertices.reserve(3 * nodes);
+  body.normals.reserve(3 * nodes);
+  all.reserve(nodes);
   for (const PK_FACE_t tag : faces) {
     const auto found = faces_.find(tag);
     if (found == faces_.end() || found->second.triangles.empty()) continue;
@@ -223,6 +234,7 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
       box.Add(mesh.positions[i]);
       flat = flat && Distance(mesh.normals[i], mesh.normals.front()) <= kFlatness;
     }
+    face.triangles.reserve(mesh.triangles.size());
     for (const int index : mesh.triangles) face.triangles.push_back(first + index);
     if (flat) face.planeNormal = ToFloats(mesh.normals.front());
     face.boxCentre = ToFloats(box.Centre());
