@@ -133,6 +133,14 @@ typedef struct PK_BODY_facets_t {
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
 
+/* Starts making ready, on threads of the mesher's, what the meshes of these bodies need at any
+ * chord, for a caller that will mesh them with PK_BODY_make_facets and has other work first, as
+ * scanning other bodies; the meshes then take it, or wait for it while it is made, and answer as
+ * without this call. A body must not change until it is meshed. PK_ENTITY_delete, PK_PMARK_goto,
+ * PK_PARTITION_delete and PK_SESSION_stop wait for what is being made and drop what no mesh took.
+ * It loads the mesher, if PK_SESSION_load_mesher has not. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_prepare_facets(int n_bodies, const PK_BODY_t bodies[]);
+
 /* Loads the mesher on a thread of its own, for a caller that will soon call PK_BODY_make_facets
  * and has other work first; that call then need not wait for the load. Stopping the session waits
  * for a load that is still going. A mesher that cannot be loaded is reported by PK_BODY_make_facets

@@ -3,6 +3,7 @@
 #include <quilmora/kernel/geometry.h>
 
 #include "kernel/api/guard.h"
+#include "kernel/geometry/facets.h"
 #include "kernel/topology/build.h"
 
 using namespace quilmora;
@@ -107,6 +108,7 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t entities[]) {
   return Guarded([&](Session& session) {
     std::vector<const Entity*> doomed;
     for (const Tag tag : ArrayArg(n_entities, entities)) doomed.push_back(session.GetEntity(tag));
+    SettleFacetsAhead();
     // Assemblies first: they take their instances along without a search for each.
     if (doomed.size() > 1)
       std::ranges::partition(doomed, [](const Entity* entity) { return As<Assembly>(entity); });

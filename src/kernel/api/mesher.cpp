@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -93,11 +94,28 @@ class Loader {
 
 Loader loader;
 
+// Set once a body is prepared, so that settling never loads the mesher.
+std::atomic<bool> prepared = false;
+
 }  // namespace
 
 void LoadMesherAhead() { loader.Start(); }
 
 void LoadedMesher() { loader.Join(); }
+
+void PrepareFacets(const Body& body) {
+  static MakeShapeAheadFunction* const make =
+      reinterpret_cast<MakeShapeAheadFunction*>(Entry(kMakeShapeAheadEntry));
+  prepared = true;
+  make(body);
+}
+
+void SettleFacetsAhead() {
+  if (!prepared) return;
+  static SettleShapesAheadFunction* const settle =
+      reinterpret_cast<SettleShapesAheadFunction*>(Entry(kSettleShapesAheadEntry));
+  settle();
+}
 
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
   BodyFacets facets;

@@ -472,6 +472,15 @@ PK_ERROR_code_t PK_SESSION_load_mesher(void) {
   return InSession([](Session&) { LoadMesherAhead(); });
 }
 
+PK_ERROR_code_t PK_BODY_prepare_facets(int n_bodies, const PK_BODY_t bodies[]) {
+  return InSession([&](Session& session) {
+    std::vector<const Body*> asked;
+    for (const PK_BODY_t body : ArrayArg(n_bodies, bodies))
+      asked.push_back(session.Get<Body>(body));
+    for (const Body* body : asked) PrepareFacets(*body);
+  });
+}
+
 PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                     PK_BODY_facets_t* facets) {
   return MakeFacets(body, chord, angle, facets, {});

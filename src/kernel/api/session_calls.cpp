@@ -77,6 +77,7 @@ PK_ERROR_code_t PK_SESSION_start(void) {
 PK_ERROR_code_t PK_SESSION_stop(void) {
   return InSession([](Session& session) {
     RequireNoOwnSession();
+    SettleFacetsAhead();
     LoadedMesher();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
@@ -207,6 +208,7 @@ PK_ERROR_code_t PK_PARTITION_delete(PK_PARTITION_t partition, bool delete_non_em
     Partition& doomed = GetPartition(session, partition);
     Require(delete_non_empty || std::ranges::none_of(doomed.members, &Entity::alive),
             PK_ERROR_still_in_use, "the partition is not empty");
+    SettleFacetsAhead();
     if (doomed.light) session.ForgetMembers(doomed);
     session.store.DeletePartition(doomed);
   });
@@ -247,7 +249,11 @@ PK_ERROR_code_t PK_PARTITION_advance_pmark(PK_PARTITION_t partition, PK_PMARK_t*
 }
 
 PK_ERROR_code_t PK_PMARK_goto(PK_PMARK_t mark) {
-  return InSession([&](Session& session) { session.store.GoTo(*session.Get<Mark>(mark)); });
+  return InSession([&](Session& session) {
+    const Mark& asked = *session.Get<Mark>(mark);
+    SettleFacetsAhead();
+    session.store.GoTo(asked);
+  });
 }
 
 PK_ERROR_code_t PK_PMARK_delete(PK_PMARK_t mark) {

@@ -43,9 +43,19 @@ BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing
 void LoadMesherAhead();
 void LoadedMesher();
 
-// That library's one entry point, which does the same.
+// Starts making what the body's meshes need at any chord, on a thread of the mesher's, for
+// FacetBody to take. The body must not change until it is meshed or SettleFacetsAhead returns.
+void PrepareFacets(const Body& body);
+// Waits for what PrepareFacets began, and drops what no mesh took; nothing if it was never called.
+void SettleFacetsAhead();
+
+// That library's entry points, which do the same.
 inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";
 using FacetBodyFunction = void(const Body& body, double chord, double angle, BesideMeshing beside,
                                BodyFacets& facets);
+inline constexpr const char* kMakeShapeAheadEntry = "QuilmoraMakeShapeAhead";
+using MakeShapeAheadFunction = void(const Body& body);
+inline constexpr const char* kSettleShapesAheadEntry = "QuilmoraSettleShapesAhead";
+using SettleShapesAheadFunction = void() noexcept;
 
 }  // namespace quilmora::kernel

@@ -2,6 +2,7 @@
 #include <quilmora/export.h>
 
 #include "kernel/mesher/mesh.h"
+#include "kernel/mesher/shapes_ahead.h"
 #include "kernel/modelling/modeller.h"
 
 using namespace quilmora::kernel;
@@ -16,7 +17,13 @@ QUILMORA_EXPORT void QuilmoraFacetBody(const Body& body, double chord, double an
   facets = MeshBody(body, chord, angle, beside);
 }
 
+QUILMORA_EXPORT void QuilmoraMakeShapeAhead(const Body& body) { MakeShapeAhead(body); }
+
+QUILMORA_EXPORT void QuilmoraSettleShapesAhead() noexcept { SettleShapesAhead(); }
+
 QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }
 
 static_assert(std::is_same_v<decltype(QuilmoraFacetBody), FacetBodyFunction>);
+static_assert(std::is_same_v<decltype(QuilmoraMakeShapeAhead), MakeShapeAheadFunction>);
+static_assert(std::is_same_v<decltype(QuilmoraSettleShapesAhead), SettleShapesAheadFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraModellerCalls), ModellerEntry>);

@@ -22,6 +22,7 @@
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/mesher/pieces.h"
+#include "kernel/mesher/shapes_ahead.h"
 #include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
 
@@ -175,7 +176,8 @@ class LastShapes {
       return kept.shape;
     }
     kept.image.reset();
-    kept.shape = ToOcctShape(body);
+    std::optional<OcctShape> ahead = TakeShapeAhead(body, image);
+    kept.shape = ahead ? std::move(*ahead) : ToOcctShape(body);
     kept.image.emplace(std::move(image));
     return kept.shape;
   }

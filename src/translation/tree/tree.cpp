@@ -160,6 +160,7 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
 
 void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& into) {
   CPsBrep& body = into.emplace_back(ScanSurfaces(tag, type));
+  if (options_.meshes) PK_BODY_prepare_facets(1, &tag);
   ++statistics_[type].count;
   body.attributes = AttributesOf(tag);
   for (CPsSurface& face : body.surfaces) {

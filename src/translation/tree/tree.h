@@ -19,6 +19,8 @@ struct TreeOptions {
   bool attributes = true;
   // Otherwise every body of an assembly is put into the root, in its place.
   bool keepAssemblies = false;
+  // The bodies will be meshed: each is made ready for that once scanned, while the next are.
+  bool meshes = false;
 };
 
 // Needs a kernel session, which must outlive it. It works in a partition of its own, which is

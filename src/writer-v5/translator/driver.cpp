@@ -42,7 +42,8 @@ TreeOptions OptionsOf(const Host& host) {
           .curves = host.switches.curves == 1,
           .points = host.switches.points == 1,
           .attributes = host.switches.attributes == 1,
-          .keepAssemblies = host.productFlag != WRITER_ONE_PART};
+          .keepAssemblies = host.productFlag != WRITER_ONE_PART,
+          .meshes = true};
 }
 
 void ReportSummary(const Messenger& messenger, const Statistics& statistics) {

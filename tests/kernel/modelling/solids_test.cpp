@@ -1,5 +1,6 @@
 // solids_test.cpp: sheets that are trimmed, sewn and tidied give valid solids of the known volume.
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "kernel/queries.h"
@@ -269,16 +270,18 @@ TEST_F(Solids, MeshToTheirAreaAndVolume) {
   }
 }
 
+void FreeFacets(PK_BODY_facets_t& facets) {
+  for (auto* array :
+       std::initializer_list<void*>{facets.faces, facets.face_positions, facets.face_triangles,
+                                    facets.positions, facets.normals, facets.triangles,
+                                    facets.edges, facets.edge_points, facets.points, facets.failed})
+    PK_MEMORY_free(array);
+}
+
 // Measured beside the meshing, a solid has the mesh and the measures of the two calls made in
 // turn, and is measured even where the mesh is refused.
 TEST_F(Solids, MeasureAsTheyMesh) {
-  const auto free = [](PK_BODY_facets_t& facets) {
-    for (auto* array : std::initializer_list<void*>{
-             facets.faces, facets.face_positions, facets.face_triangles, facets.positions,
-             facets.normals, facets.triangles, facets.edges, facets.edge_points, facets.points,
-             facets.failed})
-      PK_MEMORY_free(array);
-  };
+  const auto free = FreeFacets;
   for (const auto& row : KnownSolids()) {
     SCOPED_TRACE(row.name);
     const PK_BODY_t body = SewSolid(row.sheets);
@@ -331,6 +334,50 @@ TEST_F(Solids, MeshOnceTheMesherIsLoadedAhead) {
                                     facets.positions, facets.normals, facets.triangles,
                                     facets.edges, facets.edge_points, facets.points, facets.failed})
     PK_MEMORY_free(array);
+}
+
+// Bodies made ready ahead, all at once, mesh at each chord as their twins that were not; those
+// never meshed are dropped as the session stops.
+TEST_F(Solids, MeshAsBeforeOnceMadeReadyAhead) {
+  const std::vector<KnownSolid> solids = KnownSolids();
+  std::vector<PK_BODY_t> ready, twins;
+  // Sewing takes the sheets, so each set is made anew.
+  for (auto* bodies : {&ready, &twins})
+    for (const auto& row : bodies == &ready ? solids : KnownSolids()) {
+      bodies->push_back(SewSolid(row.sheets));
+      Tidy(bodies->back());
+    }
+  const PK_FACE_t face = Ask(PK_BODY_ask_faces, ready.front()).front();
+  EXPECT_EQ(PK_BODY_prepare_facets(1, &face), PK_ERROR_wrong_entity);
+  EXPECT_EQ(PK_BODY_prepare_facets(1, nullptr), PK_ERROR_null_arg);
+  ASSERT_OK(PK_BODY_prepare_facets(static_cast<int>(ready.size()), ready.data()));
+  constexpr std::array kChords{1e-4, 3e-5};
+  const auto same = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  for (std::size_t i = 0; i < solids.size(); ++i) {
+    SCOPED_TRACE(solids[i].name);
+    // Both chords of one body first: the second mesh keeps the shape that the first took.
+    std::array<PK_BODY_facets_t, kChords.size()> made{}, twin{};
+    for (std::size_t c = 0; c < kChords.size(); ++c)
+      ASSERT_OK(PK_BODY_make_facets(ready[i], kChords[c], 0.2, &made[c]));
+    for (std::size_t c = 0; c < kChords.size(); ++c)
+      ASSERT_OK(PK_BODY_make_facets(twins[i], kChords[c], 0.2, &twin[c]));
+    for (std::size_t c = 0; c < kChords.size(); ++c) {
+      EXPECT_EQ(made[c].n_failed, 0);
+      ASSERT_EQ(made[c].n_positions, twin[c].n_positions);
+      ASSERT_EQ(made[c].n_triangles, twin[c].n_triangles);
+      EXPECT_TRUE(std::equal(made[c].triangles, made[c].triangles + 3 * made[c].n_triangles,
+                             twin[c].triangles));
+      EXPECT_TRUE(std::equal(made[c].positions, made[c].positions + made[c].n_positions,
+                             twin[c].positions, same));
+      FreeFacets(made[c]);
+      FreeFacets(twin[c]);
+    }
+  }
+  ASSERT_OK(PK_BODY_prepare_facets(static_cast<int>(twins.size()), twins.data()));
+  ASSERT_OK(PK_SESSION_stop());
+  SetUp();
 }
 
 // A body's edges are made exact from forms found for all of them at its first edge. Turning the
