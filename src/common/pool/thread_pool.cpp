@@ -25,9 +25,10 @@ constexpr unsigned kMostThreads = 8;
 // from threads of their own. A loop asked for beyond these runs on its caller alone.
 constexpr unsigned kMostLoops = 32;
 
-// Waking a sleeping thread takes some 30 us on a quiet machine, as long as many of an import's
-// loops, which come one after another. A worker that finds nothing to take, and a caller whose
-// last calls still run elsewhere, first look again for this long.
+// Waking a sleeping thread takes some 30 us on a quiet machine. A caller whose last calls still
+// run elsewhere looks again for this long before it sleeps. Workers do not: an import's loops
+// come milliseconds apart, and seven threads looking between them cost more CPU time than their
+// waking saves.
 constexpr std::chrono::steady_clock::duration kSpinAtMost = std::chrono::microseconds(30);
 
 // Starting the workers costs the process more than a millisecond of CPU time (their stacks, their
@@ -196,11 +197,9 @@ class Pool {
  private:
   void Serve(unsigned worker) {
     insideLoop = true;
-    const auto hasWork = [this] { return open_.load(std::memory_order_relaxed) != 0 || stopping_; };
     for (;;) {
       if (TakeAny(worker)) continue;
       if (stopping_) return;
-      if (SpinUntil(hasWork)) continue;
       // Dekker's order with TryRun's: either it sees this thread asleep or this sees its loop.
       const uint32_t seen = posted_;
       ++asleep_;
