@@ -170,16 +170,19 @@ TEST(ParallelFor, ALoopOpenOnAnotherThreadLeavesTheRestOfThePoolToTheNext) {
   first.join();
 }
 
-TEST(ParallelFor, EachLoopOfSeveralAtOnceSeesItsCallersThreadValue) {
+TEST(ParallelFor, EachLoopOfSeveralAtOnceMakesAllItsCallsWithItsCallersThreadValue) {
   StartThePool();
   std::vector<std::thread> callers;
-  std::vector<int> values(6);
+  // More callers than the pool holds loops: a loop may find every slot held.
+  std::vector<int> values(40);
+  std::vector<std::atomic<int>> calls(values.size());
   std::atomic<int> wrong = 0;
   for (std::size_t t = 0; t < values.size(); ++t)
     callers.emplace_back([&, t] {
       QM_PoolSetThreadValue(&values[t]);
-      for (int round = 0; round < 100; ++round)
+      for (int round = 0; round < 50; ++round)
         ParallelFor(32, [&](std::size_t) {
+          ++calls[t];
           if (QM_PoolThreadValue() != &values[t]) ++wrong;
           std::vector<int> inner(4);
           ParallelFor(inner.size(), [&](std::size_t j) {
@@ -191,6 +194,7 @@ TEST(ParallelFor, EachLoopOfSeveralAtOnceSeesItsCallersThreadValue) {
     });
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(wrong, 0);
+  for (const std::atomic<int>& made : calls) EXPECT_EQ(made, 50 * 32);
   EXPECT_EQ(QM_PoolThreadValue(), nullptr);
 }
 
