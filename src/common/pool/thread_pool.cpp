@@ -21,8 +21,8 @@ namespace {
 // More threads than this buy little on the loops we have and cost their start on small models.
 constexpr unsigned kMostThreads = 8;
 
-// Loops open at once, each its caller's: a product's parts and an export's bodies each run loops
-// from threads of their own. A loop asked for beyond these runs on its caller alone.
+// Loops open at once, each its caller's: a product's parts are translated side by side, each on a
+// thread of its own that runs loops. A loop asked for beyond these runs on its caller alone.
 constexpr unsigned kMostLoops = 32;
 
 // Waking a sleeping thread takes some 30 us on a quiet machine. A caller whose last calls still
