@@ -40,7 +40,8 @@ endfunction()
 # by the shared runtime, is still caught in the kernel; only std::uncaught_exceptions() counts it
 # wrong there, in both copies, and nothing of ours asks it.
 function(quilmora_static_runtime target)
-  if(QUILMORA_SANITIZE OR QUILMORA_FUZZ)  # The sanitizers intercept the shared runtime.
+  # The sanitizers intercept the shared runtime.
+  if(QUILMORA_SANITIZE OR QUILMORA_SANITIZE_THREADS OR QUILMORA_FUZZ)
     return()
   endif()
   target_link_options(${target} PRIVATE -static-libstdc++ LINKER:--exclude-libs,libstdc++.a)

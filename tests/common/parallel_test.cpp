@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "common/parallel.h"
+#include "common/pool/thread_pool.h"
 
 namespace quilmora {
 namespace {
@@ -47,6 +50,22 @@ TEST(ParallelForDeathTest, SmallLoopsStartNoThreadsAndLongOnesStartThePool) {
     for (const int count : slow)
       if (count != 1) std::_Exit(5);
     std::_Exit(ThreadsOfTheProcess() >= before + ParallelWidth() - 1 ? 0 : 6);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+// The workers end at exit, before handlers registered ahead of the pool run.
+TEST(ParallelForDeathTest, TheWorkersEndAtExit) {
+  if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  const auto run = [] {
+    // A sanitizer may start a thread of its own with the process's second.
+    std::thread([] {}).join();
+    static const std::size_t before = ThreadsOfTheProcess();
+    std::atexit([] { std::_Exit(ThreadsOfTheProcess() == before ? 0 : 7); });
+    ParallelForLong(ParallelWidth() * 2,
+                    [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    if (ThreadsOfTheProcess() < before + ParallelWidth() - 1) std::_Exit(8);
+    std::exit(9);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
@@ -102,6 +121,81 @@ TEST(ParallelFor, LoopsOfSeveralThreadsAtOnceEachFinish) {
     });
   for (std::thread& caller : callers) caller.join();
   for (const long sum : sums) EXPECT_EQ(sum, 50L * 63 * 64 / 2);
+}
+
+// Calls that each wait until `count` of them have begun, which they do only if the loop has that
+// many threads. A loop run on its caller alone would wait for ever, so the wait gives up.
+class Meeting {
+ public:
+  explicit Meeting(int count) : left_(count) {}
+
+  bool Meet() {
+    std::unique_lock lock(mutex_);
+    if (--left_ == 0) all_.notify_all();
+    return all_.wait_for(lock, std::chrono::seconds(20), [&] { return left_ <= 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable all_;
+  int left_;
+};
+
+// Waits until done() or some seconds have passed; whether done().
+template <class Done>
+bool WaitUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return done();
+}
+
+TEST(ParallelFor, ALoopOpenOnAnotherThreadLeavesTheRestOfThePoolToTheNext) {
+  if (ParallelWidth() < 3) GTEST_SKIP() << "fewer than three threads";
+  StartThePool();
+  // The first loop holds its caller and a worker until the second has run on two threads.
+  Meeting firstMet(2);
+  std::atomic<int> firstHeld = 0;
+  std::atomic<bool> secondDone = false;
+  std::thread first([&] {
+    ParallelFor(2, [&](std::size_t) {
+      EXPECT_TRUE(firstMet.Meet());
+      ++firstHeld;
+      EXPECT_TRUE(WaitUntil([&] { return secondDone.load(); }));
+    });
+  });
+  EXPECT_TRUE(WaitUntil([&] { return firstHeld == 2; }));
+  Meeting secondMet(2);
+  ParallelFor(2, [&](std::size_t) { EXPECT_TRUE(secondMet.Meet()); });
+  secondDone = true;
+  first.join();
+}
+
+TEST(ParallelFor, EachLoopOfSeveralAtOnceMakesAllItsCallsWithItsCallersThreadValue) {
+  StartThePool();
+  std::vector<std::thread> callers;
+  // More callers than the pool holds loops: a loop may find every slot held.
+  std::vector<int> values(40);
+  std::vector<std::atomic<int>> calls(values.size());
+  std::atomic<int> wrong = 0;
+  for (std::size_t t = 0; t < values.size(); ++t)
+    callers.emplace_back([&, t] {
+      QM_PoolSetThreadValue(&values[t]);
+      for (int round = 0; round < 50; ++round)
+        ParallelFor(32, [&](std::size_t) {
+          ++calls[t];
+          if (QM_PoolThreadValue() != &values[t]) ++wrong;
+          std::vector<int> inner(4);
+          ParallelFor(inner.size(), [&](std::size_t j) {
+            if (QM_PoolThreadValue() != &values[t]) ++wrong;
+            inner[j] = 1;
+          });
+        });
+      if (QM_PoolThreadValue() != &values[t]) ++wrong;
+    });
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(wrong, 0);
+  for (const std::atomic<int>& made : calls) EXPECT_EQ(made, 50 * 32);
+  EXPECT_EQ(QM_PoolThreadValue(), nullptr);
 }
 
 }  // namespace

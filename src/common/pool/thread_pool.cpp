@@ -1,13 +1,18 @@
 // thread_pool.cpp: the pool's threads, started once loops have taken long enough to pay for them.
 #include "common/pool/thread_pool.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
-#include <condition_variable>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +20,16 @@ namespace {
 
 // More threads than this buy little on the loops we have and cost their start on small models.
 constexpr unsigned kMostThreads = 8;
+
+// Loops open at once, each its caller's: a product's parts are translated side by side, each on a
+// thread of its own that runs loops. A loop asked for beyond these runs on its caller alone.
+constexpr unsigned kMostLoops = 32;
+
+// Waking a sleeping thread takes some 30 us on a quiet machine. A caller whose last calls still
+// run elsewhere looks again for this long before it sleeps. Workers do not: an import's loops
+// come milliseconds apart, and seven threads looking between them cost more CPU time than their
+// waking saves.
+constexpr std::chrono::steady_clock::duration kSpinAtMost = std::chrono::microseconds(30);
 
 // Starting the workers costs the process more than a millisecond of CPU time (their stacks, their
 // start, their end at exit), and more of wall time on a busy machine, which the loops of a small
@@ -30,18 +45,77 @@ std::atomic<bool> started = false;
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
 [[gnu::tls_model("initial-exec")]] thread_local void* threadValue = nullptr;
 
-// One loop. A worker that wakes after the loop has ended finds no index left and lets it go, so
-// the caller waits for the iterations to end, not for every worker to check in.
-struct Loop {
+void Sleep(std::atomic<uint32_t>& word, uint32_t value) {
+  syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void Wake(std::atomic<uint32_t>& word, int threads) {
+  syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, threads, nullptr, nullptr, 0);
+}
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Whether done() came true within kSpinAtMost. On one core the thread that would make it true
+// cannot run while this one looks, so it looks once.
+template <class Done>
+bool SpinUntil(Done done) {
+  static const bool spins = std::thread::hardware_concurrency() > 1;
+  if (!spins) return done();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + kSpinAtMost;
+  for (;;) {
+    for (int i = 0; i < 32; ++i) {
+      if (done()) return true;
+      Pause();
+    }
+    if (Clock::now() >= until) return done();
+  }
+}
+
+// One open loop, in a slot that its caller holds until the loop's calls have ended. Workers join
+// it to take calls, and the slot is free again once the caller and every worker have left, so a
+// worker never reads a later loop's fields for this one's.
+struct alignas(64) Loop {
+  // The workers inside times kUser, plus the slot's stage.
+  static constexpr uint32_t kFree = 0, kOpen = 1, kEnding = 2, kFilling = 3, kStage = 3, kUser = 4;
+  std::atomic<uint32_t> state = kFree;
+  // Whether the calls have ended, and whether the caller sleeps until they have.
+  static constexpr uint32_t kRunning = 0, kCallerAsleep = 1, kEnded = 2;
+  std::atomic<uint32_t> end = kRunning;
+  std::atomic<size_t> next = 0;  // Those before the first ran before the loop came to the pool.
+  std::atomic<size_t> ended = 0;
   void (*call)(void*, size_t) = nullptr;
   void* context = nullptr;
   void* callerValue = nullptr;
   size_t count = 0;
-  std::atomic<size_t> next = 0;  // Those before `first` ran before the loop came to the pool.
-  std::atomic<size_t> ended = 0;
-  std::mutex mutex;
-  std::condition_variable allEnded;
 
+  bool Join() {
+    uint32_t seen = state.load(std::memory_order_relaxed);
+    while ((seen & kStage) == kOpen)
+      if (state.compare_exchange_weak(seen, seen + kUser, std::memory_order_acquire,
+                                      std::memory_order_relaxed))
+        return true;
+    return false;
+  }
+
+  void Leave() {
+    if (state.fetch_sub(kUser, std::memory_order_acq_rel) == kUser + kEnding)
+      state.store(kFree, std::memory_order_release);
+  }
+
+  // The caller's leaving, once its calls have ended.
+  void Close() {
+    if (state.fetch_add(kEnding - kOpen, std::memory_order_acq_rel) == kOpen)
+      state.store(kFree, std::memory_order_release);
+  }
+
+  // Makes calls until none is left to take, with the caller's thread value.
   void Take() {
     const bool wasInside = insideLoop;
     void* const ownValue = threadValue;
@@ -49,32 +123,37 @@ struct Loop {
     threadValue = callerValue;
     for (size_t i = next++; i < count; i = next++) {
       call(context, i);
-      if (++ended == count) {
-        const std::scoped_lock lock(mutex);
-        allEnded.notify_all();
-      }
+      if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == count &&
+          end.exchange(kEnded, std::memory_order_release) == kCallerAsleep)
+        Wake(end, 1);
     }
     insideLoop = wasInside;
     threadValue = ownValue;
+  }
+
+  void WaitForTheEnd() {
+    const auto hasEnded = [this] { return end.load(std::memory_order_acquire) == kEnded; };
+    if (SpinUntil(hasEnded)) return;
+    uint32_t running = kRunning;
+    if (!end.compare_exchange_strong(running, kCallerAsleep, std::memory_order_acquire)) return;
+    while (!hasEnded()) Sleep(end, kCallerAsleep);
   }
 };
 
 class Pool {
  public:
   explicit Pool(unsigned width) {
-    for (unsigned i = 1; i < width; ++i) workers_.emplace_back([this] { Serve(); });
+    for (unsigned i = 1; i < width; ++i) workers_.emplace_back([this, i] { Serve(i); });
     started = true;
   }
 
   ~Pool() { Stop(); }
 
-  // Ends the workers; a loop may not run after it.
+  // Ends the workers; a loop after it runs on its caller.
   void Stop() {
-    {
-      const std::scoped_lock lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_ = true;
+    ++posted_;
+    Wake(posted_, INT_MAX);
     for (std::thread& worker : workers_)
       if (worker.joinable()) worker.join();
   }
@@ -82,58 +161,83 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  // Runs the calls from first on.
+  // Runs the calls from first on, or returns false if no slot is free.
   bool TryRun(size_t first, size_t count, void (*call)(void*, size_t), void* context) {
-    const std::unique_lock<std::mutex> owner(busy_, std::try_to_lock);
-    if (!owner) return false;
-    const auto loop = std::make_shared<Loop>();
-    loop->call = call;
-    loop->context = context;
-    loop->callerValue = threadValue;
-    loop->count = count;
-    loop->next = first;
-    loop->ended = first;
-    {
-      const std::scoped_lock lock(mutex_);
-      current_ = loop;
-      ++generation_;
+    if (first >= count) return true;
+    if (stopping_) return false;
+    unsigned slot = 0;
+    uint32_t free = Loop::kFree;
+    while (!loops_[slot].state.compare_exchange_strong(free, Loop::kFilling,
+                                                       std::memory_order_acquire)) {
+      free = Loop::kFree;
+      if (++slot == kMostLoops) return false;
     }
-    wake_.notify_all();
-    loop->Take();
-    {
-      std::unique_lock lock(loop->mutex);
-      loop->allEnded.wait(lock, [&] { return loop->ended == count; });
-    }
-    const std::scoped_lock lock(mutex_);
-    current_.reset();
+    Loop& loop = loops_[slot];
+    loop.call = call;
+    loop.context = context;
+    loop.callerValue = threadValue;
+    loop.count = count;
+    loop.next.store(first, std::memory_order_relaxed);
+    loop.ended.store(first, std::memory_order_relaxed);
+    loop.end.store(Loop::kRunning, std::memory_order_relaxed);
+    loop.state.store(Loop::kOpen, std::memory_order_release);
+    const uint32_t bit = 1U << slot;
+    open_.fetch_or(bit);
+    ++posted_;
+    // Only as many as there are calls for besides the caller's.
+    if (const uint32_t asleep = asleep_)
+      Wake(posted_, static_cast<int>(std::min<size_t>(asleep, count - first - 1)));
+    loop.Take();
+    open_.fetch_and(~bit);
+    loop.WaitForTheEnd();
+    loop.Close();
     return true;
   }
 
  private:
-  void Serve() {
+  void Serve(unsigned worker) {
     insideLoop = true;
-    size_t seen = 0;
     for (;;) {
-      std::shared_ptr<Loop> loop;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) return;
-        seen = generation_;
-        loop = current_;
-      }
-      if (loop) loop->Take();
+      if (TakeAny(worker)) continue;
+      if (stopping_) return;
+      // Dekker's order with TryRun's: either it sees this thread asleep or this sees its loop.
+      const uint32_t seen = posted_;
+      ++asleep_;
+      if (open_ == 0 && !stopping_) Sleep(posted_, seen);
+      --asleep_;
     }
   }
 
+  // Takes calls from one open loop; false if it found none to take. Each worker looks first at
+  // a loop of its own, so that loops open at once share the workers.
+  bool TakeAny(unsigned worker) {
+    const uint32_t open = open_.load(std::memory_order_acquire);
+    if (open == 0) return false;
+    const uint32_t turned = std::rotr(open, static_cast<int>(worker % kMostLoops));
+    for (uint32_t left = turned; left != 0; left &= left - 1) {
+      const unsigned slot = (std::countr_zero(left) + worker) % kMostLoops;
+      Loop& loop = loops_[slot];
+      if (!loop.Join()) continue;
+      const bool some = loop.next.load(std::memory_order_relaxed) < loop.count;
+      loop.Take();
+      // Its caller may still be making a call; workers stop looking here. The slot cannot be
+      // taken by another loop before this worker leaves.
+      open_.fetch_and(~(1U << slot));
+      loop.Leave();
+      if (some) return true;
+    }
+    return false;
+  }
+
+  std::array<Loop, kMostLoops> loops_;
+  alignas(64) std::atomic<uint32_t> open_ = 0;    // The loops with calls left, a bit each.
+  alignas(64) std::atomic<uint32_t> posted_ = 0;  // Loops opened so far; workers sleep on it.
+  std::atomic<uint32_t> asleep_ = 0;
+  std::atomic<bool> stopping_ = false;
   std::vector<std::thread> workers_;
-  std::mutex busy_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  size_t generation_ = 0;
-  std::shared_ptr<Loop> current_;
 };
+
+static_assert(kMostLoops == 32, "a bit for each loop, turned round as a whole");
 
 Pool& ThePool() {
   static Pool pool(QM_PoolWidth());
@@ -188,7 +292,7 @@ int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* co
   }
   if (ThePool().TryRun(first, count, call, context)) return 1;
   if (first == 0) return 0;
-  // Another thread's loop holds the pool: what is left runs here.
+  // Every slot is held by other threads' loops: what is left runs here.
   RunHere(first, count, call, context);
   return 1;
 }

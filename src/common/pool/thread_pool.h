@@ -10,9 +10,10 @@ QUILMORA_EXPORT unsigned QM_PoolWidth(void);
 
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
    returns 1 once all calls have ended. Until the process's loops have taken a few milliseconds,
-   the calls are made on the caller alone and the pool's threads are not started. Returns 0 at
-   once, having called nothing, if the caller is itself inside a loop or another thread's loop holds
-   the pool. call must not throw. */
+   the calls are made on the caller alone and the pool's threads are not started. Loops of several
+   threads run at once, each caller taking its own calls first and waiting for its own alone.
+   Returns 0 at once, having called nothing, if the caller is itself inside a loop or the pool
+   holds as many loops of other threads as it can. call must not throw. */
 QUILMORA_EXPORT int QM_PoolRun(size_t count, void (*call)(void* context, size_t index),
                                void* context);
 
