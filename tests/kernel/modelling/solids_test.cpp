@@ -281,7 +281,6 @@ void FreeFacets(PK_BODY_facets_t& facets) {
 // Measured beside the meshing, a solid has the mesh and the measures of the two calls made in
 // turn, and is measured even where the mesh is refused.
 TEST_F(Solids, MeasureAsTheyMesh) {
-  const auto free = FreeFacets;
   for (const auto& row : KnownSolids()) {
     SCOPED_TRACE(row.name);
     const PK_BODY_t body = SewSolid(row.sheets);
@@ -301,8 +300,8 @@ TEST_F(Solids, MeasureAsTheyMesh) {
     ASSERT_EQ(beside.n_triangles, alone.n_triangles);
     EXPECT_TRUE(
         std::equal(beside.triangles, beside.triangles + 3 * beside.n_triangles, alone.triangles));
-    free(alone);
-    free(beside);
+    FreeFacets(alone);
+    FreeFacets(beside);
 
     error = PK_ERROR_bad_value;
     measuredVolume = 0;
