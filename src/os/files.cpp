@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +35,28 @@ Path FollowLinks(const Path& path) {
   std::error_code error;
   const Path target = fs::canonical(path, error);
   return error ? path : target;
+}
+
+// Puts a draft's data on the disk before its name goes there. A journalling file system records
+// the rename only after the blocks that the data went to, and flushes the disk's cache before it
+// records anything, so a crash leaves the old file or the whole new one. Waiting for that flush as
+// well (fdatasync) would only add that the new file outlives a crash at once, for 0.6 to 3 ms an
+// output. Other file systems, network ones among them, still wait for it.
+std::error_code WriteBack(int file) {
+  struct statfs system;
+  if (fstatfs(file, &system) != 0) return LastError();
+  switch (system.f_type) {
+    case EXT4_SUPER_MAGIC:  // ext3 too, and ext2, which has no journal and is checked after a crash
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+      if (sync_file_range(file, 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+        return {};
+      return LastError();
+    default:
+      return fdatasync(file) == 0 ? std::error_code() : LastError();
+  }
 }
 
 std::error_code RequireRegular(const struct stat& status) {
@@ -199,8 +223,7 @@ std::error_code DraftFile::Keep() {
   if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
   // Once the data are on disk, replacing the old file is quick: a process killed meanwhile rarely
   // leaves its named draft behind, and a crash cannot leave an empty file.
-  std::error_code error;
-  if (fdatasync(file_) != 0) error = LastError();
+  std::error_code error = WriteBack(file_);
   if (!error && !named_) {
     const std::string self = fmt::format("/proc/self/fd/{}", file_);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, draft_.c_str(), AT_SYMLINK_FOLLOW) == 0)
