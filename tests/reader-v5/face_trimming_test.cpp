@@ -168,7 +168,9 @@ TEST_F(FaceTrimming, FacesReadAlongsideTheWalkAreTheirOwn) {
       faces.push_back(Add(kFace, {plane, AddCircle(plane, 0, first + 0.1 * i)}).Shorts({1}));
     return faces;
   };
-  LoadGroups({discs(24, 1), discs(24, 4), discs(24, 7)});
+  // Enough faces in all for the thread to start.
+  constexpr int kFaces = 96;
+  LoadGroups({discs(kFaces, 1), discs(kFaces, 11), discs(kFaces, 21)});
   std::vector<std::unique_ptr<v5::CC5Group>> groups;
   std::vector<std::unique_ptr<v5::CC5Entity>> skins;
   for (int g = 0; g < 3; ++g) {
@@ -180,7 +182,7 @@ TEST_F(FaceTrimming, FacesReadAlongsideTheWalkAreTheirOwn) {
   FaceTracer tracer(part_, v5::VisibilityFilter::kAll);
   const std::vector<int>* faces = tracer.FindSkin(skinOf(1).GetRecord());
   ASSERT_NE(faces, nullptr);
-  ASSERT_EQ(faces->size(), 24u);
+  ASSERT_EQ(faces->size(), std::size_t{kFaces});
   EXPECT_EQ(faces->front(), skinOf(1).GetFace(0)->GetRecord());
   // The first group is passed untaken: its faces are left to the walk.
   tracer.PassGroup(0);
@@ -189,7 +191,7 @@ TEST_F(FaceTrimming, FacesReadAlongsideTheWalkAreTheirOwn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   int taken = 0;
   for (const int g : {2, 1})
-    for (int i = 23; i >= 0; --i) {
+    for (int i = kFaces - 1; i >= 0; --i) {
       SCOPED_TRACE(testing::Message() << "group " << g << ", face " << i);
       const std::optional<FaceTraces> read = tracer.Take(skinOf(g).GetRecord(), i);
       if (!read) continue;
@@ -199,7 +201,7 @@ TEST_F(FaceTrimming, FacesReadAlongsideTheWalkAreTheirOwn) {
       EXPECT_FALSE(tracer.Take(skinOf(g).GetRecord(), i));
     }
   EXPECT_GT(taken, 0);
-  EXPECT_FALSE(tracer.Take(skinOf(1).GetRecord(), 24));
+  EXPECT_FALSE(tracer.Take(skinOf(1).GetRecord(), kFaces));
   EXPECT_EQ(tracer.FindSkin(plane), nullptr);
 }
 

@@ -17,11 +17,17 @@ std::int32_t ReadTaggedInt(ByteView blob) {
 }
 
 Bytes RemoveMarkers(ByteView bytes, std::size_t start) {
-  const std::string_view text = AsText(bytes);
-  start = std::min(start, text.size());
-  const std::string result =
-      std::string(text.substr(0, start)) + ReplaceAll(text.substr(start), ";\x01", "");
-  return {result.begin(), result.end()};
+  start = std::min(start, bytes.size());
+  Bytes result(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  result.reserve(bytes.size());
+  // A pair that a removal brings together stays, as it was not in the stream.
+  for (std::size_t i = start; i < bytes.size(); ++i) {
+    if (bytes[i] == ';' && i + 1 < bytes.size() && bytes[i + 1] == 1)
+      ++i;
+    else
+      result.push_back(bytes[i]);
+  }
+  return result;
 }
 
 std::string ReadCountedText(ByteCursor& in, bool foldToLatin1) {

@@ -8,8 +8,10 @@
 namespace quilmora::reader {
 namespace {
 
-// Below this many faces the thread's start costs about what it saves: a face takes some 13 us.
-constexpr std::size_t kFewestFaces = 32;
+// Below this many faces the thread costs more wall time than it saves: with it, a part of 142 faces
+// took 2 to 3 ms more of some 18, and parts of 36 to 57 faces more too. A face takes some 13 us of
+// the walk; the thread's start, its own heap and the cores that it competes for cost more.
+constexpr std::size_t kFewestFaces = 256;
 
 // How far ahead of the walk the records are decoded, and so read: enough to keep the thread
 // busy, few enough that the records of a walked group can still go before the rest are decoded.

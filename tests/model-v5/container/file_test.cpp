@@ -255,6 +255,8 @@ TEST(Buffers, DecodeBlobsMarkersAndFoldedText) {
   blob.push_back(42);
   EXPECT_EQ(ReadTaggedInt(blob), 42);
   EXPECT_EQ(AsText(RemoveMarkers(AsBytes(";\1a;\1b"), 1)), ";\1ab");
+  EXPECT_EQ(AsText(RemoveMarkers(AsBytes(";;\1\1;"))), ";\1;");
+  EXPECT_EQ(AsText(RemoveMarkers(AsBytes("a;\1"), 9)), "a;\1");
   const Bytes text{4, 0, 0, 0, 'A', 0xC3, 0xA9, 0xC3};
   ByteCursor in(text);
   EXPECT_EQ(ReadCountedText(in, true), "A\xE9\xC3");
