@@ -103,40 +103,50 @@ std::optional<FaceFacets> FaceMesh(const Face* face, const TopoDS_Face& made, do
   return facets;
 }
 
-// The nodes of the edge in the mesh of one of its faces, from the edge's start. The edge may stand
-// as several in turn along it, and the face as several pieces.
+// The nodes along the parts that stand for an edge in the mesh of its face, from the edge's start.
+// The edge may stand as several in turn along it, and the face as several pieces.
+std::optional<EdgeFacets> PolygonIn(const Edge* edge, std::span<const TopoDS_Edge> parts,
+                                    std::span<const TopoDS_Face> faces) {
+  if (parts.empty()) return std::nullopt;
+  EdgeFacets facets{edge, {}};
+  for (const TopoDS_Edge& part : parts) {
+    bool found = false;
+    for (const TopoDS_Face& face : faces) {
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+      if (mesh.IsNull()) continue;
+      const Handle(Poly_PolygonOnTriangulation) polygon =
+          BRep_Tool::PolygonOnTriangulation(part, mesh, location);
+      if (polygon.IsNull()) continue;
+      const gp_Trsf place = location.Transformation();
+      // The parts meet end to end.
+      for (int i = facets.points.empty() ? 1 : 2; i <= polygon->NbNodes(); ++i)
+        facets.points.push_back(ToVec(mesh->Node(polygon->Node(i)).Transformed(place).XYZ()));
+      found = true;
+      break;
+    }
+    if (!found) return std::nullopt;
+  }
+  // The polygon runs with the edge's curve.
+  if (edge->start && !facets.points.empty() &&
+      Distance(facets.points.back(), edge->start->position) <
+          Distance(facets.points.front(), edge->start->position))
+    std::ranges::reverse(facets.points);
+  return facets;
+}
+
+// The edge's nodes in the mesh of one of its faces: along the edge as it was made, where a face
+// holds it, since that follows our curve and vertices; otherwise along what the shape fixer put in
+// its place in one face, as where it replaced the edge in both.
 std::optional<EdgeFacets> EdgeMesh(
     const Edge* edge, std::span<const TopoDS_Edge> made,
+    const std::function<std::span<const TopoDS_Edge>(const Face*)>& fixedIn,
     const std::function<std::span<const TopoDS_Face>(const Face*)>& facesOf) {
-  for (const Fin* fin : edge->fins) {
-    EdgeFacets facets{edge, {}};
-    bool found = true;
-    for (const TopoDS_Edge& part : made) {
-      found = false;
-      for (const TopoDS_Face& face : facesOf(fin->loop->face)) {
-        TopLoc_Location location;
-        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
-        if (mesh.IsNull()) continue;
-        const Handle(Poly_PolygonOnTriangulation) polygon =
-            BRep_Tool::PolygonOnTriangulation(part, mesh, location);
-        if (polygon.IsNull()) continue;
-        const gp_Trsf place = location.Transformation();
-        // The parts meet end to end.
-        for (int i = facets.points.empty() ? 1 : 2; i <= polygon->NbNodes(); ++i)
-          facets.points.push_back(ToVec(mesh->Node(polygon->Node(i)).Transformed(place).XYZ()));
-        found = true;
-        break;
-      }
-      if (!found) break;
-    }
-    if (!found || made.empty()) continue;
-    // The polygon runs with the edge's curve.
-    if (edge->start && !facets.points.empty() &&
-        Distance(facets.points.back(), edge->start->position) <
-            Distance(facets.points.front(), edge->start->position))
-      std::ranges::reverse(facets.points);
-    return facets;
-  }
+  for (const Fin* fin : edge->fins)
+    if (auto facets = PolygonIn(edge, made, facesOf(fin->loop->face))) return facets;
+  for (const Fin* fin : edge->fins)
+    if (auto facets = PolygonIn(edge, fixedIn(fin->loop->face), facesOf(fin->loop->face)))
+      return facets;
   return std::nullopt;
 }
 
@@ -331,7 +341,17 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     } else if (const auto found = shape.edges.find(edge); found != shape.edges.end()) {
       made = std::span(&found->second, 1);
     }
-    if (auto facets = EdgeMesh(edge, made, facesOf)) result.edges.push_back(std::move(*facets));
+    const auto fixedIn = [&](const Face* face) -> std::span<const TopoDS_Edge> {
+      if (cut) {
+        const auto found = cut->fixedEdges.find({face, edge});
+        return found == cut->fixedEdges.end() ? std::span<const TopoDS_Edge>{} : found->second;
+      }
+      const auto found = shape.fixedEdges.find({face, edge});
+      return found == shape.fixedEdges.end() ? std::span<const TopoDS_Edge>{}
+                                             : std::span(&found->second, 1);
+    };
+    if (auto facets = EdgeMesh(edge, made, fixedIn, facesOf))
+      result.edges.push_back(std::move(*facets));
   }
   return result;
 }

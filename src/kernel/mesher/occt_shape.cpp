@@ -28,7 +28,9 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -382,6 +384,7 @@ class Converter {
     }
     for (const auto& [edge, made] : edges_) result.edges.emplace(edge, made.edge);
     result.vScales = std::move(vScales_);
+    result.fixedEdges = std::move(fixedEdges_);
     if (!shared_.IsNull()) {
       result.shape = shared_->Apply(result.shape);
       for (auto& [face, made] : result.faces) made = TopoDS::Face(shared_->Apply(made));
@@ -553,7 +556,7 @@ class Converter {
     builder.MakeFace(made, surface.surface, kLeastTolerance);
     const std::optional<UvMap> map = UvMapOf(*face->surface, surface);
     if (map) {
-      const std::scoped_lock hold(vScalesLock_);
+      const std::scoped_lock hold(lock_);
       vScales_[face] = map->vScale;
     }
     if (map && ownPCurves_) {
@@ -581,7 +584,8 @@ class Converter {
       builder.Add(made, wire);
     }
     ShapeFix_Face fix(made);
-    fix.SetContext(shared_.IsNull() ? new ShapeBuild_ReShape : shared_);
+    const Handle(ShapeBuild_ReShape) context = shared_.IsNull() ? new ShapeBuild_ReShape : shared_;
+    fix.SetContext(context);
     // Looking for edges that cross, other than neighbours in a wire, costs the fixer the square of
     // a face's holes: it replays its changes over the whole face for every wire, and tries every
     // pair of wires. Edges whose boxes do not meet cannot cross.
@@ -593,7 +597,24 @@ class Converter {
     fix.Perform();
     TopoDS_Face fixed = fix.Face();
     if (fixed.IsNull()) throw Standard_Failure("a face could not be made");
+    if (shared_.IsNull()) KeepFixedEdges(face, fixed, *context);
     return sense ? fixed : TopoDS::Face(fixed.Reversed());
+  }
+
+  // The edges that the fixer put in the face in place of ours, one for one: the mesh holds a
+  // polygon along those and not along ours.
+  void KeepFixedEdges(const Face* face, const TopoDS_Face& fixed, ShapeBuild_ReShape& context) {
+    TopTools_IndexedMapOfShape held;
+    for (const Fin* fin : FinsOf(face)) {
+      TopoDS_Shape replacement;
+      if (context.Status(Made(fin->edge).edge, replacement, /*last=*/true) <= 0 ||
+          replacement.ShapeType() != TopAbs_EDGE)
+        continue;
+      if (held.IsEmpty()) TopExp::MapShapes(fixed, TopAbs_EDGE, held);
+      if (!held.Contains(replacement)) continue;
+      const std::scoped_lock hold(lock_);
+      fixedEdges_.emplace(std::pair(face, fin->edge), TopoDS::Edge(replacement));
+    }
   }
 
   // Which edges of the face have boxes that meet, and so may cross: two of one wire that do not
@@ -658,8 +679,9 @@ class Converter {
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
   std::unordered_map<const Edge*, std::exception_ptr> unmade_;
-  std::mutex vScalesLock_;  // Faces made side by side.
+  std::mutex lock_;  // Faces made side by side.
   std::unordered_map<const Face*, double> vScales_;
+  std::map<std::pair<const Face*, const Edge*>, TopoDS_Edge> fixedEdges_;
 };
 
 }  // namespace

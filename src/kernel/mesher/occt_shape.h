@@ -6,7 +6,9 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "kernel/topology/entities.h"
 
@@ -20,6 +22,9 @@ struct OcctShape {
   TopoDS_Shape shape;  // A solid, a shell, a compound of shells, or a compound of wires.
   std::unordered_map<const Face*, TopoDS_Face> faces;  // Oriented as the face is.
   std::unordered_map<const Edge*, TopoDS_Edge> edges;
+  // Where the shape fixer replaced an edge in one of its faces: the edge that the face holds
+  // instead. Left empty with `edges`.
+  std::map<std::pair<const Face*, const Edge*>, TopoDS_Edge> fixedEdges;
   std::vector<const Face*> failed;  // Those that could not be made; the shape goes without them.
   // Faces whose surface was made with our (u, v), by Open CASCADE's v over ours.
   std::unordered_map<const Face*, double> vScales;

@@ -199,8 +199,8 @@ std::optional<CutShape> CutDearFaces(const OcctShape& shape, std::span<const Fac
       builder.Add(compound, found.Current());
     }
   }
-  for (const auto& [edge, made] : shape.edges) {
-    std::vector<TopoDS_Edge>& pieces = cut.edges[edge];
+  const auto piecesOf = [&](const TopoDS_Edge& made) {
+    std::vector<TopoDS_Edge> pieces;
     for (TopExp_Explorer found(context->Apply(made), TopAbs_EDGE); found.More(); found.Next())
       pieces.push_back(TopoDS::Edge(found.Current()));
     // Along the edge's curve: the pieces share it, each over its own range.
@@ -209,7 +209,10 @@ std::optional<CutShape> CutDearFaces(const OcctShape& shape, std::span<const Fac
       BRep_Tool::Range(piece, first, last);
       return first;
     });
-  }
+    return pieces;
+  };
+  for (const auto& [edge, made] : shape.edges) cut.edges.emplace(edge, piecesOf(made));
+  for (const auto& [key, made] : shape.fixedEdges) cut.fixedEdges.emplace(key, piecesOf(made));
   cut.shape = compound;
   return cut;
 }

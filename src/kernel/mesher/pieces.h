@@ -5,9 +5,11 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <map>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/geometry/facets.h"
@@ -23,6 +25,7 @@ struct CutShape {
   TopoDS_Shape shape;
   std::unordered_map<const Face*, std::vector<TopoDS_Face>> faces;
   std::unordered_map<const Edge*, std::vector<TopoDS_Edge>> edges;
+  std::map<std::pair<const Face*, const Edge*>, std::vector<TopoDS_Edge>> fixedEdges;  // Likewise.
 };
 
 // Nothing where no face is dear enough at this chord and angle, or where cutting fails. Which

@@ -387,6 +387,49 @@ TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
   }
 }
 
+// Two squares of a sheet share an edge whose line stops short of its end vertex, so that the shape
+// fixer puts edges of its own in place of that edge, in both faces, and of the others at that
+// vertex. Every edge still has its line in the mesh, from its start to its end.
+TEST(Facets, EdgesThatTheFixerReplacesInAllTheirFacesHaveTheirLines) {
+  constexpr double kSide = 0.01, kGap = 5e-6;
+  Store store;
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  const auto plane = make_shared<Plane>(Transform{});
+  const Face& left = MakeFace(store, plane, true);
+  const Face& right = MakeFace(store, plane, true);
+  AttachFace(store, &left, &shell, &shell);
+  AttachFace(store, &right, &shell, &shell);
+  std::vector<const Vertex*> low, high;  // Along y = 0 and y = side, from x = 0.
+  for (int i = 0; i < 3; ++i) {
+    low.push_back(&MakeVertex(store, {i * kSide, 0, 0}));
+    high.push_back(&MakeVertex(store, {i * kSide, kSide, 0}));
+  }
+  const Edge& shared =
+      MakeEdge(store, {make_shared<Line>(Vec3{kSide, 0, 0}, Vec3{0, 1, 0}), {0, kSide - kGap}},
+               low[1], high[1]);
+  const Loop& leftLoop = AddLoop(store, &left);
+  AddFin(store, &leftLoop, &LineEdge(store, low[0], low[1]), true);
+  AddFin(store, &leftLoop, &shared, true);
+  AddFin(store, &leftLoop, &LineEdge(store, high[1], high[0]), true);
+  AddFin(store, &leftLoop, &LineEdge(store, high[0], low[0]), true);
+  const Loop& rightLoop = AddLoop(store, &right);
+  AddFin(store, &rightLoop, &LineEdge(store, low[1], low[2]), true);
+  AddFin(store, &rightLoop, &LineEdge(store, low[2], high[2]), true);
+  AddFin(store, &rightLoop, &LineEdge(store, high[2], high[1]), true);
+  AddFin(store, &rightLoop, &shared, false);
+
+  const BodyFacets facets = Mesh(body, 2e-4, 0.2);
+  EXPECT_TRUE(facets.failed.empty());
+  EXPECT_EQ(facets.faces.size(), 2u);
+  ASSERT_EQ(facets.edges.size(), EdgesOf(&body).size());
+  for (const EdgeFacets& polyline : facets.edges) {
+    ASSERT_GE(polyline.points.size(), 2u);
+    EXPECT_LT(Distance(polyline.points.front(), polyline.edge->start->position), 2 * kGap);
+    EXPECT_LT(Distance(polyline.points.back(), polyline.edge->end->position), 2 * kGap);
+  }
+}
+
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
 // mesh turns its diagonals so that it closes on the area as the step shrinks.
 TEST(Facets, OwnMeshOfACurvedFaceWithAHoleKeepsItsArea) {

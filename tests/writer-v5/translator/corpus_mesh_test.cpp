@@ -1,5 +1,6 @@
 // corpus_mesh_test.cpp: every real part and transmit file, exported, shows its bodies in its
-// display mesh: the same area and volume, in the faces' colours. Slow; it prints what it measures.
+// display mesh: the same area and volume, in the faces' colours, and a line along every edge. Slow;
+// it prints what it measures.
 #include <fstream>
 
 #include "display_mesh.h"
@@ -31,8 +32,10 @@ class CorpusMesh : public ExportTest, public testing::WithParamInterface<const c
       EXPECT_EQ(cgr->GetErrorText(), "");
       const MeshMeasure mesh = Measure(*cgr);
       std::cout << "mesh " << label << " R" << release << " area " << mesh.area << " / "
-                << exact.area << " volume " << mesh.volume << " / " << exact.volume << "\n";
+                << exact.area << " volume " << mesh.volume << " / " << exact.volume << " lines "
+                << mesh.lines << " / " << exact.edges << "\n";
       EXPECT_NEAR(mesh.area, exact.area, 0.005 * exact.area);
+      EXPECT_EQ(mesh.lines, exact.edges);
       if (!exact.hasSheets) {
         EXPECT_NEAR(mesh.volume, exact.volume, 0.01 * exact.volume);
       }

@@ -13,6 +13,7 @@ struct MeshMeasure {
   double area = 0, volume = 0;         // Millimetres; the volume of what the triangles enclose.
   std::map<int, double> areaByColour;  // By 0xRRGGBB.
   std::size_t faces = 0;
+  std::size_t lines = 0;  // Along edges.
 };
 
 // Of the bodies, without the default planes.
@@ -20,6 +21,7 @@ inline MeshMeasure Measure(const v5::CC5Cgr& cgr) {
   MeshMeasure measure;
   for (const v5::CC5BodyTess& body : cgr.GetBodies()) {
     if (body.rep->kind != v5::RepKind::kSurfacic) continue;
+    measure.lines += body.rep->body.edges.size();
     for (const v5::CC5FaceTess& face : body.GetFaces()) {
       ++measure.faces;
       const v5::CgrColour colour = face.attributes.GetRGBA();
@@ -39,6 +41,7 @@ struct Exact {
   double area = 0, volume = 0;
   bool hasSheets = false;
   std::map<int, double> areaByColour;  // As the mesh is measured.
+  std::size_t edges = 0;
 };
 
 // The colour that the part gives a face: its own, its body's, or that of a part body.
@@ -51,6 +54,7 @@ inline void AddBrep(const translation::CPsBrep& brep, bool solid, Exact& exact) 
         face.attributes.colour.value_or(brep.attributes.colour.value_or(kPartBodyColour));
     exact.areaByColour[colour.red << 16 | colour.green << 8 | colour.blue] += area * 1e6;
   }
+  exact.edges += translation::AskList(PK_BODY_ask_edges, brep.tag).size();
   double amount = 0, periphery = 0;
   if (PK_TOPOL_eval_mass_props(1, &brep.tag, 1, &amount, &periphery) != PK_ERROR_no_errors) return;
   exact.area += (solid ? periphery : amount) * 1e6;
