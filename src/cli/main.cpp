@@ -4,6 +4,11 @@
 #include <quilmora/kernel/session.h>
 #include <quilmora/ostrello.h>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,11 +21,33 @@
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
 // frees the others do not reuse: two arenas hold a large import's peak about 6% lower for the
-// same wall time. It asks huge pages for what it maps: what the start allocates takes them, and
-// later memory only while small inputs are translated (main, TranslateEach). MALLOC_CONF still
-// overrides it.
+// same wall time. It asks huge pages for what it maps (but for its tables, madvise below): what the
+// start allocates takes them, and later memory only while small inputs are translated (main,
+// TranslateEach). MALLOC_CONF still overrides it.
 extern "C" [[gnu::visibility("default")]] const char* malloc_conf;
 const char* malloc_conf = "narenas:2,thp:always";
+
+#ifdef QUILMORA_LINKS_JEMALLOC
+// jemalloc asks huge pages for its own tables as for the heap, and no setting of its tells them
+// apart. A table is written a few pages deep, where a huge page costs 0.15 to 0.25 ms to zero, some
+// 70 small pages' faults. These keep small pages: at the start, the first mapping that it asks them
+// for (its first block) and the third (its tree's leaf; the second is the heap's first 2 MiB, which
+// the run fills); later, the first asked for on another thread (the second arena's block). A wrong
+// guess costs only time.
+extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
+  if (advice == MADV_HUGEPAGE) {
+    static std::atomic<int> asked = 0;
+    static std::atomic<pid_t> startThread = 0;
+    static std::atomic<bool> otherAsked = false;
+    const int count = ++asked;
+    const pid_t thread = gettid();
+    if (count == 1) startThread = thread;
+    if (count == 1 || count == 3) return 0;
+    if (thread != startThread && !otherAsked.exchange(true)) return 0;
+  }
+  return static_cast<int>(syscall(SYS_madvise, address, length, advice));
+}
+#endif
 
 namespace quilmora::cli {
 namespace {
