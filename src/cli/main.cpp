@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,22 @@ constexpr std::size_t WholeHugePages(std::size_t length) {
   return (length + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+// The last mappings that mmap below rounded up, each its start and its count of huge pages in one
+// word, so that madvise rounds up only what they hold: jemalloc asks for huge pages just after it
+// maps, on the same thread.
+constinit std::array<std::atomic<std::uintptr_t>, 64> rounded{};
+constinit std::atomic<unsigned> roundedNext = 0;
+
+std::uintptr_t RoundedKey(const void* start, std::size_t whole) {
+  return reinterpret_cast<std::uintptr_t>(start) | whole / kHugePage;
+}
+
+bool WasRounded(const void* start, std::size_t length) {
+  if (length < kHugePage || reinterpret_cast<std::uintptr_t>(start) % kHugePage != 0) return false;
+  const std::uintptr_t key = RoundedKey(start, WholeHugePages(length));
+  return std::ranges::any_of(rounded, [key](const auto& entry) { return entry == key; });
+}
+
 }  // namespace
 
 // jemalloc maps the heap 2 to 8 MiB at a time, wherever the system puts it, and asks huge pages for
@@ -61,6 +79,8 @@ extern "C" void* mmap(void* address, std::size_t length, int protection, int fla
   if (start > mapped) munmap(mapped, start - mapped);
   if (start + whole < mapped + whole + kHugePage)
     munmap(start + whole, mapped + whole + kHugePage - (start + whole));
+  if (whole / kHugePage < kHugePage)
+    rounded[roundedNext++ % rounded.size()] = RoundedKey(start, whole);
   return start;
 }
 
@@ -80,7 +100,7 @@ extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
     if (count == 1) startThread = thread;
     if (count == 1 || count == 3) return 0;
     if (thread != startThread && !otherAsked.exchange(true)) return 0;
-    if (length >= kHugePage) length = WholeHugePages(length);
+    if (WasRounded(address, length)) length = WholeHugePages(length);
   }
   return static_cast<int>(syscall(SYS_madvise, address, length, advice));
 }
