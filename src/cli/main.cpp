@@ -4,14 +4,6 @@
 #include <quilmora/kernel/session.h>
 #include <quilmora/ostrello.h>
 
-#include <sys/mman.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,87 +16,11 @@
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
 // frees the others do not reuse: two arenas hold a large import's peak about 6% lower for the
-// same wall time. It asks huge pages for what it maps (but for its tables, madvise below): what the
-// start allocates takes them, and later memory only while small inputs are translated (main,
+// same wall time. It asks huge pages for what it maps (but for its tables, heap_pages.cpp): what
+// the start allocates takes them, and later memory only while small inputs are translated (main,
 // TranslateEach). MALLOC_CONF still overrides it.
 extern "C" [[gnu::visibility("default")]] const char* malloc_conf;
 const char* malloc_conf = "narenas:2,thp:always";
-
-#ifdef QUILMORA_LINKS_JEMALLOC
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-constexpr std::size_t WholeHugePages(std::size_t length) {
-  return (length + kHugePage - 1) & ~(kHugePage - 1);
-}
-
-// The last mappings that mmap below rounded up, each its start and its count of huge pages in one
-// word, so that madvise rounds up only what they hold: jemalloc asks for huge pages just after it
-// maps, on the same thread.
-constinit std::array<std::atomic<std::uintptr_t>, 64> rounded{};
-constinit std::atomic<unsigned> roundedNext = 0;
-
-std::uintptr_t RoundedKey(const void* start, std::size_t whole) {
-  return reinterpret_cast<std::uintptr_t>(start) | whole / kHugePage;
-}
-
-bool WasRounded(const void* start, std::size_t length) {
-  if (length < kHugePage || reinterpret_cast<std::uintptr_t>(start) % kHugePage != 0) return false;
-  const std::uintptr_t key = RoundedKey(start, WholeHugePages(length));
-  return std::ranges::any_of(rounded, [key](const auto& entry) { return entry == key; });
-}
-
-}  // namespace
-
-// jemalloc maps the heap 2 to 8 MiB at a time, wherever the system puts it, and asks huge pages for
-// each mapping; only the 2 MiB stretches that lie wholly inside one can have them, and a small run
-// writes the rest as densely, a fault for each 4 KiB. Its mappings of 2 MiB or more (anonymous and
-// unreserved: nothing else here maps so) start on a huge page's boundary instead and are rounded up
-// to whole huge pages. jemalloc never uses the rounded-up end; it lets the last stretch have a huge
-// page too (madvise below).
-extern "C" void* mmap(void* address, std::size_t length, int protection, int flags, int file,
-                      off_t offset) noexcept {
-  const auto map = [&](void* at, std::size_t bytes) {
-    return reinterpret_cast<void*>(syscall(SYS_mmap, at, bytes, protection, flags, file, offset));
-  };
-  constexpr int kHeapFlags = MAP_ANONYMOUS | MAP_NORESERVE;
-  if (address || (flags & (kHeapFlags | MAP_FIXED)) != kHeapFlags || length < kHugePage)
-    return map(address, length);
-  const std::size_t whole = WholeHugePages(length);
-  char* const mapped = static_cast<char*>(map(nullptr, whole + kHugePage));
-  if (mapped == MAP_FAILED) return MAP_FAILED;
-  const auto from = reinterpret_cast<std::uintptr_t>(mapped);
-  char* const start = mapped + ((kHugePage - from % kHugePage) % kHugePage);
-  if (start > mapped) munmap(mapped, start - mapped);
-  if (start + whole < mapped + whole + kHugePage)
-    munmap(start + whole, mapped + whole + kHugePage - (start + whole));
-  if (whole / kHugePage < kHugePage)
-    rounded[roundedNext++ % rounded.size()] = RoundedKey(start, whole);
-  return start;
-}
-
-// jemalloc asks huge pages for its own tables as for the heap, and no setting of its tells them
-// apart. A table is written a few pages deep, where a huge page costs 0.15 to 0.25 ms to zero, some
-// 70 small pages' faults. These keep small pages: at the start, the first mapping that it asks them
-// for (its first block) and the third (its tree's leaf; the second is the heap's first 2 MiB, which
-// the run fills); later, the first asked for on another thread (the second arena's block). A wrong
-// guess costs only time. It asks for whole mappings, which mmap above rounded up.
-extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
-  if (advice == MADV_HUGEPAGE) {
-    static std::atomic<int> asked = 0;
-    static std::atomic<pid_t> startThread = 0;
-    static std::atomic<bool> otherAsked = false;
-    const int count = ++asked;
-    const pid_t thread = gettid();
-    if (count == 1) startThread = thread;
-    if (count == 1 || count == 3) return 0;
-    if (thread != startThread && !otherAsked.exchange(true)) return 0;
-    if (WasRounded(address, length)) length = WholeHugePages(length);
-  }
-  return static_cast<int>(syscall(SYS_madvise, address, length, advice));
-}
-#endif
 
 namespace quilmora::cli {
 namespace {
