@@ -164,16 +164,36 @@ TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface,
   curves.reserve(loops.read.size());
   std::optional<Vec2> periods;  // Not asked again: no projection needs them.
   int exactIndex = 0;
-  const auto embed = [&](UvCurveForm& exact) {
+  // The tags of a run of planned curves, given in one call, in the order that they are used.
+  std::vector<PK_CURVE_t> run;
+  std::size_t nextInRun = 0;
+  const auto embed = [&](std::size_t at, UvCurveForm& exact) {
     if (!planned) return exact.Embed(surface.tag);
+    if (nextInRun == run.size()) {
+      std::size_t end = at;
+      while (end < loops.read.size() && loops.read[end].exact) ++end;
+      run.assign(end - at, PK_ENTITY_null);
+      int given = 0;
+      PK_BCURVE_embed_planned_run(*planned, exactIndex, CountOf(run), surface.tag, run.data(),
+                                  &given);
+      run.resize(static_cast<std::size_t>(given));
+      nextInRun = 0;
+    }
+    if (nextInRun < run.size()) {
+      ++exactIndex;
+      return run[nextInRun++];
+    }
+    // The run stopped at a curve that met an error: asked alone, it gives the error.
     PK_CURVE_t embedded = PK_ENTITY_null;
     PK_BCURVE_embed_planned(*planned, exactIndex++, surface.tag, &embedded);
     return embedded;
   };
-  for (EdgeRead& edge : loops.read) {
+  for (std::size_t at = 0; at < loops.read.size(); ++at) {
+    EdgeRead& edge = loops.read[at];
     std::vector<KernelCurve> pieces;
     if (edge.exact)
-      if (const PK_CURVE_t embedded = embed(*edge.exact)) pieces.push_back({embedded, edge.domain});
+      if (const PK_CURVE_t embedded = embed(at, *edge.exact))
+        pieces.push_back({embedded, edge.domain});
     if (pieces.empty())
       pieces = MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
     if (pieces.empty() && !IsNegligible(*edge.curve, edge.range)) return {};
@@ -242,9 +262,11 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
   for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
-    if (PK_SURF_make_sheet_trimmed(surface, &data, gap, &sheet, &state)) continue;
+    // A planned sheet may come checked already.
+    bool isSound = false;
+    if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, &sheet, &state, &isSound)) continue;
     if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
-    if (!check || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
+    if (!check || isSound || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
     Delete({sheet});
   }
   return {};
