@@ -190,12 +190,13 @@ TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface,
   };
   for (std::size_t at = 0; at < loops.read.size(); ++at) {
     EdgeRead& edge = loops.read[at];
-    std::vector<KernelCurve> pieces;
     if (edge.exact)
-      if (const PK_CURVE_t embedded = embed(at, *edge.exact))
-        pieces.push_back({embedded, edge.domain});
-    if (pieces.empty())
-      pieces = MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
+      if (const PK_CURVE_t embedded = embed(at, *edge.exact)) {
+        curves.push_back({{embedded, edge.domain}, edge.loop, edge.edge->GetRecord()});
+        continue;
+      }
+    const std::vector<KernelCurve> pieces =
+        MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
     if (pieces.empty() && !IsNegligible(*edge.curve, edge.range)) return {};
     // An edge in several pieces cannot be knitted as one.
     const int record = pieces.size() == 1 ? edge.edge->GetRecord() : v5::kNoValue;
