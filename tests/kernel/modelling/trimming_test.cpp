@@ -26,6 +26,16 @@ PK_CURVE_t Segment(Vec2 from, Vec2 to) { return Polygon({from, to}).front(); }
 // x = u, y = v, z = u v / 10.
 PK_SURF_t Saddle() { return PolynomialPatch(1, 1, {{}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1}}); }
 
+// Releases what PK_BCURVE_ask gave.
+void FreeForms(std::vector<std::vector<PK_BCURVE_sf_t>>& forms) {
+  for (auto& own : forms)
+    for (PK_BCURVE_sf_t& form : own)
+      for (void* array :
+           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
+            static_cast<void*>(form.vertices)})
+        PK_MEMORY_free(array);
+}
+
 using Trimming = Workshop;
 
 TEST_F(Trimming, TrustsNeitherDirectionNorOrderNorPeriod) {
@@ -232,12 +242,7 @@ TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
   EXPECT_EQ(Trim(plane, {square.begin(), square.end() - 1}, 1e-7).state,
             PK_SURF_trim_state_open_loop);
 
-  for (auto& own : forms)
-    for (PK_BCURVE_sf_t& form : own)
-      for (void* array :
-           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
-            static_cast<void*>(form.vertices)})
-        PK_MEMORY_free(array);
+  FreeForms(forms);
 }
 
 // A planned sheet may come checked: then PK_BODY_check finds no fault in it either.
@@ -297,12 +302,7 @@ TEST_F(Trimming, ChecksAPlannedSheetAsTheCheckWould) {
     // Without a plan the check is left to the caller.
     EXPECT_EQ(trim(i, planned), std::pair(false, faults));
   }
-  for (auto& own : forms)
-    for (PK_BCURVE_sf_t& form : own)
-      for (void* array :
-           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
-            static_cast<void*>(form.vertices)})
-        PK_MEMORY_free(array);
+  FreeForms(forms);
 }
 
 // The form goes on the surface as its B-curve would, and is refused where that would be.
