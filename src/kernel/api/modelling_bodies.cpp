@@ -133,11 +133,11 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_da
                                            double tolerance, PK_BODY_t* body,
                                            PK_SURF_trim_state_t* state) {
   bool isSound = false;
-  return PK_SURF_make_sheet_trimmed_2(surf, data, tolerance, body, state, &isSound);
+  return PK_SURF_make_sheet_trimmed_2(surf, data, tolerance, false, body, state, &isSound);
 }
 
 PK_ERROR_code_t PK_SURF_make_sheet_trimmed_2(PK_SURF_t surf, const PK_SURF_trim_data_t* data,
-                                             double tolerance, PK_BODY_t* body,
+                                             double tolerance, bool turn_if_sound, PK_BODY_t* body,
                                              PK_SURF_trim_state_t* state, bool* is_sound) {
   return Guarded([&](Session& session) {
     Out(body);
@@ -154,6 +154,8 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed_2(PK_SURF_t surf, const PK_SURF_trim_
       *body = TagOrNull(sheet);
       *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
       *is_sound = sheet && plan.isSound;
+      // Turned within the call that made it, its entities need no copies for the undo.
+      if (*is_sound && turn_if_sound) ReverseSheet(session.store, sheet);
     } catch (const OpenLoopError&) {
       *state = PK_SURF_trim_state_open_loop;
       throw;

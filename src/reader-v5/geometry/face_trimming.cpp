@@ -256,7 +256,11 @@ struct TrimArrays {
   std::vector<int> loops;
 };
 
-FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
+// With `turn`, a sheet that comes checked already is turned over as it is made, and `isTurned`
+// says so.
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check,
+                           bool turn = false, bool* isTurned = nullptr) {
+  if (isTurned) *isTurned = false;
   if (curves.empty()) return {};
   const TrimArrays arrays(curves);
   const PK_SURF_trim_data_t data = arrays.Data();
@@ -265,8 +269,9 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
     PK_SURF_trim_state_t state = 0;
     // A planned sheet may come checked already.
     bool isSound = false;
-    if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, &sheet, &state, &isSound)) continue;
+    if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, turn, &sheet, &state, &isSound)) continue;
     if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
+    if (isTurned) *isTurned = turn && isSound;
     if (!check || isSound || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
     Delete({sheet});
   }
@@ -337,11 +342,20 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
                const FaceTraces* traces, SheetAhead* ahead = nullptr) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
-  const auto orient = [&](PK_BODY_t sheet) {
+  const auto mustTurn = [&] {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
-    if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
-      PK_BODY_reverse_orientation(sheet);
+    return isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed());
   };
+  const auto orient = [&](PK_BODY_t sheet) {
+    if (mustTurn()) PK_BODY_reverse_orientation(sheet);
+  };
+  // The sheet made ahead may be turned over as it is made. Should the face fail to tell, it is
+  // left to fail where it did.
+  bool turnAhead = false;
+  if (ahead) try {
+      turnAhead = mustTurn();
+    } catch (...) {
+    }
   for (const Route route : {Route::kExact, Route::kProjected}) {
     // Curves made ahead lie before the mark: an attempt that fails deletes them once it has rolled
     // back, as it rolls back those that it makes.
@@ -352,6 +366,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     });
     ScopedMark mark;
     TrimCurveSet curves;
+    const bool isAhead = ahead != nullptr;
     if (ahead) {
       curves = std::move(ahead->curves);
       for (const TrimCurve& trim : curves) madeAhead.push_back(trim.curve.tag);
@@ -359,7 +374,8 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     } else {
       curves = CollectLoopCurves(face, surface, route, traces);
     }
-    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
+    bool isTurned = false;
+    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check, isAhead && turnAhead, &isTurned);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && check && CutOutLoops(curves))
@@ -367,7 +383,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     if (made.outcome == Outcome::kNoArea) return made;
     if (made.outcome != Outcome::kMade) continue;
 
-    orient(made.sheet);
+    if (!isTurned) orient(made.sheet);
     for (const TrimCurve& trim : curves)
       if (trim.edgeRecord != v5::kNoValue)
         map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});

@@ -245,7 +245,8 @@ TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
   FreeForms(forms);
 }
 
-// A planned sheet may come checked: then PK_BODY_check finds no fault in it either.
+// A planned sheet may come checked, and turned over: then PK_BODY_check finds no fault in it
+// either, and it is the sheet that the calls apart make.
 TEST_F(Trimming, ChecksAPlannedSheetAsTheCheckWould) {
   const PK_SURF_t plane = Plane({});
   Tags holed = Rectangle({0, 0}, {4, 4});
@@ -275,20 +276,26 @@ TEST_F(Trimming, ChecksAPlannedSheetAsTheCheckWould) {
   const std::vector<double> tolerances(std::size(cases), 1e-7);
   ASSERT_OK(PK_SURF_plan_sheets_embedded(static_cast<int>(std::size(cases)), surfaces.data(),
                                          data.data(), tolerances.data()));
-  const auto trim = [&](std::size_t i, const Tags& curves) {
+  struct Made {
+    PK_BODY_t body;
+    bool isSound;
+    int faults;
+    std::string file;  // The sheet transmitted.
+  };
+  const auto trim = [&](std::size_t i, const Tags& curves, bool turn) {
     std::vector<PK_INTERVAL_t> ranges;
     for (const PK_CURVE_t curve : curves) ranges.push_back(IntervalOf(curve));
     const PK_SURF_trim_data_t given{static_cast<int>(curves.size()), curves.data(), ranges.data(),
                                     cases[i].loops.data()};
-    PK_BODY_t body = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
-    bool isSound = true;
-    EXPECT_OK(PK_SURF_make_sheet_trimmed_2(plane, &given, 1e-7, &body, &state, &isSound));
-    int count = -1;
+    Made made{PK_ENTITY_null, true, -1, ""};
+    EXPECT_OK(
+        PK_SURF_make_sheet_trimmed_2(plane, &given, 1e-7, turn, &made.body, &state, &made.isSound));
     PK_check_fault_t* faults = nullptr;
-    EXPECT_OK(PK_BODY_check(body, 10, &count, &faults));
+    EXPECT_OK(PK_BODY_check(made.body, 10, &made.faults, &faults));
     PK_MEMORY_free(faults);
-    return std::pair{isSound, count};
+    made.file = Transmitted({made.body});
+    return made;
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -296,11 +303,19 @@ TEST_F(Trimming, ChecksAPlannedSheetAsTheCheckWould) {
     for (std::size_t k = 0; k < forms[i].size(); ++k)
       ASSERT_OK(PK_BCURVE_embed_planned(static_cast<int>(i), static_cast<int>(k), plane,
                                         &planned.emplace_back()));
-    const auto [isSound, faults] = trim(i, planned);
-    EXPECT_EQ(isSound, cases[i].isSound);
-    EXPECT_EQ(faults == 0, cases[i].isSound);
-    // Without a plan the check is left to the caller.
-    EXPECT_EQ(trim(i, planned), std::pair(false, faults));
+    const Made ahead = trim(i, planned, true);
+    EXPECT_EQ(ahead.isSound, cases[i].isSound);
+    EXPECT_EQ(ahead.faults == 0, cases[i].isSound);
+    // Without a plan the check and the turn are left to the caller, and come out the same.
+    const Made alone = trim(i, planned, true);
+    EXPECT_FALSE(alone.isSound);
+    EXPECT_EQ(alone.faults, ahead.faults);
+    ASSERT_FALSE(ahead.file.empty());
+    EXPECT_EQ(alone.file == ahead.file, !ahead.isSound);
+    if (ahead.isSound) {
+      ASSERT_OK(PK_BODY_reverse_orientation(alone.body));
+    }
+    EXPECT_EQ(Transmitted({alone.body}), ahead.file);
   }
   FreeForms(forms);
 }
