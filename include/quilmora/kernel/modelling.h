@@ -146,6 +146,13 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf,
                                                            const PK_SURF_trim_data_t* data,
                                                            double tolerance, PK_BODY_t* body,
                                                            PK_SURF_trim_state_t* state);
+/* As PK_SURF_make_sheet_trimmed. `is_sound` is true where the sheet was planned by
+ * PK_SURF_plan_sheets_embedded and the plan shows that PK_BODY_check finds no fault in it; false
+ * tells nothing. Such a sheet is then turned over, as by PK_BODY_reverse_orientation, if
+ * `turn_if_sound` asks it. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_trimmed_2(
+    PK_SURF_t surf, const PK_SURF_trim_data_t* data, double tolerance, bool turn_if_sound,
+    PK_BODY_t* body, PK_SURF_trim_state_t* state, bool* is_sound);
 /* Works out on several threads the SP-curves that PK_BCURVE_embed_in_surf would make of each
  * sheet's forms on its surface, and what PK_SURF_make_sheet_trimmed would of those curves, and
  * keeps them until the next call of this. PK_BCURVE_embed_planned then gives each curve its tag,
@@ -167,6 +174,12 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const
  * that sheet's surface; or the error that PK_BCURVE_embed_in_surf gives for that form. Once. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_embed_planned(int sheet, int curve, PK_SURF_t surf,
                                                         PK_CURVE_t* spcurve);
+/* As PK_BCURVE_embed_planned for the curves `first` onwards of `sheet`, up to `n` of them, in one
+ * call: it stops before the first curve that met an error, which PK_BCURVE_embed_planned gives.
+ * `n_given` says how many tags were put in `spcurves`. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_BCURVE_embed_planned_run(int sheet, int first, int n,
+                                                            PK_SURF_t surf, PK_CURVE_t spcurves[],
+                                                            int* n_given);
 QUILMORA_EXPORT PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box,
                                                         PK_BODY_t* body);
 /* Turns every face of a sheet over. */

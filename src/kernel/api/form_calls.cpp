@@ -184,6 +184,14 @@ PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const PK_SURF_t surfs
         sheet.plan = PlanTrimmedSheet(sheet.surface, sheet.curves, sheet.tolerance);
       } catch (...) {
         sheet.error = std::current_exception();
+        return;
+      }
+      // The check of the sheet is made here too, since it needs only the plan's values; where it
+      // cannot be, it is left to the caller.
+      try {
+        sheet.plan.isSound = PassesCheckAsBuilt(sheet.plan);
+      } catch (...) {
+        sheet.plan.isSound = false;
       }
     });
     for (Session::TrimAhead& sheet : sheets)
@@ -191,20 +199,54 @@ PK_ERROR_code_t PK_SURF_plan_sheets_embedded(int n_sheets, const PK_SURF_t surfs
   });
 }
 
+namespace {
+
+// The planned curves `first` to `end` of `sheet`, on `surf`.
+Session::CurvesAhead& PlannedCurves(Session& session, int sheet, std::size_t first, std::size_t end,
+                                    PK_SURF_t surf) {
+  auto& ahead = session.curvesAhead;
+  Require(sheet >= 0 && static_cast<std::size_t>(sheet) < ahead.size(), PK_ERROR_bad_value,
+          "no such sheet was planned");
+  Session::CurvesAhead& made = ahead[sheet];
+  Require(first <= end && end <= made.curves.size(), PK_ERROR_bad_value,
+          "no such curve was planned");
+  Require(session.GetSurface(surf) == made.surface, PK_ERROR_bad_value,
+          "the curve was planned on another surface");
+  return made;
+}
+
+Tag GivePlanned(Session& session, Session::CurvesAhead& made, std::size_t curve) {
+  Require(made.curves[curve] != nullptr, PK_ERROR_bad_value, "the curve was given already");
+  return session.AddGeometry(std::move(made.curves[curve]));
+}
+
+}  // namespace
+
 PK_ERROR_code_t PK_BCURVE_embed_planned(int sheet, int curve, PK_SURF_t surf, PK_CURVE_t* spcurve) {
   return Making(spcurve, [&](Session& session) {
-    auto& ahead = session.curvesAhead;
-    Require(sheet >= 0 && static_cast<std::size_t>(sheet) < ahead.size(), PK_ERROR_bad_value,
-            "no such sheet was planned");
-    Session::CurvesAhead& made = ahead[sheet];
-    Require(curve >= 0 && static_cast<std::size_t>(curve) < made.curves.size(), PK_ERROR_bad_value,
-            "no such curve was planned");
-    Require(session.GetSurface(surf) == made.surface, PK_ERROR_bad_value,
-            "the curve was planned on another surface");
+    Require(curve >= 0, PK_ERROR_bad_value, "no such curve was planned");
+    const auto at = static_cast<std::size_t>(curve);
+    Session::CurvesAhead& made = PlannedCurves(session, sheet, at, at + 1, surf);
     if (made.errors[curve]) std::rethrow_exception(std::exchange(made.errors[curve], nullptr));
-    Require(made.curves[curve] != nullptr, PK_ERROR_bad_value, "the curve was given already");
-    return session.AddGeometry(std::move(made.curves[curve]));
+    return GivePlanned(session, made, static_cast<std::size_t>(curve));
   });
+}
+
+PK_ERROR_code_t PK_BCURVE_embed_planned_run(int sheet, int first, int n, PK_SURF_t surf,
+                                            PK_CURVE_t spcurves[], int* n_given) {
+  if (n_given != nullptr) *n_given = 0;
+  const PK_ERROR_code_t error = Guarded([&](Session& session) {
+    int& given = Out(n_given);
+    Require(first >= 0 && n >= 0, PK_ERROR_bad_value, "no such curve was planned");
+    const auto from = static_cast<std::size_t>(first), end = from + static_cast<std::size_t>(n);
+    Session::CurvesAhead& made = PlannedCurves(session, sheet, from, end, surf);
+    Require(n == 0 || spcurves != nullptr, PK_ERROR_null_arg, "an array argument is null");
+    for (std::size_t k = from; k < end && !made.errors[k]; ++k)
+      spcurves[given++] = GivePlanned(session, made, k);
+  });
+  // What was given is undone with the call.
+  if (error && n_given != nullptr) *n_given = 0;
+  return error;
 }
 
 PK_ERROR_code_t PK_BCURVE_ask(PK_CURVE_t bcurve, PK_BCURVE_sf_t* form) {

@@ -1,6 +1,8 @@
 // modelling_bodies.cpp: the calls that make, check, join and tidy bodies.
 #include <quilmora/kernel/modelling.h>
 
+#include <cassert>
+
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
@@ -28,6 +30,7 @@ std::vector<Path> PathsFromC(Session& session, int count, const PK_CURVE_t* curv
                              const PK_INTERVAL_t* intervals) {
   const std::span<const PK_INTERVAL_t> ranges = ArrayArg(count, intervals);
   std::vector<Path> paths;
+  paths.reserve(ranges.size());
   for (const Tag curve : ArrayArg(count, curves))
     paths.push_back(PathFromC(session, curve, ranges[paths.size()]));
   return paths;
@@ -36,6 +39,7 @@ std::vector<Path> PathsFromC(Session& session, int count, const PK_CURVE_t* curv
 std::vector<TrimCurve> TrimCurvesFromC(Session& session, const PK_SURF_trim_data_t& data) {
   const std::span<const int> loopIds = ArrayArg(data.n_curves, data.loop_ids);
   std::vector<TrimCurve> curves;
+  curves.reserve(loopIds.size());
   for (Path& path : PathsFromC(session, data.n_curves, data.curves, data.intervals))
     curves.push_back({std::move(path), loopIds[curves.size()]});
   return curves;
@@ -130,18 +134,33 @@ PK_ERROR_code_t NotBuilt(const char* what) {
 PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_data_t* data,
                                            double tolerance, PK_BODY_t* body,
                                            PK_SURF_trim_state_t* state) {
+  bool isSound = false;
+  return PK_SURF_make_sheet_trimmed_2(surf, data, tolerance, false, body, state, &isSound);
+}
+
+PK_ERROR_code_t PK_SURF_make_sheet_trimmed_2(PK_SURF_t surf, const PK_SURF_trim_data_t* data,
+                                             double tolerance, bool turn_if_sound, PK_BODY_t* body,
+                                             PK_SURF_trim_state_t* state, bool* is_sound) {
   return Guarded([&](Session& session) {
     Out(body);
     Out(state);
+    Out(is_sound);
     const std::vector<TrimCurve> curves = TrimCurvesFromC(session, Arg(data));
     SurfacePtr surface = session.GetSurface(surf);
     const double gap = ToleranceFromC(tolerance);
     try {
-      const std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
-      const Body* sheet = BuildTrimmedSheet(
-          session.store, ahead ? *ahead : PlanTrimmedSheet(std::move(surface), curves, gap));
+      std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
+      const TrimPlan plan =
+          ahead ? std::move(*ahead) : PlanTrimmedSheet(std::move(surface), curves, gap);
+      const Body* sheet = BuildTrimmedSheet(session.store, plan);
       *body = TagOrNull(sheet);
       *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
+      *is_sound = sheet && plan.isSound;
+      // The plan's answer stands in for the check that it mirrors: builds with assertions
+      // (the sanitizers' among them) make the check as well, so that the two cannot drift apart.
+      assert(!*is_sound || CheckBody(sheet).empty());
+      // Turned within the call that made it, its entities need no copies for the undo.
+      if (*is_sound && turn_if_sound) ReverseSheet(session.store, sheet);
     } catch (const OpenLoopError&) {
       *state = PK_SURF_trim_state_open_loop;
       throw;

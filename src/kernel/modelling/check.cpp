@@ -13,9 +13,7 @@ namespace {
 constexpr double kModellingSpace = 500;
 constexpr std::array kProbes{1.0 / 3, 2.0 / 3};
 
-bool IsInSpace(const Vec3& point) {
-  return Box3{{}, {}}.Contains(point, kModellingSpace) && IsFinite(point);
-}
+bool IsInSpace(const Vec3& point) { return IsInModellingSpace(point); }
 
 double ToleranceOf(const Vertex* vertex) { return std::max(vertex->tolerance, kResolution); }
 
@@ -59,6 +57,7 @@ bool LiesOnItsFace(const Fin* fin, double slack) {
   });
 }
 
+// PassesCheckAsBuilt answers for this on a sheet built from a plan: the two change together.
 class BodyChecker {
  public:
   explicit BodyChecker(const Body* body) : body_(body) {}
@@ -129,6 +128,10 @@ bool HasNormal(const Surface& surface) {
 }
 
 }  // namespace
+
+bool IsInModellingSpace(const Vec3& point) {
+  return Box3{{}, {}}.Contains(point, kModellingSpace) && IsFinite(point);
+}
 
 // The constructors of all other kinds refuse what is unsound.
 std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry) {

@@ -6,6 +6,9 @@
 
 namespace quilmora::kernel {
 
+// Whether CheckBody takes the point to be within the space that the kernel models.
+bool IsInModellingSpace(const Vec3& point);
+
 // Empty if the curve or surface is sound.
 std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry);
 

@@ -5,6 +5,7 @@
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/generated.h"
+#include "kernel/modelling/check.h"
 #include "kernel/modelling/shells.h"
 #include "kernel/modelling/sp_curves.h"
 #include "kernel/modelling/splines.h"
@@ -124,14 +125,37 @@ SurfacePtr SuitedTo(std::vector<Piece>& pieces, const SurfacePtr& surface) {
   return suited;
 }
 
+// The vertex where one strand of a loop ends and the next starts.
+struct Corner {
+  Vec3 position;
+  double tolerance;
+};
+Corner CornerOf(const TrimStrand& before, const TrimStrand& after) {
+  const Vec3 &end = before.strand.end, &start = after.strand.start;
+  return {Lerp(end, start, 0.5),
+          std::max(kLeastTolerance, 0.5 * Distance(end, start) + kResolution)};
+}
+
+// The corner at the start of each strand.
+std::vector<Corner> CornersOf(const std::vector<TrimStrand>& strands) {
+  std::vector<Corner> corners;
+  corners.reserve(strands.size());
+  const TrimStrand* before = &strands.back();
+  for (const TrimStrand& piece : strands) {
+    corners.push_back(CornerOf(*before, piece));
+    before = &piece;
+  }
+  return corners;
+}
+
 void AddTrimLoop(Store& store, const Face* face, const std::vector<TrimStrand>& strands) {
   const Loop* loop = &AddLoop(store, face);
   std::vector<const Vertex*> starts;
+  starts.reserve(strands.size());
   const TrimStrand* before = &strands.back();
   for (const TrimStrand& piece : strands) {
-    const Vec3 &end = before->strand.end, &start = piece.strand.start;
-    const double tolerance = std::max(kLeastTolerance, 0.5 * Distance(end, start) + kResolution);
-    starts.push_back(&MakeVertex(store, Lerp(end, start, 0.5), tolerance));
+    const Corner corner = CornerOf(*before, piece);
+    starts.push_back(&MakeVertex(store, corner.position, corner.tolerance));
     before = &piece;
   }
   for (std::size_t i = 0; i < strands.size(); ++i) {
@@ -180,8 +204,40 @@ const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan) {
     AddLoop(store, face).vertex = &vertex;
   }
   const Body* body = &MakeBody(store, PK_BODY_type_sheet);
-  BuildShells(store, body, std::array{face}, Filling::kEmpty);
+  // A face with a fin whose edge has no other is not closed, so it lies in one shell of the
+  // body's void, as BuildShells would put it, without BuildShells' search for what is connected.
+  if (std::ranges::any_of(plan.loops->loops, [](const auto& loop) { return !loop.empty(); })) {
+    const Shell* shell = &AddShell(store, body->regions.front());
+    AttachFace(store, face, shell, shell);
+  } else {
+    BuildShells(store, body, std::array{face}, Filling::kEmpty);
+  }
   return body;
+}
+
+bool PassesCheckAsBuilt(const TrimPlan& plan) {
+  if (!plan.loops || plan.loops->loops.empty()) return false;
+  // As CheckBody walks the sheet: its links, which hold by construction where each loop has fins
+  // and each fin's curve is on the face's surface, then its vertices, edges and fins.
+  for (const Vec3& apex : plan.loops->apexes)
+    if (!IsInModellingSpace(apex)) return false;
+  const auto meets = [](const Vec3& point, const Corner& corner) {
+    return Distance(point, corner.position) <= std::max(corner.tolerance, kResolution);
+  };
+  for (const std::vector<TrimStrand>& loop : plan.loops->loops) {
+    if (loop.empty()) return false;
+    const std::vector<Corner> corners = CornersOf(loop);
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const Path& path = loop[i].strand.path;
+      const SpCurve* curve = path.curve->As<SpCurve>();
+      const Path& edgePath = loop[i].given ? loop[i].given : path;
+      if (curve == nullptr || curve->surface != plan.surface ||
+          !IsInModellingSpace(corners[i].position) || !IsInModellingSpace(PointAt(edgePath, 0.5)) ||
+          !meets(path.Start(), corners[i]) || !meets(path.End(), corners[(i + 1) % loop.size()]))
+        return false;
+    }
+  }
+  return true;
 }
 
 const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const TrimCurve> curves,

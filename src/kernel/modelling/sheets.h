@@ -21,9 +21,15 @@ const Body* MakeSheet(Store& store, const SurfacePtr& surface, const UvBox& box)
 struct TrimPlan {
   SurfacePtr surface;              // Suited to the face.
   std::optional<TrimLoops> loops;  // Empty if the curves enclose nothing.
+  // Whether CheckBody is known to find no fault in the sheet that the plan builds; false where that
+  // was not worked out.
+  bool isSound = false;
 };
 TrimPlan PlanTrimmedSheet(SurfacePtr surface, std::span<const TrimCurve> curves, double tolerance);
 const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan);
+// Whether CheckBody would pass the plan's sheet as BuildTrimmedSheet makes it, from the plan's own
+// values: so the check can be made ahead, where planning is. False where that is not certain.
+bool PassesCheckAsBuilt(const TrimPlan& plan);
 
 // Leaves holes. At least one face must remain.
 void DeleteFromSheet(Store& store, FaceSpan faces);

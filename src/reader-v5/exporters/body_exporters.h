@@ -66,6 +66,8 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   void AddSheet(PK_BODY_t sheet) { sheets_.push_back(sheet); }
   void NoteMissingFace() { lacksFaces_ = true; }
   EdgeCurveMap& GetCurveMap() { return curves_; }
+  // The name of a group that made some of its faces, worked out once for them all.
+  const std::optional<std::string>& GetProducerName(v5::CC5Entity& group);
 
  private:
   bool IsVolume() const { return Self().IsOwnedBy(v5::entity_type::kBody); }
@@ -90,6 +92,7 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   FaceTracer* tracer_ = nullptr;                   // Holds the traces in place of traces_.
   Bodies sheets_;
   EdgeCurveMap curves_;
+  std::map<int, std::optional<std::string>> producers_;  // By the group's record.
   bool lacksFaces_ = false;
 };
 

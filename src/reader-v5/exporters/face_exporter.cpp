@@ -21,9 +21,15 @@ v5::CC5Entity* BodyOf(const v5::CC5Face& face) {
   return skin && skin->IsOwnedBy(kBody) ? skin->GetOwnerGroup() : nullptr;
 }
 
-std::optional<std::string> ProducerName(v5::CC5Face& face) {
+// The first of the face's owners that is a group.
+v5::CC5Entity* ProducerOf(v5::CC5Face& face) {
   v5::CC5Entity* group = face.GetOwnerGroup();
   while (group && !IsGroup(group->GetTypeCode())) group = group->GetOwnerGroup();
+  return group;
+}
+
+std::optional<std::string> ProducerName(v5::CC5Face& face) {
+  v5::CC5Entity* group = ProducerOf(face);
   if (!group) return std::nullopt;
   return group->GetTypeCode() == kSolidGroup ? group->BuildOwnerFeatureName()
                                              : group->BuildProducerName();
@@ -105,7 +111,14 @@ void ExpPsFace::SetAttributes(PK_FACE_t face) {
   const int transparency = translator_.IsPartOpaque() ? 0 : Self().GetTransparency().value_or(0);
   // A sewn body is tagged as hidden once, by its group.
   std::string name = AppearanceTag(!shown && settings.bodyMode != ZQM_SEW_FACES, transparency);
-  if (const std::optional<std::string> producer = ProducerName(Self())) name += "-" + *producer;
+  // The faces of a skin mostly share their group, whose name is found once.
+  v5::CC5Entity* group = ProducerOf(Self());
+  auto* skin = Enclosing<ExpPsSkin>();
+  const std::optional<std::string> producer = !group ? std::nullopt
+                                              : skin && group->GetRecord() != v5::kNoValue
+                                                  ? skin->GetProducerName(*group)
+                                                  : ProducerName(Self());
+  if (producer) name += "-" + *producer;
   if (!name.empty()) SetNameText(face, name);
 
   if (!translator_.IsColourOutputOn()) return;

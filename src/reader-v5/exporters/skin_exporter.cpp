@@ -55,6 +55,15 @@ bool ExpPsSkin::IsOwnFace(const v5::CC5Face& face) const {
          tracedFaces_[position] == face.GetRecord() && face.GetOwnerGroup() == &Self();
 }
 
+const std::optional<std::string>& ExpPsSkin::GetProducerName(v5::CC5Entity& group) {
+  const auto [found, isNew] = producers_.try_emplace(group.GetRecord());
+  if (isNew)
+    found->second = group.GetTypeCode() == v5::entity_type::kSolidGroup
+                        ? group.BuildOwnerFeatureName()
+                        : group.BuildProducerName();
+  return found->second;
+}
+
 std::optional<FaceTraces> ExpPsSkin::TakeTraces(const v5::CC5Face& face) {
   if (!IsOwnFace(face)) return std::nullopt;
   return TakeTracesAt(face.GetPosition());

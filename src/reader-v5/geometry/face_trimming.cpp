@@ -164,18 +164,39 @@ TrimCurveSet MakeLoopCurves(LoopsRead& loops, const KernelSurface& surface,
   curves.reserve(loops.read.size());
   std::optional<Vec2> periods;  // Not asked again: no projection needs them.
   int exactIndex = 0;
-  const auto embed = [&](UvCurveForm& exact) {
+  // The tags of a run of planned curves, given in one call, in the order that they are used.
+  std::vector<PK_CURVE_t> run;
+  std::size_t nextInRun = 0;
+  const auto embed = [&](std::size_t at, UvCurveForm& exact) {
     if (!planned) return exact.Embed(surface.tag);
+    if (nextInRun == run.size()) {
+      std::size_t end = at;
+      while (end < loops.read.size() && loops.read[end].exact) ++end;
+      run.assign(end - at, PK_ENTITY_null);
+      int given = 0;
+      PK_BCURVE_embed_planned_run(*planned, exactIndex, CountOf(run), surface.tag, run.data(),
+                                  &given);
+      run.resize(static_cast<std::size_t>(given));
+      nextInRun = 0;
+    }
+    if (nextInRun < run.size()) {
+      ++exactIndex;
+      return run[nextInRun++];
+    }
+    // The run stopped at a curve that met an error: asked alone, it gives the error.
     PK_CURVE_t embedded = PK_ENTITY_null;
     PK_BCURVE_embed_planned(*planned, exactIndex++, surface.tag, &embedded);
     return embedded;
   };
-  for (EdgeRead& edge : loops.read) {
-    std::vector<KernelCurve> pieces;
+  for (std::size_t at = 0; at < loops.read.size(); ++at) {
+    EdgeRead& edge = loops.read[at];
     if (edge.exact)
-      if (const PK_CURVE_t embedded = embed(*edge.exact)) pieces.push_back({embedded, edge.domain});
-    if (pieces.empty())
-      pieces = MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
+      if (const PK_CURVE_t embedded = embed(at, *edge.exact)) {
+        curves.push_back({{embedded, edge.domain}, edge.loop, edge.edge->GetRecord()});
+        continue;
+      }
+    const std::vector<KernelCurve> pieces =
+        MakeSpcurvesLadder({*edge.curve, edge.range, edge.trace, periods}, surface);
     if (pieces.empty() && !IsNegligible(*edge.curve, edge.range)) return {};
     // An edge in several pieces cannot be knitted as one.
     const int record = pieces.size() == 1 ? edge.edge->GetRecord() : v5::kNoValue;
@@ -235,16 +256,23 @@ struct TrimArrays {
   std::vector<int> loops;
 };
 
-FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check) {
+// With `turn`, a sheet that comes checked already is turned over as it is made, and `isTurned`
+// says so.
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check,
+                           bool turn = false, bool* isTurned = nullptr) {
+  if (isTurned) *isTurned = false;
   if (curves.empty()) return {};
   const TrimArrays arrays(curves);
   const PK_SURF_trim_data_t data = arrays.Data();
   for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
-    if (PK_SURF_make_sheet_trimmed(surface, &data, gap, &sheet, &state)) continue;
+    // A planned sheet may come checked already.
+    bool isSound = false;
+    if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, turn, &sheet, &state, &isSound)) continue;
     if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
-    if (!check || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
+    if (isTurned) *isTurned = turn && isSound;
+    if (!check || isSound || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
     Delete({sheet});
   }
   return {};
@@ -314,11 +342,20 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
 FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
                const FaceTraces* traces, SheetAhead* ahead = nullptr) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
-  const auto orient = [&](PK_BODY_t sheet) {
+  const auto mustTurn = [&] {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
-    if (isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed()))
-      PK_BODY_reverse_orientation(sheet);
+    return isInward != (surface.IsReversed() != face.GetSurface()->IsUReversed());
   };
+  const auto orient = [&](PK_BODY_t sheet) {
+    if (mustTurn()) PK_BODY_reverse_orientation(sheet);
+  };
+  // The sheet made ahead may be turned over as it is made. Should the face fail to tell, it is
+  // left to fail where it did.
+  bool turnAhead = false;
+  if (ahead) try {
+      turnAhead = mustTurn();
+    } catch (...) {
+    }
   for (const Route route : {Route::kExact, Route::kProjected}) {
     // Curves made ahead lie before the mark: an attempt that fails deletes them once it has rolled
     // back, as it rolls back those that it makes.
@@ -329,6 +366,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     });
     ScopedMark mark;
     TrimCurveSet curves;
+    const bool isAhead = ahead != nullptr;
     if (ahead) {
       curves = std::move(ahead->curves);
       for (const TrimCurve& trim : curves) madeAhead.push_back(trim.curve.tag);
@@ -336,7 +374,8 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     } else {
       curves = CollectLoopCurves(face, surface, route, traces);
     }
-    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check);
+    bool isTurned = false;
+    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check, isAhead && turnAhead, &isTurned);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNotTrimmed && check && CutOutLoops(curves))
@@ -344,7 +383,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     if (made.outcome == Outcome::kNoArea) return made;
     if (made.outcome != Outcome::kMade) continue;
 
-    orient(made.sheet);
+    if (!isTurned) orient(made.sheet);
     for (const TrimCurve& trim : curves)
       if (trim.edgeRecord != v5::kNoValue)
         map.RecordEdgeCurve(trim.curve.tag, {trim.edgeRecord, face.GetRecord()});

@@ -26,6 +26,16 @@ PK_CURVE_t Segment(Vec2 from, Vec2 to) { return Polygon({from, to}).front(); }
 // x = u, y = v, z = u v / 10.
 PK_SURF_t Saddle() { return PolynomialPatch(1, 1, {{}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1}}); }
 
+// Releases what PK_BCURVE_ask gave.
+void FreeForms(std::vector<std::vector<PK_BCURVE_sf_t>>& forms) {
+  for (auto& own : forms)
+    for (PK_BCURVE_sf_t& form : own)
+      for (void* array :
+           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
+            static_cast<void*>(form.vertices)})
+        PK_MEMORY_free(array);
+}
+
 using Trimming = Workshop;
 
 TEST_F(Trimming, TrustsNeitherDirectionNorOrderNorPeriod) {
@@ -207,6 +217,20 @@ TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
   plan();
   EXPECT_NE(PK_BCURVE_embed_planned(0, 0, cylinder, &elsewhere), PK_ERROR_no_errors);
 
+  // A run of curves given at once stops before the first that met an error, given alone.
+  plan();
+  const auto failing = std::ranges::find_if(
+      alone[4].curves, [](PK_ERROR_code_t error) { return error != PK_ERROR_no_errors; });
+  const int first = static_cast<int>(failing - alone[4].curves.begin());
+  Tags run(forms[4].size(), PK_ENTITY_null);
+  int given = -1;
+  ASSERT_OK(
+      PK_BCURVE_embed_planned_run(4, 0, static_cast<int>(run.size()), saddle, run.data(), &given));
+  EXPECT_EQ(given, first);
+  EXPECT_EQ(PK_BCURVE_embed_planned(4, first, saddle, &run[first]), *failing);
+  EXPECT_NE(PK_BCURVE_embed_planned_run(4, 0, 1, saddle, run.data(), &given), PK_ERROR_no_errors);
+  EXPECT_EQ(given, 0);
+
   // Another tolerance, or fewer curves, make other trims.
   plan();
   Tags open;
@@ -218,12 +242,82 @@ TEST_F(Trimming, PlansAheadOnlyWhatIsAskedAgain) {
   EXPECT_EQ(Trim(plane, {square.begin(), square.end() - 1}, 1e-7).state,
             PK_SURF_trim_state_open_loop);
 
-  for (auto& own : forms)
-    for (PK_BCURVE_sf_t& form : own)
-      for (void* array :
-           {static_cast<void*>(form.t.knots), static_cast<void*>(form.t.multiplicities),
-            static_cast<void*>(form.vertices)})
-        PK_MEMORY_free(array);
+  FreeForms(forms);
+}
+
+// A planned sheet may come checked, and turned over: then PK_BODY_check finds no fault in it
+// either, and it is the sheet that the calls apart make.
+TEST_F(Trimming, ChecksAPlannedSheetAsTheCheckWould) {
+  const PK_SURF_t plane = Plane({});
+  Tags holed = Rectangle({0, 0}, {4, 4});
+  for (const PK_CURVE_t curve : Rectangle({1, 1}, {2, 2})) holed.push_back(curve);
+  const struct {
+    const char* name;
+    Tags uv;
+    std::vector<int> loops;
+    bool isSound;
+  } cases[] = {
+      {"a square", Rectangle({0, 0}, {2, 2}), {0, 0, 0, 0}, true},
+      {"a square with a hole", holed, {0, 0, 0, 0, 1, 1, 1, 1}, true},
+      {"a square beyond the modelling space", Rectangle({600, 0}, {602, 2}), {0, 0, 0, 0}, false},
+  };
+  std::vector<std::vector<PK_BCURVE_sf_t>> forms(std::size(cases));
+  std::vector<std::vector<PK_INTERVAL_t>> intervals(std::size(cases));
+  std::vector<PK_SURF_trim_forms_t> data;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const PK_CURVE_t uv : cases[i].uv) {
+      ASSERT_OK(PK_BCURVE_ask(uv, &forms[i].emplace_back()));
+      intervals[i].push_back(IntervalOf(uv));
+    }
+    data.push_back({static_cast<int>(forms[i].size()), forms[i].data(), intervals[i].data(),
+                    cases[i].loops.data(), true});
+  }
+  const std::vector<PK_SURF_t> surfaces(std::size(cases), plane);
+  const std::vector<double> tolerances(std::size(cases), 1e-7);
+  ASSERT_OK(PK_SURF_plan_sheets_embedded(static_cast<int>(std::size(cases)), surfaces.data(),
+                                         data.data(), tolerances.data()));
+  struct Made {
+    PK_BODY_t body;
+    bool isSound;
+    int faults;
+    std::string file;  // The sheet transmitted.
+  };
+  const auto trim = [&](std::size_t i, const Tags& curves, bool turn) {
+    std::vector<PK_INTERVAL_t> ranges;
+    for (const PK_CURVE_t curve : curves) ranges.push_back(IntervalOf(curve));
+    const PK_SURF_trim_data_t given{static_cast<int>(curves.size()), curves.data(), ranges.data(),
+                                    cases[i].loops.data()};
+    PK_SURF_trim_state_t state = 0;
+    Made made{PK_ENTITY_null, true, -1, ""};
+    EXPECT_OK(
+        PK_SURF_make_sheet_trimmed_2(plane, &given, 1e-7, turn, &made.body, &state, &made.isSound));
+    PK_check_fault_t* faults = nullptr;
+    EXPECT_OK(PK_BODY_check(made.body, 10, &made.faults, &faults));
+    PK_MEMORY_free(faults);
+    made.file = Transmitted({made.body});
+    return made;
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Tags planned;
+    for (std::size_t k = 0; k < forms[i].size(); ++k)
+      ASSERT_OK(PK_BCURVE_embed_planned(static_cast<int>(i), static_cast<int>(k), plane,
+                                        &planned.emplace_back()));
+    const Made ahead = trim(i, planned, true);
+    EXPECT_EQ(ahead.isSound, cases[i].isSound);
+    EXPECT_EQ(ahead.faults == 0, cases[i].isSound);
+    // Without a plan the check and the turn are left to the caller, and come out the same.
+    const Made alone = trim(i, planned, true);
+    EXPECT_FALSE(alone.isSound);
+    EXPECT_EQ(alone.faults, ahead.faults);
+    ASSERT_FALSE(ahead.file.empty());
+    EXPECT_EQ(alone.file == ahead.file, !ahead.isSound);
+    if (ahead.isSound) {
+      ASSERT_OK(PK_BODY_reverse_orientation(alone.body));
+    }
+    EXPECT_EQ(Transmitted({alone.body}), ahead.file);
+  }
+  FreeForms(forms);
 }
 
 // The form goes on the surface as its B-curve would, and is refused where that would be.
