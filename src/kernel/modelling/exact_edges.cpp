@@ -186,10 +186,15 @@ void ExactForms::Find(std::span<const Edge* const> edges) {
     }
     found[i] = std::move(known);
   });
+  std::size_t ends = 0;
+  for (const std::optional<Known>& known : found) ends += known ? known->ends.size() : 0;
+  if (ends > 0) {
+    if (!ends_) ends_ = std::make_shared<CurveEnds>();
+    ends_->Reserve(ends);
+  }
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     if (!found[i]) continue;
-    if (!ends_) ends_ = std::make_shared<CurveEnds>();
-    ends_->Add(std::move(found[i]->ends));
+    if (ends_) ends_->Add(std::move(found[i]->ends));
     known_.emplace(wanted[i], std::move(*found[i]));
   }
 }

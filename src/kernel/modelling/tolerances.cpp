@@ -25,22 +25,6 @@ constexpr std::size_t kFewestEdges = 8, kFewestVertices = 32;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
 constexpr double kExactSpread = 0.4 * kResolution;
 
-// The fins that end at the same vertex as this one, in one fan.
-std::vector<const Fin*> FanOf(const Fin* first) {
-  // Most fans have a few fins; room for them saves growing.
-  constexpr std::size_t kUsualFan = 8;
-  std::vector<const Fin*> fan;
-  fan.reserve(kUsualFan);
-  fan.push_back(first);
-  const Fin* fin = nullptr;
-  while ((fin = Partner(Next(fan.back()))) != nullptr && fin != first) fan.push_back(fin);
-  if (fin == first) return fan;
-  // The fan is open, so there may be more on the other side.
-  for (fin = Partner(first); fin != nullptr; fin = Partner(fan.back()))
-    fan.push_back(Previous(fin));
-  return fan;
-}
-
 // Readers look for points on an SP-curve from its knots, and a helix may be one straight span in
 // (u, v). Such a curve gets knots in step with its turns.
 void AddKnotsToCoil(Store& store, const Fin* fin) {
@@ -146,10 +130,20 @@ struct Settled {
 // The fins of the fan at the vertex where this one ends, each followed by the next one in its
 // loop, which starts there.
 std::vector<const Fin*> EndsAt(const Fin* endingThere) {
-  const std::vector<const Fin*> fan = FanOf(endingThere);
+  // Most fans have a few fins; room for them saves growing.
+  constexpr std::size_t kUsualEnds = 16;
   std::vector<const Fin*> ends;
-  ends.reserve(2 * fan.size());
-  for (const Fin* fin : fan) ends.insert(ends.end(), {fin, Next(fin)});
+  ends.reserve(kUsualEnds);
+  const Fin* fin = endingThere;
+  do {
+    const Fin* next = Next(fin);
+    ends.insert(ends.end(), {fin, next});
+    fin = Partner(next);
+  } while (fin != nullptr && fin != endingThere);
+  if (fin == endingThere) return ends;
+  // The fan is open, so there may be more on the other side.
+  for (fin = Partner(endingThere); fin != nullptr; fin = Partner(ends[ends.size() - 2]))
+    ends.insert(ends.end(), {Previous(fin), fin});
   return ends;
 }
 
@@ -228,6 +222,10 @@ void CurveEnds::Grow() {
     slots_[place] = slot;
     ++used_;
   }
+}
+
+void CurveEnds::Reserve(std::size_t more) {
+  while (2 * (used_ + more) > slots_.size()) Grow();
 }
 
 void CurveEnds::Add(std::vector<Ends> ends) {

@@ -29,6 +29,8 @@ class CurveEnds {
   // None if the path's curve may write as it is evaluated.
   static std::optional<Ends> Of(const Path& path);
 
+  // Makes room for this many more.
+  void Reserve(std::size_t more);
   // Takes a list of them; a curve given again keeps the range it was first given with.
   void Add(std::vector<Ends> ends);
   // The point at the start or end of the path, if its curve is known over the same range.
