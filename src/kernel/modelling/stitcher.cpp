@@ -205,8 +205,7 @@ std::vector<Stitcher::Result> Stitcher::Finish(Filling filling, double holeWidth
   std::vector<const Edge*> sewn;
   sewn.reserve(joins_.size());
   for (const auto& join : joins_) sewn.push_back(join.first->edge);
-  MeasureEdges(store_, sewn);
-  SettleVertices(store_, changed);
+  MeasureEdgesAndSettleVertices(store_, sewn, changed);
 
   for (const Body* sheet : absorbed) {
     ClearShells(store_, sheet);
