@@ -326,10 +326,9 @@ void MeasureEdgesAndSettleVertices(Store& store, std::span<const Edge* const> ed
     if (sampled[i]->measured && sampled[i]->coiled) coiled.insert(edges[i]);
   }
   for (std::size_t i = 0; i < fans.vertices.size(); ++i) {
-    const bool stillHolds =
-        points[i] && (coiled.empty() || std::ranges::none_of(fans.ends[i], [&](const Fin* fin) {
-                        return coiled.contains(fin->edge);
-                      }));
+    const bool stillHolds = points[i] && std::ranges::none_of(fans.ends[i], [&](const Fin* fin) {
+                              return coiled.contains(fin->edge);
+                            });
     Apply(store, fans.vertices[i],
           stillHolds ? Settle(fans.ends[i], std::move(*points[i])) : Settle(fans.ends[i]));
   }
