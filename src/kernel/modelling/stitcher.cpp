@@ -205,7 +205,8 @@ std::vector<Stitcher::Result> Stitcher::Finish(Filling filling, double holeWidth
   std::vector<const Edge*> sewn;
   sewn.reserve(joins_.size());
   for (const auto& join : joins_) sewn.push_back(join.first->edge);
-  MeasureEdgesAndSettleVertices(store_, sewn, changed);
+  MeasureEdges(store_, sewn);
+  SettleVertices(store_, changed);
 
   for (const Body* sheet : absorbed) {
     ClearShells(store_, sheet);

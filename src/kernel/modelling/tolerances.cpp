@@ -95,6 +95,31 @@ bool CanSampleAlongside(const Edge* edge) {
 
 void MeasureEdge(Store& store, const Edge* edge) { Apply(store, edge, Sample(edge)); }
 
+void MeasureEdges(Store& store, std::span<const Edge* const> edges) {
+  // An edge met again is measured afresh at its turn, after its first measure has changed it.
+  std::vector<std::optional<Sampled>> sampled(edges.size());
+  std::unordered_set<const Edge*> seen;
+  std::vector<bool> again(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) again[i] = !seen.insert(edges[i]).second;
+  const auto sample = [&](std::size_t i) {
+    if (again[i] || !CanSampleAlongside(edges[i])) return;
+    sampled[i].emplace();
+    try {
+      *sampled[i] = Sample(edges[i]);
+    } catch (...) {
+      sampled[i]->failure = std::current_exception();
+    }
+  };
+  ForEachShared(edges.size(), true, kFewestEdges, sample);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (sampled[i]) {
+      Apply(store, edges[i], *sampled[i]);
+    } else {
+      MeasureEdge(store, edges[i]);
+    }
+  }
+}
+
 namespace {
 
 struct Settled {
@@ -131,25 +156,16 @@ Vec3 EndOf(const Fin* fin, bool atEnd, const CurveEnds* known) {
   return pathEnd ? path.End() : path.Start();
 }
 
-struct End {
-  Vec3 point;
-  bool exact;
-};
-
-// Only evaluates, so it may run beside other work.
-std::vector<End> PointsAt(std::span<const Fin* const> ends, const CurveEnds* known) {
+Settled Settle(std::span<const Fin* const> ends, const CurveEnds* known = nullptr) {
+  struct End {
+    Vec3 point;
+    bool exact;
+  };
   std::vector<End> points;
   points.reserve(ends.size());
-  for (std::size_t i = 0; i < ends.size(); ++i)
-    points.push_back({EndOf(ends[i], i % 2 == 0, known), false});
-  return points;
-}
-
-// `points` are PointsAt(ends), found with the fins' curves as they are now.
-Settled Settle(std::span<const Fin* const> ends, std::vector<End> points) {
   double tolerance = 0;
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    points[i].exact = !ends[i]->edge->IsTolerant();
+    points.push_back({EndOf(ends[i], i % 2 == 0, known), !ends[i]->edge->IsTolerant()});
     tolerance = std::max(tolerance, ends[i]->edge->tolerance);
   }
 
@@ -171,34 +187,6 @@ Settled Settle(std::span<const Fin* const> ends, std::vector<End> points) {
     tolerance = std::max({tolerance, kLeastTolerance, spread + 2 * kResolution});
   return {position, tolerance};
 }
-
-Settled Settle(std::span<const Fin* const> ends, const CurveEnds* known = nullptr) {
-  return Settle(ends, PointsAt(ends, known));
-}
-
-bool EvaluatesAlongside(std::span<const Fin* const> ends) {
-  return std::ranges::all_of(ends, [](const Fin* fin) {
-    return EvaluatesWithoutWriting(*(fin->path ? fin->path : fin->edge->path).curve);
-  });
-}
-
-// The vertices of the faces, each with the ends that settle it. Walking round vertices writes
-// hints into loops, so it stays in the calling thread.
-struct Fans {
-  explicit Fans(FaceSpan faces) {
-    std::unordered_set<const Vertex*> seen;
-    for (const Face* face : faces) {
-      for (const Fin* fin : FinsOf(face)) {
-        if (!seen.insert(fin->End()).second || fin->End() == nullptr) continue;
-        vertices.push_back(fin->End());
-        ends.push_back(EndsAt(fin));
-      }
-    }
-  }
-
-  std::vector<const Vertex*> vertices;
-  std::vector<std::vector<const Fin*>> ends;
-};
 
 void Apply(Store& store, const Vertex* vertex, const Settled& settled) {
   Vertex& edited = store.Edit(vertex);
@@ -275,63 +263,28 @@ void SettleVertex(Store& store, const Fin* endingThere, const CurveEnds* known) 
 }
 
 void SettleVertices(Store& store, FaceSpan faces) {
-  // Only the evaluation is shared.
-  const Fans fans(faces);
-  std::vector<std::optional<Settled>> settled(fans.vertices.size());
+  // Walking round vertices writes hints into loops, so it stays in this thread; only the
+  // evaluation is shared.
+  std::unordered_set<const Vertex*> seen;
+  std::vector<const Vertex*> vertices;
+  std::vector<std::vector<const Fin*>> ends;
+  for (const Face* face : faces) {
+    for (const Fin* fin : FinsOf(face)) {
+      if (!seen.insert(fin->End()).second || fin->End() == nullptr) continue;
+      vertices.push_back(fin->End());
+      ends.push_back(EndsAt(fin));
+    }
+  }
+  std::vector<std::optional<Settled>> settled(vertices.size());
   const auto settle = [&](std::size_t i) {
-    if (EvaluatesAlongside(fans.ends[i])) settled[i] = Settle(fans.ends[i]);
+    const bool alongside = std::ranges::all_of(ends[i], [](const Fin* fin) {
+      return EvaluatesWithoutWriting(*(fin->path ? fin->path : fin->edge->path).curve);
+    });
+    if (alongside) settled[i] = Settle(ends[i]);
   };
-  ForEachShared(fans.vertices.size(), true, kFewestVertices, settle);
-  for (std::size_t i = 0; i < fans.vertices.size(); ++i)
-    Apply(store, fans.vertices[i], settled[i] ? *settled[i] : Settle(fans.ends[i]));
-}
-
-void MeasureEdgesAndSettleVertices(Store& store, std::span<const Edge* const> edges,
-                                   FaceSpan faces) {
-  // An edge met again is measured afresh at its turn, after its first measure has changed it.
-  std::unordered_set<const Edge*> seen;
-  std::vector<bool> again(edges.size());
-  for (std::size_t i = 0; i < edges.size(); ++i) again[i] = !seen.insert(edges[i]).second;
-  const Fans fans(faces);
-
-  // One loop evaluates for both: the vertices' ends change only where an edge gains knots.
-  std::vector<std::optional<Sampled>> sampled(edges.size());
-  std::vector<std::optional<std::vector<End>>> points(fans.vertices.size());
-  const auto evaluate = [&](std::size_t i) {
-    if (i >= edges.size()) {
-      const std::size_t vertex = i - edges.size();
-      if (!EvaluatesAlongside(fans.ends[vertex])) return;
-      try {
-        points[vertex] = PointsAt(fans.ends[vertex], nullptr);
-      } catch (...) {
-        // Left to be found in turn, where the failure then counts.
-      }
-      return;
-    }
-    if (again[i] || !CanSampleAlongside(edges[i])) return;
-    sampled[i].emplace();
-    try {
-      *sampled[i] = Sample(edges[i]);
-    } catch (...) {
-      sampled[i]->failure = std::current_exception();
-    }
-  };
-  const bool enough = edges.size() >= kFewestEdges || fans.vertices.size() >= kFewestVertices;
-  ForEachShared(edges.size() + fans.vertices.size(), enough, 2, evaluate);
-
-  std::unordered_set<const Edge*> coiled;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    if (!sampled[i]) sampled[i] = Sample(edges[i]);
-    Apply(store, edges[i], *sampled[i]);
-    if (sampled[i]->measured && sampled[i]->coiled) coiled.insert(edges[i]);
-  }
-  for (std::size_t i = 0; i < fans.vertices.size(); ++i) {
-    const bool stillHolds = points[i] && std::ranges::none_of(fans.ends[i], [&](const Fin* fin) {
-                              return coiled.contains(fin->edge);
-                            });
-    Apply(store, fans.vertices[i],
-          stillHolds ? Settle(fans.ends[i], std::move(*points[i])) : Settle(fans.ends[i]));
-  }
+  ForEachShared(vertices.size(), true, kFewestVertices, settle);
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    Apply(store, vertices[i], settled[i] ? *settled[i] : Settle(ends[i]));
 }
 
 void MakeTolerant(Store& store, const Edge* edge) {

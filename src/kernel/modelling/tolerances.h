@@ -13,6 +13,8 @@ inline constexpr double kLeastTolerance = 1e-7;
 
 // Gives a tolerant edge the distance between its fins, as far as that can be sampled.
 void MeasureEdge(Store& store, const Edge* edge);
+// The same for each edge in turn; the sampling, which changes nothing, is shared among threads.
+void MeasureEdges(Store& store, std::span<const Edge* const> edges);
 
 // The points at the ends of curves, found ahead on several threads for vertices that are then
 // settled one at a time. Only curves that evaluate without writing are kept, so a point is the one
@@ -51,11 +53,6 @@ class CurveEnds {
 // instead of evaluated.
 void SettleVertex(Store& store, const Fin* endingThere, const CurveEnds* known = nullptr);
 void SettleVertices(Store& store, FaceSpan faces);
-
-// Measures each edge in turn, and then settles the faces' vertices; what only evaluates, for both,
-// is shared among threads in one loop.
-void MeasureEdgesAndSettleVertices(Store& store, std::span<const Edge* const> edges,
-                                   FaceSpan faces);
 
 // Gives each fin of an exact edge an SP-curve, and a ring edge a vertex.
 void MakeTolerant(Store& store, const Edge* edge);
