@@ -169,9 +169,16 @@ void ExactForms::Find(std::span<const Edge* const> edges) {
     try {
       // MakeExact stops at the first model that fits; those after it are found there if needed.
       Samples samples(edge);
+      const auto keepEnds = [&](const Path& path) {
+        if (std::optional<CurveEnds::Ends> ends = CurveEnds::Of(path))
+          known.ends.push_back(std::move(*ends));
+      };
+      for (const Fin* fin : edge->fins) keepEnds(fin->path);
       for (std::size_t model = 0; model < edge->fins.size(); ++model) {
         const ExactForm& form = known.forms.emplace_back(FormOf(edge, model, samples));
-        if (form.agrees && FitsBetweenVertices(edge, form.line)) break;
+        if (!form.agrees || !FitsBetweenVertices(edge, form.line)) continue;
+        keepEnds(Placed(edge, edge->fins[model], form.line));
+        break;
       }
     } catch (...) {
       // Left to be found when it is needed, where the failure then counts.
@@ -179,8 +186,17 @@ void ExactForms::Find(std::span<const Edge* const> edges) {
     }
     found[i] = std::move(known);
   });
-  for (std::size_t i = 0; i < wanted.size(); ++i)
-    if (found[i]) known_.emplace(wanted[i], std::move(*found[i]));
+  std::size_t ends = 0;
+  for (const std::optional<Known>& known : found) ends += known ? known->ends.size() : 0;
+  if (ends > 0) {
+    if (!ends_) ends_ = std::make_shared<CurveEnds>();
+    ends_->Reserve(ends);
+  }
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!found[i]) continue;
+    if (ends_) ends_->Add(std::move(found[i]->ends));
+    known_.emplace(wanted[i], std::move(*found[i]));
+  }
 }
 
 std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
@@ -188,13 +204,18 @@ std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
   if (place == known_.end()) return std::nullopt;
   Known known = std::move(place->second);
   known_.erase(place);
+  std::shared_ptr<const CurveEnds> ends = ends_;
+  // The curves that it holds are freed as the edges are made exact.
+  if (known_.empty()) ends_.reset();
   if (!StillHolds(known, edge)) return std::nullopt;
+  for (ExactForm& form : known.forms) form.ends = ends;
   return std::move(known.forms);
 }
 
 void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* forms) {
   if (!edge->IsTolerant()) return;
   const std::size_t known = forms ? forms->size() : 0;
+  const CurveEnds* ends = known > 0 ? forms->front().ends.get() : nullptr;
   Samples samples(edge);
   for (std::size_t i = 0; i < edge->fins.size(); ++i) {
     const Fin* model = edge->fins[i];
@@ -207,8 +228,8 @@ void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* for
     edited.path = exact;
     edited.tolerance = 0;
     for (const Fin* fin : edge->fins) store.Edit(fin).path = {};
-    SettleVertex(store, model);
-    SettleVertex(store, Previous(model));
+    SettleVertex(store, model, ends);
+    SettleVertex(store, Previous(model), ends);
     return;
   }
 }

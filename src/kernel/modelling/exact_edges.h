@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/modelling/tolerances.h"
 #include "kernel/topology/build.h"
 
 namespace quilmora::kernel {
@@ -19,6 +20,8 @@ Path AsLineOrCircle(const Path& path);
 struct ExactForm {
   Path line;
   bool agrees = false;
+  // The ends of the body's curves, found with the forms, for settling the edge's vertices.
+  std::shared_ptr<const CurveEnds> ends;
 };
 
 // Forms found ahead, for many edges at once on several threads. Each holds while the edge's fins,
@@ -30,7 +33,10 @@ class ExactForms {
   void Find(std::span<const Edge* const> edges);
   // The edge's forms, if they are known and still hold; they are known no longer.
   std::optional<std::vector<ExactForm>> Take(const Edge* edge);
-  void Forget() { known_.clear(); }
+  void Forget() {
+    known_.clear();
+    ends_.reset();
+  }
 
  private:
   struct Known {
@@ -40,11 +46,14 @@ class ExactForms {
     std::vector<SurfacePtr> surfaces;
     bool ring = false;
     std::vector<ExactForm> forms;
+    // Of the fins' curves, and of the form that fitted, which MakeExact would lay along the edge.
+    std::vector<CurveEnds::Ends> ends;
   };
   static Known Inputs(const Edge* edge);
   static bool StillHolds(const Known& known, const Edge* edge);
 
   std::unordered_map<const Edge*, Known> known_;
+  std::shared_ptr<CurveEnds> ends_;  // Kept until the last form is taken.
 };
 
 // Leaves the edge as it is unless it is a line or circle on all its faces. `forms`, if given, are

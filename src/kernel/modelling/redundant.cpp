@@ -52,6 +52,11 @@ class FaceMerger {
 
   // Makes one face of this one and all that redundant edges lead to.
   void MergeInto(const Face* keeper) {
+    // Most faces have no redundant edge, and so nothing to gather.
+    const auto goes = [this](const Fin* fin) { return Goes(fin); };
+    if (std::ranges::none_of(
+            keeper->loops, [&](const Loop* loop) { return std::ranges::any_of(loop->fins, goes); }))
+      return;
     std::vector<const Fin*> doomed, loose;
     std::vector<const Loop*> loops, broken;
     const std::vector<const Face*> faces = Gather(keeper);

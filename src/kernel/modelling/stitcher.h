@@ -2,6 +2,8 @@
 // find the pairs.
 #pragma once
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kernel/modelling/shells.h"
 
@@ -37,7 +39,15 @@ class Stitcher {
     bool Unite(const Entity* a, const Entity* b, bool turned = false);
 
    private:
-    std::unordered_map<const Entity*, Place> parents_;  // Roots are left out.
+    // The parent's place, or null for a root.
+    Place* ParentOf(const Entity* member);
+    Place& AddParent(const Entity* member);
+    void Grow();
+
+    // The members that have a parent, by address, probed in turn; at most half full. Sewing asks
+    // for thousands of them, and members are never taken out.
+    std::vector<std::pair<const Entity*, Place>> parents_;
+    std::size_t used_ = 0;
   };
 
   void TurnFaces(FaceSpan faces);

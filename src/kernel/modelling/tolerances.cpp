@@ -2,8 +2,10 @@
 #include "kernel/modelling/tolerances.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "kernel/geometry/shared_evaluation.h"
 #include "kernel/modelling/paths.h"
@@ -22,22 +24,6 @@ constexpr double kSamplingMargin = 1.25;
 constexpr std::size_t kFewestEdges = 8, kFewestVertices = 32;
 // Exact edges lie within as much again of their faces, and the sum must stay in the resolution.
 constexpr double kExactSpread = 0.4 * kResolution;
-
-// The fins that end at the same vertex as this one, in one fan.
-std::vector<const Fin*> FanOf(const Fin* first) {
-  // Most fans have a few fins; room for them saves growing.
-  constexpr std::size_t kUsualFan = 8;
-  std::vector<const Fin*> fan;
-  fan.reserve(kUsualFan);
-  fan.push_back(first);
-  const Fin* fin = nullptr;
-  while ((fin = Partner(Next(fan.back()))) != nullptr && fin != first) fan.push_back(fin);
-  if (fin == first) return fan;
-  // The fan is open, so there may be more on the other side.
-  for (fin = Partner(first); fin != nullptr; fin = Partner(fan.back()))
-    fan.push_back(Previous(fin));
-  return fan;
-}
 
 // Readers look for points on an SP-curve from its knots, and a helix may be one straight span in
 // (u, v). Such a curve gets knots in step with its turns.
@@ -144,20 +130,33 @@ struct Settled {
 // The fins of the fan at the vertex where this one ends, each followed by the next one in its
 // loop, which starts there.
 std::vector<const Fin*> EndsAt(const Fin* endingThere) {
-  const std::vector<const Fin*> fan = FanOf(endingThere);
+  // Most fans have a few fins; room for them saves growing.
+  constexpr std::size_t kUsualEnds = 16;
   std::vector<const Fin*> ends;
-  ends.reserve(2 * fan.size());
-  for (const Fin* fin : fan) ends.insert(ends.end(), {fin, Next(fin)});
+  ends.reserve(kUsualEnds);
+  const Fin* fin = endingThere;
+  do {
+    const Fin* next = Next(fin);
+    ends.insert(ends.end(), {fin, next});
+    fin = Partner(next);
+  } while (fin != nullptr && fin != endingThere);
+  if (fin == endingThere) return ends;
+  // The fan is open, so there may be more on the other side.
+  for (fin = Partner(endingThere); fin != nullptr; fin = Partner(ends[ends.size() - 2]))
+    ends.insert(ends.end(), {Previous(fin), fin});
   return ends;
 }
 
 // The end or start of PathOf(fin), without copying the path.
-Vec3 EndOf(const Fin* fin, bool atEnd) {
-  if (fin->path) return atEnd ? fin->path.End() : fin->path.Start();
-  return atEnd == fin->positive ? fin->edge->path.End() : fin->edge->path.Start();
+Vec3 EndOf(const Fin* fin, bool atEnd, const CurveEnds* known) {
+  const Path& path = fin->path ? fin->path : fin->edge->path;
+  const bool pathEnd = fin->path ? atEnd : atEnd == fin->positive;
+  if (known)
+    if (const Vec3* point = known->Find(path, pathEnd)) return *point;
+  return pathEnd ? path.End() : path.Start();
 }
 
-Settled Settle(std::span<const Fin* const> ends) {
+Settled Settle(std::span<const Fin* const> ends, const CurveEnds* known = nullptr) {
   struct End {
     Vec3 point;
     bool exact;
@@ -166,7 +165,7 @@ Settled Settle(std::span<const Fin* const> ends) {
   points.reserve(ends.size());
   double tolerance = 0;
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    points.push_back({EndOf(ends[i], i % 2 == 0), !ends[i]->edge->IsTolerant()});
+    points.push_back({EndOf(ends[i], i % 2 == 0, known), !ends[i]->edge->IsTolerant()});
     tolerance = std::max(tolerance, ends[i]->edge->tolerance);
   }
 
@@ -197,8 +196,70 @@ void Apply(Store& store, const Vertex* vertex, const Settled& settled) {
 
 }  // namespace
 
-void SettleVertex(Store& store, const Fin* endingThere) {
-  if (const Vertex* vertex = endingThere->End()) Apply(store, vertex, Settle(EndsAt(endingThere)));
+namespace {
+
+// Where the search for a curve's slot starts, before it is wrapped into the table.
+std::size_t FirstSlot(const Curve* curve) {
+  return std::hash<const Curve*>{}(curve)*0x9E3779B97F4A7C15ULL >> 7;
+}
+
+}  // namespace
+
+std::optional<CurveEnds::Ends> CurveEnds::Of(const Path& path) {
+  if (!EvaluatesWithoutWriting(*path.curve)) return std::nullopt;
+  const Curve& curve = *path.curve;
+  return Ends{path.curve, path.range, curve.Point(path.range.low), curve.Point(path.range.high)};
+}
+
+void CurveEnds::Grow() {
+  std::vector<Slot> old =
+      std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.curve == nullptr) continue;
+    std::size_t place = FirstSlot(slot.curve);
+    while (slots_[place &= slots_.size() - 1].curve != nullptr) ++place;
+    slots_[place] = slot;
+    ++used_;
+  }
+}
+
+void CurveEnds::Reserve(std::size_t more) {
+  while (2 * (used_ + more) > slots_.size()) Grow();
+}
+
+void CurveEnds::Add(std::vector<Ends> ends) {
+  if (ends.empty()) return;
+  const std::vector<Ends>& list = lists_.emplace_back(std::move(ends));
+  for (const Ends& each : list) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    std::size_t place = FirstSlot(each.curve.get());
+    for (;; ++place) {
+      Slot& slot = slots_[place &= slots_.size() - 1];
+      if (slot.curve == each.curve.get()) break;
+      if (slot.curve != nullptr) continue;
+      slot = {each.curve.get(), &each};
+      ++used_;
+      break;
+    }
+  }
+}
+
+const Vec3* CurveEnds::Find(const Path& path, bool atEnd) const {
+  if (slots_.empty()) return nullptr;
+  std::size_t place = FirstSlot(path.curve.get());
+  for (;; ++place) {
+    const Slot& slot = slots_[place &= slots_.size() - 1];
+    if (slot.curve == nullptr) return nullptr;
+    if (slot.curve != path.curve.get()) continue;
+    if (slot.ends->range != path.range) return nullptr;
+    return atEnd == path.forward ? &slot.ends->high : &slot.ends->low;
+  }
+}
+
+void SettleVertex(Store& store, const Fin* endingThere, const CurveEnds* known) {
+  if (const Vertex* vertex = endingThere->End())
+    Apply(store, vertex, Settle(EndsAt(endingThere), known));
 }
 
 void SettleVertices(Store& store, FaceSpan faces) {
