@@ -51,6 +51,9 @@ if(lld_major GREATER_EQUAL 15 AND NOT QUILMORA_SANITIZE AND NOT QUILMORA_SANITIZ
   add_compile_options(-ffunction-sections)
   # The compiler takes the first ld.lld of the folders named by -B.
   add_link_options(-B${lld_folder} -fuse-ld=lld)
+  # Written through a mapping, the output's file pages enter the page cache one small page at a
+  # time; written at once, they are cached in folios of up to 2 MiB, which a start maps whole.
+  add_link_options(LINKER:--no-mmap-output-file)
   set(QUILMORA_START_ORDER ${PROJECT_SOURCE_DIR}/cmake/start_order.txt)
 endif()
 add_link_options(LINKER:-O1 LINKER:-z,pack-relative-relocs)

@@ -57,6 +57,18 @@ function(quilmora_start_order target)
   endif()
 endfunction()
 
+# quilmora_huge_text(target): lays the code out on boundaries of 2 MiB, the code of a small run
+# (quilmora_start_order) from the first of them. Where the file's cached pages are held in a huge
+# folio, as the linker writes them, each of those 2 MiB is mapped by one fault instead of one fault
+# for every 64 KiB that the run touches, and unmapped by one entry at the exit. The load address
+# is then chosen among fewer places: it is still random, at 2 MiB apart.
+function(quilmora_huge_text target)
+  if(QUILMORA_START_ORDER)
+    target_link_options(${target} PRIVATE LINKER:-z,max-page-size=0x200000
+                        LINKER:-z,separate-code)
+  endif()
+endfunction()
+
 # quilmora_shared_library(Name [SHARED_RUNTIME] [FOLDERS sub...] USES target...)
 # lib/quilmora/libName.so, which exports only the C functions marked QUILMORA_EXPORT.
 # SHARED_RUNTIME: it hands C++ objects to a system library, which needs the shared C++ runtime.
