@@ -45,6 +45,11 @@ function(quilmora_static_runtime target)
     return()
   endif()
   target_link_options(${target} PRIVATE -static-libstdc++ LINKER:--exclude-libs,libstdc++.a)
+  # The compiler names the handler of a pure virtual call weakly, which pulls nothing from the
+  # archive: each abstract class's vtable then held a symbol that the loader looked up at every
+  # start and bound to nothing. Taken in, it is hidden, its slots are relative, and a call to a
+  # pure virtual function ends with the runtime's message instead of a jump to address zero.
+  target_link_options(${target} PRIVATE LINKER:--undefined=__cxa_pure_virtual)
 endfunction()
 
 # quilmora_start_order(target): lays out first the functions that a small run executes. Names
