@@ -19,15 +19,21 @@ const Field& Node::Find(std::string_view name) const {
   Fail(fmt::format("has no {}", name));
 }
 
-double Node::Real(std::string_view name, int i) const {
-  const std::span<double> numbers = Numbers(name);
+const Field& Node::FindAndKeep(const char* literal) const {
+  const Field& field = Find(literal);
+  GetLayout().literals.Keep(literal, static_cast<std::size_t>(&field - GetLayout().fields.data()));
+  return field;
+}
+
+double Node::Real(const Field& field, int i) const {
+  const std::span<double> numbers = Numbers(field);
   if (i >= std::ssize(numbers) || !std::isfinite(numbers[i]))
-    Fail(fmt::format("{} is unset", name));
+    Fail(fmt::format("{} is unset", field.name));
   return numbers[i];
 }
 
-int Node::Integer(std::string_view name, int i) const {
-  const double value = Real(name, i);
+int Node::Integer(const Field& field, int i) const {
+  const double value = Real(field, i);
   Require(std::abs(value) <= std::numeric_limits<int>::max(), "an integer is out of range");
   return static_cast<int>(value);
 }
@@ -86,13 +92,18 @@ Node Node::Set(std::string_view name, const Vec3& value, int i) const {
 
 Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCount,
                        const Blank* blank) {
-  records_.push_back({&layout, index, numbers_.size(), variableCount});
+  const std::size_t first = numbers_.size();
+  records_.push_back({&layout, index, first, variableCount});
   const std::size_t tail = variableCount ? variableCount * WidthOf(layout.fields.back().kind) : 0;
+  const auto fixed = static_cast<std::size_t>(layout.fixedSize);
+  // Grown unset, then written once.
+  numbers_.resize(first + fixed + tail);
+  double* const out = numbers_.data() + first;
   if (blank) {
-    numbers_.insert(numbers_.end(), blank->fixed.begin(), blank->fixed.end());
-    numbers_.resize(numbers_.size() + tail, blank->variable);
+    std::copy_n(blank->fixed.data(), fixed, out);
+    std::fill_n(out + fixed, tail, blank->variable);
   } else {
-    numbers_.resize(numbers_.size() + layout.fixedSize + tail, 0);
+    std::fill_n(out, fixed + tail, 0.0);
   }
   return At(records_.size() - 1);
 }
