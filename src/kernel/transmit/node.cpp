@@ -3,8 +3,6 @@
 
 #include <fmt/core.h>
 
-#include <array>
-
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel::transmit {
@@ -194,33 +192,6 @@ Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCoun
 Node NodeTable::Find(int index) {
   const auto found = slots_.find(index);
   return found == slots_.end() ? Node{} : At(found->second);
-}
-
-Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
-  // A chain's nodes are mostly of one type, whose fields are then found once.
-  struct Named {
-    std::string_view name;
-    const Layout* layout = nullptr;
-    const Field* field = nullptr;
-
-    void Set(Node node, Node target) {
-      if (layout != &node.GetLayout()) {
-        layout = &node.GetLayout();
-        field = &node.Find(name);
-      }
-      node.Numbers(*field)[0] = target.Index();
-    }
-  } nextOf{next}, previousOf{previous};
-  for (std::size_t i = 1; i < nodes.size(); ++i) {
-    nextOf.Set(nodes[i - 1], nodes[i]);
-    if (!previous.empty()) previousOf.Set(nodes[i], nodes[i - 1]);
-  }
-  return nodes.empty() ? Node{} : nodes.front();
-}
-
-Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
-  Chain(std::array{nodes.back(), nodes.front()}, next, previous);
-  return Chain(nodes, next, previous);
 }
 
 }  // namespace quilmora::kernel::transmit

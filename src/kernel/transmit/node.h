@@ -1,6 +1,7 @@
 // node.h: the contents of a transmit file as a table of nodes, whose fields are found by name.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -105,8 +106,6 @@ class Node {
   Node SetSense(bool positive) const { return Set("sense", positive ? '+' : '-'); }
 
  private:
-  friend Node Chain(std::span<const Node>, std::string_view, std::string_view);
-
   const Field& Find(std::string_view name) const;
   double Real(const Field& field, int i) const;
   int Integer(const Field& field, int i) const;
@@ -205,9 +204,21 @@ inline std::span<double> Node::Numbers(const Field& field) const {
   return {table_->numbers_.data() + record.first + field.offset, count * WidthOf(field.kind)};
 }
 
-// Links the nodes in order, with nulls at the ends, and returns the first. `previous` may be empty.
-Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+// Links the nodes in order, with nulls at the ends, and returns the first. The names are literals;
+// `previous` may be empty.
+template <std::size_t N, std::size_t M>
+Node Chain(std::span<const Node> nodes, const char (&next)[N], const char (&previous)[M]) {
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    nodes[i - 1].Set(next, nodes[i]);
+    if constexpr (M > 1) nodes[i].Set(previous, nodes[i - 1]);
+  }
+  return nodes.empty() ? Node{} : nodes.front();
+}
 // Links the nodes in a closed ring, and returns the first.
-Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+template <std::size_t N, std::size_t M>
+Node Ring(std::span<const Node> nodes, const char (&next)[N], const char (&previous)[M]) {
+  Chain(std::array{nodes.back(), nodes.front()}, next, previous);
+  return Chain(nodes, next, previous);
+}
 
 }  // namespace quilmora::kernel::transmit
