@@ -84,13 +84,22 @@ const std::vector<std::string>& FolderNames::In(const Path& folder) {
 std::optional<Path> FindExisting(std::string_view stored, FolderNames* listed) {
   if (stored.empty() || stored.find('\0') != stored.npos) return std::nullopt;
   if (Exists(stored)) return stored;
-  Path found;
-  for (const Path& name : FromStoredPath(stored)) {
-    const std::optional<Path> next =
-        Exists(found / name) ? found / name : FindIgnoringCase(found, name, listed);
-    if (!next) return std::nullopt;
-    found = *next;
-  }
+  const Path path = FromStoredPath(stored);
+  const std::vector<Path> names(path.begin(), path.end());
+  // The folders above an existing one exist too, under the same names: the search by case starts
+  // below the deepest existing one, which is mostly near the end. A product looks for each part in
+  // a dozen places, and going down from the root cost a look at every folder of each.
+  std::vector<Path> above{Path()};
+  for (const Path& name : names) above.push_back(above.back() / name);
+  // A stored path in another system's form may exist once converted.
+  if (Exists(above.back())) return above.back();
+  std::size_t known = names.size() - 1;
+  while (known > 0 && !Exists(above[known])) --known;
+  // The next name below it is known to be missing as it is.
+  std::optional<Path> found = FindIgnoringCase(above[known], names[known], listed);
+  for (std::size_t i = known + 1; found && i < names.size(); ++i)
+    found =
+        Exists(*found / names[i]) ? *found / names[i] : FindIgnoringCase(*found, names[i], listed);
   return found;
 }
 

@@ -99,6 +99,9 @@ TEST(FindExisting, TakesEitherSeparatorAndPrefersTheExactName) {
     EXPECT_EQ(FindExisting(root + "\\SUB\\bolt.CATPart", names), folder / "Sub/bolt.CATPart");
     EXPECT_EQ(FindExisting(root + "/sub/BOLT.catpart", names), folder / "Sub/Bolt.CATPart");
     EXPECT_EQ(FindExisting(root + "/sub/Nut.CATPart", names), std::nullopt);
+    // Below folders that exist as they are named.
+    EXPECT_EQ(FindExisting(root + "/Sub/BOLT.catpart", names), folder / "Sub/Bolt.CATPart");
+    EXPECT_EQ(FindExisting(root + "/Sub/Deeper/bolt.CATPart", names), std::nullopt);
   }
   // Kept names are not looked for again.
   test::WriteText(folder / "Sub/Nut.CATPart", "");

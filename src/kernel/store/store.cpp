@@ -168,14 +168,28 @@ std::vector<Tag> Store::Absorb(Store& other, Partition& into,
   std::vector<std::pair<const Entity*, const Entity*>> replaced;
   std::vector<Entity*> moving;
   moving.reserve(other.entities_.size());
-  for (Entity* entity : other.entities_) {
-    if (!entity || !entity->alive || As<Partition>(entity) || As<Mark>(entity)) continue;
-    if (const Entity* here = standIn(*entity))
-      replaced.emplace_back(entity, here);
-    else
-      moving.push_back(entity);
+  // The rest goes with this store, untagged, since moved entities may still point to it: found in
+  // the same pass, so that a part's tens of thousands of entities are gone over once.
+  const std::size_t untaggedBefore = untagged_.size();
+  try {
+    for (Entity* entity : other.entities_) {
+      if (!entity) continue;
+      if (!entity->alive || As<Partition>(entity) || As<Mark>(entity)) {
+        untagged_.push_back(entity);
+      } else if (const Entity* here = standIn(*entity)) {
+        replaced.emplace_back(entity, here);
+        untagged_.push_back(entity);
+      } else {
+        moving.push_back(entity);
+      }
+    }
+    into.members.reserve(into.members.size() + moving.size());
+    untagged_.reserve(untagged_.size() + other.untagged_.size());
+  } catch (...) {
+    // Both stores hold what they held.
+    untagged_.resize(untaggedBefore);
+    throw;
   }
-  into.members.reserve(into.members.size() + moving.size());
 
   // Nothing below throws but for memory.
   for (Entity* entity : moving) {
@@ -192,10 +206,6 @@ std::vector<Tag> Store::Absorb(Store& other, Partition& into,
     }
     entities_.push_back(entity);
   }
-  // The rest goes with this store, untagged, since moved entities may still point to it.
-  for (std::size_t old = 1; old < other.entities_.size(); ++old)
-    if (Entity* entity = other.entities_[old]; entity && tags[old] == PK_ENTITY_null)
-      untagged_.push_back(entity);
   untagged_.insert(untagged_.end(), other.untagged_.begin(), other.untagged_.end());
   other.untagged_.clear();
   other.entities_.clear();

@@ -63,20 +63,22 @@ FieldValue ReadValues(Node node, FieldType type) {
   return value;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::ranges::all_of(text, [](unsigned char byte) { return byte < 0x80; });
+}
+
 Node WriteValues(NodeTable& nodes, const FieldValue& value, FieldType type) {
   const NodeType nodeType = ValuesType(type);
   if (!value.integers.empty()) return nodes.AddArray(nodeType, value.integers);
   if (!value.reals.empty()) return nodes.AddArray(nodeType, value.reals);
   if (value.text.empty()) return {};
+  // Most names are ASCII, each of whose bytes is its own unit.
+  if (IsAscii(value.text)) return nodes.AddArray(nodeType, std::string_view(value.text));
   std::u16string units = ToUtf16(value.text);
   if (type == FieldType::kString)
     std::ranges::replace_if(
         units, [](char16_t unit) { return unit > 0xFF; }, u'_');
   return nodes.AddArray(nodeType, units);
-}
-
-bool IsAscii(std::string_view text) {
-  return std::ranges::all_of(text, [](unsigned char byte) { return byte < 0x80; });
 }
 
 }  // namespace

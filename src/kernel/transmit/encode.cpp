@@ -81,7 +81,7 @@ class TextSink {
     if (!isPiece) Put('T');
   }
 
-  std::string_view View() const { return {text_.data(), used_}; }
+  std::string_view View() const { return {text_.get(), used_}; }
 
   void Integer(Kind kind, int value) {
     if (kind == Kind::kCharacter) return Character(static_cast<char>(value));
@@ -164,14 +164,21 @@ class TextSink {
     return recent_[(bits * kSpread) >> 56];
   }
 
-  // Writes go straight into the text, which grows ahead of them.
+  // Writes go straight into the text, which grows ahead of them, and is never cleared first: a
+  // piece's text would be written twice.
   char* Room(std::size_t more) {
-    if (text_.size() - used_ < more) [[unlikely]]
+    if (room_ - used_ < more) [[unlikely]]
       Grow(more);
-    return text_.data() + used_;
+    return text_.get() + used_;
   }
   [[gnu::noinline]] void Grow(std::size_t more) {
-    text_.resize(std::max(2 * text_.size(), used_ + more));
+    // A piece of nodes takes tens of kilobytes.
+    constexpr std::size_t kFirstRoom = 16 << 10;
+    const std::size_t room = std::max({2 * room_, used_ + more, kFirstRoom});
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    if (used_ > 0) std::memcpy(grown.get(), text_.get(), used_);
+    text_ = std::move(grown);
+    room_ = room;
   }
   void Put(char character) {
     *Room(1) = character;
@@ -180,7 +187,7 @@ class TextSink {
   // Ends a number that was written from the end of the text up to `end`.
   void Done(char* end) {
     *end++ = ' ';
-    used_ = static_cast<std::size_t>(end - text_.data());
+    used_ = static_cast<std::size_t>(end - text_.get());
   }
 
   void Character(char character) {
@@ -190,7 +197,8 @@ class TextSink {
     Put(special == kSpecial.npos ? character : kEscapes[special]);
   }
 
-  std::string text_;  // Its first used_ characters.
+  std::unique_ptr<char[]> text_;  // Room for room_ characters, of which used_ are written.
+  std::size_t room_ = 0;
   std::size_t used_ = 0;
   std::vector<Formatted> recent_;  // By a hash of the bits.
 };
@@ -329,7 +337,10 @@ class Encoder {
     // Each node's values are its own, so runs of nodes are formatted apart and joined in order.
     const std::size_t pieceCount = (nodes.Size() + kNodesPerPiece - 1) / kNodesPerPiece;
     for (std::size_t first = 0; first < pieceCount; first += kPiecesPerBatch) {
-      std::vector<Sink> pieces(std::min(kPiecesPerBatch, pieceCount - first), Sink(true));
+      const std::size_t count = std::min(kPiecesPerBatch, pieceCount - first);
+      std::vector<Sink> pieces;
+      pieces.reserve(count);
+      while (pieces.size() < count) pieces.emplace_back(true);
       ParallelFor(pieces.size(), [&](std::size_t piece) {
         const std::size_t start = (first + piece) * kNodesPerPiece;
         const std::size_t end = std::min(nodes.Size(), start + kNodesPerPiece);

@@ -3,8 +3,6 @@
 
 #include <fmt/core.h>
 
-#include <array>
-
 #include "kernel/store/error.h"
 
 namespace quilmora::kernel::transmit {
@@ -19,15 +17,21 @@ const Field& Node::Find(std::string_view name) const {
   Fail(fmt::format("has no {}", name));
 }
 
-double Node::Real(std::string_view name, int i) const {
-  const std::span<double> numbers = Numbers(name);
+const Field& Node::FindAndKeep(const char* literal) const {
+  const Field& field = Find(literal);
+  GetLayout().literals.Keep(literal, static_cast<std::size_t>(&field - GetLayout().fields.data()));
+  return field;
+}
+
+double Node::Real(const Field& field, int i) const {
+  const std::span<double> numbers = Numbers(field);
   if (i >= std::ssize(numbers) || !std::isfinite(numbers[i]))
-    Fail(fmt::format("{} is unset", name));
+    Fail(fmt::format("{} is unset", field.name));
   return numbers[i];
 }
 
-int Node::Integer(std::string_view name, int i) const {
-  const double value = Real(name, i);
+int Node::Integer(const Field& field, int i) const {
+  const double value = Real(field, i);
   Require(std::abs(value) <= std::numeric_limits<int>::max(), "an integer is out of range");
   return static_cast<int>(value);
 }
@@ -86,13 +90,18 @@ Node Node::Set(std::string_view name, const Vec3& value, int i) const {
 
 Node NodeTable::Append(const Layout& layout, int index, std::size_t variableCount,
                        const Blank* blank) {
-  records_.push_back({&layout, index, numbers_.size(), variableCount});
+  const std::size_t first = numbers_.size();
+  records_.push_back({&layout, index, first, variableCount});
   const std::size_t tail = variableCount ? variableCount * WidthOf(layout.fields.back().kind) : 0;
+  const auto fixed = static_cast<std::size_t>(layout.fixedSize);
+  // Grown unset, then written once.
+  numbers_.resize(first + fixed + tail);
+  double* const out = numbers_.data() + first;
   if (blank) {
-    numbers_.insert(numbers_.end(), blank->fixed.begin(), blank->fixed.end());
-    numbers_.resize(numbers_.size() + tail, blank->variable);
+    std::copy_n(blank->fixed.data(), fixed, out);
+    std::fill_n(out + fixed, tail, blank->variable);
   } else {
-    numbers_.resize(numbers_.size() + layout.fixedSize + tail, 0);
+    std::fill_n(out, fixed + tail, 0.0);
   }
   return At(records_.size() - 1);
 }
@@ -183,33 +192,6 @@ Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCoun
 Node NodeTable::Find(int index) {
   const auto found = slots_.find(index);
   return found == slots_.end() ? Node{} : At(found->second);
-}
-
-Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
-  // A chain's nodes are mostly of one type, whose fields are then found once.
-  struct Named {
-    std::string_view name;
-    const Layout* layout = nullptr;
-    const Field* field = nullptr;
-
-    void Set(Node node, Node target) {
-      if (layout != &node.GetLayout()) {
-        layout = &node.GetLayout();
-        field = &node.Find(name);
-      }
-      node.Numbers(*field)[0] = target.Index();
-    }
-  } nextOf{next}, previousOf{previous};
-  for (std::size_t i = 1; i < nodes.size(); ++i) {
-    nextOf.Set(nodes[i - 1], nodes[i]);
-    if (!previous.empty()) previousOf.Set(nodes[i], nodes[i - 1]);
-  }
-  return nodes.empty() ? Node{} : nodes.front();
-}
-
-Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous) {
-  Chain(std::array{nodes.back(), nodes.front()}, next, previous);
-  return Chain(nodes, next, previous);
 }
 
 }  // namespace quilmora::kernel::transmit

@@ -1,6 +1,7 @@
 // node.h: the contents of a transmit file as a table of nodes, whose fields are found by name.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -57,9 +58,19 @@ class Node {
   // All the numbers of a field, unchecked. Valid until a node is added.
   std::span<double> Numbers(std::string_view name) const { return Numbers(Find(name)); }
   std::span<double> Numbers(const Field& field) const;
+  // The same for a literal name, whose field is then found once for each layout. Only a literal
+  // may be given so: the text at its address must never change.
+  template <std::size_t N>
+  std::span<double> Numbers(const char (&literal)[N]) const {
+    return Numbers(FindLiteral(literal));
+  }
 
-  double Real(std::string_view name, int i = 0) const;
-  int Integer(std::string_view name, int i = 0) const;
+  double Real(std::string_view name, int i = 0) const { return Real(Find(name), i); }
+  int Integer(std::string_view name, int i = 0) const { return Integer(Find(name), i); }
+  template <std::size_t N>
+  int Integer(const char (&literal)[N], int i = 0) const {
+    return Integer(FindLiteral(literal), i);
+  }
   Vec3 Vector(std::string_view name, int i = 0) const;
   std::optional<double> OptionalReal(std::string_view name) const;
   // True for '+' and false for '-'.
@@ -77,12 +88,33 @@ class Node {
   Node Set(std::string_view name, Node target, int i = 0) const {
     return Set(name, target.Index(), i);
   }
+  template <std::size_t N>
+  Node Set(const char (&literal)[N], double value, int i = 0) const {
+    Numbers(literal)[i] = value;
+    return *this;
+  }
+  template <std::size_t N>
+  Node Set(const char (&literal)[N], const Vec3& value, int i = 0) const {
+    const std::span<double> numbers = Numbers(literal);
+    for (int axis = 0; axis < 3; ++axis) numbers[3 * i + axis] = value[axis];
+    return *this;
+  }
+  template <std::size_t N>
+  Node Set(const char (&literal)[N], Node target, int i = 0) const {
+    return Set(literal, target.Index(), i);
+  }
   Node SetSense(bool positive) const { return Set("sense", positive ? '+' : '-'); }
 
  private:
-  friend Node Chain(std::span<const Node>, std::string_view, std::string_view);
-
   const Field& Find(std::string_view name) const;
+  double Real(const Field& field, int i) const;
+  int Integer(const Field& field, int i) const;
+  const Field& FindLiteral(const char* literal) const {
+    const Layout& layout = GetLayout();
+    const int known = layout.literals.Find(literal);
+    return known >= 0 ? layout.fields[static_cast<std::size_t>(known)] : FindAndKeep(literal);
+  }
+  const Field& FindAndKeep(const char* literal) const;
 
   NodeTable* table_ = nullptr;
   std::size_t slot_ = 0;
@@ -172,9 +204,21 @@ inline std::span<double> Node::Numbers(const Field& field) const {
   return {table_->numbers_.data() + record.first + field.offset, count * WidthOf(field.kind)};
 }
 
-// Links the nodes in order, with nulls at the ends, and returns the first. `previous` may be empty.
-Node Chain(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+// Links the nodes in order, with nulls at the ends, and returns the first. The names are literals;
+// `previous` may be empty.
+template <std::size_t N, std::size_t M>
+Node Chain(std::span<const Node> nodes, const char (&next)[N], const char (&previous)[M]) {
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    nodes[i - 1].Set(next, nodes[i]);
+    if constexpr (M > 1) nodes[i].Set(previous, nodes[i - 1]);
+  }
+  return nodes.empty() ? Node{} : nodes.front();
+}
 // Links the nodes in a closed ring, and returns the first.
-Node Ring(std::span<const Node> nodes, std::string_view next, std::string_view previous);
+template <std::size_t N, std::size_t M>
+Node Ring(std::span<const Node> nodes, const char (&next)[N], const char (&previous)[M]) {
+  Chain(std::array{nodes.back(), nodes.front()}, next, previous);
+  return Chain(nodes, next, previous);
+}
 
 }  // namespace quilmora::kernel::transmit

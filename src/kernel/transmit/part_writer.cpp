@@ -1,8 +1,10 @@
 // part_writer.cpp: assemblies and bodies as nodes, with the chains and dummy fins that the format
 // has and the store does without.
+#include <bit>
 #include <exception>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "common/parallel.h"
 #include "kernel/geometry/moved.h"
@@ -39,6 +41,57 @@ BodyKind KindOf(const Body* body) {
   }
 }
 
+// The node written for each entity of a body, which has tens of thousands: in one table, where a
+// hash map took an allocation for each and a walk over all of them to free them.
+class WrittenNodes {
+ public:
+  // Null if none was written.
+  const Node* Find(const Entity* entity) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t slot = SlotOf(entity);; slot = (slot + 1) & (slots_.size() - 1)) {
+      if (slots_[slot].entity == entity) return &slots_[slot].node;
+      if (!slots_[slot].entity) return nullptr;
+    }
+  }
+  Node& operator[](const Entity* entity) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    std::size_t slot = SlotOf(entity);
+    while (slots_[slot].entity && slots_[slot].entity != entity)
+      slot = (slot + 1) & (slots_.size() - 1);
+    if (!slots_[slot].entity) {
+      slots_[slot].entity = entity;
+      ++used_;
+    }
+    return slots_[slot].node;
+  }
+
+ private:
+  struct Slot {
+    const Entity* entity = nullptr;
+    Node node;
+  };
+
+  std::size_t SlotOf(const Entity* entity) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(entity);
+    return static_cast<std::size_t>((address >> 3) * 0x9E3779B97F4A7C15 >> shift_);
+  }
+  void Grow() {
+    std::vector<Slot> old =
+        std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 1024 : 2 * slots_.size()));
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const Slot& slot : old)
+      if (slot.entity) {
+        std::size_t at = SlotOf(slot.entity);
+        while (slots_[at].entity) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+      }
+  }
+
+  std::vector<Slot> slots_;  // A power of two of them, at most half used.
+  std::size_t used_ = 0;
+  int shift_ = 64;
+};
+
 class BodyWriter {
  public:
   BodyWriter(NodeTable& nodes, AttributeWriter& attributes, Node node)
@@ -66,7 +119,11 @@ class BodyWriter {
   }
 
  private:
-  Node Of(const Entity* entity) const { return written_.at(entity); }
+  Node Of(const Entity* entity) const {
+    const Node* node = written_.Find(entity);
+    Require(node != nullptr, PK_ERROR_bad_topology, "the body refers to topology outside it");
+    return *node;
+  }
 
   template <class Entities>
   std::vector<Node> NodesOf(const Entities& entities) const {
@@ -106,7 +163,7 @@ class BodyWriter {
   }
 
   Node VertexNode(const Vertex* vertex) {
-    if (const auto found = written_.find(vertex); found != written_.end()) return found->second;
+    if (const Node* found = written_.Find(vertex)) return *found;
     const Node node = Add(kVertex, vertex).Set("owner", node_);
     node.Set("tolerance", ToleranceOrUnset(vertex->tolerance))
         .Set("point", geometry_.WritePoint(vertex->position, node));
@@ -167,7 +224,7 @@ class BodyWriter {
   Node node_;
   int lastId_ = 0;
   GeometryWriter geometry_;
-  std::unordered_map<const Entity*, Node> written_;
+  WrittenNodes written_;
   std::vector<Node> vertices_;
 };
 

@@ -200,6 +200,7 @@ const Entry* EntryOf(NodeType type) {
 }  // namespace
 
 void Layout::Measure() {
+  literals.Clear();
   fixedSize = 0;
   for (Field& field : fields) {
     field.offset = fixedSize;

@@ -1,5 +1,8 @@
 // schema.h: the node types of transmit files, and the fields of each.
 #pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,11 +130,57 @@ struct Field {
   int offset = 0;        // Of its first number among those of a node.
 };
 
+// The fields of one layout that were asked for by a literal name, by the address of its text:
+// a writer names a few fields of each node, and comparing names took a third of its time. Several
+// threads may ask at once. A copy starts empty.
+class FieldMemo {
+ public:
+  FieldMemo() = default;
+  FieldMemo(const FieldMemo&) {}
+  FieldMemo& operator=(const FieldMemo&) {
+    Clear();
+    return *this;
+  }
+
+  // The index of the field kept for this text; negative if there is none.
+  int Find(const char* literal) const {
+    const std::uint64_t entry = EntryFor(literal).load(std::memory_order_relaxed);
+    return (entry & kAddressMask) == Address(literal) && entry != 0
+               ? static_cast<int>(entry >> kAddressBits)
+               : -1;
+  }
+  void Keep(const char* literal, std::size_t field) {
+    if (field >= (std::uint64_t{1} << (64 - kAddressBits))) return;
+    EntryFor(literal).store(Address(literal) | std::uint64_t{field} << kAddressBits,
+                            std::memory_order_relaxed);
+  }
+  void Clear() {
+    for (auto& entry : entries_) entry.store(0, std::memory_order_relaxed);
+  }
+
+ private:
+  // User space addresses take fewer bits; the rest holds the field.
+  static constexpr int kAddressBits = 48;
+  static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kAddressBits) - 1;
+  static std::uint64_t Address(const char* literal) {
+    return reinterpret_cast<std::uintptr_t>(literal) & kAddressMask;
+  }
+  const std::atomic<std::uint64_t>& EntryFor(const char* literal) const {
+    return entries_[(Address(literal) * 0x9E3779B97F4A7C15) >> 59];
+  }
+  std::atomic<std::uint64_t>& EntryFor(const char* literal) {
+    return entries_[(Address(literal) * 0x9E3779B97F4A7C15) >> 59];
+  }
+
+  std::array<std::atomic<std::uint64_t>, 32> entries_{};
+};
+
 // Only the last field may be variable.
 struct Layout {
   NodeType type;
   std::vector<Field> fields;
   int fixedSize = 0;  // Numbers before the variable field.
+  mutable FieldMemo literals;
 
   bool IsVariable() const { return !fields.empty() && fields.back().count == Field::kVariable; }
   // Sets the offsets and the size.
