@@ -17,10 +17,10 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// A huge page saves 511 faults where the heap writes densely, but counts whole where it writes a
-// few pages: a large import's heap is sparse enough to raise its peak by a third. Up to this much
-// heap mapped, the saved faults weigh more; past it the process refuses huge pages, and a large
-// run's peak grows by a few MiB at most.
+// A huge page saves 511 faults where the heap is written densely, but counts whole where only a
+// few of its pages are: with huge pages throughout, a large import's peak grew by a third. Up to
+// this much heap mapped, about what a part of a few MB takes, the faults saved weigh more; past it
+// the process refuses huge pages, and a heap of hundreds of MiB peaks a MiB or two higher.
 constexpr std::size_t kMostHugeHeap = std::size_t{48} << 20;
 
 // What mmap below has mapped for the heap so far, never less: jemalloc keeps what it maps.
