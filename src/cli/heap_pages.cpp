@@ -10,10 +10,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "os/memory.h"
+
 #ifdef QUILMORA_LINKS_JEMALLOC
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A huge page saves 511 faults where the heap is written densely, but counts whole where only a
+// few of its pages are: with huge pages throughout, a large import's peak grew by a third. Up to
+// this much heap mapped, about what a part of a few MB takes, the faults saved weigh more; past it
+// the process refuses huge pages, and a heap of hundreds of MiB peaks a MiB or two higher.
+constexpr std::size_t kMostHugeHeap = std::size_t{48} << 20;
+
+// What mmap below has mapped for the heap so far, never less: jemalloc keeps what it maps.
+constinit std::atomic<std::size_t> heapMapped = 0;
+constinit std::atomic<bool> hugeRefused = false;
 
 constexpr std::size_t WholeHugePages(std::size_t length) {
   return (length + kHugePage - 1) & ~(kHugePage - 1);
@@ -52,6 +64,13 @@ extern "C" void* mmap(void* address, std::size_t length, int protection, int fla
   if (address || (flags & (kHeapFlags | MAP_FIXED)) != kHeapFlags || length < kHugePage)
     return map(address, length);
   const std::size_t whole = WholeHugePages(length);
+  // Once huge pages are refused, a boundary gains nothing.
+  if (hugeRefused) return map(address, length);
+  if (heapMapped.fetch_add(whole) + whole > kMostHugeHeap) {
+    hugeRefused = true;
+    quilmora::os::AllowHugePages(false);
+    return map(address, length);
+  }
   char* const mapped = static_cast<char*>(map(nullptr, whole + kHugePage));
   if (mapped == MAP_FAILED) return MAP_FAILED;
   const auto from = reinterpret_cast<std::uintptr_t>(mapped);
@@ -72,6 +91,7 @@ extern "C" void* mmap(void* address, std::size_t length, int protection, int fla
 // guess costs only time. It asks for whole mappings, which mmap above rounded up.
 extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
   if (advice == MADV_HUGEPAGE) {
+    if (hugeRefused) return 0;
     static std::atomic<int> asked = 0;
     static std::atomic<pid_t> startThread = 0;
     static std::atomic<bool> otherAsked = false;

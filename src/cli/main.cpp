@@ -11,14 +11,12 @@
 
 #include "cli/commands.h"
 #include "cli/interrupts.h"
-#include "os/memory.h"
 #include "translation/setting_keys.h"
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
 // frees the others do not reuse: two arenas hold a large import's peak about 6% lower for the
-// same wall time. It asks huge pages for what it maps (but for its tables, heap_pages.cpp): what
-// the start allocates takes them, and later memory only while small inputs are translated (main,
-// TranslateEach). MALLOC_CONF still overrides it.
+// same wall time. It asks huge pages for what it maps, which heap_pages.cpp grants but for its
+// tables, until the heap has mapped some tens of MiB. MALLOC_CONF still overrides it.
 extern "C" [[gnu::visibility("default")]] const char* malloc_conf;
 const char* malloc_conf = "narenas:2,thp:always";
 
@@ -233,8 +231,6 @@ ExitCode Main(int argc, char** argv) {
 }  // namespace quilmora::cli
 
 int main(int argc, char** argv) try {
-  // What the start allocated keeps its huge pages; a translation of small inputs allows them again.
-  quilmora::os::AllowHugePages(false);
   quilmora::cli::WatchInterrupts();
   if (!quilmora::cli::kFreesBeforeExit) PK_SESSION_set_free_on_stop(false);
   int result = static_cast<int>(quilmora::cli::Main(argc, argv));

@@ -12,7 +12,6 @@
 
 #include "cli/interrupts.h"
 #include "common/text.h"
-#include "os/memory.h"
 #include "translation/output_names.h"
 
 namespace quilmora::cli {
@@ -49,19 +48,6 @@ std::string Explain(int code, const os::Path& output) {
 }
 
 }  // namespace
-
-bool IsSmallRun(std::span<const os::Path> inputs) {
-  constexpr std::uintmax_t kMostBytes = 1 << 20;
-  std::uintmax_t total = 0;
-  for (const os::Path& input : inputs) {
-    if (EqualsIgnoringCase(input.extension().native(), ".CATProduct")) return false;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(input, error);
-    // One that cannot be read fails in its translation, and takes no memory.
-    if (!error) total += size;
-  }
-  return total < kMostBytes;
-}
 
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
                                     std::span<const std::string_view> kinds) {
@@ -160,10 +146,6 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     if (std::filesystem::create_directories(folder, error); error)
       return Fail(folder, fmt::format("the output folder cannot be made: {}", error.message()));
   }
-
-  // A small run's heap is mostly first touches of fresh pages, a fault each; a huge page takes 512
-  // in one. A large run keeps small pages, which hold its peak lower.
-  os::AllowHugePages(IsSmallRun(paths));
 
   ExitCode result = ExitCode::kDone;
   int counts[4] = {};  // By exit code.

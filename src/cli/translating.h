@@ -28,10 +28,6 @@ struct InputList {
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
                                     std::span<const std::string_view> kinds);
 
-// Whether the inputs are small enough for the heap to take huge pages while they are translated:
-// under 1 MiB in all, and no product, whose parts are found only by its walk.
-bool IsSmallRun(std::span<const os::Path> inputs);
-
 // Translates each input, whatever became of the others. `output` is a file with one of the
 // `extensions`, or a folder, in which each result takes its input's name and the first extension;
 // missing folders are made. Nothing runs if an output would replace an input, or a file that
