@@ -23,11 +23,27 @@ const char* malloc_conf = "narenas:2,thp:always";
 namespace quilmora::cli {
 namespace {
 
+// Whether the command that ran leaves what it holds to the exit. The translators' commands do,
+// where the build allows it (kFreesBeforeExit): the kernel keeps a stopped session for the next
+// start, and the process ends once its outputs are closed and its messages printed. The host's
+// commands end as any program does, since the add-ins that they load free as they would in any
+// host.
+bool leavesToExit = false;
+
+enum class Ending { kFrees, kLeavesToExit };
+
 // Makes `command` run on the request that its options fill.
 template <class Request>
-Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& result) {
+Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& result,
+              Ending ending = Ending::kFrees) {
   const auto request = std::make_shared<Request>();
-  command.callback([request, run, &result] { result = run(*request); });
+  command.callback([request, run, &result, ending] {
+    if (ending == Ending::kLeavesToExit && !kFreesBeforeExit) {
+      PK_SESSION_set_free_on_stop(false);
+      leavesToExit = true;
+    }
+    result = run(*request);
+  });
   return *request;
 }
 
@@ -65,7 +81,7 @@ void AddInfo(CLI::App& app, ExitCode& result) {
 
 void AddImport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("import", "Translate CATIA V5 to a transmit file");
-  ImportRequest& request = Bind(command, RunImport, result);
+  ImportRequest& request = Bind(command, RunImport, result, Ending::kLeavesToExit);
   command
       .add_option("INPUT", request.inputs,
                   ".CATPart, .CATShape or .CATProduct, or a folder of them")
@@ -90,7 +106,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
 
 void AddExport(CLI::App& app, ExitCode& result) {
   CLI::App& command = *app.add_subcommand("export", "Translate a transmit file to CATIA");
-  ExportRequest& request = Bind(command, RunExport, result);
+  ExportRequest& request = Bind(command, RunExport, result, Ending::kLeavesToExit);
   command.add_option("INPUT", request.inputs, ".x_t or .x_b, or a folder of them")->required();
   AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output,
@@ -232,13 +248,15 @@ ExitCode Main(int argc, char** argv) {
 
 int main(int argc, char** argv) try {
   quilmora::cli::WatchInterrupts();
-  if (!quilmora::cli::kFreesBeforeExit) PK_SESSION_set_free_on_stop(false);
   int result = static_cast<int>(quilmora::cli::Main(argc, argv));
   // As a shell reports a process that the signal ended.
   constexpr int kSignalled = 128;
   if (const int signal = quilmora::cli::Interruption()) result = kSignalled + signal;
-  if (quilmora::cli::kFreesBeforeExit) return result;
-  // Every output is closed by now; what is left to free goes with the process.
+  if (!quilmora::cli::leavesToExit) return result;
+  // Every output is closed by now, and a draft that was not kept is gone with its file. What is
+  // left to free goes with the process, a deliberate leak. The exit's handlers do not run, and
+  // need not: the objects that they destroy hold memory, but for the pool, whose stop ends its
+  // workers ahead of the libraries' unloading; here the system ends them, and nothing is unloaded.
   std::fflush(nullptr);
   std::_Exit(result);
 } catch (const std::exception& error) {
