@@ -82,6 +82,37 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
   }
 }
 
+// Only the last input of a run is translated as the process's last; none may carry anything into
+// the next, or give other bytes than it does alone.
+TEST(Batch, EachInputGivesWhatItGivesAlone) {
+  // Outputs can then be compared byte for byte.
+  struct FixedClock {
+    FixedClock() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
+    ~FixedClock() { unsetenv("SOURCE_DATE_EPOCH"); }
+  } clock;
+  const os::TemporaryFolder folder;
+  const std::vector<os::Path> inputs = {
+      test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate),
+      test::WritePart(folder / "Torn.CATPart", test::MakeTornBox),
+      test::WritePart(folder / "Sheet.CATPart", test::MakeSheet)};
+  // The same output paths each time, since a transmit file may name itself.
+  const os::Path out = folder / "out";
+  std::vector<std::string> batch = {"import", "-o", out};
+  batch.insert(batch.end(), inputs.begin(), inputs.end());
+  ASSERT_NE(RunQuilmora(batch).exitCode, 1);
+  std::vector<std::string> together;
+  for (const os::Path& input : inputs) {
+    together.push_back(test::ReadText(out / input.stem().concat(".x_t")));
+    ASSERT_FALSE(together.back().empty()) << input.native();
+  }
+  std::filesystem::remove_all(out);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i].native());
+    ASSERT_NE(RunQuilmora({"import", "-o", out, inputs[i]}).exitCode, 1);
+    EXPECT_TRUE(test::ReadText(out / inputs[i].stem().concat(".x_t")) == together[i]);
+  }
+}
+
 TEST(Batch, AFolderThatCannotBeReadIsSaidSo) {
   const os::TemporaryFolder folder;
   os::Path locked = folder / "locked";
