@@ -28,50 +28,12 @@ bool LeavesEveryLoop(std::span<const Fin* const> fins) {
 
 }  // namespace
 
-namespace {
-
-// Where the search for a member's slot starts, before it is wrapped into the table.
-std::size_t FirstSlot(const Entity* member) {
-  return std::hash<const Entity*>{}(member)*0x9E3779B97F4A7C15ULL >> 7;
-}
-
-}  // namespace
-
-Stitcher::Sets::Place* Stitcher::Sets::ParentOf(const Entity* member) {
-  if (parents_.empty()) return nullptr;
-  for (std::size_t place = FirstSlot(member);; ++place) {
-    auto& [key, parent] = parents_[place & (parents_.size() - 1)];
-    if (key == member) return &parent;
-    if (key == nullptr) return nullptr;
-  }
-}
-
-Stitcher::Sets::Place& Stitcher::Sets::AddParent(const Entity* member) {
-  if (2 * (used_ + 1) > parents_.size()) Grow();
-  for (std::size_t place = FirstSlot(member);; ++place) {
-    auto& [key, parent] = parents_[place & (parents_.size() - 1)];
-    if (key == member) return parent;
-    if (key != nullptr) continue;
-    key = member;
-    ++used_;
-    return parent;
-  }
-}
-
-void Stitcher::Sets::Grow() {
-  const std::vector<std::pair<const Entity*, Place>> old = std::exchange(
-      parents_,
-      std::vector<std::pair<const Entity*, Place>>(std::max<std::size_t>(64, 2 * parents_.size())));
-  used_ = 0;
-  for (const auto& [member, parent] : old)
-    if (member != nullptr) AddParent(member) = parent;
-}
-
 Stitcher::Sets::Place Stitcher::Sets::Find(const Entity* member) {
   Place found{member, false};
-  for (Place* parent = ParentOf(member); parent != nullptr; parent = ParentOf(found.root)) {
+  for (Place* parent = parents_.Find(member); parent != nullptr;
+       parent = parents_.Find(found.root)) {
     // Halving the path keeps later searches short.
-    if (const Place* above = ParentOf(parent->root))
+    if (const Place* above = parents_.Find(parent->root))
       *parent = {above->root, parent->turned != above->turned};
     found = {parent->root, found.turned != parent->turned};
   }
@@ -82,7 +44,7 @@ bool Stitcher::Sets::Unite(const Entity* a, const Entity* b, bool turned) {
   const Place first = Find(a), second = Find(b);
   const bool rootsDiffer = (first.turned != second.turned) != turned;
   if (first.root == second.root) return !rootsDiffer;
-  AddParent(second.root) = {first.root, rootsDiffer};
+  parents_[second.root] = {first.root, rootsDiffer};
   return true;
 }
 

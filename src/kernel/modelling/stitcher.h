@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/address_map.h"
 #include "kernel/modelling/shells.h"
 
 namespace quilmora::kernel {
@@ -39,15 +40,9 @@ class Stitcher {
     bool Unite(const Entity* a, const Entity* b, bool turned = false);
 
    private:
-    // The parent's place, or null for a root.
-    Place* ParentOf(const Entity* member);
-    Place& AddParent(const Entity* member);
-    void Grow();
-
-    // The members that have a parent, by address, probed in turn; at most half full. Sewing asks
-    // for thousands of them, and members are never taken out.
-    std::vector<std::pair<const Entity*, Place>> parents_;
-    std::size_t used_ = 0;
+    // The members that have a parent, with it; the others are roots. Sewing asks for thousands
+    // of them, and members are never taken out.
+    AddressMap<const Entity*, Place> parents_;
   };
 
   void TurnFaces(FaceSpan faces);

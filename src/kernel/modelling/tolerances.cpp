@@ -196,65 +196,25 @@ void Apply(Store& store, const Vertex* vertex, const Settled& settled) {
 
 }  // namespace
 
-namespace {
-
-// Where the search for a curve's slot starts, before it is wrapped into the table.
-std::size_t FirstSlot(const Curve* curve) {
-  return std::hash<const Curve*>{}(curve)*0x9E3779B97F4A7C15ULL >> 7;
-}
-
-}  // namespace
-
 std::optional<CurveEnds::Ends> CurveEnds::Of(const Path& path) {
   if (!EvaluatesWithoutWriting(*path.curve)) return std::nullopt;
   const Curve& curve = *path.curve;
   return Ends{path.curve, path.range, curve.Point(path.range.low), curve.Point(path.range.high)};
 }
 
-void CurveEnds::Grow() {
-  std::vector<Slot> old =
-      std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
-  used_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.curve == nullptr) continue;
-    std::size_t place = FirstSlot(slot.curve);
-    while (slots_[place &= slots_.size() - 1].curve != nullptr) ++place;
-    slots_[place] = slot;
-    ++used_;
-  }
-}
-
-void CurveEnds::Reserve(std::size_t more) {
-  while (2 * (used_ + more) > slots_.size()) Grow();
-}
+void CurveEnds::Reserve(std::size_t more) { byCurve_.Reserve(more); }
 
 void CurveEnds::Add(std::vector<Ends> ends) {
   if (ends.empty()) return;
   const std::vector<Ends>& list = lists_.emplace_back(std::move(ends));
-  for (const Ends& each : list) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    std::size_t place = FirstSlot(each.curve.get());
-    for (;; ++place) {
-      Slot& slot = slots_[place &= slots_.size() - 1];
-      if (slot.curve == each.curve.get()) break;
-      if (slot.curve != nullptr) continue;
-      slot = {each.curve.get(), &each};
-      ++used_;
-      break;
-    }
-  }
+  for (const Ends& each : list)
+    if (const Ends*& known = byCurve_[each.curve.get()]; known == nullptr) known = &each;
 }
 
 const Vec3* CurveEnds::Find(const Path& path, bool atEnd) const {
-  if (slots_.empty()) return nullptr;
-  std::size_t place = FirstSlot(path.curve.get());
-  for (;; ++place) {
-    const Slot& slot = slots_[place &= slots_.size() - 1];
-    if (slot.curve == nullptr) return nullptr;
-    if (slot.curve != path.curve.get()) continue;
-    if (slot.ends->range != path.range) return nullptr;
-    return atEnd == path.forward ? &slot.ends->high : &slot.ends->low;
-  }
+  const Ends* const* known = byCurve_.Find(path.curve.get());
+  if (known == nullptr || (*known)->range != path.range) return nullptr;
+  return atEnd == path.forward ? &(*known)->high : &(*known)->low;
 }
 
 void SettleVertex(Store& store, const Fin* endingThere, const CurveEnds* known) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "common/address_map.h"
 #include "kernel/topology/build.h"
 
 namespace quilmora::kernel {
@@ -37,15 +38,8 @@ class CurveEnds {
   const Vec3* Find(const Path& path, bool atEnd) const;
 
  private:
-  struct Slot {
-    const Curve* curve = nullptr;
-    const Ends* ends = nullptr;
-  };
-  void Grow();
-
   std::vector<std::vector<Ends>> lists_;  // Their points stay put as more are added.
-  std::vector<Slot> slots_;               // By address, probed in turn; at most half full.
-  std::size_t used_ = 0;
+  AddressMap<const Curve*, const Ends*> byCurve_;
 };
 
 // Puts a vertex amid the ends of the fins that meet there, and gives it their spread as its

@@ -10,6 +10,10 @@
 
 namespace quilmora::reader {
 
+// The name that a face's outputs take from the group that made it: a solid group's is its owning
+// feature's.
+std::optional<std::string> FaceProducerName(v5::CC5Entity& group);
+
 // For solid and surface groups, and for the solids and skins of compound groups.
 class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
  public:

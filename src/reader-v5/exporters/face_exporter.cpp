@@ -31,8 +31,7 @@ v5::CC5Entity* ProducerOf(v5::CC5Face& face) {
 std::optional<std::string> ProducerName(v5::CC5Face& face) {
   v5::CC5Entity* group = ProducerOf(face);
   if (!group) return std::nullopt;
-  return group->GetTypeCode() == kSolidGroup ? group->BuildOwnerFeatureName()
-                                             : group->BuildProducerName();
+  return FaceProducerName(*group);
 }
 
 }  // namespace

@@ -55,12 +55,14 @@ bool ExpPsSkin::IsOwnFace(const v5::CC5Face& face) const {
          tracedFaces_[position] == face.GetRecord() && face.GetOwnerGroup() == &Self();
 }
 
+std::optional<std::string> FaceProducerName(v5::CC5Entity& group) {
+  return group.GetTypeCode() == v5::entity_type::kSolidGroup ? group.BuildOwnerFeatureName()
+                                                             : group.BuildProducerName();
+}
+
 const std::optional<std::string>& ExpPsSkin::GetProducerName(v5::CC5Entity& group) {
   const auto [found, isNew] = producers_.try_emplace(group.GetRecord());
-  if (isNew)
-    found->second = group.GetTypeCode() == v5::entity_type::kSolidGroup
-                        ? group.BuildOwnerFeatureName()
-                        : group.BuildProducerName();
+  if (isNew) found->second = FaceProducerName(group);
   return found->second;
 }
 
