@@ -160,11 +160,13 @@ bool ExactForms::StillHolds(const Known& known, const Edge* edge) {
 void ExactForms::Find(std::span<const Edge* const> edges) {
   std::vector<const Edge*> wanted;
   for (const Edge* edge : edges)
-    if (edge->IsTolerant() && !known_.contains(edge) && CanFindAlongside(edge))
-      wanted.push_back(edge);
+    if (edge->IsTolerant() && !known_.contains(edge)) wanted.push_back(edge);
   std::vector<std::optional<Known>> found(wanted.size());
+  // Each item asks of its own fins whether they may be evaluated here: the calling thread would
+  // otherwise be the first to reach every curve and surface, only to ask of them.
   ForEachShared(wanted.size(), true, kFewestEdges, [&](std::size_t i) {
     const Edge* edge = wanted[i];
+    if (!CanFindAlongside(edge)) return;
     Known known = Inputs(edge);
     try {
       // MakeExact stops at the first model that fits; those after it are found there if needed.
