@@ -109,17 +109,24 @@ class Sewer {
       for (const Fin* fin : LaminarFins(sheet)) fins.push_back(fin);
     // Each item asks of its own curve whether it may be evaluated on the pool: a pass ahead over
     // every curve costs the calling thread as much as the strands, since it is the first to reach
-    // them. Those that write are then made here in their order, as a loop in this thread would.
+    // them. Those that write, and any that failed, are then made here in their order, as a loop in
+    // this thread would, so that the first failure is the one it would meet.
     std::vector<std::optional<Strand>> strands(fins.size());
+    std::vector<char> pure(fins.size());  // A byte each, as each thread writes its own.
     ForEachShared(fins.size(), true, kFewestStrands, [&](std::size_t i) {
       Path path = PathOf(fins[i]);
-      if (EvaluatesWithoutWriting(*path.curve)) strands[i].emplace(std::move(path));
+      if (!EvaluatesWithoutWriting(*path.curve)) return;
+      pure[i] = true;
+      try {
+        strands[i].emplace(std::move(path));
+      } catch (...) {
+        strands[i].reset();
+      }
     });
     open_.reserve(fins.size());
     for (std::size_t i = 0; i < fins.size(); ++i) {
-      const bool pure = strands[i].has_value();
-      if (!pure) strands[i].emplace(PathOf(fins[i]));
-      open_.emplace_back(fins[i], std::move(*strands[i]), pure);
+      if (!strands[i]) strands[i].emplace(PathOf(fins[i]));
+      open_.emplace_back(fins[i], std::move(*strands[i]), pure[i] != 0);
     }
   }
 
