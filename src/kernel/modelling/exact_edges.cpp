@@ -157,14 +157,21 @@ bool ExactForms::StillHolds(const Known& known, const Edge* edge) {
   return true;
 }
 
+bool ExactForms::IsKnown(const Edge* edge) const {
+  const std::size_t* place = places_.Find(edge);
+  return place != nullptr && known_[*place].has_value();
+}
+
 void ExactForms::Find(std::span<const Edge* const> edges) {
   std::vector<const Edge*> wanted;
   for (const Edge* edge : edges)
-    if (edge->IsTolerant() && !known_.contains(edge) && CanFindAlongside(edge))
-      wanted.push_back(edge);
+    if (edge->IsTolerant() && !IsKnown(edge)) wanted.push_back(edge);
   std::vector<std::optional<Known>> found(wanted.size());
+  // Each item asks of its own fins whether they may be evaluated here: the calling thread would
+  // otherwise be the first to reach every curve and surface, only to ask of them.
   ForEachShared(wanted.size(), true, kFewestEdges, [&](std::size_t i) {
     const Edge* edge = wanted[i];
+    if (!CanFindAlongside(edge)) return;
     Known known = Inputs(edge);
     try {
       // MakeExact stops at the first model that fits; those after it are found there if needed.
@@ -192,21 +199,32 @@ void ExactForms::Find(std::span<const Edge* const> edges) {
     if (!ends_) ends_ = std::make_shared<CurveEnds>();
     ends_->Reserve(ends);
   }
+  // Usually the first for this body, which then takes the slots as they are.
+  const std::size_t first = known_.size();
+  if (known_.empty()) {
+    known_ = std::move(found);
+  } else {
+    known_.insert(known_.end(), std::make_move_iterator(found.begin()),
+                  std::make_move_iterator(found.end()));
+  }
+  places_.Reserve(wanted.size());
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (!found[i]) continue;
-    if (ends_) ends_->Add(std::move(found[i]->ends));
-    known_.emplace(wanted[i], std::move(*found[i]));
+    std::optional<Known>& known = known_[first + i];
+    if (!known) continue;
+    if (ends_) ends_->Add(std::move(known->ends));
+    places_[wanted[i]] = first + i;
+    ++waiting_;
   }
 }
 
 std::optional<std::vector<ExactForm>> ExactForms::Take(const Edge* edge) {
-  const auto place = known_.find(edge);
-  if (place == known_.end()) return std::nullopt;
-  Known known = std::move(place->second);
-  known_.erase(place);
+  const std::size_t* place = places_.Find(edge);
+  if (place == nullptr || !known_[*place]) return std::nullopt;
+  Known known = std::move(*known_[*place]);
+  known_[*place].reset();
   std::shared_ptr<const CurveEnds> ends = ends_;
   // The curves that it holds are freed as the edges are made exact.
-  if (known_.empty()) ends_.reset();
+  if (--waiting_ == 0) Forget();
   if (!StillHolds(known, edge)) return std::nullopt;
   for (ExactForm& form : known.forms) form.ends = ends;
   return std::move(known.forms);

@@ -2,8 +2,9 @@
 #pragma once
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
+
+#include "common/address_map.h"
 
 #include "kernel/modelling/tolerances.h"
 #include "kernel/topology/build.h"
@@ -35,6 +36,8 @@ class ExactForms {
   std::optional<std::vector<ExactForm>> Take(const Edge* edge);
   void Forget() {
     known_.clear();
+    places_ = {};
+    waiting_ = 0;
     ends_.reset();
   }
 
@@ -51,8 +54,13 @@ class ExactForms {
   };
   static Known Inputs(const Edge* edge);
   static bool StillHolds(const Known& known, const Edge* edge);
+  bool IsKnown(const Edge* edge) const;
 
-  std::unordered_map<const Edge*, Known> known_;
+  // Thousands of edges are found at once and taken one by one: a table of places spares a node
+  // and a move for each. A taken edge's place is left empty.
+  std::vector<std::optional<Known>> known_;
+  AddressMap<const Edge*, std::size_t> places_;
+  std::size_t waiting_ = 0;          // Known and not yet taken.
   std::shared_ptr<CurveEnds> ends_;  // Kept until the last form is taken.
 };
 

@@ -25,11 +25,14 @@ constexpr double kWedgeProbe = 1e-5;
 constexpr std::size_t kFewestStrands = 64, kFewestGapSearches = 32;
 
 struct Boundary {
-  explicit Boundary(const Fin* laminar) : fin(laminar), strand(PathOf(laminar)) {}
-  Boundary(const Fin* laminar, Strand given) : fin(laminar), strand(std::move(given)) {}
+  explicit Boundary(const Fin* laminar)
+      : fin(laminar), strand(PathOf(laminar)), pure(EvaluatesWithoutWriting(*strand.path.curve)) {}
+  Boundary(const Fin* laminar, Strand given, bool isPure)
+      : fin(laminar), strand(std::move(given)), pure(isPure) {}
 
   const Fin* fin;
   Strand strand;
+  bool pure;  // Its curve evaluates without writing, so its gaps may be found on the pool.
   bool joined = false;
   // Within one pass:
   int suitors = 0;       // Edges of other faces that lie along it and run against it.
@@ -104,14 +107,27 @@ class Sewer {
     std::vector<const Fin*> fins;
     for (const Body* sheet : sheets)
       for (const Fin* fin : LaminarFins(sheet)) fins.push_back(fin);
+    // Each item asks of its own curve whether it may be evaluated on the pool: a pass ahead over
+    // every curve costs the calling thread as much as the strands, since it is the first to reach
+    // them. Those that write, and any that failed, are then made here in their order, as a loop in
+    // this thread would, so that the first failure is the one it would meet.
     std::vector<std::optional<Strand>> strands(fins.size());
-    const bool shareable = std::ranges::all_of(
-        fins, [](const Fin* fin) { return EvaluatesWithoutWriting(*PathOf(fin).curve); });
-    ForEachShared(fins.size(), shareable, kFewestStrands,
-                  [&](std::size_t i) { strands[i].emplace(PathOf(fins[i])); });
+    std::vector<char> pure(fins.size());  // A byte each, as each thread writes its own.
+    ForEachShared(fins.size(), true, kFewestStrands, [&](std::size_t i) {
+      Path path = PathOf(fins[i]);
+      if (!EvaluatesWithoutWriting(*path.curve)) return;
+      pure[i] = true;
+      try {
+        strands[i].emplace(std::move(path));
+      } catch (...) {
+        strands[i].reset();
+      }
+    });
     open_.reserve(fins.size());
-    for (std::size_t i = 0; i < fins.size(); ++i)
-      open_.emplace_back(fins[i], std::move(*strands[i]));
+    for (std::size_t i = 0; i < fins.size(); ++i) {
+      if (!strands[i]) strands[i].emplace(PathOf(fins[i]));
+      open_.emplace_back(fins[i], std::move(*strands[i]), pure[i] != 0);
+    }
   }
 
   Stitcher& Run(std::span<const double> widths) {
@@ -150,9 +166,7 @@ class Sewer {
         }
       }
     };
-    const bool shareable = std::ranges::all_of(open_, [](const Boundary& boundary) {
-      return EvaluatesWithoutWriting(*boundary.strand.path.curve);
-    });
+    const bool shareable = std::ranges::all_of(open_, &Boundary::pure);
     ForEachShared(open_.size(), shareable, kFewestGapSearches, near);
 
     std::vector<Candidate> candidates;

@@ -79,6 +79,8 @@ struct Entity {
   friend class Store;
   // Shared, so that a partition's journal can be copied; made in one allocation.
   virtual std::shared_ptr<Entity> Save() const = 0;
+  // The same for an entity about to be blanked, whose lists and links are moved rather than copied.
+  virtual std::shared_ptr<Entity> SaveByMove() = 0;
   virtual void Restore(Entity&& saved) noexcept = 0;
   virtual void Blank() noexcept = 0;
   // Of the whole entity, whose room may be given to another once it is destroyed.
@@ -100,6 +102,9 @@ struct EntityOf : Entity {
 
   std::shared_ptr<Entity> Save() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
+  std::shared_ptr<Entity> SaveByMove() override {
+    return std::make_shared<Derived>(std::move(Self()));
   }
   void Restore(Entity&& saved) noexcept override { Self() = static_cast<Derived&&>(saved); }
   void Blank() noexcept override { Self() = Derived(); }

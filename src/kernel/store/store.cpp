@@ -118,8 +118,19 @@ void Store::RecordAppend(Entity& entity, void (*undo)(Entity&)) {
 }
 
 void Store::Erase(const Entity* entity) {
-  Entity& target = Record(*entity);
-  for (const Attribute* attribute : target.attributes) Erase(attribute);
+  Require(entity->alive && entity->partition, PK_ERROR_not_a_tag, "the entity cannot be changed");
+  Entity& target = const_cast<Entity&>(*entity);
+  if (onChange) onChange(target);
+  // What is blanked needs no copy of its own: the journal takes its contents. Its tag and
+  // partition stay with it, for Kill.
+  const Entity* saved = &target;
+  if (target.savedAt_ < epoch_) {
+    std::shared_ptr<Entity> before = target.SaveByMove();
+    saved = before.get();
+    target.partition->journal.push_back({&target, epoch_, target.savedAt_, std::move(before)});
+    target.savedAt_ = epoch_;
+  }
+  for (const Attribute* attribute : saved->attributes) Erase(attribute);
   Kill(target);
 }
 
