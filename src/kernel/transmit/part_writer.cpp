@@ -99,6 +99,7 @@ class BodyWriter {
 
   // Returns the highest node id.
   int Write(const Body* body) {
+    Reserve(body);
     node_.Set("body_type", static_cast<int>(KindOf(body))).Set("nom_geom_state", kUsual);
     attributes_.Write(body, node_, lastId_);
     std::vector<Node> regions;
@@ -119,6 +120,17 @@ class BodyWriter {
   }
 
  private:
+  // Every corpus body takes about five nodes a fin, of nine or ten numbers each. Room for them at
+  // once spares the table the copies of its growth: half a millisecond for 18,000 nodes.
+  void Reserve(const Body* body) {
+    std::size_t fins = 0;
+    for (const Shell* shell : ShellsOf(body))
+      for (const Face* face : shell->backFaces)
+        for (const Loop* loop : face->loops) fins += loop->fins.size();
+    const std::size_t nodes = 6 * fins + 64;
+    nodes_.Reserve(nodes, 10 * nodes);
+  }
+
   Node Of(const Entity* entity) const {
     const Node* node = written_.Find(entity);
     Require(node != nullptr, PK_ERROR_bad_topology, "the body refers to topology outside it");
