@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -156,10 +157,11 @@ class NodeTable {
   // it then fills; or minus an index, to leave it out for the node that is here already.
   //
   // Place, in order, fills nodes and appends unset ones, and returns the index of the first of
-  // those; anything set on them is lost when Copy, which may run for several tables at once, sets
-  // them with renumbered links.
+  // those; anything set on them is lost when Copy, which may run for several tables, or several
+  // runs of `other`'s slots, at once, sets them with renumbered links.
   int Place(const NodeTable& other, std::span<const int> indices);
-  void Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced);
+  void Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced,
+            std::size_t fromSlot = 0, std::size_t toSlot = SIZE_MAX);
 
   // For reading. The layout must live as long as the table; the numbers are left to be filled in.
   Node Insert(const Layout& layout, int index, std::size_t variableCount);

@@ -327,10 +327,7 @@ class PartWriter {
     }
     for (const Written& written : parts_)
       written.node.Set("ref_instance", Chain(written.instances, "next_of_part", "prev_of_part"));
-    ParallelFor(taken, [&](std::size_t i) {
-      nodes_.Copy(built[i]->nodes, built[i]->indices, built[i]->firstPlaced);
-      built[i].reset();
-    });
+    CopyIn(std::span(built).first(taken));
   }
 
  private:
@@ -345,6 +342,25 @@ class PartWriter {
     const auto [entry, isNew] = places_.try_emplace(part, parts_.size());
     if (isNew) parts_.push_back({part, nodes_.Add(As<Body>(part) ? kBody : kAssembly)});
     return parts_[entry->second];
+  }
+
+  // In runs of slots rather than a body at a time: the largest body's copy took the loop's time.
+  void CopyIn(std::span<std::unique_ptr<BuiltBody>> bodies) {
+    constexpr std::size_t kSlotsPerRun = 2048;
+    struct Run {
+      const BuiltBody* body;
+      std::size_t from;
+    };
+    std::vector<Run> runs;
+    for (const auto& body : bodies)
+      for (std::size_t from = 0; from < body->nodes.Size(); from += kSlotsPerRun)
+        runs.push_back({body.get(), from});
+    ParallelFor(runs.size(), [&](std::size_t i) {
+      const BuiltBody& body = *runs[i].body;
+      nodes_.Copy(body.nodes, body.indices, body.firstPlaced, runs[i].from,
+                  runs[i].from + kSlotsPerRun);
+    });
+    ParallelFor(bodies.size(), [&](std::size_t i) { bodies[i].reset(); });
   }
 
   // Returns the highest node id of the body, whose stand-in fills `node`.
