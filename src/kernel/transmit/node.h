@@ -150,6 +150,16 @@ class NodeTable {
     grow(numbers_, numbers);
   }
   std::size_t NumberCount() const { return numbers_.size(); }
+  // The same, with the room's pages written at once, so that nodes added later do not fault.
+  void Prepare(std::size_t nodes, std::size_t numbers) {
+    Reserve(nodes, numbers);
+    const std::size_t recordCount = records_.size(), numberCount = numbers_.size();
+    records_.resize(recordCount + nodes);
+    records_.resize(recordCount);
+    numbers_.resize(numberCount + numbers);
+    std::fill(numbers_.begin() + static_cast<std::ptrdiff_t>(numberCount), numbers_.end(), 0.0);
+    numbers_.resize(numberCount);
+  }
 
   // Takes in the nodes of `other`, whose links name its own nodes (1 for the first), in two steps,
   // so that several tables can be copied at once. indices[slot] is the index that a node of

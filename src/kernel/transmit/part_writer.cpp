@@ -92,6 +92,17 @@ class WrittenNodes {
   int shift_ = 64;
 };
 
+// Every corpus body takes about five nodes a fin, of nine or ten numbers each; a little more is
+// allowed for.
+constexpr std::size_t kNumbersPerNode = 10;
+std::size_t NodesFor(const Body* body) {
+  std::size_t fins = 0;
+  for (const Shell* shell : ShellsOf(body))
+    for (const Face* face : shell->backFaces)
+      for (const Loop* loop : face->loops) fins += loop->fins.size();
+  return 6 * fins + 64;
+}
+
 class BodyWriter {
  public:
   BodyWriter(NodeTable& nodes, AttributeWriter& attributes, Node node)
@@ -120,15 +131,11 @@ class BodyWriter {
   }
 
  private:
-  // Every corpus body takes about five nodes a fin, of nine or ten numbers each. Room for them at
-  // once spares the table the copies of its growth: half a millisecond for 18,000 nodes.
+  // Room for the body's nodes at once spares the table the copies of its growth: half a
+  // millisecond for 18,000 nodes.
   void Reserve(const Body* body) {
-    std::size_t fins = 0;
-    for (const Shell* shell : ShellsOf(body))
-      for (const Face* face : shell->backFaces)
-        for (const Loop* loop : face->loops) fins += loop->fins.size();
-    const std::size_t nodes = 6 * fins + 64;
-    nodes_.Reserve(nodes, 10 * nodes);
+    const std::size_t nodes = NodesFor(body);
+    nodes_.Reserve(nodes, kNumbersPerNode * nodes);
   }
 
   Node Of(const Entity* entity) const {
@@ -301,9 +308,19 @@ class PartWriter {
   void Run(const Entity* root) {
     std::vector<std::unique_ptr<BuiltBody>> built;
     if (const std::vector<const Body*> bodies = BodiesInOrder(root); bodies.size() > 1) {
-      for (const Body* body : bodies)
+      std::size_t nodes = 0;
+      for (const Body* body : bodies) {
         built.push_back(std::make_unique<BuiltBody>(body, definitions_));
-      ParallelForLong(built.size(), [&](std::size_t i) { built[i]->Build(); });
+        nodes += NodesFor(body);
+      }
+      // The whole table's room is made, and its pages written, beside the bodies: placing and
+      // copying them into fresh pages faulted on each, a quarter of a millisecond for 27,000 nodes.
+      ParallelForLong(built.size() + 1, [&](std::size_t i) {
+        if (i < built.size())
+          built[i]->Build();
+        else
+          nodes_.Prepare(nodes, kNumbersPerNode * nodes);
+      });
       for (const auto& body : built) {
         unplacedNodes_ += body->nodes.Size();
         unplacedNumbers_ += body->nodes.NumberCount();
