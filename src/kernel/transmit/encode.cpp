@@ -52,7 +52,14 @@ class BinarySink {
     }
   }
 
+  void Integers(Kind kind, std::span<const double> numbers) {
+    for (const double number : numbers) Integer(kind, static_cast<int>(number));
+  }
+
   void Real(double value) { out_.F64(std::isnan(value) ? kBinaryUnsetReal : value); }
+  void Reals(std::span<const double> numbers) {
+    for (const double number : numbers) Real(number);
+  }
 
   void UnsetVector() {
     for (int axis = 0; axis < 3; ++axis) Real(kUnsetReal);
@@ -91,17 +98,51 @@ class TextSink {
     Done(std::to_chars(start, start + kLongest, value).ptr);
   }
 
-  // The shortest digits that read back exactly, without the zeros and plus that C adds.
-  void Real(double value) {
-    if (std::isnan(value)) return Put('?');
-    char* const start = Room(kShortestRoom);
+  // As Integer for each, through a cursor of its own: a position kept in the sink was stored and
+  // loaded again for each number, since a character written may alias it. Flattened, as the
+  // conversion was otherwise left a call of its own.
+  [[gnu::flatten]] void Integers(Kind kind, std::span<const double> numbers) {
+    if (kind == Kind::kCharacter || kind == Kind::kLogical) {
+      for (const double number : numbers) Integer(kind, static_cast<int>(number));
+      return;
+    }
+    char* out = Room(numbers.size() * kLongest);
+    for (const double number : numbers) {
+      const int value = static_cast<int>(number);
+      if (value == kUnsetInteger) {
+        *out++ = '?';
+        continue;
+      }
+      out = std::to_chars(out, out + kLongest, value).ptr;
+      *out++ = ' ';
+    }
+    used_ = static_cast<std::size_t>(out - text_.get());
+  }
+
+  // The shortest digits that read back exactly, without the zeros and plus that C adds; through a
+  // cursor of its own, as Integers.
+  void Reals(std::span<const double> numbers) {
+    char* out = Room(numbers.size() * kShortestRoom);
+    for (const double number : numbers) out = RealAt(out, number);
+    used_ = static_cast<std::size_t>(out - text_.get());
+  }
+
+  void UnsetVector() { Put('?'); }
+
+ private:
+  // Writes `value` and its space at `start`, which has room for them, and returns their end.
+  char* RealAt(char* const start, double value) {
+    if (std::isnan(value)) {
+      *start = '?';
+      return start + 1;
+    }
     // Whole numbers, over a quarter of a file's reals, are their own shortest digits: fixed
     // notation is the shorter below 100000 and for those that end in a digit other than 0.
     constexpr double kExactWhole = 1e15;
     if (std::abs(value) < kExactWhole && value == std::trunc(value)) {
       const auto whole = static_cast<std::int64_t>(value);
       if (whole % 10 != 0 || std::abs(whole) < 100000)
-        return Done(std::to_chars(start, start + kLongest, whole).ptr);
+        return Spaced(std::to_chars(start, start + kLongest, whole).ptr);
     }
     // Half of the others were written a few nodes before: a point's, an edge's tolerance.
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -109,19 +150,21 @@ class TextSink {
     // Copies of a fixed size, which take a few moves where a copy of the length takes a call.
     if (formatted.bits == bits) {
       std::memcpy(start, formatted.text.data(), formatted.text.size());
-      return Done(start + formatted.size);
+      return Spaced(start + formatted.size);
     }
     char* out = WriteShortest(value, start);
     if (out == nullptr) out = ToCharsWithout(value, start);
     formatted.bits = bits;
     formatted.size = static_cast<std::uint8_t>(out - start);
     std::memcpy(formatted.text.data(), start, formatted.text.size());
-    Done(out);
+    return Spaced(out);
   }
 
-  void UnsetVector() { Put('?'); }
+  static char* Spaced(char* end) {
+    *end = ' ';
+    return end + 1;
+  }
 
- private:
   // As std::to_chars writes `value` at `start`, without the zero before a point, the plus of an
   // exponent or its leading zero; returns the end.
   static char* ToCharsWithout(double value, char* start) {
@@ -386,12 +429,11 @@ class Encoder {
   static void WriteValues(Sink& sink, Kind kind, std::span<const double> numbers) {
     if (kind == Kind::kVector || kind == Kind::kChartPoint) {
       for (; !numbers.empty(); numbers = numbers.subspan(3))
-        std::isnan(numbers[0]) ? sink.UnsetVector()
-                               : WriteValues(sink, Kind::kReal, numbers.first(3));
+        std::isnan(numbers[0]) ? sink.UnsetVector() : sink.Reals(numbers.first(3));
     } else if (kind == Kind::kReal || kind == Kind::kInterval) {
-      for (const double number : numbers) sink.Real(number);
+      sink.Reals(numbers);
     } else {
-      for (const double number : numbers) sink.Integer(kind, static_cast<int>(number));
+      sink.Integers(kind, numbers);
     }
   }
 

@@ -162,8 +162,9 @@ int NodeTable::Place(const NodeTable& other, std::span<const int> indices) {
   return firstPlaced;
 }
 
-void NodeTable::Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced) {
-  for (std::size_t slot = 0; slot < other.Size(); ++slot)
+void NodeTable::Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced,
+                     std::size_t fromSlot, std::size_t toSlot) {
+  for (std::size_t slot = fromSlot; slot < std::min(toSlot, other.Size()); ++slot)
     if (indices[slot] >= firstPlaced) CopyNode(other, slot, indices);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -149,6 +150,16 @@ class NodeTable {
     grow(numbers_, numbers);
   }
   std::size_t NumberCount() const { return numbers_.size(); }
+  // The same, with the room's pages written at once, so that nodes added later do not fault.
+  void Prepare(std::size_t nodes, std::size_t numbers) {
+    Reserve(nodes, numbers);
+    const std::size_t recordCount = records_.size(), numberCount = numbers_.size();
+    records_.resize(recordCount + nodes);
+    records_.resize(recordCount);
+    numbers_.resize(numberCount + numbers);
+    std::fill(numbers_.begin() + static_cast<std::ptrdiff_t>(numberCount), numbers_.end(), 0.0);
+    numbers_.resize(numberCount);
+  }
 
   // Takes in the nodes of `other`, whose links name its own nodes (1 for the first), in two steps,
   // so that several tables can be copied at once. indices[slot] is the index that a node of
@@ -156,10 +167,11 @@ class NodeTable {
   // it then fills; or minus an index, to leave it out for the node that is here already.
   //
   // Place, in order, fills nodes and appends unset ones, and returns the index of the first of
-  // those; anything set on them is lost when Copy, which may run for several tables at once, sets
-  // them with renumbered links.
+  // those; anything set on them is lost when Copy, which may run for several tables, or several
+  // runs of `other`'s slots, at once, sets them with renumbered links.
   int Place(const NodeTable& other, std::span<const int> indices);
-  void Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced);
+  void Copy(const NodeTable& other, std::span<const int> indices, int firstPlaced,
+            std::size_t fromSlot = 0, std::size_t toSlot = SIZE_MAX);
 
   // For reading. The layout must live as long as the table; the numbers are left to be filled in.
   Node Insert(const Layout& layout, int index, std::size_t variableCount);

@@ -92,6 +92,17 @@ class WrittenNodes {
   int shift_ = 64;
 };
 
+// Every corpus body takes about five nodes a fin, of nine or ten numbers each; a little more is
+// allowed for.
+constexpr std::size_t kNumbersPerNode = 10;
+std::size_t NodesFor(const Body* body) {
+  std::size_t fins = 0;
+  for (const Shell* shell : ShellsOf(body))
+    for (const Face* face : shell->backFaces)
+      for (const Loop* loop : face->loops) fins += loop->fins.size();
+  return 6 * fins + 64;
+}
+
 class BodyWriter {
  public:
   BodyWriter(NodeTable& nodes, AttributeWriter& attributes, Node node)
@@ -99,6 +110,7 @@ class BodyWriter {
 
   // Returns the highest node id.
   int Write(const Body* body) {
+    Reserve(body);
     node_.Set("body_type", static_cast<int>(KindOf(body))).Set("nom_geom_state", kUsual);
     attributes_.Write(body, node_, lastId_);
     std::vector<Node> regions;
@@ -119,6 +131,13 @@ class BodyWriter {
   }
 
  private:
+  // Room for the body's nodes at once spares the table the copies of its growth: half a
+  // millisecond for 18,000 nodes.
+  void Reserve(const Body* body) {
+    const std::size_t nodes = NodesFor(body);
+    nodes_.Reserve(nodes, kNumbersPerNode * nodes);
+  }
+
   Node Of(const Entity* entity) const {
     const Node* node = written_.Find(entity);
     Require(node != nullptr, PK_ERROR_bad_topology, "the body refers to topology outside it");
@@ -289,9 +308,19 @@ class PartWriter {
   void Run(const Entity* root) {
     std::vector<std::unique_ptr<BuiltBody>> built;
     if (const std::vector<const Body*> bodies = BodiesInOrder(root); bodies.size() > 1) {
-      for (const Body* body : bodies)
+      std::size_t nodes = 0;
+      for (const Body* body : bodies) {
         built.push_back(std::make_unique<BuiltBody>(body, definitions_));
-      ParallelForLong(built.size(), [&](std::size_t i) { built[i]->Build(); });
+        nodes += NodesFor(body);
+      }
+      // The whole table's room is made, and its pages written, beside the bodies: placing and
+      // copying them into fresh pages faulted on each, a quarter of a millisecond for 27,000 nodes.
+      ParallelForLong(built.size() + 1, [&](std::size_t i) {
+        if (i < built.size())
+          built[i]->Build();
+        else
+          nodes_.Prepare(nodes, kNumbersPerNode * nodes);
+      });
       for (const auto& body : built) {
         unplacedNodes_ += body->nodes.Size();
         unplacedNumbers_ += body->nodes.NumberCount();
@@ -315,10 +344,7 @@ class PartWriter {
     }
     for (const Written& written : parts_)
       written.node.Set("ref_instance", Chain(written.instances, "next_of_part", "prev_of_part"));
-    ParallelFor(taken, [&](std::size_t i) {
-      nodes_.Copy(built[i]->nodes, built[i]->indices, built[i]->firstPlaced);
-      built[i].reset();
-    });
+    CopyIn(std::span(built).first(taken));
   }
 
  private:
@@ -333,6 +359,25 @@ class PartWriter {
     const auto [entry, isNew] = places_.try_emplace(part, parts_.size());
     if (isNew) parts_.push_back({part, nodes_.Add(As<Body>(part) ? kBody : kAssembly)});
     return parts_[entry->second];
+  }
+
+  // In runs of slots rather than a body at a time: the largest body's copy took the loop's time.
+  void CopyIn(std::span<std::unique_ptr<BuiltBody>> bodies) {
+    constexpr std::size_t kSlotsPerRun = 2048;
+    struct Run {
+      const BuiltBody* body;
+      std::size_t from;
+    };
+    std::vector<Run> runs;
+    for (const auto& body : bodies)
+      for (std::size_t from = 0; from < body->nodes.Size(); from += kSlotsPerRun)
+        runs.push_back({body.get(), from});
+    ParallelFor(runs.size(), [&](std::size_t i) {
+      const BuiltBody& body = *runs[i].body;
+      nodes_.Copy(body.nodes, body.indices, body.firstPlaced, runs[i].from,
+                  runs[i].from + kSlotsPerRun);
+    });
+    ParallelFor(bodies.size(), [&](std::size_t i) { bodies[i].reset(); });
   }
 
   // Returns the highest node id of the body, whose stand-in fills `node`.
