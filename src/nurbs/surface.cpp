@@ -11,7 +11,8 @@ constexpr int kOrders = kMaxDerivative + 1;
 // The basis and its derivatives, through the recurrence of that degree where it is known when
 // compiling.
 template <int kDegree>
-void BasisRows(const KnotView& view, int span, double t, std::span<BasisRow> rows) {
+[[gnu::always_inline]] inline void BasisRows(const KnotView& view, int span, double t,
+                                             std::span<BasisRow> rows) {
   if constexpr (kDegree >= 0) {
     recurrence::BasisDerivatives<kDegree>(view, span, t, rows);
   } else {
@@ -67,15 +68,18 @@ void DifferentiateWith(const Surface& surface, double u, double v, int orderU, i
 template <int kSize>
 void Differentiate(const Surface& surface, double u, double v, int orderU, int orderV, int total,
                    Sides sides, std::span<Vec3> out) {
-  const auto with = [&]<int kDegreeU, int kDegreeV>() {
-    DifferentiateWith<kSize, kDegreeU, kDegreeV>(surface, u, v, orderU, orderV, total, sides, out);
-  };
   const int degreeU = surface.DegreeU(), degreeV = surface.DegreeV();
-  if (degreeU == 5 && degreeV == 5) return with.template operator()<5, 5>();
-  if (degreeU == 3 && degreeV == 3) return with.template operator()<3, 3>();
-  if (degreeU == 3 && degreeV == 2) return with.template operator()<3, 2>();
-  if (degreeU == 2 && degreeV == 3) return with.template operator()<2, 3>();
-  with.template operator()<-1, -1>();
+  if (degreeU == 5 && degreeV == 5) {
+    DifferentiateWith<kSize, 5, 5>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 3 && degreeV == 3) {
+    DifferentiateWith<kSize, 3, 3>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 3 && degreeV == 2) {
+    DifferentiateWith<kSize, 3, 2>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 2 && degreeV == 3) {
+    DifferentiateWith<kSize, 2, 3>(surface, u, v, orderU, orderV, total, sides, out);
+  } else {
+    DifferentiateWith<kSize, -1, -1>(surface, u, v, orderU, orderV, total, sides, out);
+  }
 }
 
 }  // namespace
