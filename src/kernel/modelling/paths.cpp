@@ -165,7 +165,8 @@ double Deviation(const Path& from, const Path& to, std::span<const double> fract
                        limit);
 }
 
-double Deviation(std::span<const Vec3> points, const Path& to, std::span<const double> fractions) {
+double Deviation(std::span<const Vec3> points, const Path& to,
+                 std::span<const double> fractions) {
   return DeviationFrom([points](std::size_t i) { return points[i]; }, to, fractions, kInfinity);
 }
 
