@@ -131,53 +131,28 @@ std::vector<double> SampleFractions(const Path& path, int perSpan) {
   return fractions;
 }
 
-namespace {
-
-// `pointAt(i)` is the point of the path measured from at the i-th fraction.
-template <class PointAt>
-double DeviationFrom(const PointAt& pointAt, const Path& to, std::span<const double> fractions,
-                     double limit) {
+double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
+                 double limit) {
   double widest = 0, lag = 0;  // How far the nearest point was from the same fraction of `to`.
-  for (std::size_t i = 0; i < fractions.size(); ++i) {
-    const double level = to.ParamAt(fractions[i]);
+  for (const double fraction : fractions) {
+    const double level = to.ParamAt(fraction);
     double t = to.range.Clamp(level + lag);
     const double plausible = std::min(limit, std::max(1.5 * widest, 10 * kResolution));
-    widest = std::max(widest, DistanceFrom(to, pointAt(i), t, plausible));
+    widest = std::max(widest, DistanceFrom(to, PointAt(from, fraction), t, plausible));
     if (widest > limit) break;
     lag = t - level;
   }
   return widest;
 }
 
-}  // namespace
-
-std::vector<Vec3> PointsAt(const Path& path, std::span<const double> fractions) {
-  std::vector<Vec3> points;
-  points.reserve(fractions.size());
-  for (const double fraction : fractions) points.push_back(PointAt(path, fraction));
-  return points;
-}
-
-double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
-                 double limit) {
-  // The search may end early, so each point is taken only when it is reached.
-  return DeviationFrom([&](std::size_t i) { return PointAt(from, fractions[i]); }, to, fractions,
-                       limit);
-}
-
-double Deviation(std::span<const Vec3> points, const Path& to,
-                 std::span<const double> fractions) {
-  return DeviationFrom([points](std::size_t i) { return points[i]; }, to, fractions, kInfinity);
-}
-
-std::optional<double> DeviationWithin(std::span<const Vec3> points, const Path& to,
+std::optional<double> DeviationWithin(const Path& from, const Path& to,
                                       std::span<const double> fractions, double enough) {
   double widest = 0, lag = 0;
   bool nearAtOnce = true;  // Whether the last sample lay that near where its lag led.
-  for (std::size_t i = 0; i < fractions.size(); ++i) {
-    const double level = to.ParamAt(fractions[i]);
+  for (const double fraction : fractions) {
+    const double level = to.ParamAt(fraction);
     double t = to.range.Clamp(level + lag);
-    const Vec3& point = points[i];
+    const Vec3 point = PointAt(from, fraction);
     // Most samples lie near where the last one led, and then need no slope; one after a sample
     // that had to be searched for is searched for from the start.
     const double start = t;

@@ -18,13 +18,9 @@ std::vector<double> SampleFractions(const Path& path, int perSpan);
 // search ends with the first distance above `limit`.
 double Deviation(const Path& from, const Path& to, std::span<const double> fractions,
                  double limit = kInfinity);
-// The points of a path at those fractions.
-std::vector<Vec3> PointsAt(const Path& path, std::span<const double> fractions);
-// As Deviation, from the points of `from` at the fractions, for a caller that measures twice.
-double Deviation(std::span<const Vec3> points, const Path& to, std::span<const double> fractions);
-// As that Deviation, if each sample lies within `enough`: a distance first found that near is
-// taken as it is, without looking nearer, so the result bounds Deviation's from above.
-std::optional<double> DeviationWithin(std::span<const Vec3> points, const Path& to,
+// As Deviation, if each sample lies within `enough`: a distance first found that near is taken
+// as it is, without looking nearer, so the result bounds Deviation's from above.
+std::optional<double> DeviationWithin(const Path& from, const Path& to,
                                       std::span<const double> fractions, double enough);
 
 // A path with the points that pairing and chaining keep asking for.

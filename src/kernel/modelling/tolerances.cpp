@@ -70,10 +70,8 @@ Sampled Sample(const Edge* edge) {
   // How far within the least tolerance an edge lies makes no odds, so it is searched in full only
   // if a sample may lie further off than half of it.
   constexpr double kWithinLeast = 0.5 * kLeastTolerance / kSamplingMargin;
-  // Either search takes every point of `a`, and the full one may follow the quick one.
-  const std::vector<Vec3> points = PointsAt(a, fractions);
-  const std::optional<double> near = DeviationWithin(points, b, fractions, kWithinLeast);
-  sampled.widest = near ? *near : Deviation(points, b, fractions);
+  const std::optional<double> near = DeviationWithin(a, b, fractions, kWithinLeast);
+  sampled.widest = near ? *near : Deviation(a, b, fractions);
   return sampled;
 }
 
