@@ -8,25 +8,32 @@ namespace {
 
 constexpr int kOrders = kMaxDerivative + 1;
 
+// The basis and its derivatives, through the recurrence of that degree where it is known when
+// compiling.
+template <int kDegree>
+[[gnu::always_inline]] inline void BasisRows(const KnotView& view, int span, double t,
+                                             std::span<BasisRow> rows) {
+  if constexpr (kDegree >= 0) {
+    recurrence::BasisDerivatives<kDegree>(view, span, t, rows);
+  } else {
+    view.BasisDerivatives(span, t, rows);
+  }
+}
+
 // Derivatives of orders up to kSize - 1 in each direction, leaving out those of a total order
 // above `total`. The size is a template argument so that the common cases clear little memory.
-// kDegree is both degrees where they are known when compiling, or -1: the same arithmetic in the
-// same order either way.
-template <int kSize, int kDegree>
+// kDegreeU and kDegreeV are the degrees where they are known when compiling, or -1: the same
+// arithmetic in the same order either way.
+template <int kSize, int kDegreeU, int kDegreeV>
 void DifferentiateWith(const Surface& surface, double u, double v, int orderU, int orderV,
                        int total, Sides sides, std::span<Vec3> out) {
   const KnotView viewU = surface.KnotsU().View(), viewV = surface.KnotsV().View();
-  const int degreeU = recurrence::DegreeOf<kDegree>(viewU.degree);
-  const int degreeV = recurrence::DegreeOf<kDegree>(viewV.degree);
+  const int degreeU = recurrence::DegreeOf<kDegreeU>(viewU.degree);
+  const int degreeV = recurrence::DegreeOf<kDegreeV>(viewV.degree);
   const int spanU = viewU.FindSpan(u, sides.u), spanV = viewV.FindSpan(v, sides.v);
   std::array<BasisRow, kSize> basisU, basisV;
-  if constexpr (kDegree >= 0) {
-    recurrence::BasisDerivatives<kDegree>(viewU, spanU, u, std::span(basisU).first(orderU + 1));
-    recurrence::BasisDerivatives<kDegree>(viewV, spanV, v, std::span(basisV).first(orderV + 1));
-  } else {
-    viewU.BasisDerivatives(spanU, u, std::span(basisU).first(orderU + 1));
-    viewV.BasisDerivatives(spanV, v, std::span(basisV).first(orderV + 1));
-  }
+  BasisRows<kDegreeU>(viewU, spanU, u, std::span(basisU).first(orderU + 1));
+  BasisRows<kDegreeV>(viewV, spanV, v, std::span(basisV).first(orderV + 1));
 
   HPoint sums[kSize][kSize];
   for (int i = 0; i <= degreeU; ++i) {
@@ -56,14 +63,22 @@ void DifferentiateWith(const Surface& surface, double u, double v, int orderU, i
   }
 }
 
-// Bi-quintics, as V5 gives most surfaces, have their own code.
+// Bi-quintics, as V5 gives most surfaces, have their own code, and so do cubics across cubics
+// or quadratics, whose sums the general code does not unroll.
 template <int kSize>
 void Differentiate(const Surface& surface, double u, double v, int orderU, int orderV, int total,
                    Sides sides, std::span<Vec3> out) {
-  if (surface.DegreeU() == 5 && surface.DegreeV() == 5) {
-    DifferentiateWith<kSize, 5>(surface, u, v, orderU, orderV, total, sides, out);
+  const int degreeU = surface.DegreeU(), degreeV = surface.DegreeV();
+  if (degreeU == 5 && degreeV == 5) {
+    DifferentiateWith<kSize, 5, 5>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 3 && degreeV == 3) {
+    DifferentiateWith<kSize, 3, 3>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 3 && degreeV == 2) {
+    DifferentiateWith<kSize, 3, 2>(surface, u, v, orderU, orderV, total, sides, out);
+  } else if (degreeU == 2 && degreeV == 3) {
+    DifferentiateWith<kSize, 2, 3>(surface, u, v, orderU, orderV, total, sides, out);
   } else {
-    DifferentiateWith<kSize, -1>(surface, u, v, orderU, orderV, total, sides, out);
+    DifferentiateWith<kSize, -1, -1>(surface, u, v, orderU, orderV, total, sides, out);
   }
 }
 

@@ -117,6 +117,41 @@ TEST(Evaluate, SurfaceDerivativesMatchDifferences) {
   }
 }
 
+// Bi-quintics and cubics across cubics or quadratics have their own code; the rest take the
+// general code.
+TEST(Evaluate, SurfacesOfEachDegreeMatchTheDefinition) {
+  const auto knots = [](int degree) {
+    std::vector<double> values(degree + 1, 0.0);
+    for (const double inner : {0.7, 1.5, 1.5, 3.0}) values.push_back(inner);
+    values.insert(values.end(), degree + 1, 4.0);
+    return KnotVector(degree, values);
+  };
+  for (const auto& [degreeU, degreeV] : {std::pair{5, 5}, {3, 3}, {3, 2}, {2, 3}, {4, 1}}) {
+    for (const bool rational : {false, true}) {
+      const Surface surface = SampleSurface(rational, knots(degreeU), knots(degreeV));
+      for (const auto& [u, v] : {std::pair{0.3, 2.2}, {1.2, 0.2}, {2.6, 3.9}}) {
+        HPoint sum;
+        for (int i = 0; i < surface.CountU(); ++i) {
+          for (int j = 0; j < surface.CountV(); ++j) {
+            sum += CoxDeBoor(surface.KnotsU(), i, degreeU, u) *
+                   CoxDeBoor(surface.KnotsV(), j, degreeV, v) * surface.At(i, j);
+          }
+        }
+        const Vec3 point = surface.Evaluate(u, v);
+        EXPECT_LT(Distance(point, sum.Euclidean()), 1e-12) << degreeU << degreeV << " " << u;
+        const SurfacePoint at = surface.Derivatives(u, v, 1);
+        EXPECT_EQ(at.point, point) << degreeU << degreeV << " " << u;
+        const Vec3 du =
+            (surface.Evaluate(u + kStep, v) - surface.Evaluate(u - kStep, v)) / (2 * kStep);
+        const Vec3 dv =
+            (surface.Evaluate(u, v + kStep) - surface.Evaluate(u, v - kStep)) / (2 * kStep);
+        EXPECT_LT(Distance(du, at.du), 1e-6 * (1 + Length(at.du))) << degreeU << degreeV;
+        EXPECT_LT(Distance(dv, at.dv), 1e-6 * (1 + Length(at.dv))) << degreeU << degreeV;
+      }
+    }
+  }
+}
+
 TEST(KnotVector, FindsANonEmptySpanForAnyParameter) {
   const KnotVector knots(2, {0, 0, 0, 0, 1, 1, 2, 2, 2, 2});
   const struct {

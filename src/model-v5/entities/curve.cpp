@@ -120,7 +120,12 @@ std::optional<poly::CurveBlock> CC5Curve::MakeBlock(Interval range) const {
 
 std::vector<CurveSample> CC5Curve::Sample(Interval range, double maxChord, double maxSag,
                                           int maxEvaluations) const {
-  const PointFunction points = WithBudget(maxEvaluations, [this](double t) { return GetPoint(t); });
+  return Sample(range, maxChord, maxSag,
+                WithBudget(maxEvaluations, [this](double t) { return GetPoint(t); }));
+}
+
+std::vector<CurveSample> CC5Curve::Sample(Interval range, double maxChord, double maxSag,
+                                          const PointFunction& points) const {
   const auto start = GetPoint(range.low), middle = GetPoint(range.Middle());
   const auto end = GetPoint(range.high);
   if (!start || !middle || !end) return {};

@@ -3,6 +3,7 @@
 // Curves are evaluated at their natural parameter, such as the angle of an arc. Records refer to
 // them by a stored one, which MapParameter gives.
 #pragma once
+#include <functional>
 #include <variant>
 
 #include "model-v5/entities/entity_base.h"
@@ -75,6 +76,9 @@ class CC5Curve : public CC5Entity {
   // A polyline from one end of the range to the other; empty on failure.
   std::vector<CurveSample> Sample(Interval range, double maxChord, double maxSag,
                                   int maxEvaluations = 500000) const;
+  // The same, with the points between the ends from `points`.
+  std::vector<CurveSample> Sample(Interval range, double maxChord, double maxSag,
+                                  const std::function<std::optional<Vec3>(double)>& points) const;
 
   // Each finds the parameter of a point that lies on the curve.
   std::optional<double> ProjectNewton(const Vec3& point, double guess, double tolerance) const;

@@ -1,6 +1,11 @@
 // curve_projection.cpp: finds the parameter of a point that lies on a curve.
 #include "model-v5/entities/curve.h"
 
+#include <bit>
+#include <unordered_map>
+
+#include "model-v5/entities/quintic_fits.h"
+
 namespace quilmora::v5 {
 namespace {
 
@@ -62,9 +67,18 @@ std::optional<double> CC5Curve::ProjectPoint(const Vec3& point, Interval range,
   constexpr double kSags[] = {0.1, 0.01, 1e-3, 1e-4};
   constexpr std::size_t kEnoughSamples = 50;
   constexpr int kMaxEvaluations = 20000;
+  // The finer samplings ask again for many of the points that the coarser ones found, so each is
+  // evaluated once; each sampling still counts its calls against a budget of its own.
+  std::unordered_map<std::uint64_t, std::optional<Vec3>> known;
+  const auto pointAt = [&](double t) {
+    const auto [place, isNew] = known.try_emplace(std::bit_cast<std::uint64_t>(t));
+    if (isNew) place->second = GetPoint(t);
+    return place->second;
+  };
   Foot best;
   for (const double sag : kSags) {
-    const std::vector<CurveSample> samples = Sample(range, kMaxChord, sag, kMaxEvaluations);
+    const std::vector<CurveSample> samples =
+        Sample(range, kMaxChord, sag, WithBudget(kMaxEvaluations, pointAt));
     if (samples.empty()) return {};
     best.Keep(SearchChords(*this, point, samples, 10 * sag, tolerance));
     if (best.distance <= tolerance || samples.size() >= kEnoughSamples) break;
