@@ -92,7 +92,7 @@ class WrittenNodes {
   int shift_ = 64;
 };
 
-// Every corpus body takes about five nodes a fin, of nine or ten numbers each; a little more is
+// A body takes about five nodes a fin, of nine or ten numbers each; a little more is
 // allowed for.
 constexpr std::size_t kNumbersPerNode = 10;
 std::size_t NodesFor(const Body* body) {
