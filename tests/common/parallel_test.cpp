@@ -30,9 +30,11 @@ void StartThePool() {
   ParallelFor(2, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(3)); });
 }
 
-// Death tests run first and in a child of their own, so the pool has not started here yet.
+// The child of a death test starts the program again, so its pool has not started yet, whatever
+// this process ran before (a forked child would inherit a started pool without its threads).
 TEST(ParallelForDeathTest, SmallLoopsStartNoThreadsAndLongOnesStartThePool) {
   if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto run = [] {
     // A sanitizer may run a thread of its own.
     const std::size_t before = ThreadsOfTheProcess();
@@ -57,6 +59,7 @@ TEST(ParallelForDeathTest, SmallLoopsStartNoThreadsAndLongOnesStartThePool) {
 // The workers end at exit, before handlers registered ahead of the pool run.
 TEST(ParallelForDeathTest, TheWorkersEndAtExit) {
   if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto run = [] {
     // A sanitizer may start a thread of its own with the process's second.
     std::thread([] {}).join();
