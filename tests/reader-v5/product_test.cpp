@@ -115,8 +115,11 @@ TEST_F(Product, AHostIsGivenNoPathThatItsFieldsCannotHold) {
 }
 
 TEST_F(Product, ASelectionTreeGetsEachBodyInItsPlace) {
+  // Captureless callbacks write here; a test run again starts from nothing.
   static Box3 box;
   static int bodyCount, componentCount;
+  box = {};
+  bodyCount = componentCount = 0;
   const ZQM_SelectionTree tree{
       .createItem = [](void*) -> void* { return &box; },
       .addChild = [](void*, void*) {},

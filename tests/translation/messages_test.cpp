@@ -43,7 +43,10 @@ TEST(MessageCatalogue, KeepsTheLinesOfItsProduct) {
 }
 
 TEST(Messenger, RepeatsOnlyLossesToTheLossCallback) {
+  // Captureless callbacks write here; a test run again starts from nothing.
   static std::string log, losses;
+  log.clear();
+  losses.clear();
   Messenger messenger{.catalogue = Catalogue("# a b 1 0 1 remark\n# a b 2 0 2 lost %s")};
   messenger.Log(0, 2, "nobody listens");
   messenger.callbacks.log = [](int, const char* text) { log += text; };
@@ -57,6 +60,7 @@ TEST(Messenger, RepeatsOnlyLossesToTheLossCallback) {
 
 TEST(Messenger, KeepsOnATapeWhatItSaysWithTheEntitiesRenamed) {
   static std::string said;
+  said.clear();
   Messenger messenger{.catalogue = Catalogue("# a b 2 0 2 lost %s")};
   messenger.callbacks.log = [](int entity, const char* text) {
     said += "log " + std::to_string(entity) + " " + text + ";";
