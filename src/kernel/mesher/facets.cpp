@@ -152,12 +152,19 @@ std::optional<EdgeFacets> EdgeMesh(
 
 // The second way, for a face that did not mesh with its body: alone, with p-curves found by
 // projection, and at coarser and then finer steps, since a boundary that touches itself at one
-// step may not at another. The coarser goes first, being the cheaper.
+// step may not at another. The coarser goes first, being the cheaper. The face is converted once
+// and cleaned between the steps: its projection costs far more than a mesh.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
   const double chord = parameters.Deflection;
+  TopoDS_Face made;
+  try {
+    made = ToLoneOcctFace(*face);
+  } catch (...) {  // Of either library: the face is left out, and reported by the caller.
+    return std::nullopt;
+  }
   for (const double scale : {1.0, 10.0, 0.1}) {
     try {
-      const TopoDS_Face made = ToLoneOcctFace(*face);
+      BRepTools::Clean(made);
       IMeshTools_Parameters scaled = parameters;
       scaled.Deflection *= scale;
       scaled.DeflectionInterior *= scale;
