@@ -150,22 +150,32 @@ std::optional<EdgeFacets> EdgeMesh(
   return std::nullopt;
 }
 
-// The second way, for a face that did not mesh with its body: alone, with p-curves found by
-// projection, and at coarser and then finer steps, since a boundary that touches itself at one
-// step may not at another. The coarser goes first, being the cheaper.
+// The second way, for a face that did not mesh with its body: alone, at coarser and then finer
+// steps, since a boundary that touches itself at one step may not at another. The coarser goes
+// first, being the cheaper. The face is made first with our own p-curves, then with p-curves found
+// by projection, which costs far more than its meshes and is needed only where our traces stray
+// from the edges; each is made once and cleaned between the steps.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
   const double chord = parameters.Deflection;
-  for (const double scale : {1.0, 10.0, 0.1}) {
+  for (const bool ownPCurves : {true, false}) {
+    TopoDS_Face made;
     try {
-      const TopoDS_Face made = ToLoneOcctFace(*face);
-      IMeshTools_Parameters scaled = parameters;
-      scaled.Deflection *= scale;
-      scaled.DeflectionInterior *= scale;
-      scaled.MinSize *= scale;
-      BRepMesh_IncrementalMesh mesher(made, scaled);
-      if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
-        return facets;
-    } catch (...) {  // Of either library: the face is left out, and reported by the caller.
+      made = ToLoneOcctFace(*face, ownPCurves);
+    } catch (...) {  // Of either library: the next way, or the face is left out.
+      continue;
+    }
+    for (const double scale : {1.0, 10.0, 0.1}) {
+      try {
+        BRepTools::Clean(made);
+        IMeshTools_Parameters scaled = parameters;
+        scaled.Deflection *= scale;
+        scaled.DeflectionInterior *= scale;
+        scaled.MinSize *= scale;
+        BRepMesh_IncrementalMesh mesher(made, scaled);
+        if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
+          return facets;
+      } catch (...) {  // Of either library: the next step.
+      }
     }
   }
   return std::nullopt;

@@ -717,8 +717,8 @@ OcctShape ToSharedOcctShape(const Body& body) {
   return converter.Convert();
 }
 
-TopoDS_Face ToLoneOcctFace(const Face& face) {
-  return Converter(*BodyOf(&face), /*ownPCurves=*/false).LoneFace(&face);
+TopoDS_Face ToLoneOcctFace(const Face& face, bool ownPCurves) {
+  return Converter(*BodyOf(&face), ownPCurves).LoneFace(&face);
 }
 
 }  // namespace quilmora::kernel

@@ -37,8 +37,9 @@ OcctShape ToOcctShape(const Body& body);
 // too, so that the shape is closed where the body is; `edges` is left empty.
 OcctShape ToSharedOcctShape(const Body& body);
 
-// One face alone, with its p-curves found by projection rather than from our traces: a second
-// way for faces that the first does not mesh.
-TopoDS_Face ToLoneOcctFace(const Face& face);
+// One face alone, with edges and vertices of its own: a second way for faces that do not mesh with
+// their body. With `ownPCurves` its p-curves follow our traces, as in the body's shape; without,
+// they are found by projection, which is far dearer but mends traces that stray from the edges.
+TopoDS_Face ToLoneOcctFace(const Face& face, bool ownPCurves);
 
 }  // namespace quilmora::kernel

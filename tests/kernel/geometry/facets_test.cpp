@@ -269,20 +269,11 @@ TEST(Facets, ABodyMeshedAgainIsMeshedAsItIsNow) {
   EXPECT_EQ(PositionsOf(cut), PositionsOf(afresh(kCoarse)));
 }
 
-// A long fillet of small radius round a wide bend, as a B-surface, beside the plane it leaves. The
-// mesher's triangles there are about as wide as its angle lets them be across the fillet, so it
-// asks for some ten thousand nodes, more than one thread should take alone: it is meshed in pieces
-// along its length. Joined, its mesh has each node once and opens only along the face's boundary;
-// it meets the plane at the same points; and each edge's polyline runs whole from start to end.
-TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
-  constexpr double kBend = 0.05, kRadius = 4e-4, kWidth = 5e-3, kChord = 2e-4;
+// A quarter of a torus as a B-surface: along u round the z axis, along v from its outer equator
+// to its top.
+SurfacePtr QuarterTorus(double bend, double radius) {
   const double w = std::sqrt(0.5);
-  Store store;
-  const Body& body = MakeBody(store, PK_BODY_type_sheet);
-  const Shell& shell = AddShell(store, body.regions.front());
-  // A quarter of a torus: along u round the z axis, along v from its outer equator to its top.
-  const std::vector<Vec3> arc{
-      {kBend + kRadius, 0, 0}, {kBend + kRadius, 0, kRadius}, {kBend, 0, kRadius}};
+  const std::vector<Vec3> arc{{bend + radius, 0, 0}, {bend + radius, 0, radius}, {bend, 0, radius}};
   std::vector<Vec3> poles;
   std::vector<double> weights;
   for (int i = 0; i < 3; ++i)
@@ -293,8 +284,21 @@ TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
                                : Vec3{0, x, arc[j].z});
       weights.push_back((i == 1 ? w : 1) * (j == 1 ? w : 1));
     }
-  const auto fillet = make_shared<BSurface>(
+  return make_shared<BSurface>(
       nurbs::Surface(nurbs::KnotVector::Bezier(2), nurbs::KnotVector::Bezier(2), poles, weights));
+}
+
+// A long fillet of small radius round a wide bend, as a B-surface, beside the plane it leaves. The
+// mesher's triangles there are about as wide as its angle lets them be across the fillet, so it
+// asks for some ten thousand nodes, more than one thread should take alone: it is meshed in pieces
+// along its length. Joined, its mesh has each node once and opens only along the face's boundary;
+// it meets the plane at the same points; and each edge's polyline runs whole from start to end.
+TEST(Facets, AFilletTooDearForOneThreadMeetsItsNeighbourAsIfMeshedWhole) {
+  constexpr double kBend = 0.05, kRadius = 4e-4, kWidth = 5e-3, kChord = 2e-4;
+  Store store;
+  const Body& body = MakeBody(store, PK_BODY_type_sheet);
+  const Shell& shell = AddShell(store, body.regions.front());
+  const SurfacePtr fillet = QuarterTorus(kBend, kRadius);
   const auto plane = make_shared<Plane>(Transform{.origin = {0, 0, kRadius}});
   const Face& round = MakeFace(store, fillet, true);
   const Face& flat = MakeFace(store, plane, true);
@@ -428,6 +432,47 @@ TEST(Facets, EdgesThatTheFixerReplacesInAllTheirFacesHaveTheirLines) {
     EXPECT_LT(Distance(polyline.points.front(), polyline.edge->start->position), 2 * kGap);
     EXPECT_LT(Distance(polyline.points.back(), polyline.edge->end->position), 2 * kGap);
   }
+}
+
+// A round far narrower than the chord, as along a blade's edge: in its body's mesh, triangles that
+// span it show far more area than it has, so it is meshed again alone, at finer steps. Its normals
+// then turn by little more than the angle between a triangle's corners; a mesh of our own would
+// cross it in one step.
+TEST(Facets, ARoundFarNarrowerThanTheChordIsMeshedAloneAlongItsBend) {
+  constexpr double kBend = 0.05, kRadius = 1e-4, kChord = 3.6e-4, kAngle = 0.2;
+  Store store;
+  const Face* round = AddSheetFace(store, QuarterTorus(kBend, kRadius), true);
+  const auto vertex = [&](double x, double y, double z) { return &MakeVertex(store, {x, y, z}); };
+  const Vertex *a = vertex(kBend + kRadius, 0, 0), *b = vertex(0, kBend + kRadius, 0);
+  const Vertex *c = vertex(0, kBend, kRadius), *d = vertex(kBend, 0, kRadius);
+  const auto arcEdge = [&](const Transform& frame, double radius, const Vertex* from,
+                           const Vertex* to) -> const Edge& {
+    return MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kPi / 2}}, from, to);
+  };
+  const Loop& loop = AddLoop(store, round);
+  AddFin(store, &loop, &arcEdge(Transform{}, kBend + kRadius, a, b), true);
+  AddFin(store, &loop,
+         &arcEdge({.x = {0, 1, 0}, .y = {0, 0, 1}, .z = {1, 0, 0}, .origin = {0, kBend, 0}},
+                  kRadius, b, c),
+         true);
+  AddFin(store, &loop, &arcEdge(Transform{.origin = {0, 0, kRadius}}, kBend, d, c), false);
+  AddFin(store, &loop,
+         &arcEdge({.x = {1, 0, 0}, .y = {0, 0, 1}, .z = {0, -1, 0}, .origin = {kBend, 0, 0}},
+                  kRadius, a, d),
+         false);
+
+  const BodyFacets facets = Mesh(*BodyOf(round), kChord, kAngle);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 1u);
+  const FaceFacets& mesh = facets.faces.front();
+  EXPECT_NEAR(MeasureFacets(mesh).area, ExactArea(round), 0.1 * ExactArea(round));
+  double turn = 0;
+  for (const auto& [p, q, r] : mesh.triangles)
+    for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}})
+      turn = std::max(turn,
+                      std::acos(std::clamp(Dot(mesh.normals[from], mesh.normals[to]), -1.0, 1.0)));
+  EXPECT_LT(turn, 2 * kAngle);
+  EXPECT_EQ(facets.edges.size(), 4u);
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
