@@ -8,7 +8,6 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_BSplineCurve.hxx>
 #include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
@@ -72,8 +71,8 @@ double Steps(const gp_Pnt& a, const gp_Dir& na, const gp_Pnt& b, const gp_Dir& n
 }
 
 // The points that the mesher lays along the face's edges, from their curves' tangents. A B-curve
-// is sampled several times within each of its spans, so that a helix of many turns is not taken
-// for a line.
+// is sampled several times within each of its spans over the edge, so that a helix of many turns
+// is not taken for a line.
 double BoundaryPoints(const TopoDS_Face& face, double chord, double angle) {
   double points = 0;
   for (TopExp_Explorer found(face, TopAbs_EDGE); found.More(); found.Next()) {
@@ -82,7 +81,7 @@ double BoundaryPoints(const TopoDS_Face& face, double chord, double angle) {
     const BRepAdaptor_Curve curve(edge);
     int samples = kSamples;
     if (curve.GetType() == GeomAbs_BSplineCurve)
-      samples = std::max(samples, 4 * curve.BSpline()->NbKnots());
+      samples = std::max(samples, 4 * curve.NbIntervals(GeomAbs_CN) + 1);
     const double first = curve.FirstParameter(), last = curve.LastParameter();
     gp_Pnt before;
     std::optional<gp_Dir> tangentBefore;
