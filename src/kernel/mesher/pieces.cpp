@@ -3,6 +3,7 @@
 // share it; the strips' meshes are joined again into the face's one mesh.
 #include "kernel/mesher/pieces.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -31,6 +32,10 @@ namespace {
 // A face of more nodes than this takes one thread longer than its body's other faces together;
 // its pieces are of about kPieceNodes.
 constexpr double kDearNodes = 6000, kPieceNodes = 2000;
+// The mesher tells whether a node lies inside its face by walking the face's whole boundary, so a
+// face whose boundary has more points than this costs its nodes times its boundary's points, as a
+// thread's long helical strip; its pieces have about kPieceBoundary each.
+constexpr double kDearBoundary = 4000, kPieceBoundary = 2000;
 constexpr int kMostPieces = 8;
 // Samples of the surface along each parameter, for the estimate.
 constexpr int kSamples = 17;
@@ -63,6 +68,36 @@ double Steps(const gp_Pnt& a, const gp_Dir& na, const gp_Pnt& b, const gp_Dir& n
              double angle) {
   const double turn = na.Angle(nb), length = a.Distance(b);
   return std::max(turn / angle, std::sqrt(length * turn / (8 * chord)));
+}
+
+// The points that the mesher lays along the face's edges, from their curves' tangents. A B-curve
+// is sampled several times within each of its spans over the edge, so that a helix of many turns
+// is not taken for a line.
+double BoundaryPoints(const TopoDS_Face& face, double chord, double angle) {
+  double points = 0;
+  for (TopExp_Explorer found(face, TopAbs_EDGE); found.More(); found.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(found.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve curve(edge);
+    int samples = kSamples;
+    if (curve.GetType() == GeomAbs_BSplineCurve)
+      samples = std::max(samples, 4 * curve.NbIntervals(GeomAbs_CN) + 1);
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    gp_Pnt before;
+    std::optional<gp_Dir> tangentBefore;
+    for (int k = 0; k < samples; ++k) {
+      gp_Pnt at;
+      gp_Vec d1;
+      curve.D1(first + (last - first) * k / (samples - 1), at, d1);
+      std::optional<gp_Dir> tangent;
+      if (d1.Magnitude() > 1e-12) tangent = gp_Dir(d1);
+      if (tangent && tangentBefore)
+        points += Steps(before, *tangentBefore, at, *tangent, chord, angle);
+      before = at;
+      tangentBefore = tangent;
+    }
+  }
+  return points;
 }
 
 struct Plan {
@@ -136,8 +171,10 @@ std::optional<Plan> PlanCuts(const TopoDS_Face& face, double chord, double angle
   const double acrossU = longestU.lengths.back() / finest,
                acrossV = longestV.lengths.back() / finest;
   const double nodes = (acrossU + 1) * (acrossV + 1);
-  if (nodes < kDearNodes) return std::nullopt;
-  const int pieces = std::min(kMostPieces, static_cast<int>(std::ceil(nodes / kPieceNodes)));
+  const double boundary = BoundaryPoints(face, chord, angle);
+  if (nodes < kDearNodes && boundary < kDearBoundary) return std::nullopt;
+  const double shares = std::max(nodes / kPieceNodes, boundary / kPieceBoundary);
+  const int pieces = std::min(kMostPieces, static_cast<int>(std::ceil(shares)));
   Plan plan{acrossU >= acrossV, {}};
   const std::vector<double>& lengths = plan.alongU ? longestU.lengths : longestV.lengths;
   const double low = plan.alongU ? u0 : v0, high = plan.alongU ? u1 : v1;

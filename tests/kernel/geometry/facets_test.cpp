@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -473,6 +474,64 @@ TEST(Facets, ARoundFarNarrowerThanTheChordIsMeshedAloneAlongItsBend) {
                       std::acos(std::clamp(Dot(mesh.normals[from], mesh.normals[to]), -1.0, 1.0)));
   EXPECT_LT(turn, 2 * kAngle);
   EXPECT_EQ(facets.edges.size(), 4u);
+}
+
+// A thread's flank: a strip between two helices of a hundred turns, as a B-surface. Its mesh has
+// hardly a node inside, but the mesher walks the whole boundary for each node it places, so the
+// strip is meshed in pieces along its length. Where two pieces meet, a triangle's side runs
+// straight across from one helix to the other at the same height; meshed whole, the helices'
+// nodes fall at heights of their own.
+TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
+  constexpr double kInner = 4e-3, kOuter = 5e-3, kPitch = 1e-3, kChord = 2e-4, kAngle = 0.2;
+  constexpr int kTurns = 100, kPolesPerTurn = 8, kPoles = kTurns * kPolesPerTurn + 1;
+  std::vector<Vec3> poles;
+  std::vector<Vec3> rows[2];
+  for (const double radius : {kInner, kOuter})
+    for (int j = 0; j < kPoles; ++j) {
+      const double angle = 2 * kPi * j / kPolesPerTurn;
+      poles.push_back(
+          {radius * std::cos(angle), radius * std::sin(angle), kPitch * j / kPolesPerTurn});
+      rows[radius == kInner ? 0 : 1].push_back(poles.back());
+    }
+  const nurbs::KnotVector along = nurbs::KnotVector::Uniform(2, kPoles);
+  Store store;
+  const Face* strip = AddSheetFace(
+      store, make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1), along, poles)),
+      true);
+  const Vertex* ends[2][2];
+  for (int row = 0; row < 2; ++row) {
+    ends[row][0] = &MakeVertex(store, rows[row].front());
+    ends[row][1] = &MakeVertex(store, rows[row].back());
+  }
+  const auto helix = [&](int row) -> const Edge& {
+    return MakeEdge(store, {make_shared<BCurve>(nurbs::Curve(along, rows[row])), {0, 1}},
+                    ends[row][0], ends[row][1]);
+  };
+  const Loop& loop = AddLoop(store, strip);
+  AddFin(store, &loop, &helix(1), true);
+  AddFin(store, &loop, &LineEdge(store, ends[1][1], ends[0][1]), true);
+  AddFin(store, &loop, &helix(0), false);
+  AddFin(store, &loop, &LineEdge(store, ends[0][0], ends[1][0]), true);
+
+  const BodyFacets facets = Mesh(*BodyOf(strip), kChord, kAngle);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 1u);
+  EXPECT_EQ(facets.edges.size(), 4u);
+  const FaceFacets& mesh = facets.faces.front();
+  EXPECT_NEAR(MeasureFacets(mesh).area, ExactArea(strip), 0.01 * ExactArea(strip));
+  const auto row = [&](int node) {
+    return std::hypot(mesh.positions[node].x, mesh.positions[node].y) < (kInner + kOuter) / 2;
+  };
+  const double top = rows[0].back().z;
+  std::set<std::pair<int, int>> across;
+  for (const auto& [p, q, r] : mesh.triangles)
+    for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
+      const double z = mesh.positions[from].z;
+      if (row(from) != row(to) && std::abs(z - mesh.positions[to].z) < 1e-12 && z > 1e-9 &&
+          z < top - 1e-9)
+        across.insert(std::minmax(from, to));
+    }
+  EXPECT_GE(across.size(), 2u) << "no cut across the strip";
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
