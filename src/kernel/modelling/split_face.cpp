@@ -1,6 +1,8 @@
 // split_face.cpp: new edges are spliced into the face's loops, which are then dealt out to faces.
 #include "kernel/modelling/split_face.h"
 
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -49,14 +51,76 @@ class Splicer {
     // The edge may have been split at another end already.
     std::vector<const Edge*>& pieces = pieces_[end.edge];
     if (pieces.empty()) pieces.push_back(end.edge);
-    const auto distance = [&](const Edge* piece) {
-      const Path path = PathOf(piece->fins.front());
-      return Distance(path.curve->Point(InvertWithin(*path.curve, path.range, end.point)),
-                      end.point);
-    };
-    const EdgeSplit split = SplitEdge(store_, std::ranges::min(pieces, {}, distance), end.point);
+    const Edge* nearest = NearestPiece(pieces, end.point);
+    const EdgeSplit split = SplitEdge(store_, nearest, end.point);
+    reaches_.erase(nearest);
     if (split.newEdge) pieces.push_back(split.newEdge);
     return split.vertex;
+  }
+
+  // The piece nearest to the point, the first of those as near. Inverting on every piece costs the
+  // square of their count on a long helix, so pieces that cannot come as near as one already
+  // measured are passed over.
+  const Edge* NearestPiece(std::span<const Edge* const> pieces, const Vec3& point) {
+    const auto distance = [&](const Edge* piece) {
+      const Path path = PathOf(piece->fins.front());
+      return Distance(path.curve->Point(InvertWithin(*path.curve, path.range, point)), point);
+    };
+    if (pieces.size() == 1) return pieces.front();
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      order.emplace_back(ReachOf(pieces[i]).Nearest(point), i);
+    std::ranges::sort(order);
+    double best = std::numeric_limits<double>::infinity();
+    std::size_t chosen = 0;
+    for (const auto& [bound, i] : order) {
+      if (bound > best) break;
+      const double measured = distance(pieces[i]);
+      if (std::isnan(measured)) return std::ranges::min(pieces, {}, distance);
+      if (measured < best || (measured == best && i < chosen)) {
+        best = measured;
+        chosen = i;
+      }
+    }
+    return pieces[chosen];
+  }
+
+  // A piece's spans, each held within the ellipsoid that its ends and its length make.
+  struct Reach {
+    std::vector<Vec3> ends;
+    std::vector<double> lengths;
+
+    // No point of the piece is nearer than this.
+    double Nearest(const Vec3& point) const {
+      double nearest = std::numeric_limits<double>::infinity();
+      double before = Distance(ends.front(), point);
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const double after = Distance(ends[i + 1], point);
+        nearest = std::min(nearest, (before + after - lengths[i]) / 2);
+        before = after;
+      }
+      // Below any rounding of a measured distance.
+      return nearest - kResolution;
+    }
+  };
+
+  const Reach& ReachOf(const Edge* piece) {
+    const auto [at, added] = reaches_.try_emplace(piece);
+    if (!added) return at->second;
+    // Lengths are integrated to about a millionth; the margin keeps them from falling short.
+    constexpr double kLengthMargin = 1.001;
+    const Path path = PathOf(piece->fins.front());
+    std::vector<double> breaks = path.curve->Breaks(path.range);
+    if (breaks.empty() || breaks.front() != path.range.low)
+      breaks.insert(breaks.begin(), path.range.low);
+    if (breaks.back() != path.range.high) breaks.push_back(path.range.high);
+    Reach& reach = at->second;
+    for (const double t : breaks) reach.ends.push_back(path.curve->Point(t));
+    for (std::size_t i = 1; i < breaks.size(); ++i)
+      reach.lengths.push_back(kLengthMargin * CurveLength(*path.curve, {breaks[i - 1], breaks[i]}) +
+                              kResolution);
+    return reach;
   }
 
   // Takes over the vertex loop at a pole, if there is one.
@@ -167,6 +231,7 @@ class Splicer {
   const Surface& surface_;
   std::vector<Pole> poles_;
   std::unordered_map<const Edge*, std::vector<const Edge*>> pieces_;
+  std::unordered_map<const Edge*, Reach> reaches_;  // Of pieces whose paths are as measured.
   // The fins that end at each vertex of a cut.
   std::unordered_map<const Vertex*, std::vector<const Fin*>> arrivals_;
   std::vector<const Fin*> loose_;  // Those that await a loop, and the one after each.
