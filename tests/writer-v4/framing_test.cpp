@@ -1,6 +1,6 @@
-// framing_test.cpp: model files walked as the real ones are framed. The walker knows only what every
-// real model file holds (cards, header block, three sections, two record chains, end cards), and
-// owes nothing to the writer or to the test decoder, so it judges both real files and ours.
+// framing_test.cpp: model files walked as the real ones are framed. The walker knows only what
+// every real model file holds (cards, header block, three sections, two record chains, end cards),
+// and owes nothing to the writer or to the test decoder, so it judges both real files and ours.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -23,7 +23,8 @@ constexpr std::size_t kCard = 80;
 std::uint32_t Big32(const std::string& bytes, std::size_t at) {
   if (at + 4 > bytes.size()) throw std::runtime_error("cut at " + std::to_string(at));
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 std::uint16_t Big16(const std::string& bytes, std::size_t at) {
@@ -35,13 +36,20 @@ std::string FromEbcdic(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0xF0 && b <= 0xF9) text += static_cast<char>('0' + b - 0xF0);
-    else if (b == 0x4B) text += '.';
-    else if (b == 0x40) text += ' ';
-    else if (b >= 0xC1 && b <= 0xC9) text += static_cast<char>('A' + b - 0xC1);
-    else if (b >= 0xD1 && b <= 0xD9) text += static_cast<char>('J' + b - 0xD1);
-    else if (b >= 0xE2 && b <= 0xE9) text += static_cast<char>('S' + b - 0xE2);
-    else text += '?';
+    if (b >= 0xF0 && b <= 0xF9)
+      text += static_cast<char>('0' + b - 0xF0);
+    else if (b == 0x4B)
+      text += '.';
+    else if (b == 0x40)
+      text += ' ';
+    else if (b >= 0xC1 && b <= 0xC9)
+      text += static_cast<char>('A' + b - 0xC1);
+    else if (b >= 0xD1 && b <= 0xD9)
+      text += static_cast<char>('J' + b - 0xD1);
+    else if (b >= 0xE2 && b <= 0xE9)
+      text += static_cast<char>('S' + b - 0xE2);
+    else
+      text += '?';
   }
   return text;
 }
