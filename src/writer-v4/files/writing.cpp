@@ -76,7 +76,7 @@ class DeckWriter {
     out_.U32(7);
     out_.Fill(44);
     const DateTimeText now = V4_DateTimeText(model.created);
-    const std::string date = now.date.substr(0, 6);
+    const std::string& date = now.stamp;
     out_.Raw(V4_AsciiToEbcdic(date + now.time + date + now.time + date + date));
   }
 

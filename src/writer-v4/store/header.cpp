@@ -77,8 +77,11 @@ Bytes HeaderImage(const V4ModelHeader& header, const HeaderLinks& links) {
 
 DateTimeText V4_DateTimeText(std::time_t time) {
   const std::tm local = os::LocalTime(time);
+  // The header block has room for six characters: cutting the three-digit year's date there loses
+  // the day's last digit from 2000 on, so it takes the year of the century, as real files do.
   return {fmt::format("{:03}.{:03}", local.tm_year, local.tm_yday + 1),
-          os::FormatTime(time, "20%y.%j"), os::FormatTime(time, "%H.%M.%S")};
+          os::FormatTime(time, "20%y.%j"), os::FormatTime(time, "%y.%j"),
+          os::FormatTime(time, "%H.%M.%S")};
 }
 
 }  // namespace quilmora::v4

@@ -45,6 +45,7 @@ Bytes HeaderImage(const V4ModelHeader& header, const HeaderLinks& links);
 struct DateTimeText {
   std::string date;      // "126.360": years since 1900 and day of the year.
   std::string fullDate;  // "2026.360"
+  std::string stamp;     // "26.360": the six characters of a file's header block.
   std::string time;      // "17.05.09"
 };
 

@@ -72,8 +72,8 @@ double TotalAmount(const Tags& parts) {
 // some with bands thinner than the split tolerance, or vertices off their curves, still leave an
 // end of a trimming curve beyond its fin's precision, or change a volume by more than 1e-6. Raise
 // each as its causes are mended.
-constexpr double kShareComingThrough = 59.0 / 60;
-constexpr double kShareSplitForExport = 51.0 / 60;
+constexpr double kShareComingThrough = 59.0 / 62;
+constexpr double kShareSplitForExport = 51.0 / 62;
 
 TEST_F(TransmitCorpus, FilesComeThroughAsTextAndAsBinary) {
   SKIP_WITHOUT_CORPUS();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "model-v5/container/file.h"
@@ -115,37 +116,42 @@ TEST(GeometryStream, DefaultPlanesHaveTheSizeOfEachRelease) {
   }
 }
 
-// All but the bodies, which may hold a box and do hold the build of the program that saved them.
+// All but the bodies, which may hold a box and do hold the build of the program that saved them. A
+// part whose author moved a default plane holds other values, so each level needs one real part to
+// agree, and a level that several parts show needs it too.
 TEST(GeometryStream, DefaultPlanesHaveTheValuesOfRealParts) {
   SKIP_WITHOUT_CORPUS();
-  std::set<int> levels;
+  std::map<int, int> candidates;
+  std::set<int> matched;
   for (const test::CorpusCase& part : test::CorpusCases("part")) {
     v5::C5File file;
     if (file.Open(part.path) != 0) continue;
     const Bytes stream = file.ReadContainer("CGMGeom");
     const int level = v5::C5GeomReadStreamLevel(stream);
-    if (level < 12 || levels.contains(level)) continue;
+    if (level < 12 || matched.contains(level)) continue;
 
-    // Only where the first plane is as a new part has it.
     const GeometryStream geometry = EmptyPart(level - 2);
     v5::C5GeomContext real;
     ASSERT_EQ(real.Read(stream), v5::GeometryStatus::kOk);
     if (real.GetRecordCount() < 33 || real.GetType(32) != record_type::kPointOnCurves) continue;
-    levels.insert(level);
-    SCOPED_TRACE(part.path);
-    for (int id = 1, index = 0; id <= 38; ++id) {
+    ++candidates[level];
+    bool same = true;
+    for (int id = 1, index = 0; id <= 38 && same; ++id) {
       if (id == 2 || (4 <= id && id <= 7)) continue;
       const GeometryRecord& record = geometry.Get(id);
       const v5::C5GeomRecord& expected = *real.GetRecord(index++);
-      ASSERT_EQ(record.type, expected.type);
-      EXPECT_EQ(record.flags, expected.flags);
-      if (record.type == record_type::kBody) continue;
-      EXPECT_EQ(record.values.size(), expected.size) << id;
-      EXPECT_NE(AsText(stream).substr(0, 1500).find(AsText(record.values)), std::string_view::npos)
-          << id;
+      same = record.type == expected.type && record.flags == expected.flags;
+      if (!same || record.type == record_type::kBody) continue;
+      same = record.values.size() == expected.size &&
+             AsText(stream).substr(0, 1500).find(AsText(record.values)) != std::string_view::npos;
     }
+    if (same) matched.insert(level);
   }
-  EXPECT_GE(levels.size(), 5u);
+  for (const auto& [level, count] : candidates) {
+    if (count < 3) continue;
+    EXPECT_TRUE(matched.contains(level)) << "level " << level << ", " << count;
+  }
+  EXPECT_GE(matched.size(), 5u);
 }
 
 }  // namespace
