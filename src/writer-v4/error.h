@@ -64,8 +64,13 @@ enum class Code {
   kFileCut = -90004,
   kExportWithoutModel = -90007,
   kExportHeaderUnfinished = -90008,
+  kNoExportOpen = -90009,
+  kNoExportEntry = -90010,
   kUnknownDataMark = -90011,
   kNotAnExport = -90012,
+  kExportClosed = -90013,
+  kNoExportModel = -90101,
+  kModelNotFromExport = -90102,
   kExportNotOpened = -90201,
   kExportNotWritten = -90207,
   kExportExists = -90211,
@@ -168,8 +173,10 @@ enum class Code {
   kTooLarge = -95700,  // For the format's 16-bit counts or 24-bit positions.
 
   // Model files
+  kNoReaderModel = -46022,
   kTitleNotOpened = -98001,
   kTitleCut = -98002,
+  kNoSuchSlot = -98009,
   kModelMissing = -98015,
   kFourRecords = -98017,
   kNoDataRecord = -98018,

@@ -17,8 +17,12 @@ double PolygonLength(std::span<const Vec3> points) {
   return length;
 }
 
-Vec3 Start(const V4PolyCurve& curve) { return poly::C5PolyEval(curve.spans.front().coefficients, 0.0); }
-Vec3 End(const V4PolyCurve& curve) { return poly::C5PolyEval(curve.spans.back().coefficients, 1.0); }
+Vec3 Start(const V4PolyCurve& curve) {
+  return poly::C5PolyEval(curve.spans.front().coefficients, 0.0);
+}
+Vec3 End(const V4PolyCurve& curve) {
+  return poly::C5PolyEval(curve.spans.back().coefficients, 1.0);
+}
 
 std::vector<Vec3> QuarterCircle(int count, double radius) {
   std::vector<Vec3> points;
@@ -67,7 +71,8 @@ TEST(PointFit, AnArcKeepsItsLengthAndEnds) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(row.curve);
-    EXPECT_NEAR(V4_CurveChordLength(*row.curve), PolygonLength(arc), row.lengthShare * PolygonLength(arc));
+    EXPECT_NEAR(V4_CurveChordLength(*row.curve), PolygonLength(arc),
+                row.lengthShare * PolygonLength(arc));
     EXPECT_LT(Distance(Start(*row.curve), arc.front()), 1e-6);
     EXPECT_LT(Distance(End(*row.curve), arc.back()), 1e-6);
     // Fewer spans than chords, or it is only the polygon.
@@ -88,7 +93,8 @@ TEST(PointFit, ThreePointsOffALineGiveOneParabola) {
 // error allowed is small enough that thinning keeps every point.
 TEST(PointFit, AnUnevenStepSplitsTheCubicFit) {
   std::vector<Vec3> points;
-  for (const double x : {0.0, 1.0, 2.0, 3.0, 8.0, 9.0, 10.0}) points.push_back({x, 0.01 * x * x, 0});
+  for (const double x : {0.0, 1.0, 2.0, 3.0, 8.0, 9.0, 10.0})
+    points.push_back({x, 0.01 * x * x, 0});
   const V4PolyCurve curve = V4_FitPlanarPoints(points, 0.5);
   EXPECT_GE(curve.SpanCount(), 2);
   bool splitAtTheStep = false;

@@ -76,7 +76,9 @@ class Deck {
   ByteCursor in_;
 };
 
-Code ReadFormat(ByteView block, Format& format) {
+}  // namespace
+
+Code V4_ReadFormat(ByteView block, Format& format) {
   if (block.empty()) return Code::kFileCut;
   const std::string mark = V4_EbcdicToAscii(block.subspan(kDataMarkOffset, kIeeeMark.size()));
   if (mark != kIeeeMark && mark != kMainframeMark) return Code::kUnknownDataMark;
@@ -88,11 +90,13 @@ Code ReadFormat(ByteView block, Format& format) {
   return Code::kOk;
 }
 
+namespace {
+
 // The header block's code, or that of the first record that is missing.
 Code CheckRecords(ByteView file, std::initializer_list<Code> missing) {
   Deck deck(file);
   Format format;
-  if (const Code code = ReadFormat(deck.HeaderBlock(), format); code != Code::kOk) return code;
+  if (const Code code = V4_ReadFormat(deck.HeaderBlock(), format); code != Code::kOk) return code;
   for (const Code code : missing)
     if (!deck.SkipRecord(1)) return code;
   return Code::kOk;
@@ -158,7 +162,7 @@ Code V4_CheckExportFile(ByteView file, ExportDirectory& directory) {
   if (file.size() < kCardSize) return Code::kFileCut;
   if (!TitleOf(file).starts_with(kExportTitle)) return Code::kNotAnExport;
   Deck deck(file);
-  if (const Code code = ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk)
+  if (const Code code = V4_ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk)
     return code;
   if (!deck.SkipRecord()) return Code::kFileCut;
   if (!deck.SkipEndCard()) return Code::kExportHeaderUnfinished;

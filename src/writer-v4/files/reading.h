@@ -18,6 +18,9 @@ namespace quilmora::v4 {
 // Without trailing blanks, as all titles here.
 [[nodiscard]] Code V4_ReadModelTitle(const os::Path& path, std::string& title);
 
+// The format that a header block names: kUnknownDataMark unless it is "ASCI" or "DATA".
+[[nodiscard]] Code V4_ReadFormat(ByteView headerBlock, Format& format);
+
 // An export file tells its tables from its models by their titles.
 bool IsProjectTable(std::string_view title);
 
