@@ -249,7 +249,9 @@ std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
 }
 
 std::string_view FeatureTypeName(const CC5SpecObject& feature) {
-  return feature.GetTypeName().empty() ? feature.GetName() : feature.GetTypeName();
+  if (const std::string_view listed = feature.GetTypeName(); !listed.empty()) return listed;
+  const std::string_view stored = feature.GetStoredTypeName();
+  return stored.empty() ? feature.GetName() : stored;
 }
 
 std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context) {

@@ -70,8 +70,8 @@ struct TreeFeature {
   int depth;  // 0 for a body of the part, 1 for a feature in it, and so on.
 };
 
-// What a feature is called by kind: its catalogue type, or its stored name for a type of no
-// catalogue that is known.
+// What a feature is called by kind: its catalogue type, else the class name that its type stores,
+// else its own stored name.
 std::string_view FeatureTypeName(const CC5SpecObject& feature);
 
 // The part's features, each body followed by what it holds.
