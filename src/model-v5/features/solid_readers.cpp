@@ -22,6 +22,42 @@ bool IsHoleNode(const CC5SpecObject* node) {
 bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
 bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
 
+// A value with its tolerances: an attribute of its own in the technological-result model, a
+// length or angle literal in the design one.
+Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
+                                 std::string_view attribute,
+                                 std::initializer_list<Step> designPath) {
+  using A = Answer<Dimension>;
+  if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  Dimension dimension;
+  if (model == HoleModel::kTechnoResult) {
+    const Answer<double> value = ReadDouble(node, attribute);
+    if (!value.IsDone()) return A::Failed(value.status);
+    dimension.value = *value.value;
+    const std::string name(attribute);
+    for (const auto& [suffix, into] :
+         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
+      if (!node->HasAttribute(name + suffix)) continue;
+      const Answer<double> tolerance = ReadDouble(node, name + suffix);
+      if (!tolerance.IsDone()) return A::Failed(tolerance.status);
+      *into = *tolerance.value;
+    }
+    return A::Of(dimension);
+  }
+  const auto literal = Follow(node, designPath);
+  if (!literal.IsDone()) return A::Failed(literal.status);
+  const Answer<double> value = ReadLiteralDouble(*literal.value);
+  if (!value.IsDone()) return A::Failed(value.status);
+  dimension.value = *value.value;
+  if ((*literal.value)->HasAttribute("Tolerance")) {
+    const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
+    if (!(*literal.value)->GetValue("Tolerance").HasValue())
+      return A::Failed(FeatureStatus::kNoValue);
+    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+  }
+  return A::Of(dimension);
+}
+
 }  // namespace
 
 Answer<CC5Shape> CC5Prism::GetSketch() const {
@@ -52,8 +88,9 @@ Answer<int> CC5Prism::GetSymmetricFlag() const {
   return Answer<int>::Of(*stored.value - 1);
 }
 
-Answer<PrismLimit> CC5Prism::GetLimit(std::string_view which) const {
-  const auto limit = Follow(node_, {{which, 0, kLimit}});
+Answer<PrismLimit> ReadPrismLimit(const CC5Shape& shape, const CC5SpecObject* holder,
+                                  std::string_view which) {
+  const auto limit = Follow(holder, {{which, 0, kLimit}});
   if (!limit.IsDone()) return Relay<PrismLimit>(limit.status);
   const CC5SpecObject* node = *limit.value;
   PrismLimit read;
@@ -61,9 +98,21 @@ Answer<PrismLimit> CC5Prism::GetLimit(std::string_view which) const {
   read.length = ReadDoubleAt(node, {{"Length", 0, kLength}}).value;
   if (node->HasAttribute("OffsetFromSurface"))
     read.offset = ReadDoubleAt(node, {{"OffsetFromSurface", 0, kLength}}).Or(-1.0);
-  if (Answer<CC5Shape> element = shape_.ReaderOf(Follow(node, {{"Init"}})); element.IsDone())
+  const auto init = Follow(node, {{"Init"}});
+  if (init.IsDone()) read.elementNode = *init.value;
+  if (Answer<CC5Shape> element = shape.ReaderOf(init); element.IsDone())
     read.element = *element.value;
   return Answer<PrismLimit>::Of(read);
+}
+
+Answer<int> ReadThinFlag(const CC5SpecObject* node, std::string_view attribute) {
+  const Answer<int> stored = ReadInt(node, attribute);
+  if (node == nullptr) return stored;
+  return Answer<int>::Of(stored.IsDone() && *stored.value != -1 ? *stored.value : 0);
+}
+
+Answer<double> ReadThinThickness(const CC5SpecObject* node, std::string_view attribute) {
+  return ReadDoubleAt(node, {{attribute, 0, kLength}});
 }
 
 CC5Hole::CC5Hole(const CC5Shape& shape)
@@ -87,35 +136,7 @@ int CC5Hole::GetHoleKind() const {
 
 Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
                                          std::initializer_list<Step> designPath) const {
-  using A = Answer<Dimension>;
-  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
-  Dimension dimension;
-  if (model_ == HoleModel::kTechnoResult) {
-    const Answer<double> value = ReadDouble(node_, attribute);
-    if (!value.IsDone()) return A::Failed(value.status);
-    dimension.value = *value.value;
-    const std::string name(attribute);
-    for (const auto& [suffix, into] :
-         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
-      if (!node_->HasAttribute(name + suffix)) continue;
-      const Answer<double> tolerance = ReadDouble(node_, name + suffix);
-      if (!tolerance.IsDone()) return A::Failed(tolerance.status);
-      *into = *tolerance.value;
-    }
-    return A::Of(dimension);
-  }
-  const auto literal = Follow(node_, designPath);
-  if (!literal.IsDone()) return A::Failed(literal.status);
-  const Answer<double> value = ReadLiteralDouble(*literal.value);
-  if (!value.IsDone()) return A::Failed(value.status);
-  dimension.value = *value.value;
-  if ((*literal.value)->HasAttribute("Tolerance")) {
-    const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
-    if (!(*literal.value)->GetValue("Tolerance").HasValue())
-      return A::Failed(FeatureStatus::kNoValue);
-    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
-  }
-  return A::Of(dimension);
+  return ReadToleranced(node_, model_, attribute, designPath);
 }
 
 Answer<Dimension> CC5Hole::GetDiameter() const {
@@ -216,6 +237,201 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
 
 Answer<const CC5SpecObject*> CC5Pattern::GetDirectionReference() const {
   return Follow(node_, {{IsCircular() ? "Direction" : "Line1"}});
+}
+
+}  // namespace quilmora::v5
+
+namespace quilmora::v5 {
+
+bool CC5Hole::IsThreadedDesign() const { return !IsTechno() && GetThreadType().Or(-1) == 1; }
+
+Answer<int> CC5Hole::GetBottomLimitType() const {
+  return ReadInt(node_, IsTechno() ? "BottomLimitType" : "BottomType");
+}
+
+Answer<double> CC5Hole::GetBottomLimitAngle() const {
+  if (node_ == nullptr) return Fail<double>(FeatureStatus::kNoNode);
+  if (GetBottomLimitType().Or(-1) != 1) return Answer<double>::Of(0.0);
+  if (IsTechno()) return ReadDouble(node_, "BottomLimitAngle");
+  return ReadDoubleAt(node_, {{"StartLimit", 0, kHoleLimit}, {"BottomAngle", 0, kAngle}});
+}
+
+Answer<int> CC5Hole::GetThreadType() const {
+  return ReadInt(node_, IsTechno() ? "IsThreaded" : "ThreadType");
+}
+
+Answer<int> CC5Hole::GetLimitType() const {
+  if (IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
+  return ReadIntAt(node_, {{"_FtrList", 0, kHoleLimit}, {"Type", 0, kHoleLimitType}});
+}
+
+Answer<double> CC5Hole::GetOffsetFromSurface() const {
+  if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
+  return ReadDoubleAt(node_, {{"_FtrList", 0, kHoleLimit}, {"OffsetFromSurface", 0, kLength}},
+                      kAbsentIfAny);
+}
+
+Answer<double> CC5Hole::GetThreadDiameter() const {
+  if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
+  const Answer<int> type = GetThreadType();
+  if (!type.IsDone()) return Fail<double>(type.status);
+  if (*type.value == 0) return Answer<double>::Of(0.0);
+  return ReadDoubleAt(node_, {{"DiameterThread", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetThreadDepth() const {
+  if (!IsThreadedDesign()) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("ThreadDepth", {{"ThreadDepth", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetThreadPitch() const {
+  if (IsTechno()) return Fail<Dimension>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign()) return Answer<Dimension>::Of({0.0, 0.0, 0.0});
+  return ReadDimension("Pas", {{"Pas", 0, kLength}});
+}
+
+Answer<std::string> CC5Hole::GetStandardTableName() const {
+  if (IsTechno()) return Fail<std::string>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign() || !node_->HasAttribute("StandardTable"))
+    return Answer<std::string>::Of("No Standard");
+  const auto table = Follow(node_, {{"StandardTable"}});
+  if (!table.IsDone()) return Fail<std::string>(table.status);
+  const std::string_view name = (*table.value)->GetName();
+  if (name.empty()) return Fail<std::string>(FeatureStatus::kAbsent);
+  return Answer<std::string>::Of(std::string(name));
+}
+
+Answer<int> CC5Hole::GetThreadSense() const {
+  if (IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign() || !node_->HasAttribute("SensThread")) return Answer<int>::Of(0);
+  return ReadInt(node_, "SensThread");
+}
+
+Answer<Dimension> CC5Hole::GetTaperAngle() const {
+  if (shape_.GetReaderName() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}});
+}
+
+Answer<Dimension> CC5Hole::GetCounterAngle() const {
+  const std::optional<SpecType> type = CounterType();
+  if (!type || *type == kHoleCounterBored) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("Angle", {{"TypeObject", 0, *type}, {"Angle", 0, kAngle}});
+}
+
+Answer<int> CC5Hole::GetCounterMode() const {
+  if (IsTechno() || CounterType() != kHoleCounterSunk) return Fail<int>(FeatureStatus::kAbsent);
+  const auto counter = Follow(node_, {{"TypeObject", 0, kHoleCounterSunk}});
+  if (!counter.IsDone()) return Fail<int>(counter.status);
+  const Answer<int> mode = ReadInt(*counter.value, "Mode");
+  return mode.IsDone() ? Answer<int>::Of(std::max(*mode.value, 0)) : mode;
+}
+
+Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
+  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}});
+}
+
+Answer<Dimension> CC5Thread::GetSupportDepth() const {
+  if (model_ == HoleModel::kTechnoResult) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("SupportDepth");
+}
+
+Answer<int> CC5Thread::GetThreadType() const {
+  return ReadInt(node_, model_ == HoleModel::kTechnoResult ? "ThreadType" : "TypeThread");
+}
+
+Answer<std::string> CC5Thread::GetStandardTableName() const {
+  if (node_ == nullptr) return Fail<std::string>(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult) return Fail<std::string>(FeatureStatus::kAbsent);
+  const auto table = Follow(node_, {{"StandardTable"}});
+  const std::string_view name = table.IsDone() ? (*table.value)->GetName() : std::string_view();
+  return Answer<std::string>::Of(name.empty() ? "No Standard Thread" : std::string(name));
+}
+
+Answer<int> CC5PatternCore::GetItemCount() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list =
+      node_->FindAttribute(IsUserPattern() ? "ListSpecItem" : "ListSpec");
+  if (list != nullptr && !list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  const std::size_t count = list != nullptr ? list->value.Objects().size() : 0;
+  return Answer<int>::Of(std::max(static_cast<int>(count), 1));
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  const Answer<int> count = GetItemCount();
+  if (!count.IsDone()) return Fail<CC5Shape>(count.status);
+  if (index >= static_cast<std::size_t>(*count.value))
+    return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
+  const auto item = *count.value == 1 && node_->HasAttribute("Item")
+                        ? Follow(node_, {{"Item"}})
+                        : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
+  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
+  if ((*item.value)->IsOfType(spec_type::kSolid)) return Fail<CC5Shape>(FeatureStatus::kAbsent);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+}
+
+Answer<int> CC5PatternCore::GetComplexGeometry() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return Answer<int>::Of(ReadInt(node_, "SimpleGeom").Or(-1) == 0 ? 1 : 0);
+}
+
+Answer<int> CC5PatternCore::GetToolCount() const {
+  const auto tools = Follow(node_, {{"GenerTool"}});
+  if (!tools.IsDone()) return Fail<int>(tools.status);
+  const CC5SpecAttribute* list = (*tools.value)->FindAttribute("_FtrList");
+  if (list == nullptr) return Fail<int>(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  return Answer<int>::Of(static_cast<int>(list->value.Objects().size()));
+}
+
+Answer<CC5Shape> CC5UserPattern::GetPositionSketch() const {
+  if (const auto sketch = Follow(node_, {{"ListSpec", 0, spec_type::kSketch}}); sketch.IsDone())
+    return shape_.ReaderOf(sketch);
+  const auto first = Follow(node_, {{"ListSpec"}});
+  if (!first.IsDone()) return Fail<CC5Shape>(first.status);
+  // Positions may be points of a sketch rather than the sketch itself.
+  constexpr int kMaxDepth = 64;
+  int depth = 0;
+  for (const CC5SpecObject* parent = (*first.value)->GetParent();
+       parent != nullptr && depth < kMaxDepth; parent = parent->GetParent(), ++depth)
+    if (parent->IsOfType(spec_type::kSketch))
+      return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(parent));
+  return Fail<CC5Shape>(FeatureStatus::kNoNode);
+}
+
+Answer<int> CC5Mirror::GetMirroredItemCount() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
+  if (list == nullptr) return Fail<int>(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  return Answer<int>::Of(static_cast<int>(list->value.Objects().size()));
+}
+
+Answer<CC5Shape> CC5Mirror::GetMirroredItem(std::size_t index) const {
+  const auto item = Follow(node_, {{"ListSpec", index}});
+  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+}
+
+Answer<double> CC5Pattern::GetFirstStep() const {
+  if (IsCircular()) return ReadDoubleAt(node_, {{"AngularStep", 0, kAngle}});
+  return ReadDoubleAt(node_, {{"Step1", 0, kLength}});
+}
+
+Answer<double> CC5Pattern::GetSecondStep() const {
+  return ReadDoubleAt(node_, {{IsCircular() ? "RadialStep" : "Step2", 0, kLength}});
+}
+
+Answer<int> CC5Pattern::GetFirstPosition() const {
+  return ReadIntAt(node_, {{IsCircular() ? "AngularPosition" : "Nu", 0, kInteger}});
+}
+
+Answer<int> CC5Pattern::GetSecondPosition() const {
+  return ReadIntAt(node_, {{IsCircular() ? "RadialPosition" : "Nv", 0, kInteger}});
+}
+
+Answer<int> CC5Pattern::GetAxialReverse() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return Answer<int>::Of(ReadInt(node_, "AxialSens").Or(-1) != 0 ? 1 : 0);
 }
 
 }  // namespace quilmora::v5
