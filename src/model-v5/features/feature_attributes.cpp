@@ -277,7 +277,8 @@ void ReadPattern(const CC5Shape& reader, Collector& read) {
     read.Number("FirstSense", pattern.GetFirstSense());
     read.Number("SecondSense", pattern.GetSecondSense());
   }
-  if (const auto kept = pattern.GetKeptInstances(); kept.IsDone()) read.Add("KeptInstances", *kept.value);
+  if (const auto kept = pattern.GetKeptInstances(); kept.IsDone())
+    read.Add("KeptInstances", *kept.value);
   ReadPatternCore(CC5PatternCore(reader), read);
 }
 

@@ -31,7 +31,9 @@ Answer<PrismLimit> CC5MultiPrism::Limit(std::size_t domain, std::string_view whi
   return ReadPrismLimit(shape_, *found.value, which);
 }
 
-Answer<double> CC5Revol::GetEndAngle() const { return ReadDoubleAt(node_, {{"EndAngle", 0, kAngle}}); }
+Answer<double> CC5Revol::GetEndAngle() const {
+  return ReadDoubleAt(node_, {{"EndAngle", 0, kAngle}});
+}
 
 Answer<double> CC5Revol::GetStartAngle() const {
   return ReadDoubleAt(node_, {{"StartAngle", 0, kAngle}});

@@ -19,9 +19,7 @@ class CC5MultiPrism {
   Answer<int> GetDomainCount() const;
   // A domain outside the list answers kOutOfRange.
   Answer<PrismLimit> GetEndLimit(std::size_t domain) const { return Limit(domain, "EndLimit"); }
-  Answer<PrismLimit> GetStartLimit(std::size_t domain) const {
-    return Limit(domain, "StartLimit");
-  }
+  Answer<PrismLimit> GetStartLimit(std::size_t domain) const { return Limit(domain, "StartLimit"); }
 
  private:
   Answer<PrismLimit> Limit(std::size_t domain, std::string_view which) const;
