@@ -97,7 +97,9 @@ Json FeatureJson(const v5::TreeFeature& feature, Json& problems) {
   const v5::CC5SpecObject& node = *feature.node;
   const std::string_view type = v5::FeatureTypeName(node);
   std::string name = node.GetDisplayName();
-  if (feature.reader) name = feature.reader->GetDisplayName().Or(name);
+  // A hole's reader reads its type object, whose name is not the one in the tree.
+  if (feature.reader && feature.reader->GetNode() == &node)
+    name = feature.reader->GetDisplayName().Or(name);
   Json entry{{"name", name}, {"type", type}, {"depth", feature.depth}};
   // A kind that no reader reads is named, not left out.
   if (!feature.reader) {
@@ -200,10 +202,12 @@ std::string MainValues(const Json& attributes) {
   if (has("Diameter") && has("BottomLimitLength")) {
     std::string text = fmt::format("Ø{} depth {}", number("Diameter"), number("BottomLimitLength"));
     if (has("CounterDiameter")) {
-      const std::string_view kind = has("CounterAngle")
-                                        ? (has("CounterDepth") ? "counterdrilled" : "countersunk")
-                                        : "counterbored";
-      text += fmt::format(", {} Ø{}", kind, number("CounterDiameter"));
+      // By the shape kinds of both hole models.
+      const int kind = attributes.value("HoleKind", 0);
+      const std::string_view name = kind == 11 || kind == 122   ? "countersunk"
+                                    : kind == 13 || kind == 124 ? "counterdrilled"
+                                                                : "counterbored";
+      text += fmt::format(", {} Ø{}", name, number("CounterDiameter"));
     }
     if (has("TaperAngle")) text += fmt::format(", tapered {}°", number("TaperAngle"));
     if (has("ThreadPitch") && attributes["ThreadPitch"].get<double>() > 0.0)

@@ -207,6 +207,7 @@ void ReadStiffener(const CC5Shape& reader, Collector& read) {
 
 void ReadHole(const CC5Shape& reader, Collector& read) {
   const CC5Hole hole(reader);
+  if (const int kind = hole.GetHoleKind(); kind != kNoShapeKind) read.Add("HoleKind", kind);
   read.Toleranced("Diameter", hole.GetDiameter(), kMillimetre, kRequired);
   read.Toleranced("BottomLimitLength", hole.GetDepth(), kMillimetre);
   read.Number("BottomLimitType", hole.GetBottomLimitType());

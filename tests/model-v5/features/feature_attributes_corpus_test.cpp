@@ -19,12 +19,30 @@ namespace quilmora::v5 {
 namespace {
 
 // The kinds whose every feature must show values.
-const std::set<std::string_view> kValued = {
-    "Pad",         "Pocket",    "Shaft",      "Groove",           "SimpleHole",
-    "TaperedHole", "CounterSunkHole",         "CounterBoredHole", "CounterDrilledHole",
-    "Thread",      "Rib",       "Slot",       "Stiffener",        "MultiPad",
-    "MultiPocket", "Shell",     "Thickness",  "EdgeFillet",       "Chamfer",
-    "Draft",       "RectPattern", "CircPatt", "UserPatt",         "Mirror"};
+const std::set<std::string_view> kValued = {"Pad",
+                                            "Pocket",
+                                            "Shaft",
+                                            "Groove",
+                                            "SimpleHole",
+                                            "TaperedHole",
+                                            "CounterSunkHole",
+                                            "CounterBoredHole",
+                                            "CounterDrilledHole",
+                                            "Thread",
+                                            "Rib",
+                                            "Slot",
+                                            "Stiffener",
+                                            "MultiPad",
+                                            "MultiPocket",
+                                            "Shell",
+                                            "Thickness",
+                                            "EdgeFillet",
+                                            "Chamfer",
+                                            "Draft",
+                                            "RectPattern",
+                                            "CircPatt",
+                                            "UserPatt",
+                                            "Mirror"};
 
 const std::set<std::string_view> kCounts = {"FirstCount", "SecondCount", "AngularCount",
                                             "RadialCount", "CopyCount"};
@@ -49,8 +67,8 @@ void CheckLength(double length, double bound, const std::string& where, Figures&
 }
 
 // The literal that holds a limit's length answers as a knowledge parameter with the same value.
-void CheckLimitParameter(const CC5Shape& reader, std::string_view which, const LimitAttribute& shown,
-                         const std::string& where, Figures& figures) {
+void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
+                         const LimitAttribute& shown, const std::string& where, Figures& figures) {
   using namespace feature_type;
   const auto literal = Follow(reader.GetNode(), {{which, 0, kLimit}, {"Length", 0, kLength}});
   if (!literal.IsDone() || !shown.length) return;
