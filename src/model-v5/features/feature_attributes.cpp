@@ -7,6 +7,7 @@
 
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
+#include "model-v5/features/knowledge.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/swept_readers.h"
 #include "model-v5/features/transformation_readers.h"
@@ -343,6 +344,15 @@ void ReadDressUp(const CC5Shape& reader, Collector& read) {
   }
 }
 
+void ReadBody(const CC5Shape& reader, Collector& read) {
+  const CC5BodyReader body(reader);
+  if (const auto features = body.GetFeatures(); features.IsDone())
+    read.Add("FeatureCount", static_cast<int>(features.value->size()));
+  read.Number("ShowState", body.GetShowState());
+  read.Number("Transparency", body.GetTransparency());
+  read.Number("IsAnyFeatureActive", body.IsAnyFeatureActive());
+}
+
 void ReadOperation(const CC5Shape& reader, Collector& read) {
   const std::string_view name = reader.GetReaderName();
   switch (reader.GetFamily()) {
@@ -431,6 +441,9 @@ FeatureAttributes ReadFeatureAttributes(const CC5Shape& reader) {
       break;
     case FeatureFamily::kDressUp:
       ReadDressUp(reader, read);
+      break;
+    case FeatureFamily::kBody:
+      ReadBody(reader, read);
       break;
     default:
       ReadOperation(reader, read);

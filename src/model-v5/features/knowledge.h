@@ -48,6 +48,12 @@ class CC5BodyReader {
   // A "Hole" of a solid body comes back as the reader of its type object.
   Answer<CC5Shape> GetFeature(int index) const;
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;
+  // Whether the part shows the body, by its own rules of visibility.
+  Answer<int> GetShowState() const;
+  // The transparency that the body has or inherits; kAbsent when none is set.
+  Answer<int> GetTransparency() const;
+  // 1 when any listed feature is active; a geometrical set's features may all be deactivated.
+  Answer<int> IsAnyFeatureActive() const;
 
  private:
   CC5Shape shape_;

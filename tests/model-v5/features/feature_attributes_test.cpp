@@ -175,6 +175,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(mirror, "SymPlane", Refs{plane});
   tree_.Set(mirror, "ListSpec", Refs{pad});
 
+  const Ref set = Add({catalog::kMechanical, 77}, "Open_body");
+  Add(kLine, "Line", set);
+  Add(kPlane, "Plane", set);
+
   const struct {
     Ref feature;
     std::string_view attribute;
@@ -232,6 +236,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {user, "PositionSketch", positions},
       {mirror, "MirrorPlane", plane},
       {mirror, "MirroredItemCount", 1},
+      {set, "FeatureCount", 2},
+      {set, "IsAnyFeatureActive", 1},
   };
   for (const auto& [feature, attribute, expected] : cases) {
     SCOPED_TRACE(testing::Message() << Node(feature)->GetName() << " " << attribute);
