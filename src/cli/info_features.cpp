@@ -82,6 +82,13 @@ Json AttributeJson(const v5::AttributeValue& value) {
         using T = std::decay_t<decltype(read)>;
         if constexpr (std::is_same_v<T, v5::LimitAttribute>) {
           return LimitJson(read);
+        } else if constexpr (std::is_same_v<T, std::vector<v5::KnowledgeParameter>>) {
+          Json parameters = Json::object();
+          for (const v5::KnowledgeParameter& parameter : read)
+            if (!parameter.values.empty())
+              std::visit([&](const auto& first) { parameters[parameter.name] = first; },
+                         parameter.values.front());
+          return parameters;
         } else if constexpr (std::is_same_v<T, std::vector<v5::LimitAttribute>>) {
           Json list = Json::array();
           for (const v5::LimitAttribute& limit : read) list.push_back(LimitJson(limit));

@@ -221,6 +221,13 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Toleranced("CounterDepth", hole.GetCounterDepth(), kMillimetre);
   read.Toleranced("CounterAngle", hole.GetCounterAngle(), kDegree);
   read.Number("CounterMode", hole.GetCounterMode());
+  if (const auto nodes = hole.GetParameterNodes(); nodes.IsDone()) {
+    std::vector<KnowledgeParameter> parameters;
+    for (const CC5SpecObject* literal : *nodes.value)
+      if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
+        parameters.push_back(std::move(*parameter.value));
+    if (!parameters.empty()) read.Add("Parameters", std::move(parameters));
+  }
   const Answer<int> thread = hole.GetThreadType();
   read.Number("ThreadType", thread);
   if (thread.Or(0) != 1) return;

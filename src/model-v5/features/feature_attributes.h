@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "model-v5/features/feature_reader.h"
+#include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
 
@@ -19,7 +19,8 @@ struct LimitAttribute {
 enum class AttributeUnit { kNone, kMillimetre, kDegree };
 
 using AttributeValue = std::variant<int, double, std::string, LimitAttribute, std::vector<int>,
-                                    std::vector<LimitAttribute>, std::vector<std::string>>;
+                                    std::vector<LimitAttribute>, std::vector<std::string>,
+                                    std::vector<KnowledgeParameter>>;
 
 // A value under its reader's operation name without "Get": "EndLimit", "Diameter".
 struct FeatureAttribute {

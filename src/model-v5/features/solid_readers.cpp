@@ -326,6 +326,26 @@ Answer<int> CC5Hole::GetCounterMode() const {
   return mode.IsDone() ? Answer<int>::Of(std::max(*mode.value, 0)) : mode;
 }
 
+Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecObject* holder = node_;
+  std::string_view list = "_FtrList";
+  if (IsTechno()) {
+    const auto set = Follow(node_, {{"TechnoResultParameterSet"}});
+    if (!set.IsDone()) return A::Failed(set.status);
+    holder = *set.value;
+    list = "TechnoResultListParameter";
+  }
+  const CC5SpecAttribute* found = holder->FindAttribute(list);
+  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> literals;
+  for (const CC5SpecObject* member : found->value.Objects())
+    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
+  return A::Of(std::move(literals));
+}
+
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
   return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}});
 }

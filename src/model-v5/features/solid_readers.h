@@ -110,6 +110,8 @@ class CC5Hole {
   Answer<Dimension> GetCounterAngle() const;
   // Of a countersunk design hole; a negative mode reads 0.
   Answer<int> GetCounterMode() const;
+  // The literals that the design hole lists, or the result parameters of a technological one.
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
 
  private:
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }

@@ -80,6 +80,32 @@ void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
   EXPECT_NEAR(*value, *shown.length, 1e-9 * std::max(1.0, std::abs(*value))) << where;
 }
 
+// A hole lists knowledge parameters for some of the values that its reader reads.
+void CheckHoleParameters(const FeatureAttributes& read, const std::string& where,
+                         Figures& figures) {
+  const FeatureAttribute* listed = read.Find("Parameters");
+  if (listed == nullptr) return;
+  constexpr std::pair<std::string_view, std::string_view> kSame[] = {
+      {"Diameter", "Diameter"},
+      {"Pas", "ThreadPitch"},
+      {"DiameterThread", "ThreadDiameter"},
+      {"ThreadingDepth", "ThreadDepth"}};
+  for (const KnowledgeParameter& parameter :
+       std::get<std::vector<KnowledgeParameter>>(listed->value)) {
+    const std::string_view name =
+        std::string_view(parameter.name).substr(0, parameter.name.find('.'));
+    for (const auto& [stored, shown] : kSame) {
+      const FeatureAttribute* value = read.Find(shown);
+      const double* number =
+          parameter.values.empty() ? nullptr : std::get_if<double>(&parameter.values[0]);
+      if (name != stored || value == nullptr || number == nullptr) continue;
+      ++figures.parameters;
+      EXPECT_NEAR(std::get<double>(value->value), *number, 1e-9 * std::max(1.0, std::abs(*number)))
+          << where << " " << parameter.name;
+    }
+  }
+}
+
 void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   const std::string_view kind = reader.GetReaderName();
   if (!kValued.contains(kind)) return;
@@ -90,6 +116,7 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   EXPECT_FALSE(read.values.empty()) << where;
   figures.valued += read.values.empty() ? 0 : 1;
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+  CheckHoleParameters(read, where, figures);
   for (const FeatureAttribute& attribute : read.values) {
     const std::string at = where + " " + attribute.name;
     if (const auto* limit = std::get_if<LimitAttribute>(&attribute.value)) {

@@ -269,6 +269,24 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   }
 }
 
+// A design hole lists the literals of its values as its knowledge parameters.
+TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
+  const Ref hole = Add(spec_type::kHole, "Hole");
+  // A literal joins the list of the object that holds it.
+  Literal(hole, "Diameter", kLength, 6.6);
+  Add(kHoleLimit, "HoleLimit", hole);
+  tree_.Set(hole, "Type", 0);
+
+  const FeatureAttributes read = ReadFeatureAttributes(*Reader(hole));
+  const FeatureAttribute* parameters = read.Find("Parameters");
+  ASSERT_NE(parameters, nullptr);
+  const auto& listed = std::get<std::vector<KnowledgeParameter>>(parameters->value);
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
+  EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
+  EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+}
+
 // A value that every feature of its kind holds, and that cannot be read, is said; one that
 // is merely absent is left out.
 TEST_F(FeatureAttributesTest, AValueThatCannotBeReadIsAProblem) {
