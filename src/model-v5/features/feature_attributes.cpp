@@ -389,6 +389,10 @@ void ReadOperation(const CC5Shape& reader, Collector& read) {
     case FeatureFamily::kUserFeature:
       read.Text("UdfType", CC5UdfFeature(reader).GetUdfType());
       read.Number("ComponentCount", CC5UdfFeature(reader).GetComponentCount());
+      if (const auto axis = CC5UdfFeature(reader).GetInsertionAxis(); axis.IsDone()) {
+        const auto& [x, y, z] = axis.value->direction;
+        read.Add("InsertionDirection", std::vector{x, y, z});
+      }
       break;
     case FeatureFamily::kTransformation:
       read.Reference("ElementToTransform", CC5Transformation(reader).GetElementToTransform());

@@ -19,8 +19,8 @@ struct LimitAttribute {
 enum class AttributeUnit { kNone, kMillimetre, kDegree };
 
 using AttributeValue = std::variant<int, double, std::string, LimitAttribute, std::vector<int>,
-                                    std::vector<LimitAttribute>, std::vector<std::string>,
-                                    std::vector<KnowledgeParameter>>;
+                                    std::vector<double>, std::vector<LimitAttribute>,
+                                    std::vector<std::string>, std::vector<KnowledgeParameter>>;
 
 // A value under its reader's operation name without "Get": "EndLimit", "Diameter".
 struct FeatureAttribute {
