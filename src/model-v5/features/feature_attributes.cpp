@@ -235,6 +235,7 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Toleranced("ThreadDepth", hole.GetThreadDepth(), kMillimetre);
   read.Toleranced("ThreadPitch", hole.GetThreadPitch(), kMillimetre);
   read.Text("StandardTableName", hole.GetStandardTableName());
+  read.Text("ThreadDescription", hole.GetThreadDescription());
   read.Number("ThreadSense", hole.GetThreadSense());
 }
 
@@ -260,7 +261,13 @@ void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
   if (!named.empty()) read.Add("Item", named);
   read.Number("DesignIntent", core.GetDesignIntent());
   read.Number("ComplexGeometry", core.GetComplexGeometry());
-  read.Number("ToolCount", core.GetToolCount());
+  const Answer<int> tools = core.GetToolCount();
+  read.Number("ToolCount", tools);
+  std::vector<std::string> toolNames;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(tools.Or(0), 0)); ++i)
+    if (const Answer<CC5Shape> tool = core.GetTool(i); tool.IsDone())
+      toolNames.push_back(Collector::NameOf(*tool.value));
+  if (!toolNames.empty()) read.Add("Tool", toolNames);
 }
 
 void ReadPattern(const CC5Shape& reader, Collector& read) {
@@ -282,12 +289,17 @@ void ReadPattern(const CC5Shape& reader, Collector& read) {
   read.Number("AngleXY", pattern.GetAngleXY(), kDegree);
   if (circular) {
     read.Number("AxialReverse", pattern.GetAxialReverse());
+    read.Number("InstanceRotation", pattern.GetInstanceRotation());
+    read.Reference("Origin", pattern.GetOrigin());
   } else {
     read.Number("FirstSense", pattern.GetFirstSense());
     read.Number("SecondSense", pattern.GetSecondSense());
   }
   if (const auto kept = pattern.GetKeptInstances(); kept.IsDone())
     read.Add("KeptInstances", *kept.value);
+  if (const auto removed = pattern.GetRemovedInstances();
+      removed.IsDone() && !removed.value->empty())
+    read.Add("RemovedInstances", *removed.value);
   ReadPatternCore(CC5PatternCore(reader), read);
 }
 
@@ -301,6 +313,7 @@ void ReadMirror(const CC5Shape& reader, Collector& read) {
     if (const Answer<CC5Shape> item = mirror.GetMirroredItem(i); item.IsDone())
       named.push_back(Collector::NameOf(*item.value));
   if (!named.empty()) read.Add("MirroredItem", named);
+  read.Reference("MirroredBody", mirror.GetMirroredBody());
 }
 
 void ReadDressUp(const CC5Shape& reader, Collector& read) {

@@ -454,4 +454,45 @@ Answer<int> CC5Pattern::GetAxialReverse() const {
   return Answer<int>::Of(ReadInt(node_, "AxialSens").Or(-1) != 0 ? 1 : 0);
 }
 
+Answer<CC5Shape> CC5PatternCore::GetTool(std::size_t index) const {
+  const auto tool = Follow(node_, {{"GenerTool"}, {"_FtrList", index}});
+  if (!tool.IsDone()) return Fail<CC5Shape>(tool.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**tool.value)));
+}
+
+Answer<CC5Shape> CC5Mirror::GetMirroredBody() const {
+  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+  if (!node_->GetObjects("ListSpec").empty()) return Fail<CC5Shape>(FeatureStatus::kAbsent);
+  const auto body = Follow(node_, {{"ResultIN"}});
+  if (!body.IsDone()) return Fail<CC5Shape>(body.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**body.value)));
+}
+
+Answer<std::vector<int>> CC5Pattern::GetRemovedInstances() const {
+  using A = Answer<std::vector<int>>;
+  const Answer<std::vector<int>> kept = GetKeptInstances();
+  if (!kept.IsDone()) return A::Failed(kept.status);
+  // The grid's size is bounded as the kept instances are.
+  const std::int64_t first = GetFirstCount().Or(1), second = GetSecondCount().Or(1);
+  const std::int64_t grid =
+      std::max<std::int64_t>(first, 1) * std::max<std::int64_t>(second, 1) - 1;
+  constexpr std::int64_t kMaxInstances = 1 << 16;
+  std::vector<int> removed;
+  for (std::int64_t k = 1; k <= std::min(grid, kMaxInstances); ++k)
+    if (!std::ranges::binary_search(*kept.value, static_cast<int>(k)))
+      removed.push_back(static_cast<int>(k));
+  return A::Of(std::move(removed));
+}
+
+Answer<std::string> CC5Hole::GetThreadDescription() const {
+  if (IsTechno() || !IsThreadedDesign()) return Fail<std::string>(FeatureStatus::kAbsent);
+  if (!node_->HasAttribute("StandardTable")) return Fail<std::string>(FeatureStatus::kNoNode);
+  const auto literal = Follow(node_, {{"ThreadDescription"}});
+  if (!literal.IsDone()) return Fail<std::string>(literal.status);
+  const CC5SpecVal& value = (*literal.value)->GetLiteralValue();
+  if (!value.HasValue()) return Fail<std::string>(FeatureStatus::kNoValue);
+  if (value.Strings().empty()) return Fail<std::string>(FeatureStatus::kWrongKind);
+  return Answer<std::string>::Of(std::string(value.Strings().front()));
+}
+
 }  // namespace quilmora::v5

@@ -104,6 +104,7 @@ class CC5Hole {
   Answer<Dimension> GetThreadPitch() const;
   Answer<std::string> GetStandardTableName() const;
   Answer<int> GetThreadSense() const;
+  Answer<std::string> GetThreadDescription() const;
   // Of a tapered hole.
   Answer<Dimension> GetTaperAngle() const;
   // Of a countersunk or counterdrilled hole.
@@ -162,6 +163,7 @@ class CC5PatternCore {
   Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }
   Answer<int> GetComplexGeometry() const;
   Answer<int> GetToolCount() const;
+  Answer<CC5Shape> GetTool(std::size_t index) const;
 
  protected:
   CC5Shape shape_;
@@ -188,6 +190,8 @@ class CC5Mirror {
   // The features that it repeats; none when it mirrors the body.
   Answer<int> GetMirroredItemCount() const;
   Answer<CC5Shape> GetMirroredItem(std::size_t index) const;
+  // The body that it repeats when it lists no features; kAbsent when it lists some.
+  Answer<CC5Shape> GetMirroredBody() const;
 
  private:
   CC5Shape shape_;
@@ -218,6 +222,12 @@ class CC5Pattern {
   }
   // Circular: 1 unless "AxialSens" is 0.
   Answer<int> GetAxialReverse() const;
+  // Circular: whether each instance turns with the rotation.
+  Answer<int> GetInstanceRotation() const { return ReadInt(node_, "InstanceRotation"); }
+  // Circular: the point about which the instances are placed, if one is given.
+  Answer<CC5Shape> GetOrigin() const { return shape_.ReaderOf(Follow(node_, {{"OriginPoint"}})); }
+  // The positions of the grid, from 1, whose instances are not kept.
+  Answer<std::vector<int>> GetRemovedInstances() const;
   // Rectangular: the sense along each direction.
   Answer<int> GetFirstSense() const { return ReadInt(node_, "Sens1"); }
   Answer<int> GetSecondSense() const { return ReadInt(node_, "Sens2"); }

@@ -22,7 +22,7 @@ constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShap
     kPoint2d{catalog::kWireframe2d, 12};
 
 // What one attribute must read: a number, the element that it names, or the lengths of limits.
-using Expected = std::variant<int, double, Ref, std::vector<double>>;
+using Expected = std::variant<int, double, Ref, std::vector<double>, std::vector<int>>;
 
 class FeatureAttributesTest : public testing::Test {
  protected:
@@ -165,6 +165,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(rectangular, "Nb1", kInteger, 4);
   Literal(rectangular, "Step1", kLength, 20.0);
   Literal(rectangular, "Nu", kInteger, 1);
+  // Of the three instances beside the patterned item, the second was removed.
+  const Ref site = Add({kDesign, 52}, "Site", rectangular);
+  tree_.Set(site, "Posj", std::vector<int>{4, 1, 2, 0, 2});
+  tree_.Set(rectangular, "Site", Refs{site});
+  tree_.Set(circular, "InstanceRotation", 1);
 
   const Ref user = Add({kDesign, 55}, "UserPattern");
   Literal(user, "NbCopy", kInteger, 8);
@@ -174,6 +179,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref mirror = Add({kDesign, 30}, "Mirror");
   tree_.Set(mirror, "SymPlane", Refs{plane});
   tree_.Set(mirror, "ListSpec", Refs{pad});
+  const Ref bodyMirror = Add({kDesign, 30}, "Mirror");
+  tree_.Set(bodyMirror, "SymPlane", Refs{plane});
+  tree_.Set(bodyMirror, "ResultIN", Refs{shaft});
 
   const Ref set = Add({catalog::kMechanical, 77}, "Open_body");
   Add(kLine, "Line", set);
@@ -232,6 +240,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {rectangular, "FirstStep", 20.0},
       {rectangular, "SecondCount", 1},  // Without a second direction.
       {rectangular, "FirstPosition", 1},
+      {rectangular, "KeptInstances", std::vector{1, 3}},
+      {rectangular, "RemovedInstances", std::vector{2}},
+      {circular, "InstanceRotation", 1},
+      {bodyMirror, "MirroredBody", shaft},
       {user, "CopyCount", 8},
       {user, "PositionSketch", positions},
       {mirror, "MirrorPlane", plane},
@@ -253,6 +265,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       EXPECT_DOUBLE_EQ(std::get<double>(found->value), *real);
     } else if (const auto* element = std::get_if<Ref>(&expected)) {
       EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
+    } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
+      EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
     } else {
       std::vector<double> lengths;
       if (const auto* one = std::get_if<LimitAttribute>(&found->value))
