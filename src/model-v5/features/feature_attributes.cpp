@@ -216,6 +216,13 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Number("LimitType", hole.GetLimitType());
   read.Number("OffsetFromSurface", hole.GetOffsetFromSurface(), kMillimetre);
   read.Number("AnchorType", hole.GetAnchorType());
+  if (const auto placed = hole.GetPositionAndAxes(); placed.IsDone())
+    read.Add("PositionAndAxes", std::vector<double>(placed.value->begin(), placed.value->end()));
+  if (const auto limit = hole.GetLimitElement(); limit.IsDone()) {
+    const Answer<CC5Shape> element = reader.ReaderOf(limit);
+    read.Add("LimitElement", element.IsDone() ? Collector::NameOf(*element.value)
+                                              : (*limit.value)->GetDisplayName());
+  }
   read.Toleranced("TaperAngle", hole.GetTaperAngle(), kDegree);
   read.Toleranced("CounterDiameter", hole.GetCounterDiameter(), kMillimetre);
   read.Toleranced("CounterDepth", hole.GetCounterDepth(), kMillimetre);

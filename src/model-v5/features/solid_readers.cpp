@@ -495,4 +495,49 @@ Answer<std::string> CC5Hole::GetThreadDescription() const {
   return Answer<std::string>::Of(std::string(value.Strings().front()));
 }
 
+Answer<std::array<double, 12>> CC5Hole::GetPositionAndAxes() const {
+  using A = Answer<std::array<double, 12>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  std::array<double, 12> read{};
+  if (IsTechno()) {
+    constexpr std::array<std::string_view, 12> kNames{
+        "TechnoResultOx", "TechnoResultOy", "TechnoResultOz", "TechnoResultZ1",
+        "TechnoResultZ2", "TechnoResultZ3", "TechnoResultX1", "TechnoResultX2",
+        "TechnoResultX3", "TechnoResultY1", "TechnoResultY2", "TechnoResultY3"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) read[i] = ReadDouble(node_, kNames[i]).Or(-1.0);
+    return A::Of(read);
+  }
+  constexpr SpecType kSketchSupport{catalog::kWireframe2d, 11}, kWire2d{catalog::kPartDesign, 80};
+  const auto block = [](const Answer<const CC5SpecObject*>& holder,
+                        std::string_view attribute) -> Answer<std::span<const double>> {
+    if (!holder.IsDone()) return Fail<std::span<const double>>(holder.status);
+    const CC5SpecAttribute* found = (*holder.value)->FindAttribute(attribute);
+    if (found == nullptr) return Fail<std::span<const double>>(FeatureStatus::kMissing);
+    if (!found->value.HasValue()) return Fail<std::span<const double>>(FeatureStatus::kNoValue);
+    return Answer<std::span<const double>>::Of(found->value.Doubles());
+  };
+  // The profile's sketch, or its wire, places the hole; the hole's own sketch orients it.
+  const bool onSketch = Follow(node_, {{"Profile", 0, spec_type::kSketch}}).IsDone();
+  const auto placement = onSketch ? block(Follow(node_, {{"Profile", 0, spec_type::kSketch},
+                                                         {"AbsoluteAxis", 0, kSketchSupport}}),
+                                          "DataBloc")
+                                  : block(Follow(node_, {{"Profile", 0, kWire2d}}), "Pts");
+  if (!placement.IsDone()) return A::Failed(placement.status);
+  if (placement.value->size() > 8) {
+    std::copy_n(placement.value->begin() + 6, 3, read.begin());
+    std::copy_n(placement.value->begin(), 3, read.begin() + 3);
+  }
+  const auto axes =
+      block(Follow(node_, {{"Sketch", 0, spec_type::kSketch}, {"AbsoluteAxis", 0, kSketchSupport}}),
+            "DataBloc");
+  if (!axes.IsDone()) return A::Failed(axes.status);
+  if (axes.value->size() >= 6) std::copy_n(axes.value->begin(), 6, read.begin() + 6);
+  return A::Of(read);
+}
+
+Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
+  if (IsTechno()) return Fail<const CC5SpecObject*>(FeatureStatus::kAbsent);
+  return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
+}
+
 }  // namespace quilmora::v5

@@ -1,5 +1,6 @@
 // solid_readers.h: the readers of pads and pockets, holes and patterns.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "model-v5/features/feature_reader.h"
@@ -105,6 +106,10 @@ class CC5Hole {
   Answer<std::string> GetStandardTableName() const;
   Answer<int> GetThreadSense() const;
   Answer<std::string> GetThreadDescription() const;
+  // The origin, then the axis of the hole and the two directions of its positioning sketch.
+  Answer<std::array<double, 12>> GetPositionAndAxes() const;
+  // Of the design model: the element that bounds the hole's bottom.
+  Answer<const CC5SpecObject*> GetLimitElement() const;
   // Of a tapered hole.
   Answer<Dimension> GetTaperAngle() const;
   // Of a countersunk or counterdrilled hole.

@@ -144,6 +144,12 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(techno, "Diameter", 8.0);
   tree_.Set(techno, "Angle", 5.0);
   tree_.Set(techno, "IsThreaded", 0);
+  for (const auto& [name, value] : {std::pair{"TechnoResultOx", 5.0},
+                                    {"TechnoResultOz", 2.0},
+                                    {"TechnoResultZ3", 1.0},
+                                    {"TechnoResultX1", 1.0},
+                                    {"TechnoResultY2", 1.0}})
+    tree_.Set(techno, name, value);
 
   const Ref thread = Add({kDesign, 63}, "Thread");
   Literal(thread, "Diameter", kLength, 6.0);
@@ -227,6 +233,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {sink, "CounterMode", 0},  // A negative mode reads 0.
       {techno, "Diameter", 8.0},
       {techno, "TaperAngle", 5.0},
+      // Each value that is not stored reads -1.
+      {techno, "PositionAndAxes", std::vector<double>{5, -1, 2, -1, -1, 1, 1, -1, -1, -1, 1, -1}},
       {thread, "Diameter", 6.0},
       {thread, "Pitch", 1.0},
       {thread, "ThreadType", 0},
@@ -267,6 +275,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
     } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
       EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
+    } else if (const auto* numbers = std::get_if<std::vector<double>>(&found->value)) {
+      EXPECT_EQ(*numbers, std::get<std::vector<double>>(expected));
     } else {
       std::vector<double> lengths;
       if (const auto* one = std::get_if<LimitAttribute>(&found->value))
