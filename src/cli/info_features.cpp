@@ -8,6 +8,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::cli {
@@ -128,7 +129,9 @@ void DescribePart(const os::Path& path, Json& info) {
   AddProperties(part.CreatePartProductInfo(), info);
   const v5::CC5SpecBlock* tree = part.GetFeatureTree();
   if (tree == nullptr) return;
-  const v5::FeatureContext context{.partData = part.GetPartData()};
+  // The readers reach the part's naming and geometry for what only they answer.
+  const v5::PartFeatureContext partContext(part);
+  const v5::FeatureContext& context = *partContext.Get();
 
   info["parameters"] = Json::array();
   for (const v5::KnowledgeParameter& parameter : v5::CollectPartParameters(*tree, &context))

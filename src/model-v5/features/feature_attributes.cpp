@@ -404,6 +404,8 @@ void ReadOperation(const CC5Shape& reader, Collector& read) {
         const CC5SuSplit split(reader);
         read.Reference("SplitElement", split.GetSplitElement());
         read.Number("SplitType", split.GetSplitType());
+        if (const auto faces = split.BuildResultFaceMap(); faces.IsDone())
+          read.Add("ResultFaceMap", static_cast<int>(faces.value->size()));
       }
       break;
     case FeatureFamily::kUserFeature:
