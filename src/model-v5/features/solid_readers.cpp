@@ -418,18 +418,33 @@ Answer<CC5Shape> CC5UserPattern::GetPositionSketch() const {
   return Fail<CC5Shape>(FeatureStatus::kNoNode);
 }
 
-Answer<int> CC5Mirror::GetMirroredItemCount() const {
-  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+Answer<std::vector<const CC5SpecObject*>> CC5Mirror::MirroredItems() const {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
   const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
-  if (list == nullptr) return Fail<int>(FeatureStatus::kMissing);
-  if (!list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
-  return Answer<int>::Of(static_cast<int>(list->value.Objects().size()));
+  if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> items;
+  for (const CC5SpecObject* item : list->value.Objects()) {
+    if (item == nullptr || item->GetName().empty()) return A::Failed(FeatureStatus::kAbsent);
+    // The sketch of a mirrored feature is listed beside it, but is no item of its own.
+    if (item->GetName() == "Sketch" && item->IsInCatalog(catalog::kSketcher)) continue;
+    items.push_back(ResolveHoleType(*item));
+  }
+  return A::Of(std::move(items));
+}
+
+Answer<int> CC5Mirror::GetMirroredItemCount() const {
+  const auto items = MirroredItems();
+  if (!items.IsDone()) return Fail<int>(items.status);
+  return Answer<int>::Of(static_cast<int>(items.value->size()));
 }
 
 Answer<CC5Shape> CC5Mirror::GetMirroredItem(std::size_t index) const {
-  const auto item = Follow(node_, {{"ListSpec", index}});
-  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+  const auto items = MirroredItems();
+  if (!items.IsDone() || index >= items.value->size())
+    return Fail<CC5Shape>(FeatureStatus::kNoReader);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of((*items.value)[index]));
 }
 
 Answer<double> CC5Pattern::GetFirstStep() const {

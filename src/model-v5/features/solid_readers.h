@@ -199,6 +199,8 @@ class CC5Mirror {
   Answer<CC5Shape> GetMirroredBody() const;
 
  private:
+  Answer<std::vector<const CC5SpecObject*>> MirroredItems() const;
+
   CC5Shape shape_;
   const CC5SpecObject* node_;
 };

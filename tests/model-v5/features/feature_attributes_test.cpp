@@ -184,7 +184,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
 
   const Ref mirror = Add({kDesign, 30}, "Mirror");
   tree_.Set(mirror, "SymPlane", Refs{plane});
-  tree_.Set(mirror, "ListSpec", Refs{pad});
+  tree_.Set(mirror, "ListSpec", Refs{pad, padSketch});
   const Ref bodyMirror = Add({kDesign, 30}, "Mirror");
   tree_.Set(bodyMirror, "SymPlane", Refs{plane});
   tree_.Set(bodyMirror, "ResultIN", Refs{shaft});
@@ -255,7 +255,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {user, "CopyCount", 8},
       {user, "PositionSketch", positions},
       {mirror, "MirrorPlane", plane},
-      {mirror, "MirroredItemCount", 1},
+      {mirror, "MirroredItemCount", 1},  // Without the pad's sketch.
       {set, "FeatureCount", 2},
       {set, "IsAnyFeatureActive", 1},
   };
