@@ -6,7 +6,9 @@
 #include "cli/info_sections.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::cli {
@@ -67,14 +69,56 @@ Json ParameterJson(const v5::KnowledgeParameter& parameter) {
   return entry;
 }
 
-Json FeatureJson(const v5::TreeFeature& feature) {
+Json LimitJson(const v5::LimitAttribute& limit) {
+  Json entry{{"type", limit.type}};
+  if (limit.length) entry["length"] = *limit.length;
+  if (limit.offset != 0.0) entry["offset"] = limit.offset;
+  if (!limit.element.empty()) entry["element"] = limit.element;
+  return entry;
+}
+
+Json AttributeJson(const v5::AttributeValue& value) {
+  return std::visit(
+      [](const auto& read) -> Json {
+        using T = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<T, v5::LimitAttribute>) {
+          return LimitJson(read);
+        } else if constexpr (std::is_same_v<T, std::vector<v5::KnowledgeParameter>>) {
+          Json parameters = Json::object();
+          for (const v5::KnowledgeParameter& parameter : read)
+            if (!parameter.values.empty())
+              std::visit([&](const auto& first) { parameters[parameter.name] = first; },
+                         parameter.values.front());
+          return parameters;
+        } else if constexpr (std::is_same_v<T, std::vector<v5::LimitAttribute>>) {
+          Json list = Json::array();
+          for (const v5::LimitAttribute& limit : read) list.push_back(LimitJson(limit));
+          return list;
+        } else {
+          return Json(read);
+        }
+      },
+      value);
+}
+
+Json FeatureJson(const v5::TreeFeature& feature, Json& problems) {
   const v5::CC5SpecObject& node = *feature.node;
   const std::string_view type = v5::FeatureTypeName(node);
   std::string name = node.GetDisplayName();
-  if (feature.reader) name = feature.reader->GetDisplayName().Or(name);
+  // A hole's reader reads its type object, whose name is not the one in the tree.
+  if (feature.reader && feature.reader->GetNode() == &node)
+    name = feature.reader->GetDisplayName().Or(name);
   Json entry{{"name", name}, {"type", type}, {"depth", feature.depth}};
   // A kind that no reader reads is named, not left out.
-  if (!feature.reader) entry["reader"] = nullptr;
+  if (!feature.reader) {
+    entry["reader"] = nullptr;
+    return entry;
+  }
+  const v5::FeatureAttributes read = v5::ReadFeatureAttributes(*feature.reader);
+  entry["attributes"] = Json::object();
+  for (const v5::FeatureAttribute& attribute : read.values)
+    entry["attributes"][attribute.name] = AttributeJson(attribute.value);
+  for (const std::string& problem : read.problems) problems.push_back(problem);
   return entry;
 }
 
@@ -85,7 +129,9 @@ void DescribePart(const os::Path& path, Json& info) {
   AddProperties(part.CreatePartProductInfo(), info);
   const v5::CC5SpecBlock* tree = part.GetFeatureTree();
   if (tree == nullptr) return;
-  const v5::FeatureContext context{.partData = part.GetPartData()};
+  // The readers reach the part's naming and geometry for what only they answer.
+  const v5::PartFeatureContext partContext(part);
+  const v5::FeatureContext& context = *partContext.Get();
 
   info["parameters"] = Json::array();
   for (const v5::KnowledgeParameter& parameter : v5::CollectPartParameters(*tree, &context))
@@ -94,8 +140,9 @@ void DescribePart(const os::Path& path, Json& info) {
   for (const v5::Relation& relation : v5::CollectRelations(*tree))
     info["relations"].push_back({{"name", relation.name}, {"text", relation.text}});
   info["features"] = Json::array();
+  if (!info.contains("problems")) info["problems"] = Json::array();
   for (const v5::TreeFeature& feature : v5::WalkPartFeatures(*tree, &context))
-    info["features"].push_back(FeatureJson(feature));
+    info["features"].push_back(FeatureJson(feature, info["problems"]));
 }
 
 void AddComponentOwnProperties(const v5::CC5ProdAsm& node, Json& listed) {
@@ -135,6 +182,82 @@ std::string Text(const Json& value) {
   return value.is_null() ? std::string() : value.dump();
 }
 
+// A number as the text form shows it: no trailing zeros.
+std::string Figure(const Json& value) { return fmt::format("{:g}", value.get<double>()); }
+
+std::string LimitText(const Json& limit) {
+  if (limit.contains("length") && limit.value("type", "") == "Dimension")
+    return Figure(limit["length"]) + " mm";
+  std::string text = Text(limit.value("type", Json()));
+  if (limit.contains("element")) text += " " + Text(limit["element"]);
+  return text;
+}
+
+// The two or three values that tell a feature apart, from what its reader read.
+std::string MainValues(const Json& attributes) {
+  const auto has = [&attributes](std::string_view key) {
+    return attributes.contains(key) && attributes[std::string(key)].is_number();
+  };
+  const auto number = [&attributes](std::string_view key) {
+    return Figure(attributes[std::string(key)]);
+  };
+  if (attributes.contains("EndLimit")) {
+    const Json& end = attributes["EndLimit"];
+    if (end.is_array()) return fmt::format("{} domains", end.size());
+    std::string text = LimitText(end);
+    const Json start = attributes.value("StartLimit", Json());
+    if (start.is_object() && start.value("length", 0.0) != 0.0) text += ", " + LimitText(start);
+    return text;
+  }
+  if (has("Diameter") && has("BottomLimitLength")) {
+    std::string text = fmt::format("Ø{} depth {}", number("Diameter"), number("BottomLimitLength"));
+    if (has("CounterDiameter")) {
+      // By the shape kinds of both hole models.
+      const int kind = attributes.value("HoleKind", 0);
+      const std::string_view name = kind == 11 || kind == 122   ? "countersunk"
+                                    : kind == 13 || kind == 124 ? "counterdrilled"
+                                                                : "counterbored";
+      text += fmt::format(", {} Ø{}", name, number("CounterDiameter"));
+    }
+    if (has("TaperAngle")) text += fmt::format(", tapered {}°", number("TaperAngle"));
+    if (has("ThreadPitch") && attributes["ThreadPitch"].get<double>() > 0.0)
+      text += fmt::format(", thread pitch {}", number("ThreadPitch"));
+    return text;
+  }
+  if (has("Diameter") && has("Pitch"))
+    return fmt::format("Ø{} pitch {}", number("Diameter"), number("Pitch"));
+  if (has("AngularCount")) {
+    std::string text = number("AngularCount");
+    if (has("AngularStep")) text += fmt::format(" x {}°", number("AngularStep"));
+    return text;
+  }
+  if (has("FirstCount")) {
+    std::string text = number("FirstCount");
+    if (has("FirstStep")) text += fmt::format(" x {} mm", number("FirstStep"));
+    if (has("SecondCount") && attributes["SecondCount"].get<double>() > 1) {
+      text += ", " + number("SecondCount");
+      if (has("SecondStep")) text += fmt::format(" x {} mm", number("SecondStep"));
+    }
+    return text;
+  }
+  if (has("CopyCount")) return number("CopyCount") + " copies";
+  if (has("EndAngle")) return number("EndAngle") + "°";
+  if (has("Radius")) return "R" + number("Radius");
+  if (has("FirstLength")) {
+    std::string text = number("FirstLength") + " mm";
+    if (has("SecondValue"))
+      text += fmt::format(" x {}{}", number("SecondValue"),
+                          attributes.value("AngleFlag", 1) != 0 ? "°" : " mm");
+    return text;
+  }
+  if (has("Angle")) return number("Angle") + "°";
+  for (const char* key : {"Thickness", "InnerOffset"})
+    if (has(key)) return number(key) + " mm";
+  if (attributes.contains("MirrorPlane")) return "about " + Text(attributes["MirrorPlane"]);
+  if (attributes.contains("CenterCurve")) return "along " + Text(attributes["CenterCurve"]);
+  return {};
+}
+
 }  // namespace
 
 void DescribeFeatures(const os::Path& path, v5::DocumentType type, InfoJson& info) {
@@ -157,9 +280,12 @@ void PrintFeatures(const InfoJson& info) {
   for (const Json& relation : info.value("relations", Json::array()))
     fmt::print("  {}: {}\n", Text(relation["name"]), Text(relation["text"]));
   if (!info.value("features", Json::array()).empty()) fmt::print("features\n");
-  for (const Json& feature : info.value("features", Json::array()))
-    fmt::print("  {:{}}{}  ({}){}\n", "", 2 * feature.value("depth", 0), Text(feature["name"]),
-               Text(feature["type"]), feature.contains("reader") ? "  no reader" : "");
+  for (const Json& feature : info.value("features", Json::array())) {
+    std::string values = MainValues(feature.value("attributes", Json::object()));
+    if (feature.contains("reader")) values = "no reader";
+    fmt::print("  {:{}}{}  {}{}{}\n", "", 2 * feature.value("depth", 0), Text(feature["name"]),
+               Text(feature["type"]), values.empty() ? "" : "  ", values);
+  }
 }
 
 }  // namespace quilmora::cli

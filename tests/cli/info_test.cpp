@@ -80,6 +80,38 @@ TEST(Info, DescribesEveryRealDocument) {
   }
 }
 
+// Each feature's line shows its main value, as its reader read it for the JSON form.
+TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
+  SKIP_WITHOUT_CORPUS();
+  int shown = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("part")) {
+    const test::RunResult text = RunQuilmora({"info", real.path});
+    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    for (const auto& feature :
+         nlohmann::json::parse(json.out).value("features", nlohmann::json())) {
+      const auto& attributes = feature.value("attributes", nlohmann::json::object());
+      const std::string line = fmt::format("{}  {}  ", feature["name"].get<std::string>(),
+                                           feature["type"].get<std::string>());
+      std::string value;
+      if (attributes.contains("EndLimit") && attributes["EndLimit"].is_object() &&
+          attributes["EndLimit"].value("type", "") == "Dimension")
+        value = fmt::format("{:g} mm", attributes["EndLimit"]["length"].get<double>());
+      else if (attributes.contains("Diameter") && attributes.contains("BottomLimitLength"))
+        value = fmt::format("Ø{:g} depth", attributes["Diameter"].get<double>());
+      else if (attributes.contains("AngularCount"))
+        value = fmt::format("{} x", attributes["AngularCount"].get<int>());
+      else if (attributes.contains("Radius"))
+        value = fmt::format("R{:g}", attributes["Radius"].get<double>());
+      if (value.empty()) continue;
+      ++shown;
+      EXPECT_NE(text.out.find(line + value), std::string::npos)
+          << real.path << ": " << line + value;
+    }
+  }
+  EXPECT_GT(shown, 0);
+}
+
 // A part's body and a geometrical set carry each their own material, which reaches the solid and
 // the sheet that they hold; a product applies another to one of its instances.
 TEST(Info, GivesTheMaterialsThatWereWritten) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model-v5/documents/feature_names.h"
+#include "model-v5/features/feature_paths.h"
 #include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5 {
@@ -229,6 +230,25 @@ Answer<std::vector<KnowledgeParameter>> CC5BodyReader::GetParameters() const {
   return A::Of(std::move(parameters));
 }
 
+Answer<int> CC5BodyReader::GetShowState() const { return ShownStateOf(shape_); }
+
+Answer<int> CC5BodyReader::GetTransparency() const {
+  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  const std::optional<int> found = node_->FindInheritedTransparency();
+  return found ? Answer<int>::Of(*found) : Answer<int>::Failed(FeatureStatus::kAbsent);
+}
+
+Answer<int> CC5BodyReader::IsAnyFeatureActive() const {
+  const auto features = GetFeatures();
+  if (!features.IsDone()) return Answer<int>::Failed(features.status);
+  return Answer<int>::Of(std::ranges::any_of(*features.value,
+                                             [](const CC5SpecObject* feature) {
+                                               return feature != nullptr && feature->IsActive();
+                                             })
+                             ? 1
+                             : 0);
+}
+
 std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
   // What the user made lies in the part's relation sets; a relation elsewhere, such as the
   // symmetry of a pad's limits, belongs to its feature.
@@ -249,7 +269,9 @@ std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
 }
 
 std::string_view FeatureTypeName(const CC5SpecObject& feature) {
-  return feature.GetTypeName().empty() ? feature.GetName() : feature.GetTypeName();
+  if (const std::string_view listed = feature.GetTypeName(); !listed.empty()) return listed;
+  const std::string_view stored = feature.GetStoredTypeName();
+  return stored.empty() ? feature.GetName() : stored;
 }
 
 std::vector<TreeFeature> WalkPartFeatures(const CC5SpecBlock& tree, const FeatureContext* context) {

@@ -48,6 +48,12 @@ class CC5BodyReader {
   // A "Hole" of a solid body comes back as the reader of its type object.
   Answer<CC5Shape> GetFeature(int index) const;
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;
+  // Whether the part shows the body, by its own rules of visibility.
+  Answer<int> GetShowState() const;
+  // The transparency that the body has or inherits; kAbsent when none is set.
+  Answer<int> GetTransparency() const;
+  // 1 when any listed feature is active; a geometrical set's features may all be deactivated.
+  Answer<int> IsAnyFeatureActive() const;
 
  private:
   CC5Shape shape_;
@@ -70,8 +76,8 @@ struct TreeFeature {
   int depth;  // 0 for a body of the part, 1 for a feature in it, and so on.
 };
 
-// What a feature is called by kind: its catalogue type, or its stored name for a type of no
-// catalogue that is known.
+// What a feature is called by kind: its catalogue type, else the class name that its type stores,
+// else its own stored name.
 std::string_view FeatureTypeName(const CC5SpecObject& feature);
 
 // The part's features, each body followed by what it holds.

@@ -145,6 +145,21 @@ Answer<Vec2> CC52DElement::GetLineEnd(std::string_view attribute) const {
   return Answer<Vec2>::Of(FirstTwo(*block.value));
 }
 
+Answer<Vec2> CC52DPoint::GetCoordinates() const {
+  if (node_ == nullptr) return Fail<Vec2>(kNoNode);
+  // The chain of parents comes from the file.
+  constexpr int kMaxDepth = 64;
+  const CC5SpecObject* point = node_;
+  for (int depth = 0; !point->HasAttribute("DataBloc"); ++depth) {
+    point = point->GetParent();
+    if (point == nullptr || !point->IsOfType(k2DPoint) || depth == kMaxDepth)
+      return Fail<Vec2>(FeatureStatus::kNoValue);
+  }
+  const std::span<const double> values = point->GetValue("DataBloc").Doubles();
+  if (values.size() < 2) return Fail<Vec2>(FeatureStatus::kNoValue);
+  return Answer<Vec2>::Of(FirstTwo(values));
+}
+
 Answer<CC5Shape> CC52DElement::GetReference(std::string_view attribute,
                                             FeatureStatus noReader) const {
   const auto object = Follow(node_, {{attribute}}, {kNoNode, kNoNode, kNoNode, kNoNode});

@@ -61,6 +61,15 @@ class CC52DElement {
   const CC5SpecObject* node_;
 };
 
+// A 2D point; one without values of its own takes those of the 2D point that holds it.
+class CC52DPoint : public CC52DElement {
+ public:
+  using CC52DElement::CC52DElement;
+
+  // kNoValue when the values that it finds are fewer than two.
+  Answer<Vec2> GetCoordinates() const;
+};
+
 struct Line2D {
   Vec2 point, direction;
 };

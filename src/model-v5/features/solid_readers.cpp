@@ -22,6 +22,42 @@ bool IsHoleNode(const CC5SpecObject* node) {
 bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
 bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
 
+// A value with its tolerances: an attribute of its own in the technological-result model, a
+// length or angle literal in the design one.
+Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
+                                 std::string_view attribute,
+                                 std::initializer_list<Step> designPath) {
+  using A = Answer<Dimension>;
+  if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  Dimension dimension;
+  if (model == HoleModel::kTechnoResult) {
+    const Answer<double> value = ReadDouble(node, attribute);
+    if (!value.IsDone()) return A::Failed(value.status);
+    dimension.value = *value.value;
+    const std::string name(attribute);
+    for (const auto& [suffix, into] :
+         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
+      if (!node->HasAttribute(name + suffix)) continue;
+      const Answer<double> tolerance = ReadDouble(node, name + suffix);
+      if (!tolerance.IsDone()) return A::Failed(tolerance.status);
+      *into = *tolerance.value;
+    }
+    return A::Of(dimension);
+  }
+  const auto literal = Follow(node, designPath);
+  if (!literal.IsDone()) return A::Failed(literal.status);
+  const Answer<double> value = ReadLiteralDouble(*literal.value);
+  if (!value.IsDone()) return A::Failed(value.status);
+  dimension.value = *value.value;
+  if ((*literal.value)->HasAttribute("Tolerance")) {
+    const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
+    if (!(*literal.value)->GetValue("Tolerance").HasValue())
+      return A::Failed(FeatureStatus::kNoValue);
+    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+  }
+  return A::Of(dimension);
+}
+
 }  // namespace
 
 Answer<CC5Shape> CC5Prism::GetSketch() const {
@@ -52,8 +88,9 @@ Answer<int> CC5Prism::GetSymmetricFlag() const {
   return Answer<int>::Of(*stored.value - 1);
 }
 
-Answer<PrismLimit> CC5Prism::GetLimit(std::string_view which) const {
-  const auto limit = Follow(node_, {{which, 0, kLimit}});
+Answer<PrismLimit> ReadPrismLimit(const CC5Shape& shape, const CC5SpecObject* holder,
+                                  std::string_view which) {
+  const auto limit = Follow(holder, {{which, 0, kLimit}});
   if (!limit.IsDone()) return Relay<PrismLimit>(limit.status);
   const CC5SpecObject* node = *limit.value;
   PrismLimit read;
@@ -61,9 +98,21 @@ Answer<PrismLimit> CC5Prism::GetLimit(std::string_view which) const {
   read.length = ReadDoubleAt(node, {{"Length", 0, kLength}}).value;
   if (node->HasAttribute("OffsetFromSurface"))
     read.offset = ReadDoubleAt(node, {{"OffsetFromSurface", 0, kLength}}).Or(-1.0);
-  if (Answer<CC5Shape> element = shape_.ReaderOf(Follow(node, {{"Init"}})); element.IsDone())
+  const auto init = Follow(node, {{"Init"}});
+  if (init.IsDone()) read.elementNode = *init.value;
+  if (Answer<CC5Shape> element = shape.ReaderOf(init); element.IsDone())
     read.element = *element.value;
   return Answer<PrismLimit>::Of(read);
+}
+
+Answer<int> ReadThinFlag(const CC5SpecObject* node, std::string_view attribute) {
+  const Answer<int> stored = ReadInt(node, attribute);
+  if (node == nullptr) return stored;
+  return Answer<int>::Of(stored.IsDone() && *stored.value != -1 ? *stored.value : 0);
+}
+
+Answer<double> ReadThinThickness(const CC5SpecObject* node, std::string_view attribute) {
+  return ReadDoubleAt(node, {{attribute, 0, kLength}});
 }
 
 CC5Hole::CC5Hole(const CC5Shape& shape)
@@ -87,35 +136,7 @@ int CC5Hole::GetHoleKind() const {
 
 Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
                                          std::initializer_list<Step> designPath) const {
-  using A = Answer<Dimension>;
-  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
-  Dimension dimension;
-  if (model_ == HoleModel::kTechnoResult) {
-    const Answer<double> value = ReadDouble(node_, attribute);
-    if (!value.IsDone()) return A::Failed(value.status);
-    dimension.value = *value.value;
-    const std::string name(attribute);
-    for (const auto& [suffix, into] :
-         {std::pair{"UpTol", &dimension.upper}, std::pair{"DownTol", &dimension.lower}}) {
-      if (!node_->HasAttribute(name + suffix)) continue;
-      const Answer<double> tolerance = ReadDouble(node_, name + suffix);
-      if (!tolerance.IsDone()) return A::Failed(tolerance.status);
-      *into = *tolerance.value;
-    }
-    return A::Of(dimension);
-  }
-  const auto literal = Follow(node_, designPath);
-  if (!literal.IsDone()) return A::Failed(literal.status);
-  const Answer<double> value = ReadLiteralDouble(*literal.value);
-  if (!value.IsDone()) return A::Failed(value.status);
-  dimension.value = *value.value;
-  if ((*literal.value)->HasAttribute("Tolerance")) {
-    const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
-    if (!(*literal.value)->GetValue("Tolerance").HasValue())
-      return A::Failed(FeatureStatus::kNoValue);
-    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
-  }
-  return A::Of(dimension);
+  return ReadToleranced(node_, model_, attribute, designPath);
 }
 
 Answer<Dimension> CC5Hole::GetDiameter() const {
@@ -216,6 +237,322 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
 
 Answer<const CC5SpecObject*> CC5Pattern::GetDirectionReference() const {
   return Follow(node_, {{IsCircular() ? "Direction" : "Line1"}});
+}
+
+}  // namespace quilmora::v5
+
+namespace quilmora::v5 {
+
+bool CC5Hole::IsThreadedDesign() const { return !IsTechno() && GetThreadType().Or(-1) == 1; }
+
+Answer<int> CC5Hole::GetBottomLimitType() const {
+  return ReadInt(node_, IsTechno() ? "BottomLimitType" : "BottomType");
+}
+
+Answer<double> CC5Hole::GetBottomLimitAngle() const {
+  if (node_ == nullptr) return Fail<double>(FeatureStatus::kNoNode);
+  if (GetBottomLimitType().Or(-1) != 1) return Answer<double>::Of(0.0);
+  if (IsTechno()) return ReadDouble(node_, "BottomLimitAngle");
+  return ReadDoubleAt(node_, {{"StartLimit", 0, kHoleLimit}, {"BottomAngle", 0, kAngle}});
+}
+
+Answer<int> CC5Hole::GetThreadType() const {
+  return ReadInt(node_, IsTechno() ? "IsThreaded" : "ThreadType");
+}
+
+Answer<int> CC5Hole::GetLimitType() const {
+  if (IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
+  return ReadIntAt(node_, {{"_FtrList", 0, kHoleLimit}, {"Type", 0, kHoleLimitType}});
+}
+
+Answer<double> CC5Hole::GetOffsetFromSurface() const {
+  if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
+  return ReadDoubleAt(node_, {{"_FtrList", 0, kHoleLimit}, {"OffsetFromSurface", 0, kLength}},
+                      kAbsentIfAny);
+}
+
+Answer<double> CC5Hole::GetThreadDiameter() const {
+  if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
+  const Answer<int> type = GetThreadType();
+  if (!type.IsDone()) return Fail<double>(type.status);
+  if (*type.value == 0) return Answer<double>::Of(0.0);
+  return ReadDoubleAt(node_, {{"DiameterThread", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetThreadDepth() const {
+  if (!IsThreadedDesign()) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("ThreadDepth", {{"ThreadDepth", 0, kLength}});
+}
+
+Answer<Dimension> CC5Hole::GetThreadPitch() const {
+  if (IsTechno()) return Fail<Dimension>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign()) return Answer<Dimension>::Of({0.0, 0.0, 0.0});
+  return ReadDimension("Pas", {{"Pas", 0, kLength}});
+}
+
+Answer<std::string> CC5Hole::GetStandardTableName() const {
+  if (IsTechno()) return Fail<std::string>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign() || !node_->HasAttribute("StandardTable"))
+    return Answer<std::string>::Of("No Standard");
+  const auto table = Follow(node_, {{"StandardTable"}});
+  if (!table.IsDone()) return Fail<std::string>(table.status);
+  const std::string_view name = (*table.value)->GetName();
+  if (name.empty()) return Fail<std::string>(FeatureStatus::kAbsent);
+  return Answer<std::string>::Of(std::string(name));
+}
+
+Answer<int> CC5Hole::GetThreadSense() const {
+  if (IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
+  if (!IsThreadedDesign() || !node_->HasAttribute("SensThread")) return Answer<int>::Of(0);
+  return ReadInt(node_, "SensThread");
+}
+
+Answer<Dimension> CC5Hole::GetTaperAngle() const {
+  if (shape_.GetReaderName() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}});
+}
+
+Answer<Dimension> CC5Hole::GetCounterAngle() const {
+  const std::optional<SpecType> type = CounterType();
+  if (!type || *type == kHoleCounterBored) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("Angle", {{"TypeObject", 0, *type}, {"Angle", 0, kAngle}});
+}
+
+Answer<int> CC5Hole::GetCounterMode() const {
+  if (IsTechno() || CounterType() != kHoleCounterSunk) return Fail<int>(FeatureStatus::kAbsent);
+  const auto counter = Follow(node_, {{"TypeObject", 0, kHoleCounterSunk}});
+  if (!counter.IsDone()) return Fail<int>(counter.status);
+  const Answer<int> mode = ReadInt(*counter.value, "Mode");
+  return mode.IsDone() ? Answer<int>::Of(std::max(*mode.value, 0)) : mode;
+}
+
+Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecObject* holder = node_;
+  std::string_view list = "_FtrList";
+  if (IsTechno()) {
+    const auto set = Follow(node_, {{"TechnoResultParameterSet"}});
+    if (!set.IsDone()) return A::Failed(set.status);
+    holder = *set.value;
+    list = "TechnoResultListParameter";
+  }
+  const CC5SpecAttribute* found = holder->FindAttribute(list);
+  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> literals;
+  for (const CC5SpecObject* member : found->value.Objects())
+    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
+  return A::Of(std::move(literals));
+}
+
+Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
+  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}});
+}
+
+Answer<Dimension> CC5Thread::GetSupportDepth() const {
+  if (model_ == HoleModel::kTechnoResult) return Fail<Dimension>(FeatureStatus::kAbsent);
+  return ReadDimension("SupportDepth");
+}
+
+Answer<int> CC5Thread::GetThreadType() const {
+  return ReadInt(node_, model_ == HoleModel::kTechnoResult ? "ThreadType" : "TypeThread");
+}
+
+Answer<std::string> CC5Thread::GetStandardTableName() const {
+  if (node_ == nullptr) return Fail<std::string>(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult) return Fail<std::string>(FeatureStatus::kAbsent);
+  const auto table = Follow(node_, {{"StandardTable"}});
+  const std::string_view name = table.IsDone() ? (*table.value)->GetName() : std::string_view();
+  return Answer<std::string>::Of(name.empty() ? "No Standard Thread" : std::string(name));
+}
+
+Answer<int> CC5PatternCore::GetItemCount() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list =
+      node_->FindAttribute(IsUserPattern() ? "ListSpecItem" : "ListSpec");
+  if (list != nullptr && !list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  const std::size_t count = list != nullptr ? list->value.Objects().size() : 0;
+  return Answer<int>::Of(std::max(static_cast<int>(count), 1));
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  const Answer<int> count = GetItemCount();
+  if (!count.IsDone()) return Fail<CC5Shape>(count.status);
+  if (index >= static_cast<std::size_t>(*count.value))
+    return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
+  const auto item = *count.value == 1 && node_->HasAttribute("Item")
+                        ? Follow(node_, {{"Item"}})
+                        : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
+  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
+  if ((*item.value)->IsOfType(spec_type::kSolid)) return Fail<CC5Shape>(FeatureStatus::kAbsent);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+}
+
+Answer<int> CC5PatternCore::GetComplexGeometry() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return Answer<int>::Of(ReadInt(node_, "SimpleGeom").Or(-1) == 0 ? 1 : 0);
+}
+
+Answer<int> CC5PatternCore::GetToolCount() const {
+  const auto tools = Follow(node_, {{"GenerTool"}});
+  if (!tools.IsDone()) return Fail<int>(tools.status);
+  const CC5SpecAttribute* list = (*tools.value)->FindAttribute("_FtrList");
+  if (list == nullptr) return Fail<int>(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  return Answer<int>::Of(static_cast<int>(list->value.Objects().size()));
+}
+
+Answer<CC5Shape> CC5UserPattern::GetPositionSketch() const {
+  if (const auto sketch = Follow(node_, {{"ListSpec", 0, spec_type::kSketch}}); sketch.IsDone())
+    return shape_.ReaderOf(sketch);
+  const auto first = Follow(node_, {{"ListSpec"}});
+  if (!first.IsDone()) return Fail<CC5Shape>(first.status);
+  // Positions may be points of a sketch rather than the sketch itself.
+  constexpr int kMaxDepth = 64;
+  int depth = 0;
+  for (const CC5SpecObject* parent = (*first.value)->GetParent();
+       parent != nullptr && depth < kMaxDepth; parent = parent->GetParent(), ++depth)
+    if (parent->IsOfType(spec_type::kSketch))
+      return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(parent));
+  return Fail<CC5Shape>(FeatureStatus::kNoNode);
+}
+
+Answer<std::vector<const CC5SpecObject*>> CC5Mirror::MirroredItems() const {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
+  if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> items;
+  for (const CC5SpecObject* item : list->value.Objects()) {
+    if (item == nullptr || item->GetName().empty()) return A::Failed(FeatureStatus::kAbsent);
+    // The sketch of a mirrored feature is listed beside it, but is no item of its own.
+    if (item->GetName() == "Sketch" && item->IsInCatalog(catalog::kSketcher)) continue;
+    items.push_back(ResolveHoleType(*item));
+  }
+  return A::Of(std::move(items));
+}
+
+Answer<int> CC5Mirror::GetMirroredItemCount() const {
+  const auto items = MirroredItems();
+  if (!items.IsDone()) return Fail<int>(items.status);
+  return Answer<int>::Of(static_cast<int>(items.value->size()));
+}
+
+Answer<CC5Shape> CC5Mirror::GetMirroredItem(std::size_t index) const {
+  const auto items = MirroredItems();
+  if (!items.IsDone() || index >= items.value->size())
+    return Fail<CC5Shape>(FeatureStatus::kNoReader);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of((*items.value)[index]));
+}
+
+Answer<double> CC5Pattern::GetFirstStep() const {
+  if (IsCircular()) return ReadDoubleAt(node_, {{"AngularStep", 0, kAngle}});
+  return ReadDoubleAt(node_, {{"Step1", 0, kLength}});
+}
+
+Answer<double> CC5Pattern::GetSecondStep() const {
+  return ReadDoubleAt(node_, {{IsCircular() ? "RadialStep" : "Step2", 0, kLength}});
+}
+
+Answer<int> CC5Pattern::GetFirstPosition() const {
+  return ReadIntAt(node_, {{IsCircular() ? "AngularPosition" : "Nu", 0, kInteger}});
+}
+
+Answer<int> CC5Pattern::GetSecondPosition() const {
+  return ReadIntAt(node_, {{IsCircular() ? "RadialPosition" : "Nv", 0, kInteger}});
+}
+
+Answer<int> CC5Pattern::GetAxialReverse() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return Answer<int>::Of(ReadInt(node_, "AxialSens").Or(-1) != 0 ? 1 : 0);
+}
+
+Answer<CC5Shape> CC5PatternCore::GetTool(std::size_t index) const {
+  const auto tool = Follow(node_, {{"GenerTool"}, {"_FtrList", index}});
+  if (!tool.IsDone()) return Fail<CC5Shape>(tool.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**tool.value)));
+}
+
+Answer<CC5Shape> CC5Mirror::GetMirroredBody() const {
+  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+  if (!node_->GetObjects("ListSpec").empty()) return Fail<CC5Shape>(FeatureStatus::kAbsent);
+  const auto body = Follow(node_, {{"ResultIN"}});
+  if (!body.IsDone()) return Fail<CC5Shape>(body.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**body.value)));
+}
+
+Answer<std::vector<int>> CC5Pattern::GetRemovedInstances() const {
+  using A = Answer<std::vector<int>>;
+  const Answer<std::vector<int>> kept = GetKeptInstances();
+  if (!kept.IsDone()) return A::Failed(kept.status);
+  // The grid's size is bounded as the kept instances are.
+  const std::int64_t first = GetFirstCount().Or(1), second = GetSecondCount().Or(1);
+  const std::int64_t grid =
+      std::max<std::int64_t>(first, 1) * std::max<std::int64_t>(second, 1) - 1;
+  constexpr std::int64_t kMaxInstances = 1 << 16;
+  std::vector<int> removed;
+  for (std::int64_t k = 1; k <= std::min(grid, kMaxInstances); ++k)
+    if (!std::ranges::binary_search(*kept.value, static_cast<int>(k)))
+      removed.push_back(static_cast<int>(k));
+  return A::Of(std::move(removed));
+}
+
+Answer<std::string> CC5Hole::GetThreadDescription() const {
+  if (IsTechno() || !IsThreadedDesign()) return Fail<std::string>(FeatureStatus::kAbsent);
+  if (!node_->HasAttribute("StandardTable")) return Fail<std::string>(FeatureStatus::kNoNode);
+  const auto literal = Follow(node_, {{"ThreadDescription"}});
+  if (!literal.IsDone()) return Fail<std::string>(literal.status);
+  const CC5SpecVal& value = (*literal.value)->GetLiteralValue();
+  if (!value.HasValue()) return Fail<std::string>(FeatureStatus::kNoValue);
+  if (value.Strings().empty()) return Fail<std::string>(FeatureStatus::kWrongKind);
+  return Answer<std::string>::Of(std::string(value.Strings().front()));
+}
+
+Answer<std::array<double, 12>> CC5Hole::GetPositionAndAxes() const {
+  using A = Answer<std::array<double, 12>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  std::array<double, 12> read{};
+  if (IsTechno()) {
+    constexpr std::array<std::string_view, 12> kNames{
+        "TechnoResultOx", "TechnoResultOy", "TechnoResultOz", "TechnoResultZ1",
+        "TechnoResultZ2", "TechnoResultZ3", "TechnoResultX1", "TechnoResultX2",
+        "TechnoResultX3", "TechnoResultY1", "TechnoResultY2", "TechnoResultY3"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) read[i] = ReadDouble(node_, kNames[i]).Or(-1.0);
+    return A::Of(read);
+  }
+  constexpr SpecType kSketchSupport{catalog::kWireframe2d, 11}, kWire2d{catalog::kPartDesign, 80};
+  const auto block = [](const Answer<const CC5SpecObject*>& holder,
+                        std::string_view attribute) -> Answer<std::span<const double>> {
+    if (!holder.IsDone()) return Fail<std::span<const double>>(holder.status);
+    const CC5SpecAttribute* found = (*holder.value)->FindAttribute(attribute);
+    if (found == nullptr) return Fail<std::span<const double>>(FeatureStatus::kMissing);
+    if (!found->value.HasValue()) return Fail<std::span<const double>>(FeatureStatus::kNoValue);
+    return Answer<std::span<const double>>::Of(found->value.Doubles());
+  };
+  // The profile's sketch, or its wire, places the hole; the hole's own sketch orients it.
+  const bool onSketch = Follow(node_, {{"Profile", 0, spec_type::kSketch}}).IsDone();
+  const auto placement = onSketch ? block(Follow(node_, {{"Profile", 0, spec_type::kSketch},
+                                                         {"AbsoluteAxis", 0, kSketchSupport}}),
+                                          "DataBloc")
+                                  : block(Follow(node_, {{"Profile", 0, kWire2d}}), "Pts");
+  if (!placement.IsDone()) return A::Failed(placement.status);
+  if (placement.value->size() > 8) {
+    std::copy_n(placement.value->begin() + 6, 3, read.begin());
+    std::copy_n(placement.value->begin(), 3, read.begin() + 3);
+  }
+  const auto axes =
+      block(Follow(node_, {{"Sketch", 0, spec_type::kSketch}, {"AbsoluteAxis", 0, kSketchSupport}}),
+            "DataBloc");
+  if (!axes.IsDone()) return A::Failed(axes.status);
+  if (axes.value->size() >= 6) std::copy_n(axes.value->begin(), 6, read.begin() + 6);
+  return A::Of(read);
+}
+
+Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
+  if (IsTechno()) return Fail<const CC5SpecObject*>(FeatureStatus::kAbsent);
+  return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
 }
 
 }  // namespace quilmora::v5

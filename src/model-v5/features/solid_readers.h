@@ -1,5 +1,6 @@
 // solid_readers.h: the readers of pads and pockets, holes and patterns.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "model-v5/features/feature_reader.h"
@@ -12,6 +13,8 @@ inline constexpr SpecType kPrismLimitType{catalog::kPartDesign, 7};
 inline constexpr SpecType kAxis1{catalog::kPartDesign, 4};
 inline constexpr SpecType kProfile{catalog::kPartDesign, 53};
 inline constexpr SpecType kHoleLimit{catalog::kPartDesign, 28};
+inline constexpr SpecType kHoleLimitType{catalog::kPartDesign, 8};
+inline constexpr SpecType kHoleTapered{catalog::kPartDesign, 24};
 inline constexpr SpecType kHoleCounterBored{catalog::kPartDesign, 26};
 inline constexpr SpecType kHoleCounterSunk{catalog::kPartDesign, 25};
 inline constexpr SpecType kHoleCounterDrilled{catalog::kPartDesign, 27};
@@ -28,7 +31,17 @@ struct PrismLimit {
   std::optional<double> length;  // For a dimensioned limit.
   double offset = 0.0;           // From a limiting surface.
   std::optional<CC5Shape> element;
+  // The limiting element, also of a type that no reader reads.
+  const CC5SpecObject* elementNode = nullptr;
 };
+
+// The limit that `which` names on `holder`: a pad's, or a multi-pad domain's.
+Answer<PrismLimit> ReadPrismLimit(const CC5Shape& shape, const CC5SpecObject* holder,
+                                  std::string_view which);
+// A thin option; a stored -1 reads as 0, as does an absent one.
+Answer<int> ReadThinFlag(const CC5SpecObject* node, std::string_view attribute);
+// The length literal under "ThickThin1" or "ThickThin2".
+Answer<double> ReadThinThickness(const CC5SpecObject* node, std::string_view attribute);
 
 // A pad or a pocket.
 class CC5Prism {
@@ -44,9 +57,16 @@ class CC5Prism {
   Answer<int> GetSymmetricFlag() const;
   Answer<PrismLimit> GetEndLimit() const { return GetLimit("EndLimit"); }
   Answer<PrismLimit> GetStartLimit() const { return GetLimit("StartLimit"); }
+  Answer<double> GetThinThickness1() const { return ReadThinThickness(node_, "ThickThin1"); }
+  Answer<double> GetThinThickness2() const { return ReadThinThickness(node_, "ThickThin2"); }
+  Answer<int> GetThin() const { return ReadThinFlag(node_, "Thin"); }
+  Answer<int> GetNeutralFiber() const { return ReadThinFlag(node_, "NeutralFiber"); }
+  Answer<int> GetMergeThin() const { return ReadThinFlag(node_, "MergeThin"); }
 
  private:
-  Answer<PrismLimit> GetLimit(std::string_view which) const;
+  Answer<PrismLimit> GetLimit(std::string_view which) const {
+    return ReadPrismLimit(shape_, node_, which);
+  }
 
   CC5Shape shape_;
   const CC5SpecObject* node_;
@@ -71,8 +91,37 @@ class CC5Hole {
   // Of the counterbore, countersink or counterdrill; nothing for other kinds.
   Answer<Dimension> GetCounterDiameter() const;
   Answer<Dimension> GetCounterDepth() const;
+  Answer<int> GetAnchorType() const { return ReadInt(node_, "AnchorType"); }
+  Answer<int> GetBottomLimitType() const;
+  // 0 unless the bottom is of type 1, a drilled point.
+  Answer<double> GetBottomLimitAngle() const;
+  Answer<int> GetThreadType() const;
+  // Of the design model only: the bottom limit's type, and its offset from a limiting surface.
+  Answer<int> GetLimitType() const;
+  Answer<double> GetOffsetFromSurface() const;
+  // Of a threaded design hole; a hole that is not threaded answers 0 where a host expects it.
+  Answer<double> GetThreadDiameter() const;
+  Answer<Dimension> GetThreadDepth() const;
+  Answer<Dimension> GetThreadPitch() const;
+  Answer<std::string> GetStandardTableName() const;
+  Answer<int> GetThreadSense() const;
+  Answer<std::string> GetThreadDescription() const;
+  // The origin, then the axis of the hole and the two directions of its positioning sketch.
+  Answer<std::array<double, 12>> GetPositionAndAxes() const;
+  // Of the design model: the element that bounds the hole's bottom.
+  Answer<const CC5SpecObject*> GetLimitElement() const;
+  // Of a tapered hole.
+  Answer<Dimension> GetTaperAngle() const;
+  // Of a countersunk or counterdrilled hole.
+  Answer<Dimension> GetCounterAngle() const;
+  // Of a countersunk design hole; a negative mode reads 0.
+  Answer<int> GetCounterMode() const;
+  // The literals that the design hole lists, or the result parameters of a technological one.
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
 
  private:
+  bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
+  bool IsThreadedDesign() const;
   Answer<Dimension> ReadDimension(std::string_view attribute,
                                   std::initializer_list<Step> designPath) const;
   std::optional<SpecType> CounterType() const;
@@ -80,6 +129,80 @@ class CC5Hole {
   CC5Shape shape_;
   const CC5SpecObject* node_;
   HoleModel model_;
+};
+
+// A cosmetic thread, in either storage model.
+class CC5Thread {
+ public:
+  explicit CC5Thread(const CC5Shape& shape)
+      : shape_(shape), node_(shape.GetNode()), model_(shape.GetHoleModel()) {}
+
+  Answer<Dimension> GetDiameter() const { return ReadDimension("Diameter"); }
+  Answer<Dimension> GetDepth() const { return ReadDimension("Depth"); }
+  Answer<Dimension> GetSupportDiameter() const { return ReadDimension("SupportDiameter"); }
+  // The technological-result model keeps none.
+  Answer<Dimension> GetSupportDepth() const;
+  Answer<Dimension> GetPitch() const { return ReadDimension("Pitch"); }
+  Answer<int> GetThreadSense() const { return ReadInt(node_, "SensThread"); }
+  Answer<int> GetThreadType() const;
+  Answer<std::string> GetStandardTableName() const;
+
+ private:
+  Answer<Dimension> ReadDimension(std::string_view attribute) const;
+
+  CC5Shape shape_;
+  const CC5SpecObject* node_;
+  HoleModel model_;
+};
+
+// What every pattern shares: its items, tools and design intent.
+class CC5PatternCore {
+ public:
+  explicit CC5PatternCore(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+
+  bool IsUserPattern() const { return shape_.GetReaderName() == "UserPatt"; }
+  // At least 1.
+  Answer<int> GetItemCount() const;
+  // A hole comes back as the reader of its type object; a body is no item.
+  Answer<CC5Shape> GetItem(std::size_t index) const;
+  Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }
+  Answer<int> GetComplexGeometry() const;
+  Answer<int> GetToolCount() const;
+  Answer<CC5Shape> GetTool(std::size_t index) const;
+
+ protected:
+  CC5Shape shape_;
+  const CC5SpecObject* node_;
+};
+
+// A user pattern: copies placed at the points of a sketch.
+class CC5UserPattern : public CC5PatternCore {
+ public:
+  using CC5PatternCore::CC5PatternCore;
+
+  Answer<int> GetCopyCount() const {
+    return ReadIntAt(node_, {{"NbCopy", 0, feature_type::kInteger}});
+  }
+  Answer<CC5Shape> GetPositionSketch() const;
+};
+
+// A mirror of features or of the body.
+class CC5Mirror {
+ public:
+  explicit CC5Mirror(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
+
+  Answer<CC5Shape> GetMirrorPlane() const { return shape_.ReaderOf(Follow(node_, {{"SymPlane"}})); }
+  // The features that it repeats; none when it mirrors the body.
+  Answer<int> GetMirroredItemCount() const;
+  Answer<CC5Shape> GetMirroredItem(std::size_t index) const;
+  // The body that it repeats when it lists no features; kAbsent when it lists some.
+  Answer<CC5Shape> GetMirroredBody() const;
+
+ private:
+  Answer<std::vector<const CC5SpecObject*>> MirroredItems() const;
+
+  CC5Shape shape_;
+  const CC5SpecObject* node_;
 };
 
 // A circular or rectangular pattern.
@@ -94,6 +217,27 @@ class CC5Pattern {
   Answer<std::vector<int>> GetKeptInstances() const;
   // The element that sets the rotation axis or the first direction.
   Answer<const CC5SpecObject*> GetDirectionReference() const;
+
+  // Circular: the angular step in degrees and the radial one; rectangular: the two spacings.
+  Answer<double> GetFirstStep() const;
+  Answer<double> GetSecondStep() const;
+  // The grid position of the patterned item itself, from 1.
+  Answer<int> GetFirstPosition() const;
+  Answer<int> GetSecondPosition() const;
+  Answer<double> GetAngleXY() const {
+    return ReadDoubleAt(node_, {{"AngleXY", 0, feature_type::kAngle}});
+  }
+  // Circular: 1 unless "AxialSens" is 0.
+  Answer<int> GetAxialReverse() const;
+  // Circular: whether each instance turns with the rotation.
+  Answer<int> GetInstanceRotation() const { return ReadInt(node_, "InstanceRotation"); }
+  // Circular: the point about which the instances are placed, if one is given.
+  Answer<CC5Shape> GetOrigin() const { return shape_.ReaderOf(Follow(node_, {{"OriginPoint"}})); }
+  // The positions of the grid, from 1, whose instances are not kept.
+  Answer<std::vector<int>> GetRemovedInstances() const;
+  // Rectangular: the sense along each direction.
+  Answer<int> GetFirstSense() const { return ReadInt(node_, "Sens1"); }
+  Answer<int> GetSecondSense() const { return ReadInt(node_, "Sens2"); }
 
  private:
   CC5Shape shape_;

@@ -3,6 +3,7 @@
 
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/naming/brep_block.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -28,6 +29,33 @@ Answer<CC5Shape> CC5SuSplit::GetSplitElement() const {
 }
 
 Answer<int> CC5SuSplit::GetSplitType() const { return ReadInt(node_, "SplitType"); }
+
+Answer<std::vector<int>> CC5SuSplit::BuildResultFaceMap() const {
+  using A = Answer<std::vector<int>>;
+  const auto result = Follow(node_, {{"ResultOUT"}}, {.wrongKind = FeatureStatus::kNoNode});
+  if (!result.IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->entities == nullptr || context->naming == nullptr)
+    return A::Failed(FeatureStatus::kAbsent);
+  const int first = context->entities->FindScopeIdInGeometry(**result.value);
+  if (first <= 0) return A::Failed(FeatureStatus::kAbsent);
+  const CC5MfBrpBlock::Scopes scopes = context->naming->GetBrepScopes(first);
+  if (scopes.empty()) return A::Failed(FeatureStatus::kNoScope);
+  const CC5SpecBlock& tree = node_->GetBlock();
+  const auto known = std::ranges::find_if(scopes, [&tree](const CC5MfBrpScope* scope) {
+    return scope != nullptr && tree.FindEntryById(scope->specId) != nullptr;
+  });
+  const CC5MfBrpScope* scope = known != scopes.end() ? *known : scopes.back();
+  if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  const int resultId = (*result.value)->GetId();
+  // A leaf was made by the result itself; a composite stands for cells of its inputs.
+  std::vector<int> faces;
+  for (const CC5MfBrpNode* node : scope->nodes)
+    if (node != nullptr && node->kind == CC5MfBrpNode::kLeaf && node->GetSpecNode() == resultId &&
+        context->entities->FindFace(node->GetFirstId()) != nullptr)
+      faces.push_back(node->GetFirstId());
+  return A::Of(std::move(faces));
+}
 
 Answer<CC5Shape> CC5CloseSurface::GetCloseElement() const {
   return ReaderOfFirst(shape_, "CloseElement");

@@ -1,5 +1,7 @@
 // surface_op_readers.h: solids split, sewn, closed or thickened by surfaces.
 #pragma once
+#include <vector>
+
 #include "model-v5/features/feature_paths.h"
 
 namespace quilmora::v5 {
@@ -13,6 +15,9 @@ class CC5SuSplit : public CC5FeatureView {
   // The surface that splits, or that is sewn.
   Answer<CC5Shape> GetSplitElement() const;
   Answer<int> GetSplitType() const;
+  // The ids of the faces that its result names as its own, in the naming's order: those of the
+  // result's first scope that the tree knows.
+  Answer<std::vector<int>> BuildResultFaceMap() const;
 };
 
 class CC5CloseSurface : public CC5FeatureView {

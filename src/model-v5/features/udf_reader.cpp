@@ -3,7 +3,13 @@
 
 #include <fmt/core.h>
 
+#include "model-v5/entities/curve.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/entities/segment.h"
+#include "model-v5/entities/surface.h"
+#include "model-v5/features/brep_references.h"
 #include "model-v5/features/feature_paths.h"
+#include "model-v5/features/wireframe_readers.h"
 #include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5 {
@@ -12,6 +18,77 @@ namespace {
 using A = Answer<CC5Shape>;
 
 constexpr StatusMap kObjectsRequired{.wrongKind = FeatureStatus::kNoNode};
+
+constexpr SpecType k2DOutput{catalog::kWireframe2d, 51};
+
+// The unit normal of a face's surface at (1, 1), turned with the face in its skin.
+std::optional<Vec3> FaceNormal(CC5Face* face) {
+  CC5Surface* surface = face != nullptr ? face->GetSurface() : nullptr;
+  const std::optional<SurfacePoint> at =
+      surface != nullptr ? surface->Evaluate({1.0, 1.0}, 1) : std::nullopt;
+  if (!at) return std::nullopt;
+  const Vec3 normal = Cross(at->du, at->dv);
+  const double length = Length(normal);
+  if (!(length > 0.0)) return std::nullopt;
+  return face->IsReversedInSkin().value_or(false) ? -normal / length : normal / length;
+}
+
+// The tangent of an edge's curve at its start, along the edge.
+std::optional<Vec3> EdgeTangent(CC5CurveSegment* edge) {
+  CC5Curve* curve = edge != nullptr ? edge->GetBasisCurve() : nullptr;
+  const std::optional<double> start = curve != nullptr ? edge->ComputeStartParam() : std::nullopt;
+  const std::optional<CurvePoint> at = start ? curve->Evaluate(*start, 1) : std::nullopt;
+  if (!at) return std::nullopt;
+  return edge->IsReversed() ? -at->d1 : at->d1;
+}
+
+// The first two values of the "DataBloc" of the first object under `attribute`.
+std::optional<Vec2> PointOf(const CC5SpecObject& holder, std::string_view attribute) {
+  const CC5SpecObject* point = holder.GetObjectAttribute(attribute);
+  if (point == nullptr) return std::nullopt;
+  const std::span<const double> values = point->GetValue("DataBloc").Doubles();
+  return values.size() >= 2 ? Vec2{values[0], values[1]} : Vec2{};
+}
+
+// A 2D output of a sketch: the unit direction from its start to its end, in space.
+std::optional<Vec3> OutputDirection(const CC5SpecObject& output) {
+  const CC5SpecObject* geometry = output.GetObjectAttribute("OutputGeometry");
+  const CC5SpecObject* support = output.GetObjectAttribute("OutputSupport");
+  if (geometry == nullptr || support == nullptr) return std::nullopt;
+  const std::optional<Vec2> start = PointOf(*geometry, "StartPoint");
+  const std::optional<Vec2> end = PointOf(*geometry, "EndPoint");
+  if (!start || !end) return std::nullopt;
+  std::array<double, 9> frame{};
+  const std::span<const double> block = support->GetValue("DataBloc").Doubles();
+  if (block.size() >= frame.size()) std::copy_n(block.begin(), frame.size(), frame.begin());
+  const Vec3 h{frame[0], frame[1], frame[2]}, v{frame[3], frame[4], frame[5]},
+      origin{frame[6], frame[7], frame[8]};
+  const Vec3 from = origin + h * start->x + v * start->y, to = origin + h * end->x + v * end->y;
+  const double distance = Distance(from, to);
+  if (!(distance > 0.0)) return std::nullopt;
+  return (to - from) / distance;
+}
+
+// What only the part's geometry gives: the normal of a face, the tangent of an edge or a line.
+std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObject& toward) {
+  const std::string_view name = toward.GetName();
+  if (toward.IsOfType(k2DOutput)) return OutputDirection(toward);
+  const Answer<CC5Shape> reader = feature.ReaderOf(Answer<const CC5SpecObject*>::Of(&toward));
+  const FeatureContext* context = feature.GetContext();
+  if (name == "GSMPlane" && context != nullptr && context->scopeFaces && context->entities) {
+    for (const int id : context->scopeFaces(toward))
+      if (CC5Face* face = context->entities->FindFace(id)) return FaceNormal(face);
+    return std::nullopt;
+  }
+  if (!reader.IsDone()) return std::nullopt;
+  if (name == "FeatureFSUR" || name == "FeatureRSUR")
+    return FaceNormal(CC5FaceReference(*reader.value).GetSupportFace().Or(nullptr));
+  if (name == "FeatureFEDGE" || name == "FeatureREDGE" || name == "FeatureWIREREDGE")
+    return EdgeTangent(CC5EdgeReference(*reader.value).GetEdge().Or(nullptr));
+  if (name == "GSMLine" || toward.GetTypeName() == "GSMLine")
+    return EdgeTangent(CC5GSMLine(*reader.value).FindLineSegment());
+  return std::nullopt;
+}
 
 // The value of an attribute that must hold a list of one kind.
 Answer<const CC5SpecVal*> ListOf(const CC5SpecObject* node, std::string_view attribute) {
@@ -274,14 +351,18 @@ Answer<InsertionAxis> CC5UdfFeature::GetInsertionAxis() const {
   }
   if (name != "GSMAxisLine" && toward->GetTypeName() == "SketchSupport")
     return fromSupport(*toward, 0, FeatureStatus::kAbsent);
+  FeatureStatus unresolved = FeatureStatus::kNoReader;
   if (toward->GetTypeName() == "Sketch") {
     // The sketch's normal, H x V, stands when nothing better is found.
     const auto& a = read.axis;
     read.direction = {a[1] * a[5] - a[2] * a[4], a[2] * a[3] - a[0] * a[5],
                       a[0] * a[4] - a[1] * a[3]};
-    return {FeatureStatus::kAbsent, read};
+    unresolved = FeatureStatus::kAbsent;
   }
-  return {FeatureStatus::kNoReader, read};
+  const std::optional<Vec3> found = GeometryDirection(shape_, *toward);
+  if (!found) return {unresolved, read};
+  read.direction = {found->x, found->y, found->z};
+  return I::Of(read);
 }
 
 Answer<int> CC5UdfFeature::GetActivity() const { return ActivityOf(node_); }

@@ -168,4 +168,27 @@ C5NonLinTrfValue C5GeomDecodeNonLinTrfSurface(RecordCursor& in) {
   return bend;
 }
 
+DraftSurfaceRecord C5GeomDecodeDraftSurface(RecordCursor& in) {
+  DraftSurfaceRecord draft;
+  draft.first = in.Short();
+  draft.second = in.Short();
+  return draft;
+}
+
+ChamferSurfaceRecord C5GeomDecodeChamferSurface(RecordCursor& in) {
+  ChamferSurfaceRecord chamfer;
+  chamfer.first = in.Short();
+  chamfer.second = in.Short();
+  chamfer.flag = in.U8();
+  chamfer.last = in.Short();
+  return chamfer;
+}
+
+SpecSurfaceRecord C5GeomDecodeSpecSurface(RecordCursor& in) {
+  SpecSurfaceRecord spec;
+  spec.value = in.Short();
+  for (double& value : spec.values) value = in.Double();
+  return spec;
+}
+
 }  // namespace quilmora::v5

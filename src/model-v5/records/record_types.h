@@ -60,13 +60,13 @@ inline constexpr int kNoValue = static_cast<int>(0x80000001);
   ROW(kBSplineSurface, 231, 52, 0, kSurfaces, Decode<C5GeomDecodeBSplineSurface>, kNoValue) \
   ROW(kSpecSurfaceVariant, 239, 53, 2, kSurfaces, nullptr, kSpecSurface) \
   ROW(kFillet, 241, 55, kStored, kSurfaces, nullptr, kNoValue) \
-  ROW(kDraftSurface, 242, 56, kStored, kSurfaces, nullptr, kNoValue) \
+  ROW(kDraftSurface, 242, 56, kStored, kSurfaces, Decode<C5GeomDecodeDraftSurface>, kNoValue) \
   ROW(kRuleSurface, 243, 57, 0, kSurfaces, Decode<C5GeomDecodeRuleSurface>, kNoValue) \
-  ROW(kChamferSurface, 244, 59, kStored, kSurfaces, nullptr, kNoValue) \
+  ROW(kChamferSurface, 244, 59, kStored, kSurfaces, Decode<C5GeomDecodeChamferSurface>, kNoValue) \
   ROW(kNonLinTrfSurface, 245, 60, kStored, kSurfaces, Decode<C5GeomDecodeNonLinTrfSurface>, kNoValue) \
   ROW(kLinTrfSurface, 246, 61, 1, kSurfaces, Decode<C5GeomDecodeLinTrfSurface>, kNoValue) \
   ROW(kSweepVariant, 247, 62, kStored, kSurfaces, nullptr, kSweep) \
-  ROW(kSpecSurface, 251, 64, kStored, kSurfaces, nullptr, kNoValue) \
+  ROW(kSpecSurface, 251, 64, kStored, kSurfaces, Decode<C5GeomDecodeSpecSurface>, kNoValue) \
   \
   ROW(kLinearLaw, 300, 68, 0, kLaws, Decode<C5GeomDecodeEndValueLaw>, kNoValue) \
   ROW(kSpiralLaw, 301, 69, 0, kLaws, Decode<C5GeomDecodeEndValueLaw>, kNoValue) \

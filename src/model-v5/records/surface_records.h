@@ -3,6 +3,8 @@
 // Edge curves and "stored" boxes use the record's own parameters, mostly lengths on the surface.
 // The surface entities turn them into natural ones, such as the angle round a cylinder.
 #pragma once
+#include <array>
+#include <cstdint>
 #include "model-v5/records/curve_records.h"
 
 namespace quilmora::v5 {
@@ -123,6 +125,26 @@ struct C5NonLinTrfValue {
   Transform before, after;
 };
 C5NonLinTrfValue C5GeomDecodeNonLinTrfSurface(RecordCursor& in);
+
+// Surfaces that are evaluated through the surface that they link to; what they store beside it
+// is kept for the writers of geometry.
+struct DraftSurfaceRecord {
+  int first = 0, second = 0;
+};
+DraftSurfaceRecord C5GeomDecodeDraftSurface(RecordCursor& in);
+
+struct ChamferSurfaceRecord {
+  int first = 0, second = 0;
+  std::uint8_t flag = 0;
+  int last = 0;
+};
+ChamferSurfaceRecord C5GeomDecodeChamferSurface(RecordCursor& in);
+
+struct SpecSurfaceRecord {
+  int value = 0;
+  std::array<double, 4> values{};
+};
+SpecSurfaceRecord C5GeomDecodeSpecSurface(RecordCursor& in);
 
 SurfacePoint C5GeomFilletEvaluate(const FilletRecord& fillet, Vec2 uv, int order);
 SurfacePoint C5GeomRuleEvaluate(const RuleRecord& rule, Vec2 uv, int order);

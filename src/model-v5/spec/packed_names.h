@@ -57,10 +57,16 @@ struct PackedRows {
 // The rows that `pack(source, text)` makes of each of `sources`, at compile time; `Size` is
 // TextSizeOf the names that they add.
 template <class Row, std::size_t Size, class Source, std::size_t Count, class Pack>
-constexpr PackedRows<Row, Count, Size> PackRows(const Source (&sources)[Count], Pack pack) {
+constexpr PackedRows<Row, Count, Size> PackRows(const std::array<Source, Count>& sources,
+                                                Pack pack) {
   PackedRows<Row, Count, Size> packed;
   for (std::size_t i = 0; i < Count; ++i) packed.rows[i] = pack(sources[i], packed.text);
   return packed;
+}
+
+template <class Row, std::size_t Size, class Source, std::size_t Count, class Pack>
+constexpr PackedRows<Row, Count, Size> PackRows(const Source (&sources)[Count], Pack pack) {
+  return PackRows<Row, Size>(std::to_array(sources), pack);
 }
 
 }  // namespace quilmora::v5

@@ -136,6 +136,10 @@ class CC5SpecObject {
   int GetCatalogIndex() const { return GetType().catalog; }
   int GetTypeIndex() const { return GetType().index; }
   std::string_view GetTypeName() const;
+  // The class name that the type object stores, which names a type that the table lacks.
+  std::string_view GetStoredTypeName() const {
+    return typeObject_ != nullptr ? typeObject_->className_ : std::string_view();
+  }
   bool IsInCatalog(int catalog) const { return GetCatalogIndex() == catalog; }
   bool IsOfType(SpecType type) const { return GetType() == type; }
   bool IsAnyOf(std::initializer_list<SpecType> types) const {

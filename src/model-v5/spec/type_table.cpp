@@ -60,6 +60,7 @@ struct TypeSource {
   SpecType type;
   std::string_view name;
   std::optional<SpecUuid> identifier;
+  bool learned = false;
 };
 
 constexpr TypeSource Row(int catalog, int index, std::string_view name, std::string_view hex = {}) {
@@ -67,9 +68,26 @@ constexpr TypeSource Row(int catalog, int index, std::string_view name, std::str
   return {{catalog, index}, name, Uuid(hex)};
 }
 
-constexpr TypeSource kTypeSources[] = {
+constexpr TypeSource kListedTypes[] = {
 #include "model-v5/spec/type_table.inc"
 };
+constexpr TypeSource kLearnedTypes[] = {
+#include "learned_types.inc"
+};
+
+// One table in the order of the look-ups; a learned row never stands for a listed one.
+constexpr auto kTypeSources = [] {
+  std::array<TypeSource, std::size(kListedTypes) + std::size(kLearnedTypes)> rows{};
+  auto next = std::ranges::copy(kListedTypes, rows.begin()).out;
+  for (TypeSource learned : kLearnedTypes) {
+    learned.learned = true;
+    *next++ = learned;
+  }
+  std::ranges::sort(rows, {}, &TypeSource::type);
+  return rows;
+}();
+static_assert(std::ranges::adjacent_find(kTypeSources, {}, &TypeSource::type) ==
+              kTypeSources.end());
 
 template <class Source>
 constexpr std::array<std::string_view, 1> NameOf(const Source& source) {
@@ -82,7 +100,7 @@ constexpr auto kCatalogs = PackRows<CatalogRow, TextSizeOf(kCatalogSources, Name
     });
 constexpr auto kTypes = PackRows<TypeRow, TextSizeOf(kTypeSources, NameOf<TypeSource>)>(
     kTypeSources, [](const TypeSource& source, auto& text) {
-      return TypeRow{source.type, text.Add(source.name), source.identifier};
+      return TypeRow{source.type, text.Add(source.name), source.identifier, source.learned};
     });
 static_assert(std::ranges::is_sorted(kTypes.rows, {}, &TypeRow::type));
 
@@ -129,7 +147,14 @@ const TypeRow* FindType(SpecType type) {
 }
 
 const TypeRow* FindType(int catalog, std::string_view name) {
-  return FindRow(TypesOf(catalog), [name](const TypeRow& row) { return row.Name() == name; });
+  // A learned name may repeat a listed one at another index; the listed one is the type's.
+  const TypeRow* learned = nullptr;
+  for (const TypeRow& row : TypesOf(catalog)) {
+    if (row.Name() != name) continue;
+    if (!row.learned) return &row;
+    if (learned == nullptr) learned = &row;
+  }
+  return learned;
 }
 
 int MapTypeCodes(int catalog, std::uint32_t key1, std::uint32_t key2) {

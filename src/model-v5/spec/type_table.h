@@ -26,6 +26,8 @@ struct TypeRow {
   TextSpan nameText;
   // What documents store in place of the index from V5R23 on; empty where no document showed it.
   std::optional<SpecUuid> identifier;
+  // Read from real documents rather than listed by the catalogues.
+  bool learned = false;
 
   std::string_view Name() const;
 };

@@ -462,6 +462,7 @@ TEST_F(OperationReaders, AUserFeaturesParametersAreItsOwnOrPublished) {
 }
 
 TEST_F(OperationReaders, AUserFeatureIsInsertedAlongItsSketchsDirection) {
+  Ref lastToward{0};
   const auto inserted = [&](std::string name, SpecType type, Ref parent) {
     const Ref udf = Add(spec_type::kUdfFeature);
     const Ref sketch = Add(spec_type::kSketch, udf);
@@ -470,6 +471,7 @@ TEST_F(OperationReaders, AUserFeatureIsInsertedAlongItsSketchsDirection) {
     tree_.Set(sketch, "AbsoluteAxis", Refs{absolute});
     const Ref toward = tree_.Add(type, std::move(name), parent);
     tree_.Set(sketch, "InsertionDirection", Refs{toward});
+    lastToward = toward;
     return udf;
   };
   const Ref support = Add({catalog::kWireframe2d, 11});
@@ -479,6 +481,17 @@ TEST_F(OperationReaders, AUserFeatureIsInsertedAlongItsSketchsDirection) {
   const Ref sketch = inserted("Sketch", spec_type::kSketch, kPartBody);
   const Ref face = inserted("FeatureRSUR", spec_type::kFeatureRsur, kPartBody);
   const Ref bare = Add(spec_type::kUdfFeature);
+  // An output of a sketch runs from its start to its end on the sketch's own support.
+  const Ref output = inserted("Output", {catalog::kWireframe2d, 51}, kPartBody);
+  const Ref line = Add({catalog::kWireframe2d, 13}, lastToward);
+  for (const auto& [end, at] : {std::pair{"StartPoint", std::vector<double>{1, 1}},
+                                std::pair{"EndPoint", std::vector<double>{4, 5}}}) {
+    const Ref point = Add({catalog::kWireframe2d, 12}, line);
+    tree_.Set(point, "DataBloc", at);
+    tree_.Set(line, end, Refs{point});
+  }
+  tree_.Set(lastToward, "OutputGeometry", Refs{line});
+  tree_.Set(lastToward, "OutputSupport", Refs{support});
 
   const InsertionAxis alongPlane = CC5UdfFeature(Reader(plane)).GetInsertionAxis().value.value();
   EXPECT_EQ(alongPlane.direction, (std::array<double, 3>{0, 1, 0}));
@@ -491,6 +504,9 @@ TEST_F(OperationReaders, AUserFeatureIsInsertedAlongItsSketchsDirection) {
   EXPECT_EQ(normal.value->direction, (std::array<double, 3>{1, 0, 0}));
   EXPECT_EQ(CC5UdfFeature(Reader(face)).GetInsertionAxis().status, kNoReader);
   EXPECT_EQ(CC5UdfFeature(Reader(bare)).GetInsertionAxis().status, kAbsent);
+  // From (1, 1) to (4, 5) along H = x and V = -z.
+  EXPECT_EQ(CC5UdfFeature(Reader(output)).GetInsertionAxis().value->direction,
+            (std::array<double, 3>{0.6, 0, -0.8}));
 }
 
 }  // namespace

@@ -90,6 +90,21 @@ TEST_F(SketchesAndWireframe, ALineFindsItsEndsThroughItsPointsOrItsOwnBlock) {
   EXPECT_EQ(CC52DLine(Reader(loose)).GetSketch().status, kAbsent);
 }
 
+TEST_F(SketchesAndWireframe, APointWithoutValuesTakesThoseOfThePointsThatHoldIt) {
+  const Ref sketch = Sketch(Doubles(9));
+  const Ref grandparent = Element(kPoint2D, sketch, {3, 4});
+  const Ref parent = tree_.Add(kPoint2D, "Point", grandparent);
+  const Ref point = tree_.Add(kPoint2D, "Point", parent);
+  const Ref single = Element(kPoint2D, sketch, {5});
+  const Ref loose = tree_.Add(kPoint2D, "Point", sketch);
+
+  EXPECT_EQ(CC52DPoint(Reader(point)).GetCoordinates().value, (Vec2{3, 4}));
+  EXPECT_EQ(CC52DPoint(Reader(grandparent)).GetCoordinates().value, (Vec2{3, 4}));
+  EXPECT_EQ(CC52DPoint(Reader(single)).GetCoordinates().status, kNoValue);
+  // Its parent is the sketch, which holds no point's values.
+  EXPECT_EQ(CC52DPoint(Reader(loose)).GetCoordinates().status, kNoValue);
+}
+
 TEST_F(SketchesAndWireframe, ConicsHandOnTheirValuesAndRefuseShortBlocks) {
   const Ref sketch = Sketch(Doubles(9));
   const Ref ellipse = Element(kEllipse2D, sketch, {1, 2, 0, 4, 2});

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/container/file.h"
+#include "model-v5/records/geom_context.h"
+#include "model-v5/records/record_kinds.h"
+#include "model-v5/records/surface_records.h"
 #include "support/corpus.h"
 #include "support/v5_numbers.h"
 
@@ -23,6 +26,33 @@ TEST(CorpusNumbers, IdsAndLinksTakeTheFewestBytes) {
   EXPECT_EQ(forms.notFewest, 0);
   EXPECT_GT(forms.longHeaders, 1000);
   EXPECT_EQ(forms.longButShort, 0);
+}
+
+// Every real draft, chamfer and spec surface gives its stored values.
+TEST(CorpusNumbers, SurfacesOverOthersDecode) {
+  SKIP_WITHOUT_CORPUS();
+  int records = 0;
+  for (const test::CorpusCase& part : test::CorpusCases("part")) {
+    C5File file;
+    if (file.Open(part.path) != 0) continue;
+    C5GeomContext context;
+    if (context.Read(file.ReadContainer("CGMGeom")) != GeometryStatus::kOk) continue;
+    for (int index = 0; index < context.GetRecordCount(); ++index) {
+      const int type = context.GetType(index);
+      if (type != record_type::kDraftSurface && type != record_type::kChamferSurface &&
+          type != record_type::kSpecSurface)
+        continue;
+      ++records;
+      EXPECT_EQ(context.GetDecodeError(index), "") << part.path << " " << type;
+      // Real ones hold their four doubles as two increasing pairs.
+      if (const auto* spec = context.Get<SpecSurfaceRecord>(index)) {
+        EXPECT_LE(spec->values[0], spec->values[1]) << part.path;
+        EXPECT_LE(spec->values[2], spec->values[3]) << part.path;
+      }
+    }
+  }
+  RecordProperty("records", records);
+  EXPECT_GT(records, 0);
 }
 
 }  // namespace

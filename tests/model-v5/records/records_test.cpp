@@ -96,6 +96,32 @@ TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
   }
 }
 
+// Surfaces evaluated through the one they link to keep what they store beside it.
+TEST(GeometryStream, KeepsTheValuesOfDraftChamferAndSpecSurfaces) {
+  for (const Format format : {Format{21, ByteOrder::kBig}, Format{22, ByteOrder::kBig, 2},
+                              Format{24, ByteOrder::kBig, 2}}) {
+    SCOPED_TRACE(format.level);
+    StreamBuilder builder(format);
+    const int plane = builder.Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    builder.Add(kDraftSurface, {plane}).Shorts({3, -2});
+    builder.Add(kChamferSurface, {plane}).Shorts({1, 2}).Flags({7}).Shorts({-300});
+    builder.Add(kSpecSurface, {plane}).Shorts({5}).Doubles({0.5, -1, 2, 1e-3});
+
+    const C5GeomContext context = Read(builder);
+    const auto* draft = context.Get<DraftSurfaceRecord>(1);
+    ASSERT_NE(draft, nullptr) << context.GetDecodeError(1);
+    EXPECT_EQ(std::pair(draft->first, draft->second), std::pair(3, -2));
+    const auto* chamfer = context.Get<ChamferSurfaceRecord>(2);
+    ASSERT_NE(chamfer, nullptr) << context.GetDecodeError(2);
+    EXPECT_EQ(std::tuple(chamfer->first, chamfer->second, chamfer->flag, chamfer->last),
+              std::tuple(1, 2, 7, -300));
+    const auto* spec = context.Get<SpecSurfaceRecord>(3);
+    ASSERT_NE(spec, nullptr) << context.GetDecodeError(3);
+    EXPECT_EQ(spec->value, 5);
+    EXPECT_EQ(spec->values, (std::array{0.5, -1.0, 2.0, 1e-3}));
+  }
+}
+
 TEST(GeometryStream, SortsRecordsByTheirIds) {
   StreamBuilder builder;
   for (const int id : {9, 5, 7}) builder.Add(kPoint).Doubles({1.0 * id, 0, 0}).id = id;

@@ -114,6 +114,19 @@ TEST(TypeTable, FindsATypeByIndexNameAndStoredCodes) {
   EXPECT_EQ(FindCatalog(Catalogs()[catalog::kSketcher].identifier), catalog::kSketcher);
 }
 
+// Types that real documents hold beyond the listed ones join the table in its order; a learned
+// row that repeats a listed name does not take the name's look-up from it.
+TEST(TypeTable, HoldsTheTypesLearnedFromDocuments) {
+  const TypeRow* helix = FindType({catalog::kHybridShape, 92});
+  ASSERT_NE(helix, nullptr);
+  EXPECT_EQ(helix->Name(), "GSMHelix");
+  EXPECT_TRUE(helix->learned);
+  EXPECT_FALSE(FindType(kPad)->learned);
+  EXPECT_EQ(MapTypeCodes(catalog::kHybridShape, 0x584B, 0x14F2D), 21);  // GSMLineTangency
+  EXPECT_EQ(FindType(catalog::kWireframe2d, "IntersectedGeomSet")->type.index, 40);
+  EXPECT_EQ(FindType({catalog::kWireframe2d, 25})->Name(), "IntersectedGeomSet");
+}
+
 // The names lie in one block of text each table: a wrong offset shows at its ends first.
 TEST(TypeTable, NamesTheRowsAtTheEndsOfEachTable) {
   EXPECT_EQ(CatalogName(0), "CC5_CATHybridShape_feat");

@@ -1,0 +1,199 @@
+// feature_attributes_corpus_test.cpp: what info shows of each real feature is whole and sane.
+#include <fmt/core.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/features/feature_attributes.h"
+#include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
+#include "model-v5/features/solid_readers.h"
+#include "model-v5/product/product.h"
+#include "model-v5/spec/spec_block.h"
+#include "support/corpus.h"
+
+namespace quilmora::v5 {
+namespace {
+
+// The kinds whose every feature must show values.
+const std::set<std::string_view> kValued = {"Pad",
+                                            "Pocket",
+                                            "Shaft",
+                                            "Groove",
+                                            "SimpleHole",
+                                            "TaperedHole",
+                                            "CounterSunkHole",
+                                            "CounterBoredHole",
+                                            "CounterDrilledHole",
+                                            "Thread",
+                                            "Rib",
+                                            "Slot",
+                                            "Stiffener",
+                                            "MultiPad",
+                                            "MultiPocket",
+                                            "Shell",
+                                            "Thickness",
+                                            "EdgeFillet",
+                                            "Chamfer",
+                                            "Draft",
+                                            "RectPattern",
+                                            "CircPatt",
+                                            "UserPatt",
+                                            "Mirror"};
+
+const std::set<std::string_view> kCounts = {"FirstCount", "SecondCount", "AngularCount",
+                                            "RadialCount", "CopyCount"};
+
+struct Figures {
+  int features = 0, valued = 0, lengths = 0, counts = 0, limits = 0, parameters = 0;
+  int unknownTypes = 0, unknownCatalogues = 0, nodes = 0;
+  std::map<std::string, int, std::less<>> byKind;
+};
+
+void CheckLimit(const LimitAttribute& limit, const std::string& where, Figures& figures) {
+  ++figures.limits;
+  EXPECT_FALSE(limit.type.empty() || limit.type == "Unknown") << where;
+}
+
+void CheckLength(double length, double bound, const std::string& where, Figures& figures) {
+  ++figures.lengths;
+  EXPECT_TRUE(std::isfinite(length)) << where;
+  if (bound > 0.0) {
+    EXPECT_LE(std::abs(length), bound) << where << " " << length;
+  }
+}
+
+// The literal that holds a limit's length answers as a knowledge parameter with the same value.
+void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
+                         const LimitAttribute& shown, const std::string& where, Figures& figures) {
+  using namespace feature_type;
+  const auto literal = Follow(reader.GetNode(), {{which, 0, kLimit}, {"Length", 0, kLength}});
+  if (!literal.IsDone() || !shown.length) return;
+  const Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(**literal.value);
+  if (!parameter.IsDone() || parameter.value->values.empty()) return;
+  ++figures.parameters;
+  const double* value = std::get_if<double>(&parameter.value->values.front());
+  ASSERT_NE(value, nullptr) << where;
+  EXPECT_NEAR(*value, *shown.length, 1e-9 * std::max(1.0, std::abs(*value))) << where;
+}
+
+// A hole lists knowledge parameters for some of the values that its reader reads.
+void CheckHoleParameters(const FeatureAttributes& read, const std::string& where,
+                         Figures& figures) {
+  const FeatureAttribute* listed = read.Find("Parameters");
+  if (listed == nullptr) return;
+  constexpr std::pair<std::string_view, std::string_view> kSame[] = {
+      {"Diameter", "Diameter"},
+      {"Pas", "ThreadPitch"},
+      {"DiameterThread", "ThreadDiameter"},
+      {"ThreadingDepth", "ThreadDepth"}};
+  for (const KnowledgeParameter& parameter :
+       std::get<std::vector<KnowledgeParameter>>(listed->value)) {
+    const std::string_view name =
+        std::string_view(parameter.name).substr(0, parameter.name.find('.'));
+    for (const auto& [stored, shown] : kSame) {
+      const FeatureAttribute* value = read.Find(shown);
+      const double* number =
+          parameter.values.empty() ? nullptr : std::get_if<double>(&parameter.values[0]);
+      if (name != stored || value == nullptr || number == nullptr) continue;
+      ++figures.parameters;
+      EXPECT_NEAR(std::get<double>(value->value), *number, 1e-9 * std::max(1.0, std::abs(*number)))
+          << where << " " << parameter.name;
+    }
+  }
+}
+
+void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
+  const std::string_view kind = reader.GetReaderName();
+  if (!kValued.contains(kind)) return;
+  const std::string where = fmt::format("{} {}", kind, reader.GetDisplayName().Or(""));
+  ++figures.features;
+  ++figures.byKind[std::string(kind)];
+  const FeatureAttributes read = ReadFeatureAttributes(reader);
+  EXPECT_FALSE(read.values.empty()) << where;
+  figures.valued += read.values.empty() ? 0 : 1;
+  EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+  CheckHoleParameters(read, where, figures);
+  for (const FeatureAttribute& attribute : read.values) {
+    const std::string at = where + " " + attribute.name;
+    if (const auto* limit = std::get_if<LimitAttribute>(&attribute.value)) {
+      CheckLimit(*limit, at, figures);
+      if (limit->length) CheckLength(*limit->length, bound, at, figures);
+      if (reader.GetFamily() == FeatureFamily::kPrism)
+        CheckLimitParameter(reader, attribute.name, *limit, at, figures);
+    } else if (const auto* limits = std::get_if<std::vector<LimitAttribute>>(&attribute.value)) {
+      for (const LimitAttribute& each : *limits) {
+        CheckLimit(each, at, figures);
+        if (each.length) CheckLength(*each.length, bound, at, figures);
+      }
+    } else if (const auto* number = std::get_if<double>(&attribute.value)) {
+      if (attribute.unit == AttributeUnit::kMillimetre) CheckLength(*number, bound, at, figures);
+      EXPECT_TRUE(std::isfinite(*number)) << at;
+    } else if (const auto* count = std::get_if<int>(&attribute.value);
+               count != nullptr && kCounts.contains(attribute.name)) {
+      ++figures.counts;
+      EXPECT_GE(*count, 1) << at;
+    }
+  }
+}
+
+// A type of a known catalogue is in the table; a catalogue outside it is counted apart.
+void CheckType(const CC5SpecObject& node, Figures& figures) {
+  ++figures.nodes;
+  if (node.IsInCatalog(catalog::kUnknown)) {
+    ++figures.unknownCatalogues;
+    return;
+  }
+  figures.unknownTypes += node.GetTypeIndex() < 0 ? 1 : 0;
+  EXPECT_GE(node.GetTypeIndex(), 0) << FeatureTypeName(node);
+}
+
+void CheckPart(const os::Path& path, double bound, Figures& figures) {
+  SCOPED_TRACE(path);
+  const auto part = C5GetManager().OpenPart(path.string(), {.readSpec = true}).document;
+  ASSERT_NE(part, nullptr);
+  const CC5SpecBlock* tree = part->GetFeatureTree();
+  ASSERT_NE(tree, nullptr);
+  const PartFeatureContext partContext(*part);
+  for (const TreeFeature& feature : WalkPartFeatures(*tree, partContext.Get())) {
+    CheckType(*feature.node, figures);
+    if (feature.reader) CheckFeature(*feature.reader, bound, figures);
+  }
+}
+
+void CollectParts(const CC5ProdAsm& node, std::vector<os::Path>& into, Figures& figures) {
+  if (node.specObject != nullptr) CheckType(*node.specObject, figures);
+  if (node.kind == NodeKind::kPart && node.linkState == LinkState::kFound)
+    into.emplace_back(node.path);
+  for (const CC5ProdAsm& child : node.children) CollectParts(child, into, figures);
+}
+
+TEST(FeatureAttributesCorpus, EveryRealFeatureShowsWholeAndSaneValues) {
+  SKIP_WITHOUT_CORPUS();
+  Figures figures;
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    // A length of a feature may reach past the solid, but not by ten times its size.
+    const double bound = row.box ? 10.0 * row.box->Diagonal() : 0.0;
+    CheckPart(row.path, bound, figures);
+  }
+  for (const test::CorpusCase& row : test::CorpusCases("product")) {
+    const CC5Product product(row.path);
+    ASSERT_NE(product.GetRoot(), nullptr) << row.path;
+    std::vector<os::Path> parts;
+    CollectParts(*product.GetRoot(), parts, figures);
+    for (const os::Path& part : parts) CheckPart(part, 0.0, figures);
+  }
+  fmt::print("features {}, with values {}, lengths {}, counts {}, limits {}, parameters {}\n",
+             figures.features, figures.valued, figures.lengths, figures.counts, figures.limits,
+             figures.parameters);
+  fmt::print("tree nodes {}, of an unknown type {}, of a catalogue outside the table {}\n",
+             figures.nodes, figures.unknownTypes, figures.unknownCatalogues);
+  for (const auto& [kind, count] : figures.byKind) fmt::print("  {:<20} {}\n", kind, count);
+  EXPECT_GT(figures.features, 0);
+}
+
+}  // namespace
+}  // namespace quilmora::v5

@@ -1,0 +1,339 @@
+// feature_attributes_test.cpp: what each reader of a sketch-based feature, hole, thread, pattern
+// and mirror reads, on one tree built in memory and checked through a table of cases.
+#include "model-v5/features/feature_attributes.h"
+
+#include <gtest/gtest.h>
+
+#include "../spec/tree_builder.h"
+#include "model-v5/features/solid_readers.h"
+#include "model-v5/features/swept_readers.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+using namespace feature_type;
+
+constexpr Ref kPartBody = TreeBuilder::kPartBody;
+constexpr int kDesign = catalog::kPartDesign;
+constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShape, 40},
+    kPoint2d{catalog::kWireframe2d, 12};
+
+// What one attribute must read: a number, the element that it names, or the lengths of limits.
+using Expected = std::variant<int, double, Ref, std::vector<double>, std::vector<int>>;
+
+class FeatureAttributesTest : public testing::Test {
+ protected:
+  Ref Add(SpecType type, std::string name, Ref parent = kPartBody) {
+    return tree_.Add(type, std::move(name), parent);
+  }
+  Ref Literal(Ref owner, std::string attribute, SpecType type, TreeBuilder::Value value) {
+    const Ref literal = tree_.AddLiteral(type, attribute, owner, std::move(value));
+    tree_.Set(owner, std::move(attribute), Refs{literal});
+    return literal;
+  }
+  // A profile object under `attribute` that holds a sketch.
+  Ref Profiled(Ref owner, std::string attribute) {
+    const Ref profile = Add(kProfile, "Profile", owner);
+    const Ref sketch = Add(spec_type::kSketch, "Sketch", owner);
+    tree_.Set(profile, "ProfileList", Refs{sketch});
+    tree_.Set(owner, std::move(attribute), Refs{profile});
+    return sketch;
+  }
+  Ref Limit(Ref owner, std::string attribute, int type, double length) {
+    const Ref limit = Add(kLimit, "FirstLimit", owner);
+    Literal(limit, "Type", kPrismLimitType, type);
+    Literal(limit, "Length", kLength, length);
+    tree_.Set(owner, std::move(attribute), Refs{limit});
+    return limit;
+  }
+  const CC5SpecObject* Node(Ref object) {
+    if (!block_) block_ = tree_.Read();
+    return block_->FindEntryById(object.id);
+  }
+  std::optional<CC5Shape> Reader(Ref object) {
+    return CC5FeatureFactory().Init(Node(object), &context_).Create();
+  }
+
+  TreeBuilder tree_;
+  std::unique_ptr<CC5SpecBlock> block_;
+  FeatureContext context_;
+};
+
+TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
+  const Ref line = Add(kLine, "Line");
+  const Ref plane = Add(kPlane, "Plane");
+
+  const Ref shaft = Add({kDesign, 36}, "Shaft");
+  Literal(shaft, "EndAngle", kAngle, 270.0);
+  const Ref shaftSketch = Profiled(shaft, "Profile");
+  const Ref shaftAxis = Add(kAxis1, "Axis", shaft);
+  tree_.Set(shaftAxis, "_FtrList", Refs{line});
+  tree_.Set(shaft, "Axis", Refs{shaftAxis});
+  tree_.Set(shaft, "Thin", 1);
+  tree_.Set(shaft, "NeutralFiber", -1);
+  Literal(shaft, "ThickThin1", kLength, 1.5);
+
+  const Ref rib = Add({kDesign, 43}, "Rib");
+  const Ref ribProfile = Add(kProfile, "Profile", rib);
+  const Ref ribSketch = Add(spec_type::kSketch, "Sketch", rib);
+  tree_.Set(ribProfile, "ProfileList", Refs{ribSketch});
+  const Ref centre = Add(kCenterCurve, "CenterCurve", rib);
+  const Ref centreSketch = Add(spec_type::kSketch, "Sketch", rib);
+  tree_.Set(centre, "Item", Refs{centreSketch});
+  tree_.Set(rib, "_FtrList", Refs{ribProfile, centre});
+
+  const Ref slot = Add({kDesign, 44}, "Slot");
+  const Ref pulling = Add(kAxis1, "Direction", slot);
+  tree_.Set(pulling, "Direction", Refs{line});
+  tree_.Set(slot, "Direction", Refs{pulling});
+  tree_.Set(slot, "Support", Refs{});
+  for (const char* end : {"EndLimit", "StartLimit"}) Limit(slot, end, 2, 0.0);
+  tree_.Set(slot, "SweepTolerance", 0.1);
+
+  const Ref stiffener = Add({kDesign, 41}, "Stiffener");
+  Literal(stiffener, "ThicknessValue", kLength, 4.0);
+  tree_.Set(stiffener, "Sym", 1);
+  tree_.Set(stiffener, "StiffenerMode", 0);
+
+  const Ref multiPad = Add({kDesign, 69}, "MultiPad");
+  Refs domains;
+  for (const double length : {10.0, 20.0}) {
+    const Ref domain = Add({kDesign, 5}, "Domain", multiPad);
+    Limit(domain, "EndLimit", 0, length);
+    domains.push_back(domain);
+  }
+  tree_.Set(multiPad, "DomainList", domains);
+
+  const Ref pad = Add(spec_type::kPad, "Pad");
+  Limit(pad, "EndLimit", 0, 20.0);
+  Limit(pad, "StartLimit", 0, 5.0);
+  const Ref padSketch = Profiled(pad, "Profile");
+
+  // A threaded counterbored hole of the design model, whose bottom is a drilled point.
+  const Ref hole = Add(spec_type::kHole, "Hole");
+  const Ref bore = Add(kHoleCounterBored, "Bore", hole);
+  Literal(bore, "Diameter", kLength, 11.0);
+  Literal(bore, "Depth", kLength, 6.4);
+  tree_.Set(hole, "TypeObject", Refs{bore});
+  Literal(hole, "Diameter", kLength, 6.6);
+  const Ref bottom = Add(kHoleLimit, "HoleLimit", hole);
+  Literal(bottom, "Length", kLength, 12.0);
+  Literal(bottom, "BottomAngle", kAngle, 118.0);
+  tree_.Set(hole, "_FtrList", Refs{bottom});
+  tree_.Set(hole, "StartLimit", Refs{bottom});
+  tree_.Set(hole, "BottomType", 1);
+  tree_.Set(hole, "AnchorType", 0);
+  tree_.Set(hole, "ThreadType", 1);
+  Literal(hole, "Pas", kLength, 1.25);
+  Literal(hole, "DiameterThread", kLength, 6.0);
+
+  const Ref sunkHole = Add(spec_type::kHole, "Hole");
+  const Ref sink = Add(kHoleCounterSunk, "Sink", sunkHole);
+  Literal(sink, "Diameter", kLength, 12.0);
+  Literal(sink, "Angle", kAngle, 90.0);
+  tree_.Set(sink, "Mode", -1);
+  tree_.Set(sunkHole, "TypeObject", Refs{sink});
+  Literal(sunkHole, "Diameter", kLength, 6.0);
+
+  // A tapered hole of the technological results, which keeps its values as attributes.
+  const Ref techno = Add(kTechnoHole, "CATTRHole");
+  tree_.Set(techno, "HoleType", 1);
+  tree_.Set(techno, "Diameter", 8.0);
+  tree_.Set(techno, "Angle", 5.0);
+  tree_.Set(techno, "IsThreaded", 0);
+  for (const auto& [name, value] : {std::pair{"TechnoResultOx", 5.0},
+                                    {"TechnoResultOz", 2.0},
+                                    {"TechnoResultZ3", 1.0},
+                                    {"TechnoResultX1", 1.0},
+                                    {"TechnoResultY2", 1.0}})
+    tree_.Set(techno, name, value);
+
+  const Ref thread = Add({kDesign, 63}, "Thread");
+  Literal(thread, "Diameter", kLength, 6.0);
+  Literal(thread, "Pitch", kLength, 1.0);
+  tree_.Set(thread, "TypeThread", 0);
+  const Ref technoThread = Add(kTechnoThread, "CATTRThread");
+  tree_.Set(technoThread, "Diameter", 8.0);
+  tree_.Set(technoThread, "Pitch", 1.25);
+
+  const Ref circular = Add({kDesign, 12}, "CircPattern");
+  Literal(circular, "AngularNumber", kInteger, 6);
+  Literal(circular, "AngularStep", kAngle, 60.0);
+  Literal(circular, "RadialNumber", kInteger, 1);
+  tree_.Set(circular, "AxialSens", 0);
+  tree_.Set(circular, "Item", Refs{pad});
+
+  const Ref rectangular = Add({kDesign, 34}, "RectPattern");
+  tree_.Set(rectangular, "Line1", Refs{line});
+  Literal(rectangular, "Nb1", kInteger, 4);
+  Literal(rectangular, "Step1", kLength, 20.0);
+  Literal(rectangular, "Nu", kInteger, 1);
+  // Of the three instances beside the patterned item, the second was removed.
+  const Ref site = Add({kDesign, 52}, "Site", rectangular);
+  tree_.Set(site, "Posj", std::vector<int>{4, 1, 2, 0, 2});
+  tree_.Set(rectangular, "Site", Refs{site});
+  tree_.Set(circular, "InstanceRotation", 1);
+
+  const Ref user = Add({kDesign, 55}, "UserPattern");
+  Literal(user, "NbCopy", kInteger, 8);
+  const Ref positions = Add(spec_type::kSketch, "Sketch");
+  tree_.Set(user, "ListSpec", Refs{Add(kPoint2d, "Point", positions)});
+
+  const Ref mirror = Add({kDesign, 30}, "Mirror");
+  tree_.Set(mirror, "SymPlane", Refs{plane});
+  tree_.Set(mirror, "ListSpec", Refs{pad, padSketch});
+  const Ref bodyMirror = Add({kDesign, 30}, "Mirror");
+  tree_.Set(bodyMirror, "SymPlane", Refs{plane});
+  tree_.Set(bodyMirror, "ResultIN", Refs{shaft});
+
+  const Ref set = Add({catalog::kMechanical, 77}, "Open_body");
+  Add(kLine, "Line", set);
+  Add(kPlane, "Plane", set);
+
+  const struct {
+    Ref feature;
+    std::string_view attribute;
+    Expected expected;
+  } cases[] = {
+      {shaft, "EndAngle", 270.0},
+      {shaft, "StartAngle", 0.0},  // Not stored.
+      {shaft, "Sketch", shaftSketch},
+      {shaft, "AxisElement", line},
+      {shaft, "ThinThickness1", 1.5},
+      {shaft, "NeutralFiber", 0},  // A stored -1 reads as 0.
+      {rib, "ProfileSketch", ribSketch},
+      {rib, "CenterCurve", centreSketch},
+      {rib, "SweepTolerance", 0.0},  // A rib without tolerance reads 0.
+      {rib, "ProfileControl", 1},
+      {slot, "SupportElement", line},  // From its pulling direction.
+      {slot, "PullingDirectionElement", line},
+      {slot, "ProfileControl", 2},
+      {slot, "EndsFlag", 1},
+      {slot, "SweepTolerance", 0.1},
+      {stiffener, "Thickness", 4.0},
+      {stiffener, "Symmetric", 1},
+      {stiffener, "StiffenerMode", 0},
+      {multiPad, "DomainCount", 2},
+      {multiPad, "EndLimit", std::vector{10.0, 20.0}},
+      {pad, "EndLimit", std::vector{20.0}},
+      {pad, "StartLimit", std::vector{5.0}},
+      {pad, "Sketch", padSketch},
+      {bore, "Diameter", 6.6},
+      {bore, "BottomLimitLength", 12.0},
+      {bore, "BottomLimitAngle", 118.0},
+      {bore, "AnchorType", 0},
+      {bore, "CounterDiameter", 11.0},
+      {bore, "CounterDepth", 6.4},
+      {bore, "ThreadPitch", 1.25},
+      {bore, "ThreadDiameter", 6.0},
+      {sink, "CounterAngle", 90.0},
+      {sink, "CounterMode", 0},  // A negative mode reads 0.
+      {techno, "Diameter", 8.0},
+      {techno, "TaperAngle", 5.0},
+      // Each value that is not stored reads -1.
+      {techno, "PositionAndAxes", std::vector<double>{5, -1, 2, -1, -1, 1, 1, -1, -1, -1, 1, -1}},
+      {thread, "Diameter", 6.0},
+      {thread, "Pitch", 1.0},
+      {thread, "ThreadType", 0},
+      {technoThread, "Pitch", 1.25},
+      {circular, "AngularCount", 6},
+      {circular, "AngularStep", 60.0},
+      {circular, "RadialCount", 1},
+      {circular, "AxialReverse", 0},
+      {circular, "ItemCount", 1},
+      {rectangular, "FirstCount", 4},
+      {rectangular, "FirstStep", 20.0},
+      {rectangular, "SecondCount", 1},  // Without a second direction.
+      {rectangular, "FirstPosition", 1},
+      {rectangular, "KeptInstances", std::vector{1, 3}},
+      {rectangular, "RemovedInstances", std::vector{2}},
+      {circular, "InstanceRotation", 1},
+      {bodyMirror, "MirroredBody", shaft},
+      {user, "CopyCount", 8},
+      {user, "PositionSketch", positions},
+      {mirror, "MirrorPlane", plane},
+      {mirror, "MirroredItemCount", 1},  // Without the pad's sketch.
+      {set, "FeatureCount", 2},
+      {set, "IsAnyFeatureActive", 1},
+  };
+  for (const auto& [feature, attribute, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << Node(feature)->GetName() << " " << attribute);
+    const std::optional<CC5Shape> reader = Reader(feature);
+    ASSERT_TRUE(reader);
+    const FeatureAttributes read = ReadFeatureAttributes(*reader);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+    const FeatureAttribute* found = read.Find(attribute);
+    ASSERT_NE(found, nullptr);
+    if (const auto* number = std::get_if<int>(&expected)) {
+      EXPECT_EQ(std::get<int>(found->value), *number);
+    } else if (const auto* real = std::get_if<double>(&expected)) {
+      EXPECT_DOUBLE_EQ(std::get<double>(found->value), *real);
+    } else if (const auto* element = std::get_if<Ref>(&expected)) {
+      EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
+    } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
+      EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
+    } else if (const auto* numbers = std::get_if<std::vector<double>>(&found->value)) {
+      EXPECT_EQ(*numbers, std::get<std::vector<double>>(expected));
+    } else {
+      std::vector<double> lengths;
+      if (const auto* one = std::get_if<LimitAttribute>(&found->value))
+        lengths.push_back(one->length.value_or(-1.0));
+      for (const LimitAttribute& each :
+           std::get_if<std::vector<LimitAttribute>>(&found->value) != nullptr
+               ? std::get<std::vector<LimitAttribute>>(found->value)
+               : std::vector<LimitAttribute>{}) {
+        EXPECT_EQ(each.type, "Dimension");
+        lengths.push_back(each.length.value_or(-1.0));
+      }
+      EXPECT_EQ(lengths, std::get<std::vector<double>>(expected));
+    }
+  }
+}
+
+// A design hole lists the literals of its values as its knowledge parameters.
+TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
+  const Ref hole = Add(spec_type::kHole, "Hole");
+  // A literal joins the list of the object that holds it.
+  Literal(hole, "Diameter", kLength, 6.6);
+  Add(kHoleLimit, "HoleLimit", hole);
+  tree_.Set(hole, "Type", 0);
+
+  const FeatureAttributes read = ReadFeatureAttributes(*Reader(hole));
+  const FeatureAttribute* parameters = read.Find("Parameters");
+  ASSERT_NE(parameters, nullptr);
+  const auto& listed = std::get<std::vector<KnowledgeParameter>>(parameters->value);
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
+  EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
+  EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+}
+
+// A value that every feature of its kind holds, and that cannot be read, is said; one that
+// is merely absent is left out.
+TEST_F(FeatureAttributesTest, AValueThatCannotBeReadIsAProblem) {
+  const Ref pad = Add(spec_type::kPad, "Pad");
+  const Ref groove = Add({kDesign, 37}, "Groove");
+  Literal(groove, "EndAngle", kAngle, std::vector<int>{});
+  const Ref stiffener = Add({kDesign, 41}, "Stiffener");
+
+  const FeatureAttributes padRead = ReadFeatureAttributes(*Reader(pad));
+  ASSERT_EQ(padRead.problems.size(), 1U);
+  EXPECT_NE(padRead.problems[0].find("EndLimit"), std::string::npos) << padRead.problems[0];
+  EXPECT_EQ(padRead.Find("Sketch"), nullptr);
+  // An angle literal without a number is no angle of 0.
+  const FeatureAttributes grooveRead = ReadFeatureAttributes(*Reader(groove));
+  EXPECT_EQ(grooveRead.Find("EndAngle"), nullptr);
+  EXPECT_EQ(grooveRead.problems.size(), 1U);
+  EXPECT_EQ(ReadFeatureAttributes(*Reader(stiffener)).problems.size(), 1U);
+}
+
+TEST(LimitTypeName, NamesADimensionAndShowsOtherCodesAsStored) {
+  EXPECT_EQ(LimitTypeName(0), "Dimension");
+  EXPECT_EQ(LimitTypeName(3), "Type 3");
+}
+
+}  // namespace
+}  // namespace quilmora::v5
