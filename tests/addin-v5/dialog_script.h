@@ -37,7 +37,7 @@ class ScriptedPrompt final : public host::DialogPrompt {
   }
   bool OpenExternal(std::string_view target) override {
     opened.emplace_back(target);
-    return true;
+    return canOpen;
   }
 
   int Told(std::string_view text) const {
@@ -51,6 +51,7 @@ class ScriptedPrompt final : public host::DialogPrompt {
   std::deque<std::optional<int>> menuAnswers;
   std::vector<std::vector<host::MenuChoice>> menus;
   std::vector<std::string> told, opened;
+  bool canOpen = true;  // Whether the desktop has a program for what is opened.
 
  private:
   template <typename T>

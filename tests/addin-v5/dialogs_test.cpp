@@ -477,16 +477,26 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_FALSE(dialog.IsChecked(kExAll));
 }
 
-TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyKeepsNoExtension) {
+TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {
   const os::Path a = Touch("a.SLDPRT"), b = Touch("b.SLDASM");
   ExportDialog first(Setup(true, false));
   prompt_.files.push_back({a.native(), b.native()});
   first.Click(kExAdd);
   ASSERT_EQ(first.Rows().size(), 2u);
-  first.Select(kExList, {1});
-  prompt_.saves.push_back((folder_ / "o" / "x.CATPart").native());
-  first.Click(kExModify);
-  EXPECT_EQ(first.Rows()[1].output, folder_ / "o" / "x");
+  // The chosen file as the run writes it: an extension says part or product, none is the
+  // document's own kind.
+  const struct {
+    const char* chosen;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"y", 1, "y.CATProduct"}, {"z.CATProduct", 0, "z.CATPart"}, {"x.CATPart", 1, "x.CATPart"}};
+  for (const auto& c : cases) {
+    first.Select(kExList, {c.row});
+    prompt_.saves.push_back((folder_ / "o" / c.chosen).native());
+    first.Click(kExModify);
+    EXPECT_EQ(first.Rows()[c.row].output, folder_ / "o" / c.shown) << c.chosen;
+  }
   prompt_.saves.push_back((folder_ / "list.w2c").native());
   first.Click(kExSaveList);
 
@@ -501,7 +511,7 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyKeepsNoExtensio
     return second.Request();
   }();
   ASSERT_TRUE(second.Ended());
-  EXPECT_EQ(request.output, folder_ / "o" / "x.CATProduct") << "one row: an assembly's product";
+  EXPECT_EQ(request.output, folder_ / "o" / "x.CATPart") << "one row: where the row says";
 }
 
 TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {

@@ -300,7 +300,7 @@ TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
   EXPECT_EQ(report.result, host::S_FALSE);
   EXPECT_EQ(report.outputs.size(), 2u);
   EXPECT_TRUE(prompt_.told.empty()) << Said();
-  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3");
+  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3: Driven Pulley.CATPart");
   const std::vector<host::ModelDoc*> open = sw_.GetDocuments();
   EXPECT_EQ(open, std::vector<host::ModelDoc*>{own.get()});
   EXPECT_TRUE(quilmora::test::ListFolder(temporary_).empty());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "addin-v5/export/export_steps.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "os/ini_file.h"
@@ -29,6 +30,9 @@ constexpr std::initializer_list<int> kBatchOnly = {
     kExTargetGroup,    kExTargetV5, kExTargetV4, kExFlattenV5};
 constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOutputDir,
                                                      kExSaveList, kExClear};
+
+// The V4 library writes its log as plain text, whatever the settings say of V5 logs.
+constexpr std::string_view kV4LogFormat = ".log";
 
 bool IsDocument(const os::Path& path) {
   const std::string extension = path.extension().string();
@@ -117,6 +121,7 @@ void ExportDialog::Build() {
 
   frame(kExOutputGroup, "Output File", 0, 3, 0);
   Add({.id = kExOutputEdit, .kind = K::Edit, .group = kExOutputGroup, .span = 4});
+  add(kExOutputSaveAs, K::Button, "Save As", "Save CATIA file", kExOutputGroup, 0, 4);
   frame(kExLogGroup, "Log file", 0, 4, 0);
   Add({.id = kExLogEdit, .kind = K::Edit, .group = kExLogGroup, .span = 4});
   add(kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4);
@@ -189,6 +194,7 @@ void ExportDialog::Build() {
   On(kExVolume, [this] { ChooseRadio(kExVolume, {kExVolume, kExSolid}); });
   On(kExSolid, [this] { ChooseRadio(kExSolid, {kExVolume, kExSolid}); });
   On(kExLogSaveAs, [this] { OnLogSaveAs(); });
+  On(kExOutputSaveAs, [this] { OnOutputSaveAs(); });
   On(kExLogMenu, [this] { OnLogMenu(); });
   On(kExAdd, [this] { OnAdd(); });
   On(kExRemove, [this] { OnRemove(); });
@@ -204,7 +210,7 @@ void ExportDialog::Build() {
 void ExportDialog::Arrange() {
   const bool batch = setup_.batch;
   ShowAll(kBatchOnly, batch);
-  ShowAll({kExOutputGroup, kExOutputEdit, kExSaveSettings, kExLogMenu}, !batch);
+  ShowAll({kExOutputGroup, kExOutputEdit, kExOutputSaveAs, kExSaveSettings, kExLogMenu}, !batch);
   if (!batch) {
     SetVisible(kExReference, !v4_);
     SetEnabled(kExReference, !v4_);
@@ -239,6 +245,7 @@ void ExportDialog::OnTarget(bool v4) {
   ChooseRadio(v4 ? kExTargetV4 : kExTargetV5, {kExTargetV5, kExTargetV4});
   if (!advancedCollapsed_) OnAdvanced();
   v4_ = v4;
+  ShowLogFormat();
   SetVisible(kExReference, !v4);
   SetEnabled(kExReference, !v4);
   bool all = IsChecked(kExSolids) && IsChecked(kExSheets) && IsChecked(kExWireframe) &&
@@ -261,8 +268,26 @@ void ExportDialog::OnAll() {
     SetChecked(id, true);
 }
 
+std::string_view ExportDialog::LogFormat() const {
+  return v4_ ? kV4LogFormat : std::string_view(settings_.logFormat);
+}
+
+void ExportDialog::ShowLogFormat() {
+  os::Path log = Text(kExLogEdit);
+  if (log.empty()) return;
+  SetText(kExLogEdit, log.replace_extension(LogFormat()).native());
+}
+
 void ExportDialog::OnFileKind(bool exportFile) {
   ChooseRadio(exportFile ? kExExportFile : kExModelFile, {kExModelFile, kExExportFile});
+  // One document's output shows the extension that the chosen format writes.
+  if (v4_ && !setup_.batch) {
+    const os::Path output = Text(kExOutputEdit);
+    const std::string name = output.filename().native();
+    if (EndsWithIgnoringCase(name, ".model") || EndsWithIgnoringCase(name, ".exp"))
+      SetText(kExOutputEdit,
+              os::Path(output).replace_extension(exportFile ? ".exp" : ".model").native());
+  }
   EnableAll({kExUnixIbm, kExMainframe, kExUnixIso}, exportFile);
   EnableAll({kExIso, kExAscii}, !exportFile);
   SetEnabled(kExTitle, exportFile);
@@ -296,10 +321,16 @@ void ExportDialog::Load() {
     SetChecked(kExFileProperties, settings_.fileProperties);
   }
   SetText(kExOutputEdit, setup_.output.native());
-  SetText(kExLogEdit, exporting::MakeLogPath(setup_.output, settings_.logPathMode,
-                                             setup_.document.parent_path(), settings_.logFolder,
-                                             settings_.logFormat)
-                          .native());
+  // A V4 output that was named with its extension chose its format.
+  if (v4_) {
+    const std::string name = setup_.output.filename().native();
+    if (EndsWithIgnoringCase(name, ".exp")) OnFileKind(true);
+    if (EndsWithIgnoringCase(name, ".model")) OnFileKind(false);
+  }
+  SetText(kExLogEdit,
+          exporting::MakeLogPath(setup_.output, settings_.logPathMode,
+                                 setup_.document.parent_path(), settings_.logFolder, LogFormat())
+              .native());
 }
 
 void ExportDialog::OnLogSaveAs() {
@@ -318,6 +349,35 @@ void ExportDialog::OnLogSaveAs() {
   settings_.logPathMode = exporting::LogPathMode::kSpecified;
 }
 
+void ExportDialog::OnOutputSaveAs() {
+  if (!setup_.prompt) return;
+  const os::Path current = Text(kExOutputEdit);
+  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
+      "Save CATIA file",
+      v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+          : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+      current.parent_path().native(), current.filename().native());
+  if (!chosen) return;
+  os::Path output = *chosen;
+  if (v4_) {
+    // The extension chooses the format; without one, the format chosen gives it.
+    if (EndsWithIgnoringCase(output.filename().native(), ".exp"))
+      OnFileKind(true);
+    else if (EndsWithIgnoringCase(output.filename().native(), ".model"))
+      OnFileKind(false);
+    else
+      output += IsChecked(kExExportFile) ? ".exp" : ".model";
+  } else {
+    output = exporting::SingleOutputPath(output, setup_.assembly, false);
+  }
+  SetText(kExOutputEdit, output.native());
+  if (settings_.logPathMode != exporting::LogPathMode::kSpecified)
+    SetText(kExLogEdit,
+            exporting::MakeLogPath(output, settings_.logPathMode, setup_.document.parent_path(),
+                                   settings_.logFolder, LogFormat())
+                .native());
+}
+
 void ExportDialog::OnLogMenu() {
   if (!setup_.prompt || setup_.batch) return;
   const int current = static_cast<int>(settings_.logPathMode);
@@ -329,10 +389,10 @@ void ExportDialog::OnLogMenu() {
   if (!chosen || *chosen < 0 || *chosen > 2) return;
   settings_.logPathMode = static_cast<exporting::LogPathMode>(*chosen);
   if (settings_.logPathMode == exporting::LogPathMode::kSpecified) return;
-  SetText(kExLogEdit, exporting::MakeLogPath(Text(kExOutputEdit), settings_.logPathMode,
-                                             setup_.document.parent_path(), settings_.logFolder,
-                                             settings_.logFormat)
-                          .native());
+  SetText(kExLogEdit,
+          exporting::MakeLogPath(Text(kExOutputEdit), settings_.logPathMode,
+                                 setup_.document.parent_path(), settings_.logFolder, LogFormat())
+              .native());
 }
 
 // ---- Batch list ----------------------------------------------------------------------------
@@ -403,8 +463,18 @@ void ExportDialog::OnModify() {
             : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
         row.output.parent_path().native(), row.output.filename().native());
     if (!chosen) continue;
-    // The run adds the extension itself: keeping the chosen one would double it.
-    row.output = os::Path(*chosen).replace_extension();
+    os::Path output = *chosen;
+    if (v4_) {
+      // The run adds the format's extension itself: keeping the chosen one would double it.
+      row.output = output.replace_extension();
+    } else {
+      // Shown as it will be written: the document's kind sets the extension, and a part never
+      // becomes a product.
+      const bool assembly = EqualsIgnoringCase(row.input.extension().string(), ".SLDASM");
+      if (!assembly && EndsWithIgnoringCase(output.filename().native(), ".CATProduct"))
+        output.replace_extension();
+      row.output = exporting::SingleOutputPath(output, assembly, IsChecked(kExFlattenV5));
+    }
   }
   AfterListChange();
 }
@@ -456,7 +526,9 @@ exporting::ExportSettings ExportDialog::FromControls() const {
   s.points = IsChecked(kExPoints);
   s.colours = IsChecked(kExColours);
   settings.referenceGeometry = IsVisible(kExReference) && IsChecked(kExReference);
-  settings.v4Flatten = IsChecked(kExFlattenV4);
+  // A batch has one box for both targets.
+  s.flatten = setup_.batch && IsChecked(kExFlattenV5);
+  settings.v4Flatten = setup_.batch ? s.flatten : IsChecked(kExFlattenV4);
   settings.transferSketches = IsChecked(kExSketches);
   settings.fileKind = IsChecked(kExExportFile) ? 1 : 0;
   settings.codePage = IsChecked(kExAscii) ? 1 : 0;
@@ -525,7 +597,10 @@ host::ExportRequest ExportDialog::Request() const {
       // One row is a single export, whose extension says what it becomes.
       const bool assembly = EqualsIgnoringCase(rows_[0].input.extension().string(), ".SLDASM");
       os::Path output = rows_[0].output;
-      output += v4_ ? (kind == 1 ? ".exp" : ".model") : (assembly ? ".CATProduct" : ".CATPart");
+      if (v4_)
+        output += kind == 1 ? ".exp" : ".model";
+      else
+        output = exporting::SingleOutputPath(output, assembly, s.switches.flatten);
       request.output = output;
     }
   } else {
@@ -540,14 +615,20 @@ host::ExportRequest ExportDialog::Request() const {
   request.settingsFile = setup_.settingsFile;
   request.logFile = Text(kExLogEdit);
   const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  request.settings = {
-      {"Solid", flag(s.switches.solids)},          {"Sheet", flag(s.switches.sheets)},
-      {"Wireframe", flag(s.switches.wireframe)},   {"Point", flag(s.switches.points)},
-      {"Coordinate", flag(s.referenceGeometry)},   {"Colors", flag(s.switches.colours)},
-      {"Flatten assembly", flag(s.v4Flatten)},     {"Transfer sketches", flag(s.transferSketches)},
-      {"File format", std::to_string(s.fileKind)}, {"Code page", std::to_string(s.codePage)},
-      {"Platform", std::to_string(s.platform)},    {"Vol2sol", std::to_string(s.bodyConversion)},
-      {"Dimension", std::to_string(s.dimension)},  {"SWFileProperty", flag(s.fileProperties)}};
+  request.settings = {{"Solid", flag(s.switches.solids)},
+                      {"Sheet", flag(s.switches.sheets)},
+                      {"Wireframe", flag(s.switches.wireframe)},
+                      {"Point", flag(s.switches.points)},
+                      {"Coordinate", flag(s.referenceGeometry)},
+                      {"Colors", flag(s.switches.colours)},
+                      {"Flatten assembly", flag(v4_ ? s.v4Flatten : s.switches.flatten)},
+                      {"Transfer sketches", flag(s.transferSketches)},
+                      {"File format", std::to_string(s.fileKind)},
+                      {"Code page", std::to_string(s.codePage)},
+                      {"Platform", std::to_string(s.platform)},
+                      {"Vol2sol", std::to_string(s.bodyConversion)},
+                      {"Dimension", std::to_string(s.dimension)},
+                      {"SWFileProperty", flag(s.fileProperties)}};
   return request;
 }
 

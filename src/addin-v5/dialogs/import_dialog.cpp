@@ -67,6 +67,14 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
 
 }  // namespace
 
+os::Path WithoutDocumentExtension(os::Path path) {
+  for (const std::string_view extension : {".sldprt", ".sldasm"})
+    if (EndsWithIgnoringCase(path.filename().native(), extension)) return path.replace_extension();
+  return path;
+}
+
+namespace {}  // namespace
+
 ImportDialog::ImportDialog(ImportDialogSetup setup)
     : DialogModel("Quilmora - CATIA To SOLIDWORKS"), setup_(std::move(setup)) {
   v4Mode_ = !setup_.batch && setup_.v4;
@@ -116,6 +124,14 @@ void ImportDialog::Build() {
        .text = "CATIA V4",
        .group = kFileTypeGroup,
        .column = 1});
+
+  // One file's dialog names it where a batch chooses the file type.
+  frame(kInputGroup, "Input file", 0);
+  Add({.id = kInputFile,
+       .kind = ControlKind::Label,
+       .text = setup_.input.native(),
+       .tip = setup_.input.native(),
+       .group = kInputGroup});
 
   frame(kSelectionGroup, "File selection", 1);
   Add({.id = kFileList,
@@ -277,7 +293,9 @@ void ImportDialog::ShowModeControls() {
   ShowAll({kFileTypeGroup, kInputV5, kInputV4, kSelectionGroup, kFileList, kAdd, kRemove, kModify,
            kOutputDir, kSaveList, kClear, kCountLabel, kCount},
           batch);
-  ShowAll({kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu, kSaveSettings, kLogMenu}, !batch);
+  ShowAll({kInputGroup, kInputFile, kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu,
+           kSaveSettings, kLogMenu},
+          !batch);
   if (batch) {
     ChooseRadio(kInputV5, {kInputV5, kInputV4});
     EnableAll(kListButtons, false);
@@ -541,7 +559,8 @@ void ImportDialog::OnOutputSaveAs() {
       "Save SOLIDWORKS file", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
       current.parent_path().native(), current.filename().native());
   if (!chosen || *chosen == current.native()) return;
-  const os::Path path = *chosen;
+  // The edit holds the name without its extension, which the run adds.
+  const os::Path path = WithoutDocumentExtension(*chosen);
   std::string name = path.filename().native();
   std::string prefix = name.size() <= 10 ? name : name.substr(0, 9);
   while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();

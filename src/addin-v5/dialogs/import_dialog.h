@@ -78,6 +78,9 @@ enum ImportControl : int {
   kLogGroup = 243,
   kAdvancedGroup = 339,
   kV4ModelGroup = 341,
+  // One file: which it is, whole.
+  kInputGroup = 470,
+  kInputFile = 471,
 };
 
 struct ImportDialogSetup {
@@ -176,6 +179,9 @@ class ImportDialog final : public DialogModel {
   // The rows as the run takes them.
   std::vector<BatchRow> rows_;
 };
+
+// A path as a SOLIDWORKS document's name, without the extension that the run adds.
+os::Path WithoutDocumentExtension(os::Path path);
 
 // The small dialog that names a new representation.
 class AddRepresentationDialog final : public DialogModel {

@@ -62,11 +62,11 @@ host::ImportRequest ImportDialog::Request() const {
   if (setup_.batch) {
     for (const BatchRow& row : rows_) {
       request.inputs.push_back(row.input);
-      request.outputs.push_back(row.output);
+      request.outputs.push_back(WithoutDocumentExtension(row.output));
     }
   } else {
     request.inputs = {setup_.input};
-    request.outputs = {Text(kOutputEdit)};
+    request.outputs = {WithoutDocumentExtension(Text(kOutputEdit))};
   }
   request.logFile = Text(kLogEdit);
   request.settingsFile = setup_.settingsFile;

@@ -59,9 +59,10 @@ std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
 host::HResult Report(host::DialogViews& views, const host::RunReport& report, const char* caption) {
   if (!report.error.empty()) {
     views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
-  } else if (!report.log.empty()) {
+  } else if (!report.log.empty() || report.taken + report.notStarted > 0) {
     OutputInfoDialog done(views.Prompt(), caption,
-                          report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log);
+                          report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log,
+                          DoneText(report));
     views.Show(done);
   }
   return report.result;

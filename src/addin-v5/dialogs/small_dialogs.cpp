@@ -1,6 +1,8 @@
 // small_dialogs.cpp: the About box and the output notice.
 #include "addin-v5/dialogs/small_dialogs.h"
 
+#include <fmt/format.h>
+
 namespace quilmora::addin_v5::dialogs {
 
 void OpenHelp(host::DialogPrompt& prompt, const os::Path& help) {
@@ -44,10 +46,20 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
   On(kLink, [this, &prompt] { OpenHelp(prompt, At(kLink).target); });
 }
 
+std::string DoneText(const host::RunReport& report) {
+  const int failed = report.taken - report.translated;
+  if (failed == 0 && report.notStarted == 0 && report.taken <= 1) return "Process completed.";
+  const std::string how = report.notStarted > 0 ? "Process cancelled."
+                          : failed > 0          ? "Process completed with failures."
+                                                : "Process completed.";
+  return fmt::format("{}\nTranslated: {}, failed: {}, not started: {}.", how, report.translated,
+                     failed, report.notStarted);
+}
+
 OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string caption,
-                                   const std::string& output, os::Path log)
+                                   const std::string& output, os::Path log, std::string done)
     : DialogModel(std::move(caption)) {
-  Add({.id = kDone, .kind = ControlKind::Label, .text = "Process completed.", .span = 2});
+  Add({.id = kDone, .kind = ControlKind::Label, .text = std::move(done), .span = 2});
   Add({.id = kOutput,
        .kind = ControlKind::Label,
        .text = output.empty() ? "" : "Output file : " + output,
@@ -58,8 +70,10 @@ OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string capti
   On(kCancel, [this] { End(false); });
   On(kViewLog, [this, &prompt, log] {
     End(false);
-    // A log that cannot be opened leaves nothing further to do.
-    if (!log.empty()) prompt.OpenExternal(log.native());
+    if (!log.empty() && !prompt.OpenExternal(log.native()))
+      prompt.Tell(
+          "The log file " + log.native() + " could not be opened: no program to show it was found.",
+          Title(), host::MessageIcon::Warning);
   });
 }
 

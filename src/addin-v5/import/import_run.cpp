@@ -308,8 +308,8 @@ os::Path ImportRun::BeginRow(std::size_t index) {
     state_.fileStartTime = RunState::Clock::now();
     return outputBase;
   }
-  progress_.Step(fmt::format("Processing batch File {} of {}", index + 1, rows_.size()),
-                 static_cast<int>(index), static_cast<int>(rows_.size()));
+  progress_.Step(BatchFileLine(index, rows_.size(), rows_[index].input), static_cast<int>(index),
+                 static_cast<int>(rows_.size()));
   progress_.Status("");
   std::error_code error;
   // Each row gets a folder of its own, so rows cannot mix their documents.
@@ -438,12 +438,15 @@ host::RunReport ImportRun::Run() {
   }
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
   // A cancelled run stops between documents, so that each is whole or not begun.
-  for (std::size_t i = 0; i < rows_.size() && !progress_.Cancelled(); ++i) TranslateFile(i);
+  std::size_t begun = 0;
+  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun) TranslateFile(begun);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
+  report_.notStarted = static_cast<int>(rows_.size() - begun);
   if (state_.batchMode && state_.currentLog) {
     const std::chrono::duration<double> elapsed = RunState::Clock::now() - state_.batchStartTime;
-    state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded);
+    state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded,
+                                         report_.notStarted);
     state_.currentLog->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
     state_.currentLog->Close();
     state_.currentLog.reset();
@@ -453,7 +456,8 @@ host::RunReport ImportRun::Run() {
     state_.currentLog.reset();
   }
   if (report_.result != host::E_FAIL)
-    report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+    report_.result =
+        report_.translated == report_.taken && report_.notStarted == 0 ? host::S_OK : host::S_FALSE;
   // A reserved name that the log never came to is no log.
   std::error_code ignored;
   if (reservedLog && std::filesystem::is_empty(*reservedLog, ignored)) {

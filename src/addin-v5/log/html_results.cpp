@@ -335,8 +335,11 @@ bool HtmlRenderer::WriteFooter(std::string_view elapsed, std::string_view label)
   return true;
 }
 
-bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
-  if (!text_.open || taken <= 1 || translated < 0 || translated > taken) return false;
+bool HtmlRenderer::WriteBatchSummary(int taken, int translated, int notStarted) {
+  if (!text_.open || taken <= 1 || translated < 0 || notStarted < 0 ||
+      translated + notStarted > taken)
+    return false;
+  const int failed = taken - translated - notStarted;
   const int s = streamDepth_;
   const std::string rule = std::string(50, '=') + "<br>";
   text_.Line(s, "<tr>");
@@ -348,10 +351,12 @@ bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
       s + 3,
       fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>", taken));
   text_.Line(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
-  if (taken - translated > 0)
+  if (failed > 0)
     text_.Line(s + 3, fmt::format("No. of files failed to "
                                   "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
-                                  taken - translated));
+                                  failed));
+  if (notStarted > 0)
+    text_.Line(s + 3, fmt::format("No. of files not started (cancelled)&nbsp: {}<br>", notStarted));
   text_.Line(s + 3, rule);
   text_.Line(s + 2, "</b></font>");
   text_.Line(s + 1, "</td>");

@@ -483,9 +483,27 @@ HResult CSorvel_App::FileSaveCatDoc() {
                                  ? document->GetTitle()
                                  : std::filesystem::path(document->GetPathName()).stem().string();
     const bool assembly = document->GetType() == DocumentType::Assembly;
-    const std::filesystem::path output =
-        os::UserDataFolder() / "exports" / (stem + (assembly ? ".CATProduct" : ".CATPart"));
-    result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+    // The target is chosen as with Save As: by the picked file's type, V5 or V4.
+    const std::optional<std::string> chosen = views->Prompt().SaveFile(
+        "Export To Catia File",
+        assembly
+            ? "CATIA V5 Product (*.CATProduct)|*.CATProduct|CATIA V5 Part (*.CATPart)|*.CATPart|"
+              "CATIA V4 Model (*.model)|*.model|CATIA V4 Export (*.exp)|*.exp|"
+            : "CATIA V5 Part (*.CATPart)|*.CATPart|CATIA V4 Model (*.model)|*.model|"
+              "CATIA V4 Export (*.exp)|*.exp|",
+        (os::UserDataFolder() / "exports").string(),
+        stem + (assembly ? ".CATProduct" : ".CATPart"));
+    if (!chosen) {
+      result = host::S_FALSE;
+    } else if (V4ExtensionAt(*chosen, {".model", ".exp"}) != std::string_view::npos) {
+      result = SaveAsCatiaV4File(*chosen) ? host::S_FALSE : host::S_OK;
+    } else {
+      std::filesystem::path output = *chosen;
+      if (!HasExtension(output.string(), ".CATPart") &&
+          !HasExtension(output.string(), ".CATProduct"))
+        output += assembly ? ".CATProduct" : ".CATPart";
+      result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+    }
   }
   ShowLoggingNotice();
   return result;
