@@ -369,5 +369,43 @@ TEST_F(ImportRunTest, TheCommandTranslatesTheRowsOfABatchList) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "logs" / "Halvenro.html"));
 }
 
+// The part's knowledge parameters become properties of its saved document, and their file lies
+// beside it; without the option there is neither.
+TEST_F(ImportRunTest, ParametersComeIntoTheSavedDocumentWithTheirFile) {
+  const os::Path input =
+      quilmora::test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "CUP.CATPart";
+  std::vector<std::string> names;
+  for (const bool parameters : {true, false}) {
+    const os::Path out = folder_ / (parameters ? "with" : "without");
+    host::ImportRequest request{.inputs = {input},
+                                .outputFolder = out,
+                                .settingsFile = folder_ / "no-settings.ini",
+                                .settings = {{"Parameters", parameters ? "1" : "0"}}};
+    const host::RunReport report = RunImport(sw_, request, prompt_, progress_);
+    ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
+    ASSERT_EQ(report.outputs.size(), 1u);
+    const os::Path file = os::Path(report.outputs[0]).replace_extension(".txt");
+    ASSERT_EQ(std::filesystem::exists(file), parameters);
+    sw_.CloseDoc(report.outputs[0].native());
+    host::Application reader;
+    int errors = 0, warnings = 0;
+    const auto document =
+        reader.OpenDoc(report.outputs[0], host::DocumentType::Part, 1, "", errors, warnings);
+    ASSERT_TRUE(document) << errors;
+    if (parameters) {
+      // Each line of the file names a parameter that the document holds.
+      std::istringstream lines(quilmora::test::ReadText(file));
+      for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        names.push_back(line.substr(0, tab));
+      }
+      ASSERT_FALSE(names.empty());
+    }
+    for (const std::string& name : names)
+      EXPECT_EQ(document->CustomProperties().Get(name).has_value(), parameters) << name;
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5

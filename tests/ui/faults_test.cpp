@@ -11,10 +11,10 @@ namespace quilmora::ui {
 namespace {
 
 using namespace addin_v5::dialogs;
-using test::HostWindowTest;
-using test::WindowTest;
 using addin_v5::test::RecordingProgress;
 using addin_v5::test::ScriptedPrompt;
+using test::HostWindowTest;
+using test::WindowTest;
 
 std::vector<os::Path> FilesUnder(const os::Path& folder, std::string_view extension) {
   std::vector<os::Path> found;
@@ -57,13 +57,12 @@ class FaultTest : public WindowTest {
 
   // The example product imported and saved: its assembly and parts, for the exports.
   os::Path SavedAssembly() {
-    const host::RunReport report = addin_v5::RunImport(
-        sw_,
-        {.inputs = {Example("fixture.CATProduct")},
-         .outputFolder = folder_ / "sw",
-         .settingsFile = folder_ / "Quilmora.ini",
-         .logFile = folder_ / "import.html"},
-        quiet_, progress_);
+    const host::RunReport report = addin_v5::RunImport(sw_,
+                                                       {.inputs = {Example("fixture.CATProduct")},
+                                                        .outputFolder = folder_ / "sw",
+                                                        .settingsFile = folder_ / "Quilmora.ini",
+                                                        .logFile = folder_ / "import.html"},
+                                                       quiet_, progress_);
     EXPECT_EQ(report.result, host::S_OK) << report.error;
     const std::vector<os::Path> assemblies = FilesUnder(folder_ / "sw", ".sldasm");
     EXPECT_EQ(assemblies.size(), 1u);
@@ -122,8 +121,7 @@ TEST_F(FaultTest, TheBatchExportsFlattenBoxIsRead) {
     Click(*window, kExTranslate);
     ASSERT_EQ(window->result(), QDialog::Accepted);
     host::ExportRequest request = model.Request();
-    const host::RunReport report =
-        addin_v5::exporting::RunExport(sw_, request, quiet_, progress_);
+    const host::RunReport report = addin_v5::exporting::RunExport(sw_, request, quiet_, progress_);
     ASSERT_EQ(report.translated, 2) << report.error << testing::PrintToString(quiet_.told);
     EXPECT_EQ(FilesUnder(out, ".CATProduct").size(), flatten ? 0u : 1u);
     // The log's row of options: the name, and its value after it.
@@ -157,8 +155,9 @@ TEST_F(FaultTest, AStoppedBatchSaysWhatWasTranslatedFailedAndNotStarted) {
 
   // A failure among them is counted as one.
   host::RunReport failing{.taken = 3, .translated = 2};
-  EXPECT_EQ(DoneText(failing), "Process completed with failures.\nTranslated: 2, failed: 1, "
-                               "not started: 0.");
+  EXPECT_EQ(DoneText(failing),
+            "Process completed with failures.\nTranslated: 2, failed: 1, "
+            "not started: 0.");
 }
 
 TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
@@ -285,11 +284,10 @@ TEST_F(HostWindowTest, TheAddinsMenuKeepsItsOrder) {
     }
     return all;
   };
-  EXPECT_EQ(texts(menu),
-            (std::vector<std::string>{"Import Catia File...", "Export To Catia File...", "-",
-                                      "Batch Translation / Cat5ToSW / SWToCat5", "-",
-                                      "Enable Logging", "-", "Quilmora Help", "-",
-                                      "About Quilmora..."}));
+  EXPECT_EQ(texts(menu), (std::vector<std::string>{
+                             "Import Catia File...", "Export To Catia File...", "-",
+                             "Batch Translation / Cat5ToSW / SWToCat5", "-", "Enable Logging", "-",
+                             "Quilmora Help", "-", "About Quilmora..."}));
 }
 
 // The Export command asks where to write, and the file's type chooses V5 or V4.

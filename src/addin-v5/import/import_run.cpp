@@ -285,8 +285,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // The reader's files go to a folder that only this file's run uses, and leave with it.
   const os::TemporaryFolder work;
   if (!ReadRow(row, outputBase, work.GetPath())) return false;
-  // Options that this version cannot honour are said, not dropped in silence.
-  if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   const std::vector<host::ModelDoc*> before = sw_.GetDocuments();

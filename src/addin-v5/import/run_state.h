@@ -75,6 +75,8 @@ struct RunState {
   // What the reader reported of each part besides its bodies.
   std::vector<ReferenceSet> references;
   std::vector<PropertySet> properties;
+  // The parameters of each part, when they are asked for.
+  std::vector<ParameterSet> parameters;
   // Names that had '@' replaced, which the log mentions once.
   bool renamed = false;
 

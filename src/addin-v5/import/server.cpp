@@ -157,7 +157,13 @@ int CCat5ToSWServer::StartCAT5Session() {
   lastStatus_ = 0;
   state_.references.clear();
   state_.properties.clear();
+  state_.parameters.clear();
   state_.annotations.clear();
+  Call(QUILMORA_FIND(library_, ZQM_SetParametersInfoFnPtr),
+       state_.processParameters ? +[](const char* path, int count, const ZQM_Parameter* records) {
+         if (current) current->state_.parameters.push_back(CopyParameters(path, count, records));
+       }
+                                : nullptr);
   Call(
       QUILMORA_FIND(library_, ZQM_SetPartProdPropertyFnPtr),
       +[](const char* document, int count, const ZQM_Parameter* records) {
