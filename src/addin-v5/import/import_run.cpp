@@ -239,6 +239,7 @@ bool ImportRun::TakeOptions() {
   state_.options = options;
   state_.processGdt = settings_.annotations;
   state_.processParameters = settings_.parameters;
+  state_.traceEnabled = TheApp().traceEnabled;
   state_.processRefEntities = settings_.referenceEntities;
   state_.representationName =
       settings_.latestRepresentation.empty() ? "Default" : settings_.latestRepresentation;

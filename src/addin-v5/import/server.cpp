@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "addin-v5/shell/trace_log.h"
 #include "common/text.h"
 
 namespace quilmora::addin_v5 {
@@ -146,6 +147,14 @@ void CCat5ToSWServer::SetFunctionPtrs() {
       QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
         if (current) current->OnReaderAssemblyInfo(nodes);
       });
+  // The reader's own account of its steps goes to the trace while logging is on.
+  Call(QUILMORA_FIND(library_, ZQM_SetLogTranslationEventFnPtr),
+       state_.traceEnabled ? +[](const char* text) {
+         if (IsEmpty(text)) return;
+         Trace().Append(text);
+         Trace().Flush();
+       }
+                           : nullptr);
   AnnotationInfoFn annotations = +[](const SC5AData* data, const char*, const double*) {
     if (current) current->OnReaderAnnotationInfo(data);
   };
@@ -215,6 +224,12 @@ int CCat5ToSWServer::SetQPLTranslate() {
     state_.fileSectionBegun = true;
   }
   state_.fileError = lastStatus_;
+  return lastStatus_;
+}
+
+int CCat5ToSWServer::GetPreview(const os::Path& document, const os::Path& preview) {
+  auto* get = QUILMORA_FIND(library_, ZQM_GetPreview);
+  lastStatus_ = get ? get(document.c_str(), preview.c_str()) : kMissingFunction;
   return lastStatus_;
 }
 
@@ -351,6 +366,7 @@ void CCat5ToSWServer::OnReaderVerbose(const char* text) {
 
 void CCat5ToSWServer::OnReaderStatus(const char* text, int current, int total) {
   if (IsEmpty(text)) return;
+  if (state_.automationFlow) return events_.OnStatusText(text, current, total);
   events_.OnQPLErrorMessage(
       current <= 0 || total <= 0
           ? fmt::format("     {}", text)

@@ -18,6 +18,8 @@ class ServerEvents {
   virtual ~ServerEvents() = default;
   // A status or message text; an empty one clears the status line.
   virtual void OnQPLErrorMessage(std::string_view text) = 0;
+  // The automation flow's status: what the reader does, and how far it is.
+  virtual void OnStatusText(std::string_view /*text*/, int /*current*/, int /*total*/) {}
 };
 
 // Status values of the server's own.
@@ -54,6 +56,8 @@ class CCat5ToSWServer {
   int SetQPLTranslate();
   void StopSession();
   void FreeAmbriskDll() { library_ = {}; }
+  // The reader's result for the document's picture, written as a JPEG beside `preview`.
+  int GetPreview(const os::Path& document, const os::Path& preview);
 
   int GetLastStatus() const { return lastStatus_; }
   const os::Path& GetInputPath() const { return inputPath_; }

@@ -439,6 +439,7 @@ HResult CSorvel_App::SaveAsCat4CB_New(std::string_view fileName) {
 HResult CSorvel_App::EnableLogging() {
   if (loggingEnabled_) addin_v5::Trace().Rotate();
   loggingEnabled_ = !loggingEnabled_;
+  TheApp().traceEnabled = loggingEnabled_;
   return host::S_OK;
 }
 
