@@ -160,6 +160,9 @@ TEST_F(WindowTest, TheExportWindowShowsAndHidesByModeAndTarget) {
                        .prompt = &prompt_});
   auto singleWindow = Open(single);
   Picture(*singleWindow, "export");
+  Click(*singleWindow, kExAdvanced);
+  EXPECT_TRUE(Get<QComboBox>(*singleWindow, kExRelease).isVisible());
+  Picture(*singleWindow, "export-advanced");
   EXPECT_FALSE(Get<QTableWidget>(*singleWindow, kExList).isVisible());
   EXPECT_EQ(Get<QLineEdit>(*singleWindow, kExOutputEdit).text().toStdString(),
             (folder_ / "doc.CATPart").native());
