@@ -41,8 +41,7 @@ host::HResult Cat5ToSWServer::SetActiveXFlow(bool on) {
   return host::S_OK;
 }
 
-host::HResult Cat5ToSWServer::Build(const os::Path& outputBase, host::SldWorks& sw,
-                                    bool product) {
+host::HResult Cat5ToSWServer::Build(const os::Path& outputBase, host::SldWorks& sw, bool product) {
   // The transmit files are the client's: they lie in no folder of this run's own.
   DocumentBuilder builder(sw, state_, messages_, {});
   int result = 0;
