@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "addin-v5/shell/corvantis_app.h"
 #include "host/dialogs.h"
+#include "os/paths.h"
 
 namespace quilmora::addin_v5::dialogs {
 
@@ -74,5 +76,12 @@ class DialogModel : public host::Dialog {
   bool ended_ = false;
   bool accepted_ = false;
 };
+
+// The Save button of a batch list: asks where, in `folder` with the list's `extension` (added
+// when the name lacks it), and writes the list there through `write`. Says why when the list is
+// empty or cannot be written. The path written, if any.
+std::optional<os::Path> SaveBatchListAs(
+    host::DialogPrompt* prompt, std::string_view caption, bool empty, std::string_view extension,
+    const os::Path& folder, const std::function<std::error_code(const os::Path&)>& write);
 
 }  // namespace quilmora::addin_v5::dialogs

@@ -501,18 +501,8 @@ void ExportDialog::OnOutputDirectory() {
 }
 
 void ExportDialog::OnSaveList() {
-  if (rows_.empty()) {
-    Tell("Please add file(s) and then save.");
-    return;
-  }
-  if (!setup_.prompt) return;
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save the batch list", "W2C Files (*.w2c)|*.w2c|", setup_.workFolder.native(), "");
-  if (!chosen) return;
-  os::Path path = *chosen;
-  if (path.extension() != ".w2c") path += ".w2c";
-  if (const std::error_code error = exporting::SaveBatchList(path, rows_))
-    Tell("The batch list " + path.native() + " cannot be written: " + error.message());
+  SaveBatchListAs(setup_.prompt, kExportCaption, rows_.empty(), ".w2c", setup_.workFolder,
+                  [this](const os::Path& path) { return exporting::SaveBatchList(path, rows_); });
 }
 
 // ---- Translate -----------------------------------------------------------------------------

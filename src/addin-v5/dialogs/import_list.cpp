@@ -223,19 +223,10 @@ void ImportDialog::OnOutputDirectory() {
 }
 
 void ImportDialog::OnSaveList() {
-  if (rows_.empty()) {
-    Tell("Please add file(s) and then save.");
-    return;
-  }
-  if (!setup_.prompt) return;
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save the batch list", "C2W Files (*.c2w)|*.c2w|", setup_.workFolder.native(), "");
-  if (!chosen) return;
-  os::Path path = *chosen;
-  if (path.extension() != ".c2w") path += ".c2w";
-  batchList_ = path;
-  if (const std::error_code error = WriteBatchList(path, rows_, v4Mode_))
-    Tell("The batch list " + path.native() + " cannot be written: " + error.message());
+  if (const std::optional<os::Path> saved = SaveBatchListAs(
+          setup_.prompt, kImportCaption, rows_.empty(), ".c2w", setup_.workFolder,
+          [this](const os::Path& path) { return WriteBatchList(path, rows_, v4Mode_); }))
+    batchList_ = *saved;
 }
 
 // ---- Representations -----------------------------------------------------------------------
