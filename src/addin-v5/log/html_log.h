@@ -36,7 +36,11 @@ class HtmlRenderer final : public LogRenderer {
                           std::initializer_list<std::pair<int, std::string_view>> lines);
   // A message for the script array.
   static std::string EscapeText(std::string_view text, bool withBreaks);
+  // Closes the buffer's table when it was begun, and moves the buffer onto the page.
+  void MoveBuffered(std::string& buffer, bool& tableStarted);
   void MovePendingErrors();
+  // The error table, and the summary when it was begun.
+  void MoveOpenTables();
   // The head of the page's summary table, before its first row.
   void BufferSummaryHead();
   void WriteSelector();

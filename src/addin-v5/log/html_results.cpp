@@ -216,16 +216,23 @@ bool HtmlRenderer::AddError(std::string_view identifier, std::string_view messag
   return true;
 }
 
-void HtmlRenderer::MovePendingErrors() {
+void HtmlRenderer::MoveBuffered(std::string& buffer, bool& tableStarted) {
   // The table is always closed: a page must stay well formed whatever the order of the calls.
-  if (errorTableStarted_) {
-    BufferLine(errors_, --bufferDepth_, "</table>");
-    BufferLine(errors_, --bufferDepth_, "</td>");
-    BufferLine(errors_, --bufferDepth_, "</tr>");
+  if (tableStarted) {
+    BufferLine(buffer, --bufferDepth_, "</table>");
+    BufferLine(buffer, --bufferDepth_, "</td>");
+    BufferLine(buffer, --bufferDepth_, "</tr>");
   }
-  page_ += errors_;
-  errors_.clear();
-  errorTableStarted_ = false;
+  page_ += buffer;
+  buffer.clear();
+  tableStarted = false;
+}
+
+void HtmlRenderer::MovePendingErrors() { MoveBuffered(errors_, errorTableStarted_); }
+
+void HtmlRenderer::MoveOpenTables() {
+  MovePendingErrors();
+  if (summaryStarted_) EndSummary();
 }
 
 bool HtmlRenderer::FlushErrors() {
@@ -309,14 +316,7 @@ bool HtmlRenderer::AddSummaryRow(std::string_view entity, int available, int tra
 }
 
 bool HtmlRenderer::EndSummary() {
-  if (summaryStarted_) {
-    BufferLine(summary_, --bufferDepth_, "</table>");
-    BufferLine(summary_, --bufferDepth_, "</td>");
-    BufferLine(summary_, --bufferDepth_, "</tr>");
-  }
-  page_ += summary_;
-  summary_.clear();
-  summaryStarted_ = false;
+  MoveBuffered(summary_, summaryStarted_);
   return true;
 }
 
@@ -432,8 +432,7 @@ void HtmlRenderer::WriteScript() {
 }
 
 void HtmlRenderer::Finish() {
-  MovePendingErrors();
-  if (summaryStarted_) EndSummary();
+  MoveOpenTables();
   text_.Line(--streamDepth_, "</table>");
   text_.Line(--streamDepth_, "</td>");
   text_.Line(--streamDepth_, "</tr>");
