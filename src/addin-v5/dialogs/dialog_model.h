@@ -17,6 +17,18 @@ namespace quilmora::addin_v5::dialogs {
 using host::Control;
 using host::ControlKind;
 
+// One control of a dialog's layout table: where it sits and what it says.
+struct ControlRow {
+  int id;
+  ControlKind kind;
+  const char* text = "";
+  const char* tip = "";
+  int group = 0;  // 0: the dialog itself.
+  int row = 0;
+  int column = 0;
+  int span = 1;
+};
+
 class DialogModel : public host::Dialog {
  public:
   explicit DialogModel(std::string title) : title_(std::move(title)) {}
@@ -40,6 +52,19 @@ class DialogModel : public host::Dialog {
 
  protected:
   Control& Add(Control control);
+  // The controls of a layout table, in its order.
+  template <std::size_t kCount>
+  void AddRows(const ControlRow (&rows)[kCount]) {
+    for (const ControlRow& row : rows)
+      Add({.id = row.id,
+           .kind = row.kind,
+           .text = row.text,
+           .tip = row.tip,
+           .group = row.group,
+           .row = row.row,
+           .column = row.column,
+           .span = row.span});
+  }
   Control& Mutable(int id);
   void SetChecked(int id, bool on) { Mutable(id).checked = on; }
   void SetEnabled(int id, bool on) { Mutable(id).enabled = on; }
