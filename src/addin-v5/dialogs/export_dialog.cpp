@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::initializer_list<int> kV4Basic = {kExBodyGroup,      kExVolume,    kExSolid,
                                                  kExDimensionGroup, kExDimension, kExSketches};
-constexpr std::initializer_list<int> kV4Single = {
-    kExFlattenV4, kExModelInfoGroup, kExTitle, kExComment, 363, 364};
+constexpr std::initializer_list<int> kV4Single = {kExFlattenV4, kExModelInfoGroup, kExTitle,
+                                                  kExComment,   kExTitleLabel,     kExCommentLabel};
 constexpr std::initializer_list<int> kV4Advanced = {
     kExFormatGroup, kExModelFile,     kExExportFile, kExCodePageGroup, kExIso,
     kExAscii,       kExPlatformGroup, kExUnixIbm,    kExMainframe,     kExUnixIso};
@@ -68,113 +68,98 @@ ExportDialog::ExportDialog(ExportDialogSetup setup)
   }
 }
 
+namespace {
+
+using K = ControlKind;
+// The dialog's controls, group by group, in the rows and columns of each group's grid.
+constexpr ControlRow kLayout[] = {
+    {kExTargetGroup, K::Group, "Select file type", "", 0},
+    {kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup},
+    {kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1},
+    {kExSelectionGroup, K::Group, "File Selection", "", 0, 1, 0},
+    {kExList, K::Table, "", "", kExSelectionGroup, 0, 0, 6},
+    {kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup, 1,
+     0},
+    {kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
+     kExSelectionGroup, 1, 1},
+    {kExModify, K::Button, "Modify", "Modify the output file(s) name and path", kExSelectionGroup,
+     1, 2},
+    {kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup, 1,
+     3},
+    {kExSaveList, K::Button, "Save",
+     "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup, 1,
+     4},
+    {kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5},
+    {kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0},
+    {kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1},
+    {kExEntityGroup, K::Group, "Entity options", "", 0, 2, 0},
+    {kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup},
+    {kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1},
+    {kExWireframe, K::Check, "Process Wireframe", "Process Wireframe", kExEntityGroup, 0, 2},
+    {kExPoints, K::Check, "Process Point", "Process Point", kExEntityGroup, 0, 3},
+    {kExReference, K::Check, "Process Reference Geometry", "Process Reference Geometry",
+     kExEntityGroup, 0, 4},
+    {kExAll, K::Check, "All", "Process all entities", kExEntityGroup, 1, 0},
+    {kExColours, K::Check, "Process colors", "Process Colors", kExEntityGroup, 1, 1},
+    {kExFlattenV5, K::Check, "Flatten assembly", "Assembly As CATPart", kExEntityGroup, 1, 2},
+    {kExOutputGroup, K::Group, "Output File", "", 0, 3, 0},
+    {kExOutputEdit, K::Edit, "", "", kExOutputGroup, 0, 0, 4},
+    {kExOutputSaveAs, K::Button, "Save As", "Save CATIA file", kExOutputGroup, 0, 4},
+    {kExLogGroup, K::Group, "Log file", "", 0, 4, 0},
+    {kExLogEdit, K::Edit, "", "", kExLogGroup, 0, 0, 4},
+    {kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4},
+    {kExLogMenu, K::Button, "\u25BC", "Logfile Save Options", kExLogGroup, 0, 5},
+    {kExV5Group, K::Group, "Advanced options", "", 0, 5, 0},
+    {kExReleaseLabel, K::Label, "Save as Release Version  :", "", kExV5Group},
+    {kExRelease, K::Combo, "", "", kExV5Group, 0, 1},
+    {kExFileProperties, K::Check, "File Properties",
+     "Process file properties of SOLIDWORKS document", kExV5Group, 0, 2},
+    {kExFormatGroup, K::Group, "File format", "", 0, 6, 0},
+    {kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup},
+    {kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0},
+    {kExCodePageGroup, K::Group, "Code page", "", 0, 6, 1},
+    {kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup},
+    {kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup, 1,
+     0},
+    {kExPlatformGroup, K::Group, "Platform", "", 0, 6, 2},
+    {kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file", kExPlatformGroup},
+    {kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
+     kExPlatformGroup, 1, 0},
+    {kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
+     kExPlatformGroup, 2, 0},
+    {kExBodyGroup, K::Group, "Body conversion options", "", 0, 7, 0},
+    {kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume", kExBodyGroup},
+    {kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup, 0,
+     1},
+    {kExDimensionGroup, K::Group, "Model dimension", "", 0, 7, 1},
+    {kExDimension, K::Combo, "", "", kExDimensionGroup},
+    {kExFlattenV4, K::Check, "Flatten assembly", "Flatten the SOLIDWORKS Assembly", 0, 8, 0},
+    {kExSketches, K::Check, "Transfer sketches",
+     "Process underlying sketches of Extrude and Revolve features of SOLIDWORKS", 0, 8, 1},
+    {kExModelInfoGroup, K::Group, "Model info", "", 0, 9, 0},
+    {kExTitleLabel, K::Label, "Model title", "", kExModelInfoGroup},
+    {kExTitle, K::Edit, "", "", kExModelInfoGroup, 0, 1},
+    {kExCommentLabel, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0},
+    {kExComment, K::Edit, "", "", kExModelInfoGroup, 1, 1},
+    {kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0},
+    {kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0},
+    {kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1},
+    {kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2},
+    {kExClose, K::Button, "Close", "Close", 0, 11, 3},
+};
+
+}  // namespace
+
 void ExportDialog::Build() {
-  const auto add = [&](int id, ControlKind kind, const char* text, const char* tip, int group,
-                       int row, int column) {
-    Add({.id = id,
-         .kind = kind,
-         .text = text,
-         .tip = tip,
-         .group = group,
-         .row = row,
-         .column = column});
-  };
-  const auto frame = [&](int id, const char* text, int group, int row, int column) {
-    add(id, ControlKind::Group, text, "", group, row, column);
-  };
-  using K = ControlKind;
-  frame(kExTargetGroup, "Select file type", 0, 0, 0);
-  add(kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup, 0, 0);
-  add(kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1);
-
-  frame(kExSelectionGroup, "File Selection", 0, 1, 0);
-  Add({.id = kExList,
-       .kind = K::Table,
-       .group = kExSelectionGroup,
-       .span = 6,
-       .columns = {"Input File", "Output File"}});
-  add(kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup, 1,
-      0);
-  add(kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
-      kExSelectionGroup, 1, 1);
-  add(kExModify, K::Button, "Modify", "Modify the output file(s) name and path", kExSelectionGroup,
-      1, 2);
-  add(kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup, 1,
-      3);
-  add(kExSaveList, K::Button, "Save",
-      "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup,
-      1, 4);
-  add(kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5);
-  add(kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0);
-  add(kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1);
-
-  frame(kExEntityGroup, "Entity options", 0, 2, 0);
-  add(kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup, 0, 0);
-  add(kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1);
-  add(kExWireframe, K::Check, "Process Wireframe", "Process Wireframe", kExEntityGroup, 0, 2);
-  add(kExPoints, K::Check, "Process Point", "Process Point", kExEntityGroup, 0, 3);
-  add(kExReference, K::Check, "Process Reference Geometry", "Process Reference Geometry",
-      kExEntityGroup, 0, 4);
-  add(kExAll, K::Check, "All", "Process all entities", kExEntityGroup, 1, 0);
-  add(kExColours, K::Check, "Process colors", "Process Colors", kExEntityGroup, 1, 1);
-  add(kExFlattenV5, K::Check, "Flatten assembly", "Assembly As CATPart", kExEntityGroup, 1, 2);
-
-  frame(kExOutputGroup, "Output File", 0, 3, 0);
-  Add({.id = kExOutputEdit, .kind = K::Edit, .group = kExOutputGroup, .span = 4});
-  add(kExOutputSaveAs, K::Button, "Save As", "Save CATIA file", kExOutputGroup, 0, 4);
-  frame(kExLogGroup, "Log file", 0, 4, 0);
-  Add({.id = kExLogEdit, .kind = K::Edit, .group = kExLogGroup, .span = 4});
-  add(kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4);
-  add(kExLogMenu, K::Button, "\u25BC", "Logfile Save Options", kExLogGroup, 0, 5);
-
-  frame(kExV5Group, "Advanced options", 0, 5, 0);
-  add(kExReleaseLabel, K::Label, "Save as Release Version  :", "", kExV5Group, 0, 0);
-  Add({.id = kExRelease, .kind = K::Combo, .group = kExV5Group, .column = 1});
+  AddRows(kLayout);
+  Mutable(kExList).columns = {"Input File", "Output File"};
   for (int i = 0; i < exporting::kReleaseCount; ++i)
     Mutable(kExRelease).items.push_back("R" + std::to_string(exporting::kFirstRelease + i));
   Mutable(kExRelease).selected = {0};
-  add(kExFileProperties, K::Check, "File Properties",
-      "Process file properties of SOLIDWORKS document", kExV5Group, 0, 2);
-
-  frame(kExFormatGroup, "File format", 0, 6, 0);
-  add(kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup, 0, 0);
-  add(kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0);
-  frame(kExCodePageGroup, "Code page", 0, 6, 1);
-  add(kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup, 0, 0);
-  add(kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup, 1,
-      0);
-  frame(kExPlatformGroup, "Platform", 0, 6, 2);
-  add(kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file", kExPlatformGroup,
-      0, 0);
-  add(kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
-      kExPlatformGroup, 1, 0);
-  add(kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
-      kExPlatformGroup, 2, 0);
-  frame(kExBodyGroup, "Body conversion options", 0, 7, 0);
-  add(kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume", kExBodyGroup,
-      0, 0);
-  add(kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup, 0,
-      1);
-  frame(kExDimensionGroup, "Model dimension", 0, 7, 1);
-  Add({.id = kExDimension,
-       .kind = K::Combo,
-       .group = kExDimensionGroup,
-       .items = {" Default: 10000 mm ( 393.7 in )", "                5000 mm ( 196.8 in )",
-                 "                2000 mm (   78.7 in )"},
-       .selected = {0}});
-  add(kExFlattenV4, K::Check, "Flatten assembly", "Flatten the SOLIDWORKS Assembly", 0, 8, 0);
-  add(kExSketches, K::Check, "Transfer sketches",
-      "Process underlying sketches of Extrude and Revolve features of SOLIDWORKS", 0, 8, 1);
-  frame(kExModelInfoGroup, "Model info", 0, 9, 0);
-  add(363, K::Label, "Model title", "", kExModelInfoGroup, 0, 0);
-  Add({.id = kExTitle, .kind = K::Edit, .group = kExModelInfoGroup, .column = 1});
-  add(364, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0);
-  Add({.id = kExComment, .kind = K::Edit, .group = kExModelInfoGroup, .row = 1, .column = 1});
-  add(kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0);
-  add(kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0);
-  add(kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1);
-  add(kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2);
-  add(kExClose, K::Button, "Close", "Close", 0, 11, 3);
+  Mutable(kExDimension).items = {" Default: 10000 mm ( 393.7 in )",
+                                 "                5000 mm ( 196.8 in )",
+                                 "                2000 mm (   78.7 in )"};
+  Mutable(kExDimension).selected = {0};
 
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });

@@ -52,6 +52,8 @@ enum ExportControl : int {
   kExSketches = 379,
   kExTitle = 206,
   kExComment = 361,
+  kExTitleLabel = 363,
+  kExCommentLabel = 364,
   kExTranslate = 227,
   kExCancel = 2,
   kExClose = 235,

@@ -113,7 +113,8 @@ constexpr ControlRow kLayout[] = {
 
     {kSelectionGroup, K::Group, "File selection", "", 0, 1},
     {kFileList, K::Table, "", "", kSelectionGroup, 0, 0, 6},
-    {kAdd, K::Button, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1, 0},
+    {kAdd, K::Button, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1,
+     0},
     {kRemove, K::Button, "Remove", "Remove selected file(s) from the file list", kSelectionGroup, 1,
      1},
     {kModify, K::Button, "Modify", "Modify the output file attributes", kSelectionGroup, 1, 2},
@@ -189,8 +190,8 @@ constexpr ControlRow kLayout[] = {
     {kRepresentationHint, K::Label, "Select a representation", "", kRepresentationGroup, 1},
     {kRepresentations, K::Combo, "", "", kRepresentationGroup, 1, 1},
     {kAddRepresentation, K::Button, "Add", "Add a representation", kRepresentationGroup, 1, 2},
-    {kRemoveRepresentation, K::Button, "Remove", "Remove the representation",
-     kRepresentationGroup, 1, 3},
+    {kRemoveRepresentation, K::Button, "Remove", "Remove the representation", kRepresentationGroup,
+     1, 3},
 
     {kV4ModelGroup, K::Group, "CATIA model selection", "", 0, 7},
     {kModels, K::List, "", "", kV4ModelGroup},
