@@ -66,9 +66,19 @@ const char* KindName(host::DocumentType type) {
 
 }  // namespace
 
-struct HostWindow::State {
+struct HostWindow::State final : host::ApplicationEvents {
   State(WindowHost& owner, QtDialogViews& views)
-      : owner(owner), application(owner.Application()), views(views) {}
+      : owner(owner), application(owner.Application()), views(views) {
+    cookie = application.Events().Advise(this);
+  }
+  ~State() override { application.Events().Unadvise(cookie); }
+  // What an add-in says while it works shows at once.
+  void OnStatusBarText(std::string_view text) override {
+    window.statusBar()->showMessage(
+        QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+    QApplication::processEvents();
+  }
+  std::uint32_t cookie = 0;
   WindowHost& owner;
   host::SldWorks& application;
   QtDialogViews& views;

@@ -126,8 +126,7 @@ TEST_F(Automation, AReaderErrorIsToldAndClosesTheLogUnlessTheTranslationGoesOn) 
     server.Reader().Customize_ZQMLogHeader();
     ASSERT_TRUE(server.State().currentLog);
     const std::size_t told = prompt_.told.size();
-    EXPECT_EQ(server.CheckTessalyActiveXTranslationError(c.code, folder_ / "x.sldprt"),
-              host::S_OK);
+    EXPECT_EQ(server.CheckTessalyActiveXTranslationError(c.code, folder_ / "x.sldprt"), host::S_OK);
     EXPECT_EQ(prompt_.told.size() > told, c.toldAndLogged);
     EXPECT_EQ(server.State().currentLog != nullptr, c.logOpen);
   }

@@ -1,5 +1,8 @@
 // The dialogs through their real windows: clicks, typed text and dropped files reach the models,
 // and what the models say shows. QUILMORA_SCREENSHOTS names a folder for pictures of each.
+#include <QStatusBar>
+
+#include "addin-v5/import/server.h"
 #include "ui/window_fixture.h"
 
 namespace quilmora::ui {
@@ -381,6 +384,33 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
       << testing::PrintToString(prompt_.told);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "exports" / "bracket" /
                                       "bracket.CATPart"));
+}
+
+// The reader's progress and its texts reach the host's status bar while an import runs.
+TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
+  EXPECT_EQ(addin_v5::TranslationProgressText(0.4567), "\rTranslation Progress: 46%");
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  struct Texts final : host::ApplicationEvents {
+    void OnStatusBarText(std::string_view text) override { all.emplace_back(text); }
+    std::vector<std::string> all;
+  } texts;
+  const std::uint32_t cookie = application_.Events().Advise(&texts);
+  addin_v5::test::RecordingProgress progress;
+  const host::RunReport report = addin_v5::RunImport(
+      application_,
+      {.inputs = {quilmora::test::SourceFolder() / "examples" / "bracket.CATPart"},
+       .outputFolder = folder_ / "out",
+       .settingsFile = folder_ / "Quilmora.ini",
+       .logFile = folder_ / "log.html"},
+      quiet_, progress);
+  application_.Events().Unadvise(cookie);
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  EXPECT_NE(std::ranges::find(texts.all, "\rTranslation Progress: 100%"), texts.all.end())
+      << testing::PrintToString(texts.all);
+  ASSERT_FALSE(texts.all.empty());
+  EXPECT_EQ(window.Window().statusBar()->currentMessage().toStdString(),
+            QString::fromStdString(texts.all.back()).trimmed().toStdString());
 }
 
 }  // namespace

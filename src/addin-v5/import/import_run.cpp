@@ -57,13 +57,22 @@ class WorkFolderForReader {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// The import dialog's sink: the reader's texts go to the progress window and, with the
+// translation's progress, to the host's status bar.
 class StatusLine final : public ServerEvents {
  public:
-  explicit StatusLine(host::Progress& progress) : progress_(progress) {}
-  void OnQPLErrorMessage(std::string_view text) override { progress_.Status(text); }
+  StatusLine(host::Progress& progress, host::SldWorks& sw) : progress_(progress), sw_(sw) {}
+  void OnQPLErrorMessage(std::string_view text) override {
+    progress_.Status(text);
+    sw_.SetStatusBarText(text);
+  }
+  void OnStatusMessage(double progress, int) override {
+    sw_.SetStatusBarText(TranslationProgressText(progress));
+  }
 
  private:
   host::Progress& progress_;
+  host::SldWorks& sw_;
 };
 
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
@@ -81,7 +90,7 @@ class ImportRun {
         request_(request),
         prompt_(prompt),
         progress_(progress),
-        statusLine_(progress),
+        statusLine_(progress, sw),
         messages_({.prompt = &prompt,
                    .status = [this](std::string_view text) { progress_.Status(text); },
                    .log = [this] { return state_.currentLog.get(); },

@@ -57,6 +57,10 @@ std::string FormatLogDate(RunState::Clock::time_point time) {
   return fmt::format("{:.3} {} {}", month, day, clock);
 }
 
+std::string TranslationProgressText(double progress) {
+  return fmt::format("\rTranslation Progress: {:.0f}%", progress * 100);
+}
+
 CCat5ToSWServer::CCat5ToSWServer(RunState& state, ServerEvents& events)
     : state_(state), events_(events) {
   current = this;
@@ -367,6 +371,8 @@ void CCat5ToSWServer::OnReaderVerbose(const char* text) {
 void CCat5ToSWServer::OnReaderStatus(const char* text, int current, int total) {
   if (IsEmpty(text)) return;
   if (state_.automationFlow) return events_.OnStatusText(text, current, total);
+  // Counted steps also say how far the reader is, for the host's status bar.
+  if (current > 0 && total > 0) events_.OnStatusMessage(static_cast<double>(current) / total, 0);
   events_.OnQPLErrorMessage(
       current <= 0 || total <= 0
           ? fmt::format("     {}", text)

@@ -20,7 +20,12 @@ class ServerEvents {
   virtual void OnQPLErrorMessage(std::string_view text) = 0;
   // The automation flow's status: what the reader does, and how far it is.
   virtual void OnStatusText(std::string_view /*text*/, int /*current*/, int /*total*/) {}
+  // How far the reader is through what it counts, as a fraction.
+  virtual void OnStatusMessage(double /*progress*/, int /*abort*/) {}
 };
+
+// The host's status text for a progress fraction: "\rTranslation Progress: 46%".
+std::string TranslationProgressText(double progress);
 
 // Status values of the server's own.
 enum : int {
