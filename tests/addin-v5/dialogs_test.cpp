@@ -144,6 +144,36 @@ TEST_F(DialogTest, TranslateProducesTheDocumentAndTheSettingsReturn) {
   EXPECT_FALSE(ImportDialog(Single(input)).IsChecked(kColours));
 }
 
+// A chosen file whose own name holds '@' is warned of, once, and kept; a folder's '@' is not.
+TEST_F(DialogTest, AFileNameWithAnAtSignIsWarnedOf) {
+  const std::string kWarning = "SOLIDWORKS does not support filenames containing '@' symbol.";
+  std::filesystem::create_directories(folder_ / "a@b");
+  const struct {
+    std::vector<std::string> names;
+    int warnings;
+  } cases[] = {{{"plain.CATPart"}, 0},
+               {{"a@b/plain.CATPart"}, 0},
+               {{"part@1.CATPart"}, 1},
+               {{"x@1.CATPart", "y@2.CATPart", "plain.CATPart"}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.names));
+    ImportDialog dialog(Batch());
+    std::vector<std::string> paths;
+    for (const std::string& name : c.names) paths.push_back(Touch(name).native());
+    const int before = prompt_.Told(kWarning);
+    prompt_.files.push_back(paths);
+    dialog.Click(kAdd);
+    EXPECT_EQ(prompt_.Told(kWarning) - before, c.warnings);
+    EXPECT_EQ(dialog.At(kFileList).rows.size(), c.names.size());
+  }
+  // The output's picker too.
+  ImportDialog single(Single(Touch("in.CATPart")));
+  const int before = prompt_.Told(kWarning);
+  prompt_.saves.push_back((folder_ / "out@1.sldprt").native());
+  single.Click(kOutputSaveAs);
+  EXPECT_EQ(prompt_.Told(kWarning) - before, 1);
+}
+
 TEST_F(DialogTest, AnImportListSurvivesSaveAndLoadAndMissingInputsAreToldOnce) {
   const os::Path a = Touch("a part.CATPart"), b = Touch("b.CATProduct"), c = Touch("c.CATPart");
   ImportDialog first(Batch());

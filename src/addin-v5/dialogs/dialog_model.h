@@ -102,6 +102,23 @@ class DialogModel : public host::Dialog {
   bool accepted_ = false;
 };
 
+// The add-in's file pickers: the host's own, with a warning when a chosen file's name holds '@',
+// which SOLIDWORKS does not take in a name. The names are kept: what the import writes has each
+// '@' replaced.
+class FileDialogMS {
+ public:
+  explicit FileDialogMS(host::DialogPrompt& prompt) : prompt_(prompt) {}
+  std::vector<std::string> OpenFiles(std::string_view title, std::string_view filter,
+                                     std::string_view folder, bool several) const;
+  std::optional<std::string> SaveFile(std::string_view title, std::string_view filter,
+                                      std::string_view folder, std::string_view name) const;
+
+ private:
+  void WarnOfAtSigns(const std::vector<std::string>& paths) const;
+
+  host::DialogPrompt& prompt_;
+};
+
 // The Save button of a batch list: asks where, in `folder` with the list's `extension` (added
 // when the name lacks it), and writes the list there through `write`. Says why when the list is
 // empty or cannot be written. The path written, if any.

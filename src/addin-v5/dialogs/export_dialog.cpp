@@ -321,9 +321,10 @@ void ExportDialog::Load() {
 void ExportDialog::OnLogSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kExLogEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen) return;
   if (os::CheckWritable(*chosen)) {
     Tell("Check the write permissions of log file directory: " +
@@ -337,11 +338,12 @@ void ExportDialog::OnLogSaveAs() {
 void ExportDialog::OnOutputSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kExOutputEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save CATIA file",
-      v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
-          : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save CATIA file",
+                    v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+                        : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen) return;
   os::Path output = *chosen;
   if (v4_) {
@@ -411,10 +413,12 @@ void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
 
 void ExportDialog::OnAdd() {
   if (!setup_.prompt) return;
-  AddDocuments(setup_.prompt->OpenFiles(
-      "Select SOLIDWORKS File",
-      "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
-      setup_.workFolder.native(), true));
+  AddDocuments(
+      FileDialogMS(*setup_.prompt)
+          .OpenFiles(
+              "Select SOLIDWORKS File",
+              "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
+              setup_.workFolder.native(), true));
 }
 
 void ExportDialog::Drop(const std::vector<std::string>& paths) {
@@ -442,11 +446,12 @@ void ExportDialog::OnModify() {
   if (!setup_.prompt) return;
   for (const int index : selected) {
     BatchRow& row = rows_[index];
-    const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-        "Modify the output file",
-        v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
-            : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
-        row.output.parent_path().native(), row.output.filename().native());
+    const std::optional<std::string> chosen =
+        FileDialogMS(*setup_.prompt)
+            .SaveFile("Modify the output file",
+                      v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+                          : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+                      row.output.parent_path().native(), row.output.filename().native());
     if (!chosen) continue;
     os::Path output = *chosen;
     if (v4_) {

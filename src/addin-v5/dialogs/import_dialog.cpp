@@ -513,9 +513,11 @@ void ImportDialog::OnPathMenu(bool log) {
 void ImportDialog::OnOutputSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kOutputEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save SOLIDWORKS file", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save SOLIDWORKS file",
+                    "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen || *chosen == current.native()) return;
   // The edit holds the name without its extension, which the run adds.
   const os::Path path = WithoutDocumentExtension(*chosen);
@@ -531,9 +533,10 @@ void ImportDialog::OnOutputSaveAs() {
 void ImportDialog::OnLogSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kLogEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen) return;
   const os::Path path = *chosen;
   if (os::CheckWritable(path)) {
