@@ -248,7 +248,14 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   EXPECT_EQ(reached["SWToCat5"], "Quilmora - SOLIDWORKS To CATIA");
   // Once logging is on, each command ends by saying so.
   EXPECT_TRUE(reached["About Quilmora..."].starts_with("About Quilmora"));
-  EXPECT_TRUE(reached["Quilmora Help"].starts_with("no window: Help File could not be found"));
+  // The help page ships beside the add-in, and goes to the desktop's handler.
+  EXPECT_TRUE(reached["Quilmora Help"].starts_with("no window")) << reached["Quilmora Help"];
+  EXPECT_NE(std::ranges::find_if(prompt_.opened,
+                                 [](const std::string& target) {
+                                   return target.ends_with("help/index.html") &&
+                                          std::filesystem::exists(target);
+                                 }),
+            prompt_.opened.end());
   EXPECT_EQ(reached["Export To Catia File..."], "disabled") << "there is no document";
   // The file picker was cancelled: nothing more happens.
   EXPECT_TRUE(reached["Import Catia File..."].starts_with("no window"));
@@ -411,6 +418,27 @@ TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
   ASSERT_FALSE(texts.all.empty());
   EXPECT_EQ(window.Window().statusBar()->currentMessage().toStdString(),
             QString::fromStdString(texts.all.back()).trimmed().toStdString());
+}
+
+// Without default templates an import says how to set them, and opens no import dialog.
+TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  for (const auto which :
+       {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
+        host::PreferenceText::DocumentTemplateFolders})
+    application_.SetUserPreferenceStringValue(which, "");
+  std::vector<std::string> seen;
+  ModalAnswers answers({[&](QDialog& dialog) {
+    seen.push_back(dialog.windowTitle().toStdString());
+    seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
+    Picture(dialog, "template-information");
+    Click(dialog, TemplateInfoDialog::kOk);
+  }});
+  EXPECT_EQ(application_.RunCommand("Cat5ToSW"), host::S_FALSE);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "Quilmora");
+  EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "addin-v5/dialogs/export_dialog.h"
 #include "addin-v5/dialogs/import_dialog.h"
 #include "addin-v5/dialogs/small_dialogs.h"
+#include "addin-v5/import/single_entry.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/runs.h"
 #include "common/text.h"
@@ -70,8 +71,20 @@ host::HResult Report(host::DialogViews& views, const host::RunReport& report, co
 
 }  // namespace
 
+bool TemplatesDefined(host::SldWorks& sw, host::DialogViews& views) {
+  CheckSetDefaultTemplates(sw, views.Prompt());
+  if (!sw.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() &&
+      !sw.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate).empty())
+    return true;
+  TemplateInfoDialog info;
+  views.Show(info);
+  return false;
+}
+
 host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
                                const os::Path& input) {
+  // Every document of an import is made from the default templates.
+  if (!TemplatesDefined(sw, views)) return host::S_FALSE;
   const bool batch = input.empty();
   ImportDialog dialog({.batch = batch,
                        .input = input,

@@ -22,6 +22,13 @@ class OutputInfoDialog final : public DialogModel {
   static constexpr int kViewLog = 232, kCancel = 2, kDone = 230, kOutput = 231;
 };
 
+// How to set the host's default templates, which every import needs.
+class TemplateInfoDialog final : public DialogModel {
+ public:
+  TemplateInfoDialog();
+  static constexpr int kOk = 1, kFirstText = 1000;
+};
+
 // How a run ended, with its counts once there is more than one file or a file failed.
 std::string DoneText(const host::RunReport& report);
 

@@ -346,13 +346,6 @@ HResult CSorvel_App::BatchCat5ToSw() {
       !missing.empty()) {
     Warn(missing);
     result = host::S_FALSE;
-  } else if (!sldWorks_ ||
-             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate)
-                 .empty() ||
-             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate)
-                 .empty()) {
-    Warn("Set the default part and assembly templates in the host's options first.");
-    result = host::S_FALSE;
   } else if (host::DialogViews* views = Views()) {
     result = dialogs::OpenImportDialog(*sldWorks_, *views, {});
   } else {
