@@ -108,7 +108,18 @@ class FakeV4Reader final : public dialogs::V4Reader {
     return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
   }
 
+  int TranslateBatch(const std::vector<std::string>& arguments, const os::Path&,
+                     const std::vector<dialogs::V4BatchFile>& files,
+                     const dialogs::V4RunOptions& options) override {
+    runs.push_back(arguments);
+    batches.push_back(files);
+    batchOptions.push_back(options.batch);
+    return 1;
+  }
+
   int fileKind = 1, modelCount = 1;
+  std::vector<std::vector<dialogs::V4BatchFile>> batches;
+  std::vector<bool> batchOptions;
   std::vector<int> modelsAsked;
   dialogs::V4ElementTypes types{};
   std::vector<int> results;

@@ -421,6 +421,63 @@ TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
   EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
 }
 
+// A V4 batch goes to the reader whole: the batch's words, and for each row its models and outputs
+// by the file's kind.
+TEST_F(V4DialogTest, AV4BatchHandsEveryRowToTheReader) {
+  const struct {
+    int kind, count;
+    const char* models;
+    std::vector<int> expected;
+    std::vector<std::string> outputs;  // Under the case's folder.
+  } cases[] = {{1, 1, "", {1}, {"a/a"}}, {2, 1, "", {1}, {"a/a"}},
+               {3, 5, "", {1}, {"a/a"}}, {2, 3, "1,3", {1, 3}, {"a/a1", "a1/a3"}},
+               {4, 1, "", {}, {}},       {7, 2, "1", {}, {}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const os::Path folder = folder_ / ("case" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    reader_.fileKind = c.kind;
+    reader_.modelCount = c.count;
+    const os::Path input = folder / "a.model";
+    quilmora::test::WriteText(input, "x");
+    ASSERT_FALSE(
+        WriteBatchList(folder / "list.c2w", {{input, folder / "a" / "a", c.models}}, true));
+    ImportDialogSetup setup = Batch();
+    setup.v4Reader = &reader_;
+    ImportDialog dialog(setup);
+    dialog.Click(kInputV4);
+    prompt_.files.push_back({(folder / "list.c2w").native()});
+    dialog.Click(kAdd);
+    ASSERT_EQ(dialog.At(kFileList).rows.size(), 1u) << testing::PrintToString(prompt_.told);
+    const std::size_t before = reader_.batches.size();
+    dialog.Click(kTranslate);
+    ASSERT_EQ(reader_.batches.size(), before + 1) << testing::PrintToString(prompt_.told);
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_TRUE(reader_.batchOptions.back());
+    const std::vector<std::string>& words = reader_.runs.back();
+    EXPECT_EQ(words[0], kV4ProgramTitle);
+    EXPECT_NE(std::ranges::find(words, "-!"), words.end());
+    EXPECT_EQ(std::ranges::find(words, "-o"), words.end()) << "outputs are each row's";
+    ASSERT_EQ(reader_.batches.back().size(), 1u);
+    const V4BatchFile& file = reader_.batches.back()[0];
+    EXPECT_EQ(file.input, input);
+    EXPECT_EQ(file.models, c.expected);
+    std::vector<std::string> outputs;
+    for (const os::Path& output : file.outputs)
+      outputs.push_back(output.lexically_relative(folder).native());
+    EXPECT_EQ(outputs, c.outputs);
+  }
+  // An empty batch stays open.
+  ImportDialogSetup setup = Batch();
+  setup.v4Reader = &reader_;
+  ImportDialog empty(setup);
+  empty.Click(kInputV4);
+  empty.Click(kTranslate);
+  EXPECT_FALSE(empty.Ended());
+  EXPECT_EQ(prompt_.Told("Please add files for batch translation."), 1);
+}
+
 // ---- Export --------------------------------------------------------------------------------
 
 class ExportDialogTest : public DialogTest {

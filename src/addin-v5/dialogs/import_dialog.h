@@ -156,6 +156,10 @@ class ImportDialog final : public DialogModel {
   // Translate.
   void OnTranslate();
   bool TranslateV4();
+  // The batch's hand-over: one record of models and outputs for each row.
+  bool TranslateV4Batch();
+  V4BatchFile V4BatchRecord(const BatchRow& row) const;
+  V4RunOptions V4Options(bool batch) const;
   ImportSettings SettingsFromControls() const;
   void SaveSettings(const ImportSettings& settings) const;
   void Tell(const std::string& text, host::MessageIcon icon = host::MessageIcon::Warning) const;

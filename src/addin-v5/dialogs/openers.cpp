@@ -36,6 +36,10 @@ class DrevantaReader final : public V4Reader {
   int Translate(const std::vector<std::string>&, const os::Path&, const V4RunOptions&) override {
     return DREVANTA_UNAVAILABLE;
   }
+  int TranslateBatch(const std::vector<std::string>&, const os::Path&,
+                     const std::vector<V4BatchFile>&, const V4RunOptions&) override {
+    return DREVANTA_UNAVAILABLE;
+  }
 
  private:
   const os::Library& library_;
@@ -86,14 +90,23 @@ host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
   // Every document of an import is made from the default templates.
   if (!TemplatesDefined(sw, views)) return host::S_FALSE;
   const bool batch = input.empty();
+  // A batch of V4 files goes to the outside reader whole.
+  DrevantaReader reader(TheApp().Drevanta());
   ImportDialog dialog({.batch = batch,
                        .input = input,
                        .isProduct = EqualsIgnoringCase(input.extension().string(), ".CATProduct"),
                        .workFolder = WorkFolder("imports"),
                        .settingsFile = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath()),
                        .prompt = &views.Prompt(),
-                       .showDialog = Shower(views)});
+                       .showDialog = Shower(views),
+                       .v4Reader = &reader});
   if (!views.Show(dialog)) return host::S_FALSE;
+  if (const std::optional<int> v4 = dialog.V4Result()) {
+    if (*v4 < 0)
+      views.Prompt().Tell("The CATIA V4 reader could not translate the batch.", kImportCaption,
+                          host::MessageIcon::Warning);
+    return *v4 < 0 ? host::S_FALSE : host::S_OK;
+  }
   NoProgress quiet;
   host::Progress& progress = batch ? views.ProgressWindow() : quiet;
   const host::RunReport report = Runs().Import(sw, dialog.Request(), views.Prompt(), progress);
