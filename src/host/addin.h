@@ -27,6 +27,16 @@ class SwAddin {
   ~SwAddin() = default;
 };
 
+// A server object that an outside client makes through the library, by its class identifier.
+class AutomationServer {
+ public:
+  // Destroys the object inside the library that made it.
+  virtual void Release() = 0;
+
+ protected:
+  ~AutomationServer() = default;
+};
+
 // What registering writes and the host reads: one file per add-in in the manifest folder.
 struct AddinManifest {
   std::string classId;  // "{...}"
@@ -47,7 +57,8 @@ using AddinRegisterFunction = int(const char* manifestFolder);
 using AddinUnregisterFunction = int(const char* manifestFolder);
 // 0 when no object of the library is alive, 1 otherwise.
 using AddinCanUnloadFunction = int();
-// A new object of the class, or null. For the add-in class it is a quilmora::host::SwAddin.
+// A new object of the class, or null; the caller owns it. For the add-in class it is a
+// quilmora::host::SwAddin; for the import and export servers, a quilmora::host::AutomationServer.
 using AddinGetClassObjectFunction = void*(const char* classId);
 }
 

@@ -45,6 +45,7 @@ struct Application::State final : DocumentRegistry {
   translation::KernelSession kernel;
   std::vector<std::shared_ptr<ModelDoc>> open;  // In the order they were opened.
   ModelDoc* active = nullptr;
+  std::string statusBarText;
   std::map<std::string, std::weak_ptr<ModelDoc>> loaded;  // Every document alive, by path.
   std::map<int, std::string> texts;
   std::map<int, bool> toggles;
@@ -560,6 +561,13 @@ bool Application::SetCurrentWorkingDirectory(const std::filesystem::path& folder
 }
 
 EventSource<ApplicationEvents>& Application::Events() { return state_->events; }
+
+void Application::SetStatusBarText(std::string_view text) {
+  state_->statusBarText = text;
+  state_->events.Fire([&](ApplicationEvents& sink) { sink.OnStatusBarText(text); });
+}
+
+std::string Application::GetStatusBarText() const { return state_->statusBarText; }
 
 std::pair<std::filesystem::path, std::filesystem::path> InstallDefaultTemplates(
     Application& application, const std::filesystem::path& folder) {

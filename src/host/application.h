@@ -56,6 +56,8 @@ class ApplicationEvents {
   virtual void OnDocumentClosing(ModelDoc& /*document*/) {}
   virtual void OnActiveDocumentChanged() {}
   virtual void OnUserMessage(std::string_view /*text*/, MessageIcon /*icon*/) {}
+  // The status bar's text changed; an empty text clears it.
+  virtual void OnStatusBarText(std::string_view /*text*/) {}
 };
 
 class SldWorks {
@@ -107,6 +109,10 @@ class SldWorks {
   virtual bool SetCurrentWorkingDirectory(const std::filesystem::path& folder) = 0;
 
   virtual EventSource<ApplicationEvents>& Events() = 0;
+
+  // The text of the status bar, which an add-in sets while it works.
+  virtual void SetStatusBarText(std::string_view /*text*/) {}
+  virtual std::string GetStatusBarText() const { return {}; }
 
   // The windows that show the add-ins' dialogs; none when the host has no windows.
   virtual DialogViews* GetDialogViews() const { return nullptr; }

@@ -108,6 +108,8 @@ class Application final : public SldWorks {
   std::filesystem::path GetCurrentWorkingDirectory() const override;
   bool SetCurrentWorkingDirectory(const std::filesystem::path& folder) override;
   EventSource<ApplicationEvents>& Events() override;
+  void SetStatusBarText(std::string_view text) override;
+  std::string GetStatusBarText() const override;
   DialogViews* GetDialogViews() const override;
   // Held, not owned; null takes them away again.
   void SetDialogViews(DialogViews* views);

@@ -83,8 +83,9 @@ struct InputMessage {
 struct RunReport {
   HResult result = E_NOTIMPL;
   std::string error;  // Why the run could not start or ended early.
-  int taken = 0;
+  int taken = 0;      // Inputs begun; failed ones are taken less translated.
   int translated = 0;
+  int notStarted = 0;  // Inputs of a cancelled batch that it never began.
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;
   // What the written results lack or degrade of their inputs.

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "ui/views.h"
@@ -65,9 +66,19 @@ const char* KindName(host::DocumentType type) {
 
 }  // namespace
 
-struct HostWindow::State {
+struct HostWindow::State final : host::ApplicationEvents {
   State(WindowHost& owner, QtDialogViews& views)
-      : owner(owner), application(owner.Application()), views(views) {}
+      : owner(owner), application(owner.Application()), views(views) {
+    cookie = application.Events().Advise(this);
+  }
+  ~State() override { application.Events().Unadvise(cookie); }
+  // What an add-in says while it works shows at once.
+  void OnStatusBarText(std::string_view text) override {
+    window.statusBar()->showMessage(
+        QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+    QApplication::processEvents();
+  }
+  std::uint32_t cookie = 0;
   WindowHost& owner;
   host::SldWorks& application;
   QtDialogViews& views;
@@ -199,26 +210,36 @@ void HostWindow::Refresh() {
   }
   s.addinMenus.clear();
 
-  // The menus of the active document's kind, each item once, in the order of its position.
+  // The menus of the active document's kind, each entry once. A position counts within the
+  // entry's own menu, so each menu's entries, submenus among them, are ordered by themselves.
   const host::ModelDoc* active = s.application.ActiveDoc();
   const host::DocumentType kind = active ? active->GetType() : host::DocumentType::None;
-  std::vector<host::MenuItem> items;
+  std::vector<host::MenuItem> entries;
   for (const host::MenuItem& item : s.application.GetMenuItems()) {
-    if (item.isMenu) continue;
     if (std::find(item.documentTypes.begin(), item.documentTypes.end(), kind) ==
         item.documentTypes.end())
       continue;
-    if (std::any_of(items.begin(), items.end(), [&](const host::MenuItem& other) {
-          return other.path == item.path && other.position == item.position;
+    if (std::any_of(entries.begin(), entries.end(), [&](const host::MenuItem& other) {
+          return other.path == item.path && other.position == item.position &&
+                 other.isMenu == item.isMenu;
         }))
       continue;
-    items.push_back(item);
+    entries.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(),
+  std::stable_sort(entries.begin(), entries.end(),
                    [](const auto& a, const auto& b) { return a.position < b.position; });
+  const auto parentPath = [](const std::string& path) {
+    const std::size_t at = path.find('@');
+    return at == std::string::npos ? std::string() : path.substr(at + 1);
+  };
+  const auto registered = [&](const std::string& path) {
+    return std::any_of(entries.begin(), entries.end(), [&](const host::MenuItem& entry) {
+      return entry.isMenu && entry.path == path;
+    });
+  };
   std::map<std::string, QMenu*> menus;
+  // The menus that hold an entry and that no add-in registered, outermost on the menu bar.
   const auto menuFor = [&](const std::vector<std::string>& parts) {
-    // The parts after the item, outermost last.
     QMenu* parent = nullptr;
     std::string key;
     for (std::size_t i = parts.size(); i-- > 1;) {
@@ -236,25 +257,34 @@ void HostWindow::Refresh() {
     }
     return parent;
   };
-  for (const host::MenuItem& item : items) {
-    const std::vector<std::string> parts = SplitPath(item.path);
-    QMenu* menu = menuFor(parts);
-    if (!menu) continue;
+  std::function<void(QMenu*, const host::MenuItem&)> place = [&](QMenu* menu,
+                                                                 const host::MenuItem& entry) {
+    const std::vector<std::string> parts = SplitPath(entry.path);
+    if (entry.isMenu) {
+      QMenu* inner = menu->addMenu(Q(parts[0]));
+      for (const host::MenuItem& child : entries)
+        if (parentPath(child.path) == entry.path) place(inner, child);
+      return;
+    }
     if (parts[0].empty()) {
       menu->addSeparator();
-      continue;
+      return;
     }
     const std::string text = WithoutAccessKeys(parts[0]);
     QAction* action = menu->addAction(Q(parts[0]), &s.window, [this, text] {
       state_->Report(state_->owner.RunCommand(text));
       Refresh();
     });
-    action->setStatusTip(Q(item.hint));
+    action->setStatusTip(Q(entry.hint));
     // As the host asks each time its menu opens.
-    const long state = s.owner.CommandState(item);
+    const long state = s.owner.CommandState(entry);
     action->setEnabled(state != 0);
     action->setCheckable(state == 3);
     action->setChecked(state == 3);
+  };
+  for (const host::MenuItem& entry : entries) {
+    if (registered(parentPath(entry.path))) continue;
+    if (QMenu* menu = menuFor(SplitPath(entry.path))) place(menu, entry);
   }
 
   s.openTypes->clear();

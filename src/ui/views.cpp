@@ -22,6 +22,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <functional>
 #include <map>
@@ -41,6 +42,13 @@ const char* const kDialogStyle =
     "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: rgb(120, 120, 120); }";
 
 namespace {
+
+// Room for two paths side by side before the table has to scroll.
+constexpr int kTableWidth = 820, kTableHeight = 200;
+// How long xdg-open may take to say that nothing opens the file.
+constexpr int kOpenerWaitMs = 3000;
+// Room for a file line with its name.
+constexpr int kProgressWidth = 520;
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
@@ -109,8 +117,9 @@ class DialogWindow final : public QDialog {
  private:
   void Build() {
     auto* top = new QGridLayout(this);
-    // The window follows what the model shows, as the advanced panel opens and closes.
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    // The user may make the window larger, for long names; it never gets smaller than what the
+    // model shows, and it fits itself again as the advanced panel opens and closes.
+    top->setSizeConstraint(QLayout::SetMinimumSize);
     std::map<int, QGridLayout*> layouts{{0, top}};
     for (const Control& control : model_.Controls()) {
       const int id = control.id;
@@ -193,8 +202,12 @@ class DialogWindow final : public QDialog {
           table->setSelectionMode(QAbstractItemView::ExtendedSelection);
           table->setEditTriggers(QAbstractItemView::NoEditTriggers);
           table->horizontalHeader()->setStretchLastSection(true);
+          table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
           table->verticalHeader()->hide();
-          table->setMinimumSize(560, 160);
+          // A path that does not fit keeps its end, the file's name, in sight.
+          table->setTextElideMode(Qt::ElideLeft);
+          table->setWordWrap(false);
+          table->setMinimumSize(kTableWidth, kTableHeight);
           connect(table, &QTableWidget::itemSelectionChanged, this, [this, id, table] {
             if (syncing_) return;
             model_.Select(id, Selected(table->selectionModel()));
@@ -229,8 +242,10 @@ class DialogWindow final : public QDialog {
 
   void Sync() {
     syncing_ = true;
+    bool shown = false;
     for (const Control& control : model_.Controls()) {
       QWidget* widget = widgets_.at(control.id);
+      shown = shown || widget->isVisibleTo(this) != control.visible;
       widget->setVisible(control.visible);
       widget->setEnabled(control.enabled);
       const QString text = Q(control.text);
@@ -294,19 +309,27 @@ class DialogWindow final : public QDialog {
           table->setRowCount(int(control.rows.size()));
           for (int row = 0; row < int(control.rows.size()); ++row) {
             const std::vector<std::string>& cells = control.rows[row];
-            for (int column = 0; column < int(cells.size()); ++column)
-              table->setItem(row, column, new QTableWidgetItem(Q(cells[column])));
+            for (int column = 0; column < int(cells.size()); ++column) {
+              auto* item = new QTableWidgetItem(Q(cells[column]));
+              item->setToolTip(item->text());
+              table->setItem(row, column, item);
+            }
           }
           table->clearSelection();
           for (const int row : control.selected) table->selectRow(row);
-          if (table->columnCount() > 0)
-            for (int column = 0; column + 1 < table->columnCount(); ++column)
-              table->setColumnWidth(column, table->minimumWidth() / table->columnCount());
+          // Each column as wide as its longest name, and no narrower than its share; the
+          // table scrolls sideways for the rest.
+          table->resizeColumnsToContents();
+          if (const int columns = table->columnCount(); columns > 0)
+            for (int column = 0; column + 1 < columns; ++column)
+              table->setColumnWidth(
+                  column, std::max(table->columnWidth(column), table->minimumWidth() / columns));
           break;
         }
       }
     }
     syncing_ = false;
+    if (shown && isVisible()) adjustSize();
   }
 
   host::Dialog& model_;
@@ -411,8 +434,24 @@ class QtPrompt final : public host::DialogPrompt {
   }
 
   // The target is one argument of the desktop's opener: no shell ever reads it.
+  // False when the desktop has no program for it: xdg-open says so at once, while a viewer
+  // that it starts goes on after the wait.
   bool OpenExternal(std::string_view target) override {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {Q(target)});
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->start(opener, {Q(target)});
+    if (!process->waitForStarted()) {
+      delete process;
+      return false;
+    }
+    if (process->waitForFinished(kOpenerWaitMs)) {
+      const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+      process->deleteLater();
+      return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
   }
 
  private:
@@ -432,26 +471,35 @@ class QtProgress final : public host::Progress {
     window_->setWindowTitle(QStringLiteral("Quilmora"));
     window_->setMinimumDuration(0);
     window_->setStyleSheet(kDialogStyle);
+    window_->setMinimumWidth(kProgressWidth);
     window_->show();
     QApplication::processEvents();
   }
+  // Two lines: the file, and under it what the translation is doing to it.
   void Step(std::string_view text, int done, int total) override {
     if (!window_) Start(text, total);
     window_->setMaximum(std::max(total, 1));
     window_->setValue(done);
-    window_->setLabelText(Q(text));
-    QApplication::processEvents();
+    fileLine_ = Q(text);
+    statusLine_.clear();
+    ShowLines();
   }
   void Status(std::string_view text) override {
-    if (window_) window_->setLabelText(Q(text));
-    QApplication::processEvents();
+    statusLine_ = Q(text);
+    ShowLines();
   }
   bool Cancelled() const override { return window_ && window_->wasCanceled(); }
   void Finish() override { window_.reset(); }
 
  private:
+  void ShowLines() {
+    if (window_) window_->setLabelText(fileLine_ + '\n' + statusLine_);
+    QApplication::processEvents();
+  }
+
   QWidget* parent_;
   std::unique_ptr<QProgressDialog> window_;
+  QString fileLine_, statusLine_;
 };
 
 }  // namespace

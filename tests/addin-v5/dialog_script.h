@@ -37,7 +37,7 @@ class ScriptedPrompt final : public host::DialogPrompt {
   }
   bool OpenExternal(std::string_view target) override {
     opened.emplace_back(target);
-    return true;
+    return canOpen;
   }
 
   int Told(std::string_view text) const {
@@ -51,6 +51,7 @@ class ScriptedPrompt final : public host::DialogPrompt {
   std::deque<std::optional<int>> menuAnswers;
   std::vector<std::vector<host::MenuChoice>> menus;
   std::vector<std::string> told, opened;
+  bool canOpen = true;  // Whether the desktop has a program for what is opened.
 
  private:
   template <typename T>
@@ -107,7 +108,18 @@ class FakeV4Reader final : public dialogs::V4Reader {
     return results.empty() ? 1 : results[std::min(runs.size(), results.size()) - 1];
   }
 
+  int TranslateBatch(const std::vector<std::string>& arguments, const os::Path&,
+                     const std::vector<dialogs::V4BatchFile>& files,
+                     const dialogs::V4RunOptions& options) override {
+    runs.push_back(arguments);
+    batches.push_back(files);
+    batchOptions.push_back(options.batch);
+    return 1;
+  }
+
   int fileKind = 1, modelCount = 1;
+  std::vector<std::vector<dialogs::V4BatchFile>> batches;
+  std::vector<bool> batchOptions;
   std::vector<int> modelsAsked;
   dialogs::V4ElementTypes types{};
   std::vector<int> results;

@@ -144,6 +144,36 @@ TEST_F(DialogTest, TranslateProducesTheDocumentAndTheSettingsReturn) {
   EXPECT_FALSE(ImportDialog(Single(input)).IsChecked(kColours));
 }
 
+// A chosen file whose own name holds '@' is warned of, once, and kept; a folder's '@' is not.
+TEST_F(DialogTest, AFileNameWithAnAtSignIsWarnedOf) {
+  const std::string kWarning = "SOLIDWORKS does not support filenames containing '@' symbol.";
+  std::filesystem::create_directories(folder_ / "a@b");
+  const struct {
+    std::vector<std::string> names;
+    int warnings;
+  } cases[] = {{{"plain.CATPart"}, 0},
+               {{"a@b/plain.CATPart"}, 0},
+               {{"part@1.CATPart"}, 1},
+               {{"x@1.CATPart", "y@2.CATPart", "plain.CATPart"}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.names));
+    ImportDialog dialog(Batch());
+    std::vector<std::string> paths;
+    for (const std::string& name : c.names) paths.push_back(Touch(name).native());
+    const int before = prompt_.Told(kWarning);
+    prompt_.files.push_back(paths);
+    dialog.Click(kAdd);
+    EXPECT_EQ(prompt_.Told(kWarning) - before, c.warnings);
+    EXPECT_EQ(dialog.At(kFileList).rows.size(), c.names.size());
+  }
+  // The output's picker too.
+  ImportDialog single(Single(Touch("in.CATPart")));
+  const int before = prompt_.Told(kWarning);
+  prompt_.saves.push_back((folder_ / "out@1.sldprt").native());
+  single.Click(kOutputSaveAs);
+  EXPECT_EQ(prompt_.Told(kWarning) - before, 1);
+}
+
 TEST_F(DialogTest, AnImportListSurvivesSaveAndLoadAndMissingInputsAreToldOnce) {
   const os::Path a = Touch("a part.CATPart"), b = Touch("b.CATProduct"), c = Touch("c.CATPart");
   ImportDialog first(Batch());
@@ -391,6 +421,63 @@ TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
   EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
 }
 
+// A V4 batch goes to the reader whole: the batch's words, and for each row its models and outputs
+// by the file's kind.
+TEST_F(V4DialogTest, AV4BatchHandsEveryRowToTheReader) {
+  const struct {
+    int kind, count;
+    const char* models;
+    std::vector<int> expected;
+    std::vector<std::string> outputs;  // Under the case's folder.
+  } cases[] = {{1, 1, "", {1}, {"a/a"}}, {2, 1, "", {1}, {"a/a"}},
+               {3, 5, "", {1}, {"a/a"}}, {2, 3, "1,3", {1, 3}, {"a/a1", "a1/a3"}},
+               {4, 1, "", {}, {}},       {7, 2, "1", {}, {}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const os::Path folder = folder_ / ("case" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    reader_.fileKind = c.kind;
+    reader_.modelCount = c.count;
+    const os::Path input = folder / "a.model";
+    quilmora::test::WriteText(input, "x");
+    ASSERT_FALSE(
+        WriteBatchList(folder / "list.c2w", {{input, folder / "a" / "a", c.models}}, true));
+    ImportDialogSetup setup = Batch();
+    setup.v4Reader = &reader_;
+    ImportDialog dialog(setup);
+    dialog.Click(kInputV4);
+    prompt_.files.push_back({(folder / "list.c2w").native()});
+    dialog.Click(kAdd);
+    ASSERT_EQ(dialog.At(kFileList).rows.size(), 1u) << testing::PrintToString(prompt_.told);
+    const std::size_t before = reader_.batches.size();
+    dialog.Click(kTranslate);
+    ASSERT_EQ(reader_.batches.size(), before + 1) << testing::PrintToString(prompt_.told);
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_TRUE(reader_.batchOptions.back());
+    const std::vector<std::string>& words = reader_.runs.back();
+    EXPECT_EQ(words[0], kV4ProgramTitle);
+    EXPECT_NE(std::ranges::find(words, "-!"), words.end());
+    EXPECT_EQ(std::ranges::find(words, "-o"), words.end()) << "outputs are each row's";
+    ASSERT_EQ(reader_.batches.back().size(), 1u);
+    const V4BatchFile& file = reader_.batches.back()[0];
+    EXPECT_EQ(file.input, input);
+    EXPECT_EQ(file.models, c.expected);
+    std::vector<std::string> outputs;
+    for (const os::Path& output : file.outputs)
+      outputs.push_back(output.lexically_relative(folder).native());
+    EXPECT_EQ(outputs, c.outputs);
+  }
+  // An empty batch stays open.
+  ImportDialogSetup setup = Batch();
+  setup.v4Reader = &reader_;
+  ImportDialog empty(setup);
+  empty.Click(kInputV4);
+  empty.Click(kTranslate);
+  EXPECT_FALSE(empty.Ended());
+  EXPECT_EQ(prompt_.Told("Please add files for batch translation."), 1);
+}
+
 // ---- Export --------------------------------------------------------------------------------
 
 class ExportDialogTest : public DialogTest {
@@ -477,16 +564,26 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_FALSE(dialog.IsChecked(kExAll));
 }
 
-TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyKeepsNoExtension) {
+TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {
   const os::Path a = Touch("a.SLDPRT"), b = Touch("b.SLDASM");
   ExportDialog first(Setup(true, false));
   prompt_.files.push_back({a.native(), b.native()});
   first.Click(kExAdd);
   ASSERT_EQ(first.Rows().size(), 2u);
-  first.Select(kExList, {1});
-  prompt_.saves.push_back((folder_ / "o" / "x.CATPart").native());
-  first.Click(kExModify);
-  EXPECT_EQ(first.Rows()[1].output, folder_ / "o" / "x");
+  // The chosen file as the run writes it: an extension says part or product, none is the
+  // document's own kind.
+  const struct {
+    const char* chosen;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"y", 1, "y.CATProduct"}, {"z.CATProduct", 0, "z.CATPart"}, {"x.CATPart", 1, "x.CATPart"}};
+  for (const auto& c : cases) {
+    first.Select(kExList, {c.row});
+    prompt_.saves.push_back((folder_ / "o" / c.chosen).native());
+    first.Click(kExModify);
+    EXPECT_EQ(first.Rows()[c.row].output, folder_ / "o" / c.shown) << c.chosen;
+  }
   prompt_.saves.push_back((folder_ / "list.w2c").native());
   first.Click(kExSaveList);
 
@@ -501,7 +598,7 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyKeepsNoExtensio
     return second.Request();
   }();
   ASSERT_TRUE(second.Ended());
-  EXPECT_EQ(request.output, folder_ / "o" / "x.CATProduct") << "one row: an assembly's product";
+  EXPECT_EQ(request.output, folder_ / "o" / "x.CATPart") << "one row: where the row says";
 }
 
 TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {

@@ -300,7 +300,7 @@ TEST_F(ImportRunTest, ABatchGoesOnPastABadFileAndLeavesTheUsersDocumentOpen) {
   EXPECT_EQ(report.result, host::S_FALSE);
   EXPECT_EQ(report.outputs.size(), 2u);
   EXPECT_TRUE(prompt_.told.empty()) << Said();
-  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3");
+  EXPECT_EQ(progress_.steps.back(), "Processing batch File 3 of 3: Driven Pulley.CATPart");
   const std::vector<host::ModelDoc*> open = sw_.GetDocuments();
   EXPECT_EQ(open, std::vector<host::ModelDoc*>{own.get()});
   EXPECT_TRUE(quilmora::test::ListFolder(temporary_).empty());
@@ -367,6 +367,44 @@ TEST_F(ImportRunTest, TheCommandTranslatesTheRowsOfABatchList) {
   EXPECT_EQ(run.out, (folder_ / "rows" / "belt" / "Belt.sldprt").native() + "\n");
   EXPECT_NE(run.err.find("Input file(s) which does not exists are skipped."), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "logs" / "Halvenro.html"));
+}
+
+// The part's knowledge parameters become properties of its saved document, and their file lies
+// beside it; without the option there is neither.
+TEST_F(ImportRunTest, ParametersComeIntoTheSavedDocumentWithTheirFile) {
+  const os::Path input =
+      quilmora::test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "CUP.CATPart";
+  std::vector<std::string> names;
+  for (const bool parameters : {true, false}) {
+    const os::Path out = folder_ / (parameters ? "with" : "without");
+    host::ImportRequest request{.inputs = {input},
+                                .outputFolder = out,
+                                .settingsFile = folder_ / "no-settings.ini",
+                                .settings = {{"Parameters", parameters ? "1" : "0"}}};
+    const host::RunReport report = RunImport(sw_, request, prompt_, progress_);
+    ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
+    ASSERT_EQ(report.outputs.size(), 1u);
+    const os::Path file = os::Path(report.outputs[0]).replace_extension(".txt");
+    ASSERT_EQ(std::filesystem::exists(file), parameters);
+    sw_.CloseDoc(report.outputs[0].native());
+    host::Application reader;
+    int errors = 0, warnings = 0;
+    const auto document =
+        reader.OpenDoc(report.outputs[0], host::DocumentType::Part, 1, "", errors, warnings);
+    ASSERT_TRUE(document) << errors;
+    if (parameters) {
+      // Each line of the file names a parameter that the document holds.
+      std::istringstream lines(quilmora::test::ReadText(file));
+      for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        names.push_back(line.substr(0, tab));
+      }
+      ASSERT_FALSE(names.empty());
+    }
+    for (const std::string& name : names)
+      EXPECT_EQ(document->CustomProperties().Get(name).has_value(), parameters) << name;
+  }
 }
 
 }  // namespace

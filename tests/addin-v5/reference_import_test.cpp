@@ -42,6 +42,30 @@ TEST(ReferenceImport, PropertiesKeepTheirTypes) {
   }
 }
 
+// The parameter file: a line for each value that has a word, the part named by its file.
+TEST(ReferenceImport, TheParameterFileHasALineForEachKnownValue) {
+  ZQM_ParameterValue values[6]{};
+  values[0].integer = -3;
+  values[1].real = 12.5;
+  values[2].text = "steel";
+  values[3].boolean = 0;
+  values[4].boolean = 2;
+  values[5].integer = 1;
+  const ZQM_Parameter records[] = {{"Set\\Count", ZQM_PARAMETER_INTEGER, 1, &values[0]},
+                                   {"Length.1", ZQM_PARAMETER_REAL, 1, &values[1]},
+                                   {"Material", ZQM_PARAMETER_TEXT, 1, &values[2]},
+                                   {"Open", ZQM_PARAMETER_BOOLEAN, 1, &values[3]},
+                                   {"Odd", ZQM_PARAMETER_BOOLEAN, 1, &values[4]},
+                                   {"Unknown", 7, 1, &values[5]}};
+  const ParameterSet set = CopyParameters("/out/Cup", std::size(records), records);
+  EXPECT_EQ(set.values.document, "Cup");
+  EXPECT_EQ(set.fileText, "Set\\Count\t-3\nLength.1\t12.500000\nMaterial\tsteel\nOpen\tfalse\n");
+  EXPECT_EQ(set.values.properties.size(), 5u) << "a boolean of another byte is still a property";
+  std::vector<ParameterSet> sets{set};
+  EXPECT_EQ(FindParameters(sets, "Cup"), &sets[0]);
+  EXPECT_EQ(FindParameters(sets, "Plate"), nullptr);
+}
+
 TEST(ReferenceImport, EachPartFindsItsOwnReportEvenWhenNamesAreAlike) {
   // Two components of one name in different folders, and one that differs only in case.
   const std::vector<ReferenceSet> references{

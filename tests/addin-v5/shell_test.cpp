@@ -185,8 +185,17 @@ TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {
   std::tm local{
       .tm_sec = 7, .tm_min = 5, .tm_hour = 9, .tm_mday = 18, .tm_mon = 10, .tm_year = 116};
   local.tm_isdst = -1;
-  trace.Rotate(std::mktime(&local));
+  const std::time_t now = std::mktime(&local);
+  trace.Rotate(now);
   EXPECT_EQ(test::ListFolder(folder_), std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log"});
+  // Two archives in one second: both stay, and nothing is archived when there is no trace.
+  trace.Trace(true, "second");
+  trace.Rotate(now);
+  trace.Rotate(now);
+  EXPECT_EQ(test::ListFolder(folder_),
+            (std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log",
+                                      "tvxlog_2016_11_18_09_05_07_1.log"}));
+  EXPECT_EQ(TraceLog::Read(folder_ / "tvxlog_2016_11_18_09_05_07_1.log"), u"second");
 }
 
 TEST_F(ShellTest, TheOldSettingsFileMovesOnceAndGoesOnlyWhenNothingIsLost) {

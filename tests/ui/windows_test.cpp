@@ -1,39 +1,9 @@
 // The dialogs through their real windows: clicks, typed text and dropped files reach the models,
 // and what the models say shows. QUILMORA_SCREENSHOTS names a folder for pictures of each.
-#include <gtest/gtest.h>
+#include <QStatusBar>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
-#include <QTest>
-#include <QTimer>
-#include <cstdlib>
-
-#include "addin-v5/dialog_script.h"
-#include "addin-v5/dialogs/export_dialog.h"
-#include "addin-v5/dialogs/import_dialog.h"
-#include "addin-v5/dialogs/small_dialogs.h"
-#include "addin-v5/import/import_run.h"
-#include "host/host.h"
-#include "os/files.h"
-#include "os/library.h"
-#include "support/corpus.h"
-#include "support/files.h"
-#include "ui/host_window.h"
-#include "ui/views.h"
+#include "addin-v5/import/server.h"
+#include "ui/window_fixture.h"
 
 namespace quilmora::ui {
 namespace {
@@ -41,82 +11,8 @@ namespace {
 using namespace addin_v5::dialogs;
 using addin_v5::test::FakeV4Reader;
 using addin_v5::test::ScriptedPrompt;
-
-class WindowTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ui_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-
-  ImportDialogSetup Import(const os::Path& input, bool batch = false) {
-    return {.batch = batch,
-            .input = input,
-            .workFolder = folder_ / "work",
-            .settingsFile = folder_ / "Quilmora.ini",
-            .prompt = &prompt_};
-  }
-
-  std::unique_ptr<QDialog> Open(host::Dialog& dialog) {
-    std::unique_ptr<QDialog> window = MakeDialogWindow(dialog);
-    window->show();
-    return window;
-  }
-
-  template <typename Widget>
-  static Widget& Get(QDialog& window, int id) {
-    auto* widget = qobject_cast<Widget*>(ControlWidget(window, id));
-    if (!widget) throw std::runtime_error("no widget for control " + std::to_string(id));
-    return *widget;
-  }
-  // At the left end, where a check box or radio button has its mark.
-  static void Click(QDialog& window, int id) {
-    QWidget* widget = ControlWidget(window, id);
-    ASSERT_NE(widget, nullptr) << id;
-    const bool marked = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {},
-                      marked ? QPoint(6, widget->height() / 2) : widget->rect().center());
-  }
-
-  // Answers each modal window that opens, in turn, until the answers run out.
-  class ModalAnswers {
-   public:
-    explicit ModalAnswers(std::vector<std::function<void(QDialog&)>> answers)
-        : answers_(std::move(answers)) {
-      QObject::connect(&timer_, &QTimer::timeout, [this] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == last_.data() || next_ >= answers_.size()) return;
-        last_ = dialog;
-        answers_[next_++](*dialog);
-      });
-      timer_.start(20);
-    }
-    std::size_t Answered() const { return next_; }
-
-   private:
-    std::vector<std::function<void(QDialog&)>> answers_;
-    std::size_t next_ = 0;
-    // Guarded: the next window may take the place in memory of one already gone.
-    QPointer<QDialog> last_;
-    QTimer timer_;
-  };
-
-  // A picture of the window, when pictures are asked for.
-  static void Picture(QWidget& window, const char* name) {
-    const char* folder = std::getenv("QUILMORA_SCREENSHOTS");
-    if (!folder) return;
-    QApplication::processEvents();
-    // Few colours and the strongest compression keep the pictures small.
-    const QImage image =
-        window.grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    ASSERT_TRUE(image.save(QString::fromUtf8(folder) + '/' + name + ".png", "PNG", 0));
-  }
-
-  os::TemporaryFolder folder_;
-  ScriptedPrompt prompt_;
-};
+using test::HostWindowTest;
+using test::WindowTest;
 
 TEST_F(WindowTest, TheImportWindowShowsTheDefaultsAndFollowsItsRules) {
   ImportDialog model(Import(folder_ / "model.CATPart"));
@@ -267,6 +163,9 @@ TEST_F(WindowTest, TheExportWindowShowsAndHidesByModeAndTarget) {
                        .prompt = &prompt_});
   auto singleWindow = Open(single);
   Picture(*singleWindow, "export");
+  Click(*singleWindow, kExAdvanced);
+  EXPECT_TRUE(Get<QComboBox>(*singleWindow, kExRelease).isVisible());
+  Picture(*singleWindow, "export-advanced");
   EXPECT_FALSE(Get<QTableWidget>(*singleWindow, kExList).isVisible());
   EXPECT_EQ(Get<QLineEdit>(*singleWindow, kExOutputEdit).text().toStdString(),
             (folder_ / "doc.CATPart").native());
@@ -306,49 +205,6 @@ TEST_F(WindowTest, TheWindowsPromptShowsAMessageBoxAndTakesItsAnswer) {
                                host::MessageButtons::YesNo),
             host::MessageAnswer::Yes);
 }
-
-// ---- The host window -----------------------------------------------------------------------
-
-class HostWindowTest : public WindowTest {
- protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-    host::InstallDefaultTemplates(application_, folder_ / "templates");
-    std::string error;
-    loaded_ = application_.LoadAddin({.classId = "{E6D285E0-64D0-42D6-9091-F3B096866FB6}",
-                                      .title = "Quilmora",
-                                      .library = os::LibraryPath("Corvantis")},
-                                     error);
-    ASSERT_TRUE(loaded_ && loaded_->IsConnected()) << error;
-  }
-  void TearDown() override {
-    if (loaded_) application_.UnloadAddin(*loaded_);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-  }
-
-  // Every action of the add-ins' menus, by its text without access keys.
-  static std::vector<QAction*> AddinActions(QMainWindow& window) {
-    std::vector<QAction*> actions;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      for (QAction* action : menu->actions()) {
-        if (action->menu())
-          walk(action->menu());
-        else if (!action->isSeparator())
-          actions.push_back(action);
-      }
-    };
-    for (QAction* top : window.menuBar()->actions())
-      if (top->menu() && top->text() != "&File") walk(top->menu());
-    return actions;
-  }
-
-  ScriptedPrompt quiet_;
-  host::Application application_{host::HostOptions{.prompt = &quiet_}};
-  ApplicationWindowHost owner_{application_};
-  host::LoadedAddin* loaded_ = nullptr;
-};
 
 TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   QtDialogViews views(nullptr, &prompt_);
@@ -392,7 +248,14 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   EXPECT_EQ(reached["SWToCat5"], "Quilmora - SOLIDWORKS To CATIA");
   // Once logging is on, each command ends by saying so.
   EXPECT_TRUE(reached["About Quilmora..."].starts_with("About Quilmora"));
-  EXPECT_TRUE(reached["Quilmora Help"].starts_with("no window: Help File could not be found"));
+  // The help page ships beside the add-in, and goes to the desktop's handler.
+  EXPECT_TRUE(reached["Quilmora Help"].starts_with("no window")) << reached["Quilmora Help"];
+  EXPECT_NE(std::ranges::find_if(prompt_.opened,
+                                 [](const std::string& target) {
+                                   return target.ends_with("help/index.html") &&
+                                          std::filesystem::exists(target);
+                                 }),
+            prompt_.opened.end());
   EXPECT_EQ(reached["Export To Catia File..."], "disabled") << "there is no document";
   // The file picker was cancelled: nothing more happens.
   EXPECT_TRUE(reached["Import Catia File..."].starts_with("no window"));
@@ -413,6 +276,8 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
   window.Refresh();
   std::string title;
+  // The command asks where first; the file's type chooses the target.
+  prompt_.saves.push_back((folder_ / "out" / "bracket.CATPart").native());
   ModalAnswers exporting({[&](QDialog& dialog) {
     title = dialog.windowTitle().toStdString();
     dialog.reject();
@@ -526,6 +391,54 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
       << testing::PrintToString(prompt_.told);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "quilmora" / "exports" / "bracket" /
                                       "bracket.CATPart"));
+}
+
+// The reader's progress and its texts reach the host's status bar while an import runs.
+TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
+  EXPECT_EQ(addin_v5::TranslationProgressText(0.4567), "\rTranslation Progress: 46%");
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  struct Texts final : host::ApplicationEvents {
+    void OnStatusBarText(std::string_view text) override { all.emplace_back(text); }
+    std::vector<std::string> all;
+  } texts;
+  const std::uint32_t cookie = application_.Events().Advise(&texts);
+  addin_v5::test::RecordingProgress progress;
+  const host::RunReport report = addin_v5::RunImport(
+      application_,
+      {.inputs = {quilmora::test::SourceFolder() / "examples" / "bracket.CATPart"},
+       .outputFolder = folder_ / "out",
+       .settingsFile = folder_ / "Quilmora.ini",
+       .logFile = folder_ / "log.html"},
+      quiet_, progress);
+  application_.Events().Unadvise(cookie);
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  EXPECT_NE(std::ranges::find(texts.all, "\rTranslation Progress: 100%"), texts.all.end())
+      << testing::PrintToString(texts.all);
+  ASSERT_FALSE(texts.all.empty());
+  EXPECT_EQ(window.Window().statusBar()->currentMessage().toStdString(),
+            QString::fromStdString(texts.all.back()).trimmed().toStdString());
+}
+
+// Without default templates an import says how to set them, and opens no import dialog.
+TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  for (const auto which :
+       {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
+        host::PreferenceText::DocumentTemplateFolders})
+    application_.SetUserPreferenceStringValue(which, "");
+  std::vector<std::string> seen;
+  ModalAnswers answers({[&](QDialog& dialog) {
+    seen.push_back(dialog.windowTitle().toStdString());
+    seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
+    Picture(dialog, "template-information");
+    Click(dialog, TemplateInfoDialog::kOk);
+  }});
+  EXPECT_EQ(application_.RunCommand("Cat5ToSW"), host::S_FALSE);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "Quilmora");
+  EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
 }
 
 }  // namespace

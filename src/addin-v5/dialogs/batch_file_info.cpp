@@ -91,9 +91,9 @@ void BatchFileInfoDialog::OnSelection() {
 }
 
 void BatchFileInfoDialog::OnSaveAs() {
-  const std::optional<std::string> chosen =
-      prompt_.SaveFile("Save As", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm|", "",
-                       outputText_.filename().native());
+  const std::optional<std::string> chosen = FileDialogMS(prompt_).SaveFile(
+      "Save As", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm|", "",
+      outputText_.filename().native());
   if (!chosen) return;
   const os::Path path = *chosen;
   std::string folder = path.stem().native().substr(0, 11);

@@ -1,6 +1,7 @@
 // dialog_model.cpp: the controls table and the dispatch of clicks.
 #include "addin-v5/dialogs/dialog_model.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace quilmora::addin_v5::dialogs {
@@ -54,6 +55,58 @@ void DialogModel::EnableAll(std::initializer_list<int> ids, bool on) {
 
 void DialogModel::ChooseRadio(int id, std::initializer_list<int> group) {
   for (const int other : group) SetChecked(other, other == id);
+}
+
+std::vector<std::string> FileDialogMS::OpenFiles(std::string_view title, std::string_view filter,
+                                                 std::string_view folder, bool several) const {
+  std::vector<std::string> chosen = prompt_.OpenFiles(title, filter, folder, several);
+  WarnOfAtSigns(chosen);
+  return chosen;
+}
+
+std::optional<std::string> FileDialogMS::SaveFile(std::string_view title, std::string_view filter,
+                                                  std::string_view folder,
+                                                  std::string_view name) const {
+  std::optional<std::string> chosen = prompt_.SaveFile(title, filter, folder, name);
+  if (chosen) WarnOfAtSigns({*chosen});
+  return chosen;
+}
+
+void FileDialogMS::WarnOfAtSigns(const std::vector<std::string>& paths) const {
+  // Only the file's own name counts: a folder may hold '@'.
+  if (std::ranges::any_of(paths, [](const std::string& path) {
+        return os::Path(path).filename().native().find('@') != std::string::npos;
+      }))
+    prompt_.Tell("SOLIDWORKS does not support filenames containing '@' symbol.", "Quilmora",
+                 host::MessageIcon::Warning);
+}
+
+std::optional<os::Path> SaveBatchListAs(
+    host::DialogPrompt* prompt, std::string_view caption, bool empty, std::string_view extension,
+    const os::Path& folder, const std::function<std::error_code(const os::Path&)>& write) {
+  if (!prompt) return std::nullopt;
+  if (empty) {
+    prompt->Tell("Please add file(s) and then save.", caption, host::MessageIcon::Warning);
+    return std::nullopt;
+  }
+  const std::string upper = [&] {
+    std::string text(extension.substr(1));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }();
+  const std::optional<std::string> chosen = FileDialogMS(*prompt).SaveFile(
+      "Save the batch list",
+      upper + " Files (*" + std::string(extension) + ")|*" + std::string(extension) + "|",
+      folder.native(), "");
+  if (!chosen) return std::nullopt;
+  os::Path path = *chosen;
+  if (path.extension() != extension) path += extension;
+  if (const std::error_code error = write(path)) {
+    prompt->Tell("The batch list " + path.native() + " cannot be written: " + error.message(),
+                 caption, host::MessageIcon::Warning);
+    return std::nullopt;
+  }
+  return path;
 }
 
 }  // namespace quilmora::addin_v5::dialogs

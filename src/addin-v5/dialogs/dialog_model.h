@@ -4,16 +4,30 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "addin-v5/shell/corvantis_app.h"
 #include "host/dialogs.h"
+#include "os/paths.h"
 
 namespace quilmora::addin_v5::dialogs {
 
 using host::Control;
 using host::ControlKind;
+
+// One control of a dialog's layout table: where it sits and what it says.
+struct ControlRow {
+  int id;
+  ControlKind kind;
+  const char* text = "";
+  const char* tip = "";
+  int group = 0;  // 0: the dialog itself.
+  int row = 0;
+  int column = 0;
+  int span = 1;
+};
 
 class DialogModel : public host::Dialog {
  public:
@@ -38,6 +52,19 @@ class DialogModel : public host::Dialog {
 
  protected:
   Control& Add(Control control);
+  // The controls of a layout table, in its order.
+  template <std::size_t kCount>
+  void AddRows(const ControlRow (&rows)[kCount]) {
+    for (const ControlRow& row : rows)
+      Add({.id = row.id,
+           .kind = row.kind,
+           .text = row.text,
+           .tip = row.tip,
+           .group = row.group,
+           .row = row.row,
+           .column = row.column,
+           .span = row.span});
+  }
   Control& Mutable(int id);
   void SetChecked(int id, bool on) { Mutable(id).checked = on; }
   void SetEnabled(int id, bool on) { Mutable(id).enabled = on; }
@@ -74,5 +101,29 @@ class DialogModel : public host::Dialog {
   bool ended_ = false;
   bool accepted_ = false;
 };
+
+// The add-in's file pickers: the host's own, with a warning when a chosen file's name holds '@',
+// which SOLIDWORKS does not take in a name. The names are kept: what the import writes has each
+// '@' replaced.
+class FileDialogMS {
+ public:
+  explicit FileDialogMS(host::DialogPrompt& prompt) : prompt_(prompt) {}
+  std::vector<std::string> OpenFiles(std::string_view title, std::string_view filter,
+                                     std::string_view folder, bool several) const;
+  std::optional<std::string> SaveFile(std::string_view title, std::string_view filter,
+                                      std::string_view folder, std::string_view name) const;
+
+ private:
+  void WarnOfAtSigns(const std::vector<std::string>& paths) const;
+
+  host::DialogPrompt& prompt_;
+};
+
+// The Save button of a batch list: asks where, in `folder` with the list's `extension` (added
+// when the name lacks it), and writes the list there through `write`. Says why when the list is
+// empty or cannot be written. The path written, if any.
+std::optional<os::Path> SaveBatchListAs(
+    host::DialogPrompt* prompt, std::string_view caption, bool empty, std::string_view extension,
+    const os::Path& folder, const std::function<std::error_code(const os::Path&)>& write);
 
 }  // namespace quilmora::addin_v5::dialogs

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "addin-v5/export/export_steps.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "os/ini_file.h"
@@ -16,8 +17,8 @@ namespace {
 
 constexpr std::initializer_list<int> kV4Basic = {kExBodyGroup,      kExVolume,    kExSolid,
                                                  kExDimensionGroup, kExDimension, kExSketches};
-constexpr std::initializer_list<int> kV4Single = {
-    kExFlattenV4, kExModelInfoGroup, kExTitle, kExComment, 363, 364};
+constexpr std::initializer_list<int> kV4Single = {kExFlattenV4, kExModelInfoGroup, kExTitle,
+                                                  kExComment,   kExTitleLabel,     kExCommentLabel};
 constexpr std::initializer_list<int> kV4Advanced = {
     kExFormatGroup, kExModelFile,     kExExportFile, kExCodePageGroup, kExIso,
     kExAscii,       kExPlatformGroup, kExUnixIbm,    kExMainframe,     kExUnixIso};
@@ -29,6 +30,9 @@ constexpr std::initializer_list<int> kBatchOnly = {
     kExTargetGroup,    kExTargetV5, kExTargetV4, kExFlattenV5};
 constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOutputDir,
                                                      kExSaveList, kExClear};
+
+// The V4 library writes its log as plain text, whatever the settings say of V5 logs.
+constexpr std::string_view kV4LogFormat = ".log";
 
 bool IsDocument(const os::Path& path) {
   const std::string extension = path.extension().string();
@@ -64,112 +68,98 @@ ExportDialog::ExportDialog(ExportDialogSetup setup)
   }
 }
 
+namespace {
+
+using K = ControlKind;
+// The dialog's controls, group by group, in the rows and columns of each group's grid.
+constexpr ControlRow kLayout[] = {
+    {kExTargetGroup, K::Group, "Select file type", "", 0},
+    {kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup},
+    {kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1},
+    {kExSelectionGroup, K::Group, "File Selection", "", 0, 1, 0},
+    {kExList, K::Table, "", "", kExSelectionGroup, 0, 0, 6},
+    {kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup, 1,
+     0},
+    {kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
+     kExSelectionGroup, 1, 1},
+    {kExModify, K::Button, "Modify", "Modify the output file(s) name and path", kExSelectionGroup,
+     1, 2},
+    {kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup, 1,
+     3},
+    {kExSaveList, K::Button, "Save",
+     "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup, 1,
+     4},
+    {kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5},
+    {kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0},
+    {kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1},
+    {kExEntityGroup, K::Group, "Entity options", "", 0, 2, 0},
+    {kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup},
+    {kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1},
+    {kExWireframe, K::Check, "Process Wireframe", "Process Wireframe", kExEntityGroup, 0, 2},
+    {kExPoints, K::Check, "Process Point", "Process Point", kExEntityGroup, 0, 3},
+    {kExReference, K::Check, "Process Reference Geometry", "Process Reference Geometry",
+     kExEntityGroup, 0, 4},
+    {kExAll, K::Check, "All", "Process all entities", kExEntityGroup, 1, 0},
+    {kExColours, K::Check, "Process colors", "Process Colors", kExEntityGroup, 1, 1},
+    {kExFlattenV5, K::Check, "Flatten assembly", "Assembly As CATPart", kExEntityGroup, 1, 2},
+    {kExOutputGroup, K::Group, "Output File", "", 0, 3, 0},
+    {kExOutputEdit, K::Edit, "", "", kExOutputGroup, 0, 0, 4},
+    {kExOutputSaveAs, K::Button, "Save As", "Save CATIA file", kExOutputGroup, 0, 4},
+    {kExLogGroup, K::Group, "Log file", "", 0, 4, 0},
+    {kExLogEdit, K::Edit, "", "", kExLogGroup, 0, 0, 4},
+    {kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4},
+    {kExLogMenu, K::Button, "\u25BC", "Logfile Save Options", kExLogGroup, 0, 5},
+    {kExV5Group, K::Group, "Advanced options", "", 0, 5, 0},
+    {kExReleaseLabel, K::Label, "Save as Release Version  :", "", kExV5Group},
+    {kExRelease, K::Combo, "", "", kExV5Group, 0, 1},
+    {kExFileProperties, K::Check, "File Properties",
+     "Process file properties of SOLIDWORKS document", kExV5Group, 0, 2},
+    {kExFormatGroup, K::Group, "File format", "", 0, 6, 0},
+    {kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup},
+    {kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0},
+    {kExCodePageGroup, K::Group, "Code page", "", 0, 6, 1},
+    {kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup},
+    {kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup, 1,
+     0},
+    {kExPlatformGroup, K::Group, "Platform", "", 0, 6, 2},
+    {kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file", kExPlatformGroup},
+    {kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
+     kExPlatformGroup, 1, 0},
+    {kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
+     kExPlatformGroup, 2, 0},
+    {kExBodyGroup, K::Group, "Body conversion options", "", 0, 7, 0},
+    {kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume", kExBodyGroup},
+    {kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup, 0,
+     1},
+    {kExDimensionGroup, K::Group, "Model dimension", "", 0, 7, 1},
+    {kExDimension, K::Combo, "", "", kExDimensionGroup},
+    {kExFlattenV4, K::Check, "Flatten assembly", "Flatten the SOLIDWORKS Assembly", 0, 8, 0},
+    {kExSketches, K::Check, "Transfer sketches",
+     "Process underlying sketches of Extrude and Revolve features of SOLIDWORKS", 0, 8, 1},
+    {kExModelInfoGroup, K::Group, "Model info", "", 0, 9, 0},
+    {kExTitleLabel, K::Label, "Model title", "", kExModelInfoGroup},
+    {kExTitle, K::Edit, "", "", kExModelInfoGroup, 0, 1},
+    {kExCommentLabel, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0},
+    {kExComment, K::Edit, "", "", kExModelInfoGroup, 1, 1},
+    {kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0},
+    {kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0},
+    {kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1},
+    {kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2},
+    {kExClose, K::Button, "Close", "Close", 0, 11, 3},
+};
+
+}  // namespace
+
 void ExportDialog::Build() {
-  const auto add = [&](int id, ControlKind kind, const char* text, const char* tip, int group,
-                       int row, int column) {
-    Add({.id = id,
-         .kind = kind,
-         .text = text,
-         .tip = tip,
-         .group = group,
-         .row = row,
-         .column = column});
-  };
-  const auto frame = [&](int id, const char* text, int group, int row, int column) {
-    add(id, ControlKind::Group, text, "", group, row, column);
-  };
-  using K = ControlKind;
-  frame(kExTargetGroup, "Select file type", 0, 0, 0);
-  add(kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup, 0, 0);
-  add(kExTargetV4, K::Radio, "CATIA V4", "", kExTargetGroup, 0, 1);
-
-  frame(kExSelectionGroup, "File Selection", 0, 1, 0);
-  Add({.id = kExList,
-       .kind = K::Table,
-       .group = kExSelectionGroup,
-       .span = 6,
-       .columns = {"Input File", "Output File"}});
-  add(kExAdd, K::Button, "Add", "Add SOLIDWORKS files for batch translation", kExSelectionGroup, 1,
-      0);
-  add(kExRemove, K::Button, "Remove", "Remove selected file(s) from the file list",
-      kExSelectionGroup, 1, 1);
-  add(kExModify, K::Button, "Modify", "Modify the output file(s) name and path", kExSelectionGroup,
-      1, 2);
-  add(kExOutputDir, K::Button, "Output Dir.", "Change the output directory", kExSelectionGroup, 1,
-      3);
-  add(kExSaveList, K::Button, "Save",
-      "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup,
-      1, 4);
-  add(kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5);
-  add(kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0);
-  add(kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1);
-
-  frame(kExEntityGroup, "Entity options", 0, 2, 0);
-  add(kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup, 0, 0);
-  add(kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1);
-  add(kExWireframe, K::Check, "Process Wireframe", "Process Wireframe", kExEntityGroup, 0, 2);
-  add(kExPoints, K::Check, "Process Point", "Process Point", kExEntityGroup, 0, 3);
-  add(kExReference, K::Check, "Process Reference Geometry", "Process Reference Geometry",
-      kExEntityGroup, 0, 4);
-  add(kExAll, K::Check, "All", "Process all entities", kExEntityGroup, 1, 0);
-  add(kExColours, K::Check, "Process colors", "Process Colors", kExEntityGroup, 1, 1);
-  add(kExFlattenV5, K::Check, "Flatten assembly", "Assembly As CATPart", kExEntityGroup, 1, 2);
-
-  frame(kExOutputGroup, "Output File", 0, 3, 0);
-  Add({.id = kExOutputEdit, .kind = K::Edit, .group = kExOutputGroup, .span = 4});
-  frame(kExLogGroup, "Log file", 0, 4, 0);
-  Add({.id = kExLogEdit, .kind = K::Edit, .group = kExLogGroup, .span = 4});
-  add(kExLogSaveAs, K::Button, "Save As", "Save Log file", kExLogGroup, 0, 4);
-  add(kExLogMenu, K::Button, "\u25BC", "Logfile Save Options", kExLogGroup, 0, 5);
-
-  frame(kExV5Group, "Advanced options", 0, 5, 0);
-  add(kExReleaseLabel, K::Label, "Save as Release Version  :", "", kExV5Group, 0, 0);
-  Add({.id = kExRelease, .kind = K::Combo, .group = kExV5Group, .column = 1});
+  AddRows(kLayout);
+  Mutable(kExList).columns = {"Input File", "Output File"};
   for (int i = 0; i < exporting::kReleaseCount; ++i)
     Mutable(kExRelease).items.push_back("R" + std::to_string(exporting::kFirstRelease + i));
   Mutable(kExRelease).selected = {0};
-  add(kExFileProperties, K::Check, "File Properties",
-      "Process file properties of SOLIDWORKS document", kExV5Group, 0, 2);
-
-  frame(kExFormatGroup, "File format", 0, 6, 0);
-  add(kExModelFile, K::Radio, "Model file", "Create CATIA model file", kExFormatGroup, 0, 0);
-  add(kExExportFile, K::Radio, "Export file", "Create CATIA export file", kExFormatGroup, 1, 0);
-  frame(kExCodePageGroup, "Code page", 0, 6, 1);
-  add(kExIso, K::Radio, "ISO 8859-1", "ISO code page for CATIA model file", kExCodePageGroup, 0, 0);
-  add(kExAscii, K::Radio, "ASCII-DS", "ASCII code page for CATIA model file", kExCodePageGroup, 1,
-      0);
-  frame(kExPlatformGroup, "Platform", 0, 6, 2);
-  add(kExUnixIbm, K::Radio, "Unix-IBM850", "UNIX platform for CATIA export file", kExPlatformGroup,
-      0, 0);
-  add(kExMainframe, K::Radio, "IBM Mainframe", "IBM MainFrame platform for CATIA export file",
-      kExPlatformGroup, 1, 0);
-  add(kExUnixIso, K::Radio, "Unix-ISO8859-1", "ISO UNIX platform for CATIA export file",
-      kExPlatformGroup, 2, 0);
-  frame(kExBodyGroup, "Body conversion options", 0, 7, 0);
-  add(kExVolume, K::Radio, "Volume", "Convert SOLIDWORKS solid body to CATIA volume", kExBodyGroup,
-      0, 0);
-  add(kExSolid, K::Radio, "Solid", "Convert SOLIDWORKS solid body to CATIA solid", kExBodyGroup, 0,
-      1);
-  frame(kExDimensionGroup, "Model dimension", 0, 7, 1);
-  Add({.id = kExDimension,
-       .kind = K::Combo,
-       .group = kExDimensionGroup,
-       .items = {" Default: 10000 mm ( 393.7 in )", "                5000 mm ( 196.8 in )",
-                 "                2000 mm (   78.7 in )"},
-       .selected = {0}});
-  add(kExFlattenV4, K::Check, "Flatten assembly", "Flatten the SOLIDWORKS Assembly", 0, 8, 0);
-  add(kExSketches, K::Check, "Transfer sketches",
-      "Process underlying sketches of Extrude and Revolve features of SOLIDWORKS", 0, 8, 1);
-  frame(kExModelInfoGroup, "Model info", 0, 9, 0);
-  add(363, K::Label, "Model title", "", kExModelInfoGroup, 0, 0);
-  Add({.id = kExTitle, .kind = K::Edit, .group = kExModelInfoGroup, .column = 1});
-  add(364, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0);
-  Add({.id = kExComment, .kind = K::Edit, .group = kExModelInfoGroup, .row = 1, .column = 1});
-  add(kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0);
-  add(kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0);
-  add(kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1);
-  add(kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2);
-  add(kExClose, K::Button, "Close", "Close", 0, 11, 3);
+  Mutable(kExDimension).items = {" Default: 10000 mm ( 393.7 in )",
+                                 "                5000 mm ( 196.8 in )",
+                                 "                2000 mm (   78.7 in )"};
+  Mutable(kExDimension).selected = {0};
 
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });
@@ -189,6 +179,7 @@ void ExportDialog::Build() {
   On(kExVolume, [this] { ChooseRadio(kExVolume, {kExVolume, kExSolid}); });
   On(kExSolid, [this] { ChooseRadio(kExSolid, {kExVolume, kExSolid}); });
   On(kExLogSaveAs, [this] { OnLogSaveAs(); });
+  On(kExOutputSaveAs, [this] { OnOutputSaveAs(); });
   On(kExLogMenu, [this] { OnLogMenu(); });
   On(kExAdd, [this] { OnAdd(); });
   On(kExRemove, [this] { OnRemove(); });
@@ -204,7 +195,7 @@ void ExportDialog::Build() {
 void ExportDialog::Arrange() {
   const bool batch = setup_.batch;
   ShowAll(kBatchOnly, batch);
-  ShowAll({kExOutputGroup, kExOutputEdit, kExSaveSettings, kExLogMenu}, !batch);
+  ShowAll({kExOutputGroup, kExOutputEdit, kExOutputSaveAs, kExSaveSettings, kExLogMenu}, !batch);
   if (!batch) {
     SetVisible(kExReference, !v4_);
     SetEnabled(kExReference, !v4_);
@@ -239,6 +230,7 @@ void ExportDialog::OnTarget(bool v4) {
   ChooseRadio(v4 ? kExTargetV4 : kExTargetV5, {kExTargetV5, kExTargetV4});
   if (!advancedCollapsed_) OnAdvanced();
   v4_ = v4;
+  ShowLogFormat();
   SetVisible(kExReference, !v4);
   SetEnabled(kExReference, !v4);
   bool all = IsChecked(kExSolids) && IsChecked(kExSheets) && IsChecked(kExWireframe) &&
@@ -261,8 +253,26 @@ void ExportDialog::OnAll() {
     SetChecked(id, true);
 }
 
+std::string_view ExportDialog::LogFormat() const {
+  return v4_ ? kV4LogFormat : std::string_view(settings_.logFormat);
+}
+
+void ExportDialog::ShowLogFormat() {
+  os::Path log = Text(kExLogEdit);
+  if (log.empty()) return;
+  SetText(kExLogEdit, log.replace_extension(LogFormat()).native());
+}
+
 void ExportDialog::OnFileKind(bool exportFile) {
   ChooseRadio(exportFile ? kExExportFile : kExModelFile, {kExModelFile, kExExportFile});
+  // One document's output shows the extension that the chosen format writes.
+  if (v4_ && !setup_.batch) {
+    const os::Path output = Text(kExOutputEdit);
+    const std::string name = output.filename().native();
+    if (EndsWithIgnoringCase(name, ".model") || EndsWithIgnoringCase(name, ".exp"))
+      SetText(kExOutputEdit,
+              os::Path(output).replace_extension(exportFile ? ".exp" : ".model").native());
+  }
   EnableAll({kExUnixIbm, kExMainframe, kExUnixIso}, exportFile);
   EnableAll({kExIso, kExAscii}, !exportFile);
   SetEnabled(kExTitle, exportFile);
@@ -296,18 +306,25 @@ void ExportDialog::Load() {
     SetChecked(kExFileProperties, settings_.fileProperties);
   }
   SetText(kExOutputEdit, setup_.output.native());
-  SetText(kExLogEdit, exporting::MakeLogPath(setup_.output, settings_.logPathMode,
-                                             setup_.document.parent_path(), settings_.logFolder,
-                                             settings_.logFormat)
-                          .native());
+  // A V4 output that was named with its extension chose its format.
+  if (v4_) {
+    const std::string name = setup_.output.filename().native();
+    if (EndsWithIgnoringCase(name, ".exp")) OnFileKind(true);
+    if (EndsWithIgnoringCase(name, ".model")) OnFileKind(false);
+  }
+  SetText(kExLogEdit,
+          exporting::MakeLogPath(setup_.output, settings_.logPathMode,
+                                 setup_.document.parent_path(), settings_.logFolder, LogFormat())
+              .native());
 }
 
 void ExportDialog::OnLogSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kExLogEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen) return;
   if (os::CheckWritable(*chosen)) {
     Tell("Check the write permissions of log file directory: " +
@@ -316,6 +333,36 @@ void ExportDialog::OnLogSaveAs() {
   }
   SetText(kExLogEdit, *chosen);
   settings_.logPathMode = exporting::LogPathMode::kSpecified;
+}
+
+void ExportDialog::OnOutputSaveAs() {
+  if (!setup_.prompt) return;
+  const os::Path current = Text(kExOutputEdit);
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save CATIA file",
+                    v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+                        : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+                    current.parent_path().native(), current.filename().native());
+  if (!chosen) return;
+  os::Path output = *chosen;
+  if (v4_) {
+    // The extension chooses the format; without one, the format chosen gives it.
+    if (EndsWithIgnoringCase(output.filename().native(), ".exp"))
+      OnFileKind(true);
+    else if (EndsWithIgnoringCase(output.filename().native(), ".model"))
+      OnFileKind(false);
+    else
+      output += IsChecked(kExExportFile) ? ".exp" : ".model";
+  } else {
+    output = exporting::SingleOutputPath(output, setup_.assembly, false);
+  }
+  SetText(kExOutputEdit, output.native());
+  if (settings_.logPathMode != exporting::LogPathMode::kSpecified)
+    SetText(kExLogEdit,
+            exporting::MakeLogPath(output, settings_.logPathMode, setup_.document.parent_path(),
+                                   settings_.logFolder, LogFormat())
+                .native());
 }
 
 void ExportDialog::OnLogMenu() {
@@ -329,10 +376,10 @@ void ExportDialog::OnLogMenu() {
   if (!chosen || *chosen < 0 || *chosen > 2) return;
   settings_.logPathMode = static_cast<exporting::LogPathMode>(*chosen);
   if (settings_.logPathMode == exporting::LogPathMode::kSpecified) return;
-  SetText(kExLogEdit, exporting::MakeLogPath(Text(kExOutputEdit), settings_.logPathMode,
-                                             setup_.document.parent_path(), settings_.logFolder,
-                                             settings_.logFormat)
-                          .native());
+  SetText(kExLogEdit,
+          exporting::MakeLogPath(Text(kExOutputEdit), settings_.logPathMode,
+                                 setup_.document.parent_path(), settings_.logFolder, LogFormat())
+              .native());
 }
 
 // ---- Batch list ----------------------------------------------------------------------------
@@ -366,10 +413,12 @@ void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
 
 void ExportDialog::OnAdd() {
   if (!setup_.prompt) return;
-  AddDocuments(setup_.prompt->OpenFiles(
-      "Select SOLIDWORKS File",
-      "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
-      setup_.workFolder.native(), true));
+  AddDocuments(
+      FileDialogMS(*setup_.prompt)
+          .OpenFiles(
+              "Select SOLIDWORKS File",
+              "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
+              setup_.workFolder.native(), true));
 }
 
 void ExportDialog::Drop(const std::vector<std::string>& paths) {
@@ -397,14 +446,25 @@ void ExportDialog::OnModify() {
   if (!setup_.prompt) return;
   for (const int index : selected) {
     BatchRow& row = rows_[index];
-    const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-        "Modify the output file",
-        v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
-            : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
-        row.output.parent_path().native(), row.output.filename().native());
+    const std::optional<std::string> chosen =
+        FileDialogMS(*setup_.prompt)
+            .SaveFile("Modify the output file",
+                      v4_ ? "CATIA V4 Files (*.model;*.exp)|*.model;*.exp|"
+                          : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
+                      row.output.parent_path().native(), row.output.filename().native());
     if (!chosen) continue;
-    // The run adds the extension itself: keeping the chosen one would double it.
-    row.output = os::Path(*chosen).replace_extension();
+    os::Path output = *chosen;
+    if (v4_) {
+      // The run adds the format's extension itself: keeping the chosen one would double it.
+      row.output = output.replace_extension();
+    } else {
+      // Shown as it will be written: the document's kind sets the extension, and a part never
+      // becomes a product.
+      const bool assembly = EqualsIgnoringCase(row.input.extension().string(), ".SLDASM");
+      if (!assembly && EndsWithIgnoringCase(output.filename().native(), ".CATProduct"))
+        output.replace_extension();
+      row.output = exporting::SingleOutputPath(output, assembly, IsChecked(kExFlattenV5));
+    }
   }
   AfterListChange();
 }
@@ -431,18 +491,8 @@ void ExportDialog::OnOutputDirectory() {
 }
 
 void ExportDialog::OnSaveList() {
-  if (rows_.empty()) {
-    Tell("Please add file(s) and then save.");
-    return;
-  }
-  if (!setup_.prompt) return;
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save the batch list", "W2C Files (*.w2c)|*.w2c|", setup_.workFolder.native(), "");
-  if (!chosen) return;
-  os::Path path = *chosen;
-  if (path.extension() != ".w2c") path += ".w2c";
-  if (const std::error_code error = exporting::SaveBatchList(path, rows_))
-    Tell("The batch list " + path.native() + " cannot be written: " + error.message());
+  SaveBatchListAs(setup_.prompt, kExportCaption, rows_.empty(), ".w2c", setup_.workFolder,
+                  [this](const os::Path& path) { return exporting::SaveBatchList(path, rows_); });
 }
 
 // ---- Translate -----------------------------------------------------------------------------
@@ -456,7 +506,9 @@ exporting::ExportSettings ExportDialog::FromControls() const {
   s.points = IsChecked(kExPoints);
   s.colours = IsChecked(kExColours);
   settings.referenceGeometry = IsVisible(kExReference) && IsChecked(kExReference);
-  settings.v4Flatten = IsChecked(kExFlattenV4);
+  // A batch has one box for both targets.
+  s.flatten = setup_.batch && IsChecked(kExFlattenV5);
+  settings.v4Flatten = setup_.batch ? s.flatten : IsChecked(kExFlattenV4);
   settings.transferSketches = IsChecked(kExSketches);
   settings.fileKind = IsChecked(kExExportFile) ? 1 : 0;
   settings.codePage = IsChecked(kExAscii) ? 1 : 0;
@@ -525,7 +577,10 @@ host::ExportRequest ExportDialog::Request() const {
       // One row is a single export, whose extension says what it becomes.
       const bool assembly = EqualsIgnoringCase(rows_[0].input.extension().string(), ".SLDASM");
       os::Path output = rows_[0].output;
-      output += v4_ ? (kind == 1 ? ".exp" : ".model") : (assembly ? ".CATProduct" : ".CATPart");
+      if (v4_)
+        output += kind == 1 ? ".exp" : ".model";
+      else
+        output = exporting::SingleOutputPath(output, assembly, s.switches.flatten);
       request.output = output;
     }
   } else {
@@ -540,14 +595,20 @@ host::ExportRequest ExportDialog::Request() const {
   request.settingsFile = setup_.settingsFile;
   request.logFile = Text(kExLogEdit);
   const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  request.settings = {
-      {"Solid", flag(s.switches.solids)},          {"Sheet", flag(s.switches.sheets)},
-      {"Wireframe", flag(s.switches.wireframe)},   {"Point", flag(s.switches.points)},
-      {"Coordinate", flag(s.referenceGeometry)},   {"Colors", flag(s.switches.colours)},
-      {"Flatten assembly", flag(s.v4Flatten)},     {"Transfer sketches", flag(s.transferSketches)},
-      {"File format", std::to_string(s.fileKind)}, {"Code page", std::to_string(s.codePage)},
-      {"Platform", std::to_string(s.platform)},    {"Vol2sol", std::to_string(s.bodyConversion)},
-      {"Dimension", std::to_string(s.dimension)},  {"SWFileProperty", flag(s.fileProperties)}};
+  request.settings = {{"Solid", flag(s.switches.solids)},
+                      {"Sheet", flag(s.switches.sheets)},
+                      {"Wireframe", flag(s.switches.wireframe)},
+                      {"Point", flag(s.switches.points)},
+                      {"Coordinate", flag(s.referenceGeometry)},
+                      {"Colors", flag(s.switches.colours)},
+                      {"Flatten assembly", flag(v4_ ? s.v4Flatten : s.switches.flatten)},
+                      {"Transfer sketches", flag(s.transferSketches)},
+                      {"File format", std::to_string(s.fileKind)},
+                      {"Code page", std::to_string(s.codePage)},
+                      {"Platform", std::to_string(s.platform)},
+                      {"Vol2sol", std::to_string(s.bodyConversion)},
+                      {"Dimension", std::to_string(s.dimension)},
+                      {"SWFileProperty", flag(s.fileProperties)}};
   return request;
 }
 

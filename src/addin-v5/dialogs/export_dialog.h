@@ -21,6 +21,7 @@ enum ExportControl : int {
   kExTargetV5 = 383,
   kExTargetV4 = 384,
   kExOutputEdit = 208,
+  kExOutputSaveAs = 209,
   kExList = 258,
   kExAdd = 259,
   kExRemove = 260,
@@ -51,6 +52,8 @@ enum ExportControl : int {
   kExSketches = 379,
   kExTitle = 206,
   kExComment = 361,
+  kExTitleLabel = 363,
+  kExCommentLabel = 364,
   kExTranslate = 227,
   kExCancel = 2,
   kExClose = 235,
@@ -104,8 +107,12 @@ class ExportDialog final : public DialogModel {
   void UpdateAll(bool withReference);
   void OnAll();
   void OnFileKind(bool exportFile);
+  std::string_view LogFormat() const;
+  // The log edit's extension follows the target.
+  void ShowLogFormat();
   void Load();
   void OnLogSaveAs();
+  void OnOutputSaveAs();
   void OnLogMenu();
   void OnAdd();
   void AddDocuments(const std::vector<std::string>& paths);

@@ -67,6 +67,14 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
 
 }  // namespace
 
+os::Path WithoutDocumentExtension(os::Path path) {
+  for (const std::string_view extension : {".sldprt", ".sldasm"})
+    if (EndsWithIgnoringCase(path.filename().native(), extension)) return path.replace_extension();
+  return path;
+}
+
+namespace {}  // namespace
+
 ImportDialog::ImportDialog(ImportDialogSetup setup)
     : DialogModel("Quilmora - CATIA To SOLIDWORKS"), setup_(std::move(setup)) {
   v4Mode_ = !setup_.batch && setup_.v4;
@@ -87,156 +95,122 @@ ImportDialog::ImportDialog(ImportDialogSetup setup)
   ComposeLogPath();
 }
 
+namespace {
+
+constexpr std::string_view kSewTip =
+    "Knit faces of body. If unchecked, body will be processed as trimmed surfaces";
+
+using K = ControlKind;
+// The dialog's controls, group by group, in the rows and columns of each group's grid. Pictures
+// carry no caption here: the tip is the caption.
+constexpr ControlRow kLayout[] = {
+    {kFileTypeGroup, K::Group, "Select file type"},
+    {kInputV5, K::Radio, "CATIA V5", "", kFileTypeGroup},
+    {kInputV4, K::Radio, "CATIA V4", "", kFileTypeGroup, 0, 1},
+    // One file's dialog names it where a batch chooses the file type.
+    {kInputGroup, K::Group, "Input file"},
+    {kInputFile, K::Label, "", "", kInputGroup},
+
+    {kSelectionGroup, K::Group, "File selection", "", 0, 1},
+    {kFileList, K::Table, "", "", kSelectionGroup, 0, 0, 6},
+    {kAdd, K::Button, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1,
+     0},
+    {kRemove, K::Button, "Remove", "Remove selected file(s) from the file list", kSelectionGroup, 1,
+     1},
+    {kModify, K::Button, "Modify", "Modify the output file attributes", kSelectionGroup, 1, 2},
+    {kOutputDir, K::Button, "Output Dir.", "Change the output directory", kSelectionGroup, 1, 3},
+    {kSaveList, K::Button, "Save",
+     "Save the added input file list with its corresponding model number and output path to "
+     "xxxxxx.c2w file",
+     kSelectionGroup, 1, 4},
+    {kClear, K::Button, "Clear", "Clear the file selection list", kSelectionGroup, 1, 5},
+    {kCountLabel, K::Label, "Total Number Of Files :", "", kSelectionGroup, 2, 0, 2},
+    {kCount, K::Label, "0", "", kSelectionGroup, 2, 2},
+
+    {kEntityGroup, K::Group, "Entity options", "", 0, 2},
+    {kSolid, K::Check, "Process Solids", "Process Solids", kEntityGroup, 0, 0},
+    {kSheet, K::Check, "Process Sheets", "Process Sheets", kEntityGroup, 0, 1},
+    {kWires, K::Check, "Process Wireframe", "Process Wireframe", kEntityGroup, 0, 2},
+    {kRefEntity, K::Check, "Process Reference Entity", "Process Reference Entity", kEntityGroup, 0,
+     3},
+    {kColours, K::Check, "Use CATIA colors", "Process CATIA colors", kEntityGroup, 1, 0},
+    {kHidden, K::Check, "Process hidden", "Process Hidden CATIA Entities", kEntityGroup, 1, 1},
+
+    {kOutputGroup, K::Group, "Output file", "", 0, 3},
+    {kOutputEdit, K::Edit, "", "", kOutputGroup, 0, 0, 4},
+    {kOutputSaveAs, K::Button, "Save as", "Save SOLIDWORKS file", kOutputGroup, 0, 4},
+    {kOutputMenu, K::Button, "\u25BC", "Outputfile Save Options", kOutputGroup, 0, 5},
+
+    {kLogGroup, K::Group, "Log file", "", 0, 4},
+    {kLogEdit, K::Edit, "", "", kLogGroup, 0, 0, 4},
+    {kLogSaveAs, K::Button, "Save as", "Save Log file", kLogGroup, 0, 4},
+    {kLogMenu, K::Button, "\u25BC", "Logfile Save Options", kLogGroup, 0, 5},
+
+    {kAdvancedGroup, K::Group, "Advanced options", "", 0, 5},
+    {kSewFaces, K::Check, "Sew faces", kSewTip.data(), kAdvancedGroup, 0, 0},
+    {kValidateBody, K::Check, "Validate body", "Validate the sewn body for incorrect geometry",
+     kAdvancedGroup, 0, 1},
+    {kFta, K::Check, "FTA", "Process Functional Tolerancing and Annotation", kAdvancedGroup, 0, 2},
+    {kParameters, K::Check, "Parameters", "Process Parameter Data", kAdvancedGroup, 0, 3},
+    {kSurface, K::Check, "Surface", "Process stand-alone surfaces", kAdvancedGroup, 1, 0},
+    {kFace, K::Check, "Face", "Process stand-alone faces", kAdvancedGroup, 1, 1},
+    {kSkin, K::Check, "Skin", "Process skins", kAdvancedGroup, 1, 2},
+    {kSkd, K::Check, "Skd", "Process Parametic Skins (SKD)", kAdvancedGroup, 1, 3},
+    {kVolume, K::Check, "Volume", "Process volumes", kAdvancedGroup, 2, 0},
+    {kDitto, K::Check, "Ditto", "Process dittos", kAdvancedGroup, 2, 1},
+    {kAll, K::Check, "All", "Process all entities", kAdvancedGroup, 2, 2},
+    {kSewV4, K::Check, "Sew faces", kSewTip.data(), kAdvancedGroup, 3, 0},
+    {kValidateSewn, K::Check, "Validate sewn body", "Validate the sewn body for incorrect geometry",
+     kAdvancedGroup, 3, 1},
+    {kExplodeDittos, K::Check, "Explode dittos",
+     "Explode dittos to Global Co-ordinate System. If unchecked, dittos will be processed as "
+     "SOLIDWORKS assemblies",
+     kAdvancedGroup, 3, 2},
+    {kGroupSheets, K::Check, "Group sheets", "Group the sheet bodies to a single sheet body",
+     kAdvancedGroup, 4, 0},
+    {kTransferSketches, K::Check, "Transfer sketches",
+     "Process underlying sketches of Extrude, Sweep and Revolve features of CATIA into "
+     "SOLIDWORKS with a unique id for each feature",
+     kAdvancedGroup, 4, 1},
+    {kTryFeatures, K::Check, "Try feature mapping", "Feature Based Translation", kAdvancedGroup, 4,
+     2},
+    {kValidateFeature, K::Check, "Validate feature", "Validate Feature Based Translation",
+     kAdvancedGroup, 5, 0},
+    {kMapMetadata, K::Check, "Map metadata",
+     "Metadata such as CATIA model comments, model title and model information are written "
+     "to SOLIDWORKS file properties",
+     kAdvancedGroup, 5, 1},
+    {kPreferPolynomial, K::Check, "Prefer polynomial def",
+     "Process all surfaces as spline surfaces. If a solid cannot be created as a solid "
+     "without this option, you can try again by checking this option",
+     kAdvancedGroup, 5, 2},
+
+    {kRepresentationGroup, K::Group, "Representation", "", 0, 6},
+    {kRepresentationTitle, K::Label, "Representation", "", kRepresentationGroup},
+    {kRepresentationHint, K::Label, "Select a representation", "", kRepresentationGroup, 1},
+    {kRepresentations, K::Combo, "", "", kRepresentationGroup, 1, 1},
+    {kAddRepresentation, K::Button, "Add", "Add a representation", kRepresentationGroup, 1, 2},
+    {kRemoveRepresentation, K::Button, "Remove", "Remove the representation", kRepresentationGroup,
+     1, 3},
+
+    {kV4ModelGroup, K::Group, "CATIA model selection", "", 0, 7},
+    {kModels, K::List, "", "", kV4ModelGroup},
+    {kLayers, K::List, "", "By layers", kV4ModelGroup, 0, 1},
+
+    {kSaveSettings, K::Check, "Save settings", "Save Settings", 0, 8, 0},
+    {kAdvanced, K::Button, "Advanced >>", "", 0, 9, 0},
+    {kTranslate, K::Button, "Translate", "Translate", 0, 9, 1},
+    {kCancel, K::Button, "Cancel", "Cancel", 0, 9, 2},
+    {kClose, K::Button, "Close", "Close", 0, 9, 3},
+};
+
+}  // namespace
+
 void ImportDialog::Build() {
-  const auto check = [&](int id, const char* text, const char* tip, int group, int row, int col) {
-    Add({.id = id,
-         .kind = ControlKind::Check,
-         .text = text,
-         .tip = tip,
-         .group = group,
-         .row = row,
-         .column = col});
-  };
-  const auto button = [&](int id, const char* text, const char* tip, int group, int row, int col) {
-    Add({.id = id,
-         .kind = ControlKind::Button,
-         .text = text,
-         .tip = tip,
-         .group = group,
-         .row = row,
-         .column = col});
-  };
-  const auto frame = [&](int id, const char* text, int row) {
-    Add({.id = id, .kind = ControlKind::Group, .text = text, .row = row});
-  };
-  frame(kFileTypeGroup, "Select file type", 0);
-  Add({.id = kInputV5, .kind = ControlKind::Radio, .text = "CATIA V5", .group = kFileTypeGroup});
-  Add({.id = kInputV4,
-       .kind = ControlKind::Radio,
-       .text = "CATIA V4",
-       .group = kFileTypeGroup,
-       .column = 1});
-
-  frame(kSelectionGroup, "File selection", 1);
-  Add({.id = kFileList,
-       .kind = ControlKind::Table,
-       .group = kSelectionGroup,
-       .span = 6,
-       .columns = {"Input File", "Output File"}});
-  button(kAdd, "Add", "Add CATIA V5 / V4 files for batch translation", kSelectionGroup, 1, 0);
-  button(kRemove, "Remove", "Remove selected file(s) from the file list", kSelectionGroup, 1, 1);
-  button(kModify, "Modify", "Modify the output file attributes", kSelectionGroup, 1, 2);
-  button(kOutputDir, "Output Dir.", "Change the output directory", kSelectionGroup, 1, 3);
-  button(kSaveList, "Save",
-         "Save the added input file list with its corresponding model number and output path to "
-         "xxxxxx.c2w file",
-         kSelectionGroup, 1, 4);
-  button(kClear, "Clear", "Clear the file selection list", kSelectionGroup, 1, 5);
-  Add({.id = kCountLabel,
-       .kind = ControlKind::Label,
-       .text = "Total Number Of Files :",
-       .group = kSelectionGroup,
-       .row = 2,
-       .span = 2});
-  Add({.id = kCount,
-       .kind = ControlKind::Label,
-       .text = "0",
-       .group = kSelectionGroup,
-       .row = 2,
-       .column = 2});
-
-  frame(kEntityGroup, "Entity options", 2);
-  // Pictures carry no caption here: the tip is the caption.
-  check(kSolid, "Process Solids", "Process Solids", kEntityGroup, 0, 0);
-  check(kSheet, "Process Sheets", "Process Sheets", kEntityGroup, 0, 1);
-  check(kWires, "Process Wireframe", "Process Wireframe", kEntityGroup, 0, 2);
-  check(kRefEntity, "Process Reference Entity", "Process Reference Entity", kEntityGroup, 0, 3);
-  check(kColours, "Use CATIA colors", "Process CATIA colors", kEntityGroup, 1, 0);
-  check(kHidden, "Process hidden", "Process Hidden CATIA Entities", kEntityGroup, 1, 1);
-
-  frame(kOutputGroup, "Output file", 3);
-  Add({.id = kOutputEdit, .kind = ControlKind::Edit, .group = kOutputGroup, .span = 4});
-  button(kOutputSaveAs, "Save as", "Save SOLIDWORKS file", kOutputGroup, 0, 4);
-  button(kOutputMenu, "\u25BC", "Outputfile Save Options", kOutputGroup, 0, 5);
-
-  frame(kLogGroup, "Log file", 4);
-  Add({.id = kLogEdit, .kind = ControlKind::Edit, .group = kLogGroup, .span = 4});
-  button(kLogSaveAs, "Save as", "Save Log file", kLogGroup, 0, 4);
-  button(kLogMenu, "\u25BC", "Logfile Save Options", kLogGroup, 0, 5);
-
-  frame(kAdvancedGroup, "Advanced options", 5);
-  check(kSewFaces, "Sew faces",
-        "Knit faces of body. If unchecked, body will be processed as trimmed surfaces",
-        kAdvancedGroup, 0, 0);
-  check(kValidateBody, "Validate body", "Validate the sewn body for incorrect geometry",
-        kAdvancedGroup, 0, 1);
-  check(kFta, "FTA", "Process Functional Tolerancing and Annotation", kAdvancedGroup, 0, 2);
-  check(kParameters, "Parameters", "Process Parameter Data", kAdvancedGroup, 0, 3);
-  check(kSurface, "Surface", "Process stand-alone surfaces", kAdvancedGroup, 1, 0);
-  check(kFace, "Face", "Process stand-alone faces", kAdvancedGroup, 1, 1);
-  check(kSkin, "Skin", "Process skins", kAdvancedGroup, 1, 2);
-  check(kSkd, "Skd", "Process Parametic Skins (SKD)", kAdvancedGroup, 1, 3);
-  check(kVolume, "Volume", "Process volumes", kAdvancedGroup, 2, 0);
-  check(kDitto, "Ditto", "Process dittos", kAdvancedGroup, 2, 1);
-  check(kAll, "All", "Process all entities", kAdvancedGroup, 2, 2);
-  check(kSewV4, "Sew faces",
-        "Knit faces of body. If unchecked, body will be processed as trimmed surfaces",
-        kAdvancedGroup, 3, 0);
-  check(kValidateSewn, "Validate sewn body", "Validate the sewn body for incorrect geometry",
-        kAdvancedGroup, 3, 1);
-  check(kExplodeDittos, "Explode dittos",
-        "Explode dittos to Global Co-ordinate System. If unchecked, dittos will be processed as "
-        "SOLIDWORKS assemblies",
-        kAdvancedGroup, 3, 2);
-  check(kGroupSheets, "Group sheets", "Group the sheet bodies to a single sheet body",
-        kAdvancedGroup, 4, 0);
-  check(kTransferSketches, "Transfer sketches",
-        "Process underlying sketches of Extrude, Sweep and Revolve features of CATIA into "
-        "SOLIDWORKS with a unique id for each feature",
-        kAdvancedGroup, 4, 1);
-  check(kTryFeatures, "Try feature mapping", "Feature Based Translation", kAdvancedGroup, 4, 2);
-  check(kValidateFeature, "Validate feature", "Validate Feature Based Translation", kAdvancedGroup,
-        5, 0);
-  check(kMapMetadata, "Map metadata",
-        "Metadata such as CATIA model comments, model title and model information are written "
-        "to SOLIDWORKS file properties",
-        kAdvancedGroup, 5, 1);
-  check(kPreferPolynomial, "Prefer polynomial def",
-        "Process all surfaces as spline surfaces. If a solid cannot be created as a solid "
-        "without this option, you can try again by checking this option",
-        kAdvancedGroup, 5, 2);
-
-  frame(kRepresentationGroup, "Representation", 6);
-  Add({.id = kRepresentationTitle,
-       .kind = ControlKind::Label,
-       .text = "Representation",
-       .group = kRepresentationGroup});
-  Add({.id = kRepresentationHint,
-       .kind = ControlKind::Label,
-       .text = "Select a representation",
-       .group = kRepresentationGroup,
-       .row = 1});
-  Add({.id = kRepresentations,
-       .kind = ControlKind::Combo,
-       .group = kRepresentationGroup,
-       .row = 1,
-       .column = 1});
-  button(kAddRepresentation, "Add", "Add a representation", kRepresentationGroup, 1, 2);
-  button(kRemoveRepresentation, "Remove", "Remove the representation", kRepresentationGroup, 1, 3);
-
-  frame(kV4ModelGroup, "CATIA model selection", 7);
-  Add({.id = kModels, .kind = ControlKind::List, .group = kV4ModelGroup});
-  Add({.id = kLayers,
-       .kind = ControlKind::List,
-       .tip = "By layers",
-       .group = kV4ModelGroup,
-       .column = 1});
-
-  check(kSaveSettings, "Save settings", "Save Settings", 0, 8, 0);
-  button(kAdvanced, "Advanced >>", "", 0, 9, 0);
-  button(kTranslate, "Translate", "Translate", 0, 9, 1);
-  button(kCancel, "Cancel", "Cancel", 0, 9, 2);
-  button(kClose, "Close", "Close", 0, 9, 3);
+  AddRows(kLayout);
+  SetText(kInputFile, setup_.input.native());
+  Mutable(kInputFile).tip = setup_.input.native();
+  Mutable(kFileList).columns = {"Input File", "Output File"};
 
   On(kTranslate, [this] { OnTranslate(); });
   On(kCancel, [this] { End(false); });
@@ -277,7 +251,9 @@ void ImportDialog::ShowModeControls() {
   ShowAll({kFileTypeGroup, kInputV5, kInputV4, kSelectionGroup, kFileList, kAdd, kRemove, kModify,
            kOutputDir, kSaveList, kClear, kCountLabel, kCount},
           batch);
-  ShowAll({kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu, kSaveSettings, kLogMenu}, !batch);
+  ShowAll({kInputGroup, kInputFile, kOutputGroup, kOutputEdit, kOutputSaveAs, kOutputMenu,
+           kSaveSettings, kLogMenu},
+          !batch);
   if (batch) {
     ChooseRadio(kInputV5, {kInputV5, kInputV4});
     EnableAll(kListButtons, false);
@@ -537,11 +513,14 @@ void ImportDialog::OnPathMenu(bool log) {
 void ImportDialog::OnOutputSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kOutputEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save SOLIDWORKS file", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save SOLIDWORKS file",
+                    "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen || *chosen == current.native()) return;
-  const os::Path path = *chosen;
+  // The edit holds the name without its extension, which the run adds.
+  const os::Path path = WithoutDocumentExtension(*chosen);
   std::string name = path.filename().native();
   std::string prefix = name.size() <= 10 ? name : name.substr(0, 9);
   while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();
@@ -554,9 +533,10 @@ void ImportDialog::OnOutputSaveAs() {
 void ImportDialog::OnLogSaveAs() {
   if (!setup_.prompt) return;
   const os::Path current = Text(kLogEdit);
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
-      current.parent_path().native(), current.filename().native());
+  const std::optional<std::string> chosen =
+      FileDialogMS(*setup_.prompt)
+          .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
+                    current.parent_path().native(), current.filename().native());
   if (!chosen) return;
   const os::Path path = *chosen;
   if (os::CheckWritable(path)) {

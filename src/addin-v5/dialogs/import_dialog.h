@@ -78,6 +78,9 @@ enum ImportControl : int {
   kLogGroup = 243,
   kAdvancedGroup = 339,
   kV4ModelGroup = 341,
+  // One file: which it is, whole.
+  kInputGroup = 470,
+  kInputFile = 471,
 };
 
 struct ImportDialogSetup {
@@ -153,6 +156,10 @@ class ImportDialog final : public DialogModel {
   // Translate.
   void OnTranslate();
   bool TranslateV4();
+  // The batch's hand-over: one record of models and outputs for each row.
+  bool TranslateV4Batch();
+  V4BatchFile V4BatchRecord(const BatchRow& row) const;
+  V4RunOptions V4Options(bool batch) const;
   ImportSettings SettingsFromControls() const;
   void SaveSettings(const ImportSettings& settings) const;
   void Tell(const std::string& text, host::MessageIcon icon = host::MessageIcon::Warning) const;
@@ -176,6 +183,9 @@ class ImportDialog final : public DialogModel {
   // The rows as the run takes them.
   std::vector<BatchRow> rows_;
 };
+
+// A path as a SOLIDWORKS document's name, without the extension that the run adds.
+os::Path WithoutDocumentExtension(os::Path path);
 
 // The small dialog that names a new representation.
 class AddRepresentationDialog final : public DialogModel {

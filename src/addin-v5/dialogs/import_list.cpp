@@ -93,8 +93,9 @@ void ImportDialog::OnAdd() {
               : "CATIA V5 Files (*.CATPart;*.CATShape;*.CATProduct)|*.CATPart;*.CATShape;*."
                 "CATProduct|C2W Files (*.c2w)|*.c2w|All Files (*.*)|*.*|";
   const std::vector<std::string> chosen =
-      setup_.prompt->OpenFiles(v4Mode_ ? "Select CATIA V4 File" : "Select CATIA V5 File", filter,
-                               setup_.workFolder.native(), true);
+      FileDialogMS(*setup_.prompt)
+          .OpenFiles(v4Mode_ ? "Select CATIA V4 File" : "Select CATIA V5 File", filter,
+                     setup_.workFolder.native(), true);
   // Every file of one Add goes in at the same place.
   const std::size_t row = rows_.size();
   for (const std::string& name : chosen) {
@@ -184,9 +185,11 @@ void ImportDialog::OnModify() {
   }
   for (const int index : selected) {
     BatchRow& row = rows_[index];
-    const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-        "Modify the output file", "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|",
-        setup_.workFolder.native(), row.output.filename().native());
+    const std::optional<std::string> chosen =
+        FileDialogMS(*setup_.prompt)
+            .SaveFile("Modify the output file",
+                      "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|",
+                      setup_.workFolder.native(), row.output.filename().native());
     if (!chosen) continue;
     const os::Path path = *chosen;
     // The run adds the extension itself: keeping the chosen one would double it.
@@ -223,19 +226,10 @@ void ImportDialog::OnOutputDirectory() {
 }
 
 void ImportDialog::OnSaveList() {
-  if (rows_.empty()) {
-    Tell("Please add file(s) and then save.");
-    return;
-  }
-  if (!setup_.prompt) return;
-  const std::optional<std::string> chosen = setup_.prompt->SaveFile(
-      "Save the batch list", "C2W Files (*.c2w)|*.c2w|", setup_.workFolder.native(), "");
-  if (!chosen) return;
-  os::Path path = *chosen;
-  if (path.extension() != ".c2w") path += ".c2w";
-  batchList_ = path;
-  if (const std::error_code error = WriteBatchList(path, rows_, v4Mode_))
-    Tell("The batch list " + path.native() + " cannot be written: " + error.message());
+  if (const std::optional<os::Path> saved = SaveBatchListAs(
+          setup_.prompt, kImportCaption, rows_.empty(), ".c2w", setup_.workFolder,
+          [this](const os::Path& path) { return WriteBatchList(path, rows_, v4Mode_); }))
+    batchList_ = *saved;
 }
 
 // ---- Representations -----------------------------------------------------------------------

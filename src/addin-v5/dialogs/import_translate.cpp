@@ -2,6 +2,7 @@
 #include "addin-v5/dialogs/import_dialog.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "os/files.h"
 
@@ -62,11 +63,11 @@ host::ImportRequest ImportDialog::Request() const {
   if (setup_.batch) {
     for (const BatchRow& row : rows_) {
       request.inputs.push_back(row.input);
-      request.outputs.push_back(row.output);
+      request.outputs.push_back(WithoutDocumentExtension(row.output));
     }
   } else {
     request.inputs = {setup_.input};
-    request.outputs = {Text(kOutputEdit)};
+    request.outputs = {WithoutDocumentExtension(Text(kOutputEdit))};
   }
   request.logFile = Text(kLogEdit);
   request.settingsFile = setup_.settingsFile;
@@ -257,11 +258,7 @@ bool ImportDialog::TranslateV4() {
     Tell(kNoV4Reader);
     return false;
   }
-  if (setup_.batch) {
-    // The batch hand-over needs the reader's batch entry, which Drevanta does not offer.
-    Tell("This installation's CATIA V4 reader has no batch translation: nothing was imported.");
-    return false;
-  }
+  if (setup_.batch) return TranslateV4Batch();
   const V4Choice choice = Choice();
   const bool anyOther = choice.surface || choice.face || choice.volume || choice.skin ||
                         choice.solid || choice.skd || choice.wireframe;
@@ -308,17 +305,68 @@ bool ImportDialog::TranslateV4() {
   }
   if (IsChecked(kSaveSettings)) SaveSettings(SettingsFromControls());
   End(true);
-  const V4RunOptions options{.dittosPresent = types_[28],
-                             .featurePossible = featurePossible_,
-                             .metadata = IsChecked(kMapMetadata),
-                             .featureMode = choice.tryFeatureMapping,
-                             .sew = IsChecked(kSewV4),
-                             .validateSewn = IsChecked(kSewV4) && IsChecked(kValidateSewn),
-                             .wireframe = choice.wireframe,
-                             .validateFeature = IsChecked(kValidateFeature),
-                             .colours = IsChecked(kColours)};
-  v4Result_ = setup_.v4Reader->Translate(arguments, Text(kLogEdit), options);
+  v4Result_ = setup_.v4Reader->Translate(arguments, Text(kLogEdit), V4Options(false));
   if (*v4Result_ == kV4FeatureFailed) std::filesystem::remove(output.parent_path(), error);
+  return true;
+}
+
+V4RunOptions ImportDialog::V4Options(bool batch) const {
+  const V4Choice choice = Choice();
+  return {.dittosPresent = types_[28],
+          .featurePossible = featurePossible_,
+          .metadata = IsChecked(kMapMetadata),
+          .featureMode = choice.tryFeatureMapping,
+          .batch = batch,
+          .sew = IsChecked(kSewV4),
+          .validateSewn = IsChecked(kSewV4) && IsChecked(kValidateSewn),
+          .wireframe = choice.wireframe,
+          .validateFeature = IsChecked(kValidateFeature),
+          .colours = IsChecked(kColours)};
+}
+
+V4BatchFile ImportDialog::V4BatchRecord(const BatchRow& row) const {
+  V4BatchFile file{.input = row.input};
+  const os::Path output = MakeUniqueOutputFolder(row.output);
+  int kind = 0, count = 0;
+  setup_.v4Reader->CheckFile(row.input, kind, count);
+  if (count < 2 || (kind != 2 && kind != 4)) {
+    // One model; a file of no known kind has none to translate.
+    if (kind == 1 || kind == 3 || kind == 5 || kind == 2) {
+      file.models = {1};
+      file.outputs = {output};
+    }
+    return file;
+  }
+  std::stringstream numbers(row.models);
+  for (std::string number; std::getline(numbers, number, ',');) {
+    const int model = std::atoi(number.c_str());
+    if (model < 1) continue;
+    // Each model of the file gets an output of its own, numbered.
+    os::Path path = output.native() + std::to_string(model);
+    if (!file.models.empty()) path = MakeUniqueOutputFolder(path);
+    file.models.push_back(model);
+    file.outputs.push_back(path);
+  }
+  return file;
+}
+
+bool ImportDialog::TranslateV4Batch() {
+  const std::vector<std::string> words = V4BatchOptionWords(Choice(), wireOnlyModel_);
+  if (words.empty()) {
+    Tell(kSelectEntity);
+    return false;
+  }
+  if (rows_.empty()) {
+    Tell("Please add files for batch translation.");
+    return false;
+  }
+  std::vector<V4BatchFile> files;
+  for (const BatchRow& row : rows_) files.push_back(V4BatchRecord(row));
+  std::vector<std::string> arguments = {kV4ProgramTitle};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  if (IsChecked(kSaveSettings)) SaveSettings(SettingsFromControls());
+  End(true);
+  v4Result_ = setup_.v4Reader->TranslateBatch(arguments, Text(kLogEdit), files, V4Options(true));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "addin-v5/dialogs/export_dialog.h"
 #include "addin-v5/dialogs/import_dialog.h"
 #include "addin-v5/dialogs/small_dialogs.h"
+#include "addin-v5/import/single_entry.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/runs.h"
 #include "common/text.h"
@@ -35,6 +36,10 @@ class DrevantaReader final : public V4Reader {
   int Translate(const std::vector<std::string>&, const os::Path&, const V4RunOptions&) override {
     return DREVANTA_UNAVAILABLE;
   }
+  int TranslateBatch(const std::vector<std::string>&, const os::Path&,
+                     const std::vector<V4BatchFile>&, const V4RunOptions&) override {
+    return DREVANTA_UNAVAILABLE;
+  }
 
  private:
   const os::Library& library_;
@@ -59,9 +64,10 @@ std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
 host::HResult Report(host::DialogViews& views, const host::RunReport& report, const char* caption) {
   if (!report.error.empty()) {
     views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
-  } else if (!report.log.empty()) {
+  } else if (!report.log.empty() || report.taken + report.notStarted > 0) {
     OutputInfoDialog done(views.Prompt(), caption,
-                          report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log);
+                          report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log,
+                          DoneText(report));
     views.Show(done);
   }
   return report.result;
@@ -69,17 +75,38 @@ host::HResult Report(host::DialogViews& views, const host::RunReport& report, co
 
 }  // namespace
 
+bool TemplatesDefined(host::SldWorks& sw, host::DialogViews& views) {
+  CheckSetDefaultTemplates(sw, views.Prompt());
+  if (!sw.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate).empty() &&
+      !sw.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate).empty())
+    return true;
+  TemplateInfoDialog info;
+  views.Show(info);
+  return false;
+}
+
 host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
                                const os::Path& input) {
+  // Every document of an import is made from the default templates.
+  if (!TemplatesDefined(sw, views)) return host::S_FALSE;
   const bool batch = input.empty();
+  // A batch of V4 files goes to the outside reader whole.
+  DrevantaReader reader(TheApp().Drevanta());
   ImportDialog dialog({.batch = batch,
                        .input = input,
                        .isProduct = EqualsIgnoringCase(input.extension().string(), ".CATProduct"),
                        .workFolder = WorkFolder("imports"),
                        .settingsFile = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath()),
                        .prompt = &views.Prompt(),
-                       .showDialog = Shower(views)});
+                       .showDialog = Shower(views),
+                       .v4Reader = &reader});
   if (!views.Show(dialog)) return host::S_FALSE;
+  if (const std::optional<int> v4 = dialog.V4Result()) {
+    if (*v4 < 0)
+      views.Prompt().Tell("The CATIA V4 reader could not translate the batch.", kImportCaption,
+                          host::MessageIcon::Warning);
+    return *v4 < 0 ? host::S_FALSE : host::S_OK;
+  }
   NoProgress quiet;
   host::Progress& progress = batch ? views.ProgressWindow() : quiet;
   const host::RunReport report = Runs().Import(sw, dialog.Request(), views.Prompt(), progress);

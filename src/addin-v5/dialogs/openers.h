@@ -11,7 +11,11 @@
 
 namespace quilmora::addin_v5::dialogs {
 
-// An empty input opens the batch dialog. V4 files go through the V4 hand-over instead.
+// Sets the default templates from the template folder when they are missing; when that cannot be
+// done, says how to set them and answers false.
+bool TemplatesDefined(host::SldWorks& sw, host::DialogViews& views);
+// An empty input opens the batch dialog, once the default templates are set. V4 files go through
+// the V4 hand-over instead.
 host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& input);
 // `output` is the single export's target; empty opens the batch dialog.
 host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,

@@ -1,6 +1,8 @@
 // small_dialogs.cpp: the About box and the output notice.
 #include "addin-v5/dialogs/small_dialogs.h"
 
+#include <fmt/format.h>
+
 namespace quilmora::addin_v5::dialogs {
 
 void OpenHelp(host::DialogPrompt& prompt, const os::Path& help) {
@@ -44,10 +46,47 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
   On(kLink, [this, &prompt] { OpenHelp(prompt, At(kLink).target); });
 }
 
+TemplateInfoDialog::TemplateInfoDialog() : DialogModel("Quilmora") {
+  constexpr const char* kTexts[] = {
+      "Quilmora requires default templates for Part and Assembly files defined.\nPlease follow "
+      "the steps mentioned below to make sure the default template location is NOT empty.",
+      "1. Execute SOLIDWORKS.\n2. Click Tools -> Options.\n3. Select Default Templates.\n4. Click "
+      "...(Browse) for Parts: to select default template file for Part.\n5. Click ...(Browse) for "
+      "Assemblies: to select default template file for Assembly.",
+      "When you click ...(Browse), New SOLIDWORKS Document dialog will appear and point to the "
+      "default templates installed by SOLIDWORKS. You need to select the appropriate template and "
+      "click OK.",
+      "If you have any difficulty in finding the default templates installed by SOLIDWORKS, one "
+      "of the following approaches can be used: ",
+      "1. You can find the location of default template files at Tools -> Options -> File "
+      "Locations -> Document Templates. ",
+      "2. You can create a new part/assembly and click Save As by selecting the file type as "
+      "Template to create your own template files.",
+      "Please see Quilmora help document for more information about template issue.",
+      "You are getting this message since templates are not properly defined. Please make sure "
+      "that the default template files are defined to ensure the Quilmora product to work fine.",
+  };
+  int row = 0;
+  for (const char* text : kTexts)
+    Add({.id = kFirstText + row, .kind = ControlKind::Label, .text = text, .row = row++});
+  Add({.id = kOk, .kind = ControlKind::Button, .text = "OK", .row = row});
+  On(kOk, [this] { End(true); });
+}
+
+std::string DoneText(const host::RunReport& report) {
+  const int failed = report.taken - report.translated;
+  if (failed == 0 && report.notStarted == 0 && report.taken <= 1) return "Process completed.";
+  const std::string how = report.notStarted > 0 ? "Process cancelled."
+                          : failed > 0          ? "Process completed with failures."
+                                                : "Process completed.";
+  return fmt::format("{}\nTranslated: {}, failed: {}, not started: {}.", how, report.translated,
+                     failed, report.notStarted);
+}
+
 OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string caption,
-                                   const std::string& output, os::Path log)
+                                   const std::string& output, os::Path log, std::string done)
     : DialogModel(std::move(caption)) {
-  Add({.id = kDone, .kind = ControlKind::Label, .text = "Process completed.", .span = 2});
+  Add({.id = kDone, .kind = ControlKind::Label, .text = std::move(done), .span = 2});
   Add({.id = kOutput,
        .kind = ControlKind::Label,
        .text = output.empty() ? "" : "Output file : " + output,
@@ -58,8 +97,10 @@ OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string capti
   On(kCancel, [this] { End(false); });
   On(kViewLog, [this, &prompt, log] {
     End(false);
-    // A log that cannot be opened leaves nothing further to do.
-    if (!log.empty()) prompt.OpenExternal(log.native());
+    if (!log.empty() && !prompt.OpenExternal(log.native()))
+      prompt.Tell(
+          "The log file " + log.native() + " could not be opened: no program to show it was found.",
+          Title(), host::MessageIcon::Warning);
   });
 }
 

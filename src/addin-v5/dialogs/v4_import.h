@@ -28,6 +28,13 @@ struct V4RunOptions {
 // The reader's answer when a feature-based translation failed and a geometric one may work.
 inline constexpr int kV4FeatureFailed = -2001;
 
+// One file of a V4 batch: the models to translate, counted from 1, each with its output.
+struct V4BatchFile {
+  os::Path input;
+  std::vector<int> models;
+  std::vector<os::Path> outputs;
+};
+
 // The outside V4 reader, reached through Drevanta. Negative results are its error codes.
 class V4Reader {
  public:
@@ -42,6 +49,10 @@ class V4Reader {
                            V4ElementTypes& types, bool& featurePossible) = 0;
   virtual int Translate(const std::vector<std::string>& arguments, const os::Path& log,
                         const V4RunOptions& options) = 0;
+  // A batch: the same option words, without a file's own, for every file.
+  virtual int TranslateBatch(const std::vector<std::string>& arguments, const os::Path& log,
+                             const std::vector<V4BatchFile>& files,
+                             const V4RunOptions& options) = 0;
 };
 
 // The entity groups chosen in the dialog.
@@ -54,6 +65,13 @@ struct V4Choice {
 };
 
 inline constexpr const char* kV4ProgramTitle = "Quilmora CATIA To SOLIDWORKS Translator V4.1";
+
+// The option words of a batch, after the program's title; empty when no group is chosen.
+std::vector<std::string> V4BatchOptionWords(const V4Choice& choice, bool wireOnlyModel);
+
+// Where a batch output goes: its own folder, made when missing; when that folder exists, the
+// first of folder1, folder2, ... that does not, made. The output, moved or not.
+os::Path MakeUniqueOutputFolder(const os::Path& output);
 
 // The option words of a run from "-k" on; empty when no group is chosen. `wireOnlyModel`: the
 // model holds nothing but wireframe.

@@ -10,7 +10,9 @@ namespace quilmora::addin_v5::exporting {
 
 struct BatchRow {
   os::Path input;
-  os::Path output;  // Without its extension, which the run adds.
+  // Without its extension, which the run adds, in a numbered folder when its own exists; or, as
+  // Modify chose it, the file itself, written there.
+  os::Path output;
   bool operator==(const BatchRow&) const = default;
 };
 

@@ -34,7 +34,7 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
   }
   report_.log = logPath;
   server_.SetLogFilePath(logPath);
-  state.batchTotal = report_.taken = static_cast<int>(rows.size());
+  state.batchTotal = static_cast<int>(rows.size());
   const std::time_t start = os::Now();
   server_.SetLPQTransOptions(MakeOptionText(settings_.switches));
   server_.SetLPQOutputOptions({}, settings_.releaseIndex);
@@ -44,24 +44,27 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     return report_;
   }
   host::Progress* progress = state.progress;
-  if (progress) progress->Start("SWToCat5", report_.taken);
+  if (progress) progress->Start("SWToCat5", state.batchTotal);
   // A cancelled run stops between documents, so that each is whole or not begun.
   for (std::size_t i = 0; i < rows.size() && !(progress && progress->Cancelled()); ++i) {
     if (progress) {
-      progress->Step(fmt::format("Processing batch File {} of {}", i + 1, rows.size()),
-                     static_cast<int>(i), report_.taken);
+      progress->Step(BatchFileLine(i, rows.size(), rows[i].input), static_cast<int>(i),
+                     state.batchTotal);
       progress->Status("");
     }
+    ++report_.taken;
     ExportBatchRow(rows[i], rows.size() > 1);
   }
+  report_.notStarted = state.batchTotal - report_.taken;
   if (progress) progress->Finish();
   if (state.log) {
-    state.log->WriteBatchSummary(report_.taken, report_.translated);
+    state.log->WriteBatchSummary(state.batchTotal, report_.translated, report_.notStarted);
     state.log->WriteFooter(fmt::format("{} Secs", os::Now() - start));
     state.log->Close();
     state.log.reset();
   }
-  report_.result = report_.translated == report_.taken ? host::S_OK : host::E_FAIL;
+  report_.result =
+      report_.translated == report_.taken && report_.notStarted == 0 ? host::S_OK : host::E_FAIL;
   return report_;
 }
 
@@ -84,11 +87,17 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
       "Output file path exceeds permissible limit.Please save it to another path.";
   os::Path output = row.output;
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
-  const bool product = *type == host::DocumentType::Assembly && !settings_.switches.flatten;
-  output += product ? kProductExtension : kPartExtension;
+  const bool isAssembly = *type == host::DocumentType::Assembly;
+  const bool product = WritesProduct(output, isAssembly, settings_.switches.flatten);
+  if (NamesFile(output)) {
+    // A file the user chose is written where the row says.
+    output = SingleOutputPath(output, isAssembly, settings_.switches.flatten);
+  } else {
+    output += product ? kProductExtension : kPartExtension;
+    output = BatchOutputPath(output);
+  }
   state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
   state.targetKind = product ? 2 : 1;
-  output = BatchOutputPath(output);
   // The extension and the folder's number may have made it too long.
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
   std::filesystem::create_directories(output.parent_path(), ignored);

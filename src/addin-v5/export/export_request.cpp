@@ -64,6 +64,11 @@ class Request {
   }
 
  private:
+  bool IsBatch() const {
+    const std::vector<os::Path>& inputs = request_.inputs;
+    return inputs.size() > 1 ||
+           (inputs.size() == 1 && EqualsIgnoringCase(inputs[0].extension().string(), ".w2c"));
+  }
   std::optional<host::RunReport> LoadSettings();
   // A .w2c list, or several documents, make a batch.
   std::optional<host::RunReport> ReadRows();
@@ -98,9 +103,12 @@ std::optional<host::RunReport> Request::LoadSettings() {
   settings_ = LoadExportSettings(ini, target_, state.installationFolder);
   if (request_.target == host::ExportTarget::V4Model) settings_.fileKind = 0;
   if (request_.target == host::ExportTarget::V4Export) settings_.fileKind = 1;
-  // Whether one assembly becomes one part is said by its output's extension; a batch keeps
-  // assemblies as products.
+  // Whether one assembly becomes one part is said by its output's extension; a batch says it
+  // for all of its assemblies through the dialog's box.
   settings_.switches.flatten = false;
+  if (target_ == Target::kV5 && IsBatch())
+    for (const auto& [key, value] : request_.settings)
+      if (key == "Flatten assembly") settings_.switches.flatten = value == "1";
   if (target_ == Target::kV5) {
     if (!writer::IsReleaseIndex(WRITER_RELEASE_INDEX(request_.release)))
       return Refuse(fmt::format("The release must be from {} to {}.", kFirstRelease,
@@ -194,10 +202,10 @@ host::RunReport Request::Single() {
 host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
   const std::string name = output.filename().string();
   if (name.ends_with(".model") || name.ends_with(".exp")) output.replace_extension();
-  const os::Path log =
-      request_.logFile.empty()
-          ? output.parent_path() / (output.filename().string() + settings_.logFormat)
-          : request_.logFile;
+  // The V4 library writes plain text, whatever the settings say of V5 logs.
+  const os::Path log = request_.logFile.empty()
+                           ? output.parent_path() / (output.filename().string() + ".log")
+                           : request_.logFile;
   if (auto refused = RefuseUnsafe(
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;

@@ -26,10 +26,20 @@ std::string LogDateText(std::time_t time) {
   return fmt::format("{} {} {}", month, os::FormatTime(time, "%d, %Y"), os::FormatTime(time, "%X"));
 }
 
-CSWToCatserver::CSWToCatserver() { State().events = &events_; }
+namespace {
+int g_liveServers = 0;  // Made and released on the host's thread alone.
+}  // namespace
+
+int LiveExportServers() { return g_liveServers; }
+
+CSWToCatserver::CSWToCatserver() {
+  State().events = &events_;
+  ++g_liveServers;
+}
 
 CSWToCatserver::~CSWToCatserver() {
   if (State().events == &events_) State().events = nullptr;
+  --g_liveServers;
 }
 
 os::Path CSWToCatserver::TransmitPath() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "addin-v5/export/export_state.h"
+#include "host/addin.h"
 #include "host/documents.h"
 #include "host/result.h"
 #include "os/files.h"
@@ -13,11 +14,14 @@ namespace quilmora::addin_v5::exporting {
 
 using host::HResult;
 
-class CSWToCatserver {
+inline constexpr const char* kExportServerClassId = "{4EC42D94-BCAF-4DA7-8B40-8D1C72559D2D}";
+
+class CSWToCatserver final : public host::AutomationServer {
  public:
   // The last one made is the one whose events the writer's callbacks fire.
   CSWToCatserver();
   ~CSWToCatserver();
+  void Release() override { delete this; }
   CSWToCatserver(const CSWToCatserver&) = delete;
   CSWToCatserver& operator=(const CSWToCatserver&) = delete;
 
@@ -72,5 +76,8 @@ class CSWToCatserver {
 
 // The date of the log's header: "Dec 15, 2026 14:37:05".
 std::string LogDateText(std::time_t time);
+
+// The servers alive now; none keeps the add-in's library loaded once this is 0.
+int LiveExportServers();
 
 }  // namespace quilmora::addin_v5::exporting

@@ -60,6 +60,12 @@ bool WritesProduct(const os::Path& output, bool isAssembly, bool flatten) {
   return isAssembly && !flatten;
 }
 
+bool NamesFile(const os::Path& output) {
+  const std::string name = output.filename().string();
+  return EndsWithIgnoringCase(name, kPartExtension) ||
+         EndsWithIgnoringCase(name, kProductExtension);
+}
+
 os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten) {
   const std::string name = output.filename().string();
   const bool product = WritesProduct(output, isAssembly, flatten);
@@ -268,11 +274,8 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
   ++report_.translated;
   report_.outputs.push_back(output);
   state.logOutputPath = output;
+  // The caller says that it is done, once: the host window with its output notice.
   FinishFileLog();
-  if (!state.batchMode)
-    prompt_.Tell(fmt::format("Process completed.\nLog file: {}\nOutput file: {}",
-                             report_.log.string(), output.string()),
-                 kExportCaption, host::MessageIcon::Information);
 }
 
 }  // namespace quilmora::addin_v5::exporting

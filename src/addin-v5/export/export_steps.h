@@ -26,6 +26,8 @@ std::optional<host::DocumentType> DocumentTypeOf(const os::Path& path);
 bool WritesProduct(const os::Path& output, bool isAssembly, bool flatten);
 // The output of a single document: its extension a part's or a product's.
 os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten);
+// Whether an output names its file, extension and all, rather than a name for the run to finish.
+bool NamesFile(const os::Path& output);
 
 // The document at `path` opened for the run, closed again only if the run opened it.
 class OpenedDocument {

@@ -131,7 +131,7 @@ void SaveExportSettings(os::IniFile& ini, const ExportSettings& settings, Target
 os::Path MakeLogPath(const os::Path& output, LogPathMode mode, const os::Path& documentFolder,
                      const os::Path& savedFolder, std::string_view format) {
   std::string name = output.filename().string();
-  for (const std::string_view extension : {".CATPart", ".CATProduct"})
+  for (const std::string_view extension : {".CATPart", ".CATProduct", ".model", ".exp"})
     if (name.ends_with(extension)) name.resize(name.size() - extension.size());
   name += format;
   switch (mode) {

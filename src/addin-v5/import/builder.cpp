@@ -169,6 +169,16 @@ void DocumentBuilder::AddPartKnowledge(host::ModelDoc& document, const Reference
     AddReferenceGeometry(*document.AsPart(), *references);
 }
 
+void DocumentBuilder::AddParameters(host::ModelDoc& document, const ParameterSet* parameters,
+                                    const os::Path& saved) {
+  if (parameters == nullptr || !state_.processParameters) return;
+  const os::Path file = os::Path(saved).replace_extension(".txt");
+  if (!WriteParameters(document, *parameters, file))
+    state_.LogRow(fmt::format("The parameter file {} cannot be written.", file.native()));
+  state_.LogRow(fmt::format("{} parameters of {} imported.", parameters->values.properties.size(),
+                            parameters->values.document));
+}
+
 void DocumentBuilder::CloseSameNamedDocument(const os::Path& outputBase) {
   host::ModelDoc* active = sw_.ActiveDoc();
   if (!active) return;
@@ -233,6 +243,9 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
   const std::optional<os::Path> reserved = ReserveUniqueFileName(
       outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
+  if (reserved)
+    AddParameters(*document, state_.parameters.empty() ? nullptr : &state_.parameters.front(),
+                  *reserved);
   messages_.ShowStatusMessage("Saving the file...", false);
   const bool saved = reserved && Saved(document->SaveAs(*reserved, kSaveOptions));
   RemoveTransmitFiles();
@@ -384,6 +397,10 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const std::optional<os::Path> reserved =
       ReserveUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
+  if (reserved)
+    AddParameters(*document,
+                  FindParameters(state_.parameters, os::Path(component.filePath).stem().native()),
+                  *reserved);
   if (!reserved || !SaveNew(*document, *reserved)) {
     if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
     ++failedComponents_;

@@ -46,6 +46,9 @@ class DocumentBuilder {
   // What the reader reported of the part besides its bodies.
   void AddPartKnowledge(host::ModelDoc& document, const ReferenceSet* references,
                         const PropertySet* properties);
+  // The part's parameters into its saved document, with their file beside it.
+  void AddParameters(host::ModelDoc& document, const ParameterSet* parameters,
+                     const os::Path& saved);
   void BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node, const os::Path& folder);
   std::optional<os::Path> BuildPartComponent(const ComponentEntry& component,
                                              const os::Path& folder);

@@ -57,13 +57,22 @@ class WorkFolderForReader {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// The import dialog's sink: the reader's texts go to the progress window and, with the
+// translation's progress, to the host's status bar.
 class StatusLine final : public ServerEvents {
  public:
-  explicit StatusLine(host::Progress& progress) : progress_(progress) {}
-  void OnQPLErrorMessage(std::string_view text) override { progress_.Status(text); }
+  StatusLine(host::Progress& progress, host::SldWorks& sw) : progress_(progress), sw_(sw) {}
+  void OnQPLErrorMessage(std::string_view text) override {
+    progress_.Status(text);
+    sw_.SetStatusBarText(text);
+  }
+  void OnStatusMessage(double progress, int) override {
+    sw_.SetStatusBarText(TranslationProgressText(progress));
+  }
 
  private:
   host::Progress& progress_;
+  host::SldWorks& sw_;
 };
 
 os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
@@ -81,7 +90,7 @@ class ImportRun {
         request_(request),
         prompt_(prompt),
         progress_(progress),
-        statusLine_(progress),
+        statusLine_(progress, sw),
         messages_({.prompt = &prompt,
                    .status = [this](std::string_view text) { progress_.Status(text); },
                    .log = [this] { return state_.currentLog.get(); },
@@ -239,6 +248,7 @@ bool ImportRun::TakeOptions() {
   state_.options = options;
   state_.processGdt = settings_.annotations;
   state_.processParameters = settings_.parameters;
+  state_.traceEnabled = TheApp().traceEnabled;
   state_.processRefEntities = settings_.referenceEntities;
   state_.representationName =
       settings_.latestRepresentation.empty() ? "Default" : settings_.latestRepresentation;
@@ -285,8 +295,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
   // The reader's files go to a folder that only this file's run uses, and leave with it.
   const os::TemporaryFolder work;
   if (!ReadRow(row, outputBase, work.GetPath())) return false;
-  // Options that this version cannot honour are said, not dropped in silence.
-  if (state_.processParameters) state_.LogRow("Parameters are not imported by this version.");
 
   // A failed row closes only what it opened; the user's own documents stay.
   const std::vector<host::ModelDoc*> before = sw_.GetDocuments();
@@ -308,8 +316,8 @@ os::Path ImportRun::BeginRow(std::size_t index) {
     state_.fileStartTime = RunState::Clock::now();
     return outputBase;
   }
-  progress_.Step(fmt::format("Processing batch File {} of {}", index + 1, rows_.size()),
-                 static_cast<int>(index), static_cast<int>(rows_.size()));
+  progress_.Step(BatchFileLine(index, rows_.size(), rows_[index].input), static_cast<int>(index),
+                 static_cast<int>(rows_.size()));
   progress_.Status("");
   std::error_code error;
   // Each row gets a folder of its own, so rows cannot mix their documents.
@@ -438,12 +446,15 @@ host::RunReport ImportRun::Run() {
   }
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
   // A cancelled run stops between documents, so that each is whole or not begun.
-  for (std::size_t i = 0; i < rows_.size() && !progress_.Cancelled(); ++i) TranslateFile(i);
+  std::size_t begun = 0;
+  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun) TranslateFile(begun);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
+  report_.notStarted = static_cast<int>(rows_.size() - begun);
   if (state_.batchMode && state_.currentLog) {
     const std::chrono::duration<double> elapsed = RunState::Clock::now() - state_.batchStartTime;
-    state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded);
+    state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded,
+                                         report_.notStarted);
     state_.currentLog->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
     state_.currentLog->Close();
     state_.currentLog.reset();
@@ -453,7 +464,8 @@ host::RunReport ImportRun::Run() {
     state_.currentLog.reset();
   }
   if (report_.result != host::E_FAIL)
-    report_.result = report_.translated == report_.taken ? host::S_OK : host::S_FALSE;
+    report_.result =
+        report_.translated == report_.taken && report_.notStarted == 0 ? host::S_OK : host::S_FALSE;
   // A reserved name that the log never came to is no log.
   std::error_code ignored;
   if (reservedLog && std::filesystem::is_empty(*reservedLog, ignored)) {

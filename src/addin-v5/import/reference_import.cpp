@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/bytes.h"
+#include "os/files.h"
+
 namespace quilmora::addin_v5 {
 namespace {
 
@@ -79,6 +82,47 @@ PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter*
     set.properties.push_back(std::move(property));
   }
   return set;
+}
+
+ParameterSet CopyParameters(const char* path, int count, const ZQM_Parameter* records) {
+  ParameterSet set{.values = CopyProperties(nullptr, count, records)};
+  set.values.document = path != nullptr ? os::Path(path).filename().native() : "";
+  for (int i = 0; i < count && records != nullptr; ++i) {
+    const ZQM_Parameter& record = records[i];
+    if (record.name == nullptr || record.count < 1 || record.values == nullptr) continue;
+    const ZQM_ParameterValue& value = record.values[0];
+    switch (record.type) {
+      case ZQM_PARAMETER_INTEGER:
+        set.fileText += fmt::format("{}\t{}\n", record.name, value.integer);
+        break;
+      case ZQM_PARAMETER_REAL:
+        set.fileText += fmt::format("{}\t{:f}\n", record.name, value.real);
+        break;
+      case ZQM_PARAMETER_TEXT:
+        set.fileText += fmt::format("{}\t{}\n", record.name, value.text ? value.text : "");
+        break;
+      case ZQM_PARAMETER_BOOLEAN:
+        // Only the two values of a boolean have a word.
+        if (value.boolean <= 1)
+          set.fileText += fmt::format("{}\t{}\n", record.name, value.boolean ? "true" : "false");
+        break;
+      default:
+        break;
+    }
+  }
+  return set;
+}
+
+const ParameterSet* FindParameters(const std::vector<ParameterSet>& sets, std::string_view part) {
+  const auto found = std::ranges::find_if(
+      sets, [&](const ParameterSet& set) { return set.values.document == part; });
+  return found != sets.end() ? &*found : nullptr;
+}
+
+bool WriteParameters(host::ModelDoc& document, const ParameterSet& parameters,
+                     const os::Path& file) {
+  WriteDocumentProperties(document, parameters.values);
+  return !os::WriteFile(file, AsBytes(parameters.fileText));
 }
 
 const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets,

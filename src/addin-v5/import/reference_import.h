@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/application.h"
+#include "os/paths.h"
 
 namespace quilmora::addin_v5 {
 
@@ -31,6 +32,19 @@ struct PropertySet {
 
 // Copies the reader's records; a record of an unknown type is left out.
 PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter* records);
+
+// One part's knowledge parameters: the document's properties, and its parameter file's lines.
+struct ParameterSet {
+  PropertySet values;  // `document` is the part's name.
+  std::string fileText;
+};
+// A line "name<TAB>value" for each record of a known type, the value as the file shows it.
+ParameterSet CopyParameters(const char* path, int count, const ZQM_Parameter* records);
+const ParameterSet* FindParameters(const std::vector<ParameterSet>& sets, std::string_view part);
+// Adds the parameters to the document's properties and writes its parameter file, `file`
+// replaced if it exists. False when the file cannot be written.
+bool WriteParameters(host::ModelDoc& document, const ParameterSet& parameters,
+                     const os::Path& file);
 
 // Each finds the set of the part by what the reader said of it, not by the name of a document
 // that was built from it: `context` is a component's transmit file, `document` its source.

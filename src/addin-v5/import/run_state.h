@@ -44,6 +44,8 @@ struct RunState {
   bool processParameters = false;
   bool processRefEntities = false;
   bool traceEnabled = false;
+  // Driven by an automation client, which takes the reader's status with its counts.
+  bool automationFlow = false;
   std::string representationName = "Default";
   OptionCharacters options;
   // 0, or the negative code of the step that failed, for the file being translated.
@@ -75,6 +77,8 @@ struct RunState {
   // What the reader reported of each part besides its bodies.
   std::vector<ReferenceSet> references;
   std::vector<PropertySet> properties;
+  // The parameters of each part, when they are asked for.
+  std::vector<ParameterSet> parameters;
   // Names that had '@' replaced, which the log mentions once.
   bool renamed = false;
 

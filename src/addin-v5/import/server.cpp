@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "addin-v5/shell/trace_log.h"
 #include "common/text.h"
 
 namespace quilmora::addin_v5 {
@@ -54,6 +55,10 @@ std::string FormatLogDate(RunState::Clock::time_point time) {
   std::strftime(day, sizeof day, "%d, %Y", &local);
   std::strftime(clock, sizeof clock, "%X", &local);
   return fmt::format("{:.3} {} {}", month, day, clock);
+}
+
+std::string TranslationProgressText(double progress) {
+  return fmt::format("\rTranslation Progress: {:.0f}%", progress * 100);
 }
 
 CCat5ToSWServer::CCat5ToSWServer(RunState& state, ServerEvents& events)
@@ -146,6 +151,14 @@ void CCat5ToSWServer::SetFunctionPtrs() {
       QUILMORA_FIND(library_, SetAssemblyInfoFnPtr), +[](const AssemblyNodeList* nodes) {
         if (current) current->OnReaderAssemblyInfo(nodes);
       });
+  // The reader's own account of its steps goes to the trace while logging is on.
+  Call(QUILMORA_FIND(library_, ZQM_SetLogTranslationEventFnPtr),
+       state_.traceEnabled ? +[](const char* text) {
+         if (IsEmpty(text)) return;
+         Trace().Append(text);
+         Trace().Flush();
+       }
+                           : nullptr);
   AnnotationInfoFn annotations = +[](const SC5AData* data, const char*, const double*) {
     if (current) current->OnReaderAnnotationInfo(data);
   };
@@ -157,7 +170,13 @@ int CCat5ToSWServer::StartCAT5Session() {
   lastStatus_ = 0;
   state_.references.clear();
   state_.properties.clear();
+  state_.parameters.clear();
   state_.annotations.clear();
+  Call(QUILMORA_FIND(library_, ZQM_SetParametersInfoFnPtr),
+       state_.processParameters ? +[](const char* path, int count, const ZQM_Parameter* records) {
+         if (current) current->state_.parameters.push_back(CopyParameters(path, count, records));
+       }
+                                : nullptr);
   Call(
       QUILMORA_FIND(library_, ZQM_SetPartProdPropertyFnPtr),
       +[](const char* document, int count, const ZQM_Parameter* records) {
@@ -209,6 +228,12 @@ int CCat5ToSWServer::SetQPLTranslate() {
     state_.fileSectionBegun = true;
   }
   state_.fileError = lastStatus_;
+  return lastStatus_;
+}
+
+int CCat5ToSWServer::GetPreview(const os::Path& document, const os::Path& preview) {
+  auto* get = QUILMORA_FIND(library_, ZQM_GetPreview);
+  lastStatus_ = get ? get(document.c_str(), preview.c_str()) : kMissingFunction;
   return lastStatus_;
 }
 
@@ -345,6 +370,9 @@ void CCat5ToSWServer::OnReaderVerbose(const char* text) {
 
 void CCat5ToSWServer::OnReaderStatus(const char* text, int current, int total) {
   if (IsEmpty(text)) return;
+  if (state_.automationFlow) return events_.OnStatusText(text, current, total);
+  // Counted steps also say how far the reader is, for the host's status bar.
+  if (current > 0 && total > 0) events_.OnStatusMessage(static_cast<double>(current) / total, 0);
   events_.OnQPLErrorMessage(
       current <= 0 || total <= 0
           ? fmt::format("     {}", text)

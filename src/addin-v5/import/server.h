@@ -18,7 +18,14 @@ class ServerEvents {
   virtual ~ServerEvents() = default;
   // A status or message text; an empty one clears the status line.
   virtual void OnQPLErrorMessage(std::string_view text) = 0;
+  // The automation flow's status: what the reader does, and how far it is.
+  virtual void OnStatusText(std::string_view /*text*/, int /*current*/, int /*total*/) {}
+  // How far the reader is through what it counts, as a fraction.
+  virtual void OnStatusMessage(double /*progress*/, int /*abort*/) {}
 };
+
+// The host's status text for a progress fraction: "\rTranslation Progress: 46%".
+std::string TranslationProgressText(double progress);
 
 // Status values of the server's own.
 enum : int {
@@ -54,6 +61,8 @@ class CCat5ToSWServer {
   int SetQPLTranslate();
   void StopSession();
   void FreeAmbriskDll() { library_ = {}; }
+  // The reader's result for the document's picture, written as a JPEG beside `preview`.
+  int GetPreview(const os::Path& document, const os::Path& preview);
 
   int GetLastStatus() const { return lastStatus_; }
   const os::Path& GetInputPath() const { return inputPath_; }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "addin-v5/export/export_server.h"
+#include "addin-v5/import/automation.h"
 #include "addin-v5/shell/sorvel_app.h"
 #include "host/host.h"
 #include "os/library.h"
@@ -44,14 +46,22 @@ QUILMORA_EXPORT int DllUnregisterServer(const char* manifestFolder) {
   }
 }
 
-QUILMORA_EXPORT int DllCanUnloadNow() { return quilmora::addin_v5::LiveAddinObjects() > 0 ? 1 : 0; }
+QUILMORA_EXPORT int DllCanUnloadNow() {
+  using namespace quilmora::addin_v5;
+  return LiveAddinObjects() + LiveImportServers() + exporting::LiveExportServers() > 0 ? 1 : 0;
+}
 
 QUILMORA_EXPORT void* DllGetClassObject(const char* classId) {
   using namespace quilmora;
-  if (!classId || std::strcmp(classId, addin_v5::kAddinClassId) != 0) return nullptr;
+  if (!classId) return nullptr;
   try {
-    return static_cast<host::SwAddin*>(new addin_v5::CSorvel_App());
+    if (std::strcmp(classId, addin_v5::kAddinClassId) == 0)
+      return static_cast<host::SwAddin*>(new addin_v5::CSorvel_App());
+    if (std::strcmp(classId, addin_v5::kImportServerClassId) == 0)
+      return static_cast<host::AutomationServer*>(new addin_v5::Cat5ToSWServer());
+    if (std::strcmp(classId, addin_v5::exporting::kExportServerClassId) == 0)
+      return static_cast<host::AutomationServer*>(new addin_v5::exporting::CSWToCatserver());
   } catch (...) {
-    return nullptr;
   }
+  return nullptr;
 }

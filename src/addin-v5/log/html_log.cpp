@@ -171,8 +171,7 @@ void HtmlRenderer::WriteSelector() {
 bool HtmlRenderer::BeginSection(bool batch) {
   if (!text_.open) return false;
   // What the last section still holds belongs to it, not to the bin.
-  MovePendingErrors();
-  if (summaryStarted_) EndSummary();
+  MoveOpenTables();
   if (!filesPartWritten_) {
     if (batch) {
       WriteSelector();

@@ -25,7 +25,7 @@ class HtmlRenderer final : public LogRenderer {
   bool AddSummaryRow(std::string_view entity, int available, int translated, int failed) override;
   bool EndSummary() override;
   bool WriteFooter(std::string_view elapsed, std::string_view label) override;
-  bool WriteBatchSummary(int taken, int translated) override;
+  bool WriteBatchSummary(int taken, int translated, int notStarted) override;
   void Finish() override;
   std::string FailureList() const override;
 
@@ -36,7 +36,11 @@ class HtmlRenderer final : public LogRenderer {
                           std::initializer_list<std::pair<int, std::string_view>> lines);
   // A message for the script array.
   static std::string EscapeText(std::string_view text, bool withBreaks);
+  // Closes the buffer's table when it was begun, and moves the buffer onto the page.
+  void MoveBuffered(std::string& buffer, bool& tableStarted);
   void MovePendingErrors();
+  // The error table, and the summary when it was begun.
+  void MoveOpenTables();
   // The head of the page's summary table, before its first row.
   void BufferSummaryHead();
   void WriteSelector();

@@ -216,16 +216,23 @@ bool HtmlRenderer::AddError(std::string_view identifier, std::string_view messag
   return true;
 }
 
-void HtmlRenderer::MovePendingErrors() {
+void HtmlRenderer::MoveBuffered(std::string& buffer, bool& tableStarted) {
   // The table is always closed: a page must stay well formed whatever the order of the calls.
-  if (errorTableStarted_) {
-    BufferLine(errors_, --bufferDepth_, "</table>");
-    BufferLine(errors_, --bufferDepth_, "</td>");
-    BufferLine(errors_, --bufferDepth_, "</tr>");
+  if (tableStarted) {
+    BufferLine(buffer, --bufferDepth_, "</table>");
+    BufferLine(buffer, --bufferDepth_, "</td>");
+    BufferLine(buffer, --bufferDepth_, "</tr>");
   }
-  page_ += errors_;
-  errors_.clear();
-  errorTableStarted_ = false;
+  page_ += buffer;
+  buffer.clear();
+  tableStarted = false;
+}
+
+void HtmlRenderer::MovePendingErrors() { MoveBuffered(errors_, errorTableStarted_); }
+
+void HtmlRenderer::MoveOpenTables() {
+  MovePendingErrors();
+  if (summaryStarted_) EndSummary();
 }
 
 bool HtmlRenderer::FlushErrors() {
@@ -309,14 +316,7 @@ bool HtmlRenderer::AddSummaryRow(std::string_view entity, int available, int tra
 }
 
 bool HtmlRenderer::EndSummary() {
-  if (summaryStarted_) {
-    BufferLine(summary_, --bufferDepth_, "</table>");
-    BufferLine(summary_, --bufferDepth_, "</td>");
-    BufferLine(summary_, --bufferDepth_, "</tr>");
-  }
-  page_ += summary_;
-  summary_.clear();
-  summaryStarted_ = false;
+  MoveBuffered(summary_, summaryStarted_);
   return true;
 }
 
@@ -335,8 +335,11 @@ bool HtmlRenderer::WriteFooter(std::string_view elapsed, std::string_view label)
   return true;
 }
 
-bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
-  if (!text_.open || taken <= 1 || translated < 0 || translated > taken) return false;
+bool HtmlRenderer::WriteBatchSummary(int taken, int translated, int notStarted) {
+  if (!text_.open || taken <= 1 || translated < 0 || notStarted < 0 ||
+      translated + notStarted > taken)
+    return false;
+  const int failed = taken - translated - notStarted;
   const int s = streamDepth_;
   const std::string rule = std::string(50, '=') + "<br>";
   text_.Line(s, "<tr>");
@@ -348,10 +351,12 @@ bool HtmlRenderer::WriteBatchSummary(int taken, int translated) {
       s + 3,
       fmt::format("No. of files taken for translation&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>", taken));
   text_.Line(s + 3, fmt::format("No. of files translated successfully&nbsp: {}<br>", translated));
-  if (taken - translated > 0)
+  if (failed > 0)
     text_.Line(s + 3, fmt::format("No. of files failed to "
                                   "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
-                                  taken - translated));
+                                  failed));
+  if (notStarted > 0)
+    text_.Line(s + 3, fmt::format("No. of files not started (cancelled)&nbsp: {}<br>", notStarted));
   text_.Line(s + 3, rule);
   text_.Line(s + 2, "</b></font>");
   text_.Line(s + 1, "</td>");
@@ -427,8 +432,7 @@ void HtmlRenderer::WriteScript() {
 }
 
 void HtmlRenderer::Finish() {
-  MovePendingErrors();
-  if (summaryStarted_) EndSummary();
+  MoveOpenTables();
   text_.Line(--streamDepth_, "</table>");
   text_.Line(--streamDepth_, "</td>");
   text_.Line(--streamDepth_, "</tr>");

@@ -119,8 +119,8 @@ bool CLogFile::WriteFooter(std::string_view elapsed, std::string_view label) {
   return renderer_->WriteFooter(elapsed, label);
 }
 
-bool CLogFile::WriteBatchSummary(int taken, int translated) {
-  return renderer_->WriteBatchSummary(taken, translated);
+bool CLogFile::WriteBatchSummary(int taken, int translated, int notStarted) {
+  return renderer_->WriteBatchSummary(taken, translated, notStarted);
 }
 
 bool CLogFile::Close() {

@@ -56,8 +56,9 @@ class CLogFile {
   bool EndSummary();
   bool EndSection();
   bool WriteFooter(std::string_view elapsed, std::string_view label = {});
-  // HTML only: refused for fewer than two files or a count out of range.
-  bool WriteBatchSummary(int taken, int translated);
+  // HTML only: refused for fewer than two files or a count out of range. `taken` counts every
+  // file of the batch; those `notStarted` (a cancelled batch) did not fail.
+  bool WriteBatchSummary(int taken, int translated, int notStarted = 0);
   // Writes the file. False, and the file as it was, if it cannot be written whole.
   bool Close();
 

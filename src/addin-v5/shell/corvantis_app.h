@@ -34,6 +34,8 @@ class CorvantisApp {
 
   // Set while an automation client, not a person, drives a translation.
   bool automationFlow = false;
+  // Set while the user's logging is on: the translators' own events go to the trace then.
+  bool traceEnabled = false;
 
  private:
   std::filesystem::path installFolder_;

@@ -346,13 +346,6 @@ HResult CSorvel_App::BatchCat5ToSw() {
       !missing.empty()) {
     Warn(missing);
     result = host::S_FALSE;
-  } else if (!sldWorks_ ||
-             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate)
-                 .empty() ||
-             sldWorks_->GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate)
-                 .empty()) {
-    Warn("Set the default part and assembly templates in the host's options first.");
-    result = host::S_FALSE;
   } else if (host::DialogViews* views = Views()) {
     result = dialogs::OpenImportDialog(*sldWorks_, *views, {});
   } else {
@@ -439,6 +432,7 @@ HResult CSorvel_App::SaveAsCat4CB_New(std::string_view fileName) {
 HResult CSorvel_App::EnableLogging() {
   if (loggingEnabled_) addin_v5::Trace().Rotate();
   loggingEnabled_ = !loggingEnabled_;
+  TheApp().traceEnabled = loggingEnabled_;
   return host::S_OK;
 }
 
@@ -483,9 +477,27 @@ HResult CSorvel_App::FileSaveCatDoc() {
                                  ? document->GetTitle()
                                  : std::filesystem::path(document->GetPathName()).stem().string();
     const bool assembly = document->GetType() == DocumentType::Assembly;
-    const std::filesystem::path output =
-        os::UserDataFolder() / "exports" / (stem + (assembly ? ".CATProduct" : ".CATPart"));
-    result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+    // The target is chosen as with Save As: by the picked file's type, V5 or V4.
+    const std::optional<std::string> chosen = views->Prompt().SaveFile(
+        "Export To Catia File",
+        assembly
+            ? "CATIA V5 Product (*.CATProduct)|*.CATProduct|CATIA V5 Part (*.CATPart)|*.CATPart|"
+              "CATIA V4 Model (*.model)|*.model|CATIA V4 Export (*.exp)|*.exp|"
+            : "CATIA V5 Part (*.CATPart)|*.CATPart|CATIA V4 Model (*.model)|*.model|"
+              "CATIA V4 Export (*.exp)|*.exp|",
+        (os::UserDataFolder() / "exports").string(),
+        stem + (assembly ? ".CATProduct" : ".CATPart"));
+    if (!chosen) {
+      result = host::S_FALSE;
+    } else if (V4ExtensionAt(*chosen, {".model", ".exp"}) != std::string_view::npos) {
+      result = SaveAsCatiaV4File(*chosen) ? host::S_FALSE : host::S_OK;
+    } else {
+      std::filesystem::path output = *chosen;
+      if (!HasExtension(output.string(), ".CATPart") &&
+          !HasExtension(output.string(), ".CATProduct"))
+        output += assembly ? ".CATProduct" : ".CATPart";
+      result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+    }
   }
   ShowLoggingNotice();
   return result;

@@ -40,9 +40,14 @@ void TraceLog::Rotate(std::time_t now) {
   std::tm local{};
   localtime_r(&now, &local);
   std::array<char, 40> name{};
-  std::strftime(name.data(), name.size(), "tvxlog_%Y_%m_%d_%H_%M_%S.log", &local);
+  std::strftime(name.data(), name.size(), "tvxlog_%Y_%m_%d_%H_%M_%S", &local);
   std::error_code ignored;
-  std::filesystem::rename(File(), folder_ / name.data(), ignored);
+  if (!std::filesystem::exists(File(), ignored)) return;
+  // A rename replaces what it lands on: a second archive of the same second is numbered.
+  std::filesystem::path archive = folder_ / (std::string(name.data()) + ".log");
+  for (int n = 1; std::filesystem::exists(archive, ignored); ++n)
+    archive = folder_ / (std::string(name.data()) + "_" + std::to_string(n) + ".log");
+  std::filesystem::rename(File(), archive, ignored);
 }
 
 std::u16string TraceLog::Read(const std::filesystem::path& file) {

@@ -82,6 +82,12 @@ int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path
   return std::clamp(count, 0, room);
 }
 
+std::string BatchFileLine(std::size_t index, std::size_t count,
+                          const std::filesystem::path& input) {
+  return fmt::format("Processing batch File {} of {}: {}", index + 1, count,
+                     input.filename().string());
+}
+
 std::string EmptyBatchListText(const std::filesystem::path& path) {
   // A plain list of paths, one a line, is the usual mistake.
   return fmt::format(

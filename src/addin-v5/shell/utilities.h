@@ -32,6 +32,9 @@ int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path
 // Why a list that yields no rows, and skipped none, gave nothing: what such a file must hold.
 std::string EmptyBatchListText(const std::filesystem::path& path);
 
+// The progress window's file line: "Processing batch File 2 of 5: name.CATPart".
+std::string BatchFileLine(std::size_t index, std::size_t count, const std::filesystem::path& input);
+
 // The clock of one file's translation. It starts when made, so a duration is always real.
 class FileClock {
  public:

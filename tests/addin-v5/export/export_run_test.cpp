@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <quilmora/fennick.h>
+#include "addin-v5/export/batch_list.h"
 #include "host_fixture.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
@@ -281,11 +282,14 @@ class BrokenPrompt final : public host::Prompt {
 TEST_F(HostExport, AFailureOfThePromptEndsTheRunWithItsReason) {
   const std::string part = MakePart("p.SLDPRT", {Block(10)}).GetPathName();
   const os::TemporaryFolder out;
+  // A list with a missing input has the run tell it.
+  ASSERT_FALSE(
+      SaveBatchList(out / "list.w2c", {{out / "gone.SLDPRT", out / "gone"}, {part, out / "p"}}));
   BrokenPrompt prompt;
   host::RunReport report;
   ASSERT_NO_THROW(report = RunExport(app_,
-                                     {.inputs = {part},
-                                      .output = out / "p.CATPart",
+                                     {.inputs = {out / "list.w2c"},
+                                      .output = out / "batch",
                                       .settingsFile = folder_ / "settings" / "Quilmora.ini",
                                       .logFile = folder_ / "logs" / "export.html"},
                                      prompt, progress_));
@@ -299,8 +303,9 @@ TEST_F(HostExport, TheExportCommandAnswersTheRunsResult) {
   const os::TemporaryFolder out;
   EXPECT_EQ(ExportCatiaV5File(out / "p.CATPart", app_, prompt_, progress_), host::S_OK);
   EXPECT_TRUE(std::filesystem::exists(out / "p.CATPart"));
-  BrokenPrompt prompt;
-  EXPECT_EQ(ExportCatiaV5File(out / "q.CATPart", app_, prompt, progress_), host::E_FAIL);
+  app_.CloseDoc(app_.ActiveDoc()->GetPathName());
+  EXPECT_EQ(ExportCatiaV5File(out / "q.CATPart", app_, prompt_, progress_), host::E_INVALIDARG)
+      << "there is no document";
 }
 
 // A batch row's output fits until its extension is added: it is refused, and leaves no folder.

@@ -1,0 +1,90 @@
+// automation.cpp: the import server of automation clients.
+#include "addin-v5/import/automation.h"
+
+#include "addin-v5/import/builder.h"
+#include "addin-v5/shell/corvantis_app.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+// The reader's code after which the translation goes on, so its log stays open.
+constexpr int kTranslationGoesOn = -5003;
+
+int g_liveServers = 0;  // Made and released on the host's thread alone.
+
+}  // namespace
+
+int LiveImportServers() { return g_liveServers; }
+
+Cat5ToSWServer::Cat5ToSWServer(host::Prompt* prompt)
+    : prompt_(prompt),
+      messages_({.prompt = prompt_,
+                 .status = [this](std::string_view text) { OnQPLErrorMessage(text); },
+                 .log = [this] { return state_.currentLog.get(); },
+                 .isBatch = [this] { return state_.batchMode; }}),
+      server_(state_, *this) {
+  ++g_liveServers;
+}
+
+Cat5ToSWServer::~Cat5ToSWServer() { --g_liveServers; }
+
+void Cat5ToSWServer::OnQPLErrorMessage(std::string_view text) {
+  events_.Fire([&](ServerEvents& sink) { sink.OnQPLErrorMessage(text); });
+}
+
+void Cat5ToSWServer::OnStatusText(std::string_view text, int current, int total) {
+  events_.Fire([&](ServerEvents& sink) { sink.OnStatusText(text, current, total); });
+}
+
+host::HResult Cat5ToSWServer::SetActiveXFlow(bool on) {
+  state_.automationFlow = on;
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::Build(const os::Path& outputBase, host::SldWorks& sw, bool product) {
+  // The transmit files are the client's: they lie in no folder of this run's own.
+  DocumentBuilder builder(sw, state_, messages_, {});
+  int result = 0;
+  if (product) {
+    builder.CloseSameNamedDocument(outputBase);
+    result = builder.ProcessCatProduct(outputBase) == 1 ? 0 : -1;
+  } else {
+    result = builder.ProcessCatPart(outputBase);
+  }
+  // The reader's lists are for one file.
+  state_.nodes.clear();
+  state_.annotations.clear();
+  return result == 0 ? host::S_OK : host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::ProcessActiveXCatPart(const os::Path& outputBase, const os::Path& log,
+                                                    host::SldWorks& sw) {
+  server_.SetLogFilePath(log);
+  return Build(outputBase, sw, false);
+}
+
+host::HResult Cat5ToSWServer::ProcessActiveXCatProduct(const os::Path& outputBase,
+                                                       const os::Path& log, host::SldWorks& sw) {
+  server_.SetLogFilePath(log);
+  return Build(outputBase, sw, true);
+}
+
+host::HResult Cat5ToSWServer::CheckTessalyActiveXTranslationError(int code,
+                                                                  const os::Path& output) {
+  state_.logOutputPath = output.native();
+  if (code >= 0) return host::S_OK;
+  messages_.ReportReaderError(code);
+  if (code != kTranslationGoesOn && state_.currentLog) {
+    state_.currentLog->Close();
+    state_.currentLog.reset();
+  }
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::GetPreviewFile(const os::Path& document, const os::Path& preview,
+                                             int& status) {
+  status = server_.GetPreview(document, preview);
+  return status < 0 ? host::S_FALSE : host::S_OK;
+}
+
+}  // namespace quilmora::addin_v5

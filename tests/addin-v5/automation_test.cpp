@@ -1,0 +1,174 @@
+// The import server as an automation client drives it, and the class objects of the library.
+#include "addin-v5/import/automation.h"
+
+#include <gtest/gtest.h>
+
+#include "addin-v5/export/export_server.h"
+#include "addin-v5/shell/corvantis_app.h"
+#include "addin-v5/shell/sorvel_app.h"
+#include "addin-v5/shell/trace_log.h"
+#include "host/host.h"
+#include "os/files.h"
+#include "os/library.h"
+#include "recording.h"
+#include "support/corpus.h"
+#include "support/files.h"
+
+namespace quilmora::addin_v5 {
+namespace {
+
+class RecordingSink final : public ServerEvents {
+ public:
+  void OnQPLErrorMessage(std::string_view text) override { messages.emplace_back(text); }
+  void OnStatusText(std::string_view text, int current, int total) override {
+    statuses.push_back({std::string(text), current, total});
+  }
+  struct Status {
+    std::string text;
+    int current, total;
+  };
+  std::vector<std::string> messages;
+  std::vector<Status> statuses;
+};
+
+TEST(ClassObjects, TheLibraryMakesEachServerByItsIdentifierAndUnloadsWhenAllAreGone) {
+  const os::Library library(os::LibraryPath("Corvantis"));
+  ASSERT_TRUE(library);
+  auto* make = library.Find<AddinGetClassObjectFunction>(host::kGetClassObjectFunction);
+  auto* canUnload = library.Find<AddinCanUnloadFunction>(host::kCanUnloadFunction);
+  ASSERT_TRUE(make && canUnload);
+  enum Kind { kAddin, kServer, kNone };
+  const struct {
+    const char* classId;
+    Kind kind;
+  } cases[] = {{kAddinClassId, kAddin},
+               {kImportServerClassId, kServer},
+               {exporting::kExportServerClassId, kServer},
+               {"{00000000-0000-0000-0000-000000000000}", kNone},
+               {"", kNone},
+               {nullptr, kNone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.classId ? c.classId : "null");
+    ASSERT_EQ(canUnload(), 0);
+    void* object = make(c.classId);
+    EXPECT_EQ(object != nullptr, c.kind != kNone);
+    if (!object) continue;
+    EXPECT_EQ(canUnload(), 1) << "an object is alive";
+    if (c.kind == kAddin)
+      static_cast<host::SwAddin*>(object)->Release();
+    else
+      static_cast<host::AutomationServer*>(object)->Release();
+  }
+  EXPECT_EQ(canUnload(), 0);
+}
+
+class Automation : public testing::Test {
+ protected:
+  Automation() { host::InstallDefaultTemplates(sw_, folder_ / "templates"); }
+
+  // The reader's steps as the import dialog calls them, for one part.
+  void Translate(Cat5ToSWServer& server, const os::Path& input) {
+    CCat5ToSWServer& reader = server.Reader();
+    reader.SetLogFilePath(folder_ / "log.html");
+    ASSERT_EQ(reader.LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
+    ASSERT_EQ(reader.ValidateInputFile(input), 1);
+    reader.SetQPLInputOptions(input);
+    reader.SetQPLTransOptions(OptionCharacters("1111011"));
+    reader.SetFunctionPtrs();
+    ASSERT_EQ(reader.StartCAT5Session(), 0);
+    ASSERT_TRUE(reader.SetQPLOutputOptions(folder_ / "work" / "Cat5ToSW.xmt_txt"));
+    EXPECT_GE(reader.SetQPLTranslate(), 0);
+    reader.StopSession();
+  }
+
+  os::TemporaryFolder folder_;
+  test::RecordingPrompt prompt_;
+  host::Application sw_{host::HostOptions{.prompt = &prompt_}};
+};
+
+// The two flows differ only in where the reader's status goes.
+TEST_F(Automation, APartIsBuiltAndItsStatusGoesByTheFlow) {
+  const os::Path input = quilmora::test::SourceFolder() / "examples" / "bracket.CATPart";
+  for (const bool flow : {true, false}) {
+    SCOPED_TRACE(flow);
+    Cat5ToSWServer server;
+    RecordingSink sink;
+    const std::uint32_t cookie = server.Events().Advise(&sink);
+    EXPECT_EQ(server.SetActiveXFlow(flow), host::S_OK);
+    std::filesystem::create_directories(folder_ / "work");
+    Translate(server, input);
+    const os::Path out = folder_ / (flow ? "flow" : "dialog");
+    std::filesystem::create_directories(out);
+    EXPECT_EQ(server.ProcessActiveXCatPart(out / "bracket", folder_ / "log.html", sw_), host::S_OK);
+    EXPECT_TRUE(std::filesystem::exists(out / "bracket.sldprt"));
+    EXPECT_EQ(server.CheckTessalyActiveXTranslationError(0, out / "bracket.sldprt"), host::S_OK);
+    if (flow) {
+      ASSERT_FALSE(sink.statuses.empty());
+      for (const auto& status : sink.statuses) EXPECT_FALSE(status.text.starts_with("     "));
+    } else {
+      EXPECT_TRUE(sink.statuses.empty());
+      EXPECT_FALSE(sink.messages.empty());
+    }
+    server.Events().Unadvise(cookie);
+    while (sw_.GetDocumentCount() > 0) sw_.CloseDoc(sw_.ActiveDoc()->GetPathName());
+  }
+}
+
+TEST_F(Automation, AReaderErrorIsToldAndClosesTheLogUnlessTheTranslationGoesOn) {
+  const struct {
+    int code;
+    bool toldAndLogged, logOpen;
+  } cases[] = {{-3001, true, false}, {-5003, true, true}, {0, false, true}, {2, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Cat5ToSWServer server(&prompt_);
+    server.Reader().SetLogFilePath(folder_ / "error.html");
+    server.Reader().Customize_ZQMLogHeader();
+    ASSERT_TRUE(server.State().currentLog);
+    const std::size_t told = prompt_.told.size();
+    EXPECT_EQ(server.CheckTessalyActiveXTranslationError(c.code, folder_ / "x.sldprt"), host::S_OK);
+    EXPECT_EQ(prompt_.told.size() > told, c.toldAndLogged);
+    EXPECT_EQ(server.State().currentLog != nullptr, c.logOpen);
+  }
+}
+
+TEST_F(Automation, ThePreviewNeedsTheReaderAndADocument) {
+  Cat5ToSWServer server;
+  int status = 0;
+  EXPECT_EQ(server.GetPreviewFile(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                                  folder_ / "preview.jpeg", status),
+            host::S_FALSE)
+      << "no reader loaded";
+  EXPECT_EQ(status, kMissingFunction);
+  ASSERT_EQ(server.Reader().LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
+  const os::Path missing = folder_ / "missing.CATPart";
+  EXPECT_EQ(server.GetPreviewFile(missing, folder_ / "none.jpeg", status), host::S_FALSE);
+  EXPECT_LT(status, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none.jpeg"));
+}
+
+// While logging is on, the reader's own events reach the trace.
+TEST_F(Automation, TheReadersEventsReachTheTraceOnlyWhileLoggingIsOn) {
+  setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  const os::Path input = quilmora::test::SourceFolder() / "examples" / "bracket.CATPart";
+  const auto size = [] {
+    std::error_code ignored;
+    const std::uintmax_t bytes = std::filesystem::file_size(Trace().File(), ignored);
+    return ignored ? std::uintmax_t{0} : bytes;
+  };
+  std::vector<std::uintmax_t> grown;
+  for (const bool trace : {false, true}) {
+    const std::uintmax_t before = size();
+    Cat5ToSWServer server;
+    server.State().traceEnabled = trace;
+    std::filesystem::create_directories(folder_ / "work");
+    Translate(server, input);
+    grown.push_back(size() - before);
+  }
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(grown[0], 0u);
+  EXPECT_GT(grown[1], 0u);
+}
+
+}  // namespace
+}  // namespace quilmora::addin_v5

@@ -1,0 +1,327 @@
+// What driving the dialogs as a person would once got wrong, each through the real windows.
+#include <QProgressDialog>
+#include <fstream>
+#include <sstream>
+
+#include "addin-v5/export/export_run.h"
+#include "common/text.h"
+#include "ui/window_fixture.h"
+
+namespace quilmora::ui {
+namespace {
+
+using namespace addin_v5::dialogs;
+using addin_v5::test::RecordingProgress;
+using addin_v5::test::ScriptedPrompt;
+using test::HostWindowTest;
+using test::WindowTest;
+
+std::vector<os::Path> FilesUnder(const os::Path& folder, std::string_view extension) {
+  std::vector<os::Path> found;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+    if (EndsWithIgnoringCase(entry.path().filename().native(), extension))
+      found.push_back(entry.path());
+  std::ranges::sort(found);
+  return found;
+}
+
+std::string ReadAll(const os::Path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A progress that the user stops once the first file is written.
+class StoppedProgress final : public host::Progress {
+ public:
+  explicit StoppedProgress(os::Path outputs) : outputs_(std::move(outputs)) {}
+  void Start(std::string_view, int) override {}
+  void Step(std::string_view, int, int) override {}
+  void Status(std::string_view) override {}
+  bool Cancelled() const override { return !FilesUnder(outputs_, ".sldprt").empty(); }
+  void Finish() override {}
+
+ private:
+  os::Path outputs_;
+};
+
+class FaultTest : public WindowTest {
+ protected:
+  FaultTest() { host::InstallDefaultTemplates(sw_, folder_ / "templates"); }
+
+  static os::Path Example(const char* name) {
+    return quilmora::test::SourceFolder() / "examples" / name;
+  }
+
+  // The example product imported and saved: its assembly and parts, for the exports.
+  os::Path SavedAssembly() {
+    const host::RunReport report = addin_v5::RunImport(sw_,
+                                                       {.inputs = {Example("fixture.CATProduct")},
+                                                        .outputFolder = folder_ / "sw",
+                                                        .settingsFile = folder_ / "Quilmora.ini",
+                                                        .logFile = folder_ / "import.html"},
+                                                       quiet_, progress_);
+    EXPECT_EQ(report.result, host::S_OK) << report.error;
+    const std::vector<os::Path> assemblies = FilesUnder(folder_ / "sw", ".sldasm");
+    EXPECT_EQ(assemblies.size(), 1u);
+    return assemblies.empty() ? os::Path() : assemblies[0];
+  }
+
+  ExportDialogSetup BatchExport() {
+    return {.batch = true,
+            .workFolder = folder_ / "work",
+            .settingsFile = folder_ / "Quilmora.ini",
+            .prompt = &prompt_};
+  }
+
+  ScriptedPrompt quiet_;
+  RecordingProgress progress_;
+  host::Application sw_{host::HostOptions{.prompt = &quiet_}};
+};
+
+TEST_F(FaultTest, SaveAsAndATypedNameWriteOneExtension) {
+  for (const bool typed : {false, true}) {
+    ImportDialog model(Import(Example("bracket.CATPart")));
+    auto window = Open(model);
+    const std::string chosen = (folder_ / (typed ? "typed" : "saved") / "name.SLDPRT").native();
+    if (typed) {
+      QLineEdit& edit = Get<QLineEdit>(*window, kOutputEdit);
+      edit.clear();
+      QTest::keyClicks(&edit, QString::fromStdString(chosen));
+    } else {
+      prompt_.saves.push_back(chosen);
+      Click(*window, kOutputSaveAs);
+    }
+    Click(*window, kTranslate);
+    ASSERT_EQ(window->result(), QDialog::Accepted);
+    const host::RunReport report = addin_v5::RunImport(sw_, model.Request(), quiet_, progress_);
+    ASSERT_EQ(report.result, host::S_OK) << report.error;
+    const std::vector<os::Path> written =
+        FilesUnder(folder_ / (typed ? "typed" : "saved"), ".sldprt");
+    ASSERT_EQ(written.size(), 1u) << typed;
+    EXPECT_EQ(written[0].filename(), "name.sldprt") << typed;
+  }
+}
+
+TEST_F(FaultTest, TheBatchExportsFlattenBoxIsRead) {
+  const os::Path assembly = SavedAssembly();
+  for (const bool flatten : {true, false}) {
+    const os::Path out = folder_ / (flatten ? "flat" : "product");
+    ExportDialogSetup setup = BatchExport();
+    setup.workFolder = out;
+    ExportDialog model(setup);
+    auto window = Open(model);
+    // Two rows make a batch; one would be a single export.
+    prompt_.files.push_back({assembly.native(), FilesUnder(folder_ / "sw", ".sldprt")[0].native()});
+    Click(*window, kExAdd);
+    ASSERT_EQ(Get<QTableWidget>(*window, kExList).rowCount(), 2);
+    if (flatten) Click(*window, kExFlattenV5);
+    Click(*window, kExTranslate);
+    ASSERT_EQ(window->result(), QDialog::Accepted);
+    host::ExportRequest request = model.Request();
+    const host::RunReport report = addin_v5::exporting::RunExport(sw_, request, quiet_, progress_);
+    ASSERT_EQ(report.translated, 2) << report.error << testing::PrintToString(quiet_.told);
+    EXPECT_EQ(FilesUnder(out, ".CATProduct").size(), flatten ? 0u : 1u);
+    // The log's row of options: the name, and its value after it.
+    const std::string log = ReadAll(report.log);
+    const std::size_t row = log.find("&nbsp;Flatten Assembly&nbsp;");
+    ASSERT_NE(row, log.npos);
+    EXPECT_EQ(log.find("&nbsp;O", row + 1), log.find(flatten ? "&nbsp;ON" : "&nbsp;OFF", row + 1));
+  }
+}
+
+TEST_F(FaultTest, AStoppedBatchSaysWhatWasTranslatedFailedAndNotStarted) {
+  StoppedProgress stopped(folder_ / "out");
+  const host::RunReport report = addin_v5::RunImport(
+      sw_,
+      {.inputs = {Example("bracket.CATPart"), Example("Pin.CATPart"), Example("Plate.CATPart")},
+       .outputFolder = folder_ / "out",
+       .settingsFile = folder_ / "Quilmora.ini",
+       .logFile = folder_ / "b.html"},
+      quiet_, stopped);
+  EXPECT_EQ(report.translated, 1) << report.error << testing::PrintToString(quiet_.told);
+  EXPECT_EQ(report.notStarted, 2);
+  EXPECT_NE(report.result, host::S_OK);
+  const std::string log = ReadAll(report.log);
+  EXPECT_EQ(log.find("failed to translate"), log.npos) << "none failed";
+  EXPECT_NE(log.find("not started (cancelled)&nbsp: 2"), log.npos);
+
+  OutputInfoDialog done(prompt_, "Quilmora", "", report.log, DoneText(report));
+  auto window = Open(done);
+  EXPECT_EQ(Get<QLabel>(*window, OutputInfoDialog::kDone).text(),
+            "Process cancelled.\nTranslated: 1, failed: 0, not started: 2.");
+
+  // A failure among them is counted as one.
+  host::RunReport failing{.taken = 3, .translated = 2};
+  EXPECT_EQ(DoneText(failing),
+            "Process completed with failures.\nTranslated: 2, failed: 1, "
+            "not started: 0.");
+}
+
+TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
+  const os::Path assembly = SavedAssembly();
+  const std::vector<os::Path> parts = FilesUnder(folder_ / "sw", ".sldprt");
+  ASSERT_FALSE(parts.empty());
+  ExportDialog model(BatchExport());
+  auto window = Open(model);
+  prompt_.files.push_back({parts[0].native(), assembly.native()});
+  Click(*window, kExAdd);
+  QTableWidget& table = Get<QTableWidget>(*window, kExList);
+  ASSERT_EQ(table.rowCount(), 2);
+  const struct {
+    int row;
+    const char* chosen;
+    const char* shown;
+  } cases[] = {{0, "renamed part.CATPart", "renamed part.CATPart"},
+               {1, "renamed product", "renamed product.CATProduct"}};
+  for (const auto& c : cases) {
+    table.selectRow(c.row);
+    prompt_.saves.push_back((folder_ / "out" / c.chosen).native());
+    Click(*window, kExModify);
+    EXPECT_EQ(table.item(c.row, 1)->text().toStdString(), (folder_ / "out" / c.shown).native());
+  }
+  Click(*window, kExTranslate);
+  ASSERT_EQ(window->result(), QDialog::Accepted);
+  const host::RunReport report =
+      addin_v5::exporting::RunExport(sw_, model.Request(), quiet_, progress_);
+  ASSERT_EQ(report.translated, 2) << report.error << testing::PrintToString(quiet_.told);
+  for (const auto& c : cases)
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / c.shown)) << c.shown;
+}
+
+TEST_F(FaultTest, TheV4OutputShowsItsFormatAndItsLogIsText) {
+  ExportDialog model({.v4 = true,
+                      .document = folder_ / "doc.SLDPRT",
+                      .output = folder_ / "doc.model",
+                      .workFolder = folder_ / "work",
+                      .settingsFile = folder_ / "Quilmora.ini",
+                      .prompt = &prompt_});
+  auto window = Open(model);
+  QLineEdit& output = Get<QLineEdit>(*window, kExOutputEdit);
+  EXPECT_TRUE(Get<QLineEdit>(*window, kExLogEdit).text().endsWith("doc.log"));
+  Click(*window, kExAdvanced);
+  const struct {
+    int radio;
+    const char* shown;
+  } cases[] = {{kExExportFile, "doc.exp"}, {kExModelFile, "doc.model"}};
+  for (const auto& c : cases) {
+    Click(*window, c.radio);
+    EXPECT_EQ(output.text().toStdString(), (folder_ / c.shown).native());
+  }
+  // The output's own picker; a name without extension takes the chosen format's.
+  Click(*window, kExExportFile);
+  prompt_.saves.push_back((folder_ / "picked").native());
+  Click(*window, kExOutputSaveAs);
+  EXPECT_EQ(output.text().toStdString(), (folder_ / "picked.exp").native());
+}
+
+TEST_F(FaultTest, TablesKeepNamesWholeAndTheProgressShowsFileAndFaceApart) {
+  ImportDialog single(Import(Example("bracket.CATPart")));
+  auto singleWindow = Open(single);
+  QLabel& input = Get<QLabel>(*singleWindow, kInputFile);
+  EXPECT_TRUE(input.isVisible());
+  EXPECT_EQ(input.text().toStdString(), Example("bracket.CATPart").native());
+
+  const std::string longName = std::string(60, 'n') + ".CATPart";
+  quilmora::test::WriteText(folder_ / longName, "x");
+  ImportDialog batch(Import({}, true));
+  auto window = Open(batch);
+  prompt_.files.push_back({(folder_ / longName).native()});
+  Click(*window, kAdd);
+  QTableWidget& table = Get<QTableWidget>(*window, kFileList);
+  ASSERT_EQ(table.rowCount(), 1);
+  for (int column = 0; column < table.columnCount(); ++column)
+    EXPECT_EQ(table.item(0, column)->toolTip(), table.item(0, column)->text()) << column;
+  EXPECT_EQ(table.item(0, 0)->text().toStdString(), (folder_ / longName).native());
+  // The window may be made larger for long names.
+  const QSize before = window->size();
+  window->resize(before + QSize(300, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), before + QSize(300, 100));
+
+  QtDialogViews views;
+  host::Progress& progress = views.ProgressWindow();
+  progress.Start("Quilmora", 2);
+  progress.Step("Processing batch File 1 of 2: a.CATPart", 0, 2);
+  progress.Status("Face 3 of 12");
+  auto* shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+  if (!shown)
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QProgressDialog*>(widget)) shown = dialog;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->labelText(), "Processing batch File 1 of 2: a.CATPart\nFace 3 of 12");
+  progress.Finish();
+}
+
+TEST_F(WindowTest, ALogThatNothingOpensIsSaid) {
+  prompt_.canOpen = false;
+  OutputInfoDialog done(prompt_, "Quilmora", "", folder_ / "export.html");
+  auto window = Open(done);
+  Click(*window, OutputInfoDialog::kViewLog);
+  ASSERT_EQ(prompt_.told.size(), 1u);
+  EXPECT_NE(prompt_.told[0].find("could not be opened"), std::string::npos);
+}
+
+// The add-in's menu as it registered it: its submenu in its place, one separator between groups.
+TEST_F(HostWindowTest, TheAddinsMenuKeepsItsOrder) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  QMenu* menu = nullptr;
+  for (QAction* top : window.Window().menuBar()->actions())
+    if (top->menu() && top->text() == "&Tools")
+      for (QAction* inner : top->menu()->actions())
+        if (inner->menu() && inner->text().remove('&') == "Quilmora") menu = inner->menu();
+  ASSERT_NE(menu, nullptr);
+  const std::function<std::vector<std::string>(QMenu*)> texts = [&](QMenu* of) {
+    std::vector<std::string> all;
+    for (QAction* action : of->actions()) {
+      std::string text = action->isSeparator() ? "-" : action->text().remove('&').toStdString();
+      if (action->menu())
+        for (const std::string& inner : texts(action->menu())) text += " / " + inner;
+      all.push_back(text);
+    }
+    return all;
+  };
+  EXPECT_EQ(texts(menu), (std::vector<std::string>{
+                             "Import Catia File...", "Export To Catia File...", "-",
+                             "Batch Translation / Cat5ToSW / SWToCat5", "-", "Enable Logging", "-",
+                             "Quilmora Help", "-", "About Quilmora..."}));
+}
+
+// The Export command asks where to write, and the file's type chooses V5 or V4.
+TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                             folder_ / "bracket.CATPart");
+  prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
+  ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
+                          [](QDialog& dialog) { dialog.reject(); }});
+  application_.RunCommand("Import Catia File...");
+  ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+
+  std::vector<std::string> titles;
+  const auto look = [&](QDialog& dialog) {
+    titles.push_back(dialog.windowTitle().toStdString());
+    if (dialog.windowTitle() == "Quilmora - SOLIDWORKS To CATIA")
+      Click(dialog, kExTranslate);
+    else
+      dialog.reject();
+  };
+  const std::size_t told = prompt_.told.size() + quiet_.told.size();
+  prompt_.saves.push_back((folder_ / "out" / "bracket.CATPart").native());
+  ModalAnswers exporting({look, look, look});
+  EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_OK);
+  QApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "bracket.CATPart"));
+  // The dialog, and one notice that it is done.
+  ASSERT_EQ(titles.size(), 2u) << testing::PrintToString(titles);
+  EXPECT_EQ(titles[0], "Quilmora - SOLIDWORKS To CATIA");
+  EXPECT_EQ(prompt_.told.size() + quiet_.told.size(), told)
+      << testing::PrintToString(prompt_.told) << testing::PrintToString(quiet_.told);
+}
+
+}  // namespace
+}  // namespace quilmora::ui
