@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model-v5/annotation/blocks.h"
@@ -16,13 +17,35 @@
 
 namespace quilmora::v5::annotation {
 
+struct TPSViewIndex;
+
 // The blocks that annotations are read from. Both outlive every shape made from them.
 struct TPSBlocks {
   const CC5SpecBlock* annotation = nullptr;  // The tolerancing objects.
   const CC5SpecBlock* drafting = nullptr;    // The drafting objects that display them.
   // The level of the annotations' stream, which says whether text styles hold a width ratio.
   int documentLevel = 0;
+  // Which annotations each view shows, found once for all the shapes made from these blocks.
+  // Without it each view looks through the whole block.
+  std::shared_ptr<const TPSViewIndex> views;
 };
+
+// One pass over the annotation block, so that reading every view costs no more than reading the
+// block once.
+struct TPSViewIndex {
+  struct Member {
+    Kind kind;
+    int id;
+  };
+  // By the id of the drafting view that shows them, in the block's order.
+  std::unordered_map<int, std::vector<Member>> members;
+  // The projected view of each drafting view, the first one that names it.
+  std::unordered_map<int, int> viewOfDraftingView;
+
+  static std::shared_ptr<const TPSViewIndex> Build(const TPSBlocks& blocks);
+};
+// The same blocks, with their view index built.
+TPSBlocks Indexed(TPSBlocks blocks);
 
 // The kind of a tolerancing or drafting object, by its name and its type name.
 Kind C5TPSKindOf(const CC5SpecObject& object);
@@ -260,7 +283,7 @@ class CC5TPSProjectedViewInside : public CC5TPSShape {
   TPSBlocks blocks_;
   const CC5SpecObject* draftingView_ = nullptr;
   std::vector<int> members_;
-  std::multimap<Kind, int> byKind_;
+  std::map<Kind, std::vector<int>> byKind_;
 };
 
 }  // namespace quilmora::v5::annotation
