@@ -1,13 +1,26 @@
 // info_annotations.cpp: the 3D annotations that `info` lists for a part or a product.
 #include <fmt/core.h>
 
+#include <quilmora/ambrisk.h>
+#include <quilmora/kernel.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "cli/info_sections.h"
+#include "cli/translating.h"
+#include "common/scope_exit.h"
+#include "model-v5/annotation/geometry.h"
 #include "model-v5/annotation/records.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/entities/surface.h"
+#include "model-v5/features/part_context.h"
+#include "os/files.h"
+#include "translation/kernel_calls.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::cli {
 namespace {
@@ -69,6 +82,160 @@ void DescribeCgrAnnotations(const os::Path& path, InfoJson& info) {
   }
 }
 
+namespace {
+
+constexpr double kMetresPerMillimetre = 0.001;
+
+// The faces of the bodies of an imported transmit file, numbered as a reader of it numbers them:
+// from 1, in the order that the body lists them.
+class ImportedFaces {
+ public:
+  // Throws std::runtime_error when the file cannot be read.
+  explicit ImportedFaces(ByteView file) {
+    Check(PK_SESSION_start());
+    // The import's own tolerance: what lies within it of a face is on it.
+    Check(PK_SESSION_set_precision(1e-6));
+    int count = 0;
+    PK_PART_t* parts = nullptr;
+    Check(PK_PART_receive_bytes(file.data(), file.size(), &count, &parts));
+    const ScopeExit release([&] { PK_MEMORY_free(parts); });
+    for (int i = 0; i < count; ++i) Add(parts[i]);
+  }
+  ImportedFaces(const ImportedFaces&) = delete;
+  ImportedFaces& operator=(const ImportedFaces&) = delete;
+  ~ImportedFaces() { PK_SESSION_stop(); }
+
+  // The faces on which most of the points of a face of the document lie. Points are taken over
+  // the face's parameters; those that fall in its holes lie on no face, or on few.
+  InfoJson Find(v5::CC5Face& face) const {
+    std::map<std::pair<std::size_t, std::size_t>, int> hits;
+    v5::CC5Surface* surface = face.GetSurface();
+    const std::optional<UvBox> box = face.GetParameterBox();
+    if (surface == nullptr || !box) return InfoJson::array();
+    constexpr int kSteps = 7;
+    for (int i = 0; i < kSteps; ++i)
+      for (int j = 0; j < kSteps; ++j) {
+        const Vec2 uv{box->u.low + (i + 0.5) / kSteps * box->u.Length(),
+                      box->v.low + (j + 0.5) / kSteps * box->v.Length()};
+        if (const auto at = surface->Evaluate(uv))
+          if (const auto found = FaceAt(at->point * kMetresPerMillimetre)) ++hits[*found];
+      }
+    InfoJson found = InfoJson::array();
+    int most = 0;
+    for (const auto& [where, count] : hits) most = std::max(most, count);
+    // A face that the import split keeps its pieces; a neighbour that a stray point reached does
+    // not count.
+    for (const auto& [where, count] : hits)
+      if (2 * count >= most)
+        found.push_back({{"body", bodies_[where.first].name}, {"face", where.second + 1}});
+    return found;
+  }
+
+ private:
+  struct Body {
+    std::string name;
+    std::vector<PK_FACE_t> faces;
+  };
+
+  static void Check(PK_ERROR_code_t code) {
+    if (code != PK_ERROR_no_errors)
+      throw std::runtime_error(fmt::format("the imported file cannot be read (kernel error {})",
+                                           static_cast<int>(code)));
+  }
+
+  void Add(PK_PART_t part) {
+    PK_CLASS_t partClass = PK_CLASS_null;
+    Check(PK_ENTITY_ask_class(part, &partClass));
+    if (partClass == PK_CLASS_body) {
+      bodies_.push_back({translation::GetVisualAttributes(part).name,
+                         translation::AskList(PK_BODY_ask_faces, part)});
+      return;
+    }
+    // A part of several bodies places each at its own origin.
+    for (const PK_INSTANCE_t instance : translation::AskList(PK_ASSEMBLY_ask_instances, part)) {
+      PK_INSTANCE_sf_t form;
+      Check(PK_INSTANCE_ask(instance, &form));
+      Add(form.part);
+    }
+  }
+
+  std::optional<std::pair<std::size_t, std::size_t>> FaceAt(const Vec3& point) const {
+    for (std::size_t b = 0; b < bodies_.size(); ++b)
+      for (std::size_t f = 0; f < bodies_[b].faces.size(); ++f) {
+        const PK_FACE_t face = bodies_[b].faces[f];
+        PK_SURF_t surf = PK_ENTITY_null;
+        bool sense = true;
+        if (PK_FACE_ask_oriented_surf(face, &surf, &sense) != PK_ERROR_no_errors) continue;
+        PK_UV_t uv;
+        if (PK_SURF_parameterise_vector(surf, translation::ToKernel(point), &uv) !=
+            PK_ERROR_no_errors)
+          continue;
+        PK_TOPOL_t where = PK_ENTITY_null;
+        if (PK_FACE_contains_vectors(face, 1, &uv, &where) == PK_ERROR_no_errors && where == face)
+          return std::pair{b, f};
+      }
+    return std::nullopt;
+  }
+
+  std::vector<Body> bodies_;
+};
+
+// The faces under each annotation, numbered as the import's transmit file numbers them; empty
+// when the document names none, or it cannot be imported.
+class AnnotatedFaces {
+ public:
+  AnnotatedFaces(const v5::C5File& file, InfoJson& info) : path_(file.GetPath()), info_(info) {
+    opened_ = v5::C5GetManager().OpenPart(path_.native(), {.readSpec = true});
+    if (opened_.document && opened_.document->GetFeatureTree())
+      features_.emplace(*opened_.document);
+  }
+
+  InfoJson Find(const std::vector<int>& geometryIds) {
+    InfoJson found = InfoJson::array();
+    if (!features_ || geometryIds.empty()) return found;
+    for (v5::CC5Entity* cell : v5::annotation::FindAnnotatedCells(
+             geometryIds, *opened_.document->GetFeatureTree(), *features_->Get())) {
+      auto* face = dynamic_cast<v5::CC5Face*>(cell);
+      if (face == nullptr || !Imported()) continue;
+      for (InfoJson& reference : imported_->Find(*face))
+        if (std::ranges::find(found, reference) == found.end()) found.push_back(reference);
+    }
+    return found;
+  }
+
+ private:
+  // Imports the document when first needed: most have no annotation on their geometry.
+  bool Imported() {
+    if (tried_) return imported_ != nullptr;
+    tried_ = true;
+    try {
+      const os::TemporaryFolder folder;
+      const os::Path output = folder / "part.x_b";
+      if (const int code = ImportQuietly(path_, output); code != TVX_OK) {
+        info_["problems"].push_back(
+            fmt::format("annotations: their faces are not named, as the import failed ({})", code));
+        return false;
+      }
+      Bytes bytes;
+      if (os::ReadFile(output, bytes)) return false;
+      imported_ = std::make_unique<ImportedFaces>(bytes);
+    } catch (const std::exception& failure) {
+      info_["problems"].push_back(
+          fmt::format("annotations: their faces are not named: {}", failure.what()));
+    }
+    return imported_ != nullptr;
+  }
+
+  os::Path path_;
+  InfoJson& info_;
+  v5::Opened<v5::CC5PartInside> opened_;
+  std::optional<v5::PartFeatureContext> features_;
+  bool tried_ = false;
+  std::unique_ptr<ImportedFaces> imported_;
+};
+
+}  // namespace
+
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   const v5::annotation::DocumentAnnotations document(file, product);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
@@ -78,12 +245,17 @@ void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   const std::optional<v5::annotation::AnnotationSetRecord> records =
       v5::annotation::BuildAnnotationRecords(*set, v5::VisibilityFilter::kAll);
   if (!records) return;
+  // A product's annotations name the faces of its parts, which are not read here.
+  std::optional<AnnotatedFaces> faces;
+  if (!product) faces.emplace(file, info);
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
     for (const v5::annotation::AnnotationRecord& annotation : view.annotations) {
       const char* kind = KindWord(annotation.kind);
-      info["annotations"].push_back({{"set", records->setName},
-                                     {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
-                                     {"text", annotation.text}});
+      info["annotations"].push_back(
+          {{"set", records->setName},
+           {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
+           {"text", annotation.text},
+           {"geometry", faces ? faces->Find(annotation.geometryIds) : InfoJson::array()}});
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "model-v5/container/doc_prop.h"
@@ -309,7 +310,18 @@ std::optional<AnnotationRecord> ReadCapture(const CC5TPSCaptureInside& shape) {
   return record;
 }
 
-std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
+std::vector<int> GeometryIdsOf(const CC5TPSAnnotation& shape) {
+  std::vector<int> ids;
+  int count = 0;
+  if (shape.GetGeometryCount(count) != status::kDone) return ids;
+  for (int i = 0; i < count; ++i)
+    if (int id = 0;
+        shape.GetGeometryId(i, id) == status::kDone && std::ranges::find(ids, id) == ids.end())
+      ids.push_back(id);
+  return ids;
+}
+
+std::optional<AnnotationRecord> ReadAnnotationOfKind(const std::unique_ptr<CC5TPSShape>& shape) {
   if (const auto* capture = As<CC5TPSCaptureInside>(shape)) return ReadCapture(*capture);
   if (const auto* weld = As<CC5TPSWeldInside>(shape)) return ReadWeld(*weld);
   if (const auto* text = As<CC5TPSTextInside>(shape)) return ReadText(*text);
@@ -321,6 +333,13 @@ std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape
     return ReadDimension(*dimension);
   if (const auto* coord = As<CC5TPSCoordDimensionInside>(shape)) return ReadCoordDimension(*coord);
   return std::nullopt;
+}
+
+std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
+  std::optional<AnnotationRecord> record = ReadAnnotationOfKind(shape);
+  if (const auto* annotation = As<CC5TPSAnnotation>(shape); record && annotation != nullptr)
+    record->geometryIds = GeometryIdsOf(*annotation);
+  return record;
 }
 
 std::array<double, 3> Cross(const std::array<double, 3>& a, const std::array<double, 3>& b) {

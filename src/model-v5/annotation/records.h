@@ -56,6 +56,8 @@ struct AnnotationRecord {
   DimValue dimensionValue;
   DimTolerance dimensionTolerance;
   std::optional<double> shownValue;
+  // The objects of the part's tree that it tolerances, each once, in the order of its components.
+  std::vector<int> geometryIds;
 };
 
 struct AnnotationViewRecord {

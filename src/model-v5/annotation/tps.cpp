@@ -226,6 +226,75 @@ int CC5TPSAppInside::FindViewId(const CC5SpecObject& annotation) const {
   return -1;
 }
 
+namespace {
+
+const CC5SpecObjectData* ComponentsOf(const CC5SpecObject* object) {
+  return object != nullptr ? object->FindPrivateData("Components") : nullptr;
+}
+
+int FirstName(const CC5SpecObjectData& data) { return data.names.empty() ? 0 : data.names.front(); }
+
+}  // namespace
+
+const CC5SpecObjectData* CC5TPSAppInside::LinkComponents() const {
+  if (tolerancing_ == nullptr) return nullptr;
+  const CC5SpecObjectData* link = tolerancing_->FindPrivateData("TTRSBloc");
+  if (link == nullptr) return nullptr;
+  return ComponentsOf(FindAnnotation(blocks_, FirstName(*link)));
+}
+
+int CC5TPSAppInside::GetComponentCount() const {
+  const CC5SpecObjectData* components = LinkComponents();
+  if (components == nullptr) return -1;
+  const CC5SpecObject* first = FindAnnotation(blocks_, FirstName(*components));
+  if (first == nullptr) return 0;
+  if (ComponentsOf(first) == nullptr) return static_cast<int>(components->names.size());
+  // Components that group others stand for their members.
+  int count = 0;
+  for (const int id : components->names) {
+    const CC5SpecObject* member = FindAnnotation(blocks_, id);
+    if (member == nullptr) return 0;
+    if (const CC5SpecObjectData* own = ComponentsOf(member))
+      count += static_cast<int>(own->names.size());
+  }
+  return count;
+}
+
+int CC5TPSAppInside::GetComponentGeometry(int index) const {
+  const CC5SpecObjectData* components = LinkComponents();
+  if (components == nullptr) return -1;
+  const CC5SpecObject* first = FindAnnotation(blocks_, FirstName(*components));
+  if (first == nullptr) return 0;
+  int component = 0;
+  if (index < 0) {
+    component = 0;
+  } else if (ComponentsOf(first) == nullptr &&
+             static_cast<std::size_t>(index) < components->names.size()) {
+    component = components->names[static_cast<std::size_t>(index)];
+  } else {
+    int left = index;
+    for (const int id : components->names) {
+      const CC5SpecObject* member = FindAnnotation(blocks_, id);
+      if (member == nullptr) return 0;
+      const CC5SpecObjectData* own = ComponentsOf(member);
+      const int count = own != nullptr ? static_cast<int>(own->names.size()) : 0;
+      if (left < count) {
+        component = own->names[static_cast<std::size_t>(left)];
+        break;
+      }
+      left -= count;
+    }
+  }
+  const CC5SpecObject* object = FindAnnotation(blocks_, component);
+  if (object == nullptr) return 0;
+  // A component that aggregates one geometry names it; otherwise the one it refers to counts.
+  if (const CC5SpecObjectData* aggregated = object->FindPrivateData("AgregatedGeom");
+      aggregated != nullptr && aggregated->names.size() == 1 && aggregated->names.front() != 0)
+    return aggregated->names.front();
+  const CC5SpecObjectData* referenced = object->FindPrivateData("ReferencedGeom");
+  return referenced != nullptr ? FirstName(*referenced) : 0;
+}
+
 // ---- Shared readers --------------------------------------------------------------------------
 
 CC5TPSAnnotation::CC5TPSAnnotation(Kind kind, const CC5SpecObject& tolerancing,
@@ -298,6 +367,16 @@ int CC5TPSAnnotation::GetViewAxis(std::array<double, 9>& axis) const {
   const std::span<const double> values = AxisData(view);
   std::copy_n(values.begin(), std::min(values.size(), kAxisValues), axis.begin());
   return status::kDone;
+}
+
+int CC5TPSAnnotation::GetGeometryCount(int& count) const {
+  count = app_.GetComponentCount();
+  return count < 0 ? status::kMissing : status::kDone;
+}
+
+int CC5TPSAnnotation::GetGeometryId(int index, int& id) const {
+  id = std::max(app_.GetComponentGeometry(index), 0);
+  return id > 0 ? status::kDone : status::kMissing;
 }
 
 double CC5TPSAnnotation::Depth() const {

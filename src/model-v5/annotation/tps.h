@@ -77,8 +77,16 @@ class CC5TPSAppInside {
   int GetTextStyle(TextStyle& style, bool noScoring) const;
   int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
   int FindViewId(const CC5SpecObject& annotation) const;
+  // The toleranced components, through the tolerancing link of "TTRSBloc": -1 without one.
+  int GetComponentCount() const;
+  // The id of the object of the tree that is the geometry of one component; 0 when it has none,
+  // -1 without a tolerancing link.
+  int GetComponentGeometry(int index) const;
 
  private:
+  // The "Components" block of the tolerancing link; null without one.
+  const CC5SpecObjectData* LinkComponents() const;
+
   const CC5SpecObject* tolerancing_;
   const CC5SpecObject* annotation_;
   TPSBlocks blocks_;
@@ -97,6 +105,11 @@ class CC5TPSAnnotation : public CC5TPSShape {
   int GetLeader(int index, Leader& leader) const;
   int GetView(std::unique_ptr<CC5TPSShape>& view) const;
   int GetViewAxis(std::array<double, 9>& axis) const;
+  // The toleranced components: kMissing without a tolerancing link, when the count is -1.
+  int GetGeometryCount(int& count) const;
+  // The id of the object of the part's tree that is one component's geometry; kMissing when it
+  // has none.
+  int GetGeometryId(int index, int& id) const;
 
   const CC5SpecObject& GetTolerancingObject() const { return tolerancing_; }
   const CC5SpecObject* GetAnnotationObject() const { return annotation_; }
