@@ -36,8 +36,8 @@ struct ManyTexts {
                         {{.name = "SetBloc"}});
     for (int i = 0; i < count; ++i) {
       const int shown = 2'000'000 + i;
-      CC5SpecObject& text =
-          drafting.Add(shown, "DrwAnnotation", {15, 114}, dressUps[static_cast<std::size_t>(i % views)]);
+      CC5SpecObject& text = drafting.Add(shown, "DrwAnnotation", {15, 114},
+                                         dressUps[static_cast<std::size_t>(i % views)]);
       drafting.Set(text, "RTFString", Strings{"{\\ql note}"});
       annotations.AddData(100'000 + i, "f4a2d3943ddc11d3a929006094b99c4b." + std::to_string(i),
                           "CATTPSText", {{.name = "AnnotBloc", .refs = {shown}, .doubles = {1}}});
