@@ -5,8 +5,6 @@
 #include <quilmora/kernel.h>
 #include <nlohmann/json.hpp>
 
-#include <map>
-
 #include "cli/info_sections.h"
 #include "cli/translating.h"
 #include "common/scope_exit.h"
@@ -16,9 +14,9 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
-#include "model-v5/entities/surface.h"
 #include "model-v5/features/part_context.h"
 #include "os/files.h"
+#include "translation/faces_at_points.h"
 #include "translation/kernel_calls.h"
 #include "translation/tree/visual_attributes.h"
 
@@ -86,57 +84,33 @@ namespace {
 
 constexpr double kMetresPerMillimetre = 0.001;
 
-// The faces of the bodies of an imported transmit file, numbered as a reader of it numbers them:
-// from 1, in the order that the body lists them.
-class ImportedFaces {
+// The bodies of an imported transmit file, whose faces are numbered as a reader of it numbers
+// them: from 1, in the order that the body lists them.
+class ImportedBodies {
  public:
   // Throws std::runtime_error when the file cannot be read.
-  explicit ImportedFaces(ByteView file) {
+  explicit ImportedBodies(ByteView file) {
     Check(PK_SESSION_start());
-    // The import's own tolerance: what lies within it of a face is on it.
-    Check(PK_SESSION_set_precision(1e-6));
     int count = 0;
     PK_PART_t* parts = nullptr;
     Check(PK_PART_receive_bytes(file.data(), file.size(), &count, &parts));
     const ScopeExit release([&] { PK_MEMORY_free(parts); });
     for (int i = 0; i < count; ++i) Add(parts[i]);
   }
-  ImportedFaces(const ImportedFaces&) = delete;
-  ImportedFaces& operator=(const ImportedFaces&) = delete;
-  ~ImportedFaces() { PK_SESSION_stop(); }
+  ImportedBodies(const ImportedBodies&) = delete;
+  ImportedBodies& operator=(const ImportedBodies&) = delete;
+  ~ImportedBodies() { PK_SESSION_stop(); }
 
-  // The faces on which most of the points of a face of the document lie. Points are taken over
-  // the face's parameters; those that fall in its holes lie on no face, or on few.
   InfoJson Find(v5::CC5Face& face) const {
-    std::map<std::pair<std::size_t, std::size_t>, int> hits;
-    v5::CC5Surface* surface = face.GetSurface();
-    const std::optional<UvBox> box = face.GetParameterBox();
-    if (surface == nullptr || !box) return InfoJson::array();
-    constexpr int kSteps = 7;
-    for (int i = 0; i < kSteps; ++i)
-      for (int j = 0; j < kSteps; ++j) {
-        const Vec2 uv{box->u.low + (i + 0.5) / kSteps * box->u.Length(),
-                      box->v.low + (j + 0.5) / kSteps * box->v.Length()};
-        if (const auto at = surface->Evaluate(uv))
-          if (const auto found = FaceAt(at->point * kMetresPerMillimetre)) ++hits[*found];
-      }
+    std::vector<Vec3> points = v5::annotation::SampleFace(face);
+    for (Vec3& point : points) point = point * kMetresPerMillimetre;
     InfoJson found = InfoJson::array();
-    int most = 0;
-    for (const auto& [where, count] : hits) most = std::max(most, count);
-    // A face that the import split keeps its pieces; a neighbour that a stray point reached does
-    // not count.
-    for (const auto& [where, count] : hits)
-      if (2 * count >= most)
-        found.push_back({{"body", bodies_[where.first].name}, {"face", where.second + 1}});
+    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(bodies_, points))
+      found.push_back({{"body", names_[static_cast<std::size_t>(at.body)]}, {"face", at.face + 1}});
     return found;
   }
 
  private:
-  struct Body {
-    std::string name;
-    std::vector<PK_FACE_t> faces;
-  };
-
   static void Check(PK_ERROR_code_t code) {
     if (code != PK_ERROR_no_errors)
       throw std::runtime_error(fmt::format("the imported file cannot be read (kernel error {})",
@@ -147,8 +121,8 @@ class ImportedFaces {
     PK_CLASS_t partClass = PK_CLASS_null;
     Check(PK_ENTITY_ask_class(part, &partClass));
     if (partClass == PK_CLASS_body) {
-      bodies_.push_back({translation::GetVisualAttributes(part).name,
-                         translation::AskList(PK_BODY_ask_faces, part)});
+      bodies_.push_back(part);
+      names_.push_back(translation::GetVisualAttributes(part).name);
       return;
     }
     // A part of several bodies places each at its own origin.
@@ -159,25 +133,8 @@ class ImportedFaces {
     }
   }
 
-  std::optional<std::pair<std::size_t, std::size_t>> FaceAt(const Vec3& point) const {
-    for (std::size_t b = 0; b < bodies_.size(); ++b)
-      for (std::size_t f = 0; f < bodies_[b].faces.size(); ++f) {
-        const PK_FACE_t face = bodies_[b].faces[f];
-        PK_SURF_t surf = PK_ENTITY_null;
-        bool sense = true;
-        if (PK_FACE_ask_oriented_surf(face, &surf, &sense) != PK_ERROR_no_errors) continue;
-        PK_UV_t uv;
-        if (PK_SURF_parameterise_vector(surf, translation::ToKernel(point), &uv) !=
-            PK_ERROR_no_errors)
-          continue;
-        PK_TOPOL_t where = PK_ENTITY_null;
-        if (PK_FACE_contains_vectors(face, 1, &uv, &where) == PK_ERROR_no_errors && where == face)
-          return std::pair{b, f};
-      }
-    return std::nullopt;
-  }
-
-  std::vector<Body> bodies_;
+  std::vector<PK_BODY_t> bodies_;
+  std::vector<std::string> names_;
 };
 
 // The faces under each annotation, numbered as the import's transmit file numbers them; empty
@@ -218,7 +175,7 @@ class AnnotatedFaces {
       }
       Bytes bytes;
       if (os::ReadFile(output, bytes)) return false;
-      imported_ = std::make_unique<ImportedFaces>(bytes);
+      imported_ = std::make_unique<ImportedBodies>(bytes);
     } catch (const std::exception& failure) {
       info_["problems"].push_back(
           fmt::format("annotations: their faces are not named: {}", failure.what()));
@@ -231,7 +188,7 @@ class AnnotatedFaces {
   v5::Opened<v5::CC5PartInside> opened_;
   std::optional<v5::PartFeatureContext> features_;
   bool tried_ = false;
-  std::unique_ptr<ImportedFaces> imported_;
+  std::unique_ptr<ImportedBodies> imported_;
 };
 
 }  // namespace

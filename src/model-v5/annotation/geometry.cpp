@@ -5,6 +5,7 @@
 
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/segment.h"
+#include "model-v5/entities/surface.h"
 #include "model-v5/features/brep_references.h"
 
 namespace quilmora::v5::annotation {
@@ -32,6 +33,24 @@ std::vector<CC5Entity*> FindAnnotatedCells(const std::vector<int>& geometryIds,
       for (CC5Entity* cell : FindAnnotatedCells(*geometry, context))
         if (std::ranges::find(cells, cell) == cells.end()) cells.push_back(cell);
   return cells;
+}
+
+std::vector<Vec3> SampleFace(CC5Face& face) {
+  constexpr int kSteps = 7;
+  static_assert(kSteps * kSteps == kFaceSamples);
+  std::vector<Vec3> points;
+  const CC5Surface* surface = face.GetSurface();
+  const std::optional<UvBox> box = face.GetParameterBox();
+  if (surface == nullptr || !box) return points;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const Vec2 uv{box->u.low + (i + 0.5) / kSteps * box->u.Length(),
+                    box->v.low + (j + 0.5) / kSteps * box->v.Length()};
+      const auto at = surface->Evaluate(uv);
+      if (!at) return {};
+      points.push_back(at->point);
+    }
+  return points;
 }
 
 }  // namespace quilmora::v5::annotation
