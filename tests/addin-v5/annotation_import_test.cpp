@@ -235,5 +235,48 @@ TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
   EXPECT_TRUE(ReopenInNewProcess(report.outputs[0], folder.GetPath()).empty());
 }
 
+// Each note of a real part is attached to the faces that `info` says it stands on: the host finds
+// them by the points that the reader takes over the document's faces.
+TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheFacesUnderThem) {
+  SKIP_WITHOUT_CORPUS();
+  int attached = 0;
+  for (const quilmora::test::CorpusCase& real : quilmora::test::CorpusCases("annotated")) {
+    if (real.path.extension() != ".CATPart") continue;
+    SCOPED_TRACE(real.path.native());
+    os::TemporaryFolder folder;
+    test::RecordingPrompt prompt;
+    test::RecordingProgress progress;
+    host::Application sw(host::HostOptions{.prompt = &prompt});
+    host::InstallDefaultTemplates(sw, folder / "templates");
+    // Their sets are often hidden.
+    std::ofstream(folder / "settings.ini") << "[QPLTranslation]\nGDT=1\nProcess Hidden=1\n";
+    const host::RunReport report = RunImport(sw,
+                                             {.inputs = {real.path},
+                                              .outputFolder = folder / "out",
+                                              .settingsFile = folder / "settings.ini",
+                                              .logFile = folder / "log.txt"},
+                                             prompt, progress);
+    ASSERT_EQ(report.outputs.size(), 1u);
+    const json saved = json::parse(quilmora::test::ReadText(report.outputs[0]));
+    json notes = json::array();
+    for (const host::Annotation& note : ReopenInNewProcess(report.outputs[0], folder.GetPath())) {
+      json faces = json::array();
+      for (const host::AttachedFace& face : note.faces)
+        faces.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
+      attached += faces.empty() ? 0 : 1;
+      notes.push_back(faces);
+    }
+    const quilmora::test::RunResult info =
+        quilmora::test::RunQuilmora({"info", real.path, "--json"});
+    const json described = json::parse(info.out);
+    json expected = json::array();
+    for (const json& annotation : described.at("annotations"))
+      if (annotation["kind"] == "text" || annotation["kind"] == "flag note")
+        expected.push_back(annotation["geometry"]);
+    EXPECT_EQ(notes, expected);
+  }
+  EXPECT_GT(attached, 0);
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5
