@@ -25,8 +25,7 @@ bool Holds(PK_FACE_t face, const Vec3& point) {
 class PrecisionFor {
  public:
   explicit PrecisionFor(double precision) {
-    if (PK_SESSION_ask_precision(&old_) == PK_ERROR_no_errors)
-      PK_SESSION_set_precision(precision);
+    if (PK_SESSION_ask_precision(&old_) == PK_ERROR_no_errors) PK_SESSION_set_precision(precision);
   }
   PrecisionFor(const PrecisionFor&) = delete;
   PrecisionFor& operator=(const PrecisionFor&) = delete;
