@@ -15,6 +15,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/features/part_context.h"
+#include "model-v5/product/product.h"
 #include "os/files.h"
 #include "translation/faces_at_points.h"
 #include "translation/kernel_calls.h"
@@ -193,10 +194,12 @@ class AnnotatedFaces {
 
 }  // namespace
 
-void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
+namespace {
+
+// Appends the annotations of one document's set; those of a sub-product name its document.
+void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJson& info) {
   const v5::annotation::DocumentAnnotations document(file, product);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
-  info["annotations"] = InfoJson::array();
   const v5::annotation::CC5TPSSetInside* set = document.GetSet();
   if (set == nullptr) return;
   const std::optional<v5::annotation::AnnotationSetRecord> records =
@@ -208,12 +211,42 @@ void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
     for (const v5::annotation::AnnotationRecord& annotation : view.annotations) {
       const char* kind = KindWord(annotation.kind);
-      info["annotations"].push_back(
-          {{"set", records->setName},
-           {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
-           {"text", annotation.text},
-           {"geometry", faces ? faces->Find(annotation.geometryIds) : InfoJson::array()}});
+      InfoJson listed{
+          {"set", records->setName},
+          {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
+          {"text", annotation.text},
+          {"geometry", faces ? faces->Find(annotation.geometryIds) : InfoJson::array()}};
+      if (subProduct) listed["document"] = os::StoredFileName(file.GetPath().native());
+      info["annotations"].push_back(std::move(listed));
     }
+}
+
+// The products below a product, each document once, in the order of the tree.
+void CollectSubProducts(const v5::CC5ProdAsm& node, std::vector<std::string>& paths) {
+  for (const v5::CC5ProdAsm& child : node.children) {
+    if (child.kind == v5::NodeKind::kProduct && child.linkState == v5::LinkState::kFound &&
+        child.error.empty() && std::ranges::find(paths, child.path) == paths.end())
+      paths.push_back(child.path);
+    CollectSubProducts(child, paths);
+  }
+}
+
+}  // namespace
+
+void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
+  info["annotations"] = InfoJson::array();
+  AddAnnotations(file, product, false, info);
+  if (!product) return;
+  // Each sub-product keeps a set of its own.
+  const v5::CC5Product tree(file.GetPath());
+  if (tree.GetRoot() == nullptr) return;
+  std::vector<std::string> paths;
+  CollectSubProducts(*tree.GetRoot(), paths);
+  for (const std::string& path : paths) {
+    v5::C5File sub;
+    if (sub.Open(os::Path(path)) != v5::file_status::kOk) continue;
+    AddAnnotations(sub, true, true, info);
+  }
 }
 
 void PrintAnnotations(const InfoJson& info) {

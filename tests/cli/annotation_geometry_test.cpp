@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "../reader-v5/documents.h"
 #include "os/files.h"
 #include "support/corpus.h"
 #include "support/files.h"
@@ -93,6 +94,29 @@ TEST(AnnotationGeometry, EachNamesTheFacesOfTheImportThatItStandsOn) {
   }
   EXPECT_GT(named, 0);
   EXPECT_GT(diameters, 0);
+}
+
+// A product reports the sets of the products below it too, each once, naming their documents.
+TEST(AnnotationGeometry, AProductListsTheAnnotationsOfItsSubProducts) {
+  SKIP_WITHOUT_CORPUS();
+  std::optional<os::Path> annotated;
+  for (const test::CorpusCase& real : test::CorpusCases("annotated"))
+    if (real.path.extension() == ".CATProduct") annotated = real.path;
+  if (!annotated) GTEST_SKIP() << "the corpus holds no annotated product";
+  const Json own = Json::parse(RunQuilmora({"info", *annotated, "--json"}).out)["annotations"];
+  ASSERT_FALSE(own.empty());
+
+  const os::TemporaryFolder folder;
+  const os::Path outer = test::WriteProduct(folder / "Outer.CATProduct",
+                                            {{*annotated}, {*annotated, {}, true, "Again"}});
+  const test::RunResult info = RunQuilmora({"info", outer, "--json"});
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  const Json listed = Json::parse(info.out)["annotations"];
+  ASSERT_EQ(listed.size(), own.size()) << info.out;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(listed[i]["text"], own[i]["text"]);
+    EXPECT_EQ(listed[i]["document"], annotated->filename().native());
+  }
 }
 
 }  // namespace
