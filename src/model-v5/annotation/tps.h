@@ -262,8 +262,17 @@ class CC5TPSCoordDimensionInside : public CC5TPSAnnotation {
   int GetTextStyle(TextStyle& style) const;
 };
 
-// A saved display state of the annotations. Its camera, the views and annotations it shows and
-// the bodies it shows or hides are not read.
+// The camera that a capture keeps with itself.
+struct CaptureCamera {
+  int kind = 0;  // 0 none, 1 a named camera of the document, 2 this cached one.
+  std::array<double, 14> values{};
+  bool flag = false;
+};
+
+// A saved display state of the annotations of a part: its cached camera, the annotations that it
+// shows and the bodies that it shows or hides. The views that it shows are not read, and neither
+// are named cameras, the annotations of other documents nor the captures of a product: their
+// entries' layout is not known.
 class CC5TPSCaptureInside : public CC5TPSAnnotation {
  public:
   CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
@@ -277,6 +286,25 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   int GetCaptureOption(bool& option) const;
   int GetText(std::optional<std::string>& text) const;
   int ManagesBodies(bool& manages) const;
+  // kNoShape for a named camera, which is not read.
+  int GetCamera(CaptureCamera& camera) const;
+  // kNoShape in a product.
+  int GetAnnotationCount(int& count) const;
+  // kNoShape for an annotation of another document.
+  int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
+  // The bodies that it shows or hides, by the ids of their features; none unless it manages them.
+  int GetBodyCount(int& count) const;
+  int GetBodyId(int index, int& id) const;
+
+ private:
+  struct Entry {
+    int id = 0;
+    int document = 0;  // 0 for the capture's own.
+  };
+  bool InProduct() const;
+  const std::vector<Entry>& Annotations() const;
+
+  mutable std::optional<std::vector<Entry>> shown_;
 };
 
 class CC5TPSProjectedViewInside : public CC5TPSShape {

@@ -77,7 +77,9 @@ TEST(AnnotationReading, GrowsInProportionToTheAnnotations) {
       return best;
     };
     const double small = time(kSmall), large = time(kLarge);
-    EXPECT_LT(large, kMostRatio * std::max(small, 1e-3)) << small << " s, then " << large << " s";
+    // A few milliseconds are within what one pause of a busy machine costs; the search of the
+    // whole block took seconds.
+    EXPECT_LT(large, kMostRatio * std::max(small, 1e-2)) << small << " s, then " << large << " s";
   }
 }
 
