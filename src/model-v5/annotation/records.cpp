@@ -339,6 +339,14 @@ std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape
   std::optional<AnnotationRecord> record = ReadAnnotationOfKind(shape);
   if (const auto* annotation = As<CC5TPSAnnotation>(shape); record && annotation != nullptr)
     record->geometryIds = GeometryIdsOf(*annotation);
+  if (const auto* flag = As<CC5TPSTextInside>(shape);
+      record && flag != nullptr && flag->GetKind() == Kind::kFlagNote) {
+    int count = 0;
+    flag->GetLinkCount(count);
+    for (int i = 0; i < count; ++i)
+      if (std::string path; flag->GetLink(i, path) == status::kDone)
+        record->hyperlinks.push_back(std::move(path));
+  }
   return record;
 }
 
@@ -410,8 +418,8 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
 }
 
 DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
-  const CC5DocProp properties(file.ReadStream("CATDocumentProperty"));
-  const SpecReadOptions options{false, [&](int key) { return properties.FindIdentifier(key); }};
+  properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
+  const SpecReadOptions options{false, [&](int key) { return properties_.FindIdentifier(key); }};
   const auto read = [&](std::string_view name,
                         SpecContainer kind) -> std::unique_ptr<CC5SpecBlock> {
     const C5ContainerEntry* entry = file.FindContainer(name);
@@ -429,7 +437,8 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   drafting_ = read("CATDrwCont", SpecContainer::kDrawing);
   const TPSBlocks blocks{.annotation = annotation_.get(),
                          .drafting = drafting_.get(),
-                         .documentLevel = annotation_->GetLevel()};
+                         .documentLevel = annotation_->GetLevel(),
+                         .properties = &properties_};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

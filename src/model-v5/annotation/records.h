@@ -41,7 +41,8 @@ struct AnnotationRecord {
   double lineSpacing = 0.0;
   double wrappingWidth = 0.0;
   int parallelToScreen = 0;
-  RichText richText;  // Texts and flag notes.
+  RichText richText;                    // Texts and flag notes.
+  std::vector<std::string> hyperlinks;  // Of a flag note, as stored.
   std::vector<Leader> leaders;
   // Geometric tolerances.
   RichText upperText, lowerText;
@@ -97,6 +98,7 @@ class DocumentAnnotations {
   const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
+  CC5DocProp properties_;
   std::unique_ptr<CC5SpecBlock> annotation_, drafting_;
   std::optional<CC5TPSSetInside> set_;
   std::vector<std::string> problems_;

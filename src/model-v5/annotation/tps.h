@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model-v5/annotation/blocks.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5::annotation {
@@ -25,6 +26,8 @@ struct TPSBlocks {
   const CC5SpecBlock* drafting = nullptr;    // The drafting objects that display them.
   // The level of the annotations' stream, which says whether text styles hold a width ratio.
   int documentLevel = 0;
+  // The document's table of linked documents, which flag notes name; null when not read.
+  const CC5DocProp* properties = nullptr;
   // Which annotations each view shows, found once for all the shapes made from these blocks.
   // Without it each view looks through the whole block.
   std::shared_ptr<const TPSViewIndex> views;
@@ -138,6 +141,13 @@ class CC5TPSTextInside : public CC5TPSAnnotation {
   int GetTextFrame(TextFrame& frame) const;
   // The flag text of a flag note.
   int GetFlagText(std::optional<std::string>& text) const;
+  // A flag note's hyperlinks: the documents of the link table that it names, at most 100.
+  int GetLinkCount(int& count) const;
+  // The stored path of one; kMissing without the document's link table.
+  int GetLink(int index, std::string& path) const;
+
+ private:
+  std::vector<int> LinkKeys() const;
 };
 
 class CC5TPSWeldInside : public CC5TPSTextInside {

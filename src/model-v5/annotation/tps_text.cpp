@@ -60,6 +60,36 @@ int CC5TPSTextInside::GetFlagText(std::optional<std::string>& text) const {
   return status::kDone;
 }
 
+std::vector<int> CC5TPSTextInside::LinkKeys() const {
+  // Keys the link table does not name, and the one that stands for no link, are passed over.
+  constexpr int kNoLink = 254;
+  constexpr std::size_t kMostLinks = 100;
+  std::vector<int> keys;
+  const CC5SpecObjectData* bloc = tolerancing_.FindPrivateData("FlagNoteBloc");
+  if (bloc == nullptr || blocks_.properties == nullptr) return keys;
+  for (const int key : bloc->ints) {
+    if (key == kNoLink || keys.size() == kMostLinks) continue;
+    const CC5DocPropStruct* entry = blocks_.properties->FindEntry(key);
+    if (entry == nullptr || entry->storedPath.empty() || entry->storedPath == "CATUnloadable")
+      continue;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+int CC5TPSTextInside::GetLinkCount(int& count) const {
+  count = static_cast<int>(LinkKeys().size());
+  return status::kDone;
+}
+
+int CC5TPSTextInside::GetLink(int index, std::string& path) const {
+  path.clear();
+  const std::vector<int> keys = LinkKeys();
+  if (index < 0 || static_cast<std::size_t>(index) >= keys.size()) return status::kOutOfRange;
+  path = blocks_.properties->FindEntry(keys[static_cast<std::size_t>(index)])->storedPath;
+  return status::kDone;
+}
+
 int CC5TPSWeldInside::GetEncodedText(int index, std::optional<RichText>& text) const {
   text.reset();
   if (annotation_ == nullptr) return status::kMissing;
