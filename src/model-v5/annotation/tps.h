@@ -158,6 +158,10 @@ class CC5TPSWeldInside : public CC5TPSTextInside {
   int GetWeldSymbol(int side, int& symbol) const;
   int GetWeldLowCode(int side, int& code) const;
   int GetWeldHighCode(int side, int& code) const;
+  // The identification line: whether it lies on the odd side, is shown, and is of the high kind.
+  int GetIdentificationLine(int& odd, int& shown, int& high) const;
+  // The symbols where the leader meets the reference line: the first and the second.
+  int GetAnchorSymbols(int& first, int& second) const;
 };
 
 struct TPSPosition {

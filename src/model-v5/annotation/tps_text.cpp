@@ -103,6 +103,33 @@ int CC5TPSWeldInside::GetEncodedText(int index, std::optional<RichText>& text) c
   return text->HasSymbols() ? status::kHasSymbols : status::kDone;
 }
 
+int CC5TPSWeldInside::GetIdentificationLine(int& odd, int& shown, int& high) const {
+  odd = 0, shown = 1, high = 0;
+  if (annotation_ == nullptr) return status::kMissing;
+  if (!annotation_->HasAttribute("IdentificationLine")) return status::kNoAttribute;
+  const std::span<const int> values = annotation_->GetValue("IdentificationLine").Ints();
+  if (values.empty()) return status::kAbsent;
+  // The low bit gives the side; the value above the low byte the line's kind.
+  const int v = values.front();
+  const int kind = v / 256;
+  odd = v % 2 != 0 ? 1 : 0;
+  shown = kind == 0 || kind == 256 ? 0 : 1;
+  high = kind >= 256 ? 1 : 0;
+  return status::kDone;
+}
+
+int CC5TPSWeldInside::GetAnchorSymbols(int& first, int& second) const {
+  first = second = 0;
+  if (annotation_ == nullptr) return status::kMissing;
+  if (!annotation_->HasAttribute("AnchorLeaderSymbol")) return status::kNoAttribute;
+  const std::span<const int> values = annotation_->GetValue("AnchorLeaderSymbol").Ints();
+  if (values.empty()) return status::kAbsent;
+  // 4 gives both symbols.
+  first = values.front() == 2 || values.front() == 4 ? 1 : 0;
+  second = values.front() == 3 || values.front() == 4 ? 1 : 0;
+  return status::kDone;
+}
+
 int CC5TPSWeldInside::GetWeldSymbol(int side, int& symbol) const {
   symbol = 0;
   if (annotation_ == nullptr) return status::kMissing;

@@ -60,8 +60,7 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   EXPECT_EQ(capture.GetAnnotation(1, shown), status::kNoShape);
   EXPECT_EQ(capture.GetAnnotation(2, shown), status::kOutOfRange);
 
-  const CapturedPart product({{.name = "CaptureBloc", .names = {10}}},
-                             SpecContainer::kTolerancing);
+  const CapturedPart product({{.name = "CaptureBloc", .names = {10}}}, SpecContainer::kTolerancing);
   const std::unique_ptr<CC5TPSShape> inProduct = product.Capture();
   EXPECT_EQ(AsCapture(inProduct).GetAnnotationCount(count), status::kNoShape);
 }
@@ -81,7 +80,10 @@ TEST(Capture, KeepsItsCachedCamera) {
        status::kDone,
        0,
        true},
-      {"not in use", {{.name = "CacheCam", .ints = {0, 0}, .doubles = values}}, status::kDone, 0,
+      {"not in use",
+       {{.name = "CacheCam", .ints = {0, 0}, .doubles = values}},
+       status::kDone,
+       0,
        false},
       {"none", {}, status::kDone, 0, false},
       // A named camera of the document, which is not read.
