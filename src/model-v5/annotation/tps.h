@@ -162,6 +162,10 @@ class CC5TPSWeldInside : public CC5TPSTextInside {
   int GetIdentificationLine(int& odd, int& shown, int& high) const;
   // The symbols where the leader meets the reference line: the first and the second.
   int GetAnchorSymbols(int& first, int& second) const;
+
+ private:
+  // The first int of an attribute of the annotation object.
+  int FirstIntOf(std::string_view attribute, int& value) const;
 };
 
 struct TPSPosition {

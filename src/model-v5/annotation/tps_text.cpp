@@ -103,14 +103,22 @@ int CC5TPSWeldInside::GetEncodedText(int index, std::optional<RichText>& text) c
   return text->HasSymbols() ? status::kHasSymbols : status::kDone;
 }
 
+int CC5TPSWeldInside::FirstIntOf(std::string_view attribute, int& value) const {
+  value = 0;
+  if (annotation_ == nullptr) return status::kMissing;
+  if (!annotation_->HasAttribute(attribute)) return status::kNoAttribute;
+  const std::span<const int> values = annotation_->GetValue(attribute).Ints();
+  if (values.empty()) return status::kAbsent;
+  value = values.front();
+  return status::kDone;
+}
+
 int CC5TPSWeldInside::GetIdentificationLine(int& odd, int& shown, int& high) const {
   odd = 0, shown = 1, high = 0;
-  if (annotation_ == nullptr) return status::kMissing;
-  if (!annotation_->HasAttribute("IdentificationLine")) return status::kNoAttribute;
-  const std::span<const int> values = annotation_->GetValue("IdentificationLine").Ints();
-  if (values.empty()) return status::kAbsent;
+  int v = 0;
+  if (const int result = FirstIntOf("IdentificationLine", v); result != status::kDone)
+    return result;
   // The low bit gives the side; the value above the low byte the line's kind.
-  const int v = values.front();
   const int kind = v / 256;
   odd = v % 2 != 0 ? 1 : 0;
   shown = kind == 0 || kind == 256 ? 0 : 1;
@@ -120,13 +128,12 @@ int CC5TPSWeldInside::GetIdentificationLine(int& odd, int& shown, int& high) con
 
 int CC5TPSWeldInside::GetAnchorSymbols(int& first, int& second) const {
   first = second = 0;
-  if (annotation_ == nullptr) return status::kMissing;
-  if (!annotation_->HasAttribute("AnchorLeaderSymbol")) return status::kNoAttribute;
-  const std::span<const int> values = annotation_->GetValue("AnchorLeaderSymbol").Ints();
-  if (values.empty()) return status::kAbsent;
+  int v = 0;
+  if (const int result = FirstIntOf("AnchorLeaderSymbol", v); result != status::kDone)
+    return result;
   // 4 gives both symbols.
-  first = values.front() == 2 || values.front() == 4 ? 1 : 0;
-  second = values.front() == 3 || values.front() == 4 ? 1 : 0;
+  first = v == 2 || v == 4 ? 1 : 0;
+  second = v == 3 || v == 4 ? 1 : 0;
   return status::kDone;
 }
 

@@ -35,12 +35,9 @@ TEST(Weld, ReadsItsIdentificationLine) {
     std::optional<Ints> value;
     int result, odd, shown, high;
   } cases[] = {
-      {Ints{0x10001}, status::kDone, 1, 0, 1},
-      {Ints{0x201}, status::kDone, 1, 1, 0},
-      {Ints{0x100}, status::kDone, 0, 1, 0},
-      {Ints{4}, status::kDone, 0, 0, 0},
-      {Ints{}, status::kAbsent, 0, 1, 0},
-      {std::nullopt, status::kNoAttribute, 0, 1, 0},
+      {Ints{0x10001}, status::kDone, 1, 0, 1}, {Ints{0x201}, status::kDone, 1, 1, 0},
+      {Ints{0x100}, status::kDone, 0, 1, 0},   {Ints{4}, status::kDone, 0, 0, 0},
+      {Ints{}, status::kAbsent, 0, 1, 0},      {std::nullopt, status::kNoAttribute, 0, 1, 0},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.value && !row.value->empty() ? row.value->front() : -1);
