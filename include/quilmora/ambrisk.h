@@ -261,7 +261,14 @@ typedef struct SC5AEntity {
   SC5ALeader* leaders; /* Each leader is followed by its branches. */
   double lineSpacing;
   int standard; /* The drafting standard of the set. */
+  /* The faces of the part that the annotation stands on: for each, ZQM_FACE_SAMPLES points x, y, z
+     taken evenly over its parameters, in millimetres in the part's space. Those that fall in the
+     face's holes lie on no face. */
+  int faceCount;
+  double* facePoints;
 } SC5AEntity;
+
+enum { ZQM_FACE_SAMPLES = 49 };
 
 /* Positions are in the frame of the view (z along its normal); angles in radians. */
 typedef struct SC5AText {

@@ -75,6 +75,19 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
 
 }  // namespace
 
+int ImportQuietly(const os::Path& input, const os::Path& output) {
+  const os::Library& ambrisk = LoadTranslator("Ambrisk");
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(ImportRequest{}));
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(nullptr);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(nullptr);
+  QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(nullptr);
+  QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
+  const int code = Translate(ambrisk, input, output);
+  QUILMORA_REQUIRE(ambrisk, ZQM_StopCATIAV5Session)();
+  return code;
+}
+
 ExitCode RunImport(const ImportRequest& request) {
   const os::Library& ambrisk = LoadTranslator("Ambrisk");
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));

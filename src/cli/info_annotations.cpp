@@ -1,13 +1,25 @@
 // info_annotations.cpp: the 3D annotations that `info` lists for a part or a product.
 #include <fmt/core.h>
 
+#include <quilmora/ambrisk.h>
+#include <quilmora/kernel.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/info_sections.h"
+#include "cli/translating.h"
+#include "common/scope_exit.h"
+#include "model-v5/annotation/geometry.h"
 #include "model-v5/annotation/records.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/features/part_context.h"
+#include "model-v5/product/product.h"
+#include "os/files.h"
+#include "translation/faces_at_points.h"
+#include "translation/kernel_calls.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::cli {
 namespace {
@@ -69,22 +81,172 @@ void DescribeCgrAnnotations(const os::Path& path, InfoJson& info) {
   }
 }
 
-void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
+namespace {
+
+constexpr double kMetresPerMillimetre = 0.001;
+
+// The bodies of an imported transmit file, whose faces are numbered as a reader of it numbers
+// them: from 1, in the order that the body lists them.
+class ImportedBodies {
+ public:
+  // Throws std::runtime_error when the file cannot be read.
+  explicit ImportedBodies(ByteView file) {
+    Check(PK_SESSION_start());
+    int count = 0;
+    PK_PART_t* parts = nullptr;
+    Check(PK_PART_receive_bytes(file.data(), file.size(), &count, &parts));
+    const ScopeExit release([&] { PK_MEMORY_free(parts); });
+    for (int i = 0; i < count; ++i) Add(parts[i]);
+  }
+  ImportedBodies(const ImportedBodies&) = delete;
+  ImportedBodies& operator=(const ImportedBodies&) = delete;
+  ~ImportedBodies() { PK_SESSION_stop(); }
+
+  InfoJson Find(v5::CC5Face& face) const {
+    std::vector<Vec3> points = v5::annotation::SampleFace(face);
+    for (Vec3& point : points) point = point * kMetresPerMillimetre;
+    InfoJson found = InfoJson::array();
+    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(bodies_, points))
+      found.push_back({{"body", names_[static_cast<std::size_t>(at.body)]}, {"face", at.face + 1}});
+    return found;
+  }
+
+ private:
+  static void Check(PK_ERROR_code_t code) {
+    if (code != PK_ERROR_no_errors)
+      throw std::runtime_error(fmt::format("the imported file cannot be read (kernel error {})",
+                                           static_cast<int>(code)));
+  }
+
+  void Add(PK_PART_t part) {
+    PK_CLASS_t partClass = PK_CLASS_null;
+    Check(PK_ENTITY_ask_class(part, &partClass));
+    if (partClass == PK_CLASS_body) {
+      bodies_.push_back(part);
+      names_.push_back(translation::GetVisualAttributes(part).name);
+      return;
+    }
+    // A part of several bodies places each at its own origin.
+    for (const PK_INSTANCE_t instance : translation::AskList(PK_ASSEMBLY_ask_instances, part)) {
+      PK_INSTANCE_sf_t form;
+      Check(PK_INSTANCE_ask(instance, &form));
+      Add(form.part);
+    }
+  }
+
+  std::vector<PK_BODY_t> bodies_;
+  std::vector<std::string> names_;
+};
+
+// The faces under each annotation, numbered as the import's transmit file numbers them; empty
+// when the document names none, or it cannot be imported.
+class AnnotatedFaces {
+ public:
+  AnnotatedFaces(const v5::C5File& file, InfoJson& info) : path_(file.GetPath()), info_(info) {
+    opened_ = v5::C5GetManager().OpenPart(path_.native(), {.readSpec = true});
+    if (opened_.document && opened_.document->GetFeatureTree())
+      features_.emplace(*opened_.document);
+  }
+
+  InfoJson Find(const std::vector<int>& geometryIds) {
+    InfoJson found = InfoJson::array();
+    if (!features_ || geometryIds.empty()) return found;
+    for (v5::CC5Entity* cell : v5::annotation::FindAnnotatedCells(
+             geometryIds, *opened_.document->GetFeatureTree(), *features_->Get())) {
+      auto* face = dynamic_cast<v5::CC5Face*>(cell);
+      if (face == nullptr || !Imported()) continue;
+      for (InfoJson& reference : imported_->Find(*face))
+        if (std::ranges::find(found, reference) == found.end()) found.push_back(reference);
+    }
+    return found;
+  }
+
+ private:
+  // Imports the document when first needed: most have no annotation on their geometry.
+  bool Imported() {
+    if (tried_) return imported_ != nullptr;
+    tried_ = true;
+    try {
+      const os::TemporaryFolder folder;
+      const os::Path output = folder / "part.x_b";
+      if (const int code = ImportQuietly(path_, output); code != TVX_OK) {
+        info_["problems"].push_back(
+            fmt::format("annotations: their faces are not named, as the import failed ({})", code));
+        return false;
+      }
+      Bytes bytes;
+      if (os::ReadFile(output, bytes)) return false;
+      imported_ = std::make_unique<ImportedBodies>(bytes);
+    } catch (const std::exception& failure) {
+      info_["problems"].push_back(
+          fmt::format("annotations: their faces are not named: {}", failure.what()));
+    }
+    return imported_ != nullptr;
+  }
+
+  os::Path path_;
+  InfoJson& info_;
+  v5::Opened<v5::CC5PartInside> opened_;
+  std::optional<v5::PartFeatureContext> features_;
+  bool tried_ = false;
+  std::unique_ptr<ImportedBodies> imported_;
+};
+
+}  // namespace
+
+namespace {
+
+// Appends the annotations of one document's set; those of a sub-product name its document.
+void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJson& info) {
   const v5::annotation::DocumentAnnotations document(file, product);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
-  info["annotations"] = InfoJson::array();
   const v5::annotation::CC5TPSSetInside* set = document.GetSet();
   if (set == nullptr) return;
   const std::optional<v5::annotation::AnnotationSetRecord> records =
       v5::annotation::BuildAnnotationRecords(*set, v5::VisibilityFilter::kAll);
   if (!records) return;
+  // A product's annotations name the faces of its parts, which are not read here.
+  std::optional<AnnotatedFaces> faces;
+  if (!product) faces.emplace(file, info);
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
     for (const v5::annotation::AnnotationRecord& annotation : view.annotations) {
       const char* kind = KindWord(annotation.kind);
-      info["annotations"].push_back({{"set", records->setName},
-                                     {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
-                                     {"text", annotation.text}});
+      InfoJson listed{
+          {"set", records->setName},
+          {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
+          {"text", annotation.text},
+          {"geometry", faces ? faces->Find(annotation.geometryIds) : InfoJson::array()}};
+      if (subProduct) listed["document"] = os::StoredFileName(file.GetPath().native());
+      info["annotations"].push_back(std::move(listed));
     }
+}
+
+// The products below a product, each document once, in the order of the tree.
+void CollectSubProducts(const v5::CC5ProdAsm& node, std::vector<std::string>& paths) {
+  for (const v5::CC5ProdAsm& child : node.children) {
+    if (child.kind == v5::NodeKind::kProduct && child.linkState == v5::LinkState::kFound &&
+        child.error.empty() && std::ranges::find(paths, child.path) == paths.end())
+      paths.push_back(child.path);
+    CollectSubProducts(child, paths);
+  }
+}
+
+}  // namespace
+
+void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
+  info["annotations"] = InfoJson::array();
+  AddAnnotations(file, product, false, info);
+  if (!product) return;
+  // Each sub-product keeps a set of its own.
+  const v5::CC5Product tree(file.GetPath());
+  if (tree.GetRoot() == nullptr) return;
+  std::vector<std::string> paths;
+  CollectSubProducts(*tree.GetRoot(), paths);
+  for (const std::string& path : paths) {
+    v5::C5File sub;
+    if (sub.Open(os::Path(path)) != v5::file_status::kOk) continue;
+    AddAnnotations(sub, true, true, info);
+  }
 }
 
 void PrintAnnotations(const InfoJson& info) {

@@ -22,6 +22,8 @@ Point3 PointFromJson(const json& value) {
 json AnnotationToJson(const Annotation& annotation) {
   json attachments = json::array();
   for (const Point3& point : annotation.attachments) attachments.push_back(PointToJson(point));
+  json faces = json::array();
+  for (const AttachedFace& face : annotation.faces) faces.push_back({face.body, face.face});
   json frames = json::array();
   for (const GtolFrame& frame : annotation.frames)
     frames.push_back({{"symbol", frame.symbol}, {"value", frame.value}, {"datums", frame.datums}});
@@ -38,7 +40,8 @@ json AnnotationToJson(const Annotation& annotation) {
           {"symbolType", annotation.symbolType},
           {"layDirection", annotation.layDirection},
           {"leaderType", annotation.leaderType},
-          {"roughness", annotation.roughness}};
+          {"roughness", annotation.roughness},
+          {"faces", faces}};
 }
 
 Annotation AnnotationFromJson(const json& value) {
@@ -63,6 +66,11 @@ Annotation AnnotationFromJson(const json& value) {
   annotation.layDirection = value.at("layDirection").get<int>();
   annotation.leaderType = value.at("leaderType").get<int>();
   annotation.roughness = value.at("roughness").get<std::array<std::string, 6>>();
+  // Documents saved before annotations were attached have none.
+  for (const json& face : value.value("faces", json::array())) {
+    const auto places = face.get<std::array<int, 2>>();
+    annotation.faces.push_back({places[0], places[1]});
+  }
   return annotation;
 }
 

@@ -20,6 +20,14 @@ struct GtolFrame {
   bool operator==(const GtolFrame&) const = default;
 };
 
+// A face that an annotation is attached to: the places, from 0, of its body among the part's
+// bodies of every kind and of the face among the body's faces.
+struct AttachedFace {
+  int body = 0;
+  int face = 0;
+  bool operator==(const AttachedFace&) const = default;
+};
+
 // Positions in metres; texts in UTF-8 with the host's tokens for symbols.
 struct Annotation {
   AnnotationType type = AnnotationType::Note;
@@ -40,6 +48,7 @@ struct Annotation {
   int layDirection = 0;
   int leaderType = 0;
   std::array<std::string, 6> roughness;
+  std::vector<AttachedFace> faces;
 };
 
 nlohmann::json AnnotationToJson(const Annotation& annotation);

@@ -207,6 +207,21 @@ TEST(AnnotationImport, BuiltAnnotationsReopenWithTheirTextsAndPlaces) {
     EXPECT_EQ(host::AnnotationToJson(reopened[i]), host::AnnotationToJson(list.annotations[i]));
 }
 
+// A host import of a document with its annotations, hidden ones too, into the folder.
+host::RunReport ImportAnnotated(const os::Path& input, const os::TemporaryFolder& folder) {
+  test::RecordingPrompt prompt;
+  test::RecordingProgress progress;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  std::ofstream(folder / "settings.ini") << "[QPLTranslation]\nGDT=1\nProcess Hidden=1\n";
+  return RunImport(sw,
+                   {.inputs = {input},
+                    .outputFolder = folder / "out",
+                    .settingsFile = folder / "settings.ini",
+                    .logFile = folder / "log.txt"},
+                   prompt, progress);
+}
+
 // The annotated corpus part holds only dimensions, which are counted but not built.
 TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
   SKIP_WITHOUT_CORPUS();
@@ -214,17 +229,7 @@ TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
                          "Liquid mixer Version 2.CATPart";
   if (!std::filesystem::exists(input)) GTEST_SKIP() << "the annotated part is not in the corpus";
   os::TemporaryFolder folder;
-  test::RecordingPrompt prompt;
-  test::RecordingProgress progress;
-  host::Application sw(host::HostOptions{.prompt = &prompt});
-  host::InstallDefaultTemplates(sw, folder / "templates");
-  std::ofstream(folder / "settings.ini") << "[QPLTranslation]\nGDT=1\nProcess Hidden=1\n";
-  const host::RunReport report = RunImport(sw,
-                                           {.inputs = {input},
-                                            .outputFolder = folder / "out",
-                                            .settingsFile = folder / "settings.ini",
-                                            .logFile = folder / "log.txt"},
-                                           prompt, progress);
+  const host::RunReport report = ImportAnnotated(input, folder);
   ASSERT_EQ(report.outputs.size(), 1u);
   const std::string log = quilmora::test::ReadText(folder / "log.txt");
   EXPECT_NE(log.find("3D annotations: 0 notes, 0 datums, 0 datum targets, 0 geometric "
@@ -233,6 +238,38 @@ TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
       << log;
   EXPECT_NE(log.find("7 dimensions are not imported."), std::string::npos);
   EXPECT_TRUE(ReopenInNewProcess(report.outputs[0], folder.GetPath()).empty());
+}
+
+// Each note of a real part is attached to the faces that `info` says it stands on: the host finds
+// them by the points that the reader takes over the document's faces.
+TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheFacesUnderThem) {
+  SKIP_WITHOUT_CORPUS();
+  int attached = 0;
+  for (const quilmora::test::CorpusCase& real : quilmora::test::CorpusCases("annotated")) {
+    if (real.path.extension() != ".CATPart") continue;
+    SCOPED_TRACE(real.path.native());
+    os::TemporaryFolder folder;
+    const host::RunReport report = ImportAnnotated(real.path, folder);
+    ASSERT_EQ(report.outputs.size(), 1u);
+    const json saved = json::parse(quilmora::test::ReadText(report.outputs[0]));
+    json notes = json::array();
+    for (const host::Annotation& note : ReopenInNewProcess(report.outputs[0], folder.GetPath())) {
+      json faces = json::array();
+      for (const host::AttachedFace& face : note.faces)
+        faces.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
+      attached += faces.empty() ? 0 : 1;
+      notes.push_back(faces);
+    }
+    const quilmora::test::RunResult info =
+        quilmora::test::RunQuilmora({"info", real.path, "--json"});
+    const json described = json::parse(info.out);
+    json expected = json::array();
+    for (const json& annotation : described.at("annotations"))
+      if (annotation["kind"] == "text" || annotation["kind"] == "flag note")
+        expected.push_back(annotation["geometry"]);
+    EXPECT_EQ(notes, expected);
+  }
+  EXPECT_GT(attached, 0);
 }
 
 }  // namespace

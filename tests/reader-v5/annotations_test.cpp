@@ -281,5 +281,28 @@ TEST_F(Annotations, AnnotatedCorpusPartArrivesAtTheCallback) {
   EXPECT_TRUE(found);
 }
 
+// A product below a product hands the host its own set, once however often it is placed.
+TEST_F(Annotations, ASubProductGivesItsSetOnce) {
+  SKIP_WITHOUT_CORPUS();
+  copy_ = AMBRISK(ZQM_CopyAnnotationData);
+  free_ = AMBRISK(ZQM_FreeAnnotationData);
+  std::optional<os::Path> annotated;
+  for (const test::CorpusCase& real : test::CorpusCases("annotated"))
+    if (real.path.extension() == ".CATProduct") annotated = real.path;
+  if (!annotated) GTEST_SKIP() << "the corpus holds no annotated product";
+  options_.visibilityMode = ZQM_SHOWN_AND_HIDDEN;
+  ASSERT_EQ(TranslateToFile(*annotated, folder_ / "alone.x_b"), TVX_OK);
+  ASSERT_EQ(copies_.size(), 1u);
+  const int views = copies_[0]->viewCount;
+
+  const os::Path outer = test::WriteProduct(folder_ / "Outer.CATProduct",
+                                            {{*annotated}, {*annotated, {}, true, "Again"}});
+  ASSERT_EQ(TranslateToFile(outer, folder_ / "outer.x_b"), TVX_OK);
+  // The outer product has no set; the sub-product's comes once more.
+  ASSERT_EQ(copies_.size(), 2u);
+  EXPECT_STREQ(copies_[1]->name, copies_[0]->name);
+  EXPECT_EQ(copies_[1]->viewCount, views);
+}
+
 }  // namespace
 }  // namespace quilmora::reader

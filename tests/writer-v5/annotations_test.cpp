@@ -224,6 +224,16 @@ TEST_P(AnnotationsTest, TargetsWithoutTheirDatumAndRepeatedHyperlinks) {
   EXPECT_EQ(paths, std::vector<std::string>{"http://a.example/x"});
   EXPECT_EQ(properties.FindEntry(links[0][0])->storedPath, "http://a.example/x");
   EXPECT_EQ(properties.FindEntry(links[1][1])->storedPath, "file:///b");
+
+  // Read back, each flag note names its documents, a repeated one as often as it was given.
+  ASSERT_TRUE(read.set);
+  std::vector<std::vector<std::string>> hyperlinks;
+  for (const v5::annotation::AnnotationViewRecord& view : read.set->views)
+    for (const v5::annotation::AnnotationRecord& annotation : view.annotations)
+      if (annotation.kind == Kind::kFlagNote) hyperlinks.push_back(annotation.hyperlinks);
+  EXPECT_EQ(hyperlinks,
+            (std::vector<std::vector<std::string>>{{"http://a.example/x", "http://a.example/x"},
+                                                   {"http://a.example/x", "file:///b"}}));
 }
 
 TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {

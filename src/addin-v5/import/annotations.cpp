@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/text.h"
+#include "translation/faces_at_points.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -259,6 +260,36 @@ int LayDirectionFromReader(int code) {
   return code >= 2 && code <= 8 ? kLays[code - 2] : 0;
 }
 
+namespace {
+
+std::vector<std::vector<host::Point3>> FaceSamples(const SC5AEntity& entity) {
+  std::vector<std::vector<host::Point3>> faces;
+  for (int f = 0; f < entity.faceCount && entity.facePoints != nullptr; ++f) {
+    std::vector<host::Point3>& points = faces.emplace_back();
+    const double* xyz = entity.facePoints + 3 * ZQM_FACE_SAMPLES * f;
+    for (int i = 0; i < ZQM_FACE_SAMPLES; ++i, xyz += 3)
+      points.push_back({xyz[0] * 0.001, xyz[1] * 0.001, xyz[2] * 0.001});
+  }
+  return faces;
+}
+
+// The host selects by position; each face of the document is found where its points lie.
+std::vector<host::AttachedFace> FacesUnder(const std::vector<std::vector<host::Point3>>& samples,
+                                           const std::vector<PK_BODY_t>& bodies) {
+  std::vector<host::AttachedFace> faces;
+  for (const std::vector<host::Point3>& points : samples) {
+    std::vector<Vec3> at;
+    for (const host::Point3& point : points) at.push_back({point.x, point.y, point.z});
+    for (const translation::FaceOfBody& found : translation::FindFacesAtPoints(bodies, at))
+      if (const host::AttachedFace face{found.body, found.face};
+          std::ranges::find(faces, face) == faces.end())
+        faces.push_back(face);
+  }
+  return faces;
+}
+
+}  // namespace
+
 AnnotationList ConvertAnnotations(const SC5AData& data) {
   AnnotationList list{.name = data.name ? data.name : "", .path = data.path ? data.path : ""};
   for (int v = 0; v < data.viewCount && data.views; ++v) {
@@ -271,8 +302,10 @@ AnnotationList ConvertAnnotations(const SC5AData& data) {
       if (entity->kind == ZQM_ANNOTATION_DIMENSION ||
           entity->kind == ZQM_ANNOTATION_COORD_DIMENSION)
         ++list.dimensions;
-      if (std::optional<host::Annotation> annotation = Convert(*entity, frame))
+      if (std::optional<host::Annotation> annotation = Convert(*entity, frame)) {
         list.annotations.push_back(std::move(*annotation));
+        list.faceSamples.push_back(FaceSamples(*entity));
+      }
     }
   }
   return list;
@@ -280,8 +313,13 @@ AnnotationList ConvertAnnotations(const SC5AData& data) {
 
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part) {
   AnnotationCounts counts;
+  std::vector<PK_BODY_t> bodies;
+  for (const host::Body* body : part.GetBodies(host::BodyKind::All))
+    bodies.push_back(body->KernelBody());
   part.EnableGraphicsUpdate(false);
-  for (const host::Annotation& annotation : list.annotations) {
+  for (std::size_t i = 0; i < list.annotations.size(); ++i) {
+    host::Annotation annotation = list.annotations[i];
+    if (i < list.faceSamples.size()) annotation.faces = FacesUnder(list.faceSamples[i], bodies);
     if (part.InsertAnnotation(annotation) != host::S_OK) continue;
     switch (annotation.type) {
       case host::AnnotationType::Note:

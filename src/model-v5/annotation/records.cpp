@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "model-v5/container/doc_prop.h"
@@ -309,7 +310,18 @@ std::optional<AnnotationRecord> ReadCapture(const CC5TPSCaptureInside& shape) {
   return record;
 }
 
-std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
+std::vector<int> GeometryIdsOf(const CC5TPSAnnotation& shape) {
+  std::vector<int> ids;
+  int count = 0;
+  if (shape.GetGeometryCount(count) != status::kDone) return ids;
+  for (int i = 0; i < count; ++i)
+    if (int id = 0;
+        shape.GetGeometryId(i, id) == status::kDone && std::ranges::find(ids, id) == ids.end())
+      ids.push_back(id);
+  return ids;
+}
+
+std::optional<AnnotationRecord> ReadAnnotationOfKind(const std::unique_ptr<CC5TPSShape>& shape) {
   if (const auto* capture = As<CC5TPSCaptureInside>(shape)) return ReadCapture(*capture);
   if (const auto* weld = As<CC5TPSWeldInside>(shape)) return ReadWeld(*weld);
   if (const auto* text = As<CC5TPSTextInside>(shape)) return ReadText(*text);
@@ -321,6 +333,21 @@ std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape
     return ReadDimension(*dimension);
   if (const auto* coord = As<CC5TPSCoordDimensionInside>(shape)) return ReadCoordDimension(*coord);
   return std::nullopt;
+}
+
+std::optional<AnnotationRecord> ReadAnnotation(const std::unique_ptr<CC5TPSShape>& shape) {
+  std::optional<AnnotationRecord> record = ReadAnnotationOfKind(shape);
+  if (const auto* annotation = As<CC5TPSAnnotation>(shape); record && annotation != nullptr)
+    record->geometryIds = GeometryIdsOf(*annotation);
+  if (const auto* flag = As<CC5TPSTextInside>(shape);
+      record && flag != nullptr && flag->GetKind() == Kind::kFlagNote) {
+    int count = 0;
+    flag->GetLinkCount(count);
+    for (int i = 0; i < count; ++i)
+      if (std::string path; flag->GetLink(i, path) == status::kDone)
+        record->hyperlinks.push_back(std::move(path));
+  }
+  return record;
 }
 
 std::array<double, 3> Cross(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -391,8 +418,8 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
 }
 
 DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
-  const CC5DocProp properties(file.ReadStream("CATDocumentProperty"));
-  const SpecReadOptions options{false, [&](int key) { return properties.FindIdentifier(key); }};
+  properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
+  const SpecReadOptions options{false, [&](int key) { return properties_.FindIdentifier(key); }};
   const auto read = [&](std::string_view name,
                         SpecContainer kind) -> std::unique_ptr<CC5SpecBlock> {
     const C5ContainerEntry* entry = file.FindContainer(name);
@@ -410,7 +437,8 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   drafting_ = read("CATDrwCont", SpecContainer::kDrawing);
   const TPSBlocks blocks{.annotation = annotation_.get(),
                          .drafting = drafting_.get(),
-                         .documentLevel = annotation_->GetLevel()};
+                         .documentLevel = annotation_->GetLevel(),
+                         .properties = &properties_};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

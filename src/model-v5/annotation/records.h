@@ -41,7 +41,8 @@ struct AnnotationRecord {
   double lineSpacing = 0.0;
   double wrappingWidth = 0.0;
   int parallelToScreen = 0;
-  RichText richText;  // Texts and flag notes.
+  RichText richText;                    // Texts and flag notes.
+  std::vector<std::string> hyperlinks;  // Of a flag note, as stored.
   std::vector<Leader> leaders;
   // Geometric tolerances.
   RichText upperText, lowerText;
@@ -56,6 +57,8 @@ struct AnnotationRecord {
   DimValue dimensionValue;
   DimTolerance dimensionTolerance;
   std::optional<double> shownValue;
+  // The objects of the part's tree that it tolerances, each once, in the order of its components.
+  std::vector<int> geometryIds;
 };
 
 struct AnnotationViewRecord {
@@ -95,6 +98,7 @@ class DocumentAnnotations {
   const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
+  CC5DocProp properties_;
   std::unique_ptr<CC5SpecBlock> annotation_, drafting_;
   std::optional<CC5TPSSetInside> set_;
   std::vector<std::string> problems_;

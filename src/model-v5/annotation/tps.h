@@ -9,12 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model-v5/annotation/blocks.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5::annotation {
+
+struct TPSViewIndex;
 
 // The blocks that annotations are read from. Both outlive every shape made from them.
 struct TPSBlocks {
@@ -22,7 +26,29 @@ struct TPSBlocks {
   const CC5SpecBlock* drafting = nullptr;    // The drafting objects that display them.
   // The level of the annotations' stream, which says whether text styles hold a width ratio.
   int documentLevel = 0;
+  // The document's table of linked documents, which flag notes name; null when not read.
+  const CC5DocProp* properties = nullptr;
+  // Which annotations each view shows, found once for all the shapes made from these blocks.
+  // Without it each view looks through the whole block.
+  std::shared_ptr<const TPSViewIndex> views;
 };
+
+// One pass over the annotation block, so that reading every view costs no more than reading the
+// block once.
+struct TPSViewIndex {
+  struct Member {
+    Kind kind;
+    int id;
+  };
+  // By the id of the drafting view that shows them, in the block's order.
+  std::unordered_map<int, std::vector<Member>> members;
+  // The projected view of each drafting view, the first one that names it.
+  std::unordered_map<int, int> viewOfDraftingView;
+
+  static std::shared_ptr<const TPSViewIndex> Build(const TPSBlocks& blocks);
+};
+// The same blocks, with their view index built.
+TPSBlocks Indexed(TPSBlocks blocks);
 
 // The kind of a tolerancing or drafting object, by its name and its type name.
 Kind C5TPSKindOf(const CC5SpecObject& object);
@@ -54,8 +80,16 @@ class CC5TPSAppInside {
   int GetTextStyle(TextStyle& style, bool noScoring) const;
   int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
   int FindViewId(const CC5SpecObject& annotation) const;
+  // The toleranced components, through the tolerancing link of "TTRSBloc": -1 without one.
+  int GetComponentCount() const;
+  // The id of the object of the tree that is the geometry of one component; 0 when it has none,
+  // -1 without a tolerancing link.
+  int GetComponentGeometry(int index) const;
 
  private:
+  // The "Components" block of the tolerancing link; null without one.
+  const CC5SpecObjectData* LinkComponents() const;
+
   const CC5SpecObject* tolerancing_;
   const CC5SpecObject* annotation_;
   TPSBlocks blocks_;
@@ -74,6 +108,11 @@ class CC5TPSAnnotation : public CC5TPSShape {
   int GetLeader(int index, Leader& leader) const;
   int GetView(std::unique_ptr<CC5TPSShape>& view) const;
   int GetViewAxis(std::array<double, 9>& axis) const;
+  // The toleranced components: kMissing without a tolerancing link, when the count is -1.
+  int GetGeometryCount(int& count) const;
+  // The id of the object of the part's tree that is one component's geometry; kMissing when it
+  // has none.
+  int GetGeometryId(int index, int& id) const;
 
   const CC5SpecObject& GetTolerancingObject() const { return tolerancing_; }
   const CC5SpecObject* GetAnnotationObject() const { return annotation_; }
@@ -102,6 +141,13 @@ class CC5TPSTextInside : public CC5TPSAnnotation {
   int GetTextFrame(TextFrame& frame) const;
   // The flag text of a flag note.
   int GetFlagText(std::optional<std::string>& text) const;
+  // A flag note's hyperlinks: the documents of the link table that it names, at most 100.
+  int GetLinkCount(int& count) const;
+  // The stored path of one; kMissing without the document's link table.
+  int GetLink(int index, std::string& path) const;
+
+ private:
+  std::vector<int> LinkKeys() const;
 };
 
 class CC5TPSWeldInside : public CC5TPSTextInside {
@@ -112,6 +158,14 @@ class CC5TPSWeldInside : public CC5TPSTextInside {
   int GetWeldSymbol(int side, int& symbol) const;
   int GetWeldLowCode(int side, int& code) const;
   int GetWeldHighCode(int side, int& code) const;
+  // The identification line: whether it lies on the odd side, is shown, and is of the high kind.
+  int GetIdentificationLine(int& odd, int& shown, int& high) const;
+  // The symbols where the leader meets the reference line: the first and the second.
+  int GetAnchorSymbols(int& first, int& second) const;
+
+ private:
+  // The first int of an attribute of the annotation object.
+  int FirstIntOf(std::string_view attribute, int& value) const;
 };
 
 struct TPSPosition {
@@ -226,8 +280,17 @@ class CC5TPSCoordDimensionInside : public CC5TPSAnnotation {
   int GetTextStyle(TextStyle& style) const;
 };
 
-// A saved display state of the annotations. Its camera, the views and annotations it shows and
-// the bodies it shows or hides are not read.
+// The camera that a capture keeps with itself.
+struct CaptureCamera {
+  int kind = 0;  // 0 none, 1 a named camera of the document, 2 this cached one.
+  std::array<double, 14> values{};
+  bool flag = false;
+};
+
+// A saved display state of the annotations of a part: its cached camera, the annotations that it
+// shows and the bodies that it shows or hides. The views that it shows are not read, and neither
+// are named cameras, the annotations of other documents nor the captures of a product: their
+// entries' layout is not known.
 class CC5TPSCaptureInside : public CC5TPSAnnotation {
  public:
   CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
@@ -241,6 +304,25 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   int GetCaptureOption(bool& option) const;
   int GetText(std::optional<std::string>& text) const;
   int ManagesBodies(bool& manages) const;
+  // kNoShape for a named camera, which is not read.
+  int GetCamera(CaptureCamera& camera) const;
+  // kNoShape in a product.
+  int GetAnnotationCount(int& count) const;
+  // kNoShape for an annotation of another document.
+  int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
+  // The bodies that it shows or hides, by the ids of their features; none unless it manages them.
+  int GetBodyCount(int& count) const;
+  int GetBodyId(int index, int& id) const;
+
+ private:
+  struct Entry {
+    int id = 0;
+    int document = 0;  // 0 for the capture's own.
+  };
+  bool InProduct() const;
+  const std::vector<Entry>& Annotations() const;
+
+  mutable std::optional<std::vector<Entry>> shown_;
 };
 
 class CC5TPSProjectedViewInside : public CC5TPSShape {
@@ -260,7 +342,7 @@ class CC5TPSProjectedViewInside : public CC5TPSShape {
   TPSBlocks blocks_;
   const CC5SpecObject* draftingView_ = nullptr;
   std::vector<int> members_;
-  std::multimap<Kind, int> byKind_;
+  std::map<Kind, std::vector<int>> byKind_;
 };
 
 }  // namespace quilmora::v5::annotation

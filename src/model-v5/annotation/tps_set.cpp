@@ -29,7 +29,7 @@ const CC5SpecAttribute* SetsOf(const CC5SpecObject& owner) {
 }  // namespace
 
 CC5TPSSetInside CC5TPSSetInside::Scan(const TPSBlocks& blocks) {
-  CC5TPSSetInside set(blocks);
+  CC5TPSSetInside set(Indexed(blocks));
   if (blocks.annotation == nullptr) return set;
   for (const CC5SpecObject* object : blocks.annotation->GetDataObjects()) {
     if (!object->HasPrivateData()) continue;
@@ -44,7 +44,7 @@ CC5TPSSetInside CC5TPSSetInside::Scan(const TPSBlocks& blocks) {
 }
 
 CC5TPSSetInside CC5TPSSetInside::Link(const TPSBlocks& blocks, std::optional<int> rootKey) {
-  CC5TPSSetInside set(blocks);
+  CC5TPSSetInside set(Indexed(blocks));
   const CC5SpecBlock* block = blocks.annotation;
   if (block == nullptr) return set;
   const CC5SpecObject* found = nullptr;
@@ -78,23 +78,25 @@ CC5TPSSetInside CC5TPSSetInside::Link(const TPSBlocks& blocks, std::optional<int
 }
 
 void CC5TPSSetInside::DropShownDimensions() {
-  if (blocks_.annotation == nullptr || !members_.contains(Kind::kDimension)) return;
+  const auto dimensions = members_.find(Kind::kDimension);
+  if (blocks_.annotation == nullptr || dimensions == members_.end()) return;
+  // Each datum or tolerance takes out the first dimension that it shows.
+  std::unordered_map<int, int> shownCount;
   for (const Kind owner : {Kind::kDatum, Kind::kTolerance}) {
-    std::vector<int> owners;
-    const auto [first, last] = members_.equal_range(owner);
-    for (auto it = first; it != last; ++it) owners.push_back(it->second);
-    for (const int id : owners) {
+    const auto owners = members_.find(owner);
+    if (owners == members_.end()) continue;
+    for (const int id : owners->second) {
       const CC5SpecObject* object = blocks_.annotation->FindEntryById(id);
-      const int shown = object != nullptr ? AttachedDimensionId(*object) : 0;
-      if (shown <= 0) continue;
-      const auto [dimFirst, dimLast] = members_.equal_range(Kind::kDimension);
-      for (auto it = dimFirst; it != dimLast; ++it)
-        if (it->second == shown) {
-          members_.erase(it);
-          break;
-        }
+      if (const int shown = object != nullptr ? AttachedDimensionId(*object) : 0; shown > 0)
+        ++shownCount[shown];
     }
   }
+  std::erase_if(dimensions->second, [&](int id) {
+    const auto found = shownCount.find(id);
+    if (found == shownCount.end() || found->second == 0) return false;
+    --found->second;
+    return true;
+  });
 }
 
 int CC5TPSSetInside::GetName(std::optional<std::string>& name) const {
@@ -116,17 +118,18 @@ int CC5TPSSetInside::IsShown(int& shown) const {
 }
 
 int CC5TPSSetInside::GetCount(Kind kind, int& count) const {
-  count = static_cast<int>(members_.count(kind));
+  const auto found = members_.find(kind);
+  count = found == members_.end() ? 0 : static_cast<int>(found->second.size());
   return status::kDone;
 }
 
 int CC5TPSSetInside::GetShape(Kind kind, int index, std::unique_ptr<CC5TPSShape>& shape) const {
   shape.reset();
-  const auto [first, last] = members_.equal_range(kind);
-  const auto count = std::distance(first, last);
-  if (index < 0 || index > count) return status::kOutOfRange;
-  if (index == count) return status::kMissing;
-  const int id = std::next(first, index)->second;
+  const auto found = members_.find(kind);
+  const std::size_t count = found == members_.end() ? 0 : found->second.size();
+  if (index < 0 || static_cast<std::size_t>(index) > count) return status::kOutOfRange;
+  if (static_cast<std::size_t>(index) == count) return status::kMissing;
+  const int id = found->second[static_cast<std::size_t>(index)];
   const CC5SpecObject* object = id != 0 && blocks_.annotation != nullptr
                                     ? blocks_.annotation->FindDataObjectById(id)
                                     : nullptr;

@@ -28,12 +28,12 @@ class CC5TPSSetInside : public CC5TPSShape {
 
  private:
   explicit CC5TPSSetInside(const TPSBlocks& blocks) : blocks_(blocks) {}
-  void File(Kind kind, int id) { members_.emplace(kind, id); }
+  void File(Kind kind, int id) { members_[kind].push_back(id); }
   void DropShownDimensions();
 
   TPSBlocks blocks_;
   const CC5SpecObject* set_ = nullptr;
-  std::multimap<Kind, int> members_;
+  std::map<Kind, std::vector<int>> members_;
 };
 
 }  // namespace quilmora::v5::annotation

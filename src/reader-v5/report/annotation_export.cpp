@@ -5,8 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "model-v5/annotation/geometry.h"
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/file.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/features/part_context.h"
 
 namespace quilmora::reader {
 namespace {
@@ -441,8 +445,30 @@ const Shape* As(const std::unique_ptr<ann::CC5TPSShape>& shape) {
 
 // Null when the mode leaves the annotation out or it has no record. A record whose position or
 // style cannot be read keeps its name and shown state.
-SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int mode,
-                             int standard) {
+// Points over each face that the annotation stands on.
+void ExportFaces(const ann::CC5TPSAnnotation& annotation, const AnnotatedGeometry& geometry,
+                 SC5AEntity& entity) {
+  if (geometry.tree == nullptr || geometry.features == nullptr) return;
+  std::vector<int> ids;
+  int count = 0;
+  annotation.GetGeometryCount(count);
+  for (int i = 0; i < count; ++i)
+    if (int id = 0; annotation.GetGeometryId(i, id) == ann::status::kDone) ids.push_back(id);
+  std::vector<double> points;
+  for (v5::CC5Entity* cell : ann::FindAnnotatedCells(ids, *geometry.tree, *geometry.features))
+    if (auto* face = dynamic_cast<v5::CC5Face*>(cell)) {
+      const std::vector<Vec3> samples = ann::SampleFace(*face);
+      if (samples.size() != ann::kFaceSamples) continue;
+      for (const Vec3& point : samples) points.insert(points.end(), {point.x, point.y, point.z});
+      ++entity.faceCount;
+    }
+  if (entity.faceCount == 0) return;
+  entity.facePoints = new double[points.size()];
+  std::ranges::copy(points, entity.facePoints);
+}
+
+SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int mode, int standard,
+                             const AnnotatedGeometry& geometry) {
   const int kind = RecordKindOf(shape->GetKind());
   if (kind == 0) return nullptr;
   int shown = 1;
@@ -457,6 +483,7 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
   shape->GetName(name);
   if (name) entity->name = NewText(*name);
   if (annotation != nullptr) annotation->GetLayer(entity->layer);
+  if (annotation != nullptr) ExportFaces(*annotation, geometry, *entity);
 
   if (const auto* dimension = As<ann::CC5TPSLinearDimensionInside>(shape)) {
     FillDimension(*dimension, reinterpret_cast<SC5LinearDimension&>(*entity));
@@ -515,7 +542,7 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
 }
 
 void ExportView(const ann::CC5TPSProjectedViewInside& view, const std::array<double, 9>& axis,
-                int mode, int standard, SC5AView& out) {
+                int mode, int standard, const AnnotatedGeometry& geometry, SC5AView& out) {
   int shown = 0;
   view.IsShown(shown);
   out.shown = shown == 1;
@@ -538,7 +565,7 @@ void ExportView(const ann::CC5TPSProjectedViewInside& view, const std::array<dou
   for (int i = 0; i < count; ++i)
     if (std::unique_ptr<ann::CC5TPSShape> shape;
         view.GetAnnotation(i, shape) == ann::status::kDone && shape)
-      out.annotations[i] = ExportAnnotation(shape, mode, standard);
+      out.annotations[i] = ExportAnnotation(shape, mode, standard, geometry);
 }
 
 }  // namespace
@@ -559,7 +586,8 @@ int StandardCodeOf(const std::optional<std::string>& name) {
   return 0;
 }
 
-int ExportAnnotationSet(const ann::CC5TPSSetInside& set, int mode, SC5AData& data) {
+int ExportAnnotationSet(const ann::CC5TPSSetInside& set, int mode, SC5AData& data,
+                        const AnnotatedGeometry& geometry) {
   int shown = 1;
   set.IsShown(shown);
   if (!PassesMode(mode, shown)) return 1;
@@ -580,12 +608,13 @@ int ExportAnnotationSet(const ann::CC5TPSSetInside& set, int mode, SC5AData& dat
     std::array<double, 9> axis{};
     // A view without its axes stays empty.
     if (view == nullptr || view->GetViewAxis(axis) != ann::status::kDone) continue;
-    ExportView(*view, axis, mode, data.standard, data.views[v]);
+    ExportView(*view, axis, mode, data.standard, geometry, data.views[v]);
   }
   return 0;
 }
 
-int ExportDocumentAnnotations(const os::Path& document, bool product, int mode, SC5AData& data) {
+int ExportDocumentAnnotations(const os::Path& document, bool product, int mode, SC5AData& data,
+                              const AnnotatedGeometry& geometry) {
   try {
     v5::C5File file;
     if (file.Open(document) != v5::file_status::kOk) return -1;
@@ -594,7 +623,7 @@ int ExportDocumentAnnotations(const os::Path& document, bool product, int mode, 
     if (set == nullptr) return -2;
     bool displayed = true;
     if (set->IsEditorVisible(displayed) != ann::status::kDone || !displayed) return -3;
-    return ExportAnnotationSet(*set, mode, data);
+    return ExportAnnotationSet(*set, mode, data, geometry);
   } catch (const std::exception&) {
     return -4;
   }
@@ -605,8 +634,14 @@ void ReportAnnotations(const AnnotationReport& report, const os::Path& document,
   AnnotationData data = NewAnnotationData();
   data->name = NewText(report.name);
   if (!report.outputPath.empty()) data->path = NewText(report.outputPath);
-  if (ExportDocumentAnnotations(document, product, AnnotationModeOf(report.visibilityOption),
-                                *data) < 0)
+  std::optional<v5::PartFeatureContext> features;
+  AnnotatedGeometry geometry;
+  if (report.part != nullptr && report.part->GetFeatureTree() != nullptr) {
+    features.emplace(*report.part);
+    geometry = {report.part->GetFeatureTree(), features->Get()};
+  }
+  if (ExportDocumentAnnotations(document, product, AnnotationModeOf(report.visibilityOption), *data,
+                                geometry) < 0)
     return;
   const Matrix4 matrix = ToMatrix(report.placement);
   report.callback(data.get(), report.name.c_str(), matrix.data());

@@ -54,6 +54,9 @@ void FreeLeaders(SC5AEntity& entity) {
 void FreeEntityTexts(SC5AEntity& entity) {
   delete[] entity.name;
   delete[] entity.fontName;
+  delete[] entity.facePoints;
+  entity.facePoints = nullptr;
+  entity.faceCount = 0;
   FreeLeaders(entity);
 }
 
@@ -69,6 +72,8 @@ void CopyEntity(const SC5AEntity& from, SC5AEntity& to) {
     return copy;
   });
   if (to.leaders == nullptr) to.leaderCount = 0;
+  to.facePoints = CopyPlain(from.facePoints, 3 * ZQM_FACE_SAMPLES * from.faceCount);
+  if (to.facePoints == nullptr) to.faceCount = 0;
 }
 
 void FreeTarget(SC5DatumTarget& target) {

@@ -6,6 +6,7 @@
 #include "common/pool/thread_pool.h"
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
+#include "reader-v5/report/annotation_export.h"
 #include "reader-v5/run/part_build.h"
 #include "reader-v5/run/v4_component.h"
 #include "translation/message_ids.h"
@@ -106,6 +107,13 @@ void CExpPsProduct::AddChild(const v5::CC5ProdAsm& child, const Run::Place& pare
   if (!CheckLink(child)) return;
   if (child.kind == NodeKind::kProduct) run_.events.MeetComponentFile(child.path);
   const Transform placement = ToKernelPlacement(child.GetTransform());
+  // A sub-product keeps a set of its own, which the host is given once, where it is first met.
+  if (child.kind == NodeKind::kProduct && annotatedProducts_.insert(child.path).second)
+    ReportAnnotations({.callback = run_.host.annotationCallback,
+                       .visibilityOption = run_.host.settings.visibilityMode,
+                       .name = PartNameOf(child.path),
+                       .placement = parent.placement * placement},
+                      child.path, true);
   std::optional<SelectionLevel> selection;
   if (parent.selection) selection = parent.selection->AddComponentSelectionItem(NameOf(child));
   Level below = WalkProduct(child, {.isComponent = true,

@@ -67,6 +67,8 @@ class CExpPsProduct {
   std::map<std::string, std::optional<Component>> translatedFiles_;
   // By document. An outer product may move or hide what lies in one of its copies of a sub-product.
   std::map<std::string, std::vector<BuiltLevel>> builtLevels_;
+  // The sub-products whose annotation sets the host has been given.
+  std::set<std::string> annotatedProducts_;
 };
 
 }  // namespace quilmora::reader

@@ -199,7 +199,8 @@ Run::PartResult Run::TranslatePart(OpenedPart& opened, const std::string& path,
                      .visibilityOption = host.settings.visibilityMode,
                      .name = name,
                      .outputPath = context,
-                     .placement = place.placement},
+                     .placement = place.placement,
+                     .part = &part},
                     path, false);
   ReportKnowledge(part, path, name);
   return {translator.GetBodies(), translator.GetCounters()};

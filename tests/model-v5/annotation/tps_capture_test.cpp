@@ -1,0 +1,128 @@
+// tps_capture_test.cpp: what a capture shows: its annotations, its cached camera, its bodies.
+#include <gtest/gtest.h>
+
+#include "model-v5/annotation/tps.h"
+#include "model-v5/spec/spec_tree_builder.h"
+
+namespace quilmora::v5::annotation {
+namespace {
+
+using Data = SpecTreeBuilder::Data;
+using Ints = std::vector<int>;
+
+constexpr std::string_view kCaptureName = "c0074552099b11d6be990003479ec69d.1";
+
+// A text and a capture, whose own blocks each case gives.
+struct CapturedPart {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations;
+
+  CapturedPart(std::vector<Data> capture, SpecContainer kind = SpecContainer::kPart,
+               bool managesBodies = false)
+      : annotations(kind) {
+    CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
+    CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+    drafting.Add(110, "DrwAnnotation", {15, 114}, &dressUp);
+    annotations.AddData(10, "f4a2d3943ddc11d3a929006094b99c4b.1", "CATTPSText",
+                        {{.name = "AnnotBloc", .refs = {110}}});
+    annotations.AddData(51, std::string(kCaptureName) + "0", "CATTPSCapture", {});
+    CC5SpecObject& own =
+        annotations.AddData(50, std::string(kCaptureName), "CATTPSCapture", std::move(capture));
+    if (managesBodies) annotations.Set(own, "TPSManageHideShowBody", Ints{1});
+  }
+
+  std::unique_ptr<CC5TPSShape> Capture() const {
+    const TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+    return CreateShape(*annotations.Block().FindDataObjectById(50), blocks);
+  }
+};
+
+const CC5TPSCaptureInside& AsCapture(const std::unique_ptr<CC5TPSShape>& shape) {
+  const auto* capture = dynamic_cast<const CC5TPSCaptureInside*>(shape.get());
+  EXPECT_NE(capture, nullptr);
+  return *capture;
+}
+
+// Captures and missing objects that it lists are none of its annotations; a reference past its
+// names' objects is one of another document, which is not read.
+TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
+  const CapturedPart part({{.name = "CaptureBloc", .refs = {57}, .names = {10, 51, 99}}});
+  const std::unique_ptr<CC5TPSShape> shape = part.Capture();
+  const CC5TPSCaptureInside& capture = AsCapture(shape);
+  int count = 0;
+  EXPECT_EQ(capture.GetAnnotationCount(count), status::kDone);
+  // Text 10, then the reference that comes with it, and nothing for capture 51 or for 99.
+  ASSERT_EQ(count, 2);
+  std::unique_ptr<CC5TPSShape> shown;
+  EXPECT_EQ(capture.GetAnnotation(0, shown), status::kDone);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetKind(), Kind::kText);
+  EXPECT_EQ(capture.GetAnnotation(1, shown), status::kNoShape);
+  EXPECT_EQ(capture.GetAnnotation(2, shown), status::kOutOfRange);
+
+  const CapturedPart product({{.name = "CaptureBloc", .names = {10}}}, SpecContainer::kTolerancing);
+  const std::unique_ptr<CC5TPSShape> inProduct = product.Capture();
+  EXPECT_EQ(AsCapture(inProduct).GetAnnotationCount(count), status::kNoShape);
+}
+
+TEST(Capture, KeepsItsCachedCamera) {
+  std::vector<double> values(14);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) / 2;
+  const struct {
+    const char* name;
+    std::vector<Data> blocks;
+    int result, kind;
+    bool flag;
+  } cases[] = {
+      {"cached", {{.name = "CacheCam", .ints = {1, 1}, .doubles = values}}, status::kDone, 2, true},
+      {"one value short",
+       {{.name = "CacheCam", .ints = {1, 1}, .doubles = {values.begin(), values.end() - 1}}},
+       status::kDone,
+       0,
+       true},
+      {"not in use",
+       {{.name = "CacheCam", .ints = {0, 0}, .doubles = values}},
+       status::kDone,
+       0,
+       false},
+      {"none", {}, status::kDone, 0, false},
+      // A named camera of the document, which is not read.
+      {"named",
+       {{.name = "CaptureViewBloc", .refs = {900}},
+        {.name = "CacheCam", .ints = {1, 1}, .doubles = values}},
+       status::kNoShape,
+       0,
+       false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const CapturedPart part(row.blocks);
+    const std::unique_ptr<CC5TPSShape> shape = part.Capture();
+    CaptureCamera camera;
+    EXPECT_EQ(AsCapture(shape).GetCamera(camera), row.result);
+    EXPECT_EQ(camera.kind, row.kind);
+    EXPECT_EQ(camera.flag, row.flag);
+    EXPECT_EQ(camera.values[13], row.kind == 2 ? 6.5 : 0.0);
+  }
+}
+
+TEST(Capture, NamesTheBodiesItManages) {
+  const std::vector<Data> bodies{{.name = "PartBodyBloc", .names = {700, 701}}};
+  for (const bool manages : {false, true}) {
+    const CapturedPart part(bodies, SpecContainer::kPart, manages);
+    const std::unique_ptr<CC5TPSShape> shape = part.Capture();
+    const CC5TPSCaptureInside& capture = AsCapture(shape);
+    int count = -1;
+    EXPECT_EQ(capture.GetBodyCount(count), status::kDone);
+    ASSERT_EQ(count, manages ? 2 : 0);
+    Ints ids;
+    for (int i = 0; i < count; ++i)
+      if (int id = 0; capture.GetBodyId(i, id) == status::kDone) ids.push_back(id);
+    EXPECT_EQ(ids, manages ? (Ints{700, 701}) : Ints{});
+    int id = 0;
+    EXPECT_EQ(capture.GetBodyId(count, id), status::kOutOfRange);
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::v5::annotation
