@@ -56,6 +56,8 @@ class SpecReader {
   void ReadTypeTable();
   void ReadExtensions(CC5SpecObject& object);
   void ReadExtensionValue(CC5SpecProperty& property);
+  // One value of a list in which each value is led by its code.
+  void SkipCodedValue(int code);
   void ReadDataExtensions(CC5SpecObject& object);
   void CutParentCycles();
 

@@ -89,6 +89,20 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
   }
 }
 
+// A list extension leads each value with its code: names, numbers and doubles in one list.
+TEST(SpecBlock, ReadsAListExtensionWhoseValuesAreOfSeveralKinds) {
+  TreeBuilder tree;
+  const Ref table = tree.Add(kPad, "Table", kPartBody);
+  constexpr std::uint8_t kText = 0x80 + 15, kNumber = 0x80 + 4, kDouble = 0x80 + 7;
+  tree.ExtendCoded(table, "FormatIDs", 12,
+                   {0x80 + 5, kText, 0, 2, 0, 0, 0, 'A', '4', kNumber, 0x80, 0xFF, 0xFF, 0xFF, 0xFF,
+                    kNumber, 0x82, kDouble, 231});
+  tree.Hide(table);
+  const auto block = tree.Read();
+  ASSERT_EQ(block->GetStatus(), SpecReadStatus::kDone) << block->GetError();
+  EXPECT_TRUE(block->FindObjectById(table.id)->HasExtension("VPGlobal"));
+}
+
 TEST(SpecBlock, IsEmptyAfterDamage) {
   TreeBuilder tree;
   tree.Hide(tree.Add(kPad, "Pad", kPartBody));
