@@ -128,7 +128,7 @@ class CC5PartInside::Loader final : public C5ContainerReader {
 
 CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
                              const C5OpenOptions& options)
-    : path_(file.GetPath()), type_(probe.type), options_(options) {
+    : path_(file.GetPath()), type_(probe.type), options_(options), problems_(file.GetProblems()) {
   C5SetLibraryState(kClear);
   SetVisibilityFilter(options.visibility);
   Loader loader(*this);

@@ -45,7 +45,8 @@ std::map<int, int> MapIds(const CC5SpecObject& object, std::string_view list) {
 
 }  // namespace
 
-CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file) : path_(file.GetPath().string()) {
+CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file)
+    : path_(file.GetPath().string()), problems_(file.GetProblems()) {
   C5SetLibraryState(library_state::kClear);
   DrawingLoader loader;
   C5FileLoadPart(file, {.readAnnotations = true}, loader, LoadMode::kDrawingOnly);

@@ -41,6 +41,7 @@ CC5Product::CC5Product(const os::Path& path, const C5OpenOptions& options)
     : foldNames_(options.foldToLatin1) {
   const CC5ProdApp& reader = GetReader(path);
   state_ = reader.GetState();
+  problems_ = reader.GetProblems();
   error_ = reader.GetKind() == NodeKind::kPart ? "is a part, not a product" : reader.GetError();
   if (!error_.empty()) return;
   root_ = BuildRoot(reader);

@@ -17,6 +17,8 @@ class CC5Product {
   // A library_state.
   int GetState() const { return state_; }
   const std::string& GetError() const { return error_; }
+  // Those of the product's own file.
+  const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
   // An instance object and its mirrors in the enclosing assemblies, innermost first.
@@ -33,6 +35,7 @@ class CC5Product {
   bool foldNames_;
   int state_ = 0;
   std::string error_;
+  std::vector<std::string> problems_;
   std::map<os::Path, CC5ProdApp> readers_;  // Each file is read once.
   std::optional<CC5ProdAsm> root_;
 

@@ -49,6 +49,7 @@ void CC5ProdApp::Fail(int state, std::string error) {
 }
 
 void CC5ProdApp::ReadContainers(const C5File& file, bool foldNames) {
+  problems_ = file.GetProblems();
   const bool isPart = file.FindContainer("CATPrtCont") != nullptr;
   const C5ContainerEntry* container = FindProductContainer(file);
   if (isPart) kind_ = NodeKind::kPart;

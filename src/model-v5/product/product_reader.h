@@ -25,6 +25,8 @@ class CC5ProdApp {
   // A library_state, and the same in words.
   int GetState() const { return state_; }
   const std::string& GetError() const { return error_; }
+  // Damage that the reading passed over, in words for the user.
+  const std::vector<std::string>& GetProblems() const { return problems_; }
   const std::optional<ContainerId>& GetDocumentId() const { return documentId_; }
   // Null if the file has no product structure.
   const CC5SpecObject* GetRoot() const { return block_ ? block_->GetRootObject() : nullptr; }
@@ -43,6 +45,7 @@ class CC5ProdApp {
   NodeKind kind_ = NodeKind::kOther;
   int state_ = 0;
   std::string error_;
+  std::vector<std::string> problems_;
   std::optional<ContainerId> documentId_;
   CC5DocProp properties_;
   std::unique_ptr<CC5SpecBlock> block_;
