@@ -75,6 +75,8 @@ Json FeatureJson(const v5::TreeFeature& feature) {
   Json entry{{"name", name}, {"type", type}, {"depth", feature.depth}};
   // A kind that no reader reads is named, not left out.
   if (!feature.reader) entry["reader"] = nullptr;
+  // Damage came before all of it was read.
+  if (node.IsPartlyRead()) entry["unknown"] = true;
   return entry;
 }
 
@@ -158,8 +160,9 @@ void PrintFeatures(const InfoJson& info) {
     fmt::print("  {}: {}\n", Text(relation["name"]), Text(relation["text"]));
   if (!info.value("features", Json::array()).empty()) fmt::print("features\n");
   for (const Json& feature : info.value("features", Json::array()))
-    fmt::print("  {:{}}{}  ({}){}\n", "", 2 * feature.value("depth", 0), Text(feature["name"]),
-               Text(feature["type"]), feature.contains("reader") ? "  no reader" : "");
+    fmt::print("  {:{}}{}  ({}){}{}\n", "", 2 * feature.value("depth", 0), Text(feature["name"]),
+               Text(feature["type"]), feature.contains("reader") ? "  no reader" : "",
+               feature.contains("unknown") ? "  unknown" : "");
 }
 
 }  // namespace quilmora::cli

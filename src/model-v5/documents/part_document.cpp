@@ -178,6 +178,8 @@ void CC5PartInside::FinishOpen(ByteView naming) {
 // the part would then seem to show nothing, for no reason that the user could see.
 void CC5PartInside::CheckShownBodies() {
   const C5GeomContext& geometry = GetContext();
+  // Geometry that could not be read has been reported as such.
+  if (state_ == kLoadFailed) return;
   for (const int id : geometry.GetSeeBodies()) {
     const int index = geometry.FindRecord(static_cast<std::uint32_t>(id));
     const int type = index < 0 ? kNoValue : geometry.GetType(index);
@@ -227,7 +229,11 @@ CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
     if (slot->block->GetStatus() == SpecReadStatus::kDamaged)
       Report(route->failure, Damage(route->content, slot->block->GetError()));
   }
-  return slot->block->GetStatus() == SpecReadStatus::kDone ? slot->block.get() : nullptr;
+  // A damaged tree keeps what was read before the damage.
+  const bool usable =
+      slot->block->GetStatus() == SpecReadStatus::kDone ||
+      (slot->block->GetStatus() == SpecReadStatus::kDamaged && !slot->block->GetObjects().empty());
+  return usable ? slot->block.get() : nullptr;
 }
 
 const CC5SpecBlock* CC5PartInside::GetSpecBlock(ContainerKind kind) { return ReadSpecBlock(kind); }

@@ -97,9 +97,15 @@ bool SpecReader::Read() {
       ReadDataExtensions(entry);
     else
       ReadExtensions(entry);
+    ++block_.wholeEntries_;
   }
   CloseFrame(extensions);
   return true;
+}
+
+void SpecReader::MarkPartlyRead(CC5SpecBlock& block) {
+  for (std::size_t i = block.wholeEntries_; i < block.entries_.size(); ++i)
+    block.entries_[i].isPartlyRead_ = true;
 }
 
 void SpecReader::SkipStrings(std::size_t count) {

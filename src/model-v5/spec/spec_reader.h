@@ -24,6 +24,8 @@ class SpecReader {
 
   // False when the stream is too old to be read; throws a FormatError when it is damaged.
   bool Read();
+  // After damage: marks the entries that were not read whole.
+  static void MarkPartlyRead(CC5SpecBlock& block);
 
  private:
   // What a reference item names: an object of this block, or something in another container.
