@@ -4,10 +4,10 @@
 // with the settings bytes that those targets expect. Transmit files and V4 files go whole.
 #include <fmt/core.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
+#include "model-v5/container/dispatch.h"
 #include "model-v5/container/file.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/spec/spec_stream.h"
@@ -23,23 +23,6 @@ namespace fs = std::filesystem;
 
 // The display mesh's release is the geometry's level less this.
 constexpr int kCgrLevelOffset = 2;
-
-struct SpecRoute {
-  std::string_view container;
-  SpecContainer kind;
-};
-
-constexpr SpecRoute kSpecRoutes[] = {
-    {"CATPrtCont", SpecContainer::kPart},
-    {"CATMaterialCont", SpecContainer::kMaterial},
-    {"CATDrwCont", SpecContainer::kDrawing},
-    {"CATTTRSCont", SpecContainer::kTolerancing},
-    {"contmeasure", SpecContainer::kMeasure},
-    {"CATTechnoResultContainer", SpecContainer::kTechnoResult},
-    {"CATCameraContainer", SpecContainer::kCamera},
-    {"CATSelSetsCont", SpecContainer::kSelectionSets},
-    {"CATXDocLinkCont", SpecContainer::kDocumentLink},
-};
 
 class Seeds {
  public:
@@ -93,11 +76,9 @@ bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, 
           isProduct ? SpecContainer::kProductStructure : SpecContainer::kProductDocument;
       written &=
           seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(kind), 0}, content);
-    } else if (const auto* route =
-                   std::ranges::find(kSpecRoutes, entry.name, &SpecRoute::container);
-               route != std::end(kSpecRoutes)) {
-      written &= seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(route->kind), 0},
-                                         content);
+    } else if (const std::optional<SpecContainer> tree = C5PartTreeOfContainer(entry.name)) {
+      written &=
+          seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(*tree), 0}, content);
     }
   }
   return written;

@@ -71,6 +71,7 @@ Json DescribeComponent(const v5::CC5ProdAsm& node) {
 
 void DescribeProduct(const os::Path& path, Json& info) {
   const v5::CC5Product product(path);
+  for (const std::string& problem : product.GetProblems()) info["problems"].push_back(problem);
   if (product.GetRoot() == nullptr) return info["problems"].push_back(product.GetError());
   for (const v5::CC5ProdAsm& child : product.GetRoot()->children)
     info["components"].push_back(DescribeComponent(child));

@@ -33,22 +33,6 @@ std::string LiteralText(const CC5SpecObject* literal) {
   return texts.empty() ? std::string() : std::string(texts.front());
 }
 
-// A number as a dimension shows it: rounded to its precision, without trailing zeros.
-std::string FormatNumber(double value, double precision) {
-  if (!(precision > 0) || precision > 1) precision = 0.01;
-  int decimals = 0;
-  while (decimals < 6 && std::abs(precision * std::pow(10, decimals) -
-                                  std::round(precision * std::pow(10, decimals))) > 1e-9)
-    ++decimals;
-  const double rounded = std::round(value / precision) * precision;
-  std::string text = fmt::format("{:.{}f}", rounded, decimals);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text == "-0" ? "0" : text;
-}
-
 // "R", or a symbol by its name in angle brackets: "<DIAMETER>".
 std::string SymbolText(const std::optional<std::string>& stored) {
   if (!stored) return {};
@@ -67,22 +51,16 @@ std::string DimensionText(const CC5DrwDimensionInside& dimension) {
     value = *typed;
   } else {
     const double measure = dimension.GetMeasure().value;
-    value = FormatNumber(dimension.IsAngular() ? measure * 180 / std::numbers::pi : measure,
-                         dimension.GetFormatPrecision().value);
+    value = DrwFormatNumber(dimension.IsAngular() ? measure * 180 / std::numbers::pi : measure,
+                            dimension.GetFormatPrecision().value);
     if (dimension.IsAngular()) value += "°";
   }
   const auto texts = dimension.GetTextList().value;
   const auto symbols = dimension.GetTextPair().value;
   std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
                       SymbolText(symbols[1]) + texts[1].value_or("");
-  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value) {
-    const double precision = dimension.GetFormatPrecision().value;
-    if (tolerance->upper == -tolerance->lower)
-      shown += " ±" + FormatNumber(tolerance->upper, precision);
-    else
-      shown += fmt::format(" +{} {}", FormatNumber(tolerance->upper, precision),
-                           FormatNumber(tolerance->lower, precision));
-  }
+  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
+    shown += " " + DrwToleranceText(*tolerance, dimension.GetFormatPrecision().value);
   for (const std::size_t i : {2, 3})
     if (texts[i]) shown += "\n" + *texts[i];
   return shown;

@@ -110,6 +110,8 @@ Json FeatureJson(const v5::TreeFeature& feature, Json& problems) {
     name = feature.reader->GetDisplayName().Or(name);
   Json entry{{"name", name}, {"type", type}, {"depth", feature.depth}};
   // A kind that no reader reads is named, not left out.
+  // Damage came before all of it was read.
+  if (node.IsPartlyRead()) entry["unknown"] = true;
   if (!feature.reader) {
     entry["reader"] = nullptr;
     return entry;
@@ -283,6 +285,7 @@ void PrintFeatures(const InfoJson& info) {
   for (const Json& feature : info.value("features", Json::array())) {
     std::string values = MainValues(feature.value("attributes", Json::object()));
     if (feature.contains("reader")) values = "no reader";
+    if (feature.contains("unknown")) values += values.empty() ? "unknown" : ", unknown";
     fmt::print("  {:{}}{}  {}{}{}\n", "", 2 * feature.value("depth", 0), Text(feature["name"]),
                Text(feature["type"]), values.empty() ? "" : "  ", values);
   }

@@ -60,6 +60,34 @@ TEST(Info, ListsTheTolerancingAnnotationsOfACgrDocument) {
     EXPECT_NE(result.out.find(text), std::string::npos) << result.out << " lacks " << text;
 }
 
+// The header of a product names no release after V5R26, so a later one is told by its summary.
+TEST(Info, RefusesAProductOfALaterReleaseAndNamesTheRelease) {
+  const os::TemporaryFolder folder;
+  const os::Path path = folder / "Later.CATProduct";
+  constexpr int kRelease26 = 16;
+  writer::CCatiaV5Session::InitializeV5Session();
+  ASSERT_EQ(writer::CCatV5Module::InitializeCATProduct(kRelease26), 0);
+  ASSERT_GT(writer::CCatV5Module::CreateV5File(path.native()), 0);
+  ASSERT_EQ(writer::CCatiaV5Session::TerminateV5Session(), 0);
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(path, bytes));
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find("<Release>26/");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "<Release>28/");
+  ASSERT_FALSE(os::WriteFile(path, AsBytes(text)));
+
+  const test::RunResult info = RunQuilmora({"info", path, "--json"});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  const nlohmann::json json = nlohmann::json::parse(info.out);
+  EXPECT_EQ(json["kind"], "unsupported");
+  EXPECT_EQ(json["release"], 28);
+  EXPECT_NE(info.err.find("later release of CATIA (V5R28)"), std::string::npos) << info.err;
+  const test::RunResult import = RunQuilmora({"import", path, "-o", folder / "Later.x_t"});
+  EXPECT_NE(import.exitCode, 0);
+  EXPECT_NE(import.err.find("later than V5R26"), std::string::npos) << import.err;
+}
+
 TEST(Info, DescribesEveryRealDocument) {
   SKIP_WITHOUT_CORPUS();
   const struct {
@@ -68,7 +96,7 @@ TEST(Info, DescribesEveryRealDocument) {
   } suites[] = {
       {"part", {"part\nrelease    V5R", "bodies\n", "CGMGeom", "CATPrtCont"}},
       {"product", {"product\nrelease    V5R", "components", "CATProdCont"}},
-      {"later release", {"unsupported", "CGMGeom", "CATPrtCont"}},
+      {"later release", {"unsupported\nrelease    V5R", "containers"}},
   };
   for (const auto& [kind, texts] : suites) {
     for (const test::CorpusCase& real : test::CorpusCases(kind)) {

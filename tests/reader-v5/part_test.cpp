@@ -2,6 +2,8 @@
 #include <map>
 
 #include "library_fixture.h"
+#include "model-v5/container/file.h"
+#include "os/files.h"
 #include "support/corpus.h"
 
 namespace quilmora::reader {
@@ -58,6 +60,33 @@ TEST_F(Part, EachFailureHasItsCode) {
   }
   EXPECT_EQ(AMBRISK(ZQM_ValidateInputFile)(nullptr), TVX_NULL_ARGUMENT);
   EXPECT_EQ(AMBRISK(ZQM_ValidateInputFile)(plate.c_str()), ZQM_IS_PART);
+}
+
+// Damage that leaves the list of shown bodies naming a record that is gone is named as such.
+TEST_F(Part, AListOfShownBodiesThatNamesAMissingRecordIsDamage) {
+  const os::TemporaryFolder apart;  // The damaged file obeys no rule of real files.
+  const os::Path path = test::WritePart(apart / "Shown.CATPart", [] {});
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(path, bytes));
+  {
+    v5::C5File file;
+    ASSERT_EQ(file.Open(bytes), 0);
+    const v5::C5ContainerEntry* shown = file.FindContainer("CATSeeBodyCont");
+    ASSERT_NE(shown, nullptr);
+    // Its stream lies in one piece, where the view of it points.
+    const ByteView stored = file.ViewContainer(shown).View(), whole = file.ViewBytes().View();
+    ASSERT_TRUE(stored.size() >= 12 && stored.data() >= whole.data() &&
+                stored.data() + stored.size() <= whole.data() + whole.size());
+    const auto at = static_cast<std::size_t>(stored.data() - whole.data());
+    // One list of one body, record 999; the other lists empty.
+    const std::uint8_t lists[] = {1, 0, 0, 0, 0xE7, 3, 0, 0, 0, 0, 0, 0};
+    std::ranges::copy(lists, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  ASSERT_FALSE(os::WriteFile(path, bytes));
+  EXPECT_EQ(TranslateToFile(path, apart / "out.x_t"), TVX_INPUT_NOT_SUPPORTED);
+  EXPECT_NE(losses_.find("its list of shown bodies names record 999, which the file does not hold"),
+            std::string::npos)
+      << losses_;
 }
 
 TEST_F(Part, AFullDiskOrAClosedDocumentLeavesTheOldFile) {

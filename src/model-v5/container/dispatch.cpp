@@ -18,6 +18,8 @@ struct Route {
   ContainerKind kind;
   bool (*wanted)(Options);
   int firstLevel = kFirstLevelWithSpec;
+  // The specification tree that it holds in a part, if any.
+  std::optional<SpecContainer> tree = std::nullopt;
 };
 
 constexpr bool Always(Options) { return true; }
@@ -27,21 +29,30 @@ constexpr bool WithAnnotations(Options o) { return o.readAnnotations; }
 constexpr Route kRoutes[] = {
     {"CATSeeBodyCont", ContainerKind::kSeeBody, Always, 0},
     {"CATMFBRP", ContainerKind::kBrepNaming, WithSpec},
-    {"CATPrtCont", ContainerKind::kPart, WithSpec},
+    {"CATPrtCont", ContainerKind::kPart, WithSpec, kFirstLevelWithSpec, SpecContainer::kPart},
     {"CATMaterialCont", ContainerKind::kMaterial,
-     [](Options o) { return o.readSpec && o.readMaterials; }},
-    {"CATDrwCont", ContainerKind::kDrawing, WithAnnotations},
-    {"CATTTRSCont", ContainerKind::kTolerancing, WithAnnotations},
-    {"CATProdCont", ContainerKind::kProduct, Always},
+     [](Options o) { return o.readSpec && o.readMaterials; }, kFirstLevelWithSpec,
+     SpecContainer::kMaterial},
+    {"CATDrwCont", ContainerKind::kDrawing, WithAnnotations, kFirstLevelWithSpec,
+     SpecContainer::kDrawing},
+    {"CATTTRSCont", ContainerKind::kTolerancing, WithAnnotations, kFirstLevelWithSpec,
+     SpecContainer::kTolerancing},
+    {"CATProdCont", ContainerKind::kProduct, Always, kFirstLevelWithSpec,
+     SpecContainer::kProductDocument},
     {"CATStdCont", ContainerKind::kStandard, WithSpec},
     {"CATCGRCont", ContainerKind::kCgr,
      [](Options o) { return (o.readVisu && o.readGeometry) || o.IsVisuOnly(); }},
-    {"contmeasure", ContainerKind::kMeasure, WithSpec},
-    {"CATTechnoResultContainer", ContainerKind::kTechnoResult, WithSpec},
-    {"CATCameraContainer", ContainerKind::kCamera, WithSpec},
+    {"contmeasure", ContainerKind::kMeasure, WithSpec, kFirstLevelWithSpec,
+     SpecContainer::kMeasure},
+    {"CATTechnoResultContainer", ContainerKind::kTechnoResult, WithSpec, kFirstLevelWithSpec,
+     SpecContainer::kTechnoResult},
+    {"CATCameraContainer", ContainerKind::kCamera, WithSpec, kFirstLevelWithSpec,
+     SpecContainer::kCamera},
     {"CATSelSetsCont", ContainerKind::kSelectionSets,
-     [](Options o) { return o.readSpec && o.readSelectionSets; }},
-    {"CATXDocLinkCont", ContainerKind::kDocLink, WithSpec},
+     [](Options o) { return o.readSpec && o.readSelectionSets; }, kFirstLevelWithSpec,
+     SpecContainer::kSelectionSets},
+    {"CATXDocLinkCont", ContainerKind::kDocLink, WithSpec, kFirstLevelWithSpec,
+     SpecContainer::kDocumentLink},
 };
 
 void ReadAllNamed(const C5File& file, std::string_view name, ContainerKind kind,
@@ -85,6 +96,11 @@ void ReadEverything(const C5File& file, Options options, C5ContainerReader& read
 }
 
 }  // namespace
+
+std::optional<SpecContainer> C5PartTreeOfContainer(std::string_view name) {
+  const Route* route = std::ranges::find(kRoutes, name, &Route::name);
+  return route != std::end(kRoutes) ? route->tree : std::nullopt;
+}
 
 void C5FileLoadPart(const C5File& file, const C5OpenOptions& options, C5ContainerReader& reader,
                     LoadMode mode) {

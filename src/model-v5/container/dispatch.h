@@ -2,6 +2,7 @@
 #pragma once
 #include "model-v5/container/file.h"
 #include "model-v5/container/open_options.h"
+#include "model-v5/spec/spec_stream.h"
 
 namespace quilmora::v5 {
 
@@ -45,6 +46,10 @@ enum class LoadMode {
   kDrawingOnly,  // The document properties and "CATDrwCont".
   kPropertiesOnly,
 };
+
+// The specification tree that a part's container of that name holds; none for a container that
+// holds none, or that a part does not read.
+std::optional<SpecContainer> C5PartTreeOfContainer(std::string_view name);
 
 // Hands over the document properties, then the geometry, whose level decides what else can be
 // read, then the other containers that the options ask for, in the order of the file.

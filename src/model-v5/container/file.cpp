@@ -1,6 +1,8 @@
 // file.cpp: opens a V5 file and ties each container to its bytes.
 #include "model-v5/container/file.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -111,8 +113,7 @@ int C5File::Open(Bytes bytes, std::shared_ptr<const os::MappedFile> mapped) {
 
   if (!LoadIndex()) return Fail(file_status::kUnreadable, "is damaged: it has no index");
   BuildContainerList();
-  if (!MapContainers())
-    return Fail(file_status::kUnreadable, "is damaged: a name table cannot be read");
+  MapContainers();
   return file_status::kOk;
 }
 
@@ -149,13 +150,12 @@ void C5File::BuildContainerList() {
 }
 
 // A container kept outside "Data" is a storage named by its identifier, with a "Cont_" stream.
-bool C5File::MapContainers() {
+void C5File::MapContainers() {
   constexpr std::string_view kDataPrefix = "Cont_";
   std::unordered_map<std::string, C5ContainerEntry*> byIdentifier;
   for (C5ContainerEntry& entry : containers_)
     byIdentifier.try_emplace(C5FileFormatId(entry.id), &entry);
 
-  bool sound = true;
   for (std::size_t i = 0; i < directory_.rows.size(); ++i) {
     const C5FileDirectoryRow& row = directory_.rows[i];
     if (row.name.starts_with(kDataPrefix)) {
@@ -163,11 +163,14 @@ bool C5File::MapContainers() {
       if (found == byIdentifier.end()) continue;
       found->second->dataRow = i;
       found->second->size = row.size;
-    } else if (row.size > 0 && byIdentifier.contains(row.name)) {
-      sound = sound && C5FileReadNameTable(ReadStream(&row));
+    } else if (row.size > 0 && byIdentifier.contains(row.name) &&
+               !C5FileReadNameTable(ReadStream(&row))) {
+      // Nothing reads these tables; the container is found by its "Cont_" stream all the same.
+      const std::string& name = byIdentifier[row.name]->name;
+      problems_.push_back(fmt::format("the name table of its container {} is damaged",
+                                      name.empty() ? row.name : name));
     }
   }
-  return sound;
 }
 
 const C5FileDirectoryRow* C5File::FindStream(std::string_view name) const {

@@ -53,6 +53,8 @@ class C5File {
   [[nodiscard]] int Open(Bytes bytes);
   // Why opening failed, in words for the user.
   const std::string& GetError() const { return error_; }
+  // Damage that did not stop the opening, in words for the user.
+  const std::vector<std::string>& GetProblems() const { return problems_; }
 
   const os::Path& GetPath() const { return path_; }
   ByteView GetBytes() const { return bytes_; }
@@ -90,10 +92,11 @@ class C5File {
   int Fail(int status, std::string error);
   bool LoadIndex();
   void BuildContainerList();
-  bool MapContainers();
+  void MapContainers();
 
   os::Path path_;
   std::string error_;
+  std::vector<std::string> problems_;
   // One of these holds the bytes.
   std::shared_ptr<const os::MappedFile> mapped_;
   std::shared_ptr<const Bytes> owned_;

@@ -128,7 +128,7 @@ class CC5PartInside::Loader final : public C5ContainerReader {
 
 CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
                              const C5OpenOptions& options)
-    : path_(file.GetPath()), type_(probe.type), options_(options) {
+    : path_(file.GetPath()), type_(probe.type), options_(options), problems_(file.GetProblems()) {
   C5SetLibraryState(kClear);
   SetVisibilityFilter(options.visibility);
   Loader loader(*this);
@@ -138,6 +138,12 @@ CC5PartInside::CC5PartInside(const C5File& file, const C5ProbeResult& probe,
                                     options.readAnnotations});
   } else {
     C5FileLoadPart(file, options, loader);
+    // Saved parts always list at least the three lists' counts.
+    if (const C5ContainerEntry* shown = file.FindContainer("CATSeeBodyCont");
+        shown != nullptr && shown->size == 0) {
+      hasDamagedShownList_ = true;
+      problems_.push_back("its list of shown bodies is empty");
+    }
     // Links to materials name it; it is the one that was read.
     if (const C5ContainerEntry* materials = file.FindContainer("CATMaterialCont"))
       materialContainer_ = materials->id;
@@ -149,6 +155,7 @@ CC5PartInside::~CC5PartInside() = default;
 
 void CC5PartInside::FinishOpen(ByteView naming) {
   C5GeomContext& geometry = GetContext();
+  CheckShownBodies();
   featureTree_ = ReadSpecBlock(ContainerKind::kPart);
   if (featureTree_ != nullptr && !naming.empty()) {
     naming_ =
@@ -165,6 +172,22 @@ void CC5PartInside::FinishOpen(ByteView naming) {
   if (!cgr_->GetErrorText().empty())
     Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
   if (cgr_->NeedsFaceIndex()) IndexPartFaces();
+}
+
+// Damage to the record table can leave the list of shown bodies naming records that are gone;
+// the part would then seem to show nothing, for no reason that the user could see.
+void CC5PartInside::CheckShownBodies() {
+  const C5GeomContext& geometry = GetContext();
+  // Geometry that could not be read has been reported as such.
+  if (state_ == kLoadFailed) return;
+  for (const int id : geometry.GetSeeBodies()) {
+    const int index = geometry.FindRecord(static_cast<std::uint32_t>(id));
+    const int type = index < 0 ? kNoValue : geometry.GetType(index);
+    if (type == record_type::kBody || type == record_type::kCloudBody) continue;
+    hasDamagedShownList_ = true;
+    return problems_.push_back(fmt::format("its list of shown bodies names record {}, which {}", id,
+                                           index < 0 ? "the file does not hold" : "is no body"));
+  }
 }
 
 void CC5PartInside::IndexPartFaces() {
@@ -206,7 +229,11 @@ CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
     if (slot->block->GetStatus() == SpecReadStatus::kDamaged)
       Report(route->failure, Damage(route->content, slot->block->GetError()));
   }
-  return slot->block->GetStatus() == SpecReadStatus::kDone ? slot->block.get() : nullptr;
+  // A damaged tree keeps what was read before the damage.
+  const bool usable =
+      slot->block->GetStatus() == SpecReadStatus::kDone ||
+      (slot->block->GetStatus() == SpecReadStatus::kDamaged && !slot->block->GetObjects().empty());
+  return usable ? slot->block.get() : nullptr;
 }
 
 const CC5SpecBlock* CC5PartInside::GetSpecBlock(ContainerKind kind) { return ReadSpecBlock(kind); }

@@ -29,6 +29,8 @@ class CC5PartInside final : public CC5Part {
   int GetState() const { return state_; }
   // What could not be read and what that costs, in words for the user.
   const std::vector<std::string>& GetProblems() const { return problems_; }
+  // Whether a body that the file lists as shown is missing, which only damage explains.
+  bool HasDamagedShownList() const { return hasDamagedShownList_; }
 
   // Each is null when the document lacks it, the options left it out or it is damaged.
   const CC5SpecBlock* GetFeatureTree() const { return featureTree_; }
@@ -65,12 +67,14 @@ class CC5PartInside final : public CC5Part {
   CC5SpecBlock* ReadSpecBlock(ContainerKind kind);
   void FinishOpen(ByteView naming);
   void IndexPartFaces();
+  void CheckShownBodies();
 
   os::Path path_;
   DocumentType type_;
   C5OpenOptions options_;
   int state_ = 0;
   std::vector<std::string> problems_;
+  bool hasDamagedShownList_ = false;
 
   Bytes propertyStream_;
   std::optional<CC5DocProp> docProp_;

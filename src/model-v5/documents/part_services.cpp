@@ -119,6 +119,8 @@ bool PartServices::IsGroupShown(const CC5Entity& group, bool isSeeBody) {
   PartVisibility& visibility = data_->GetVisibility();
   const int id = group.GetId();
   const Object feature = FindFeature(id);
+  // Where the tree is damaged, the file's own list of shown bodies is all that is known.
+  if (feature != nullptr && feature->IsPartlyRead()) return isSeeBody;
   if (isSeeBody || visibility.IsShownInFourthList(id)) {
     const bool doubtful = part_.GetFeatureTree()->Traits().listsHiddenSolids &&
                           group.GetTypeCode() == entity_type::kSolidGroup;

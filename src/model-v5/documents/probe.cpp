@@ -32,7 +32,7 @@ C5ProbeResult Refusal(int release, int savedBy) {
                    fmt::format("it was saved by a later release of CATIA{}; releases up to V5R{} "
                                "are supported",
                                which, kLastRelease),
-                   release);
+                   IsAfterLastRelease(savedBy) ? savedBy : release);
   return Failure(kRefused, fmt::format("its release of CATIA{} is not supported", which), release);
 }
 
@@ -158,6 +158,11 @@ C5ProbeResult ProbeDocument(const C5File& file) {
   if (!NamesRelease(release) && IsProbedRelease(summary.release))
     return Failure(kUnreadable, fmt::format("its \"{}\" container is damaged", container));
   if (PrecedesProbedReleases(release)) return Refusal(release, summary.release);
+  // The header of a product or a drawing names no release after the last that we read, so the
+  // one that saved it is told by the summary.
+  if (container != "CGMGeom" && (release >= kLastRelease || release == kLaterRelease) &&
+      IsAfterLastRelease(summary.release))
+    return Refusal(kLaterRelease, summary.release);
   if (HasMinimalRelease(release))
     release = std::max(release, MinimalRelease(summary.minimalVersion));
   return {.type = type, .release = release, .servicePack = summary.servicePack};

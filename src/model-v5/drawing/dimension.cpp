@@ -1,6 +1,9 @@
 // dimension.cpp: reads a dimension through its early, lines and value objects.
 #include "model-v5/drawing/dimension.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -168,6 +171,31 @@ DrwResult<int> CC5DrwDimensionInside::GetFormatInt(std::size_t at) const {
   const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
   if (!HasMore(block, 4) || at >= block->ints.size()) return {Status::kDone, -1};
   return {Status::kDone, block->ints[at]};
+}
+
+std::string DrwFormatNumber(double value, double precision) {
+  if (!(precision > 0) || precision > 1) precision = 0.01;
+  int decimals = 0;
+  while (decimals < 6 && std::abs(precision * std::pow(10, decimals) -
+                                  std::round(precision * std::pow(10, decimals))) > 1e-9)
+    ++decimals;
+  const double rounded = std::round(value / precision) * precision;
+  std::string text = fmt::format("{:.{}f}", rounded, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision) {
+  // Files store the two limits in either order.
+  const double upper = std::max(tolerance.upper, tolerance.lower);
+  const double lower = std::min(tolerance.upper, tolerance.lower);
+  const std::string high = DrwFormatNumber(upper, precision);
+  const std::string low = DrwFormatNumber(lower, precision);
+  if (high == DrwFormatNumber(-lower, precision)) return "±" + high;
+  return fmt::format("{}{} {}{}", upper > 0 ? "+" : "", high, lower > 0 ? "+" : "", low);
 }
 
 DrwValuePosition DrwDimValuePosition(std::span<const double, 13> d, bool angular) {

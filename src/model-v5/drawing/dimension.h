@@ -16,6 +16,11 @@ struct DrwDimTolerance {
   std::vector<std::optional<std::string>> texts;
 };
 
+// A number as a dimension shows it: rounded to its precision, without trailing zeros.
+std::string DrwFormatNumber(double value, double precision);
+// A tolerance's limits as shown after the value: "±0.1", "+0.2 -0.1".
+std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision);
+
 // Where a dimension's value sits: the middle of its dimension line, or for an angular dimension
 // the point on the arc through the line's first end on the side of that middle; `flipped` says
 // that the middle lay on the far side of the centre. From the 13 values of "DimMath".

@@ -45,7 +45,8 @@ std::map<int, int> MapIds(const CC5SpecObject& object, std::string_view list) {
 
 }  // namespace
 
-CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file) : path_(file.GetPath().string()) {
+CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file)
+    : path_(file.GetPath().string()), problems_(file.GetProblems()) {
   C5SetLibraryState(library_state::kClear);
   DrawingLoader loader;
   C5FileLoadPart(file, {.readAnnotations = true}, loader, LoadMode::kDrawingOnly);
@@ -61,7 +62,8 @@ CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file) : path_(file.GetP
   if (drawing_->GetStatus() != SpecReadStatus::kDone) {
     C5SetLibraryState(library_state::kDrawingContainerFailed);
     problems_.push_back(fmt::format("its drawing cannot be read: {}", drawing_->GetError()));
-    return;
+    // What was read before the damage is still shown.
+    if (drawing_->GetStatus() != SpecReadStatus::kDamaged || drawing_->GetObjects().empty()) return;
   }
   // The generated geometry is only needed for the views' generated items.
   if (const Bytes geometry = file.ReadContainer("CGMGeom"); !geometry.empty()) {
@@ -78,7 +80,7 @@ CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file) : path_(file.GetP
 CC5DrwDocumentInside::CC5DrwDocumentInside(std::unique_ptr<CC5SpecBlock> drawing,
                                            std::unique_ptr<C5GeomContext> geometry)
     : drawing_(std::move(drawing)), geometry_(std::move(geometry)) {
-  if (drawing_ != nullptr && drawing_->GetStatus() == SpecReadStatus::kDone) FindRoot();
+  if (drawing_ != nullptr && !drawing_->GetObjects().empty()) FindRoot();
 }
 
 CC5DrwDocumentInside::~CC5DrwDocumentInside() = default;

@@ -37,10 +37,11 @@ NodeKind KindByExtension(std::string_view path) {
 
 }  // namespace
 
-CC5Product::CC5Product(const os::Path& path, const C5OpenOptions& options)
-    : foldNames_(options.foldToLatin1) {
-  const CC5ProdApp& reader = GetReader(path);
+CC5Product::CC5Product(const os::Path& path, const C5OpenOptions& options) : options_(options) {
+  const CC5ProdApp& reader = GetReader(path, true);
+  top_ = &reader;
   state_ = reader.GetState();
+  problems_ = reader.GetProblems();
   error_ = reader.GetKind() == NodeKind::kPart ? "is a part, not a product" : reader.GetError();
   if (!error_.empty()) return;
   root_ = BuildRoot(reader);
@@ -48,10 +49,10 @@ CC5Product::CC5Product(const os::Path& path, const C5OpenOptions& options)
   if (locator_.CanFindMore()) root_ = BuildRoot(reader);
 }
 
-const CC5ProdApp& CC5Product::GetReader(const os::Path& path) {
+const CC5ProdApp& CC5Product::GetReader(const os::Path& path, bool isTop) {
   std::error_code ignored;
   const os::Path absolute = std::filesystem::absolute(path, ignored).lexically_normal();
-  return readers_.try_emplace(absolute, absolute, foldNames_).first->second;
+  return readers_.try_emplace(absolute, absolute, options_, isTop).first->second;
 }
 
 CC5ProdAsm CC5Product::BuildRoot(const CC5ProdApp& reader) {

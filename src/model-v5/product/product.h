@@ -16,13 +16,17 @@ class CC5Product {
   const CC5ProdAsm* GetRoot() const { return root_ ? &*root_ : nullptr; }
   // A library_state.
   int GetState() const { return state_; }
+  // The reader of the product's own file, with its containers.
+  const CC5ProdApp& GetTopReader() const { return *top_; }
   const std::string& GetError() const { return error_; }
+  // Those of the product's own file.
+  const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
   // An instance object and its mirrors in the enclosing assemblies, innermost first.
   using Instances = std::vector<const CC5SpecObject*>;
 
-  const CC5ProdApp& GetReader(const os::Path& path);
+  const CC5ProdApp& GetReader(const os::Path& path, bool isTop = false);
   CC5ProdAsm BuildRoot(const CC5ProdApp& reader);
   void BuildLevel(const CC5ProdApp& reader, const CC5SpecObject& reference,
                   const Instances& instances, CC5ProdAsm& node);
@@ -30,10 +34,12 @@ class CC5Product {
   void ResolveLink(const CC5ProdApp& reader, const CC5DocPropStruct& link,
                    const Instances& instances, CC5ProdAsm& node);
 
-  bool foldNames_;
+  C5OpenOptions options_;
   int state_ = 0;
   std::string error_;
+  std::vector<std::string> problems_;
   std::map<os::Path, CC5ProdApp> readers_;  // Each file is read once.
+  const CC5ProdApp* top_ = nullptr;
   std::optional<CC5ProdAsm> root_;
 
   // While the tree is built.

@@ -1,6 +1,8 @@
 // product_reader.cpp: loads a file's product container, and says where its links lead.
 #include "model-v5/product/product_reader.h"
 
+#include <fmt/core.h>
+
 #include "common/text.h"
 #include "model-v5/documents/library_state.h"
 #include "model-v5/streams/buffers.h"
@@ -24,6 +26,53 @@ const CC5SpecObject* BagOf(const CC5SpecObject& product) {
   return product.GetObjectAttribute("_BagRepsList");
 }
 
+using Options = const C5OpenOptions&;
+
+// A container beside the product structure, and whether it is read.
+struct SideRoute {
+  std::string_view name;
+  SpecContainer kind;
+  bool (*wanted)(Options, bool isTop);
+  std::string_view content;  // What its damage costs, in words for the user.
+};
+
+constexpr bool Always(Options, bool) { return true; }
+constexpr bool AtTop(Options, bool isTop) { return isTop; }
+
+constexpr SideRoute kSideRoutes[] = {
+    {"contsectionplane", SpecContainer::kSectionPlane, AtTop, "sections"},
+    {"CATSimListCont", SpecContainer::kSimulationList, AtTop, "simulations"},
+    {"CATDrwCont", SpecContainer::kDrawing, [](Options o, bool) { return o.readAnnotations; },
+     "drawn annotations"},
+    {"CATTTRSCont", SpecContainer::kTolerancing, [](Options o, bool) { return o.readAnnotations; },
+     "tolerances"},
+    {"CATMaterialCont", SpecContainer::kMaterial, [](Options o, bool) { return o.readMaterials; },
+     "materials"},
+    {"CATCameraContainer", SpecContainer::kCamera, AtTop, "named views"},
+    {"CATAsdWeldCont", SpecContainer::kWeld, [](Options o, bool) { return o.readWelds; }, "welds"},
+    {"CATNewSceneContainer", SpecContainer::kNewScene,
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
+    {"CATWorkSceneContainer", SpecContainer::kWorkScene,
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
+    {"CATWorkSceneProdContainer", SpecContainer::kWorkSceneProduct,
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
+    {"CATKweProxyCont", SpecContainer::kKnowledgeProxy, AtTop, "knowledge proxies"},
+    {"CATPipingExtCont", SpecContainer::kPiping, Always, "piping"},
+    {"CATHangerExtCont", SpecContainer::kHanger, Always, "hangers"},
+    {"CATMultiDisciplineExtCont", SpecContainer::kMultiDiscipline, Always,
+     "multi-discipline objects"},
+    {"CATEquipmentExtCont", SpecContainer::kEquipment, Always, "equipment"},
+    {"CATElectricalExtCont", SpecContainer::kElectrical, Always, "electrical objects"},
+    {"CATHVACExtCont", SpecContainer::kHvac, Always, "HVAC objects"},
+    {"CATMechProdCont", SpecContainer::kMechanicalProduct,
+     [](Options o, bool) { return o.readMechanicalProduct; }, "mechanical product"},
+};
+
+// Those whose extension managers apply materials, in the order in which their links are kept.
+constexpr SpecContainer kExtensionContainers[] = {
+    SpecContainer::kPiping,    SpecContainer::kHanger,     SpecContainer::kMultiDiscipline,
+    SpecContainer::kEquipment, SpecContainer::kElectrical, SpecContainer::kHvac};
+
 int DefaultRepresentationId(const CC5SpecObject& bag) {
   const CC5SpecAttribute* chosen = bag.FindAttribute("_DftRep");
   if (chosen == nullptr) return 0;
@@ -33,12 +82,13 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 
 }  // namespace
 
-CC5ProdApp::CC5ProdApp(const os::Path& path, bool foldNames) : path_(path) {
+CC5ProdApp::CC5ProdApp(const os::Path& path, const C5OpenOptions& options, bool isTop)
+    : path_(path) {
   C5File file;
   if (file.Open(path) < 0) {
     Fail(library_state::kProductStructureFailed, file.GetError());
   } else {
-    ReadContainers(file, foldNames);
+    ReadContainers(file, options, isTop);
   }
 }
 
@@ -48,7 +98,9 @@ void CC5ProdApp::Fail(int state, std::string error) {
   block_.reset();
 }
 
-void CC5ProdApp::ReadContainers(const C5File& file, bool foldNames) {
+void CC5ProdApp::ReadContainers(const C5File& file, const C5OpenOptions& options, bool isTop) {
+  problems_ = file.GetProblems();
+  const bool foldNames = options.foldToLatin1;
   const bool isPart = file.FindContainer("CATPrtCont") != nullptr;
   const C5ContainerEntry* container = FindProductContainer(file);
   if (isPart) kind_ = NodeKind::kPart;
@@ -69,8 +121,54 @@ void CC5ProdApp::ReadContainers(const C5File& file, bool foldNames) {
       isPart ? SpecContainer::kProductDocument : SpecContainer::kProductStructure,
       SpecReadOptions{foldNames, [this](int key) { return properties_.FindIdentifier(key); }});
   if (GetRoot() == nullptr)
-    Fail(library_state::kProductStructureFailed,
-         "is damaged: its product structure cannot be read");
+    return Fail(library_state::kProductStructureFailed,
+                "is damaged: its product structure cannot be read");
+  ReadSideContainers(file, options, isTop);
+  MapMaterials(file);
+}
+
+// Read as a part's are: the first of each name that holds bytes.
+void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& options, bool isTop) {
+  for (const auto& [name, kind, wanted, content] : kSideRoutes) {
+    const C5ContainerEntry* entry = file.FindContainer(name);
+    if (entry == nullptr || !wanted(options, isTop)) continue;
+    auto block = std::make_unique<CC5SpecBlock>(
+        file.ReadContainer(entry), kind, SpecReadOptions{options.foldToLatin1, [this](int key) {
+                                                           return properties_.FindIdentifier(key);
+                                                         }});
+    if (block->GetStatus() == SpecReadStatus::kDamaged) {
+      problems_.push_back(fmt::format("its {} cannot be read: {}", content, block->GetError()));
+      continue;
+    }
+    sideContainers_[kind] = std::move(block);
+  }
+  const C5FileDirectoryRow* preview = file.FindStream("CATPreview");
+  if (Bytes bytes = file.ReadStream(preview); bytes.size() >= sizeof(std::int32_t))
+    preview_.assign(bytes.begin() + sizeof(std::int32_t), bytes.end());
+}
+
+void CC5ProdApp::MapMaterials(const C5File& file) {
+  const C5ContainerEntry* materials = file.FindContainer("CATMaterialCont");
+  if (const CC5SpecBlock* block = GetSideContainer(SpecContainer::kMaterial))
+    appliedMaterials_ = C5ReadAppliedMaterials(*block, materials->id);
+  for (const SpecContainer kind : kExtensionContainers) {
+    const CC5SpecBlock* block = GetSideContainer(kind);
+    if (block == nullptr) continue;
+    for (const CC5SpecObject* manager : block->GetObjects())
+      if (manager->IsOfType(spec_type::kSpecXMan))
+        materialLinks_[manager->GetLinks().linkedId].push_back({kind, manager->GetId()});
+  }
+}
+
+const CC5SpecBlock* CC5ProdApp::GetSideContainer(SpecContainer kind) const {
+  const auto found = sideContainers_.find(kind);
+  return found != sideContainers_.end() ? found->second.get() : nullptr;
+}
+
+std::span<const MaterialLink> CC5ProdApp::GetMaterialLinks(int id) const {
+  const auto found = materialLinks_.find(id);
+  if (found == materialLinks_.end()) return {};
+  return found->second;
 }
 
 // A link number is the key of a document if the link leads out of the file, else an object's id.

@@ -1,8 +1,11 @@
 // product_reader.h: the product structure of one file, before its links are followed.
 #pragma once
+#include <map>
 #include <memory>
 
 #include "model-v5/container/file.h"
+#include "model-v5/container/open_options.h"
+#include "model-v5/material/material_document.h"
 #include "model-v5/product/product_node.h"
 #include "model-v5/spec/spec_block.h"
 
@@ -14,10 +17,19 @@ struct ComponentTarget {
   const CC5DocPropStruct* link = nullptr;    // In another.
 };
 
+// An object of an extension container that a material applies to.
+struct MaterialLink {
+  SpecContainer container;  // Piping, hanger, multi-discipline, equipment, electrical or HVAC.
+  int id;                   // Of its extension manager there.
+};
+
 // Parts have a product structure too: a root without components, whose shape is the part.
 class CC5ProdApp {
  public:
-  CC5ProdApp(const os::Path& path, bool foldNames);
+  // The top product reads the containers of sections, simulations, cameras, scenes and
+  // knowledge proxies too; the options decide on those of drawings, tolerances, materials, welds,
+  // scenes and the mechanical product.
+  CC5ProdApp(const os::Path& path, const C5OpenOptions& options = {}, bool isTop = false);
 
   const os::Path& GetPath() const { return path_; }
   // kPart, kProduct or kOther.
@@ -25,9 +37,22 @@ class CC5ProdApp {
   // A library_state, and the same in words.
   int GetState() const { return state_; }
   const std::string& GetError() const { return error_; }
+  // Damage that the reading passed over, in words for the user.
+  const std::vector<std::string>& GetProblems() const { return problems_; }
   const std::optional<ContainerId>& GetDocumentId() const { return documentId_; }
   // Null if the file has no product structure.
   const CC5SpecObject* GetRoot() const { return block_ ? block_->GetRootObject() : nullptr; }
+
+  // A container beside the product structure, such as kDrawing or kPiping; null when the file
+  // has none, the options left it out or it is damaged.
+  const CC5SpecBlock* GetSideContainer(SpecContainer kind) const;
+  // The preview image as stored, without the word that leads it; empty without one.
+  const Bytes& GetPreview() const { return preview_; }
+  // The materials that the material container applies, by the ids of the objects of the product
+  // structure; empty without the product structure.
+  const AppliedMaterials& GetAppliedMaterials() const { return appliedMaterials_; }
+  // The objects of the extension containers that apply materials to an object, in their order.
+  std::span<const MaterialLink> GetMaterialLinks(int id) const;
 
   ComponentTarget FindTarget(const CC5SpecObject& component) const;
   LocatedDocument Locate(const CC5DocPropStruct& link, DocumentLocator& locator) const;
@@ -36,16 +61,23 @@ class CC5ProdApp {
                            CC5ProdAsm& node) const;
 
  private:
-  void ReadContainers(const C5File& file, bool foldNames);
+  void ReadContainers(const C5File& file, const C5OpenOptions& options, bool isTop);
+  void ReadSideContainers(const C5File& file, const C5OpenOptions& options, bool isTop);
+  void MapMaterials(const C5File& file);
   void Fail(int state, std::string error);
 
   os::Path path_;
   NodeKind kind_ = NodeKind::kOther;
   int state_ = 0;
   std::string error_;
+  std::vector<std::string> problems_;
   std::optional<ContainerId> documentId_;
   CC5DocProp properties_;
   std::unique_ptr<CC5SpecBlock> block_;
+  std::map<SpecContainer, std::unique_ptr<CC5SpecBlock>> sideContainers_;
+  Bytes preview_;
+  AppliedMaterials appliedMaterials_;
+  std::map<int, std::vector<MaterialLink>> materialLinks_;
 };
 
 }  // namespace quilmora::v5

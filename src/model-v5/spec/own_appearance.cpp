@@ -85,11 +85,13 @@ int CC5SpecObject::GetLayerStrict() const {
 }
 
 VisibilityMode CC5SpecObject::GetVisibilityMode() const {
+  if (isPartlyRead_) return VisibilityMode::kUnknown;
   if (const CC5SpecProperty* global = FindExtension("VPGlobal")) return global->GetVisibilityMode();
   return block_->Traits().defaultsToShown ? VisibilityMode::kShown : VisibilityMode::kUnknown;
 }
 
 bool CC5SpecObject::IsVisible() const {
+  if (isPartlyRead_) return false;  // Unknown, so not claimed to be shown.
   if (const CC5SpecProperty* global = FindExtension("VPGlobal")) return IsGlobalShown(*global);
   if (const CC5SpecProperty* line = FindExtension("LineicVisuAttr"); line && !line->data.empty()) {
     const ByteView data = line->data;

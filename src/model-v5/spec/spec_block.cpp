@@ -30,9 +30,8 @@ CC5SpecBlock::CC5SpecBlock(C5StreamBytes bytes, SpecContainer kind, const SpecRe
   } catch (const FormatError& error) {
     status_ = SpecReadStatus::kDamaged;
     error_ = error.what();
-    // Objects without their links would pass for a tree in which nothing is hidden or named.
-    entryIndex_.clear();
-    entries_.clear();
+    // What was read before the damage stays; the rest says that it is not known.
+    SpecReader::MarkPartlyRead(*this);
   }
   FinishRead();
 }

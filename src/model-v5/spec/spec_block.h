@@ -23,7 +23,7 @@ struct SpecReadOptions {
 enum class SpecReadStatus {
   kDone,
   kTooOld,   // A level that is not supported; the block is empty, which is no failure.
-  kDamaged,  // See GetError; the block is empty.
+  kDamaged,  // See GetError; the block holds what was read before the damage.
 };
 
 class CC5SpecBlock {
@@ -85,6 +85,7 @@ class CC5SpecBlock {
   SpecReadStatus status_ = SpecReadStatus::kDone;
   std::string error_;
   int irregularRecords_ = 0;
+  std::size_t wholeEntries_ = 0;  // Those first in `entries_` whose every part was read.
 
   std::deque<CC5SpecObject> entries_;
   std::unordered_map<int, const CC5SpecObject*> entryIndex_;

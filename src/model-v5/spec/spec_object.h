@@ -174,6 +174,9 @@ class CC5SpecObject {
   std::span<const CC5SpecObjectData> GetPrivateData() const { return privateData_; }
   const CC5SpecObjectData* FindPrivateData(std::string_view name) const;
   bool HasPrivateData() const { return hasPrivateData_; }
+  // Damage to its stream came before its links or its appearance were read: what they would say,
+  // whether it is shown above all, is unknown.
+  bool IsPartlyRead() const { return isPartlyRead_; }
 
   // The feature that the object stands for.
   bool IsActive() const;
@@ -254,6 +257,7 @@ class CC5SpecObject {
   std::vector<CC5SpecObjectData> privateData_;
   bool isUserParameter_ = false;
   bool hasPrivateData_ = false;
+  bool isPartlyRead_ = false;
   bool hasReferenceLists_ = true;
 };
 

@@ -97,9 +97,15 @@ bool SpecReader::Read() {
       ReadDataExtensions(entry);
     else
       ReadExtensions(entry);
+    ++block_.wholeEntries_;
   }
   CloseFrame(extensions);
   return true;
+}
+
+void SpecReader::MarkPartlyRead(CC5SpecBlock& block) {
+  for (std::size_t i = block.wholeEntries_; i < block.entries_.size(); ++i)
+    block.entries_[i].isPartlyRead_ = true;
 }
 
 void SpecReader::SkipStrings(std::size_t count) {
@@ -203,9 +209,10 @@ void SpecReader::ReadExtensionValue(CC5SpecProperty& property) {
       if (framed && !isName) property.text = ReadText();
       break;
     case extension_code::kPairs:
+      // Each value is led by its own code, as an extension's value is.
       for (std::size_t count = in_.ReadCount(); count > 0; --count) {
-        in_.SkipCompactInts(1);
-        in_.ReadDouble();
+        const int code = in_.ReadCompactInt();
+        SkipCodedValue(code);
       }
       break;
     case extension_code::kBlob:
@@ -224,6 +231,23 @@ void SpecReader::ReadExtensionValue(CC5SpecProperty& property) {
       break;
     default:
       property.value = in_.ReadCompactInt();
+  }
+}
+
+void SpecReader::SkipCodedValue(int code) {
+  switch (code) {
+    case extension_code::kDouble:
+      in_.ReadDouble();
+      break;
+    case extension_code::kString:
+    case extension_code::kName:
+      in_.ReadString();
+      break;
+    case extension_code::kBlob:
+      in_.ReadBlob();
+      break;
+    default:
+      in_.SkipCompactInts(1);
   }
 }
 

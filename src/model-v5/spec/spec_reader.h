@@ -24,6 +24,8 @@ class SpecReader {
 
   // False when the stream is too old to be read; throws a FormatError when it is damaged.
   bool Read();
+  // After damage: marks the entries that were not read whole.
+  static void MarkPartlyRead(CC5SpecBlock& block);
 
  private:
   // What a reference item names: an object of this block, or something in another container.
@@ -56,6 +58,8 @@ class SpecReader {
   void ReadTypeTable();
   void ReadExtensions(CC5SpecObject& object);
   void ReadExtensionValue(CC5SpecProperty& property);
+  // One value of a list in which each value is led by its code.
+  void SkipCodedValue(int code);
   void ReadDataExtensions(CC5SpecObject& object);
   void CutParentCycles();
 

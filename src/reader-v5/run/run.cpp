@@ -83,6 +83,7 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
     document.part.document->LetGoOfWalkedGroups();
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
+  const bool damagedShownList = document.part.document->HasDamagedShownList();
   counters.ReportLeftOut(run.host.messenger);
   // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,
   // on a thread of its own, or first where its file is large enough to raise the writing's peak.
@@ -105,7 +106,8 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
   }
   const int code = DeliverPart(run, bodies, PartNameOf(document.path));
   if (code == TVX_OK) counters.ReportTranslationSummary(run.host.messenger);
-  return code;
+  // Nothing is shown because the file is damaged, which the problems logged say how.
+  return code == TVX_NOTHING_TO_TRANSLATE && damagedShownList ? TVX_INPUT_NOT_SUPPORTED : code;
 }
 
 int TranslateProduct(Run& run, const v5::CC5Product& product, const std::string& path,

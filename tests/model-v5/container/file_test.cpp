@@ -108,6 +108,20 @@ TEST(C5File, JoinsReversedExtentsAndFindsInlineContainers) {
   EXPECT_EQ(C5File().Open(BuildFile({{"SceneGraph", "x"}})), file_status::kSceneGraph);
 }
 
+// Nothing reads the name tables of the containers' header streams, so damage to one is only
+// listed.
+TEST(C5File, OpensWithAMalformedNameTableInAHeaderStream) {
+  auto streams = IndexStreams({{"CATPrtCont", "12345678"}, {"CGMGeom", ""}}, ByteOrder::kLittle);
+  streams.push_back({"Cont_0_0_0_1", "geometry"});
+  // Three words whose last counts five names, of which none follows.
+  streams.push_back({"0_0_0_1", std::string("\0\0\0\0\0\0\0\0\0\0\0\x05", 12)});
+  C5File file;
+  ASSERT_EQ(file.Open(BuildFile(streams)), file_status::kOk) << file.GetError();
+  EXPECT_EQ(AsText(file.ReadContainer("CGMGeom")), "geometry");
+  EXPECT_EQ(file.GetProblems(),
+            std::vector<std::string>{"the name table of its container CGMGeom is damaged"});
+}
+
 // Small and large documents open from their path; a file that is none, or none at all, is refused.
 TEST(C5File, OpensFromAPathDocumentsOfEverySize) {
   const os::TemporaryFolder folder;

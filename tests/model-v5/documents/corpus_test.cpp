@@ -129,8 +129,9 @@ TEST(PartCorpus, ProbeTellsTypeAndRelease) {
       const C5ProbeResult probe = C5GetManager().ProbeFile(row.path.string());
       const int savedBy = C5GetManager().GetSummary(row.path.string()).release;
       EXPECT_EQ(probe.type, type);
+      // A later release is named where the summary names it.
       if (type == DocumentType::kRefused)
-        EXPECT_EQ(probe.release, kLaterRelease);
+        EXPECT_EQ(probe.release, savedBy > kLastRelease ? savedBy : kLaterRelease);
       else
         EXPECT_EQ(probe.release, savedBy);
     }

@@ -323,6 +323,20 @@ TEST(DimensionValue, AnAngularValueLeftOfItsCentreFlipsByPi) {
   EXPECT_EQ(linear.y, 0);
 }
 
+TEST(DimensionValue, ATolerancesLimitsShowInEitherStoredOrder) {
+  const struct {
+    double first, second, precision;
+    const char* shown;
+  } cases[] = {{-0.5, 0.5, 0.1, "±0.5"},      {0.5, -0.5, 0.01, "±0.5"},
+               {0.2, -0.1, 0.1, "+0.2 -0.1"}, {-0.1, 0.2, 0.1, "+0.2 -0.1"},
+               {0, -0.05, 0.01, "0 -0.05"},   {0.3, 0.1, 0.1, "+0.3 +0.1"}};
+  for (const auto& [first, second, precision, shown] : cases)
+    EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, precision), shown)
+        << first << " " << second;
+  EXPECT_EQ(DrwFormatNumber(302.72, 0.01), "302.72");
+  EXPECT_EQ(DrwFormatNumber(49.999999999999886, 0.1), "50");
+}
+
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
   const Ref text = tree_.Add(Drafting(drafting::kBalloon), "DftBalloon", TreeBuilder::kPart);
   const Ref leader = tree_.Add(Drafting(drafting::kLeader), "DrwLeader", text);

@@ -190,6 +190,8 @@ TEST(CorpusGeometry, OfLaterReleasesIsRefused) {
   for (const test::CorpusCase& item : test::CorpusCases("later release")) {
     C5File file;
     ASSERT_EQ(file.Open(item.path), 0) << file.GetError();
+    // A product holds no geometry of its own.
+    if (file.FindContainer("CGMGeom") == nullptr) continue;
     EXPECT_EQ(C5GeomContext().Read(file.ReadContainer("CGMGeom")),
               GeometryStatus::kUnsupportedRelease);
   }

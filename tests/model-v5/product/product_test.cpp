@@ -163,5 +163,46 @@ TEST(CC5Product, PlacesTheMeshesOfRealAssemblies) {
   }
 }
 
+// The containers beside the structure are read as a part's are, the top product's and those that
+// the options ask for; their material links are mapped.
+TEST(CC5ProdApp, ReadsTheContainersBesideTheStructureOfRealProducts) {
+  SKIP_WITHOUT_CORPUS();
+  const C5OpenOptions all{.readAnnotations = true,
+                          .readMaterials = true,
+                          .readWelds = true,
+                          .readMechanicalProduct = true,
+                          .readScenes = true};
+  const struct {
+    const char* name;
+    SpecContainer kind;
+    bool onlyAtTop;
+  } sides[] = {{"contsectionplane", SpecContainer::kSectionPlane, true},
+               {"CATSimListCont", SpecContainer::kSimulationList, true},
+               {"CATCameraContainer", SpecContainer::kCamera, true},
+               {"CATTTRSCont", SpecContainer::kTolerancing, false},
+               {"CATMaterialCont", SpecContainer::kMaterial, false},
+               {"CATMechProdCont", SpecContainer::kMechanicalProduct, false}};
+  int seen = 0, applied = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("product")) {
+    SCOPED_TRACE(real.path);
+    C5File file;
+    ASSERT_EQ(file.Open(real.path), file_status::kOk);
+    const CC5ProdApp top(real.path, all, true), nested(real.path, all), plain(real.path);
+    EXPECT_EQ(top.GetProblems(), std::vector<std::string>());
+    for (const auto& [name, kind, onlyAtTop] : sides) {
+      if (file.FindContainer(name) == nullptr) continue;
+      ++seen;
+      EXPECT_NE(top.GetSideContainer(kind), nullptr) << name;
+      EXPECT_EQ(nested.GetSideContainer(kind) == nullptr, onlyAtTop) << name;
+      EXPECT_EQ(plain.GetSideContainer(kind), nullptr) << name;
+    }
+    const Bytes preview = file.ReadStream("CATPreview");
+    EXPECT_EQ(top.GetPreview().size(), preview.empty() ? 0 : preview.size() - 4);
+    applied += !top.GetAppliedMaterials().empty();
+  }
+  EXPECT_GT(seen, 0);
+  EXPECT_GT(applied, 0);
+}
+
 }  // namespace
 }  // namespace quilmora::v5

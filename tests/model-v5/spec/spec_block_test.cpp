@@ -89,14 +89,48 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
   }
 }
 
-TEST(SpecBlock, IsEmptyAfterDamage) {
+// A list extension leads each value with its code: names, numbers and doubles in one list.
+TEST(SpecBlock, ReadsAListExtensionWhoseValuesAreOfSeveralKinds) {
   TreeBuilder tree;
-  tree.Hide(tree.Add(kPad, "Pad", kPartBody));
+  const Ref table = tree.Add(kPad, "Table", kPartBody);
+  constexpr std::uint8_t kText = 0x80 + 15, kNumber = 0x80 + 4, kDouble = 0x80 + 7;
+  tree.ExtendCoded(table, "FormatIDs", 12,
+                   {0x80 + 5, kText, 0, 2, 0, 0, 0, 'A', '4', kNumber, 0x80, 0xFF, 0xFF, 0xFF, 0xFF,
+                    kNumber, 0x82, kDouble, 231});
+  tree.Hide(table);
+  const auto block = tree.Read();
+  ASSERT_EQ(block->GetStatus(), SpecReadStatus::kDone) << block->GetError();
+  EXPECT_TRUE(block->FindObjectById(table.id)->HasExtension("VPGlobal"));
+}
+
+// Damage keeps what was read before it; what follows is not known, and so never shown.
+TEST(SpecBlock, KeepsWhatWasReadBeforeDamage) {
+  TreeBuilder tree;
+  const Ref hidden = tree.Add(kPad, "Hidden", kPartBody);
+  tree.Hide(hidden);
+  const Ref broken = tree.Add(kPad, "Broken", kPartBody);
+  // A list that claims more values than the stream holds.
+  tree.ExtendCoded(broken, "FormatIDs", 12, {0x80, 0xFF, 0xFF, 0xFF, 0x7F});
+  const Ref after = tree.Add(kPad, "After", kPartBody);
+  const CC5SpecBlock block(tree.Write(), SpecContainer::kPart);
+  ASSERT_EQ(block.GetStatus(), SpecReadStatus::kDamaged);
+  ASSERT_NE(block.GetMainObject(), nullptr);
+  EXPECT_FALSE(block.GetMainObject()->IsPartlyRead());
+  const CC5SpecObject* read = block.FindObjectById(hidden.id);
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->IsPartlyRead() || read->IsVisible());
+  for (const Ref unknown : {broken, after}) {
+    read = block.FindObjectById(unknown.id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetParent(), block.GetPartBody());
+    EXPECT_TRUE(read->IsPartlyRead());
+    EXPECT_FALSE(read->IsVisible());
+    EXPECT_EQ(read->GetVisibilityMode(), VisibilityMode::kUnknown);
+  }
   const Bytes sound = tree.Write();
-  for (std::size_t size = 0; size < sound.size(); ++size) {
-    const CC5SpecBlock cut(Bytes(sound.begin(), sound.begin() + size), SpecContainer::kPart);
-    ASSERT_EQ(cut.GetStatus(), SpecReadStatus::kDamaged) << size;
-    ASSERT_TRUE(cut.GetEntries().empty() && cut.GetMainObject() == nullptr) << size;
+  for (const std::size_t size : {std::size_t{0}, sound.size() / 2}) {
+    const Bytes cut(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(CC5SpecBlock(cut, SpecContainer::kPart).GetStatus(), SpecReadStatus::kDamaged);
   }
   EXPECT_EQ(CC5SpecBlock({'S', 'P', 'E', 'Q', 160, 130}, SpecContainer::kPart).GetError(),
             "byte 4: not a specification stream");

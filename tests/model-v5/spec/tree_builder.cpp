@@ -127,10 +127,15 @@ class TreeBuilder::Writer : public ByteWriter {
 
   void Extensions(const Object& object) {
     Int(static_cast<int>(object.properties.size()));
-    for (const auto& [name, data] : object.properties) String(name), Int(13), Blob(data);
+    for (const auto& [name, code, value] : object.properties) {
+      String(name);
+      Int(code);
+      code == kBlobCode ? Blob(value) : Raw(value);
+    }
   }
 
   static constexpr std::uint8_t kNone = 254;
+  static constexpr int kBlobCode = 13;
 };
 
 TreeBuilder::TreeBuilder(ByteOrder order) : order_(order) {
@@ -164,7 +169,11 @@ void TreeBuilder::Append(Ref object, std::string attribute, Ref item) {
 }
 
 void TreeBuilder::Extend(Ref object, std::string property, Bytes data) {
-  At(object).properties.emplace_back(std::move(property), std::move(data));
+  ExtendCoded(object, std::move(property), Writer::kBlobCode, std::move(data));
+}
+
+void TreeBuilder::ExtendCoded(Ref object, std::string property, int code, Bytes value) {
+  At(object).properties.push_back({std::move(property), code, std::move(value)});
 }
 
 Bytes TreeBuilder::Write() const {

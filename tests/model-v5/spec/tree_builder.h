@@ -30,6 +30,8 @@ class TreeBuilder {
   void Append(Ref object, std::string attribute, Ref item);
   void SetParent(Ref object, Ref parent) { At(object).parent = parent.id; }
   void Extend(Ref object, std::string property, Bytes data);
+  // An extension of another code than a blob's, with its value's bytes as stored.
+  void ExtendCoded(Ref object, std::string property, int code, Bytes value);
   void Hide(Ref object) { Extend(object, "VPGlobal", {0x84, 0x09, 0}); }
   // Bytes that the reader has no grammar for, at the end of the object's record.
   void Pad(Ref object, std::size_t size) { At(object).padding = size; }
@@ -43,7 +45,12 @@ class TreeBuilder {
     std::string name;
     int parent, instance;
     std::vector<std::pair<std::string, Value>> attributes;
-    std::vector<std::pair<std::string, Bytes>> properties;
+    struct Property {
+      std::string name;
+      int code;
+      Bytes value;
+    };
+    std::vector<Property> properties;
     Value literal;
     std::size_t padding = 0;
   };
