@@ -3,7 +3,39 @@
 
 #include <algorithm>
 
+#include "reader-v5/kernel/import_tolerances.h"
+
 namespace quilmora::reader {
+namespace {
+
+Vec3 PointOn(PK_CURVE_t curve, double t) {
+  PK_VECTOR_t point{};
+  PK_CURVE_eval(curve, t, &point, nullptr);
+  return FromKernel(point);
+}
+
+double DistanceFrom(const PK_CURVE_use_t& use, const Vec3& point) {
+  const double t = Ask<double>(PK_CURVE_parameterise_vector, use.curve, ToKernel(point));
+  return Distance(point, PointOn(use.curve, std::clamp(t, use.interval.low, use.interval.high)));
+}
+
+// How far apart two edges run: at their ends, taken either way round, and at their middles.
+double Gap(PK_EDGE_t a, PK_EDGE_t b) {
+  const auto useA = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, a);
+  const auto useB = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, b);
+  const auto end = [](const PK_CURVE_use_t& use, int i) { return FromKernel(use.ends[i]); };
+  const double along =
+      std::max(Distance(end(useA, 0), end(useB, 0)), Distance(end(useA, 1), end(useB, 1)));
+  const double against =
+      std::max(Distance(end(useA, 0), end(useB, 1)), Distance(end(useA, 1), end(useB, 0)));
+  const auto middle = [](const PK_CURVE_use_t& use) {
+    return PointOn(use.curve, (use.interval.low + use.interval.high) / 2);
+  };
+  return std::max({std::min(along, against), DistanceFrom(useB, middle(useA)),
+                   DistanceFrom(useA, middle(useB))});
+}
+
+}  // namespace
 
 bool IsCorrupt(PK_BODY_t body) {
   constexpr int kMaxFaults = 10;
@@ -35,6 +67,16 @@ bool EdgeCurveMap::KnitLaminarEdges(Bodies& bodies, PK_BODY_sewing_type_t type) 
       waiting.erase(partner);
     }
   }
+  // Two trimming curves of one V5 edge lie within V5's own gaps of each other; farther apart, a
+  // face has been moved, and joining across it would make edges as wide as the gap.
+  std::vector<PK_EDGE_t> near, nearMatches;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (Gap(edges[i], matches[i]) > kKnitReach) continue;
+    near.push_back(edges[i]);
+    nearMatches.push_back(matches[i]);
+  }
+  edges = std::move(near);
+  matches = std::move(nearMatches);
   if (edges.empty()) return true;
 
   ScopedMark mark;
