@@ -14,25 +14,22 @@ Vec3 PointOn(PK_CURVE_t curve, double t) {
   return FromKernel(point);
 }
 
-double DistanceFrom(const PK_CURVE_use_t& use, const Vec3& point) {
-  const double t = Ask<double>(PK_CURVE_parameterise_vector, use.curve, ToKernel(point));
-  return Distance(point, PointOn(use.curve, std::clamp(t, use.interval.low, use.interval.high)));
-}
-
-// How far apart two edges run: at their ends, taken either way round, and at their middles.
+// How far the edge's ends and middle lie from the other's curve, the wider of the two ways.
+// Edges that run along one curve but end apart are knitted, as the stretches of one V5 edge may.
 double Gap(PK_EDGE_t a, PK_EDGE_t b) {
   const auto useA = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, a);
   const auto useB = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, b);
-  const auto end = [](const PK_CURVE_use_t& use, int i) { return FromKernel(use.ends[i]); };
-  const double along =
-      std::max(Distance(end(useA, 0), end(useB, 0)), Distance(end(useA, 1), end(useB, 1)));
-  const double against =
-      std::max(Distance(end(useA, 0), end(useB, 1)), Distance(end(useA, 1), end(useB, 0)));
-  const auto middle = [](const PK_CURVE_use_t& use) {
-    return PointOn(use.curve, (use.interval.low + use.interval.high) / 2);
+  const auto apart = [](const PK_CURVE_use_t& from, const PK_CURVE_use_t& to) {
+    double widest = 0;
+    for (const double fraction : {0.0, 0.5, 1.0}) {
+      const Vec3 point = PointOn(
+          from.curve, from.interval.low + fraction * (from.interval.high - from.interval.low));
+      const double t = Ask<double>(PK_CURVE_parameterise_vector, to.curve, ToKernel(point));
+      widest = std::max(widest, Distance(point, PointOn(to.curve, t)));
+    }
+    return widest;
   };
-  return std::max({std::min(along, against), DistanceFrom(useB, middle(useA)),
-                   DistanceFrom(useA, middle(useB))});
+  return std::max(apart(useA, useB), apart(useB, useA));
 }
 
 }  // namespace
@@ -67,8 +64,8 @@ bool EdgeCurveMap::KnitLaminarEdges(Bodies& bodies, PK_BODY_sewing_type_t type) 
       waiting.erase(partner);
     }
   }
-  // Two trimming curves of one V5 edge lie within V5's own gaps of each other; farther apart, a
-  // face has been moved, and joining across it would make edges as wide as the gap.
+  // Two trimming curves of one V5 edge lie near each other; far apart, a face has been moved, and
+  // joining across it would make edges as wide as the gap.
   std::vector<PK_EDGE_t> near, nearMatches;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     if (Gap(edges[i], matches[i]) > kKnitReach) continue;
