@@ -10,6 +10,8 @@ namespace {
 constexpr int kMaxRounds = 14;
 constexpr std::size_t kMaxCurveSamples = 5'000;
 constexpr std::size_t kMaxSurfaceSamples = 60'000;
+// Interpolation rings where a short step meets a long one, so their ratio is kept down.
+constexpr double kMaxRatio = 4.1;
 
 // The parameters sampled in one direction, and the error seen in each step between them.
 class Steps {
@@ -21,6 +23,7 @@ class Steps {
       std::ranges::fill(errors_, kInfinity);
       Refine(0);
     }
+    Grade();
   }
 
   const std::vector<double>& Values() const { return values_; }
@@ -39,8 +42,6 @@ class Steps {
     std::vector<double> widths;
     for (std::size_t i = 0; i < errors_.size(); ++i)
       widths.push_back(Step(i).Length() / (errors_[i] > tolerance ? 2 : 1));
-    // Interpolation rings where a short step meets a long one, so their ratio is kept down.
-    constexpr double kMaxRatio = 4.1;
     const auto grade = [&](std::size_t i, std::size_t neighbour) {
       if (widths[i] > kMaxRatio * widths[neighbour]) widths[i] = Step(i).Length() / 2;
     };
@@ -58,6 +59,21 @@ class Steps {
 
  private:
   Interval Step(std::size_t i) const { return {values_[i], values_[i + 1]}; }
+
+  // Seeds that crowd towards a break, as a spline's knots may, meet long steps at ratios that no
+  // interpolation survives: the long steps are halved until each is within the ratio of its
+  // neighbours.
+  void Grade() {
+    constexpr int kMostHalvings = 64;
+    for (int round = 0; round < kMostHalvings; ++round) {
+      bool isGraded = true;
+      for (std::size_t i = 0; i + 1 < errors_.size() && isGraded; ++i)
+        isGraded = Step(i).Length() <= kMaxRatio * Step(i + 1).Length() &&
+                   Step(i + 1).Length() <= kMaxRatio * Step(i).Length();
+      if (isGraded) return;
+      Refine(kInfinity);
+    }
+  }
 
   std::vector<double> values_;
   std::vector<double> errors_;

@@ -22,6 +22,18 @@ TEST(SampleFit, FollowsAHelixAndATorusBetweenItsSamples) {
   EXPECT_LT(surface.Points().size(), 600u);
 }
 
+// Seeds that crowd towards a break as a blend's spine knots may, then meet one long step.
+TEST(SampleFit, SeedsCrowdingTowardsABreakAreFitted) {
+  std::vector<double> seeds{0};
+  for (double step = 0.5; step > 1e-7; step /= 2) seeds.push_back(seeds.back() + step);
+  seeds.push_back(2.5);
+  const auto bowl = [](Vec2 uv) { return Vec3{uv.x, uv.y, uv.x * uv.x + std::sin(uv.y)}; };
+  const SampleFit<Surface> fit = FitSurfaceToSamples(bowl, seeds, {0, 1}, 3, 1e-6);
+  EXPECT_LE(fit.error, 1e-6);
+  for (double s = 0; s <= 1; s += 0.0137)
+    EXPECT_LT(Distance(fit.spline.Evaluate(2.5 * s, s), bowl({2.5 * s, s})), 2e-6);
+}
+
 TEST(SampleFit, EndsAtAJumpAndReportsIt) {
   const auto jump = [](double t) { return Vec3{t, t < 0.3 ? 0.0 : 1.0, 0}; };
   EXPECT_GT(FitCurveToSamples(jump, {0, 1}, 3, 1e-6).error, 0.1);

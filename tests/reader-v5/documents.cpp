@@ -95,6 +95,18 @@ void MakeTornBox() {
   MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
 }
 
+void MakeLiftedLid() {
+  FaceBuilder builder;
+  builder.AddPolygon(kCorners, {0, 2, 3, 1});
+  const int top = CQNRPlanarSurface().CreateEntity({{0, 0, 910}, kXy.uVector, kXy.vVector});
+  builder.AddFace({{4, 5, Segment(top, {0, 0}, {40, 0})},
+                   {5, 7, Segment(top, {40, 0}, {40, 30})},
+                   {7, 6, Segment(top, {0, 30}, {40, 30})},
+                   {6, 4, Segment(top, {0, 0}, {0, 30})}});
+  builder.AddBox(kBlock, 2);
+  MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
+}
+
 void MakeSheet() {
   FaceBuilder builder;
   builder.AddPolygon(kCorners, {0, 2, 3, 1});

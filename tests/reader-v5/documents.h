@@ -21,6 +21,9 @@ void MakeHiddenHollowCube();
 void MakeWireframe();
 // A solid whose top face has a corner 3 mm away from where the walls have it.
 void MakeTornBox();
+// The torn box's walls under a whole lid whose plane lies 900 mm too high, as a damaged coordinate
+// puts it.
+void MakeLiftedLid();
 // The 40 x 30 bottom of the plate alone, as a sheet.
 void MakeSheet();
 

@@ -226,6 +226,20 @@ TEST_F(Part, ALostFaceIsReportedAndCounted) {
   EXPECT_EQ(std::tuple(solids.found, solids.translated, solids.failed), std::tuple(1, 0, 1));
 }
 
+TEST_F(Part, AFaceThatDamageMovedFarIsNotKnittedToItsNeighbours) {
+  const Bodies bodies =
+      TranslateToTags(test::WritePart(folder_ / "Lifted.CATPart", test::MakeLiftedLid));
+  ASSERT_FALSE(bodies.empty());
+  for (const PK_BODY_t body : bodies) {
+    EXPECT_TRUE(IsSheet(body));
+    for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body))
+      EXPECT_LE(Ask<double>(PK_EDGE_ask_precision, edge), 1e-3);
+  }
+  EXPECT_NE(losses_.find("A solid could not be closed and was written as sheets"),
+            std::string::npos)
+      << losses_;
+}
+
 TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
   const os::Path part = test::WritePart(folder_ / "Wires.CATPart", test::MakeWireframe);
   EXPECT_TRUE(TranslateToTags(part).empty());

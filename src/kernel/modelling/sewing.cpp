@@ -69,6 +69,17 @@ double Wedge(const Boundary& a, const Boundary& b) {
   return angle < 0 ? angle + kTwoPi : angle;
 }
 
+// Whether a face lies between two of its own edges, as across a sliver: joining them would fold
+// the face up on itself. The sides of a slit or a seam face away from each other.
+bool FaceLiesBetween(const Boundary& a, const Boundary& b) {
+  const Vec3 across = b.strand.middle - a.strand.middle;
+  if (Distance(a.strand.middle, b.strand.middle) <= kLeastTolerance) return false;
+  const Path& path = a.strand.path;
+  const Vec3 along = path.curve->Evaluate(path.ParamAt(0.5)).derivative;
+  const Vec3 tangent = Normalized(path.forward ? along : -along);
+  return Dot(IntoFace(a, a.strand.middle, tangent), across) > 0;
+}
+
 // Cuts a laminar, tolerant fin and its edge at rising fractions, and returns all the pieces.
 std::vector<const Fin*> Split(Store& store, const Fin* fin, std::span<const double> fractions) {
   const Path whole = fin->path;
@@ -200,7 +211,8 @@ class Sewer {
     std::vector<Candidate> candidates = FindCandidates(width);
     std::erase_if(candidates, [&](const Candidate& pair) {
       const bool sameFace = FaceOf(open_[pair.a].fin) == FaceOf(open_[pair.b].fin);
-      return sameFace != withinFaces || (sameFace && IsShort(pair, width));
+      return sameFace != withinFaces ||
+             (sameFace && (IsShort(pair, width) || FaceLiesBetween(open_[pair.a], open_[pair.b])));
     });
     for (Candidate& pair : candidates) {
       const Boundary &a = open_[pair.a], &b = open_[pair.b];

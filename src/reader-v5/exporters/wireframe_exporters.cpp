@@ -212,6 +212,11 @@ bool ExpPsCompositeCurve::ExportWires() {
     return Ask(PK_CURVE_make_wire_body_2, CountOf(tags), tags.data(), intervals.data(), gap);
   });
   if (chain) return translator_.AddWireBody(chain, appearance);
+  if (const PK_CURVE_t joined = CombineIntoOneBCurve(members_)) {
+    const KernelCurve whole{joined, FromKernel(Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, joined))};
+    if (const PK_BODY_t wire = MakeWireBody(whole))
+      return translator_.AddWireBody(wire, appearance);
+  }
 
   // Members that do not meet still go out, each as a wire of its own.
   bool allMade = true;

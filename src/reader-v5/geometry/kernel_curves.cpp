@@ -79,4 +79,72 @@ PK_BODY_t MakeWireBody(const KernelCurve& curve) {
   return Ask(PK_CURVE_make_wire_body, curve.tag, ToKernel(curve.interval));
 }
 
+namespace {
+
+Vec3 EndOf(PK_CURVE_t curve, bool atHigh) {
+  const auto interval = Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, curve);
+  PK_VECTOR_t point{};
+  PK_CURVE_eval(curve, atHigh ? interval.high : interval.low, &point, nullptr);
+  return FromKernel(point);
+}
+
+void Reverse(PK_CURVE_t& curve) {
+  if (const PK_CURVE_t reversed = Ask(PK_CURVE_make_curve_reversed, curve)) {
+    PK_ENTITY_delete(1, &curve);
+    curve = reversed;
+  }
+}
+
+// Turns the curves so that each starts where the one before ends, judging by the first two.
+void Reorient(std::vector<PK_CURVE_t>& curves) {
+  constexpr double kMeet = 1e-6;
+  const auto meet = [](const Vec3& a, const Vec3& b) { return Distance(a, b) <= kMeet; };
+  const Vec3 start0 = EndOf(curves[0], false), end0 = EndOf(curves[0], true);
+  const Vec3 start1 = EndOf(curves[1], false), end1 = EndOf(curves[1], true);
+  Vec3 chainEnd = end1;
+  if (meet(end0, end1)) {
+    Reverse(curves[1]);
+    chainEnd = start1;
+  } else if (meet(start0, start1)) {
+    Reverse(curves[0]);
+  } else if (meet(start0, end1)) {
+    Reverse(curves[0]);
+    Reverse(curves[1]);
+    chainEnd = start1;
+  }
+  for (std::size_t i = 2; i < curves.size(); ++i) {
+    if (meet(EndOf(curves[i], false), chainEnd)) {
+      chainEnd = EndOf(curves[i], true);
+    } else {
+      chainEnd = EndOf(curves[i], false);
+      Reverse(curves[i]);
+    }
+  }
+}
+
+}  // namespace
+
+PK_CURVE_t CombineIntoOneBCurve(std::span<const KernelCurve> curves) {
+  constexpr double kFitTolerance = 1e-5;
+  std::vector<PK_CURVE_t> bcurves;
+  for (const KernelCurve& curve : curves) {
+    PK_CURVE_t bcurve = PK_ENTITY_null;
+    bool isExact = false;
+    if (PK_CURVE_make_bcurve(curve.tag, ToKernel(curve.interval), true, true, kFitTolerance,
+                             &bcurve, &isExact))
+      return PK_ENTITY_null;
+    bcurves.push_back(bcurve);
+  }
+  PK_CURVE_t combined = PK_ENTITY_null;
+  const PK_ERROR_code_t code = PK_BCURVE_combine(CountOf(bcurves), bcurves.data(), &combined);
+  if (code != PK_ERROR_curves_dont_meet || bcurves.size() < 2)
+    return code ? PK_ENTITY_null : combined;
+  Reorient(bcurves);
+  constexpr double kLooser = 1e-6;
+  const double precision = Ask<double>(PK_SESSION_ask_precision);
+  PK_SESSION_set_precision(kLooser);
+  const ScopeExit restore([precision] { PK_SESSION_set_precision(precision); });
+  return Ask(PK_BCURVE_combine, CountOf(bcurves), bcurves.data());
+}
+
 }  // namespace quilmora::reader

@@ -2,6 +2,8 @@
 #pragma once
 #include <quilmora/kernel.h>
 
+#include <span>
+
 #include "model-v5/entities/segment.h"
 
 namespace quilmora::reader {
@@ -20,6 +22,10 @@ std::optional<KernelCurve> MakeKernelBSplineCurve(const v5::CC5Curve& curve, Int
 
 // The null tag on failure.
 PK_BODY_t MakeWireBody(const KernelCurve& curve);
+
+// The curves as B-curves joined end to start into one, turning round those that run against the
+// chain, which may then part by up to 1e-6 m. Null if they do not join.
+PK_CURVE_t CombineIntoOneBCurve(std::span<const KernelCurve> curves);
 
 // A right-handed frame in metres, from one in millimetres that is square only within rounding.
 PK_AXIS2_sf_t KernelFrame(const Vec3& origin, const Vec3& axis, const Vec3& reference);

@@ -16,6 +16,9 @@ inline constexpr double kFitExcess = 50;
 
 // Gaps between faces. V5 itself joins across up to 0.1 mm.
 inline constexpr std::array kGapLadder{1e-7, 1e-6, 1e-5, 1e-4};
+// The widest gap across which edges that stand for one V5 edge are knitted: ten times what a loop
+// may leave open, for edges whose faces were fitted apart. Wider, the part is damaged.
+inline constexpr double kKnitReach = 1e-2;
 // Gaps within a loop, which V5 has declared closed. The last rung saves a face that came to V5 from
 // a less exact system.
 inline constexpr std::array kTrimLadder{1e-7, 1e-6, 1e-5, 1e-4, 1e-3};

@@ -3,7 +3,36 @@
 
 #include <algorithm>
 
+#include "reader-v5/kernel/import_tolerances.h"
+
 namespace quilmora::reader {
+namespace {
+
+Vec3 PointOn(PK_CURVE_t curve, double t) {
+  PK_VECTOR_t point{};
+  PK_CURVE_eval(curve, t, &point, nullptr);
+  return FromKernel(point);
+}
+
+// How far the edge's ends and middle lie from the other's curve, the wider of the two ways.
+// Edges that run along one curve but end apart are knitted, as the stretches of one V5 edge may.
+double Gap(PK_EDGE_t a, PK_EDGE_t b) {
+  const auto useA = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, a);
+  const auto useB = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, b);
+  const auto apart = [](const PK_CURVE_use_t& from, const PK_CURVE_use_t& to) {
+    double widest = 0;
+    for (const double fraction : {0.0, 0.5, 1.0}) {
+      const Vec3 point = PointOn(
+          from.curve, from.interval.low + fraction * (from.interval.high - from.interval.low));
+      const double t = Ask<double>(PK_CURVE_parameterise_vector, to.curve, ToKernel(point));
+      widest = std::max(widest, Distance(point, PointOn(to.curve, t)));
+    }
+    return widest;
+  };
+  return std::max(apart(useA, useB), apart(useB, useA));
+}
+
+}  // namespace
 
 bool IsCorrupt(PK_BODY_t body) {
   constexpr int kMaxFaults = 10;
@@ -35,6 +64,16 @@ bool EdgeCurveMap::KnitLaminarEdges(Bodies& bodies, PK_BODY_sewing_type_t type) 
       waiting.erase(partner);
     }
   }
+  // Two trimming curves of one V5 edge lie near each other; far apart, a face has been moved, and
+  // joining across it would make edges as wide as the gap.
+  std::vector<PK_EDGE_t> near, nearMatches;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (Gap(edges[i], matches[i]) > kKnitReach) continue;
+    near.push_back(edges[i]);
+    nearMatches.push_back(matches[i]);
+  }
+  edges = std::move(near);
+  matches = std::move(nearMatches);
   if (edges.empty()) return true;
 
   ScopedMark mark;

@@ -86,6 +86,18 @@ TEST_F(Sewing, EdgesAcrossAGapStayTolerantByItsWidth) {
   }
 }
 
+TEST_F(Sewing, AStripNarrowerThanTheGapIsNotFoldedOntoItself) {
+  constexpr double kWidth = 1e-4, kLength = 5e-3;
+  const PK_BODY_t strip =
+      Sheet(Plane({}), {Polygon({{0, 0}, {kLength, 0}, {kLength, kWidth}, {0, kWidth}})});
+  const Sewn sewn = Sew({strip}, 1e-3);
+  ASSERT_EQ(sewn.sewn, Tags{strip});
+  EXPECT_EQ(Ask(PK_BODY_find_laminar_edges, strip).size(), 4u);
+  Tidy(strip);
+  ExpectValid(strip);
+  EXPECT_NEAR(AmountOf(strip), kWidth * kLength, 1e-12);
+}
+
 TEST_F(Sewing, FourFacesAtAnEdgeArePairedAcrossTheMaterial) {
   Tags sheets;
   for (const Tags& box : {BoxSheets({}, kCorner), BoxSheets({0.1, 0.1, 0}, {0.2, 0.2, 0.1})}) {
