@@ -134,29 +134,23 @@ Bytes GesTolerStream(std::uint32_t dataEnd, std::uint32_t indexEnd) {
   return out.Release();
 }
 
-// What real files hold here is not understood: "CD 02", then five digits, of which the first is
-// 1 or 2, the second a decimal digit, the third at most 11. Ours are the day of the save, in those
-// ranges: the year within the century, the month, and the day of the month in two hex digits.
-Bytes TimeStamp(std::uint32_t saved) {
-  constexpr int kFirstYear = 2010, kLastYear = 2029;
-  const std::time_t time = saved;
-  std::tm date{};
-  gmtime_r(&time, &date);
-  const int year = std::clamp(date.tm_year + 1900, kFirstYear, kLastYear) % 100;
-  const int day = date.tm_mday - 1;
+// "CD 02", then the level of the program that saved the document: its release in two decimal
+// digits, its service pack, and two digits below that (real files of V5R19 come from service
+// packs 8 to 11, those of V5R21 from 0 to 3). Ours claim the release's first level.
+Bytes TimeStamp(const DocumentRelease& release) {
   return {0xCD,
           0x02,
-          static_cast<std::uint8_t>(year / 10),
-          static_cast<std::uint8_t>(year % 10),
-          static_cast<std::uint8_t>(date.tm_mon),
-          static_cast<std::uint8_t>(day / 16),
-          static_cast<std::uint8_t>(day % 16)};
+          static_cast<std::uint8_t>(release.number / 10),
+          static_cast<std::uint8_t>(release.number % 10),
+          0,
+          0,
+          0};
 }
 
 }  // namespace
 
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root, std::uint32_t saved) {
+                                           const ContainerDeclaration& root) {
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
@@ -177,7 +171,7 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});
-  streams.push_back({"TimeStamp", TimeStamp(saved)});
+  streams.push_back({"TimeStamp", TimeStamp(release)});
   return streams;
 }
 

@@ -22,8 +22,8 @@ struct NamedStream {
 };
 
 // "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp", which
-// holds the day of `saved`, in seconds since 1970.
+// names the level of the program that saved the document.
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root, std::uint32_t saved);
+                                           const ContainerDeclaration& root);
 
 }  // namespace quilmora::writer

@@ -192,30 +192,22 @@ Bytes CCatV5Product::SaveDocument() const {
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
 
-  constexpr std::uint64_t kTime = 0x767457E001C4D5F0, kOpened = 0x76714AA001C4D5F0;
-  constexpr EntryTimes kTimes{kTime, kTime, kTime};
-  const DirectoryLayout layout{.root = {kTime, 0, 0},
-                               .document = {kTime, kOpened, kOpened},
-                               .format = kTimes,
-                               .settings = kTimes,
-                               .index = kTimes,
-                               .property = kTimes,
-                               .links = kTimes,
-                               .summary = kTimes,
-                               .options = {4642, true, Release().FileRevision()}};
+  // Flagged entries are those of parts before V5R17; no real product has them.
+  const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
-  ContainerFile file = BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
+  ContainerFile file = BeginFile({"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
     const ContainerFile::Entry storage =
-        file.AddStorage(kDocumentStorage, materialId.StorageName(), kTimes);
-    file.AddStream(storage, "Cont_" + materialId.StorageName(), kTimes, std::move(*materialStream));
-    file.AddStream(storage, kStoragePropertyName, kTimes,
+        file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
+    file.AddStream(storage, "Cont_" + materialId.StorageName(), SaveTimes(),
+                   std::move(*materialStream));
+    file.AddStream(storage, kStoragePropertyName, SaveTimes(),
                    WriteContainerProperty(kMaterialContainer, materialId,
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));
   }
-  return FinishFile(std::move(file), layout, id, links, {compound.name});
+  return FinishFile(std::move(file), options, id, links, {compound.name});
 }
 
 }  // namespace quilmora::writer
