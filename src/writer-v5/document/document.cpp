@@ -97,7 +97,7 @@ ContainerFile CCatiaV5File::BeginFile(const ContainerDeclaration& root) const {
   // The root states only when it was modified.
   ContainerFile file(ids_.root.RootName(), {SaveTimes()[0], 0, 0});
   file.AddStorage(ContainerFile::kRoot, "CATIA1", SaveTimes());
-  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root))
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time))
     file.AddStream(kDocumentStorage, std::string(stream.name), SaveTimes(), std::move(stream.data));
   return file;
 }

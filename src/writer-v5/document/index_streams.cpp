@@ -2,7 +2,8 @@
 // units of eight bytes, from 1.
 #include "writer-v5/document/index_streams.h"
 
-#include <algorithm>
+#include <fmt/core.h>
+
 #include <ctime>
 
 #include "common/byte_writer.h"
@@ -134,23 +135,19 @@ Bytes GesTolerStream(std::uint32_t dataEnd, std::uint32_t indexEnd) {
   return out.Release();
 }
 
-// "CD 02", then the level of the program that saved the document: its release in two decimal
-// digits, its service pack, and two digits below that (real files of V5R19 come from service
-// packs 8 to 11, those of V5R21 from 0 to 3). Ours claim the release's first level.
-Bytes TimeStamp(const DocumentRelease& release) {
-  return {0xCD,
-          0x02,
-          static_cast<std::uint8_t>(release.number / 10),
-          static_cast<std::uint8_t>(release.number % 10),
-          0,
-          0,
-          0};
+// The day of the save as its year and its day of the year, "2018147" for 27 May 2018, scrambled as
+// the flags are; every real file's stamp is the day of its directory's times.
+Bytes TimeStamp(std::uint32_t saved) {
+  const std::time_t time = saved;
+  std::tm date{};
+  gmtime_r(&time, &date);
+  return inferred::Scramble(fmt::format("{:04}{:03}", date.tm_year + 1900, date.tm_yday + 1));
 }
 
 }  // namespace
 
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root) {
+                                           const ContainerDeclaration& root, std::uint32_t saved) {
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
@@ -171,7 +168,7 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});
-  streams.push_back({"TimeStamp", TimeStamp(release)});
+  streams.push_back({"TimeStamp", TimeStamp(saved)});
   return streams;
 }
 

@@ -22,8 +22,8 @@ struct NamedStream {
 };
 
 // "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp", which
-// names the level of the program that saved the document.
+// holds the day of `saved`, in seconds since 1970.
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root);
+                                           const ContainerDeclaration& root, std::uint32_t saved);
 
 }  // namespace quilmora::writer

@@ -43,12 +43,13 @@ TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
               std::pair(a.containers[0].host, a.containers[0].process));
   EXPECT_EQ(a.partContainer.serial + 2, a.containers[0].serial);
 
-  // The level of the program that saved it: V5R19, service pack 0.
+  // The day of the save, as a real part saved on 27 May 2018 holds it.
+  constexpr std::uint32_t kSaved = 1'527'448'638;
   const std::vector<NamedStream> streams =
-      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"});
+      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"}, kSaved);
   const auto stamp = std::ranges::find(streams, "TimeStamp", &NamedStream::name);
   ASSERT_NE(stamp, streams.end());
-  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 1, 9, 0, 0, 0}));
+  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 1, 9, 9, 5, 3}));
 }
 
 // A document's directory, and the streams that name its storages, keep their sizes from one save to
