@@ -37,6 +37,10 @@ class CCatV5Product : public CCatiaV5File {
   // A later material replaces the one set before.
   int SetComponentMaterial(int component, const MaterialRecord& material);
 
+  // Scenes, which would read this, are not written yet.
+  void RecordSceneOverrides() { recordsSceneOverrides_ = true; }
+  bool RecordsSceneOverrides() const { return recordsSceneOverrides_; }
+
  private:
   struct Reference {
     ReferencedDocument document;
@@ -71,6 +75,7 @@ class CCatV5Product : public CCatiaV5File {
   std::vector<Component> components_;
   std::map<std::string, int> lastNumbers_;  // By part number.
   std::unordered_set<std::string> instanceNames_;
+  bool recordsSceneOverrides_ = false;
 };
 
 }  // namespace quilmora::writer

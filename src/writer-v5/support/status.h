@@ -38,6 +38,9 @@ inline constexpr int kProductConflict = -6010;
 inline constexpr int kPartRefused = -6011;
 inline constexpr int kProductRefused = -6012;
 inline constexpr int kCgrRefused = -6013;
+inline constexpr int kCgrAlreadyPending = -6014;
+inline constexpr int kCgrConflict = -6015;
+inline constexpr int kBadMaterialAnalysis = -6101;
 inline constexpr int kBadRelease = -6220;
 
 // Bodies, layers, filters and publications.
