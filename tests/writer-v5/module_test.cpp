@@ -122,6 +122,16 @@ TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
          return std::vector{Module::InitializeCATPart({.material = ply}, 13), create(part)};
        },
        {status::kNotSupported, 1}},
+      {"parameters of a .cgr",
+       [&] {
+         return std::vector{create(cgr), Module::SetParameterDetails({})};
+       },
+       {1, status::kNoParameters}},
+      {"parameters of a product",
+       [&] {
+         return std::vector{create(product), Module::SetParameterDetails({})};
+       },
+       {1, status::kNotAPart}},
       {"the next document's flag twice",
        [&] {
          return std::vector{Module::SetNextDocumentFlag(), Module::SetNextDocumentFlag()};

@@ -77,6 +77,7 @@ inline constexpr int kPreviewAlreadySet = -5502;
 inline constexpr int kBadWideText = -6250;
 inline constexpr int kBadUtf8 = -6251;
 inline constexpr int kBadParameters = -13000;
+inline constexpr int kNoParameters = -14000;
 
 // What a call returns when an exception ends it, or a save fails.
 inline constexpr int kCloseFailed = -5600;
