@@ -100,28 +100,6 @@ TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
        },
        {0, status::kProductConflict, status::kCgrRefused}},
       {"a .cgr without settings", [&] { return std::vector{create(cgr)}; }, {1}},
-      // A release that does not know the material's kind of analysis refuses the material, not
-      // the part.
-      {"a ply at V5R10",
-       [&] {
-         return std::vector{Module::InitializeCATPart({.material = ply}, 0), create(part)};
-       },
-       {status::kBadMaterialAnalysis, 1}},
-      {"a ply at V5R11",
-       [&] {
-         return std::vector{Module::InitializeCATPart({.material = ply}, 1), create(part)};
-       },
-       {0, 1}},
-      {"a honeycomb at V5R13",
-       [&] {
-         return std::vector{Module::InitializeCATPart({.material = foam}, 3), create(part)};
-       },
-       {status::kBadMaterialAnalysis, 1}},
-      {"a ply at V5R23",
-       [&] {
-         return std::vector{Module::InitializeCATPart({.material = ply}, 13), create(part)};
-       },
-       {status::kNotSupported, 1}},
       {"parameters of a .cgr",
        [&] {
          return std::vector{create(cgr), Module::SetParameterDetails({})};
@@ -138,11 +116,34 @@ TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
        },
        {0, status::kRefused}},
   };
+  const auto closeAll = [&] {
+    EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+    for (const std::string& path : {part, product, cgr}) std::filesystem::remove(path);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.calls(), c.answers);
-    EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
-    for (const std::string& path : {part, product, cgr}) std::filesystem::remove(path);
+    closeAll();
+  }
+
+  // A release that does not know the material's kind of analysis refuses the material, not the
+  // part.
+  const struct {
+    const char* what;
+    const MaterialRecord& material;
+    int release;
+    int answer;
+  } materials[] = {
+      {"a ply at V5R10", ply, 0, status::kBadMaterialAnalysis},
+      {"a ply at V5R11", ply, 1, status::kOk},
+      {"a honeycomb at V5R13", foam, 3, status::kBadMaterialAnalysis},
+      {"a ply at V5R23", ply, 13, status::kNotSupported},
+  };
+  for (const auto& m : materials) {
+    SCOPED_TRACE(m.what);
+    EXPECT_EQ(Module::InitializeCATPart({.material = m.material}, m.release), m.answer);
+    EXPECT_GT(Module::CreateV5File(part), 0);
+    closeAll();
   }
 }
 
