@@ -15,6 +15,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "os/files.h"
+#include "support/v5_directory_rules.h"
 #include "support/v5_numbers.h"
 
 namespace quilmora::test {
@@ -103,6 +104,12 @@ inline void ExpectRealFileRules(const os::Path& path) {
   ASSERT_TRUE(probe.type == v5::DocumentType::kPart || probe.type == v5::DocumentType::kProduct)
       << probe.error;
   detail::ExpectFileHeader(file.GetBytes(), probe.release);
+  const std::vector<RawDirectoryRow> rows = ReadRawDirectory(file.GetBytes());
+  ASSERT_FALSE(rows.empty()) << "a directory that does not read whole";
+  for (const std::string& fault :
+       {DirectoryTimesFault(rows), ContainerNamesFault(rows), LastFieldFault(rows),
+        TimeStampFault(rows), PreviewEncodingFault(rows)})
+    EXPECT_EQ(fault, "");
 
   const std::string marker =
       "\x9F\x36\x08"

@@ -3,6 +3,7 @@
 
 #include "support/files.h"
 #include "translation/messenger.h"
+#include "translation/tree/id_name_stack.h"
 
 namespace quilmora::translation {
 namespace {
@@ -77,6 +78,33 @@ TEST(Messenger, KeepsOnATapeWhatItSaysWithTheEntitiesRenamed) {
   tape.Rename(std::vector<int>{70, 71});
   tape.Play(messenger.callbacks);
   EXPECT_EQ(said, "log 70 lost face;loss 71 lost face;log -1 plain;");
+}
+
+// Problems come off newest first, whole or by their message alone.
+TEST(IdNameStack, GivesTheNewestFirst) {
+  IdNameStack stack;
+  EXPECT_FALSE(stack.Top());
+  EXPECT_FALSE(stack.PopId());
+  std::string name = "A";
+  stack.Report(1, name, 10);
+  name = "changed";  // The stack keeps its own copy.
+  stack.Report(2, "B", 20);
+  for (int twice = 0; twice < 2; ++twice) {
+    const std::optional<IdNameStack::Entry> top = stack.Top();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(std::tie(top->id, top->name, top->number), std::tuple(2, "B", 20));
+  }
+  EXPECT_EQ(stack.PopId(), 2);
+  const std::optional<IdNameStack::Entry> next = stack.Pop();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(std::tie(next->id, next->name, next->number), std::tuple(1, "A", 10));
+  EXPECT_TRUE(stack.IsEmpty());
+
+  for (int i = 0; i < 101; ++i) stack.Report(i, "", i);
+  EXPECT_EQ(stack.Top()->id, 100);
+  stack.Clear();
+  EXPECT_TRUE(stack.IsEmpty());
+  EXPECT_FALSE(stack.Pop());
 }
 
 }  // namespace

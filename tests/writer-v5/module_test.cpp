@@ -1,8 +1,12 @@
 // module_test.cpp: creating and closing documents, and what a failure leaves on the disk.
+#include <filesystem>
+#include <functional>
+
 #include "model-v5/documents/probe.h"
 #include "session_test.h"
 #include "support/files.h"
 #include "writer-v5/document/preview.h"
+#include "writer-v5/product/product.h"
 
 namespace quilmora::writer {
 namespace {
@@ -16,8 +20,8 @@ TEST_F(WriterSession, RefusedCreationTouchesNothing) {
   EXPECT_EQ(Module::CreateV5File(PathOf("old.CATPart"), true), status::kBadTemplateDocument);
   EXPECT_EQ(Module::CreateV5File(PathOf("none/new.CATPart")), status::kPathNotWritable);
   EXPECT_EQ(Module::CreateV5File(PathOf("pièce.CATPart")), status::kBadPath);
-  EXPECT_EQ(Module::CreateV5File(PathOf("new.cgr")), status::kCgrRefused);  // Not initialised.
   ASSERT_EQ(Module::InitializeCATPart({}, 9), status::kOk);
+  EXPECT_EQ(Module::CreateV5File(PathOf("new.cgr")), status::kCgrRefused);
   EXPECT_EQ(Module::CreateV5File(PathOf("old.CATProduct")), status::kProductRefused);
   // Nor does one that succeeds, until it is closed.
   EXPECT_GT(Module::CreateV5File(PathOf("old.CATPart")), 0);
@@ -43,11 +47,6 @@ TEST_F(WriterSession, RefusedSettingsBlockTheirKindUntilAClose) {
   EXPECT_EQ(Module::CreateV5File(product), status::kProductRefused);
   EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
 
-  MaterialRecord ply;
-  ply.analysis.emplace(AnalysisKind::kOrthotropic2D);
-  EXPECT_EQ(Module::InitializeCATPart({.material = ply}, 13), status::kNotSupported);
-  EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
-
   EXPECT_GT(Module::CreateV5File(part), 0);
   EXPECT_GT(Module::CreateV5File(product), 0);
   EXPECT_EQ(Module::CreateFilter(std::vector{2}, "f", kShown), status::kNotAPart);
@@ -58,6 +57,118 @@ TEST_F(WriterSession, RefusedSettingsBlockTheirKindUntilAClose) {
     ASSERT_EQ(file.Open(path), 0);
     EXPECT_EQ(v5::C5ReadSummary(file).release, 10);
   }
+}
+
+// Each case starts from a close, and gives the answers of its calls in turn.
+TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
+  MaterialRecord ply, foam;
+  ply.analysis.emplace(AnalysisKind::kOrthotropic2D);
+  foam.analysis.emplace(AnalysisKind::kHoneyComb);
+  const std::string part = PathOf("a.CATPart"), product = PathOf("a.CATProduct"),
+                    cgr = PathOf("a.cgr");
+  const auto create = [](const std::string& path) {
+    const int id = Module::CreateV5File(path);
+    return id > 0 ? 1 : id;  // 1 for a document made.
+  };
+  const struct {
+    const char* what;
+    std::function<std::vector<int>()> calls;
+    std::vector<int> answers;
+  } cases[] = {
+      {"a second .cgr",
+       [&] {
+         return std::vector{Module::InitializeCGR(4, true), Module::InitializeCGR(4, true),
+                            create(cgr)};
+       },
+       {0, status::kCgrAlreadyPending, status::kCgrRefused}},
+      {"a .cgr after a part",
+       [&] {
+         return std::vector{Module::InitializeCATPart({}, 4), Module::InitializeCGR(4, true),
+                            create(part), create(product)};
+       },
+       {0, status::kCgrConflict, status::kPartRefused, status::kProductRefused}},
+      {"a part after a .cgr",
+       [&] {
+         return std::vector{Module::InitializeCGR(4, true), Module::InitializeCATPart({}, 4),
+                            create(cgr)};
+       },
+       {0, status::kPartConflict, status::kCgrRefused}},
+      {"a product after a .cgr",
+       [&] {
+         return std::vector{Module::InitializeCGR(4, true), Module::InitializeCATProduct(4),
+                            create(cgr)};
+       },
+       {0, status::kProductConflict, status::kCgrRefused}},
+      {"a .cgr without settings", [&] { return std::vector{create(cgr)}; }, {1}},
+      {"parameters of a .cgr",
+       [&] {
+         return std::vector{create(cgr), Module::SetParameterDetails({})};
+       },
+       {1, status::kNoParameters}},
+      {"parameters of a product",
+       [&] {
+         return std::vector{create(product), Module::SetParameterDetails({})};
+       },
+       {1, status::kNotAPart}},
+      {"the next document's flag twice",
+       [&] {
+         return std::vector{Module::SetNextDocumentFlag(), Module::SetNextDocumentFlag()};
+       },
+       {0, status::kRefused}},
+  };
+  const auto closeAll = [&] {
+    EXPECT_EQ(Module::CloseV5File(kAllDocuments), status::kOk);
+    for (const std::string& path : {part, product, cgr}) std::filesystem::remove(path);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.calls(), c.answers);
+    closeAll();
+  }
+
+  // A release that does not know the material's kind of analysis refuses the material, not the
+  // part.
+  const struct {
+    const char* what;
+    const MaterialRecord& material;
+    int release;
+    int answer;
+  } materials[] = {
+      {"a ply at V5R10", ply, 0, status::kBadMaterialAnalysis},
+      {"a ply at V5R11", ply, 1, status::kOk},
+      {"a honeycomb at V5R13", foam, 3, status::kBadMaterialAnalysis},
+      {"a ply at V5R23", ply, 13, status::kNotSupported},
+  };
+  for (const auto& m : materials) {
+    SCOPED_TRACE(m.what);
+    EXPECT_EQ(Module::InitializeCATPart({.material = m.material}, m.release), m.answer);
+    EXPECT_GT(Module::CreateV5File(part), 0);
+    closeAll();
+  }
+}
+
+// The flag outlives a part and is taken by the next product alone.
+TEST_F(WriterSession, TheNextDocumentFlagIsTakenByTheNextProduct) {
+  ASSERT_EQ(Module::SetNextDocumentFlag(), status::kOk);
+  EXPECT_GT(Module::CreateV5File(PathOf("a.CATPart")), 0);
+  const auto productMade = [this](const char* name) {
+    EXPECT_GT(Module::CreateV5File(PathOf(name)), 0);
+    return dynamic_cast<CCatV5Product*>(CurrentDocument());
+  };
+  const CCatV5Product* first = productMade("a.CATProduct");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->RecordsSceneOverrides());
+  const CCatV5Product* second = productMade("b.CATProduct");
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->RecordsSceneOverrides());
+
+  // No layout of the component data is known.
+  test::WriteText(PathOf("c.model"), "a V4 model");
+  const int component = Module::AddExistingComponent(PathOf("c.model"));
+  ASSERT_GT(component, 0);
+  EXPECT_EQ(Module::SetComponentData(component, AsBytes("data")), status::kNoSubComponents);
+  EXPECT_EQ(Module::SetComponentData(component, {}), status::kNotAProduct);
+  EXPECT_EQ(Module::SetComponentData(component + 1, AsBytes("data")), status::kRefused);
 }
 
 TEST_F(WriterSession, FullDiskFailsAndKeepsTheOldFile) {

@@ -132,7 +132,7 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {38, r <= 6   ? 289
            : r <= 9 ? 354
                     : 830},
-      {39, r <= 6   ? 238 + nameSize
+      {40, r <= 6   ? 238 + nameSize
            : r <= 9 ? 231 + nameSize
                     : 231},
   };

@@ -18,6 +18,11 @@ class IdNameStack {
     entries_.push_back({id, std::move(name), number});
   }
   bool IsEmpty() const { return entries_.empty(); }
+  // The newest, left in place.
+  std::optional<Entry> Top() const {
+    if (IsEmpty()) return std::nullopt;
+    return entries_.back();
+  }
   // Takes off the newest.
   std::optional<Entry> Pop() {
     if (IsEmpty()) return std::nullopt;
@@ -25,6 +30,13 @@ class IdNameStack {
     entries_.pop_back();
     return newest;
   }
+  // Takes off the newest, of which only its message is wanted.
+  std::optional<int> PopId() {
+    const std::optional<Entry> newest = Pop();
+    return newest ? std::optional(newest->id) : std::nullopt;
+  }
+  // Also gives back what many entries had taken.
+  void Clear() { std::vector<Entry>().swap(entries_); }
 
  private:
   std::vector<Entry> entries_;

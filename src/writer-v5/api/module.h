@@ -98,9 +98,13 @@ class CCatV5Module {
   // wire rep that is empty, has more than 255 points or polylines, or a polyline without points.
   static int SetCgrScene(const CgrRepCollection& root);
 
-  // Not built yet.
-  static int SetNextDocumentFlag() { return status::kNotSupported; }
+  // Has the next product record the overrides of its components for scenes; status::kRefused
+  // when it is already set. Scenes themselves are not written yet.
+  static int SetNextDocumentFlag();
   static int SetComponentMaterial(int component, const MaterialRecord& material);
+  // No file and no description gives the layout of the data block, so it is refused with
+  // status::kNoSubComponents; an empty block is status::kNotAProduct, as outside a product.
+  static int SetComponentData(int component, ByteView data);
 };
 
 }  // namespace quilmora::writer

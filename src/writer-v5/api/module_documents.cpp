@@ -17,44 +17,75 @@ struct PendingDocumentSettings {
   std::optional<DocumentKind> kind;
   int release = 0;
   std::optional<ApiRecord> partDefaults;
-  bool partRefused = false, productRefused = false;
+  bool partRefused = false, productRefused = false, cgrRefused = false;
   bool cgrBodyList = true;
+  bool nextDocumentFlag = false;  // Taken by the next product, whatever comes before it.
 } pending;
 
+// A settings call of another kind than the one pending refuses every kind.
+int Conflict(int result) {
+  pending.partRefused = pending.productRefused = pending.cgrRefused = true;
+  return result;
+}
+
+// Older releases know fewer kinds of analysis.
+int CheckPartMaterial(const MaterialRecord& material, const DocumentRelease& release) {
+  const AnalysisKind kind = material.analysis ? material.analysis->kind : AnalysisKind::kIsotropic;
+  const bool known = kind == AnalysisKind::kIsotropic ||
+                     (kind == AnalysisKind::kOrthotropic2D ? release.HasOrthotropic2DAnalysis()
+                                                           : release.HasEveryAnalysis());
+  const auto number = static_cast<int>(kind);
+  if (!known || number < 0 || number > static_cast<int>(AnalysisKind::kAnisotropic))
+    return status::kBadMaterialAnalysis;
+  return CheckMaterial(material, release);
+}
+
+// A refused material refuses only itself: the part stays pending without it.
 int AcceptPartDefaults(const ApiRecord& defaults, int release) {
   if (!IsReleaseIndex(release)) return status::kBadRelease;
-  if (pending.kind == DocumentKind::kProduct) {
-    pending.partRefused = pending.productRefused = true;
-    return status::kPartConflict;
-  }
-  const BodyKind kind = defaults.bodyKind;
-  const bool isOldKind = kind == BodyKind::kGeometricalSet || kind == BodyKind::kPartBody;
-  const bool isNewKind = kind == BodyKind::kHybridBody || kind == BodyKind::kOrderedGeometricalSet;
-  const bool available = isOldKind || (isNewKind && DocumentReleaseOf(release).HasHybridBodies());
-  const int material =
-      defaults.material ? CheckMaterial(*defaults.material, DocumentReleaseOf(release)) : 0;
-  if (pending.kind || !available || material < 0) {
+  if (pending.kind == DocumentKind::kPart) {
     pending.partRefused = true;
-    return pending.kind || !available ? status::kBadPartDefaults : material;
+    return status::kBadPartDefaults;
+  }
+  if (pending.kind) return Conflict(status::kPartConflict);
+  const BodyKind kind = defaults.bodyKind;
+  const bool isNewKind = kind == BodyKind::kHybridBody || kind == BodyKind::kOrderedGeometricalSet;
+  if (isNewKind && !DocumentReleaseOf(release).HasHybridBodies()) {
+    pending.partRefused = true;
+    return status::kBadPartDefaults;
   }
   pending.kind = DocumentKind::kPart;
   pending.release = release;
   pending.partDefaults = defaults;
-  return status::kOk;
+  const int material = defaults.material
+                           ? CheckPartMaterial(*defaults.material, DocumentReleaseOf(release))
+                           : status::kOk;
+  if (material < 0) pending.partDefaults->material.reset();
+  return material;
 }
 
 int AcceptProductRelease(int release) {
-  if (pending.kind == DocumentKind::kPart) {
-    pending.partRefused = pending.productRefused = true;
-    return status::kProductConflict;
-  }
-  if (pending.kind) {
+  if (pending.kind == DocumentKind::kProduct) {
     pending.productRefused = true;
     return status::kProductAlreadyPending;
   }
+  if (pending.kind) return Conflict(status::kProductConflict);
   if (!IsReleaseIndex(release)) return status::kProductConflict;
   pending.kind = DocumentKind::kProduct;
   pending.release = release;
+  return status::kOk;
+}
+
+int AcceptCgrRelease(int release, bool bodyList) {
+  if (pending.kind == DocumentKind::kCgr) {
+    pending.cgrRefused = true;
+    return status::kCgrAlreadyPending;
+  }
+  if (pending.kind) return Conflict(status::kCgrConflict);
+  if (!IsReleaseIndex(release)) return status::kBadRelease;
+  pending.kind = DocumentKind::kCgr;
+  pending.release = release;
+  pending.cgrBodyList = bodyList;
   return status::kOk;
 }
 
@@ -65,8 +96,10 @@ bool CheckAscii(std::string_view text) {
 
 int CreateDocument(const std::string& path, bool keepIdentity) {
   if (path.empty() || !CheckAscii(os::StoredFileName(path))) return status::kBadPath;
+  // Without settings a .cgr document is one of V5R10 that lists its bodies.
   if (EndsWithIgnoringCase(path, ".cgr")) {
-    if (pending.kind != DocumentKind::kCgr) return status::kCgrRefused;
+    if (pending.cgrRefused || pending.kind.value_or(DocumentKind::kCgr) != DocumentKind::kCgr)
+      return status::kCgrRefused;
     if (os::CheckWritable(path)) return status::kPathNotWritable;
     const int release = std::exchange(pending.release, 0);
     pending.kind.reset();
@@ -86,7 +119,11 @@ int CreateDocument(const std::string& path, bool keepIdentity) {
   const int release = std::exchange(pending.release, 0);
   const std::optional<ApiRecord> defaults = std::exchange(pending.partDefaults, std::nullopt);
   pending.kind.reset();
-  if (!isPart) return RegisterDocument(std::make_unique<CCatV5Product>(path, release, identity));
+  if (!isPart) {
+    auto product = std::make_unique<CCatV5Product>(path, release, identity);
+    if (std::exchange(pending.nextDocumentFlag, false)) product->RecordSceneOverrides();
+    return RegisterDocument(std::move(product));
+  }
   auto part = std::make_unique<CCatV5Part>(path, release, defaults, identity);
   part->Journal() = FindDocumentById(kSessionDocumentId)->Journal();
   return RegisterDocument(std::move(part));
@@ -133,12 +170,13 @@ int CCatV5Module::InitializeCGR(int release, bool bodyList) {
   return WithDocument([&](CCatiaV5File&) {
     const CallTrace trace = TraceModuleCall("InitializeCGR");
     trace.Argument("Release", release).Argument("BodyList", bodyList ? 1 : 0);
-    if (pending.kind) return trace.Return(status::kCgrRefused);
-    if (!IsReleaseIndex(release)) return trace.Return(status::kBadRelease);
-    pending.kind = DocumentKind::kCgr;
-    pending.release = release;
-    pending.cgrBodyList = bodyList;
-    return trace.Return(status::kOk);
+    return trace.Return(AcceptCgrRelease(release, bodyList));
+  });
+}
+
+int CCatV5Module::SetNextDocumentFlag() {
+  return WithDocument([](CCatiaV5File&) {
+    return std::exchange(pending.nextDocumentFlag, true) ? status::kRefused : status::kOk;
   });
 }
 

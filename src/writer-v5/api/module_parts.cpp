@@ -1,5 +1,6 @@
 // module_parts.cpp: the operations on a part's bodies, layers and parameters.
 #include "writer-v5/api/module_call.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/part/part.h"
 
 namespace quilmora::writer {
@@ -36,7 +37,10 @@ int CCatV5Module::SetDefaultPlanesOff() {
   });
 }
 
+// A .cgr document has no parameters. A product's are not written yet, so it refuses them as any
+// other document that is no part.
 int CCatV5Module::SetParameterDetails(std::span<const ParameterItem> parameters) {
+  if (dynamic_cast<CCatV5CGR*>(CurrentDocument())) return status::kNoParameters;
   return TracedWithPart("SetParameterDetails", kNoArguments,
                         [&](CCatV5Part& part) { return part.SetParameterDetails(parameters); });
 }

@@ -163,6 +163,13 @@ int CCatV5Module::SetComponentProductProp(int component, const FileProperties& p
   });
 }
 
+int CCatV5Module::SetComponentData(int component, ByteView data) {
+  return WithProduct([&](CCatV5Product& product) {
+    if (data.empty()) return status::kNotAProduct;
+    return product.FindLook(component) ? status::kNoSubComponents : status::kRefused;
+  });
+}
+
 int CCatV5Module::GetSubComponents(int component, std::vector<SubComponent>& subComponents) {
   subComponents.clear();
   const int result = WithProduct(

@@ -11,6 +11,13 @@ namespace quilmora::writer {
 // When an entry was modified, created and read: Windows file times, low word first.
 using EntryTimes = std::array<std::uint64_t, 3>;
 
+// A time in seconds since 1970 as the directory stores it.
+constexpr std::uint64_t EntryTime(std::uint32_t unixSeconds) {
+  constexpr std::uint64_t kTicksPerSecond = 10'000'000, kFrom1601 = 11'644'473'600;
+  const std::uint64_t ticks = (unixSeconds + kFrom1601) * kTicksPerSecond;
+  return ticks << 32 | ticks >> 32;
+}
+
 class ContainerFile {
  public:
   // An entry's number in the directory.

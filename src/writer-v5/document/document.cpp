@@ -88,32 +88,30 @@ int CCatiaV5File::Save() {
 
 Bytes CCatiaV5File::SaveDocument() const { throw std::logic_error("the session has no file"); }
 
-ContainerFile CCatiaV5File::BeginFile(const DirectoryLayout& layout,
-                                      const ContainerDeclaration& root) const {
-  ContainerFile file(ids_.root.RootName(), layout.root);
-  file.AddStorage(ContainerFile::kRoot, "CATIA1", layout.document);
-  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time)) {
-    const EntryTimes& times = stream.name == "Format"     ? layout.format
-                              : stream.name == "GesToler" ? layout.settings
-                                                          : layout.index;
-    file.AddStream(kDocumentStorage, std::string(stream.name), times, std::move(stream.data));
-  }
+EntryTimes CCatiaV5File::SaveTimes() const {
+  const std::uint64_t saved = EntryTime(ids_.document.time);
+  return {saved, saved, saved};
+}
+
+ContainerFile CCatiaV5File::BeginFile(const ContainerDeclaration& root) const {
+  // The root states only when it was modified.
+  ContainerFile file(ids_.root.RootName(), {SaveTimes()[0], 0, 0});
+  file.AddStorage(ContainerFile::kRoot, "CATIA1", SaveTimes());
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time))
+    file.AddStream(kDocumentStorage, std::string(stream.name), SaveTimes(), std::move(stream.data));
   return file;
 }
 
-Bytes CCatiaV5File::FinishFile(ContainerFile file, const DirectoryLayout& layout, const Guid& id,
-                               const DocumentLinks& links,
+Bytes CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& options,
+                               const Guid& id, const DocumentLinks& links,
                                const std::vector<std::string_view>& unlinkedContainers) const {
   const DocumentRelease& release = Release();
-  file.AddStream(kDocumentStorage, kStoragePropertyName, layout.property,
+  file.AddStream(kDocumentStorage, kStoragePropertyName, SaveTimes(),
                  WriteDocumentProperty(kind_, id, release));
-  file.AddStream(kDocumentStorage, "\3CATDocumentProperty", layout.links,
+  file.AddStream(kDocumentStorage, "\3CATDocumentProperty", SaveTimes(),
                  links.Write(path_, release));
-  file.AddStream(kDocumentStorage, kPropertySetsName, layout.summary,
+  file.AddStream(kDocumentStorage, kPropertySetsName, SaveTimes(),
                  WriteSummary(kind_, release, unlinkedContainers));
-  file.AddStream(ContainerFile::kRoot, kStoragePropertyName, layout.summary,
-                 WriteFileProperty(os::Path(path_).filename().string(), release));
-  constexpr std::uint64_t kTime = 0x6A66376001C91EFE;
   ByteWriter preview;
   preview.U32(0);
   if (!preview_.empty())
@@ -122,8 +120,11 @@ Bytes CCatiaV5File::FinishFile(ContainerFile file, const DirectoryLayout& layout
     preview.Raw(drawing_.get());
   else
     preview.Raw(EncodeJpeg(RenderShaded(DisplayTriangles())));
-  file.AddStream(kDocumentStorage, "\5CATPreview", {kTime, kTime, kTime}, preview.Release());
-  return std::move(file).Write(layout.options);
+  // The preview closes the document's storage, before the root's own property.
+  file.AddStream(kDocumentStorage, "\5CATPreview", SaveTimes(), preview.Release());
+  file.AddStream(ContainerFile::kRoot, kStoragePropertyName, SaveTimes(),
+                 WriteFileProperty(os::Path(path_).filename().string(), release));
+  return std::move(file).Write(options);
 }
 
 }  // namespace quilmora::writer

@@ -50,12 +50,6 @@ class CCatiaV5File {
   int Save();
 
  protected:
-  // Fixed entries that every directory has.
-  struct DirectoryLayout {
-    EntryTimes root, document, format, settings, index, property, links, summary;
-    ContainerFile::Options options;
-  };
-
   // The storage that holds all containers.
   static constexpr ContainerFile::Entry kDocumentStorage = ContainerFile::kRoot + 1;
 
@@ -68,9 +62,12 @@ class CCatiaV5File {
   std::string Name() const;
   const FileProperties& Properties() const;
 
+  // Every entry of the directory was written at the save, the time in the containers' names.
+  EntryTimes SaveTimes() const;
+
   // A document's file is BeginFile, a storage for each container, and FinishFile.
-  ContainerFile BeginFile(const DirectoryLayout& layout, const ContainerDeclaration& root) const;
-  Bytes FinishFile(ContainerFile file, const DirectoryLayout& layout, const Guid& id,
+  ContainerFile BeginFile(const ContainerDeclaration& root) const;
+  Bytes FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
                    const DocumentLinks& links,
                    const std::vector<std::string_view>& unlinkedContainers) const;
 

@@ -44,18 +44,30 @@ DocumentIds MakeDocumentIds(std::string_view path) {
       word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
     return word;
   };
+  // As a session makes them: what is named in one second shares one host and process, and the
+  // containers' serials climb by two.
   const auto now = static_cast<std::uint32_t>(os::Now());
-  const auto draw = [&](int serialDigits) {
-    return Guid{digits(8), digits(3), now, digits(serialDigits)};
-  };
-  DocumentIds ids{draw(1), draw(1), draw(3), draw(4), draw(1), {}};
-  // As a session makes them: one host, process and time, and serials that climb by two.
+  const std::uint32_t host = digits(8), process = digits(3);
+  // The document, its product container and its compound have one-digit serials of their own.
+  std::vector<std::uint32_t> serials;
+  while (serials.size() < 3)
+    if (const std::uint32_t serial = digits(1); std::ranges::find(serials, serial) == serials.end())
+      serials.push_back(serial);
+  const auto identify = [&](std::uint32_t serial) { return Guid{host, process, now, serial}; };
+  // The root's name is no such identifier, only drawn from the same source.
+  DocumentIds ids{identify(serials[0]),
+                  identify(serials[1]),
+                  {},
+                  {digits(8), digits(3), now, digits(4)},
+                  identify(serials[2]),
+                  {}};
   constexpr std::uint32_t kSerialStep = 2;
-  Guid next = draw(3);
-  // The last of them must still have three digits, or the storage names grow.
-  constexpr auto kLastStep = kSerialStep * (std::tuple_size_v<decltype(ids.containers)> - 1);
-  next.serial = std::min<std::uint32_t>(next.serial, 0xFFF - kLastStep);
-  ids.compound = {next.host, next.process, now, ids.compound.serial};
+  // The part's container comes just before the others, and the last of them must still have three
+  // digits, or the storage names grow.
+  constexpr auto kLastStep = kSerialStep * std::tuple_size_v<decltype(ids.containers)>;
+  Guid next{host, process, now, digits(3)};
+  next.serial = std::clamp<std::uint32_t>(next.serial, 0x100 + kSerialStep, 0xFFF - kLastStep);
+  ids.partContainer = {host, process, now, next.serial - kSerialStep};
   for (Guid& container : ids.containers) {
     container = next;
     next.serial += kSerialStep;

@@ -2,7 +2,8 @@
 // units of eight bytes, from 1.
 #include "writer-v5/document/index_streams.h"
 
-#include <algorithm>
+#include <fmt/core.h>
+
 #include <ctime>
 
 #include "common/byte_writer.h"
@@ -134,23 +135,13 @@ Bytes GesTolerStream(std::uint32_t dataEnd, std::uint32_t indexEnd) {
   return out.Release();
 }
 
-// What real files hold here is not understood: "CD 02", then five digits, of which the first is
-// 1 or 2, the second a decimal digit, the third at most 11. Ours are the day of the save, in those
-// ranges: the year within the century, the month, and the day of the month in two hex digits.
+// The day of the save as its year and its day of the year, "2018147" for 27 May 2018, scrambled as
+// the flags are; every real file's stamp is the day of its directory's times.
 Bytes TimeStamp(std::uint32_t saved) {
-  constexpr int kFirstYear = 2010, kLastYear = 2029;
   const std::time_t time = saved;
   std::tm date{};
   gmtime_r(&time, &date);
-  const int year = std::clamp(date.tm_year + 1900, kFirstYear, kLastYear) % 100;
-  const int day = date.tm_mday - 1;
-  return {0xCD,
-          0x02,
-          static_cast<std::uint8_t>(year / 10),
-          static_cast<std::uint8_t>(year % 10),
-          static_cast<std::uint8_t>(date.tm_mon),
-          static_cast<std::uint8_t>(day / 16),
-          static_cast<std::uint8_t>(day % 16)};
+  return inferred::Scramble(fmt::format("{:04}{:03}", date.tm_year + 1900, date.tm_yday + 1));
 }
 
 }  // namespace

@@ -9,16 +9,14 @@
 namespace quilmora::writer::inferred {
 namespace {
 
-// Not every release left a flag.
-constexpr int kFlaggedReleases[] = {10, 11, 12, 13, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26};
-
 std::vector<std::string> PartFlags(int flaggedReleases) {
   std::vector<std::string> flags{"Part CXR1 WEEK 52 livraison 19 decembre"};
   const auto add = [&flags](int release) { flags.push_back(fmt::format("Part V5R{}", release)); };
   for (int release = 2; release <= 8; ++release) add(release);
   flags.insert(flags.end(), {"V5R8_SP1", "V5R8_SP3"});
   add(9);
-  for (const int release : std::span(kFlaggedReleases, static_cast<std::size_t>(flaggedReleases)))
+  for (const int release :
+       std::span(kFlaggedReleases).first(static_cast<std::size_t>(flaggedReleases)))
     add(release);
   return flags;
 }
@@ -35,8 +33,7 @@ std::vector<std::string> DocumentFlags(DocumentKind kind, const DocumentRelease&
 std::vector<std::string> ProductContainerFlags() { return {"Product CXR4"}; }
 
 std::vector<std::string> PartContainerFlags(const DocumentRelease& release) {
-  // The container lists the flags up to V5R20 only, and before V5R17 just that of V5R10.
-  return PartFlags(release.HasBlocks() ? std::min(release.projectFlags, 9) : 1);
+  return PartFlags(ContainerProjectFlags(release));
 }
 
 std::vector<std::string> ShownBodiesFlags(const DocumentRelease& release) {

@@ -1,10 +1,12 @@
 // preview.cpp: a z-buffered, Gouraud-shaded rasterizer of triangles, and its JPEG.
 #include "writer-v5/document/preview.h"
 
-#include <turbojpeg.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -25,7 +27,14 @@ const Vec3 kToLight = Normalized(Vec3{0.5, 1, 1.5});
 // So that faces seen edge-on still show their colour, if darker.
 constexpr double kAmbient = 0.3;
 constexpr int kMargin = 4;  // Pixels left free around the model.
-constexpr int kJpegQuality = 90;
+// Every real preview holds the usual luminance table at quality 75, and this one for colour, in
+// the order of the rows.
+constexpr int kJpegQuality = 75;
+constexpr unsigned int kChromaTable[DCTSIZE2] = {
+    9,  9,  12, 24, 33, 50, 50, 50, 9,  11, 18, 33, 50, 50, 50, 50, 12, 18, 33, 50, 50, 50,
+    50, 50, 24, 33, 50, 50, 50, 50, 50, 50, 33, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50,
+    50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+constexpr int kPreviewDpi = 91;
 // Triangles drawn into a picture of their own on one thread: enough that laying the pictures over
 // one another costs little beside drawing them.
 constexpr std::size_t kPieceTriangles = 8192;
@@ -172,17 +181,92 @@ Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int h
   return picture.Release();
 }
 
+namespace {
+
+struct Encoder {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  std::jmp_buf failed{};
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+// The library's own handler would end the process.
+[[noreturn]] void Fail(j_common_ptr info) {
+  Encoder& encoder = *static_cast<Encoder*>(info->client_data);
+  info->err->format_message(info, encoder.message);
+  std::longjmp(encoder.failed, 1);
+}
+
+// False, with the message in `encoder`, if the library failed. Only plain values live here, since
+// a failure jumps out of the library's calls.
+bool Compress(Encoder& encoder, const Picture& picture, unsigned char** jpeg, unsigned long* size) {
+  jpeg_compress_struct& info = encoder.info;
+  info.err = jpeg_std_error(&encoder.errors);
+  encoder.errors.error_exit = Fail;
+  info.client_data = &encoder;
+  if (setjmp(encoder.failed) != 0) return false;
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, jpeg, size);
+  info.image_width = static_cast<JDIMENSION>(picture.width);
+  info.image_height = static_cast<JDIMENSION>(picture.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kJpegQuality, TRUE);
+  jpeg_add_quant_table(&info, 1, kChromaTable, 100, TRUE);
+  // JFIF 1.00 at 91 dots an inch, as real previews say.
+  info.JFIF_major_version = 1;
+  info.JFIF_minor_version = 0;
+  info.density_unit = 1;
+  info.X_density = info.Y_density = kPreviewDpi;
+  jpeg_start_compress(&info, TRUE);
+  const auto stride = static_cast<std::size_t>(3 * picture.width);
+  while (info.next_scanline < info.image_height) {
+    // The library takes rows as writable, but only reads them.
+    JSAMPROW row = const_cast<JSAMPLE*>(picture.rgb.data() + info.next_scanline * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  return true;
+}
+
+// The library writes a segment for each table; real previews hold both in one.
+Bytes JoinQuantTables(ByteView jpeg) {
+  constexpr std::uint8_t kMark = 0xFF, kTables = 0xDB, kScan = 0xDA;
+  Bytes out(jpeg.begin(), jpeg.begin() + 2), tables;
+  std::size_t at = 2, tablesAt = 0;
+  while (at + 4 <= jpeg.size() && jpeg[at] == kMark && jpeg[at + 1] != kScan) {
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    if (length < 2 || at + 2 + length > jpeg.size()) break;
+    if (jpeg[at + 1] == kTables) {
+      if (tables.empty()) tablesAt = out.size();
+      tables.insert(tables.end(), jpeg.begin() + at + 4, jpeg.begin() + at + 2 + length);
+    } else {
+      out.insert(out.end(), jpeg.begin() + at, jpeg.begin() + at + 2 + length);
+    }
+    at += 2 + length;
+  }
+  const std::size_t length = tables.size() + 2;
+  const Bytes head{kMark, kTables, static_cast<std::uint8_t>(length >> 8),
+                   static_cast<std::uint8_t>(length)};
+  tables.insert(tables.begin(), head.begin(), head.end());
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(tablesAt), tables.begin(), tables.end());
+  out.insert(out.end(), jpeg.begin() + at, jpeg.end());
+  return out;
+}
+
+}  // namespace
+
 Bytes EncodeJpeg(const Picture& picture) {
-  const std::unique_ptr<void, int (*)(tjhandle)> encoder(tjInitCompress(), tjDestroy);
-  if (!encoder) throw std::runtime_error("the JPEG encoder could not start");
+  Encoder encoder;
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  const int failed =
-      tjCompress2(encoder.get(), picture.rgb.data(), picture.width, 3 * picture.width,
-                  picture.height, TJPF_RGB, &jpeg, &size, TJSAMP_420, kJpegQuality, 0);
-  const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, tjFree);
-  if (failed != 0) throw std::runtime_error(tjGetErrorStr2(encoder.get()));
-  return Bytes(jpeg, jpeg + size);
+  const bool done = Compress(encoder, picture, &jpeg, &size);
+  jpeg_destroy_compress(&encoder.info);
+  // After a failure the output may have been moved to a larger buffer that `jpeg` does not name.
+  if (!done) throw std::runtime_error(encoder.message);
+  const std::unique_ptr<unsigned char, void (*)(void*)> owned(jpeg, std::free);
+  return JoinQuantTables(ByteView(jpeg, size));
 }
 
 std::vector<ShadedTriangle> BoxTriangles(const Box3& box, Rgb colour) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <quilmora/ostrello.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -85,6 +86,12 @@ inline constexpr auto kDocumentReleases = std::to_array<DocumentRelease>({
     {26, 38, 0x1B, 14, 246, "10-09-2015.18.00", 0x56BB0378, 0x56BAB60F},
 });
 
+// The releases from V5R10 on that left a flag in the parts they saved, in order: a release's
+// `projectFlags` are the first of them.
+inline constexpr auto kFlaggedReleases =
+    std::to_array({10, 11, 12, 13, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26});
+static_assert(std::ssize(kFlaggedReleases) == kDocumentReleases.back().projectFlags);
+
 static_assert(kDocumentReleases.front().number == WRITER_FIRST_RELEASE &&
               kDocumentReleases.back().number == WRITER_LAST_RELEASE);
 static_assert(WRITER_LAST_RELEASE == v5::kLastRelease, "what is written can be read");
@@ -96,6 +103,13 @@ constexpr bool IsReleaseIndex(int index) {
 // Throws for an index that names no release.
 constexpr const DocumentRelease& DocumentReleaseOf(int index) {
   return kDocumentReleases.at(static_cast<std::size_t>(index));
+}
+
+// A part's container lists the flags of the releases up to V5R20 only, and before V5R17 just that
+// of V5R10.
+constexpr int ContainerProjectFlags(const DocumentRelease& release) {
+  constexpr int kLastListed = DocumentReleaseOf(WRITER_RELEASE_INDEX(20)).projectFlags;
+  return release.HasBlocks() ? std::min(release.projectFlags, kLastListed) : 1;
 }
 
 enum class DocumentKind { kPart = 0, kProduct = 1, kCgr = -1, kSession = -2 };

@@ -19,20 +19,10 @@
 namespace quilmora::writer {
 namespace {
 
-// The directory shows fixed times, all within two seconds of one day in 2004.
-constexpr std::uint64_t Time(std::uint32_t low) { return std::uint64_t{low} << 32 | 0x01C4AB99; }
-constexpr EntryTimes Times(std::uint32_t modified, std::uint32_t created) {
-  return {Time(modified), Time(created), Time(created)};
-}
-constexpr EntryTimes Times(std::uint32_t time) { return Times(time, time); }
-constexpr std::uint32_t kIndexTime = 0x06488B20, kLastContainerTime = 0x070C2940,
-                        kCloseTime = 0x070F3680;
-
 struct Container {
   std::string_view name;
   std::string_view base;
   Guid id;
-  std::uint32_t time;
   Bytes data;
   std::vector<std::string> flags = {};  // Without flags there are no property sets.
 };
@@ -174,19 +164,19 @@ Bytes CCatV5Part::SaveDocument() const {
     drafting = std::move(written.drafting);
   }
   std::vector<Container> containers = {
-      {"CATProdCont", "CATFeatCont", Ids().productContainer, 0x0651B2E0,
+      {"CATProdCont", "CATFeatCont", Ids().productContainer,
        WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
-      {"CATPrtCont", "CATProdCont", Ids().partContainer, 0x06533980,
+      {"CATPrtCont", "CATProdCont", Ids().partContainer,
        WriteFeatureStream(features, release, links), inferred::PartContainerFlags(release)},
-      {"CGMGeom", "CATContainer", Ids().containers[0], 0x06642970,
+      {"CGMGeom", "CATContainer", Ids().containers[0],
        entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()})},
-      {"CATMFBRP", "CATContainer", Ids().containers[1], 0x0665B010, entities_.Naming().Serialize()},
-      {"CATSeeBodyCont", "CATContainer", Ids().containers[2], 0x06F6CC80,
+      {"CATMFBRP", "CATContainer", Ids().containers[1], entities_.Naming().Serialize()},
+      {"CATSeeBodyCont", "CATContainer", Ids().containers[2],
        ShownBodies(results, tree_.DefaultPlanesShown(), release),
        inferred::ShownBodiesFlags(release)},
-      {"CATBRepModeContainer", "CATContainer", Ids().containers[3], 0x06F85320, BrepModes(results)},
-      {"CATStdCont", "CATContainer", Ids().containers[4], 0x06F85320, tree_.Layers().Write()},
-      {"CATCGRCont", "CATContainer", Ids().containers[5], kLastContainerTime,
+      {"CATBRepModeContainer", "CATContainer", Ids().containers[3], BrepModes(results)},
+      {"CATStdCont", "CATContainer", Ids().containers[4], tree_.Layers().Write()},
+      {"CATCGRCont", "CATContainer", Ids().containers[5],
        WriteCgr({.release = release.Index(),
                  .surfacicReps = true,
                  .ofPart = true,
@@ -194,18 +184,16 @@ Bytes CCatV5Part::SaveDocument() const {
   };
   if (sets_.Count() > 0)
     containers.push_back(
-        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6], kLastContainerTime,
+        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6],
          WriteFeatureStream(sets_.Features(release, Ids().partContainer), release, links)});
   if (views_.Count() > 0)
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
-                          kLastContainerTime,
                           WriteFeatureStream(views_.Features(), release, links)});
   if (drafting)
-    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], kLastContainerTime,
+    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9],
                           WriteFeatureStream(*drafting, release, links)});
   if (materials)
-    containers.push_back(
-        {kMaterialContainer, "CATFeatCont", materialId, kLastContainerTime, std::move(*materials)});
+    containers.push_back({kMaterialContainer, "CATFeatCont", materialId, std::move(*materials)});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";
@@ -215,29 +203,18 @@ Bytes CCatV5Part::SaveDocument() const {
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 
-  const DirectoryLayout layout{.root = {Time(kCloseTime), 0, 0},
-                               .document = Times(kCloseTime, 0x063DDCC0),
-                               .format = Times(0x06457DE0),
-                               .settings = Times(kIndexTime, 0x06457DE0),
-                               .index = Times(kIndexTime),
-                               .property = Times(kLastContainerTime),
-                               .links = Times(kCloseTime, kLastContainerTime),
-                               .summary = Times(kCloseTime),
-                               .options = {13610, !release.HasBlocks(), release.FileRevision()}};
+  const ContainerFile::Options options{13610, !release.HasBlocks(), release.FileRevision()};
   ContainerFile file =
-      BeginFile(layout, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
-  std::uint32_t opened = kIndexTime;  // Each storage is opened when the one before it is done.
+      BeginFile({application, "CATContainer", Ids().document, {}, {std::move(compound)}});
   for (Container& container : containers) {
     const std::string name = container.id.StorageName();
-    const EntryTimes times = Times(container.time);
-    const ContainerFile::Entry storage = file.AddStorage(
-        kDocumentStorage, name, Times(container.time, std::exchange(opened, container.time)));
-    file.AddStream(storage, "Cont_" + name, times, std::move(container.data));
-    file.AddStream(storage, kStoragePropertyName, times, StorageProperty(container, release));
+    const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, SaveTimes());
+    file.AddStream(storage, "Cont_" + name, SaveTimes(), std::move(container.data));
+    file.AddStream(storage, kStoragePropertyName, SaveTimes(), StorageProperty(container, release));
     if (!container.flags.empty())
-      file.AddStream(storage, kPropertySetsName, times, WriteProjectFlags(container.flags));
+      file.AddStream(storage, kPropertySetsName, SaveTimes(), WriteProjectFlags(container.flags));
   }
-  return FinishFile(std::move(file), layout, Ids().document, links, unlinked);
+  return FinishFile(std::move(file), options, Ids().document, links, unlinked);
 }
 
 }  // namespace quilmora::writer

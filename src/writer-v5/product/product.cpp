@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "model-v5/cgr/cgr.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/product/product.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/parameters.h"
 #include "writer-v5/document/property_streams.h"
@@ -27,6 +31,66 @@ void AddProperties(ProductFeatures& features, DocumentLinks& links, const Docume
   links.Require(catalog::kLiterals);
   AddBomProperties(features.List(), release, product, name, properties.addedProperties);
 }
+
+// The triangles of a part's display mesh, in the part's frame, shaded flat.
+std::vector<ShadedTriangle> PartTriangles(const os::Path& path) {
+  std::vector<ShadedTriangle> triangles;
+  const auto part = v5::C5GetManager().OpenPart(path.native(), {.readVisu = true});
+  const v5::CC5Cgr* mesh = part.document ? part.document->GetTessellation() : nullptr;
+  if (mesh == nullptr) return triangles;
+  for (const v5::CC5BodyTess& body : mesh->GetBodies()) {
+    if (body.rep->kind != v5::RepKind::kSurfacic) continue;
+    for (const v5::CC5FaceTess& face : body.GetFaces()) {
+      const v5::CgrColour colour = face.attributes.GetRGBA();
+      for (const auto& corners : body.GetTriangles(face)) {
+        const Vec3 normal = Normalized(Cross(corners[1] - corners[0], corners[2] - corners[0]));
+        triangles.push_back(
+            {corners, {normal, normal, normal}, {colour.red, colour.green, colour.blue}});
+      }
+    }
+  }
+  return triangles;
+}
+
+// Parts are read once however often they are placed.
+class AssemblyTriangles {
+ public:
+  void AddDocument(const os::Path& path, const Transform& placement) {
+    if (const auto kind = DocumentKindFromExtension(path.string()); kind == DocumentKind::kPart) {
+      AddPart(path, placement);
+    } else if (kind == DocumentKind::kProduct) {
+      const v5::CC5Product product(path);
+      if (const v5::CC5ProdAsm* root = product.GetRoot()) AddChildren(*root, placement);
+    }
+  }
+
+  std::vector<ShadedTriangle> Release() && { return std::move(triangles_); }
+
+ private:
+  void AddChildren(const v5::CC5ProdAsm& node, const Transform& placement) {
+    for (const v5::CC5ProdAsm& child : node.children) {
+      if (!child.IsShown()) continue;
+      const Transform placed = placement * child.GetTransform();
+      if (child.kind == v5::NodeKind::kPart) AddPart(child.path, placed);
+      AddChildren(child, placed);
+    }
+  }
+
+  void AddPart(const os::Path& path, const Transform& placement) {
+    auto read = parts_.find(path);
+    if (read == parts_.end()) read = parts_.emplace(path, PartTriangles(path)).first;
+    for (const ShadedTriangle& triangle : read->second) {
+      ShadedTriangle& placed = triangles_.emplace_back(triangle);
+      for (int i = 0; i < 3; ++i) {
+        placed.corners[i] = placement.Point(triangle.corners[i]);
+        placed.normals[i] = Normalized(placement.Vector(triangle.normals[i]));
+      }
+    }
+  }
+
+  std::map<os::Path, std::vector<ShadedTriangle>> parts_;
+  std::vector<ShadedTriangle> triangles_;
+};
 
 }  // namespace
 
@@ -172,6 +236,14 @@ FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& 
   return instance;
 }
 
+std::vector<ShadedTriangle> CCatV5Product::DisplayTriangles() const {
+  AssemblyTriangles triangles;
+  for (const Component& component : components_)
+    if (component.look.shown.value_or(true))
+      triangles.AddDocument(references_[component.reference].document.path, component.placement);
+  return std::move(triangles).Release();
+}
+
 Bytes CCatV5Product::SaveDocument() const {
   const Guid& id = Ids().productContainer;
   DocumentLinks links(DocumentKind::kProduct);
@@ -192,30 +264,22 @@ Bytes CCatV5Product::SaveDocument() const {
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
 
-  constexpr std::uint64_t kTime = 0x767457E001C4D5F0, kOpened = 0x76714AA001C4D5F0;
-  constexpr EntryTimes kTimes{kTime, kTime, kTime};
-  const DirectoryLayout layout{.root = {kTime, 0, 0},
-                               .document = {kTime, kOpened, kOpened},
-                               .format = kTimes,
-                               .settings = kTimes,
-                               .index = kTimes,
-                               .property = kTimes,
-                               .links = kTimes,
-                               .summary = kTimes,
-                               .options = {4642, true, Release().FileRevision()}};
+  // Flagged entries are those of parts before V5R17; no real product has them.
+  const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
-  ContainerFile file = BeginFile(layout, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
+  ContainerFile file = BeginFile({"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
     const ContainerFile::Entry storage =
-        file.AddStorage(kDocumentStorage, materialId.StorageName(), kTimes);
-    file.AddStream(storage, "Cont_" + materialId.StorageName(), kTimes, std::move(*materialStream));
-    file.AddStream(storage, kStoragePropertyName, kTimes,
+        file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
+    file.AddStream(storage, "Cont_" + materialId.StorageName(), SaveTimes(),
+                   std::move(*materialStream));
+    file.AddStream(storage, kStoragePropertyName, SaveTimes(),
                    WriteContainerProperty(kMaterialContainer, materialId,
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));
   }
-  return FinishFile(std::move(file), layout, id, links, {compound.name});
+  return FinishFile(std::move(file), options, id, links, {compound.name});
 }
 
 }  // namespace quilmora::writer

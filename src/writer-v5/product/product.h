@@ -37,6 +37,10 @@ class CCatV5Product : public CCatiaV5File {
   // A later material replaces the one set before.
   int SetComponentMaterial(int component, const MaterialRecord& material);
 
+  // Scenes, which would read this, are not written yet.
+  void RecordSceneOverrides() { recordsSceneOverrides_ = true; }
+  bool RecordsSceneOverrides() const { return recordsSceneOverrides_; }
+
  private:
   struct Reference {
     ReferencedDocument document;
@@ -59,6 +63,8 @@ class CCatV5Product : public CCatiaV5File {
 
   Component* FindComponent(int id);
   Bytes SaveDocument() const override;
+  // The display meshes of the parts beneath it, each where the assembly places it.
+  std::vector<ShadedTriangle> DisplayTriangles() const override;
   Origins AddReference(const Reference& reference, ProductFeatures& features,
                        DocumentLinks& links) const;
   FeatureId AddInstance(const Component& component, const Origins& origins,
@@ -69,6 +75,7 @@ class CCatV5Product : public CCatiaV5File {
   std::vector<Component> components_;
   std::map<std::string, int> lastNumbers_;  // By part number.
   std::unordered_set<std::string> instanceNames_;
+  bool recordsSceneOverrides_ = false;
 };
 
 }  // namespace quilmora::writer

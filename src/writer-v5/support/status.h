@@ -38,6 +38,9 @@ inline constexpr int kProductConflict = -6010;
 inline constexpr int kPartRefused = -6011;
 inline constexpr int kProductRefused = -6012;
 inline constexpr int kCgrRefused = -6013;
+inline constexpr int kCgrAlreadyPending = -6014;
+inline constexpr int kCgrConflict = -6015;
+inline constexpr int kBadMaterialAnalysis = -6101;
 inline constexpr int kBadRelease = -6220;
 
 // Bodies, layers, filters and publications.
@@ -74,6 +77,7 @@ inline constexpr int kPreviewAlreadySet = -5502;
 inline constexpr int kBadWideText = -6250;
 inline constexpr int kBadUtf8 = -6251;
 inline constexpr int kBadParameters = -13000;
+inline constexpr int kNoParameters = -14000;
 
 // What a call returns when an exception ends it, or a save fails.
 inline constexpr int kCloseFailed = -5600;

@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include <ranges>
 #include <utility>
 
 #include "common/text.h"
@@ -99,14 +100,17 @@ void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly
   std::vector<Component> components;
   if (assembly.HasGeometry()) components.push_back({WritePart(name + "_BODIES", {&assembly})});
 
+  // The tree lists an assembly's instances last first; a product keeps the transmit file's order,
+  // which is its source's.
+  const auto inOrder = assembly.instances | std::views::reverse;
   Parts sheetsAndWires;
-  for (const CPsInstance& instance : assembly.instances)
+  for (const CPsInstance& instance : inOrder)
     if (instance.kind == translation::InstanceKind::kSheetsWires)
       sheetsAndWires.push_back(instance.part.get());
   if (!sheetsAndWires.empty())
     components.push_back({WritePart(name + "_SHEETS_WIRES", sheetsAndWires)});
 
-  for (const CPsInstance& instance : assembly.instances)
+  for (const CPsInstance& instance : inOrder)
     if (instance.kind == translation::InstanceKind::kComponent && !isCancelled_)
       components.push_back({DocumentOf(*instance.part), instance.transform, instance.attributes});
 

@@ -76,10 +76,10 @@ TEST(PreviewOfMesh, ShowsTheCylinderNotItsBox) {
   v5::C5File file;
   ASSERT_EQ(v5::C5ProbeV5File(part.Path().string(), file).type, v5::DocumentType::kPart);
   const Picture shown = Decode(v5::C5ReadPreview(file));
-  const Picture ofMesh = RenderShaded(MeshTriangles(cylinder));
-  const Picture ofBox = RenderShaded(BoxTriangles(box, {200, 40, 40}));
-  // Within the noise of the encoding the picture is the mesh's; the box's corners stand out of
-  // the cylinder's silhouette.
+  // Encoded as the preview is, so that both carry the same noise.
+  const Picture ofMesh = Decode(EncodeJpeg(RenderShaded(MeshTriangles(cylinder))));
+  const Picture ofBox = Decode(EncodeJpeg(RenderShaded(BoxTriangles(box, {200, 40, 40}))));
+  // The picture is the mesh's; the box's corners stand out of the cylinder's silhouette.
   EXPECT_LT(SilhouetteDifference(shown, ofMesh), 150);
   EXPECT_GT(SilhouetteDifference(shown, ofBox), 600);
   EXPECT_GT(SilhouetteDifference(ofMesh, ofBox), 600);

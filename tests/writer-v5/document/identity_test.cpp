@@ -37,12 +37,19 @@ TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
   EXPECT_EQ(a.root.RootName().size(), 33u);
   EXPECT_EQ(a.containers[1].serial, a.containers[0].serial + 2);
 
-  // The stream that names the day of the save.
+  // The containers named in one second share one host and process, as a session's do.
+  for (const Guid& id : {a.document, a.productContainer, a.partContainer, a.compound})
+    EXPECT_EQ(std::pair(id.host, id.process),
+              std::pair(a.containers[0].host, a.containers[0].process));
+  EXPECT_EQ(a.partContainer.serial + 2, a.containers[0].serial);
+
+  // The day of the save, as a real part saved on 27 May 2018 holds it.
+  constexpr std::uint32_t kSaved = 1'527'448'638;
   const std::vector<NamedStream> streams =
-      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"}, kFixed);
+      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"}, kSaved);
   const auto stamp = std::ranges::find(streams, "TimeStamp", &NamedStream::name);
   ASSERT_NE(stamp, streams.end());
-  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 2, 3, 10, 0, 13}));  // 14 November 2023.
+  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 1, 9, 9, 5, 3}));
 }
 
 // A document's directory, and the streams that name its storages, keep their sizes from one save to

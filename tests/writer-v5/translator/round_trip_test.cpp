@@ -160,8 +160,9 @@ TEST_F(ExportTest, TwoInstancesOfOneBodyShareAPartOrAreFlattened) {
   ASSERT_EQ(Export(assembly, "pair.CATProduct").exitCode, 0);
   EXPECT_EQ(Written(), (Names{"Bolt.CATPart", "pair.CATProduct"}));
   const v5::CC5Product product(out_ / "pair.CATProduct");
+  // In the transmit file's order, which is its source's.
   ASSERT_EQ(product.GetRoot()->children.size(), 2u);
-  EXPECT_EQ(product.GetRoot()->children[0].instanceName, "Turned");
+  EXPECT_EQ(product.GetRoot()->children[1].instanceName, "Turned");
 
   ASSERT_EQ(Export(assembly, "flat.catpart").exitCode, 0);
   for (const char* name : {"pair.CATProduct", "flat.catpart"}) {
@@ -257,9 +258,8 @@ TEST_F(ExportTest, ComponentNamesStayInTheFolderAndOverwriteNothing) {
                    "top.CATProduct")
                 .exitCode,
             0);
-  EXPECT_EQ(Written(),
-            (Names{".._A___.CATPart", "BODY_0.CATPart", "BODY_1.CATPart", "PIN_1.CATPart",
-                   "pin.CATPart", "top.CATProduct", "top_1.CATProduct"}));
+  EXPECT_EQ(Written(), (Names{".._A___.CATPart", "BODY_0.CATPart", "BODY_1.CATPart", "PIN.CATPart",
+                              "pin_1.CATPart", "top.CATProduct", "top_1.CATProduct"}));
   EXPECT_EQ(test::ReadText(out_ / "BODY_0.CATPart"), "mine");
   EXPECT_EQ(Import("top.CATProduct").solids.size(), 4u);
 }
