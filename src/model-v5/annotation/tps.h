@@ -166,6 +166,8 @@ class CC5TPSWeldInside : public CC5TPSTextInside {
  private:
   // The first int of an attribute of the annotation object.
   int FirstIntOf(std::string_view attribute, int& value) const;
+  // The word of one side's supplementary codes; none for another side or when it is not stored.
+  int SupplementaryWord(int side, std::optional<int>& word) const;
 };
 
 struct TPSPosition {

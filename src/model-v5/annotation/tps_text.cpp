@@ -150,30 +150,31 @@ int CC5TPSWeldInside::GetWeldSymbol(int side, int& symbol) const {
   return status::kDone;
 }
 
-int CC5TPSWeldInside::GetWeldLowCode(int side, int& code) const {
-  code = 0;
+int CC5TPSWeldInside::SupplementaryWord(int side, std::optional<int>& word) const {
+  word.reset();
   if (annotation_ == nullptr) return status::kMissing;
   if (!annotation_->HasAttribute("WeldingSymbols")) return status::kNoAttribute;
   const std::span<const int> values = annotation_->GetValue("WeldingSymbols").Ints();
+  // After the two symbols, one word for each side: its low byte and the rest, two codes.
   const std::size_t at = static_cast<std::size_t>(side) + 2;
-  if ((side == 0 || side == 1) && values.size() > at) {
-    const int low = values[at] % 256;
-    code = low >= 0 && low <= 5 ? low : 0;
-  }
+  if ((side == 0 || side == 1) && values.size() > at) word = values[at];
   return status::kDone;
+}
+
+int CC5TPSWeldInside::GetWeldLowCode(int side, int& code) const {
+  code = 0;
+  std::optional<int> word;
+  const int result = SupplementaryWord(side, word);
+  if (word) code = *word % 256 >= 0 && *word % 256 <= 5 ? *word % 256 : 0;
+  return result;
 }
 
 int CC5TPSWeldInside::GetWeldHighCode(int side, int& code) const {
   code = 0;
-  if (annotation_ == nullptr) return status::kMissing;
-  if (!annotation_->HasAttribute("WeldingSymbols")) return status::kNoAttribute;
-  const std::span<const int> values = annotation_->GetValue("WeldingSymbols").Ints();
-  const std::size_t at = static_cast<std::size_t>(side) + 2;
-  if ((side == 0 || side == 1) && values.size() > at) {
-    const int high = values[at] / 256;
-    code = high >= 0 && high <= 7 ? high : 0;
-  }
-  return status::kDone;
+  std::optional<int> word;
+  const int result = SupplementaryWord(side, word);
+  if (word) code = *word / 256 >= 0 && *word / 256 <= 7 ? *word / 256 : 0;
+  return result;
 }
 
 }  // namespace quilmora::v5::annotation
