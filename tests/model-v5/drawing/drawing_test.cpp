@@ -348,6 +348,8 @@ TEST(DimensionValue, ATolerancesLimitsShowInEitherStoredOrder) {
   for (const auto& [first, second, precision, shown] : cases)
     EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, precision), shown)
         << first << " " << second;
+  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}}, 0.001),
+            "H7");
   EXPECT_EQ(DrwFormatNumber(302.72, 0.01), "302.72");
   EXPECT_EQ(DrwFormatNumber(49.999999999999886, 0.1), "50");
 }
