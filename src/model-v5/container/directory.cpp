@@ -91,6 +91,11 @@ C5FileDirectoryRow ReadRow(ByteCursor& in, std::size_t base, std::size_t fileSiz
 
 bool C5FileHasMagic(ByteView file) { return FindMagic(file).has_value(); }
 
+bool C5FileHasIdentityMagic(ByteView file) {
+  constexpr std::string_view kOlderMagic{"V5_CFV1\0", kMagicSize};
+  return C5FileHasMagic(file) || AsText(file).starts_with(kOlderMagic);
+}
+
 std::optional<C5FlatCgrHeader> C5FileReadFlatCgrHeader(ByteView file) {
   constexpr std::size_t kOrderAt = 7, kVersionAt = 101;
   if (file.size() < kVersionAt + sizeof(std::uint32_t) || C5FileHasMagic(file)) return std::nullopt;

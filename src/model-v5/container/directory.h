@@ -39,6 +39,9 @@ struct C5FileDirectory {
 
 // Whether the file has the magic, and so claims to be a V5 container.
 bool C5FileHasMagic(ByteView file);
+// Also the older mark at byte 0, whose directory is laid out alike: enough to tell which
+// containers a document holds, though it is not read.
+bool C5FileHasIdentityMagic(ByteView file);
 
 // Up to V5R11 a .cgr file is a bare stream without the magic: its header gives the byte order at
 // offset 7 and a version such as 1101050 (V5R10) at offset 101. Empty for any other start.

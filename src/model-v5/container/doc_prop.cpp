@@ -39,10 +39,37 @@ Bytes ReadOctets(ByteCursor& in) {
   return octets;
 }
 
-CC5DocPropStruct ReadPropertyValue(ByteCursor in) {
+// Counters that follow an entry, and the head of the next one.
+void SkipTail(ByteCursor& in) {
+  if (in.U8() != kSeparator) in.Fail("an entry does not end");
+  for (int tag; (tag = in.U8()) != kSeparator;)
+    in.Skip(tag == kShortTag ? 2 : tag == kIntTag || tag == kUnsignedTag ? 4 : 0);
+  if (in.Peek() == kObjectTag && in.Peek(1) == kSymbolClass) in.Skip(11);
+}
+
+std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in) {
+  std::vector<CC5DocPropStruct> entries;
+  while (in.Peek() != kIntTag && in.Peek() != kKeyTag) {
+    in.U8();
+    if (in.U8() != kOctetArrayClass) in.Fail("not a property");
+    in.Skip(5);
+    const Bytes body = ReadOctets(in);
+    entries.push_back(C5ReadPropertyValue(body, in.Order()));
+    SkipTail(in);
+  }
+  return entries;
+}
+
+}  // namespace
+
+CC5DocPropStruct C5ReadPropertyValue(ByteView body, ByteOrder order) {
+  ByteCursor in(body, order);
   CC5DocPropStruct entry;
   try {
-    const ByteView id = in.Raw(in.U8());
+    // The lead byte counts the bytes of the identifier that follows, or says that none does.
+    constexpr std::uint8_t kNoIdentifier = 111;
+    const std::uint8_t lead = in.U8();
+    const ByteView id = lead == kNoIdentifier ? ByteView() : in.Raw(lead);
     if (id.size() == kIdentifierTag) std::ranges::copy(id.subspan(1), entry.id.emplace().begin());
     for (int name = 0; name < 2; ++name) {  // "CATIA" or "GenericLocate"; "DocId".
       in.Skip(4);
@@ -66,29 +93,6 @@ CC5DocPropStruct ReadPropertyValue(ByteCursor in) {
   }
   return entry;
 }
-
-// Counters that follow an entry, and the head of the next one.
-void SkipTail(ByteCursor& in) {
-  if (in.U8() != kSeparator) in.Fail("an entry does not end");
-  for (int tag; (tag = in.U8()) != kSeparator;)
-    in.Skip(tag == kShortTag ? 2 : tag == kIntTag || tag == kUnsignedTag ? 4 : 0);
-  if (in.Peek() == kObjectTag && in.Peek(1) == kSymbolClass) in.Skip(11);
-}
-
-std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in) {
-  std::vector<CC5DocPropStruct> entries;
-  while (in.Peek() != kIntTag && in.Peek() != kKeyTag) {
-    in.U8();
-    if (in.U8() != kOctetArrayClass) in.Fail("not a property");
-    in.Skip(5);
-    const Bytes body = ReadOctets(in);
-    entries.push_back(ReadPropertyValue(ByteCursor(body, in.Order())));
-    SkipTail(in);
-  }
-  return entries;
-}
-
-}  // namespace
 
 CC5DocProp::CC5DocProp(ByteView stream) {
   ByteCursor in(stream);

@@ -13,6 +13,9 @@ struct CC5DocPropStruct {
   std::string storedPath;         // UTF-8, as on the machine that saved the document.
 };
 
+// One entry's body: the identifier of the container that it names, if any, and its path.
+CC5DocPropStruct C5ReadPropertyValue(ByteView body, ByteOrder order);
+
 enum class DocPropStatus { kRead, kNoKeyList, kMalformed };
 
 class CC5DocProp {

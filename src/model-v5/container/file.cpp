@@ -59,7 +59,8 @@ void C5StreamBytes::Release(ByteView part) const {
 std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path) {
   os::InputFile file;
   Bytes head;
-  if (file.Open(path) || file.Read(0, kFileHeadSize, head) || !C5FileHasMagic(head)) return {};
+  if (file.Open(path) || file.Read(0, kFileHeadSize, head) || !C5FileHasIdentityMagic(head))
+    return {};
   const auto read = [&file](C5FileExtent extent) {
     Bytes bytes;
     return file.Read(extent.offset, extent.length, bytes) ? Bytes() : bytes;

@@ -158,10 +158,7 @@ C5ProbeResult ProbeDocument(const C5File& file) {
   if (!NamesRelease(release) && IsProbedRelease(summary.release))
     return Failure(kUnreadable, fmt::format("its \"{}\" container is damaged", container));
   if (PrecedesProbedReleases(release)) return Refusal(release, summary.release);
-  // The header of a product or a drawing names no release after the last that we read, so the
-  // one that saved it is told by the summary.
-  if (container != "CGMGeom" && (release >= kLastRelease || release == kLaterRelease) &&
-      IsAfterLastRelease(summary.release))
+  if (container != "CGMGeom" && MayHideLaterRelease(release) && IsAfterLastRelease(summary.release))
     return Refusal(kLaterRelease, summary.release);
   if (HasMinimalRelease(release))
     release = std::max(release, MinimalRelease(summary.minimalVersion));

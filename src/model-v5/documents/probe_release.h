@@ -33,6 +33,11 @@ constexpr bool IsProbedRelease(int release) {
 constexpr bool IsShownRelease(int release) { return release > 0; }
 // Later than every release that we know.
 constexpr bool IsAfterLastRelease(int release) { return release > kLastRelease; }
+// The header of a product or a drawing names no release after the last, which it names instead;
+// the one that saved it is then told by the summary.
+constexpr bool MayHideLaterRelease(int release) {
+  return release >= kLastRelease || release == kLaterRelease;
+}
 // From V5R8 on the summary's least reading release can raise the one that the header names.
 constexpr bool HasMinimalRelease(int release) { return release >= 8; }
 

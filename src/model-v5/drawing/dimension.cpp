@@ -189,6 +189,11 @@ std::string DrwFormatNumber(double value, double precision) {
 }
 
 std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision) {
+  // A tolerance given in words, such as a fit's "H7", shows them in place of the limits.
+  std::string words;
+  for (const std::optional<std::string>& text : tolerance.texts)
+    if (text && !text->empty()) words += (words.empty() ? "" : " ") + *text;
+  if (!words.empty()) return words;
   // Files store the two limits in either order.
   const double upper = std::max(tolerance.upper, tolerance.lower);
   const double lower = std::min(tolerance.upper, tolerance.lower);

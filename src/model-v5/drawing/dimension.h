@@ -18,7 +18,7 @@ struct DrwDimTolerance {
 
 // A number as a dimension shows it: rounded to its precision, without trailing zeros.
 std::string DrwFormatNumber(double value, double precision);
-// A tolerance's limits as shown after the value: "±0.1", "+0.2 -0.1".
+// A tolerance as shown after the value: its limits, "±0.1" or "+0.2 -0.1", or its words ("H7").
 std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision);
 
 // Where a dimension's value sits: the middle of its dimension line, or for an angular dimension

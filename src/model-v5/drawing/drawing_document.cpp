@@ -306,18 +306,21 @@ void CC5DrwViewInside::CollectDressUp(const CC5SpecObject& container) {
 
 void CC5DrwViewInside::CollectAnnotations(const CC5SpecObject& container) {
   using namespace drafting;
-  const CC5SpecAttribute* texts = container.FindAttribute("DrwTextList");
-  if (texts == nullptr || !texts->value.Holds<CC5SpecValSpecObject>()) return;
+  // A view may have dimensions without having any text.
+  const CC5SpecAttribute* list = container.FindAttribute("DrwTextList");
+  const SpecObjects texts = list != nullptr && list->value.Holds<CC5SpecValSpecObject>()
+                                ? list->value.Objects()
+                                : SpecObjects();
   const auto add = [this](const CC5SpecObject& item) {
     Add(DrwViewList::kAnnotations, {item, document_, DrwOrigin::kAnnotation});
   };
   constexpr int kListed[] = {kDatumTarget, kDatumFeature, kRough,   kText,    kWelding,
                              kTable,       kGdt,          kBalloon, kNewRough};
-  for (const CC5SpecObject* item : texts->value.Objects())
+  for (const CC5SpecObject* item : texts)
     if (std::ranges::find(kListed, item->GetTypeIndex()) != std::end(kListed)) add(*item);
   for (const CC5SpecObject* item : container.GetObjects("DimensionList"))
     if (item->GetTypeIndex() == kDimension) add(*item);
-  for (const CC5SpecObject* item : texts->value.Objects())
+  for (const CC5SpecObject* item : texts)
     if (item->GetTypeIndex() == kCoordDimension) add(*item);
   for (const CC5SpecObject* system : container.GetObjects("DimSystemList")) {
     if (system->GetTypeIndex() != kDimSystem) continue;

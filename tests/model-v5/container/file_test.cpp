@@ -7,6 +7,7 @@
 #include "common/byte_writer.h"
 #include "common/text.h"
 #include "model-v5/container/dispatch.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/streams/buffers.h"
 #include "os/files.h"
 #include "support/corpus.h"
@@ -260,6 +261,35 @@ TEST(C5FileLoadPart, ReadsGeometryFirstAndThenWhatLevelAndOptionsAllow) {
     recorder.level = row.level;
     C5FileLoadPart(file, row.options, recorder);
     EXPECT_EQ(recorder.kinds, row.kinds) << row.name;
+  }
+}
+
+// A property's body leads with the length of the identifier that follows, or with 111 for none.
+TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
+  const auto body = [](ByteView lead) {
+    ByteWriter out;
+    out.Raw(lead);
+    for (const std::string_view name : {"CATIA", "DocId"}) {
+      out.U32(0);
+      out.U8(static_cast<std::uint8_t>(name.size()));
+      out.Text(name);
+    }
+    out.U16(0);
+    out.Raw({1, 4, 'F', 'i', 'l', 'e', 7, 'C', 'A', 'T', 'P', 'a', 'r', 't'});
+    out.U16(9);
+    out.Text("A.CATPart");
+    return out.Release();
+  };
+  Bytes tagged{kIdentifierTag, 3};
+  tagged.resize(kIdentifierTag + 1, 0xAB);
+  const struct {
+    Bytes lead;
+    bool identified;
+  } cases[] = {{tagged, true}, {{111}, false}, {{1, 111}, false}};
+  for (const auto& [lead, identified] : cases) {
+    const CC5DocPropStruct read = C5ReadPropertyValue(body(lead), ByteOrder::kLittle);
+    EXPECT_EQ(read.storedPath, "A.CATPart") << int{lead[0]};
+    EXPECT_EQ(read.id.has_value(), identified) << int{lead[0]};
   }
 }
 

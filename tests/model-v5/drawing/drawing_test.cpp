@@ -142,6 +142,21 @@ TEST_F(DrawingTree, AViewFilesItsEntitiesByOriginInOrder) {
   EXPECT_EQ(read.GetEntities(DrwViewList::kGeometry)[0].GetKind(), 5);
 }
 
+TEST_F(DrawingTree, AViewWithoutTextsHasItsDimensions) {
+  const Ref sheet = AddSheet("Sheet");
+  const Ref view = tree_.Add(Drafting(drafting::kView), "View", sheet);
+  tree_.Append(sheet, "ViewList", view);
+  const Ref dressUp = tree_.Add(Drafting(drafting::kDressUpContainer), "DrwDressUp", view);
+  tree_.Set(view, "DrwDressUp", Refs{dressUp});
+  const Ref dimension = tree_.Add(Drafting(drafting::kDimension), "DrwDimension", dressUp);
+  tree_.Set(dressUp, "DimensionList", Refs{dimension});
+  const CC5DrwDocumentInside& document = Open();
+  const auto item = dynamic_cast<const CC5DrwSheetInside&>(*document.GetSheet(0).value).GetView(0);
+  const auto& read = dynamic_cast<const CC5DrwViewInside&>(*item.value);
+  ASSERT_EQ(read.GetEntities(DrwViewList::kAnnotations).size(), 1u);
+  EXPECT_EQ(read.GetEntities(DrwViewList::kAnnotations)[0].GetId(), dimension.id);
+}
+
 TEST_F(DrawingTree, AnArcTurnsItsEndAboveItsStartBySense) {
   const struct {
     std::vector<double> data;
@@ -333,6 +348,8 @@ TEST(DimensionValue, ATolerancesLimitsShowInEitherStoredOrder) {
   for (const auto& [first, second, precision, shown] : cases)
     EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, precision), shown)
         << first << " " << second;
+  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}}, 0.001),
+            "H7");
   EXPECT_EQ(DrwFormatNumber(302.72, 0.01), "302.72");
   EXPECT_EQ(DrwFormatNumber(49.999999999999886, 0.1), "50");
 }

@@ -128,6 +128,20 @@ TEST_F(Assembly, ReadsOnlyTheIdentifiersOfALargeCandidate) {
   EXPECT_LT(BytesReadSoFar() - before, 1'000'000u);
 }
 
+// The older mark is accepted as well when a document's identity is checked.
+TEST_F(Assembly, TellsTheIdentityOfADocumentWithTheOlderMark) {
+  const std::string path = Part("older.CATPart");
+  C5File file;
+  ASSERT_EQ(file.Open(os::Path(path)), file_status::kOk);
+  const ContainerId id = file.GetContainers().back().id;
+  std::string bytes = test::ReadText(path);
+  ASSERT_TRUE(bytes.starts_with("V5_CFV2"));
+  bytes[6] = '1';
+  test::WriteText(path, bytes);
+  EXPECT_EQ(DocumentLocator().LocateDocument({id, path}, "", folder_.GetPath()).state,
+            LinkState::kFound);
+}
+
 TEST(C5RelocatePath, KeepsTheRelativePlaceOfTwoDocuments) {
   const char* referrer = "C:\\old\\proj\\asm\\top.CATProduct";
   EXPECT_EQ(C5RelocatePath(referrer, "c:\\OLD\\proj\\parts\\p.CATPart", "/new/asm"),
