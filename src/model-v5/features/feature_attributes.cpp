@@ -81,6 +81,15 @@ class Collector {
     if (answer.IsDone()) return Add(std::move(name), LimitOf(*answer.value));
     if (need == kRequired) Problem(name, answer.status);
   }
+  // The knowledge parameters of a feature's literals, when it has any.
+  void Parameters(const Answer<std::vector<const CC5SpecObject*>>& literals) {
+    if (!literals.IsDone()) return;
+    std::vector<KnowledgeParameter> parameters;
+    for (const CC5SpecObject* literal : *literals.value)
+      if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
+        parameters.push_back(std::move(*parameter.value));
+    if (!parameters.empty()) Add("Parameters", std::move(parameters));
+  }
   void Add(std::string name, AttributeValue value, AttributeUnit unit = kNone) {
     into_.values.push_back({std::move(name), std::move(value), unit});
   }
@@ -228,13 +237,7 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Toleranced("CounterDepth", hole.GetCounterDepth(), kMillimetre);
   read.Toleranced("CounterAngle", hole.GetCounterAngle(), kDegree);
   read.Number("CounterMode", hole.GetCounterMode());
-  if (const auto nodes = hole.GetParameterNodes(); nodes.IsDone()) {
-    std::vector<KnowledgeParameter> parameters;
-    for (const CC5SpecObject* literal : *nodes.value)
-      if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
-        parameters.push_back(std::move(*parameter.value));
-    if (!parameters.empty()) read.Add("Parameters", std::move(parameters));
-  }
+  read.Parameters(hole.GetParameterNodes());
   const Answer<int> thread = hole.GetThreadType();
   read.Number("ThreadType", thread);
   if (thread.Or(0) != 1) return;
@@ -256,6 +259,8 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Number("ThreadSense", thread.GetThreadSense());
   read.Number("ThreadType", thread.GetThreadType());
   read.Text("StandardTableName", thread.GetStandardTableName());
+  read.Number("DirectionFlag", thread.GetDirectionFlag());
+  read.Parameters(thread.GetParameterNodes());
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {

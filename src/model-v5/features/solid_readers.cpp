@@ -22,6 +22,19 @@ bool IsHoleNode(const CC5SpecObject* node) {
 bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
 bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
 
+// The literals of a list of objects, in its order.
+Answer<std::vector<const CC5SpecObject*>> LiteralsOf(const CC5SpecObject& holder,
+                                                     std::string_view list) {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  const CC5SpecAttribute* found = holder.FindAttribute(list);
+  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> literals;
+  for (const CC5SpecObject* member : found->value.Objects())
+    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
+  return A::Of(std::move(literals));
+}
+
 // A value with its tolerances: an attribute of its own in the technological-result model, a
 // length or angle literal in the design one.
 Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
@@ -337,13 +350,19 @@ Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
     holder = *set.value;
     list = "TechnoResultListParameter";
   }
-  const CC5SpecAttribute* found = holder->FindAttribute(list);
-  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
-  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
-  std::vector<const CC5SpecObject*> literals;
-  for (const CC5SpecObject* member : found->value.Objects())
-    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
-  return A::Of(std::move(literals));
+  return LiteralsOf(*holder, list);
+}
+
+Answer<int> CC5Thread::GetDirectionFlag() const {
+  if (model_ == HoleModel::kTechnoResult) return Fail<int>(FeatureStatus::kAbsent);
+  return ReadInt(node_, "DirectionThread");
+}
+
+Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
+  if (node_ == nullptr) return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult)
+    return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kAbsent);
+  return LiteralsOf(*node_, "_FtrList");
 }
 
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {

@@ -146,6 +146,10 @@ class CC5Thread {
   Answer<int> GetThreadSense() const { return ReadInt(node_, "SensThread"); }
   Answer<int> GetThreadType() const;
   Answer<std::string> GetStandardTableName() const;
+  // Of the design model: 1 when the thread runs against its support's axis.
+  Answer<int> GetDirectionFlag() const;
+  // Of the design model: the literals that the thread lists.
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;

@@ -80,7 +80,7 @@ void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
   EXPECT_NEAR(*value, *shown.length, 1e-9 * std::max(1.0, std::abs(*value))) << where;
 }
 
-// A hole lists knowledge parameters for some of the values that its reader reads.
+// A hole or a thread lists knowledge parameters for some of the values that its reader reads.
 void CheckHoleParameters(const FeatureAttributes& read, const std::string& where,
                          Figures& figures) {
   const FeatureAttribute* listed = read.Find("Parameters");
@@ -89,7 +89,11 @@ void CheckHoleParameters(const FeatureAttributes& read, const std::string& where
       {"Diameter", "Diameter"},
       {"Pas", "ThreadPitch"},
       {"DiameterThread", "ThreadDiameter"},
-      {"ThreadingDepth", "ThreadDepth"}};
+      {"ThreadingDepth", "ThreadDepth"},
+      {"Depth", "Depth"},
+      {"Pitch", "Pitch"},
+      {"SupportDiameter", "SupportDiameter"},
+      {"SupportDepth", "SupportDepth"}};
   for (const KnowledgeParameter& parameter :
        std::get<std::vector<KnowledgeParameter>>(listed->value)) {
     const std::string_view name =

@@ -155,6 +155,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(thread, "Diameter", kLength, 6.0);
   Literal(thread, "Pitch", kLength, 1.0);
   tree_.Set(thread, "TypeThread", 0);
+  tree_.Set(thread, "DirectionThread", 1);
   const Ref technoThread = Add(kTechnoThread, "CATTRThread");
   tree_.Set(technoThread, "Diameter", 8.0);
   tree_.Set(technoThread, "Pitch", 1.25);
@@ -238,6 +239,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {thread, "Diameter", 6.0},
       {thread, "Pitch", 1.0},
       {thread, "ThreadType", 0},
+      {thread, "DirectionFlag", 1},
       {technoThread, "Pitch", 1.25},
       {circular, "AngularCount", 6},
       {circular, "AngularStep", 60.0},
