@@ -8,10 +8,12 @@
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/swept_readers.h"
 #include "model-v5/features/transformation_readers.h"
 #include "model-v5/features/udf_reader.h"
+#include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -89,6 +91,10 @@ class Collector {
       if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
         parameters.push_back(std::move(*parameter.value));
     if (!parameters.empty()) Add("Parameters", std::move(parameters));
+  }
+  void Point(std::string name, const Answer<Vec3>& answer) {
+    if (answer.IsDone())
+      Add(std::move(name), std::vector{answer.value->x, answer.value->y, answer.value->z});
   }
   void Add(std::string name, AttributeValue value, AttributeUnit unit = kNone) {
     into_.values.push_back({std::move(name), std::move(value), unit});
@@ -385,6 +391,57 @@ void ReadBody(const CC5Shape& reader, Collector& read) {
   read.Number("IsAnyFeatureActive", body.IsAnyFeatureActive());
 }
 
+void ReadGeometry(const CC5Shape& reader, Collector& read) {
+  const std::string_view name = reader.GetReaderName();
+  switch (reader.GetFamily()) {
+    case FeatureFamily::kSketch:
+      if (const auto axis = CC5Sketch(reader).GetAbsoluteAxis(); axis.IsDone()) {
+        const auto& [origin, h, v] = *axis.value;
+        read.Add("AbsoluteAxis",
+                 std::vector{origin.x, origin.y, origin.z, h.x, h.y, h.z, v.x, v.y, v.z});
+      }
+      break;
+    case FeatureFamily::kAxisSystem: {
+      const CC5AxisSystemReader axes(reader);
+      read.Point("Origin", axes.GetOrigin());
+      read.Point("XAxis", axes.GetXAxis());
+      read.Point("YAxis", axes.GetYAxis());
+      read.Point("ZAxis", axes.GetZAxis());
+      break;
+    }
+    case FeatureFamily::kWireframe:
+      if (name == "GSMPoint") read.Point("Coordinates", CC5GSMPoint(reader).GetCoordinates());
+      if (name == "GSMLine") {
+        read.Point("StartPoint", CC5GSMLine(reader).GetStartPoint());
+        read.Point("EndPoint", CC5GSMLine(reader).GetEndPoint());
+      }
+      if (name == "GSMCircle") read.Point("Center", CC5GSMCircle(reader).GetCenter());
+      if (name == "GSMDirection") read.Point("Vector", CC5GSMDirection(reader).GetVector());
+      if (name == "GSMPlane") {
+        read.Point("Position", CC5GSMPlane(reader).GetPosition());
+        if (const auto axes = CC5GSMPlane(reader).GetPlaneAxes(); axes.IsDone()) {
+          const auto& [u, v, origin] = *axes.value;
+          read.Add("PlaneAxes",
+                   std::vector{u.x, u.y, u.z, v.x, v.y, v.z, origin.x, origin.y, origin.z});
+        }
+      }
+      if (name == "GSMExtrude") {
+        const CC5GSMExtrude extrude(reader);
+        read.Reference("Profile", extrude.GetProfile());
+        read.Number("Length1", extrude.GetLength1(), kMillimetre);
+        read.Number("Length2", extrude.GetLength2(), kMillimetre);
+      }
+      if (name == "GSMLoft") {
+        read.Number("SectionCount", CC5GSMLoft(reader).GetSectionCount());
+        read.Number("GuideCount", CC5GSMLoft(reader).GetGuideCount());
+      }
+      if (name == "GSMMultiSel") read.Number("ItemCount", CC5GSMMultiSel(reader).GetItemCount());
+      break;
+    default:
+      break;
+  }
+}
+
 void ReadOperation(const CC5Shape& reader, Collector& read) {
   const std::string_view name = reader.GetReaderName();
   switch (reader.GetFamily()) {
@@ -482,6 +539,11 @@ FeatureAttributes ReadFeatureAttributes(const CC5Shape& reader) {
       break;
     case FeatureFamily::kBody:
       ReadBody(reader, read);
+      break;
+    case FeatureFamily::kSketch:
+    case FeatureFamily::kAxisSystem:
+    case FeatureFamily::kWireframe:
+      ReadGeometry(reader, read);
       break;
     default:
       ReadOperation(reader, read);
