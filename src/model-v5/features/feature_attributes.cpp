@@ -451,12 +451,16 @@ void ReadOperation(const CC5Shape& reader, Collector& read) {
         read.Reference("FirstComponentProfile", combine.GetFirstComponentProfile());
         read.Reference("SecondComponentProfile", combine.GetSecondComponentProfile());
       } else {
-        read.Reference("OperandBody", CC5BooleanOperation(reader).GetOperandBody());
+        const CC5BooleanOperation operation(reader);
+        read.Reference("OperandBody", operation.GetOperandBody());
+        read.Reference("InputBody", operation.GetInputBody());
+        read.Number("Activity", operation.GetActivity());
       }
       break;
     case FeatureFamily::kSurfaceOperation:
       if (name == "CloseSurface") {
         read.Reference("CloseElement", CC5CloseSurface(reader).GetCloseElement());
+        read.Number("CloseTolerance", CC5CloseSurface(reader).GetCloseTolerance(), kMillimetre);
       } else if (name == "ThickSurface") {
         const CC5ThickSurface thick(reader);
         read.Number("TopOffset", thick.GetTopOffset(), kMillimetre);
