@@ -93,7 +93,7 @@ class CC5Hole {
   Answer<Dimension> GetCounterDepth() const;
   Answer<int> GetAnchorType() const { return ReadInt(node_, "AnchorType"); }
   Answer<int> GetBottomLimitType() const;
-  // 0 unless the bottom is of type 1, a drilled point.
+  // 0 unless the bottom is of type 1, the one that has an angle.
   Answer<double> GetBottomLimitAngle() const;
   Answer<int> GetThreadType() const;
   // Of the design model only: the bottom limit's type, and its offset from a limiting surface.
