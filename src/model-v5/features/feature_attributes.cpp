@@ -389,6 +389,14 @@ void ReadBody(const CC5Shape& reader, Collector& read) {
   read.Number("ShowState", body.GetShowState());
   read.Number("Transparency", body.GetTransparency());
   read.Number("IsAnyFeatureActive", body.IsAnyFeatureActive());
+  if (const auto results = body.GetTechnologicalResults(); results.IsDone()) {
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(results.value->GetResultCount().Or(0));
+         ++i)
+      if (const Answer<CC5Shape> result = results.value->GetResult(i); result.IsDone())
+        named.push_back(Collector::NameOf(*result.value));
+    read.Add("TechnologicalResults", named);
+  }
 }
 
 void ReadGeometry(const CC5Shape& reader, Collector& read) {

@@ -1,6 +1,7 @@
 // part_context.cpp: the part data as the feature readers see it.
 #include "model-v5/features/part_context.h"
 
+#include "model-v5/container/dispatch.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
 
@@ -28,6 +29,7 @@ class PartFeatureContext::Entities final : public FeatureEntities {
 PartFeatureContext::PartFeatureContext(CC5PartInside& part) {
   context_.partData = part.GetPartData();
   context_.naming = part.GetBrepBlock();
+  context_.technoResults = part.GetSpecBlock(ContainerKind::kTechnoResult);
   if (context_.partData != nullptr) {
     entities_ = std::make_unique<Entities>(part, *context_.partData);
     context_.entities = entities_.get();
