@@ -518,6 +518,8 @@ std::string LimitTypeName(int type) {
 FeatureAttributes ReadFeatureAttributes(const CC5Shape& reader) {
   FeatureAttributes attributes;
   Collector read(reader, attributes);
+  if (const std::size_t faces = reader.GetResultFaces().size(); faces > 0)
+    read.Add("ResultFaceCount", static_cast<int>(faces));
   switch (reader.GetFamily()) {
     case FeatureFamily::kPrism:
       ReadPrism(reader, read);
