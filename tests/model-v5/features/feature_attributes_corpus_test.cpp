@@ -50,6 +50,7 @@ const std::set<std::string_view> kCounts = {"FirstCount", "SecondCount", "Angula
 struct Figures {
   int features = 0, valued = 0, lengths = 0, counts = 0, limits = 0, parameters = 0;
   int unknownTypes = 0, unknownCatalogues = 0, nodes = 0;
+  int prisms = 0, prismsWithFaces = 0;  // Pads and pockets, and those whose result faces are found.
   std::map<std::string, int, std::less<>> byKind;
 };
 
@@ -121,6 +122,10 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   figures.valued += read.values.empty() ? 0 : 1;
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
   CheckHoleParameters(read, where, figures);
+  if (reader.GetFamily() == FeatureFamily::kPrism) {
+    ++figures.prisms;
+    figures.prismsWithFaces += read.Find("ResultFaceCount") != nullptr ? 1 : 0;
+  }
   for (const FeatureAttribute& attribute : read.values) {
     const std::string at = where + " " + attribute.name;
     if (const auto* limit = std::get_if<LimitAttribute>(&attribute.value)) {
@@ -196,7 +201,11 @@ TEST(FeatureAttributesCorpus, EveryRealFeatureShowsWholeAndSaneValues) {
   fmt::print("tree nodes {}, of an unknown type {}, of a catalogue outside the table {}\n",
              figures.nodes, figures.unknownTypes, figures.unknownCatalogues);
   for (const auto& [kind, count] : figures.byKind) fmt::print("  {:<20} {}\n", kind, count);
+  fmt::print("pads and pockets {}, with their result faces {}\n", figures.prisms,
+             figures.prismsWithFaces);
   EXPECT_GT(figures.features, 0);
+  // The naming names the faces of nearly every real pad and pocket.
+  EXPECT_GE(figures.prismsWithFaces, figures.prisms * 9 / 10);
 }
 
 }  // namespace
