@@ -266,6 +266,7 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Number("ThreadType", thread.GetThreadType());
   read.Text("StandardTableName", thread.GetStandardTableName());
   read.Number("DirectionFlag", thread.GetDirectionFlag());
+  read.Point("Direction", thread.GetDirection());
   read.Parameters(thread.GetParameterNodes());
 }
 

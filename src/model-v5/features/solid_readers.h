@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "common/vec.h"
 #include "model-v5/features/feature_reader.h"
 
 namespace quilmora::v5 {
@@ -148,11 +149,20 @@ class CC5Thread {
   Answer<std::string> GetStandardTableName() const;
   // Of the design model: 1 when the thread runs against its support's axis.
   Answer<int> GetDirectionFlag() const;
+  // Of the design model: the faces that bound the thread and that it lies on.
+  Answer<CC5Face*> GetLimitFace() const { return FaceOf("FaceLimit"); }
+  Answer<CC5Face*> GetSupportFace() const { return FaceOf("FaceSupport"); }
+  // The axis of its cylindrical support, turned toward its planar limit; stored as such in the
+  // technological-result model.
+  Answer<Vec3> GetDirection() const;
   // Of the design model: the literals that the thread lists.
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;
+  Answer<CC5Face*> FaceOf(std::string_view attribute) const;
+  // The normal of a face's surface along the face's reference: -1 against it, else 1.
+  int SenseOf(std::string_view attribute) const;
 
   CC5Shape shape_;
   const CC5SpecObject* node_;

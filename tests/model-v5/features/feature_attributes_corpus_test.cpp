@@ -122,6 +122,13 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   figures.valued += read.values.empty() ? 0 : 1;
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
   CheckHoleParameters(read, where, figures);
+  // A real thread lies on a cylinder and ends on a plane, which give its axis.
+  if (reader.GetFamily() == FeatureFamily::kThread) {
+    const FeatureAttribute* direction = read.Find("Direction");
+    ASSERT_NE(direction, nullptr) << where;
+    const auto& xyz = std::get<std::vector<double>>(direction->value);
+    EXPECT_NEAR(std::hypot(xyz[0], xyz[1], xyz[2]), 1.0, 1e-9) << where;
+  }
   if (reader.GetFamily() == FeatureFamily::kPrism) {
     ++figures.prisms;
     figures.prismsWithFaces += read.Find("ResultFaceCount") != nullptr ? 1 : 0;

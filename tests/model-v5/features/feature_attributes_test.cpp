@@ -160,6 +160,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref technoThread = Add(kTechnoThread, "CATTRThread");
   tree_.Set(technoThread, "Diameter", 8.0);
   tree_.Set(technoThread, "Pitch", 1.25);
+  tree_.Set(technoThread, "TechnoResultZ3", -1.0);
 
   const Ref circular = Add({kDesign, 12}, "CircPattern");
   Literal(circular, "AngularNumber", kInteger, 6);
@@ -242,6 +243,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {thread, "ThreadType", 0},
       {thread, "DirectionFlag", 1},
       {technoThread, "Pitch", 1.25},
+      {technoThread, "Direction", std::vector<double>{0, 0, -1}},
       {circular, "AngularCount", 6},
       {circular, "AngularStep", 60.0},
       {circular, "RadialCount", 1},
