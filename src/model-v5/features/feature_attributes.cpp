@@ -8,10 +8,12 @@
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/swept_readers.h"
 #include "model-v5/features/transformation_readers.h"
 #include "model-v5/features/udf_reader.h"
+#include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -80,6 +82,19 @@ class Collector {
   void Limit(std::string name, const Answer<PrismLimit>& answer, Need need = kOptional) {
     if (answer.IsDone()) return Add(std::move(name), LimitOf(*answer.value));
     if (need == kRequired) Problem(name, answer.status);
+  }
+  // The knowledge parameters of a feature's literals, when it has any.
+  void Parameters(const Answer<std::vector<const CC5SpecObject*>>& literals) {
+    if (!literals.IsDone()) return;
+    std::vector<KnowledgeParameter> parameters;
+    for (const CC5SpecObject* literal : *literals.value)
+      if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
+        parameters.push_back(std::move(*parameter.value));
+    if (!parameters.empty()) Add("Parameters", std::move(parameters));
+  }
+  void Point(std::string name, const Answer<Vec3>& answer) {
+    if (answer.IsDone())
+      Add(std::move(name), std::vector{answer.value->x, answer.value->y, answer.value->z});
   }
   void Add(std::string name, AttributeValue value, AttributeUnit unit = kNone) {
     into_.values.push_back({std::move(name), std::move(value), unit});
@@ -228,13 +243,7 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Toleranced("CounterDepth", hole.GetCounterDepth(), kMillimetre);
   read.Toleranced("CounterAngle", hole.GetCounterAngle(), kDegree);
   read.Number("CounterMode", hole.GetCounterMode());
-  if (const auto nodes = hole.GetParameterNodes(); nodes.IsDone()) {
-    std::vector<KnowledgeParameter> parameters;
-    for (const CC5SpecObject* literal : *nodes.value)
-      if (Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal); parameter.value)
-        parameters.push_back(std::move(*parameter.value));
-    if (!parameters.empty()) read.Add("Parameters", std::move(parameters));
-  }
+  read.Parameters(hole.GetParameterNodes());
   const Answer<int> thread = hole.GetThreadType();
   read.Number("ThreadType", thread);
   if (thread.Or(0) != 1) return;
@@ -256,6 +265,9 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Number("ThreadSense", thread.GetThreadSense());
   read.Number("ThreadType", thread.GetThreadType());
   read.Text("StandardTableName", thread.GetStandardTableName());
+  read.Number("DirectionFlag", thread.GetDirectionFlag());
+  read.Point("Direction", thread.GetDirection());
+  read.Parameters(thread.GetParameterNodes());
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
@@ -378,6 +390,65 @@ void ReadBody(const CC5Shape& reader, Collector& read) {
   read.Number("ShowState", body.GetShowState());
   read.Number("Transparency", body.GetTransparency());
   read.Number("IsAnyFeatureActive", body.IsAnyFeatureActive());
+  if (const auto results = body.GetTechnologicalResults(); results.IsDone()) {
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(results.value->GetResultCount().Or(0));
+         ++i)
+      if (const Answer<CC5Shape> result = results.value->GetResult(i); result.IsDone())
+        named.push_back(Collector::NameOf(*result.value));
+    read.Add("TechnologicalResults", named);
+  }
+}
+
+void ReadGeometry(const CC5Shape& reader, Collector& read) {
+  const std::string_view name = reader.GetReaderName();
+  switch (reader.GetFamily()) {
+    case FeatureFamily::kSketch:
+      if (const auto axis = CC5Sketch(reader).GetAbsoluteAxis(); axis.IsDone()) {
+        const auto& [origin, h, v] = *axis.value;
+        read.Add("AbsoluteAxis",
+                 std::vector{origin.x, origin.y, origin.z, h.x, h.y, h.z, v.x, v.y, v.z});
+      }
+      break;
+    case FeatureFamily::kAxisSystem: {
+      const CC5AxisSystemReader axes(reader);
+      read.Point("Origin", axes.GetOrigin());
+      read.Point("XAxis", axes.GetXAxis());
+      read.Point("YAxis", axes.GetYAxis());
+      read.Point("ZAxis", axes.GetZAxis());
+      break;
+    }
+    case FeatureFamily::kWireframe:
+      if (name == "GSMPoint") read.Point("Coordinates", CC5GSMPoint(reader).GetCoordinates());
+      if (name == "GSMLine") {
+        read.Point("StartPoint", CC5GSMLine(reader).GetStartPoint());
+        read.Point("EndPoint", CC5GSMLine(reader).GetEndPoint());
+      }
+      if (name == "GSMCircle") read.Point("Center", CC5GSMCircle(reader).GetCenter());
+      if (name == "GSMDirection") read.Point("Vector", CC5GSMDirection(reader).GetVector());
+      if (name == "GSMPlane") {
+        read.Point("Position", CC5GSMPlane(reader).GetPosition());
+        if (const auto axes = CC5GSMPlane(reader).GetPlaneAxes(); axes.IsDone()) {
+          const auto& [u, v, origin] = *axes.value;
+          read.Add("PlaneAxes",
+                   std::vector{u.x, u.y, u.z, v.x, v.y, v.z, origin.x, origin.y, origin.z});
+        }
+      }
+      if (name == "GSMExtrude") {
+        const CC5GSMExtrude extrude(reader);
+        read.Reference("Profile", extrude.GetProfile());
+        read.Number("Length1", extrude.GetLength1(), kMillimetre);
+        read.Number("Length2", extrude.GetLength2(), kMillimetre);
+      }
+      if (name == "GSMLoft") {
+        read.Number("SectionCount", CC5GSMLoft(reader).GetSectionCount());
+        read.Number("GuideCount", CC5GSMLoft(reader).GetGuideCount());
+      }
+      if (name == "GSMMultiSel") read.Number("ItemCount", CC5GSMMultiSel(reader).GetItemCount());
+      break;
+    default:
+      break;
+  }
 }
 
 void ReadOperation(const CC5Shape& reader, Collector& read) {
@@ -389,12 +460,16 @@ void ReadOperation(const CC5Shape& reader, Collector& read) {
         read.Reference("FirstComponentProfile", combine.GetFirstComponentProfile());
         read.Reference("SecondComponentProfile", combine.GetSecondComponentProfile());
       } else {
-        read.Reference("OperandBody", CC5BooleanOperation(reader).GetOperandBody());
+        const CC5BooleanOperation operation(reader);
+        read.Reference("OperandBody", operation.GetOperandBody());
+        read.Reference("InputBody", operation.GetInputBody());
+        read.Number("Activity", operation.GetActivity());
       }
       break;
     case FeatureFamily::kSurfaceOperation:
       if (name == "CloseSurface") {
         read.Reference("CloseElement", CC5CloseSurface(reader).GetCloseElement());
+        read.Number("CloseTolerance", CC5CloseSurface(reader).GetCloseTolerance(), kMillimetre);
       } else if (name == "ThickSurface") {
         const CC5ThickSurface thick(reader);
         read.Number("TopOffset", thick.GetTopOffset(), kMillimetre);
@@ -444,6 +519,8 @@ std::string LimitTypeName(int type) {
 FeatureAttributes ReadFeatureAttributes(const CC5Shape& reader) {
   FeatureAttributes attributes;
   Collector read(reader, attributes);
+  if (const std::size_t faces = reader.GetResultFaces().size(); faces > 0)
+    read.Add("ResultFaceCount", static_cast<int>(faces));
   switch (reader.GetFamily()) {
     case FeatureFamily::kPrism:
       ReadPrism(reader, read);
@@ -477,6 +554,11 @@ FeatureAttributes ReadFeatureAttributes(const CC5Shape& reader) {
       break;
     case FeatureFamily::kBody:
       ReadBody(reader, read);
+      break;
+    case FeatureFamily::kSketch:
+    case FeatureFamily::kAxisSystem:
+    case FeatureFamily::kWireframe:
+      ReadGeometry(reader, read);
       break;
     default:
       ReadOperation(reader, read);

@@ -17,6 +17,7 @@ class CC5Face;
 class CC5Group;
 class CC5MfBrpBlock;
 class CC5PartData;
+class CC5SpecBlock;
 
 // The entities of a part by the ids of their records, as its part data indexes them. Entities
 // stay the index's; each answer is null when there is none.
@@ -38,6 +39,8 @@ struct FeatureContext {
   CC5PartData* partData = nullptr;
   // The scopes that the naming stream records for each feature.
   const CC5MfBrpBlock* naming = nullptr;
+  // The part's container of technological results; null when it has none.
+  const CC5SpecBlock* technoResults = nullptr;
   FeatureEntities* entities = nullptr;
   // The ids of the faces that the naming stream records for a feature's own scope.
   std::function<std::vector<int>(const CC5SpecObject&)> scopeFaces;

@@ -249,6 +249,45 @@ Answer<int> CC5BodyReader::IsAnyFeatureActive() const {
                              : 0);
 }
 
+Answer<CC5TechnologicalResultsBody> CC5BodyReader::GetTechnologicalResults() const {
+  using A = Answer<CC5TechnologicalResultsBody>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const std::size_t outputs = !node_->GetObjects("CATTechnoResultOutput").empty()
+                                  ? node_->GetObjects("CATTechnoResultOutput").size()
+                                  : node_->GetObjects("CATTechnoResultOutput2").size();
+  const FeatureContext* context = shape_.GetContext();
+  const CC5SpecBlock* block = context != nullptr ? context->technoResults : nullptr;
+  if (block == nullptr) return A::Failed(FeatureStatus::kAbsent);
+  const int entry = block->FindTechnoResultBody(node_->GetId());
+  if (entry == 0) return A::Failed(FeatureStatus::kAbsent);
+  const CC5SpecObject* results = block->FindObjectById(entry);
+  if (results == nullptr || outputs == 0) return A::Failed(FeatureStatus::kNoNode);
+  return A::Of(CC5TechnologicalResultsBody(shape_, results));
+}
+
+Answer<std::string> CC5TechnologicalResultsBody::GetDisplayName() const {
+  const CC5SpecObject* output = body_.GetNode()->GetObjectAttribute("CATTechnoResultOutput");
+  if (output == nullptr) return Answer<std::string>::Failed(FeatureStatus::kNoNode);
+  if (!output->HasAttribute("MMAlias")) return Answer<std::string>::Of("Technological Results");
+  const Answer<std::string_view> alias = ReadString(output, "MMAlias");
+  if (!alias.IsDone()) return Answer<std::string>::Failed(alias.status);
+  return Answer<std::string>::Of(std::string(*alias.value));
+}
+
+Answer<int> CC5TechnologicalResultsBody::GetResultCount() const {
+  const CC5SpecAttribute* list = results_->FindAttribute("TechnoResultListTR");
+  if (list == nullptr) return Answer<int>::Of(0);
+  if (!list->value.HasValue()) return Answer<int>::Failed(FeatureStatus::kNoValue);
+  return Answer<int>::Of(static_cast<int>(list->value.Objects().size()));
+}
+
+Answer<CC5Shape> CC5TechnologicalResultsBody::GetResult(std::size_t index) const {
+  const auto result = Follow(results_, {{"TechnoResultListTR", index}});
+  if (!result.IsDone()) return Answer<CC5Shape>::Failed(result.status);
+  const Answer<CC5Shape> reader = body_.ReaderOf(result);
+  return reader.IsDone() ? reader : Answer<CC5Shape>::Failed(FeatureStatus::kNoFactoryReader);
+}
+
 std::vector<Relation> CollectRelations(const CC5SpecBlock& tree) {
   // What the user made lies in the part's relation sets; a relation elsewhere, such as the
   // symmetry of a pad's limits, belongs to its feature.

@@ -37,6 +37,23 @@ Answer<KnowledgeParameter> ReadKnowledgeParameter(const CC5SpecObject& literal);
 // The literals of a feature list, with parameter sets and lists opened depth first.
 std::vector<const CC5SpecObject*> CollectParameterNodes(const CC5SpecObject& holder);
 
+// The technological results of one body: its holes and threads as results, kept in a container
+// of their own.
+class CC5TechnologicalResultsBody {
+ public:
+  CC5TechnologicalResultsBody(const CC5Shape& body, const CC5SpecObject* results)
+      : body_(body), results_(results) {}
+
+  // What the body's output calls them, else "Technological Results".
+  Answer<std::string> GetDisplayName() const;
+  Answer<int> GetResultCount() const;
+  Answer<CC5Shape> GetResult(std::size_t index) const;
+
+ private:
+  CC5Shape body_;
+  const CC5SpecObject* results_;
+};
+
 // A solid body or a geometrical set.
 class CC5BodyReader {
  public:
@@ -54,6 +71,8 @@ class CC5BodyReader {
   Answer<int> GetTransparency() const;
   // 1 when any listed feature is active; a geometrical set's features may all be deactivated.
   Answer<int> IsAnyFeatureActive() const;
+  // The holes and threads that the part's technological results keep for the body.
+  Answer<CC5TechnologicalResultsBody> GetTechnologicalResults() const;
 
  private:
   CC5Shape shape_;

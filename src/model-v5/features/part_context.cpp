@@ -1,8 +1,12 @@
 // part_context.cpp: the part data as the feature readers see it.
 #include "model-v5/features/part_context.h"
 
+#include <unordered_set>
+
+#include "model-v5/container/dispatch.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/naming/brep_block.h"
 
 namespace quilmora::v5 {
 
@@ -28,9 +32,26 @@ class PartFeatureContext::Entities final : public FeatureEntities {
 PartFeatureContext::PartFeatureContext(CC5PartInside& part) {
   context_.partData = part.GetPartData();
   context_.naming = part.GetBrepBlock();
+  context_.technoResults = part.GetSpecBlock(ContainerKind::kTechnoResult);
   if (context_.partData != nullptr) {
     entities_ = std::make_unique<Entities>(part, *context_.partData);
     context_.entities = entities_.get();
+  }
+  if (context_.naming != nullptr && context_.entities != nullptr) {
+    // The faces that the feature's own first scope names, each once, in the naming's order.
+    context_.scopeFaces = [naming = context_.naming,
+                           entities = context_.entities](const CC5SpecObject& feature) {
+      std::vector<int> faces;
+      const CC5MfBrpBlock::Scopes scopes = naming->GetScopesOf(feature.GetId());
+      if (scopes.empty() || scopes.front() == nullptr) return faces;
+      std::unordered_set<int> seen;
+      for (const CC5MfBrpNode* node : scopes.front()->nodes) {
+        const int id = node != nullptr ? node->GetFirstId() : 0;
+        if (id != 0 && entities->FindFace(id) != nullptr && seen.insert(id).second)
+          faces.push_back(id);
+      }
+      return faces;
+    };
   }
 }
 

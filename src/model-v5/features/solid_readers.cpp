@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "model-v5/entities/analytic_surfaces.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/features/brep_references.h"
+
 namespace quilmora::v5 {
 namespace {
 
@@ -21,6 +25,19 @@ bool IsHoleNode(const CC5SpecObject* node) {
 // Kept are instances whose status is -1 or even and not 0.
 bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
 bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
+
+// The literals of a list of objects, in its order.
+Answer<std::vector<const CC5SpecObject*>> LiteralsOf(const CC5SpecObject& holder,
+                                                     std::string_view list) {
+  using A = Answer<std::vector<const CC5SpecObject*>>;
+  const CC5SpecAttribute* found = holder.FindAttribute(list);
+  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  std::vector<const CC5SpecObject*> literals;
+  for (const CC5SpecObject* member : found->value.Objects())
+    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
+  return A::Of(std::move(literals));
+}
 
 // A value with its tolerances: an attribute of its own in the technological-result model, a
 // length or angle literal in the design one.
@@ -337,13 +354,64 @@ Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
     holder = *set.value;
     list = "TechnoResultListParameter";
   }
-  const CC5SpecAttribute* found = holder->FindAttribute(list);
-  if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
-  if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
-  std::vector<const CC5SpecObject*> literals;
-  for (const CC5SpecObject* member : found->value.Objects())
-    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
-  return A::Of(std::move(literals));
+  return LiteralsOf(*holder, list);
+}
+
+Answer<int> CC5Thread::GetDirectionFlag() const {
+  if (model_ == HoleModel::kTechnoResult) return Fail<int>(FeatureStatus::kAbsent);
+  return ReadInt(node_, "DirectionThread");
+}
+
+Answer<CC5Face*> CC5Thread::FaceOf(std::string_view attribute) const {
+  if (model_ == HoleModel::kTechnoResult) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  const auto object = Follow(node_, {{attribute}});
+  if (!object.IsDone()) return Fail<CC5Face*>(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || !context->scopeFaces || context->entities == nullptr)
+    return Fail<CC5Face*>(FeatureStatus::kNoScope);
+  for (const int id : context->scopeFaces(**object.value))
+    if (CC5Face* face = context->entities->FindFace(id)) return Answer<CC5Face*>::Of(face);
+  return Fail<CC5Face*>(FeatureStatus::kNoScope);
+}
+
+int CC5Thread::SenseOf(std::string_view attribute) const {
+  const auto object = Follow(node_, {{attribute}});
+  if (!object.IsDone() ||
+      !(*object.value)->IsAnyOf({SpecType{catalog::kMechanical, 18}, spec_type::kFeatureRsur}))
+    return 1;
+  return CC5FaceReference(*object.value, shape_.GetContext()).IsReversed() ? -1 : 1;
+}
+
+Answer<Vec3> CC5Thread::GetDirection() const {
+  if (node_ == nullptr) return Fail<Vec3>(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult) {
+    Vec3 stored;
+    for (auto [name, into] : {std::pair{"TechnoResultZ1", &stored.x},
+                              {"TechnoResultZ2", &stored.y},
+                              {"TechnoResultZ3", &stored.z}})
+      *into = ReadDouble(node_, name).Or(0.0);
+    return Answer<Vec3>::Of(stored);
+  }
+  const Answer<CC5Face*> limit = GetLimitFace(), support = GetSupportFace();
+  const Answer<int> flag = GetDirectionFlag();
+  if (!limit.IsDone() || !support.IsDone() || !flag.IsDone())
+    return Fail<Vec3>(FeatureStatus::kNoNode);
+  Vec3 axis, normal;
+  if (const auto* cylinder = dynamic_cast<const CC5Cylinder*>((*support.value)->GetSurface()))
+    axis = cylinder->GetData().frame.z * static_cast<double>(SenseOf("FaceSupport"));
+  if (const auto* plane = dynamic_cast<const CC5Plane*>((*limit.value)->GetSurface()))
+    normal = plane->GetData().frame.z * static_cast<double>(SenseOf("FaceLimit"));
+  // Each component of the axis takes the sign of the limit's normal.
+  for (auto [a, n] : {std::pair{&axis.x, normal.x}, {&axis.y, normal.y}, {&axis.z, normal.z}})
+    if ((*a < 0) != (n < 0)) *a = -*a;
+  return Answer<Vec3>::Of(*flag.value == 1 ? -axis : axis);
+}
+
+Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
+  if (node_ == nullptr) return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult)
+    return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kAbsent);
+  return LiteralsOf(*node_, "_FtrList");
 }
 
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {

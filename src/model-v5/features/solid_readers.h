@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "common/vec.h"
 #include "model-v5/features/feature_reader.h"
 
 namespace quilmora::v5 {
@@ -93,7 +94,7 @@ class CC5Hole {
   Answer<Dimension> GetCounterDepth() const;
   Answer<int> GetAnchorType() const { return ReadInt(node_, "AnchorType"); }
   Answer<int> GetBottomLimitType() const;
-  // 0 unless the bottom is of type 1, a drilled point.
+  // 0 unless the bottom is of type 1, the one that has an angle.
   Answer<double> GetBottomLimitAngle() const;
   Answer<int> GetThreadType() const;
   // Of the design model only: the bottom limit's type, and its offset from a limiting surface.
@@ -146,9 +147,22 @@ class CC5Thread {
   Answer<int> GetThreadSense() const { return ReadInt(node_, "SensThread"); }
   Answer<int> GetThreadType() const;
   Answer<std::string> GetStandardTableName() const;
+  // Of the design model: 1 when the thread runs against its support's axis.
+  Answer<int> GetDirectionFlag() const;
+  // Of the design model: the faces that bound the thread and that it lies on.
+  Answer<CC5Face*> GetLimitFace() const { return FaceOf("FaceLimit"); }
+  Answer<CC5Face*> GetSupportFace() const { return FaceOf("FaceSupport"); }
+  // The axis of its cylindrical support, turned toward its planar limit; stored as such in the
+  // technological-result model.
+  Answer<Vec3> GetDirection() const;
+  // Of the design model: the literals that the thread lists.
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;
+  Answer<CC5Face*> FaceOf(std::string_view attribute) const;
+  // The normal of a face's surface along the face's reference: -1 against it, else 1.
+  int SenseOf(std::string_view attribute) const;
 
   CC5Shape shape_;
   const CC5SpecObject* node_;

@@ -50,6 +50,7 @@ const std::set<std::string_view> kCounts = {"FirstCount", "SecondCount", "Angula
 struct Figures {
   int features = 0, valued = 0, lengths = 0, counts = 0, limits = 0, parameters = 0;
   int unknownTypes = 0, unknownCatalogues = 0, nodes = 0;
+  int prisms = 0, prismsWithFaces = 0;  // Pads and pockets, and those whose result faces are found.
   std::map<std::string, int, std::less<>> byKind;
 };
 
@@ -80,7 +81,7 @@ void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
   EXPECT_NEAR(*value, *shown.length, 1e-9 * std::max(1.0, std::abs(*value))) << where;
 }
 
-// A hole lists knowledge parameters for some of the values that its reader reads.
+// A hole or a thread lists knowledge parameters for some of the values that its reader reads.
 void CheckHoleParameters(const FeatureAttributes& read, const std::string& where,
                          Figures& figures) {
   const FeatureAttribute* listed = read.Find("Parameters");
@@ -89,7 +90,11 @@ void CheckHoleParameters(const FeatureAttributes& read, const std::string& where
       {"Diameter", "Diameter"},
       {"Pas", "ThreadPitch"},
       {"DiameterThread", "ThreadDiameter"},
-      {"ThreadingDepth", "ThreadDepth"}};
+      {"ThreadingDepth", "ThreadDepth"},
+      {"Depth", "Depth"},
+      {"Pitch", "Pitch"},
+      {"SupportDiameter", "SupportDiameter"},
+      {"SupportDepth", "SupportDepth"}};
   for (const KnowledgeParameter& parameter :
        std::get<std::vector<KnowledgeParameter>>(listed->value)) {
     const std::string_view name =
@@ -117,6 +122,17 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   figures.valued += read.values.empty() ? 0 : 1;
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
   CheckHoleParameters(read, where, figures);
+  // A real thread lies on a cylinder and ends on a plane, which give its axis.
+  if (reader.GetFamily() == FeatureFamily::kThread) {
+    const FeatureAttribute* direction = read.Find("Direction");
+    ASSERT_NE(direction, nullptr) << where;
+    const auto& xyz = std::get<std::vector<double>>(direction->value);
+    EXPECT_NEAR(std::hypot(xyz[0], xyz[1], xyz[2]), 1.0, 1e-9) << where;
+  }
+  if (reader.GetFamily() == FeatureFamily::kPrism) {
+    ++figures.prisms;
+    figures.prismsWithFaces += read.Find("ResultFaceCount") != nullptr ? 1 : 0;
+  }
   for (const FeatureAttribute& attribute : read.values) {
     const std::string at = where + " " + attribute.name;
     if (const auto* limit = std::get_if<LimitAttribute>(&attribute.value)) {
@@ -192,7 +208,11 @@ TEST(FeatureAttributesCorpus, EveryRealFeatureShowsWholeAndSaneValues) {
   fmt::print("tree nodes {}, of an unknown type {}, of a catalogue outside the table {}\n",
              figures.nodes, figures.unknownTypes, figures.unknownCatalogues);
   for (const auto& [kind, count] : figures.byKind) fmt::print("  {:<20} {}\n", kind, count);
+  fmt::print("pads and pockets {}, with their result faces {}\n", figures.prisms,
+             figures.prismsWithFaces);
   EXPECT_GT(figures.features, 0);
+  // The naming names the faces of nearly every real pad and pocket.
+  EXPECT_GE(figures.prismsWithFaces, figures.prisms * 9 / 10);
 }
 
 }  // namespace

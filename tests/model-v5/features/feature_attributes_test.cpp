@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../spec/tree_builder.h"
+#include "model-v5/features/knowledge.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/features/swept_readers.h"
 
@@ -155,9 +156,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(thread, "Diameter", kLength, 6.0);
   Literal(thread, "Pitch", kLength, 1.0);
   tree_.Set(thread, "TypeThread", 0);
+  tree_.Set(thread, "DirectionThread", 1);
   const Ref technoThread = Add(kTechnoThread, "CATTRThread");
   tree_.Set(technoThread, "Diameter", 8.0);
   tree_.Set(technoThread, "Pitch", 1.25);
+  tree_.Set(technoThread, "TechnoResultZ3", -1.0);
 
   const Ref circular = Add({kDesign, 12}, "CircPattern");
   Literal(circular, "AngularNumber", kInteger, 6);
@@ -238,7 +241,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {thread, "Diameter", 6.0},
       {thread, "Pitch", 1.0},
       {thread, "ThreadType", 0},
+      {thread, "DirectionFlag", 1},
       {technoThread, "Pitch", 1.25},
+      {technoThread, "Direction", std::vector<double>{0, 0, -1}},
       {circular, "AngularCount", 6},
       {circular, "AngularStep", 60.0},
       {circular, "RadialCount", 1},
@@ -309,6 +314,35 @@ TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
   EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
   EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
   EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+}
+
+// A body's technological results lie in a container of their own, which names the body by its id.
+TEST_F(FeatureAttributesTest, ABodyListsItsTechnologicalResults) {
+  const Ref body = Add({catalog::kMechanical, 106}, "Body");
+  const Ref output = Add({catalog::kTechnoResult, 2}, "Output", body);
+  tree_.Set(output, "MMAlias", std::string("Drilling"));
+  tree_.Set(body, "CATTechnoResultOutput", Refs{output});
+  const Ref bare = Add({catalog::kMechanical, 106}, "Body");
+
+  TreeBuilder results;
+  const Ref entry = results.Add(spec_type::kTechnoResultBody, "Results", TreeBuilder::kPartBody);
+  results.Set(entry, "TechnoResultBodyId", body.id);
+  results.Set(entry, "TechnoResultIsImport", 0);
+  const Ref hole = results.Add(kTechnoHole, "CATTRHole", entry);
+  results.Set(hole, "HoleType", 2);
+  results.Set(entry, "TechnoResultListTR", Refs{hole});
+  const std::unique_ptr<CC5SpecBlock> block = results.Read();
+  context_.technoResults = block.get();
+
+  const CC5BodyReader reader(*Reader(body));
+  const Answer<CC5TechnologicalResultsBody> kept = reader.GetTechnologicalResults();
+  ASSERT_TRUE(kept.IsDone());
+  EXPECT_EQ(kept.value->GetDisplayName().Or(""), "Drilling");
+  EXPECT_EQ(kept.value->GetResultCount().Or(0), 1);
+  EXPECT_EQ(kept.value->GetResult(0).value->GetReaderName(), "CounterBoredHole");
+  EXPECT_EQ(CC5BodyReader(*Reader(bare)).GetTechnologicalResults().status, FeatureStatus::kAbsent);
+  context_.technoResults = nullptr;
+  EXPECT_EQ(reader.GetTechnologicalResults().status, FeatureStatus::kAbsent);
 }
 
 // A value that every feature of its kind holds, and that cannot be read, is said; one that
