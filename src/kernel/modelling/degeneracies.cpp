@@ -1,4 +1,4 @@
-// degeneracies.cpp: a side's control points are judged against its first, and drawn to their centre.
+// degeneracies.cpp: a side is judged by its first control point, and drawn to their centre.
 #include "kernel/modelling/degeneracies.h"
 
 #include <algorithm>
