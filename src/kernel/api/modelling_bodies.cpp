@@ -6,6 +6,7 @@
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/modelling/check.h"
+#include "kernel/modelling/degeneracies.h"
 #include "kernel/modelling/exact_edges.h"
 #include "kernel/modelling/face_repair.h"
 #include "kernel/modelling/modeller.h"
@@ -122,11 +123,6 @@ std::vector<CurvePtr> CutOutLoops(const CurvePtr& curve, Interval range,
   for (const Interval stretch : kept)
     if (stretch.Length() > 1e-12 * std::max(1.0, range.Length())) pieces.push_back(piece(stretch));
   return pieces;
-}
-
-PK_ERROR_code_t NotBuilt(const char* what) {
-  return InSession(
-      [what](Session&) { Fail(PK_ERROR_not_implemented, std::string(what) + " is not built"); });
 }
 
 }  // namespace
@@ -378,12 +374,22 @@ PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, double tolerance, PK_SURF_t
   });
 }
 
-PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t, int*) {
-  return NotBuilt("the search for degeneracies");
+PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, int* n_found) {
+  return InSession([&](Session& session) {
+    Out(n_found);
+    const SurfacePtr surface = session.GetSurface(surf);
+    const auto* bsurface = surface->As<BSurface>();
+    *n_found = bsurface ? static_cast<int>(NearPoles(*bsurface).size()) : 0;
+  });
 }
 
-PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t, double, PK_SURF_t*) {
-  return NotBuilt("the repair of degeneracies");
+PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, double tolerance, PK_SURF_t* fixed) {
+  return Making(fixed, [&](Session& session) {
+    const SurfacePtr surface = session.GetSurface(surf);
+    const auto bsurface = std::dynamic_pointer_cast<const BSurface>(surface);
+    if (!bsurface || NearPoles(*bsurface, ToleranceFromC(tolerance)).empty()) return surf;
+    return session.AddGeometry(WithPolesClosed(bsurface, ToleranceFromC(tolerance)));
+  });
 }
 
 PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, int* n_found) {

@@ -60,7 +60,7 @@ int ExpPsFace::Complete() {
 
   const ReaderSettings& settings = translator_.GetSettings();
   const FaceTraces* traces = traces_ ? &*traces_ : nullptr;
-  const auto [outcome, sheet] =
+  const auto [outcome, sheet, fault] =
       MakeSheet(Self(), settings.checkFaces || settings.repair, skin->GetCurveMap(), traces,
                 skin->TakeSheetAhead(Self(), traces));
   if (sheet) {

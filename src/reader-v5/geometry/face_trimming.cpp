@@ -223,16 +223,54 @@ bool DropShortCurves(TrimCurveSet& curves) {
   });
 }
 
-bool RepairAndCheckSheet(PK_BODY_t sheet) {
-  const auto isSound = [sheet] {
-    return AskList<PK_check_fault_t>(PK_BODY_check, sheet, 1).empty();
+using Fault = FaceSheet::Fault;
+
+// The first fault that names a repair: a degenerate entity before a self-intersection, which is
+// the trimming curves' when it is a curve's and the surface's otherwise.
+Fault FaultOf(std::span<const PK_check_fault_t> faults) {
+  if (faults.empty()) return Fault::kNone;
+  const auto first = [&](PK_check_state_t state) {
+    return std::ranges::find(faults, state, &PK_check_fault_t::state);
   };
-  if (isSound()) return true;
+  if (first(PK_check_state_degenerate) != faults.end()) return Fault::kDegenerate;
+  if (const auto folded = first(PK_check_state_self_int); folded != faults.end()) {
+    const PK_CLASS_t kind = Ask(PK_ENTITY_ask_class, folded->entity);
+    const bool isCurve = kind == PK_CLASS_spcurve || kind == PK_CLASS_trcurve;
+    return isCurve ? Fault::kCurveFolds : Fault::kSurfaceFolds;
+  }
+  return Fault::kOther;
+}
+
+// Faces of no area are taken out of a sheet of several; a sheet that has nothing else is refused.
+bool DeleteTinyFaces(PK_BODY_t sheet) {
+  constexpr float kLeastArea = 1e-10f;
+  constexpr double kFine = 0.99;
+  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, sheet);
+  if (faces.size() < 2) return true;
+  std::vector<PK_FACE_t> tiny;
+  for (const PK_FACE_t face : faces) {
+    double area = 0;
+    if (!PK_TOPOL_eval_mass_props(1, &face, kFine, &area, nullptr) &&
+        static_cast<float>(area) < kLeastArea)
+      tiny.push_back(face);
+  }
+  if (tiny.size() == faces.size()) return false;
+  for (const PK_FACE_t face : tiny) PK_FACE_delete_from_sheet_body(face);
+  return true;
+}
+
+Fault RepairAndCheckSheet(PK_BODY_t sheet) {
+  constexpr int kMostFaults = 10;
+  const auto check = [sheet] {
+    return FaultOf(AskList<PK_check_fault_t>(PK_BODY_check, sheet, kMostFaults));
+  };
+  if (const Fault fault = check(); fault == Fault::kNone) return fault;
   const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
-  if (PK_EDGE_repair(CountOf(edges), edges.data())) return false;
+  if (PK_EDGE_repair(CountOf(edges), edges.data())) return Fault::kOther;
   for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet))
-    if (PK_FACE_repair(face)) return false;
-  return isSound();
+    if (PK_FACE_repair(face)) return Fault::kOther;
+  if (!DeleteTinyFaces(sheet)) return Fault::kAllTooSmall;
+  return check();
 }
 
 // The curves as the kernel takes them.
@@ -264,6 +302,7 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
   if (curves.empty()) return {};
   const TrimArrays arrays(curves);
   const PK_SURF_trim_data_t data = arrays.Data();
+  FaceSheet refused;
   for (const double gap : kTrimLadder) {
     PK_BODY_t sheet = PK_ENTITY_null;
     PK_SURF_trim_state_t state = 0;
@@ -272,10 +311,12 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
     if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, turn, &sheet, &state, &isSound)) continue;
     if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
     if (isTurned) *isTurned = turn && isSound;
-    if (!check || isSound || RepairAndCheckSheet(sheet)) return {Outcome::kMade, sheet};
+    if (!check || isSound) return {Outcome::kMade, sheet};
+    refused.fault = RepairAndCheckSheet(sheet);
+    if (refused.fault == Fault::kNone) return {Outcome::kMade, sheet};
     Delete({sheet});
   }
-  return {};
+  return refused;
 }
 
 // Replaces each curve that crosses itself by the pieces left without its loops. False if none
@@ -329,7 +370,7 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
   });
   if (!collected) return {};
   const SheetCheck sound = [check](PK_BODY_t sheet) {
-    return !check || RepairAndCheckSheet(sheet);
+    return !check || RepairAndCheckSheet(sheet) == Fault::kNone;
   };
   const PK_UVBOX_t box = KernelBox(face, surface);
   for (const auto method : {ImprintAndDelete, ImprintAndTrim})
@@ -356,6 +397,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
       turnAhead = mustTurn();
     } catch (...) {
     }
+  Fault fault = Fault::kOther;
   for (const Route route : {Route::kExact, Route::kProjected}) {
     // Curves made ahead lie before the mark: an attempt that fails deletes them once it has rolled
     // back, as it rolls back those that it makes.
@@ -381,7 +423,10 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     if (made.outcome == Outcome::kNotTrimmed && check && CutOutLoops(curves))
       made = MakeTrimmedSheet(surface.tag, curves, check);
     if (made.outcome == Outcome::kNoArea) return made;
-    if (made.outcome != Outcome::kMade) continue;
+    if (made.outcome != Outcome::kMade) {
+      fault = made.fault;
+      continue;
+    }
 
     if (!isTurned) orient(made.sheet);
     for (const TrimCurve& trim : curves)
@@ -393,10 +438,21 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
   }
   ScopedMark mark;
   FaceSheet made = TrimByImprint(face, surface, check);
-  if (made.outcome != Outcome::kMade) return {};
+  if (made.outcome != Outcome::kMade) return {.fault = fault};
   orient(made.sheet);
   mark.Commit();
   return made;
+}
+
+// The surface with its sides that all but shrank to a point made poles, if it has such.
+std::optional<KernelSurface> WithoutDegeneracies(const KernelSurface& surface) {
+  constexpr double kReach = 1e-5;
+  if (Ask<int>(PK_SURF_find_degens, surface.tag) == 0) return std::nullopt;
+  const PK_SURF_t fixed = Ask(PK_SURF_fix_degens, surface.tag, kReach);
+  if (!fixed || fixed == surface.tag) return std::nullopt;
+  KernelSurface mended = surface;
+  mended.tag = fixed;
+  return mended;
 }
 
 // The surface without the folds that it has, if it has any that can be taken out.
@@ -670,6 +726,12 @@ FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves, const F
     if (made.outcome == Outcome::kNotTrimmed && check)
       if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
         made = Trim(face, *unfolded, check, curves, traces);
+    // The check looks for no degeneracy, so a face that fails for any reason is tried on its
+    // surface without them.
+    if (made.outcome == Outcome::kNotTrimmed && check &&
+        (made.fault == Fault::kDegenerate || made.fault == Fault::kOther))
+      if (const std::optional<KernelSurface> mended = WithoutDegeneracies(*surface))
+        made = Trim(face, *mended, check, curves, traces);
     if (made.outcome == Outcome::kMade) {
       mark.Commit();
       isKept = true;

@@ -23,8 +23,19 @@ struct FaceSheet {
     kNotTrimmed,
   };
 
+  // Why the last sheet made for the face was refused: which repair may save it.
+  enum class Fault {
+    kNone = 0,
+    kAllTooSmall = -1,  // Each of its faces is below the smallest area.
+    kOther = -2,
+    kSurfaceFolds = -3,
+    kDegenerate = -4,  // Its surface has a side that all but shrank to a point.
+    kCurveFolds = -5,
+  };
+
   Outcome outcome = Outcome::kNotTrimmed;
   PK_BODY_t sheet = PK_ENTITY_null;
+  Fault fault = Fault::kOther;
 };
 
 // What of a face's sheet needs no kernel: read ahead, for many faces at once. Whatever could not

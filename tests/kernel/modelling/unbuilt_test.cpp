@@ -12,18 +12,12 @@ TEST_F(Unbuilt, CallsAnswerNotImplementedAndChangeNothing) {
   const PK_BODY_t body = SewSolid(BoxSheets({}, {1, 1, 1}));
   const PK_BODY_t sheet = Sheet(Plane({}), {Rectangle({0, 0}, {1, 1})});
   const PK_FACE_t face = Ask(PK_BODY_ask_faces, body).front();
-  const PK_SURF_t surface = Cylinder({}, 1);
-  int found = 0;
-  PK_SURF_t fixedSurface = PK_ENTITY_null;
 
   const struct {
     const char* name;
     std::function<PK_ERROR_code_t()> call;
   } cases[] = {
       {"capping a deleted face", [&] { return PK_FACE_delete(face, PK_FACE_heal_cap); }},
-      {"surface degeneracies", [&] { return PK_SURF_find_degens(surface, &found); }},
-      {"surface degeneracy repair",
-       [&] { return PK_SURF_fix_degens(surface, 1e-6, &fixedSurface); }},
       {"a bulletin board", [&] { return PK_BB_set_status(0, PK_BB_status_off + 1); }},
   };
   for (const auto& row : cases) {
@@ -32,7 +26,6 @@ TEST_F(Unbuilt, CallsAnswerNotImplementedAndChangeNothing) {
     EXPECT_EQ(Ask(PK_BODY_ask_faces, body).size(), 6u);
     EXPECT_EQ(Ask(PK_BODY_ask_faces, sheet).size(), 1u);
     EXPECT_NEAR(AmountOf(body), 1, 1e-9);
-    EXPECT_EQ(fixedSurface, PK_ENTITY_null);
   }
   ExpectValid(body);
 }
