@@ -12,7 +12,8 @@ class CompositeCurves : public KernelTest {
     return {Ask(PK_LINE_create, &form), {0, Distance(from, to)}};
   }
   static double LengthOf(PK_CURVE_t curve) {
-    return Ask<double>(PK_CURVE_find_length, curve, Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, curve));
+    return Ask<double>(PK_CURVE_find_length, curve,
+                       Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, curve));
   }
 };
 

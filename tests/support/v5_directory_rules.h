@@ -24,8 +24,8 @@
 namespace quilmora::test {
 
 struct RawDirectoryRow {
-  std::uint32_t parent = 0;  // 0 for the root.
-  std::string name;          // The low byte of each unit, control characters included.
+  std::uint32_t parent = 0;             // 0 for the root.
+  std::string name;                     // The low byte of each unit, control characters included.
   std::array<std::int64_t, 3> times{};  // Seconds since 1970; 0 where the row states none.
   std::uint32_t lastField = 0;
   Bytes data;
@@ -119,7 +119,8 @@ inline const RawDirectoryRow* Find(const std::vector<RawDirectoryRow>& rows,
 // No directory time is earlier than the newest time in the containers' names.
 inline std::string DirectoryTimesFault(const std::vector<RawDirectoryRow>& rows) {
   std::uint32_t newestName = 0;
-  for (const auto& name : detail::ContainerNames(rows)) newestName = std::max(newestName, name.time);
+  for (const auto& name : detail::ContainerNames(rows))
+    newestName = std::max(newestName, name.time);
   for (const RawDirectoryRow& row : rows)
     for (const std::int64_t time : row.times)
       if (time != 0 && time < newestName)

@@ -12,10 +12,10 @@
 #include <map>
 #include <sstream>
 
+#include "common/text.h"
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/product/product.h"
-#include "common/text.h"
 #include "os/files.h"
 #include "support/corpus.h"
 #include "support/files.h"
