@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupts.h"
+#include "cli/translating.h"
 #include "translation/setting_keys.h"
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
@@ -64,6 +65,12 @@ void AddOverwrite(CLI::App& command, bool& overwrite) {
                    "Replace outputs that exist, though -o does not name them");
 }
 
+void AddQuiet(CLI::App& command) {
+  command.add_flag_callback("-q,--quiet", SetQuiet,
+                            "Say only what failed or was lost: no notes of what the options "
+                            "left out, no progress");
+}
+
 void AddRecursive(CLI::App& command, bool& recursive) {
   command.add_flag("-r,--recursive", recursive,
                    "Also take the files below a folder given as input");
@@ -100,6 +107,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
       ->capture_default_str();
   command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
   AddOverwrite(command, request.overwrite);
+  AddQuiet(command);
   command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t\n\n" +
                  kTranslatorStatus);
 }
@@ -124,6 +132,7 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
   command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
   AddOverwrite(command, request.overwrite);
+  AddQuiet(command);
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart\n\n" +
                  kTranslatorStatus);
 }

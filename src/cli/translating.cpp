@@ -22,6 +22,7 @@ std::vector<std::string> losses;
 std::vector<std::string> notes;
 // What a progress line is about: the input's name, and its place among the run's inputs.
 std::string progressSubject;
+bool quiet = false;  // Says only what failed or was lost.
 
 void ClearProgress() {
   if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
@@ -189,7 +190,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   notes.clear();
   const int code = translate();
   ClearProgress();
-  for (const std::string& note : notes) Report(input, note);
+  if (!quiet)
+    for (const std::string& note : notes) Report(input, note);
   for (const std::string& loss : losses) Report(input, loss);
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
     return Fail(input, "none of its geometry could be translated");
@@ -206,9 +208,11 @@ void NoteLoss(int /*entity*/, const char* text) { losses.emplace_back(text); }
 
 void NoteLeftOut(const char* text) { notes.emplace_back(text); }
 
+void SetQuiet() { quiet = true; }
+
 void ShowProgress(const char* text, int done, int total) {
   static const bool isTerminal = isatty(STDERR_FILENO);
-  if (!isTerminal) return;
+  if (!isTerminal || quiet) return;
   constexpr const char* kClearLine = "\r\x1B[K";
   fmt::print(stderr, "{}{}{}{}", kClearLine, progressSubject.empty() ? "" : progressSubject + ": ",
              text, total > 0 ? fmt::format(" {}/{}", done, total) : "");

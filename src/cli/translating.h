@@ -54,6 +54,9 @@ void NoteLoss(int entity, const char* text);
 // A note callback: what the options left out, which is said but is no loss.
 void NoteLeftOut(const char* text);
 
+// Leaves out the notes and the progress: what failed or was lost is still said.
+void SetQuiet();
+
 // A status callback: one line that rewrites itself, if standard error is a terminal.
 void ShowProgress(const char* text, int done, int total);
 

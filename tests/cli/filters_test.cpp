@@ -13,8 +13,10 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
   const os::Path plate = test::WritePart(in / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path hidden = test::WritePart(in / "Hidden.CATPart", test::MakeHiddenHollowCube);
   const os::Path product = test::WriteProduct(in / "Set.CATProduct", {{plate}, {hidden}});
+  const os::Path line = test::WritePart(in / "Line.CATPart", test::MakePlateWithHiddenLine);
   // The export hides the three datum planes that every part has: they are no sheets of the user's.
   ASSERT_EQ(test::RunQuilmora({"import", plate, "-o", in / "Plate.x_t"}).exitCode, 0);
+  const os::Path torn = test::WritePart(in / "Torn.CATPart", test::MakeTornBox);
   const os::Path written = in / "Written.CATPart";
   ASSERT_EQ(test::RunQuilmora({"export", in / "Plate.x_t", "-o", written}).exitCode, 0);
   const struct {
@@ -32,6 +34,11 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
        1,
        "Left out on layers not chosen: 1 solid"},
       {"its own layer", {"--layers", "7", plate}, 0, ""},
+      // Curves are not taken by default, hidden or shown.
+      {"a hidden curve, curves not asked for", {line}, 0, ""},
+      {"a hidden curve, curves asked for", {"--curves", line}, 0, "Left out as hidden: 1 curve"},
+      {"quiet", {"--quiet", "--curves", line}, 0, ""},
+      {"quiet, a loss still said", {"-q", torn}, 3, "face 2 of 6"},
   };
   for (auto row : cases) {
     SCOPED_TRACE(row.name);

@@ -83,6 +83,13 @@ void MakeWireframe() {
   EXPECT_GT(CQNRAxisSystem().CreateEntity({.origin = {10, 20, 30}}, "Datum"), 0);
 }
 
+void MakePlateWithHiddenLine() {
+  MakeDrilledPlate();
+  CQNRLine3D line;
+  EXPECT_GT(line.CreateEntity({50, 0, 0}, {50, 0, 8}), 0);
+  line.SetVisibility(kHidden);
+}
+
 void MakeTornBox() {
   FaceBuilder builder;
   builder.AddPolygon(kCorners, {0, 2, 3, 1});

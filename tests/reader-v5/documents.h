@@ -19,6 +19,8 @@ inline constexpr double kPlateVolume = 12000 - 250 * kPi;
 void MakeHiddenHollowCube();
 // A line, a circle, a spline, a point and an axis system.
 void MakeWireframe();
+// The drilled plate, and a hidden line beside it.
+void MakePlateWithHiddenLine();
 // A solid whose top face has a corner 3 mm away from where the walls have it.
 void MakeTornBox();
 // The torn box's walls under a whole lid whose plane lies 900 mm too high, as a damaged coordinate

@@ -107,30 +107,39 @@ TEST_F(V4RegistryTest, RefusalsGiveTheirCodes) {
     V4_WriteModelFileAs(lone, model, "lone", Format::kIbm850);
   }
   const Case cases[] = {
-      {"titles without a file", [](V4OpenFiles& f) {
+      {"titles without a file",
+       [](V4OpenFiles& f) {
          std::vector<std::string> titles;
          return f.GetExportModelTitles(titles);
-       }, Code::kNoExportOpen},
-      {"close without a file", [](V4OpenFiles& f) { return f.CloseExportFile(); }, Code::kNoExportOpen},
+       },
+       Code::kNoExportOpen},
+      {"close without a file", [](V4OpenFiles& f) { return f.CloseExportFile(); },
+       Code::kNoExportOpen},
       {"close a model without a file", [](V4OpenFiles& f) { return f.CloseExportModel(); },
        Code::kNoExportModel},
       {"close no model", [](V4OpenFiles& f) { return f.CloseReaderModel(); }, Code::kNoReaderModel},
-      {"a file that is not there", [&](V4OpenFiles& f) {
+      {"a file that is not there",
+       [&](V4OpenFiles& f) {
          int count;
          return f.OpenExportFile(folder_ / "none.exp", count);
-       }, Code::kExportMissing},
-      {"a model beyond the count", [&](V4OpenFiles& f) {
+       },
+       Code::kExportMissing},
+      {"a model beyond the count",
+       [&](V4OpenFiles& f) {
          int count;
          (void)f.OpenExportFile(Export("one.exp", {"only"}), count);
          return f.OpenExportModel(2);
-       }, Code::kNoExportEntry},
-      {"a model file opens alone", [&](V4OpenFiles& f) {
+       },
+       Code::kNoExportEntry},
+      {"a model file opens alone",
+       [&](V4OpenFiles& f) {
          const Code code = f.OpenModelFile(model);
          return code == Code::kOk ? f.CloseReaderModel() : code;
-       }, Code::kOk},
-      {"an export file is no model file", [&](V4OpenFiles& f) {
-         return f.OpenModelFile(Export("not.exp", {"x"}));
-       }, Code::kNoDataRecord},
+       },
+       Code::kOk},
+      {"an export file is no model file",
+       [&](V4OpenFiles& f) { return f.OpenModelFile(Export("not.exp", {"x"})); },
+       Code::kNoDataRecord},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

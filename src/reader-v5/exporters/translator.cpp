@@ -63,17 +63,21 @@ void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   });
   part.Export();
   using namespace v5::entity_type;
+  // Only what the options would have taken, had it been shown: curves are off by default, and
+  // saying that hidden ones were left out too would only be noise.
+  const bool takesCurves =
+      switches_.lines || switches_.freeFormCurves || switches_.conics || switches_.compositeCurves;
   for (const auto& [type, count] : part.GetFilteredOut()) {
     LeftOut& hidden = counters_.hidden;
     // A hidden axis system is no body, and nobody misses it.
     if (type == kSolidGroup)
-      hidden.solids += count;
+      hidden.solids += switches_.solids ? count : 0;
     else if (type == kSurfaceGroup)
-      hidden.sheets += count;
+      hidden.sheets += switches_.surfaces ? count : 0;
     else if (type == kCurveGroup)
-      hidden.curves += count;
+      hidden.curves += takesCurves ? count : 0;
     else if (type == kPointGroup)
-      hidden.points += count;
+      hidden.points += switches_.points ? count : 0;
     else if (type != kAxis)
       hidden.others += count;
   }

@@ -54,8 +54,9 @@ int V4OpenFiles::OpenModelCount() const {
 }
 
 const Bytes* V4OpenFiles::CurrentModel() const {
-  const Slot* slot =
-      current_ >= 1 && current_ <= static_cast<int>(slots_.size()) ? &slots_[current_ - 1] : nullptr;
+  const Slot* slot = current_ >= 1 && current_ <= static_cast<int>(slots_.size())
+                         ? &slots_[current_ - 1]
+                         : nullptr;
   return slot && slot->open && slot->kind == Kind::kModel ? &slot->bytes : nullptr;
 }
 
@@ -63,7 +64,8 @@ Code V4OpenFiles::OpenExportFile(const os::Path& path, int& count) {
   for (int number = 1; number <= static_cast<int>(slots_.size()); ++number) {
     const Slot& slot = slots_[number - 1];
     if (slot.open && slot.kind == Kind::kExport && SamePath(slot.path, path)) {
-      count = static_cast<int>(std::ranges::count(slot.directory.entries, true, &ExportEntry::isModel));
+      count =
+          static_cast<int>(std::ranges::count(slot.directory.entries, true, &ExportEntry::isModel));
       return Select(number);
     }
   }
@@ -92,9 +94,8 @@ Code V4OpenFiles::OpenExportModel(int model) {
   if (model < 1 || model > static_cast<int>(file->models.size())) return Code::kNoExportEntry;
   if (file->models[model - 1] > 0) return Select(file->models[model - 1]);
   int seen = 0;
-  const auto entry = std::ranges::find_if(file->directory.entries, [&](const ExportEntry& e) {
-    return e.isModel && ++seen == model;
-  });
+  const auto entry = std::ranges::find_if(
+      file->directory.entries, [&](const ExportEntry& e) { return e.isModel && ++seen == model; });
   Slot slot{.kind = Kind::kModel,
             .path = file->path,
             .bytes = Bytes(file->bytes.begin() + entry->position,
@@ -121,8 +122,7 @@ Code V4OpenFiles::OpenModelFile(const os::Path& path) {
 
 void V4OpenFiles::CloseModel(int number) {
   Slot& slot = slots_[number - 1];
-  if (Slot* file = Find(slot.fromExport))
-    std::ranges::replace(file->models, number, -1);
+  if (Slot* file = Find(slot.fromExport)) std::ranges::replace(file->models, number, -1);
   slot.open = false;
   slot.bytes = {};
   slot.path.clear();

@@ -19,7 +19,8 @@ struct Platform {
 
 // Where a reader of a model's elements stands in it; closing or resetting clears it.
 struct ReaderState {
-  std::array<std::array<double, 4>, 4> transform{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  std::array<std::array<double, 4>, 4> transform{
+      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   std::array<std::size_t, 5> positions{};
   bool operator==(const ReaderState&) const = default;
 };
@@ -61,8 +62,8 @@ class V4OpenFiles {
     Kind kind = Kind::kModel;
     bool open = true;
     os::Path path;
-    Bytes bytes;           // A model's records, or the whole export file.
-    int fromExport = 0;    // The export slot that a model came from.
+    Bytes bytes;         // A model's records, or the whole export file.
+    int fromExport = 0;  // The export slot that a model came from.
     Platform platform;
     ReaderState state;
     // An export file's directory, and for each of its models the slot that holds it, or -1.
