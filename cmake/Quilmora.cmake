@@ -74,11 +74,13 @@ function(quilmora_huge_text target)
   endif()
 endfunction()
 
-# quilmora_shared_library(Name [SHARED_RUNTIME] [FOLDERS sub...] USES target...)
+# quilmora_shared_library(Name [SHARED_RUNTIME] [SYMBOLS map] [FOLDERS sub...] USES target...)
 # lib/quilmora/libName.so, which exports only the C functions marked QUILMORA_EXPORT.
 # SHARED_RUNTIME: it hands C++ objects to a system library, which needs the shared C++ runtime.
+# SYMBOLS: a version script that names all that it exports, for a library that a program may link
+# beside the others: what it holds of another's code stays hidden, so that no name is in two.
 function(quilmora_shared_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SHARED_RUNTIME" "" "FOLDERS;EXCEPT;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SHARED_RUNTIME" "SYMBOLS" "FOLDERS;EXCEPT;USES")
   quilmora_sources(sources "${arg_FOLDERS}" "${arg_EXCEPT}")
   add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include
@@ -88,9 +90,15 @@ function(quilmora_shared_library name)
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   # A library's calls to its own exported functions bind inside it when it is linked, rather than
   # being looked up through every loaded library at each start; no caller replaces them.
-  target_link_options(${name} PRIVATE
-                      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/c_symbols.map
-                      LINKER:-Bsymbolic)
+  if(arg_SYMBOLS)
+    set(symbols ${PROJECT_SOURCE_DIR}/cmake/symbols/${arg_SYMBOLS})
+  else()
+    set(symbols ${PROJECT_SOURCE_DIR}/cmake/c_symbols.map)
+  endif()
+  target_link_options(${name} PRIVATE LINKER:--version-script=${symbols} LINKER:-Bsymbolic)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${symbols})
+  # The command loads any of them, so it is built with them all (quilmora_needs_all_libraries).
+  set_property(GLOBAL APPEND PROPERTY QUILMORA_SHARED_LIBRARIES ${name})
   if(NOT QUILMORA_FUZZ)  # clang leaves the sanitizers' symbols to the program.
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
   endif()

@@ -191,13 +191,13 @@ typedef void (*MeshTriangleFn)(const float* normal, const float* const* vertices
 typedef void (*MeshBodyCloseFn)(short* status);
 
 /* A null pointer unsets a callback. */
-QUILMORA_EXPORT void SetVerboseMessageFnPtr(VerboseMessageFn callback);
-QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
-QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
-QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
+QUILMORA_EXPORT void ZQM_SetVerboseMessageFnPtr(VerboseMessageFn callback);
+QUILMORA_EXPORT void ZQM_SetStatusMessageFnPtr(StatusMessageFn callback);
+QUILMORA_EXPORT void ZQM_SetErrorMessageFnPtr(ErrorMessageFn callback);
+QUILMORA_EXPORT void ZQM_SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void ZQM_SetLossFnPtr(LossFn callback);
 QUILMORA_EXPORT void ZQM_SetNoteFnPtr(NoteFn callback);
-QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
+QUILMORA_EXPORT void ZQM_SetSummaryFnPtr(SummaryFn callback);
 QUILMORA_EXPORT void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback);
 QUILMORA_EXPORT void SetWireframeInfoFnPtr(WireframeInfoFn callback);
 QUILMORA_EXPORT void SetAssemblyInfoFnPtr(AssemblyInfoFn callback);

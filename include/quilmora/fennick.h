@@ -2,7 +2,7 @@
  * export file.
  *
  * One translation runs at a time in a process. A host passes the three option records and any
- * callbacks, then calls TVX_Translate. Options and callbacks keep their values from one
+ * callbacks, then calls WRZ_Translate. Options and callbacks keep their values from one
  * translation to the next. An assembly is flattened: every instance becomes geometry of its own. */
 #pragma once
 
@@ -70,18 +70,18 @@ QUILMORA_EXPORT void WRZ_SetTranslationOptions(V4TranslationOptions options);
 
 /* Until they are set, verbose messages go to standard output, errors and losses to standard
  * error. Null silences a callback. */
-QUILMORA_EXPORT void SetVerboseMessageFnPtr(VerboseMessageFn callback);
-QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
-QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
-QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
+QUILMORA_EXPORT void WRZ_SetVerboseMessageFnPtr(VerboseMessageFn callback);
+QUILMORA_EXPORT void WRZ_SetStatusMessageFnPtr(StatusMessageFn callback);
+QUILMORA_EXPORT void WRZ_SetErrorMessageFnPtr(ErrorMessageFn callback);
+QUILMORA_EXPORT void WRZ_SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void WRZ_SetLossFnPtr(LossFn callback);
 /* Called once per translation, with a row each for points, curves, sheets and solids. */
-QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
+QUILMORA_EXPORT void WRZ_SetSummaryFnPtr(SummaryFn callback);
 
 /* ---- Translating --------------------------------------------------------------------------- */
 
 /* TVX_OK once the file is written, even if something was lost. A failure writes nothing. */
-QUILMORA_EXPORT int TVX_Translate(void);
+QUILMORA_EXPORT int WRZ_Translate(void);
 /* Sets the three records, then translates. */
 QUILMORA_EXPORT int yoltane(V4InputOptions input, V4OutputOptions output,
                             V4TranslationOptions options);

@@ -142,9 +142,9 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
                   TVX_FAILED);
   }
   auto* translate = QUILMORA_FIND(fennick_, yoltane);
-  auto* setErrors = QUILMORA_FIND(fennick_, SetErrorMessageFnPtr);
+  auto* setErrors = QUILMORA_FIND(fennick_, WRZ_SetErrorMessageFnPtr);
   auto* setLosses = QUILMORA_FIND(fennick_, WRZ_SetLossFnPtr);
-  auto* setVerbose = QUILMORA_FIND(fennick_, SetVerboseMessageFnPtr);
+  auto* setVerbose = QUILMORA_FIND(fennick_, WRZ_SetVerboseMessageFnPtr);
   if (!translate || !setErrors || !setLosses || !setVerbose)
     return fail("The CATIA V4 translator is damaged. Install Quilmora again.", TVX_FAILED);
 

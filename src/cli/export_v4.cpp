@@ -44,10 +44,10 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
   input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
 
   const os::Library& fennick = LoadTranslator("Fennick");
-  QUILMORA_REQUIRE(fennick, SetVerboseMessageFnPtr)(nullptr);
-  QUILMORA_REQUIRE(fennick, SetErrorMessageFnPtr)(NoteFailure);
+  QUILMORA_REQUIRE(fennick, WRZ_SetVerboseMessageFnPtr)(nullptr);
+  QUILMORA_REQUIRE(fennick, WRZ_SetErrorMessageFnPtr)(NoteFailure);
   QUILMORA_REQUIRE(fennick, WRZ_SetLossFnPtr)(NoteLoss);
-  QUILMORA_REQUIRE(fennick, SetStatusMessageFnPtr)(ShowProgress);
+  QUILMORA_REQUIRE(fennick, WRZ_SetStatusMessageFnPtr)(ShowProgress);
   const V4TranslationOptions options{.solids = 1,
                                      .sheets = 1,
                                      .wireframe = 1,

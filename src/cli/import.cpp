@@ -93,7 +93,7 @@ ExitCode RunImport(const ImportRequest& request) {
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(request));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(NoteLeftOut);
-  QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(ShowProgress);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
   // Each document is translated once and closed, so the library may free it as it goes.
   QUILMORA_REQUIRE(ambrisk, ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);

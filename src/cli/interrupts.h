@@ -1,10 +1,15 @@
-// interrupts.h: SIGINT and SIGTERM stop a run at its next safe point, rather than anywhere.
+// interrupts.h: SIGINT and SIGTERM stop a run at its next safe point, rather than anywhere, and
+// within a second in any case.
 #pragma once
+#include <string>
+
+#include "os/paths.h"
 
 namespace quilmora::cli {
 
 // From here on, the first SIGINT or SIGTERM is noted and cancels the translation under way; a
-// second one kills at once.
+// second one kills at once. A run that has not stopped a second after the first ends then, with
+// its last line, as though it had stopped, and takes back the document under way (SetUndo).
 void WatchInterrupts();
 
 // What a signal handler may call to cancel a translation; null for none.
@@ -13,5 +18,18 @@ void SetCancel(CancelFunction cancel);
 
 // The signal that arrived, or 0.
 int Interruption();
+
+// The inputs of a batch, and the outcome of each one that finished, for its last line.
+void SetBatchSize(int inputs);
+void CountFinished(bool translated, bool withLosses);
+// Such as "3 of 4 inputs translated, 1 with losses, 1 failed"; what was not finished is said.
+std::string BatchSummary();
+// The last line has been written, so a run ended by the second's limit does not write it again.
+void SaidLastLine();
+
+// The document under way, which a run ended by the second's limit removes, and the private name
+// under which the file that it replaces is kept meanwhile (empty if none); an empty output for
+// none.
+void SetUndo(const os::Path& output, const os::Path& earlier = {});
 
 }  // namespace quilmora::cli

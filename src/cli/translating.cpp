@@ -11,7 +11,9 @@
 #include <set>
 
 #include "cli/interrupts.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
+#include "os/files.h"
 #include "translation/output_names.h"
 
 namespace quilmora::cli {
@@ -46,6 +48,23 @@ std::string Explain(int code, const os::Path& output) {
     default:
       return fmt::format("could not be translated (error {}); it may be damaged", code);
   }
+}
+
+// Runs `translate` while the output's name is held, unless a file of that name may be replaced:
+// of several runs that want one new name, one gets it and the others fail.
+ExitCode Reserved(const os::Path& output, bool replace,
+                  const std::function<ExitCode()>& translate) {
+  if (replace) return translate();
+  os::NameReservation reservation;
+  if (const std::error_code error = reservation.Take(output)) {
+    if (error == std::errc::file_exists)
+      return Fail(output, "exists already, made by another run meanwhile; --overwrite replaces it");
+    if (error == std::errc::device_or_resource_busy)
+      return Fail(output, "is being written by another run. Choose another name with -o");
+    return Fail(output, fmt::format("cannot be written: {}. Check its folder's permissions",
+                                    error.message()));
+  }
+  return translate();
 }
 
 }  // namespace
@@ -151,6 +170,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   ExitCode result = ExitCode::kDone;
   int counts[4] = {};  // By exit code.
   std::set<os::Path> written;
+  SetBatchSize(static_cast<int>(inputs.size()));
   for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i) {
     const os::Path& input = inputs[i].path;
     const os::Path& file = plan[i].path;
@@ -162,20 +182,17 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
             ? Fail(input, fmt::format("an earlier input was already written to {}. Translate "
                                       "this one by itself, with -o",
                                       file.native()))
-            : translate(input, file);
+            : Reserved(file, plan[i].named || overwrite, [&] { return translate(input, file); });
     progressSubject.clear();
+    // A document that the signal caught is not finished, whatever the translator said.
+    if (Interruption()) break;
     if (outcome != ExitCode::kFailed) written.insert(file);
     ++counts[static_cast<int>(outcome)];
+    CountFinished(outcome != ExitCode::kFailed, outcome == ExitCode::kLoss);
     result = Worse(result, outcome);
   }
-  if (batch) {
-    const int translated = counts[0] + counts[3];
-    const int left = static_cast<int>(inputs.size()) - translated - counts[1];
-    fmt::print(stderr, "{} of {} inputs translated{}{}{}\n", translated, inputs.size(),
-               counts[3] ? fmt::format(", {} with losses", counts[3]) : "",
-               counts[1] ? fmt::format(", {} failed", counts[1]) : "",
-               left ? fmt::format(", {} not started", left) : "");
-  }
+  if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());
+  SaidLastLine();
   return result;
 }
 
@@ -186,10 +203,34 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
       return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
                                     "folder nearer to it",
                                     TVX_PATH_SIZE - 1));
+  // The file that the output replaces is kept under a private name until the output is whole, so
+  // that a run stopped meanwhile can put it back. A link is kept as a link.
+  std::error_code error;
+  const bool existed = std::filesystem::symlink_status(output, error).type() !=
+                       std::filesystem::file_type::not_found;
+  os::Path earlier;
+  if (existed) {
+    earlier = os::DraftNameBeside(output);
+    if (link(output.c_str(), earlier.c_str()) != 0) earlier.clear();
+  }
+  SetUndo(output, earlier);
+  const ScopeExit forget([&] {
+    SetUndo({});
+    if (!earlier.empty()) unlink(earlier.c_str());
+  });
   losses.clear();
   notes.clear();
   const int code = translate();
   ClearProgress();
+  // What the translator had when the signal came may be cut short, so the earlier file returns.
+  if (Interruption()) {
+    SetUndo({});
+    if (!earlier.empty())
+      std::ignore = os::Rename(std::exchange(earlier, {}), output);
+    else if (code == TVX_OK)
+      std::filesystem::remove(output, error);
+    return ExitCode::kFailed;
+  }
   if (!quiet)
     for (const std::string& note : notes) Report(input, note);
   for (const std::string& loss : losses) Report(input, loss);

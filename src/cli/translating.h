@@ -37,7 +37,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
                        const TranslateFile& translate);
 
 // Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
-// words the failures that are particular to the library, and gives nothing for the others.
+// words the failures that are particular to the library, and gives nothing for the others. The
+// translator writes a new output only if no other run made it meanwhile; a run stopped by a
+// signal keeps nothing of the document under way, and the file that it was to replace returns.
 ExitCode RunTranslator(const os::Path& input, const os::Path& output,
                        const std::function<int()>& translate, std::string (*explain)(int code));
 

@@ -27,16 +27,6 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 
 Path FolderOf(const Path& path) { return path.has_parent_path() ? path.parent_path() : "."; }
 
-// Renaming onto a link would replace the link, not the file that the user means. Links among the
-// folders above do no harm, so a path whose last name is no link is kept as it is.
-Path FollowLinks(const Path& path) {
-  if (struct stat status; lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-    return path;
-  std::error_code error;
-  const Path target = fs::canonical(path, error);
-  return error ? path : target;
-}
-
 // Puts a draft's data on the disk before its name goes there. A journalling file system records
 // the rename only after the blocks that the data went to, and flushes the disk's cache before it
 // records anything, so a crash leaves the old file or the whole new one. Waiting for that flush as
@@ -173,16 +163,29 @@ std::error_code CreateNewFile(const Path& path) {
   return {};
 }
 
+Path DraftNameBeside(const Path& path) {
+  const Path folder = FolderOf(path);
+  RemoveDeadDrafts(folder);
+  std::random_device random;
+  return folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
+}
+
+std::error_code Rename(const Path& from, const Path& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code CheckWritable(const Path& path) {
   if (!path.has_filename()) return make_error_code(std::errc::invalid_argument);
-  const Path target = FollowLinks(path);
-  if (struct stat status; stat(target.c_str(), &status) == 0) {
-    if (const std::error_code error = RequireRegular(status)) return error;
-    if (access(target.c_str(), W_OK) != 0) return LastError();
+  // A link is replaced, so only the folder's permissions matter for it.
+  if (struct stat status; lstat(path.c_str(), &status) == 0) {
+    if (!S_ISLNK(status.st_mode)) {
+      if (const std::error_code error = RequireRegular(status)) return error;
+      if (access(path.c_str(), W_OK) != 0) return LastError();
+    }
   } else if (errno != ENOENT) {
     return LastError();
   }
-  return access(FolderOf(target).c_str(), W_OK | X_OK) == 0 ? std::error_code() : LastError();
+  return access(FolderOf(path).c_str(), W_OK | X_OK) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code WriteFile(const Path& path, ByteView bytes) {
@@ -195,11 +198,9 @@ std::error_code WriteFile(const Path& path, ByteView bytes) {
 std::error_code DraftFile::Open(const Path& path) {
   Discard();
   if (const std::error_code error = CheckWritable(path)) return error;
-  target_ = FollowLinks(path);
+  target_ = path;
   const Path folder = FolderOf(target_);
-  std::random_device random;
-  RemoveDeadDrafts(folder);
-  draft_ = folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
+  draft_ = DraftNameBeside(target_);
   // An unnamed file dies with a process that is killed while writing it, and so leaves nothing
   // behind; it is named only once it is whole. Some file systems cannot make one.
   named_ = false;
@@ -210,7 +211,8 @@ std::error_code DraftFile::Open(const Path& path) {
   }
   if (file_ < 0) return LastError();
   // The new file is no more open to others than the one it replaces.
-  if (struct stat old; stat(target_.c_str(), &old) == 0) fchmod(file_, old.st_mode & 0777);
+  if (struct stat old; lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    fchmod(file_, old.st_mode & 0777);
   return {};
 }
 
@@ -232,7 +234,7 @@ std::error_code DraftFile::Keep() {
       error = LastError();
   }
   if (close(std::exchange(file_, -1)) != 0 && !error) error = LastError();
-  if (!error && rename(draft_.c_str(), target_.c_str()) != 0) error = LastError();
+  if (!error) error = Rename(draft_, target_);
   if (!error) named_ = false;
   Discard();
   return error;
@@ -241,6 +243,41 @@ std::error_code DraftFile::Keep() {
 void DraftFile::Discard() {
   if (file_ >= 0) close(std::exchange(file_, -1));
   if (std::exchange(named_, false)) unlink(draft_.c_str());
+}
+
+std::error_code NameReservation::Take(const Path& path) {
+  Release();
+  const Path lock =
+      FolderOf(path) / fmt::format("{}reserved-{}", kDraftPrefix, path.filename().native());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int file = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      const std::string owner = std::to_string(getpid());
+      const std::error_code error = WriteAll(file, AsBytes(owner));
+      close(file);
+      lock_ = lock;
+      if (error) return Release(), error;
+      // Taken: the name is new only if nothing has it yet.
+      if (struct stat status; lstat(path.c_str(), &status) == 0)
+        return Release(), make_error_code(std::errc::file_exists);
+      return {};
+    }
+    if (errno != EEXIST) return LastError();
+    // A process killed while it held the name leaves its reservation, which is no longer one.
+    Bytes text;
+    pid_t owner = 0;
+    if (ReadFile(lock, text)) return make_error_code(std::errc::device_or_resource_busy);
+    const char* begin = reinterpret_cast<const char*>(text.data());
+    std::from_chars(begin, begin + text.size(), owner);
+    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH)
+      return make_error_code(std::errc::device_or_resource_busy);
+    unlink(lock.c_str());
+  }
+  return make_error_code(std::errc::device_or_resource_busy);
+}
+
+void NameReservation::Release() {
+  if (!lock_.empty()) unlink(std::exchange(lock_, {}).c_str());
 }
 
 namespace {

@@ -53,7 +53,8 @@ class MappedFile {
   std::size_t size_ = 0;
 };
 
-// Writes under a private name and renames, so `path` is either whole or as it was.
+// Writes under a private name and renames, so `path` is either whole or as it was. A link of that
+// name is replaced itself: what it points to is left as it was.
 [[nodiscard]] std::error_code WriteFile(const Path& path, ByteView bytes);
 
 // A file written a piece at a time under a private name, which takes the place of `path` only
@@ -67,7 +68,8 @@ class DraftFile {
 
   [[nodiscard]] std::error_code Open(const Path& path);
   [[nodiscard]] std::error_code Write(ByteView bytes);
-  // Puts the draft in place of the file; the draft is closed either way.
+  // Puts the draft in place of the file; the draft is closed either way. A link of that name is
+  // replaced itself.
   [[nodiscard]] std::error_code Keep();
   void Discard();
 
@@ -75,6 +77,31 @@ class DraftFile {
   Path target_, draft_;
   int file_ = -1;
   bool named_ = false;  // The draft has a name in the folder, which must go if it is not kept.
+};
+
+// A private name in the folder of `path`, which nothing has; the first later draft in that folder
+// removes it once this process has ended.
+Path DraftNameBeside(const Path& path);
+
+// Renames `from` to `to`, replacing what `to` names; a link is replaced itself.
+[[nodiscard]] std::error_code Rename(const Path& from, const Path& to);
+
+// Holds a new name in a folder while a run writes the file of that name, so that of several runs
+// that want it, one gets it: beside it lies a hidden file that names the process, which a run
+// after one that was killed removes. Nothing stands under the name itself until it is written.
+class NameReservation {
+ public:
+  NameReservation() = default;
+  NameReservation(const NameReservation&) = delete;
+  NameReservation& operator=(const NameReservation&) = delete;
+  ~NameReservation() { Release(); }
+
+  // file_exists if `path` names something; device_or_resource_busy if another run holds it.
+  [[nodiscard]] std::error_code Take(const Path& path);
+  void Release();
+
+ private:
+  Path lock_;
 };
 
 // Creates `path` empty, only if nothing of that name exists, so that of several processes that

@@ -91,13 +91,16 @@ std::string Escaped(std::string_view value) {
   return ReplaceAll(ReplaceAll(ReplaceAll(value, "^", "^^"), ";", "^;"), "**", "*^_*");
 }
 
+// The header names the file and not its folders, as real files do: the same model written
+// anywhere, or first under a private name, is the same file.
 std::string Header(int guise, int format, std::string_view name, std::string_view part2) {
   std::string header = fmt::format(
       "{0}\n{1}\n**PART1;\nMC=unknown;\nMC_MODEL=unknown;\nMC_ID=unknown;\nOS=unknown;\n"
       "OS_RELEASE=unknown;\nFRU=zod_parasolid_customer_support;\nAPPL=parasolid_acceptance_tests;\n"
       "SITE=unknown;\nUSER=unknown;\nFORMAT={2};\nGUISE={3};\nKEY={4};\nFILE={4};\nDATE=unknown;\n"
       "**PART2;\n",
-      kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name, Escaped(name));
+      kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name,
+      Escaped(os::Path(name).filename().native()));
   // What follows the last semicolon is not an item.
   header += ReplaceAll(part2.substr(0, part2.rfind(';') + 1), ";", ";\n");
   return header + fmt::format("**PART3;\n{:*<80}\n", kEndOfHeader);

@@ -1,7 +1,10 @@
-// install_test.cpp: a program builds against an installed copy, through pkg-config and CMake.
+// install_test.cpp: a program builds against an installed copy, through pkg-config and CMake, and
+// one program can link all four libraries, whose exported names never meet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "support/corpus.h"
@@ -32,11 +35,26 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
   const test::RunResult flags = test::Run({"pkg-config", "--cflags", "--libs", "quilmora"});
   unsetenv("PKG_CONFIG_PATH");
   ASSERT_EQ(flags.exitCode, 0) << flags.err;
-  std::vector<std::string> compile = {"cc", example, "-o", folder / "by-pkg-config"};
-  std::istringstream words(flags.out);
-  for (std::string word; words >> word;) compile.push_back(word);
-  const test::RunResult compiled = test::Run(compile);
+  const auto compile = [&](const os::Path& source, const os::Path& program) {
+    std::vector<std::string> words = {"cc", source, "-o", program};
+    std::istringstream flagWords(flags.out);
+    for (std::string word; flagWords >> word;) words.push_back(word);
+    return test::Run(words);
+  };
+  const test::RunResult compiled = compile(example, folder / "by-pkg-config");
   ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
+  // All four, as pkg-config links them: an import, a V5 export and a V4 export.
+  const os::Path all = folder / "all-by-pkg-config";
+  const test::RunResult allCompiled =
+      compile(test::SourceFolder() / "examples" / "all_libraries.c", all);
+  ASSERT_EQ(allCompiled.exitCode, 0) << allCompiled.err;
+  if (kCanRunPlainPrograms) {
+    const test::RunResult run =
+        test::Run({all, part, folder / "all.x_t", folder / "all.CATPart", folder / "all.model"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"all.x_t", "all.CATPart", "all.model"})
+      EXPECT_GT(std::filesystem::file_size(folder / name), 0u) << name;
+  }
 
   std::filesystem::create_directories(folder / "project");
   test::WriteText(folder / "project" / "CMakeLists.txt",
@@ -68,6 +86,27 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
     EXPECT_NE(linked.out.find((prefix / "lib" / "quilmora" / "libAmbrisk.so").native()),
               std::string::npos)
         << linked.out;
+  }
+}
+
+// Each library exports only its own names: a name in two would reach whichever the linker or the
+// loader met first, and the other library's callers would set or run the wrong one.
+TEST(Install, NoNameIsExportedByTwoLibraries) {
+  const os::Path libraries = os::ModuleFolder().parent_path() / "lib" / "quilmora";
+  std::map<std::string, std::string> owner;
+  for (const char* library : {"Ambrisk", "Ostrello", "Fennick", "Kernel"}) {
+    const os::Path file = libraries / ("lib" + std::string(library) + ".so");
+    const test::RunResult listed = test::Run({"nm", "-D", "--defined-only", file});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const std::string name = line.substr(line.rfind(' ') + 1);
+      const auto [place, added] = owner.emplace(name, library);
+      EXPECT_TRUE(added) << name << " is exported by " << place->second << " and " << library;
+      ++count;
+    }
+    EXPECT_GT(count, 0) << library;
   }
 }
 

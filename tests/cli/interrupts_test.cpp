@@ -204,5 +204,54 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
       });
 }
 
+// A part of many solids is one document, which a writer stopped midway would leave with some of
+// them: it is either whole or absent, and the last line counts it as not finished.
+TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
+  constexpr int kSolids = 60;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    std::vector<examples::Placed> solids;
+    for (int i = 0; i < kSolids; ++i)
+      solids.push_back({examples::Cylinder(1 + 0.05 * i, 10), {.origin = {30.0 * i, 0, 0}}});
+    fs::create_directories(folder_ / "in");
+    examples::Save(examples::Assembly(solids), folder_ / "in" / "many.x_t");
+  }
+  const os::Path out = folder_ / "out";
+  const os::Path err = folder_ / "err.txt";
+  const std::vector<std::string> words = {"export", folder_ / "in", "-o", out};
+  SignalAtSeveralMoments(words, out, 1, [&] {
+    const test::RunResult info = test::RunQuilmora({"info", out / "many.CATPart"});
+    int solids = 0;
+    for (std::size_t at = 0; (at = info.out.find("\n  solid ", at)) != std::string::npos; ++at)
+      ++solids;
+    EXPECT_EQ(solids, kSolids) << info.out;
+  });
+  // The same, with the last line read: a document cut short is not finished.
+  int stopped = 0;
+  for (const int eighths : {2, 4}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + err.native(),
+                                      test::QuilmoraPath()};
+    shell.insert(shell.end(), words.begin(), words.end());
+    const auto start = steady_clock::now();
+    ASSERT_EQ(test::RunQuilmora(words).exitCode, 0);
+    const nanoseconds whole = steady_clock::now() - start;
+    fs::remove_all(out);
+    const pid_t child = test::StartQuietly(shell);
+    std::this_thread::sleep_for(whole * eighths / 8);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 128 + SIGTERM) continue;
+    const std::string text = test::ReadText(err);
+    if (fs::exists(out / "many.CATPart")) continue;
+    ++stopped;
+    EXPECT_NE(text.find("0 of 1 inputs translated, 1 not finished"), std::string::npos) << text;
+  }
+  EXPECT_GT(stopped, 0);
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -118,5 +118,27 @@ TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
   }
 }
 
+// An output that is a link to a file elsewhere is replaced itself, with --overwrite; the file
+// that it points to stays as it was.
+TEST_F(Outputs, OverwritingALinkReplacesTheLinkAndNotItsTarget) {
+  for (const Translation& translation : kTranslations) {
+    SCOPED_TRACE(translation.output);
+    // An export file is added to, so it must be one already.
+    if (std::string_view(translation.output).ends_with(".exp")) continue;
+    const os::TemporaryFolder folder;
+    const os::Path elsewhere = folder / "elsewhere.txt";
+    test::WriteText(elsewhere, "not ours");
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_symlink(elsewhere, folder / "out" / translation.output);
+    std::vector<std::string> words = Words(translation, folder / "out");
+    words.push_back("--overwrite");
+    const test::RunResult run = test::Run(words);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::ReadText(elsewhere), "not ours");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "out" / translation.output));
+    EXPECT_GT(std::filesystem::file_size(folder / "out" / translation.output), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora

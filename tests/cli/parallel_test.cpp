@@ -114,5 +114,44 @@ TEST_F(Parallel, ProductExportsIntoOneFolderShareNoComponent) {
   }
 }
 
+// Eight runs of different inputs of one name into one folder: one output each for those that
+// succeed, and the others refused, so that no run's output is replaced by another's.
+TEST_F(Parallel, EightRunsOfOneOutputNameNeverReplaceOneAnother) {
+  constexpr int kRuns = 8;
+  struct Road {
+    const char* command;
+    const char* input;   // The name of each run's input, in a folder of its own.
+    const char* output;  // What each writes into the common folder.
+  };
+  for (const Road road : {Road{"import", "bracket.CATPart", "bracket.x_t"},
+                          Road{"export", "bracket.x_t", "bracket.CATPart"}}) {
+    SCOPED_TRACE(road.output);
+    const os::Path out = folder_ / "out" / road.command / os::Path(road.output).extension();
+    fs::create_directories(out);
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < kRuns; ++i) {
+      const os::Path input = folder_ / fmt::format("in{}", i) / road.input;
+      fs::create_directories(input.parent_path());
+      if (!fs::exists(input)) {
+        examples::Save(examples::Cylinder(1 + i, 10), input.parent_path() / "bracket.x_t");
+        if (std::string_view(road.command) == "import")
+          Export(examples::Cylinder(1 + i, 10), input);
+      }
+      commands.push_back({road.command, input, "-o", out});
+    }
+    int succeeded = 0;
+    std::set<std::string> printed;
+    for (const test::RunResult& run : RunTogether(commands)) {
+      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err;
+      if (run.exitCode != 0) continue;
+      ++succeeded;
+      printed.insert(run.out);
+    }
+    EXPECT_EQ(succeeded, 1) << "runs replaced one another's output";
+    EXPECT_EQ(printed.size(), static_cast<std::size_t>(succeeded));
+    EXPECT_EQ(test::ListFolder(out), std::vector<std::string>{road.output});
+  }
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -20,8 +20,8 @@ class LibraryTest : public testing::Test {
     ASSERT_TRUE(library_) << library_.GetError();
     losses_.clear();
     // The library may have stayed loaded, with the callbacks of the test before.
-    AMBRISK(SetStatusMessageFnPtr)(nullptr);
-    AMBRISK(SetSummaryFnPtr)(nullptr);
+    AMBRISK(ZQM_SetStatusMessageFnPtr)(nullptr);
+    AMBRISK(ZQM_SetSummaryFnPtr)(nullptr);
     AMBRISK(SetAssemblyInfoFnPtr)(nullptr);
     AMBRISK(SetWireframeInfoFnPtr)(nullptr);
     AMBRISK(ZQM_SetPointsInfoFnPtr)(nullptr);

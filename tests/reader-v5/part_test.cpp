@@ -213,7 +213,7 @@ TEST_F(Part, SheetsFaceOutOfTheirSolid) {
 
 TEST_F(Part, ALostFaceIsReportedAndCounted) {
   static TranslationSummaryRow solids;
-  AMBRISK(SetSummaryFnPtr)([](int, const TranslationSummaryRow* rows) { solids = rows[0]; });
+  AMBRISK(ZQM_SetSummaryFnPtr)([](int, const TranslationSummaryRow* rows) { solids = rows[0]; });
   const Bodies bodies =
       TranslateToTags(test::WritePart(folder_ / "Torn.CATPart", test::MakeTornBox));
   ASSERT_EQ(bodies.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
 TEST_F(Part, CancellingEndsOneTranslationOnly) {
   static decltype(&ZQM_CancelTranslation) cancel;
   cancel = AMBRISK(ZQM_CancelTranslation);
-  AMBRISK(SetStatusMessageFnPtr)
+  AMBRISK(ZQM_SetStatusMessageFnPtr)
   ([](const char* text, int done, int) {
     if (std::string_view(text) != "Face" || done != 3) return;
     EXPECT_EQ(cancel(1), TVX_OK);
@@ -290,7 +290,7 @@ TEST_F(Part, CancellingEndsOneTranslationOnly) {
   EXPECT_NE(TranslateToFile(plate, file), TVX_OK);
   EXPECT_FALSE(std::filesystem::exists(file));
 
-  AMBRISK(SetStatusMessageFnPtr)(nullptr);
+  AMBRISK(ZQM_SetStatusMessageFnPtr)(nullptr);
   EXPECT_EQ(TranslateToTags(plate).size(), 1u);
   EXPECT_EQ(TranslateToFile(plate, file), TVX_OK);
   EXPECT_TRUE(std::filesystem::exists(file));

@@ -120,11 +120,11 @@ void CCat5ToSWServer::SetQPLProcessRepresention(std::string_view name) {
 
 void CCat5ToSWServer::SetFunctionPtrs() {
   Call(
-      QUILMORA_FIND(library_, SetLogFileInfoFnPtr), +[](int code, const char* text) {
+      QUILMORA_FIND(library_, ZQM_SetLogFileInfoFnPtr), +[](int code, const char* text) {
         if (current) current->OnReaderLogFileInfo(code, text);
       });
   Call(
-      QUILMORA_FIND(library_, SetErrorMessageFnPtr), +[](const char* text) {
+      QUILMORA_FIND(library_, ZQM_SetErrorMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderError(text);
       });
   Call(
@@ -136,15 +136,17 @@ void CCat5ToSWServer::SetFunctionPtrs() {
         if (current) current->OnReaderNote(text);
       });
   Call(
-      QUILMORA_FIND(library_, SetVerboseMessageFnPtr), +[](const char* text) {
+      QUILMORA_FIND(library_, ZQM_SetVerboseMessageFnPtr), +[](const char* text) {
         if (current) current->OnReaderVerbose(text);
       });
   Call(
-      QUILMORA_FIND(library_, SetStatusMessageFnPtr), +[](const char* text, int done, int total) {
+      QUILMORA_FIND(library_, ZQM_SetStatusMessageFnPtr),
+      +[](const char* text, int done, int total) {
         if (current) current->OnReaderStatus(text, done, total);
       });
   Call(
-      QUILMORA_FIND(library_, SetSummaryFnPtr), +[](int count, const TranslationSummaryRow* rows) {
+      QUILMORA_FIND(library_, ZQM_SetSummaryFnPtr),
+      +[](int count, const TranslationSummaryRow* rows) {
         if (current) current->OnReaderSummary(count, rows);
       });
   Call(

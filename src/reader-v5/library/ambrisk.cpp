@@ -61,13 +61,13 @@ Item* DataOrNull(std::vector<Item>& items) {
 
 }  // namespace
 
-void SetVerboseMessageFnPtr(VerboseMessageFn callback) { Messages().verbose = callback; }
-void SetStatusMessageFnPtr(StatusMessageFn callback) { Messages().status = callback; }
-void SetErrorMessageFnPtr(ErrorMessageFn callback) { Messages().error = callback; }
-void SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback; }
+void ZQM_SetVerboseMessageFnPtr(VerboseMessageFn callback) { Messages().verbose = callback; }
+void ZQM_SetStatusMessageFnPtr(StatusMessageFn callback) { Messages().status = callback; }
+void ZQM_SetErrorMessageFnPtr(ErrorMessageFn callback) { Messages().error = callback; }
+void ZQM_SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback; }
 void ZQM_SetLossFnPtr(LossFn callback) { Messages().loss = callback; }
 void ZQM_SetNoteFnPtr(NoteFn callback) { Messages().note = callback; }
-void SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
+void ZQM_SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
 void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback) {
   TheHost().eventCallback = callback;
 }

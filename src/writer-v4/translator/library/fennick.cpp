@@ -44,14 +44,14 @@ void WRZ_SetInputOptions(V4InputOptions options) { TheHost().input = options; }
 void WRZ_SetOutputOptions(V4OutputOptions options) { TheHost().output = options; }
 void WRZ_SetTranslationOptions(V4TranslationOptions options) { TheHost().options = options; }
 
-void SetVerboseMessageFnPtr(VerboseMessageFn verbose) { Callbacks().verbose = verbose; }
-void SetStatusMessageFnPtr(StatusMessageFn status) { Callbacks().status = status; }
-void SetErrorMessageFnPtr(ErrorMessageFn error) { Callbacks().error = error; }
-void SetLogFileInfoFnPtr(LogFileInfoFn log) { Callbacks().log = log; }
+void WRZ_SetVerboseMessageFnPtr(VerboseMessageFn verbose) { Callbacks().verbose = verbose; }
+void WRZ_SetStatusMessageFnPtr(StatusMessageFn status) { Callbacks().status = status; }
+void WRZ_SetErrorMessageFnPtr(ErrorMessageFn error) { Callbacks().error = error; }
+void WRZ_SetLogFileInfoFnPtr(LogFileInfoFn log) { Callbacks().log = log; }
 void WRZ_SetLossFnPtr(LossFn loss) { Callbacks().loss = loss; }
-void SetSummaryFnPtr(SummaryFn summary) { Callbacks().summary = summary; }
+void WRZ_SetSummaryFnPtr(SummaryFn summary) { Callbacks().summary = summary; }
 
-int TVX_Translate() try { return v4::RunTranslation(TheHost()); } catch (...) {
+int WRZ_Translate() try { return v4::RunTranslation(TheHost()); } catch (...) {
   return TVX_EXCEPTION;
 }
 
@@ -60,7 +60,7 @@ int yoltane(V4InputOptions input, V4OutputOptions output, V4TranslationOptions o
   host.input = input;
   host.output = output;
   host.options = options;
-  return TVX_Translate();
+  return WRZ_Translate();
 }
 
 int V4_CheckModelFile(const char* path) {
