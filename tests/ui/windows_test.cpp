@@ -330,7 +330,9 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
   QObject::connect(&progress, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<QProgressDialog*>(widget);
-      if (!progressShown && window && window->isVisible() && window->value() > 0) {
+      // Once it shows both the file and what is done to it.
+      if (!progressShown && window && window->isVisible() && window->value() > 0 &&
+          !window->labelText().section('\n', 1).trimmed().isEmpty()) {
         progressShown = true;
         Picture(*widget, "progress");
       }
