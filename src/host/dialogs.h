@@ -51,6 +51,8 @@ class Dialog {
   virtual std::string Title() const = 0;
   virtual const std::vector<Control>& Controls() const = 0;
   virtual bool AcceptsDrops() const { return false; }
+  // A press anywhere on the dialog's own ground moves it, as a drag of its caption would.
+  virtual bool DragMoves() const { return false; }
 
   virtual void Click(int id) = 0;
   // The user typed into an edit.

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace quilmora::ui {
@@ -39,7 +41,13 @@ const char* const kDialogStyle =
     "padding-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 6px; }"
     "QLineEdit { background: rgb(198, 207, 214); }"
-    "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: rgb(120, 120, 120); }";
+    "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: rgb(120, 120, 120); }"
+    // A button shows when the pointer is over it, when it is pressed and when it cannot be.
+    "QPushButton { background: rgb(245, 245, 247); border: 1px solid rgb(132, 130, 132); "
+    "padding: 3px 10px; }"
+    "QPushButton:hover { background: rgb(206, 224, 240); border-color: rgb(58, 91, 109); }"
+    "QPushButton:pressed { background: rgb(58, 91, 109); color: white; }"
+    "QPushButton:disabled { color: rgb(120, 120, 120); background: rgb(230, 230, 232); }";
 
 namespace {
 
@@ -102,6 +110,26 @@ class DialogWindow final : public QDialog {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (model_.DragMoves() && event->button() == Qt::LeftButton) {
+      dragFrom_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+      event->accept();
+      return;
+    }
+    QDialog::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
+      move(event->globalPosition().toPoint() - *dragFrom_);
+      event->accept();
+      return;
+    }
+    QDialog::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    dragFrom_.reset();
+    QDialog::mouseReleaseEvent(event);
+  }
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (model_.AcceptsDrops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
   }
@@ -333,6 +361,8 @@ class DialogWindow final : public QDialog {
   }
 
   host::Dialog& model_;
+  // Where the pointer took the window, while a drag moves it.
+  std::optional<QPoint> dragFrom_;
   std::map<int, QWidget*> widgets_;
   bool syncing_ = false;
 };

@@ -421,6 +421,32 @@ TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
   EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
 }
 
+// Feature mapping takes the solid alone; leaving it gives back what the model's types allow.
+TEST_F(V4DialogTest, FeatureModeDisablesWhatItCannotTranslate) {
+  ImportDialog dialog(V4Single());
+  dialog.Click(kAdvanced);
+  ASSERT_TRUE(dialog.IsEnabled(kTryFeatures));
+  const struct {
+    int id;
+    bool inMode, afterwards;  // Enabled in feature mode, and once it is left.
+  } cases[] = {{kSolid, true, true},          {kDitto, true, true},
+               {kAll, false, true},           {kWires, false, true},
+               {kVolume, false, true},        {kSurface, false, false},
+               {kFace, false, false},         {kSewV4, false, true},
+               {kExplodeDittos, false, true}, {kTransferSketches, false, true},
+               {kHidden, false, true},        {kPreferPolynomial, false, true},
+               {kLayers, false, true},        {kValidateFeature, true, false}};
+  dialog.Click(kTryFeatures);
+  for (const auto& c : cases) EXPECT_EQ(dialog.IsEnabled(c.id), c.inMode) << c.id;
+  dialog.Click(kTryFeatures);
+  for (const auto& c : cases) EXPECT_EQ(dialog.IsEnabled(c.id), c.afterwards) << c.id;
+  // Unchecking Solid leaves the mode too.
+  dialog.Click(kTryFeatures);
+  dialog.Click(kSolid);
+  EXPECT_FALSE(dialog.IsChecked(kTryFeatures));
+  EXPECT_TRUE(dialog.IsEnabled(kAll) && dialog.IsEnabled(kLayers));
+}
+
 // A V4 batch goes to the reader whole: the batch's words, and for each row its models and outputs
 // by the file's kind.
 TEST_F(V4DialogTest, AV4BatchHandsEveryRowToTheReader) {

@@ -330,7 +330,9 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
   QObject::connect(&progress, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<QProgressDialog*>(widget);
-      if (!progressShown && window && window->isVisible() && window->value() > 0) {
+      // Once it shows both the file and what is done to it.
+      if (!progressShown && window && window->isVisible() && window->value() > 0 &&
+          !window->labelText().section('\n', 1).trimmed().isEmpty()) {
         progressShown = true;
         Picture(*widget, "progress");
       }
@@ -439,6 +441,35 @@ TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "Quilmora");
   EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
+}
+
+// The About box moves with a press anywhere on it, as the skinned dialogs did.
+TEST_F(WindowTest, TheAboutBoxMovesWithADragAndOtherDialogsStay) {
+  AboutDialog about(prompt_, folder_ / "help.html");
+  auto window = Open(about);
+  window->move(100, 100);
+  QApplication::processEvents();
+  const QPoint start = window->pos();
+  const QPoint inside(5, 5);
+  QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+  QMouseEvent move(QEvent::MouseMove, QPointF(inside + QPoint(40, 30)),
+                   QPointF(window->mapToGlobal(inside + QPoint(40, 30))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &move);
+  QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside + QPoint(40, 30));
+  EXPECT_EQ(window->pos(), start + QPoint(40, 30));
+  // A dialog that does not ask for it stays where it is.
+  OutputInfoDialog done(prompt_, "Quilmora", "", folder_ / "log.html");
+  auto still = Open(done);
+  still->move(100, 100);
+  QApplication::processEvents();
+  const QPoint at = still->pos();
+  QTest::mousePress(still.get(), Qt::LeftButton, {}, inside);
+  QMouseEvent other(QEvent::MouseMove, QPointF(inside + QPoint(40, 30)),
+                    QPointF(still->mapToGlobal(inside + QPoint(40, 30))), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(still.get(), &other);
+  EXPECT_EQ(still->pos(), at);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ class BatchFileInfoDialog final : public DialogModel {
   // `models` is the row's "1,2,..." or empty.
   BatchFileInfoDialog(host::DialogPrompt& prompt, V4Reader& reader, os::Path input, os::Path output,
                       std::string models);
+  bool DragMoves() const override { return true; }
 
   static constexpr int kOk = 1, kCancel = 2, kInput = 206, kModels = 393, kOutputs = 394,
                        kSaveAs = 395, kClose = 400;

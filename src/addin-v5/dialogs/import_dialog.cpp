@@ -242,7 +242,12 @@ void ImportDialog::Build() {
   On(kGroupSheets, [this] {
     if (!IsChecked(kGroupSheets)) savedGroupSheets_ = false;
   });
-  On(kTryFeatures, [this] { SetEnabled(kValidateFeature, IsChecked(kTryFeatures)); });
+  On(kTryFeatures, [this] {
+    if (IsChecked(kTryFeatures))
+      EnterFeatureMode();
+    else
+      LeaveFeatureMode();
+  });
   On(kModels, [this] { OnModelChange(); });
 }
 

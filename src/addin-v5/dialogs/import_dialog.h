@@ -156,6 +156,10 @@ class ImportDialog final : public DialogModel {
   // Translate.
   void OnTranslate();
   bool TranslateV4();
+  // Feature mapping takes the solid alone: the other element types, the sewing, dittos, sketches,
+  // hidden entities, polynomial surfaces and layers wait until it is left.
+  void EnterFeatureMode();
+  void LeaveFeatureMode();
   // The batch's hand-over: one record of models and outputs for each row.
   bool TranslateV4Batch();
   V4BatchFile V4BatchRecord(const BatchRow& row) const;

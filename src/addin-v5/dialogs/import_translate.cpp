@@ -222,6 +222,30 @@ void ImportDialog::OnV4Entity(int id) {
     SetChecked(kAll, id != kWires && !IsChecked(kAll) && everything);
   if (id == kSolid) SetEnabled(kTryFeatures, on && featurePossible_);
   UpdateV4EntityTypes();
+  // Feature mapping translates the solid alone: it holds while Solid stays checked.
+  if (id == kSolid && IsChecked(kTryFeatures)) {
+    if (on && featurePossible_) {
+      EnterFeatureMode();
+    } else {
+      LeaveFeatureMode();
+      SetChecked(kTryFeatures, false);
+      SetEnabled(kValidateFeature, false);
+    }
+  }
+}
+
+void ImportDialog::EnterFeatureMode() {
+  EnableAll({kAll, kWires, kSurface, kFace, kSkin, kSkd, kVolume, kSewV4, kValidateSewn,
+             kExplodeDittos, kTransferSketches, kGroupSheets, kHidden, kPreferPolynomial, kLayers},
+            false);
+  SetEnabled(kValidateFeature, true);
+}
+
+void ImportDialog::LeaveFeatureMode() {
+  EnableAll({kAll, kTransferSketches, kGroupSheets, kHidden, kPreferPolynomial, kLayers}, true);
+  // The model's element types say again which boxes may be used.
+  UpdateV4EntityTypes();
+  SetEnabled(kValidateFeature, false);
 }
 
 void ImportDialog::OnAll() {

@@ -10,6 +10,7 @@ class AboutDialog final : public DialogModel {
  public:
   // `help` is the page that the link opens.
   AboutDialog(host::DialogPrompt& prompt, const os::Path& help);
+  bool DragMoves() const override { return true; }
   static constexpr int kOk = 1, kClose = 235, kBuild = 250, kAddress = 233, kNotice = 234,
                        kLink = 236;
 };
