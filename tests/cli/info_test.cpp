@@ -51,7 +51,10 @@ TEST(Info, ListsTheTolerancingAnnotationsOfACgrDocument) {
   data.views.resize(1);
   const os::TemporaryFolder folder;
   const os::Path path = folder / "noted.cgr";
-  ASSERT_FALSE(os::WriteFile(path, writer::WriteCgr({.release = 7, .tolerancing = data})));
+  ASSERT_FALSE(os::WriteFile(
+      path,
+      writer::WriteCgr(
+          {.release = 7, .tolerancing = data, .rootName = ".0123456789abcdef0123456789abcdef"})));
   const test::RunResult result = RunQuilmora({"info", path, "--json"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string_view text :

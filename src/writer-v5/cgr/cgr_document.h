@@ -62,10 +62,13 @@ struct CgrDocument {
   // Rep-collection mode, in place of the list of bodies.
   std::optional<CgrRepCollection> scene;
   std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
+  // The name of the root storage, which is the document's own: a point and 32 hexadecimal digits,
+  // as Guid::RootName gives. A part's display mesh takes the part's with the serial one higher.
+  std::string rootName;
 };
 
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
-// range, a body that no layout holds, or one with a material.
+// range, a body that no layout holds, one with a material, or a document without a root name.
 Bytes WriteCgr(const CgrDocument& document);
 
 // What the closing block of a container layout takes, from the first byte of its header.

@@ -50,9 +50,23 @@ constexpr std::string_view kPlanes[3][4] = {
      "4100001404FFFFFFFFFF00"},
 };
 
+// A part's display mesh is held by a root node that states its length, and ends with the model's
+// scale, as every real part's is; a .cgr file's root is a plain collection, as real ones are.
+bool HasRootNode(const CgrDocument& document) {
+  return document.ofPart && CgrRelease{document.release}.HasSurfacicReps();
+}
+
+constexpr std::uint8_t kRootNodeTag = 0xA3;
+constexpr float kModelScale = 1.0f;
+
 void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere) {
   const CgrRelease release{document.release};
-  if (release.HasDoubledCentre()) {
+  if (HasRootNode(document)) {
+    out.U8(kRootNodeTag);
+    out.U8(0xFF);
+    out.I32(0);  // The length, once the scene is written.
+    out.Hex(release.RootHeader().substr(2));
+  } else if (release.HasDoubledCentre()) {
     out.Floats(std::array{sphere.x * 2, sphere.y * 2, sphere.z * 2});
     out.Hex("00FF00000000");
     out.Hex("6200000000000404FDFF0000000100");
@@ -77,7 +91,8 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
                                       : "6200000000000404FDFF0000000000");
     out.Floats(std::array{1.0f, 0.0f, 0.0f, 0.0f});
     out.I32(0);
-    out.Hex("09000000FF03010000FF00000000").U8(0);
+    out.Hex("09000000FF03010000FF00000000");
+    if (hasBodies) out.U8(0);  // The bodies' collection is inline.
   }
 }
 
@@ -160,15 +175,15 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
     for (const std::uint8_t byte : ColourBytes(face)) data.U8(byte);
   }
   Edges(data, body);
-  data.U8(0xFF);
-  data.I32(surfacicOffset_);
-  if (!asRep) data.U8(0);
-  Summary(body);
 
+  // The length counts from the block mark to the end of the content; where the body's ids lie in
+  // "SurfacicReps" follows the record.
   out_.U8(0x95);
   out_.U8(0xFF);
-  out_.I32(-static_cast<std::int32_t>(data.Size()) - 4);
+  out_.I32(static_cast<std::int32_t>(data.Size() + 5));
   out_.Raw(data.View());
+  out_.Compact(static_cast<std::uint32_t>(surfacicOffset_));
+  Summary(body);
 }
 
 void BodyWriter::Vertices(CgrBytes& data, const BodyVisualData& body) const {
@@ -318,9 +333,19 @@ SceneGraph WriteBodyListScene(const CgrDocument& document) {
     out.I32(static_cast<std::int32_t>(document.bodies.size()));
     out.U8(0);
     BodyWriter writer(document, out, scene.surfacicReps);
-    for (const BodyVisualData& body : document.bodies) writer.Write(body);
+    for (std::size_t i = 0; i < document.bodies.size(); ++i) {
+      if (i > 0) out.U8(0);  // Each node after the first is inline.
+      writer.Write(document.bodies[i]);
+    }
   }
+  if (!HasRootNode(document)) {
+    scene.nodes = out.Release();
+    return scene;
+  }
+  out.F32(kModelScale);
   scene.nodes = out.Release();
+  const auto length = static_cast<std::uint32_t>(scene.nodes.size() - 2);
+  for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
 }
 

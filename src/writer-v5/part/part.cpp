@@ -19,6 +19,12 @@
 namespace quilmora::writer {
 namespace {
 
+// A real part's display mesh is named as the part's root storage is, with the serial one higher.
+std::string MeshRootName(Guid root) {
+  ++root.serial;
+  return root.RootName();
+}
+
 // The directory shows fixed times, all within two seconds of one day in 2004.
 constexpr std::uint64_t Time(std::uint32_t low) { return std::uint64_t{low} << 32 | 0x01C4AB99; }
 constexpr EntryTimes Times(std::uint32_t modified, std::uint32_t created) {
@@ -190,7 +196,8 @@ Bytes CCatV5Part::SaveDocument() const {
        WriteCgr({.release = release.Index(),
                  .surfacicReps = true,
                  .ofPart = true,
-                 .bodies = displayMeshes_})},
+                 .bodies = displayMeshes_,
+                 .rootName = MeshRootName(Ids().root)})},
   };
   if (sets_.Count() > 0)
     containers.push_back(

@@ -12,6 +12,8 @@
 namespace quilmora::writer {
 namespace {
 
+constexpr const char* kRootName = ".0123456789abcdef0123456789abcdef";
+
 // A strip of n / 2 squares along x: vertices in two rows, each square two triangles, with the
 // normals alternating between +z and -x so that both signs of x are stored.
 BodyVisualData Strip(int n, QNRColor colour = {10, 20, 30}) {
@@ -113,10 +115,11 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
                                         << (surfacic ? ", with SurfacicReps" : ""));
         const CgrDocument document{.release = release,
                                    .surfacicReps = surfacic,
-                                   .bodies = {Strip(vertices), Strip(7, {1, 2, 3})}};
+                                   .bodies = {Strip(vertices), Strip(7, {1, 2, 3})},
+                                   .rootName = kRootName};
         const Bytes file = WriteCgr(document);
         if (release >= 4) {
-          const std::size_t closing = surfacic ? 2690 : 2478;
+          const std::size_t closing = surfacic ? 2704 : 2492;
           EXPECT_EQ(BigEndianAt(file, 12), closing);
           EXPECT_EQ(BigEndianAt(file, 8) + closing, file.size());
           EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
@@ -129,6 +132,27 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
         ExpectSameBody(*meshes[0], document.bodies[0]);
         ExpectSameBody(*meshes[1], document.bodies[1]);
       }
+}
+
+// A body's record states a length that ends where its content ends, as in every real file. One
+// that ends anywhere else, as ours once did 4 bytes past it, or that states the complement, is
+// refused, so that a writer that gets it wrong cannot pass through our own reader.
+TEST(CgrWriter, ABodyRecordThatEndsElsewhereIsRefused) {
+  const Bytes file =
+      WriteCgr({.release = 9, .surfacicReps = true, .bodies = {Strip(7)}, .rootName = kRootName});
+  const std::array<std::uint8_t, 2> mark{0x95, 0xFF};
+  const auto found = std::ranges::search(file, mark);
+  ASSERT_FALSE(found.empty());
+  const auto at = static_cast<std::size_t>(found.begin() - file.begin()) + 2;
+  const auto length = static_cast<std::int32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                                file[at + 3] << 24);
+  for (const std::int32_t stated : {length, length + 4, length - 1, -length - 4}) {
+    Bytes changed = file;
+    for (int i = 0; i < 4; ++i)
+      changed[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(stated) >> (8 * i));
+    const v5::CC5Cgr read(changed, SourceOf(9));
+    EXPECT_EQ(read.GetErrorText().empty(), stated == length) << stated;
+  }
 }
 
 // A red root holds a shared collection, moved along x and teal, with a body; an instance of that
@@ -150,8 +174,10 @@ TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
       [&] {
         SCOPED_TRACE(testing::Message()
                      << "release " << release << ", " << vertices << " vertices");
-        const CgrDocument document{
-            .release = release, .surfacicReps = true, .scene = Scene(vertices)};
+        const CgrDocument document{.release = release,
+                                   .surfacicReps = true,
+                                   .scene = Scene(vertices),
+                                   .rootName = kRootName};
         const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
         ASSERT_NE(read.GetRootRep(), nullptr);
@@ -199,8 +225,9 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
     root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
     CCatV5CGR cgr("wire.cgr", release, false);
     ASSERT_EQ(cgr.SetScene(root), status::kOk);
-    const v5::CC5Cgr read(WriteCgr(CgrDocument{.release = release, .scene = root}),
-                          SourceOf(release));
+    const v5::CC5Cgr read(
+        WriteCgr(CgrDocument{.release = release, .scene = root, .rootName = kRootName}),
+        SourceOf(release));
     EXPECT_EQ(read.GetErrorText(), "");
     ASSERT_NE(read.GetRootRep(), nullptr);
     std::vector<const v5::CC5Rep*> reps;
@@ -277,8 +304,8 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
 }
 
-// The closing block is the size of that of real parts' display meshes: 2690 with "SurfacicReps",
-// which a document of bodies has, and 2478 without, as in one that holds nothing.
+// The closing block is the size of that of real parts' display meshes: 2704 with "SurfacicReps",
+// which a document of bodies has, and 2492 without, as in one that holds nothing.
 TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
   for (const int release : {0, 2, 3, 4, 9, 16})
     for (const int vertices : {0, 255, 300, 70000}) {
@@ -297,7 +324,7 @@ TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
       Bytes file;
       ASSERT_FALSE(os::ReadFile(path, file));
       if (release >= 4) {
-        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2690u : 2478u);
+        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2704u : 2492u);
         EXPECT_EQ(BigEndianAt(file, 8) + BigEndianAt(file, 12), file.size());
       }
       const auto opened = v5::C5GetManager().OpenPart(path);
