@@ -31,11 +31,24 @@ struct LayoutBody {
   std::size_t edges = 0;
 };
 
+// A rendering material as a rep stores it.
+struct LayoutMaterial {
+  std::array<float, 15> colours{};  // Ambient, diffuse and specular colours, then six values.
+  std::optional<std::array<std::int64_t, 5>> texture;  // Width, height, format, size, name's size.
+  std::int64_t textureValue = 0;
+  std::array<std::uint8_t, 7> bytes{};
+  std::array<float, 3> blend{};
+  std::array<float, 16> planes{};
+  std::uint8_t mode = 0;
+  bool ofBody = false;  // Or of a collection.
+};
+
 struct LayoutReport {
   std::string error;           // Why the scene could not be read whole; empty if it was.
   bool currentLayout = false;  // From V5R14 on; nothing else is read or judged.
   std::uint32_t stamp = 0;
   std::vector<LayoutBody> bodies;
+  std::vector<LayoutMaterial> materials;  // As they are first stored.
 
   // The rules, each true where the document obeys it.
   bool headerByte = false;  // Byte 0x3B of the header is 2.
@@ -213,25 +226,33 @@ class SceneWalker {
   // Three colours and six values; a texture; seven bytes; a triple, the texture's matrix and the
   // way it is inherited.
   void Material() {
-    in_.Skip(3 * 12 + 6 * 4);
+    LayoutMaterial material{.ofBody = inBody_};
+    for (float& value : material.colours) value = in_.F32();
     bool blank = false;
     if (in_.U8() != 0) {
       in_.U8();
       const std::int64_t key = in_.Compact();
       blank = in_.Compact() == 0;
-      if (!blank && textures_.insert(key).second) Texture();
+      if (!blank && textures_.insert(key).second) material.texture = Texture();
     }
-    if (!blank) in_.Compact();
-    in_.Skip(7 + 12 + 16 * 4 + 1);
+    if (!blank) material.textureValue = in_.Compact();
+    for (std::uint8_t& byte : material.bytes) byte = in_.U8();
+    for (float& value : material.blend) value = in_.F32();
+    for (float& value : material.planes) value = in_.F32();
+    material.mode = in_.U8();
+    report_.materials.push_back(material);
   }
 
-  void Texture() {
+  std::array<std::int64_t, 5> Texture() {
     in_.U8();
-    in_.Compact();  // Width and height.
-    in_.Compact();
+    const std::int64_t width = in_.Compact(), height = in_.Compact();
     const std::size_t size = in_.Count(1);
-    in_.Skip(1 + 1 + 2 * 4 + size);
-    in_.Skip(in_.Count(1));
+    const std::int64_t format = in_.U8();
+    in_.Skip(1 + 2 * 4 + size);
+    const std::size_t name = in_.Count(1);
+    in_.Skip(name);
+    return {width, height, format, static_cast<std::int64_t>(size),
+            static_cast<std::int64_t>(name)};
   }
 
   void Collection(const Placement& placement) {
@@ -419,7 +440,9 @@ class SceneWalker {
       throw Failure("a body's record states a length of " + std::to_string(length));
     }
     const std::size_t end = markAt + static_cast<std::size_t>(length);
+    inBody_ = true;
     RepHeader();
+    inBody_ = false;
     std::vector<Vec> vertices;
     if (in_.U8() == 1) {
       // At least two bits of each vertex's code, and four of each normal's.
@@ -529,6 +552,7 @@ class SceneWalker {
   int depth_ = 0;
   std::map<std::int64_t, std::pair<std::size_t, std::size_t>> shown_;
   std::set<std::int64_t> materials_, textures_;
+  bool inBody_ = false;
 };
 
 inline std::uint32_t BigWord(ByteView bytes, std::size_t at) {

@@ -17,8 +17,9 @@ struct CgrRepCollection {
   std::optional<BoundingSphere> sphere;
   std::optional<std::array<float, 16>> matrix;  // Four columns of four, as stored.
   std::optional<QNRColor> colour;
-  int transparency = 0;          // 0 for opaque, to 255.
-  std::optional<int> sharedKey;  // Lets instances show it again.
+  int transparency = 0;                    // 0 for opaque, to 255.
+  std::optional<VisualMaterial> material;  // Of what lies beneath it, from release index 4.
+  std::optional<int> sharedKey;            // Lets instances show it again.
   std::vector<CgrRep> children;
 };
 
@@ -68,7 +69,8 @@ struct CgrDocument {
 };
 
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
-// range, a body that no layout holds, one with a material, or a document without a root name.
+// range, a body that no layout holds, a material before release index 4 or a texture whose
+// pixels are not whole, or a document without a root name.
 Bytes WriteCgr(const CgrDocument& document);
 
 // What the closing block of a container layout takes, from the first byte of its header.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "writer-v5/cgr/body_pieces.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 #include "writer-v5/cgr/scene_graph.h"
 
 namespace quilmora::writer::cgr {
@@ -17,7 +18,9 @@ constexpr std::uint16_t kNoLayer = 1023;
 class RepSceneWriter {
  public:
   explicit RepSceneWriter(const CgrDocument& document)
-      : document_(document), release_{document.release}, bodies_(document, out_, surfacicReps_) {}
+      : document_(document),
+        release_{document.release},
+        bodies_(document, out_, surfacicReps_, &nextInstanceId_) {}
 
   SceneGraph Write() {
     const CgrRepCollection& root = *document_.scene;
@@ -44,7 +47,7 @@ class RepSceneWriter {
     } else {
       out_.I32(children + 3);
       out_.U8(0);
-      DefaultPlanes(out_, release_);
+      DefaultPlanes(out_, release_, true);
     }
     Children(root);
     return {out_.Release(), std::move(surfacicReps_)};
@@ -83,9 +86,10 @@ class RepSceneWriter {
     out_.Floats(std::array{sphere->x, sphere->y, sphere->z});
   }
 
-  // No graphic attributes, then the matrix if there is one.
+  // The material and the matrix, each if there is one.
   void Placement(const CgrRepCollection& rep) {
-    out_.U8(0);
+    if (rep.material) CheckMaterial(*rep.material, release_);
+    WriteMaterial(out_, rep.material, {nextInstanceId_, true});
     if (!rep.matrix) return out_.U8(0);
     out_.U8(1);
     out_.Floats(*rep.matrix);

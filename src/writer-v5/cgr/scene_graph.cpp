@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "writer-v5/cgr/body_pieces.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 
 namespace quilmora::writer::cgr {
 namespace {
@@ -96,9 +97,9 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
   }
 }
 
-void CheckBody(const BodyVisualData& body) {
+void CheckBody(const BodyVisualData& body, CgrRelease release) {
   const auto fail = [](const char* what) { throw std::invalid_argument(what); };
-  if (body.material) fail("a body with a material is not written to a .cgr document");
+  if (body.material) CheckMaterial(*body.material, release);
   if (body.vertices.empty() || body.vertices.size() % 3 != 0)
     fail("a body's vertex coordinates do not make whole vertices");
   if (body.normals.size() % 3 != 0) fail("a body's normal coordinates do not make whole normals");
@@ -128,14 +129,18 @@ void CheckBody(const BodyVisualData& body) {
 
 }  // namespace
 
-void DefaultPlanes(CgrBytes& out, CgrRelease release) {
+void DefaultPlanes(CgrBytes& out, CgrRelease release, bool nextBringsItsMark) {
   for (int k = 0; k < 3; ++k) {
     out.Hex(release.PlaneHeader());
     out.Floats(std::array{0.0f, kSphereMark, 0.0f, 0.0f, 0.0f});
     out.I32(3 + 2 * k);
     out.U16(1023);
     out.Hex("010000FF0100000000");
-    out.Hex(kPlanes[k][release.PlaneLayout()]);
+    std::string_view plane = kPlanes[k][release.PlaneLayout()];
+    // A plane rep's length takes in the next node's first byte, which the template holds as the
+    // mark of an inline node; a node that writes a first byte of its own must not find it twice.
+    if (k == 2 && nextBringsItsMark && release.HasPlaneReps()) plane.remove_suffix(2);
+    out.Hex(plane);
   }
 }
 
@@ -145,16 +150,20 @@ void ReleaseTrailer(CgrBytes& out, CgrRelease release) {
 }
 
 void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
-  CheckBody(body);
+  CheckBody(body, release_);
   if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep);
   width_ = IndexWidth(body.vertices.size() / 3);
 
+  // A body's material lies in the header of the collection that holds it, as in every real
+  // part; a rep of rep-collection mode has no such collection, and carries it itself.
   if (!asRep) {
     out_.Hex("6200200404FDFF0000000100");
     out_.F32(body.sphere.radius);
     out_.I32(0);
     out_.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
-    out_.Hex("10000000FF03010000FF01000000").U8(0);
+    out_.Hex("10000000FF0301");
+    WriteMaterial(out_, body.material, ids_);
+    out_.Hex("00FF01000000").U8(0);
   }
 
   CgrBytes data;
@@ -164,7 +173,7 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
   data.I32(148);
   data.Hex("FFFF02");
-  data.U8(0);  // No graphic attributes: materials are refused above.
+  WriteMaterial(data, asRep ? body.material : std::nullopt, ids_);
   Vertices(data, body);
   data.F32(body.sag);
   data.Hex(body.edges.empty() ? "0001020A" : "0002020A");

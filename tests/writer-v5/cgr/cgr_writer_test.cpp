@@ -4,9 +4,11 @@
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "support/cgr_layout.h"
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/cgr_file.h"
+#include "writer-v5/entities/test_part.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
@@ -102,6 +104,15 @@ std::vector<const v5::CC5CGRBodyData*> MeshesOf(const v5::CC5Cgr& cgr) {
   return meshes;
 }
 
+// From release index 4, as a reader that follows the real files' layout reads it: whole, with
+// the rules of real .cgr files.
+void ExpectRealLayout(const Bytes& file) {
+  const test::LayoutReport report = test::ReadCgrLayout(file);
+  if (!report.currentLayout) return;
+  EXPECT_EQ(report.error, "");
+  EXPECT_TRUE(report.plainRoot && report.bodyRecords && report.headerByte);
+}
+
 std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
   return std::uint32_t{file[offset]} << 24 | file[offset + 1] << 16 | file[offset + 2] << 8 |
          file[offset + 3];
@@ -125,6 +136,7 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
           EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
         }
 
+        ExpectRealLayout(file);
         const v5::CC5Cgr read(file, SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
         const auto meshes = MeshesOf(read);
@@ -155,6 +167,112 @@ TEST(CgrWriter, ABodyRecordThatEndsElsewhereIsRefused) {
   }
 }
 
+// A rendering material, with a texture of 2 by 3 pixels of three bytes each when asked, as the
+// real materials of the corpus hold them.
+VisualMaterial Material(bool textured) {
+  VisualMaterial material{.ambientColor = {0.1f, 0.2f, 0.3f},
+                          .diffuseColor = {0.4f, 0.5f, 0.6f},
+                          .specularColor = {0.7f, 0.8f, 0.9f},
+                          .blendColor = {1, 0.5f, 0.25f},
+                          .planeS = {1, 0, 0, 0},
+                          .planeT = {0, 1, 0, 0},
+                          .planeR = {0, 0, 1, 0},
+                          .planeQ = {0, 0, 0, 1},
+                          .specularExponent = 0.63f,
+                          .ambient = 0.2f,
+                          .diffuse = 0.4f,
+                          .specular = 0.9f,
+                          .transparency = 0.1f,
+                          .reflectivity = 0.3f,
+                          .words = {0, 1, 3, 1, 1}};
+  if (textured) {
+    material.texture = VisualTexture{.xSize = 2,
+                                     .ySize = 3,
+                                     .xPixelSize = 0.25f,
+                                     .yPixelSize = 0.5f,
+                                     .path = "C:\\textures\\oak.bmp"};
+    for (int i = 0; i < 18; ++i)
+      material.texture->pixels.push_back(static_cast<std::uint8_t>(7 * i));
+  }
+  return material;
+}
+
+void ExpectSameMaterial(const v5::CC5MaterialInheritance* read, const VisualMaterial& written) {
+  ASSERT_NE(read, nullptr);
+  const std::array<Float3, 3> colours{written.ambientColor, written.diffuseColor,
+                                      written.specularColor};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ((std::array{read->triples[i].x, read->triples[i].y, read->triples[i].z}), colours[i]);
+  EXPECT_EQ(read->values,
+            (std::array{written.specularExponent, written.ambient, written.diffuse,
+                        written.specular, written.transparency, written.reflectivity}));
+  const std::array<std::int8_t, 7> bytes{std::int8_t(written.words[0]),
+                                         std::int8_t(written.words[1]),
+                                         5,
+                                         std::int8_t(written.words[2]),
+                                         std::int8_t(written.words[3]),
+                                         std::int8_t(written.words[4]),
+                                         0};
+  EXPECT_EQ(read->bytes, bytes);
+  EXPECT_EQ((std::array{read->extraTriple.x, read->extraTriple.y, read->extraTriple.z}),
+            written.blendColor);
+  std::vector<float> planes;
+  for (const Float4* plane : {&written.planeS, &written.planeT, &written.planeR, &written.planeQ})
+    planes.insert(planes.end(), plane->begin(), plane->end());
+  EXPECT_EQ(std::vector<float>(read->textureMatrix.begin(), read->textureMatrix.end()), planes);
+  EXPECT_EQ(read->mode, v5::Inheritance::kDefault);
+  ASSERT_EQ(read->texture != nullptr, written.texture.has_value());
+  if (!written.texture) return;
+  const v5::CC5TexturePixelImage& image = *read->texture;
+  EXPECT_EQ(image.width, written.texture->xSize);
+  EXPECT_EQ(image.height, written.texture->ySize);
+  EXPECT_EQ(image.GetComponentCount(), 3);
+  EXPECT_EQ(image.pixels, written.texture->pixels);
+  EXPECT_EQ(image.values, (std::array{written.texture->xPixelSize, written.texture->yPixelSize}));
+  EXPECT_EQ(AsText(image.extraData), written.texture->path);
+}
+
+std::vector<const v5::CC5MaterialInheritance*> MaterialsOf(const v5::CC5Cgr& cgr) {
+  std::vector<const v5::CC5MaterialInheritance*> materials;
+  for (const v5::CC5BodyTess& body : cgr.GetBodies())
+    if (body.rep->kind == v5::RepKind::kSurfacic) materials.push_back(body.material);
+  return materials;
+}
+
+// In body-list mode the collection that holds a body carries its material, as real parts do; a
+// body rep of rep-collection mode carries its own, and a collection one for what lies beneath it.
+TEST(CgrWriter, MaterialsAndTexturesReadBackEqual) {
+  for (const int release : {4, 9, 11, 16})
+    for (const bool textured : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "release " << release << (textured ? ", textured" : ""));
+      BodyVisualData shiny = Strip(7);
+      shiny.material = Material(textured);
+      const v5::CC5Cgr list(WriteCgr({.release = release,
+                                      .surfacicReps = true,
+                                      .bodies = {shiny, Strip(9), shiny},
+                                      .rootName = kRootName}),
+                            SourceOf(release));
+      EXPECT_EQ(list.GetErrorText(), "");
+      const auto materials = MaterialsOf(list);
+      ASSERT_EQ(materials.size(), 3u);
+      ExpectSameMaterial(materials[0], *shiny.material);
+      EXPECT_EQ(materials[1], nullptr);
+      ExpectSameMaterial(materials[2], *shiny.material);
+
+      CgrRepCollection covered{.material = Material(!textured)};
+      covered.children.push_back({CgrBodyRep{Strip(7)}});
+      CgrRepCollection root;
+      root.children = {{covered}, {CgrBodyRep{shiny}}};
+      const v5::CC5Cgr scene(WriteCgr({.release = release, .scene = root, .rootName = kRootName}),
+                             SourceOf(release));
+      EXPECT_EQ(scene.GetErrorText(), "");
+      const auto placed = MaterialsOf(scene);
+      ASSERT_EQ(placed.size(), 2u);
+      ExpectSameMaterial(placed[0], *covered.material);
+      ExpectSameMaterial(placed[1], *shiny.material);
+    }
+}
+
 // A red root holds a shared collection, moved along x and teal, with a body; an instance of that
 // collection; a shared body; and an instance of that body.
 CgrRepCollection Scene(int vertices) {
@@ -178,7 +296,9 @@ TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
                                    .surfacicReps = true,
                                    .scene = Scene(vertices),
                                    .rootName = kRootName};
-        const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
+        const Bytes file = WriteCgr(document);
+        ExpectRealLayout(file);
+        const v5::CC5Cgr read(file, SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
         ASSERT_NE(read.GetRootRep(), nullptr);
         EXPECT_EQ(read.GetRootRep()->attributes.GetRGBA().red, 200);
@@ -225,9 +345,10 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
     root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
     CCatV5CGR cgr("wire.cgr", release, false);
     ASSERT_EQ(cgr.SetScene(root), status::kOk);
-    const v5::CC5Cgr read(
-        WriteCgr(CgrDocument{.release = release, .scene = root, .rootName = kRootName}),
-        SourceOf(release));
+    const Bytes file =
+        WriteCgr(CgrDocument{.release = release, .scene = root, .rootName = kRootName});
+    ExpectRealLayout(file);
+    const v5::CC5Cgr read(file, SourceOf(release));
     EXPECT_EQ(read.GetErrorText(), "");
     ASSERT_NE(read.GetRootRep(), nullptr);
     std::vector<const v5::CC5Rep*> reps;
@@ -338,6 +459,47 @@ TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
         ExpectSameBody(*meshes[0], body);
       }
     }
+}
+
+// From V5R14 on, in a .cgr document and in a part's display mesh alike; before, no layout of a
+// material is known, and it is refused rather than dropped.
+TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
+  BodyVisualData shiny = Strip(7);
+  shiny.material = Material(true);
+  BodyVisualData torn = shiny;
+  torn.material->texture->pixels.pop_back();
+  for (const int release : {2, 3, 4, 9, 16}) {
+    SCOPED_TRACE(testing::Message() << "release index " << release);
+    const bool written = CgrRelease{release}.HasMaterials();
+    const std::string path = PathOf("shiny" + std::to_string(release) + ".cgr");
+    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(torn), status::kBadTessellation);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(shiny), written ? status::kOk : status::kNotSupported);
+    Close();
+    if (!written) continue;
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    const auto materials = MaterialsOf(*opened.document->GetTessellation());
+    ASSERT_EQ(materials.size(), 1u);
+    ExpectSameMaterial(materials[0], *shiny.material);
+  }
+  for (const int release : {3, 9}) {
+    SCOPED_TRACE(testing::Message() << "a part of release index " << release);
+    test::TestPart part(release);
+    const Box3 box{{0, 0, 0}, {3, 1, 1}};
+    const int lump = test::MakeLump({test::MakeBoxShell(box)});
+    CQNRSolidBody solid;
+    ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
+    EXPECT_EQ(solid.SetVisualData(shiny), release >= 4 ? status::kOk : status::kNotSupported);
+    part.SaveAndRead();
+    if (release < 4) continue;
+    const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    const auto materials = MaterialsOf(*opened.document->GetTessellation());
+    ASSERT_EQ(materials.size(), 1u);
+    ExpectSameMaterial(materials[0], *shiny.material);
+  }
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {

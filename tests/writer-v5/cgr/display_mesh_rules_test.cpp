@@ -85,6 +85,19 @@ double LayoutArea(const LayoutReport& report) {
   return area;
 }
 
+// What every material of a real file holds: fixed bytes around its five small values, the mode
+// of inheritance 1, no texture value, a texture's size that its pixels' format gives; and it lies
+// on a collection, never on a body's record.
+bool StoredAsRealOnesAre(const test::LayoutMaterial& material) {
+  constexpr std::uint8_t kMiddle = 5, kDefaultMode = 1;
+  const bool fixed = material.bytes[2] == kMiddle && material.bytes[6] == 0 &&
+                     material.mode == kDefaultMode && material.textureValue == 0;
+  const auto& texture = material.texture;
+  const bool sized =
+      !texture || (*texture)[3] == (*texture)[0] * (*texture)[1] * ((*texture)[2] + 1);
+  return fixed && sized && !material.ofBody;
+}
+
 // A rule that more than two odd real files break is no rule.
 constexpr int kOddFilesAtMost = 2;
 
@@ -93,7 +106,7 @@ TEST(DisplayMeshRules, HoldInTheCorpusRealFiles) {
   std::map<std::string, int> broken;
   std::map<std::string, std::vector<std::string>> names;  // Root storage name: documents.
   std::map<Bytes, int> seen;
-  int documents = 0, disagreements = 0, unopened = 0;
+  int documents = 0, disagreements = 0, unopened = 0, materials = 0, oddMaterials = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(test::CorpusFolder())) {
     const std::string path = entry.path().string();
     if (!entry.is_regular_file() ||
@@ -112,6 +125,13 @@ TEST(DisplayMeshRules, HoldInTheCorpusRealFiles) {
       std::cout << "real file breaks \"" << rule << "\": " << path << ": " << report.error << "\n";
     }
     names[report.rootName].push_back(path);
+    for (const test::LayoutMaterial& material : report.materials) {
+      ++materials;
+      if (!StoredAsRealOnesAre(material)) {
+        ++oddMaterials;
+        std::cout << "a real material is stored otherwise: " << path << "\n";
+      }
+    }
     // The two readers agree on what the real file shows, to rounding.
     constexpr double kRounding = 1e-6;
     const std::optional<double> ours = OurArea(entry.path());
@@ -133,15 +153,24 @@ TEST(DisplayMeshRules, HoldInTheCorpusRealFiles) {
     std::cout << "  " << rule.name << ": broken by " << broken[rule.name] << "\n";
     EXPECT_LE(broken[rule.name], kOddFilesAtMost) << rule.name;
   }
+  std::cout << "  materials stored otherwise than real ones are: " << oddMaterials << " of "
+            << materials << "\n";
+  EXPECT_GT(materials, 50);
+  EXPECT_LE(oddMaterials, kOddFilesAtMost);
   int shared = 0;
   for (const auto& [name, paths] : names) shared += paths.size() > 1;
   std::cout << "  root storage names shared by two documents: " << shared << "\n";
   EXPECT_LE(shared, kOddFilesAtMost);
 }
 
-// A unit cube, each face two triangles of its own colour, and a line along one edge.
-BodyVisualData Cube() {
+// A unit cube, each face two triangles of its own colour, and a line along one edge, with a
+// material.
+BodyVisualData Cube(bool textured) {
   BodyVisualData body;
+  body.material = VisualMaterial{.ambientColor = {1, 1, 1}, .diffuse = 0.4f};
+  if (textured)
+    body.material->texture =
+        VisualTexture{.xSize = 2, .ySize = 2, .pixels = std::vector<std::uint8_t>(16, 200)};
   constexpr int kCorners[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (int i = 0; i < 8; ++i)
@@ -166,11 +195,15 @@ TEST(DisplayMeshRules, HoldForWhatWeWrite) {
       const LayoutReport report = test::ReadCgrLayout(WriteCgr({.release = release,
                                                                 .surfacicReps = true,
                                                                 .ofPart = ofPart,
-                                                                .bodies = {Cube(), Cube()},
+                                                                .bodies = {Cube(false), Cube(true)},
                                                                 .rootName = name}));
       EXPECT_TRUE(report.currentLayout);
       EXPECT_EQ(Broken(report, ofPart), std::vector<const char*>{});
       EXPECT_EQ(report.rootName, name);
+      ASSERT_EQ(report.materials.size(), 2u);
+      for (const test::LayoutMaterial& material : report.materials)
+        EXPECT_TRUE(StoredAsRealOnesAre(material));
+      EXPECT_TRUE(report.materials[1].texture.has_value());
       ASSERT_EQ(report.bodies.size(), 2u);
       for (const test::LayoutBody& body : report.bodies) {
         EXPECT_EQ(body.triangles, 12u);
