@@ -71,7 +71,9 @@ struct CgrDocument {
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
 // range, a body that no layout holds, a material before release index 4 or a texture whose
 // pixels are not whole, or a document without a root name.
-Bytes WriteCgr(const CgrDocument& document);
+// `sphere`, where the caller gave one, is the document's in place of the one around its bodies.
+Bytes WriteCgr(const CgrDocument& document,
+               const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);

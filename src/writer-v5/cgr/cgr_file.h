@@ -23,7 +23,7 @@ class CCatV5CGR : public CCatiaV5File {
   int SetTolerancing(CgrTolerancingData data);
 
  private:
-  Bytes SaveDocument() const override { return WriteCgr(document_); }
+  Bytes SaveDocument() const override { return WriteCgr(document_, GivenBoundingSphere()); }
 
   bool bodyList_;
   CgrDocument document_;

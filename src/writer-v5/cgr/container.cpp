@@ -85,14 +85,15 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 
 class ContainerWriter {
  public:
-  explicit ContainerWriter(const CgrDocument& document)
+  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
       : document_(document),
+        sphere_(sphere),
         release_{document.release},
         rootName_(document.rootName.begin(), document.rootName.end()) {}
 
   Bytes Write() {
-    const cgr::SceneGraph scene =
-        document_.scene ? cgr::WriteRepScene(document_) : cgr::WriteBodyListScene(document_);
+    const cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                                                  : cgr::WriteBodyListScene(document_, sphere_);
     if (release_.IsFlat()) return Flat(scene);
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;
@@ -286,6 +287,7 @@ class ContainerWriter {
   }
 
   const CgrDocument& document_;
+  const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   std::u16string rootName_;
   std::vector<Entry> tolerancingEntries_;
@@ -307,12 +309,12 @@ bool HasTolerancing(const CgrDocument& document) {
   return document.tolerancing.has_value() && CgrRelease{document.release}.HasTolerancing();
 }
 
-Bytes WriteCgr(const CgrDocument& document) {
+Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
   if (!IsCgrReleaseIndex(document.release))
     throw std::invalid_argument("there is no such release index of a .cgr document");
   if (document.rootName.empty())
     throw std::invalid_argument("a .cgr document needs the name of its root storage");
-  return ContainerWriter(document).Write();
+  return ContainerWriter(document, sphere).Write();
 }
 
 }  // namespace quilmora::writer

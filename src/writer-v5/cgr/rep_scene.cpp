@@ -17,16 +17,18 @@ constexpr std::uint16_t kNoLayer = 1023;
 
 class RepSceneWriter {
  public:
-  explicit RepSceneWriter(const CgrDocument& document)
+  RepSceneWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
       : document_(document),
+        sphere_(sphere),
         release_{document.release},
         bodies_(document, out_, surfacicReps_, &nextInstanceId_) {}
 
   SceneGraph Write() {
     const CgrRepCollection& root = *document_.scene;
+    const std::optional<BoundingSphere> sphere = root.sphere ? root.sphere : sphere_;
     if (release_.HasDoubledCentre()) {
-      if (root.sphere) {
-        out_.Floats(std::array{root.sphere->x * 2, root.sphere->y * 2, root.sphere->z * 2});
+      if (sphere) {
+        out_.Floats(std::array{sphere->x * 2, sphere->y * 2, sphere->z * 2});
       } else {
         out_.Fill(12);
       }
@@ -34,8 +36,8 @@ class RepSceneWriter {
     } else if (release_.HasRootPrefix()) {
       out_.Hex("0100000000");
     }
-    Header(root, true);
-    Sphere(root.sphere);
+    Header(root, true, sphere.has_value());
+    Sphere(sphere);
     out_.I32(kRootId);
     out_.U16(kNoLayer);
     out_.U8(1);
@@ -55,7 +57,7 @@ class RepSceneWriter {
 
  private:
   // The colour bytes are alpha, blue, green and red, as in the attributes of faces.
-  void Header(const CgrRepCollection& rep, bool isRoot) {
+  void Header(const CgrRepCollection& rep, bool isRoot, bool hasSphere = false) {
     const bool coloured = rep.colour.has_value(), clear = rep.transparency > 0;
     if (coloured || clear) {
       const std::string_view later[] = {"62FF00100000800504FF", "62FF04040000000504FF",
@@ -74,8 +76,8 @@ class RepSceneWriter {
     } else if (release_.HasSurfacicReps()) {
       out_.Hex(isRoot ? "6200000404FDFF0000000100" : "6200000504FDFF0000000100");
     } else {
-      out_.Hex(isRoot && rep.sphere ? "6200000000000504FDFF0000000100"
-                                    : "6200000000000404FDFF0000000100");
+      out_.Hex(isRoot && hasSphere ? "6200000000000504FDFF0000000100"
+                                   : "6200000000000404FDFF0000000100");
     }
   }
 
@@ -233,6 +235,7 @@ class RepSceneWriter {
   static constexpr int kDeepestScene = 200;
 
   const CgrDocument& document_;
+  const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   CgrBytes out_;
   Bytes surfacicReps_;
@@ -244,6 +247,8 @@ class RepSceneWriter {
 
 }  // namespace
 
-SceneGraph WriteRepScene(const CgrDocument& document) { return RepSceneWriter(document).Write(); }
+SceneGraph WriteRepScene(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
+  return RepSceneWriter(document, sphere).Write();
+}
 
 }  // namespace quilmora::writer::cgr

@@ -326,8 +326,9 @@ BoundingSphere DocumentSphere(const CgrDocument& document) {
           static_cast<float>(centre.z)};
 }
 
-SceneGraph WriteBodyListScene(const CgrDocument& document) {
-  const BoundingSphere sphere = DocumentSphere(document);
+SceneGraph WriteBodyListScene(const CgrDocument& document,
+                              const std::optional<BoundingSphere>& given) {
+  const BoundingSphere sphere = given.value_or(DocumentSphere(document));
   CgrBytes out;
   SceneGraph scene;
   Root(out, document, sphere);

@@ -12,10 +12,14 @@ struct SceneGraph {
   Bytes surfacicReps;
 };
 
-// Body-list mode: the root, the three default planes, an empty collection and the bodies.
-SceneGraph WriteBodyListScene(const CgrDocument& document);
-// Rep-collection mode: the document's scene under a root with the default planes.
-SceneGraph WriteRepScene(const CgrDocument& document);
+// Body-list mode: the root, the three default planes, an empty collection and the bodies. The
+// root and the bodies' collection state `sphere` where it is given, else one around the bodies.
+SceneGraph WriteBodyListScene(const CgrDocument& document,
+                              const std::optional<BoundingSphere>& sphere = std::nullopt);
+// Rep-collection mode: the document's scene under a root with the default planes; a root without
+// a sphere of its own takes `sphere`.
+SceneGraph WriteRepScene(const CgrDocument& document,
+                         const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // The pieces that the two modes share.
 // `nextBringsItsMark` where the node after them writes its own first byte.

@@ -197,7 +197,8 @@ Bytes CCatV5Part::SaveDocument() const {
                  .surfacicReps = true,
                  .ofPart = true,
                  .bodies = displayMeshes_,
-                 .rootName = MeshRootName(Ids().root)})},
+                 .rootName = MeshRootName(Ids().root)},
+                GivenBoundingSphere())},
   };
   if (sets_.Count() > 0)
     containers.push_back(

@@ -502,6 +502,46 @@ TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
   }
 }
 
+// A positive radius is the sphere that the display mesh states around all it shows, in a .cgr
+// document and in a part; 0 leaves the sphere around the bodies, and a negative one is refused.
+TEST_F(CgrThroughApi, TheGivenBoundingSphereIsTheMeshs) {
+  const BoundingSphere given{40, 1, 2, 3};
+  const auto expectRoot = [](const v5::CC5Cgr* cgr, float radius, float x) {
+    ASSERT_NE(cgr, nullptr);
+    const std::optional<v5::CC5BoundingSphere> sphere = cgr->GetBoundingSphere();
+    ASSERT_TRUE(sphere.has_value());
+    EXPECT_FLOAT_EQ(sphere->radius, radius);
+    EXPECT_FLOAT_EQ(sphere->center.x, x);
+  };
+  for (const bool setsOne : {false, true}) {
+    SCOPED_TRACE(setsOne ? "a sphere given" : "none given");
+    const std::string path = PathOf(setsOne ? "given.cgr" : "own.cgr");
+    ASSERT_EQ(Module::InitializeCGR(9, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    EXPECT_EQ(Module::SetBoundingSphere(given), status::kBadBoundingSphere)
+        << "before visualization is enabled";
+    ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+    EXPECT_EQ(Module::SetBoundingSphere({-1, 0, 0, 0}), status::kBadBoundingSphere);
+    EXPECT_EQ(Module::SetBoundingSphere(given), status::kOk);
+    if (!setsOne) {
+      EXPECT_EQ(Module::SetBoundingSphere({0, 0, 0, 0}), status::kOk);
+    }
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kOk);
+    Close();
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    // Strip(7)'s own sphere has a radius of 7 about x = 1.75.
+    expectRoot(opened.document->GetTessellation(), setsOne ? 40 : 7, setsOne ? 1 : 1.75f);
+  }
+  test::TestPart part(9);
+  ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+  ASSERT_EQ(Module::SetBoundingSphere(given), status::kOk);
+  part.SaveAndRead();
+  const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+  ASSERT_NE(opened.document, nullptr) << opened.error;
+  expectRoot(opened.document->GetTessellation(), 40, 1);
+}
+
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
   ASSERT_EQ(Module::InitializeCGR(4, true), status::kOk);
   ASSERT_GT(Module::CreateV5File(PathOf("refused.cgr")), 0);
