@@ -301,13 +301,15 @@ class SceneWalker {
         const std::size_t lengthAt = in_.at;
         const std::int32_t stated = in_.I32();
         // A custom rep states the complement of a length that takes in one byte more than it
-        // holds: the first byte of the next node, or of the root's scale.
-        const std::int64_t length = tag == kCustomRep ? ~stated - 1 : stated;
+        // holds: the first byte of the next node, or of the root's scale; the last node of a
+        // stream has none to take in.
+        std::int64_t length = stated;
+        if (tag == kCustomRep)
+          length =
+              lengthAt + ~static_cast<std::int64_t>(stated) == in_.Size() ? ~stated : ~stated - 1;
         if (length < 4 || lengthAt + length > in_.Size())
           throw Failure("a node's length leads outside the stream at " + std::to_string(lengthAt));
         in_.at = lengthAt + static_cast<std::size_t>(length);
-        if (tag == kCustomRep && in_.Left() == 0)
-          throw Failure("a custom rep takes in the stream's last byte");
         break;
       }
       case kShortBlock: {

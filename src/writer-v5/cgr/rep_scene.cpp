@@ -51,7 +51,7 @@ class RepSceneWriter {
       out_.U8(0);
       DefaultPlanes(out_, release_, true);
     }
-    Children(root);
+    Children(root, true);
     return {out_.Release(), std::move(surfacicReps_)};
   }
 
@@ -106,8 +106,10 @@ class RepSceneWriter {
     out_.I32(nextInstanceId_++);
   }
 
-  void Children(const CgrRepCollection& collection) {
+  // `lastInScene` where nothing follows the collection's children in the stream.
+  void Children(const CgrRepCollection& collection, bool lastInScene) {
     for (const CgrRep& child : collection.children) {
+      const bool last = lastInScene && &child == &collection.children.back();
       if (const auto* inner = std::get_if<CgrRepCollection>(&child.node)) {
         if (++depth_ > kDeepestScene) throw std::invalid_argument("the scene is nested too deeply");
         SharedPrefix(inner->sharedKey);
@@ -118,13 +120,13 @@ class RepSceneWriter {
         Placement(*inner);
         out_.U8(0xFF);
         out_.I32(static_cast<std::int32_t>(inner->children.size()));
-        Children(*inner);
+        Children(*inner, last);
         --depth_;
       } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
         SharedPrefix(body->sharedKey);
         bodies_.Write(body->body, true);
       } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
-        WireRep(*wire);
+        WireRep(*wire, last);
       } else {
         const int key = std::get<CgrInstance>(child.node).sharedKey;
         const auto shared = instanceIds_.find(key);
@@ -137,7 +139,7 @@ class RepSceneWriter {
   }
 
   // A collection of its points and its polylines, each in a node of its own.
-  void WireRep(const CgrWireRep& wire) {
+  void WireRep(const CgrWireRep& wire, bool lastInScene) {
     SharedPrefix(wire.sharedKey);
     out_.Hex(release_.CollectionHeader());
     Sphere(wire.sphere);
@@ -145,7 +147,7 @@ class RepSceneWriter {
     out_.Hex("010000FF");
     out_.I32(static_cast<std::int32_t>(!wire.polylines.empty() + !wire.points.empty()));
     out_.U8(0);
-    if (!wire.points.empty()) Points(wire);
+    if (!wire.points.empty()) Points(wire, !wire.polylines.empty() || !lastInScene);
     if (!wire.polylines.empty()) Polylines(wire);
   }
 
@@ -168,14 +170,18 @@ class RepSceneWriter {
     data.Floats(std::array{sphere.x, sphere.y, sphere.z});
   }
 
-  void Node(std::uint8_t tag, const CgrBytes& data) {
+  // `takesInNext` where the stated length takes in the next node's first byte.
+  void Node(std::uint8_t tag, const CgrBytes& data, bool takesInNext = false) {
     out_.U8(tag);
     out_.U8(0xFF);
-    out_.I32(-static_cast<std::int32_t>(data.Size()) - 5);
+    out_.I32(-static_cast<std::int32_t>(data.Size()) - 5 - (takesInNext ? 1 : 0));
     out_.Raw(data.View());
   }
 
-  void Points(const CgrWireRep& wire) {
+  // The points' rep, as a plane rep, states a length that takes in the next node's first byte,
+  // which `followed` says there is: the mark of the polylines' node, held in its data, or the
+  // first byte of the node after it.
+  void Points(const CgrWireRep& wire, bool followed) {
     CgrBytes data;
     data.Hex(release_.HasSurfacicReps() ? "00200404FDFF0000000100"
                                         : "00000000200404FDFF0000000100");
@@ -191,7 +197,7 @@ class RepSceneWriter {
     data.Hex("000504FF");
     WireColour(data, wire);
     if (!wire.polylines.empty()) data.U8(0);
-    Node(0x64, data);
+    Node(0x64, data, followed && wire.polylines.empty());
   }
 
   // Each polyline, then its two ends as points. Release index 0 lays them out as the edges of a

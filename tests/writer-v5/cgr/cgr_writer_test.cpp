@@ -388,6 +388,24 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
   }
 }
 
+// A rep of points states a length that takes in the next node's first byte, as plane reps do, so
+// that the node after it is read, whether it is a wire's polylines or a rep of its own.
+TEST(CgrWriter, TheNodeAfterAWiresPointsIsRead) {
+  for (const int release : {0, 2, 4, 9, 16})
+    for (const bool polylines : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "release " << release << (polylines ? ", polylines" : ""));
+      CgrWireRep wire{.points = {0, 0, 0, 1, 1, 1}};
+      if (polylines) wire.polylines = {{.points = {0, 0, 0, 2, 2, 2}}};
+      CgrRepCollection root;
+      root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {wire}};
+      const Bytes file = WriteCgr({.release = release, .scene = root, .rootName = kRootName});
+      ExpectRealLayout(file);
+      const v5::CC5Cgr read(file, SourceOf(release));
+      EXPECT_EQ(read.GetErrorText(), "");
+      EXPECT_EQ(MeshesOf(read).size(), 1u);
+    }
+}
+
 TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   CCatV5CGR cgr("unused.cgr", 4, false);
   EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRefused);
