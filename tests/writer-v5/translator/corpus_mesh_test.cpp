@@ -1,8 +1,13 @@
 // corpus_mesh_test.cpp: every real part and transmit file, exported, shows its bodies in its
 // display mesh: the same area and volume, in the faces' colours, and a line along every edge. Slow;
 // it prints what it measures.
+#include <fmt/format.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "display_mesh.h"
 #include "export_fixture.h"
@@ -107,6 +112,46 @@ TEST_P(CorpusMesh, ShowsEveryBodyInItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusMesh, testing::Values("transmit", "part"));
+
+// Each part of each product that the assemblies of the corpus export to, at each release, holds
+// the rules of real display meshes, with a root storage name of its own.
+TEST(CorpusProductMeshes, HoldTheRulesOfRealFiles) {
+  SKIP_WITHOUT_CORPUS();
+  if (std::getenv("QUILMORA_CORPUS_MESH") == nullptr)
+    GTEST_SKIP() << "slow: set QUILMORA_CORPUS_MESH to run it";
+  const os::TemporaryFolder out;
+  std::set<std::string> names;
+  int parts = 0;
+  const std::vector<test::CorpusCase> rows = test::CorpusCases("transmit");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!Wanted(rows[i].path, i)) continue;
+    const test::RunResult info = test::RunQuilmora({"info", rows[i].path, "--json"});
+    if (info.exitCode != 0 || nlohmann::json::parse(info.out).value("instances", 0) == 0) continue;
+    for (const int release : {19, 21, 26}) {
+      const os::Path folder = out / fmt::format("{}-{}", i, release);
+      std::filesystem::create_directories(folder);
+      const test::RunResult result =
+          test::RunQuilmora({"export", rows[i].path, "-o", folder / "assembly.CATProduct",
+                             "--release", std::to_string(release)});
+      if (result.exitCode != 0 && result.exitCode != 3) continue;  // The export suites judge that.
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".CATPart") continue;
+        SCOPED_TRACE(entry.path().string());
+        v5::C5File file;
+        ASSERT_GE(file.Open(entry.path()), 0);
+        const test::LayoutReport report = test::ReadCgrLayout(file.ReadContainer("CATCGRCont"));
+        ++parts;
+        EXPECT_TRUE(report.currentLayout);
+        EXPECT_EQ(report.error, "");
+        EXPECT_TRUE(report.rootNode && report.bodyRecords && report.headerByte);
+        EXPECT_EQ(report.rootEntryWord, 0x80000012u);
+        EXPECT_TRUE(names.insert(report.rootName).second) << report.rootName;
+      }
+    }
+  }
+  std::cout << parts << " parts of products\n";
+  EXPECT_GT(parts, 0);
+}
 
 }  // namespace
 }  // namespace quilmora::writer
