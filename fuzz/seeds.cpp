@@ -119,7 +119,9 @@ bool WriteTolerancingSeeds(Seeds& seeds) {
     if (!CgrRelease{release}.HasTolerancing()) continue;
     const auto code = static_cast<std::uint8_t>(kReleaseOffset + release);
     written &= seeds.WriteWithSettings("cgr_tolerancing", fmt::format("cgr-r{}", code), {code, 1},
-                                       WriteCgr({.release = release, .tolerancing = data}));
+                                       WriteCgr({.release = release,
+                                                 .tolerancing = data,
+                                                 .rootName = ".0123456789abcdef0123456789abcdef"}));
   }
   return written;
 }

@@ -95,9 +95,14 @@ void Print(const Json& info) {
   fmt::print("kind       {}\n", Text(info, "kind"));
   if (info.contains("release")) fmt::print("release    V5R{}\n", info["release"].get<int>());
   if (info.contains("bodies")) fmt::print("bodies\n");
-  for (const Json& body : List(info, "bodies"))
+  for (const Json& body : List(info, "bodies")) {
+    if (body.contains("triangles")) {
+      PrintCgrBody(body);
+      continue;
+    }
     fmt::print("  {:<9}{}{}\n", Text(body, "kind"), Text(body, "name"),
                body.contains("hidden") ? "  hidden" : "");
+  }
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
   PrintAnnotations(info);
@@ -128,7 +133,10 @@ ExitCode RunInfo(const InfoRequest& request) {
     DescribeProduct(request.file, info);
     AddComponentMaterials(request.file, info);
   }
-  if (probe.type == DocumentType::kCgr) DescribeCgrAnnotations(request.file, info);
+  if (probe.type == DocumentType::kCgr) {
+    DescribeCgrBodies(request.file, info);
+    DescribeCgrAnnotations(request.file, info);
+  }
   if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
   if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)

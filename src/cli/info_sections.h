@@ -17,6 +17,11 @@ void PrintAnnotations(const InfoJson& info);
 // The tolerancing annotations of a .cgr document, with the views that show each.
 void DescribeCgrAnnotations(const os::Path& path, InfoJson& info);
 
+// info_cgr.cpp: the bodies of a .cgr document's display mesh, each with its triangles' count, area
+// and box, and how `info` prints one.
+void DescribeCgrBodies(const os::Path& path, InfoJson& info);
+void PrintCgrBody(const InfoJson& body);
+
 // info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
 void DescribeDrawing(const os::Path& path, InfoJson& info);
 void PrintDrawing(const InfoJson& info);

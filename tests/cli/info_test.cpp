@@ -51,7 +51,10 @@ TEST(Info, ListsTheTolerancingAnnotationsOfACgrDocument) {
   data.views.resize(1);
   const os::TemporaryFolder folder;
   const os::Path path = folder / "noted.cgr";
-  ASSERT_FALSE(os::WriteFile(path, writer::WriteCgr({.release = 7, .tolerancing = data})));
+  ASSERT_FALSE(os::WriteFile(
+      path,
+      writer::WriteCgr(
+          {.release = 7, .tolerancing = data, .rootName = ".0123456789abcdef0123456789abcdef"})));
   const test::RunResult result = RunQuilmora({"info", path, "--json"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string_view text :
@@ -86,6 +89,34 @@ TEST(Info, RefusesAProductOfALaterReleaseAndNamesTheRelease) {
   const test::RunResult import = RunQuilmora({"import", path, "-o", folder / "Later.x_t"});
   EXPECT_NE(import.exitCode, 0);
   EXPECT_NE(import.err.find("later than V5R26"), std::string::npos) << import.err;
+}
+
+// Each body of the display mesh, with its triangles' count, area and box; the second body is a
+// square of 2 by 3 mm, moved 5 mm along z.
+TEST(Info, ListsTheBodiesOfACgrDocument) {
+  writer::BodyVisualData square;
+  square.vertices = {0, 0, 5, 2, 0, 5, 2, 3, 5, 0, 3, 5};
+  square.faces = {{.triangles = {0, 1, 2, 0, 2, 3}}};
+  square.sphere = {2, 1, 1.5f, 5};
+  writer::BodyVisualData triangle = square;
+  triangle.faces = {{.triangles = {0, 1, 2}}};
+  const os::TemporaryFolder folder;
+  const os::Path path = folder / "shown.cgr";
+  ASSERT_FALSE(
+      os::WriteFile(path, writer::WriteCgr({.release = 9,
+                                            .surfacicReps = true,
+                                            .bodies = {triangle, square},
+                                            .rootName = ".0123456789abcdef0123456789ab"})));
+  const test::RunResult result = RunQuilmora({"info", path, "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json info = nlohmann::json::parse(result.out);
+  ASSERT_EQ(info["bodies"].size(), 2u) << result.out;
+  EXPECT_EQ(info["bodies"][0]["triangles"], 1);
+  EXPECT_DOUBLE_EQ(info["bodies"][0]["area"].get<double>(), 3);
+  EXPECT_EQ(info["bodies"][1]["triangles"], 2);
+  EXPECT_DOUBLE_EQ(info["bodies"][1]["area"].get<double>(), 6);
+  EXPECT_EQ(info["bodies"][1]["box"], nlohmann::json::parse("[0, 0, 5, 2, 3, 5]"));
+  EXPECT_NE(RunQuilmora({"info", path}).out.find("2 triangles, 6.00 mm2"), std::string::npos);
 }
 
 TEST(Info, DescribesEveryRealDocument) {

@@ -15,6 +15,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe.h"
 #include "os/files.h"
+#include "support/cgr_layout.h"
 #include "support/v5_directory_rules.h"
 #include "support/v5_numbers.h"
 
@@ -92,6 +93,16 @@ inline void ExpectDisplayMesh(const v5::C5File& file, const os::Path& path) {
   ASSERT_NE(cgr, nullptr);
   EXPECT_EQ(cgr->GetErrorText(), "");
   EXPECT_NE(cgr->GetRootRep(), nullptr);
+  // As a reader that follows the real files' layout reads it.
+  const LayoutReport layout = ReadCgrLayout(mesh);
+  if (!layout.currentLayout) return;
+  EXPECT_EQ(layout.error, "");
+  EXPECT_TRUE(layout.bodyRecords);
+  EXPECT_TRUE(layout.rootNode);
+  EXPECT_TRUE(layout.headerByte);
+  EXPECT_EQ(layout.rootEntryWord, 0x80000012u);
+  EXPECT_TRUE(WrittenIdentities().insert(layout.rootName).second)
+      << "another document has " << Printable(layout.rootName);
 }
 
 }  // namespace detail

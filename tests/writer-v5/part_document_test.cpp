@@ -126,7 +126,11 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {31, 670 + (4 + 2 * 87 + 14) + (4 + 3 * 93 + 14 + 2)},
       {32, property + 6},
       // The display mesh, a .cgr document of its own, empty here.
-      {34, static_cast<int>(WriteCgr({.release = r, .surfacicReps = true}).size())},
+      {34, static_cast<int>(WriteCgr({.release = r,
+                                      .surfacicReps = true,
+                                      .ofPart = true,
+                                      .rootName = ".0123456789abcdef0123456789abcdef"})
+                                .size())},
       {35, property + 6},
       {36, r <= 6 ? 323 : 258},
       {38, r <= 6   ? 289

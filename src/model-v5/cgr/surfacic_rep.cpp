@@ -43,7 +43,9 @@ std::span<Element> Append(CC5CgrStream& in, std::vector<Element>& elements, Read
 }  // namespace
 
 void SceneReader::ReadSurfacicRep(CC5Rep& rep) {
-  in_.I32();
+  // The length counts from the block mark to the end of the content; the offset of the body's
+  // ids follows the record.
+  const std::int64_t end = static_cast<std::int64_t>(in_.Position()) - 1 + in_.I32();
   rep.flags = in_.ReadCompactInt();
   ReadRepHeader(rep);
   if (in_.U8() == 1) ReadVertexData(rep.body);
@@ -55,6 +57,8 @@ void SceneReader::ReadSurfacicRep(CC5Rep& rep) {
     const std::optional<ElementKind> kind = ReadGroup(rep, IndexWidth(vertexCount));
     if (kind && std::ranges::count(pending.order, *kind) == 0) pending.order.push_back(*kind);
   }
+  if (static_cast<std::int64_t>(in_.Position()) != end)
+    throw CC5CgrException("A body's record does not end where its length says");
   pending.offset = in_.ReadCompactInt();
   pending_.push_back(std::move(pending));
 }

@@ -65,6 +65,10 @@ int CQNRBody::SetVisualData(const BodyVisualData& data) {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
     int result = CheckVisualData(data);
+    // Materials of display meshes are written from V5R14 on.
+    if (result == status::kOk && data.material && document &&
+        !CgrRelease{document->ReleaseIndex()}.HasMaterials())
+      result = status::kNotSupported;
     // A body of a .cgr document, or the display mesh of a part.
     if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
       result = cgr->AddBody(data);

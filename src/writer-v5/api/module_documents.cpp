@@ -249,11 +249,10 @@ int CCatV5Module::SetBoundingSphere(const BoundingSphere& sphere) {
   return WithDocument([&](CCatiaV5File& document) {
     const CallTrace trace = TraceModuleCall("SetBoundingSphere");
     trace.Argument("BoundingSphere", Vec3{sphere.x, sphere.y, sphere.z}, double{sphere.radius});
-    // A radius of 0 means no sphere. A real one asks for tessellated data, which is not built.
+    // A radius of 0 means no sphere; a positive one is the sphere that the display mesh states.
     const bool valid = document.IsVisualizationEnabled() && sphere.radius >= 0;
-    const int result = !valid              ? status::kBadBoundingSphere
-                       : sphere.radius > 0 ? status::kNotSupported
-                                           : status::kOk;
+    if (valid) document.SetBoundingSphere(sphere.radius > 0 ? std::optional(sphere) : std::nullopt);
+    const int result = valid ? status::kOk : status::kBadBoundingSphere;
     return trace.Return(
         document.Journal().Record(result, [&] { return WriteXmlBoundingSphere(sphere); }));
   });

@@ -84,11 +84,21 @@ bool IsWhole(const IndexRuns& runs, std::size_t vertexCount) {
 
 }  // namespace
 
+int TextureComponents(const VisualTexture& texture) {
+  constexpr std::size_t kMostComponents = 4;
+  const std::size_t pixels =
+      static_cast<std::size_t>(std::max(texture.xSize, 0)) * std::max(texture.ySize, 0);
+  if (pixels == 0 || texture.pixels.size() % pixels != 0) return 0;
+  const std::size_t components = texture.pixels.size() / pixels;
+  return components >= 1 && components <= kMostComponents ? static_cast<int>(components) : 0;
+}
+
 int CheckVisualData(const BodyVisualData& body) {
   if (body.vertices.empty() || body.vertices.size() % 3 != 0 || body.normals.size() % 3 != 0)
     return status::kBadTessellation;
   if (body.faces.empty()) return status::kNoTessellatedFaces;
-  if (body.material) return status::kNotSupported;
+  if (body.material && body.material->texture && TextureComponents(*body.material->texture) == 0)
+    return status::kBadTessellation;
   const std::size_t n = body.vertices.size() / 3;
   for (const FaceVisualData& face : body.faces)
     if (face.triangles.size() % 3 != 0 || !NamesOnly(face.triangles, n) ||

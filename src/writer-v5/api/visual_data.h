@@ -44,6 +44,9 @@ struct VisualMaterial {
   Float4 planeS{}, planeT{}, planeR{}, planeQ{};
   float specularExponent = 0;
   float ambient = 0, diffuse = 0, specular = 0, transparency = 0, reflectivity = 0;
+  // Five small values that the journal does not show; by default those of every real material
+  // without a texture.
+  std::array<std::uint8_t, 5> words{1, 1, 0, 1, 1};
   std::optional<VisualTexture> texture;
 };
 
@@ -60,9 +63,12 @@ struct BodyVisualData {
 
 JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
 
-// status::kBadTessellation for a body without whole vertices, or with an element whose indices or
-// points are missing or name a vertex that it does not have; status::kNoTessellatedFaces for one
-// without faces; status::kNotSupported for one with a material, which no writer holds yet.
+// The bytes of each of the texture's pixels, 1 to 4; 0 if its pixels are no whole number of them.
+int TextureComponents(const VisualTexture& texture);
+
+// status::kBadTessellation for a body without whole vertices, with an element whose indices or
+// points are missing or name a vertex that it does not have, or with a texture whose pixels are
+// not 1 to 4 bytes each; status::kNoTessellatedFaces for one without faces.
 int CheckVisualData(const BodyVisualData& body);
 
 }  // namespace quilmora::writer

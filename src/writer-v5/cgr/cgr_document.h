@@ -17,8 +17,9 @@ struct CgrRepCollection {
   std::optional<BoundingSphere> sphere;
   std::optional<std::array<float, 16>> matrix;  // Four columns of four, as stored.
   std::optional<QNRColor> colour;
-  int transparency = 0;          // 0 for opaque, to 255.
-  std::optional<int> sharedKey;  // Lets instances show it again.
+  int transparency = 0;                    // 0 for opaque, to 255.
+  std::optional<VisualMaterial> material;  // Of what lies beneath it, from release index 4.
+  std::optional<int> sharedKey;            // Lets instances show it again.
   std::vector<CgrRep> children;
 };
 
@@ -62,11 +63,17 @@ struct CgrDocument {
   // Rep-collection mode, in place of the list of bodies.
   std::optional<CgrRepCollection> scene;
   std::optional<CgrTolerancingData> tolerancing;  // Written from release index 4 on.
+  // The name of the root storage, which is the document's own: a point and 32 hexadecimal digits,
+  // as Guid::RootName gives. A part's display mesh takes the part's with the serial one higher.
+  std::string rootName;
 };
 
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
-// range, a body that no layout holds, or one with a material.
-Bytes WriteCgr(const CgrDocument& document);
+// range, a body that no layout holds, a material before release index 4 or a texture whose
+// pixels are not whole, or a document without a root name.
+// `sphere`, where the caller gave one, is the document's in place of the one around its bodies.
+Bytes WriteCgr(const CgrDocument& document,
+               const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);

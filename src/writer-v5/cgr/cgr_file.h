@@ -10,6 +10,7 @@ class CCatV5CGR : public CCatiaV5File {
   CCatV5CGR(const std::string& path, int releaseIndex, bool bodyList = true)
       : CCatiaV5File(DocumentKind::kCgr, path, releaseIndex, std::nullopt), bodyList_(bodyList) {
     document_.release = releaseIndex;
+    document_.rootName = Ids().root.RootName();
   }
 
   // status::kRefused in rep-collection mode, whose bodies are in its scene.
@@ -22,7 +23,7 @@ class CCatV5CGR : public CCatiaV5File {
   int SetTolerancing(CgrTolerancingData data);
 
  private:
-  Bytes SaveDocument() const override { return WriteCgr(document_); }
+  Bytes SaveDocument() const override { return WriteCgr(document_, GivenBoundingSphere()); }
 
   bool bodyList_;
   CgrDocument document_;

@@ -40,6 +40,8 @@ struct CgrRelease {
   // Of the scene graph.
   // Ids of faces and edges in "SurfacicReps", and bodies whose rep does not hold everything.
   constexpr bool HasSurfacicReps() const { return index >= 4; }
+  // Rendering materials in the headers of reps; the layout before is not known.
+  constexpr bool HasMaterials() const { return index >= 4; }
   // Normals of nibbles, and one list fewer in a part's early body.
   constexpr bool HasNibbleNormals() const { return index >= 2; }
   constexpr bool HasCompactLengths() const { return index >= 9; }  // Of strips and fans.
@@ -49,6 +51,8 @@ struct CgrRelease {
   // The flat file's root starts with the doubled centre; the early container's with five bytes.
   constexpr bool HasDoubledCentre() const { return index <= 1; }
   constexpr bool HasRootPrefix() const { return index == 2; }
+  // The default planes are custom reps, whose stated length takes in the next node's first byte.
+  constexpr bool HasPlaneReps() const { return index >= 2; }
   // Which of the default planes' primitives: index 0, index 1, 2 and 3, or 4 on.
   constexpr int PlaneLayout() const { return index >= 4 ? 3 : index >= 2 ? 2 : index; }
   // The header that most collections share.

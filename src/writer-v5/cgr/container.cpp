@@ -12,51 +12,16 @@ namespace {
 using cgr::CgrBytes;
 
 constexpr std::size_t kFlatPageSize = 4096, kFlatLeastSize = 8192;
+// Header byte 0x3B, as in every real display mesh and .cgr file.
+constexpr std::uint8_t kRevision = 2;
+// The word after each entry's identifiers; the root storage's marks whose document it is, as in
+// every real part's display mesh (0x80000012) and in real .cgr files (0x80000011).
+constexpr std::uint32_t kEntryWord = 0x11, kPartMeshRootWord = 0x80000012,
+                        kCgrFileRootWord = 0x80000011;
+// The closing block without the root storage's name, which is stored twice in UTF-16 with its end.
+constexpr std::size_t kClosingBlockBase = 2424, kSurfacicEntriesSize = 212;
 
-// Big-endian, as every number of the container outside the scene graph.
-class BigBytes : public ByteWriter {
- public:
-  BigBytes() : ByteWriter(ByteOrder::kBig) {}
-
-  void Name(std::u16string_view name) {
-    for (const char16_t unit : name) U16(unit);
-    U16(0);
-  }
-};
-
-using Child = cgr::StorageChild;
-
-}  // namespace
-
-Bytes cgr::StorageDirectory(std::uint32_t storage, std::initializer_list<Child> children) {
-  BigBytes entries;
-  for (const Child& child : children) {
-    const auto nameSize = static_cast<std::uint32_t>(2 * child.name.size() + 2);
-    entries.U32(14 + nameSize);
-    entries.U32(child.id);
-    entries.U16(child.storage ? 1 : 2);
-    entries.U32(nameSize);
-    entries.Name(child.name);
-  }
-  BigBytes record;
-  record.U32(static_cast<std::uint32_t>(12 + entries.Size()));
-  record.U32(storage);
-  record.U32(static_cast<std::uint32_t>(children.size()));
-  record.Raw(entries.View());
-  return record.Release();
-}
-
-Bytes cgr::StreamHeader(CgrRelease release, std::uint32_t value) {
-  CgrBytes record;
-  record.U8(1);
-  record.U32(release.Stamp());
-  record.U32(value);
-  return record.Release();
-}
-
-namespace {
-
-using cgr::StorageDirectory, cgr::StreamHeader;
+using cgr::BigBytes, cgr::StorageDirectory, cgr::StreamHeader;
 
 Bytes HexBytes(std::string_view digits) { return CgrBytes().Hex(digits).Release(); }
 
@@ -94,7 +59,7 @@ struct Entry {
 };
 
 void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offset,
-                std::uint32_t size, bool early) {
+                std::uint32_t size, bool early, bool ofPart) {
   const std::string_view id = early                   ? "F1859A0001C7145C"
                               : entry.laterIdentifier ? "20C9A6A001C95928"
                                                       : "D5403CE001C712A1";
@@ -105,7 +70,7 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
     out.U32(size);
     out.U32(0);
     out.Raw(identifier.View());
-    out.U32(0x11);
+    out.U32(index != 0 ? kEntryWord : ofPart ? kPartMeshRootWord : kCgrFileRootWord);
     out.Fill(32);
   };
   fixed();
@@ -115,17 +80,20 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
   out.U32(static_cast<std::uint32_t>(index + 2));
   out.U16(static_cast<std::uint16_t>(entry.c));
   fixed();
-  for (const std::uint32_t value : {1u, offset, size, size, 0u, 1u, entry.b}) out.U32(value);
+  for (const std::uint32_t value : {1u, offset, size, size, 0u, 0u, entry.b}) out.U32(value);
 }
 
 class ContainerWriter {
  public:
-  explicit ContainerWriter(const CgrDocument& document)
-      : document_(document), release_{document.release} {}
+  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
+      : document_(document),
+        sphere_(sphere),
+        release_{document.release},
+        rootName_(document.rootName.begin(), document.rootName.end()) {}
 
   Bytes Write() {
-    const cgr::SceneGraph scene =
-        document_.scene ? cgr::WriteRepScene(document_) : cgr::WriteBodyListScene(document_);
+    const cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                                                  : cgr::WriteBodyListScene(document_, sphere_);
     if (release_.IsFlat()) return Flat(scene);
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;
@@ -248,7 +216,8 @@ class ContainerWriter {
     out.U32(0);  // The offset of the closing block, once it is known.
     out.U32(static_cast<std::uint32_t>(closing));
     out.Fill(8, 0xFF);
-    out.Fill(36);
+    out.Fill(35);
+    out.U8(kRevision);
     out.Raw({0x5F, 0x0D, 0x0A, 0x00});
 
     std::vector<std::uint32_t> offsets(streams.size()), sizes(streams.size());
@@ -271,7 +240,8 @@ class ContainerWriter {
     block.U32(1);
     block.Fill(90);
     for (int index = 0; index < static_cast<int>(streams.size()); ++index)
-      WriteEntry(block, index, EntryOf(index, surfacic), offsets[index], sizes[index], early);
+      WriteEntry(block, index, EntryOf(index, surfacic), offsets[index], sizes[index], early,
+                 document_.ofPart);
     block.Text("CB__END");
     block.U8(0);
     if (release_.FixedClosingBlockSize() > 0) block.Fill(closing - block.Size());
@@ -286,15 +256,17 @@ class ContainerWriter {
   Entry EntryOf(int index, bool surfacic) const {
     const auto first = static_cast<int>(FirstTolerancingEntry(surfacic));
     if (release_.HasEarlyContainer()) {
-      static constexpr Entry kEarly[] = {{1, 2, 1, u".0dc130000ee9b6e45c5040000"},
+      static constexpr Entry kEarly[] = {{1, 2, 1, u""},
                                          {2, 2, 2, u"SceneGraph"},
                                          {2, 2, 2, u"Header"},
                                          {2, 2, 2, u"Describe"},
                                          {2, 1218, 2, u"MAIN"}};
-      return kEarly[index];
+      Entry entry = kEarly[index];
+      if (index == 0) entry.name = rootName_;
+      return entry;
     }
     if (index >= first) return tolerancingEntries_.at(index - first);
-    static constexpr Entry kLater[] = {{1, 2, 1, u".0440a000083b46b45e1040000"},
+    static constexpr Entry kLater[] = {{1, 2, 1, u""},
                                        {2, 2, 2, u"MAIN"},
                                        {1, 4, 1, u"Describe"},
                                        {2, 4, 2, u"Describe"},
@@ -304,15 +276,20 @@ class ContainerWriter {
                                        {2, 2, 2, u"MainDataStream"},
                                        {1, 10, 1, u"SceneGraph"},
                                        {2, 10, 2, u"SceneGraph"},
-                                       {2, 2478, 2, u"MainDataStream"},
-                                       {2, 2690, 2, u"SurfacicReps"}};
+                                       {2, 10, 2, u"MainDataStream"},
+                                       {2, 0, 2, u"SurfacicReps"}};
     Entry entry = kLater[index];
-    if (index == 10 && surfacic) entry.b = 10;
+    if (index == 0) entry.name = rootName_;
+    // The scene's last stream states the size of the closing block, as in real files.
+    if (index == (surfacic ? 11 : 10))
+      entry.b = static_cast<std::uint32_t>(CgrClosingBlockSize(document_));
     return entry;
   }
 
   const CgrDocument& document_;
+  const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
+  std::u16string rootName_;
   std::vector<Entry> tolerancingEntries_;
 };
 
@@ -324,17 +301,20 @@ std::size_t CgrClosingBlockSize(const CgrDocument& document) {
   if (const std::size_t fixed = release.FixedClosingBlockSize(); fixed > 0) return fixed;
   const std::size_t annotations =
       HasTolerancing(document) ? cgr::TolerancingDirectorySize(release) : 0;
-  return (document.surfacicReps ? 2690 : 2478) + annotations;
+  return kClosingBlockBase + 2 * (document.rootName.size() + 1) +
+         (document.surfacicReps ? kSurfacicEntriesSize : 0) + annotations;
 }
 
 bool HasTolerancing(const CgrDocument& document) {
   return document.tolerancing.has_value() && CgrRelease{document.release}.HasTolerancing();
 }
 
-Bytes WriteCgr(const CgrDocument& document) {
+Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
   if (!IsCgrReleaseIndex(document.release))
     throw std::invalid_argument("there is no such release index of a .cgr document");
-  return ContainerWriter(document).Write();
+  if (document.rootName.empty())
+    throw std::invalid_argument("a .cgr document needs the name of its root storage");
+  return ContainerWriter(document, sphere).Write();
 }
 
 }  // namespace quilmora::writer

@@ -4,10 +4,20 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/byte_writer.h"
 #include "common/bytes.h"
 #include "writer-v5/cgr/cgr_release.h"
 
 namespace quilmora::writer::cgr {
+
+// Big-endian, as every number of the container outside the scene graph.
+class BigBytes : public ByteWriter {
+ public:
+  BigBytes() : ByteWriter(ByteOrder::kBig) {}
+
+  // In UTF-16, with its end.
+  void Name(std::u16string_view name);
+};
 
 struct StorageChild {
   std::u16string_view name;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "writer-v5/cgr/body_pieces.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 #include "writer-v5/cgr/scene_graph.h"
 
 namespace quilmora::writer::cgr {
@@ -16,14 +17,18 @@ constexpr std::uint16_t kNoLayer = 1023;
 
 class RepSceneWriter {
  public:
-  explicit RepSceneWriter(const CgrDocument& document)
-      : document_(document), release_{document.release}, bodies_(document, out_, surfacicReps_) {}
+  RepSceneWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
+      : document_(document),
+        sphere_(sphere),
+        release_{document.release},
+        bodies_(document, out_, surfacicReps_, &nextInstanceId_) {}
 
   SceneGraph Write() {
     const CgrRepCollection& root = *document_.scene;
+    const std::optional<BoundingSphere> sphere = root.sphere ? root.sphere : sphere_;
     if (release_.HasDoubledCentre()) {
-      if (root.sphere) {
-        out_.Floats(std::array{root.sphere->x * 2, root.sphere->y * 2, root.sphere->z * 2});
+      if (sphere) {
+        out_.Floats(std::array{sphere->x * 2, sphere->y * 2, sphere->z * 2});
       } else {
         out_.Fill(12);
       }
@@ -31,8 +36,8 @@ class RepSceneWriter {
     } else if (release_.HasRootPrefix()) {
       out_.Hex("0100000000");
     }
-    Header(root, true);
-    Sphere(root.sphere);
+    Header(root, true, sphere.has_value());
+    Sphere(sphere);
     out_.I32(kRootId);
     out_.U16(kNoLayer);
     out_.U8(1);
@@ -44,15 +49,15 @@ class RepSceneWriter {
     } else {
       out_.I32(children + 3);
       out_.U8(0);
-      DefaultPlanes(out_, release_);
+      DefaultPlanes(out_, release_, true);
     }
-    Children(root);
+    Children(root, true);
     return {out_.Release(), std::move(surfacicReps_)};
   }
 
  private:
   // The colour bytes are alpha, blue, green and red, as in the attributes of faces.
-  void Header(const CgrRepCollection& rep, bool isRoot) {
+  void Header(const CgrRepCollection& rep, bool isRoot, bool hasSphere = false) {
     const bool coloured = rep.colour.has_value(), clear = rep.transparency > 0;
     if (coloured || clear) {
       const std::string_view later[] = {"62FF00100000800504FF", "62FF04040000000504FF",
@@ -71,8 +76,8 @@ class RepSceneWriter {
     } else if (release_.HasSurfacicReps()) {
       out_.Hex(isRoot ? "6200000404FDFF0000000100" : "6200000504FDFF0000000100");
     } else {
-      out_.Hex(isRoot && rep.sphere ? "6200000000000504FDFF0000000100"
-                                    : "6200000000000404FDFF0000000100");
+      out_.Hex(isRoot && hasSphere ? "6200000000000504FDFF0000000100"
+                                   : "6200000000000404FDFF0000000100");
     }
   }
 
@@ -83,9 +88,10 @@ class RepSceneWriter {
     out_.Floats(std::array{sphere->x, sphere->y, sphere->z});
   }
 
-  // No graphic attributes, then the matrix if there is one.
+  // The material and the matrix, each if there is one.
   void Placement(const CgrRepCollection& rep) {
-    out_.U8(0);
+    if (rep.material) CheckMaterial(*rep.material, release_);
+    WriteMaterial(out_, rep.material, {nextInstanceId_, true});
     if (!rep.matrix) return out_.U8(0);
     out_.U8(1);
     out_.Floats(*rep.matrix);
@@ -100,8 +106,10 @@ class RepSceneWriter {
     out_.I32(nextInstanceId_++);
   }
 
-  void Children(const CgrRepCollection& collection) {
+  // `lastInScene` where nothing follows the collection's children in the stream.
+  void Children(const CgrRepCollection& collection, bool lastInScene) {
     for (const CgrRep& child : collection.children) {
+      const bool last = lastInScene && &child == &collection.children.back();
       if (const auto* inner = std::get_if<CgrRepCollection>(&child.node)) {
         if (++depth_ > kDeepestScene) throw std::invalid_argument("the scene is nested too deeply");
         SharedPrefix(inner->sharedKey);
@@ -112,13 +120,13 @@ class RepSceneWriter {
         Placement(*inner);
         out_.U8(0xFF);
         out_.I32(static_cast<std::int32_t>(inner->children.size()));
-        Children(*inner);
+        Children(*inner, last);
         --depth_;
       } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
         SharedPrefix(body->sharedKey);
         bodies_.Write(body->body, true);
       } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
-        WireRep(*wire);
+        WireRep(*wire, last);
       } else {
         const int key = std::get<CgrInstance>(child.node).sharedKey;
         const auto shared = instanceIds_.find(key);
@@ -131,7 +139,7 @@ class RepSceneWriter {
   }
 
   // A collection of its points and its polylines, each in a node of its own.
-  void WireRep(const CgrWireRep& wire) {
+  void WireRep(const CgrWireRep& wire, bool lastInScene) {
     SharedPrefix(wire.sharedKey);
     out_.Hex(release_.CollectionHeader());
     Sphere(wire.sphere);
@@ -139,7 +147,7 @@ class RepSceneWriter {
     out_.Hex("010000FF");
     out_.I32(static_cast<std::int32_t>(!wire.polylines.empty() + !wire.points.empty()));
     out_.U8(0);
-    if (!wire.points.empty()) Points(wire);
+    if (!wire.points.empty()) Points(wire, !wire.polylines.empty() || !lastInScene);
     if (!wire.polylines.empty()) Polylines(wire);
   }
 
@@ -162,14 +170,18 @@ class RepSceneWriter {
     data.Floats(std::array{sphere.x, sphere.y, sphere.z});
   }
 
-  void Node(std::uint8_t tag, const CgrBytes& data) {
+  // `takesInNext` where the stated length takes in the next node's first byte.
+  void Node(std::uint8_t tag, const CgrBytes& data, bool takesInNext = false) {
     out_.U8(tag);
     out_.U8(0xFF);
-    out_.I32(-static_cast<std::int32_t>(data.Size()) - 5);
+    out_.I32(-static_cast<std::int32_t>(data.Size()) - 5 - (takesInNext ? 1 : 0));
     out_.Raw(data.View());
   }
 
-  void Points(const CgrWireRep& wire) {
+  // The points' rep, as a plane rep, states a length that takes in the next node's first byte,
+  // which `followed` says there is: the mark of the polylines' node, held in its data, or the
+  // first byte of the node after it.
+  void Points(const CgrWireRep& wire, bool followed) {
     CgrBytes data;
     data.Hex(release_.HasSurfacicReps() ? "00200404FDFF0000000100"
                                         : "00000000200404FDFF0000000100");
@@ -185,7 +197,7 @@ class RepSceneWriter {
     data.Hex("000504FF");
     WireColour(data, wire);
     if (!wire.polylines.empty()) data.U8(0);
-    Node(0x64, data);
+    Node(0x64, data, followed && wire.polylines.empty());
   }
 
   // Each polyline, then its two ends as points. Release index 0 lays them out as the edges of a
@@ -229,6 +241,7 @@ class RepSceneWriter {
   static constexpr int kDeepestScene = 200;
 
   const CgrDocument& document_;
+  const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   CgrBytes out_;
   Bytes surfacicReps_;
@@ -240,6 +253,8 @@ class RepSceneWriter {
 
 }  // namespace
 
-SceneGraph WriteRepScene(const CgrDocument& document) { return RepSceneWriter(document).Write(); }
+SceneGraph WriteRepScene(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
+  return RepSceneWriter(document, sphere).Write();
+}
 
 }  // namespace quilmora::writer::cgr

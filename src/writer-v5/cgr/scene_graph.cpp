@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "writer-v5/cgr/body_pieces.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 
 namespace quilmora::writer::cgr {
 namespace {
@@ -50,9 +51,23 @@ constexpr std::string_view kPlanes[3][4] = {
      "4100001404FFFFFFFFFF00"},
 };
 
+// A part's display mesh is held by a root node that states its length, and ends with the model's
+// scale, as every real part's is; a .cgr file's root is a plain collection, as real ones are.
+bool HasRootNode(const CgrDocument& document) {
+  return document.ofPart && CgrRelease{document.release}.HasSurfacicReps();
+}
+
+constexpr std::uint8_t kRootNodeTag = 0xA3;
+constexpr float kModelScale = 1.0f;
+
 void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere) {
   const CgrRelease release{document.release};
-  if (release.HasDoubledCentre()) {
+  if (HasRootNode(document)) {
+    out.U8(kRootNodeTag);
+    out.U8(0xFF);
+    out.I32(0);  // The length, once the scene is written.
+    out.Hex(release.RootHeader().substr(2));
+  } else if (release.HasDoubledCentre()) {
     out.Floats(std::array{sphere.x * 2, sphere.y * 2, sphere.z * 2});
     out.Hex("00FF00000000");
     out.Hex("6200000000000404FDFF0000000100");
@@ -77,13 +92,14 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
                                       : "6200000000000404FDFF0000000000");
     out.Floats(std::array{1.0f, 0.0f, 0.0f, 0.0f});
     out.I32(0);
-    out.Hex("09000000FF03010000FF00000000").U8(0);
+    out.Hex("09000000FF03010000FF00000000");
+    if (hasBodies) out.U8(0);  // The bodies' collection is inline.
   }
 }
 
-void CheckBody(const BodyVisualData& body) {
+void CheckBody(const BodyVisualData& body, CgrRelease release) {
   const auto fail = [](const char* what) { throw std::invalid_argument(what); };
-  if (body.material) fail("a body with a material is not written to a .cgr document");
+  if (body.material) CheckMaterial(*body.material, release);
   if (body.vertices.empty() || body.vertices.size() % 3 != 0)
     fail("a body's vertex coordinates do not make whole vertices");
   if (body.normals.size() % 3 != 0) fail("a body's normal coordinates do not make whole normals");
@@ -113,14 +129,18 @@ void CheckBody(const BodyVisualData& body) {
 
 }  // namespace
 
-void DefaultPlanes(CgrBytes& out, CgrRelease release) {
+void DefaultPlanes(CgrBytes& out, CgrRelease release, bool nextBringsItsMark) {
   for (int k = 0; k < 3; ++k) {
     out.Hex(release.PlaneHeader());
     out.Floats(std::array{0.0f, kSphereMark, 0.0f, 0.0f, 0.0f});
     out.I32(3 + 2 * k);
     out.U16(1023);
     out.Hex("010000FF0100000000");
-    out.Hex(kPlanes[k][release.PlaneLayout()]);
+    std::string_view plane = kPlanes[k][release.PlaneLayout()];
+    // A plane rep's length takes in the next node's first byte, which the template holds as the
+    // mark of an inline node; a node that writes a first byte of its own must not find it twice.
+    if (k == 2 && nextBringsItsMark && release.HasPlaneReps()) plane.remove_suffix(2);
+    out.Hex(plane);
   }
 }
 
@@ -130,16 +150,20 @@ void ReleaseTrailer(CgrBytes& out, CgrRelease release) {
 }
 
 void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
-  CheckBody(body);
+  CheckBody(body, release_);
   if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep);
   width_ = IndexWidth(body.vertices.size() / 3);
 
+  // A body's material lies in the header of the collection that holds it, as in every real
+  // part; a rep of rep-collection mode has no such collection, and carries it itself.
   if (!asRep) {
     out_.Hex("6200200404FDFF0000000100");
     out_.F32(body.sphere.radius);
     out_.I32(0);
     out_.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
-    out_.Hex("10000000FF03010000FF01000000").U8(0);
+    out_.Hex("10000000FF0301");
+    WriteMaterial(out_, body.material, ids_);
+    out_.Hex("00FF01000000").U8(0);
   }
 
   CgrBytes data;
@@ -149,7 +173,7 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
   data.I32(148);
   data.Hex("FFFF02");
-  data.U8(0);  // No graphic attributes: materials are refused above.
+  WriteMaterial(data, asRep ? body.material : std::nullopt, ids_);
   Vertices(data, body);
   data.F32(body.sag);
   data.Hex(body.edges.empty() ? "0001020A" : "0002020A");
@@ -160,15 +184,15 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
     for (const std::uint8_t byte : ColourBytes(face)) data.U8(byte);
   }
   Edges(data, body);
-  data.U8(0xFF);
-  data.I32(surfacicOffset_);
-  if (!asRep) data.U8(0);
-  Summary(body);
 
+  // The length counts from the block mark to the end of the content; where the body's ids lie in
+  // "SurfacicReps" follows the record.
   out_.U8(0x95);
   out_.U8(0xFF);
-  out_.I32(-static_cast<std::int32_t>(data.Size()) - 4);
+  out_.I32(static_cast<std::int32_t>(data.Size() + 5));
   out_.Raw(data.View());
+  out_.Compact(static_cast<std::uint32_t>(surfacicOffset_));
+  Summary(body);
 }
 
 void BodyWriter::Vertices(CgrBytes& data, const BodyVisualData& body) const {
@@ -302,8 +326,9 @@ BoundingSphere DocumentSphere(const CgrDocument& document) {
           static_cast<float>(centre.z)};
 }
 
-SceneGraph WriteBodyListScene(const CgrDocument& document) {
-  const BoundingSphere sphere = DocumentSphere(document);
+SceneGraph WriteBodyListScene(const CgrDocument& document,
+                              const std::optional<BoundingSphere>& given) {
+  const BoundingSphere sphere = given.value_or(DocumentSphere(document));
   CgrBytes out;
   SceneGraph scene;
   Root(out, document, sphere);
@@ -318,9 +343,19 @@ SceneGraph WriteBodyListScene(const CgrDocument& document) {
     out.I32(static_cast<std::int32_t>(document.bodies.size()));
     out.U8(0);
     BodyWriter writer(document, out, scene.surfacicReps);
-    for (const BodyVisualData& body : document.bodies) writer.Write(body);
+    for (std::size_t i = 0; i < document.bodies.size(); ++i) {
+      if (i > 0) out.U8(0);  // Each node after the first is inline.
+      writer.Write(document.bodies[i]);
+    }
   }
+  if (!HasRootNode(document)) {
+    scene.nodes = out.Release();
+    return scene;
+  }
+  out.F32(kModelScale);
   scene.nodes = out.Release();
+  const auto length = static_cast<std::uint32_t>(scene.nodes.size() - 2);
+  for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "writer-v5/cgr/cgr_bytes.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 
 namespace quilmora::writer::cgr {
 
@@ -11,21 +12,33 @@ struct SceneGraph {
   Bytes surfacicReps;
 };
 
-// Body-list mode: the root, the three default planes, an empty collection and the bodies.
-SceneGraph WriteBodyListScene(const CgrDocument& document);
-// Rep-collection mode: the document's scene under a root with the default planes.
-SceneGraph WriteRepScene(const CgrDocument& document);
+// Body-list mode: the root, the three default planes, an empty collection and the bodies. The
+// root and the bodies' collection state `sphere` where it is given, else one around the bodies.
+SceneGraph WriteBodyListScene(const CgrDocument& document,
+                              const std::optional<BoundingSphere>& sphere = std::nullopt);
+// Rep-collection mode: the document's scene under a root with the default planes; a root without
+// a sphere of its own takes `sphere`.
+SceneGraph WriteRepScene(const CgrDocument& document,
+                         const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // The pieces that the two modes share.
-void DefaultPlanes(CgrBytes& out, CgrRelease release);
+// `nextBringsItsMark` where the node after them writes its own first byte.
+void DefaultPlanes(CgrBytes& out, CgrRelease release, bool nextBringsItsMark = false);
 void ReleaseTrailer(CgrBytes& out, CgrRelease release);
 
 // Writes bodies one after another; a rep of rep-collection mode leaves out the node around the
 // body from release index 4, and the closing byte.
 class BodyWriter {
  public:
-  BodyWriter(const CgrDocument& document, CgrBytes& out, Bytes& surfacicReps)
-      : document_(document), release_{document.release}, out_(out), surfacicReps_(surfacicReps) {}
+  // `instanceIds`, in rep-collection mode, gives the ids of materials; otherwise the writer keeps
+  // a counter of its own.
+  BodyWriter(const CgrDocument& document, CgrBytes& out, Bytes& surfacicReps,
+             std::int32_t* instanceIds = nullptr)
+      : document_(document),
+        release_{document.release},
+        out_(out),
+        surfacicReps_(surfacicReps),
+        ids_{instanceIds ? *instanceIds : ownIds_, instanceIds != nullptr} {}
 
   void Write(const BodyVisualData& body, bool asRep = false);
 
@@ -41,6 +54,8 @@ class BodyWriter {
   Bytes& surfacicReps_;
   int width_ = 1;
   std::int32_t surfacicOffset_ = 0;
+  std::int32_t ownIds_ = 0;
+  AttributeIds ids_;
 };
 
 // Around every body's sphere.

@@ -45,6 +45,10 @@ class CCatiaV5File {
 
   void EnableVisualization() { visualization_ = true; }
   bool IsVisualizationEnabled() const { return visualization_; }
+  // The sphere that the display mesh states around everything it shows, where the caller gives
+  // one; otherwise the mesh's own.
+  void SetBoundingSphere(std::optional<BoundingSphere> sphere) { boundingSphere_ = sphere; }
+  const std::optional<BoundingSphere>& GivenBoundingSphere() const { return boundingSphere_; }
 
   // Returns 1. After a failure an earlier file of the same name is as it was.
   int Save();
@@ -85,6 +89,7 @@ class CCatiaV5File {
   // The preview drawn from DisplayTriangles while Save writes the rest; empty outside Save.
   std::shared_future<Bytes> drawing_;
   bool visualization_ = false;
+  std::optional<BoundingSphere> boundingSphere_;
 };
 
 }  // namespace quilmora::writer

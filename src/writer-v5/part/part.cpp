@@ -19,6 +19,12 @@
 namespace quilmora::writer {
 namespace {
 
+// A real part's display mesh is named as the part's root storage is, with the serial one higher.
+std::string MeshRootName(Guid root) {
+  ++root.serial;
+  return root.RootName();
+}
+
 struct Container {
   std::string_view name;
   std::string_view base;
@@ -180,7 +186,9 @@ Bytes CCatV5Part::SaveDocument() const {
        WriteCgr({.release = release.Index(),
                  .surfacicReps = true,
                  .ofPart = true,
-                 .bodies = displayMeshes_})},
+                 .bodies = displayMeshes_,
+                 .rootName = MeshRootName(Ids().root)},
+                GivenBoundingSphere())},
   };
   if (sets_.Count() > 0)
     containers.push_back(

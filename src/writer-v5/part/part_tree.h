@@ -90,7 +90,7 @@ class PartTree {
   // For the features that name the part beside their owner only before V5R18.
   FeatureId OldRoot() const { return release_.HasLinkCodes() ? 0 : kRootId; }
 
-  // bodies.cpp
+  // body_features.cpp
   int CheckNesting(BodyKind kind, int parentId) const;
   Feature MakeMechanicalTool(const ApiRecord& record);
   Feature MakeHybridBody(const ApiRecord& record);

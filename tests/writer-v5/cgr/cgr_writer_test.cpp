@@ -4,13 +4,17 @@
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "support/cgr_layout.h"
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/cgr_file.h"
+#include "writer-v5/entities/test_part.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
 namespace {
+
+constexpr const char* kRootName = ".0123456789abcdef0123456789abcdef";
 
 // A strip of n / 2 squares along x: vertices in two rows, each square two triangles, with the
 // normals alternating between +z and -x so that both signs of x are stored.
@@ -100,6 +104,15 @@ std::vector<const v5::CC5CGRBodyData*> MeshesOf(const v5::CC5Cgr& cgr) {
   return meshes;
 }
 
+// From release index 4, as a reader that follows the real files' layout reads it: whole, with
+// the rules of real .cgr files.
+void ExpectRealLayout(const Bytes& file) {
+  const test::LayoutReport report = test::ReadCgrLayout(file);
+  if (!report.currentLayout) return;
+  EXPECT_EQ(report.error, "");
+  EXPECT_TRUE(report.plainRoot && report.bodyRecords && report.headerByte);
+}
+
 std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
   return std::uint32_t{file[offset]} << 24 | file[offset + 1] << 16 | file[offset + 2] << 8 |
          file[offset + 3];
@@ -113,15 +126,17 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
                                         << (surfacic ? ", with SurfacicReps" : ""));
         const CgrDocument document{.release = release,
                                    .surfacicReps = surfacic,
-                                   .bodies = {Strip(vertices), Strip(7, {1, 2, 3})}};
+                                   .bodies = {Strip(vertices), Strip(7, {1, 2, 3})},
+                                   .rootName = kRootName};
         const Bytes file = WriteCgr(document);
         if (release >= 4) {
-          const std::size_t closing = surfacic ? 2690 : 2478;
+          const std::size_t closing = surfacic ? 2704 : 2492;
           EXPECT_EQ(BigEndianAt(file, 12), closing);
           EXPECT_EQ(BigEndianAt(file, 8) + closing, file.size());
           EXPECT_EQ(std::string(file.end() - 8, file.end() - 1), "CB__END");
         }
 
+        ExpectRealLayout(file);
         const v5::CC5Cgr read(file, SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
         const auto meshes = MeshesOf(read);
@@ -129,6 +144,133 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
         ExpectSameBody(*meshes[0], document.bodies[0]);
         ExpectSameBody(*meshes[1], document.bodies[1]);
       }
+}
+
+// A body's record states a length that ends where its content ends, as in every real file. One
+// that ends anywhere else, as ours once did 4 bytes past it, or that states the complement, is
+// refused, so that a writer that gets it wrong cannot pass through our own reader.
+TEST(CgrWriter, ABodyRecordThatEndsElsewhereIsRefused) {
+  const Bytes file =
+      WriteCgr({.release = 9, .surfacicReps = true, .bodies = {Strip(7)}, .rootName = kRootName});
+  const std::array<std::uint8_t, 2> mark{0x95, 0xFF};
+  const auto found = std::ranges::search(file, mark);
+  ASSERT_FALSE(found.empty());
+  const auto at = static_cast<std::size_t>(found.begin() - file.begin()) + 2;
+  const auto length = static_cast<std::int32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                                file[at + 3] << 24);
+  for (const std::int32_t stated : {length, length + 4, length - 1, -length - 4}) {
+    Bytes changed = file;
+    for (int i = 0; i < 4; ++i)
+      changed[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(stated) >> (8 * i));
+    const v5::CC5Cgr read(changed, SourceOf(9));
+    EXPECT_EQ(read.GetErrorText().empty(), stated == length) << stated;
+  }
+}
+
+// A rendering material, with a texture of 2 by 3 pixels of three bytes each when asked, as the
+// real materials of the corpus hold them.
+VisualMaterial Material(bool textured) {
+  VisualMaterial material{.ambientColor = {0.1f, 0.2f, 0.3f},
+                          .diffuseColor = {0.4f, 0.5f, 0.6f},
+                          .specularColor = {0.7f, 0.8f, 0.9f},
+                          .blendColor = {1, 0.5f, 0.25f},
+                          .planeS = {1, 0, 0, 0},
+                          .planeT = {0, 1, 0, 0},
+                          .planeR = {0, 0, 1, 0},
+                          .planeQ = {0, 0, 0, 1},
+                          .specularExponent = 0.63f,
+                          .ambient = 0.2f,
+                          .diffuse = 0.4f,
+                          .specular = 0.9f,
+                          .transparency = 0.1f,
+                          .reflectivity = 0.3f,
+                          .words = {0, 1, 3, 1, 1}};
+  if (textured) {
+    material.texture = VisualTexture{.xSize = 2,
+                                     .ySize = 3,
+                                     .xPixelSize = 0.25f,
+                                     .yPixelSize = 0.5f,
+                                     .path = "C:\\textures\\oak.bmp"};
+    for (int i = 0; i < 18; ++i)
+      material.texture->pixels.push_back(static_cast<std::uint8_t>(7 * i));
+  }
+  return material;
+}
+
+void ExpectSameMaterial(const v5::CC5MaterialInheritance* read, const VisualMaterial& written) {
+  ASSERT_NE(read, nullptr);
+  const std::array<Float3, 3> colours{written.ambientColor, written.diffuseColor,
+                                      written.specularColor};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ((std::array{read->triples[i].x, read->triples[i].y, read->triples[i].z}), colours[i]);
+  EXPECT_EQ(read->values,
+            (std::array{written.specularExponent, written.ambient, written.diffuse,
+                        written.specular, written.transparency, written.reflectivity}));
+  const std::array<std::int8_t, 7> bytes{std::int8_t(written.words[0]),
+                                         std::int8_t(written.words[1]),
+                                         5,
+                                         std::int8_t(written.words[2]),
+                                         std::int8_t(written.words[3]),
+                                         std::int8_t(written.words[4]),
+                                         0};
+  EXPECT_EQ(read->bytes, bytes);
+  EXPECT_EQ((std::array{read->extraTriple.x, read->extraTriple.y, read->extraTriple.z}),
+            written.blendColor);
+  std::vector<float> planes;
+  for (const Float4* plane : {&written.planeS, &written.planeT, &written.planeR, &written.planeQ})
+    planes.insert(planes.end(), plane->begin(), plane->end());
+  EXPECT_EQ(std::vector<float>(read->textureMatrix.begin(), read->textureMatrix.end()), planes);
+  EXPECT_EQ(read->mode, v5::Inheritance::kDefault);
+  ASSERT_EQ(read->texture != nullptr, written.texture.has_value());
+  if (!written.texture) return;
+  const v5::CC5TexturePixelImage& image = *read->texture;
+  EXPECT_EQ(image.width, written.texture->xSize);
+  EXPECT_EQ(image.height, written.texture->ySize);
+  EXPECT_EQ(image.GetComponentCount(), 3);
+  EXPECT_EQ(image.pixels, written.texture->pixels);
+  EXPECT_EQ(image.values, (std::array{written.texture->xPixelSize, written.texture->yPixelSize}));
+  EXPECT_EQ(AsText(image.extraData), written.texture->path);
+}
+
+std::vector<const v5::CC5MaterialInheritance*> MaterialsOf(const v5::CC5Cgr& cgr) {
+  std::vector<const v5::CC5MaterialInheritance*> materials;
+  for (const v5::CC5BodyTess& body : cgr.GetBodies())
+    if (body.rep->kind == v5::RepKind::kSurfacic) materials.push_back(body.material);
+  return materials;
+}
+
+// In body-list mode the collection that holds a body carries its material, as real parts do; a
+// body rep of rep-collection mode carries its own, and a collection one for what lies beneath it.
+TEST(CgrWriter, MaterialsAndTexturesReadBackEqual) {
+  for (const int release : {4, 9, 11, 16})
+    for (const bool textured : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "release " << release << (textured ? ", textured" : ""));
+      BodyVisualData shiny = Strip(7);
+      shiny.material = Material(textured);
+      const v5::CC5Cgr list(WriteCgr({.release = release,
+                                      .surfacicReps = true,
+                                      .bodies = {shiny, Strip(9), shiny},
+                                      .rootName = kRootName}),
+                            SourceOf(release));
+      EXPECT_EQ(list.GetErrorText(), "");
+      const auto materials = MaterialsOf(list);
+      ASSERT_EQ(materials.size(), 3u);
+      ExpectSameMaterial(materials[0], *shiny.material);
+      EXPECT_EQ(materials[1], nullptr);
+      ExpectSameMaterial(materials[2], *shiny.material);
+
+      CgrRepCollection covered{.material = Material(!textured)};
+      covered.children.push_back({CgrBodyRep{Strip(7)}});
+      CgrRepCollection root;
+      root.children = {{covered}, {CgrBodyRep{shiny}}};
+      const v5::CC5Cgr scene(WriteCgr({.release = release, .scene = root, .rootName = kRootName}),
+                             SourceOf(release));
+      EXPECT_EQ(scene.GetErrorText(), "");
+      const auto placed = MaterialsOf(scene);
+      ASSERT_EQ(placed.size(), 2u);
+      ExpectSameMaterial(placed[0], *covered.material);
+      ExpectSameMaterial(placed[1], *shiny.material);
+    }
 }
 
 // A red root holds a shared collection, moved along x and teal, with a body; an instance of that
@@ -150,9 +292,13 @@ TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {
       [&] {
         SCOPED_TRACE(testing::Message()
                      << "release " << release << ", " << vertices << " vertices");
-        const CgrDocument document{
-            .release = release, .surfacicReps = true, .scene = Scene(vertices)};
-        const v5::CC5Cgr read(WriteCgr(document), SourceOf(release));
+        const CgrDocument document{.release = release,
+                                   .surfacicReps = true,
+                                   .scene = Scene(vertices),
+                                   .rootName = kRootName};
+        const Bytes file = WriteCgr(document);
+        ExpectRealLayout(file);
+        const v5::CC5Cgr read(file, SourceOf(release));
         EXPECT_EQ(read.GetErrorText(), "");
         ASSERT_NE(read.GetRootRep(), nullptr);
         EXPECT_EQ(read.GetRootRep()->attributes.GetRGBA().red, 200);
@@ -199,8 +345,10 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
     root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {CgrInstance{4}}};
     CCatV5CGR cgr("wire.cgr", release, false);
     ASSERT_EQ(cgr.SetScene(root), status::kOk);
-    const v5::CC5Cgr read(WriteCgr(CgrDocument{.release = release, .scene = root}),
-                          SourceOf(release));
+    const Bytes file =
+        WriteCgr(CgrDocument{.release = release, .scene = root, .rootName = kRootName});
+    ExpectRealLayout(file);
+    const v5::CC5Cgr read(file, SourceOf(release));
     EXPECT_EQ(read.GetErrorText(), "");
     ASSERT_NE(read.GetRootRep(), nullptr);
     std::vector<const v5::CC5Rep*> reps;
@@ -240,6 +388,24 @@ TEST(CgrWriter, WireRepsReadBackWithTheirPointsPolylinesAndColours) {
   }
 }
 
+// A rep of points states a length that takes in the next node's first byte, as plane reps do, so
+// that the node after it is read, whether it is a wire's polylines or a rep of its own.
+TEST(CgrWriter, TheNodeAfterAWiresPointsIsRead) {
+  for (const int release : {0, 2, 4, 9, 16})
+    for (const bool polylines : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "release " << release << (polylines ? ", polylines" : ""));
+      CgrWireRep wire{.points = {0, 0, 0, 1, 1, 1}};
+      if (polylines) wire.polylines = {{.points = {0, 0, 0, 2, 2, 2}}};
+      CgrRepCollection root;
+      root.children = {{wire}, {CgrBodyRep{Strip(7)}}, {wire}};
+      const Bytes file = WriteCgr({.release = release, .scene = root, .rootName = kRootName});
+      ExpectRealLayout(file);
+      const v5::CC5Cgr read(file, SourceOf(release));
+      EXPECT_EQ(read.GetErrorText(), "");
+      EXPECT_EQ(MeshesOf(read).size(), 1u);
+    }
+}
+
 TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   CCatV5CGR cgr("unused.cgr", 4, false);
   EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRefused);
@@ -277,8 +443,8 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
 }
 
-// The closing block is the size of that of real parts' display meshes: 2690 with "SurfacicReps",
-// which a document of bodies has, and 2478 without, as in one that holds nothing.
+// The closing block is the size of that of real parts' display meshes: 2704 with "SurfacicReps",
+// which a document of bodies has, and 2492 without, as in one that holds nothing.
 TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
   for (const int release : {0, 2, 3, 4, 9, 16})
     for (const int vertices : {0, 255, 300, 70000}) {
@@ -297,7 +463,7 @@ TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
       Bytes file;
       ASSERT_FALSE(os::ReadFile(path, file));
       if (release >= 4) {
-        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2690u : 2478u);
+        EXPECT_EQ(BigEndianAt(file, 12), vertices > 0 ? 2704u : 2492u);
         EXPECT_EQ(BigEndianAt(file, 8) + BigEndianAt(file, 12), file.size());
       }
       const auto opened = v5::C5GetManager().OpenPart(path);
@@ -311,6 +477,87 @@ TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
         ExpectSameBody(*meshes[0], body);
       }
     }
+}
+
+// From V5R14 on, in a .cgr document and in a part's display mesh alike; before, no layout of a
+// material is known, and it is refused rather than dropped.
+TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
+  BodyVisualData shiny = Strip(7);
+  shiny.material = Material(true);
+  BodyVisualData torn = shiny;
+  torn.material->texture->pixels.pop_back();
+  for (const int release : {2, 3, 4, 9, 16}) {
+    SCOPED_TRACE(testing::Message() << "release index " << release);
+    const bool written = CgrRelease{release}.HasMaterials();
+    const std::string path = PathOf("shiny" + std::to_string(release) + ".cgr");
+    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(torn), status::kBadTessellation);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(shiny), written ? status::kOk : status::kNotSupported);
+    Close();
+    if (!written) continue;
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    const auto materials = MaterialsOf(*opened.document->GetTessellation());
+    ASSERT_EQ(materials.size(), 1u);
+    ExpectSameMaterial(materials[0], *shiny.material);
+  }
+  for (const int release : {3, 9}) {
+    SCOPED_TRACE(testing::Message() << "a part of release index " << release);
+    test::TestPart part(release);
+    const Box3 box{{0, 0, 0}, {3, 1, 1}};
+    const int lump = test::MakeLump({test::MakeBoxShell(box)});
+    CQNRSolidBody solid;
+    ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
+    EXPECT_EQ(solid.SetVisualData(shiny), release >= 4 ? status::kOk : status::kNotSupported);
+    part.SaveAndRead();
+    if (release < 4) continue;
+    const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    const auto materials = MaterialsOf(*opened.document->GetTessellation());
+    ASSERT_EQ(materials.size(), 1u);
+    ExpectSameMaterial(materials[0], *shiny.material);
+  }
+}
+
+// A positive radius is the sphere that the display mesh states around all it shows, in a .cgr
+// document and in a part; 0 leaves the sphere around the bodies, and a negative one is refused.
+TEST_F(CgrThroughApi, TheGivenBoundingSphereIsTheMeshs) {
+  const BoundingSphere given{40, 1, 2, 3};
+  const auto expectRoot = [](const v5::CC5Cgr* cgr, float radius, float x) {
+    ASSERT_NE(cgr, nullptr);
+    const std::optional<v5::CC5BoundingSphere> sphere = cgr->GetBoundingSphere();
+    ASSERT_TRUE(sphere.has_value());
+    EXPECT_FLOAT_EQ(sphere->radius, radius);
+    EXPECT_FLOAT_EQ(sphere->center.x, x);
+  };
+  for (const bool setsOne : {false, true}) {
+    SCOPED_TRACE(setsOne ? "a sphere given" : "none given");
+    const std::string path = PathOf(setsOne ? "given.cgr" : "own.cgr");
+    ASSERT_EQ(Module::InitializeCGR(9, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    EXPECT_EQ(Module::SetBoundingSphere(given), status::kBadBoundingSphere)
+        << "before visualization is enabled";
+    ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+    EXPECT_EQ(Module::SetBoundingSphere({-1, 0, 0, 0}), status::kBadBoundingSphere);
+    EXPECT_EQ(Module::SetBoundingSphere(given), status::kOk);
+    if (!setsOne) {
+      EXPECT_EQ(Module::SetBoundingSphere({0, 0, 0, 0}), status::kOk);
+    }
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kOk);
+    Close();
+    const auto opened = v5::C5GetManager().OpenPart(path);
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    // Strip(7)'s own sphere has a radius of 7 about x = 1.75.
+    expectRoot(opened.document->GetTessellation(), setsOne ? 40 : 7, setsOne ? 1 : 1.75f);
+  }
+  test::TestPart part(9);
+  ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+  ASSERT_EQ(Module::SetBoundingSphere(given), status::kOk);
+  part.SaveAndRead();
+  const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+  ASSERT_NE(opened.document, nullptr) << opened.error;
+  expectRoot(opened.document->GetTessellation(), 40, 1);
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {

@@ -12,6 +12,8 @@
 namespace quilmora::writer {
 namespace {
 
+constexpr const char* kRootName = ".0123456789abcdef0123456789abcdef";
+
 using v5::CgrPrimitiveKind;
 
 CgrAnnotationPrimitive Text(std::string text, std::string font = "Arial.font") {
@@ -78,7 +80,7 @@ CgrTolerancingData Fixture() {
 }
 
 Bytes Written(int release, const CgrTolerancingData& data = Fixture()) {
-  return WriteCgr({.release = release, .tolerancing = data});
+  return WriteCgr({.release = release, .tolerancing = data, .rootName = kRootName});
 }
 
 std::unique_ptr<v5::CC5Cgr> Read(Bytes bytes, int releaseCode, bool annotations = true) {
@@ -181,7 +183,7 @@ TEST(Tolerancing, NoneWithoutTheOptionOrOutsideTheReleasesThatHoldThem) {
     }
   }
   // Nor in a document that holds none.
-  EXPECT_EQ(Read(WriteCgr({.release = 7}), 17)->GetAnnotationSet(), nullptr);
+  EXPECT_EQ(Read(WriteCgr({.release = 7, .rootName = kRootName}), 17)->GetAnnotationSet(), nullptr);
 }
 
 void Replace(Bytes& bytes, std::string_view from, std::string_view to) {
@@ -238,9 +240,10 @@ TEST(Tolerancing, TheWriteApiRefusesWhatCannotBeWritten) {
 }
 
 TEST(Tolerancing, ClosingBlockGrowsByTheAnnotationEntries) {
-  // 2690 for the bodies' summary, plus six entries from R17 on and 21 before.
-  for (const auto& [release, size] : {std::pair{5, 2690 + 4544}, std::pair{7, 2690 + 1304}}) {
-    const CgrDocument document{.release = release, .surfacicReps = true, .tolerancing = Fixture()};
+  // 2704 for the bodies' summary, plus six entries from R17 on and 21 before.
+  for (const auto& [release, size] : {std::pair{5, 2704 + 4544}, std::pair{7, 2704 + 1304}}) {
+    const CgrDocument document{
+        .release = release, .surfacicReps = true, .tolerancing = Fixture(), .rootName = kRootName};
     EXPECT_EQ(CgrClosingBlockSize(document), std::size_t(size)) << release;
     const auto cgr = Read(WriteCgr(document), CodeOf(release));
     EXPECT_NE(cgr->GetAnnotationSet(), nullptr) << release << cgr->GetAnnotationError();

@@ -1,4 +1,5 @@
-// bodies.cpp: part bodies, hybrid bodies and geometrical sets: nesting, names and appearance.
+// body_features.cpp: the features of part bodies, hybrid bodies and geometrical sets: nesting,
+// names and appearance.
 #include <fmt/core.h>
 
 #include "writer-v5/document/graphics.h"

@@ -1,4 +1,4 @@
-// shapes.cpp: knot vectors in their stored form.
+// knot_vectors.cpp: knot vectors in their stored form, as shapes.h declares them.
 #include "writer-v5/geometry/shapes.h"
 
 #include <numeric>
