@@ -80,7 +80,7 @@ int ImportQuietly(const os::Path& input, const os::Path& output) {
   QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(ImportRequest{}));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(nullptr);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(nullptr);
-  QUILMORA_REQUIRE(ambrisk, SetStatusMessageFnPtr)(nullptr);
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetStatusMessageFnPtr)(nullptr);
   QUILMORA_REQUIRE(ambrisk, SetMCCatTag)(1);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetDocumentUse)(ZQM_TRANSLATED_ONCE);
   const int code = Translate(ambrisk, input, output);
