@@ -57,12 +57,15 @@ TEST(TemporaryFolder, RemovesOnlyThePrivateFoldersOfDeadRuns) {
   EXPECT_EQ(test::ListFolder(parent.GetPath()), expected);
 }
 
-TEST(WriteFile, WritesThroughALink) {
+// An output named by a link must not reach a file that may lie outside the output's folder.
+TEST(WriteFile, ReplacesALinkNotWhatItPointsTo) {
   const TemporaryFolder folder;
   test::WriteText(folder / "part", "old");
   create_symlink(folder / "part", folder / "link");
   test::WriteText(folder / "link", "new");
-  EXPECT_EQ(test::ReadText(folder / "part"), "new");
+  EXPECT_EQ(test::ReadText(folder / "part"), "old");
+  EXPECT_FALSE(is_symlink(folder / "link"));
+  EXPECT_EQ(test::ReadText(folder / "link"), "new");
 }
 
 TEST(MappedFile, GivesTheBytesAgainAfterTheirPagesAreLetGo) {
