@@ -12,6 +12,8 @@
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
+#include "model-v5/features/surface_op_readers.h"
+#include "model-v5/features/udf_reader.h"
 #include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
@@ -307,6 +309,55 @@ TEST_F(References, PointsAreTheFirstMemberOfTheirPointGroup) {
   for (const Ref vertex : {readers[2], readers[3]})
     EXPECT_EQ(CC5VertexReference(Reader(vertex)).GetPoint().value, expected);
   EXPECT_EQ(CC5VertexReference(Reader(onCurve)).GetPoint().status, FeatureStatus::kAbsent);
+}
+
+// A user feature is placed at its sketch's point and inserted along the face or edge that its
+// sketch names; the geometry gives both.
+TEST_F(References, AUserFeatureIsPlacedAndInsertedByThePartsGeometry) {
+  const int points = stream_.Add(kBody, {stream_.Add(kVertexDomain, {AddVertex({1, 2, 3})}).id}).id;
+  const Ref point =
+      AddReference(SpecType{catalog::kHybridShape, 10}, "GSMPoint", kPartBody, {1}, points);
+  const auto inserted = [&](Ref toward, bool placed) {
+    const Ref udf = tree_.Add(spec_type::kUdfFeature, "UserFeature", kPartBody, next_++);
+    const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", udf);
+    const Ref absolute = tree_.Add(kSketchSupport, "AbsoluteAxis", sketch);
+    tree_.Set(absolute, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
+    tree_.Set(sketch, "AbsoluteAxis", Refs{absolute});
+    tree_.Set(sketch, "InsertionDirection", Refs{toward});
+    if (placed) tree_.Set(sketch, "InsertionPoint", Refs{point});
+    return udf;
+  };
+  const Ref onFace = inserted(AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_}), true);
+  const Ref onNothing = inserted(AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {}), false);
+  Load();
+  faces_.AddResult(point.id, points);
+
+  const CC5UdfFeature placed(Reader(onFace));
+  EXPECT_EQ(placed.GetInsertionPoint().value, (Vec3{1, 2, 3}));
+  EXPECT_EQ(placed.GetInsertionAxis().value->direction, (std::array<double, 3>{0, 0, 1}));
+  const CC5UdfFeature unplaced(Reader(onNothing));
+  EXPECT_EQ(unplaced.GetInsertionPoint().status, FeatureStatus::kAbsent);
+  EXPECT_EQ(unplaced.GetInsertionAxis().status, FeatureStatus::kNoReader);
+}
+
+// A split maps the faces that its result made itself, in the naming's order, and no others.
+TEST_F(References, ASplitMapsTheFacesOfItsOwnResult) {
+  const int body = stream_.Add(kBody, {stream_.Add(kVertexDomain, {AddVertex({0, 0, 0})}).id}).id;
+  const Ref split = tree_.Add(spec_type::kSplit, "Split", kPartBody, next_++);
+  const Ref solid = AddReference(spec_type::kSolid, "Solid", split, {plane_, cylinder_}, body);
+  tree_.Set(split, "ResultOUT", Refs{solid});
+  const Ref unsplit = tree_.Add(spec_type::kSplit, "Split", kPartBody, next_++);
+  Load();
+  faces_.AddResult(solid.id, body);
+
+  const CC5SuSplit read(Reader(split));
+  EXPECT_EQ(read.BuildResultFaceMap().value, (std::vector<int>{plane_, cylinder_}));
+  EXPECT_EQ(read.BuildResultFaceMap().value->size(), 2U);  // Not doubled.
+  EXPECT_EQ(read.GetMappedFace(1).value, faces_.FindFace(cylinder_));
+  for (const std::size_t outside : {std::size_t{2}, std::size_t(-1)})
+    EXPECT_EQ(read.GetMappedFace(outside).status, FeatureStatus::kAbsent) << outside;
+  EXPECT_EQ(CC5SuSplit(Reader(unsplit)).BuildResultFaceMap().status, FeatureStatus::kNoNode);
+  EXPECT_EQ(CC5SuSplit(Reader(unsplit)).GetMappedFace(0).status, FeatureStatus::kAbsent);
 }
 
 TEST_F(References, ABoreListsItsNumberAndTextAttributesFromOne) {
