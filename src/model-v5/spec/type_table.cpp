@@ -71,9 +71,20 @@ constexpr TypeSource Row(int catalog, int index, std::string_view name, std::str
 constexpr TypeSource kListedTypes[] = {
 #include "model-v5/spec/type_table.inc"
 };
+// A learned type whose index no document stores.
+constexpr int kUnplaced = -1;
 constexpr TypeSource kLearnedTypes[] = {
 #include "learned_types.inc"
 };
+
+// The lowest index past the catalogue's broken type and manager that no row of it takes.
+template <std::size_t N>
+constexpr int FreeIndex(const std::array<TypeSource, N>& rows, int catalog) {
+  constexpr int kFirstTypeSlot = 2;
+  for (int index = kFirstTypeSlot;; ++index)
+    if (std::ranges::find(rows, SpecType{catalog, index}, &TypeSource::type) == rows.end())
+      return index;
+}
 
 // One table in the order of the look-ups; a learned row never stands for a listed one.
 constexpr auto kTypeSources = [] {
@@ -83,6 +94,8 @@ constexpr auto kTypeSources = [] {
     learned.learned = true;
     *next++ = learned;
   }
+  for (TypeSource& row : rows)
+    if (row.type.index == kUnplaced) row.type.index = FreeIndex(rows, row.type.catalog);
   std::ranges::sort(rows, {}, &TypeSource::type);
   return rows;
 }();

@@ -20,7 +20,8 @@ class BodyReaders : public testing::Test {
  protected:
   CC5BodyReader Body(Ref body) {
     if (!block_) block_ = tree_.Read();
-    return CC5BodyReader(*CC5FeatureFactory().Init(block_->FindEntryById(body.id), &context_).Create());
+    return CC5BodyReader(
+        *CC5FeatureFactory().Init(block_->FindEntryById(body.id), &context_).Create());
   }
   // A mesh seen through: colour and transparency set, at 155 of 255.
   void MakeTransparent(Ref object) { tree_.Extend(object, "VPMesh", {0x84, 3, 10, 20, 30, 155}); }
@@ -42,8 +43,7 @@ TEST_F(BodyReaders, ABodyIsARootUnlessAnotherBodyHoldsIt) {
     Ref body;
     int root;
   } kCases[] = {{kPartBody, 1}, {body, 0}, {partSet, 1}, {innerSet, 0}};
-  for (const auto& [body, root] : kCases)
-    EXPECT_EQ(Body(body).IsRootBody().value, root) << body.id;
+  for (const auto& [body, root] : kCases) EXPECT_EQ(Body(body).IsRootBody().value, root) << body.id;
 }
 
 TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
@@ -51,13 +51,11 @@ TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
   const Ref plane = tree_.Add(kGsmPlane, "Plane", kPartBody);
   const Ref sweep = tree_.Add(kGsmSweep, "Sweep", kPartBody);
   const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
-  tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);  // Opaque.
+  tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);                       // Opaque.
   tree_.AddLiteral({catalog::kLiterals, 56}, "Length", kPartBody, 1.0);  // Not a feature.
   for (const Ref feature : {sketch, plane, sweep, pad}) MakeTransparent(feature);
 
-  const struct {
-    int index, transparent;
-  } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}};
+  const struct { int index, transparent; } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}};
   const CC5BodyReader body = Body(kPartBody);
   for (const auto& [index, transparent] : kCases)
     EXPECT_EQ(body.GetFeatureTransparency(index).value, transparent) << index;

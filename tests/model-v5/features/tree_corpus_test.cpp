@@ -1,5 +1,5 @@
-// body_corpus_test.cpp: what the readers of bodies, splits and user features say of real parts
-// agrees with what the parts' geometry holds.
+// tree_corpus_test.cpp: the types of real trees, and what the readers of bodies, splits and user
+// features say of real parts beside what their geometry holds.
 #include <fmt/core.h>
 
 #include <cmath>
@@ -75,7 +75,7 @@ void CheckUserFeature(const CC5Shape& reader, Figures& figures) {
   }
 }
 
-TEST(BodyCorpus, BodiesSplitsAndUserFeaturesAgreeWithTheGeometry) {
+TEST(TreeCorpus, BodiesSplitsAndUserFeaturesAgreeWithTheGeometry) {
   SKIP_WITHOUT_CORPUS();
   Figures figures;
   for (const test::CorpusCase& row : test::CorpusCases("part")) {
@@ -109,6 +109,29 @@ TEST(BodyCorpus, BodiesSplitsAndUserFeaturesAgreeWithTheGeometry) {
              figures.splits, figures.mappedSplits, figures.userFeatures, figures.insertions);
   EXPECT_GT(figures.withSolid, 0);
   EXPECT_GT(figures.roots, 0);
+}
+
+// Not only the features: every object of a listed catalogue, in every real part, has its type in
+// the table, whatever its release stores in place of the type's index.
+TEST(TreeCorpus, EveryObjectOfAListedCatalogueHasItsType) {
+  SKIP_WITHOUT_CORPUS();
+  int objects = 0, outsideTheCatalogues = 0;
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    SCOPED_TRACE(row.path);
+    const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
+    if (part == nullptr || part->GetFeatureTree() == nullptr) continue;
+    for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries()) {
+      ++objects;
+      if (object.IsInCatalog(catalog::kUnknown) || object.IsInCatalog(catalog::kUnfound)) {
+        ++outsideTheCatalogues;
+        continue;
+      }
+      EXPECT_GE(object.GetTypeIndex(), 0) << FeatureTypeName(object);
+      EXPECT_FALSE(object.GetTypeName().empty()) << FeatureTypeName(object);
+    }
+  }
+  fmt::print("objects {}, of no listed catalogue {}\n", objects, outsideTheCatalogues);
+  EXPECT_GT(objects, outsideTheCatalogues);
 }
 
 }  // namespace
