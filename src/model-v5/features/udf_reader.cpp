@@ -10,6 +10,7 @@
 #include "model-v5/entities/surface.h"
 #include "model-v5/features/brep_references.h"
 #include "model-v5/features/feature_paths.h"
+#include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/wireframe_readers.h"
 #include "model-v5/spec/spec_block.h"
 
@@ -70,7 +71,7 @@ std::optional<Vec3> OutputDirection(const CC5SpecObject& output) {
   return (to - from) / distance;
 }
 
-// What only the part's geometry gives: the normal of a face, the tangent of an edge or a line.
+// A sketch output's direction, and what only the part's geometry gives of a face: its normal.
 std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObject& toward) {
   const std::string_view name = toward.GetName();
   if (toward.IsOfType(k2DOutput)) return OutputDirection(toward);
@@ -84,17 +85,7 @@ std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObje
   if (!reader.IsDone()) return std::nullopt;
   if (name == "FeatureFSUR" || name == "FeatureRSUR")
     return FaceNormal(CC5FaceReference(*reader.value).GetSupportFace().Or(nullptr));
-  if (name == "FeatureFEDGE" || name == "FeatureREDGE" || name == "FeatureWIREREDGE")
-    return EdgeTangent(CC5EdgeReference(*reader.value).GetEdge().Or(nullptr));
-  if (name == "GSMLine" || toward.GetTypeName() == "GSMLine")
-    return EdgeTangent(CC5GSMLine(*reader.value).FindLineSegment());
   return std::nullopt;
-}
-
-// An axis reference has no reader of its own: its scope names the segment.
-std::optional<Vec3> AxisDirection(const CC5Shape& feature, const CC5SpecObject& toward) {
-  if (toward.GetName() != "FeatureAXIS") return std::nullopt;
-  return EdgeTangent(CC5AxisReference(&toward, feature.GetContext()).GetAxisCurve());
 }
 
 // The first point that a vertex of the group's vertex domains holds, as the records order them.
@@ -382,7 +373,8 @@ Answer<InsertionAxis> CC5UdfFeature::GetInsertionAxis() const {
     unresolved = FeatureStatus::kAbsent;
   }
   std::optional<Vec3> found = GeometryDirection(shape_, *toward);
-  if (!found) found = AxisDirection(shape_, *toward);
+  // An edge, a line or an axis: the tangent of its segment at its start.
+  if (!found) found = EdgeTangent(FindSegmentOf(*toward, shape_.GetContext()));
   if (!found) return {unresolved, read};
   read.direction = {found->x, found->y, found->z};
   return I::Of(read);
