@@ -293,7 +293,12 @@ Answer<int> CC5BodyReader::GetFeatureTransparency(int index) const {
          return type >= range.first && type <= range.second;
        }));
   if (opaque) return Answer<int>::Of(0);
-  return Answer<int>::Of(feature->GetFeatureTransparency().value_or(0) > 0 ? 1 : 0);
+  // A Boolean of a solid body is seen through where the body that it adds is.
+  if (node_->IsSolidBody() && feature->IsBooleanFeature())
+    if (const CC5SpecObject* tool = feature->GetObjectAttribute("ToolList");
+        tool != nullptr && tool->FindInheritedTransparency())
+      return Answer<int>::Of(1);
+  return Answer<int>::Of(feature->FindInheritedTransparency() ? 1 : 0);
 }
 
 Answer<const CC5SpecObject*> CC5BodyReader::GetResultObject() const {

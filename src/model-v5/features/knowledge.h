@@ -77,7 +77,8 @@ class CC5BodyReader {
   Answer<int> IsRootBody() const;
   // The show state, and 0 when the body is deactivated or lies in a deactivated one.
   Answer<int> GetActiveShowState() const;
-  // 1 when the feature at the index is seen through; sketches and wireframe never are.
+  // 1 when the feature at the index, or what holds it, sets a transparency; sketches and
+  // wireframe are never seen through.
   Answer<int> GetFeatureTransparency(int index) const;
   // The object whose geometry is the body's current result, and the part's entity of it.
   Answer<const CC5SpecObject*> GetResultObject() const;

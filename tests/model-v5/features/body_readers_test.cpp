@@ -54,12 +54,19 @@ TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
   tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);                       // Opaque.
   tree_.AddLiteral({catalog::kLiterals, 56}, "Length", kPartBody, 1.0);  // Not a feature.
   for (const Ref feature : {sketch, plane, sweep, pad}) MakeTransparent(feature);
+  // An opaque Boolean that adds a body seen through.
+  const Ref tool = tree_.Add(kMechanicalTool, "Body", kPart, 2);
+  MakeTransparent(tool);
+  const Ref add = tree_.Add(kAdd, "Add", kPartBody);
+  tree_.Set(add, "ToolList", Refs{tool});
 
-  const struct { int index, transparent; } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}};
+  const struct {
+    int index, transparent;
+  } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}, {5, 1}};
   const CC5BodyReader body = Body(kPartBody);
   for (const auto& [index, transparent] : kCases)
     EXPECT_EQ(body.GetFeatureTransparency(index).value, transparent) << index;
-  for (const int outside : {-1, 5})
+  for (const int outside : {-1, 6})
     EXPECT_EQ(body.GetFeatureTransparency(outside).status, FeatureStatus::kOutOfRange) << outside;
 }
 
