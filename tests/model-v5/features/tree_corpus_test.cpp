@@ -11,6 +11,8 @@
 #include "model-v5/features/part_context.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/udf_reader.h"
+#include "model-v5/product/product.h"
+#include "model-v5/product/product_reader.h"
 #include "model-v5/spec/spec_block.h"
 #include "support/corpus.h"
 
@@ -111,16 +113,13 @@ TEST(TreeCorpus, BodiesSplitsAndUserFeaturesAgreeWithTheGeometry) {
   EXPECT_GT(figures.roots, 0);
 }
 
-// Not only the features: every object of a listed catalogue, in every real part, has its type in
-// the table, whatever its release stores in place of the type's index.
+// Not only the features: every object of a listed catalogue, in every real part and product, has
+// its type in the table, whatever its release stores in place of the type's index.
 TEST(TreeCorpus, EveryObjectOfAListedCatalogueHasItsType) {
   SKIP_WITHOUT_CORPUS();
   int objects = 0, outsideTheCatalogues = 0;
-  for (const test::CorpusCase& row : test::CorpusCases("part")) {
-    SCOPED_TRACE(row.path);
-    const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
-    if (part == nullptr || part->GetFeatureTree() == nullptr) continue;
-    for (const CC5SpecObject& object : part->GetFeatureTree()->GetEntries()) {
+  const auto check = [&](const CC5SpecBlock& tree) {
+    for (const CC5SpecObject& object : tree.GetEntries()) {
       ++objects;
       if (object.IsInCatalog(catalog::kUnknown) || object.IsInCatalog(catalog::kUnfound)) {
         ++outsideTheCatalogues;
@@ -129,6 +128,16 @@ TEST(TreeCorpus, EveryObjectOfAListedCatalogueHasItsType) {
       EXPECT_GE(object.GetTypeIndex(), 0) << FeatureTypeName(object);
       EXPECT_FALSE(object.GetTypeName().empty()) << FeatureTypeName(object);
     }
+  };
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    SCOPED_TRACE(row.path);
+    const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
+    if (part != nullptr && part->GetFeatureTree() != nullptr) check(*part->GetFeatureTree());
+  }
+  for (const test::CorpusCase& row : test::CorpusCases("product")) {
+    SCOPED_TRACE(row.path);
+    const CC5Product product(row.path);
+    if (const CC5SpecObject* root = product.GetTopReader().GetRoot()) check(root->GetBlock());
   }
   fmt::print("objects {}, of no listed catalogue {}\n", objects, outsideTheCatalogues);
   EXPECT_GT(objects, outsideTheCatalogues);
