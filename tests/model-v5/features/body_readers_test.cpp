@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../spec/tree_builder.h"
+#include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
@@ -68,6 +69,33 @@ TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
     EXPECT_EQ(body.GetFeatureTransparency(index).value, transparent) << index;
   for (const int outside : {-1, 6})
     EXPECT_EQ(body.GetFeatureTransparency(outside).status, FeatureStatus::kOutOfRange) << outside;
+}
+
+// What `info` shows of bodies and surface operations, under the operations' names.
+TEST_F(BodyReaders, TheAttributesNameWhatTheReadersRead) {
+  const Ref body = tree_.Add(kMechanicalTool, "Body", kPart, 2);
+  const Ref add = tree_.Add(kAdd, "Add", kPartBody);
+  tree_.Set(add, "ToolList", Refs{body});
+  const Ref thick = tree_.Add({catalog::kPartDesign, 58}, "ThickSurface", kPartBody);
+  tree_.Set(thick, "IsensOffset", 1);
+  if (!block_) block_ = tree_.Read();
+
+  const struct {
+    Ref feature;
+    std::string_view attribute;
+    int value;
+  } kCases[] = {{kPartBody, "IsRootBody", 1}, {body, "IsRootBody", 0}, {thick, "OffsetSense", 1}};
+  for (const auto& [feature, attribute, value] : kCases) {
+    const std::optional<CC5Shape> reader =
+        CC5FeatureFactory().Init(block_->FindEntryById(feature.id), &context_).Create();
+    ASSERT_TRUE(reader) << attribute;
+    const FeatureAttributes read = ReadFeatureAttributes(*reader);
+    const FeatureAttribute* found = read.Find(attribute);
+    ASSERT_NE(found, nullptr) << feature.id << " " << attribute;
+    EXPECT_EQ(std::get<int>(found->value), value) << feature.id << " " << attribute;
+    // Without the part's data a body has no result to name.
+    EXPECT_EQ(read.Find("ResultEntity"), nullptr);
+  }
 }
 
 TEST_F(BodyReaders, WithoutThePartsDataABodyHasNoResult) {
