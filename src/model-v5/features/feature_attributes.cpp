@@ -387,9 +387,18 @@ void ReadBody(const CC5Shape& reader, Collector& read) {
   const CC5BodyReader body(reader);
   if (const auto features = body.GetFeatures(); features.IsDone())
     read.Add("FeatureCount", static_cast<int>(features.value->size()));
+  read.Number("IsRootBody", body.IsRootBody());
   read.Number("ShowState", body.GetShowState());
+  read.Number("ActiveShowState", body.GetActiveShowState());
   read.Number("Transparency", body.GetTransparency());
   read.Number("IsAnyFeatureActive", body.IsAnyFeatureActive());
+  if (const auto result = body.GetResultObject();
+      result.IsDone() && body.GetResultEntity().IsDone()) {
+    // A solid is named after the feature that made it.
+    const CC5SpecObject* solid = *result.value;
+    const CC5SpecObject* maker = solid->IsOfType(spec_type::kSolid) ? solid->GetParent() : nullptr;
+    read.Add("ResultEntity", (maker != nullptr ? maker : solid)->GetDisplayName());
+  }
   if (const auto results = body.GetTechnologicalResults(); results.IsDone()) {
     std::vector<std::string> named;
     for (std::size_t i = 0; i < static_cast<std::size_t>(results.value->GetResultCount().Or(0));
@@ -482,14 +491,18 @@ void ReadOperation(const CC5Shape& reader, Collector& read) {
         if (const auto faces = split.BuildResultFaceMap(); faces.IsDone())
           read.Add("ResultFaceMap", static_cast<int>(faces.value->size()));
       }
+      if (name == "ThickSurface")
+        read.Number("OffsetSense", CC5ThickSurface(reader).GetOffsetSense());
       break;
     case FeatureFamily::kUserFeature:
       read.Text("UdfType", CC5UdfFeature(reader).GetUdfType());
       read.Number("ComponentCount", CC5UdfFeature(reader).GetComponentCount());
       if (const auto axis = CC5UdfFeature(reader).GetInsertionAxis(); axis.IsDone()) {
         const auto& [x, y, z] = axis.value->direction;
+        read.Add("InsertionAxis", std::vector(axis.value->axis.begin(), axis.value->axis.end()));
         read.Add("InsertionDirection", std::vector{x, y, z});
       }
+      read.Point("InsertionPoint", CC5UdfFeature(reader).GetInsertionPoint());
       break;
     case FeatureFamily::kTransformation:
       read.Reference("ElementToTransform", CC5Transformation(reader).GetElementToTransform());

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model-v5/documents/feature_names.h"
+#include "model-v5/documents/part_data.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/spec/spec_block.h"
 
@@ -263,6 +264,58 @@ Answer<CC5TechnologicalResultsBody> CC5BodyReader::GetTechnologicalResults() con
   const CC5SpecObject* results = block->FindObjectById(entry);
   if (results == nullptr || outputs == 0) return A::Failed(FeatureStatus::kNoNode);
   return A::Of(CC5TechnologicalResultsBody(shape_, results));
+}
+
+Answer<int> CC5BodyReader::IsRootBody() const {
+  if (node_ == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  return Answer<int>::Of(node_->GetBlock().GetBodyTree().GetPath(*node_).empty() ? 1 : 0);
+}
+
+Answer<int> CC5BodyReader::GetActiveShowState() const {
+  const Answer<int> shown = GetShowState();
+  if (!shown.IsDone() || *shown.value == 0) return shown;
+  return Answer<int>::Of(
+      shape_.GetContext()->partData->GetVisibility().IsFeatureActive(*node_) ? 1 : 0);
+}
+
+Answer<int> CC5BodyReader::GetFeatureTransparency(int index) const {
+  const auto features = GetFeatures();
+  if (!features.IsDone() || index < 0 || static_cast<std::size_t>(index) >= features.value->size())
+    return Answer<int>::Failed(FeatureStatus::kOutOfRange);
+  const CC5SpecObject* feature = (*features.value)[static_cast<std::size_t>(index)];
+  if (feature == nullptr) return Answer<int>::Failed(FeatureStatus::kNoNode);
+  // Sketches, points, lines, planes and the other wireframe are drawn opaque.
+  constexpr std::pair<int, int> kOpaqueWireframe[] = {{10, 51}, {81, 187}};
+  const bool opaque =
+      feature->IsInCatalog(catalog::kSketcher) ||
+      (feature->IsInCatalog(catalog::kHybridShape) &&
+       std::ranges::any_of(kOpaqueWireframe, [type = feature->GetTypeIndex()](const auto& range) {
+         return type >= range.first && type <= range.second;
+       }));
+  if (opaque) return Answer<int>::Of(0);
+  // A Boolean of a solid body is seen through where the body that it adds is.
+  if (node_->IsSolidBody() && feature->IsBooleanFeature())
+    if (const CC5SpecObject* tool = feature->GetObjectAttribute("ToolList");
+        tool != nullptr && tool->FindInheritedTransparency())
+      return Answer<int>::Of(1);
+  return Answer<int>::Of(feature->FindInheritedTransparency() ? 1 : 0);
+}
+
+Answer<const CC5SpecObject*> CC5BodyReader::GetResultObject() const {
+  using A = Answer<const CC5SpecObject*>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kAbsent);
+  const CC5SpecObject* result = context->partData->GetResults().FindLastResult(*node_);
+  return result != nullptr ? A::Of(result) : A::Failed(FeatureStatus::kAbsent);
+}
+
+Answer<CC5Entity*> CC5BodyReader::GetResultEntity() const {
+  const Answer<const CC5SpecObject*> result = GetResultObject();
+  if (!result.IsDone()) return Answer<CC5Entity*>::Failed(result.status);
+  CC5Entity* entity = shape_.GetContext()->partData->FindEntityForSpec(**result.value);
+  return entity != nullptr ? Answer<CC5Entity*>::Of(entity)
+                           : Answer<CC5Entity*>::Failed(FeatureStatus::kNoScope);
 }
 
 Answer<std::string> CC5TechnologicalResultsBody::GetDisplayName() const {

@@ -73,6 +73,16 @@ class CC5BodyReader {
   Answer<int> IsAnyFeatureActive() const;
   // The holes and threads that the part's technological results keep for the body.
   Answer<CC5TechnologicalResultsBody> GetTechnologicalResults() const;
+  // 1 for a body of the part itself, 0 for one inserted into another body.
+  Answer<int> IsRootBody() const;
+  // The show state, and 0 when the body is deactivated or lies in a deactivated one.
+  Answer<int> GetActiveShowState() const;
+  // 1 when the feature at the index, or what holds it, sets a transparency; sketches and
+  // wireframe are never seen through.
+  Answer<int> GetFeatureTransparency(int index) const;
+  // The object whose geometry is the body's current result, and the part's entity of it.
+  Answer<const CC5SpecObject*> GetResultObject() const;
+  Answer<CC5Entity*> GetResultEntity() const;
 
  private:
   CC5Shape shape_;

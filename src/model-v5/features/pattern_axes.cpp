@@ -84,6 +84,8 @@ std::optional<Vec3> TangentAtZero(CC5CurveSegment* segment, bool followsLoop) {
   return followsLoop && segment->GetOwnerSense() == -1 ? -at->direction : at->direction;
 }
 
+}  // namespace
+
 CC5CurveSegment* FindSegmentOf(const CC5SpecObject& reference, const FeatureContext* context) {
   const std::string_view name = reference.GetName();
   if (name == "FeatureFEDGE" || name == "FeatureREDGE")
@@ -96,6 +98,8 @@ CC5CurveSegment* FindSegmentOf(const CC5SpecObject& reference, const FeatureCont
   if (name == "GSMAxisLine") return CC5GSMAxis(&reference, context).GetSegment().Or(nullptr);
   return nullptr;
 }
+
+namespace {
 
 Answer<Vec3> Direction(std::optional<Vec3> direction) {
   return direction ? Answer<Vec3>::Of(*direction) : Answer<Vec3>::Failed(kAbsent);

@@ -5,6 +5,9 @@
 
 namespace quilmora::v5 {
 
+// The segment of the edge, line or axis that a reference names; null when it names none.
+CC5CurveSegment* FindSegmentOf(const CC5SpecObject& reference, const FeatureContext* context);
+
 class CC5PatternAxes {
  public:
   explicit CC5PatternAxes(const CC5Shape& pattern)

@@ -57,6 +57,13 @@ Answer<std::vector<int>> CC5SuSplit::BuildResultFaceMap() const {
   return A::Of(std::move(faces));
 }
 
+Answer<CC5Face*> CC5SuSplit::GetMappedFace(std::size_t index) const {
+  const Answer<std::vector<int>> faces = BuildResultFaceMap();
+  if (!faces.IsDone() || index >= faces.value->size())
+    return Answer<CC5Face*>::Failed(FeatureStatus::kAbsent);
+  return Answer<CC5Face*>::Of(shape_.GetContext()->entities->FindFace((*faces.value)[index]));
+}
+
 Answer<CC5Shape> CC5CloseSurface::GetCloseElement() const {
   return ReaderOfFirst(shape_, "CloseElement");
 }

@@ -18,6 +18,8 @@ class CC5SuSplit : public CC5FeatureView {
   // The ids of the faces that its result names as its own, in the naming's order: those of the
   // result's first scope that the tree knows.
   Answer<std::vector<int>> BuildResultFaceMap() const;
+  // The face under that index of the map; absent outside it.
+  Answer<CC5Face*> GetMappedFace(std::size_t index) const;
 };
 
 class CC5CloseSurface : public CC5FeatureView {

@@ -5,10 +5,12 @@
 
 #include "model-v5/entities/curve.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/point.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/entities/surface.h"
 #include "model-v5/features/brep_references.h"
 #include "model-v5/features/feature_paths.h"
+#include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/wireframe_readers.h"
 #include "model-v5/spec/spec_block.h"
 
@@ -69,7 +71,7 @@ std::optional<Vec3> OutputDirection(const CC5SpecObject& output) {
   return (to - from) / distance;
 }
 
-// What only the part's geometry gives: the normal of a face, the tangent of an edge or a line.
+// A sketch output's direction, and what only the part's geometry gives of a face: its normal.
 std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObject& toward) {
   const std::string_view name = toward.GetName();
   if (toward.IsOfType(k2DOutput)) return OutputDirection(toward);
@@ -83,10 +85,21 @@ std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObje
   if (!reader.IsDone()) return std::nullopt;
   if (name == "FeatureFSUR" || name == "FeatureRSUR")
     return FaceNormal(CC5FaceReference(*reader.value).GetSupportFace().Or(nullptr));
-  if (name == "FeatureFEDGE" || name == "FeatureREDGE" || name == "FeatureWIREREDGE")
-    return EdgeTangent(CC5EdgeReference(*reader.value).GetEdge().Or(nullptr));
-  if (name == "GSMLine" || toward.GetTypeName() == "GSMLine")
-    return EdgeTangent(CC5GSMLine(*reader.value).FindLineSegment());
+  return std::nullopt;
+}
+
+// The first point that a vertex of the group's vertex domains holds, as the records order them.
+std::optional<Vec3> FirstVertexPoint(CC5Group& group) {
+  const C5GeomContext& geometry = group.GetGeometry();
+  for (const int domain : geometry.GetLinks(group.GetRecord())) {
+    if (geometry.GetType(domain) != record_type::kVertexDomain) continue;
+    for (const int vertex : geometry.GetLinks(domain)) {
+      if (geometry.GetType(vertex) != record_type::kVertex) continue;
+      if (const std::unique_ptr<CC5Point> point =
+              C5CreateVertexPoint(group.GetPart(), vertex, &group))
+        return point->GetCoordinates();
+    }
+  }
   return std::nullopt;
 }
 
@@ -359,10 +372,25 @@ Answer<InsertionAxis> CC5UdfFeature::GetInsertionAxis() const {
                       a[0] * a[4] - a[1] * a[3]};
     unresolved = FeatureStatus::kAbsent;
   }
-  const std::optional<Vec3> found = GeometryDirection(shape_, *toward);
+  std::optional<Vec3> found = GeometryDirection(shape_, *toward);
+  // An edge, a line or an axis: the tangent of its segment at its start.
+  if (!found) found = EdgeTangent(FindSegmentOf(*toward, shape_.GetContext()));
   if (!found) return {unresolved, read};
   read.direction = {found->x, found->y, found->z};
   return I::Of(read);
+}
+
+Answer<Vec3> CC5UdfFeature::GetInsertionPoint() const {
+  const auto sketch = InsertionSketch();
+  if (!sketch.IsDone()) return Answer<Vec3>::Failed(FeatureStatus::kAbsent);
+  const CC5SpecObject* point = (*sketch.value)->GetObjectAttribute("InsertionPoint");
+  const FeatureContext* context = shape_.GetContext();
+  FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+  if (point == nullptr || entities == nullptr) return Answer<Vec3>::Failed(FeatureStatus::kAbsent);
+  CC5Group* group = entities->FindGroup(entities->FindScopeIdInGeometry(*point));
+  if (group == nullptr) return Answer<Vec3>::Failed(FeatureStatus::kNoScope);
+  const std::optional<Vec3> found = FirstVertexPoint(*group);
+  return found ? Answer<Vec3>::Of(*found) : Answer<Vec3>::Failed(FeatureStatus::kAbsent);
 }
 
 Answer<int> CC5UdfFeature::GetActivity() const { return ActivityOf(node_); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vec.h"
 #include "model-v5/features/feature_paths.h"
 #include "model-v5/features/knowledge.h"
 
@@ -40,9 +41,12 @@ class CC5UdfFeature : public CC5FeatureView {
   Answer<std::vector<const CC5SpecObject*>> GetPublishedParameterNodes() const;
   Answer<KnowledgeParameter> GetPublishedParameter(std::size_t index) const;
 
-  // Known for an insertion along a standard plane, a sketch's direction or its support. A
-  // direction that only geometry gives (a face, an edge) answers that no reader resolves it.
+  // Along a standard plane, a sketch's direction or its support, or from the part's geometry: the
+  // normal of a face, the tangent of an edge, a line or an axis. A direction that the geometry
+  // does not resolve answers that no reader resolves it.
   Answer<InsertionAxis> GetInsertionAxis() const;
+  // Where the insertion sketch's point lies in the part's geometry.
+  Answer<Vec3> GetInsertionPoint() const;
 
   Answer<int> GetActivity() const;
   Answer<int> IsShown() const;  // Needs the part's data.

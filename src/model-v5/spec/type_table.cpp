@@ -17,42 +17,43 @@ constexpr SpecUuid Uuid(std::string_view hex) {
 struct CatalogSource {
   std::string_view name;
   SpecUuid identifier;
+  int typeSlots;  // No document stores a type index past them.
 };
 
 constexpr CatalogSource kCatalogSources[] = {
-    {"CC5_CATHybridShape_feat", Uuid("809BE8250000584B36FA40D80008119E")},
-    {"CC5_CATUdfDesign_feat", Uuid("AC9603670000005A37F35C4900000001")},
-    {"CC5_WF3D_feat", Uuid("09DC64110000003C35DC47D800000001")},
-    {"CC5_AxisSystem_feat", Uuid("8301432B000001B13918213200000001")},
-    {"CC5_KWERuleBase_feat", Uuid("8086F2320000092637A85DF100051DC4")},
-    {"CC5_Literals_feat", Uuid("8086F01C00006EF135DAEBC0000B71B7")},
-    {"CC5_Material_feat", Uuid("690B9E1600001C2335DD39050004C6F9")},
-    {"CC5_BrepAccess_feat", Uuid("808998C700004E46364C066900098F57")},
-    {"CC5_MechMod_feat", Uuid("09DC64110000011E35DC47A100000001")},
-    {"CC5_PartDesign_feat", Uuid("09DC6411000000E935DC497800000001")},
-    {"CC5_ProductModel_feat", Uuid("09DC64110000011835DC4AA700000001")},
-    {"CC5_PRTSKETCH_feat", Uuid("09DC64110000010335DC485300000001")},
-    {"CC5_WF2D_feat", Uuid("09DC6411000000EB35DC480000000001")},
-    {"CC5_CATSiMuStUpDocument_feat", Uuid("8094279300000CC5374EB4CB0007A06C")},
-    {"CC5_CloudEditor_feat", Uuid("47C377F70000016B3C6922BB00000001")},
-    {"CC5_DraftCatalog_feat", Uuid("5F9B5476000000DE35EFA7BF00000001")},
-    {"CC5_TechnoResult_feat", Uuid("0000000000000C2C412B100D00000003")},
-    {"CC5_PartDesignTR_feat", Uuid("0000000000000C10412B10B400000005")},
-    {"CC5_AnalysisMaterial_feat", Uuid("80926F310000263D38A3DB44000A0813")},
-    {"CC5_MaterialExt_feat", Uuid("80A9235500001388388C53D800072D45")},
-    {"CC5_ObjectSpecsModeler_feat", Uuid("AC9606A2000001F53769F5C900000001")},
-    {"CC5_CoMaterialStartUps_feat", Uuid("D035803700000B143D6C4F8D00000010")},
-    {"CC5_MWFBoreCreateCatalog_catfct", Uuid("E9DF4E6400000B043FD0669700000001")},
-    {"CC5_CamCatalog_feat", Uuid("B341DCFB000002153C6146340000000E")},
-    {"CC5_CATSmNewCatalogueStartUps_feat", Uuid("80FFF4F9000037723CBAA215000758BE")},
-    {"CC5_CATShfFeature_feat", Uuid("AC9607D50000012337287F5D00000001")},
-    {"CC5_CATShmModeler_feat", Uuid("AC9607D5000000C537287F1800000001")},
-    {"CC5_CATAsdWeld_feat", Uuid("B349A257000004A13CB591DA00000002")},
-    {"CC5_CATAssyFeat_feat", Uuid("94EB72E6000000E9395B4BA600000001")},
-    {"CC5_CATRmaCatalog_feat", Uuid("722230EF000012B045ACE64300000026")},
-    {"CC5_CATObjectSceneStUp_feat", Uuid("80A2BE370000312D37D91AF400050A8E")},
-    {"CC5_CATNewScenesStUp_CATfct", Uuid("47C7F87E000013C43EE0A87500000001")},
-    {"CC5_CATSmdCatalogueStartUps_feat", Uuid("80FFF4F9000037B23CBAA730000296AB")},
+    {"CC5_CATHybridShape_feat", Uuid("809BE8250000584B36FA40D80008119E"), 223},
+    {"CC5_CATUdfDesign_feat", Uuid("AC9603670000005A37F35C4900000001"), 27},
+    {"CC5_WF3D_feat", Uuid("09DC64110000003C35DC47D800000001"), 6},
+    {"CC5_AxisSystem_feat", Uuid("8301432B000001B13918213200000001"), 3},
+    {"CC5_KWERuleBase_feat", Uuid("8086F2320000092637A85DF100051DC4"), 102},
+    {"CC5_Literals_feat", Uuid("8086F01C00006EF135DAEBC0000B71B7"), 935},
+    {"CC5_Material_feat", Uuid("690B9E1600001C2335DD39050004C6F9"), 10},
+    {"CC5_BrepAccess_feat", Uuid("808998C700004E46364C066900098F57"), 10},
+    {"CC5_MechMod_feat", Uuid("09DC64110000011E35DC47A100000001"), 138},
+    {"CC5_PartDesign_feat", Uuid("09DC6411000000E935DC497800000001"), 96},
+    {"CC5_ProductModel_feat", Uuid("09DC64110000011835DC4AA700000001"), 49},
+    {"CC5_PRTSKETCH_feat", Uuid("09DC64110000010335DC485300000001"), 5},
+    {"CC5_WF2D_feat", Uuid("09DC6411000000EB35DC480000000001"), 66},
+    {"CC5_CATSiMuStUpDocument_feat", Uuid("8094279300000CC5374EB4CB0007A06C"), 37},
+    {"CC5_CloudEditor_feat", Uuid("47C377F70000016B3C6922BB00000001"), 21},
+    {"CC5_DraftCatalog_feat", Uuid("5F9B5476000000DE35EFA7BF00000001"), 286},
+    {"CC5_TechnoResult_feat", Uuid("0000000000000C2C412B100D00000003"), 9},
+    {"CC5_PartDesignTR_feat", Uuid("0000000000000C10412B10B400000005"), 5},
+    {"CC5_AnalysisMaterial_feat", Uuid("80926F310000263D38A3DB44000A0813"), 89},
+    {"CC5_MaterialExt_feat", Uuid("80A9235500001388388C53D800072D45"), 3},
+    {"CC5_ObjectSpecsModeler_feat", Uuid("AC9606A2000001F53769F5C900000001"), 12},
+    {"CC5_CoMaterialStartUps_feat", Uuid("D035803700000B143D6C4F8D00000010"), 14},
+    {"CC5_MWFBoreCreateCatalog_catfct", Uuid("E9DF4E6400000B043FD0669700000001"), 3},
+    {"CC5_CamCatalog_feat", Uuid("B341DCFB000002153C6146340000000E"), 38},
+    {"CC5_CATSmNewCatalogueStartUps_feat", Uuid("80FFF4F9000037723CBAA215000758BE"), 1036},
+    {"CC5_CATShfFeature_feat", Uuid("AC9607D50000012337287F5D00000001"), 56},
+    {"CC5_CATShmModeler_feat", Uuid("AC9607D5000000C537287F1800000001"), 15},
+    {"CC5_CATAsdWeld_feat", Uuid("B349A257000004A13CB591DA00000002"), 4},
+    {"CC5_CATAssyFeat_feat", Uuid("94EB72E6000000E9395B4BA600000001"), 19},
+    {"CC5_CATRmaCatalog_feat", Uuid("722230EF000012B045ACE64300000026"), 44},
+    {"CC5_CATObjectSceneStUp_feat", Uuid("80A2BE370000312D37D91AF400050A8E"), 2},
+    {"CC5_CATNewScenesStUp_CATfct", Uuid("47C7F87E000013C43EE0A87500000001"), 4},
+    {"CC5_CATSmdCatalogueStartUps_feat", Uuid("80FFF4F9000037B23CBAA730000296AB"), 2041},
 };
 static_assert(std::size(kCatalogSources) == catalog::kUnknown);
 
@@ -71,9 +72,20 @@ constexpr TypeSource Row(int catalog, int index, std::string_view name, std::str
 constexpr TypeSource kListedTypes[] = {
 #include "model-v5/spec/type_table.inc"
 };
+// A learned type whose index no document stores.
+constexpr int kUnplaced = -1;
 constexpr TypeSource kLearnedTypes[] = {
 #include "learned_types.inc"
 };
+
+// The lowest index past the catalogue's slots that no row of it takes: one that no document
+// can store for another type.
+template <std::size_t N>
+constexpr int FreeIndex(const std::array<TypeSource, N>& rows, int catalog) {
+  for (int index = kCatalogSources[catalog].typeSlots;; ++index)
+    if (std::ranges::find(rows, SpecType{catalog, index}, &TypeSource::type) == rows.end())
+      return index;
+}
 
 // One table in the order of the look-ups; a learned row never stands for a listed one.
 constexpr auto kTypeSources = [] {
@@ -83,11 +95,20 @@ constexpr auto kTypeSources = [] {
     learned.learned = true;
     *next++ = learned;
   }
+  for (TypeSource& row : rows)
+    if (row.type.index == kUnplaced) row.type.index = FreeIndex(rows, row.type.catalog);
   std::ranges::sort(rows, {}, &TypeSource::type);
   return rows;
 }();
 static_assert(std::ranges::adjacent_find(kTypeSources, {}, &TypeSource::type) ==
               kTypeSources.end());
+// Every index that a document stores lies within its catalogue's slots.
+constexpr bool IsWithinSlots(const TypeSource& row) {
+  return row.type.index == kUnplaced ||
+         (row.type.index >= 0 && row.type.index < kCatalogSources[row.type.catalog].typeSlots);
+}
+static_assert(std::ranges::all_of(kListedTypes, IsWithinSlots) &&
+              std::ranges::all_of(kLearnedTypes, IsWithinSlots));
 
 template <class Source>
 constexpr std::array<std::string_view, 1> NameOf(const Source& source) {

@@ -10,8 +10,11 @@
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/group.h"
 #include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/segment.h"
 #include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
+#include "model-v5/features/surface_op_readers.h"
+#include "model-v5/features/udf_reader.h"
 #include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
@@ -36,8 +39,15 @@ class Faces final : public FeatureEntities {
   void AddGroup(int body) {
     CC5Group* group = (groups_[body] = C5CreateGroupEntity(part_, body - 1)).get();
     ASSERT_NE(group, nullptr);
-    for (int i = 0; i < group->GetMemberCount(); ++i)
-      if (auto member = group->GetMember(i)) points_[member->GetId()] = std::move(member);
+    for (int i = 0; i < group->GetMemberCount(); ++i) {
+      auto member = group->GetMember(i);
+      if (member == nullptr) continue;
+      // The segments of a wire, as the part data indexes them.
+      if (auto* wire = dynamic_cast<CC5CompositeCurve*>(member.get()))
+        for (int j = 0; j < wire->GetMemberCount(); ++j)
+          if (auto segment = wire->GetMember(j)) segments_[segment->GetId()] = std::move(segment);
+      points_[member->GetId()] = std::move(member);
+    }
   }
   // One that is the result of a feature.
   void AddResult(int feature, int body) {
@@ -55,7 +65,10 @@ class Faces final : public FeatureEntities {
     return found != faces_.end() ? found->second.get() : nullptr;
   }
   CC5CurveSegment* FindEdge(int) override { return nullptr; }
-  CC5CurveSegment* FindSegment(int) override { return nullptr; }
+  CC5CurveSegment* FindSegment(int id) override {
+    const auto found = segments_.find(id);
+    return found != segments_.end() ? found->second.get() : nullptr;
+  }
   CC5Entity* FindPoint(int id) override {
     const auto found = points_.find(id);
     return found != points_.end() ? found->second.get() : nullptr;
@@ -70,6 +83,7 @@ class Faces final : public FeatureEntities {
   std::map<int, std::unique_ptr<CC5Face>> faces_;
   std::map<int, std::unique_ptr<CC5Group>> groups_;
   std::map<int, std::unique_ptr<CC5Entity>> points_;
+  std::map<int, std::unique_ptr<CC5CurveSegment>> segments_;
   std::map<int, int> results_;
 };
 
@@ -87,17 +101,20 @@ class References : public testing::Test {
     const int point = stream_.Add(kPoint).Doubles({at.x, at.y, at.z}).id;
     return stream_.Add(kVertex, {stream_.Add(kMacroPoint, {point}).id}).id;
   }
-  // A straight edge, in a wire that runs along it or against it.
-  int AddWire(Vec3 from, Vec3 to, int sense) {
+  // A straight edge, in a wire that runs along it or against it. Its line's curve has no
+  // derivative unless it is given a scale.
+  int AddWire(Vec3 from, Vec3 to, int sense, int* edgeId = nullptr, double scale = 0) {
     const Vec3 along = to - from;
-    const int line =
-        stream_.Add(kLine).Doubles({from.x, from.y, from.z, along.x, along.y, along.z, 0, 0, 1}).id;
+    const int line = stream_.Add(kLine)
+                         .Doubles({from.x, from.y, from.z, along.x, along.y, along.z, scale, 0, 1})
+                         .id;
     const int map = stream_.Add(kReparam, {line}).Count(1).Shorts({0}).Doubles({0, 1, 0}).id;
     const auto point = [&](double t) {
       return stream_.Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
     };
     const int edge =
         stream_.Add(kEdge, {map, AddVertex(from), AddVertex(to), point(0), point(1)}).id;
+    if (edgeId != nullptr) *edgeId = edge;
     return stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id;
   }
 
@@ -307,6 +324,71 @@ TEST_F(References, PointsAreTheFirstMemberOfTheirPointGroup) {
   for (const Ref vertex : {readers[2], readers[3]})
     EXPECT_EQ(CC5VertexReference(Reader(vertex)).GetPoint().value, expected);
   EXPECT_EQ(CC5VertexReference(Reader(onCurve)).GetPoint().status, FeatureStatus::kAbsent);
+}
+
+// A user feature is placed at its sketch's point and inserted along the face or edge that its
+// sketch names; the geometry gives both.
+TEST_F(References, AUserFeatureIsPlacedAndInsertedByThePartsGeometry) {
+  const int points = stream_.Add(kBody, {stream_.Add(kVertexDomain, {AddVertex({1, 2, 3})}).id}).id;
+  const Ref point =
+      AddReference(SpecType{catalog::kHybridShape, 10}, "GSMPoint", kPartBody, {1}, points);
+  const auto inserted = [&](Ref toward, bool placed) {
+    const Ref udf = tree_.Add(spec_type::kUdfFeature, "UserFeature", kPartBody, next_++);
+    const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", udf);
+    const Ref absolute = tree_.Add(kSketchSupport, "AbsoluteAxis", sketch);
+    tree_.Set(absolute, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
+    tree_.Set(sketch, "AbsoluteAxis", Refs{absolute});
+    tree_.Set(sketch, "InsertionDirection", Refs{toward});
+    if (placed) tree_.Set(sketch, "InsertionPoint", Refs{point});
+    return udf;
+  };
+  const Ref onFace = inserted(AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_}), true);
+  const Ref onNothing = inserted(AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {}), false);
+  // An axis whose edge runs from (1, 2, 3) to (1, 2, 6), in a wire along it and one against it.
+  int along = 0, against = 0;
+  const int axes = stream_
+                       .Add(kBody, {AddWire({1, 2, 3}, {1, 2, 6}, 1, &along, 1),
+                                    AddWire({1, 2, 3}, {1, 2, 6}, -1, &against, 1)})
+                       .id;
+  const Ref onAxis = inserted(
+      AddReference({catalog::kMechanical, 16}, "FeatureAXIS", kPartBody, {along}, axes), false);
+  const Ref againstAxis = inserted(
+      AddReference({catalog::kMechanical, 16}, "FeatureAXIS", kPartBody, {against}, axes), false);
+  Load();
+  faces_.AddResult(point.id, points);
+  faces_.AddGroup(axes);
+
+  const CC5UdfFeature placed(Reader(onFace));
+  EXPECT_EQ(placed.GetInsertionPoint().value, (Vec3{1, 2, 3}));
+  EXPECT_EQ(placed.GetInsertionAxis().value->direction, (std::array<double, 3>{0, 0, 1}));
+  const CC5UdfFeature unplaced(Reader(onNothing));
+  EXPECT_EQ(unplaced.GetInsertionPoint().status, FeatureStatus::kAbsent);
+  EXPECT_EQ(unplaced.GetInsertionAxis().status, FeatureStatus::kNoReader);
+  // Along an edge: the first derivative of its curve at its start, not normalised, and turned
+  // only where the edge runs against its curve, not where a wire runs against the edge.
+  for (const Ref axis : {onAxis, againstAxis})
+    EXPECT_EQ(CC5UdfFeature(Reader(axis)).GetInsertionAxis().value->direction,
+              (std::array<double, 3>{0, 0, 3}));
+}
+
+// A split maps the faces that its result made itself, in the naming's order, and no others.
+TEST_F(References, ASplitMapsTheFacesOfItsOwnResult) {
+  const int body = stream_.Add(kBody, {stream_.Add(kVertexDomain, {AddVertex({0, 0, 0})}).id}).id;
+  const Ref split = tree_.Add(spec_type::kSplit, "Split", kPartBody, next_++);
+  const Ref solid = AddReference(spec_type::kSolid, "Solid", split, {plane_, cylinder_}, body);
+  tree_.Set(split, "ResultOUT", Refs{solid});
+  const Ref unsplit = tree_.Add(spec_type::kSplit, "Split", kPartBody, next_++);
+  Load();
+  faces_.AddResult(solid.id, body);
+
+  const CC5SuSplit read(Reader(split));
+  EXPECT_EQ(read.BuildResultFaceMap().value, (std::vector<int>{plane_, cylinder_}));
+  EXPECT_EQ(read.BuildResultFaceMap().value->size(), 2U);  // Not doubled.
+  EXPECT_EQ(read.GetMappedFace(1).value, faces_.FindFace(cylinder_));
+  for (const std::size_t outside : {std::size_t{2}, std::size_t(-1)})
+    EXPECT_EQ(read.GetMappedFace(outside).status, FeatureStatus::kAbsent) << outside;
+  EXPECT_EQ(CC5SuSplit(Reader(unsplit)).BuildResultFaceMap().status, FeatureStatus::kNoNode);
+  EXPECT_EQ(CC5SuSplit(Reader(unsplit)).GetMappedFace(0).status, FeatureStatus::kAbsent);
 }
 
 TEST_F(References, ABoreListsItsNumberAndTextAttributesFromOne) {

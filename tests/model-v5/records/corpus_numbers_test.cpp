@@ -2,7 +2,11 @@
 // which the writer's forms and the reader's refusals rest.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model-v5/container/file.h"
+#include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/surface.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/record_kinds.h"
 #include "model-v5/records/surface_records.h"
@@ -28,14 +32,16 @@ TEST(CorpusNumbers, IdsAndLinksTakeTheFewestBytes) {
   EXPECT_EQ(forms.longButShort, 0);
 }
 
-// Every real draft, chamfer and spec surface gives its stored values.
+// Every real draft, chamfer and spec surface gives its stored values, and is made as a surface
+// that evaluates within its limits.
 TEST(CorpusNumbers, SurfacesOverOthersDecode) {
   SKIP_WITHOUT_CORPUS();
   int records = 0;
   for (const test::CorpusCase& part : test::CorpusCases("part")) {
     C5File file;
     if (file.Open(part.path) != 0) continue;
-    C5GeomContext context;
+    CC5Part entities;
+    C5GeomContext& context = entities.GetContext();
     if (context.Read(file.ReadContainer("CGMGeom")) != GeometryStatus::kOk) continue;
     for (int index = 0; index < context.GetRecordCount(); ++index) {
       const int type = context.GetType(index);
@@ -44,6 +50,17 @@ TEST(CorpusNumbers, SurfacesOverOthersDecode) {
         continue;
       ++records;
       EXPECT_EQ(context.GetDecodeError(index), "") << part.path << " " << type;
+      const std::unique_ptr<CC5Surface> surface = C5CreateSurfaceEntity(entities, index, nullptr);
+      ASSERT_NE(surface, nullptr) << part.path << " " << type;
+      const UvBox limits = surface->GetLimits();
+      const auto within = [](const Interval& range) {
+        return std::isfinite(range.low + range.high) ? 0.5 * (range.low + range.high)
+                                                     : range.Clamp(0.0);
+      };
+      const std::optional<SurfacePoint> middle =
+          surface->Evaluate({within(limits.u), within(limits.v)}, 1);
+      ASSERT_TRUE(middle) << part.path << " " << type;
+      EXPECT_TRUE(std::isfinite(middle->point.x + middle->point.y + middle->point.z)) << part.path;
       // Real ones hold their four doubles as two increasing pairs.
       if (const auto* spec = context.Get<SpecSurfaceRecord>(index)) {
         EXPECT_LE(spec->values[0], spec->values[1]) << part.path;

@@ -159,6 +159,12 @@ TEST(TypeTable, HoldsTheTypesLearnedFromDocuments) {
   EXPECT_EQ(MapTypeCodes(catalog::kHybridShape, 0x584B, 0x14F2D), 21);  // GSMLineTangency
   EXPECT_EQ(FindType(catalog::kWireframe2d, "IntersectedGeomSet")->type.index, 40);
   EXPECT_EQ(FindType({catalog::kWireframe2d, 25})->Name(), "IntersectedGeomSet");
+  // A type that only newer documents hold takes a slot past the 138 of its catalogue, which no
+  // older document can store for another type.
+  const int configs = MapTypeCodes(catalog::kMechanical, 0x574, 0x24);
+  EXPECT_GE(configs, 138);
+  EXPECT_EQ(FindType({catalog::kMechanical, configs})->Name(), "PartAlgoConfigs");
+  EXPECT_EQ(FindType(catalog::kMechanical, "PartAlgoConfigs")->type.index, configs);
 }
 
 // The names lie in one block of text each table: a wrong offset shows at its ends first.

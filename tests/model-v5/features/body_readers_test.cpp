@@ -1,0 +1,109 @@
+// body_readers_test.cpp: what the reader of a body or set says of itself and of its features, on a
+// tree built in memory and checked through tables of cases.
+#include <gtest/gtest.h>
+
+#include "../spec/tree_builder.h"
+#include "model-v5/features/feature_attributes.h"
+#include "model-v5/features/knowledge.h"
+
+namespace quilmora::v5 {
+namespace {
+
+using test::TreeBuilder;
+using Ref = TreeBuilder::Ref;
+using Refs = TreeBuilder::Refs;
+
+constexpr Ref kPart = TreeBuilder::kPart, kPartBody = TreeBuilder::kPartBody;
+constexpr SpecType kMechanicalTool{catalog::kMechanical, 62}, kAdd{catalog::kPartDesign, 47},
+    kGsmPlane{catalog::kHybridShape, 40}, kGsmSweep{catalog::kHybridShape, 53};
+
+class BodyReaders : public testing::Test {
+ protected:
+  CC5BodyReader Body(Ref body) {
+    if (!block_) block_ = tree_.Read();
+    return CC5BodyReader(
+        *CC5FeatureFactory().Init(block_->FindEntryById(body.id), &context_).Create());
+  }
+  // A mesh seen through: colour and transparency set, at 155 of 255.
+  void MakeTransparent(Ref object) { tree_.Extend(object, "VPMesh", {0x84, 3, 10, 20, 30, 155}); }
+
+  TreeBuilder tree_;
+  std::unique_ptr<CC5SpecBlock> block_;
+  FeatureContext context_;
+};
+
+TEST_F(BodyReaders, ABodyIsARootUnlessAnotherBodyHoldsIt) {
+  // Body.2 is added to the part body; the sets lie in the part and in the part body.
+  const Ref body = tree_.Add(kMechanicalTool, "Body", kPart, 2);
+  const Ref add = tree_.Add(kAdd, "Add", kPartBody);
+  tree_.Set(add, "ToolList", Refs{body});
+  const Ref partSet = tree_.Add(spec_type::kOpenBody, "Geometrical Set", kPart);
+  const Ref innerSet = tree_.Add(spec_type::kOpenBody, "Geometrical Set", kPartBody, 2);
+
+  const struct {
+    Ref body;
+    int root;
+  } kCases[] = {{kPartBody, 1}, {body, 0}, {partSet, 1}, {innerSet, 0}};
+  for (const auto& [body, root] : kCases) EXPECT_EQ(Body(body).IsRootBody().value, root) << body.id;
+}
+
+TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
+  const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
+  const Ref plane = tree_.Add(kGsmPlane, "Plane", kPartBody);
+  const Ref sweep = tree_.Add(kGsmSweep, "Sweep", kPartBody);
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);                       // Opaque.
+  tree_.AddLiteral({catalog::kLiterals, 56}, "Length", kPartBody, 1.0);  // Not a feature.
+  for (const Ref feature : {sketch, plane, sweep, pad}) MakeTransparent(feature);
+  // An opaque Boolean that adds a body seen through.
+  const Ref tool = tree_.Add(kMechanicalTool, "Body", kPart, 2);
+  MakeTransparent(tool);
+  const Ref add = tree_.Add(kAdd, "Add", kPartBody);
+  tree_.Set(add, "ToolList", Refs{tool});
+
+  const struct {
+    int index, transparent;
+  } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}, {5, 1}};
+  const CC5BodyReader body = Body(kPartBody);
+  for (const auto& [index, transparent] : kCases)
+    EXPECT_EQ(body.GetFeatureTransparency(index).value, transparent) << index;
+  for (const int outside : {-1, 6})
+    EXPECT_EQ(body.GetFeatureTransparency(outside).status, FeatureStatus::kOutOfRange) << outside;
+}
+
+// What `info` shows of bodies and surface operations, under the operations' names.
+TEST_F(BodyReaders, TheAttributesNameWhatTheReadersRead) {
+  const Ref body = tree_.Add(kMechanicalTool, "Body", kPart, 2);
+  const Ref add = tree_.Add(kAdd, "Add", kPartBody);
+  tree_.Set(add, "ToolList", Refs{body});
+  const Ref thick = tree_.Add({catalog::kPartDesign, 58}, "ThickSurface", kPartBody);
+  tree_.Set(thick, "IsensOffset", 1);
+  if (!block_) block_ = tree_.Read();
+
+  const struct {
+    Ref feature;
+    std::string_view attribute;
+    int value;
+  } kCases[] = {{kPartBody, "IsRootBody", 1}, {body, "IsRootBody", 0}, {thick, "OffsetSense", 1}};
+  for (const auto& [feature, attribute, value] : kCases) {
+    const std::optional<CC5Shape> reader =
+        CC5FeatureFactory().Init(block_->FindEntryById(feature.id), &context_).Create();
+    ASSERT_TRUE(reader) << attribute;
+    const FeatureAttributes read = ReadFeatureAttributes(*reader);
+    const FeatureAttribute* found = read.Find(attribute);
+    ASSERT_NE(found, nullptr) << feature.id << " " << attribute;
+    EXPECT_EQ(std::get<int>(found->value), value) << feature.id << " " << attribute;
+    // Without the part's data a body has no result to name.
+    EXPECT_EQ(read.Find("ResultEntity"), nullptr);
+  }
+}
+
+TEST_F(BodyReaders, WithoutThePartsDataABodyHasNoResult) {
+  const CC5BodyReader body = Body(kPartBody);
+  EXPECT_EQ(body.GetResultObject().status, FeatureStatus::kAbsent);
+  EXPECT_EQ(body.GetResultEntity().status, FeatureStatus::kAbsent);
+  EXPECT_EQ(body.GetActiveShowState().status, body.GetShowState().status);
+}
+
+}  // namespace
+}  // namespace quilmora::v5
