@@ -132,19 +132,38 @@ TEST_F(Automation, AReaderErrorIsToldAndClosesTheLogUnlessTheTranslationGoesOn) 
   }
 }
 
-TEST_F(Automation, ThePreviewNeedsTheReaderAndADocument) {
-  Cat5ToSWServer server;
-  int status = 0;
-  EXPECT_EQ(server.GetPreviewFile(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
-                                  folder_ / "preview.jpeg", status),
-            host::S_FALSE)
-      << "no reader loaded";
-  EXPECT_EQ(status, kMissingFunction);
-  ASSERT_EQ(server.Reader().LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
-  const os::Path missing = folder_ / "missing.CATPart";
-  EXPECT_EQ(server.GetPreviewFile(missing, folder_ / "none.jpeg", status), host::S_FALSE);
-  EXPECT_LT(status, 0);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "none.jpeg"));
+// The picture counts only when the reader wrote it now: an older file of that name goes first.
+TEST_F(Automation, ThePreviewIsWrittenOnlyByTheReaderFromADocumentWithOne) {
+  const os::Path corpusPart =
+      quilmora::test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "CUP.CATPart";
+  const struct {
+    const char* name;
+    bool load;
+    os::Path document;
+    bool written;
+  } cases[] = {
+      {"no reader", false, quilmora::test::SourceFolder() / "examples" / "bracket.CATPart", false},
+      {"no document", true, folder_ / "missing.CATPart", false},
+      {"a real part", true, corpusPart, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.written && !std::filesystem::exists(c.document)) continue;
+    Cat5ToSWServer server;
+    if (c.load) {
+      ASSERT_EQ(server.Reader().LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
+    }
+    const os::Path preview = folder_ / "preview.jpeg";
+    quilmora::test::WriteText(preview, "an older picture");
+    int status = 7;
+    EXPECT_EQ(server.GetPreviewFile(c.document, folder_ / "preview.bmp", status),
+              c.written ? host::S_OK : host::S_FALSE);
+    EXPECT_EQ(status, c.written ? 0 : -1);
+    EXPECT_EQ(std::filesystem::exists(preview), c.written);
+    if (c.written) {
+      EXPECT_TRUE(quilmora::test::ReadText(preview).starts_with("\xFF\xD8"));
+    }
+  }
 }
 
 // While logging is on, the reader's own events reach the trace.

@@ -326,6 +326,12 @@ void ExportDialog::OnLogSaveAs() {
           .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
                     current.parent_path().native(), current.filename().native());
   if (!chosen) return;
+  // The log's writers take only ASCII in its path: such a choice keeps the path as it was.
+  if (std::ranges::any_of(*chosen, [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
+    setup_.prompt->Ask("File Path contains unsupported characters.", "Quilmora",
+                       MessageIcon::Warning, host::MessageButtons::OkCancel);
+    return;
+  }
   if (os::CheckWritable(*chosen)) {
     Tell("Check the write permissions of log file directory: " +
          os::Path(*chosen).parent_path().native() + "/");

@@ -40,7 +40,8 @@ class Cat5ToSWServer final : public host::AutomationServer, private ServerEvents
                                          host::SldWorks& sw);
   // A negative code is shown and logged; the log is closed unless the code says it goes on.
   host::HResult CheckTessalyActiveXTranslationError(int code, const os::Path& output);
-  // The document's picture, as a JPEG beside `preview`; `status` is the reader's result.
+  // The document's picture, as `preview` with the extension ".jpeg"; `status` is 0 when it was
+  // written, else -1.
   host::HResult GetPreviewFile(const os::Path& document, const os::Path& preview, int& status);
 
  private:
