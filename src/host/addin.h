@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "host/result.h"
@@ -37,6 +38,25 @@ class AutomationServer {
   ~AutomationServer() = default;
 };
 
+struct ReleaseServer {
+  void operator()(AutomationServer* server) const {
+    if (server) server->Release();
+  }
+};
+using ServerPointer = std::unique_ptr<AutomationServer, ReleaseServer>;
+
+// What a library hands out for one of its classes: the maker of its objects, one for each class
+// and the same on every call, living as long as the library. It makes only its own kind.
+class ClassFactory {
+ public:
+  // A new object that the caller releases, or null for a class of the other kind.
+  virtual SwAddin* CreateAddin() { return nullptr; }
+  virtual AutomationServer* CreateServer() { return nullptr; }
+
+ protected:
+  ~ClassFactory() = default;
+};
+
 // What registering writes and the host reads: one file per add-in in the manifest folder.
 struct AddinManifest {
   std::string classId;  // "{...}"
@@ -57,8 +77,7 @@ using AddinRegisterFunction = int(const char* manifestFolder);
 using AddinUnregisterFunction = int(const char* manifestFolder);
 // 0 when no object of the library is alive, 1 otherwise.
 using AddinCanUnloadFunction = int();
-// A new object of the class, or null; the caller owns it. For the add-in class it is a
-// quilmora::host::SwAddin; for the import and export servers, a quilmora::host::AutomationServer.
+// The quilmora::host::ClassFactory of the class, or null for a class that the library lacks.
 using AddinGetClassObjectFunction = void*(const char* classId);
 }
 

@@ -31,12 +31,14 @@ class RecordingSink final : public ServerEvents {
   std::vector<Status> statuses;
 };
 
-TEST(ClassObjects, TheLibraryMakesEachServerByItsIdentifierAndUnloadsWhenAllAreGone) {
+// Each class has one factory, which makes objects of its own kind only; the library may go once
+// none of them lives.
+TEST(ClassObjects, EachClassHasOneFactoryAndTheLibraryStaysWhileItsObjectsLive) {
   const os::Library library(os::LibraryPath("Corvantis"));
   ASSERT_TRUE(library);
-  auto* make = library.Find<AddinGetClassObjectFunction>(host::kGetClassObjectFunction);
+  auto* get = library.Find<AddinGetClassObjectFunction>(host::kGetClassObjectFunction);
   auto* canUnload = library.Find<AddinCanUnloadFunction>(host::kCanUnloadFunction);
-  ASSERT_TRUE(make && canUnload);
+  ASSERT_TRUE(get && canUnload);
   enum Kind { kAddin, kServer, kNone };
   const struct {
     const char* classId;
@@ -50,16 +52,52 @@ TEST(ClassObjects, TheLibraryMakesEachServerByItsIdentifierAndUnloadsWhenAllAreG
   for (const auto& c : cases) {
     SCOPED_TRACE(c.classId ? c.classId : "null");
     ASSERT_EQ(canUnload(), 0);
-    void* object = make(c.classId);
-    EXPECT_EQ(object != nullptr, c.kind != kNone);
-    if (!object) continue;
+    auto* factory = static_cast<host::ClassFactory*>(get(c.classId));
+    EXPECT_EQ(factory != nullptr, c.kind != kNone);
+    if (!factory) continue;
+    EXPECT_EQ(get(c.classId), factory) << "the same factory on every call";
+    host::SwAddin* addin = factory->CreateAddin();
+    host::ServerPointer server(factory->CreateServer());
+    EXPECT_EQ(addin != nullptr, c.kind == kAddin);
+    EXPECT_EQ(server != nullptr, c.kind == kServer);
     EXPECT_EQ(canUnload(), 1) << "an object is alive";
-    if (c.kind == kAddin)
-      static_cast<host::SwAddin*>(object)->Release();
-    else
-      static_cast<host::AutomationServer*>(object)->Release();
+    if (addin) addin->Release();
   }
   EXPECT_EQ(canUnload(), 0);
+}
+
+// An automation client has the host make a server: the host asks the libraries it loaded.
+TEST(ClassObjects, TheHostMakesTheServersThroughTheAddinsLibrary) {
+  os::TemporaryFolder folder;
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  host::Application sw;
+  std::string error;
+  EXPECT_FALSE(sw.CreateServer(kImportServerClassId, error)) << "no add-in loaded yet";
+  EXPECT_NE(error.find("no loaded add-in"), std::string::npos) << error;
+  host::LoadedAddin* addin = sw.LoadAddin(
+      {.classId = kAddinClassId, .title = "Quilmora", .library = os::LibraryPath("Corvantis")},
+      error);
+  ASSERT_TRUE(addin) << error;
+  const struct {
+    const char* classId;
+    bool made;
+  } cases[] = {{kImportServerClassId, true},
+               {exporting::kExportServerClassId, true},
+               {kAddinClassId, false},
+               {"{00000000-0000-0000-0000-000000000000}", false}};
+  std::vector<host::ServerPointer> servers;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.classId);
+    error.clear();
+    host::ServerPointer server = sw.CreateServer(c.classId, error);
+    EXPECT_EQ(server != nullptr, c.made);
+    EXPECT_EQ(error.empty(), c.made) << error;
+    if (server) servers.push_back(std::move(server));
+  }
+  // The servers outlive the add-in: its library stays until they are gone.
+  sw.UnloadAddin(*addin);
+  servers.clear();
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 class Automation : public testing::Test {
