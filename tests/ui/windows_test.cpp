@@ -1,6 +1,7 @@
 // The dialogs through their real windows: clicks, typed text and dropped files reach the models,
 // and what the models say shows. QUILMORA_SCREENSHOTS names a folder for pictures of each.
 #include <QStatusBar>
+#include <sstream>
 
 #include "addin-v5/import/server.h"
 #include "ui/window_fixture.h"
@@ -420,6 +421,36 @@ TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
   ASSERT_FALSE(texts.all.empty());
   EXPECT_EQ(window.Window().statusBar()->currentMessage().toStdString(),
             QString::fromStdString(texts.all.back()).trimmed().toStdString());
+}
+
+// Parameters, checked in the import window, bring a real part's knowledge parameters into the
+// document that the import opens, each named in the file beside it.
+TEST_F(HostWindowTest, ParametersFromTheWindowComeIntoTheDocument) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path input = folder_ / "CUP.CATPart";
+  std::filesystem::copy_file(
+      quilmora::test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "CUP.CATPart", input);
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  prompt_.files.push_back({input.native()});
+  ModalAnswers answers({[](QDialog& dialog) {
+                          Click(dialog, kAdvanced);
+                          Click(dialog, kParameters);
+                          Click(dialog, kTranslate);
+                        },
+                        [](QDialog& dialog) { dialog.reject(); }});
+  for (QAction* action : AddinActions(window.Window()))
+    if (action->text().remove('&') == "Import Catia File...") action->trigger();
+  host::ModelDoc* document = application_.ActiveDoc();
+  ASSERT_NE(document, nullptr) << testing::PrintToString(prompt_.told);
+  const os::Path file = os::Path(document->GetPathName()).replace_extension(".txt");
+  std::istringstream lines(quilmora::test::ReadText(file));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const std::string name = line.substr(0, line.find('\t'));
+    EXPECT_TRUE(document->CustomProperties().Get(name).has_value()) << name;
+  }
+  EXPECT_GT(count, 0) << file;
 }
 
 // Without default templates an import says how to set them, and opens no import dialog.
