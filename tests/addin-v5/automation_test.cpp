@@ -104,17 +104,18 @@ class Automation : public testing::Test {
  protected:
   Automation() { host::InstallDefaultTemplates(sw_, folder_ / "templates"); }
 
-  // The reader's steps as the import dialog calls them, for one part.
-  void Translate(Cat5ToSWServer& server, const os::Path& input) {
+  // The reader's steps as the import dialog calls them, for one part or product.
+  void Translate(Cat5ToSWServer& server, const os::Path& input, const os::Path& work,
+                 int kind = 1) {
     CCat5ToSWServer& reader = server.Reader();
     reader.SetLogFilePath(folder_ / "log.html");
     ASSERT_EQ(reader.LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
-    ASSERT_EQ(reader.ValidateInputFile(input), 1);
+    ASSERT_EQ(reader.ValidateInputFile(input), kind);
     reader.SetQPLInputOptions(input);
     reader.SetQPLTransOptions(OptionCharacters("1111011"));
     reader.SetFunctionPtrs();
     ASSERT_EQ(reader.StartCAT5Session(), 0);
-    ASSERT_TRUE(reader.SetQPLOutputOptions(folder_ / "work" / "Cat5ToSW.xmt_txt"));
+    ASSERT_TRUE(reader.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt"));
     EXPECT_GE(reader.SetQPLTranslate(), 0);
     reader.StopSession();
   }
@@ -124,31 +125,44 @@ class Automation : public testing::Test {
   host::Application sw_{host::HostOptions{.prompt = &prompt_}};
 };
 
-// The two flows differ only in where the reader's status goes.
-TEST_F(Automation, APartIsBuiltAndItsStatusGoesByTheFlow) {
-  const os::Path input = quilmora::test::SourceFolder() / "examples" / "bracket.CATPart";
-  for (const bool flow : {true, false}) {
-    SCOPED_TRACE(flow);
-    Cat5ToSWServer server;
-    RecordingSink sink;
-    const std::uint32_t cookie = server.Events().Advise(&sink);
-    EXPECT_EQ(server.SetActiveXFlow(flow), host::S_OK);
-    std::filesystem::create_directories(folder_ / "work");
-    Translate(server, input);
-    const os::Path out = folder_ / (flow ? "flow" : "dialog");
-    std::filesystem::create_directories(out);
-    EXPECT_EQ(server.ProcessActiveXCatPart(out / "bracket", folder_ / "log.html", sw_), host::S_OK);
-    EXPECT_TRUE(std::filesystem::exists(out / "bracket.sldprt"));
-    EXPECT_EQ(server.CheckTessalyActiveXTranslationError(0, out / "bracket.sldprt"), host::S_OK);
-    if (flow) {
-      ASSERT_FALSE(sink.statuses.empty());
-      for (const auto& status : sink.statuses) EXPECT_FALSE(status.text.starts_with("     "));
-    } else {
-      EXPECT_TRUE(sink.statuses.empty());
-      EXPECT_FALSE(sink.messages.empty());
+// A part and a product are built in both flows, which differ only in where the reader's status
+// goes.
+TEST_F(Automation, APartAndAProductAreBuiltAndTheStatusGoesByTheFlow) {
+  const struct {
+    const char* input;
+    bool product;
+    const char* output;
+  } cases[] = {{"bracket.CATPart", false, "bracket.sldprt"},
+               {"fixture.CATProduct", true, "fixture.sldasm"}};
+  for (const auto& c : cases) {
+    for (const bool flow : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.input << (flow ? " automation" : " dialog"));
+      const os::Path input = quilmora::test::SourceFolder() / "examples" / c.input;
+      const os::Path out = folder_ / (flow ? "flow" : "dialog") / c.input;
+      const os::Path base = out / os::Path(c.output).stem();
+      std::filesystem::create_directories(out / "work");
+      Cat5ToSWServer server;
+      RecordingSink sink;
+      const std::uint32_t cookie = server.Events().Advise(&sink);
+      EXPECT_EQ(server.SetActiveXFlow(flow), host::S_OK);
+      Translate(server, input, out / "work", c.product ? 2 : 1);
+      EXPECT_EQ(c.product ? server.ProcessActiveXCatProduct(base, folder_ / "log.html", sw_)
+                          : server.ProcessActiveXCatPart(base, folder_ / "log.html", sw_),
+                host::S_OK)
+          << testing::PrintToString(prompt_.told);
+      EXPECT_TRUE(std::filesystem::exists(out / c.output));
+      EXPECT_TRUE(server.State().nodes.empty()) << "the reader's lists are for one file";
+      EXPECT_EQ(server.CheckTessalyActiveXTranslationError(0, out / c.output), host::S_OK);
+      if (flow) {
+        ASSERT_FALSE(sink.statuses.empty());
+        for (const auto& status : sink.statuses) EXPECT_FALSE(status.text.starts_with("     "));
+      } else {
+        EXPECT_TRUE(sink.statuses.empty());
+        EXPECT_FALSE(sink.messages.empty());
+      }
+      server.Events().Unadvise(cookie);
+      while (sw_.GetDocumentCount() > 0) sw_.CloseDoc(sw_.ActiveDoc()->GetPathName());
     }
-    server.Events().Unadvise(cookie);
-    while (sw_.GetDocumentCount() > 0) sw_.CloseDoc(sw_.ActiveDoc()->GetPathName());
   }
 }
 
@@ -219,7 +233,7 @@ TEST_F(Automation, TheReadersEventsReachTheTraceOnlyWhileLoggingIsOn) {
     Cat5ToSWServer server;
     server.State().traceEnabled = trace;
     std::filesystem::create_directories(folder_ / "work");
-    Translate(server, input);
+    Translate(server, input, folder_ / "work");
     grown.push_back(size() - before);
   }
   unsetenv("XDG_DATA_HOME");
