@@ -288,6 +288,13 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   EXPECT_EQ(title, "Quilmora - SOLIDWORKS To CATIA");
   EXPECT_EQ(window.Window().findChild<QListWidget*>("open-types")->count(), 2);
   EXPECT_EQ(window.Window().findChild<QListWidget*>("save-types")->count(), 5);
+  // A name that its column cuts shows whole as a tip.
+  for (const char* name : {"documents", "open-types", "save-types"}) {
+    const QListWidget* list = window.Window().findChild<QListWidget*>(name);
+    ASSERT_GT(list->count(), 0) << name;
+    for (int row = 0; row < list->count(); ++row)
+      EXPECT_EQ(list->item(row)->toolTip(), list->item(row)->text()) << name << row;
+  }
 }
 
 TEST_F(HostWindowTest, TheFileTypesOpenTheirDialogs) {
