@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/result.h"
 
@@ -33,6 +34,8 @@ class AutomationServer {
  public:
   // Destroys the object inside the library that made it.
   virtual void Release() = 0;
+  // The object as the interface of that identifier, which it owns; null for one it lacks.
+  virtual void* QueryInterface(std::string_view /*interfaceId*/) { return nullptr; }
 
  protected:
   ~AutomationServer() = default;

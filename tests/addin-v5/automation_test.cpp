@@ -31,6 +31,21 @@ class RecordingSink final : public ServerEvents {
   std::vector<Status> statuses;
 };
 
+// The reader's steps after validation, in the order of the import dialog: the document is opened
+// and translated into `work`.
+void TranslateValidated(ICat5ToSWServer& server, const os::Path& input, const os::Path& work) {
+  server.SetQPLInputOptions(input);
+  server.SetQPLTransOptions("1111011000");
+  server.SetFunctionPtrs();
+  int status = 7;
+  EXPECT_EQ(server.StartCAT5Session(status), host::S_OK);
+  EXPECT_EQ(status, 7) << "a session that starts leaves the status alone";
+  EXPECT_EQ(server.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt"), host::S_OK);
+  EXPECT_EQ(server.SetQPLTranslate(status), host::S_OK);
+  EXPECT_GE(status, 0);
+  server.StopSession();
+}
+
 // Each class has one factory, which makes objects of its own kind only; the library may go once
 // none of them lives.
 TEST(ClassObjects, EachClassHasOneFactoryAndTheLibraryStaysWhileItsObjectsLive) {
@@ -100,6 +115,89 @@ TEST(ClassObjects, TheHostMakesTheServersThroughTheAddinsLibrary) {
   unsetenv("XDG_CONFIG_HOME");
 }
 
+// A client in another module drives the server that the host made, through its interface alone:
+// each call runs in the add-in's library.
+TEST(ClassObjects, AClientDrivesTheServerThatTheHostMadeThroughItsInterface) {
+  os::TemporaryFolder folder;
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  test::RecordingPrompt prompt;
+  host::Application sw{host::HostOptions{.prompt = &prompt}};
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  std::string error;
+  host::LoadedAddin* addin = sw.LoadAddin(
+      {.classId = kAddinClassId, .title = "Quilmora", .library = os::LibraryPath("Corvantis")},
+      error);
+  ASSERT_TRUE(addin) << error;
+  const os::Path examples = quilmora::test::SourceFolder() / "examples";
+  const os::Path readerFolder = os::LibraryPath("Ambrisk").parent_path();
+  const struct {
+    const char* name;
+    os::Path input, readerFolder;
+    int loaded, validated;  // The statuses of the two steps; 0 left as it was.
+    const char* output;     // Null when nothing is built.
+  } cases[] = {
+      {"a part", examples / "bracket.CATPart", readerFolder, 0, 1, "bracket.sldprt"},
+      {"a product", examples / "fixture.CATProduct", readerFolder, 0, 2, "fixture.sldasm"},
+      {"a missing file", folder / "gone.CATPart", readerFolder, 0, TVX_INPUT_NOT_FOUND, nullptr},
+      {"no reader", examples / "bracket.CATPart", folder.GetPath(), kLibraryNotLoaded, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ServerPointer made = sw.CreateServer(kImportServerClassId, error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(made->QueryInterface("{00000000-0000-0000-0000-000000000000}"), nullptr);
+    auto* server = static_cast<ICat5ToSWServer*>(made->QueryInterface(kImportServerInterfaceId));
+    ASSERT_NE(server, nullptr);
+    RecordingSink sink;
+    const std::uint32_t cookie = server->Advise(&sink);
+    const os::Path out = folder / c.name;
+    std::filesystem::create_directories(out / "work");
+    int status = 0;
+    server->SetLogFilePath(out / "log.html");
+    EXPECT_EQ(server->LoadCatiaDll(c.readerFolder, status), c.loaded ? host::S_FALSE : host::S_OK);
+    EXPECT_EQ(status, c.loaded);
+    if (c.loaded) continue;
+    EXPECT_EQ(server->ValidateInputFile(c.input, status), host::S_FALSE);
+    EXPECT_EQ(status, c.validated);
+    if (status < 0) {
+      EXPECT_EQ(server->StopSession(), host::S_OK) << "nothing is left to free";
+      continue;
+    }
+    TranslateValidated(*server, c.input, out / "work");
+    const os::Path base = out / os::Path(c.output).stem();
+    EXPECT_EQ(c.validated == 2 ? server->ProcessActiveXCatProduct(base, out / "log.html", sw)
+                               : server->ProcessActiveXCatPart(base, out / "log.html", sw),
+              host::S_OK)
+        << testing::PrintToString(prompt.told);
+    EXPECT_TRUE(std::filesystem::exists(out / c.output));
+    EXPECT_TRUE(std::filesystem::exists(out / "log.html"));
+    EXPECT_FALSE(sink.messages.empty()) << "the sink heard the reader";
+    EXPECT_TRUE(server->Unadvise(cookie));
+    while (sw.GetDocumentCount() > 0) sw.CloseDoc(sw.ActiveDoc()->GetPathName());
+  }
+  sw.UnloadAddin(*addin);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+}
+
+// The template steps: the prompt switched off for an import and put back as it was.
+TEST(ClassObjects, TheTemplatePromptIsSwitchedOffAndPutBack) {
+  host::Application sw;
+  Cat5ToSWServer server;
+  for (const bool prompted : {true, false}) {
+    SCOPED_TRACE(prompted);
+    sw.SetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates, !prompted);
+    int value = 1;
+    server.ChkSldPromptTemplate(sw, value);
+    EXPECT_TRUE(sw.GetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates));
+    EXPECT_EQ(value, prompted ? 0 : 1);
+    server.ResetSldPromptTemplate(sw, value);
+    EXPECT_EQ(sw.GetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates),
+              !prompted);
+  }
+}
+
 class Automation : public testing::Test {
  protected:
   Automation() { host::InstallDefaultTemplates(sw_, folder_ / "templates"); }
@@ -107,17 +205,12 @@ class Automation : public testing::Test {
   // The reader's steps as the import dialog calls them, for one part or product.
   void Translate(Cat5ToSWServer& server, const os::Path& input, const os::Path& work,
                  int kind = 1) {
-    CCat5ToSWServer& reader = server.Reader();
-    reader.SetLogFilePath(folder_ / "log.html");
-    ASSERT_EQ(reader.LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path()), 0);
-    ASSERT_EQ(reader.ValidateInputFile(input), kind);
-    reader.SetQPLInputOptions(input);
-    reader.SetQPLTransOptions(OptionCharacters("1111011"));
-    reader.SetFunctionPtrs();
-    ASSERT_EQ(reader.StartCAT5Session(), 0);
-    ASSERT_TRUE(reader.SetQPLOutputOptions(work / "Cat5ToSW.xmt_txt"));
-    EXPECT_GE(reader.SetQPLTranslate(), 0);
-    reader.StopSession();
+    int status = 0;
+    server.SetLogFilePath(folder_ / "log.html");
+    ASSERT_EQ(server.LoadCatiaDll(os::LibraryPath("Ambrisk").parent_path(), status), host::S_OK);
+    server.ValidateInputFile(input, status);
+    ASSERT_EQ(status, kind);
+    TranslateValidated(server, input, work);
   }
 
   os::TemporaryFolder folder_;
