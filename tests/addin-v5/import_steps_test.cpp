@@ -303,6 +303,7 @@ TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
   EXPECT_EQ(server_.LoadCatiaDll(folder_.GetPath()), kLibraryNotLoaded);
   EXPECT_EQ(server_.ValidateInputFile(folder_ / "a.CATPart"), kMissingFunction);
   server_.StopSession();  // Nothing loaded: nothing to free.
+  EXPECT_EQ(server_.GetLastStatus(), kMissingFunction);
 }
 
 }  // namespace

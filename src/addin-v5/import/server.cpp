@@ -249,8 +249,8 @@ int CCat5ToSWServer::GetPreview(const os::Path& document, const os::Path& previe
 }
 
 void CCat5ToSWServer::StopSession() {
-  if (!library_) return;
-  Call(QUILMORA_FIND(library_, ZQM_StopCATIAV5Session));
+  // Without a reader there is nothing to close or free, which the last status says.
+  Call(library_ ? QUILMORA_FIND(library_, ZQM_StopCATIAV5Session) : nullptr);
   FreeAmbriskDll();
 }
 
