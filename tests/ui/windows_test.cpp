@@ -405,7 +405,10 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
 
 // The reader's progress and its texts reach the host's status bar while an import runs.
 TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
-  EXPECT_EQ(addin_v5::TranslationProgressText(0.4567), "\rTranslation Progress: 46%");
+  for (const auto& [fraction, text] : {std::pair{0.4567, "\rTranslation Progress: 46%"},
+                                       {0.0, "\rTranslation Progress: 0%"},
+                                       {1.0, "\rTranslation Progress: 100%"}})
+    EXPECT_EQ(addin_v5::TranslationProgressText(fraction), text) << fraction;
   QtDialogViews views(nullptr, &prompt_);
   HostWindow window(owner_, views);
   struct Texts final : host::ApplicationEvents {
