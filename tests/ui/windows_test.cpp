@@ -471,17 +471,25 @@ TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
        {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
         host::PreferenceText::DocumentTemplateFolders})
     application_.SetUserPreferenceStringValue(which, "");
-  std::vector<std::string> seen;
-  ModalAnswers answers({[&](QDialog& dialog) {
-    seen.push_back(dialog.windowTitle().toStdString());
-    seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
-    Picture(dialog, "template-information");
-    Click(dialog, TemplateInfoDialog::kOk);
-  }});
-  EXPECT_EQ(application_.RunCommand("Cat5ToSW"), host::S_FALSE);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "Quilmora");
-  EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
+  // The batch and the single import alike; the single one has its file picked first.
+  for (const char* command : {"Cat5ToSW", "Import Catia File..."}) {
+    SCOPED_TRACE(command);
+    prompt_.files.push_back(
+        {(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart").native()});
+    std::vector<std::string> seen;
+    ModalAnswers answers({[&](QDialog& dialog) {
+      seen.push_back(dialog.windowTitle().toStdString());
+      seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
+      Picture(dialog, "template-information");
+      Click(dialog, TemplateInfoDialog::kOk);
+    }});
+    EXPECT_EQ(application_.RunCommand(command), host::S_FALSE);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Quilmora");
+    EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
+    EXPECT_EQ(application_.GetDocumentCount(), 0);
+    prompt_.files.clear();
+  }
 }
 
 // The About box moves with a press anywhere on it, as the skinned dialogs did.
