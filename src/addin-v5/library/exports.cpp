@@ -51,13 +51,12 @@ QUILMORA_EXPORT int DllCanUnloadNow() {
   return LiveAddinObjects() + LiveImportServers() + exporting::LiveExportServers() > 0 ? 1 : 0;
 }
 
+namespace quilmora::addin_v5 {
 namespace {
-
-using namespace quilmora;
 
 class AddinFactory final : public host::ClassFactory {
  public:
-  host::SwAddin* CreateAddin() override { return new addin_v5::CSorvel_App(); }
+  host::SwAddin* CreateAddin() override { return new CSorvel_App(); }
 };
 
 template <class Server>
@@ -67,8 +66,11 @@ class ServerFactory final : public host::ClassFactory {
 };
 
 }  // namespace
+}  // namespace quilmora::addin_v5
 
 QUILMORA_EXPORT void* DllGetClassObject(const char* classId) {
+  using namespace quilmora;
+  using namespace quilmora::addin_v5;
   if (!classId) return nullptr;
   // Made on first use and kept while the library is loaded, so every call answers the same one.
   static AddinFactory addin;
