@@ -313,15 +313,32 @@ TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   };
   const std::size_t told = prompt_.told.size() + quiet_.told.size();
   prompt_.saves.push_back((folder_ / "out" / "bracket.CATPart").native());
-  ModalAnswers exporting({look, look, look});
-  EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_OK);
-  QApplication::processEvents();
+  {
+    ModalAnswers exporting({look, look, look});
+    EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_OK);
+    QApplication::processEvents();
+  }
   EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "bracket.CATPart"));
   // The dialog, and one notice that it is done.
   ASSERT_EQ(titles.size(), 2u) << testing::PrintToString(titles);
   EXPECT_EQ(titles[0], "Quilmora - SOLIDWORKS To CATIA");
   EXPECT_EQ(prompt_.told.size() + quiet_.told.size(), told)
       << testing::PrintToString(prompt_.told) << testing::PrintToString(quiet_.told);
+
+  // A .model name chooses CATIA V4: the dialog shows the V4 choices and that output.
+  prompt_.saves.push_back((folder_ / "out" / "bracket.model").native());
+  bool v4Shown = false;
+  std::string shownOutput;
+  ModalAnswers v4({[&](QDialog& dialog) {
+    v4Shown = ControlWidget(dialog, kExTitle) && ControlWidget(dialog, kExTitle)->isVisible();
+    if (auto* output = qobject_cast<QLineEdit*>(ControlWidget(dialog, kExOutputEdit)))
+      shownOutput = output->text().toStdString();
+    dialog.reject();
+  }});
+  application_.RunCommand("Export To Catia File...");
+  QApplication::processEvents();
+  EXPECT_TRUE(v4Shown);
+  EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket.model").native());
 }
 
 // Logging switched on and off twice within a second from the menu keeps both archived traces.
