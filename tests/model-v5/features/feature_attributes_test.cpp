@@ -23,7 +23,7 @@ constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShap
     kPoint2d{catalog::kWireframe2d, 12};
 
 // What one attribute must read: a number, the element that it names, or the lengths of limits.
-using Expected = std::variant<int, double, Ref, std::vector<double>, std::vector<int>>;
+using Expected = std::variant<int, double, Ref, std::string, std::vector<double>, std::vector<int>>;
 
 class FeatureAttributesTest : public testing::Test {
  protected:
@@ -93,6 +93,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(slot, "Support", Refs{});
   for (const char* end : {"EndLimit", "StartLimit"}) Limit(slot, end, 2, 0.0);
   tree_.Set(slot, "SweepTolerance", 0.1);
+  // A helix, which no reader reads, as the centre curve.
+  const Ref slotCentre = Add(kCenterCurve, "CenterCurve", slot);
+  tree_.Set(slotCentre, "Item", Refs{Add({catalog::kHybridShape, 60}, "Helix")});
+  tree_.Set(slot, "_FtrList", Refs{slotCentre});
 
   const Ref stiffener = Add({kDesign, 41}, "Stiffener");
   Literal(stiffener, "ThicknessValue", kLength, 4.0);
@@ -112,6 +116,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Limit(pad, "EndLimit", 0, 20.0);
   Limit(pad, "StartLimit", 0, 5.0);
   const Ref padSketch = Profiled(pad, "Profile");
+  const Ref padAxes = Add({catalog::kWireframe2d, 11}, "AbsoluteAxis", padSketch);
+  tree_.Set(padAxes, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
+  tree_.Set(padSketch, "AbsoluteAxis", Refs{padAxes});
 
   // A threaded counterbored hole of the design model, whose bottom is a drilled point.
   const Ref hole = Add(spec_type::kHole, "Hole");
@@ -151,6 +158,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
                                     {"TechnoResultX1", 1.0},
                                     {"TechnoResultY2", 1.0}})
     tree_.Set(techno, name, value);
+  tree_.Set(techno, "TechnoResultFaces", std::vector<int>{31, 32, 33});
 
   const Ref thread = Add({kDesign, 63}, "Thread");
   Literal(thread, "Diameter", kLength, 6.0);
@@ -161,6 +169,13 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(technoThread, "Diameter", 8.0);
   tree_.Set(technoThread, "Pitch", 1.25);
   tree_.Set(technoThread, "TechnoResultZ3", -1.0);
+  tree_.Set(technoThread, "TechnoResultOy", 4.0);
+  tree_.Set(technoThread, "ThreadDescription", std::string("M8x1.25"));
+  // A design thread of a standard table describes itself by a text literal.
+  tree_.Set(thread, "StandardTable", Refs{Add({catalog::kLiterals, 3}, "Metric Thin Pitch")});
+  tree_.Set(
+      thread, "ThreadDescription",
+      Refs{tree_.AddLiteral(spec_type::kString, "ThreadDescription", thread, std::string("M6x1"))});
 
   const Ref circular = Add({kDesign, 12}, "CircPattern");
   Literal(circular, "AngularNumber", kInteger, 6);
@@ -182,6 +197,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
 
   const Ref user = Add({kDesign, 55}, "UserPattern");
   Literal(user, "NbCopy", kInteger, 8);
+  // Of three stored positions the second is not kept.
+  const Ref userSite = Add({kDesign, 52}, "Site", user);
+  tree_.Set(userSite, "Posj", std::vector<int>{1, 3, -1, 1, 2});
+  tree_.Set(user, "Site", Refs{userSite});
   const Ref positions = Add(spec_type::kSketch, "Sketch");
   tree_.Set(user, "ListSpec", Refs{Add(kPoint2d, "Point", positions)});
 
@@ -216,6 +235,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {slot, "ProfileControl", 2},
       {slot, "EndsFlag", 1},
       {slot, "SweepTolerance", 0.1},
+      {slot, "CenterCurve", std::string("Helix.1")},
       {stiffener, "Thickness", 4.0},
       {stiffener, "Symmetric", 1},
       {stiffener, "StiffenerMode", 0},
@@ -224,6 +244,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {pad, "EndLimit", std::vector{20.0}},
       {pad, "StartLimit", std::vector{5.0}},
       {pad, "Sketch", padSketch},
+      // The sketch's normal, turned since the pad gives no reverse flag.
+      {pad, "DirectionVector", std::vector<double>{0, 0, -1}},
       {bore, "Diameter", 6.6},
       {bore, "BottomLimitLength", 12.0},
       {bore, "BottomLimitAngle", 118.0},
@@ -232,10 +254,13 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {bore, "CounterDepth", 6.4},
       {bore, "ThreadPitch", 1.25},
       {bore, "ThreadDiameter", 6.0},
+      {bore, "IsActive", 1},
+      {bore, "IsShown", 1},  // Without the part's data nothing hides it.
       {sink, "CounterAngle", 90.0},
       {sink, "CounterMode", 0},  // A negative mode reads 0.
       {techno, "Diameter", 8.0},
       {techno, "TaperAngle", 5.0},
+      {techno, "ResultFaceCount", 3},
       // Each value that is not stored reads -1.
       {techno, "PositionAndAxes", std::vector<double>{5, -1, 2, -1, -1, 1, 1, -1, -1, -1, 1, -1}},
       {thread, "Diameter", 6.0},
@@ -244,11 +269,17 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {thread, "DirectionFlag", 1},
       {technoThread, "Pitch", 1.25},
       {technoThread, "Direction", std::vector<double>{0, 0, -1}},
+      {technoThread, "Origin", std::vector<double>{0, 4, 0}},
+      {technoThread, "ThreadDescription", std::string("M8x1.25")},
+      {thread, "ThreadDescription", std::string("M6x1")},
       {circular, "AngularCount", 6},
       {circular, "AngularStep", 60.0},
       {circular, "RadialCount", 1},
       {circular, "AxialReverse", 0},
       {circular, "ItemCount", 1},
+      {circular, "HasTools", 0},  // Without generated tools.
+      {circular, "IsActive", 1},
+      {circular, "IsShown", 0},  // Without the part's data.
       {rectangular, "FirstCount", 4},
       {rectangular, "FirstStep", 20.0},
       {rectangular, "SecondCount", 1},  // Without a second direction.
@@ -259,6 +290,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {bodyMirror, "MirroredBody", shaft},
       {user, "CopyCount", 8},
       {user, "PositionSketch", positions},
+      {user, "KeptInstances", std::vector{1, 3}},
+      {mirror, "IsActive", 1},
       {mirror, "MirrorPlane", plane},
       {mirror, "MirroredItemCount", 1},  // Without the pad's sketch.
       {set, "FeatureCount", 2},
@@ -278,6 +311,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       EXPECT_DOUBLE_EQ(std::get<double>(found->value), *real);
     } else if (const auto* element = std::get_if<Ref>(&expected)) {
       EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
+    } else if (const auto* text = std::get_if<std::string>(&expected)) {
+      EXPECT_EQ(std::get<std::string>(found->value), *text);
     } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
       EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
     } else if (const auto* numbers = std::get_if<std::vector<double>>(&found->value)) {
@@ -298,13 +333,17 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   }
 }
 
-// A design hole lists the literals of its values as its knowledge parameters.
-TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
+// A design hole or a pattern lists the literals of its values as its knowledge parameters.
+TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   const Ref hole = Add(spec_type::kHole, "Hole");
   // A literal joins the list of the object that holds it.
   Literal(hole, "Diameter", kLength, 6.6);
   Add(kHoleLimit, "HoleLimit", hole);
   tree_.Set(hole, "Type", 0);
+  // A pattern's literals are its parameters, and hold the values that its reader reads.
+  const Ref pattern = Add({kDesign, 12}, "CircPattern");
+  Literal(pattern, "AngularNumber", kInteger, 6);
+  Literal(pattern, "AngularStep", kAngle, 60.0);
 
   const FeatureAttributes read = ReadFeatureAttributes(*Reader(hole));
   const FeatureAttribute* parameters = read.Find("Parameters");
@@ -314,6 +353,15 @@ TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
   EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
   EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
   EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+
+  const FeatureAttributes patternRead = ReadFeatureAttributes(*Reader(pattern));
+  const auto& patternParameters =
+      std::get<std::vector<KnowledgeParameter>>(patternRead.Find("Parameters")->value);
+  ASSERT_EQ(patternParameters.size(), 2U);
+  EXPECT_EQ(patternParameters[0].values.at(0), ParameterValue(6));
+  EXPECT_EQ(patternParameters[1].values.at(0),
+            ParameterValue(std::get<double>(patternRead.Find("AngularStep")->value)));
+  EXPECT_EQ(std::get<int>(patternRead.Find("AngularCount")->value), 6);
 }
 
 // A body's technological results lie in a container of their own, which names the body by its id.
