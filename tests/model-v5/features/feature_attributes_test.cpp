@@ -23,7 +23,8 @@ constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShap
     kPoint2d{catalog::kWireframe2d, 12};
 
 // What one attribute must read: a number, the element that it names, or the lengths of limits.
-using Expected = std::variant<int, double, Ref, std::string, std::vector<double>, std::vector<int>>;
+using Expected = std::variant<int, double, Ref, std::string, std::vector<double>, std::vector<int>,
+                              std::vector<std::string>>;
 
 class FeatureAttributesTest : public testing::Test {
  protected:
@@ -41,6 +42,14 @@ class FeatureAttributesTest : public testing::Test {
     const Ref sketch = Add(spec_type::kSketch, "Sketch", owner);
     tree_.Set(profile, "ProfileList", Refs{sketch});
     tree_.Set(owner, std::move(attribute), Refs{profile});
+    return sketch;
+  }
+  // A sketch whose plane is that of x and y.
+  Ref FlatSketch(Ref owner) {
+    const Ref sketch = Profiled(owner, "Profile");
+    const Ref axes = Add({catalog::kWireframe2d, 11}, "AbsoluteAxis", sketch);
+    tree_.Set(axes, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
+    tree_.Set(sketch, "AbsoluteAxis", Refs{axes});
     return sketch;
   }
   Ref Limit(Ref owner, std::string attribute, int type, double length) {
@@ -85,6 +94,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref centreSketch = Add(spec_type::kSketch, "Sketch", rib);
   tree_.Set(centre, "Item", Refs{centreSketch});
   tree_.Set(rib, "_FtrList", Refs{ribProfile, centre});
+  tree_.Set(rib, "MoveProfileToPath", 1);
+  tree_.Set(rib, "TwistReduction", 0);
 
   const Ref slot = Add({kDesign, 44}, "Slot");
   const Ref pulling = Add(kAxis1, "Direction", slot);
@@ -102,6 +113,12 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(stiffener, "ThicknessValue", kLength, 4.0);
   tree_.Set(stiffener, "Sym", 1);
   tree_.Set(stiffener, "StiffenerMode", 0);
+  tree_.Set(stiffener, "ThicknessDirection", 1);
+  Literal(stiffener, "ThicknessTop", kLength, 3.0);
+  const Ref stiffenerProfile = Add(kProfile, "Profile", stiffener);
+  const Ref stiffenerSketch = Add(spec_type::kSketch, "Sketch", stiffener);
+  tree_.Set(stiffenerProfile, "ProfileList", Refs{stiffenerSketch});
+  tree_.Set(stiffener, "_FtrList", Refs{stiffenerProfile});
 
   const Ref multiPad = Add({kDesign, 69}, "MultiPad");
   Refs domains;
@@ -115,10 +132,33 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref pad = Add(spec_type::kPad, "Pad");
   Limit(pad, "EndLimit", 0, 20.0);
   Limit(pad, "StartLimit", 0, 5.0);
-  const Ref padSketch = Profiled(pad, "Profile");
-  const Ref padAxes = Add({catalog::kWireframe2d, 11}, "AbsoluteAxis", padSketch);
-  tree_.Set(padAxes, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
-  tree_.Set(padSketch, "AbsoluteAxis", Refs{padAxes});
+  const Ref padSketch = FlatSketch(pad);
+
+  // A symmetric thin pocket along a line, not reversed.
+  const Ref pocket = Add(spec_type::kPocket, "Pocket");
+  Limit(pocket, "EndLimit", 3, 8.0);
+  FlatSketch(pocket);
+  const Ref along = Add(kAxis1, "Direction", pocket);
+  tree_.Set(along, "Direction", Refs{line});
+  tree_.Set(along, "Rev", 0);
+  tree_.Set(pocket, "Direction", Refs{along});
+  const Ref symmetry = Add(kRelationSymmetric, "SymRel", pocket);
+  Literal(symmetry, "Components", kBoolean, 2);
+  tree_.Set(pocket, "SymRel", Refs{symmetry});
+  tree_.Set(pocket, "Thin", 1);
+  Literal(pocket, "ThickThin1", kLength, 2.0);
+
+  const Ref groove = Add({kDesign, 37}, "Groove");
+  Literal(groove, "EndAngle", kAngle, 90.0);
+  Literal(groove, "StartAngle", kAngle, 30.0);
+
+  const Ref multiPocket = Add({kDesign, 70}, "MultiPocket");
+  const Ref pocketDomain = Add({kDesign, 5}, "Domain", multiPocket);
+  Limit(pocketDomain, "EndLimit", 0, 4.0);
+  Limit(pocketDomain, "StartLimit", 0, 1.0);
+  tree_.Set(multiPocket, "DomainList", Refs{pocketDomain});
+  const Ref multiSketch = Add(spec_type::kSketch, "Sketch");
+  tree_.Set(multiPocket, "Profile", Refs{multiSketch});
 
   // A threaded counterbored hole of the design model, whose bottom is a drilled point.
   const Ref hole = Add(spec_type::kHole, "Hole");
@@ -131,6 +171,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(bottom, "Length", kLength, 12.0);
   Literal(bottom, "BottomAngle", kAngle, 118.0);
   tree_.Set(hole, "_FtrList", Refs{bottom});
+  // Its bottom lies 2 mm off a plane.
+  Literal(bottom, "Type", kHoleLimitType, 3);
+  Literal(bottom, "OffsetFromSurface", kLength, 2.0);
+  tree_.Set(bottom, "Init", Refs{plane});
+  Literal(hole, "ThreadDepth", kLength, 9.0);
   tree_.Set(hole, "StartLimit", Refs{bottom});
   tree_.Set(hole, "BottomType", 1);
   tree_.Set(hole, "AnchorType", 0);
@@ -163,6 +208,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref thread = Add({kDesign, 63}, "Thread");
   Literal(thread, "Diameter", kLength, 6.0);
   Literal(thread, "Pitch", kLength, 1.0);
+  Literal(thread, "Depth", kLength, 10.0);
+  Literal(thread, "SupportDiameter", kLength, 5.0);
+  tree_.Set(thread, "SensThread", 1);
   tree_.Set(thread, "TypeThread", 0);
   tree_.Set(thread, "DirectionThread", 1);
   const Ref technoThread = Add(kTechnoThread, "CATTRThread");
@@ -183,6 +231,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(circular, "RadialNumber", kInteger, 1);
   tree_.Set(circular, "AxialSens", 0);
   tree_.Set(circular, "Item", Refs{pad});
+  Literal(circular, "AngleXY", kAngle, 15.0);
+  tree_.Set(circular, "DesignIntent", 1);
+  tree_.Set(circular, "SimpleGeom", 0);
+  const Ref centrePoint = Add({catalog::kHybridShape, 10}, "Point");
+  tree_.Set(circular, "OriginPoint", Refs{centrePoint});
 
   const Ref rectangular = Add({kDesign, 34}, "RectPattern");
   tree_.Set(rectangular, "Line1", Refs{line});
@@ -193,6 +246,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref site = Add({kDesign, 52}, "Site", rectangular);
   tree_.Set(site, "Posj", std::vector<int>{4, 1, 2, 0, 2});
   tree_.Set(rectangular, "Site", Refs{site});
+  tree_.Set(rectangular, "Sens1", 1);
+  const Ref tools = Add({kDesign, 58}, "GenerTool", rectangular);
+  tree_.Set(tools, "_FtrList", Refs{pocket});
+  tree_.Set(rectangular, "GenerTool", Refs{tools});
   tree_.Set(circular, "InstanceRotation", 1);
 
   const Ref user = Add({kDesign, 55}, "UserPattern");
@@ -230,6 +287,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {rib, "CenterCurve", centreSketch},
       {rib, "SweepTolerance", 0.0},  // A rib without tolerance reads 0.
       {rib, "ProfileControl", 1},
+      {rib, "MoveProfileToPath", 1},
+      {rib, "TwistReduction", 0},
       {slot, "SupportElement", line},  // From its pulling direction.
       {slot, "PullingDirectionElement", line},
       {slot, "ProfileControl", 2},
@@ -239,6 +298,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {stiffener, "Thickness", 4.0},
       {stiffener, "Symmetric", 1},
       {stiffener, "StiffenerMode", 0},
+      {stiffener, "ThicknessDirection", 1},
+      {stiffener, "ThicknessTop", 3.0},
+      {stiffener, "ProfileSketch", stiffenerSketch},
       {multiPad, "DomainCount", 2},
       {multiPad, "EndLimit", std::vector{10.0, 20.0}},
       {pad, "EndLimit", std::vector{20.0}},
@@ -246,6 +308,18 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {pad, "Sketch", padSketch},
       // The sketch's normal, turned since the pad gives no reverse flag.
       {pad, "DirectionVector", std::vector<double>{0, 0, -1}},
+      {pocket, "DirectionVector", std::vector<double>{0, 0, 1}},
+      {pocket, "ReverseFlag", 0},
+      {pocket, "DirectionElement", line},
+      {pocket, "SymmetricFlag", 1},  // A V5 boolean of 2 is true.
+      {pocket, "EndLimit", std::vector{8.0}},
+      {pocket, "Thin", 1},
+      {pocket, "ThinThickness1", 2.0},
+      {groove, "EndAngle", 90.0},
+      {groove, "StartAngle", 30.0},
+      {multiPocket, "Profile", multiSketch},
+      {multiPocket, "EndLimit", std::vector{4.0}},
+      {multiPocket, "StartLimit", std::vector{1.0}},
       {bore, "Diameter", 6.6},
       {bore, "BottomLimitLength", 12.0},
       {bore, "BottomLimitAngle", 118.0},
@@ -255,6 +329,12 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {bore, "ThreadPitch", 1.25},
       {bore, "ThreadDiameter", 6.0},
       {bore, "IsActive", 1},
+      {bore, "LimitType", 3},
+      {bore, "OffsetFromSurface", 2.0},
+      {bore, "LimitElement", plane},
+      {bore, "ThreadDepth", 9.0},
+      {bore, "ThreadSense", 0},  // Not stored.
+      {bore, "StandardTableName", std::string("No Standard")},
       {bore, "IsShown", 1},  // Without the part's data nothing hides it.
       {sink, "CounterAngle", 90.0},
       {sink, "CounterMode", 0},  // A negative mode reads 0.
@@ -267,6 +347,9 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {thread, "Pitch", 1.0},
       {thread, "ThreadType", 0},
       {thread, "DirectionFlag", 1},
+      {thread, "Depth", 10.0},
+      {thread, "SupportDiameter", 5.0},
+      {thread, "ThreadSense", 1},
       {technoThread, "Pitch", 1.25},
       {technoThread, "Direction", std::vector<double>{0, 0, -1}},
       {technoThread, "Origin", std::vector<double>{0, 4, 0}},
@@ -287,6 +370,14 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {rectangular, "KeptInstances", std::vector{1, 3}},
       {rectangular, "RemovedInstances", std::vector{2}},
       {circular, "InstanceRotation", 1},
+      {circular, "AngleXY", 15.0},
+      {circular, "DesignIntent", 1},
+      {circular, "ComplexGeometry", 1},  // Its geometry is not simple.
+      {circular, "Origin", centrePoint},
+      {circular, "Item", std::vector<std::string>{"Pad.1"}},
+      {rectangular, "FirstSense", 1},
+      {rectangular, "ToolCount", 1},
+      {rectangular, "Tool", std::vector<std::string>{"Pocket.1"}},
       {bodyMirror, "MirroredBody", shaft},
       {user, "CopyCount", 8},
       {user, "PositionSketch", positions},
@@ -294,6 +385,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {mirror, "IsActive", 1},
       {mirror, "MirrorPlane", plane},
       {mirror, "MirroredItemCount", 1},  // Without the pad's sketch.
+      {mirror, "MirroredItem", std::vector<std::string>{"Pad.1"}},
       {set, "FeatureCount", 2},
       {set, "IsAnyFeatureActive", 1},
   };
@@ -313,6 +405,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
     } else if (const auto* text = std::get_if<std::string>(&expected)) {
       EXPECT_EQ(std::get<std::string>(found->value), *text);
+    } else if (const auto* names = std::get_if<std::vector<std::string>>(&expected)) {
+      EXPECT_EQ(std::get<std::vector<std::string>>(found->value), *names);
     } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
       EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
     } else if (const auto* numbers = std::get_if<std::vector<double>>(&found->value)) {
