@@ -728,12 +728,19 @@ Answer<int> CC5PatternCore::HasTools() const {
 
 Answer<int> CC5PatternCore::IsActive() const { return ActivityOf(node_); }
 
-Answer<int> CC5PatternCore::IsShown() const {
-  const FeatureContext* context = shape_.GetContext();
-  if (node_ != nullptr && (context == nullptr || context->partData == nullptr))
+namespace {
+
+// A pattern or mirror of a part without its data is not shown.
+Answer<int> ShownOrNot(const CC5Shape& shape) {
+  const FeatureContext* context = shape.GetContext();
+  if (shape.GetNode() != nullptr && (context == nullptr || context->partData == nullptr))
     return Answer<int>::Of(0);
-  return ShownStateOf(shape_);
+  return ShownStateOf(shape);
 }
+
+}  // namespace
+
+Answer<int> CC5PatternCore::IsShown() const { return ShownOrNot(shape_); }
 
 Answer<std::vector<KnowledgeParameter>> CC5PatternCore::GetParameters() const {
   return ListedParameters(node_);
@@ -741,12 +748,7 @@ Answer<std::vector<KnowledgeParameter>> CC5PatternCore::GetParameters() const {
 
 Answer<int> CC5Mirror::IsActive() const { return ActivityOf(node_); }
 
-Answer<int> CC5Mirror::IsShown() const {
-  const FeatureContext* context = shape_.GetContext();
-  if (node_ != nullptr && (context == nullptr || context->partData == nullptr))
-    return Answer<int>::Of(0);
-  return ShownStateOf(shape_);
-}
+Answer<int> CC5Mirror::IsShown() const { return ShownOrNot(shape_); }
 
 Answer<std::vector<KnowledgeParameter>> CC5Mirror::GetParameters() const {
   return ListedParameters(node_);
