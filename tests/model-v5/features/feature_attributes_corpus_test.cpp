@@ -68,10 +68,11 @@ void CheckLength(double length, double bound, const std::string& where, Figures&
 }
 
 // The literal that holds a limit's length answers as a knowledge parameter with the same value.
-void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
+// The holder is a pad or pocket, or a domain of a multi-pad or multi-pocket.
+void CheckLimitParameter(const CC5SpecObject* holder, std::string_view which,
                          const LimitAttribute& shown, const std::string& where, Figures& figures) {
   using namespace feature_type;
-  const auto literal = Follow(reader.GetNode(), {{which, 0, kLimit}, {"Length", 0, kLength}});
+  const auto literal = Follow(holder, {{which, 0, kLimit}, {"Length", 0, kLength}});
   if (!literal.IsDone() || !shown.length) return;
   const Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(**literal.value);
   if (!parameter.IsDone() || parameter.value->values.empty()) return;
@@ -193,11 +194,16 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
       CheckLimit(*limit, at, figures);
       if (limit->length) CheckLength(*limit->length, bound, at, figures);
       if (reader.GetFamily() == FeatureFamily::kPrism)
-        CheckLimitParameter(reader, attribute.name, *limit, at, figures);
+        CheckLimitParameter(reader.GetNode(), attribute.name, *limit, at, figures);
     } else if (const auto* limits = std::get_if<std::vector<LimitAttribute>>(&attribute.value)) {
-      for (const LimitAttribute& each : *limits) {
+      // Each domain's limit, when every domain gave one.
+      const SpecObjects domains = reader.GetNode()->GetObjects("DomainList");
+      for (std::size_t i = 0; i < limits->size(); ++i) {
+        const LimitAttribute& each = (*limits)[i];
         CheckLimit(each, at, figures);
         if (each.length) CheckLength(*each.length, bound, at, figures);
+        if (limits->size() == domains.size())
+          CheckLimitParameter(domains[i], attribute.name, each, at, figures);
       }
     } else if (const auto* numbers = std::get_if<std::vector<double>>(&attribute.value);
                numbers != nullptr && attribute.unit == AttributeUnit::kMillimetre) {

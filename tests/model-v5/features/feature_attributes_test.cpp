@@ -148,6 +148,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(pocket, "Thin", 1);
   Literal(pocket, "ThickThin1", kLength, 2.0);
 
+  // A pad whose direction is an element itself, not an axis object around one.
+  const Ref padOnLine = Add(spec_type::kPad, "Pad");
+  Limit(padOnLine, "EndLimit", 0, 6.0);
+  tree_.Set(padOnLine, "Direction", Refs{line});
+
   const Ref groove = Add({kDesign, 37}, "Groove");
   Literal(groove, "EndAngle", kAngle, 90.0);
   Literal(groove, "StartAngle", kAngle, 30.0);
@@ -315,6 +320,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {pocket, "EndLimit", std::vector{8.0}},
       {pocket, "Thin", 1},
       {pocket, "ThinThickness1", 2.0},
+      {padOnLine, "DirectionObject", line},
       {groove, "EndAngle", 90.0},
       {groove, "StartAngle", 30.0},
       {multiPocket, "Profile", multiSketch},
