@@ -210,6 +210,19 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
     tree_.Set(techno, name, value);
   tree_.Set(techno, "TechnoResultFaces", std::vector<int>{31, 32, 33});
 
+  // A counterbored technological result with a drilled bottom, toleranced.
+  const Ref technoBore = Add(kTechnoHole, "CATTRHole");
+  for (const auto& [name, value] : {std::pair{"Diameter", 9.0},
+                                    {"DiameterUpTol", 0.1},
+                                    {"CounterDiameter", 15.0},
+                                    {"CounterDepth", 8.0},
+                                    {"BottomLimitLength", 20.0},
+                                    {"BottomLimitAngle", 118.0}})
+    tree_.Set(technoBore, name, value);
+  for (const auto& [name, value] :
+       {std::pair{"HoleType", 2}, {"BottomLimitType", 1}, {"AnchorType", 1}, {"IsThreaded", 0}})
+    tree_.Set(technoBore, name, value);
+
   const Ref thread = Add({kDesign, 63}, "Thread");
   Literal(thread, "Diameter", kLength, 6.0);
   Literal(thread, "Pitch", kLength, 1.0);
@@ -347,6 +360,17 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {techno, "Diameter", 8.0},
       {techno, "TaperAngle", 5.0},
       {techno, "ResultFaceCount", 3},
+      {technoBore, "Diameter", 9.0},
+      {technoBore, "DiameterUpTol", 0.1},
+      {technoBore, "CounterDiameter", 15.0},
+      {technoBore, "CounterDepth", 8.0},
+      {technoBore, "BottomLimitLength", 20.0},
+      {technoBore, "BottomLimitType", 1},
+      {technoBore, "BottomLimitAngle", 118.0},
+      {technoBore, "AnchorType", 1},
+      {technoBore, "HoleKind", 123},
+      {technoBore, "IsActive", 1},
+      {technoBore, "IsShown", 1},
       // Each value that is not stored reads -1.
       {techno, "PositionAndAxes", std::vector<double>{5, -1, 2, -1, -1, 1, 1, -1, -1, -1, 1, -1}},
       {thread, "Diameter", 6.0},
@@ -440,6 +464,13 @@ TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   Literal(hole, "Diameter", kLength, 6.6);
   Add(kHoleLimit, "HoleLimit", hole);
   tree_.Set(hole, "Type", 0);
+  // A technological result keeps its parameters in a set of its own.
+  const Ref techno = Add(kTechnoHole, "CATTRHole");
+  tree_.Set(techno, "HoleType", 0);
+  const Ref set = Add({catalog::kTechnoResult, 5}, "ParameterSet", techno);
+  const Ref depth = tree_.AddLiteral(kLength, "Depth", set, 14.0);
+  tree_.Set(set, "TechnoResultListParameter", Refs{depth});
+  tree_.Set(techno, "TechnoResultParameterSet", Refs{set});
   // A pattern's literals are its parameters, and hold the values that its reader reads.
   const Ref pattern = Add({kDesign, 12}, "CircPattern");
   Literal(pattern, "AngularNumber", kInteger, 6);
@@ -453,6 +484,12 @@ TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
   EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
   EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+
+  const FeatureAttributes technoRead = ReadFeatureAttributes(*Reader(techno));
+  const auto& technoParameters =
+      std::get<std::vector<KnowledgeParameter>>(technoRead.Find("Parameters")->value);
+  ASSERT_EQ(technoParameters.size(), 1U);
+  EXPECT_EQ(technoParameters[0].values.at(0), ParameterValue(14.0));
 
   const FeatureAttributes patternRead = ReadFeatureAttributes(*Reader(pattern));
   const auto& patternParameters =
