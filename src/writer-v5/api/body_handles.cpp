@@ -60,6 +60,29 @@ int CQNRBody::AddFaceToSelectionSet(int set, int face) {
   });
 }
 
+int CQNRBody::AddFaceToAnnotation(int annotation, int face) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Annotation", annotation).Argument("Face", face);
+  };
+  return Dress("AddFaceToAnnotation", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const int cell = FaceCell(part.Entities().Geometry(), Id(), face);
+    if (cell == 0) return status::kRefused;
+    const FeatureId shape = body.shape.feature;
+    const int result = part.Annotations().CanAddFace(annotation, shape, face);
+    if (result != status::kOk) return result;
+    // The reference finds its face through a naming scope of its own.
+    const FeatureId reference = part.Tree().AddFaceReference(shape, face);
+    const BrepNamingNode node{cell, 1};
+    part.Entities().Naming().AddScope({scope_class::kFaces, reference, Id(), std::span(&node, 1)});
+    part.Annotations().AddFace(annotation, {shape, face, reference});
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "ANNOTATION",
+                           XmlText().Element("ANNOTATION", annotation).Element("FACE", face)};
+    });
+    return result;
+  });
+}
+
 int CQNRBody::SetVisualData(const BodyVisualData& data) {
   return Guarded(status::kCallFailed, [&] {
     CCatV5Part* part = Part();

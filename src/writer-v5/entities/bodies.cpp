@@ -79,6 +79,13 @@ int CountFaces(const GeometryStream& geometry, int body) {
   return static_cast<int>(FindCells(geometry, geometry.Get(body).links).faces.size());
 }
 
+int FaceCell(const GeometryStream& geometry, int body, int face) {
+  const std::vector<int> faces = FindCells(geometry, geometry.Get(body).links).faces;
+  return face >= 1 && face <= static_cast<int>(faces.size())
+             ? faces[static_cast<std::size_t>(face - 1)]
+             : 0;
+}
+
 int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, const QNRBox& box,
                              std::string_view name) {
   EntityStore& store = part.Entities();

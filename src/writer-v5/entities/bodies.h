@@ -18,5 +18,7 @@ struct CSolidBody : FeatureEntity {
 
 // How many faces a body holds; its naming numbers them from 1, in the order they were made.
 int CountFaces(const GeometryStream& geometry, int body);
+// The id of face `face`, from 1, of a body; 0 when it has no such face.
+int FaceCell(const GeometryStream& geometry, int body, int face);
 
 }  // namespace quilmora::writer
