@@ -1,5 +1,7 @@
-// annotation_geometry_test.cpp: the faces that written annotations stand on, read back through
-// the part's naming as a reader of real parts finds them, and laid out as real parts lay them.
+// annotation_geometry_test.cpp: the faces and edges that written annotations, publications and
+// selection sets name, read back through the part's naming as a reader of real parts finds them,
+// and laid out as real parts lay them.
+#include <functional>
 #include <set>
 
 #include "model-v5/annotation/geometry.h"
@@ -7,6 +9,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/features/brep_references.h"
 #include "model-v5/features/part_context.h"
 #include "model-v5/spec/spec_block.h"
 #include "session_test.h"
@@ -33,9 +36,8 @@ std::string SideOf(v5::CC5Face& face) {
   if (points.empty()) return "";
   for (const auto& [axis, name] : {std::pair{0, "x"}, {1, "y"}, {2, "z"}})
     for (const double at : {kBox.low[axis], kBox.high[axis]})
-      if (std::ranges::all_of(points, [&](const Vec3& p) {
-            return std::abs(p[axis] - at) < kOnPlane;
-          }))
+      if (std::ranges::all_of(points,
+                              [&](const Vec3& p) { return std::abs(p[axis] - at) < kOnPlane; }))
         return std::string(name) + "=" + fmt::format("{}", at);
   return "";
 }
@@ -63,6 +65,73 @@ std::map<std::string, std::vector<std::string>> SidesUnder(const std::string& pa
         if (auto* face = dynamic_cast<v5::CC5Face*>(cell)) under.push_back(SideOf(*face));
     }
   return sides;
+}
+
+// A written part, opened for its feature tree's references to its cells.
+struct OpenedPart {
+  explicit OpenedPart(const std::string& path)
+      : opened(v5::C5GetManager().OpenPart(path, {.readSpec = true})) {
+    EXPECT_NE(opened.document, nullptr) << opened.error;
+    if (opened.document && opened.document->GetFeatureTree()) features.emplace(*opened.document);
+  }
+  // The side of the box that a face reference of the tree names; empty for none.
+  std::string SideOfReference(int id) const {
+    const v5::CC5SpecObject* reference = opened.document->GetFeatureTree()->FindEntryById(id);
+    if (reference == nullptr || !features) return "";
+    const auto face = v5::CC5FaceReference(reference, features->Get()).GetFace();
+    return face.IsDone() && *face.value != nullptr ? SideOf(**face.value) : "";
+  }
+
+  v5::Opened<v5::CC5PartInside> opened;
+  std::optional<v5::PartFeatureContext> features;
+};
+
+// The feature that a publication's connector leads to, from the letters of its id.
+int PublishedFeature(std::string_view link) {
+  constexpr std::string_view kMarker = "Geometry:AJ";
+  const std::size_t at = link.rfind(kMarker);
+  if (at == std::string_view::npos) return 0;
+  const std::string_view letters = link.substr(at + kMarker.size(), 8);
+  int id = 0;
+  std::size_t i = 0;
+  for (const int shift : {4, 0, 12, 8, 20, 16, 28, 24}) id |= (letters[i++] - 'A') << shift;
+  return id;
+}
+
+// The sides of the box under the part's publications, by their names.
+std::map<std::string, std::string> PublishedSides(const std::string& path) {
+  std::map<std::string, std::string> sides;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::CC5SpecBlock product(file.ReadContainer("CATProdCont"),
+                                 v5::SpecContainer::kProductDocument);
+  const OpenedPart part(path);
+  if (product.GetRootObject() == nullptr) return sides;
+  for (const v5::CC5SpecObject* publication :
+       product.GetRootObject()->GetObjects("_PubConnectors")) {
+    const v5::CC5SpecAttribute* link =
+        publication->GetObjectAttribute("_Pointage")->FindAttribute("_TechnoLinkAttr");
+    sides[std::string(publication->GetStringAttribute("_PubName"))] =
+        part.SideOfReference(PublishedFeature(link->textValue));
+  }
+  return sides;
+}
+
+// The faces by which each member of the part's first selection set names its element: the kind
+// of element (2 a face, 3 an edge between faces) and their numbers.
+std::vector<std::pair<int, std::vector<int>>> SetElements(const std::string& path) {
+  std::vector<std::pair<int, std::vector<int>>> elements;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::CC5SpecBlock sets(file.ReadContainer("CATSelSetsCont"),
+                              v5::SpecContainer::kSelectionSets);
+  EXPECT_EQ(sets.GetStatus(), v5::SpecReadStatus::kDone) << sets.GetError();
+  EXPECT_EQ(sets.GetIrregularRecordCount(), 0);
+  for (const v5::CC5SpecObject* step : sets.GetDataObjects())
+    if (const v5::CC5SpecObjectData* path = step->FindPrivateData("SetPath");
+        path != nullptr && step->GetDataClassName() == "CATEarlySelSetPathSpec")
+      elements.emplace_back(path->elementKind, path->elements);
+  return elements;
 }
 
 class AnnotationGeometryTest : public WriterAtRelease {};
@@ -100,6 +169,83 @@ TEST_P(AnnotationGeometryTest, EachAnnotationReadsBackOnItsFaces) {
   EXPECT_EQ(distinct.size(), 6u);
   EXPECT_EQ(sides.at("both"), (std::vector{sides.at("F2")[0], sides.at("F5")[0]}));
   EXPECT_TRUE(sides.at("none").empty());
+}
+
+// What names one cell of a box, written and read back: a face under an annotation, a published
+// face, and the edges of a selection set, each of which names the two sides that meet there.
+TEST_P(AnnotationGeometryTest, NamedCellsSurviveARoundTrip) {
+  const struct {
+    const char* name;
+    std::function<void(CQNRSolidBody&)> write;
+    std::function<void(const std::string& path)> check;
+  } cases[] = {
+      {"a face under an annotation",
+       [](CQNRSolidBody& solid) {
+         const int annotation = Module::CreatePartAnnotation(Text("on a face"));
+         EXPECT_EQ(solid.AddFaceToAnnotation(annotation, 4), status::kOk);
+       },
+       [](const std::string& path) {
+         const auto sides = SidesUnder(path);
+         ASSERT_EQ(sides.at("on a face").size(), 1u);
+         EXPECT_NE(sides.at("on a face")[0], "");
+       }},
+      {"a published face",
+       [](CQNRSolidBody& solid) {
+         EXPECT_EQ(solid.PublishFace(4, "Top"), status::kOk);
+         EXPECT_EQ(solid.PublishFace(5, "Top"), status::kBadPublicationName);
+         EXPECT_EQ(solid.PublishFace(4, "Again"), status::kAlreadyPublished);
+         EXPECT_EQ(solid.PublishFace(7, "None"), status::kRefused);
+         EXPECT_EQ(solid.PublishFace(2, "Side"), status::kOk);
+         EXPECT_EQ(Module::PublishBody(1, "Whole"), status::kOk);
+       },
+       [](const std::string& path) {
+         const auto sides = PublishedSides(path);
+         ASSERT_EQ(sides.size(), 3u);
+         EXPECT_NE(sides.at("Top"), "");
+         EXPECT_NE(sides.at("Side"), "");
+         EXPECT_NE(sides.at("Top"), sides.at("Side"));
+         EXPECT_EQ(sides.at("Whole"), "");  // A body, not a face.
+       }},
+      {"every edge in a selection set",
+       [](CQNRSolidBody& solid) {
+         ASSERT_EQ(Module::CreateSelectionSet("Edges"), 1);
+         for (int edge = 1; edge <= 12; ++edge)
+           EXPECT_EQ(solid.AddEdgeToSelectionSet(1, edge), status::kOk) << edge;
+         EXPECT_EQ(solid.AddEdgeToSelectionSet(1, 3), status::kBadSelectionSet);
+         for (const int edge : {0, 13})
+           EXPECT_EQ(solid.AddEdgeToSelectionSet(1, edge), status::kRefused) << edge;
+         EXPECT_EQ(solid.AddFaceToSelectionSet(1, 6), status::kOk);
+       },
+       [](const std::string& path) {
+         const auto elements = SetElements(path);
+         ASSERT_EQ(elements.size(), 13u);
+         // A box: each edge joins two of its faces, each face meets four edges, and no two edges
+         // join the same two faces.
+         std::set<std::vector<int>> pairs;
+         std::map<int, int> edgesOfFace;
+         for (std::size_t i = 0; i < 12; ++i) {
+           const auto& [kind, faces] = elements[i];
+           EXPECT_EQ(kind, 3);
+           ASSERT_EQ(faces.size(), 2u);
+           EXPECT_NE(faces[0], faces[1]);
+           pairs.insert(faces);
+           for (const int face : faces) ++edgesOfFace[face];
+         }
+         EXPECT_EQ(pairs.size(), 12u);
+         EXPECT_EQ(edgesOfFace,
+                   (std::map<int, int>{{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}));
+         EXPECT_EQ(elements[12], (std::pair<int, std::vector<int>>{2, {6}}));
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string path = CreatePart("cells.CATPart", GetParam());
+    CQNRSolidBody solid;
+    ASSERT_GT(solid.CreateEntity(std::array{test::MakeLump({test::MakeBoxShell(kBox)})}), 0);
+    row.write(solid);
+    Close();
+    row.check(path);
+  }
 }
 
 TEST_P(AnnotationGeometryTest, RefusesFacesOfNoAnnotationAndNumbersOfNoFace) {
