@@ -34,8 +34,7 @@ TEST(CellsAtPoints, EachEdgeIsFoundByItsOwnPoints) {
   KernelSession session;
   ASSERT_TRUE(session.StartKernelSession());
   const std::vector<PK_BODY_t> bodies{
-      Prism({{{0, 0}}, {{20, 0}, 3}, {{20, 10}}, {{0, 10}}}, 5, {{{6, 5}, 2}}),
-      Cylinder(4, 8)};
+      Prism({{{0, 0}}, {{20, 0}, 3}, {{20, 10}}, {{0, 10}}}, 5, {{{6, 5}, 2}}), Cylinder(4, 8)};
   int edges = 0;
   for (std::size_t b = 0; b < bodies.size(); ++b) {
     const std::vector<PK_EDGE_t> list = AskList(PK_BODY_ask_edges, bodies[b]);

@@ -391,7 +391,8 @@ TEST_F(CorpusAnnotations, ReadAnnotationsAreWrittenBack) {
     ASSERT_TRUE(original.has_value());
     const Found expected = Flattened(*original);
     ASSERT_FALSE(expected.annotations.empty());
-    for (const int release : {0, 7, 10}) {
+    // V5R10's layouts, the first with blocks, and V5R19, V5R21 and V5R26.
+    for (const int release : {0, 7, 9, 11, 16}) {
       const std::string path = CreatePart(std::to_string(written++) + ".CATPart", release);
       for (const auto& view : original->views)
         for (const auto& annotation : view.annotations) {
