@@ -201,15 +201,15 @@ Bytes Locating(const AnnotationRelease& form, const std::optional<std::array<dou
 class SetWriter {
  public:
   SetWriter(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-            DocumentLinks& links)
-      : part_(part), form_(release), draftingId_(drafting), links_(links) {}
+            const Guid& partContainer, DocumentLinks& links)
+      : part_(part), form_(release), draftingId_(drafting), partId_(partContainer), links_(links) {}
 
   FeatureId AddSet();
   FeatureId AddView(const ViewAxes& axes, FeatureId& draftingView);
   void AddAnnotation(const Annotation3D& annotation, int number,
                      std::span<const AnnotatedFace> faces);
   void AddCapture(const CaptureRecord& record, const std::optional<ViewAxes>& view,
-                  const std::vector<int>& annotations);
+                  const std::vector<int>& annotations, const std::vector<FeatureId>& bodies);
   void Complete();
 
   DraftingObjects& DraftingList() { return drafting_; }
@@ -226,7 +226,7 @@ class SetWriter {
 
   FeatureList& part_;
   AnnotationRelease form_;
-  Guid draftingId_;
+  Guid draftingId_, partId_;
   DocumentLinks& links_;
   DraftingObjects drafting_;
   std::vector<std::string> fonts_;
@@ -584,7 +584,8 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number,
 }
 
 void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<ViewAxes>& view,
-                           const std::vector<int>& annotations) {
+                           const std::vector<int>& annotations,
+                           const std::vector<FeatureId>& bodies) {
   const AnnotationRelease& f = form_;
   FeatureId draftingView = 0, viewId = 0;
   if (view) viewId = AddView(*view, draftingView);
@@ -635,8 +636,19 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
     blocks.push_back({"AnnotBloc", "CATTPSAnnotData",
                       Hex(f.Of("82E882FE81", "8182E881818182FE814481")),
                       Links(4, std::move(shown))});
-    blocks.push_back({"PartBodyBloc", "CATTPSCapturePartInstAndBodyData",
-                      Hex(f.Of("8181", "8181818181814081"))});
+    // Each body by a reference into the part's own container, as it names its objects to others.
+    constexpr std::uint32_t kBodyStamp = 0x49472315;
+    Value bodyList;
+    bodyList.Hex(f.Of("", "8181818181")).Int(static_cast<int>(bodies.size()));
+    for (const FeatureId body : bodies) {
+      bodyList.Hex("81E5330000001103");
+      for (const std::uint8_t byte : partId_.ToBytes()) bodyList.Hex(fmt::format("{:02X}", byte));
+      bodyList.Hex("07000000050009").Word(static_cast<std::uint32_t>(body));
+      bodyList.Hex("0543415449410C0000000000000000000004").Word(kBodyStamp);
+      if (f.generic) bodyList.Hex("81");
+    }
+    bodyList.Hex(f.Of("81", "4081"));
+    blocks.push_back({"PartBodyBloc", "CATTPSCapturePartInstAndBodyData", bodyList.Done()});
     blocks.push_back(
         {"TextBloc",
          "CATTPSTextData",
@@ -656,7 +668,8 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   Feature feature{.name = std::move(name),
                   .content = DataObject{"CATTPSCapture", {0, 0x2C8C}, std::move(blocks)}};
   if (f.HasCaptureTexts())
-    feature.properties.push_back({"TPSManageHideShowBody", record.manageHideShowBody ? 1 : 0});
+    feature.properties.push_back(
+        {"TPSManageHideShowBody", record.manageHideShowBody || !bodies.empty() ? 1 : 0});
   part_.Add(std::move(feature));
   captures_.push_back(id);
 }
@@ -752,6 +765,15 @@ int PartAnnotations::ListInCapture(int capture, std::span<const int> annotations
   return status::kOk;
 }
 
+int PartAnnotations::ListBodiesInCapture(int capture, std::span<const FeatureId> bodies) {
+  if (capture < 1 || capture > captureCount_) return status::kBadCapture;
+  Capture& stored = std::get<Capture>(items_[captures_[static_cast<std::size_t>(capture - 1)]]);
+  for (const FeatureId body : bodies)
+    if (std::ranges::find(stored.bodies, body) == stored.bodies.end())
+      stored.bodies.push_back(body);
+  return status::kOk;
+}
+
 int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face) const {
   if (annotation < 1 || annotation > annotationCount_) return status::kBadAnnotationReference;
   const auto faces = faces_.find(annotation);
@@ -763,8 +785,9 @@ int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face) const
 }
 
 PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const DocumentRelease& release,
-                                                const Guid& drafting, DocumentLinks& links) const {
-  SetWriter writer(part, release, drafting, links);
+                                                const Guid& drafting, const Guid& partContainer,
+                                                DocumentLinks& links) const {
+  SetWriter writer(part, release, drafting, partContainer, links);
   Written written;
   written.rootFeatures.push_back(writer.AddSet());
   int number = 0;
@@ -775,7 +798,7 @@ PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const Documen
           *annotation, number,
           faces != faces_.end() ? std::span(faces->second) : std::span<const AnnotatedFace>{});
     } else if (const Capture* capture = std::get_if<Capture>(&item))
-      writer.AddCapture(capture->record, capture->view, capture->annotations);
+      writer.AddCapture(capture->record, capture->view, capture->annotations, capture->bodies);
   }
   writer.Complete();
   written.drafting = writer.DraftingList().Complete(links, writer.Fonts());

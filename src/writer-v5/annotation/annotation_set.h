@@ -31,6 +31,8 @@ class PartAnnotations {
                  const DocumentRelease& release);
   // Lists annotations in a capture; numbers that name no annotation are passed over.
   int ListInCapture(int capture, std::span<const int> annotations);
+  // Lists the bodies, by their features, whose showing a capture manages.
+  int ListBodiesInCapture(int capture, std::span<const FeatureId> bodies);
   // Whether an annotation may stand on face `face`, from 1, of the shape that feature `shape`
   // holds, as the shape's naming numbers its faces: a status.
   int CanAddFace(int annotation, FeatureId shape, int face) const;
@@ -46,15 +48,16 @@ class PartAnnotations {
     std::vector<FeatureId> rootFeatures;  // Of the part, for its feature list.
   };
   // Appends the tolerancing objects to the part's features; `drafting` is the identity of the
-  // container that the drafting objects go into.
+  // container that the drafting objects go into, `partContainer` that of the part's own.
   Written Write(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-                DocumentLinks& links) const;
+                const Guid& partContainer, DocumentLinks& links) const;
 
  private:
   struct Capture {
     CaptureRecord record;
     std::optional<ViewAxes> view;
     std::vector<int> annotations;
+    std::vector<FeatureId> bodies;
   };
 
   std::vector<std::variant<Annotation3D, Capture>> items_;

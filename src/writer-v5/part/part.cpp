@@ -187,7 +187,7 @@ Bytes CCatV5Part::SaveDocument() const {
   std::optional<FeatureList> drafting;
   if (!annotations_.IsEmpty()) {
     PartAnnotations::Written written =
-        annotations_.Write(features, release, Ids().containers[9], links);
+        annotations_.Write(features, release, Ids().containers[9], Ids().partContainer, links);
     for (const FeatureId id : written.rootFeatures)
       features[kRootId].Append(attribute::kFeatureList, {id});
     drafting = std::move(written.drafting);
