@@ -45,18 +45,30 @@ std::vector<Pole> PolesOf(const Surface& surface) {
 
 std::vector<Trace> Trace::Of(const Fin* fin, const Surface& surface, std::span<const Pole> poles) {
   const Path path = PathOf(fin);
-  std::vector<double> cuts{path.range.low, path.range.high};
+  Interval kept = path.range;
+  std::vector<double> cuts;
   if (!DrawnOn(*path.curve, surface)) {
     const double tolerance = ToleranceOf(fin);
     for (const Pole& pole : poles) {
-      if (Distance(path.Start(), pole.point) < tolerance ||
-          Distance(path.End(), pole.point) < tolerance)
-        continue;
+      const Vec3 low = path.curve->Point(path.range.low), high = path.curve->Point(path.range.high);
+      const bool nearLow = Distance(low, pole.point) < tolerance;
+      const bool nearHigh = Distance(high, pole.point) < tolerance;
       const double t = InvertWithin(*path.curve, path.range, pole.point);
-      if (Distance(path.curve->Point(t), pole.point) < tolerance) cuts.push_back(t);
+      if (!path.range.Contains(t, -10 * kResolution * path.range.Length())) continue;
+      const double miss = Distance(path.curve->Point(t), pole.point);
+      if (nearLow == nearHigh) {
+        if (!nearLow && miss < tolerance) cuts.push_back(t);
+      } else if (miss < kResolution) {
+        // The fin runs through the pole and ends just beyond it, within its tolerance: the stub
+        // is at the pole, and were it traced, its bearing would swing half a turn either way.
+        (nearLow ? kept.low : kept.high) = t;
+      }
     }
-    std::ranges::sort(cuts);
   }
+  cuts.push_back(kept.low);
+  cuts.push_back(kept.high);
+  std::erase_if(cuts, [&](double t) { return !kept.Contains(t); });
+  std::ranges::sort(cuts);
 
   std::vector<Trace> traces;
   for (std::size_t i = 1; i < cuts.size(); ++i)

@@ -79,6 +79,22 @@ std::vector<Case> Cases() {
        4 * kPi - 2 * (std::sin(1) - std::sin(0.2)),
        {{-1, -1, -1}, {1, 1, 1}},
        {turn, poles}},
+      {"sphere pierced across, on its seam",
+       [=] {
+         return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi},
+                      {Ring({0, 0}, 0.5, 3), Ring({kPi, 0}, 0.5, 3)});
+       },
+       4 * kPi - 2 * kTwoPi * 0.5 * std::cyl_bessel_j(1, 0.5),
+       {{-std::pow(std::cos(0.5 / std::sqrt(2)), 2), -1, -1},
+        {std::pow(std::cos(0.5 / std::sqrt(2)), 2), 1, 1}},
+       {turn, poles}},
+      {"lune whose sides run through the poles and just beyond",
+       [=] {
+         return Sheet(ball(), {Rectangle({1, -kHalfPi - 1e-6}, {2.5, kHalfPi + 1e-6})}, 1e-5);
+       },
+       3,
+       {{std::cos(2.5), 0, -1}, {std::cos(1), 1, 1}},
+       {{1, 2.5}, poles}},
       {"dome",
        [=] {
          return Patch(ball(), {0, 0}, {kTwoPi, kHalfPi});
