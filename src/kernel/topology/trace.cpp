@@ -110,17 +110,44 @@ Trace::Trace(const Fin* fin, Path route, const Surface& surface, std::span<const
     for (std::size_t i = 1; i < samples.size(); ++i) Refine(samples[i], kMaxDepth, refined);
     samples = std::move(refined);
   }
+  HoldAtPole();
   AddTurningPoints();
 }
 
+// A fin that lies within its tolerance of a pole that it ends at swings round it by any angle
+// while it hardly moves; it is taken to run along the pole to its other end, at that end's bearing.
+// Otherwise a loop that comes back to the pole would make a corner there of no width.
+void Trace::HoldAtPole() {
+  for (const bool atEnd : {false, true}) {
+    const std::optional<Pole>& pole = atEnd ? endPole : startPole;
+    if (!pole || (atEnd ? startPole : endPole)) continue;
+    const Sample& other = atEnd ? samples.front() : samples.back();
+    if (Distance(path.curve->Point(other.t), pole->point) > tolerance_) continue;
+    const int round = 1 - pole->axis;
+    held_ = {round, other.uv[round]};
+    for (Sample& sample : samples) Hold(sample);
+    return;
+  }
+}
+
+void Trace::Hold(Sample& sample) const {
+  if (!held_) return;
+  sample.uv[held_->axis] = held_->bearing;
+  sample.derivative[held_->axis] = 0;
+}
+
 Trace::Sample Trace::Locate(double t, Vec2 guess) const {
+  Sample sample;
   if (drawn_) {
     const SpCurve::UvPoint at = drawn_->EvaluateUv(t);
-    return {t, at.uv + shift_, at.derivative};
+    sample = {t, at.uv + shift_, at.derivative};
+  } else {
+    const CurvePoint at = path.curve->Evaluate(t);
+    const Vec2 uv = surface_->InvertNear(at.point, guess);
+    sample = {t, uv, surface_->Evaluate(uv).Solve(at.derivative)};
   }
-  const CurvePoint at = path.curve->Evaluate(t);
-  const Vec2 uv = surface_->InvertNear(at.point, guess);
-  return {t, uv, surface_->Evaluate(uv).Solve(at.derivative)};
+  Hold(sample);
+  return sample;
 }
 
 // For a guess that may be too far off to lead to the right place.
@@ -255,6 +282,7 @@ Trace::Sample Trace::Reach(std::size_t segment, int axis, double value) const {
 
 void Trace::Shift(Vec2 periods) {
   shift_ += periods;
+  if (held_) held_->bearing += periods[held_->axis];
   for (Sample& sample : samples) sample.uv += periods;
 }
 
