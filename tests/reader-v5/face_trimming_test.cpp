@@ -212,5 +212,35 @@ TEST_F(FaceTrimming, APartOfFewFacesIsNotReadAlongside) {
   EXPECT_EQ(tracer.FindSkin(part_.GetGroup(0)->GetMember(0)->GetRecord()), nullptr);
 }
 
+// A refused sheet's first fault names the repair that its face tries next.
+TEST_F(FaceTrimming, ARefusedSheetIsSortedByItsFirstFault) {
+  using Fault = FaceSheet::Fault;
+  const PK_PLANE_sf_t form{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const PK_SURF_t plane = Ask(PK_PLANE_create, &form);
+  const PK_VECTOR_t ends[]{{0, 0, 0}, {0.5, 0.5, 0}};
+  const PK_CURVE_t spcurve =
+      Ask(PK_CURVE_embed_in_surf_2, Ask(PK_BCURVE_create_spline, 2, ends), plane);
+  const PK_check_fault_t degenerate{PK_check_state_degenerate, plane};
+  const PK_check_fault_t curveFolds{PK_check_state_self_int, spcurve};
+  const PK_check_fault_t surfaceFolds{PK_check_state_self_int, plane};
+  const PK_check_fault_t apart{PK_check_state_apart, plane};
+  struct Case {
+    const char* name;
+    std::vector<PK_check_fault_t> faults;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"none", {}, Fault::kNone},
+      {"a degeneracy after a fold", {curveFolds, degenerate}, Fault::kDegenerate},
+      {"an SP-curve that folds", {apart, curveFolds}, Fault::kCurveFolds},
+      {"a surface that folds", {surfaceFolds, curveFolds}, Fault::kSurfaceFolds},
+      {"nothing a repair names", {apart}, Fault::kOther},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(FaultOf(test.faults), test.fault);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::reader

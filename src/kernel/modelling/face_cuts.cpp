@@ -109,7 +109,15 @@ class CutFinder {
       if (Distance(kept.point, other.point) > tolerance ||
           Distance(kept.point, surface_.Point(line_.At(middle))) > 2 * tolerance)
         return false;
-      if (rank(other) > rank(kept)) kept = other;
+      // A pole stands for a crossing near it only where the line runs inside the face between
+      // them: a loop that comes back to the pole has a corner there that the line may not reach.
+      const bool crossingStays = kept.pole.has_value() != other.pole.has_value() &&
+                                 rank(kept.pole ? other : kept) == 0 && !IsInside(middle);
+      if (crossingStays) {
+        if (kept.pole) kept = other;
+      } else if (rank(other) > rank(kept)) {
+        kept = other;
+      }
       return true;
     };
     std::vector<CutEnd> merged;

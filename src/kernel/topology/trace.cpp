@@ -45,18 +45,30 @@ std::vector<Pole> PolesOf(const Surface& surface) {
 
 std::vector<Trace> Trace::Of(const Fin* fin, const Surface& surface, std::span<const Pole> poles) {
   const Path path = PathOf(fin);
-  std::vector<double> cuts{path.range.low, path.range.high};
+  Interval kept = path.range;
+  std::vector<double> cuts;
   if (!DrawnOn(*path.curve, surface)) {
     const double tolerance = ToleranceOf(fin);
     for (const Pole& pole : poles) {
-      if (Distance(path.Start(), pole.point) < tolerance ||
-          Distance(path.End(), pole.point) < tolerance)
-        continue;
+      const Vec3 low = path.curve->Point(path.range.low), high = path.curve->Point(path.range.high);
+      const bool nearLow = Distance(low, pole.point) < tolerance;
+      const bool nearHigh = Distance(high, pole.point) < tolerance;
       const double t = InvertWithin(*path.curve, path.range, pole.point);
-      if (Distance(path.curve->Point(t), pole.point) < tolerance) cuts.push_back(t);
+      if (!path.range.Contains(t, -10 * kResolution * path.range.Length())) continue;
+      const double miss = Distance(path.curve->Point(t), pole.point);
+      if (nearLow == nearHigh) {
+        if (!nearLow && miss < tolerance) cuts.push_back(t);
+      } else if (miss < kResolution) {
+        // The fin runs through the pole and ends just beyond it, within its tolerance: the stub
+        // is at the pole, and were it traced, its bearing would swing half a turn either way.
+        (nearLow ? kept.low : kept.high) = t;
+      }
     }
-    std::ranges::sort(cuts);
   }
+  cuts.push_back(kept.low);
+  cuts.push_back(kept.high);
+  std::erase_if(cuts, [&](double t) { return !kept.Contains(t); });
+  std::ranges::sort(cuts);
 
   std::vector<Trace> traces;
   for (std::size_t i = 1; i < cuts.size(); ++i)
@@ -98,17 +110,44 @@ Trace::Trace(const Fin* fin, Path route, const Surface& surface, std::span<const
     for (std::size_t i = 1; i < samples.size(); ++i) Refine(samples[i], kMaxDepth, refined);
     samples = std::move(refined);
   }
+  HoldAtPole();
   AddTurningPoints();
 }
 
+// A fin that lies within its tolerance of a pole that it ends at swings round it by any angle
+// while it hardly moves; it is taken to run along the pole to its other end, at that end's bearing.
+// Otherwise a loop that comes back to the pole would make a corner there of no width.
+void Trace::HoldAtPole() {
+  for (const bool atEnd : {false, true}) {
+    const std::optional<Pole>& pole = atEnd ? endPole : startPole;
+    if (!pole || (atEnd ? startPole : endPole)) continue;
+    const Sample& other = atEnd ? samples.front() : samples.back();
+    if (Distance(path.curve->Point(other.t), pole->point) > tolerance_) continue;
+    const int round = 1 - pole->axis;
+    held_ = {round, other.uv[round]};
+    for (Sample& sample : samples) Hold(sample);
+    return;
+  }
+}
+
+void Trace::Hold(Sample& sample) const {
+  if (!held_) return;
+  sample.uv[held_->axis] = held_->bearing;
+  sample.derivative[held_->axis] = 0;
+}
+
 Trace::Sample Trace::Locate(double t, Vec2 guess) const {
+  Sample sample;
   if (drawn_) {
     const SpCurve::UvPoint at = drawn_->EvaluateUv(t);
-    return {t, at.uv + shift_, at.derivative};
+    sample = {t, at.uv + shift_, at.derivative};
+  } else {
+    const CurvePoint at = path.curve->Evaluate(t);
+    const Vec2 uv = surface_->InvertNear(at.point, guess);
+    sample = {t, uv, surface_->Evaluate(uv).Solve(at.derivative)};
   }
-  const CurvePoint at = path.curve->Evaluate(t);
-  const Vec2 uv = surface_->InvertNear(at.point, guess);
-  return {t, uv, surface_->Evaluate(uv).Solve(at.derivative)};
+  Hold(sample);
+  return sample;
 }
 
 // For a guess that may be too far off to lead to the right place.
@@ -243,6 +282,7 @@ Trace::Sample Trace::Reach(std::size_t segment, int axis, double value) const {
 
 void Trace::Shift(Vec2 periods) {
   shift_ += periods;
+  if (held_) held_->bearing += periods[held_->axis];
   for (Sample& sample : samples) sample.uv += periods;
 }
 

@@ -62,11 +62,18 @@ class Trace {
   void March(const std::vector<double>& params);
   void Refine(const Sample& to, int depth, std::vector<Sample>& refined) const;
   void AddTurningPoints();
+  void HoldAtPole();
+  void Hold(Sample& sample) const;
 
   const Surface* surface_;
   const SpCurve* drawn_;
   Vec2 shift_;
   double tolerance_;
+  struct Held {
+    int axis;  // The parameter that runs round the pole.
+    double bearing;
+  };
+  std::optional<Held> held_;  // Of a fin that lies at a pole.
 };
 
 }  // namespace quilmora::kernel

@@ -225,22 +225,6 @@ bool DropShortCurves(TrimCurveSet& curves) {
 
 using Fault = FaceSheet::Fault;
 
-// The first fault that names a repair: a degenerate entity before a self-intersection, which is
-// the trimming curves' when it is a curve's and the surface's otherwise.
-Fault FaultOf(std::span<const PK_check_fault_t> faults) {
-  if (faults.empty()) return Fault::kNone;
-  const auto first = [&](PK_check_state_t state) {
-    return std::ranges::find(faults, state, &PK_check_fault_t::state);
-  };
-  if (first(PK_check_state_degenerate) != faults.end()) return Fault::kDegenerate;
-  if (const auto folded = first(PK_check_state_self_int); folded != faults.end()) {
-    const PK_CLASS_t kind = Ask(PK_ENTITY_ask_class, folded->entity);
-    const bool isCurve = kind == PK_CLASS_spcurve || kind == PK_CLASS_trcurve;
-    return isCurve ? Fault::kCurveFolds : Fault::kSurfaceFolds;
-  }
-  return Fault::kOther;
-}
-
 // Faces of no area are taken out of a sheet of several; a sheet that has nothing else is refused.
 bool DeleteTinyFaces(PK_BODY_t sheet) {
   constexpr float kLeastArea = 1e-10f;
@@ -468,6 +452,20 @@ std::optional<KernelSurface> Unfolded(const KernelSurface& surface) {
 }
 
 }  // namespace
+
+FaceSheet::Fault FaultOf(std::span<const PK_check_fault_t> faults) {
+  if (faults.empty()) return FaceSheet::Fault::kNone;
+  const auto first = [&](PK_check_state_t state) {
+    return std::ranges::find(faults, state, &PK_check_fault_t::state);
+  };
+  if (first(PK_check_state_degenerate) != faults.end()) return FaceSheet::Fault::kDegenerate;
+  if (const auto folded = first(PK_check_state_self_int); folded != faults.end()) {
+    const PK_CLASS_t kind = Ask(PK_ENTITY_ask_class, folded->entity);
+    const bool isCurve = kind == PK_CLASS_spcurve || kind == PK_CLASS_trcurve;
+    return isCurve ? FaceSheet::Fault::kCurveFolds : FaceSheet::Fault::kSurfaceFolds;
+  }
+  return FaceSheet::Fault::kOther;
+}
 
 FaceTraces TraceFace(v5::CC5Face& face) {
   FaceTraces traces;

@@ -38,6 +38,10 @@ struct FaceSheet {
   Fault fault = Fault::kOther;
 };
 
+// The first fault that names a repair: a degenerate entity before a self-intersection, which is
+// the trimming curves' when it is a curve's and the surface's otherwise.
+FaceSheet::Fault FaultOf(std::span<const PK_check_fault_t> faults);
+
 // What of a face's sheet needs no kernel: read ahead, for many faces at once. Whatever could not
 // be read ahead is worked out again where it is needed, so that a failure falls where it did.
 struct FaceTraces {

@@ -25,6 +25,26 @@ PK_BODY_t Patch(PK_SURF_t surface, Vec2 low, Vec2 high, std::vector<Tags> holes 
   return Sheet(surface, holes);
 }
 
+// The area that a polygon in (u, v) bounds on the unit sphere, where dA = cos v du dv.
+double AreaOnBall(const std::vector<Vec2>& corners) {
+  double area = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Vec2 from = corners[i], to = corners[(i + 1) % corners.size()];
+    area += from.y == to.y
+                ? -std::sin(from.y) * (to.x - from.x)
+                : (to.x - from.x) / (to.y - from.y) * (std::cos(to.y) - std::cos(from.y));
+  }
+  return area;
+}
+
+// A band round the south pole whose lower loop comes to the pole twice: at a corner, and by two
+// stubs, 2.5e-6 from it at their other ends, on which (u, v) swings back beyond the corner's side.
+std::vector<Vec2> BandTouchingThePole() {
+  const double pole = -kPi / 2, near = pole + 2.5e-6;
+  return {{0, -1},     {0.8, -1},   {1, pole}, {1.6, pole},  {1.8, -1},      {2.6, -1}, {2.8, near},
+          {2.7, pole}, {3.5, near}, {3.7, -1}, {kTwoPi, -1}, {kTwoPi, -0.7}, {0, -0.7}};
+}
+
 std::vector<Case> Cases() {
   const auto ball = [] { return Sphere({}, 1); };
   const auto ring = [] { return Torus({}, 2, 1); };
@@ -79,6 +99,27 @@ std::vector<Case> Cases() {
        4 * kPi - 2 * (std::sin(1) - std::sin(0.2)),
        {{-1, -1, -1}, {1, 1, 1}},
        {turn, poles}},
+      {"sphere pierced across, on its seam",
+       [=] {
+         return Patch(ball(), {0, -kHalfPi}, {kTwoPi, kHalfPi},
+                      {Ring({0, 0}, 0.5, 3), Ring({kPi, 0}, 0.5, 3)});
+       },
+       4 * kPi - 2 * kTwoPi * 0.5 * std::cyl_bessel_j(1, 0.5),
+       {{-std::pow(std::cos(0.5 / std::sqrt(2)), 2), -1, -1},
+        {std::pow(std::cos(0.5 / std::sqrt(2)), 2), 1, 1}},
+       {turn, poles}},
+      {"lune whose sides run through the poles and just beyond",
+       [=] {
+         return Sheet(ball(), {Rectangle({1, -kHalfPi - 1e-6}, {2.5, kHalfPi + 1e-6})}, 1e-5);
+       },
+       3,
+       {{std::cos(2.5), 0, -1}, {std::cos(1), 1, 1}},
+       {{1, 2.5}, poles}},
+      {"band whose lower loop comes to the pole twice",
+       [=] { return Sheet(ball(), {Polygon(BandTouchingThePole())}, 2e-6); },
+       AreaOnBall(BandTouchingThePole()),
+       {{-std::cos(0.7), -std::cos(0.7), -1}, {std::cos(0.7), std::cos(0.7), -std::sin(0.7)}},
+       {turn, {-kHalfPi, -0.7}}},
       {"dome",
        [=] {
          return Patch(ball(), {0, 0}, {kTwoPi, kHalfPi});
