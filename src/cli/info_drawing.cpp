@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <set>
 
 #include "cli/info_sections.h"
@@ -46,21 +45,24 @@ std::string SymbolText(const std::optional<std::string>& stored) {
 }
 
 std::string DimensionText(const CC5DrwDimensionInside& dimension) {
-  std::string value;
-  if (const std::optional<std::string> typed = dimension.GetValueText().value) {
-    value = *typed;
-  } else {
-    const double measure = dimension.GetMeasure().value;
-    value = DrwFormatNumber(dimension.IsAngular() ? measure * 180 / std::numbers::pi : measure,
-                            dimension.GetFormatPrecision().value);
-    if (dimension.IsAngular()) value += "°";
-  }
+  const bool angular = dimension.IsAngular();
+  const DrwDimFormat format = dimension.GetFormat();
+  const std::string value = dimension.GetValueText().value.value_or(
+      DrwMeasureText(dimension.GetMeasure().value, angular, format));
   const auto texts = dimension.GetTextList().value;
   const auto symbols = dimension.GetTextPair().value;
   std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
                       SymbolText(symbols[1]) + texts[1].value_or("");
   if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
-    shown += " " + DrwToleranceText(*tolerance, dimension.GetFormatPrecision().value);
+    shown += " " + DrwToleranceText(*tolerance, format, angular);
+  // The dual value is the measure again, in its own unit, on a line of its own.
+  if (dimension.HasDualValue().value == 1) {
+    const DrwDimFormat dual = dimension.GetDualFormat();
+    shown += "\n" + dimension.GetDualValueText().value.value_or(
+                        DrwMeasureText(dimension.GetMeasure().value, angular, dual));
+    if (const std::optional<DrwDimTolerance> tolerance = dimension.GetDualTolerance().value)
+      shown += " " + DrwToleranceText(*tolerance, dual, angular);
+  }
   for (const std::size_t i : {2, 3})
     if (texts[i]) shown += "\n" + *texts[i];
   return shown;

@@ -119,10 +119,11 @@ DrwResult<int> CC5DrwDimensionInside::HasToleranceIn(std::string_view name) cons
   return {Status::kDone, HasMore(block, 3) && block->ints[3] > 0 ? 1 : 0};
 }
 
-DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::GetTolerance() const {
+DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::ToleranceIn(
+    std::string_view name) const {
   if (value_ == nullptr) return {Status::kNoObject};
-  if (HasTolerance().value == 0) return {Status::kDone};
-  const CC5SpecObjectData& block = *Block(value_, "DimTolMain");
+  if (HasToleranceIn(name).value == 0) return {Status::kDone};
+  const CC5SpecObjectData& block = *Block(value_, name);
   DrwDimTolerance tolerance;
   tolerance.kind = block.ints[3];
   if (block.doubles.size() > 1) {
@@ -173,6 +174,30 @@ DrwResult<int> CC5DrwDimensionInside::GetFormatInt(std::size_t at) const {
   return {Status::kDone, block->ints[at]};
 }
 
+DrwDimFormat CC5DrwDimensionInside::FormatOf(std::string_view name) const {
+  const CC5SpecObjectData* block = Block(value_, name);
+  DrwDimFormat format;
+  if (block == nullptr) return format;
+  if (block->doubles.size() > 3) format.precision = block->doubles[0];
+  if (HasMore(block, 4)) format.unit = block->ints[3];
+  return format;
+}
+
+namespace {
+
+double InUnit(double millimetres, int unit) {
+  if (unit == dim_unit::kInch) return millimetres / 25.4;
+  if (unit == dim_unit::kMetre) return millimetres / 1000;
+  return millimetres;
+}
+
+}  // namespace
+
+std::string DrwMeasureText(double measure, bool angular, const DrwDimFormat& format) {
+  if (angular) return DrwFormatNumber(measure * 180 / std::numbers::pi, format.precision) + "°";
+  return DrwFormatNumber(InUnit(measure, format.unit), format.precision);
+}
+
 std::string DrwFormatNumber(double value, double precision) {
   if (!(precision > 0) || precision > 1) precision = 0.01;
   int decimals = 0;
@@ -188,15 +213,18 @@ std::string DrwFormatNumber(double value, double precision) {
   return text == "-0" ? "0" : text;
 }
 
-std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision) {
+std::string DrwToleranceText(const DrwDimTolerance& tolerance, const DrwDimFormat& format,
+                             bool angular) {
   // A tolerance given in words, such as a fit's "H7", shows them in place of the limits.
   std::string words;
   for (const std::optional<std::string>& text : tolerance.texts)
     if (text && !text->empty()) words += (words.empty() ? "" : " ") + *text;
   if (!words.empty()) return words;
   // Files store the two limits in either order.
-  const double upper = std::max(tolerance.upper, tolerance.lower);
-  const double lower = std::min(tolerance.upper, tolerance.lower);
+  const int unit = angular ? -1 : format.unit;
+  const double upper = InUnit(std::max(tolerance.upper, tolerance.lower), unit);
+  const double lower = InUnit(std::min(tolerance.upper, tolerance.lower), unit);
+  const double precision = format.precision;
   const std::string high = DrwFormatNumber(upper, precision);
   const std::string low = DrwFormatNumber(lower, precision);
   if (high == DrwFormatNumber(-lower, precision)) return "±" + high;

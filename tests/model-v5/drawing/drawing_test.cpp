@@ -346,12 +346,37 @@ TEST(DimensionValue, ATolerancesLimitsShowInEitherStoredOrder) {
                {0.2, -0.1, 0.1, "+0.2 -0.1"}, {-0.1, 0.2, 0.1, "+0.2 -0.1"},
                {0, -0.05, 0.01, "0 -0.05"},   {0.3, 0.1, 0.1, "+0.3 +0.1"}};
   for (const auto& [first, second, precision, shown] : cases)
-    EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, precision), shown)
+    EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, {.precision = precision}), shown)
         << first << " " << second;
-  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}}, 0.001),
+  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}},
+                             {.precision = 0.001}),
             "H7");
   EXPECT_EQ(DrwFormatNumber(302.72, 0.01), "302.72");
   EXPECT_EQ(DrwFormatNumber(49.999999999999886, 0.1), "50");
+}
+
+// Lengths are stored in millimetres and shown in the dimension's unit, with its tolerance.
+TEST(DimensionValue, ShowsALengthInItsUnit) {
+  using namespace dim_unit;
+  const struct {
+    double measure;
+    int unit;
+    const char* shown;
+  } cases[] = {{20940.028261504885, kMetre, "20.94"},
+               {254.000000001016, kInch, "10"},
+               {17.78, kInch, "0.7"},
+               {302.72, kMillimetre, "302.72"},
+               {302.72, -1, "302.72"},
+               {302.72, 99, "302.72"}};
+  for (const auto& [measure, unit, shown] : cases)
+    EXPECT_EQ(DrwMeasureText(measure, false, {.precision = 0.01, .unit = unit}), shown) << unit;
+  EXPECT_EQ(DrwMeasureText(std::numbers::pi / 3, true, {.precision = 0.01, .unit = kDegree}),
+            "60°");
+  EXPECT_EQ(
+      DrwToleranceText({.upper = 0.254, .lower = -0.127}, {.precision = 0.001, .unit = kInch}),
+      "+0.01 -0.005");
+  EXPECT_EQ(DrwToleranceText({.upper = 0.5, .lower = -0.5}, {.precision = 0.0001, .unit = kMetre}),
+            "±0.0005");
 }
 
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
