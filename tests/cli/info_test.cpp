@@ -87,8 +87,9 @@ TEST(Info, RefusesAProductOfALaterReleaseAndNamesTheRelease) {
   EXPECT_EQ(json["release"], 28);
   EXPECT_NE(info.err.find("later release of CATIA (V5R28)"), std::string::npos) << info.err;
   const test::RunResult import = RunQuilmora({"import", path, "-o", folder / "Later.x_t"});
-  EXPECT_NE(import.exitCode, 0);
-  EXPECT_NE(import.err.find("later than V5R26"), std::string::npos) << import.err;
+  EXPECT_EQ(import.exitCode, 1);
+  EXPECT_NE(import.err.find("was saved by V5R28, a release later than V5R26"), std::string::npos)
+      << import.err;
 }
 
 // Each body of the display mesh, with its triangles' count, area and box; the second body is a
