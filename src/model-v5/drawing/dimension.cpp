@@ -47,11 +47,10 @@ CC5DrwDimensionInside::CC5DrwDimensionInside(const CC5SpecObject* object,
   const CC5SpecBlock* block = document.GetSpecBlock();
   if (inst == nullptr || block == nullptr) return;
   if (inst->ints.size() > 1) valueSelector_ = inst->ints[0];
-  // The parts of the early object follow it in the block.
-  constexpr int kParts = 2;
-  for (int next = 1; next <= kParts; ++next) {
-    const CC5SpecObject* part = block->FindDataObjectById(early->GetId() + next);
-    if (part == nullptr) break;
+  // The early object names its parts, which need not follow it in the block.
+  for (const int id : inst->names) {
+    const CC5SpecObject* part = block->FindDataObjectById(id);
+    if (part == nullptr) continue;
     if (IsOfLateType(*part, "CATDrwDimLinesEarly")) lines_ = part;
     if (IsOfLateType(*part, "CATDrwDimValueEarly")) value_ = part;
   }

@@ -3,6 +3,7 @@
 
 #include <numbers>
 
+#include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/drawing/annotations.h"
 #include "model-v5/drawing/dimension.h"
@@ -377,6 +378,31 @@ TEST(DimensionValue, ShowsALengthInItsUnit) {
       "+0.01 -0.005");
   EXPECT_EQ(DrwToleranceText({.upper = 0.5, .lower = -0.5}, {.precision = 0.0001, .unit = kMetre}),
             "±0.0005");
+}
+
+// The early object names its lines and value objects, wherever they lie in the block.
+TEST(DimensionParts, AreTheObjectsThatTheEarlyObjectNames) {
+  SpecTreeBuilder tree(SpecContainer::kDrawing);
+  tree.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
+               {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
+  tree.AddData(
+      41, "CATDrwDimValueEarly", "CATDrwDimValueEarly",
+      {{.name = "DimValCompMain", .ints = {255, 0, 1, 18, 1}, .doubles = {0.01, 3.5, 0.2, 0, 1}}});
+  // What follows the early object is another dimension's.
+  tree.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
+  tree.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
+  CC5SpecObject& early = tree.AddData(20, "CATDrwDimensionEarly", "CATDrwDimensionEarly",
+                                      {{.name = "DimInst", .names = {10, 40, 41}, .ints = {0, 3}}});
+  CC5SpecObject& dimension = tree.Add(10, "DrwDimension", Drafting(drafting::kDimension));
+  tree.Set(dimension, "DimensionEarly", SpecTreeBuilder::Objects{&early});
+  const CC5DrwDocumentInside document(tree.TakeBlock());
+  const CC5DrwDimensionInside read(&dimension, document);
+  ASSERT_NE(read.GetLinesObject(), nullptr);
+  EXPECT_EQ(read.GetLinesObject()->GetId(), 40);
+  ASSERT_NE(read.GetValueObject(), nullptr);
+  EXPECT_EQ(read.GetValueObject()->GetId(), 41);
+  EXPECT_EQ(read.GetMeasure().value, 20940);
+  EXPECT_EQ(read.GetFormat().unit, dim_unit::kMetre);
 }
 
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
