@@ -32,42 +32,6 @@ std::string LiteralText(const CC5SpecObject* literal) {
   return texts.empty() ? std::string() : std::string(texts.front());
 }
 
-// "R", or a symbol by its name in angle brackets: "<DIAMETER>".
-std::string SymbolText(const std::optional<std::string>& stored) {
-  if (!stored) return {};
-  const std::string_view text = *stored;
-  if (text.size() > 2 && text.front() == '<' && text.back() == '>')
-    if (const std::optional<int> code =
-            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
-      if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
-        return std::string(symbol->utf8);
-  return *stored;
-}
-
-std::string DimensionText(const CC5DrwDimensionInside& dimension) {
-  const bool angular = dimension.IsAngular();
-  const DrwDimFormat format = dimension.GetFormat();
-  const std::string value = dimension.GetValueText().value.value_or(
-      DrwMeasureText(dimension.GetMeasure().value, angular, format));
-  const auto texts = dimension.GetTextList().value;
-  const auto symbols = dimension.GetTextPair().value;
-  std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
-                      SymbolText(symbols[1]) + texts[1].value_or("");
-  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
-    shown += " " + DrwToleranceText(*tolerance, format, angular);
-  // The dual value is the measure again, in its own unit, on a line of its own.
-  if (dimension.HasDualValue().value == 1) {
-    const DrwDimFormat dual = dimension.GetDualFormat();
-    shown += "\n" + dimension.GetDualValueText().value.value_or(
-                        DrwMeasureText(dimension.GetMeasure().value, angular, dual));
-    if (const std::optional<DrwDimTolerance> tolerance = dimension.GetDualTolerance().value)
-      shown += " " + DrwToleranceText(*tolerance, dual, angular);
-  }
-  for (const std::size_t i : {2, 3})
-    if (texts[i]) shown += "\n" + *texts[i];
-  return shown;
-}
-
 // The texts that an annotation shows; a table shows those of its cells, and a table in a cell is
 // not followed, since it may be the table itself.
 // What reading the sheets could not show.
@@ -183,7 +147,7 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, Losses& losses) {
       const auto annotation = entity.GetAnnotation().value;
       if (annotation == nullptr || entity.IsShown().value == 0) continue;
       if (const auto* dimension = dynamic_cast<const CC5DrwDimensionInside*>(annotation.get()))
-        out["dimensions"].push_back(DimensionText(*dimension));
+        out["dimensions"].push_back(DrwShownText(*dimension));
       else
         CollectTexts(*annotation, out["texts"], losses);
     }

@@ -230,6 +230,53 @@ std::string DrwToleranceText(const DrwDimTolerance& tolerance, const DrwDimForma
   return fmt::format("{}{} {}{}", upper > 0 ? "+" : "", high, lower > 0 ? "+" : "", low);
 }
 
+namespace {
+
+// "R", or a symbol by its name in angle brackets: "<DIAMETER>".
+std::string SymbolText(const std::optional<std::string>& stored) {
+  if (!stored) return {};
+  const std::string_view text = *stored;
+  if (text.size() > 2 && text.front() == '<' && text.back() == '>')
+    if (const std::optional<int> code =
+            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
+      if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
+        return std::string(symbol->utf8);
+  return *stored;
+}
+
+// A value typed in place of the measure; "*Fake*" holds the place of the one of the pair that is
+// not typed.
+std::optional<std::string> Typed(std::optional<std::string> text) {
+  return text == "*Fake*" ? std::nullopt : text;
+}
+
+}  // namespace
+
+std::string DrwShownText(const CC5DrwDimensionInside& dimension) {
+  const bool angular = dimension.IsAngular();
+  const DrwDimFormat format = dimension.GetFormat();
+  const std::string value =
+      Typed(dimension.GetValueText().value)
+          .value_or(DrwMeasureText(dimension.GetMeasure().value, angular, format));
+  const auto texts = dimension.GetTextList().value;
+  const auto symbols = dimension.GetTextPair().value;
+  std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
+                      SymbolText(symbols[1]) + texts[1].value_or("");
+  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
+    shown += " " + DrwToleranceText(*tolerance, format, angular);
+  // The dual value is the measure again, in its own unit, on a line of its own.
+  if (dimension.HasDualValue().value == 1) {
+    const DrwDimFormat dual = dimension.GetDualFormat();
+    shown += "\n" + Typed(dimension.GetDualValueText().value)
+                        .value_or(DrwMeasureText(dimension.GetMeasure().value, angular, dual));
+    if (const std::optional<DrwDimTolerance> tolerance = dimension.GetDualTolerance().value)
+      shown += " " + DrwToleranceText(*tolerance, dual, angular);
+  }
+  for (const std::size_t i : {2, 3})
+    if (texts[i]) shown += "\n" + *texts[i];
+  return shown;
+}
+
 DrwValuePosition DrwDimValuePosition(std::span<const double, 13> d, bool angular) {
   DrwValuePosition at{(d[6] + d[8]) / 2, (d[7] + d[9]) / 2};
   if (!angular) return at;

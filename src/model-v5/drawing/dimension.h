@@ -128,6 +128,10 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   int valueSelector_ = 0;
 };
 
+// The dimension as it shows: before-text, symbol, value (typed, or measured in its unit), symbol,
+// after-text and tolerance; then the dual value, and the texts above and below, each on a line.
+std::string DrwShownText(const CC5DrwDimensionInside& dimension);
+
 class CC5DrwCoordDimensionInside final : public CC5DrwAnnotationEntity {
  public:
   using CC5DrwAnnotationEntity::CC5DrwAnnotationEntity;

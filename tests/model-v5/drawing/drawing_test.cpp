@@ -380,29 +380,66 @@ TEST(DimensionValue, ShowsALengthInItsUnit) {
             "±0.0005");
 }
 
-// The early object names its lines and value objects, wherever they lie in the block.
-TEST(DimensionParts, AreTheObjectsThatTheEarlyObjectNames) {
-  SpecTreeBuilder tree(SpecContainer::kDrawing);
-  tree.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
-               {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
-  tree.AddData(
-      41, "CATDrwDimValueEarly", "CATDrwDimValueEarly",
-      {{.name = "DimValCompMain", .ints = {255, 0, 1, 18, 1}, .doubles = {0.01, 3.5, 0.2, 0, 1}}});
-  // What follows the early object is another dimension's.
-  tree.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
-  tree.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
-  CC5SpecObject& early = tree.AddData(20, "CATDrwDimensionEarly", "CATDrwDimensionEarly",
-                                      {{.name = "DimInst", .names = {10, 40, 41}, .ints = {0, 3}}});
-  CC5SpecObject& dimension = tree.Add(10, "DrwDimension", Drafting(drafting::kDimension));
-  tree.Set(dimension, "DimensionEarly", SpecTreeBuilder::Objects{&early});
-  const CC5DrwDocumentInside document(tree.TakeBlock());
-  const CC5DrwDimensionInside read(&dimension, document);
+// A dimension of 20940 mm whose value object holds `value`; the early object names its parts, which
+// lie apart from it, after another dimension's.
+class OneDimension : public testing::Test {
+ protected:
+  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value) {
+    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
+                  {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
+    tree_.AddData(41, "CATDrwDimValueEarly", "CATDrwDimValueEarly", std::move(value));
+    tree_.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
+    tree_.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
+    CC5SpecObject& early =
+        tree_.AddData(20, "CATDrwDimensionEarly", "CATDrwDimensionEarly",
+                      {{.name = "DimInst", .names = {10, 40, 41}, .ints = {0, 3}}});
+    CC5SpecObject& dimension = tree_.Add(10, "DrwDimension", Drafting(drafting::kDimension));
+    tree_.Set(dimension, "DimensionEarly", SpecTreeBuilder::Objects{&early});
+    document_.emplace(tree_.TakeBlock());
+    return read_.emplace(&dimension, *document_);
+  }
+
+  // Precision 0.001, the unit, and the texts before the value and its first symbol.
+  static SpecTreeBuilder::Data Component(std::string name, int unit, std::string before = "",
+                                         std::string symbol = "") {
+    return {.name = std::move(name),
+            .ints = {255, 0, 1, unit, 1},
+            .doubles = {0.001, 3.5, 0.2, 0, 1},
+            .strings = {"Arial", std::move(before), "", "", "", std::move(symbol), "", "", ""}};
+  }
+
+  SpecTreeBuilder tree_{SpecContainer::kDrawing};
+  std::optional<CC5DrwDocumentInside> document_;
+  std::optional<CC5DrwDimensionInside> read_;
+};
+
+TEST_F(OneDimension, IsReadFromThePartsThatItsEarlyObjectNames) {
+  const CC5DrwDimensionInside& read = Read({Component("DimValCompMain", dim_unit::kMetre)});
   ASSERT_NE(read.GetLinesObject(), nullptr);
   EXPECT_EQ(read.GetLinesObject()->GetId(), 40);
   ASSERT_NE(read.GetValueObject(), nullptr);
   EXPECT_EQ(read.GetValueObject()->GetId(), 41);
   EXPECT_EQ(read.GetMeasure().value, 20940);
-  EXPECT_EQ(read.GetFormat().unit, dim_unit::kMetre);
+  EXPECT_EQ(DrwShownText(read), "20.94");
+}
+
+// Its texts and symbol, its tolerance in its unit, and its dual value in the dual's unit.
+TEST_F(OneDimension, ShowsItsTextsToleranceAndDualValue) {
+  const std::vector<int> dualShown = {1, 0, 2, 2, 0, 2, 0, 2, 0, 1, 0, 0, 1};
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValInst", .ints = {1, 0, 1}, .strings = {"*Fake*", "*Fake*"}},
+            {.name = "DimValStyle", .ints = dualShown},
+            Component("DimValCompMain", dim_unit::kMetre, "2x", "<DIAMETER>"),
+            {.name = "DimTolMain", .ints = {0, 0, 0, 3}, .doubles = {-1, 1}},
+            Component("DimValCompDual", dim_unit::kInch)});
+  EXPECT_EQ(DrwShownText(read), "2x⌀20.94 ±0.001\n824.409");
+}
+
+TEST_F(OneDimension, ShowsATypedValueInPlaceOfTheMeasure) {
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValInst", .ints = {1, 0, 2}, .strings = {"Length in Table A", "*Fake*"}},
+            Component("DimValCompMain", dim_unit::kMetre)});
+  EXPECT_EQ(DrwShownText(read), "Length in Table A");
 }
 
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
