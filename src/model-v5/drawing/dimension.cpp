@@ -161,12 +161,6 @@ DrwResult<std::array<std::optional<std::string>, 2>> CC5DrwDimensionInside::GetT
   return {Status::kDone, std::move(texts)};
 }
 
-DrwResult<double> CC5DrwDimensionInside::GetFormatPrecision() const {
-  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
-  if (block == nullptr || block->doubles.size() <= 3) return {Status::kDone};
-  return {Status::kDone, block->doubles[0]};
-}
-
 DrwResult<int> CC5DrwDimensionInside::GetFormatInt(std::size_t at) const {
   const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
   if (!HasMore(block, 4) || at >= block->ints.size()) return {Status::kDone, -1};

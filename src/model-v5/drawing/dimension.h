@@ -70,10 +70,8 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   // Before, after, above and below the value.
   DrwResult<std::array<std::optional<std::string>, 4>> GetTextList() const;
   DrwResult<std::array<std::optional<std::string>, 2>> GetTextPair() const;
-  // The format's number of decimals or its precision, as stored.
-  DrwResult<double> GetFormatPrecision() const;
   DrwResult<int> GetFormatInt(std::size_t at) const;
-  // The main value's precision and unit; the dual value's.
+  // The main value's precision (or number of decimals) and unit, as stored; the dual value's.
   DrwDimFormat GetFormat() const { return FormatOf("DimValCompMain"); }
   DrwDimFormat GetDualFormat() const { return FormatOf("DimValCompDual"); }
   DrwResult<DrwValuePosition> GetValuePosition() const;
