@@ -6,20 +6,26 @@
 #include "cli/translating.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
+#include "model-v5/documents/probe.h"
+#include "model-v5/documents/probe_release.h"
 
 namespace quilmora::cli {
 namespace {
 
 // Empty where the common explanation serves.
-std::string Explain(int code) {
+std::string Explain(int code, const os::Path& input) {
   switch (code) {
     case TVX_INPUT_NOT_SUPPORTED:
       return "is not a CATIA V5 part, shape or product, or is damaged. Ask for a new copy";
-    case TVX_RELEASE_NOT_SUPPORTED:
+    case TVX_RELEASE_NOT_SUPPORTED: {
+      // The library only says that the release is later; the file's summary says which.
+      const int release = v5::C5ProbeV5File(input.native()).release;
       return fmt::format(
-          "was saved by a release later than V5R{0}. Ask for it to be saved as "
+          "was saved by {1}a release later than V5R{0}. Ask for it to be saved as "
           "V5R{0} or earlier",
-          int{ZQM_HIGHEST_RELEASE});
+          int{ZQM_HIGHEST_RELEASE},
+          v5::IsAfterLastRelease(release) ? fmt::format("V5R{}, ", release) : "");
+    }
     case TVX_NOTHING_TO_TRANSLATE:
       return "shows no solid or surface. Try --curves, --points or --hidden";
     case TVX_EMPTY_PRODUCT:
@@ -108,7 +114,7 @@ ExitCode RunImport(const ImportRequest& request) {
                        [&](const os::Path& input, const os::Path& output) {
                          return RunTranslator(
                              input, output, [&] { return Translate(ambrisk, input, output); },
-                             Explain);
+                             [&](int code) { return Explain(code, input); });
                        });
 }
 

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <set>
 
 #include "cli/info_sections.h"
@@ -31,39 +30,6 @@ std::string LiteralText(const CC5SpecObject* literal) {
   if (literal == nullptr) return {};
   const std::span<const std::string_view> texts = literal->GetLiteralValue().Strings();
   return texts.empty() ? std::string() : std::string(texts.front());
-}
-
-// "R", or a symbol by its name in angle brackets: "<DIAMETER>".
-std::string SymbolText(const std::optional<std::string>& stored) {
-  if (!stored) return {};
-  const std::string_view text = *stored;
-  if (text.size() > 2 && text.front() == '<' && text.back() == '>')
-    if (const std::optional<int> code =
-            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
-      if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
-        return std::string(symbol->utf8);
-  return *stored;
-}
-
-std::string DimensionText(const CC5DrwDimensionInside& dimension) {
-  std::string value;
-  if (const std::optional<std::string> typed = dimension.GetValueText().value) {
-    value = *typed;
-  } else {
-    const double measure = dimension.GetMeasure().value;
-    value = DrwFormatNumber(dimension.IsAngular() ? measure * 180 / std::numbers::pi : measure,
-                            dimension.GetFormatPrecision().value);
-    if (dimension.IsAngular()) value += "°";
-  }
-  const auto texts = dimension.GetTextList().value;
-  const auto symbols = dimension.GetTextPair().value;
-  std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
-                      SymbolText(symbols[1]) + texts[1].value_or("");
-  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
-    shown += " " + DrwToleranceText(*tolerance, dimension.GetFormatPrecision().value);
-  for (const std::size_t i : {2, 3})
-    if (texts[i]) shown += "\n" + *texts[i];
-  return shown;
 }
 
 // The texts that an annotation shows; a table shows those of its cells, and a table in a cell is
@@ -181,7 +147,7 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, Losses& losses) {
       const auto annotation = entity.GetAnnotation().value;
       if (annotation == nullptr || entity.IsShown().value == 0) continue;
       if (const auto* dimension = dynamic_cast<const CC5DrwDimensionInside*>(annotation.get()))
-        out["dimensions"].push_back(DimensionText(*dimension));
+        out["dimensions"].push_back(DrwShownText(*dimension));
       else
         CollectTexts(*annotation, out["texts"], losses);
     }

@@ -197,7 +197,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
 }
 
 ExitCode RunTranslator(const os::Path& input, const os::Path& output,
-                       const std::function<int()>& translate, std::string (*explain)(int code)) {
+                       const std::function<int()>& translate,
+                       const std::function<std::string(int code)>& explain) {
   for (const os::Path& path : {input, output})
     if (path.native().size() >= TVX_PATH_SIZE)
       return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "

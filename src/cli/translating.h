@@ -41,7 +41,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
 // translator writes a new output only if no other run made it meanwhile; a run stopped by a
 // signal keeps nothing of the document under way, and the file that it was to replace returns.
 ExitCode RunTranslator(const os::Path& input, const os::Path& output,
-                       const std::function<int()>& translate, std::string (*explain)(int code));
+                       const std::function<int()>& translate,
+                       const std::function<std::string(int code)>& explain);
 
 // The failures that the two writers share; empty where the common explanation serves.
 std::string ExplainTransmitInput(int code);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
+#include "model-v5/container/file.h"
 #include "os/files.h"
 #include "shapes.h"
 #include "support/corpus.h"
@@ -87,8 +88,9 @@ TEST(Info, RefusesAProductOfALaterReleaseAndNamesTheRelease) {
   EXPECT_EQ(json["release"], 28);
   EXPECT_NE(info.err.find("later release of CATIA (V5R28)"), std::string::npos) << info.err;
   const test::RunResult import = RunQuilmora({"import", path, "-o", folder / "Later.x_t"});
-  EXPECT_NE(import.exitCode, 0);
-  EXPECT_NE(import.err.find("later than V5R26"), std::string::npos) << import.err;
+  EXPECT_EQ(import.exitCode, 1);
+  EXPECT_NE(import.err.find("was saved by V5R28, a release later than V5R26"), std::string::npos)
+      << import.err;
 }
 
 // Each body of the display mesh, with its triangles' count, area and box; the second body is a
@@ -303,6 +305,37 @@ TEST(Info, MarksTheHiddenBodiesOfAPart) {
   EXPECT_NE(text.out.find("bodies\n  solid    Solid.1  hidden\n"), std::string::npos) << text.out;
   const auto info = nlohmann::json::parse(RunQuilmora({"info", hidden, "--json"}).out);
   EXPECT_EQ(info["bodies"][0]["hidden"], true);
+}
+
+// Damage to the part's specification stream keeps what was read before it; what follows is marked
+// as not known.
+TEST(Info, KeepsTheFeaturesThatADamagedTreeReadBeforeItsDamage) {
+  const os::TemporaryFolder folder;
+  const os::Path path = test::WritePart(folder / "Damaged.CATPart", test::MakeDrilledPlate);
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(path, bytes));
+  {
+    v5::C5File file;
+    ASSERT_EQ(file.Open(bytes), 0);
+    const v5::C5ContainerEntry* tree = file.FindContainer("CATPrtCont");
+    ASSERT_NE(tree, nullptr);
+    const ByteView stored = file.ViewContainer(tree).View(), whole = file.ViewBytes().View();
+    ASSERT_TRUE(stored.data() >= whole.data() &&
+                stored.data() + stored.size() <= whole.data() + whole.size());
+    const auto at = static_cast<std::size_t>(stored.data() - whole.data());
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + stored.size() * 3 / 4), 64, 0xFF);
+  }
+  ASSERT_FALSE(os::WriteFile(path, bytes));
+  const test::RunResult result = RunQuilmora({"info", path, "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("cannot be read"), std::string::npos) << result.err;
+  const auto info = nlohmann::json::parse(result.out);
+  const auto& features = info["features"];
+  const auto body =
+      std::ranges::find(features, "PartBody", [](const auto& f) { return f["name"]; });
+  ASSERT_NE(body, features.end()) << features;
+  // The damage came before its links were read.
+  EXPECT_EQ(body->value("unknown", false), true);
 }
 
 }  // namespace

@@ -62,35 +62,46 @@ std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in) {
 
 }  // namespace
 
-CC5DocPropStruct C5ReadPropertyValue(ByteView body, ByteOrder order) {
+C5PropertyDetails C5ReadPropertyDetails(ByteView body, ByteOrder order) {
   ByteCursor in(body, order);
-  CC5DocPropStruct entry;
+  C5PropertyDetails details;
   try {
     // The lead byte counts the bytes of the identifier that follows, or says that none does.
     constexpr std::uint8_t kNoIdentifier = 111;
-    const std::uint8_t lead = in.U8();
-    const ByteView id = lead == kNoIdentifier ? ByteView() : in.Raw(lead);
-    if (id.size() == kIdentifierTag) std::ranges::copy(id.subspan(1), entry.id.emplace().begin());
-    for (int name = 0; name < 2; ++name) {  // "CATIA" or "GenericLocate"; "DocId".
-      in.Skip(4);
-      SkipShortText(in);
+    details.lead = in.U8();
+    if (details.lead != kNoIdentifier) details.identifier = in.Raw(details.lead);
+    for (std::size_t name = 0; name < details.names.size(); ++name) {
+      details.words[name] = in.U32();
+      details.names[name] = in.Text(in.U8());
     }
-    in.Skip(2);
-    std::string_view store;
+    details.size = in.U16();
     if (in.Peek() == 1) {
-      in.U8();
-      store = in.Text(in.U8());
-      const std::string_view type = in.Text(in.U8());
-      if (in.AtEnd()) entry.storedPath = EnsureUtf8(type);
+      details.flag = in.U8();
+      details.store = in.Text(in.U8());
+      details.type = in.Text(in.U8());
+      details.endsWithType = in.AtEnd();
     } else {
+      // Without a store the size is the path's own.
       in.Seek(in.Position() - 2);
     }
-    std::string_view path = in.Text(in.U16());
-    if (EqualsIgnoringCase(store, "TEAMPDM")) path = path.substr(0, path.rfind('%'));
-    entry.storedPath = EnsureUtf8(BeforeNul(path));
+    details.path = in.Text(in.U16());
+    details.complete = true;
   } catch (const FormatError&) {
     // A body may end after any field.
   }
+  return details;
+}
+
+CC5DocPropStruct C5ReadPropertyValue(ByteView body, ByteOrder order) {
+  const C5PropertyDetails details = C5ReadPropertyDetails(body, order);
+  CC5DocPropStruct entry;
+  if (details.identifier.size() == kIdentifierTag)
+    std::ranges::copy(details.identifier.subspan(1), entry.id.emplace().begin());
+  if (details.endsWithType) entry.storedPath = EnsureUtf8(details.type);
+  if (!details.complete) return entry;
+  std::string_view path = details.path;
+  if (EqualsIgnoringCase(details.store, "TEAMPDM")) path = path.substr(0, path.rfind('%'));
+  entry.storedPath = EnsureUtf8(BeforeNul(path));
   return entry;
 }
 

@@ -47,11 +47,10 @@ CC5DrwDimensionInside::CC5DrwDimensionInside(const CC5SpecObject* object,
   const CC5SpecBlock* block = document.GetSpecBlock();
   if (inst == nullptr || block == nullptr) return;
   if (inst->ints.size() > 1) valueSelector_ = inst->ints[0];
-  // The parts of the early object follow it in the block.
-  constexpr int kParts = 2;
-  for (int next = 1; next <= kParts; ++next) {
-    const CC5SpecObject* part = block->FindDataObjectById(early->GetId() + next);
-    if (part == nullptr) break;
+  // The early object names its parts, which need not follow it in the block.
+  for (const int id : inst->names) {
+    const CC5SpecObject* part = block->FindDataObjectById(id);
+    if (part == nullptr) continue;
     if (IsOfLateType(*part, "CATDrwDimLinesEarly")) lines_ = part;
     if (IsOfLateType(*part, "CATDrwDimValueEarly")) value_ = part;
   }
@@ -119,10 +118,11 @@ DrwResult<int> CC5DrwDimensionInside::HasToleranceIn(std::string_view name) cons
   return {Status::kDone, HasMore(block, 3) && block->ints[3] > 0 ? 1 : 0};
 }
 
-DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::GetTolerance() const {
+DrwResult<std::optional<DrwDimTolerance>> CC5DrwDimensionInside::ToleranceIn(
+    std::string_view name) const {
   if (value_ == nullptr) return {Status::kNoObject};
-  if (HasTolerance().value == 0) return {Status::kDone};
-  const CC5SpecObjectData& block = *Block(value_, "DimTolMain");
+  if (HasToleranceIn(name).value == 0) return {Status::kDone};
+  const CC5SpecObjectData& block = *Block(value_, name);
   DrwDimTolerance tolerance;
   tolerance.kind = block.ints[3];
   if (block.doubles.size() > 1) {
@@ -161,16 +161,34 @@ DrwResult<std::array<std::optional<std::string>, 2>> CC5DrwDimensionInside::GetT
   return {Status::kDone, std::move(texts)};
 }
 
-DrwResult<double> CC5DrwDimensionInside::GetFormatPrecision() const {
-  const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
-  if (block == nullptr || block->doubles.size() <= 3) return {Status::kDone};
-  return {Status::kDone, block->doubles[0]};
-}
-
 DrwResult<int> CC5DrwDimensionInside::GetFormatInt(std::size_t at) const {
   const CC5SpecObjectData* block = Block(value_, "DimValCompMain");
   if (!HasMore(block, 4) || at >= block->ints.size()) return {Status::kDone, -1};
   return {Status::kDone, block->ints[at]};
+}
+
+DrwDimFormat CC5DrwDimensionInside::FormatOf(std::string_view name) const {
+  const CC5SpecObjectData* block = Block(value_, name);
+  DrwDimFormat format;
+  if (block == nullptr) return format;
+  if (block->doubles.size() > 3) format.precision = block->doubles[0];
+  if (HasMore(block, 4)) format.unit = block->ints[3];
+  return format;
+}
+
+namespace {
+
+double InUnit(double millimetres, int unit) {
+  if (unit == dim_unit::kInch) return millimetres / 25.4;
+  if (unit == dim_unit::kMetre) return millimetres / 1000;
+  return millimetres;
+}
+
+}  // namespace
+
+std::string DrwMeasureText(double measure, bool angular, const DrwDimFormat& format) {
+  if (angular) return DrwFormatNumber(measure * 180 / std::numbers::pi, format.precision) + "°";
+  return DrwFormatNumber(InUnit(measure, format.unit), format.precision);
 }
 
 std::string DrwFormatNumber(double value, double precision) {
@@ -188,19 +206,69 @@ std::string DrwFormatNumber(double value, double precision) {
   return text == "-0" ? "0" : text;
 }
 
-std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision) {
+std::string DrwToleranceText(const DrwDimTolerance& tolerance, const DrwDimFormat& format,
+                             bool angular) {
   // A tolerance given in words, such as a fit's "H7", shows them in place of the limits.
   std::string words;
   for (const std::optional<std::string>& text : tolerance.texts)
     if (text && !text->empty()) words += (words.empty() ? "" : " ") + *text;
   if (!words.empty()) return words;
   // Files store the two limits in either order.
-  const double upper = std::max(tolerance.upper, tolerance.lower);
-  const double lower = std::min(tolerance.upper, tolerance.lower);
+  const int unit = angular ? -1 : format.unit;
+  const double upper = InUnit(std::max(tolerance.upper, tolerance.lower), unit);
+  const double lower = InUnit(std::min(tolerance.upper, tolerance.lower), unit);
+  const double precision = format.precision;
   const std::string high = DrwFormatNumber(upper, precision);
   const std::string low = DrwFormatNumber(lower, precision);
   if (high == DrwFormatNumber(-lower, precision)) return "±" + high;
   return fmt::format("{}{} {}{}", upper > 0 ? "+" : "", high, lower > 0 ? "+" : "", low);
+}
+
+namespace {
+
+// "R", or a symbol by its name in angle brackets: "<DIAMETER>".
+std::string SymbolText(const std::optional<std::string>& stored) {
+  if (!stored) return {};
+  const std::string_view text = *stored;
+  if (text.size() > 2 && text.front() == '<' && text.back() == '>')
+    if (const std::optional<int> code =
+            annotation::SymbolCodeByName(text.substr(1, text.size() - 2)))
+      if (const annotation::SymbolInfo* symbol = annotation::FindSymbol(*code))
+        return std::string(symbol->utf8);
+  return *stored;
+}
+
+// A value typed in place of the measure; "*Fake*" holds the place of the one of the pair that is
+// not typed.
+std::optional<std::string> Typed(std::optional<std::string> text) {
+  return text == "*Fake*" ? std::nullopt : text;
+}
+
+}  // namespace
+
+std::string DrwShownText(const CC5DrwDimensionInside& dimension) {
+  const bool angular = dimension.IsAngular();
+  const DrwDimFormat format = dimension.GetFormat();
+  const std::string value =
+      Typed(dimension.GetValueText().value)
+          .value_or(DrwMeasureText(dimension.GetMeasure().value, angular, format));
+  const auto texts = dimension.GetTextList().value;
+  const auto symbols = dimension.GetTextPair().value;
+  std::string shown = texts[0].value_or("") + SymbolText(symbols[0]) + value +
+                      SymbolText(symbols[1]) + texts[1].value_or("");
+  if (const std::optional<DrwDimTolerance> tolerance = dimension.GetTolerance().value)
+    shown += " " + DrwToleranceText(*tolerance, format, angular);
+  // The dual value is the measure again, in its own unit, on a line of its own.
+  if (dimension.HasDualValue().value == 1) {
+    const DrwDimFormat dual = dimension.GetDualFormat();
+    shown += "\n" + Typed(dimension.GetDualValueText().value)
+                        .value_or(DrwMeasureText(dimension.GetMeasure().value, angular, dual));
+    if (const std::optional<DrwDimTolerance> tolerance = dimension.GetDualTolerance().value)
+      shown += " " + DrwToleranceText(*tolerance, dual, angular);
+  }
+  for (const std::size_t i : {2, 3})
+    if (texts[i]) shown += "\n" + *texts[i];
+  return shown;
 }
 
 DrwValuePosition DrwDimValuePosition(std::span<const double, 13> d, bool angular) {

@@ -18,8 +18,23 @@ struct DrwDimTolerance {
 
 // A number as a dimension shows it: rounded to its precision, without trailing zeros.
 std::string DrwFormatNumber(double value, double precision);
+// How a dimension shows its value: the precision and the unit, as its value components store
+// them. Lengths are stored in millimetres and angles in radians, whatever the unit shown.
+struct DrwDimFormat {
+  double precision = 0;
+  int unit = -1;
+};
+// The unit codes that real drawings have been seen to use; any other shows as stored.
+namespace dim_unit {
+inline constexpr int kMillimetre = 1, kDegree = 6, kInch = 14, kMetre = 18;
+}
+// A measured value as the dimension shows it, in its unit: "20.94" for 20940.03 mm in metres,
+// "63.43°" for an angle.
+std::string DrwMeasureText(double measure, bool angular, const DrwDimFormat& format);
 // A tolerance as shown after the value: its limits, "±0.1" or "+0.2 -0.1", or its words ("H7").
-std::string DrwToleranceText(const DrwDimTolerance& tolerance, double precision);
+// Those of a length are in millimetres too.
+std::string DrwToleranceText(const DrwDimTolerance& tolerance, const DrwDimFormat& format,
+                             bool angular = false);
 
 // Where a dimension's value sits: the middle of its dimension line, or for an angular dimension
 // the point on the arc through the line's first end on the side of that middle; `flipped` says
@@ -47,21 +62,27 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetValueType() const;
   DrwResult<int> HasDualValue() const;
   DrwResult<int> HasTolerance() const { return HasToleranceIn("DimTolMain"); }
-  DrwResult<std::optional<DrwDimTolerance>> GetTolerance() const;
+  DrwResult<std::optional<DrwDimTolerance>> GetTolerance() const {
+    return ToleranceIn("DimTolMain");
+  }
   // A value typed in place of the measure.
   DrwResult<std::optional<std::string>> GetValueText() const;
   // Before, after, above and below the value.
   DrwResult<std::array<std::optional<std::string>, 4>> GetTextList() const;
   DrwResult<std::array<std::optional<std::string>, 2>> GetTextPair() const;
-  // The format's number of decimals or its precision, as stored.
-  DrwResult<double> GetFormatPrecision() const;
   DrwResult<int> GetFormatInt(std::size_t at) const;
+  // The main value's precision (or number of decimals) and unit, as stored; the dual value's.
+  DrwDimFormat GetFormat() const { return FormatOf("DimValCompMain"); }
+  DrwDimFormat GetDualFormat() const { return FormatOf("DimValCompDual"); }
   DrwResult<DrwValuePosition> GetValuePosition() const;
 
   // The style of the value's text: "DimValCompMain" with "DimValStyle".
   DrwResult<annotation::TextStyle> GetTextStyle() const;
   // The dual value, when the dimension shows one.
   DrwResult<int> HasDualTolerance() const { return HasToleranceIn("DimTolDual"); }
+  DrwResult<std::optional<DrwDimTolerance>> GetDualTolerance() const {
+    return ToleranceIn("DimTolDual");
+  }
   DrwResult<std::optional<std::string>> GetDualValueText() const;
 
   // A line's colour and thickness.
@@ -95,6 +116,8 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
  private:
   const CC5SpecObjectData* Block(const CC5SpecObject* owner, std::string_view name) const;
   DrwResult<int> HasToleranceIn(std::string_view block) const;
+  DrwResult<std::optional<DrwDimTolerance>> ToleranceIn(std::string_view block) const;
+  DrwDimFormat FormatOf(std::string_view block) const;
 
   int angleSector_ = -1;
   const CC5SpecObject* early_ = nullptr;
@@ -102,6 +125,10 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   const CC5SpecObject* value_ = nullptr;
   int valueSelector_ = 0;
 };
+
+// The dimension as it shows: before-text, symbol, value (typed, or measured in its unit), symbol,
+// after-text and tolerance; then the dual value, and the texts above and below, each on a line.
+std::string DrwShownText(const CC5DrwDimensionInside& dimension);
 
 class CC5DrwCoordDimensionInside final : public CC5DrwAnnotationEntity {
  public:

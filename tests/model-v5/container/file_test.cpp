@@ -291,6 +291,23 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
     EXPECT_EQ(read.storedPath, "A.CATPart") << int{lead[0]};
     EXPECT_EQ(read.id.has_value(), identified) << int{lead[0]};
   }
+
+  // Every field is kept; a body that ends after its store's type takes the type as its path.
+  const Bytes whole = body({{111}});
+  const C5PropertyDetails details = C5ReadPropertyDetails(whole, ByteOrder::kLittle);
+  EXPECT_TRUE(details.complete);
+  EXPECT_EQ(details.lead, 111);
+  EXPECT_TRUE(details.identifier.empty());
+  EXPECT_EQ(details.names, (std::array<std::string_view, 2>{"CATIA", "DocId"}));
+  EXPECT_EQ(details.flag, 1);
+  EXPECT_EQ(details.store, "File");
+  EXPECT_EQ(details.type, "CATPart");
+  EXPECT_EQ(details.path, "A.CATPart");
+  const Bytes cut(whole.begin(), whole.end() - 11);
+  const C5PropertyDetails ended = C5ReadPropertyDetails(cut, ByteOrder::kLittle);
+  EXPECT_FALSE(ended.complete);
+  EXPECT_TRUE(ended.endsWithType);
+  EXPECT_EQ(C5ReadPropertyValue(cut, ByteOrder::kLittle).storedPath, "CATPart");
 }
 
 TEST(Buffers, DecodeBlobsMarkersAndFoldedText) {

@@ -3,6 +3,7 @@
 
 #include <numbers>
 
+#include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/drawing/annotations.h"
 #include "model-v5/drawing/dimension.h"
@@ -346,12 +347,99 @@ TEST(DimensionValue, ATolerancesLimitsShowInEitherStoredOrder) {
                {0.2, -0.1, 0.1, "+0.2 -0.1"}, {-0.1, 0.2, 0.1, "+0.2 -0.1"},
                {0, -0.05, 0.01, "0 -0.05"},   {0.3, 0.1, 0.1, "+0.3 +0.1"}};
   for (const auto& [first, second, precision, shown] : cases)
-    EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, precision), shown)
+    EXPECT_EQ(DrwToleranceText({.upper = first, .lower = second}, {.precision = precision}), shown)
         << first << " " << second;
-  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}}, 0.001),
+  EXPECT_EQ(DrwToleranceText({.upper = 0.021, .lower = 0, .texts = {"H7", std::nullopt}},
+                             {.precision = 0.001}),
             "H7");
   EXPECT_EQ(DrwFormatNumber(302.72, 0.01), "302.72");
   EXPECT_EQ(DrwFormatNumber(49.999999999999886, 0.1), "50");
+}
+
+// Lengths are stored in millimetres and shown in the dimension's unit, with its tolerance.
+TEST(DimensionValue, ShowsALengthInItsUnit) {
+  using namespace dim_unit;
+  const struct {
+    double measure;
+    int unit;
+    const char* shown;
+  } cases[] = {{20940.028261504885, kMetre, "20.94"},
+               {254.000000001016, kInch, "10"},
+               {17.78, kInch, "0.7"},
+               {302.72, kMillimetre, "302.72"},
+               {302.72, -1, "302.72"},
+               {302.72, 99, "302.72"}};
+  for (const auto& [measure, unit, shown] : cases)
+    EXPECT_EQ(DrwMeasureText(measure, false, {.precision = 0.01, .unit = unit}), shown) << unit;
+  EXPECT_EQ(DrwMeasureText(std::numbers::pi / 3, true, {.precision = 0.01, .unit = kDegree}),
+            "60°");
+  EXPECT_EQ(
+      DrwToleranceText({.upper = 0.254, .lower = -0.127}, {.precision = 0.001, .unit = kInch}),
+      "+0.01 -0.005");
+  EXPECT_EQ(DrwToleranceText({.upper = 0.5, .lower = -0.5}, {.precision = 0.0001, .unit = kMetre}),
+            "±0.0005");
+}
+
+// A dimension of 20940 mm whose value object holds `value`; the early object names its parts, which
+// lie apart from it, after another dimension's.
+class OneDimension : public testing::Test {
+ protected:
+  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value) {
+    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
+                  {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
+    tree_.AddData(41, "CATDrwDimValueEarly", "CATDrwDimValueEarly", std::move(value));
+    tree_.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
+    tree_.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
+    CC5SpecObject& early =
+        tree_.AddData(20, "CATDrwDimensionEarly", "CATDrwDimensionEarly",
+                      {{.name = "DimInst", .names = {10, 40, 41}, .ints = {0, 3}}});
+    CC5SpecObject& dimension = tree_.Add(10, "DrwDimension", Drafting(drafting::kDimension));
+    tree_.Set(dimension, "DimensionEarly", SpecTreeBuilder::Objects{&early});
+    document_.emplace(tree_.TakeBlock());
+    return read_.emplace(&dimension, *document_);
+  }
+
+  // Precision 0.001, the unit, and the texts before the value and its first symbol.
+  static SpecTreeBuilder::Data Component(std::string name, int unit, std::string before = "",
+                                         std::string symbol = "") {
+    return {.name = std::move(name),
+            .ints = {255, 0, 1, unit, 1},
+            .doubles = {0.001, 3.5, 0.2, 0, 1},
+            .strings = {"Arial", std::move(before), "", "", "", std::move(symbol), "", "", ""}};
+  }
+
+  SpecTreeBuilder tree_{SpecContainer::kDrawing};
+  std::optional<CC5DrwDocumentInside> document_;
+  std::optional<CC5DrwDimensionInside> read_;
+};
+
+TEST_F(OneDimension, IsReadFromThePartsThatItsEarlyObjectNames) {
+  const CC5DrwDimensionInside& read = Read({Component("DimValCompMain", dim_unit::kMetre)});
+  ASSERT_NE(read.GetLinesObject(), nullptr);
+  EXPECT_EQ(read.GetLinesObject()->GetId(), 40);
+  ASSERT_NE(read.GetValueObject(), nullptr);
+  EXPECT_EQ(read.GetValueObject()->GetId(), 41);
+  EXPECT_EQ(read.GetMeasure().value, 20940);
+  EXPECT_EQ(DrwShownText(read), "20.94");
+}
+
+// Its texts and symbol, its tolerance in its unit, and its dual value in the dual's unit.
+TEST_F(OneDimension, ShowsItsTextsToleranceAndDualValue) {
+  const std::vector<int> dualShown = {1, 0, 2, 2, 0, 2, 0, 2, 0, 1, 0, 0, 1};
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValInst", .ints = {1, 0, 1}, .strings = {"*Fake*", "*Fake*"}},
+            {.name = "DimValStyle", .ints = dualShown},
+            Component("DimValCompMain", dim_unit::kMetre, "2x", "<DIAMETER>"),
+            {.name = "DimTolMain", .ints = {0, 0, 0, 3}, .doubles = {-1, 1}},
+            Component("DimValCompDual", dim_unit::kInch)});
+  EXPECT_EQ(DrwShownText(read), "2x⌀20.94 ±0.001\n824.409");
+}
+
+TEST_F(OneDimension, ShowsATypedValueInPlaceOfTheMeasure) {
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValInst", .ints = {1, 0, 2}, .strings = {"Length in Table A", "*Fake*"}},
+            Component("DimValCompMain", dim_unit::kMetre)});
+  EXPECT_EQ(DrwShownText(read), "Length in Table A");
 }
 
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {

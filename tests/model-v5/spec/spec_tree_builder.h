@@ -43,6 +43,8 @@ class SpecTreeBuilder {
 
   // Valid while the builder lives.
   const CC5SpecBlock& Block() const { return *block_; }
+  // For a reader that owns its block; the objects' texts stay the builder's.
+  std::unique_ptr<CC5SpecBlock> TakeBlock() { return std::move(block_); }
 
  private:
   std::string_view Keep(std::string text) { return texts_.emplace_back(std::move(text)); }
