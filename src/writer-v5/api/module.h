@@ -45,6 +45,7 @@ class CCatV5Module {
 
   // Parts.
   static int SetDefaultPlanesOff();
+  // Of a part or a product.
   static int SetParameterDetails(std::span<const ParameterItem> parameters);
   // Despite its name it leaves the current body as it is. A parent of 0 is the part.
   static int CreateCurrentBody(const ApiRecord& body, int parentId);
@@ -67,7 +68,9 @@ class CCatV5Module {
   static int CaptureWithAnnotations(int capture, std::span<const int> annotations);
 
   // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
-  // each followed by one unused value. Components can be added only at the top, with parent 0.
+  // each followed by one unused value. Components can be added only at the top, with parent 0:
+  // any other parent is status::kBadParentComponent, since what lies beneath a component is kept
+  // in the component's own document.
   static int AddExistingComponent(std::string_view path, std::span<const double> matrix = {},
                                   int parentId = 0);
   static int SetComponentColor(int component, const QNRColor& color);

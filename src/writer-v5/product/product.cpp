@@ -260,6 +260,13 @@ Bytes CCatV5Product::SaveDocument() const {
     if (component.material) materials.Add(*component.material, {id, instance});
   }
   AddProperties(features, links, Release(), root, Name(), Properties());
+  if (!Parameters().empty()) {
+    links.Require(catalog::kLiterals);
+    // As real products hold theirs: a set of the root product, which lists it among its literals.
+    const FeatureId set =
+        WriteParameterSet(features.List(), Release(), Parameters(), LiteralNames::kByMagnitude);
+    features.List()[root].Append("_AttrForLiterals", {set});
+  }
   const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
