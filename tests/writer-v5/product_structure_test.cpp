@@ -56,7 +56,7 @@ std::vector<v5::KnowledgeParameter> ProductParameters(const CC5SpecObject& root)
 
 struct ProductCount {
   int products = 0;
-  int nesting = 0;  // Products with components below their top.
+  int nesting = 0;             // Products with components below their top.
   int withoutOwnDocument = 0;  // Components, anywhere below, that have no document of their own.
   int withParameters = 0, parameters = 0, inKnowledgeContainer = 0;
   std::vector<std::string> faults;
@@ -78,7 +78,8 @@ void CountProduct(const os::Path& path, ProductCount& count) {
 
   const v5::CC5Product product(path);
   if (const v5::CC5ProdAsm* top = product.GetRoot()) {
-    if (std::ranges::any_of(top->children, [](const auto& child) { return !child.children.empty(); }))
+    if (std::ranges::any_of(top->children,
+                            [](const auto& child) { return !child.children.empty(); }))
       ++count.nesting;
     CountNodes(*top, count);
   }
@@ -136,8 +137,8 @@ std::optional<ParameterItem> AsItem(const v5::KnowledgeParameter& read) {
 
 // All that the reader tells of a parameter, to compare and to show.
 std::string Described(const v5::KnowledgeParameter& parameter) {
-  std::string text = fmt::format("{} {} {}", parameter.name, static_cast<int>(parameter.kind),
-                                 parameter.typeName);
+  std::string text =
+      fmt::format("{} {} {}", parameter.name, static_cast<int>(parameter.kind), parameter.typeName);
   for (const v5::ParameterValue& value : parameter.values)
     text += std::visit([](const auto& v) { return fmt::format(" {}", v); }, value);
   if (parameter.tolerance)
@@ -191,7 +192,8 @@ TEST_P(ProductStructure, ParametersLieWhereRealProductsKeepThemAndReadBackAsThei
   EXPECT_EQ(ours.faults, std::vector<std::string>{});
   EXPECT_EQ(ours.parameters, static_cast<int>(items.size()));
   ASSERT_EQ(ours.read.size(), items.size());
-  for (std::size_t i = 0; i < fromReal; ++i) EXPECT_EQ(Described(ours.read[i]), Described(real.read[i]));
+  for (std::size_t i = 0; i < fromReal; ++i)
+    EXPECT_EQ(Described(ours.read[i]), Described(real.read[i]));
   // Its value first, then those that it may take.
   EXPECT_EQ(Described(ours.read[fromReal]), "ParameterSet.1\\Teeth 0 Integer 18 12 18");
   EXPECT_EQ(Described(ours.read[fromReal + 1]), "ParameterSet.1\\Finish 2 String raw");

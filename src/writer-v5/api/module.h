@@ -105,6 +105,13 @@ class CCatV5Module {
   // when it is already set. Scenes themselves are not written yet.
   static int SetNextDocumentFlag();
   static int SetComponentMaterial(int component, const MaterialRecord& material);
+
+  // Named views, section views and scenes of the current product. A record is checked as it must
+  // be, and then refused with status::kNotSupported: no file shows how a product keeps them.
+  static int CreateProductNamedView(const ProductNamedViewRecord& view);
+  static int CreateSectionView(const SectionViewRecord& section);
+  // Needs a product made after SetNextDocumentFlag.
+  static int CreateScene(const SceneRecord& scene);
   // No file and no description gives the layout of the data block, so it is refused with
   // status::kNoSubComponents; an empty block is status::kNotAProduct, as outside a product.
   static int SetComponentData(int component, ByteView data);

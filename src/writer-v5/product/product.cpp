@@ -135,6 +135,12 @@ CCatV5Product::Component* CCatV5Product::FindComponent(int id) {
                                                   : nullptr;
 }
 
+int CCatV5Product::SubComponentCount(int component) const {
+  if (component < 1 || component > ComponentCount()) return -1;
+  const Component& found = components_[static_cast<std::size_t>(component - 1)];
+  return static_cast<int>(references_[found.reference].document.instances.size());
+}
+
 ComponentLook* CCatV5Product::FindLook(int component) {
   Component* found = FindComponent(component);
   return found ? &found->look : nullptr;
