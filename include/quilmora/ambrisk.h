@@ -266,9 +266,13 @@ typedef struct SC5AEntity {
      face's holes lie on no face. */
   int faceCount;
   double* facePoints;
+  /* The edges that it stands on: for each, ZQM_EDGE_SAMPLES points x, y, z taken evenly along it
+     between its ends, none at a vertex, in millimetres in the part's space. */
+  int edgeCount;
+  double* edgePoints;
 } SC5AEntity;
 
-enum { ZQM_FACE_SAMPLES = 49 };
+enum { ZQM_FACE_SAMPLES = 49, ZQM_EDGE_SAMPLES = 9 };
 
 /* Positions are in the frame of the view (z along its normal); angles in radians. */
 typedef struct SC5AText {

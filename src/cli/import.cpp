@@ -75,9 +75,9 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
 
 }  // namespace
 
-int ImportQuietly(const os::Path& input, const os::Path& output) {
+int ImportQuietly(const os::Path& input, const os::Path& output, const ImportRequest& options) {
   const os::Library& ambrisk = LoadTranslator("Ambrisk");
-  QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(ImportRequest{}));
+  QUILMORA_REQUIRE(ambrisk, ZQM_SetTranslationOptions)(TranslationOptions(options));
   QUILMORA_REQUIRE(ambrisk, ZQM_SetLossFnPtr)(nullptr);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetNoteFnPtr)(nullptr);
   QUILMORA_REQUIRE(ambrisk, ZQM_SetStatusMessageFnPtr)(nullptr);

@@ -14,6 +14,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/segment.h"
 #include "model-v5/features/part_context.h"
 #include "model-v5/product/product.h"
 #include "os/files.h"
@@ -85,8 +86,13 @@ namespace {
 
 constexpr double kMetresPerMillimetre = 0.001;
 
-// The bodies of an imported transmit file, whose faces are numbered as a reader of it numbers
-// them: from 1, in the order that the body lists them.
+std::vector<Vec3> InMetres(std::vector<Vec3> points) {
+  for (Vec3& point : points) point = point * kMetresPerMillimetre;
+  return points;
+}
+
+// The bodies of an imported transmit file, whose faces and edges are numbered as a reader of it
+// numbers them: from 1, in the order that the body lists them.
 class ImportedBodies {
  public:
   // Throws std::runtime_error when the file cannot be read.
@@ -103,11 +109,18 @@ class ImportedBodies {
   ~ImportedBodies() { PK_SESSION_stop(); }
 
   InfoJson Find(v5::CC5Face& face) const {
-    std::vector<Vec3> points = v5::annotation::SampleFace(face);
-    for (Vec3& point : points) point = point * kMetresPerMillimetre;
     InfoJson found = InfoJson::array();
-    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(bodies_, points))
+    for (const translation::FaceOfBody& at :
+         translation::FindFacesAtPoints(bodies_, InMetres(v5::annotation::SampleFace(face))))
       found.push_back({{"body", names_[static_cast<std::size_t>(at.body)]}, {"face", at.face + 1}});
+    return found;
+  }
+
+  InfoJson Find(v5::CC5CurveSegment& edge) const {
+    InfoJson found = InfoJson::array();
+    for (const translation::EdgeOfBody& at :
+         translation::FindEdgesAtPoints(bodies_, InMetres(v5::annotation::SampleEdge(edge))))
+      found.push_back({{"body", names_[static_cast<std::size_t>(at.body)]}, {"edge", at.edge + 1}});
     return found;
   }
 
@@ -138,8 +151,8 @@ class ImportedBodies {
   std::vector<std::string> names_;
 };
 
-// The faces under each annotation, numbered as the import's transmit file numbers them; empty
-// when the document names none, or it cannot be imported.
+// The faces and edges under each annotation, numbered as the import's transmit file numbers them;
+// empty when the document names none, or it cannot be imported.
 class AnnotatedFaces {
  public:
   AnnotatedFaces(const v5::C5File& file, InfoJson& info) : path_(file.GetPath()), info_(info) {
@@ -148,14 +161,24 @@ class AnnotatedFaces {
       features_.emplace(*opened_.document);
   }
 
-  InfoJson Find(const std::vector<int>& geometryIds) {
+  std::vector<v5::CC5Entity*> FindCells(const std::vector<int>& geometryIds) const {
+    if (!features_ || geometryIds.empty()) return {};
+    return v5::annotation::FindAnnotatedCells(geometryIds, *opened_.document->GetFeatureTree(),
+                                              *features_->Get());
+  }
+
+  // `withCurves` imports the curves too, for the annotations that stand on a wire's edge: the
+  // import leaves them out by default, and they change the numbers of no solid's faces or edges.
+  InfoJson Name(const std::vector<v5::CC5Entity*>& cells, bool withCurves) {
     InfoJson found = InfoJson::array();
-    if (!features_ || geometryIds.empty()) return found;
-    for (v5::CC5Entity* cell : v5::annotation::FindAnnotatedCells(
-             geometryIds, *opened_.document->GetFeatureTree(), *features_->Get())) {
-      auto* face = dynamic_cast<v5::CC5Face*>(cell);
-      if (face == nullptr || !Imported()) continue;
-      for (InfoJson& reference : imported_->Find(*face))
+    if (cells.empty() || !Imported(withCurves)) return found;
+    for (v5::CC5Entity* cell : cells) {
+      InfoJson references = InfoJson::array();
+      if (auto* face = dynamic_cast<v5::CC5Face*>(cell))
+        references = imported_->Find(*face);
+      else if (auto* edge = dynamic_cast<v5::CC5CurveSegment*>(cell))
+        references = imported_->Find(*edge);
+      for (InfoJson& reference : references)
         if (std::ranges::find(found, reference) == found.end()) found.push_back(reference);
     }
     return found;
@@ -163,13 +186,13 @@ class AnnotatedFaces {
 
  private:
   // Imports the document when first needed: most have no annotation on their geometry.
-  bool Imported() {
+  bool Imported(bool withCurves) {
     if (tried_) return imported_ != nullptr;
     tried_ = true;
     try {
       const os::TemporaryFolder folder;
       const os::Path output = folder / "part.x_b";
-      if (const int code = ImportQuietly(path_, output); code != TVX_OK) {
+      if (const int code = ImportQuietly(path_, output, {.curves = withCurves}); code != TVX_OK) {
         info_["problems"].push_back(
             fmt::format("annotations: their faces are not named, as the import failed ({})", code));
         return false;
@@ -208,17 +231,27 @@ void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJ
   // A product's annotations name the faces of its parts, which are not read here.
   std::optional<AnnotatedFaces> faces;
   if (!product) faces.emplace(file, info);
+  std::vector<const v5::annotation::AnnotationRecord*> annotations;
+  std::vector<std::vector<v5::CC5Entity*>> cells;
+  bool onEdges = false;
   for (const v5::annotation::AnnotationViewRecord& view : records->views)
     for (const v5::annotation::AnnotationRecord& annotation : view.annotations) {
-      const char* kind = KindWord(annotation.kind);
-      InfoJson listed{
-          {"set", records->setName},
-          {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
-          {"text", annotation.text},
-          {"geometry", faces ? faces->Find(annotation.geometryIds) : InfoJson::array()}};
-      if (subProduct) listed["document"] = os::StoredFileName(file.GetPath().native());
-      info["annotations"].push_back(std::move(listed));
+      annotations.push_back(&annotation);
+      cells.push_back(faces ? faces->FindCells(annotation.geometryIds)
+                            : std::vector<v5::CC5Entity*>{});
+      onEdges = onEdges || std::ranges::any_of(cells.back(), [](v5::CC5Entity* cell) {
+                  return dynamic_cast<v5::CC5CurveSegment*>(cell) != nullptr;
+                });
     }
+  for (std::size_t i = 0; i < annotations.size(); ++i) {
+    const char* kind = KindWord(annotations[i]->kind);
+    InfoJson listed{{"set", records->setName},
+                    {"kind", kind ? InfoJson(kind) : InfoJson(nullptr)},
+                    {"text", annotations[i]->text},
+                    {"geometry", faces ? faces->Name(cells[i], onEdges) : InfoJson::array()}};
+    if (subProduct) listed["document"] = os::StoredFileName(file.GetPath().native());
+    info["annotations"].push_back(std::move(listed));
+  }
 }
 
 // The products below a product, each document once, in the order of the tree.

@@ -257,6 +257,7 @@ std::string MainValues(const Json& attributes) {
     if (has(key)) return number(key) + " mm";
   if (attributes.contains("MirrorPlane")) return "about " + Text(attributes["MirrorPlane"]);
   if (attributes.contains("CenterCurve")) return "along " + Text(attributes["CenterCurve"]);
+  if (attributes.contains("ProfileSketch")) return "of " + Text(attributes["ProfileSketch"]);
   return {};
 }
 

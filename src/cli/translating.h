@@ -46,9 +46,9 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
 // The failures that the two writers share; empty where the common explanation serves.
 std::string ExplainTransmitInput(int code);
 ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Path& output);
-// Imports one document as `quilmora import` does by default, saying nothing; a TVX_Result. The
-// translator's kernel session has ended when it returns.
-int ImportQuietly(const os::Path& input, const os::Path& output);
+// Imports one document as `quilmora import` does with the request's options, saying nothing; a
+// TVX_Result. The translator's kernel session has ended when it returns.
+int ImportQuietly(const os::Path& input, const os::Path& output, const ImportRequest& options = {});
 
 // A loss callback, for RunTranslator.
 void NoteLoss(int entity, const char* text);

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/result.h"
 
@@ -32,9 +34,30 @@ class AutomationServer {
  public:
   // Destroys the object inside the library that made it.
   virtual void Release() = 0;
+  // The object as the interface of that identifier, which it owns; null for one it lacks.
+  virtual void* QueryInterface(std::string_view /*interfaceId*/) { return nullptr; }
 
  protected:
   ~AutomationServer() = default;
+};
+
+struct ReleaseServer {
+  void operator()(AutomationServer* server) const {
+    if (server) server->Release();
+  }
+};
+using ServerPointer = std::unique_ptr<AutomationServer, ReleaseServer>;
+
+// What a library hands out for one of its classes: the maker of its objects, one for each class
+// and the same on every call, living as long as the library. It makes only its own kind.
+class ClassFactory {
+ public:
+  // A new object that the caller releases, or null for a class of the other kind.
+  virtual SwAddin* CreateAddin() { return nullptr; }
+  virtual AutomationServer* CreateServer() { return nullptr; }
+
+ protected:
+  ~ClassFactory() = default;
 };
 
 // What registering writes and the host reads: one file per add-in in the manifest folder.
@@ -57,8 +80,7 @@ using AddinRegisterFunction = int(const char* manifestFolder);
 using AddinUnregisterFunction = int(const char* manifestFolder);
 // 0 when no object of the library is alive, 1 otherwise.
 using AddinCanUnloadFunction = int();
-// A new object of the class, or null; the caller owns it. For the add-in class it is a
-// quilmora::host::SwAddin; for the import and export servers, a quilmora::host::AutomationServer.
+// The quilmora::host::ClassFactory of the class, or null for a class that the library lacks.
 using AddinGetClassObjectFunction = void*(const char* classId);
 }
 

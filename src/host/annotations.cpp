@@ -24,6 +24,8 @@ json AnnotationToJson(const Annotation& annotation) {
   for (const Point3& point : annotation.attachments) attachments.push_back(PointToJson(point));
   json faces = json::array();
   for (const AttachedFace& face : annotation.faces) faces.push_back({face.body, face.face});
+  json edges = json::array();
+  for (const AttachedEdge& edge : annotation.edges) edges.push_back({edge.body, edge.edge});
   json frames = json::array();
   for (const GtolFrame& frame : annotation.frames)
     frames.push_back({{"symbol", frame.symbol}, {"value", frame.value}, {"datums", frame.datums}});
@@ -41,7 +43,8 @@ json AnnotationToJson(const Annotation& annotation) {
           {"layDirection", annotation.layDirection},
           {"leaderType", annotation.leaderType},
           {"roughness", annotation.roughness},
-          {"faces", faces}};
+          {"faces", faces},
+          {"edges", edges}};
 }
 
 Annotation AnnotationFromJson(const json& value) {
@@ -70,6 +73,10 @@ Annotation AnnotationFromJson(const json& value) {
   for (const json& face : value.value("faces", json::array())) {
     const auto places = face.get<std::array<int, 2>>();
     annotation.faces.push_back({places[0], places[1]});
+  }
+  for (const json& edge : value.value("edges", json::array())) {
+    const auto places = edge.get<std::array<int, 2>>();
+    annotation.edges.push_back({places[0], places[1]});
   }
   return annotation;
 }

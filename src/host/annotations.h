@@ -27,6 +27,12 @@ struct AttachedFace {
   int face = 0;
   bool operator==(const AttachedFace&) const = default;
 };
+// An edge, by the places of its body and of the edge among the body's edges.
+struct AttachedEdge {
+  int body = 0;
+  int edge = 0;
+  bool operator==(const AttachedEdge&) const = default;
+};
 
 // Positions in metres; texts in UTF-8 with the host's tokens for symbols.
 struct Annotation {
@@ -49,6 +55,7 @@ struct Annotation {
   int leaderType = 0;
   std::array<std::string, 6> roughness;
   std::vector<AttachedFace> faces;
+  std::vector<AttachedEdge> edges;
 };
 
 nlohmann::json AnnotationToJson(const Annotation& annotation);

@@ -235,7 +235,8 @@ LoadedAddin* Application::LoadAddin(const AddinManifest& manifest, std::string& 
     error = "the library is not an add-in: it has no " + std::string(kGetClassObjectFunction);
     return nullptr;
   }
-  addin->object_ = static_cast<SwAddin*>(getClassObject(manifest.classId.c_str()));
+  auto* factory = static_cast<ClassFactory*>(getClassObject(manifest.classId.c_str()));
+  addin->object_ = factory ? factory->CreateAddin() : nullptr;
   if (!addin->object_) {
     error = "the library makes no object of the class " + manifest.classId;
     return nullptr;
@@ -247,6 +248,23 @@ LoadedAddin* Application::LoadAddin(const AddinManifest& manifest, std::string& 
   if (!addin->connected_) error = "the add-in refused to connect";
   state_->addins.push_back(std::move(addin));
   return state_->addins.back().get();
+}
+
+ServerPointer Application::CreateServer(std::string_view classId, std::string& error) {
+  const std::string id(classId);
+  for (const auto& addin : state_->addins) {
+    auto* getClassObject =
+        addin->library_.Find<AddinGetClassObjectFunction>(kGetClassObjectFunction);
+    auto* factory =
+        getClassObject ? static_cast<ClassFactory*>(getClassObject(id.c_str())) : nullptr;
+    if (!factory) continue;
+    ServerPointer server(factory->CreateServer());
+    if (server) return server;
+    error = "the class " + id + " makes no server";
+    return nullptr;
+  }
+  error = "no loaded add-in has the class " + id;
+  return nullptr;
 }
 
 void Application::UnloadAddin(LoadedAddin& addin) {

@@ -64,6 +64,10 @@ class Application final : public SldWorks {
   LoadedAddin* LoadAddin(const AddinManifest& manifest, std::string& error);
   // Disconnects and unloads.
   void UnloadAddin(LoadedAddin& addin);
+  // A server object of the class, made by the first loaded add-in's library that has the class,
+  // as an automation client would have it made. There is no registry of classes: only the
+  // libraries that the host loaded are asked. Null with `error` set when none has it.
+  ServerPointer CreateServer(std::string_view classId, std::string& error);
 
   // Runs the callback of the menu item whose text (without '&') is `item`, as the user would.
   HResult RunCommand(std::string_view item);

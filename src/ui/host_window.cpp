@@ -154,7 +154,7 @@ HostWindow::HostWindow(WindowHost& owner, QtDialogViews& views)
   column("File, Open types", state_->openTypes, "open-types");
   column("File, Save As types", state_->saveTypes, "save-types");
   window.setCentralWidget(central);
-  window.resize(960, 420);
+  window.resize(1200, 420);
 
   State& s = *state_;
   QObject::connect(s.documents, &QListWidget::itemActivated, &window, [&s](QListWidgetItem* item) {
@@ -304,6 +304,10 @@ void HostWindow::Refresh() {
     item->setData(Qt::UserRole, Q(path.empty() ? document->GetTitle() : path));
     s.documents->addItem(item);
   }
+  // A column may be narrower than a name: each item shows its whole text as a tip.
+  for (QListWidget* list : {s.documents, s.openTypes, s.saveTypes})
+    for (int row = 0; row < list->count(); ++row)
+      list->item(row)->setToolTip(list->item(row)->text());
 }
 
 int RunHostWindow(WindowHost& owner) {

@@ -240,9 +240,10 @@ TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
   EXPECT_TRUE(ReopenInNewProcess(report.outputs[0], folder.GetPath()).empty());
 }
 
-// Each note of a real part is attached to the faces that `info` says it stands on: the host finds
-// them by the points that the reader takes over the document's faces.
-TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheFacesUnderThem) {
+// Each note of a real part is attached to the faces and edges that `info` says it stands on: the
+// host finds them by the points that the reader takes over the document's faces and edges. The
+// host keeps wires as curves, not bodies, so that an edge of a wire has no body to be found on.
+TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheCellsUnderThem) {
   SKIP_WITHOUT_CORPUS();
   int attached = 0;
   for (const quilmora::test::CorpusCase& real : quilmora::test::CorpusCases("annotated")) {
@@ -254,19 +255,29 @@ TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheFacesUnderThem) {
     const json saved = json::parse(quilmora::test::ReadText(report.outputs[0]));
     json notes = json::array();
     for (const host::Annotation& note : ReopenInNewProcess(report.outputs[0], folder.GetPath())) {
-      json faces = json::array();
+      json cells = json::array();
       for (const host::AttachedFace& face : note.faces)
-        faces.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
-      attached += faces.empty() ? 0 : 1;
-      notes.push_back(faces);
+        cells.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
+      for (const host::AttachedEdge& edge : note.edges)
+        cells.push_back({{"body", saved["bodies"].at(edge.body)["name"]}, {"edge", edge.edge + 1}});
+      attached += cells.empty() ? 0 : 1;
+      notes.push_back(cells);
     }
     const quilmora::test::RunResult info =
         quilmora::test::RunQuilmora({"info", real.path, "--json"});
     const json described = json::parse(info.out);
+    const auto isBody = [&](const json& cell) {
+      return std::ranges::any_of(saved["bodies"],
+                                 [&](const json& body) { return body["name"] == cell["body"]; });
+    };
     json expected = json::array();
     for (const json& annotation : described.at("annotations"))
-      if (annotation["kind"] == "text" || annotation["kind"] == "flag note")
-        expected.push_back(annotation["geometry"]);
+      if (annotation["kind"] == "text" || annotation["kind"] == "flag note") {
+        json cells = json::array();
+        for (const json& cell : annotation["geometry"])
+          if (isBody(cell)) cells.push_back(cell);
+        expected.push_back(cells);
+      }
     EXPECT_EQ(notes, expected);
   }
   EXPECT_GT(attached, 0);

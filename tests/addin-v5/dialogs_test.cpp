@@ -423,19 +423,33 @@ TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
 
 // Feature mapping takes the solid alone; leaving it gives back what the model's types allow.
 TEST_F(V4DialogTest, FeatureModeDisablesWhatItCannotTranslate) {
+  // Surfaces, skins and SKD elements besides the fixture's: every box has something to hold.
+  for (const int type : {5, 13, 35}) reader_.types[type] = true;
   ImportDialog dialog(V4Single());
   dialog.Click(kAdvanced);
   ASSERT_TRUE(dialog.IsEnabled(kTryFeatures));
   const struct {
     int id;
     bool inMode, afterwards;  // Enabled in feature mode, and once it is left.
-  } cases[] = {{kSolid, true, true},          {kDitto, true, true},
-               {kAll, false, true},           {kWires, false, true},
-               {kVolume, false, true},        {kSurface, false, false},
-               {kFace, false, false},         {kSewV4, false, true},
-               {kExplodeDittos, false, true}, {kTransferSketches, false, true},
-               {kHidden, false, true},        {kPreferPolynomial, false, true},
-               {kLayers, false, true},        {kValidateFeature, true, false}};
+  } cases[] = {{kSolid, true, true},
+               {kSheet, true, true},
+               {kDitto, true, true},
+               {kAll, false, true},
+               {kWires, false, true},
+               {kSurface, false, true},
+               {kFace, false, false},  // The model has no faces.
+               {kSkin, false, true},
+               {kSkd, false, true},
+               {kVolume, false, true},
+               {kSewV4, false, true},
+               {kValidateSewn, false, true},
+               {kExplodeDittos, false, true},
+               {kTransferSketches, false, true},
+               {kGroupSheets, false, true},
+               {kHidden, false, true},
+               {kPreferPolynomial, false, true},
+               {kLayers, false, true},
+               {kValidateFeature, true, false}};
   dialog.Click(kTryFeatures);
   for (const auto& c : cases) EXPECT_EQ(dialog.IsEnabled(c.id), c.inMode) << c.id;
   dialog.Click(kTryFeatures);
@@ -636,6 +650,37 @@ TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {
   single.Click(kExTranslate);
   EXPECT_EQ(prompt_.Told("Select at least one ENTITY"), 1);
   EXPECT_FALSE(single.Ended() || batch.Ended());
+}
+
+// A chosen log path must be ASCII and writable; otherwise the path stays as it was.
+TEST_F(ExportDialogTest, ALogPathIsTakenOnlyWhenItIsASCIIAndWritable) {
+  std::filesystem::create_directories(folder_ / "logs");
+  std::filesystem::create_directories(folder_ / "Bücher");
+  const struct {
+    os::Path chosen;
+    const char* told;  // Null when the path is taken.
+  } cases[] = {
+      {folder_ / "logs" / "run.html", nullptr},
+      {folder_ / "Bücher" / "run.html", "File Path contains unsupported characters."},
+      {folder_ / "logs" / "résumé.log", "File Path contains unsupported characters."},
+      {folder_ / "missing" / "run.html", "Check the write permissions of log file directory: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.native());
+    ExportDialog dialog(Setup(false, false));
+    const std::string before = dialog.Text(kExLogEdit);
+    prompt_.told.clear();
+    prompt_.saves.push_back(c.chosen.native());
+    dialog.Click(kExLogSaveAs);
+    if (!c.told) {
+      EXPECT_TRUE(prompt_.told.empty()) << testing::PrintToString(prompt_.told);
+      EXPECT_EQ(dialog.Text(kExLogEdit), c.chosen.native());
+      continue;
+    }
+    ASSERT_EQ(prompt_.told.size(), 1u);
+    EXPECT_TRUE(prompt_.told[0].starts_with(c.told)) << prompt_.told[0];
+    EXPECT_EQ(dialog.Text(kExLogEdit), before);
+  }
 }
 
 // ---- Small dialogs -------------------------------------------------------------------------

@@ -294,6 +294,19 @@ TEST_F(ServerTest, SummaryGroupsRowsByLabel) {
   EXPECT_NE(text.find("Total\t\t\t\t\t6\t\t4\t\t2\r\n"), std::string::npos);
 }
 
+// A single translation begins its own log; a batch's was begun once for all its files.
+TEST_F(ServerTest, TranslateBeginsTheLogOutsideABatchOnly) {
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch);
+    state_.batchMode = batch;
+    state_.currentLog.reset();
+    server_.SetLogFilePath(folder_ / "log.html");
+    EXPECT_EQ(server_.SetQPLTranslate(), kMissingFunction) << "no reader is loaded";
+    EXPECT_EQ(state_.currentLog != nullptr, !batch);
+    EXPECT_EQ(state_.fileError, kMissingFunction);
+  }
+}
+
 TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
   server_.OnReaderStatus("Face", 0, 4);
   server_.OnReaderStatus("Face", 2, 4);
@@ -303,6 +316,7 @@ TEST_F(ServerTest, StatusTextsAndAMissingLibrary) {
   EXPECT_EQ(server_.LoadCatiaDll(folder_.GetPath()), kLibraryNotLoaded);
   EXPECT_EQ(server_.ValidateInputFile(folder_ / "a.CATPart"), kMissingFunction);
   server_.StopSession();  // Nothing loaded: nothing to free.
+  EXPECT_EQ(server_.GetLastStatus(), kMissingFunction);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// annotation_geometry_test.cpp: the faces that `info` says each annotation of a real part
-// stands on are those faces of the part's import.
+// annotation_geometry_test.cpp: the faces and edges that `info` says each annotation of a real
+// part stands on are those of the part's import.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,21 +19,28 @@ namespace {
 using test::RunQuilmora;
 using Json = nlohmann::json;
 
-// The faces of each body of a transmit file, by the body's name.
-std::map<std::string, std::vector<PK_FACE_t>> FacesByBody(const os::Path& file) {
-  std::map<std::string, std::vector<PK_FACE_t>> faces;
+struct Cells {
+  std::vector<PK_FACE_t> faces;
+  std::vector<PK_EDGE_t> edges;
+};
+
+// The faces and edges of each body of a transmit file, by the body's name, which the wires of a
+// part share.
+std::multimap<std::string, Cells> CellsByBody(const os::Path& file) {
+  std::multimap<std::string, Cells> cells;
   std::vector<PK_PART_t> parts =
       translation::AskList(PK_PART_receive, file.c_str(), PK_transmit_format_binary);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (translation::Ask<PK_CLASS_t>(PK_ENTITY_ask_class, parts[i]) == PK_CLASS_body) {
-      faces.try_emplace(translation::GetVisualAttributes(parts[i]).name,
-                        translation::AskList(PK_BODY_ask_faces, parts[i]));
+      cells.emplace(translation::GetVisualAttributes(parts[i]).name,
+                    Cells{translation::AskList(PK_BODY_ask_faces, parts[i]),
+                          translation::AskList(PK_BODY_ask_edges, parts[i])});
       continue;
     }
     for (const PK_INSTANCE_t instance : translation::AskList(PK_ASSEMBLY_ask_instances, parts[i]))
       parts.push_back(translation::Ask<PK_INSTANCE_sf_t>(PK_INSTANCE_ask, instance).part);
   }
-  return faces;
+  return cells;
 }
 
 // The radius of a face's cylinder; none on any other surface.
@@ -53,22 +60,23 @@ std::optional<double> DiameterOf(const std::string& text) {
   return std::stod(text.substr(kDiameter.size()));
 }
 
-TEST(AnnotationGeometry, EachNamesTheFacesOfTheImportThatItStandsOn) {
+TEST(AnnotationGeometry, EachNamesTheCellsOfTheImportThatItStandsOn) {
   SKIP_WITHOUT_CORPUS();
-  int named = 0, diameters = 0;
+  int named = 0, diameters = 0, edges = 0;
   for (const test::CorpusCase& real : test::CorpusCases("annotated")) {
     if (real.path.extension() != ".CATPart") continue;
     SCOPED_TRACE(real.path.native());
     const os::TemporaryFolder folder;
     const os::Path imported = folder / "part.x_b";
-    ASSERT_EQ(RunQuilmora({"import", real.path, "-o", imported}).exitCode, 0);
+    // The curves change the numbers of no solid's faces or edges.
+    ASSERT_EQ(RunQuilmora({"import", real.path, "--curves", "-o", imported}).exitCode, 0);
     const test::RunResult info = RunQuilmora({"info", real.path, "--json"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     const Json annotations = Json::parse(info.out)["annotations"];
 
     translation::KernelSession session;
     ASSERT_TRUE(session.StartKernelSession());
-    const auto bodies = FacesByBody(imported);
+    const auto bodies = CellsByBody(imported);
     for (const Json& annotation : annotations) {
       const std::string text = annotation["text"];
       const Json& geometry = annotation.at("geometry");
@@ -78,13 +86,22 @@ TEST(AnnotationGeometry, EachNamesTheFacesOfTheImportThatItStandsOn) {
         EXPECT_FALSE(geometry.empty()) << text;
       }
       for (const Json& reference : geometry) {
-        const auto body = bodies.find(reference["body"]);
-        ASSERT_NE(body, bodies.end()) << reference;
+        const auto [first, last] = bodies.equal_range(reference["body"]);
+        ASSERT_NE(first, last) << reference;
+        if (reference.contains("edge")) {
+          const int edge = reference.at("edge");
+          EXPECT_TRUE(std::any_of(first, last, [&](const auto& body) {
+            return edge >= 1 && edge <= static_cast<int>(body.second.edges.size());
+          })) << reference;
+          ++edges;
+          continue;
+        }
+        const std::vector<PK_FACE_t>& faces = first->second.faces;
         const int face = reference.at("face");
         ASSERT_GE(face, 1) << reference;
-        ASSERT_LE(face, static_cast<int>(body->second.size())) << reference;
+        ASSERT_LE(face, static_cast<int>(faces.size())) << reference;
         if (const std::optional<double> diameter = DiameterOf(text)) {
-          const std::optional<double> radius = CylinderRadius(body->second[face - 1]);
+          const std::optional<double> radius = CylinderRadius(faces[face - 1]);
           ASSERT_TRUE(radius) << text << " " << reference;
           EXPECT_NEAR(*radius * 2000, *diameter, 1e-3) << text << " " << reference;
           ++diameters;
@@ -94,6 +111,7 @@ TEST(AnnotationGeometry, EachNamesTheFacesOfTheImportThatItStandsOn) {
   }
   EXPECT_GT(named, 0);
   EXPECT_GT(diameters, 0);
+  EXPECT_GT(edges, 0);
 }
 
 // A product reports the sets of the products below it too, each once, naming their documents.

@@ -162,6 +162,8 @@ TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
         value = fmt::format("{} x", attributes["AngularCount"].get<int>());
       else if (attributes.contains("Radius"))
         value = fmt::format("R{:g}", attributes["Radius"].get<double>());
+      else if (attributes.contains("CenterCurve") && !attributes.contains("Thickness"))
+        value = "along " + attributes["CenterCurve"].get<std::string>();
       if (value.empty()) continue;
       ++shown;
       EXPECT_NE(text.out.find(line + value), std::string::npos)

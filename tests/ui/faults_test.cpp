@@ -1,5 +1,6 @@
 // What driving the dialogs as a person would once got wrong, each through the real windows.
 #include <QProgressDialog>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -312,15 +313,66 @@ TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   };
   const std::size_t told = prompt_.told.size() + quiet_.told.size();
   prompt_.saves.push_back((folder_ / "out" / "bracket.CATPart").native());
-  ModalAnswers exporting({look, look, look});
-  EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_OK);
-  QApplication::processEvents();
+  {
+    ModalAnswers exporting({look, look, look});
+    EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_OK);
+    QApplication::processEvents();
+  }
   EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "bracket.CATPart"));
   // The dialog, and one notice that it is done.
   ASSERT_EQ(titles.size(), 2u) << testing::PrintToString(titles);
   EXPECT_EQ(titles[0], "Quilmora - SOLIDWORKS To CATIA");
   EXPECT_EQ(prompt_.told.size() + quiet_.told.size(), told)
       << testing::PrintToString(prompt_.told) << testing::PrintToString(quiet_.told);
+
+  // A .model name chooses CATIA V4: the dialog shows the V4 choices and that output.
+  prompt_.saves.push_back((folder_ / "out" / "bracket.model").native());
+  bool v4Shown = false;
+  std::string shownOutput;
+  ModalAnswers v4({[&](QDialog& dialog) {
+    v4Shown = ControlWidget(dialog, kExTitle) && ControlWidget(dialog, kExTitle)->isVisible();
+    if (auto* output = qobject_cast<QLineEdit*>(ControlWidget(dialog, kExOutputEdit)))
+      shownOutput = output->text().toStdString();
+    dialog.reject();
+  }});
+  application_.RunCommand("Export To Catia File...");
+  QApplication::processEvents();
+  EXPECT_TRUE(v4Shown);
+  EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket.model").native());
+}
+
+// Logging switched on and off twice within a second from the menu keeps both archived traces.
+TEST_F(HostWindowTest, TwoTracesArchivedInOneSecondBothStay) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  const auto trigger = [&](const char* text) {
+    for (QAction* action : AddinActions(window.Window()))
+      if (action->text().remove('&') == text) return action->trigger();
+    FAIL() << "no menu item " << text;
+  };
+  const auto archives = [&] {
+    std::vector<os::Path> found;
+    for (const os::Path& file : FilesUnder(folder_ / "data", ".log"))
+      if (file.filename().native().starts_with("tvxlog_")) found.push_back(file);
+    return found;
+  };
+  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                             folder_ / "bracket.CATPart");
+  const std::size_t before = archives().size();
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < 2; ++round) {
+    trigger("Enable Logging");
+    // An import, whose reader traces its steps while logging is on.
+    prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
+    ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
+                            [](QDialog& dialog) { dialog.reject(); }});
+    trigger("Import Catia File...");
+    trigger("Enable Logging");
+  }
+  if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(900))
+    GTEST_SKIP() << "the rounds took too long to fall in one second";
+  EXPECT_EQ(archives().size(), before + 2)
+      << testing::PrintToString(FilesUnder(folder_.GetPath(), ""));
 }
 
 }  // namespace

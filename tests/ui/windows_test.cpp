@@ -1,6 +1,7 @@
 // The dialogs through their real windows: clicks, typed text and dropped files reach the models,
 // and what the models say shows. QUILMORA_SCREENSHOTS names a folder for pictures of each.
 #include <QStatusBar>
+#include <sstream>
 
 #include "addin-v5/import/server.h"
 #include "ui/window_fixture.h"
@@ -287,6 +288,13 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   EXPECT_EQ(title, "Quilmora - SOLIDWORKS To CATIA");
   EXPECT_EQ(window.Window().findChild<QListWidget*>("open-types")->count(), 2);
   EXPECT_EQ(window.Window().findChild<QListWidget*>("save-types")->count(), 5);
+  // A name that its column cuts shows whole as a tip.
+  for (const char* name : {"documents", "open-types", "save-types"}) {
+    const QListWidget* list = window.Window().findChild<QListWidget*>(name);
+    ASSERT_GT(list->count(), 0) << name;
+    for (int row = 0; row < list->count(); ++row)
+      EXPECT_EQ(list->item(row)->toolTip(), list->item(row)->text()) << name << row;
+  }
 }
 
 TEST_F(HostWindowTest, TheFileTypesOpenTheirDialogs) {
@@ -397,7 +405,10 @@ TEST_F(HostWindowTest, ABatchRunFromTheWindowListsItsDocuments) {
 
 // The reader's progress and its texts reach the host's status bar while an import runs.
 TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
-  EXPECT_EQ(addin_v5::TranslationProgressText(0.4567), "\rTranslation Progress: 46%");
+  for (const auto& [fraction, text] : {std::pair{0.4567, "\rTranslation Progress: 46%"},
+                                       {0.0, "\rTranslation Progress: 0%"},
+                                       {1.0, "\rTranslation Progress: 100%"}})
+    EXPECT_EQ(addin_v5::TranslationProgressText(fraction), text) << fraction;
   QtDialogViews views(nullptr, &prompt_);
   HostWindow window(owner_, views);
   struct Texts final : host::ApplicationEvents {
@@ -422,6 +433,36 @@ TEST_F(HostWindowTest, AnImportShowsItsProgressInTheStatusBar) {
             QString::fromStdString(texts.all.back()).trimmed().toStdString());
 }
 
+// Parameters, checked in the import window, bring a real part's knowledge parameters into the
+// document that the import opens, each named in the file beside it.
+TEST_F(HostWindowTest, ParametersFromTheWindowComeIntoTheDocument) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path input = folder_ / "CUP.CATPart";
+  std::filesystem::copy_file(
+      quilmora::test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "CUP.CATPart", input);
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  prompt_.files.push_back({input.native()});
+  ModalAnswers answers({[](QDialog& dialog) {
+                          Click(dialog, kAdvanced);
+                          Click(dialog, kParameters);
+                          Click(dialog, kTranslate);
+                        },
+                        [](QDialog& dialog) { dialog.reject(); }});
+  for (QAction* action : AddinActions(window.Window()))
+    if (action->text().remove('&') == "Import Catia File...") action->trigger();
+  host::ModelDoc* document = application_.ActiveDoc();
+  ASSERT_NE(document, nullptr) << testing::PrintToString(prompt_.told);
+  const os::Path file = os::Path(document->GetPathName()).replace_extension(".txt");
+  std::istringstream lines(quilmora::test::ReadText(file));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const std::string name = line.substr(0, line.find('\t'));
+    EXPECT_TRUE(document->CustomProperties().Get(name).has_value()) << name;
+  }
+  EXPECT_GT(count, 0) << file;
+}
+
 // Without default templates an import says how to set them, and opens no import dialog.
 TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
   QtDialogViews views(nullptr, &prompt_);
@@ -430,17 +471,25 @@ TEST_F(HostWindowTest, MissingTemplatesOpenTheTemplateInformation) {
        {host::PreferenceText::DefaultPartTemplate, host::PreferenceText::DefaultAssemblyTemplate,
         host::PreferenceText::DocumentTemplateFolders})
     application_.SetUserPreferenceStringValue(which, "");
-  std::vector<std::string> seen;
-  ModalAnswers answers({[&](QDialog& dialog) {
-    seen.push_back(dialog.windowTitle().toStdString());
-    seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
-    Picture(dialog, "template-information");
-    Click(dialog, TemplateInfoDialog::kOk);
-  }});
-  EXPECT_EQ(application_.RunCommand("Cat5ToSW"), host::S_FALSE);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "Quilmora");
-  EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
+  // The batch and the single import alike; the single one has its file picked first.
+  for (const char* command : {"Cat5ToSW", "Import Catia File..."}) {
+    SCOPED_TRACE(command);
+    prompt_.files.push_back(
+        {(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart").native()});
+    std::vector<std::string> seen;
+    ModalAnswers answers({[&](QDialog& dialog) {
+      seen.push_back(dialog.windowTitle().toStdString());
+      seen.push_back(Get<QLabel>(dialog, TemplateInfoDialog::kFirstText).text().toStdString());
+      Picture(dialog, "template-information");
+      Click(dialog, TemplateInfoDialog::kOk);
+    }});
+    EXPECT_EQ(application_.RunCommand(command), host::S_FALSE);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Quilmora");
+    EXPECT_TRUE(seen[1].starts_with("Quilmora requires default templates")) << seen[1];
+    EXPECT_EQ(application_.GetDocumentCount(), 0);
+    prompt_.files.clear();
+  }
 }
 
 // The About box moves with a press anywhere on it, as the skinned dialogs did.

@@ -252,8 +252,15 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   EXPECT_EQ(Module::CreateAnnotation({.namedView = 2}), status::kBadNamedView);
   EXPECT_EQ(Module::CaptureWithAnnotations(2, std::array{1, 1, 9}), status::kOk);
   EXPECT_EQ(Module::CaptureWithAnnotations(4, std::array{1}), status::kBadCapture);
+  // Body 9 is none, and a body given twice is listed once.
+  const bool keepsBodies = GetParam() >= 6;
+  EXPECT_EQ(Module::CaptureWithBodies(3, std::array{1, 9, 1}),
+            keepsBodies ? status::kOk : status::kNotSupported);
+  EXPECT_EQ(Module::CaptureWithBodies(4, std::array{1}), status::kBadCapture);
   const ReadBack read = SaveAndRead(path);
   EXPECT_EQ(read.problems, std::vector<std::string>{});
+  const v5::CC5SpecBlock drafting(file_.ReadContainer("CATDrwCont"), v5::SpecContainer::kDrawing);
+  const v5::annotation::TPSBlocks tps{&*part_, &drafting, part_->GetLevel()};
 
   std::vector<std::string> names;
   int textId = 0;
@@ -279,6 +286,22 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
     std::erase(annotations, object->GetId());
     EXPECT_EQ(annotations, names.size() == 2 ? std::vector<int>{textId} : std::vector<int>{})
         << object->GetName();
+    // The bodies that the capture shows, by their names, as the reader of captures finds them.
+    const std::unique_ptr<v5::annotation::CC5TPSShape> shape =
+        v5::annotation::CreateShape(*object, tps);
+    const auto* capture = dynamic_cast<const v5::annotation::CC5TPSCaptureInside*>(shape.get());
+    ASSERT_NE(capture, nullptr);
+    int count = 0;
+    EXPECT_EQ(capture->GetBodyCount(count), v5::annotation::status::kDone);
+    std::vector<std::string> bodies;
+    for (int i = 0; i < count; ++i) {
+      int id = 0;
+      EXPECT_EQ(capture->GetBodyId(i, id), v5::annotation::status::kDone);
+      const v5::CC5SpecObject* body = part_->FindEntryById(id);
+      bodies.emplace_back(body != nullptr ? body->GetDisplayName() : "none");
+    }
+    EXPECT_EQ(bodies, names.size() == 3 && keepsBodies ? std::vector<std::string>{"PartBody"}
+                                                       : std::vector<std::string>{});
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
 }
@@ -391,7 +414,8 @@ TEST_F(CorpusAnnotations, ReadAnnotationsAreWrittenBack) {
     ASSERT_TRUE(original.has_value());
     const Found expected = Flattened(*original);
     ASSERT_FALSE(expected.annotations.empty());
-    for (const int release : {0, 7, 10}) {
+    // V5R10's layouts, the first with blocks, and V5R19, V5R21 and V5R26.
+    for (const int release : {0, 7, 9, 11, 16}) {
       const std::string path = CreatePart(std::to_string(written++) + ".CATPart", release);
       for (const auto& view : original->views)
         for (const auto& annotation : view.annotations) {

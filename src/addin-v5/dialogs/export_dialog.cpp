@@ -90,8 +90,8 @@ constexpr ControlRow kLayout[] = {
      "Save the added input file list and output file list to xxxxxx.w2c file", kExSelectionGroup, 1,
      4},
     {kExClear, K::Button, "Clear", "Clear the file selection list", kExSelectionGroup, 1, 5},
-    {kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0},
-    {kExCount, K::Label, "0", "", kExSelectionGroup, 2, 1},
+    {kExCountLabel, K::Label, "Total Number Of Files :", "", kExSelectionGroup, 2, 0, 2},
+    {kExCount, K::Label, "0", "", kExSelectionGroup, 2, 2},
     {kExEntityGroup, K::Group, "Entity options", "", 0, 2, 0},
     {kExSolids, K::Check, "Process Solids", "Process Solids", kExEntityGroup},
     {kExSheets, K::Check, "Process Sheets", "Process Sheets", kExEntityGroup, 0, 1},
@@ -326,6 +326,12 @@ void ExportDialog::OnLogSaveAs() {
           .SaveFile("Save Log file", "Log Files (*.html)|*.html|Log Files (*.Log)|*.Log||",
                     current.parent_path().native(), current.filename().native());
   if (!chosen) return;
+  // The log's writers take only ASCII in its path: such a choice keeps the path as it was.
+  if (std::ranges::any_of(*chosen, [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
+    setup_.prompt->Ask("File Path contains unsupported characters.", "Quilmora",
+                       MessageIcon::Warning, host::MessageButtons::OkCancel);
+    return;
+  }
   if (os::CheckWritable(*chosen)) {
     Tell("Check the write permissions of log file directory: " +
          os::Path(*chosen).parent_path().native() + "/");

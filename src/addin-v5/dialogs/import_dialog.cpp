@@ -73,8 +73,6 @@ os::Path WithoutDocumentExtension(os::Path path) {
   return path;
 }
 
-namespace {}  // namespace
-
 ImportDialog::ImportDialog(ImportDialogSetup setup)
     : DialogModel("Quilmora - CATIA To SOLIDWORKS"), setup_(std::move(setup)) {
   v4Mode_ = !setup_.batch && setup_.v4;
@@ -87,7 +85,9 @@ ImportDialog::ImportDialog(ImportDialogSetup setup)
   if (setup_.batch) {
     SetBatchDefaults();
   } else {
-    // A V4 file's models come first: what the settings may choose depends on them.
+    // Sewing is on until the model or the saved settings say otherwise; a V4 file's models come
+    // first, since what the settings may choose depends on them.
+    SetChecked(kSewV4, v4Mode_);
     if (v4Mode_) LoadV4File();
     LoadSettings();
     ComposeOutputPath();

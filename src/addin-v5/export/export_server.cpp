@@ -42,6 +42,10 @@ CSWToCatserver::~CSWToCatserver() {
   --g_liveServers;
 }
 
+void* CSWToCatserver::QueryInterface(std::string_view interfaceId) {
+  return interfaceId == kExportServerInterfaceId ? static_cast<ISWToCatserver*>(this) : nullptr;
+}
+
 os::Path CSWToCatserver::TransmitPath() {
   if (!transmitFolder_) transmitFolder_.emplace();
   return *transmitFolder_ / "SWToCat5.x_t";

@@ -262,30 +262,33 @@ int LayDirectionFromReader(int code) {
 
 namespace {
 
-std::vector<std::vector<host::Point3>> FaceSamples(const SC5AEntity& entity) {
-  std::vector<std::vector<host::Point3>> faces;
-  for (int f = 0; f < entity.faceCount && entity.facePoints != nullptr; ++f) {
-    std::vector<host::Point3>& points = faces.emplace_back();
-    const double* xyz = entity.facePoints + 3 * ZQM_FACE_SAMPLES * f;
-    for (int i = 0; i < ZQM_FACE_SAMPLES; ++i, xyz += 3)
-      points.push_back({xyz[0] * 0.001, xyz[1] * 0.001, xyz[2] * 0.001});
+constexpr double kMetresPerMillimetre = 0.001;
+
+std::vector<std::vector<host::Point3>> Samples(const double* points, int cells, int perCell) {
+  std::vector<std::vector<host::Point3>> samples;
+  for (int c = 0; c < cells && points != nullptr; ++c) {
+    std::vector<host::Point3>& cell = samples.emplace_back();
+    const double* xyz = points + 3 * perCell * c;
+    for (int i = 0; i < perCell; ++i, xyz += 3)
+      cell.push_back({xyz[0] * kMetresPerMillimetre, xyz[1] * kMetresPerMillimetre,
+                      xyz[2] * kMetresPerMillimetre});
   }
-  return faces;
+  return samples;
 }
 
-// The host selects by position; each face of the document is found where its points lie.
-std::vector<host::AttachedFace> FacesUnder(const std::vector<std::vector<host::Point3>>& samples,
-                                           const std::vector<PK_BODY_t>& bodies) {
-  std::vector<host::AttachedFace> faces;
+// The host selects by position; each face or edge of the document is found where its points lie.
+template <class Attached, class Find>
+std::vector<Attached> CellsUnder(const std::vector<std::vector<host::Point3>>& samples,
+                                 const std::vector<PK_BODY_t>& bodies, Find find) {
+  std::vector<Attached> cells;
   for (const std::vector<host::Point3>& points : samples) {
     std::vector<Vec3> at;
     for (const host::Point3& point : points) at.push_back({point.x, point.y, point.z});
-    for (const translation::FaceOfBody& found : translation::FindFacesAtPoints(bodies, at))
-      if (const host::AttachedFace face{found.body, found.face};
-          std::ranges::find(faces, face) == faces.end())
-        faces.push_back(face);
+    for (const auto& [body, cell] : find(bodies, at))
+      if (const Attached attached{body, cell}; std::ranges::find(cells, attached) == cells.end())
+        cells.push_back(attached);
   }
-  return faces;
+  return cells;
 }
 
 }  // namespace
@@ -304,7 +307,10 @@ AnnotationList ConvertAnnotations(const SC5AData& data) {
         ++list.dimensions;
       if (std::optional<host::Annotation> annotation = Convert(*entity, frame)) {
         list.annotations.push_back(std::move(*annotation));
-        list.faceSamples.push_back(FaceSamples(*entity));
+        list.faceSamples.push_back(
+            Samples(entity->facePoints, entity->faceCount, ZQM_FACE_SAMPLES));
+        list.edgeSamples.push_back(
+            Samples(entity->edgePoints, entity->edgeCount, ZQM_EDGE_SAMPLES));
       }
     }
   }
@@ -319,7 +325,12 @@ AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& par
   part.EnableGraphicsUpdate(false);
   for (std::size_t i = 0; i < list.annotations.size(); ++i) {
     host::Annotation annotation = list.annotations[i];
-    if (i < list.faceSamples.size()) annotation.faces = FacesUnder(list.faceSamples[i], bodies);
+    if (i < list.faceSamples.size())
+      annotation.faces = CellsUnder<host::AttachedFace>(list.faceSamples[i], bodies,
+                                                        translation::FindFacesAtPoints);
+    if (i < list.edgeSamples.size())
+      annotation.edges = CellsUnder<host::AttachedEdge>(list.edgeSamples[i], bodies,
+                                                        translation::FindEdgesAtPoints);
     if (part.InsertAnnotation(annotation) != host::S_OK) continue;
     switch (annotation.type) {
       case host::AnnotationType::Note:

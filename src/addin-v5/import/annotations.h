@@ -17,8 +17,9 @@ struct AnnotationList {
   std::string name;  // The part or component.
   std::string path;  // Its bodies' file.
   std::vector<host::Annotation> annotations;
-  // For each annotation, points in metres over each face of the part that it stands on.
-  std::vector<std::vector<std::vector<host::Point3>>> faceSamples;
+  // For each annotation, points in metres over each face of the part that it stands on, and
+  // along each edge.
+  std::vector<std::vector<std::vector<host::Point3>>> faceSamples, edgeSamples;
   int dimensions = 0;  // Kept in the record, but not built.
 };
 
@@ -39,8 +40,8 @@ struct AnnotationCounts {
   int notes = 0, datums = 0, targets = 0, tolerances = 0, roughness = 0;
   int Total() const { return notes + datums + targets + tolerances + roughness; }
 };
-// Inserts each annotation into the part, attached to the faces of its bodies that hold the
-// points sampled over the faces it stands on; counts what was inserted.
+// Inserts each annotation into the part, attached to the faces and edges of its bodies that hold
+// the points sampled over the faces and along the edges it stands on; counts what was inserted.
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part);
 
 }  // namespace quilmora::addin_v5

@@ -2,6 +2,7 @@
 #include "addin-v5/import/automation.h"
 
 #include "addin-v5/import/builder.h"
+#include "addin-v5/import/single_entry.h"
 #include "addin-v5/shell/corvantis_app.h"
 
 namespace quilmora::addin_v5 {
@@ -11,6 +12,19 @@ namespace {
 constexpr int kTranslationGoesOn = -5003;
 
 int g_liveServers = 0;  // Made and released on the host's thread alone.
+
+// Without a prompt of the client's, what the server has to say goes to the host's own boxes.
+class HostMessages final : public host::Prompt {
+ public:
+  explicit HostMessages(host::SldWorks& sw) : sw_(sw) {}
+  host::MessageAnswer Ask(std::string_view text, std::string_view, host::MessageIcon icon,
+                          host::MessageButtons buttons) override {
+    return sw_.SendMsgToUser(text, icon, buttons);
+  }
+
+ private:
+  host::SldWorks& sw_;
+};
 
 }  // namespace
 
@@ -34,6 +48,92 @@ void Cat5ToSWServer::OnQPLErrorMessage(std::string_view text) {
 
 void Cat5ToSWServer::OnStatusText(std::string_view text, int current, int total) {
   events_.Fire([&](ServerEvents& sink) { sink.OnStatusText(text, current, total); });
+}
+
+void* Cat5ToSWServer::QueryInterface(std::string_view interfaceId) {
+  return interfaceId == kImportServerInterfaceId ? static_cast<ICat5ToSWServer*>(this) : nullptr;
+}
+
+host::HResult Cat5ToSWServer::SetLogFilePath(const os::Path& path) {
+  server_.SetLogFilePath(path);
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::LoadCatiaDll(const os::Path& folder, int& status) {
+  if (server_.LoadCatiaDll(folder) == 0) return host::S_OK;
+  status = kLibraryNotLoaded;
+  return host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::ValidateInputFile(const os::Path& path, int& status) {
+  status = server_.ValidateInputFile(path);
+  return host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::SetQPLInputOptions(const os::Path& path) {
+  return server_.SetQPLInputOptions(path) ? host::S_OK : host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::SetQPLTransOptions(std::string_view options) {
+  server_.SetQPLTransOptions(OptionCharacters(options));
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::SetQPLProcessRepresention(std::string_view name) {
+  server_.SetQPLProcessRepresention(name);
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::SetFunctionPtrs() {
+  server_.SetFunctionPtrs();
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::StartCAT5Session(int& status) {
+  const int result = server_.StartCAT5Session();
+  if (result >= 0) return host::S_OK;
+  status = result;
+  return host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::SetQPLOutputOptions(const os::Path& path) {
+  return server_.SetQPLOutputOptions(path) ? host::S_OK : host::S_FALSE;
+}
+
+host::HResult Cat5ToSWServer::Customize_ZQMLogHeader() {
+  server_.Customize_ZQMLogHeader();
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::SetQPLTranslate(int& status) {
+  status = server_.SetQPLTranslate();
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::StopSession() {
+  server_.StopSession();
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::FreeAmbriskDll() {
+  server_.FreeAmbriskDll();
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::ChkSldPromptTemplate(host::SldWorks& sw, int& value) {
+  CheckTemplatePrompt(sw, value);
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::ResetSldPromptTemplate(host::SldWorks& sw, int value) {
+  sw.SetUserPreferenceToggle(host::PreferenceToggle::AlwaysUseDefaultTemplates, value != 0);
+  return host::S_OK;
+}
+
+host::HResult Cat5ToSWServer::ChkSetSldTemplate(host::SldWorks& sw) {
+  HostMessages messages(sw);
+  CheckSetDefaultTemplates(sw, prompt_ ? *prompt_ : messages);
+  return host::S_OK;
 }
 
 host::HResult Cat5ToSWServer::SetActiveXFlow(bool on) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "addin-v5/shell/trace_log.h"
 #include "common/text.h"
@@ -234,14 +236,21 @@ int CCat5ToSWServer::SetQPLTranslate() {
 }
 
 int CCat5ToSWServer::GetPreview(const os::Path& document, const os::Path& preview) {
+  // An older picture must not pass for this document's.
+  const os::Path written = os::Path(preview).replace_extension(".jpeg");
+  std::error_code ignored;
+  std::filesystem::remove(written, ignored);
+  lastStatus_ = 0;
   auto* get = QUILMORA_FIND(library_, ZQM_GetPreview);
   lastStatus_ = get ? get(document.c_str(), preview.c_str()) : kMissingFunction;
-  return lastStatus_;
+  return lastStatus_ != kMissingFunction && std::filesystem::exists(written, ignored)
+             ? 0
+             : kMissingFunction;
 }
 
 void CCat5ToSWServer::StopSession() {
-  if (!library_) return;
-  Call(QUILMORA_FIND(library_, ZQM_StopCATIAV5Session));
+  // Without a reader there is nothing to close or free, which the last status says.
+  Call(library_ ? QUILMORA_FIND(library_, ZQM_StopCATIAV5Session) : nullptr);
   FreeAmbriskDll();
 }
 

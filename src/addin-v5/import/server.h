@@ -61,7 +61,8 @@ class CCat5ToSWServer {
   int SetQPLTranslate();
   void StopSession();
   void FreeAmbriskDll() { library_ = {}; }
-  // The reader's result for the document's picture, written as a JPEG beside `preview`.
+  // 0 when the reader wrote the document's picture, as `preview` with the extension ".jpeg";
+  // else -1. The reader's own result is the last status.
   int GetPreview(const os::Path& document, const os::Path& preview);
 
   int GetLastStatus() const { return lastStatus_; }

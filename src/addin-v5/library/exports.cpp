@@ -51,17 +51,38 @@ QUILMORA_EXPORT int DllCanUnloadNow() {
   return LiveAddinObjects() + LiveImportServers() + exporting::LiveExportServers() > 0 ? 1 : 0;
 }
 
+namespace quilmora::addin_v5 {
+namespace {
+
+class AddinFactory final : public host::ClassFactory {
+ public:
+  host::SwAddin* CreateAddin() override { return new CSorvel_App(); }
+};
+
+template <class Server>
+class ServerFactory final : public host::ClassFactory {
+ public:
+  host::AutomationServer* CreateServer() override { return new Server(); }
+};
+
+}  // namespace
+}  // namespace quilmora::addin_v5
+
 QUILMORA_EXPORT void* DllGetClassObject(const char* classId) {
   using namespace quilmora;
+  using namespace quilmora::addin_v5;
   if (!classId) return nullptr;
-  try {
-    if (std::strcmp(classId, addin_v5::kAddinClassId) == 0)
-      return static_cast<host::SwAddin*>(new addin_v5::CSorvel_App());
-    if (std::strcmp(classId, addin_v5::kImportServerClassId) == 0)
-      return static_cast<host::AutomationServer*>(new addin_v5::Cat5ToSWServer());
-    if (std::strcmp(classId, addin_v5::exporting::kExportServerClassId) == 0)
-      return static_cast<host::AutomationServer*>(new addin_v5::exporting::CSWToCatserver());
-  } catch (...) {
-  }
+  // Made on first use and kept while the library is loaded, so every call answers the same one.
+  static AddinFactory addin;
+  static ServerFactory<addin_v5::Cat5ToSWServer> importServer;
+  static ServerFactory<addin_v5::exporting::CSWToCatserver> exportServer;
+  const struct {
+    const char* classId;
+    host::ClassFactory* factory;
+  } classes[] = {{addin_v5::kAddinClassId, &addin},
+                 {addin_v5::kImportServerClassId, &importServer},
+                 {addin_v5::exporting::kExportServerClassId, &exportServer}};
+  for (const auto& known : classes)
+    if (std::strcmp(classId, known.classId) == 0) return known.factory;
   return nullptr;
 }

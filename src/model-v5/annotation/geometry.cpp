@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model-v5/entities/curve.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/entities/surface.h"
@@ -50,6 +51,19 @@ std::vector<Vec3> SampleFace(CC5Face& face) {
       if (!at) return {};
       points.push_back(at->point);
     }
+  return points;
+}
+
+std::vector<Vec3> SampleEdge(CC5CurveSegment& edge) {
+  std::vector<Vec3> points;
+  const CC5Curve* curve = edge.GetBasisCurve();
+  const std::optional<Interval> range = edge.GetRange();
+  if (curve == nullptr || !range) return points;
+  for (int i = 0; i < kEdgeSamples; ++i) {
+    const auto at = curve->GetPoint(range->low + (i + 0.5) / kEdgeSamples * range->Length());
+    if (!at) return {};
+    points.push_back(*at);
+  }
   return points;
 }
 

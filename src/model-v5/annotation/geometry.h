@@ -7,6 +7,7 @@
 
 namespace quilmora::v5 {
 class CC5Entity;
+class CC5CurveSegment;
 class CC5Face;
 }  // namespace quilmora::v5
 
@@ -26,5 +27,10 @@ std::vector<CC5Entity*> FindAnnotatedCells(const std::vector<int>& geometryIds,
 // fall in its holes off it. None when its surface cannot be read.
 inline constexpr int kFaceSamples = 49;
 std::vector<Vec3> SampleFace(CC5Face& face);
+
+// Points taken evenly along an edge between its ends, in millimetres: kEdgeSamples of them, none
+// of them at a vertex, which its neighbours share. None when its curve cannot be read.
+inline constexpr int kEdgeSamples = 9;
+std::vector<Vec3> SampleEdge(CC5CurveSegment& edge);
 
 }  // namespace quilmora::v5::annotation

@@ -154,7 +154,11 @@ int CC5TPSCaptureInside::GetText(std::optional<std::string>& text) const {
 }
 
 int CC5TPSCaptureInside::ManagesBodies(bool& manages) const {
-  manages = tolerancing_.GetIntAttribute("TPSManageHideShowBody", 0) == 1;
+  // Parts keep the flag among the object's extensions, as they keep the display flags.
+  if (const CC5SpecProperty* flag = tolerancing_.FindExtension("TPSManageHideShowBody"))
+    manages = flag->value == 1;
+  else
+    manages = tolerancing_.GetIntAttribute("TPSManageHideShowBody", 0) == 1;
   return status::kDone;
 }
 

@@ -8,6 +8,7 @@
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/swept_readers.h"
@@ -68,6 +69,13 @@ class Collector {
     if (answer.IsDone()) return Add(std::move(name), NameOf(*answer.value));
     if (need == kRequired) Problem(name, answer.status);
   }
+  // An element named by its reader, or by its node where no reader reads its kind (a helix).
+  void Element(std::string name, const Answer<const CC5SpecObject*>& node) {
+    if (!node.IsDone()) return;
+    const Answer<CC5Shape> element = reader_.ReaderOf(node);
+    Add(std::move(name),
+        element.IsDone() ? NameOf(*element.value) : (*node.value)->GetDisplayName());
+  }
   void Toleranced(std::string name, const Answer<Dimension>& answer, AttributeUnit unit,
                   Need need = kOptional) {
     if (!answer.IsDone() || !std::isfinite(answer.value->value)) {
@@ -92,10 +100,16 @@ class Collector {
         parameters.push_back(std::move(*parameter.value));
     if (!parameters.empty()) Add("Parameters", std::move(parameters));
   }
-  void Point(std::string name, const Answer<Vec3>& answer) {
-    if (answer.IsDone())
-      Add(std::move(name), std::vector{answer.value->x, answer.value->y, answer.value->z});
+  void Parameters(const Answer<std::vector<KnowledgeParameter>>& read) {
+    if (read.IsDone() && !read.value->empty()) Add("Parameters", *read.value);
   }
+  void Point(std::string name, const Answer<Vec3>& answer) {
+    // A component turned from 0 is shown as 0, not -0.
+    if (answer.IsDone())
+      Add(std::move(name),
+          std::vector{answer.value->x + 0.0, answer.value->y + 0.0, answer.value->z + 0.0});
+  }
+  bool Has(std::string_view name) const { return into_.Find(name) != nullptr; }
   void Add(std::string name, AttributeValue value, AttributeUnit unit = kNone) {
     into_.values.push_back({std::move(name), std::move(value), unit});
   }
@@ -138,6 +152,8 @@ void ReadPrism(const CC5Shape& reader, Collector& read) {
   read.Limit("StartLimit", prism.GetStartLimit());
   read.Reference("Sketch", prism.GetSketch());
   read.Reference("DirectionElement", prism.GetDirectionElement());
+  read.Reference("DirectionObject", prism.GetDirectionObject());
+  read.Point("DirectionVector", prism.GetDirectionVector());
   read.Number("ReverseFlag", prism.GetReverseFlag());
   read.Number("SymmetricFlag", prism.GetSymmetricFlag());
   const Answer<int> thin = prism.GetThin();
@@ -152,6 +168,7 @@ void ReadPrism(const CC5Shape& reader, Collector& read) {
 void ReadMultiPrism(const CC5Shape& reader, Collector& read) {
   const CC5MultiPrism prism(reader);
   read.Reference("Profile", prism.GetProfile());
+  read.Reference("DirectionObject", prism.GetDirectionObject());
   read.Number("ReverseFlag", prism.GetReverseFlag());
   const Answer<int> count = prism.GetDomainCount();
   read.Number("DomainCount", count, kNone, kRequired);
@@ -194,7 +211,7 @@ void ReadRevolution(const CC5Shape& reader, Collector& read) {
 void ReadSweep(const CC5Shape& reader, Collector& read) {
   const CC5SweepShape sweep(reader);
   read.Reference("ProfileSketch", sweep.GetProfileSketch());
-  read.Reference("CenterCurve", sweep.GetCenterCurve());
+  read.Element("CenterCurve", sweep.GetCenterCurveNode());
   read.Reference("SupportElement", sweep.GetSupportElement());
   read.Number("ProfileControl", sweep.GetProfileControl(), kNone, kRequired);
   read.Reference("PullingDirectionElement", sweep.GetPullingDirectionElement());
@@ -233,16 +250,15 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Number("AnchorType", hole.GetAnchorType());
   if (const auto placed = hole.GetPositionAndAxes(); placed.IsDone())
     read.Add("PositionAndAxes", std::vector<double>(placed.value->begin(), placed.value->end()));
-  if (const auto limit = hole.GetLimitElement(); limit.IsDone()) {
-    const Answer<CC5Shape> element = reader.ReaderOf(limit);
-    read.Add("LimitElement", element.IsDone() ? Collector::NameOf(*element.value)
-                                              : (*limit.value)->GetDisplayName());
-  }
+  read.Element("LimitElement", hole.GetLimitElement());
   read.Toleranced("TaperAngle", hole.GetTaperAngle(), kDegree);
   read.Toleranced("CounterDiameter", hole.GetCounterDiameter(), kMillimetre);
   read.Toleranced("CounterDepth", hole.GetCounterDepth(), kMillimetre);
   read.Toleranced("CounterAngle", hole.GetCounterAngle(), kDegree);
   read.Number("CounterMode", hole.GetCounterMode());
+  read.Number("IsActive", hole.IsActive());
+  read.Number("IsShown", hole.IsShown());
+  if (!read.Has("ResultFaceCount")) read.Number("ResultFaceCount", hole.GetTechnoResultFaceCount());
   read.Parameters(hole.GetParameterNodes());
   const Answer<int> thread = hole.GetThreadType();
   read.Number("ThreadType", thread);
@@ -265,8 +281,12 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Number("ThreadSense", thread.GetThreadSense());
   read.Number("ThreadType", thread.GetThreadType());
   read.Text("StandardTableName", thread.GetStandardTableName());
+  read.Text("ThreadDescription", thread.GetThreadDescription());
   read.Number("DirectionFlag", thread.GetDirectionFlag());
   read.Point("Direction", thread.GetDirection());
+  read.Point("Origin", thread.GetOrigin());
+  if (!read.Has("ResultFaceCount"))
+    read.Number("ResultFaceCount", thread.GetTechnoResultFaceCount());
   read.Parameters(thread.GetParameterNodes());
 }
 
@@ -287,6 +307,10 @@ void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
     if (const Answer<CC5Shape> tool = core.GetTool(i); tool.IsDone())
       toolNames.push_back(Collector::NameOf(*tool.value));
   if (!toolNames.empty()) read.Add("Tool", toolNames);
+  read.Number("HasTools", core.HasTools());
+  read.Number("IsActive", core.IsActive());
+  read.Number("IsShown", core.IsShown());
+  read.Parameters(core.GetParameters());
 }
 
 void ReadPattern(const CC5Shape& reader, Collector& read) {
@@ -294,6 +318,14 @@ void ReadPattern(const CC5Shape& reader, Collector& read) {
     const CC5UserPattern pattern(reader);
     read.Number("CopyCount", pattern.GetCopyCount(), kNone, kRequired);
     read.Reference("PositionSketch", pattern.GetPositionSketch());
+    if (const auto positions = pattern.GetPositions(); positions.IsDone()) {
+      std::vector<double> flat;
+      for (const Vec2& at : *positions.value) flat.insert(flat.end(), {at.x, at.y});
+      read.Add("Positions", std::move(flat), kMillimetre);
+    }
+    read.Point("AnchorPoint", pattern.GetAnchorPoint());
+    if (const auto kept = pattern.GetKeptInstances(); kept.IsDone())
+      read.Add("KeptInstances", *kept.value);
     return ReadPatternCore(pattern, read);
   }
   const CC5Pattern pattern(reader);
@@ -310,9 +342,16 @@ void ReadPattern(const CC5Shape& reader, Collector& read) {
     read.Number("AxialReverse", pattern.GetAxialReverse());
     read.Number("InstanceRotation", pattern.GetInstanceRotation());
     read.Reference("Origin", pattern.GetOrigin());
+    if (const auto axis = CC5PatternAxes(reader).GetRotationAxis(); axis.IsDone()) {
+      const auto& [point, direction] = *axis.value;
+      read.Add("RotationAxis",
+               std::vector{point.x, point.y, point.z, direction.x, direction.y, direction.z});
+    }
   } else {
     read.Number("FirstSense", pattern.GetFirstSense());
     read.Number("SecondSense", pattern.GetSecondSense());
+    read.Point("FirstDirection", CC5PatternAxes(reader).GetFirstDirection());
+    read.Point("SecondDirection", CC5PatternAxes(reader).GetSecondDirection());
   }
   if (const auto kept = pattern.GetKeptInstances(); kept.IsDone())
     read.Add("KeptInstances", *kept.value);
@@ -333,6 +372,9 @@ void ReadMirror(const CC5Shape& reader, Collector& read) {
       named.push_back(Collector::NameOf(*item.value));
   if (!named.empty()) read.Add("MirroredItem", named);
   read.Reference("MirroredBody", mirror.GetMirroredBody());
+  read.Number("IsActive", mirror.IsActive());
+  read.Number("IsShown", mirror.IsShown());
+  read.Parameters(mirror.GetParameters());
 }
 
 void ReadDressUp(const CC5Shape& reader, Collector& read) {

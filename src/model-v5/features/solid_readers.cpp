@@ -5,8 +5,14 @@
 #include <cstdint>
 
 #include "model-v5/entities/analytic_surfaces.h"
+#include "model-v5/entities/entity_types.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/group.h"
 #include "model-v5/features/brep_references.h"
+#include "model-v5/features/feature_paths.h"
+#include "model-v5/features/sketch_readers.h"
+#include "model-v5/records/curve_records.h"
+#include "model-v5/records/geom_context.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -343,18 +349,24 @@ Answer<int> CC5Hole::GetCounterMode() const {
   return mode.IsDone() ? Answer<int>::Of(std::max(*mode.value, 0)) : mode;
 }
 
-Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
+namespace {
+
+// The literals that a design hole or thread lists, or the result parameters of a technological
+// one.
+Answer<std::vector<const CC5SpecObject*>> ParameterNodesOf(const CC5SpecObject* node,
+                                                           HoleModel model) {
   using A = Answer<std::vector<const CC5SpecObject*>>;
-  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
-  const CC5SpecObject* holder = node_;
-  std::string_view list = "_FtrList";
-  if (IsTechno()) {
-    const auto set = Follow(node_, {{"TechnoResultParameterSet"}});
-    if (!set.IsDone()) return A::Failed(set.status);
-    holder = *set.value;
-    list = "TechnoResultListParameter";
-  }
-  return LiteralsOf(*holder, list);
+  if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  if (model != HoleModel::kTechnoResult) return LiteralsOf(*node, "_FtrList");
+  const auto set = Follow(node, {{"TechnoResultParameterSet"}});
+  if (!set.IsDone()) return A::Failed(set.status);
+  return LiteralsOf(**set.value, "TechnoResultListParameter");
+}
+
+}  // namespace
+
+Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
+  return ParameterNodesOf(node_, model_);
 }
 
 Answer<int> CC5Thread::GetDirectionFlag() const {
@@ -408,10 +420,7 @@ Answer<Vec3> CC5Thread::GetDirection() const {
 }
 
 Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
-  if (node_ == nullptr) return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kNoNode);
-  if (model_ == HoleModel::kTechnoResult)
-    return Fail<std::vector<const CC5SpecObject*>>(FeatureStatus::kAbsent);
-  return LiteralsOf(*node_, "_FtrList");
+  return ParameterNodesOf(node_, model_);
 }
 
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
@@ -621,6 +630,207 @@ Answer<std::array<double, 12>> CC5Hole::GetPositionAndAxes() const {
 Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
   if (IsTechno()) return Fail<const CC5SpecObject*>(FeatureStatus::kAbsent);
   return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
+}
+
+}  // namespace quilmora::v5
+
+namespace quilmora::v5 {
+
+Answer<CC5Shape> CC5Prism::GetDirectionObject() const {
+  return shape_.ReaderOf(Follow(node_, {{"Direction"}}));
+}
+
+Answer<Vec3> CC5Prism::GetDirectionVector() const {
+  const auto profile = Follow(node_, {{"Profile"}, {"ProfileList"}});
+  if (!profile.IsDone()) return Fail<Vec3>(profile.status);
+  if (!(*profile.value)->IsOfType(spec_type::kSketch)) return Fail<Vec3>(FeatureStatus::kWrongKind);
+  // A sketch without axes gives a null normal, as it always has.
+  const SketchAxis axis = CC5Sketch(*profile.value, shape_.GetContext()).GetAbsoluteAxis().Or({});
+  const Vec3 normal = Cross(axis.h, axis.v);
+  return Answer<Vec3>::Of(GetReverseFlag().Or(-1) != 0 ? -normal : normal);
+}
+
+Answer<int> CC5Hole::IsActive() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return IsTechno() ? Answer<int>::Of(1) : ActivityOf(node_);
+}
+
+Answer<int> CC5Hole::IsShown() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const FeatureContext* context = shape_.GetContext();
+  if (IsTechno() || context == nullptr || context->partData == nullptr) return Answer<int>::Of(1);
+  return ShownStateOf(CC5Shape(node_, shape_.GetKind(), context, model_));
+}
+
+namespace {
+
+// The faces that a technological result lists as its own: kNoNode without the list, 0 when it
+// holds no ids.
+Answer<int> CountTechnoFaces(const CC5SpecObject* node) {
+  if (node == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* faces = node->FindAttribute("TechnoResultFaces");
+  if (faces == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  return Answer<int>::Of(static_cast<int>(faces->value.Ints().size()));
+}
+
+}  // namespace
+
+Answer<int> CC5Hole::GetTechnoResultFaceCount() const {
+  if (!IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
+  return CountTechnoFaces(node_);
+}
+
+Answer<int> CC5Thread::GetTechnoResultFaceCount() const {
+  if (model_ != HoleModel::kTechnoResult) return Fail<int>(FeatureStatus::kAbsent);
+  return CountTechnoFaces(node_);
+}
+
+Answer<std::string> CC5Thread::GetThreadDescription() const {
+  using A = Answer<std::string>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  if (model_ == HoleModel::kTechnoResult) {
+    const CC5SpecAttribute* stored = node_->FindAttribute("ThreadDescription");
+    if (stored == nullptr) return A::Failed(FeatureStatus::kNoNode);
+    if (!stored->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+    if (stored->value.Strings().empty()) return A::Failed(FeatureStatus::kWrongKind);
+    return A::Of(std::string(stored->value.Strings().front()));
+  }
+  if (!Follow(node_, {{"StandardTable"}}).IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  const auto literal = Follow(node_, {{"ThreadDescription"}});
+  if (!literal.IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecVal& value = (*literal.value)->GetLiteralValue();
+  if (!value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  if (value.Strings().empty()) return A::Failed(FeatureStatus::kWrongKind);
+  return A::Of(std::string(value.Strings().front()));
+}
+
+Answer<Vec3> CC5Thread::GetOrigin() const {
+  if (node_ == nullptr) return Fail<Vec3>(FeatureStatus::kNoNode);
+  // The design model keeps no origin of its own.
+  if (model_ != HoleModel::kTechnoResult) return Fail<Vec3>(FeatureStatus::kAbsent);
+  Vec3 origin;
+  for (auto [name, into] : {std::pair{"TechnoResultOx", &origin.x},
+                            {"TechnoResultOy", &origin.y},
+                            {"TechnoResultOz", &origin.z}})
+    *into = ReadDouble(node_, name).Or(0.0);
+  return Answer<Vec3>::Of(origin);
+}
+
+Answer<int> CC5PatternCore::HasTools() const {
+  if (node_ == nullptr) return Fail<int>(FeatureStatus::kNoNode);
+  const auto tools = Follow(node_, {{"GenerTool"}});
+  if (!tools.IsDone()) return Answer<int>::Of(0);
+  const CC5SpecAttribute* list = (*tools.value)->FindAttribute("_FtrList");
+  if (list == nullptr) return Fail<int>(FeatureStatus::kMissing);
+  if (!list->value.HasValue()) return Fail<int>(FeatureStatus::kNoValue);
+  return Answer<int>::Of(list->value.GetCount() > 0 ? 1 : 0);
+}
+
+Answer<int> CC5PatternCore::IsActive() const { return ActivityOf(node_); }
+
+namespace {
+
+// A pattern or mirror of a part without its data is not shown.
+Answer<int> ShownOrNot(const CC5Shape& shape) {
+  const FeatureContext* context = shape.GetContext();
+  if (shape.GetNode() != nullptr && (context == nullptr || context->partData == nullptr))
+    return Answer<int>::Of(0);
+  return ShownStateOf(shape);
+}
+
+}  // namespace
+
+Answer<int> CC5PatternCore::IsShown() const { return ShownOrNot(shape_); }
+
+Answer<std::vector<KnowledgeParameter>> CC5PatternCore::GetParameters() const {
+  return ListedParameters(node_);
+}
+
+Answer<int> CC5Mirror::IsActive() const { return ActivityOf(node_); }
+
+Answer<int> CC5Mirror::IsShown() const { return ShownOrNot(shape_); }
+
+Answer<std::vector<KnowledgeParameter>> CC5Mirror::GetParameters() const {
+  return ListedParameters(node_);
+}
+
+Answer<std::vector<Vec2>> CC5UserPattern::GetPositions() const {
+  using A = Answer<std::vector<Vec2>>;
+  const auto first = Follow(node_, {{"ListSpec"}});
+  if (node_ == nullptr || !first.IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  std::vector<Vec2> positions;
+  const FeatureContext* context = shape_.GetContext();
+  if (context == nullptr || context->entities == nullptr) return A::Of(positions);
+  const C5GeomContext& geometry = context->entities->GetGeometry();
+  const auto linked = [&geometry](int record, int type) {
+    std::vector<int> found;
+    for (const int link : geometry.GetLinks(record))
+      if (geometry.GetType(link) == type) found.push_back(link);
+    return found;
+  };
+  // The sketch's vertices, each on a point of the sketch's plane.
+  for (const CC5MfBrpScope* scope : ScopesOf(context, *first.value)) {
+    if (scope == nullptr || scope->FirstId() == 0) continue;
+    const int body = geometry.FindRecord(static_cast<std::uint32_t>(scope->FirstId()));
+    if (body < 0) continue;
+    for (const int domain : linked(body, record_type::kVertexDomain))
+      for (const int vertex : linked(domain, record_type::kVertex))
+        for (const int point : linked(vertex, record_type::kPointOnSurface))
+          if (const auto* read = geometry.Get<PointOnSurfaceRecord>(point))
+            positions.push_back(read->uv);
+  }
+  return A::Of(std::move(positions));
+}
+
+Answer<Vec3> CC5UserPattern::GetAnchorPoint() const {
+  using A = Answer<Vec3>;
+  const auto anchor = Follow(node_, {{"AnchorPoint"}});
+  if (!anchor.IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  if ((*anchor.value)->HasAttribute("__UpdateError")) return A::Failed(FeatureStatus::kAbsent);
+  const FeatureContext* context = shape_.GetContext();
+  const CC5MfBrpScope* scope = FirstScopeOf(context, *anchor.value);
+  if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  CC5Group* group =
+      context->entities != nullptr ? context->entities->FindGroup(scope->FirstId()) : nullptr;
+  if (group == nullptr || group->GetTypeCode() != entity_type::kPointGroup)
+    return A::Failed(FeatureStatus::kAbsent);
+  // A group of several points names no one anchor.
+  if (group->GetMemberCount() > 1) return A::Failed(FeatureStatus::kAbsent);
+  for (int i = 0; i < group->GetMemberCount(); ++i)
+    if (const std::unique_ptr<CC5Entity> member = group->GetMember(i)) {
+      const std::optional<Vec3> coordinates = CoordinatesOf(*member);
+      return coordinates ? A::Of(*coordinates) : A::Failed(FeatureStatus::kWrongKind);
+    }
+  return A::Failed(FeatureStatus::kAbsent);
+}
+
+Answer<std::vector<int>> CC5UserPattern::GetKeptInstances() const {
+  using A = Answer<std::vector<int>>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const auto positions = GetPositions();
+  const std::int64_t collected =
+      positions.IsDone() ? static_cast<std::int64_t>(positions.value->size()) : 0;
+  const auto site = Follow(node_, {{"Site"}});
+  if (!site.IsDone()) return A::Failed(FeatureStatus::kNoNode);
+  const CC5SpecAttribute* posj = (*site.value)->FindAttribute("Posj");
+  if (posj == nullptr) return A::Failed(FeatureStatus::kMissing);
+  const std::span<const int> statuses = posj->value.Ints();
+  std::vector<int> kept;
+  if (statuses.empty()) {
+    if (collected <= 0) return A::Failed(FeatureStatus::kNoInstances);
+    for (std::int64_t k = 1; k <= collected; ++k) kept.push_back(static_cast<int>(k));
+    return A::Of(std::move(kept));
+  }
+  // The statuses follow the grid's two counts.
+  const std::int64_t stored = static_cast<std::int64_t>(statuses.size()) - 2;
+  if (std::max(stored, collected) <= 0) return A::Failed(FeatureStatus::kNoInstances);
+  for (std::int64_t k = 1; k <= stored; ++k)
+    if (IsKeptCircular(statuses[static_cast<std::size_t>(k) + 1]))
+      kept.push_back(static_cast<int>(k));
+  // Positions added since the statuses were stored are kept.
+  for (std::int64_t k = std::max<std::int64_t>(stored, 0) + 1; k <= collected; ++k)
+    kept.push_back(static_cast<int>(k));
+  return A::Of(std::move(kept));
 }
 
 }  // namespace quilmora::v5

@@ -5,6 +5,7 @@
 
 #include "common/vec.h"
 #include "model-v5/features/feature_reader.h"
+#include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
 
@@ -54,6 +55,10 @@ class CC5Prism {
   Answer<CC5Shape> GetProfile() const;
   // The element that sets the direction of the extrusion; none for the sketch's normal.
   Answer<CC5Shape> GetDirectionElement() const;
+  // What "Direction" holds itself; no reader for the usual axis object that wraps the element.
+  Answer<CC5Shape> GetDirectionObject() const;
+  // The normal of the profile's sketch, turned unless the reverse flag is 0; not normalised.
+  Answer<Vec3> GetDirectionVector() const;
   Answer<int> GetReverseFlag() const;
   Answer<int> GetSymmetricFlag() const;
   Answer<PrismLimit> GetEndLimit() const { return GetLimit("EndLimit"); }
@@ -119,6 +124,11 @@ class CC5Hole {
   Answer<int> GetCounterMode() const;
   // The literals that the design hole lists, or the result parameters of a technological one.
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
+  // A technological result is always active and shown; a design hole as the part says.
+  Answer<int> IsActive() const;
+  Answer<int> IsShown() const;
+  // Of a technological result: the number of faces that it lists as its own.
+  Answer<int> GetTechnoResultFaceCount() const;
 
  private:
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
@@ -155,8 +165,13 @@ class CC5Thread {
   // The axis of its cylindrical support, turned toward its planar limit; stored as such in the
   // technological-result model.
   Answer<Vec3> GetDirection() const;
-  // Of the design model: the literals that the thread lists.
+  // The literals that the design thread lists, or the result parameters of a technological one.
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
+  // As stored by a technological result; the design model needs its standard table for one.
+  Answer<std::string> GetThreadDescription() const;
+  // Of a technological result: where it starts.
+  Answer<Vec3> GetOrigin() const;
+  Answer<int> GetTechnoResultFaceCount() const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;
@@ -183,6 +198,12 @@ class CC5PatternCore {
   Answer<int> GetComplexGeometry() const;
   Answer<int> GetToolCount() const;
   Answer<CC5Shape> GetTool(std::size_t index) const;
+  // 1 when the generated tools list any; 0 without generated tools.
+  Answer<int> HasTools() const;
+  Answer<int> IsActive() const;
+  Answer<int> IsShown() const;
+  // The literals of its feature list.
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
 
  protected:
   CC5Shape shape_;
@@ -198,6 +219,13 @@ class CC5UserPattern : public CC5PatternCore {
     return ReadIntAt(node_, {{"NbCopy", 0, feature_type::kInteger}});
   }
   Answer<CC5Shape> GetPositionSketch() const;
+  // The points of its positions, in the sketch's plane, as the part's geometry records them.
+  Answer<std::vector<Vec2>> GetPositions() const;
+  // Where the copied item is anchored, from the naming's record of its anchor point.
+  Answer<Vec3> GetAnchorPoint() const;
+  // The positions, from 1, whose copies are kept; each stored status decides as in a circular
+  // pattern, and positions beyond the stored ones are kept.
+  Answer<std::vector<int>> GetKeptInstances() const;
 };
 
 // A mirror of features or of the body.
@@ -211,6 +239,9 @@ class CC5Mirror {
   Answer<CC5Shape> GetMirroredItem(std::size_t index) const;
   // The body that it repeats when it lists no features; kAbsent when it lists some.
   Answer<CC5Shape> GetMirroredBody() const;
+  Answer<int> IsActive() const;
+  Answer<int> IsShown() const;
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
 
  private:
   Answer<std::vector<const CC5SpecObject*>> MirroredItems() const;

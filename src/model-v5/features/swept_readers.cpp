@@ -9,6 +9,10 @@ Answer<CC5Shape> CC5MultiPrism::GetProfile() const {
   return shape_.ReaderOf(Follow(node_, {{"Profile"}}));
 }
 
+Answer<CC5Shape> CC5MultiPrism::GetDirectionObject() const {
+  return shape_.ReaderOf(Follow(node_, {{"Direction"}}));
+}
+
 Answer<int> CC5MultiPrism::GetReverseFlag() const {
   const auto axis = Follow(node_, {{"Direction", 0, kAxis1}});
   if (!axis.IsDone()) return Fail<int>(axis.status);
@@ -59,10 +63,9 @@ Answer<CC5Shape> CC5SweepShape::GetProfileSketch() const {
       Follow(node_, {{"_FtrList", 0, kProfile}, {"ProfileList", 0, spec_type::kSketch}}));
 }
 
-Answer<CC5Shape> CC5SweepShape::GetCenterCurve() const {
-  if (IsSlot()) return shape_.ReaderOf(Follow(node_, {{"_FtrList", 0, kCenterCurve}, {"Item"}}));
-  return shape_.ReaderOf(
-      Follow(node_, {{"_FtrList", 0, kCenterCurve}, {"Item", 0, spec_type::kSketch}}));
+Answer<const CC5SpecObject*> CC5SweepShape::GetCenterCurveNode() const {
+  if (IsSlot()) return Follow(node_, {{"_FtrList", 0, kCenterCurve}, {"Item"}});
+  return Follow(node_, {{"_FtrList", 0, kCenterCurve}, {"Item", 0, spec_type::kSketch}});
 }
 
 Answer<CC5Shape> CC5SweepShape::GetSupportElement() const {

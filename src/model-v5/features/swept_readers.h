@@ -15,6 +15,8 @@ class CC5MultiPrism {
   explicit CC5MultiPrism(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
 
   Answer<CC5Shape> GetProfile() const;
+  // What "Direction" holds itself, as a pad's.
+  Answer<CC5Shape> GetDirectionObject() const;
   Answer<int> GetReverseFlag() const;
   Answer<int> GetDomainCount() const;
   // A domain outside the list answers kOutOfRange.
@@ -60,7 +62,9 @@ class CC5SweepShape {
   bool IsSlot() const { return shape_.GetReaderName() == "Slot"; }
   Answer<CC5Shape> GetProfileSketch() const;
   // A rib's centre curve is a sketch; a slot's, any element.
-  Answer<CC5Shape> GetCenterCurve() const;
+  Answer<CC5Shape> GetCenterCurve() const { return shape_.ReaderOf(GetCenterCurveNode()); }
+  // The same element, also of a kind that no reader reads.
+  Answer<const CC5SpecObject*> GetCenterCurveNode() const;
   // A slot without support gives its pulling-direction element; a rib gives none.
   Answer<CC5Shape> GetSupportElement() const;
   Answer<double> GetThinThickness1() const { return ReadThinThickness(node_, "ThickThin1"); }

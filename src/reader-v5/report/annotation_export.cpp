@@ -10,6 +10,7 @@
 #include "model-v5/container/file.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/segment.h"
 #include "model-v5/features/part_context.h"
 
 namespace quilmora::reader {
@@ -445,8 +446,10 @@ const Shape* As(const std::unique_ptr<ann::CC5TPSShape>& shape) {
 
 // Null when the mode leaves the annotation out or it has no record. A record whose position or
 // style cannot be read keeps its name and shown state.
-// Points over each face that the annotation stands on.
-void ExportFaces(const ann::CC5TPSAnnotation& annotation, const AnnotatedGeometry& geometry,
+static_assert(ann::kFaceSamples == ZQM_FACE_SAMPLES && ann::kEdgeSamples == ZQM_EDGE_SAMPLES);
+
+// Points over each face and along each edge that the annotation stands on.
+void ExportCells(const ann::CC5TPSAnnotation& annotation, const AnnotatedGeometry& geometry,
                  SC5AEntity& entity) {
   if (geometry.tree == nullptr || geometry.features == nullptr) return;
   std::vector<int> ids;
@@ -454,17 +457,26 @@ void ExportFaces(const ann::CC5TPSAnnotation& annotation, const AnnotatedGeometr
   annotation.GetGeometryCount(count);
   for (int i = 0; i < count; ++i)
     if (int id = 0; annotation.GetGeometryId(i, id) == ann::status::kDone) ids.push_back(id);
-  std::vector<double> points;
+  std::vector<double> facePoints, edgePoints;
+  const auto add = [](const std::vector<Vec3>& samples, std::size_t size,
+                      std::vector<double>& points, int& cells) {
+    if (samples.size() != size) return;
+    for (const Vec3& point : samples) points.insert(points.end(), {point.x, point.y, point.z});
+    ++cells;
+  };
   for (v5::CC5Entity* cell : ann::FindAnnotatedCells(ids, *geometry.tree, *geometry.features))
-    if (auto* face = dynamic_cast<v5::CC5Face*>(cell)) {
-      const std::vector<Vec3> samples = ann::SampleFace(*face);
-      if (samples.size() != ann::kFaceSamples) continue;
-      for (const Vec3& point : samples) points.insert(points.end(), {point.x, point.y, point.z});
-      ++entity.faceCount;
-    }
-  if (entity.faceCount == 0) return;
-  entity.facePoints = new double[points.size()];
-  std::ranges::copy(points, entity.facePoints);
+    if (auto* face = dynamic_cast<v5::CC5Face*>(cell))
+      add(ann::SampleFace(*face), ann::kFaceSamples, facePoints, entity.faceCount);
+    else if (auto* edge = dynamic_cast<v5::CC5CurveSegment*>(cell))
+      add(ann::SampleEdge(*edge), ann::kEdgeSamples, edgePoints, entity.edgeCount);
+  const auto keep = [](const std::vector<double>& points) {
+    if (points.empty()) return static_cast<double*>(nullptr);
+    auto* kept = new double[points.size()];
+    std::ranges::copy(points, kept);
+    return kept;
+  };
+  entity.facePoints = keep(facePoints);
+  entity.edgePoints = keep(edgePoints);
 }
 
 SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int mode, int standard,
@@ -483,7 +495,7 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
   shape->GetName(name);
   if (name) entity->name = NewText(*name);
   if (annotation != nullptr) annotation->GetLayer(entity->layer);
-  if (annotation != nullptr) ExportFaces(*annotation, geometry, *entity);
+  if (annotation != nullptr) ExportCells(*annotation, geometry, *entity);
 
   if (const auto* dimension = As<ann::CC5TPSLinearDimensionInside>(shape)) {
     FillDimension(*dimension, reinterpret_cast<SC5LinearDimension&>(*entity));

@@ -57,6 +57,9 @@ void FreeEntityTexts(SC5AEntity& entity) {
   delete[] entity.facePoints;
   entity.facePoints = nullptr;
   entity.faceCount = 0;
+  delete[] entity.edgePoints;
+  entity.edgePoints = nullptr;
+  entity.edgeCount = 0;
   FreeLeaders(entity);
 }
 
@@ -74,6 +77,8 @@ void CopyEntity(const SC5AEntity& from, SC5AEntity& to) {
   if (to.leaders == nullptr) to.leaderCount = 0;
   to.facePoints = CopyPlain(from.facePoints, 3 * ZQM_FACE_SAMPLES * from.faceCount);
   if (to.facePoints == nullptr) to.faceCount = 0;
+  to.edgePoints = CopyPlain(from.edgePoints, 3 * ZQM_EDGE_SAMPLES * from.edgeCount);
+  if (to.edgePoints == nullptr) to.edgeCount = 0;
 }
 
 void FreeTarget(SC5DatumTarget& target) {

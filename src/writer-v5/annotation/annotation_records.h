@@ -58,6 +58,15 @@ struct DimensionValue {
   std::array<std::string, 2> tolerance;  // Upper and lower, as shown; both empty for none.
 };
 
+// The kind of surface that an annotation stands on, and what locates it: each a point and a
+// direction, in millimetres. The faces themselves join through their body's handle.
+struct AnnotatedSurface {
+  // 1 a sphere, 2 or 12 a cylinder, 3 a surface of revolution, 4 a prism, 10 or 20 a plane;
+  // anything else a complex surface.
+  int kind = 0;
+  std::optional<std::array<double, 6>> point, line, plane;
+};
+
 struct Annotation3D {
   AnnotationKind kind = AnnotationKind::kText;
   AnnotationPlacement place;
@@ -76,6 +85,7 @@ struct Annotation3D {
   // Roughness symbols: the texts around the symbol.
   std::array<std::string, 6> roughness;
   DimensionValue dimension;
+  AnnotatedSurface surface;  // Of an annotation that faces join.
 };
 
 // A saved state of the annotations: a view, a text, and what it shows.

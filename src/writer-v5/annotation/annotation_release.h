@@ -64,6 +64,14 @@ struct AnnotationRelease {
     return kFirstNumber + kStep * index;
   }
 
+  // Of the geometry under an annotation.
+  // A geometric component keeps the identities of its geometry's cells.
+  constexpr bool HasGeometryIds() const { return index >= 3; }
+  // A user surface keeps the plane of the annotation's view.
+  constexpr bool HasLocalAxis() const { return index >= 4; }
+  // The form of a user surface's integers in streams with blocks: the older one, then more.
+  static constexpr std::string_view kMoreIntegers = "818181810281";
+
   // Of the captures.
   // A capture's 3D view, its hidden text and what it shows of the bodies. Only these releases give
   // a capture a named view's plane, or a view where it has no place.

@@ -61,10 +61,11 @@ class Value {
 Bytes Hex(std::string_view digits) { return Value().Hex(digits).Done(); }
 
 // The release that wrote an object; `closed` ones are the last block of their object.
-DataBlock ReleaseBlock(const AnnotationRelease& form, int number, bool closed) {
+DataBlock ReleaseBlock(const AnnotationRelease& form, int number, bool closed,
+                       std::string_view className = "CATTPSCATIAReleaseData") {
   const std::string_view tail = closed ? form.Of("D50081818281", "818181818102D50081818281")
                                        : form.Of("D500818182", "818181818102D500818182");
-  return {"CATIARelease", "CATTPSCATIAReleaseData",
+  return {"CATIARelease", className,
           Value().Hex("8280").Word(static_cast<std::uint32_t>(number)).Hex(tail).Done()};
 }
 
@@ -155,18 +156,60 @@ std::string NameOf(const KindRow& row, int counter, const AnnotationRelease& rel
   return std::string(prefix) + std::to_string(counter);
 }
 
+// The class of a tolerancing surface, as the kind of the surface that it stands on gives it.
+int SurfaceClassOf(int kind) {
+  switch (kind) {
+    case 1:
+      return 0;  // Spherical.
+    case 2:
+    case 12:
+      return 1;  // Cylindrical.
+    case 10:
+    case 20:
+      return 2;  // Planar.
+    case 3:
+      return 4;  // Revolute.
+    case 4:
+      return 5;  // Prismatic.
+    default:
+      return 6;  // Complex.
+  }
+}
+
+// Of the objects of the geometry under an annotation: the older form of an integer's value, and
+// in streams with blocks more after it.
+Bytes Integers(const AnnotationRelease& form, Value older) {
+  if (form.generic) older.Hex(AnnotationRelease::kMoreIntegers);
+  return older.Done();
+}
+
+// A point, line or plane that locates a surface: where it lies and its direction.
+Bytes Locating(const AnnotationRelease& form, const std::optional<std::array<double, 6>>& values) {
+  Value value;
+  if (values) {
+    value.Hex("828287");
+    for (const double v : *values) value.Real(v);
+    value.Hex("81");
+  } else {
+    value.Hex("828187E8E8E8E8E8E881");
+  }
+  if (form.generic) value.Hex("8181810681");
+  return value.Done();
+}
+
 // Builds the tolerancing objects in the order of the requests.
 class SetWriter {
  public:
   SetWriter(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-            DocumentLinks& links)
-      : part_(part), form_(release), draftingId_(drafting), links_(links) {}
+            const Guid& partContainer, DocumentLinks& links)
+      : part_(part), form_(release), draftingId_(drafting), partId_(partContainer), links_(links) {}
 
   FeatureId AddSet();
   FeatureId AddView(const ViewAxes& axes, FeatureId& draftingView);
-  void AddAnnotation(const Annotation3D& annotation, int number);
+  void AddAnnotation(const Annotation3D& annotation, int number,
+                     std::span<const AnnotatedFace> faces);
   void AddCapture(const CaptureRecord& record, const std::optional<ViewAxes>& view,
-                  const std::vector<int>& annotations);
+                  const std::vector<int>& annotations, const std::vector<FeatureId>& bodies);
   void Complete();
 
   DraftingObjects& DraftingList() { return drafting_; }
@@ -177,10 +220,13 @@ class SetWriter {
   DataBlock AnnotBlock(AnnotationKind kind, double shift, FeatureId shown) const;
   std::vector<DataBlock> KindBlocks(const Annotation3D& annotation, bool nonSemantic);
   int HyperlinkKey(const std::string& text);
+  FeatureId AddComponent(FeatureId geometry, int surfaceClass);
+  FeatureId AddUserSurface(const AnnotatedSurface& surface, std::span<const FeatureId> components,
+                           const ViewAxes& view);
 
   FeatureList& part_;
   AnnotationRelease form_;
-  Guid draftingId_;
+  Guid draftingId_, partId_;
   DocumentLinks& links_;
   DraftingObjects drafting_;
   std::vector<std::string> fonts_;
@@ -189,6 +235,7 @@ class SetWriter {
   std::vector<FeatureId> views_, annotations_, captures_;
   std::map<AnnotationKind, int> counters_;
   int nonSemanticTargets_ = 0;
+  int components_ = 0, userSurfaces_ = 0;
   std::map<int, FeatureId> byNumber_, datums_;
   std::multimap<int, FeatureId> targets_;  // By the number of their datum.
   std::map<std::string, int> captureNames_;
@@ -385,7 +432,92 @@ std::vector<DataBlock> SetWriter::KindBlocks(const Annotation3D& annotation, boo
   return blocks;
 }
 
-void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
+// A geometric component names one cell of a shape; `geometry` is the reference that names it.
+FeatureId SetWriter::AddComponent(FeatureId geometry, int surfaceClass) {
+  const AnnotationRelease& f = form_;
+  std::vector<DataBlock> blocks;
+  blocks.push_back({"ReferencedGeom", "RGESpecObject",
+                    Hex(f.Of("D5008282808B2A0000", "81818181818100D5008282808B2A0000")), Links(1)});
+  blocks.push_back({"AgregatedGeom", "RGEComponent",
+                    Hex(f.Of("D500828281", "81818181818100D500828281")), Links(2, {geometry})});
+  blocks.push_back(
+      {"Type", "RGEInteger",
+       Value().Hex("8381").Hex(f.Of("81D500818182", "81818181818102D500818182")).Done()});
+  blocks.push_back({"TTRSClass", "RGEInteger",
+                    Value()
+                        .Hex("83")
+                        .Int(surfaceClass)
+                        .Hex("81")
+                        .Hex(f.Of("D50081818281", "D500818182", "818181818102D500818182"))
+                        .Done()});
+  if (f.HasReleaseBlocks())
+    blocks.push_back(
+        ReleaseBlock(f, f.WriterNumber(false, false), !f.HasGeometryIds(), "CATIAReleaseBloc"));
+  if (f.HasGeometryIds()) {
+    blocks.push_back(
+        {"TTRSCGMId", "TTRSGeomCGMId", Hex(f.Of("81D500818181", "81818181818102D500818181"))});
+    blocks.push_back({"TTRSCGMIdPart", "TTRSGeomCGMIdPart",
+                      Hex(f.Of("81D50081818181", "81818181818102D50081818181"))});
+  }
+  return part_.Add({.name = "Geometric Component." + std::to_string(++components_),
+                    .content = DataObject{"CATMmrRGE", {0, 0x2C89}, std::move(blocks)}});
+}
+
+// The tolerancing surface that groups an annotation's components, and what locates it.
+FeatureId SetWriter::AddUserSurface(const AnnotatedSurface& surface,
+                                    std::span<const FeatureId> components, const ViewAxes& view) {
+  const AnnotationRelease& f = form_;
+  const int surfaceClass = SurfaceClassOf(surface.kind);
+  const auto integer = [&](std::string_view name, std::string_view older) {
+    return DataBlock{name, "RGEInteger", Integers(f, Value().Hex(older))};
+  };
+  std::vector<DataBlock> blocks;
+  // Real files state the class twice here.
+  blocks.push_back({"TTRSClass", "RGEInteger",
+                    Integers(f, Value().Hex("83").Int(surfaceClass).Int(surfaceClass).Hex("81"))});
+  std::vector<DataReference> listed(components.begin(), components.end());
+  blocks.push_back({"Components", "RGESpecObject",
+                    Hex(f.Of("D500828280892C0000", "81818181818100D500828280892C0000")),
+                    Links(2, std::move(listed))});
+  blocks.push_back(integer("Nature", "83818181"));
+  blocks.push_back({"ConstructedRGE", "RGESpecObject",
+                    Hex(f.Of("D500818181", "81818181818100D500818181")), Links(4)});
+  blocks.push_back({"MRGEPoint", "RGEBlocMath", Locating(f, surface.point)});
+  blocks.push_back({"MRGELine", "RGEBlocMath", Locating(f, surface.line)});
+  blocks.push_back({"MRGEPlane", "RGEBlocMath", Locating(f, surface.plane)});
+  blocks.push_back(integer("AssocCase", "83818181"));
+  blocks.push_back(integer("PMP", "83818181"));
+  const std::string_view canonical = surface.kind == 3                          ? "83848181"
+                                     : surface.kind == 10 || surface.kind == 20 ? "83888181"
+                                                                                : "83828181";
+  blocks.push_back(integer("SurfCan", canonical));
+  blocks.push_back(integer("AdmisType", "8380004000008181"));
+  blocks.push_back(integer("FoS", "83838181"));
+  blocks.push_back(integer("Validity", f.Of("8381818181", "83818181", "83818181")));
+  if (f.HasReleaseBlocks())
+    blocks.push_back(
+        ReleaseBlock(f, f.WriterNumber(false, false), !f.HasLocalAxis(), "CATIAReleaseBloc"));
+  if (f.HasLocalAxis()) {
+    Value axis;
+    axis.Hex("82828A");
+    for (const double v : view) axis.Real(v);
+    axis.Hex(f.Of("D50081818381", "8181818106D50081818381"));
+    blocks.push_back({"LocalAxis", "TTRSLocalAxis", axis.Done()});
+  }
+  return part_.Add({.name = "User Surface." + std::to_string(++userSurfaces_),
+                    .content = DataObject{"CATMmrTTRS", {0, 0x2C8A}, std::move(blocks)}});
+}
+
+void SetWriter::AddAnnotation(const Annotation3D& annotation, int number,
+                              std::span<const AnnotatedFace> faces) {
+  // What the annotation stands on comes before it.
+  std::vector<DataReference> surface;
+  if (!faces.empty()) {
+    std::vector<FeatureId> components;
+    for (const AnnotatedFace& face : faces)
+      components.push_back(AddComponent(face.reference, SurfaceClassOf(annotation.surface.kind)));
+    surface.emplace_back(AddUserSurface(annotation.surface, components, AxesOf(annotation.place)));
+  }
   FeatureId draftingView = 0;
   AddView(AxesOf(annotation.place), draftingView);
 
@@ -432,7 +564,7 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
   std::vector<DataBlock> blocks;
   blocks.push_back({"TTRSBloc", "CATTPSTTRSData",
                     Hex(form_.Of("D5008282808A2C0000", "81818181818100D5008282808A2C0000")),
-                    Links(1)});
+                    Links(1, std::move(surface))});
   // A target of no datum closes with its block as tolerances do.
   blocks.push_back(AnnotBlock(nonSemantic ? AnnotationKind::kTolerance : annotation.kind,
                               annotation.place.depth, shown));
@@ -452,7 +584,8 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number) {
 }
 
 void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<ViewAxes>& view,
-                           const std::vector<int>& annotations) {
+                           const std::vector<int>& annotations,
+                           const std::vector<FeatureId>& bodies) {
   const AnnotationRelease& f = form_;
   FeatureId draftingView = 0, viewId = 0;
   if (view) viewId = AddView(*view, draftingView);
@@ -503,8 +636,19 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
     blocks.push_back({"AnnotBloc", "CATTPSAnnotData",
                       Hex(f.Of("82E882FE81", "8182E881818182FE814481")),
                       Links(4, std::move(shown))});
-    blocks.push_back({"PartBodyBloc", "CATTPSCapturePartInstAndBodyData",
-                      Hex(f.Of("8181", "8181818181814081"))});
+    // Each body by a reference into the part's own container, as it names its objects to others.
+    constexpr std::uint32_t kBodyStamp = 0x49472315;
+    Value bodyList;
+    bodyList.Hex(f.Of("", "8181818181")).Int(static_cast<int>(bodies.size()));
+    for (const FeatureId body : bodies) {
+      bodyList.Hex("81E5330000001103");
+      for (const std::uint8_t byte : partId_.ToBytes()) bodyList.Hex(fmt::format("{:02X}", byte));
+      bodyList.Hex("07000000050009").Word(static_cast<std::uint32_t>(body));
+      bodyList.Hex("0543415449410C0000000000000000000004").Word(kBodyStamp);
+      if (f.generic) bodyList.Hex("81");
+    }
+    bodyList.Hex(f.Of("81", "4081"));
+    blocks.push_back({"PartBodyBloc", "CATTPSCapturePartInstAndBodyData", bodyList.Done()});
     blocks.push_back(
         {"TextBloc",
          "CATTPSTextData",
@@ -524,7 +668,8 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   Feature feature{.name = std::move(name),
                   .content = DataObject{"CATTPSCapture", {0, 0x2C8C}, std::move(blocks)}};
   if (f.HasCaptureTexts())
-    feature.properties.push_back({"TPSManageHideShowBody", record.manageHideShowBody ? 1 : 0});
+    feature.properties.push_back(
+        {"TPSManageHideShowBody", record.manageHideShowBody || !bodies.empty() ? 1 : 0});
   part_.Add(std::move(feature));
   captures_.push_back(id);
 }
@@ -620,17 +765,40 @@ int PartAnnotations::ListInCapture(int capture, std::span<const int> annotations
   return status::kOk;
 }
 
+int PartAnnotations::ListBodiesInCapture(int capture, std::span<const FeatureId> bodies) {
+  if (capture < 1 || capture > captureCount_) return status::kBadCapture;
+  Capture& stored = std::get<Capture>(items_[captures_[static_cast<std::size_t>(capture - 1)]]);
+  for (const FeatureId body : bodies)
+    if (std::ranges::find(stored.bodies, body) == stored.bodies.end())
+      stored.bodies.push_back(body);
+  return status::kOk;
+}
+
+int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face) const {
+  if (annotation < 1 || annotation > annotationCount_) return status::kBadAnnotationReference;
+  const auto faces = faces_.find(annotation);
+  if (faces != faces_.end() && std::ranges::any_of(faces->second, [&](const AnnotatedFace& on) {
+        return on.shape == shape && on.face == face;
+      }))
+    return status::kBadAnnotationReference;
+  return status::kOk;
+}
+
 PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const DocumentRelease& release,
-                                                const Guid& drafting, DocumentLinks& links) const {
-  SetWriter writer(part, release, drafting, links);
+                                                const Guid& drafting, const Guid& partContainer,
+                                                DocumentLinks& links) const {
+  SetWriter writer(part, release, drafting, partContainer, links);
   Written written;
   written.rootFeatures.push_back(writer.AddSet());
   int number = 0;
   for (const auto& item : items_) {
-    if (const Annotation3D* annotation = std::get_if<Annotation3D>(&item))
-      writer.AddAnnotation(*annotation, ++number);
-    else if (const Capture* capture = std::get_if<Capture>(&item))
-      writer.AddCapture(capture->record, capture->view, capture->annotations);
+    if (const Annotation3D* annotation = std::get_if<Annotation3D>(&item)) {
+      const auto faces = faces_.find(++number);
+      writer.AddAnnotation(
+          *annotation, number,
+          faces != faces_.end() ? std::span(faces->second) : std::span<const AnnotatedFace>{});
+    } else if (const Capture* capture = std::get_if<Capture>(&item))
+      writer.AddCapture(capture->record, capture->view, capture->annotations, capture->bodies);
   }
   writer.Complete();
   written.drafting = writer.DraftingList().Complete(links, writer.Fonts());

@@ -1,6 +1,7 @@
 // annotation_set.h: a part's 3D annotations, their views and captures, kept until the part is
 // saved, then written as tolerancing objects of the part and drafting objects of their own.
 #pragma once
+#include <map>
 #include <span>
 #include <variant>
 
@@ -10,6 +11,13 @@
 #include "writer-v5/document/feature.h"
 
 namespace quilmora::writer {
+
+// A face of a shape, as the shape's naming numbers it, and the reference that names it.
+struct AnnotatedFace {
+  FeatureId shape = 0;
+  int face = 0;
+  FeatureId reference = 0;
+};
 
 // The named views' planes, from 1, that captures may take.
 using NamedViewPlanes = std::span<const ViewAxes>;
@@ -23,6 +31,13 @@ class PartAnnotations {
                  const DocumentRelease& release);
   // Lists annotations in a capture; numbers that name no annotation are passed over.
   int ListInCapture(int capture, std::span<const int> annotations);
+  // Lists the bodies, by their features, whose showing a capture manages.
+  int ListBodiesInCapture(int capture, std::span<const FeatureId> bodies);
+  // Whether an annotation may stand on face `face`, from 1, of the shape that feature `shape`
+  // holds, as the shape's naming numbers its faces: a status.
+  int CanAddFace(int annotation, FeatureId shape, int face) const;
+  // Puts it there, once the face's reference is made.
+  void AddFace(int annotation, const AnnotatedFace& face) { faces_[annotation].push_back(face); }
 
   bool IsEmpty() const { return items_.empty(); }
   int AnnotationCount() const { return annotationCount_; }
@@ -33,19 +48,21 @@ class PartAnnotations {
     std::vector<FeatureId> rootFeatures;  // Of the part, for its feature list.
   };
   // Appends the tolerancing objects to the part's features; `drafting` is the identity of the
-  // container that the drafting objects go into.
+  // container that the drafting objects go into, `partContainer` that of the part's own.
   Written Write(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-                DocumentLinks& links) const;
+                const Guid& partContainer, DocumentLinks& links) const;
 
  private:
   struct Capture {
     CaptureRecord record;
     std::optional<ViewAxes> view;
     std::vector<int> annotations;
+    std::vector<FeatureId> bodies;
   };
 
   std::vector<std::variant<Annotation3D, Capture>> items_;
-  std::vector<std::size_t> captures_;  // Their places among the items.
+  std::vector<std::size_t> captures_;                // Their places among the items.
+  std::map<int, std::vector<AnnotatedFace>> faces_;  // By annotation.
   int annotationCount_ = 0;
   int captureCount_ = 0;
 };

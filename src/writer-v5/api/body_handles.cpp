@@ -21,6 +21,15 @@ void TraceBody(const CallTrace& log, const std::optional<QNRBox>& box, EntityNam
   log.Argument("EntityName", name);
 }
 
+// A reference to face `face` of a body's shape, which finds its face, `cell`, through a naming
+// scope of its own.
+FeatureId NameFace(CCatV5Part& part, int body, FeatureId shape, int face, int cell) {
+  const FeatureId reference = part.Tree().AddFaceReference(shape, face);
+  const BrepNamingNode node{cell, 1};
+  part.Entities().Naming().AddScope({scope_class::kFaces, reference, body, std::span(&node, 1)});
+  return reference;
+}
+
 }  // namespace
 
 int CQNRVolume::CreateEntity(std::span<const int> shells) {
@@ -55,6 +64,61 @@ int CQNRBody::AddFaceToSelectionSet(int set, int face) {
     part.Journal().Record(Id(), [&] {
       return JournalRecord{std::string(ClassName()) + "SELECTIONSET",
                            XmlText().Element("SELECTIONSET", set).Element("FACE", face)};
+    });
+    return result;
+  });
+}
+
+int CQNRBody::PublishFace(int face, std::string_view name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Face", face).Argument("PubName", name);
+  };
+  return Dress("PublishFace", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const int cell = FaceCell(part.Entities().Geometry(), Id(), face);
+    if (cell == 0) return status::kRefused;
+    const FeatureId shape = body.shape.feature;
+    const int result = part.PublishFace(shape, face, name,
+                                        [&] { return NameFace(part, Id(), shape, face, cell); });
+    if (result != status::kOk) return result;
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{
+          std::string(ClassName()) + "PUBLISH",
+          XmlText().Element("FACE", face).Element("PubName", SanitizeEntityName(name))};
+    });
+    return result;
+  });
+}
+
+int CQNRBody::AddEdgeToSelectionSet(int set, int edge) {
+  const auto trace = [&](const CallTrace& log) { log.Argument("Edge", edge); };
+  return Dress("AddEdgeToSelectionSet", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const std::vector<int> faces = FacesOfEdge(part.Entities().Geometry(), Id(), edge);
+    if (faces.empty() || faces.size() > 2) return status::kRefused;
+    const int result = part.Sets().AddEdge(set, body.shape.feature, faces);
+    if (result != status::kOk) return result;
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "SELECTIONSET",
+                           XmlText().Element("SELECTIONSET", set).Element("EDGE", edge)};
+    });
+    return result;
+  });
+}
+
+int CQNRBody::AddFaceToAnnotation(int annotation, int face) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Annotation", annotation).Argument("Face", face);
+  };
+  return Dress("AddFaceToAnnotation", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const int cell = FaceCell(part.Entities().Geometry(), Id(), face);
+    if (cell == 0) return status::kRefused;
+    const FeatureId shape = body.shape.feature;
+    const int result = part.Annotations().CanAddFace(annotation, shape, face);
+    if (result != status::kOk) return result;
+    const FeatureId reference = NameFace(part, Id(), shape, face, cell);
+    part.Annotations().AddFace(annotation, {shape, face, reference});
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "ANNOTATION",
+                           XmlText().Element("ANNOTATION", annotation).Element("FACE", face)};
     });
     return result;
   });

@@ -26,6 +26,16 @@ class CQNRBody : public CQNRFeature {
   // One face of the body joins the set: the body's faces count from 1 in the order they were
   // made. status::kRefused for a number that names no face.
   int AddFaceToSelectionSet(int set, int face);
+  // One edge of the body joins the set, numbered from 1 in the order the edges were made; the set
+  // names it by the faces that hold it. status::kRefused for a number that names no edge.
+  int AddEdgeToSelectionSet(int set, int edge);
+  // An annotation of the part, by its number from CreatePartAnnotation, stands on one face of the
+  // body, numbered as for selection sets. status::kRefused for a number that names no face,
+  // status::kBadAnnotationReference for one that names no annotation or a face it has already.
+  int AddFaceToAnnotation(int annotation, int face);
+  // Offers one face of the body to other documents under `name`, numbered as for selection sets.
+  // status::kRefused for a number that names no face; the names are those of PublishBody.
+  int PublishFace(int face, std::string_view name);
   // A body of a .cgr document, or the display mesh that a part keeps to show the body;
   // status::kRefused in a product.
   int SetVisualData(const BodyVisualData& data);

@@ -66,6 +66,9 @@ class CCatV5Module {
   static int CreateAnnotation(const CaptureRecord& capture);
   // Numbers that name no annotation are passed over.
   static int CaptureWithAnnotations(int capture, std::span<const int> annotations);
+  // The bodies, by their numbers from 1, whose showing the capture manages; numbers that name no
+  // body are passed over. status::kNotSupported before V5R16, whose captures keep no bodies.
+  static int CaptureWithBodies(int capture, std::span<const int> bodies);
 
   // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
   // each followed by one unused value. Components can be added only at the top, with parent 0:

@@ -1,4 +1,5 @@
 // module_parts.cpp: the operations on a part's bodies, layers and parameters.
+#include "writer-v5/annotation/annotation_release.h"
 #include "writer-v5/api/module_call.h"
 #include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/part/part.h"
@@ -252,6 +253,26 @@ int CCatV5Module::CaptureWithAnnotations(int capture, std::span<const int> annot
           .Line("NoOfAnnotations", static_cast<int>(annotations.size()))
           .Line("AnnotationIds", annotations);
       return JournalRecord{"CAPTUREWITHANNOTATIONS", std::move(body)};
+    });
+  });
+}
+
+int CCatV5Module::CaptureWithBodies(int capture, std::span<const int> bodies) {
+  return WithPart([&](CCatV5Part& part) {
+    if (capture < 1 || capture > part.Annotations().CaptureCount()) return status::kBadCapture;
+    std::vector<FeatureId> features;
+    for (const int body : bodies)
+      if (part.Tree().IsBody(body)) features.push_back(part.Tree().BodyFeature(body));
+    if (!features.empty() && !AnnotationRelease(part.Release()).HasCaptureTexts())
+      return status::kNotSupported;
+    const int result = part.Annotations().ListBodiesInCapture(capture, features);
+    if (result < 0) return result;
+    return part.Journal().Record(result, [&] {
+      XmlText body;
+      body.Line("CaptureId", capture)
+          .Line("NoOfBodies", static_cast<int>(bodies.size()))
+          .Line("BodyIds", bodies);
+      return JournalRecord{"CAPTUREWITHBODIES", std::move(body)};
     });
   });
 }

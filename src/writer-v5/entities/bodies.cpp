@@ -79,6 +79,29 @@ int CountFaces(const GeometryStream& geometry, int body) {
   return static_cast<int>(FindCells(geometry, geometry.Get(body).links).faces.size());
 }
 
+int FaceCell(const GeometryStream& geometry, int body, int face) {
+  const std::vector<int> faces = FindCells(geometry, geometry.Get(body).links).faces;
+  return face >= 1 && face <= static_cast<int>(faces.size())
+             ? faces[static_cast<std::size_t>(face - 1)]
+             : 0;
+}
+
+int CountEdges(const GeometryStream& geometry, int body) {
+  return static_cast<int>(FindCells(geometry, geometry.Get(body).links).edges.size());
+}
+
+std::vector<int> FacesOfEdge(const GeometryStream& geometry, int body, int edge) {
+  const Cells cells = FindCells(geometry, geometry.Get(body).links);
+  if (edge < 1 || edge > static_cast<int>(cells.edges.size())) return {};
+  const int wanted = cells.edges[static_cast<std::size_t>(edge - 1)];
+  std::vector<int> faces;
+  for (std::size_t f = 0; f < cells.faces.size(); ++f) {
+    const std::vector<int> edges = FindCells(geometry, geometry.Get(cells.faces[f]).links).edges;
+    if (std::ranges::find(edges, wanted) != edges.end()) faces.push_back(static_cast<int>(f) + 1);
+  }
+  return faces;
+}
+
 int CSheetBody::CreateEntity(CCatV5Part& part, std::span<const int> shells, const QNRBox& box,
                              std::string_view name) {
   EntityStore& store = part.Entities();

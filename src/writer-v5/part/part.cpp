@@ -95,16 +95,37 @@ int CCatV5Part::FindIdByName(std::string_view name) const {
   return found == namedEntities_.end() ? status::kNameNotFound : found->second;
 }
 
-int CCatV5Part::PublishBody(int body, std::string_view name) {
+std::variant<std::string, int> CCatV5Part::CheckPublicationName(std::string_view name) const {
   constexpr std::size_t kMaxNameSize = 255;
-  if (!tree_.IsBody(body)) return status::kBadPublishedBody;
   if (name.empty() || name.size() > kMaxNameSize) return status::kBadPublicationName;
   std::string clean = SanitizeEntityName(name);
-  for (const Publication& publication : publications_) {
-    if (publication.name == clean) return status::kBadPublicationName;
-    if (publication.body == body) return status::kAlreadyPublished;
-  }
-  publications_.push_back({body, std::move(clean)});
+  if (std::ranges::find(publications_, clean, &Publication::name) != publications_.end())
+    return status::kBadPublicationName;
+  return clean;
+}
+
+int CCatV5Part::PublishBody(int body, std::string_view name) {
+  if (!tree_.IsBody(body)) return status::kBadPublishedBody;
+  std::variant<std::string, int> clean = CheckPublicationName(name);
+  if (const int* refused = std::get_if<int>(&clean)) return *refused;
+  if (std::ranges::find(publications_, body, &Publication::body) != publications_.end())
+    return status::kAlreadyPublished;
+  publications_.push_back({.body = body, .name = std::get<std::string>(std::move(clean))});
+  return status::kOk;
+}
+
+int CCatV5Part::PublishFace(FeatureId shape, int face, std::string_view name,
+                            const std::function<FeatureId()>& makeReference) {
+  std::variant<std::string, int> clean = CheckPublicationName(name);
+  if (const int* refused = std::get_if<int>(&clean)) return *refused;
+  if (std::ranges::any_of(publications_, [&](const Publication& publication) {
+        return publication.shape == shape && publication.face == face;
+      }))
+    return status::kAlreadyPublished;
+  publications_.push_back({.shape = shape,
+                           .face = face,
+                           .reference = makeReference(),
+                           .name = std::get<std::string>(std::move(clean))});
   return status::kOk;
 }
 
@@ -119,7 +140,9 @@ FeatureList CCatV5Part::ProductRoot() const {
   if (!Properties().addedProperties.empty())
     AddBomProperties(product.List(), Release(), root, Name(), Properties().addedProperties);
   for (const Publication& publication : publications_)
-    product.AddPublication(publication.name, tree_.BodyFeature(publication.body));
+    product.AddPublication(publication.name, publication.face != 0
+                                                 ? publication.reference
+                                                 : tree_.BodyFeature(publication.body));
   return std::move(product.List());
 }
 
@@ -154,7 +177,7 @@ Bytes CCatV5Part::SaveDocument() const {
   std::optional<FeatureList> drafting;
   if (!annotations_.IsEmpty()) {
     PartAnnotations::Written written =
-        annotations_.Write(features, release, Ids().containers[9], links);
+        annotations_.Write(features, release, Ids().containers[9], Ids().partContainer, links);
     for (const FeatureId id : written.rootFeatures)
       features[kRootId].Append(attribute::kFeatureList, {id});
     drafting = std::move(written.drafting);

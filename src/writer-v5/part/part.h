@@ -1,7 +1,9 @@
 // part.h: a .CATPart being written: its tree of features and the geometry behind them.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
+#include <variant>
 
 #include "writer-v5/annotation/annotation_set.h"
 #include "writer-v5/api/visual_data.h"
@@ -34,6 +36,11 @@ class CCatV5Part : public CCatiaV5File {
 
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
+  // Offers face `face`, from 1 in its shape's naming, of the shape that feature `shape` holds;
+  // `makeReference` makes the reference that names the face once the name is accepted. Returns a
+  // status.
+  int PublishFace(FeatureId shape, int face, std::string_view name,
+                  const std::function<FeatureId()>& makeReference);
 
   // What the preview shows of a body that has no display mesh.
   void AddDisplayBox(int body, const Box3& box) { displayBoxes_.emplace(body, box); }
@@ -48,9 +55,14 @@ class CCatV5Part : public CCatiaV5File {
 
  private:
   struct Publication {
-    int body;
+    int body = 0;  // Of a body's publication.
+    FeatureId shape = 0;
+    int face = 0;  // Of a face's, with the reference that names it.
+    FeatureId reference = 0;
     std::string name;
   };
+  // The name made safe, or a status.
+  std::variant<std::string, int> CheckPublicationName(std::string_view name) const;
 
   Bytes SaveDocument() const override;
   std::vector<ShadedTriangle> DisplayTriangles() const override;

@@ -49,6 +49,9 @@ class PartTree {
   // Becomes the current axis system. It lies under the part unless `inBody` is set.
   ShapeFeature AddAxisSystem(const Transform& frame, std::string_view name, bool inBody);
 
+  // The reference that names face `face`, from 1 in the shape's naming, for what refers to it.
+  FeatureId AddFaceReference(FeatureId shape, int face);
+
   // The caller checks the values, and sets each at most once. A solid's layer is its body's, so
   // SetLayer refuses a solid in a hybrid body.
   void SetColor(const ShapeFeature& shape, const QNRColor& color);

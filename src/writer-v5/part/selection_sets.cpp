@@ -93,16 +93,29 @@ std::string ElementReference(int shape, const std::string& name) {
   return letters;
 }
 
-// The way down from a set to a face of a shape: the shape's number and the face's reference.
-Bytes FacePathValue(bool generic, int shape, int face) {
+// The texts that name an element of a shape by its faces' references: a face; an edge between
+// two faces, by both; an edge on a sheet's border, by its face.
+std::string ElementTexts(int shape, bool edge, std::span<const int> faces) {
+  const auto reference = [&](int face) { return ElementReference(shape, ElementName(face)); };
+  const auto sized = [](const std::string& text) { return std::to_string(text.size()) + "."; };
+  if (!edge) return "B9.S." + sized(reference(faces[0])) + reference(faces[0]) + "0.";
+  if (faces.size() == 1)
+    return "B7.B." + sized(reference(faces[0])) + reference(faces[0]) + "0.0.0.1.";
+  std::string texts = "B7.I.";
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const std::string one = "7.S." + sized(reference(faces[i])) + reference(faces[i]) + "0.";
+    texts += sized(one) + one;
+  }
+  return texts + "0.";
+}
+
+// The way down from a set to an element of a shape: the shape's number and the element's texts.
+Bytes ElementPathValue(bool generic, int shape, const std::string& texts) {
   constexpr std::array<std::uint8_t, 17> kPathClass{0x03, 0xF0, 0x40, 0x75, 0xB5, 0x00,
                                                     0x00, 0x05, 0x2C, 0x41, 0x63, 0xD9,
                                                     0x34, 0x00, 0x00, 0x02, 0x88};
-  const std::string reference = ElementReference(shape, ElementName(face));
   ByteWriter names;
-  names.Text("B9.S." + std::to_string(reference.size()) + ".");
-  names.Text(reference);
-  names.Text("0.");
+  names.Text(texts);
   names.U8(5);
   names.Text("CATIA");
   const Bytes behind = names.Release();
@@ -157,11 +170,19 @@ int SelectionSets::Create(std::string_view name) {
 }
 
 int SelectionSets::Add(int set, FeatureId shape, int face) {
+  if (face == 0) return AddMember(set, {shape});
+  return AddMember(set, {shape, Element::kFace, {face}});
+}
+
+int SelectionSets::AddEdge(int set, FeatureId shape, std::span<const int> faces) {
+  return AddMember(set, {shape, Element::kEdge, {faces.begin(), faces.end()}});
+}
+
+int SelectionSets::AddMember(int set, Member member) {
   if (set < 1 || set > Count()) return status::kBadSelectionSet;
   std::vector<Member>& members = sets_[static_cast<std::size_t>(set - 1)].members;
-  const Member member{shape, face};
   if (std::ranges::find(members, member) != members.end()) return status::kBadSelectionSet;
-  members.push_back(member);
+  members.push_back(std::move(member));
   return status::kOk;
 }
 
@@ -183,13 +204,14 @@ FeatureList SelectionSets::Features(const DocumentRelease& release,
                                       DataLinks{kSetListCode, std::move(paths)}}}}});
   }
   for (const Set& set : sets_) {
-    for (const auto& [shape, face] : set.members) {
-      if (face != 0) {
-        list.Add(
-            {.name = "SetPathSpec",
-             .content = DataObject{"CATEarlySelSetPathSpec",
-                                   {1, 0},
-                                   {{"SetPath", "SetPath", FacePathValue(generic, shape, face)}}}});
+    for (const auto& [shape, element, faces] : set.members) {
+      if (element != Element::kShape) {
+        const std::string texts = ElementTexts(shape, element == Element::kEdge, faces);
+        list.Add({.name = "SetPathSpec",
+                  .content = DataObject{
+                      "CATEarlySelSetPathSpec",
+                      {1, 0},
+                      {{"SetPath", "SetPath", ElementPathValue(generic, shape, texts)}}}});
         continue;
       }
       const ExternalRef target{0, partContainer, shape, kShapeStamp};

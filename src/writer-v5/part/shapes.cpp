@@ -240,37 +240,43 @@ ShapeFeature PartTree::AddCloud(bool isMesh, std::string_view name) {
   return AddShape(std::move(cloud), body);
 }
 
-// A face has no feature of its own. Three stand for it: a reference that carries the colour, the
-// face's name, and the number by which that name finds it.
+// A face has no feature of its own. Three stand for it: a reference, the face's name, and the
+// number by which that name finds it.
+FeatureId PartTree::AddFaceReference(FeatureId shape, int face) {
+  links_.Require(catalog::kBrepAccess);
+  const FeatureId reference = features_.NextId(), name = reference + 1, location = reference + 2;
+  features_.Add({
+      .type = feature_class::kFaceReference,
+      .name = "FeatureRSUR",
+      .flags = {0x15, 0x08},
+      .instance = 1,
+      .owner = shape,
+      .root = kRootId,
+      .attributes = {{"Label", 0xF6F, 0xC4, kComponent, 0, FeatureRef{name}},
+                     Integer("BRepType", 0xF6D, 0x802240),
+                     AlgorithmConfiguration(0xF71)},
+  });
+  features_.Add({
+      .type = feature_class::kFaceName,
+      .name = "BrpRsur",
+      .flags = {0x01, 0x08},
+      .instance = 1,
+      .owner = reference,
+      .attributes = {Integer("_Algo", 0xF69, 7),
+                     {"_Support", 0xF6B, kNeutral, kComponent, 0, FeatureRef{location}},
+                     {"_Strategy", 0xF6C, kNeutral, kString, 0, std::string("None")},
+                     OwnedList("_Limits", 0xF68)},
+  });
+  features_.Add({.owner = name, .content = BrepLocation{face, shape}});
+  return reference;
+}
+
+// The reference that names a face carries its colour, and the shape lists it.
 void PartTree::AddFaceStyles(FeatureId shape, const FaceStyles& faces) {
-  if (!faces.empty()) links_.Require(catalog::kBrepAccess);
   for (const auto& [face, style] : faces) {
-    const FeatureId reference = features_.NextId(), name = reference + 1, location = reference + 2;
-    features_.Add({
-        .type = feature_class::kFaceReference,
-        .name = "FeatureRSUR",
-        .flags = {0x15, 0x08},
-        .instance = 1,
-        .owner = shape,
-        .root = kRootId,
-        .attributes = {{"Label", 0xF6F, 0xC4, kComponent, 0, FeatureRef{name}},
-                       Integer("BRepType", 0xF6D, 0x802240),
-                       AlgorithmConfiguration(0xF71)},
-        .properties = {{"FeatureForColor"},
-                       AppearanceProperty("VPMesh", {style.color, style.transparency})},
-    });
-    features_.Add({
-        .type = feature_class::kFaceName,
-        .name = "BrpRsur",
-        .flags = {0x01, 0x08},
-        .instance = 1,
-        .owner = reference,
-        .attributes = {Integer("_Algo", 0xF69, 7),
-                       {"_Support", 0xF6B, kNeutral, kComponent, 0, FeatureRef{location}},
-                       {"_Strategy", 0xF6C, kNeutral, kString, 0, std::string("None")},
-                       OwnedList("_Limits", 0xF68)},
-    });
-    features_.Add({.owner = name, .content = BrepLocation{face, shape}});
+    const FeatureId reference = AddFaceReference(shape, face);
+    features_[reference].properties = {
+        {"FeatureForColor"}, AppearanceProperty("VPMesh", {style.color, style.transparency})};
     features_[shape].Append(kFeatureList, {reference});
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "addin-v5/export/part_data.h"
+#include "addin-v5/shell/sorvel_app.h"
 #include "host_fixture.h"
 #include "model-v5/product/product.h"
 
@@ -81,6 +82,61 @@ TEST_F(HostExport, AutomationSavesADocumentAndExportsAnAssembly) {
   ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
   EXPECT_EQ(product.GetRoot()->children.size(), 2u);
   GetExportState().sw = nullptr;
+}
+
+// A client in another module has the host make the server and drives it through its interface:
+// each call runs in the add-in's library.
+TEST_F(HostExport, AClientDrivesTheServerThatTheHostMade) {
+  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  std::string error;
+  host::LoadedAddin* addin = app_.LoadAddin(
+      {.classId = kAddinClassId, .title = "Quilmora", .library = os::LibraryPath("Corvantis")},
+      error);
+  ASSERT_TRUE(addin) << error;
+  const std::string part = MakePart("cube.SLDPRT", {Cube(5)}).GetPathName();
+  const os::Path writerFolder = os::LibraryPath("Ostrello").parent_path();
+  const struct {
+    const char* name;
+    os::Path document, writerFolder;
+    long created, loaded;  // ConvertSldToPs's and LoadOstrelloDll's results.
+  } cases[] = {
+      {"a part", part, writerFolder, 0, 0},
+      {"a missing document", folder_ / "gone.SLDPRT", writerFolder, -1, 0},
+      {"no writer", part, folder_.GetPath(), 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ServerPointer made = app_.CreateServer(kExportServerClassId, error);
+    ASSERT_TRUE(made) << error;
+    auto* server = static_cast<ISWToCatserver*>(made->QueryInterface(kExportServerInterfaceId));
+    ASSERT_NE(server, nullptr);
+    long created = 0, result = 1;
+    EXPECT_EQ(server->ConvertSldToPs(app_, c.document, host::DocumentType::Part, created),
+              host::S_OK);
+    EXPECT_EQ(created, c.created);
+    if (created != 0) continue;
+    EXPECT_EQ(server->LoadOstrelloDll(c.writerFolder, result),
+              c.loaded ? host::S_FALSE : host::S_OK);
+    EXPECT_EQ(result, c.loaded);
+    if (result != 0) continue;
+    os::Path transmit;
+    server->GetTransmitPath(transmit);
+    const os::Path out = folder_ / c.name;
+    std::filesystem::create_directories(out);
+    server->SetLogFilePath(out / "cube.html");
+    EXPECT_EQ(server->SetLPQInputOptions(transmit), host::S_OK);
+    EXPECT_EQ(server->SetLPQOutputOptions(out / "cube.CATPart", 16), host::S_OK);
+    server->SetLPQTransOptions("111010");
+    server->SetLPQFunctionPtrs();
+    EXPECT_EQ(server->SetLPQTranslate(result), host::S_OK);
+    EXPECT_EQ(result, 0);
+    server->CheckYoltaneActiveXTranslationError(result, out / "cube.CATPart");
+    server->ActxCreateLogFooter(out / "cube.CATPart");
+    EXPECT_TRUE(std::filesystem::exists(out / "cube.CATPart"));
+    EXPECT_TRUE(std::filesystem::exists(out / "cube.html"));
+  }
+  app_.UnloadAddin(*addin);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(HostExport, AHiddenComponentGivesNoPointsButTheOthersStillDo) {

@@ -68,10 +68,11 @@ void CheckLength(double length, double bound, const std::string& where, Figures&
 }
 
 // The literal that holds a limit's length answers as a knowledge parameter with the same value.
-void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
+// The holder is a pad or pocket, or a domain of a multi-pad or multi-pocket.
+void CheckLimitParameter(const CC5SpecObject* holder, std::string_view which,
                          const LimitAttribute& shown, const std::string& where, Figures& figures) {
   using namespace feature_type;
-  const auto literal = Follow(reader.GetNode(), {{which, 0, kLimit}, {"Length", 0, kLength}});
+  const auto literal = Follow(holder, {{which, 0, kLimit}, {"Length", 0, kLength}});
   if (!literal.IsDone() || !shown.length) return;
   const Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(**literal.value);
   if (!parameter.IsDone() || parameter.value->values.empty()) return;
@@ -81,34 +82,88 @@ void CheckLimitParameter(const CC5Shape& reader, std::string_view which,
   EXPECT_NEAR(*value, *shown.length, 1e-9 * std::max(1.0, std::abs(*value))) << where;
 }
 
-// A hole or a thread lists knowledge parameters for some of the values that its reader reads.
-void CheckHoleParameters(const FeatureAttributes& read, const std::string& where,
-                         Figures& figures) {
-  const FeatureAttribute* listed = read.Find("Parameters");
-  if (listed == nullptr) return;
-  constexpr std::pair<std::string_view, std::string_view> kSame[] = {
-      {"Diameter", "Diameter"},
-      {"Pas", "ThreadPitch"},
-      {"DiameterThread", "ThreadDiameter"},
-      {"ThreadingDepth", "ThreadDepth"},
-      {"Depth", "Depth"},
-      {"Pitch", "Pitch"},
-      {"SupportDiameter", "SupportDiameter"},
-      {"SupportDepth", "SupportDepth"}};
-  for (const KnowledgeParameter& parameter :
-       std::get<std::vector<KnowledgeParameter>>(listed->value)) {
-    const std::string_view name =
-        std::string_view(parameter.name).substr(0, parameter.name.find('.'));
-    for (const auto& [stored, shown] : kSame) {
-      const FeatureAttribute* value = read.Find(shown);
-      const double* number =
-          parameter.values.empty() ? nullptr : std::get_if<double>(&parameter.values[0]);
-      if (name != stored || value == nullptr || number == nullptr) continue;
-      ++figures.parameters;
-      EXPECT_NEAR(std::get<double>(value->value), *number, 1e-9 * std::max(1.0, std::abs(*number)))
-          << where << " " << parameter.name;
+// The literals that hold a feature's values, by the names that the part gives them, and the
+// attribute that shows each value. A rectangular pattern's counts are left out: without a
+// direction its count is 1 whatever its literal holds.
+constexpr std::pair<std::string_view, std::string_view> kSameValue[] = {
+    {"FirstAngle", "EndAngle"},
+    {"SecondAngle", "StartAngle"},
+    {"ThickThin1", "ThinThickness1"},
+    {"ThickThin2", "ThinThickness2"},
+    {"AngularNumber", "AngularCount"},
+    {"RadialNumber", "RadialCount"},
+    {"AngularStep", "AngularStep"},
+    {"RadialStep", "RadialStep"},
+    {"AngularPosition", "AngularPosition"},
+    {"RadialPosition", "RadialPosition"},
+    {"AngleXY", "AngleXY"},
+    {"Step1", "FirstStep"},
+    {"Step2", "SecondStep"},
+    {"Nu", "FirstPosition"},
+    {"Nv", "SecondPosition"},
+    {"Angle", "Angle"},
+    {"Radius", "Radius"},
+    {"IntOffset", "InnerOffset"},
+    {"ExtOffset", "OuterOffset"},
+    {"ThicknessParm", "Thickness"},
+    {"ThicknessTop", "ThicknessTop"},
+    {"Thickness", "Thickness"},
+    {"Diameter", "Diameter"},
+    {"Pas", "ThreadPitch"},
+    {"DiameterThread", "ThreadDiameter"},
+    {"ThreadingDepth", "ThreadDepth"},
+    {"Depth", "Depth"},
+    {"Pitch", "Pitch"},
+    {"SupportDiameter", "SupportDiameter"},
+    {"SupportDepth", "SupportDepth"},
+    {"ThreadDescription", "ThreadDescription"},
+};
+
+// What a feature's own literals hold, read as knowledge parameters: those that its reader lists,
+// else those of its feature list.
+std::vector<std::pair<std::string, ParameterValue>> LiteralValues(const CC5Shape& reader,
+                                                                  const FeatureAttributes& read) {
+  std::vector<std::pair<std::string, ParameterValue>> values;
+  const auto add = [&values](std::string_view name, const KnowledgeParameter& parameter) {
+    if (!parameter.values.empty()) values.emplace_back(std::string(name), parameter.values[0]);
+  };
+  if (const FeatureAttribute* listed = read.Find("Parameters")) {
+    for (const KnowledgeParameter& parameter :
+         std::get<std::vector<KnowledgeParameter>>(listed->value)) {
+      std::string_view name = parameter.name;
+      name = name.substr(name.rfind('\\') == std::string_view::npos ? 0 : name.rfind('\\') + 1);
+      add(name.substr(0, name.find('.')), parameter);
     }
+    return values;
   }
+  if (reader.GetNode() == nullptr) return values;
+  for (const CC5SpecObject* literal : reader.GetNode()->CollectParameters())
+    if (const Answer<KnowledgeParameter> parameter = ReadKnowledgeParameter(*literal);
+        parameter.value)
+      add(literal->GetName(), *parameter.value);
+  return values;
+}
+
+// Where the part keeps a value as a knowledge parameter, the reader shows the same value.
+void CheckParameters(const CC5Shape& reader, const FeatureAttributes& read,
+                     const std::string& where, Figures& figures) {
+  for (const auto& [name, stored] : LiteralValues(reader, read))
+    for (const auto& [literal, shown] : kSameValue) {
+      const FeatureAttribute* value = read.Find(shown);
+      if (name != literal || value == nullptr) continue;
+      ++figures.parameters;
+      const std::string at = where + " " + name;
+      if (const auto* text = std::get_if<std::string>(&stored)) {
+        EXPECT_EQ(std::get<std::string>(value->value), *text) << at;
+        continue;
+      }
+      const double expected =
+          std::holds_alternative<int>(stored) ? std::get<int>(stored) : std::get<double>(stored);
+      const double actual = std::holds_alternative<int>(value->value)
+                                ? std::get<int>(value->value)
+                                : std::get<double>(value->value);
+      EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << at;
+    }
 }
 
 void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
@@ -121,7 +176,7 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
   EXPECT_FALSE(read.values.empty()) << where;
   figures.valued += read.values.empty() ? 0 : 1;
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
-  CheckHoleParameters(read, where, figures);
+  CheckParameters(reader, read, where, figures);
   // A real thread lies on a cylinder and ends on a plane, which give its axis.
   if (reader.GetFamily() == FeatureFamily::kThread) {
     const FeatureAttribute* direction = read.Find("Direction");
@@ -139,12 +194,20 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
       CheckLimit(*limit, at, figures);
       if (limit->length) CheckLength(*limit->length, bound, at, figures);
       if (reader.GetFamily() == FeatureFamily::kPrism)
-        CheckLimitParameter(reader, attribute.name, *limit, at, figures);
+        CheckLimitParameter(reader.GetNode(), attribute.name, *limit, at, figures);
     } else if (const auto* limits = std::get_if<std::vector<LimitAttribute>>(&attribute.value)) {
-      for (const LimitAttribute& each : *limits) {
+      // Each domain's limit, when every domain gave one.
+      const SpecObjects domains = reader.GetNode()->GetObjects("DomainList");
+      for (std::size_t i = 0; i < limits->size(); ++i) {
+        const LimitAttribute& each = (*limits)[i];
         CheckLimit(each, at, figures);
         if (each.length) CheckLength(*each.length, bound, at, figures);
+        if (limits->size() == domains.size())
+          CheckLimitParameter(domains[i], attribute.name, each, at, figures);
       }
+    } else if (const auto* numbers = std::get_if<std::vector<double>>(&attribute.value);
+               numbers != nullptr && attribute.unit == AttributeUnit::kMillimetre) {
+      for (const double each : *numbers) CheckLength(each, bound, at, figures);
     } else if (const auto* number = std::get_if<double>(&attribute.value)) {
       if (attribute.unit == AttributeUnit::kMillimetre) CheckLength(*number, bound, at, figures);
       EXPECT_TRUE(std::isfinite(*number)) << at;

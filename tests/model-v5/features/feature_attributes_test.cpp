@@ -23,7 +23,8 @@ constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShap
     kPoint2d{catalog::kWireframe2d, 12};
 
 // What one attribute must read: a number, the element that it names, or the lengths of limits.
-using Expected = std::variant<int, double, Ref, std::vector<double>, std::vector<int>>;
+using Expected = std::variant<int, double, Ref, std::string, std::vector<double>, std::vector<int>,
+                              std::vector<std::string>>;
 
 class FeatureAttributesTest : public testing::Test {
  protected:
@@ -41,6 +42,14 @@ class FeatureAttributesTest : public testing::Test {
     const Ref sketch = Add(spec_type::kSketch, "Sketch", owner);
     tree_.Set(profile, "ProfileList", Refs{sketch});
     tree_.Set(owner, std::move(attribute), Refs{profile});
+    return sketch;
+  }
+  // A sketch whose plane is that of x and y.
+  Ref FlatSketch(Ref owner) {
+    const Ref sketch = Profiled(owner, "Profile");
+    const Ref axes = Add({catalog::kWireframe2d, 11}, "AbsoluteAxis", sketch);
+    tree_.Set(axes, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 0});
+    tree_.Set(sketch, "AbsoluteAxis", Refs{axes});
     return sketch;
   }
   Ref Limit(Ref owner, std::string attribute, int type, double length) {
@@ -85,6 +94,8 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref centreSketch = Add(spec_type::kSketch, "Sketch", rib);
   tree_.Set(centre, "Item", Refs{centreSketch});
   tree_.Set(rib, "_FtrList", Refs{ribProfile, centre});
+  tree_.Set(rib, "MoveProfileToPath", 1);
+  tree_.Set(rib, "TwistReduction", 0);
 
   const Ref slot = Add({kDesign, 44}, "Slot");
   const Ref pulling = Add(kAxis1, "Direction", slot);
@@ -93,11 +104,21 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   tree_.Set(slot, "Support", Refs{});
   for (const char* end : {"EndLimit", "StartLimit"}) Limit(slot, end, 2, 0.0);
   tree_.Set(slot, "SweepTolerance", 0.1);
+  // A helix, which no reader reads, as the centre curve.
+  const Ref slotCentre = Add(kCenterCurve, "CenterCurve", slot);
+  tree_.Set(slotCentre, "Item", Refs{Add({catalog::kHybridShape, 60}, "Helix")});
+  tree_.Set(slot, "_FtrList", Refs{slotCentre});
 
   const Ref stiffener = Add({kDesign, 41}, "Stiffener");
   Literal(stiffener, "ThicknessValue", kLength, 4.0);
   tree_.Set(stiffener, "Sym", 1);
   tree_.Set(stiffener, "StiffenerMode", 0);
+  tree_.Set(stiffener, "ThicknessDirection", 1);
+  Literal(stiffener, "ThicknessTop", kLength, 3.0);
+  const Ref stiffenerProfile = Add(kProfile, "Profile", stiffener);
+  const Ref stiffenerSketch = Add(spec_type::kSketch, "Sketch", stiffener);
+  tree_.Set(stiffenerProfile, "ProfileList", Refs{stiffenerSketch});
+  tree_.Set(stiffener, "_FtrList", Refs{stiffenerProfile});
 
   const Ref multiPad = Add({kDesign, 69}, "MultiPad");
   Refs domains;
@@ -111,7 +132,38 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref pad = Add(spec_type::kPad, "Pad");
   Limit(pad, "EndLimit", 0, 20.0);
   Limit(pad, "StartLimit", 0, 5.0);
-  const Ref padSketch = Profiled(pad, "Profile");
+  const Ref padSketch = FlatSketch(pad);
+
+  // A symmetric thin pocket along a line, not reversed.
+  const Ref pocket = Add(spec_type::kPocket, "Pocket");
+  Limit(pocket, "EndLimit", 3, 8.0);
+  FlatSketch(pocket);
+  const Ref along = Add(kAxis1, "Direction", pocket);
+  tree_.Set(along, "Direction", Refs{line});
+  tree_.Set(along, "Rev", 0);
+  tree_.Set(pocket, "Direction", Refs{along});
+  const Ref symmetry = Add(kRelationSymmetric, "SymRel", pocket);
+  Literal(symmetry, "Components", kBoolean, 2);
+  tree_.Set(pocket, "SymRel", Refs{symmetry});
+  tree_.Set(pocket, "Thin", 1);
+  Literal(pocket, "ThickThin1", kLength, 2.0);
+
+  // A pad whose direction is an element itself, not an axis object around one.
+  const Ref padOnLine = Add(spec_type::kPad, "Pad");
+  Limit(padOnLine, "EndLimit", 0, 6.0);
+  tree_.Set(padOnLine, "Direction", Refs{line});
+
+  const Ref groove = Add({kDesign, 37}, "Groove");
+  Literal(groove, "EndAngle", kAngle, 90.0);
+  Literal(groove, "StartAngle", kAngle, 30.0);
+
+  const Ref multiPocket = Add({kDesign, 70}, "MultiPocket");
+  const Ref pocketDomain = Add({kDesign, 5}, "Domain", multiPocket);
+  Limit(pocketDomain, "EndLimit", 0, 4.0);
+  Limit(pocketDomain, "StartLimit", 0, 1.0);
+  tree_.Set(multiPocket, "DomainList", Refs{pocketDomain});
+  const Ref multiSketch = Add(spec_type::kSketch, "Sketch");
+  tree_.Set(multiPocket, "Profile", Refs{multiSketch});
 
   // A threaded counterbored hole of the design model, whose bottom is a drilled point.
   const Ref hole = Add(spec_type::kHole, "Hole");
@@ -124,6 +176,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(bottom, "Length", kLength, 12.0);
   Literal(bottom, "BottomAngle", kAngle, 118.0);
   tree_.Set(hole, "_FtrList", Refs{bottom});
+  // Its bottom lies 2 mm off a plane.
+  Literal(bottom, "Type", kHoleLimitType, 3);
+  Literal(bottom, "OffsetFromSurface", kLength, 2.0);
+  tree_.Set(bottom, "Init", Refs{plane});
+  Literal(hole, "ThreadDepth", kLength, 9.0);
   tree_.Set(hole, "StartLimit", Refs{bottom});
   tree_.Set(hole, "BottomType", 1);
   tree_.Set(hole, "AnchorType", 0);
@@ -151,16 +208,40 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
                                     {"TechnoResultX1", 1.0},
                                     {"TechnoResultY2", 1.0}})
     tree_.Set(techno, name, value);
+  tree_.Set(techno, "TechnoResultFaces", std::vector<int>{31, 32, 33});
+
+  // A counterbored technological result with a drilled bottom, toleranced.
+  const Ref technoBore = Add(kTechnoHole, "CATTRHole");
+  for (const auto& [name, value] : {std::pair{"Diameter", 9.0},
+                                    {"DiameterUpTol", 0.1},
+                                    {"CounterDiameter", 15.0},
+                                    {"CounterDepth", 8.0},
+                                    {"BottomLimitLength", 20.0},
+                                    {"BottomLimitAngle", 118.0}})
+    tree_.Set(technoBore, name, value);
+  for (const auto& [name, value] :
+       {std::pair{"HoleType", 2}, {"BottomLimitType", 1}, {"AnchorType", 1}, {"IsThreaded", 0}})
+    tree_.Set(technoBore, name, value);
 
   const Ref thread = Add({kDesign, 63}, "Thread");
   Literal(thread, "Diameter", kLength, 6.0);
   Literal(thread, "Pitch", kLength, 1.0);
+  Literal(thread, "Depth", kLength, 10.0);
+  Literal(thread, "SupportDiameter", kLength, 5.0);
+  tree_.Set(thread, "SensThread", 1);
   tree_.Set(thread, "TypeThread", 0);
   tree_.Set(thread, "DirectionThread", 1);
   const Ref technoThread = Add(kTechnoThread, "CATTRThread");
   tree_.Set(technoThread, "Diameter", 8.0);
   tree_.Set(technoThread, "Pitch", 1.25);
   tree_.Set(technoThread, "TechnoResultZ3", -1.0);
+  tree_.Set(technoThread, "TechnoResultOy", 4.0);
+  tree_.Set(technoThread, "ThreadDescription", std::string("M8x1.25"));
+  // A design thread of a standard table describes itself by a text literal.
+  tree_.Set(thread, "StandardTable", Refs{Add({catalog::kLiterals, 3}, "Metric Thin Pitch")});
+  tree_.Set(
+      thread, "ThreadDescription",
+      Refs{tree_.AddLiteral(spec_type::kString, "ThreadDescription", thread, std::string("M6x1"))});
 
   const Ref circular = Add({kDesign, 12}, "CircPattern");
   Literal(circular, "AngularNumber", kInteger, 6);
@@ -168,6 +249,11 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   Literal(circular, "RadialNumber", kInteger, 1);
   tree_.Set(circular, "AxialSens", 0);
   tree_.Set(circular, "Item", Refs{pad});
+  Literal(circular, "AngleXY", kAngle, 15.0);
+  tree_.Set(circular, "DesignIntent", 1);
+  tree_.Set(circular, "SimpleGeom", 0);
+  const Ref centrePoint = Add({catalog::kHybridShape, 10}, "Point");
+  tree_.Set(circular, "OriginPoint", Refs{centrePoint});
 
   const Ref rectangular = Add({kDesign, 34}, "RectPattern");
   tree_.Set(rectangular, "Line1", Refs{line});
@@ -178,10 +264,18 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref site = Add({kDesign, 52}, "Site", rectangular);
   tree_.Set(site, "Posj", std::vector<int>{4, 1, 2, 0, 2});
   tree_.Set(rectangular, "Site", Refs{site});
+  tree_.Set(rectangular, "Sens1", 1);
+  const Ref tools = Add({kDesign, 58}, "GenerTool", rectangular);
+  tree_.Set(tools, "_FtrList", Refs{pocket});
+  tree_.Set(rectangular, "GenerTool", Refs{tools});
   tree_.Set(circular, "InstanceRotation", 1);
 
   const Ref user = Add({kDesign, 55}, "UserPattern");
   Literal(user, "NbCopy", kInteger, 8);
+  // Of three stored positions the second is not kept.
+  const Ref userSite = Add({kDesign, 52}, "Site", user);
+  tree_.Set(userSite, "Posj", std::vector<int>{1, 3, -1, 1, 2});
+  tree_.Set(user, "Site", Refs{userSite});
   const Ref positions = Add(spec_type::kSketch, "Sketch");
   tree_.Set(user, "ListSpec", Refs{Add(kPoint2d, "Point", positions)});
 
@@ -211,19 +305,40 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {rib, "CenterCurve", centreSketch},
       {rib, "SweepTolerance", 0.0},  // A rib without tolerance reads 0.
       {rib, "ProfileControl", 1},
+      {rib, "MoveProfileToPath", 1},
+      {rib, "TwistReduction", 0},
       {slot, "SupportElement", line},  // From its pulling direction.
       {slot, "PullingDirectionElement", line},
       {slot, "ProfileControl", 2},
       {slot, "EndsFlag", 1},
       {slot, "SweepTolerance", 0.1},
+      {slot, "CenterCurve", std::string("Helix.1")},
       {stiffener, "Thickness", 4.0},
       {stiffener, "Symmetric", 1},
       {stiffener, "StiffenerMode", 0},
+      {stiffener, "ThicknessDirection", 1},
+      {stiffener, "ThicknessTop", 3.0},
+      {stiffener, "ProfileSketch", stiffenerSketch},
       {multiPad, "DomainCount", 2},
       {multiPad, "EndLimit", std::vector{10.0, 20.0}},
       {pad, "EndLimit", std::vector{20.0}},
       {pad, "StartLimit", std::vector{5.0}},
       {pad, "Sketch", padSketch},
+      // The sketch's normal, turned since the pad gives no reverse flag.
+      {pad, "DirectionVector", std::vector<double>{0, 0, -1}},
+      {pocket, "DirectionVector", std::vector<double>{0, 0, 1}},
+      {pocket, "ReverseFlag", 0},
+      {pocket, "DirectionElement", line},
+      {pocket, "SymmetricFlag", 1},  // A V5 boolean of 2 is true.
+      {pocket, "EndLimit", std::vector{8.0}},
+      {pocket, "Thin", 1},
+      {pocket, "ThinThickness1", 2.0},
+      {padOnLine, "DirectionObject", line},
+      {groove, "EndAngle", 90.0},
+      {groove, "StartAngle", 30.0},
+      {multiPocket, "Profile", multiSketch},
+      {multiPocket, "EndLimit", std::vector{4.0}},
+      {multiPocket, "StartLimit", std::vector{1.0}},
       {bore, "Diameter", 6.6},
       {bore, "BottomLimitLength", 12.0},
       {bore, "BottomLimitAngle", 118.0},
@@ -232,23 +347,52 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {bore, "CounterDepth", 6.4},
       {bore, "ThreadPitch", 1.25},
       {bore, "ThreadDiameter", 6.0},
+      {bore, "IsActive", 1},
+      {bore, "LimitType", 3},
+      {bore, "OffsetFromSurface", 2.0},
+      {bore, "LimitElement", plane},
+      {bore, "ThreadDepth", 9.0},
+      {bore, "ThreadSense", 0},  // Not stored.
+      {bore, "StandardTableName", std::string("No Standard")},
+      {bore, "IsShown", 1},  // Without the part's data nothing hides it.
       {sink, "CounterAngle", 90.0},
       {sink, "CounterMode", 0},  // A negative mode reads 0.
       {techno, "Diameter", 8.0},
       {techno, "TaperAngle", 5.0},
+      {techno, "ResultFaceCount", 3},
+      {technoBore, "Diameter", 9.0},
+      {technoBore, "DiameterUpTol", 0.1},
+      {technoBore, "CounterDiameter", 15.0},
+      {technoBore, "CounterDepth", 8.0},
+      {technoBore, "BottomLimitLength", 20.0},
+      {technoBore, "BottomLimitType", 1},
+      {technoBore, "BottomLimitAngle", 118.0},
+      {technoBore, "AnchorType", 1},
+      {technoBore, "HoleKind", 123},
+      {technoBore, "IsActive", 1},
+      {technoBore, "IsShown", 1},
       // Each value that is not stored reads -1.
       {techno, "PositionAndAxes", std::vector<double>{5, -1, 2, -1, -1, 1, 1, -1, -1, -1, 1, -1}},
       {thread, "Diameter", 6.0},
       {thread, "Pitch", 1.0},
       {thread, "ThreadType", 0},
       {thread, "DirectionFlag", 1},
+      {thread, "Depth", 10.0},
+      {thread, "SupportDiameter", 5.0},
+      {thread, "ThreadSense", 1},
       {technoThread, "Pitch", 1.25},
       {technoThread, "Direction", std::vector<double>{0, 0, -1}},
+      {technoThread, "Origin", std::vector<double>{0, 4, 0}},
+      {technoThread, "ThreadDescription", std::string("M8x1.25")},
+      {thread, "ThreadDescription", std::string("M6x1")},
       {circular, "AngularCount", 6},
       {circular, "AngularStep", 60.0},
       {circular, "RadialCount", 1},
       {circular, "AxialReverse", 0},
       {circular, "ItemCount", 1},
+      {circular, "HasTools", 0},  // Without generated tools.
+      {circular, "IsActive", 1},
+      {circular, "IsShown", 0},  // Without the part's data.
       {rectangular, "FirstCount", 4},
       {rectangular, "FirstStep", 20.0},
       {rectangular, "SecondCount", 1},  // Without a second direction.
@@ -256,11 +400,22 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       {rectangular, "KeptInstances", std::vector{1, 3}},
       {rectangular, "RemovedInstances", std::vector{2}},
       {circular, "InstanceRotation", 1},
+      {circular, "AngleXY", 15.0},
+      {circular, "DesignIntent", 1},
+      {circular, "ComplexGeometry", 1},  // Its geometry is not simple.
+      {circular, "Origin", centrePoint},
+      {circular, "Item", std::vector<std::string>{"Pad.1"}},
+      {rectangular, "FirstSense", 1},
+      {rectangular, "ToolCount", 1},
+      {rectangular, "Tool", std::vector<std::string>{"Pocket.1"}},
       {bodyMirror, "MirroredBody", shaft},
       {user, "CopyCount", 8},
       {user, "PositionSketch", positions},
+      {user, "KeptInstances", std::vector{1, 3}},
+      {mirror, "IsActive", 1},
       {mirror, "MirrorPlane", plane},
       {mirror, "MirroredItemCount", 1},  // Without the pad's sketch.
+      {mirror, "MirroredItem", std::vector<std::string>{"Pad.1"}},
       {set, "FeatureCount", 2},
       {set, "IsAnyFeatureActive", 1},
   };
@@ -278,6 +433,10 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
       EXPECT_DOUBLE_EQ(std::get<double>(found->value), *real);
     } else if (const auto* element = std::get_if<Ref>(&expected)) {
       EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
+    } else if (const auto* text = std::get_if<std::string>(&expected)) {
+      EXPECT_EQ(std::get<std::string>(found->value), *text);
+    } else if (const auto* names = std::get_if<std::vector<std::string>>(&expected)) {
+      EXPECT_EQ(std::get<std::vector<std::string>>(found->value), *names);
     } else if (const auto* positions = std::get_if<std::vector<int>>(&expected)) {
       EXPECT_EQ(std::get<std::vector<int>>(found->value), *positions);
     } else if (const auto* numbers = std::get_if<std::vector<double>>(&found->value)) {
@@ -298,13 +457,24 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   }
 }
 
-// A design hole lists the literals of its values as its knowledge parameters.
-TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
+// A design hole or a pattern lists the literals of its values as its knowledge parameters.
+TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   const Ref hole = Add(spec_type::kHole, "Hole");
   // A literal joins the list of the object that holds it.
   Literal(hole, "Diameter", kLength, 6.6);
   Add(kHoleLimit, "HoleLimit", hole);
   tree_.Set(hole, "Type", 0);
+  // A technological result keeps its parameters in a set of its own.
+  const Ref techno = Add(kTechnoHole, "CATTRHole");
+  tree_.Set(techno, "HoleType", 0);
+  const Ref set = Add({catalog::kTechnoResult, 5}, "ParameterSet", techno);
+  const Ref depth = tree_.AddLiteral(kLength, "Depth", set, 14.0);
+  tree_.Set(set, "TechnoResultListParameter", Refs{depth});
+  tree_.Set(techno, "TechnoResultParameterSet", Refs{set});
+  // A pattern's literals are its parameters, and hold the values that its reader reads.
+  const Ref pattern = Add({kDesign, 12}, "CircPattern");
+  Literal(pattern, "AngularNumber", kInteger, 6);
+  Literal(pattern, "AngularStep", kAngle, 60.0);
 
   const FeatureAttributes read = ReadFeatureAttributes(*Reader(hole));
   const FeatureAttribute* parameters = read.Find("Parameters");
@@ -314,6 +484,21 @@ TEST_F(FeatureAttributesTest, AHoleGivesItsKnowledgeParameters) {
   EXPECT_EQ(listed[0].name.substr(0, 8), "Diameter");
   EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
   EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
+
+  const FeatureAttributes technoRead = ReadFeatureAttributes(*Reader(techno));
+  const auto& technoParameters =
+      std::get<std::vector<KnowledgeParameter>>(technoRead.Find("Parameters")->value);
+  ASSERT_EQ(technoParameters.size(), 1U);
+  EXPECT_EQ(technoParameters[0].values.at(0), ParameterValue(14.0));
+
+  const FeatureAttributes patternRead = ReadFeatureAttributes(*Reader(pattern));
+  const auto& patternParameters =
+      std::get<std::vector<KnowledgeParameter>>(patternRead.Find("Parameters")->value);
+  ASSERT_EQ(patternParameters.size(), 2U);
+  EXPECT_EQ(patternParameters[0].values.at(0), ParameterValue(6));
+  EXPECT_EQ(patternParameters[1].values.at(0),
+            ParameterValue(std::get<double>(patternRead.Find("AngularStep")->value)));
+  EXPECT_EQ(std::get<int>(patternRead.Find("AngularCount")->value), 6);
 }
 
 // A body's technological results lie in a container of their own, which names the body by its id.

@@ -13,6 +13,7 @@
 #include "model-v5/entities/segment.h"
 #include "model-v5/features/pattern_axes.h"
 #include "model-v5/features/sketch_readers.h"
+#include "model-v5/features/solid_readers.h"
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/udf_reader.h"
 #include "model-v5/features/wireframe_readers.h"
@@ -389,6 +390,36 @@ TEST_F(References, ASplitMapsTheFacesOfItsOwnResult) {
     EXPECT_EQ(read.GetMappedFace(outside).status, FeatureStatus::kAbsent) << outside;
   EXPECT_EQ(CC5SuSplit(Reader(unsplit)).BuildResultFaceMap().status, FeatureStatus::kNoNode);
   EXPECT_EQ(CC5SuSplit(Reader(unsplit)).GetMappedFace(0).status, FeatureStatus::kAbsent);
+}
+
+// A user pattern places its copies at the vertices of its sketch, each a point of the sketch's
+// plane, and anchors them at a point of its own.
+TEST_F(References, AUserPatternReadsItsPositionsAndAnchorFromTheGeometry) {
+  const int surface =
+      stream_.Add(kPlane).Doubles({0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}).id;
+  const auto position = [&](double u, double v) {
+    const int point = stream_.Add(kPointOnSurface, {surface}).Doubles({u, v}).id;
+    return stream_.Add(kVertexDomain, {stream_.Add(kVertex, {point}).id}).id;
+  };
+  const int sketchBody = stream_.Add(kBody, {position(10, 0), position(20, 5)}).id;
+  const int anchorBody =
+      stream_.Add(kBody, {stream_.Add(kVertexDomain, {AddVertex({1, 2, 3})}).id}).id;
+  const Ref sketch = AddReference(spec_type::kSketch, "Sketch", kPartBody, {}, sketchBody);
+  const Ref anchor =
+      AddReference(SpecType{catalog::kHybridShape, 10}, "GSMPoint", kPartBody, {1}, anchorBody);
+  const Ref pattern = AddPattern({catalog::kPartDesign, 55}, "ListSpec", sketch);
+  tree_.Set(pattern, "AnchorPoint", Refs{anchor});
+  // Statuses stored before the positions were added keep none of them from the copies.
+  const Ref site = tree_.Add({catalog::kPartDesign, 52}, "Site", pattern);
+  tree_.Set(site, "Posj", std::vector<int>{1, 1});
+  tree_.Set(pattern, "Site", Refs{site});
+  Load();
+  faces_.AddGroup(anchorBody);
+
+  const CC5UserPattern read(Reader(pattern));
+  EXPECT_EQ(read.GetPositions().value, (std::vector<Vec2>{{10, 0}, {20, 5}}));
+  EXPECT_EQ(read.GetAnchorPoint().value, (Vec3{1, 2, 3}));
+  EXPECT_EQ(read.GetKeptInstances().value, (std::vector{1, 2}));
 }
 
 TEST_F(References, ABoreListsItsNumberAndTextAttributesFromOne) {
