@@ -9,9 +9,6 @@
 namespace quilmora::writer {
 namespace {
 
-// Scenes may list several components, and need a target among them, from V5R13 on.
-constexpr int kFirstSceneTargetRelease = 3;
-
 bool IsChannel(int value) { return value >= kUnset && value <= 255; }
 
 bool NamesComponent(const CCatV5Product& product, int component) {
@@ -63,7 +60,7 @@ int CheckScene(const SceneRecord& scene, const CCatV5Product& product) {
   if (!product.RecordsSceneOverrides()) return status::kNoSceneOverrides;
   if (!scene.camera) return status::kNoSceneCamera;
   if (const int checked = CheckNamedView(*scene.camera); checked != status::kOk) return checked;
-  const bool older = product.ReleaseIndex() < kFirstSceneTargetRelease;
+  const bool older = !product.Release().HasSceneTargets();
   if (scene.components.empty() || (older && scene.components.size() > 1))
     return status::kBadSceneComponents;
   for (const SceneComponentRecord& change : scene.components)
@@ -100,15 +97,15 @@ int CCatV5Module::CreateProductNamedView(const ProductNamedViewRecord& view) {
 }
 
 int CCatV5Module::CreateSectionView(const SectionViewRecord& section) {
-  return Refused(status::kOk,
-                 [&](const CCatV5Product& product) { return CheckSectionView(section, product); },
-                 [&] { return WriteXmlSectionPlane(section); });
+  return Refused(
+      status::kOk, [&](const CCatV5Product& product) { return CheckSectionView(section, product); },
+      [&] { return WriteXmlSectionPlane(section); });
 }
 
 int CCatV5Module::CreateScene(const SceneRecord& scene) {
-  return Refused(status::kOk,
-                 [&](const CCatV5Product& product) { return CheckScene(scene, product); },
-                 [&] { return WriteXmlScene(scene); });
+  return Refused(
+      status::kOk, [&](const CCatV5Product& product) { return CheckScene(scene, product); },
+      [&] { return WriteXmlScene(scene); });
 }
 
 }  // namespace quilmora::writer
