@@ -105,11 +105,28 @@ TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
          return std::vector{create(cgr), Module::SetParameterDetails({})};
        },
        {1, status::kNoParameters}},
-      {"parameters of a product",
+      {"parameters of a product, given twice",
        [&] {
-         return std::vector{create(product), Module::SetParameterDetails({})};
+         return std::vector{create(product), Module::SetParameterDetails({}),
+                            Module::SetParameterDetails({})};
        },
-       {1, status::kNotAPart}},
+       {1, status::kOk, status::kBadParameters}},
+      {"parameters outside a document",
+       [&] { return std::vector{Module::SetParameterDetails({})}; },
+       {status::kNotAPart}},
+      {"a component beneath another",
+       [&] {
+         const int made = create(part);
+         return std::vector{made,
+                            Module::CloseV5File(kCurrentDocument),
+                            create(product),
+                            Module::AddExistingComponent(part),
+                            Module::AddExistingComponent(part, {}, 1),
+                            Module::AddExistingComponent(part, {}, 2),
+                            Module::AddExistingComponent(part, {}, -1)};
+       },
+       {1, 1, 1, 1, status::kBadParentComponent, status::kBadParentComponent,
+        status::kBadParentComponent}},
       {"the next document's flag twice",
        [&] {
          return std::vector{Module::SetNextDocumentFlag(), Module::SetNextDocumentFlag()};

@@ -251,5 +251,110 @@ TEST_F(WriterSession, ComponentsAreChecked) {
   EXPECT_NE(product.GetRoot()->children[0].documentId, product.GetRoot()->children[1].documentId);
 }
 
+// Each record is judged as it must be, and a sound one is refused all the same: nothing shows how
+// a product keeps it. Every answer is journalled.
+TEST_F(WriterSession, ProductViewsSectionsAndScenesAreCheckedThenRefused) {
+  const std::string part = CreatePart("part.CATPart", 9);
+  Close();
+  ASSERT_EQ(Module::SetNextDocumentFlag(), status::kOk);
+  CreateProduct("top.CATProduct", 9);
+  ASSERT_EQ(Module::EnableXmlJournal({}), status::kOk);
+  ASSERT_EQ(Module::AddExistingComponent(part), 1);
+
+  const NamedViewRecord camera{.name = "Front", .focus = 100};
+  const auto view = [&](NamedViewRecord changed) { return ProductNamedViewRecord{changed}; };
+  const SectionViewRecord plane{.name = "Cut", .height = 10, .width = 20, .components = {1}};
+  const auto section = [&](auto change) {
+    SectionViewRecord changed = plane;
+    change(changed);
+    return Module::CreateSectionView(changed);
+  };
+  const SceneRecord shown{.name = "Open", .camera = camera, .components = {{1, kUnset, true}}};
+  const auto scene = [&](auto change) {
+    SceneRecord changed = shown;
+    change(changed);
+    return Module::CreateScene(changed);
+  };
+  const SectionViewRecord::Interference touching{2, {}, {2}, {{0, 0, 0}, {1, 0, 0}}};
+  const struct {
+    const char* what;
+    int answer, expected;
+  } cases[] = {
+      {"a view", Module::CreateProductNamedView(view(camera)), status::kNotSupported},
+      {"a view behind its camera", Module::CreateProductNamedView(view({.focus = -1})),
+       status::kNegativeFocus},
+      {"a view looking up its zenith", Module::CreateProductNamedView(view({.sight = {0, 1, 0}})),
+       status::kSightNotPerpendicular},
+      {"a section", section([](auto&) {}), status::kNotSupported},
+      {"a flat section", section([](auto& s) { s.height = 0; }), status::kBadSectionHeight},
+      {"a thin section", section([](auto& s) { s.width = 0; }), status::kBadSectionWidth},
+      {"skewed axes", section([](auto& s) {
+         s.w = {0, 1, 1};
+       }),
+       status::kSectionAxesNotPerpendicular},
+      {"a grid of negative height", section([](auto& s) {
+         s.window = {{true, false, {{.height = -1}}}};
+       }),
+       status::kBadGridHeight},
+      {"a grid of negative width", section([](auto& s) {
+         s.window = {{true, false, {{.width = -1}}}};
+       }),
+       status::kBadGridWidth},
+      {"a grid that is off", section([](auto& s) {
+         s.window = {{false, false, {{.width = -1}}}};
+       }),
+       status::kNotSupported},
+      {"an interference without points", section([&](auto& s) {
+         s.interferences = {{1, {}, {}, {}}};
+       }),
+       status::kNoInterferencePoints},
+      {"segments that miss points", section([&](auto& s) {
+         s.interferences = {{1, {}, {1}, touching.points}};
+       }),
+       status::kInterferencePointsMismatch},
+      {"an interference with no component", section([&](auto& s) { s.interferences = {touching}; }),
+       status::kUnknownComponentIndex},
+      {"a cut of no component", section([](auto& s) {
+         s.components = {1, 2};
+       }),
+       status::kUnknownComponentIndex},
+      {"a scene", scene([](auto&) {}), status::kNotSupported},
+      {"a scene without a camera", scene([](auto& s) { s.camera.reset(); }),
+       status::kNoSceneCamera},
+      {"a scene behind its camera", scene([](auto& s) { s.camera->focus = -1; }),
+       status::kNegativeFocus},
+      {"a scene of nothing", scene([](auto& s) { s.components.clear(); }),
+       status::kBadSceneComponents},
+      {"a colour that is not one", scene([](auto& s) {
+         s.components[0].color = {-1, 256, -1};
+       }),
+       status::kBadColor},
+      {"an opacity that is not one", scene([](auto& s) { s.components[0].transparency = 256; }),
+       status::kBadTransparency},
+      {"a scene without a target", scene([](auto& s) { s.components[0].target = false; }),
+       status::kNoTargetComponent},
+      {"a scene of a component to come", scene([](auto& s) { s.components[0].component = 2; }),
+       status::kUnknownComponentIndex},
+      {"an instance that a part lacks", scene([](auto& s) { s.components[0].subComponent = 1; }),
+       status::kBadSceneSubComponent},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, c.expected) << c.what;
+  Close();
+  const std::string journal = test::ReadText(PathOf("top.xml"));
+  for (const char* record : {"QNRProductNamedView", "QNRSectionPlane", "QNRScene"})
+    EXPECT_NE(journal.find(record), std::string::npos) << record;
+
+  // Without the flag before it, a product takes no scene; a part takes none of these.
+  CreateProduct("other.CATProduct", 9);
+  EXPECT_EQ(Module::CreateScene(shown), status::kNoSceneOverrides);
+  Close();
+  CreatePart("other.CATPart", 9);
+  EXPECT_EQ(Module::CreateProductNamedView(view(camera)), status::kNotAProduct);
+  EXPECT_EQ(Module::CreateProductNamedView(view({.focus = -1})), status::kNegativeFocus);
+  EXPECT_EQ(Module::CreateSectionView(plane), status::kNotAProduct);
+  EXPECT_EQ(Module::CreateScene(shown), status::kNotAProduct);
+  Close();
+}
+
 }  // namespace
 }  // namespace quilmora::writer

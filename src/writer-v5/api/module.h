@@ -45,6 +45,7 @@ class CCatV5Module {
 
   // Parts.
   static int SetDefaultPlanesOff();
+  // Of a part or a product.
   static int SetParameterDetails(std::span<const ParameterItem> parameters);
   // Despite its name it leaves the current body as it is. A parent of 0 is the part.
   static int CreateCurrentBody(const ApiRecord& body, int parentId);
@@ -70,7 +71,9 @@ class CCatV5Module {
   static int CaptureWithBodies(int capture, std::span<const int> bodies);
 
   // Products. `matrix` is empty, or has four rows: the three axes and the origin in millimetres,
-  // each followed by one unused value. Components can be added only at the top, with parent 0.
+  // each followed by one unused value. Components can be added only at the top, with parent 0:
+  // any other parent is status::kBadParentComponent, since what lies beneath a component is kept
+  // in the component's own document.
   static int AddExistingComponent(std::string_view path, std::span<const double> matrix = {},
                                   int parentId = 0);
   static int SetComponentColor(int component, const QNRColor& color);
@@ -105,6 +108,13 @@ class CCatV5Module {
   // when it is already set. Scenes themselves are not written yet.
   static int SetNextDocumentFlag();
   static int SetComponentMaterial(int component, const MaterialRecord& material);
+
+  // Named views, section views and scenes of the current product. A record is checked as it must
+  // be, and then refused with status::kNotSupported: no file shows how a product keeps them.
+  static int CreateProductNamedView(const ProductNamedViewRecord& view);
+  static int CreateSectionView(const SectionViewRecord& section);
+  // Needs a product made after SetNextDocumentFlag.
+  static int CreateScene(const SceneRecord& scene);
   // No file and no description gives the layout of the data block, so it is refused with
   // status::kNoSubComponents; an empty block is status::kNotAProduct, as outside a product.
   static int SetComponentData(int component, ByteView data);

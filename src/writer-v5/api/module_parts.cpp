@@ -38,12 +38,17 @@ int CCatV5Module::SetDefaultPlanesOff() {
   });
 }
 
-// A .cgr document has no parameters. A product's are not written yet, so it refuses them as any
-// other document that is no part.
+// Parts and products hold parameters; a .cgr document has none.
 int CCatV5Module::SetParameterDetails(std::span<const ParameterItem> parameters) {
   if (dynamic_cast<CCatV5CGR*>(CurrentDocument())) return status::kNoParameters;
-  return TracedWithPart("SetParameterDetails", kNoArguments,
-                        [&](CCatV5Part& part) { return part.SetParameterDetails(parameters); });
+  return Guarded(status::kCallFailed, [&] {
+    const CallTrace trace = TraceModuleCall("SetParameterDetails");
+    return trace.Return(WithDocument([&](CCatiaV5File& document) {
+      const DocumentKind kind = document.Kind();
+      if (kind != DocumentKind::kPart && kind != DocumentKind::kProduct) return status::kNotAPart;
+      return document.SetParameterDetails(parameters);
+    }));
+  });
 }
 
 int CCatV5Module::CreateCurrentBody(const ApiRecord& body, int parentId) {

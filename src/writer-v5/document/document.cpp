@@ -66,6 +66,15 @@ int CCatiaV5File::SetPreview(ByteView image) {
   return status::kOk;
 }
 
+int CCatiaV5File::SetParameterDetails(std::span<const ParameterItem> parameters) {
+  const auto unusable = [](const ParameterItem& item) {
+    return item.name.empty() || item.current < 1 || item.current > item.values.size();
+  };
+  if (parameters_ || std::ranges::any_of(parameters, unusable)) return status::kBadParameters;
+  parameters_.emplace(parameters.begin(), parameters.end());
+  return status::kOk;
+}
+
 int CCatiaV5File::Save() {
   constexpr int kSaved = 1;
   const int result = Guarded(status::kSaveFailed, [this] {

@@ -2,6 +2,7 @@
 #pragma once
 #include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/index_streams.h"
 #include "writer-v5/document/preview.h"
+#include "writer-v5/support/api_records.h"
 #include "writer-v5/support/xml_journal.h"
 
 namespace quilmora::writer {
@@ -42,6 +44,8 @@ class CCatiaV5File {
   // DisplayTriangles gives, shaded.
   int SetFileProperties(const FileProperties& properties);
   int SetPreview(ByteView image);
+  // The user parameters of a part or a product: each needs a name and a value to start with.
+  int SetParameterDetails(std::span<const ParameterItem> parameters);
 
   void EnableVisualization() { visualization_ = true; }
   bool IsVisualizationEnabled() const { return visualization_; }
@@ -65,6 +69,10 @@ class CCatiaV5File {
   // The file's name without folder and extension.
   std::string Name() const;
   const FileProperties& Properties() const;
+  std::span<const ParameterItem> Parameters() const {
+    return parameters_ ? std::span<const ParameterItem>(*parameters_)
+                       : std::span<const ParameterItem>();
+  }
 
   // Every entry of the directory was written at the save, the time in the containers' names.
   EntryTimes SaveTimes() const;
@@ -85,6 +93,7 @@ class CCatiaV5File {
   DocumentIds ids_;
   XmlJournal journal_;
   std::optional<FileProperties> properties_;
+  std::optional<std::vector<ParameterItem>> parameters_;
   Bytes preview_;
   // The preview drawn from DisplayTriangles while Save writes the rest; empty outside Save.
   std::shared_future<Bytes> drawing_;

@@ -66,12 +66,12 @@ Attribute Choices(const ParameterItem& parameter) {
   return {"ListOfValues", 1, kNeutralList, ValueType::kDouble, 0, std::move(numbers)};
 }
 
-std::vector<Attribute> ParameterAttributes(const ParameterItem& parameter, int instance,
+// `name` is that of the "name" attribute, which only releases with blocks have.
+std::vector<Attribute> ParameterAttributes(const ParameterItem& parameter, std::string name,
                                            const DocumentRelease& release) {
   std::vector<Attribute> attributes;
   if (release.HasBlocks())
-    attributes.push_back({"name", 0xD9, kNeutral, ValueType::kString, 0,
-                          fmt::format("{}.{}", parameter.name, instance)});
+    attributes.push_back({"name", 0xD9, kNeutral, ValueType::kString, 0, std::move(name)});
   if (parameter.kind == parameter_kind::kBoolean) return attributes;
   // A 1 behind a bound says that the bound itself is allowed.
   if (parameter.range && parameter.kind != parameter_kind::kString)
@@ -84,8 +84,10 @@ std::vector<Attribute> ParameterAttributes(const ParameterItem& parameter, int i
 }  // namespace
 
 FeatureId WriteParameterSet(FeatureList& features, const DocumentRelease& release,
-                            std::span<const ParameterItem> parameters) {
-  const std::uint8_t currentFlags = release.HasTypeTable() ? 0x08 : 0x04;
+                            std::span<const ParameterItem> parameters, LiteralNames names) {
+  const bool byMagnitude = names == LiteralNames::kByMagnitude && release.HasBlocks();
+  // With 0x08 the instance number is stored, as real parts and products of V5R19 on store it.
+  const std::uint8_t currentFlags = release.HasTypeTable() || byMagnitude ? 0x08 : 0x04;
   const FeatureId set = features.Add({
       .type = feature_class::kParameterSet,
       .name = "ParameterSet",
@@ -107,13 +109,16 @@ FeatureId WriteParameterSet(FeatureList& features, const DocumentRelease& releas
     if (parameter.kind == parameter_kind::kInteger && release.HasTypeTable())
       literal.magnitude = magnitude->name;
 
-    const std::string name = magnitude->HasOwnClass()
-                                 ? parameter.name
-                                 : fmt::format("nls://LiteralsNLS/{}", magnitude->name);
+    std::string name = fmt::format("nls://LiteralsNLS/{}", magnitude->name);
+    if (magnitude->HasOwnClass())
+      name = byMagnitude ? std::string(magnitude->name) : parameter.name;
     Feature& feature = AddLiteral(features, set, name, *magnitude, std::move(literal));
     feature.flags = {0x01, currentFlags};
     feature.instance = ++instances[name];
-    feature.attributes = ParameterAttributes(parameter, feature.instance, release);
+    feature.attributes = ParameterAttributes(
+        parameter,
+        byMagnitude ? parameter.name : fmt::format("{}.{}", parameter.name, feature.instance),
+        release);
   }
   return set;
 }

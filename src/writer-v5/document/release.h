@@ -50,6 +50,8 @@ struct DocumentRelease {
   constexpr bool HasCloudImportAttributes(bool isMesh) const {
     return number >= 12 && (isMesh || number <= 16);
   }
+  // A product's scene may change several components, and needs one of them as its target.
+  constexpr bool HasSceneTargets() const { return number >= 13; }
   // Solids and volumes of V5R10 keep the art's property, not the shape's.
   constexpr bool HasShapeProperties() const { return number >= 11; }
 

@@ -24,10 +24,11 @@ Attribute Real(std::string_view name, int version, double value) {
 
 }  // namespace
 
+bool AreSquare(const Vec3& a, const Vec3& b) { return std::abs(Dot(a, b)) <= kSquareTolerance; }
+
 int CheckNamedView(const NamedViewRecord& view) {
   if (!(view.focus >= 0)) return status::kNegativeFocus;
-  if (!(std::abs(Dot(view.sight, view.zenith)) <= kSquareTolerance))
-    return status::kSightNotPerpendicular;
+  if (!AreSquare(view.sight, view.zenith)) return status::kSightNotPerpendicular;
   return status::kOk;
 }
 

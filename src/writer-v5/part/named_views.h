@@ -39,5 +39,7 @@ class NamedViews {
 
 // A status: the focus must not be negative, and the zenith must be square to the sight.
 int CheckNamedView(const NamedViewRecord& view);
+// Whether two directions are square to each other, as a camera's sight and zenith must be.
+bool AreSquare(const Vec3& a, const Vec3& b);
 
 }  // namespace quilmora::writer

@@ -95,16 +95,6 @@ int CCatV5Part::FindIdByName(std::string_view name) const {
   return found == namedEntities_.end() ? status::kNameNotFound : found->second;
 }
 
-int CCatV5Part::SetParameterDetails(std::span<const ParameterItem> parameters) {
-  const auto unusable = [](const ParameterItem& item) {
-    return item.name.empty() || item.current < 1 || item.current > item.values.size();
-  };
-  if (parametersSet_ || std::ranges::any_of(parameters, unusable)) return status::kBadParameters;
-  parameters_.assign(parameters.begin(), parameters.end());
-  parametersSet_ = true;
-  return status::kOk;
-}
-
 std::variant<std::string, int> CCatV5Part::CheckPublicationName(std::string_view name) const {
   constexpr std::size_t kMaxNameSize = 255;
   if (name.empty() || name.size() > kMaxNameSize) return status::kBadPublicationName;
@@ -183,7 +173,7 @@ Bytes CCatV5Part::SaveDocument() const {
     materials = catalog.Write(links);
   }
   const std::vector<EntityResult> results = entities_.Results();
-  FeatureList features = tree_.Complete(parameters_);
+  FeatureList features = tree_.Complete(Parameters());
   std::optional<FeatureList> drafting;
   if (!annotations_.IsEmpty()) {
     PartAnnotations::Written written =

@@ -34,9 +34,6 @@ class CCatV5Part : public CCatiaV5File {
   SelectionSets& Sets() { return sets_; }
   PartAnnotations& Annotations() { return annotations_; }
 
-  // Can be set once. Returns a status.
-  int SetParameterDetails(std::span<const ParameterItem> parameters);
-
   // Offers a body to other documents under `name`. Returns a status.
   int PublishBody(int body, std::string_view name);
   // Offers face `face`, from 1 in its shape's naming, of the shape that feature `shape` holds;
@@ -78,8 +75,6 @@ class CCatV5Part : public CCatiaV5File {
   PartAnnotations annotations_;
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
-  std::vector<ParameterItem> parameters_;
-  bool parametersSet_ = false;
   std::map<int, Box3> displayBoxes_;  // By body.
   std::vector<BodyVisualData> displayMeshes_;
   std::set<int> meshedBodies_;

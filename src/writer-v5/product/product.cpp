@@ -135,6 +135,12 @@ CCatV5Product::Component* CCatV5Product::FindComponent(int id) {
                                                   : nullptr;
 }
 
+int CCatV5Product::SubComponentCount(int component) const {
+  if (component < 1 || component > ComponentCount()) return -1;
+  const Component& found = components_[static_cast<std::size_t>(component - 1)];
+  return static_cast<int>(references_[found.reference].document.instances.size());
+}
+
 ComponentLook* CCatV5Product::FindLook(int component) {
   Component* found = FindComponent(component);
   return found ? &found->look : nullptr;
@@ -260,6 +266,13 @@ Bytes CCatV5Product::SaveDocument() const {
     if (component.material) materials.Add(*component.material, {id, instance});
   }
   AddProperties(features, links, Release(), root, Name(), Properties());
+  if (!Parameters().empty()) {
+    links.Require(catalog::kLiterals);
+    // As real products hold theirs: a set of the root product, which lists it among its literals.
+    const FeatureId set =
+        WriteParameterSet(features.List(), Release(), Parameters(), LiteralNames::kByMagnitude);
+    features.List()[root].Append("_AttrForLiterals", {set});
+  }
   const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);

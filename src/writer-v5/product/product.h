@@ -26,6 +26,9 @@ class CCatV5Product : public CCatiaV5File {
   // The new component's id. The placement is in millimetres.
   int AddComponent(const os::Path& path, const Transform& placement);
 
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  // Of a component; -1 for an unknown id.
+  int SubComponentCount(int component) const;
   // Null for an unknown id. Valid until the next component is added.
   ComponentLook* FindLook(int component);
   ComponentLook* FindLook(int component, int subComponent);

@@ -167,6 +167,60 @@ struct NamedViewRecord {
   Vec3 origin, sight{0, 0, -1}, zenith{0, 1, 0};
 };
 
+// A saved camera of a product, and how the view shows in the product's tree.
+struct ProductNamedViewRecord {
+  NamedViewRecord camera;  // Its name is the view's.
+  int layer = kUnset;
+  QNRColor color;
+  int visibility = kShown;
+};
+
+// A plane that cuts the listed components of a product, and the window that shows the cut.
+struct SectionViewRecord {
+  struct Grid {
+    double width = 0, height = 0;
+    bool relative = true, crosses = true, automaticFiltering = false;
+  };
+  struct ResultWindow {
+    bool gridMode = false, clashDetection = false;
+    std::optional<Grid> grid;
+  };
+  // Where two components meet in the cut: polylines of `points`, `segmentPoints` to each.
+  struct Interference {
+    int component = 0;
+    QNRColor color;
+    std::vector<int> segmentPoints;
+    std::vector<Vec3> points;
+  };
+
+  std::optional<std::string> name;
+  bool resultWindow = false, cutMode = false;
+  int layer = kUnset;
+  double height = 0, width = 0;
+  Vec3 origin, u{1, 0, 0}, v{0, 1, 0}, w{0, 0, 1};
+  std::optional<ResultWindow> window;
+  std::vector<Interference> interferences;
+  std::vector<int> components;  // To cut.
+};
+
+// What a scene of a product changes of one component, or of one instance inside it.
+struct SceneComponentRecord {
+  int component = 0;
+  int subComponent = kUnset;  // kUnset for the component itself.
+  bool target = false;
+  QNRColor color;  // kUnset leaves a channel as it is, as does kUnset for the others.
+  int visibility = kShown;
+  int transparency = kUnset;
+  std::vector<double> transform;  // 16 values row by row, or none.
+};
+
+struct SceneRecord {
+  std::optional<std::string> name;
+  int visibility = kShown;
+  std::optional<NamedViewRecord> camera;
+  std::vector<SceneComponentRecord> components;
+};
+
 // One node below a component of a product.
 struct SubComponent {
   std::string name;

@@ -203,6 +203,108 @@ JournalRecord WriteXmlPartNamedView(const NamedViewRecord& view) {
   return {"QNRPartNamedView", xml};
 }
 
+namespace {
+
+constexpr int kParallel = 1;
+
+XmlText NamePrefix(const std::optional<std::string>& name) {
+  return XmlText().Element("EN", name.value_or("Default"));
+}
+
+std::string_view Projection(const NamedViewRecord& camera) {
+  return camera.type == kParallel ? "QNR_PARALLEL" : "QNR_PERSPECTIVE";
+}
+
+std::string_view Shown(bool shown) { return shown ? "QNR_SHOW" : "QNR_HIDE"; }
+std::string_view Switch(bool on) { return on ? "ON" : "OFF"; }
+
+}  // namespace
+
+JournalRecord WriteXmlNamedViewsDetails(const ProductNamedViewRecord& view) {
+  const NamedViewRecord& camera = view.camera;
+  XmlText details;
+  details.Element("Type", Projection(camera));
+  details.Element("Origin", camera.origin).Element("Zenith", camera.zenith);
+  details.Element("Sight", camera.sight).Element("Param", camera.parameter);
+  details.Element("Focus", camera.focus);
+  // Taken from the projection: the record has no visibility of its own for the camera.
+  details.Element("CameraVisib", Shown(camera.type == kParallel));
+  details.Element("Layer", view.layer).Element("Visibility", Shown(view.visibility != kHidden));
+  details.Element("Color", view.color);
+  return {"QNRProductNamedView", XmlText().Element("NamedViewsDetails", details),
+          NamePrefix(camera.name)};
+}
+
+JournalRecord WriteXmlSectionPlane(const SectionViewRecord& section) {
+  XmlText details;
+  details.Element("CutMode", Switch(section.cutMode));
+  details.Element("ResultWindow", Switch(section.resultWindow)).Element("Layer", section.layer);
+  details.Element("Origin", section.origin).Element("U-dir", section.u);
+  details.Element("V-dir", section.v).Element("W-dir", section.w);
+  details.Element("Height", section.height).Element("Width", section.width);
+  details.Element("nCompIDs", section.components.size());
+  if (const auto& window = section.window) {
+    XmlText settings;
+    settings.Element("ClashDetection", Switch(window->clashDetection));
+    settings.Element("GridMode", Switch(window->gridMode));
+    if (const auto& grid = window->grid) {
+      XmlText gridDetails;
+      gridDetails.Element("Height", grid->height).Element("Width", grid->width);
+      gridDetails.Element("Mode", grid->relative ? "QNRRelative;" : "QNRAbsolute");
+      gridDetails.Element("Style", grid->crosses ? "QNRCrosses" : "QNRLines");
+      gridDetails.Element("AutomaticFiltering", Switch(grid->automaticFiltering));
+      settings.Element("GridDetails", gridDetails);
+    }
+    details.Element("ResultWindowDetails", settings);
+  }
+  XmlText interferences;
+  interferences.Element("nInterferences", section.interferences.size());
+  for (const SectionViewRecord::Interference& interference : section.interferences) {
+    interferences.Element("CompID", interference.component);
+    interferences.Element("Color", interference.color);
+    interferences.Element("nPoints", interference.points.size());
+    interferences.Open("PointCoord");
+    for (std::size_t i = 0; i < interference.points.size(); ++i) {
+      if (i > 0) interferences.Markup(",\n");
+      interferences.List(interference.points[i]);
+    }
+    interferences.Close("PointCoord");
+    interferences.Element("nSegments", interference.segmentPoints.size());
+    interferences.Element("PointsOnEachSegment", interference.segmentPoints);
+  }
+  details.Element("InterferenceDetails", interferences);
+  return {"QNRSectionPlane", XmlText().Element("SectionPlaneDetails", details),
+          NamePrefix(section.name)};
+}
+
+JournalRecord WriteXmlScene(const SceneRecord& scene) {
+  XmlText details;
+  if (const auto& camera = scene.camera) {
+    XmlText data;
+    data.Element("Focus", camera->focus).Element("Origin", camera->origin);
+    data.Element("Sight", camera->sight).Element("Zenith", camera->zenith);
+    data.Element("Type", Projection(*camera)).Element("Param", camera->parameter);
+    details.Element("CameraData", data);
+  }
+  details.Element("CompCount", scene.components.size());
+  for (const SceneComponentRecord& component : scene.components) {
+    XmlText change;
+    change.Element("ID", component.component).Element("SubCompID", component.subComponent);
+    change.Element("TargetComponent", component.target ? "true" : "false");
+    change.Element("Color", component.color).Element("Transparency", component.transparency);
+    change.Element("CompVisib", Shown(component.visibility == kShown));
+    if (!component.transform.empty()) {
+      std::string values;
+      for (const double value : component.transform)
+        values += fmt::format("{}{:f}", values.empty() ? "" : ",", value);
+      change.Element("Transform", values);
+    }
+    details.Element("ComponentDetails", change);
+  }
+  details.Element("Visibility", Shown(scene.visibility == kShown));
+  return {"QNRScene", XmlText().Element("Scene", details), NamePrefix(scene.name)};
+}
+
 JournalRecord WriteXmlAddExistingComponent(std::string_view path, std::span<const double> matrix,
                                            int parentId) {
   std::string transform;

@@ -15,6 +15,9 @@ JournalRecord WriteXmlEnableVisualization(bool enabled);
 JournalRecord WriteXmlBoundingSphere(const BoundingSphere& sphere);
 JournalRecord WriteXmlFileProperties(const FileProperties& properties);
 JournalRecord WriteXmlPartNamedView(const NamedViewRecord& view);
+JournalRecord WriteXmlNamedViewsDetails(const ProductNamedViewRecord& view);
+JournalRecord WriteXmlSectionPlane(const SectionViewRecord& section);
+JournalRecord WriteXmlScene(const SceneRecord& scene);
 
 // `matrix` holds the 16 values of a placement row by row, or nothing.
 JournalRecord WriteXmlAddExistingComponent(std::string_view path, std::span<const double> matrix,

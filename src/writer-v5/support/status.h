@@ -24,6 +24,21 @@ inline constexpr int kNotSupported = -6300;
 // Named views and selection sets.
 inline constexpr int kNegativeFocus = -6201;
 inline constexpr int kSightNotPerpendicular = -6202;
+
+// Section views and scenes of products.
+inline constexpr int kUnknownComponentIndex = -6212;
+inline constexpr int kBadSectionHeight = -6213;
+inline constexpr int kBadSectionWidth = -6214;
+inline constexpr int kSectionAxesNotPerpendicular = -6215;
+inline constexpr int kBadGridHeight = -6216;
+inline constexpr int kBadGridWidth = -6217;
+inline constexpr int kNoInterferencePoints = -6218;
+inline constexpr int kInterferencePointsMismatch = -6219;
+inline constexpr int kNoSceneCamera = -6261;
+inline constexpr int kBadSceneComponents = -6262;
+inline constexpr int kBadSceneSubComponent = -6264;
+inline constexpr int kNoTargetComponent = -6265;
+inline constexpr int kNoSceneOverrides = -6266;
 inline constexpr int kBadSelectionSetName = -8101;
 
 // Annotations and captures.
