@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -109,6 +111,46 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
     EXPECT_LT(cost.cpu, kLongest);
     EXPECT_LT(cost.time, kLongestWait);
   }
+}
+
+// Four bytes changed in a real part give a curve whose projection winds round a sphere's face
+// more times than can be counted; the face is then left out, quickly, and a signal still stops
+// the run at once.
+TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path real =
+      test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "bALL bEARING.CATPart";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no " << real;
+  const os::TemporaryFolder folder;
+  std::string bytes = test::ReadText(real);
+  constexpr std::size_t kDamage = 57162;
+  ASSERT_GT(bytes.size(), kDamage + 4);
+  bytes.replace(kDamage, 4, std::string("\0\0\0\x40", 4));
+  const os::Path damaged = folder / "damaged.CATPart";
+  test::WriteText(damaged, bytes);
+
+  // Waits for the run up to `most`, and kills it if it is still going; its exit code, or -1.
+  const auto waitAtMost = [](pid_t child, nanoseconds most) {
+    int status = 0;
+    for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
+      if (waitpid(child, &status, WNOHANG) == child)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  };
+  const auto run = [&](const char* output) {
+    return test::StartQuietly({test::QuilmoraPath(), "import", damaged, "-o", folder / output});
+  };
+  EXPECT_EQ(waitAtMost(run("damaged.x_t"), seconds(30)), 3);
+
+  const pid_t child = run("again.x_t");
+  std::this_thread::sleep_for(milliseconds(200));
+  kill(child, SIGTERM);
+  const int exit = waitAtMost(child, milliseconds(1500));
+  EXPECT_TRUE(exit == 128 + SIGTERM || exit == 3) << exit;
 }
 
 TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
