@@ -1,6 +1,8 @@
 // export.cpp: `quilmora export`, a host for Ostrello.
 #include <quilmora/ostrello.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "cli/interrupts.h"
@@ -11,6 +13,20 @@
 namespace quilmora::cli {
 namespace {
 
+// The component file that an export would have replaced, as the writer names it.
+std::string existing;
+
+void NoteError(const char* text) { existing = text; }
+
+std::string Explain(int code) {
+  if (code == TVX_OUTPUT_EXISTS)
+    return fmt::format(
+        "would write {}, which exists already; nothing was written. --overwrite "
+        "replaces it",
+        existing);
+  return ExplainTransmitInput(code);
+}
+
 ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os::Path& output) {
   if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
     return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
@@ -19,6 +35,10 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
   QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});
+  QUILMORA_REQUIRE(ostrello, SetErrorMessageFnPtr)(NoteError);
+  // A second run gives the same files: the components of the first are replaced or refused.
+  QUILMORA_REQUIRE(ostrello, SetExistingFiles)
+  (request.overwrite ? WRITER_EXISTING_REPLACED : WRITER_EXISTING_REFUSED);
   QUILMORA_REQUIRE(ostrello, SetInputFile)(input.c_str());
   const bool asProduct = EndsWithIgnoringCase(output.native(), ".CATProduct");
   WriterOutputOptions target{.productFlag = asProduct ? WRITER_ALWAYS_PRODUCT : WRITER_ONE_PART,
@@ -32,7 +52,7 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
     return 0;
   });
   const ScopeExit forget([] { SetCancel(nullptr); });
-  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), ExplainTransmitInput);
+  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), Explain);
 }
 
 }  // namespace

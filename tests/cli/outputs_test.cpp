@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "support/corpus.h"
@@ -138,6 +139,44 @@ TEST_F(Outputs, OverwritingALinkReplacesTheLinkAndNotItsTarget) {
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "out" / translation.output));
     EXPECT_GT(std::filesystem::file_size(folder / "out" / translation.output), 0u);
   }
+}
+
+// The names of the files in `folder`, with what each holds.
+std::map<std::string, std::string> FilesIn(const os::Path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename()] = test::ReadText(entry.path());
+  return files;
+}
+
+// A product's components are outputs too: a second run is refused before it writes anything, or
+// with --overwrite replaces them, and never leaves numbered copies beside them.
+TEST_F(Outputs, ASecondExportOfAProductGivesTheSameFilesOrNone) {
+  const os::TemporaryFolder folder;
+  const os::Path out = folder / "p";
+  const std::vector<std::string> words = {
+      os::ModuleFolder().parent_path() / "bin" / "quilmora", "export",
+      test::SourceFolder() / "examples" / "fixture.x_t", "-o", out / "fixture.CATProduct"};
+  ASSERT_EQ(test::Run(words).exitCode, 0);
+  const auto first = FilesIn(out);
+  ASSERT_EQ(first.size(), 3u);
+
+  const test::RunResult again = test::Run(words);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("--overwrite"), std::string::npos) << again.err;
+  EXPECT_EQ(FilesIn(out), first);
+
+  // A component that is a link is replaced itself.
+  const os::Path elsewhere = folder / "elsewhere.txt";
+  test::WriteText(elsewhere, "not ours");
+  std::filesystem::remove(out / "Pin.CATPart");
+  std::filesystem::create_symlink(elsewhere, out / "Pin.CATPart");
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult replaced = test::Run(overwriting);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(FilesIn(out), first);
+  EXPECT_EQ(test::ReadText(elsewhere), "not ours");
 }
 
 }  // namespace

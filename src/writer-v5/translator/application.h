@@ -13,6 +13,11 @@ struct DocumentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A component's file exists, and the host did not let it be replaced.
+struct ExistingFileError : DocumentError {
+  using DocumentError::DocumentError;
+};
+
 // Holds the write session. One document is open at a time. Unless the translation is committed,
 // every file that it wrote is removed again.
 class ExpCat5Application {

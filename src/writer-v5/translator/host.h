@@ -23,6 +23,7 @@ struct Host {
   os::Path inputPath, outputPath, catalogueFolder;
   int productFlag = WRITER_ONE_PART;
   int releaseIndex = 0;
+  int existingFiles = WRITER_EXISTING_BESIDE;
   TranslationSwitches switches{};
   std::vector<Vec3> wirePoints;  // Metres.
 
