@@ -196,6 +196,37 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
   EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
 }
 
+// A second export of one assembly writes the same files or none: its parts are refused, or with
+// --overwrite replaced, and never numbered beside those of the first run.
+TEST_F(HostRuns, AnAssemblyExportedAgainGivesTheSameFilesOrNone) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
+      0);
+  const os::Path out = folder_ / "out";
+  const std::vector<std::string> words = {"host",
+                                          "export",
+                                          folder_ / "host" / "Set" / "Set.sldasm",
+                                          "-o",
+                                          out / "Set.CATProduct",
+                                          "--log",
+                                          folder_ / "log.txt",
+                                          "--answer",
+                                          "no"};
+  ASSERT_EQ(RunQuilmora(words).exitCode, 0);
+  const std::vector<std::string> first = test::ListFolder(out);
+  const test::RunResult again = RunQuilmora(words);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("Plate.CATPart exists already"), std::string::npos) << again.err;
+  EXPECT_EQ(test::ListFolder(out), first);
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult replaced = RunQuilmora(overwriting);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(test::ListFolder(out), first);
+}
+
 TEST(HostCommand, SettingsAreCheckedAndListed) {
   const struct {
     std::vector<std::string> arguments;

@@ -140,6 +140,14 @@ CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Pa
       switches_(switches),
       releaseIndex_(releaseIndex) {}
 
+namespace {
+
+struct ExistingComponent {
+  os::Path path;
+};
+
+}  // namespace
+
 os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
   os::Path candidate = path;
   for (int n = 1;; ++n) {
@@ -149,6 +157,13 @@ os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
     if (!reserved_.contains(candidate)) {
       const std::error_code error = os::CreateNewFile(candidate);
       if (error != std::errc::file_exists) break;
+      // Of an earlier run: a second run gives the same files, or none.
+      const ExistingFiles rule = State().existingFiles;
+      if (rule == ExistingFiles::kRefused) throw ExistingComponent{candidate};
+      if (rule == ExistingFiles::kReplaced) {
+        reserved_.insert(candidate);
+        return candidate;
+      }
     }
     candidate = path.parent_path() /
                 fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
@@ -175,6 +190,11 @@ int CReadSldAsm::Run() {
   if (root == nullptr) return -1;
   try {
     return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
+  } catch (const ExistingComponent& existing) {
+    existing_ = existing.path;
+    RemoveWritten();
+    table_.clear();
+    return kComponentExists;
   } catch (...) {
     table_.clear();
     return -1;

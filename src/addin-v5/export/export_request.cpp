@@ -60,6 +60,8 @@ class Request {
     inputs_ = request_.inputs;
     inputs_.push_back(settingsPath_);
     for (const BatchRow& row : rows_) inputs_.push_back(row.input);
+    State().existingFiles = request_.overwrite ? ExistingFiles::kReplaced : ExistingFiles::kRefused;
+    const ScopeExit beside([] { State().existingFiles = ExistingFiles::kBeside; });
     return batch_ ? Batch() : Single();
   }
 
