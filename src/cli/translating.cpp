@@ -147,13 +147,31 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // The whole plan is checked first, so that a refused output leaves every file as it was.
   std::vector<os::Path> paths;
   std::vector<translation::PlannedOutput> plan;
+  // Each output's path in lower case, as a folder shared with Windows compares names, and its
+  // input.
+  std::map<std::string, const InputFile*> taken;
   for (const InputFile& input : inputs) {
     paths.push_back(input.path);
-    plan.push_back(
-        intoFolder
-            ? translation::PlannedOutput{output /
-                                         os::Path(input.name).replace_extension(extensions[0])}
-            : translation::PlannedOutput{output, true});
+    if (!intoFolder) {
+      plan.push_back({output, true});
+      continue;
+    }
+    const os::Path path = output / os::Path(input.name).replace_extension(extensions[0]);
+    os::Path free = path;
+    // Inputs that differ only in their extension, such as a part and a product of one name: the
+    // second takes its extension into its name.
+    if (const auto clash = taken.find(ToLower(free.native())); clash != taken.end()) {
+      const os::Path& first = clash->second->path;
+      const std::string kind = input.path.extension().native().substr(1);
+      for (int number = 1; taken.contains(ToLower(free.native())); ++number)
+        free = os::Path(path).replace_filename(
+            fmt::format("{}_{}{}{}", path.stem().native(), kind,
+                        number > 1 ? fmt::format("_{}", number) : "", extensions[0]));
+      Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
+                                     first.filename().native(), path.filename().native()));
+    }
+    taken.emplace(ToLower(free.native()), &input);
+    plan.push_back({free});
   }
   if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
     Report(problem->path, problem->text);
