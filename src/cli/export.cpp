@@ -74,13 +74,20 @@ ExitCode RunExport(const ExportRequest& request) {
   constexpr std::string_view kInputKinds[] = {".x_t", ".x_b"};
   const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
   if (!inputs) return ExitCode::kFailed;
-  return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
-                       [&](const os::Path& input, const os::Path& output) {
-                         const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
-                                           EndsWithIgnoringCase(output.native(), ".exp");
-                         return isV4 ? ExportV4(request.v4, input, output)
-                                     : ExportV5(request, input, output);
-                       });
+  // Into a folder, an assembly stays a product: only a .CATPart that -o names flattens it.
+  const auto extensionOf = [](const os::Path& input) -> std::string_view {
+    const auto validate = &QUILMORA_REQUIRE(LoadTranslator("Ostrello"), ValidateInputFile);
+    return validate(input.c_str(), os::InstallationFolder().c_str()) == 1 ? ".CATProduct"
+                                                                          : ".CATPart";
+  };
+  return TranslateEach(
+      *inputs, request.output, request.overwrite, kExtensions,
+      [&](const os::Path& input, const os::Path& output) {
+        const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
+                          EndsWithIgnoringCase(output.native(), ".exp");
+        return isV4 ? ExportV4(request.v4, input, output) : ExportV5(request, input, output);
+      },
+      extensionOf);
 }
 
 }  // namespace quilmora::cli

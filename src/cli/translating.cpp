@@ -121,8 +121,8 @@ std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recurs
 }
 
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
-                       std::span<const std::string_view> extensions,
-                       const TranslateFile& translate) {
+                       std::span<const std::string_view> extensions, const TranslateFile& translate,
+                       const ExtensionOf& extensionOf) {
   const std::vector<InputFile>& inputs = list.files;
   const bool batch = list.batch;
   std::error_code error;
@@ -156,7 +156,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       plan.push_back({output, true});
       continue;
     }
-    const os::Path path = output / os::Path(input.name).replace_extension(extensions[0]);
+    const std::string_view extension = extensionOf ? extensionOf(input.path) : extensions[0];
+    const os::Path path = output / os::Path(input.name).replace_extension(extension);
     os::Path free = path;
     // Inputs that differ only in their extension, such as a part and a product of one name: the
     // second takes its extension into its name.
@@ -166,7 +167,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       for (int number = 1; taken.contains(ToLower(free.native())); ++number)
         free = os::Path(path).replace_filename(
             fmt::format("{}_{}{}{}", path.stem().native(), kind,
-                        number > 1 ? fmt::format("_{}", number) : "", extensions[0]));
+                        number > 1 ? fmt::format("_{}", number) : "", extension));
       Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
                                      first.filename().native(), path.filename().native()));
     }

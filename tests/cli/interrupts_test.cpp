@@ -219,7 +219,9 @@ TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
   }
   const os::Path out = folder_ / "out";
   const os::Path err = folder_ / "err.txt";
-  const std::vector<std::string> words = {"export", folder_ / "in", "-o", out};
+  // Named as a part, since an assembly exported into a folder stays a product.
+  const std::vector<std::string> words = {"export", folder_ / "in" / "many.x_t", "-o",
+                                          out / "many.CATPart"};
   SignalAtSeveralMoments(words, out, 1, [&] {
     const test::RunResult info = test::RunQuilmora({"info", out / "many.CATPart"});
     int solids = 0;

@@ -179,5 +179,35 @@ TEST_F(Outputs, ASecondExportOfAProductGivesTheSameFilesOrNone) {
   EXPECT_EQ(test::ReadText(elsewhere), "not ours");
 }
 
+// Into a folder an assembly stays a product, and two of a batch share it: the second's parts are
+// numbered beside the first's, and a run again with --overwrite gives the same files.
+TEST_F(Outputs, AssembliesExportedIntoAFolderStayProducts) {
+  const os::TemporaryFolder folder;
+  for (const char* name : {"one", "two"}) {
+    std::filesystem::create_directories(folder / "in" / name);
+    std::filesystem::copy_file(test::SourceFolder() / "examples" / "fixture.x_t",
+                               folder / "in" / name / (std::string(name) + ".x_t"));
+  }
+  const std::vector<std::string> words = {os::ModuleFolder().parent_path() / "bin" / "quilmora",
+                                          "export",
+                                          folder / "in" / "one" / "one.x_t",
+                                          folder / "in" / "two" / "two.x_t",
+                                          "-o",
+                                          folder / "out"};
+  const test::RunResult run = test::Run(words);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto first = FilesIn(folder / "out");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : first) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Pin.CATPart", "Pin_1.CATPart", "Plate.CATPart",
+                                      "Plate_1.CATPart", "one.CATProduct", "two.CATProduct"}));
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult again = test::Run(overwriting);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(FilesIn(folder / "out"), first);
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -101,6 +101,11 @@ void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_P
   CCatV5Module::SetDefaultPlanesOff();
 }
 
+void ExpCat5Application::Commit() {
+  for (const os::Path& path : written_) host_.kept.insert(path.lexically_normal().native());
+  written_.clear();
+}
+
 void ExpCat5Application::CloseDocument() {
   if (!isProduct_) RunFilterContext();
   if (const int result = CCatV5Module::CloseV5File(std::exchange(documentId_, 0)); result < 0)

@@ -33,7 +33,7 @@ class ExpCat5Application {
   void CloseDocument();
   // A file that the translation has taken to write later; removed as what it wrote is.
   void Reserved(const os::Path& path) { written_.push_back(path); }
-  void Commit() { written_.clear(); }
+  void Commit();
 
  private:
   void FillProperties(PK_PART_t partTag);

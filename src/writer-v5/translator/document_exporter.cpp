@@ -166,6 +166,7 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
           fmt::format("{} cannot be written: {}", (folder_ / file).native(), error.message()));
     // A file of an earlier run: so that a second run gives the same files, it is replaced or the
     // run refused, as the host asks. What this run wrote goes again, as for any failure.
+    if (host_.kept.contains((folder_ / file).lexically_normal().native())) continue;
     if (host_.existingFiles == WRITER_EXISTING_REPLACED) return folder_ / file;
     if (host_.existingFiles == WRITER_EXISTING_REFUSED)
       throw ExistingFileError((folder_ / file).native());
