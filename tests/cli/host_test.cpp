@@ -227,6 +227,30 @@ TEST_F(HostRuns, AnAssemblyExportedAgainGivesTheSameFilesOrNone) {
   EXPECT_EQ(test::ListFolder(out), first);
 }
 
+// A component that a product reads is an input of the run, which its log never replaces.
+TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  const std::string part = test::ReadText(plate);
+  const test::RunResult imported = RunQuilmora(
+      {"host", "import", product, "-o", folder_ / "host", "--log", plate, "--answer", "no"});
+  EXPECT_EQ(imported.exitCode, 1);
+  EXPECT_NE(imported.err.find("is a document that the run read"), std::string::npos)
+      << imported.err;
+  EXPECT_EQ(test::ReadText(plate), part);
+
+  const os::Path component = folder_ / "host" / "Set" / "Plate.sldprt";
+  const std::string document = test::ReadText(component);
+  ASSERT_FALSE(document.empty());
+  const test::RunResult exported =
+      RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
+                   folder_ / "back" / "Set.CATProduct", "--log", component, "--answer", "no"});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_NE(exported.err.find("is a document that the run read"), std::string::npos)
+      << exported.err;
+  EXPECT_EQ(test::ReadText(component), document);
+}
+
 TEST(HostCommand, SettingsAreCheckedAndListed) {
   const struct {
     std::vector<std::string> arguments;

@@ -213,6 +213,7 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
     // Between components is a safe point: what was written so far is this run's alone.
     if (ExportCancelled()) return kExportStopped;
     const os::Path path = child->GetPathName();
+    State().documentsRead.push_back(path);
     std::error_code ignored;
     if (child->GetSuppression() == host::SuppressionState::Suppressed) {
       ++suppressed;

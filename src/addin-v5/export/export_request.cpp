@@ -38,7 +38,12 @@ host::RunReport WithLog(host::RunReport report) {
   }
   if (std::exchange(state.logWriteFailed, false)) {
     report.result = host::E_FAIL;
-    report.error = fmt::format("The log {} could not be written.", report.log.native());
+    report.error = translation::IsOneOf(report.log, state.documentsRead)
+                       ? fmt::format(
+                             "The log {} is a document that the run read, and was not "
+                             "written.",
+                             report.log.native())
+                       : fmt::format("The log {} could not be written.", report.log.native());
     report.log.clear();
   }
   return report;
@@ -219,6 +224,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
                        host::Progress& progress) {
   ExportState& state = State();
   state.logWriteFailed = false;
+  state.documentsRead.clear();
   state.sw = &sw;
   state.prompt = &prompt;
   state.progress = &progress;

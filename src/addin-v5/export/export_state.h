@@ -64,6 +64,9 @@ struct ExportState {
   os::Path errorOutputPath;       // What error handling may delete.
   int targetKind = 1;             // 1 a .CATPart, 2 a .CATProduct.
 
+  // Every component that the walk read: inputs too, which no log replaces; it
+  // outlives the log.
+  std::vector<os::Path> documentsRead;
   std::unique_ptr<CLogFile> log;
   bool logWriteFailed = false;  // Some log of the run could not be written.
   std::time_t fileStart = 0;
