@@ -111,6 +111,41 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
     EXPECT_LT(cost.cpu, kLongest);
     EXPECT_LT(cost.time, kLongestWait);
   }
+
+  // Files of the host's kinds, and a transmit file, that begin as they should and go on as NUL
+  // bytes: none is read whole, and a settings file of them, large or small, is none.
+  const auto blank = [&](const char* name, std::string_view start, std::uintmax_t size) {
+    const os::Path file = folder / name;
+    test::WriteText(file, start);
+    std::filesystem::resize_file(file, size);
+    return file;
+  };
+  constexpr std::uintmax_t kLarge = std::uintmax_t{3} << 30;
+  const os::Path part = test::SourceFolder() / "examples" / "Pin.CATPart";
+  const os::Path transmit = blank("blank.x_t", text.substr(0, 2000), kLarge);
+  const os::Path settings = blank("blank.ini", "", kLarge);
+  const os::Path small = blank("small.ini", "[QPLTranslation]\n", 100);
+  const os::Path list = blank("blank.c2w", "[File Count]\nCount=1\n", kLarge);
+  const os::Path document = blank("blank.sldprt", "{", kLarge);
+  const std::vector<std::string> runs[] = {
+      {"info", transmit},
+      {"export", transmit, "-o", folder / "out.CATPart"},
+      {"host", "import", part, "--settings", settings, "-o", folder / "host", "--answer", "no"},
+      {"host", "import", part, "--settings", small, "-o", folder / "host", "--answer", "no"},
+      {"host", "import", list, "-o", folder / "host", "--answer", "no"},
+      {"host", "export", document, "-o", folder / "host", "--answer", "no"},
+  };
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  for (const std::vector<std::string>& words : runs) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(words, " ")));
+    const Cost cost = Measure(words);
+    EXPECT_EQ(cost.exitCode, 1);
+    EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
+    EXPECT_LT(cost.cpu, kLongest);
+  }
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
 }
 
 // Four bytes changed in a real part give a curve whose projection winds round a sphere's face
