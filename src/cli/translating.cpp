@@ -161,7 +161,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     os::Path free = path;
     // Inputs that differ only in their extension, such as a part and a product of one name: the
     // second takes its extension into its name.
-    if (const auto clash = taken.find(ToLower(free.native())); clash != taken.end()) {
+    // The same input given twice is refused when its turn comes.
+    const auto clash = taken.find(ToLower(free.native()));
+    if (clash != taken.end() && !os::IsSameFile(clash->second->path, input.path)) {
       const os::Path& first = clash->second->path;
       const std::string kind = input.path.extension().native().substr(1);
       for (int number = 1; taken.contains(ToLower(free.native())); ++number)
