@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
@@ -249,6 +250,47 @@ TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
   EXPECT_NE(exported.err.find("is a document that the run read"), std::string::npos)
       << exported.err;
   EXPECT_EQ(test::ReadText(component), document);
+}
+
+// Assemblies that place each other in a ring, or one that places itself: the closing component is
+// left out, as a loss that the log tells, and the rest of the tree is written.
+TEST_F(HostRuns, AnAssemblyInsideItselfIsALossAndTheRestIsWritten) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
+      0);
+  const os::Path folder = folder_ / "host" / "Set";
+  const nlohmann::json set = nlohmann::json::parse(test::ReadText(folder / "Set.sldasm"));
+  // An assembly of the plate and of the assembly `next`.
+  const auto write = [&](const std::string& name, const std::string& next) {
+    nlohmann::json file = set;
+    nlohmann::json component = file["components"][0];
+    component["name"] = next + "-1";
+    component["path"] = (folder / (next + ".sldasm")).native();
+    component["relative"] = next + ".sldasm";
+    file["components"].push_back(component);
+    test::WriteText(folder / (name + ".sldasm"), file.dump());
+  };
+  write("a0", "a1");
+  write("a1", "a2");
+  write("a2", "a0");
+  write("self", "self");
+  for (const char* top : {"a0", "self"}) {
+    SCOPED_TRACE(top);
+    const os::Path out = folder_ / top;
+    const os::Path log = folder_ / (std::string(top) + ".txt");
+    const test::RunResult run =
+        RunQuilmora({"host", "export", folder / (std::string(top) + ".sldasm"), "-o",
+                     out / (std::string(top) + ".CATProduct"), "--log", log, "--log-format", "text",
+                     "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(test::ReadText(log).find("inside itself, and is left out"), std::string::npos)
+        << test::ReadText(log);
+    const std::vector<std::string> written = test::ListFolder(out);
+    EXPECT_NE(std::ranges::find(written, "Plate.CATPart"), written.end());
+    EXPECT_NE(std::ranges::find(written, std::string(top) + ".CATProduct"), written.end());
+  }
 }
 
 TEST(HostCommand, SettingsAreCheckedAndListed) {

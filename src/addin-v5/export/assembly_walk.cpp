@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "addin-v5/export/export_state.h"
 #include "addin-v5/export/part_data.h"
 #include "common/text.h"
@@ -188,6 +190,7 @@ int CReadSldAsm::Run() {
   // The product itself is written last, under the name that the user chose.
   reserved_.insert(outputFolder_ / (productName_ + std::string(kProductExtension)));
   if (root == nullptr) return -1;
+  within_ = {document->GetPathName()};
   try {
     return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
   } catch (const ExistingComponent& existing) {
@@ -220,6 +223,14 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
       const bool exists = std::filesystem::exists(path, ignored);
       if (!exists && missingFiles_.insert(path).second) ReportMissingInput(0, path);
       if (exists && suppressed == count) ReportMissingInput(-1000, levelName);
+      continue;
+    }
+    // An assembly that lies inside itself is left out, as a loss; the rest of the tree is written.
+    if (std::ranges::any_of(within_,
+                            [&](const os::Path& at) { return os::IsSameFile(at, path); })) {
+      LogRow(fmt::format("Component {} places the assembly {} inside itself, and is left out.",
+                         child->GetName(), path.string()));
+      ++failed_;
       continue;
     }
     const std::string configuration = child->GetReferencedConfiguration();
@@ -263,8 +274,10 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
         const std::string name = FileBaseName(output);
         translated_[key] = name;
         const ResolvedForWalk resolved(*child);
+        within_.push_back(path);
         const int result =
             WalkLevel(depth + 1, grandChildren, placement, name, model, configuration);
+        within_.pop_back();
         if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER ||
             result == kExportStopped)
           return result;

@@ -69,8 +69,9 @@ class CReadSldAsm {
   std::set<os::Path> missingFiles_;
   std::map<std::pair<std::string, std::string>, std::string> translated_;
   std::set<os::Path> reserved_;
-  std::vector<os::Path> made_;  // The names that this walk took by creating them.
-  os::Path existing_;           // A component's file that was not to be replaced.
+  std::vector<os::Path> made_;    // The names that this walk took by creating them.
+  os::Path existing_;             // A component's file that was not to be replaced.
+  std::vector<os::Path> within_;  // The assemblies that the walk is inside, the top one first.
   int failed_ = 0;
   bool writeFailed_ = false;
 };
