@@ -113,8 +113,10 @@ TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
         break;
       }
     }
-    // A kill in the instant between naming the draft and renaming it leaves the draft, which the
-    // run that finished has removed.
+    // A kill in the instant between naming the draft and renaming it leaves the draft, as does one
+    // after the output is in place and before the earlier file's private name is gone; the next
+    // run removes them.
+    ASSERT_EQ(test::Run(Words(translation, killed.GetPath())).exitCode, 0);
     EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output});
   }
 }

@@ -31,8 +31,6 @@ class ExpCat5Application {
   void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
                     const std::string& mainBodyName = {});
   void CloseDocument();
-  // A file that the translation has taken to write later; removed as what it wrote is.
-  void Reserved(const os::Path& path) { written_.push_back(path); }
   void Commit();
 
  private:
