@@ -204,6 +204,43 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
       });
 }
 
+// A product's parts wait under private names until the product is whole, so that a run killed at
+// any moment leaves under final names the whole product or nothing.
+TEST_F(Interrupts, AKilledProductExportLeavesNoProductWithoutItsParts) {
+  constexpr int kParts = 30;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    std::vector<examples::Placed> parts;
+    for (int i = 0; i < kParts; ++i)
+      parts.push_back(
+          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
+           {.origin = {30.0 * i, 0, 0}}});
+    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
+  }
+  const os::Path out = folder_ / "out";
+  const std::vector<std::string> words = {"export", folder_ / "pins.x_t", "-o",
+                                          out / "pins.CATProduct"};
+  fs::create_directories(out);
+  const auto start = steady_clock::now();
+  ASSERT_EQ(RunAndSignal(words, 0, {}), 0);
+  const nanoseconds whole = steady_clock::now() - start;
+  int empty = 0;
+  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(eighths);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    RunAndSignal(words, SIGKILL, whole * eighths / 8);
+    std::vector<std::string> shown;
+    for (const std::string& name : test::ListFolder(out))
+      if (!name.starts_with(".")) shown.push_back(name);
+    empty += shown.empty();
+    // They are put in place together, in much less time than a kill point is apart.
+    EXPECT_TRUE(shown.empty() || shown.size() == kParts + 1u) << shown.size();
+  }
+  EXPECT_GT(empty, 0);
+}
+
 // A part of many solids is one document, which a writer stopped midway would leave with some of
 // them: it is either whole or absent, and the last line counts it as not finished.
 TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {

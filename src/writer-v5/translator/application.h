@@ -18,8 +18,8 @@ struct ExistingFileError : DocumentError {
   using DocumentError::DocumentError;
 };
 
-// Holds the write session. One document is open at a time. Unless the translation is committed,
-// every file that it wrote is removed again.
+// Holds the write session. One document is open at a time. Documents are saved as drafts, which
+// Commit puts in place; unless the translation is committed they are removed again.
 class ExpCat5Application {
  public:
   explicit ExpCat5Application(Host& host);
@@ -42,7 +42,6 @@ class ExpCat5Application {
   int documentId_ = 0;
   os::Path path_;
   bool isProduct_ = false;
-  std::vector<os::Path> written_;
 };
 
 // Adds a layer filter to the open document; only while the host's filter callback runs.
