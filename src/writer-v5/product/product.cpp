@@ -72,6 +72,12 @@ class AssemblyTriangles {
     for (const v5::CC5ProdAsm& child : node.children) {
       if (!child.IsShown()) continue;
       const Transform placed = placement * child.GetTransform();
+      // A component of this translation is not yet under its name, so the reader misses it.
+      if (const os::Path stored = os::FromStoredPath(child.path);
+          child.linkState == v5::LinkState::kMissing && WhereDocumentLies(stored) != stored) {
+        AddDocument(stored, placed);
+        continue;
+      }
       if (child.kind == v5::NodeKind::kPart) AddPart(child.path, placed);
       AddChildren(child, placed);
     }
