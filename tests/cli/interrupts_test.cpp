@@ -146,8 +146,12 @@ void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Pat
     fs::remove_all(out);
     fs::create_directories(out);
     const int exit = RunAndSignal(words, SIGTERM, time * eighths / 8);
+    // Under final names: a run ended by the second's limit may leave its private drafts, which
+    // the next run into the folder removes.
     std::size_t left = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) left += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+      left +=
+          entry.is_regular_file() && !entry.path().filename().native().starts_with(".quilmora-");
     stopped += exit == 128 + SIGTERM && left == 0;
     // Signalled before it watched for signals, it had begun nothing.
     if ((exit == 128 + SIGTERM || exit == -SIGTERM) && left == 0) continue;
