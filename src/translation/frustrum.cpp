@@ -100,7 +100,7 @@ std::string Escaped(std::string_view value) {
 std::string Header(int guise, int format, std::string_view name, std::string_view part2) {
   std::string header = fmt::format(
       "{0}\n{1}\n**PART1;\nMC=unknown;\nMC_MODEL=unknown;\nMC_ID=unknown;\nOS=unknown;\n"
-      "OS_RELEASE=unknown;\nFRU=zod_parasolid_customer_support;\nAPPL=parasolid_acceptance_tests;\n"
+      "OS_RELEASE=unknown;\nFRU=unknown;\nAPPL=quilmora;\n"
       "SITE=unknown;\nUSER=unknown;\nFORMAT={2};\nGUISE={3};\nKEY={4};\nFILE={4};\nDATE=unknown;\n"
       "**PART2;\n",
       kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name,
