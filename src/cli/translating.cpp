@@ -1,6 +1,7 @@
 // translating.cpp: pairs inputs with outputs, and shows progress.
 #include "cli/translating.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <quilmora/interop.h>
 #include <unistd.h>
@@ -224,20 +225,16 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
       return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
                                     "folder nearer to it",
                                     TVX_PATH_SIZE - 1));
-  // The file that the output replaces is kept under a private name until the output is whole, so
-  // that a run stopped meanwhile can put it back. A link is kept as a link.
+  // The file that the output replaces is held open, with no name of its own, until the output is
+  // whole, so that a run stopped meanwhile can put it back, and one killed leaves nothing of it. A
+  // link is held as a link.
   std::error_code error;
-  const bool existed = std::filesystem::symlink_status(output, error).type() !=
-                       std::filesystem::file_type::not_found;
-  os::Path earlier;
-  if (existed) {
-    earlier = os::DraftNameBeside(output);
-    if (link(output.c_str(), earlier.c_str()) != 0) earlier.clear();
-  }
-  SetUndo(output, earlier);
+  const int earlier = open(output.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const os::Path restore = earlier >= 0 ? os::DraftNameBeside(output) : os::Path();
+  SetUndo(output, earlier, restore);
   const ScopeExit forget([&] {
     SetUndo({});
-    if (!earlier.empty()) unlink(earlier.c_str());
+    if (earlier >= 0) close(earlier);
   });
   losses.clear();
   notes.clear();
@@ -246,8 +243,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   // What the translator had when the signal came may be cut short, so the earlier file returns.
   if (Interruption()) {
     SetUndo({});
-    if (!earlier.empty())
-      std::ignore = os::Rename(std::exchange(earlier, {}), output);
+    if (earlier >= 0)
+      PutBack(earlier, restore.c_str(), output.c_str());
     else if (code == TVX_OK)
       std::filesystem::remove(output, error);
     return ExitCode::kFailed;

@@ -113,12 +113,31 @@ TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
         break;
       }
     }
-    // A kill in the instant between naming the draft and renaming it leaves the draft, as does one
-    // after the output is in place and before the earlier file's private name is gone; the next
-    // run removes them.
-    ASSERT_EQ(test::Run(Words(translation, killed.GetPath())).exitCode, 0);
+    // Neither the draft nor the earlier file has a name of its own that a kill could leave.
     EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output});
   }
+}
+
+// A run stopped by SIGTERM before its output is in place puts the earlier file back, and leaves
+// no second name of it beside.
+TEST_F(Outputs, ASignalledTranslationPutsTheOldOutputBackAndNothingBeside) {
+  int putBack = 0;  // The fastest translations may be done before any signal.
+  for (const Translation& translation : kTranslations) {
+    SCOPED_TRACE(translation.output);
+    const os::TemporaryFolder folder;
+    const std::string earlier = WriteEarlierOutput(translation, folder.GetPath());
+    for (const int milliseconds : {2, 5, 10, 20}) {
+      test::WriteText(folder / translation.output, earlier);
+      const pid_t child = test::StartQuietly(Words(translation, folder.GetPath()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      kill(child, SIGTERM);
+      int status = 0;
+      waitpid(child, &status, 0);
+      putBack += test::ReadText(folder / translation.output) == earlier;
+      EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{translation.output});
+    }
+  }
+  EXPECT_GT(putBack, 0);
 }
 
 // An output that is a link to a file elsewhere is replaced itself, with --overwrite; the file
