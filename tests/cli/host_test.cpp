@@ -390,6 +390,19 @@ TEST_F(HostRuns, FollowTheConventionsOfTheTranslatorCommands) {
   }
 }
 
+// A missing input is named, and no run points at a log that it never wrote.
+TEST_F(HostRuns, AMissingInputIsNamedAndNoUnwrittenLogIsPointedAt) {
+  for (const std::string command : {"import", "export"}) {
+    SCOPED_TRACE(command);
+    const os::Path missing = folder_ / (command == "import" ? "Absent.CATPart" : "Absent.sldprt");
+    const test::RunResult run =
+        RunQuilmora({"host", command, missing, "-o", folder_ / "out", "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(missing.native() + ": does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("the log says"), std::string::npos) << run.err;
+  }
+}
+
 TEST(HostCommand, TheWindowNeedsADisplay) {
   if (std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP();
   const char* display = std::getenv("DISPLAY");
