@@ -30,6 +30,7 @@ enum TVX_Result {
   TVX_NO_DOCUMENT_MANAGER = -3020,
   TVX_EXCEPTION = -3021,
   TVX_KERNEL_NOT_STOPPED = -3022,
+  TVX_OUTPUT_EXISTS = -3023, /* A file that the translation was told not to replace exists. */
   TVX_NULL_ARGUMENT = -5001
 };
 

@@ -31,11 +31,19 @@ enum { WRITER_FIRST_RELEASE = 10, WRITER_LAST_RELEASE = 26 };
 
 typedef struct WriterOutputOptions {
   /* Its extension is replaced by ".CATPart" or ".CATProduct", unless it is that already. Components
-   * are written beside it, under names that no file has yet. */
+   * are written beside it, under names that no file has yet unless SetExistingFiles says otherwise.
+   */
   char path[TVX_PATH_SIZE];
   int productFlag;
   int releaseIndex; /* WRITER_RELEASE_INDEX of the release. */
 } WriterOutputOptions;
+
+/* What becomes of a component's document whose file exists already beside the output. */
+enum WriterExistingFiles {
+  WRITER_EXISTING_BESIDE = 0,   /* It is written under a name that no file has yet. */
+  WRITER_EXISTING_REFUSED = 1,  /* The translation fails with TVX_OUTPUT_EXISTS. */
+  WRITER_EXISTING_REPLACED = 2, /* It replaces the file; a link is replaced itself. */
+};
 
 /* 1 is on, anything else off. */
 typedef struct TranslationSwitches {
@@ -60,6 +68,8 @@ QUILMORA_EXPORT void SetInputOptions(WriterInputOptions options);
 QUILMORA_EXPORT void SetOutputFile(const char* path);
 QUILMORA_EXPORT void SetOutputOptions(WriterOutputOptions options);
 QUILMORA_EXPORT void SetTranslationOptions(TranslationSwitches switches);
+/* A WriterExistingFiles; WRITER_EXISTING_BESIDE until it is set. */
+QUILMORA_EXPORT void SetExistingFiles(int rule);
 /* The records are copied, and serve one translation. With them the input file may be missing. */
 QUILMORA_EXPORT void SetWiresBySturucture(int count, WireRecord** wires);
 /* The folder of the message catalogue, if it is not the library's. */

@@ -1,6 +1,8 @@
 // export.cpp: `quilmora export`, a host for Ostrello.
 #include <quilmora/ostrello.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "cli/interrupts.h"
@@ -11,6 +13,20 @@
 namespace quilmora::cli {
 namespace {
 
+// The component file that an export would have replaced, as the writer names it.
+std::string existing;
+
+void NoteError(const char* text) { existing = text; }
+
+std::string Explain(int code) {
+  if (code == TVX_OUTPUT_EXISTS)
+    return fmt::format(
+        "would write {}, which exists already; nothing was written. --overwrite "
+        "replaces it",
+        existing);
+  return ExplainTransmitInput(code);
+}
+
 ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os::Path& output) {
   if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
     return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
@@ -19,6 +35,10 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
   QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
   QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});
+  QUILMORA_REQUIRE(ostrello, SetErrorMessageFnPtr)(NoteError);
+  // A second run gives the same files: the components of the first are replaced or refused.
+  QUILMORA_REQUIRE(ostrello, SetExistingFiles)
+  (request.overwrite ? WRITER_EXISTING_REPLACED : WRITER_EXISTING_REFUSED);
   QUILMORA_REQUIRE(ostrello, SetInputFile)(input.c_str());
   const bool asProduct = EndsWithIgnoringCase(output.native(), ".CATProduct");
   WriterOutputOptions target{.productFlag = asProduct ? WRITER_ALWAYS_PRODUCT : WRITER_ONE_PART,
@@ -32,7 +52,7 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
     return 0;
   });
   const ScopeExit forget([] { SetCancel(nullptr); });
-  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), ExplainTransmitInput);
+  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), Explain);
 }
 
 }  // namespace
@@ -54,13 +74,20 @@ ExitCode RunExport(const ExportRequest& request) {
   constexpr std::string_view kInputKinds[] = {".x_t", ".x_b"};
   const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
   if (!inputs) return ExitCode::kFailed;
-  return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
-                       [&](const os::Path& input, const os::Path& output) {
-                         const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
-                                           EndsWithIgnoringCase(output.native(), ".exp");
-                         return isV4 ? ExportV4(request.v4, input, output)
-                                     : ExportV5(request, input, output);
-                       });
+  // Into a folder, an assembly stays a product: only a .CATPart that -o names flattens it.
+  const auto extensionOf = [](const os::Path& input) -> std::string_view {
+    const auto validate = &QUILMORA_REQUIRE(LoadTranslator("Ostrello"), ValidateInputFile);
+    return validate(input.c_str(), os::InstallationFolder().c_str()) == 1 ? ".CATProduct"
+                                                                          : ".CATPart";
+  };
+  return TranslateEach(
+      *inputs, request.output, request.overwrite, kExtensions,
+      [&](const os::Path& input, const os::Path& output) {
+        const bool isV4 = EndsWithIgnoringCase(output.native(), ".model") ||
+                          EndsWithIgnoringCase(output.native(), ".exp");
+        return isV4 ? ExportV4(request.v4, input, output) : ExportV5(request, input, output);
+      },
+      extensionOf);
 }
 
 }  // namespace quilmora::cli

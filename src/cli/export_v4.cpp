@@ -35,8 +35,9 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
     Report(output, problem);
     return ExitCode::kUsage;
   };
-  if (!asExport && (target.encoding < 0 || request.append))
-    return misuse("--append and --platform mainframe need an export file (.exp)");
+  if (!asExport && request.append) return misuse("--append needs an export file (.exp)");
+  if (!asExport && target.encoding < 0)
+    return misuse("--platform mainframe needs an export file (.exp)");
   if (request.title.size() >= WRZ_TITLE_SIZE) return misuse("a title has at most 80 characters");
   request.title.copy(target.title, WRZ_TITLE_SIZE - 1);
   output.native().copy(target.outputPath, TVX_PATH_SIZE - 1);

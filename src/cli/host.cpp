@@ -201,8 +201,8 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
   for (const host::InputMessage& note : report.notes) Report(note.input, note.text);
   for (const host::InputMessage& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
-    fmt::print(stderr, "{} of {} documents were translated; the log says why the others were not\n",
-               report.translated, report.taken);
+    fmt::print(stderr, "{} of {} documents were translated{}\n", report.translated, report.taken,
+               report.log.empty() ? "" : "; the log says why the others were not");
     return ExitCode::kFailed;
   }
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
@@ -210,7 +210,23 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
 
 }  // namespace
 
+namespace {
+
+// The add-ins say only that an input is missing; the command names it, before anything runs.
+bool InputsExist(const HostRequest& request) {
+  bool all = true;
+  for (const os::Path& input : request.inputs)
+    if (std::error_code error; !std::filesystem::exists(input, error)) {
+      Report(input, "does not exist. Check its name and folder");
+      all = false;
+    }
+  return all;
+}
+
+}  // namespace
+
 ExitCode RunHostImport(const HostRequest& request) {
+  if (!InputsExist(request)) return ExitCode::kFailed;
   // As `quilmora import`: curves and points only when asked for, the outputs in the current
   // folder unless -o names another. A --set of Wires still has the last word.
   host::SettingValues settings{{"Wires", request.curves ? "1" : "0"}};
@@ -235,6 +251,7 @@ ExitCode RunHostImport(const HostRequest& request) {
 }
 
 ExitCode RunHostExport(const HostRequest& request) {
+  if (!InputsExist(request)) return ExitCode::kFailed;
   constexpr std::string_view kExtensions[] = {".CATPart", ".CATProduct", ".model", ".exp"};
   const auto endsWith = [](const os::Path& path, std::string_view extension) {
     return EqualsIgnoringCase(path.extension().native(), extension);

@@ -2,6 +2,7 @@
 // that does not stop within a second.
 #include "cli/interrupts.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ std::atomic<int> readyLine = -1;
 constexpr std::size_t kPathSize = 4096;
 struct Undo {
   char output[kPathSize];
-  char earlier[kPathSize];
+  int earlier;
+  char restore[kPathSize];
 } undos[2];
 std::atomic<int> readyUndo = -1;
 
@@ -47,8 +49,8 @@ void PrepareLine() {
 extern "C" void OnLimit(int) {
   // Whether or not the translator has put the document in place, the earlier file returns.
   if (const int undo = readyUndo.load(); undo >= 0) {
-    if (undos[undo].earlier[0] != '\0')
-      rename(undos[undo].earlier, undos[undo].output);
+    if (undos[undo].earlier >= 0)
+      PutBack(undos[undo].earlier, undos[undo].restore, undos[undo].output);
     else
       unlink(undos[undo].output);
   }
@@ -105,16 +107,35 @@ std::string BatchSummary() {
 
 void SaidLastLine() { readyLine = -1; }
 
-void SetUndo(const os::Path& output, const os::Path& earlier) {
+void SetUndo(const os::Path& output, int earlier, const os::Path& restore) {
   if (output.empty() || output.native().size() >= kPathSize ||
-      earlier.native().size() >= kPathSize) {
+      restore.native().size() >= kPathSize) {
     readyUndo = -1;
     return;
   }
   const int next = readyUndo.load() == 0 ? 1 : 0;
   std::strncpy(undos[next].output, output.c_str(), kPathSize - 1);
-  std::strncpy(undos[next].earlier, earlier.c_str(), kPathSize - 1);
+  undos[next].earlier = earlier;
+  std::strncpy(undos[next].restore, restore.c_str(), kPathSize - 1);
   readyUndo = next;
+}
+
+bool PutBack(int earlier, const char* restore, const char* output) {
+  // Through the descriptor's own entry, which names the file and not what a link points to.
+  char entry[64] = "/proc/self/fd/";
+  char digits[16];
+  int length = 0;
+  for (unsigned value = static_cast<unsigned>(earlier); length == 0 || value > 0; value /= 10)
+    digits[length++] = static_cast<char>('0' + value % 10);
+  std::size_t at = std::strlen(entry);
+  while (length > 0) entry[at++] = digits[--length];
+  entry[at] = '\0';
+  unlink(restore);
+  const bool back = linkat(AT_FDCWD, entry, AT_FDCWD, restore, AT_SYMLINK_FOLLOW) == 0 &&
+                    rename(restore, output) == 0;
+  // Where the output is that file still, the rename does nothing and leaves the second name.
+  unlink(restore);
+  return back;
 }
 
 }  // namespace quilmora::cli

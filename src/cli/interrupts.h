@@ -27,9 +27,13 @@ std::string BatchSummary();
 // The last line has been written, so a run ended by the second's limit does not write it again.
 void SaidLastLine();
 
-// The document under way, which a run ended by the second's limit removes, and the private name
-// under which the file that it replaces is kept meanwhile (empty if none); an empty output for
-// none.
-void SetUndo(const os::Path& output, const os::Path& earlier = {});
+// The document under way, which a run ended by the second's limit removes, and an open descriptor
+// of the file that it replaces (-1 if none), which is put back under `restore`, a private name
+// beside it, and then renamed into place; an empty output for none.
+void SetUndo(const os::Path& output, int earlier = -1, const os::Path& restore = {});
+
+// Puts the file that `earlier` holds open back under `output`, by way of the private name
+// `restore`; a link is put back as a link. Safe in a signal handler.
+bool PutBack(int earlier, const char* restore, const char* output);
 
 }  // namespace quilmora::cli

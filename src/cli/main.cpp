@@ -119,7 +119,8 @@ void AddExport(CLI::App& app, ExitCode& result) {
   AddRecursive(command, request.recursive);
   command.add_option("-o,--output", request.output,
                      "A .CATPart, which flattens an assembly; a .CATProduct, which gets its parts "
-                     "beside it; a CATIA V4 .model or .exp; or a folder");
+                     "beside it; a CATIA V4 .model or .exp; or a folder, where an assembly stays a "
+                     "product");
   command.add_option("--release", request.release, "The CATIA V5 release to write for")
       ->check(CLI::Range(int{WRITER_FIRST_RELEASE}, int{WRITER_LAST_RELEASE}))
       ->capture_default_str();

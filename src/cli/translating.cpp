@@ -1,6 +1,7 @@
 // translating.cpp: pairs inputs with outputs, and shows progress.
 #include "cli/translating.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <quilmora/interop.h>
 #include <unistd.h>
@@ -121,8 +122,8 @@ std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recurs
 }
 
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
-                       std::span<const std::string_view> extensions,
-                       const TranslateFile& translate) {
+                       std::span<const std::string_view> extensions, const TranslateFile& translate,
+                       const ExtensionOf& extensionOf) {
   const std::vector<InputFile>& inputs = list.files;
   const bool batch = list.batch;
   std::error_code error;
@@ -147,13 +148,34 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // The whole plan is checked first, so that a refused output leaves every file as it was.
   std::vector<os::Path> paths;
   std::vector<translation::PlannedOutput> plan;
+  // Each output's path in lower case, as a folder shared with Windows compares names, and its
+  // input.
+  std::map<std::string, const InputFile*> taken;
   for (const InputFile& input : inputs) {
     paths.push_back(input.path);
-    plan.push_back(
-        intoFolder
-            ? translation::PlannedOutput{output /
-                                         os::Path(input.name).replace_extension(extensions[0])}
-            : translation::PlannedOutput{output, true});
+    if (!intoFolder) {
+      plan.push_back({output, true});
+      continue;
+    }
+    const std::string_view extension = extensionOf ? extensionOf(input.path) : extensions[0];
+    const os::Path path = output / os::Path(input.name).replace_extension(extension);
+    os::Path free = path;
+    // Inputs that differ only in their extension, such as a part and a product of one name: the
+    // second takes its extension into its name.
+    // The same input given twice is refused when its turn comes.
+    const auto clash = taken.find(ToLower(free.native()));
+    if (clash != taken.end() && !os::IsSameFile(clash->second->path, input.path)) {
+      const os::Path& first = clash->second->path;
+      const std::string kind = input.path.extension().native().substr(1);
+      for (int number = 1; taken.contains(ToLower(free.native())); ++number)
+        free = os::Path(path).replace_filename(
+            fmt::format("{}_{}{}{}", path.stem().native(), kind,
+                        number > 1 ? fmt::format("_{}", number) : "", extension));
+      Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
+                                     first.filename().native(), path.filename().native()));
+    }
+    taken.emplace(ToLower(free.native()), &input);
+    plan.push_back({free});
   }
   if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
     Report(problem->path, problem->text);
@@ -204,20 +226,16 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
       return Fail(path, fmt::format("the path is longer than {} bytes. Run the command from a "
                                     "folder nearer to it",
                                     TVX_PATH_SIZE - 1));
-  // The file that the output replaces is kept under a private name until the output is whole, so
-  // that a run stopped meanwhile can put it back. A link is kept as a link.
+  // The file that the output replaces is held open, with no name of its own, until the output is
+  // whole, so that a run stopped meanwhile can put it back, and one killed leaves nothing of it. A
+  // link is held as a link.
   std::error_code error;
-  const bool existed = std::filesystem::symlink_status(output, error).type() !=
-                       std::filesystem::file_type::not_found;
-  os::Path earlier;
-  if (existed) {
-    earlier = os::DraftNameBeside(output);
-    if (link(output.c_str(), earlier.c_str()) != 0) earlier.clear();
-  }
-  SetUndo(output, earlier);
+  const int earlier = open(output.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const os::Path restore = earlier >= 0 ? os::DraftNameBeside(output) : os::Path();
+  SetUndo(output, earlier, restore);
   const ScopeExit forget([&] {
     SetUndo({});
-    if (!earlier.empty()) unlink(earlier.c_str());
+    if (earlier >= 0) close(earlier);
   });
   losses.clear();
   notes.clear();
@@ -226,8 +244,8 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   // What the translator had when the signal came may be cut short, so the earlier file returns.
   if (Interruption()) {
     SetUndo({});
-    if (!earlier.empty())
-      std::ignore = os::Rename(std::exchange(earlier, {}), output);
+    if (earlier >= 0)
+      PutBack(earlier, restore.c_str(), output.c_str());
     else if (code == TVX_OK)
       std::filesystem::remove(output, error);
     return ExitCode::kFailed;

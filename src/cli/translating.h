@@ -28,13 +28,17 @@ struct InputList {
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
                                     std::span<const std::string_view> kinds);
 
+// The extension of an input's output in a folder.
+using ExtensionOf = std::function<std::string_view(const os::Path& input)>;
+
 // Translates each input, whatever became of the others. `output` is a file with one of the
-// `extensions`, or a folder, in which each result takes its input's name and the first extension;
-// missing folders are made. Nothing runs if an output would replace an input, or a file that
-// `output` does not name. A batch ends with a line that counts the outcomes.
+// `extensions`, or a folder, in which each result takes its input's name and the extension that
+// `extensionOf` gives, or else the first; missing folders are made. Nothing runs if an output
+// would replace an input, or a file that `output` does not name. A batch ends with a line that
+// counts the outcomes.
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
-                       std::span<const std::string_view> extensions,
-                       const TranslateFile& translate);
+                       std::span<const std::string_view> extensions, const TranslateFile& translate,
+                       const ExtensionOf& extensionOf = {});
 
 // Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
 // words the failures that are particular to the library, and gives nothing for the others. The

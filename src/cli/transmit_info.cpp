@@ -333,11 +333,12 @@ bool IsTransmitFile(const os::Path& file) {
 }
 
 ExitCode RunTransmitInfo(const InfoRequest& request) {
-  Bytes file;
-  if (const std::error_code error = os::ReadFile(request.file, file))
+  // Mapped, so that a damaged file costs only what is read of it before it is refused.
+  os::MappedFile file;
+  if (const std::error_code error = file.Open(request.file))
     return Fail(request.file, "cannot be read: " + error.message());
   try {
-    Describe(file, request.json);
+    Describe(file.GetBytes(), request.json);
     return ExitCode::kDone;
   } catch (const KernelFailure& failure) {
     const char* advice = failure.code == PK_ERROR_unknown_schema

@@ -432,14 +432,14 @@ std::shared_ptr<ModelDoc> Application::LoadFile(const std::filesystem::path& pat
     errors = kFileNotSupported;
     return nullptr;
   }
-  Bytes bytes;
-  if (const std::error_code read = os::ReadFile(path, bytes)) {
+  os::MappedFile bytes;
+  if (const std::error_code read = bytes.Open(path)) {
     state_->Note(path.string() + " cannot be read: " + read.message());
     errors = kFileNotFound;
     return nullptr;
   }
   std::string error;
-  const auto file = ReceiveTransmit(bytes, error);
+  const auto file = ReceiveTransmit(bytes.GetBytes(), error);
   if (!file) {
     state_->Note(path.string() + ": " + error);
     errors = kFileDamaged;

@@ -376,13 +376,15 @@ std::shared_ptr<ModelDoc> MakePartFromBodies(DocumentRegistry& registry, std::st
 
 std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
                                        const std::filesystem::path& path, std::string& error) {
-  Bytes bytes;
-  if (const std::error_code read = os::ReadFile(path, bytes)) {
+  // Mapped, so that a file that is no document costs only what is read of it before it is
+  // refused.
+  os::MappedFile bytes;
+  if (const std::error_code read = bytes.Open(path)) {
     error = "cannot be read: " + read.message();
     return nullptr;
   }
   try {
-    const json document = json::parse(AsText(bytes));
+    const json document = json::parse(AsText(bytes.GetBytes()));
     if (!document.is_object() || document.value("format", "") != kFormatName) {
       error = "is not a document of this host";
       return nullptr;

@@ -283,14 +283,10 @@ std::vector<Component*> ComponentImpl::GetChildren() const {
                            ? dynamic_cast<const DocumentCore*>(document)
                            : nullptr;
     static const std::vector<std::unique_ptr<ComponentImpl>> kNone;
-    for (const auto& child : core ? core->components_ : kNone) {
-      if (ReachedThrough(child->entry_.path)) {
-        registry_.Note("component " + child->entry_.name + " places an assembly inside itself; " +
-                       "it is left out");
-        continue;
-      }
+    // A component that places an assembly inside itself stays, so that a caller sees it, but
+    // without a document, as one whose file cannot be found.
+    for (const auto& child : core ? core->components_ : kNone)
       children_.push_back(std::make_unique<ComponentImpl>(registry_, child->entry_, this));
-    }
   }
   for (const auto& child : children_) children.push_back(child.get());
   return children;

@@ -14,9 +14,13 @@ std::error_code IniFile::Load(const Path& path) {
   sectionIndex_.clear();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
+  InputFile file;
+  if (const std::error_code opened = file.Open(path)) return opened;
+  if (file.GetSize() > kMostBytes) return std::make_error_code(std::errc::file_too_large);
   Bytes bytes;
-  if (const std::error_code read = ReadFile(path, bytes)) return read;
+  if (const std::error_code read = file.Read(0, kMostBytes, bytes)) return read;
   std::string_view text = AsText(bytes);
+  if (text.find('\0') != text.npos) return std::make_error_code(std::errc::illegal_byte_sequence);
   // Editors on Windows open a UTF-8 file with a byte order mark, which is no part of a section
   // name.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -1,5 +1,6 @@
 // ini_file.h: the settings and batch-list files, as sections of "key=value" lines.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,11 @@ namespace quilmora::os {
 // kept.
 class IniFile {
  public:
-  // A missing file is an empty one; an unreadable one too, and `Load` says so.
+  // A file is text that a person or a dialog writes: one larger than this is no such file.
+  static constexpr std::uint64_t kMostBytes = 64 << 20;
+
+  // A missing file is an empty one; an unreadable one too, and `Load` says so: file_too_large
+  // beyond kMostBytes, and illegal_byte_sequence for one that holds a NUL, which no text does.
   [[nodiscard]] std::error_code Load(const Path& path);
   // Whole or not at all.
   [[nodiscard]] std::error_code Save(const Path& path) const;

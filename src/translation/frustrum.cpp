@@ -24,7 +24,9 @@ struct FrustrumFile {
   int guise = 0;
   int format = 0;
   Mode mode = kRead;
-  Bytes data;  // All of a file being read; of one being written, what is not yet in its draft.
+  // A file being read is mapped, so that only what the kernel reads of it is read.
+  std::shared_ptr<const os::MappedFile> mapped;
+  Bytes data;  // Of a file being written, what is not yet in its draft; all of a scratch file.
   std::size_t position = 0;
   std::unique_ptr<os::DraftFile> draft;  // Of a file being written.
 
@@ -37,7 +39,9 @@ struct FrustrumFile {
     return written ? kOk : kWriteFailed;
   }
 
-  std::string_view Rest() const { return AsText(data).substr(position); }
+  std::string_view Rest() const {
+    return (mapped ? AsText(mapped->GetBytes()) : AsText(data)).substr(position);
+  }
 };
 
 struct FrustrumState {
@@ -96,7 +100,7 @@ std::string Escaped(std::string_view value) {
 std::string Header(int guise, int format, std::string_view name, std::string_view part2) {
   std::string header = fmt::format(
       "{0}\n{1}\n**PART1;\nMC=unknown;\nMC_MODEL=unknown;\nMC_ID=unknown;\nOS=unknown;\n"
-      "OS_RELEASE=unknown;\nFRU=zod_parasolid_customer_support;\nAPPL=parasolid_acceptance_tests;\n"
+      "OS_RELEASE=unknown;\nFRU=unknown;\nAPPL=quilmora;\n"
       "SITE=unknown;\nUSER=unknown;\nFORMAT={2};\nGUISE={3};\nKEY={4};\nFILE={4};\nDATE=unknown;\n"
       "**PART2;\n",
       kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name,
@@ -225,7 +229,9 @@ void FRU_open_for_read(const int* guise, const int* format, const char* name, co
     const std::string key(TextOf(name, nameLength));
     if (!IsGoodName(key)) return kBadName;
     const std::optional<os::Path> path = FindForReading(*guise, *format, key);
-    if (!path || os::ReadFile(*path, file.data)) return kNotFound;
+    auto mapped = std::make_shared<os::MappedFile>();
+    if (!path || mapped->Open(*path)) return kNotFound;
+    file.mapped = std::move(mapped);
     return *skipHeader == kSkipHeader ? SkipHeader(file) : kOk;
   });
 }

@@ -44,6 +44,11 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
   test::WritePart(folder / "in" / "deeper" / "Sheet.CATPart", test::MakeSheet);
   test::WriteText(folder / "in" / "notes.txt", "not a document");
   std::filesystem::create_directories(folder / "empty");
+  // Two documents of one name: the second takes its kind into its output's name.
+  std::filesystem::create_directories(folder / "twins");
+  test::WritePart(folder / "twins" / "Plate.CATPart", test::MakeDrilledPlate);
+  std::filesystem::copy_file(folder / "twins" / "Plate.CATPart",
+                             folder / "twins" / "Plate.CATShape");
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -61,6 +66,11 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
        3,
        {"Plate.x_t", "Torn.x_t", "deeper"},
        "3 of 3 inputs translated, 1 with losses\n"},
+      {"two documents of one name",
+       {folder / "twins"},
+       0,
+       {"Plate.x_t", "Plate_CATShape.x_t"},
+       "Plate.CATShape: is written to"},
       {"a folder without documents",
        {folder / "empty"},
        1,

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -109,6 +111,81 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
     EXPECT_LT(cost.cpu, kLongest);
     EXPECT_LT(cost.time, kLongestWait);
   }
+
+  // Files of the host's kinds, and a transmit file, that begin as they should and go on as NUL
+  // bytes: none is read whole, and a settings file of them, large or small, is none.
+  const auto blank = [&](const char* name, std::string_view start, std::uintmax_t size) {
+    const os::Path file = folder / name;
+    test::WriteText(file, start);
+    std::filesystem::resize_file(file, size);
+    return file;
+  };
+  constexpr std::uintmax_t kLarge = std::uintmax_t{3} << 30;
+  const os::Path part = test::SourceFolder() / "examples" / "Pin.CATPart";
+  const os::Path transmit = blank("blank.x_t", text.substr(0, 2000), kLarge);
+  const os::Path settings = blank("blank.ini", "", kLarge);
+  const os::Path small = blank("small.ini", "[QPLTranslation]\n", 100);
+  const os::Path list = blank("blank.c2w", "[File Count]\nCount=1\n", kLarge);
+  const os::Path document = blank("blank.sldprt", "{", kLarge);
+  const std::vector<std::string> runs[] = {
+      {"info", transmit},
+      {"export", transmit, "-o", folder / "out.CATPart"},
+      {"host", "import", part, "--settings", settings, "-o", folder / "host", "--answer", "no"},
+      {"host", "import", part, "--settings", small, "-o", folder / "host", "--answer", "no"},
+      {"host", "import", list, "-o", folder / "host", "--answer", "no"},
+      {"host", "export", document, "-o", folder / "host", "--answer", "no"},
+  };
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  for (const std::vector<std::string>& words : runs) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(words, " ")));
+    const Cost cost = Measure(words);
+    EXPECT_EQ(cost.exitCode, 1);
+    EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
+    EXPECT_LT(cost.cpu, kLongest);
+  }
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+}
+
+// Four bytes changed in a real part give a curve whose projection winds round a sphere's face
+// more times than can be counted; the face is then left out, quickly, and a signal still stops
+// the run at once.
+TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path real =
+      test::CorpusFolder() / "ManishSingla-321+CAD-Drawings" / "bALL bEARING.CATPart";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no " << real;
+  const os::TemporaryFolder folder;
+  std::string bytes = test::ReadText(real);
+  constexpr std::size_t kDamage = 57162;
+  ASSERT_GT(bytes.size(), kDamage + 4);
+  bytes.replace(kDamage, 4, std::string("\0\0\0\x40", 4));
+  const os::Path damaged = folder / "damaged.CATPart";
+  test::WriteText(damaged, bytes);
+
+  // Waits for the run up to `most`, and kills it if it is still going; its exit code, or -1.
+  const auto waitAtMost = [](pid_t child, nanoseconds most) {
+    int status = 0;
+    for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
+      if (waitpid(child, &status, WNOHANG) == child)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  };
+  const auto run = [&](const char* output) {
+    return test::StartQuietly({test::QuilmoraPath(), "import", damaged, "-o", folder / output});
+  };
+  EXPECT_EQ(waitAtMost(run("damaged.x_t"), seconds(30)), 3);
+
+  const pid_t child = run("again.x_t");
+  std::this_thread::sleep_for(milliseconds(200));
+  kill(child, SIGTERM);
+  const int exit = waitAtMost(child, milliseconds(1500));
+  EXPECT_TRUE(exit == 128 + SIGTERM || exit == 3) << exit;
 }
 
 TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
@@ -196,6 +197,102 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
   EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
 }
 
+// A second export of one assembly writes the same files or none: its parts are refused, or with
+// --overwrite replaced, and never numbered beside those of the first run.
+TEST_F(HostRuns, AnAssemblyExportedAgainGivesTheSameFilesOrNone) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
+      0);
+  const os::Path out = folder_ / "out";
+  const std::vector<std::string> words = {"host",
+                                          "export",
+                                          folder_ / "host" / "Set" / "Set.sldasm",
+                                          "-o",
+                                          out / "Set.CATProduct",
+                                          "--log",
+                                          folder_ / "log.txt",
+                                          "--answer",
+                                          "no"};
+  ASSERT_EQ(RunQuilmora(words).exitCode, 0);
+  const std::vector<std::string> first = test::ListFolder(out);
+  const test::RunResult again = RunQuilmora(words);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("Plate.CATPart exists already"), std::string::npos) << again.err;
+  EXPECT_EQ(test::ListFolder(out), first);
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult replaced = RunQuilmora(overwriting);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(test::ListFolder(out), first);
+}
+
+// A component that a product reads is an input of the run, which its log never replaces.
+TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  const std::string part = test::ReadText(plate);
+  const test::RunResult imported = RunQuilmora(
+      {"host", "import", product, "-o", folder_ / "host", "--log", plate, "--answer", "no"});
+  EXPECT_EQ(imported.exitCode, 1);
+  EXPECT_NE(imported.err.find("is a document that the run read"), std::string::npos)
+      << imported.err;
+  EXPECT_EQ(test::ReadText(plate), part);
+
+  const os::Path component = folder_ / "host" / "Set" / "Plate.sldprt";
+  const std::string document = test::ReadText(component);
+  ASSERT_FALSE(document.empty());
+  const test::RunResult exported =
+      RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
+                   folder_ / "back" / "Set.CATProduct", "--log", component, "--answer", "no"});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_NE(exported.err.find("is a document that the run read"), std::string::npos)
+      << exported.err;
+  EXPECT_EQ(test::ReadText(component), document);
+}
+
+// Assemblies that place each other in a ring, or one that places itself: the closing component is
+// left out, as a loss that the log tells, and the rest of the tree is written.
+TEST_F(HostRuns, AnAssemblyInsideItselfIsALossAndTheRestIsWritten) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
+      0);
+  const os::Path folder = folder_ / "host" / "Set";
+  const nlohmann::json set = nlohmann::json::parse(test::ReadText(folder / "Set.sldasm"));
+  // An assembly of the plate and of the assembly `next`.
+  const auto write = [&](const std::string& name, const std::string& next) {
+    nlohmann::json file = set;
+    nlohmann::json component = file["components"][0];
+    component["name"] = next + "-1";
+    component["path"] = (folder / (next + ".sldasm")).native();
+    component["relative"] = next + ".sldasm";
+    file["components"].push_back(component);
+    test::WriteText(folder / (name + ".sldasm"), file.dump());
+  };
+  write("a0", "a1");
+  write("a1", "a2");
+  write("a2", "a0");
+  write("self", "self");
+  for (const char* top : {"a0", "self"}) {
+    SCOPED_TRACE(top);
+    const os::Path out = folder_ / top;
+    const os::Path log = folder_ / (std::string(top) + ".txt");
+    const test::RunResult run =
+        RunQuilmora({"host", "export", folder / (std::string(top) + ".sldasm"), "-o",
+                     out / (std::string(top) + ".CATProduct"), "--log", log, "--log-format", "text",
+                     "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(test::ReadText(log).find("inside itself, and is left out"), std::string::npos)
+        << test::ReadText(log);
+    const std::vector<std::string> written = test::ListFolder(out);
+    EXPECT_NE(std::ranges::find(written, "Plate.CATPart"), written.end());
+    EXPECT_NE(std::ranges::find(written, std::string(top) + ".CATProduct"), written.end());
+  }
+}
+
 TEST(HostCommand, SettingsAreCheckedAndListed) {
   const struct {
     std::vector<std::string> arguments;
@@ -290,6 +387,19 @@ TEST_F(HostRuns, FollowTheConventionsOfTheTranslatorCommands) {
         made.push_back(entry.path().lexically_relative(here).native());
     EXPECT_EQ(made,
               *row.written ? std::vector<std::string>{row.written} : std::vector<std::string>{});
+  }
+}
+
+// A missing input is named, and no run points at a log that it never wrote.
+TEST_F(HostRuns, AMissingInputIsNamedAndNoUnwrittenLogIsPointedAt) {
+  for (const std::string command : {"import", "export"}) {
+    SCOPED_TRACE(command);
+    const os::Path missing = folder_ / (command == "import" ? "Absent.CATPart" : "Absent.sldprt");
+    const test::RunResult run =
+        RunQuilmora({"host", command, missing, "-o", folder_ / "out", "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(missing.native() + ": does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("the log says"), std::string::npos) << run.err;
   }
 }
 

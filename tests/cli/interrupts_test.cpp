@@ -146,8 +146,12 @@ void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Pat
     fs::remove_all(out);
     fs::create_directories(out);
     const int exit = RunAndSignal(words, SIGTERM, time * eighths / 8);
+    // Under final names: a run ended by the second's limit may leave its private drafts, which
+    // the next run into the folder removes.
     std::size_t left = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) left += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+      left +=
+          entry.is_regular_file() && !entry.path().filename().native().starts_with(".quilmora-");
     stopped += exit == 128 + SIGTERM && left == 0;
     // Signalled before it watched for signals, it had begun nothing.
     if ((exit == 128 + SIGTERM || exit == -SIGTERM) && left == 0) continue;
@@ -204,6 +208,43 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
       });
 }
 
+// A product's parts wait under private names until the product is whole, so that a run killed at
+// any moment leaves under final names the whole product or nothing.
+TEST_F(Interrupts, AKilledProductExportLeavesNoProductWithoutItsParts) {
+  constexpr int kParts = 30;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    std::vector<examples::Placed> parts;
+    for (int i = 0; i < kParts; ++i)
+      parts.push_back(
+          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
+           {.origin = {30.0 * i, 0, 0}}});
+    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
+  }
+  const os::Path out = folder_ / "out";
+  const std::vector<std::string> words = {"export", folder_ / "pins.x_t", "-o",
+                                          out / "pins.CATProduct"};
+  fs::create_directories(out);
+  const auto start = steady_clock::now();
+  ASSERT_EQ(RunAndSignal(words, 0, {}), 0);
+  const nanoseconds whole = steady_clock::now() - start;
+  int empty = 0;
+  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(eighths);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    RunAndSignal(words, SIGKILL, whole * eighths / 8);
+    std::vector<std::string> shown;
+    for (const std::string& name : test::ListFolder(out))
+      if (!name.starts_with(".")) shown.push_back(name);
+    empty += shown.empty();
+    // They are put in place together, in much less time than a kill point is apart.
+    EXPECT_TRUE(shown.empty() || shown.size() == kParts + 1u) << shown.size();
+  }
+  EXPECT_GT(empty, 0);
+}
+
 // A part of many solids is one document, which a writer stopped midway would leave with some of
 // them: it is either whole or absent, and the last line counts it as not finished.
 TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
@@ -219,7 +260,9 @@ TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
   }
   const os::Path out = folder_ / "out";
   const os::Path err = folder_ / "err.txt";
-  const std::vector<std::string> words = {"export", folder_ / "in", "-o", out};
+  // Named as a part, since an assembly exported into a folder stays a product.
+  const std::vector<std::string> words = {"export", folder_ / "in" / "many.x_t", "-o",
+                                          out / "many.CATPart"};
   SignalAtSeveralMoments(words, out, 1, [&] {
     const test::RunResult info = test::RunQuilmora({"info", out / "many.CATPart"});
     int solids = 0;

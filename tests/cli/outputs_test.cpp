@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "support/corpus.h"
@@ -112,10 +113,31 @@ TEST_F(Outputs, AKilledTranslationLeavesTheOldOutputOrTheWholeNewOne) {
         break;
       }
     }
-    // A kill in the instant between naming the draft and renaming it leaves the draft, which the
-    // run that finished has removed.
+    // Neither the draft nor the earlier file has a name of its own that a kill could leave.
     EXPECT_EQ(test::ListFolder(killed.GetPath()), std::vector<std::string>{translation.output});
   }
+}
+
+// A run stopped by SIGTERM before its output is in place puts the earlier file back, and leaves
+// no second name of it beside.
+TEST_F(Outputs, ASignalledTranslationPutsTheOldOutputBackAndNothingBeside) {
+  int putBack = 0;  // The fastest translations may be done before any signal.
+  for (const Translation& translation : kTranslations) {
+    SCOPED_TRACE(translation.output);
+    const os::TemporaryFolder folder;
+    const std::string earlier = WriteEarlierOutput(translation, folder.GetPath());
+    for (const int milliseconds : {2, 5, 10, 20}) {
+      test::WriteText(folder / translation.output, earlier);
+      const pid_t child = test::StartQuietly(Words(translation, folder.GetPath()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      kill(child, SIGTERM);
+      int status = 0;
+      waitpid(child, &status, 0);
+      putBack += test::ReadText(folder / translation.output) == earlier;
+      EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{translation.output});
+    }
+  }
+  EXPECT_GT(putBack, 0);
 }
 
 // An output that is a link to a file elsewhere is replaced itself, with --overwrite; the file
@@ -138,6 +160,74 @@ TEST_F(Outputs, OverwritingALinkReplacesTheLinkAndNotItsTarget) {
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "out" / translation.output));
     EXPECT_GT(std::filesystem::file_size(folder / "out" / translation.output), 0u);
   }
+}
+
+// The names of the files in `folder`, with what each holds.
+std::map<std::string, std::string> FilesIn(const os::Path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename()] = test::ReadText(entry.path());
+  return files;
+}
+
+// A product's components are outputs too: a second run is refused before it writes anything, or
+// with --overwrite replaces them, and never leaves numbered copies beside them.
+TEST_F(Outputs, ASecondExportOfAProductGivesTheSameFilesOrNone) {
+  const os::TemporaryFolder folder;
+  const os::Path out = folder / "p";
+  const std::vector<std::string> words = {
+      os::ModuleFolder().parent_path() / "bin" / "quilmora", "export",
+      test::SourceFolder() / "examples" / "fixture.x_t", "-o", out / "fixture.CATProduct"};
+  ASSERT_EQ(test::Run(words).exitCode, 0);
+  const auto first = FilesIn(out);
+  ASSERT_EQ(first.size(), 3u);
+
+  const test::RunResult again = test::Run(words);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("--overwrite"), std::string::npos) << again.err;
+  EXPECT_EQ(FilesIn(out), first);
+
+  // A component that is a link is replaced itself.
+  const os::Path elsewhere = folder / "elsewhere.txt";
+  test::WriteText(elsewhere, "not ours");
+  std::filesystem::remove(out / "Pin.CATPart");
+  std::filesystem::create_symlink(elsewhere, out / "Pin.CATPart");
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult replaced = test::Run(overwriting);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(FilesIn(out), first);
+  EXPECT_EQ(test::ReadText(elsewhere), "not ours");
+}
+
+// Into a folder an assembly stays a product, and two of a batch share it: the second's parts are
+// numbered beside the first's, and a run again with --overwrite gives the same files.
+TEST_F(Outputs, AssembliesExportedIntoAFolderStayProducts) {
+  const os::TemporaryFolder folder;
+  for (const char* name : {"one", "two"}) {
+    std::filesystem::create_directories(folder / "in" / name);
+    std::filesystem::copy_file(test::SourceFolder() / "examples" / "fixture.x_t",
+                               folder / "in" / name / (std::string(name) + ".x_t"));
+  }
+  const std::vector<std::string> words = {os::ModuleFolder().parent_path() / "bin" / "quilmora",
+                                          "export",
+                                          folder / "in" / "one" / "one.x_t",
+                                          folder / "in" / "two" / "two.x_t",
+                                          "-o",
+                                          folder / "out"};
+  const test::RunResult run = test::Run(words);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto first = FilesIn(folder / "out");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : first) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Pin.CATPart", "Pin_1.CATPart", "Plate.CATPart",
+                                      "Plate_1.CATPart", "one.CATProduct", "two.CATProduct"}));
+  std::vector<std::string> overwriting = words;
+  overwriting.push_back("--overwrite");
+  const test::RunResult again = test::Run(overwriting);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(FilesIn(folder / "out"), first);
 }
 
 }  // namespace

@@ -99,13 +99,23 @@ TEST_F(Parallel, ProductExportsIntoOneFolderShareNoComponent) {
     SCOPED_TRACE(round);
     const os::Path out = folder_ / fmt::format("round{}", round);
     fs::create_directories(out);
-    for (const test::RunResult& run :
-         RunTogether({{"export", folder_ / "small.x_t", "-o", out / "small.CATProduct"},
-                      {"export", folder_ / "large.x_t", "-o", out / "large.CATProduct"}}))
-      EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(test::ListFolder(out).size(), 2 * (kParts + 1));
+    // Runs that overlap number their parts apart; one that begins after the other has finished
+    // finds that run's parts already there, and is refused before it writes anything.
+    std::vector<std::string> written;
+    const std::vector<test::RunResult> runs =
+        RunTogether({{"export", folder_ / "small.x_t", "-o", out / "small.CATProduct"},
+                     {"export", folder_ / "large.x_t", "-o", out / "large.CATProduct"}});
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const bool refused =
+          runs[i].exitCode == 1 &&
+          runs[i].err.find("exists already; nothing was written") != std::string::npos;
+      EXPECT_TRUE(runs[i].exitCode == 0 || refused) << runs[i].err;
+      if (runs[i].exitCode == 0) written.push_back(i == 0 ? "small" : "large");
+    }
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(test::ListFolder(out).size(), written.size() * (kParts + 1));
     test::ExpectRealFileRulesInFolder(out);
-    for (const char* name : {"small", "large"}) {
+    for (const std::string& name : written) {
       const test::RunResult again =
           test::RunQuilmora({"import", out / (std::string(name) + ".CATProduct"), "-o",
                              out / (std::string(name) + ".x_t")});

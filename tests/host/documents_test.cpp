@@ -225,8 +225,11 @@ TEST_F(DocumentsTest, AnAssemblyThatPlacesItselfIsWalkedOnce) {
             1u);
   ASSERT_TRUE(inner->Save(0).saved) << Log();
 
-  // The inner one and its pin; the outer one would be inside itself.
-  EXPECT_EQ(outer->AsAssembly()->GetComponents(false).size(), 2u);
+  // The inner one and its pin, and the outer one again, which would be inside itself: it stays,
+  // so that a caller sees it, but without a document.
+  const std::vector<Component*> components = outer->AsAssembly()->GetComponents(false);
+  ASSERT_EQ(components.size(), 3u);
+  EXPECT_EQ(components.back()->GetModelDoc(), nullptr);
   EXPECT_NE(Log().find("inside itself"), std::string::npos);
   EXPECT_TRUE(inner->AsAssembly()
                   ->AddComponents({(folder_ / "inner.SLDASM").string()}, {IdentityTransform()})
@@ -301,8 +304,10 @@ TEST_F(DocumentsTest, AssembliesThatListEachOtherAreLeftOutOfEachOther) {
     }
   };
   walk(*top, 0);
-  // In a, its pin and b with b's pin; b walked on the way, with its pin and a with a's pin.
-  EXPECT_EQ(names, (std::vector<std::string>{"pin-1", "b-1", " pin-1", " a-1", " pin-1", "pin-1"}));
+  // In a, its pin and b with b's pin; b walked on the way, with its pin and a with a's pin. Each
+  // closing component is there, without a document.
+  EXPECT_EQ(names, (std::vector<std::string>{"pin-1", "b-1", " pin-1", " a-1", " pin-1", " b-1",
+                                             "pin-1", "a-1"}));
   EXPECT_NE(Log().find("a-1 places an assembly inside itself"), std::string::npos) << Log();
   EXPECT_NE(Log().find("b-1 places an assembly inside itself"), std::string::npos) << Log();
 

@@ -51,6 +51,8 @@ TEST_F(Frustrum, WritesUnderExactlyTheNameGivenAndReadsItBack) {
   ASSERT_EQ(status_, kOk);
   const std::string text = test::ReadText(path);
   EXPECT_NE(text.find("FORMAT=text;\nGUISE=transmit;\n"), text.npos);
+  // The header names the program that wrote the file.
+  EXPECT_NE(text.find("\nAPPL=quilmora;\n"), text.npos);
   EXPECT_NE(text.find("**PART2;\nA=1;\nB=2;\n**PART3;\n**END_OF_HEADER*"), text.npos);
   EXPECT_EQ(text.find("**END_OF_HEADER"), text.rfind("**END_OF_HEADER"));
   EXPECT_EQ(FirstLine(path), "T51\n");

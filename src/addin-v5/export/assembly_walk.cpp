@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "addin-v5/export/export_state.h"
 #include "addin-v5/export/part_data.h"
 #include "common/text.h"
@@ -140,6 +142,14 @@ CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Pa
       switches_(switches),
       releaseIndex_(releaseIndex) {}
 
+namespace {
+
+struct ExistingComponent {
+  os::Path path;
+};
+
+}  // namespace
+
 os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
   os::Path candidate = path;
   for (int n = 1;; ++n) {
@@ -149,6 +159,13 @@ os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
     if (!reserved_.contains(candidate)) {
       const std::error_code error = os::CreateNewFile(candidate);
       if (error != std::errc::file_exists) break;
+      // Of an earlier run: a second run gives the same files, or none.
+      const ExistingFiles rule = State().existingFiles;
+      if (rule == ExistingFiles::kRefused) throw ExistingComponent{candidate};
+      if (rule == ExistingFiles::kReplaced) {
+        reserved_.insert(candidate);
+        return candidate;
+      }
     }
     candidate = path.parent_path() /
                 fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
@@ -173,8 +190,14 @@ int CReadSldAsm::Run() {
   // The product itself is written last, under the name that the user chose.
   reserved_.insert(outputFolder_ / (productName_ + std::string(kProductExtension)));
   if (root == nullptr) return -1;
+  within_ = {document->GetPathName()};
   try {
     return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
+  } catch (const ExistingComponent& existing) {
+    existing_ = existing.path;
+    RemoveWritten();
+    table_.clear();
+    return kComponentExists;
   } catch (...) {
     table_.clear();
     return -1;
@@ -193,12 +216,21 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
     // Between components is a safe point: what was written so far is this run's alone.
     if (ExportCancelled()) return kExportStopped;
     const os::Path path = child->GetPathName();
+    State().documentsRead.push_back(path);
     std::error_code ignored;
     if (child->GetSuppression() == host::SuppressionState::Suppressed) {
       ++suppressed;
       const bool exists = std::filesystem::exists(path, ignored);
       if (!exists && missingFiles_.insert(path).second) ReportMissingInput(0, path);
       if (exists && suppressed == count) ReportMissingInput(-1000, levelName);
+      continue;
+    }
+    // An assembly that lies inside itself is left out, as a loss; the rest of the tree is written.
+    if (std::ranges::any_of(within_,
+                            [&](const os::Path& at) { return os::IsSameFile(at, path); })) {
+      LogRow(fmt::format("Component {} places the assembly {} inside itself, and is left out.",
+                         child->GetName(), path.string()));
+      ++failed_;
       continue;
     }
     const std::string configuration = child->GetReferencedConfiguration();
@@ -242,8 +274,10 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
         const std::string name = FileBaseName(output);
         translated_[key] = name;
         const ResolvedForWalk resolved(*child);
+        within_.push_back(path);
         const int result =
             WalkLevel(depth + 1, grandChildren, placement, name, model, configuration);
+        within_.pop_back();
         if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER ||
             result == kExportStopped)
           return result;

@@ -36,6 +36,8 @@ class CReadSldAsm {
   // The number of top-level components; -1, the writer's code for a missing catalogue or
   // schema folder, or kExportStopped, on failure.
   int Run();
+  // The file of an earlier run that Run returned kComponentExists for.
+  const os::Path& Existing() const { return existing_; }
   // Removes every file that the walk made, for a product that will not be written.
   void RemoveWritten();
   std::vector<ProductEntry> TakeTable() { return std::move(table_); }
@@ -67,7 +69,9 @@ class CReadSldAsm {
   std::set<os::Path> missingFiles_;
   std::map<std::pair<std::string, std::string>, std::string> translated_;
   std::set<os::Path> reserved_;
-  std::vector<os::Path> made_;  // The names that this walk took by creating them.
+  std::vector<os::Path> made_;    // The names that this walk took by creating them.
+  os::Path existing_;             // A component's file that was not to be replaced.
+  std::vector<os::Path> within_;  // The assemblies that the walk is inside, the top one first.
   int failed_ = 0;
   bool writeFailed_ = false;
 };

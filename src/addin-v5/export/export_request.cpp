@@ -38,7 +38,12 @@ host::RunReport WithLog(host::RunReport report) {
   }
   if (std::exchange(state.logWriteFailed, false)) {
     report.result = host::E_FAIL;
-    report.error = fmt::format("The log {} could not be written.", report.log.native());
+    report.error = translation::IsOneOf(report.log, state.documentsRead)
+                       ? fmt::format(
+                             "The log {} is a document that the run read, and was not "
+                             "written.",
+                             report.log.native())
+                       : fmt::format("The log {} could not be written.", report.log.native());
     report.log.clear();
   }
   return report;
@@ -60,6 +65,8 @@ class Request {
     inputs_ = request_.inputs;
     inputs_.push_back(settingsPath_);
     for (const BatchRow& row : rows_) inputs_.push_back(row.input);
+    State().existingFiles = request_.overwrite ? ExistingFiles::kReplaced : ExistingFiles::kRefused;
+    const ScopeExit beside([] { State().existingFiles = ExistingFiles::kBeside; });
     return batch_ ? Batch() : Single();
   }
 
@@ -217,6 +224,7 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
                        host::Progress& progress) {
   ExportState& state = State();
   state.logWriteFailed = false;
+  state.documentsRead.clear();
   state.sw = &sw;
   state.prompt = &prompt;
   state.progress = &progress;

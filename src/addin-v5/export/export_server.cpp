@@ -114,6 +114,7 @@ HResult CSWToCatserver::Customize_RVQLogHeader() {
     return host::E_FAIL;
   }
   log->ReportWriteFailureTo(&state.logWriteFailed);
+  log->NeverReplace(&state.documentsRead);
   state.log = std::move(log);
   state.log->WriteHeader("Quilmora - SOLIDWORKS To CATIA ", {},
                          fmt::format("Build {}", kBuildNumber));

@@ -211,7 +211,17 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     walker.RemoveWritten();
     return kExportStopped;
   }
-  if (walked < 0) return walked;
+  if (walked == kComponentExists) {
+    report_.error =
+        fmt::format("{} exists already, and nothing was written. --overwrite replaces it.",
+                    walker.Existing().native());
+    LogRow(report_.error);
+    return walked;
+  }
+  if (walked < 0) {
+    walker.RemoveWritten();  // A product that is not written leaves none of its parts.
+    return walked;
+  }
   // A product that lacks a part only because the disk was full would look whole.
   if (walker.WriteFailed()) {
     walker.RemoveWritten();

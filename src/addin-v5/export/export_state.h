@@ -37,6 +37,10 @@ class ExportEvents {
   virtual void OnStatusCount(std::string_view /*text*/, int /*current*/, int /*total*/) {}
 };
 
+// What becomes of a component's file that exists already: the add-in writes beside it under a
+// name of its own; a run of the command refuses it, or replaces it when told to overwrite.
+enum class ExistingFiles { kBeside, kRefused, kReplaced };
+
 struct ExportState {
   host::EventSource<ExportEvents>* events = nullptr;  // The current server's.
   host::SldWorks* sw = nullptr;
@@ -54,11 +58,15 @@ struct ExportState {
   bool referenceGeometry = true;
   bool documentProperties = false;
   bool flatten = false;
+  ExistingFiles existingFiles = ExistingFiles::kBeside;
 
   std::string inputDocumentPath;  // For the log's header.
   os::Path errorOutputPath;       // What error handling may delete.
   int targetKind = 1;             // 1 a .CATPart, 2 a .CATProduct.
 
+  // Every component that the walk read: inputs too, which no log replaces; it
+  // outlives the log.
+  std::vector<os::Path> documentsRead;
   std::unique_ptr<CLogFile> log;
   bool logWriteFailed = false;  // Some log of the run could not be written.
   std::time_t fileStart = 0;
@@ -74,6 +82,8 @@ ExportState& GetExportState();
 // What a stopped export returns: a signal or the user asked for it to stop, and what it had
 // written of the document is gone.
 inline constexpr int kExportStopped = -2002;
+// What an export returns that would have replaced a component's file and was not to.
+inline constexpr int kComponentExists = -2003;
 // Whether whoever runs the export asked for it to stop.
 bool ExportCancelled();
 

@@ -475,7 +475,11 @@ host::RunReport ImportRun::Run() {
   // A log that could not be written fails the run, whatever else the run did.
   if (state_.logWriteFailed) {
     report_.result = host::E_FAIL;
-    report_.error = fmt::format("The log {} could not be written.", logPath_.native());
+    report_.error =
+        translation::IsOneOf(logPath_, state_.documentsRead)
+            ? fmt::format("The log {} is a document that the run read, and was not written.",
+                          logPath_.native())
+            : fmt::format("The log {} could not be written.", logPath_.native());
     report_.log.clear();
   }
   return report_;

@@ -60,6 +60,9 @@ struct RunState {
   bool logIsBatch = false;
 
   // The import's log, from its header to the end of the file or batch.
+  // Every component that the reader opened: inputs too, which no log replaces; it
+  // outlives the log.
+  std::vector<os::Path> documentsRead;
   std::unique_ptr<CLogFile> currentLog;
   bool logWriteFailed = false;  // Some log of the run could not be written.
   bool fileSectionBegun = false;

@@ -265,6 +265,7 @@ void CCat5ToSWServer::Customize_ZQMLogHeader() {
     return;
   }
   log.ReportWriteFailureTo(&state_.logWriteFailed);
+  log.NeverReplace(&state_.documentsRead);
   log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", fmt::format("Build {}", 20161118));
   state_.translationStartTime = RunState::Clock::now();
   WriteOptionsTable();
@@ -462,6 +463,7 @@ void CCat5ToSWServer::OnReaderAssemblyInfo(const AssemblyNodeList* nodes) {
     for (int i = 0; i < std::min((*node)->componentCount, held); ++i) {
       const AssemblyComponent* component = list.first[i];
       if (!component) continue;
+      state_.documentsRead.push_back(FieldText(component->filePath));
       ComponentEntry copy{.name = FieldText(component->name),
                           .filePath = FieldText(component->filePath),
                           .red = component->red,

@@ -9,6 +9,7 @@
 #include "addin-v5/log/log_layout.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "translation/output_names.h"
 
 namespace quilmora::addin_v5 {
 
@@ -128,7 +129,9 @@ bool CLogFile::Close() {
   renderer_->Finish();
   std::string& content = text_.content;
   content.insert(std::min(text_.failuresAt, content.size()), renderer_->FailureList());
-  const std::error_code error = os::WriteFile(path_, AsBytes(content));
+  const bool isRead = documents_ && translation::IsOneOf(path_, *documents_);
+  const std::error_code error = isRead ? std::make_error_code(std::errc::file_exists)
+                                       : os::WriteFile(path_, AsBytes(content));
   text_.open = false;
   closed_ = true;
   content.clear();

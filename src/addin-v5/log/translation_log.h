@@ -40,6 +40,9 @@ class CLogFile {
   bool Open(const os::Path& path);
   // Where the log records that its file could not be written; it outlives the log.
   void ReportWriteFailureTo(bool* failed) { writeFailed_ = failed; }
+  // The documents that the run read, which the log never replaces: a failure to write instead.
+  // The list outlives the log, and may grow while it is open.
+  void NeverReplace(const std::vector<os::Path>* documents) { documents_ = documents; }
   bool WriteHeader(std::string_view title, std::string_view subtitle, std::string_view build);
   // A batch section adds the file selector to the page, once.
   bool BeginSection(bool batch);
@@ -76,6 +79,7 @@ class CLogFile {
   LogText text_;
   std::unique_ptr<LogRenderer> renderer_;
   bool* writeFailed_ = nullptr;
+  const std::vector<os::Path>* documents_ = nullptr;
   bool closed_ = true;
 };
 

@@ -24,8 +24,8 @@ class Stream {
     Require(format == PK_transmit_format_text || format == PK_transmit_format_binary,
             PK_ERROR_bad_value, "there is no such transmit format");
     frustrum_ = *session.frustrum;
-    const int fileFormat =
-        format == PK_transmit_format_text ? PK_FRU_format_text : PK_FRU_format_binary;
+    text_ = format == PK_transmit_format_text;
+    const int fileFormat = text_ ? PK_FRU_format_text : PK_FRU_format_binary;
     const int keyLength = static_cast<int>(std::strlen(&Arg(key)));
     int status = PK_FRU_status_ok;
     if (forWriting) {
@@ -61,6 +61,9 @@ class Stream {
       if (status == PK_FRU_status_end_of_file) return data;
       Require(status == PK_FRU_status_ok && count > 0 && count <= kBlockSize,
               PK_ERROR_cant_open_file, "the file cannot be read");
+      // Text holds no NUL byte: a file of them, however large, ends at its first block.
+      Require(!text_ || std::string_view(block.data(), count).find('\0') == std::string_view::npos,
+              PK_ERROR_corrupt_file, "a text transmit file holds a NUL byte");
       data.append(block, 0, count);
     }
   }
@@ -79,6 +82,7 @@ class Stream {
 
  private:
   PK_SESSION_frustrum_t frustrum_;
+  bool text_ = true;
   int id_ = 0;
   bool open_ = true;
 };

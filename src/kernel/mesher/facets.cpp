@@ -20,6 +20,7 @@
 
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
+#include "kernel/mesher/budget.h"
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/mesher/pieces.h"
 #include "kernel/mesher/shapes_ahead.h"
@@ -171,7 +172,9 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         scaled.Deflection *= scale;
         scaled.DeflectionInterior *= scale;
         scaled.MinSize *= scale;
-        BRepMesh_IncrementalMesh mesher(made, scaled);
+        Budget budget;
+        BRepMesh_IncrementalMesh mesher(made, scaled, budget.Range());
+        budget.Check("the mesher");
         if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
           return facets;
       } catch (...) {  // Of either library: the next step.

@@ -9,10 +9,12 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -27,6 +29,7 @@
 #include <TopoDS_Solid.hxx>
 
 #include "kernel/geometry/bspline.h"
+#include "kernel/mesher/budget.h"
 #include "kernel/mesher/from_occt.h"
 #include "kernel/store/error.h"
 
@@ -73,7 +76,9 @@ Solids Boolean(const Body& target, std::span<const Body* const> tools, BooleanKi
     operation.SetArguments(arguments);
     operation.SetTools(toolShapes);
     operation.SetRunParallel(false);
-    operation.Build();
+    Budget budget;
+    operation.Build(budget.Range());
+    budget.Check("the Boolean");
     Require(operation.IsDone() && !operation.HasErrors(), PK_ERROR_failed,
             "the Boolean found no result");
     const TopoDS_Shape& result = operation.Shape();
@@ -120,6 +125,30 @@ void RequireClassifiable(const TopoDS_Shape& shape) {
   }
 }
 
+// A projection of a damaged curve can wind round a periodic surface more times than a double
+// counts; the classifier then steps through every turn. A projected curve lies over its face, give
+// or take the face's own size and a period.
+void RequireNearTheirFaces(const BRepAlgo_NormalProjection& projection) {
+  for (TopExp_Explorer edges(projection.Projection(), TopAbs_EDGE); edges.More(); edges.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+    const TopoDS_Face& face = TopoDS::Face(projection.Couple(edge));
+    double faceBox[4], edgeBox[4];
+    BRepTools::UVBounds(face, faceBox[0], faceBox[1], faceBox[2], faceBox[3]);
+    BRepTools::UVBounds(face, edge, edgeBox[0], edgeBox[1], edgeBox[2], edgeBox[3]);
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    const double periods[2] = {surface->IsUPeriodic() ? surface->UPeriod() : 0,
+                               surface->IsVPeriodic() ? surface->VPeriod() : 0};
+    for (int direction = 0; direction < 2; ++direction) {
+      const double low = faceBox[2 * direction], high = faceBox[2 * direction + 1];
+      const double reach = (high - low) + periods[direction];
+      Require(std::isfinite(edgeBox[2 * direction]) && std::isfinite(edgeBox[2 * direction + 1]) &&
+                  edgeBox[2 * direction] >= low - reach &&
+                  edgeBox[2 * direction + 1] <= high + reach,
+              PK_ERROR_bad_value, "a projected curve runs far outside its face");
+    }
+  }
+}
+
 Imprinted Imprint(const Body& body, std::span<const Path> curves, double tolerance) {
   return Translated("the imprint", [&] {
     FromOcct back;
@@ -135,6 +164,7 @@ Imprinted Imprint(const Body& body, std::span<const Path> curves, double toleran
     projection.SetLimit(true);
     projection.Build();
     Require(projection.IsDone(), PK_ERROR_failed, "the curves could not be projected");
+    RequireNearTheirFaces(projection);
     TopTools_ListOfShape arguments, tools;
     arguments.Append(made.shape);
     for (TopExp_Explorer edges(projection.Projection(), TopAbs_EDGE); edges.More(); edges.Next())
@@ -145,7 +175,9 @@ Imprinted Imprint(const Body& body, std::span<const Path> curves, double toleran
     splitter.SetTools(tools);
     splitter.SetFuzzyValue(tolerance);
     splitter.SetRunParallel(false);
-    splitter.Build();
+    Budget budget;
+    splitter.Build(budget.Range());
+    budget.Check("the imprint");
     Require(splitter.IsDone() && !splitter.HasErrors(), PK_ERROR_failed,
             "the curves could not be cut into the faces");
     Imprinted imprinted{back.Convert({&splitter.Shape(), 1}, body.type)};

@@ -91,8 +91,11 @@ class TextSource {
   // Lines break anywhere, even inside numbers.
   explicit TextSource(ByteView data) {
     text_.reserve(data.size() + 1);
-    for (const std::uint8_t byte : data)
+    // Text holds no NUL byte: a file of them, however large, is refused where they begin.
+    for (const std::uint8_t byte : data) {
+      Require(byte != 0, PK_ERROR_corrupt_file, "a text transmit file holds a NUL byte");
       if (byte != '\r' && byte != '\n') text_.push_back(byte);
+    }
     text_.push_back(' ');
     in_ = ByteCursor(text_);
     in_.Skip(1);

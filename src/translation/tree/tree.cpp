@@ -54,11 +54,12 @@ EntityTree::~EntityTree() {
 }
 
 std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) {
-  Bytes bytes;
+  // Mapped, so that a damaged file costs only what is read of it before it is refused.
+  os::MappedFile mapped;
   int count = 0;
   PK_PART_t* parts = nullptr;
-  if (os::ReadFile(file, bytes) ||
-      PK_PART_receive_bytes(bytes.data(), bytes.size(), &count, &parts))
+  if (mapped.Open(file) ||
+      PK_PART_receive_bytes(mapped.GetBytes().data(), mapped.GetBytes().size(), &count, &parts))
     return std::nullopt;
   for (int i = 0, notes = Ask(PK_PART_ask_receive_notes); i < notes; ++i) {
     const char* note = nullptr;

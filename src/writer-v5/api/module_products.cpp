@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "writer-v5/api/module_call.h"
+#include "writer-v5/document/document.h"
 #include "writer-v5/product/product.h"
 
 namespace quilmora::writer {
@@ -95,7 +96,10 @@ int AddComponent(std::string_view path, std::span<const double> matrix, int pare
   // What lies beneath a component is stored in that component's own document.
   if (parentId != 0) return status::kBadParentComponent;
   if (path.empty()) return status::kBadPath;
-  const std::optional<os::Path> file = os::FindExisting(path);
+  // A component of this translation lies as a draft until the whole product is written.
+  const os::Path drafted = WhereDocumentLies(os::Path(path));
+  const std::optional<os::Path> file =
+      drafted != os::Path(path) ? std::optional<os::Path>(path) : os::FindExisting(path);
   if (!file) return status::kComponentNotFound;
   if (matrix.empty()) return product->AddComponent(*file, {});
   if (matrix.size() != kMatrixOrder * kMatrixOrder) return status::kRefused;

@@ -31,6 +31,37 @@ std::optional<Guid> ReadTemplateDocument(const std::string& path) {
   return Guid::FromBytes(ByteView(file).subspan(names + kIdOffset, kIdSize));
 }
 
+namespace {
+
+struct Drafts {
+  bool held = false;
+  std::vector<std::pair<os::Path, os::Path>> saved;  // Each draft, and its document's path.
+};
+
+Drafts& TheDrafts() {
+  static Drafts drafts;
+  return drafts;
+}
+
+os::Path DocumentKey(const os::Path& path) {
+  return std::filesystem::absolute(path).lexically_normal();
+}
+
+}  // namespace
+
+void HoldDocumentsAsDrafts(bool hold) { TheDrafts().held = hold; }
+
+os::Path WhereDocumentLies(const os::Path& path) {
+  const os::Path key = DocumentKey(path);
+  for (const auto& [draft, document] : TheDrafts().saved)
+    if (document == key) return draft;
+  return path;
+}
+
+std::vector<std::pair<os::Path, os::Path>> TakeDrafts() {
+  return std::exchange(TheDrafts().saved, {});
+}
+
 bool AreUsable(const FileProperties& properties) {
   return std::ranges::none_of(properties.addedProperties, &std::string::empty,
                               &AddedProperty::name);
@@ -87,7 +118,15 @@ int CCatiaV5File::Save() {
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
       }
     }
-    return os::WriteFile(path_, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
+    os::Path target = path_;
+    if (Drafts& drafts = TheDrafts(); drafts.held) {
+      target = WhereDocumentLies(path_);
+      if (target == path_) {
+        target = os::DraftNameBeside(path_);
+        drafts.saved.emplace_back(target, DocumentKey(path_));
+      }
+    }
+    return os::WriteFile(target, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
   });
   // Waits for the drawing where the file failed before it.
   drawing_ = {};

@@ -1,5 +1,6 @@
 // document.h: what parts and products have in common: identity, properties, and being saved.
 #pragma once
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <span>
@@ -20,6 +21,17 @@ std::optional<DocumentKind> DocumentKindFromExtension(std::string_view path);
 
 // The identity of an existing document, so that its replacement keeps the links to it intact.
 std::optional<Guid> ReadTemplateDocument(const std::string& path);
+
+// While a translation holds its documents as drafts, each is saved under a private name beside
+// its own, and a product reads its components from there; the translation then puts them in
+// place together, or removes them, so that a run stopped or killed midway leaves no part of a
+// product under a final name.
+void HoldDocumentsAsDrafts(bool hold);
+// Where the document of `path` lies now: its draft, if one is held, or else `path`.
+std::filesystem::path WhereDocumentLies(const std::filesystem::path& path);
+// The drafts in the order in which they were saved, each with its document's path; they are
+// forgotten.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> TakeDrafts();
 
 // Every added property needs a name.
 bool AreUsable(const FileProperties& properties);

@@ -35,7 +35,8 @@ void AddProperties(ProductFeatures& features, DocumentLinks& links, const Docume
 // The triangles of a part's display mesh, in the part's frame, shaded flat.
 std::vector<ShadedTriangle> PartTriangles(const os::Path& path) {
   std::vector<ShadedTriangle> triangles;
-  const auto part = v5::C5GetManager().OpenPart(path.native(), {.readVisu = true});
+  const auto part =
+      v5::C5GetManager().OpenPart(WhereDocumentLies(path).native(), {.readVisu = true});
   const v5::CC5Cgr* mesh = part.document ? part.document->GetTessellation() : nullptr;
   if (mesh == nullptr) return triangles;
   for (const v5::CC5BodyTess& body : mesh->GetBodies()) {
@@ -59,7 +60,7 @@ class AssemblyTriangles {
     if (const auto kind = DocumentKindFromExtension(path.string()); kind == DocumentKind::kPart) {
       AddPart(path, placement);
     } else if (kind == DocumentKind::kProduct) {
-      const v5::CC5Product product(path);
+      const v5::CC5Product product(WhereDocumentLies(path));
       if (const v5::CC5ProdAsm* root = product.GetRoot()) AddChildren(*root, placement);
     }
   }
@@ -71,6 +72,12 @@ class AssemblyTriangles {
     for (const v5::CC5ProdAsm& child : node.children) {
       if (!child.IsShown()) continue;
       const Transform placed = placement * child.GetTransform();
+      // A component of this translation is not yet under its name, so the reader misses it.
+      if (const os::Path stored = os::FromStoredPath(child.path);
+          child.linkState == v5::LinkState::kMissing && WhereDocumentLies(stored) != stored) {
+        AddDocument(stored, placed);
+        continue;
+      }
       if (child.kind == v5::NodeKind::kPart) AddPart(child.path, placed);
       AddChildren(child, placed);
     }

@@ -66,7 +66,7 @@ std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
   }
   if (!DocumentKindFromExtension(path.string())) return std::nullopt;
 
-  const v5::CC5ProdApp reader(path);
+  const v5::CC5ProdApp reader(WhereDocumentLies(path));
   const v5::CC5SpecObject* root = reader.GetRoot();
   const v5::CC5SpecObject* bag = root ? root->GetObjectAttribute("_BagRepsList") : nullptr;
   if (bag == nullptr) return std::nullopt;

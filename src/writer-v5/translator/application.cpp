@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "common/scope_exit.h"
+#include "os/files.h"
 #include "translation/message_ids.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
+#include "writer-v5/document/document.h"
 
 namespace quilmora::writer {
 namespace {
@@ -74,6 +76,7 @@ bool WriteRefElement(const RefElementRecord& element) {
 ExpCat5Application::ExpCat5Application(Host& host) : host_(host) {
   if (CCatiaV5Session::InitializeV5Session() < 0)
     throw DocumentError("The write session could not be started.");
+  HoldDocumentsAsDrafts(true);
 }
 
 ExpCat5Application::~ExpCat5Application() {
@@ -81,7 +84,8 @@ ExpCat5Application::~ExpCat5Application() {
   RemoveDocument(documentId_);
   CCatiaV5Session::TerminateV5Session();
   std::error_code error;
-  for (const os::Path& path : written_) std::filesystem::remove(path, error);
+  for (const auto& [draft, path] : TakeDrafts()) std::filesystem::remove(draft, error);
+  HoldDocumentsAsDrafts(false);
 }
 
 void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
@@ -101,11 +105,20 @@ void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_P
   CCatV5Module::SetDefaultPlanesOff();
 }
 
+void ExpCat5Application::Commit() {
+  // In the order in which they were saved: the components, then the product that reads them.
+  for (const auto& [draft, path] : TakeDrafts()) {
+    if (const std::error_code error = os::Rename(draft, path))
+      throw DocumentError(
+          fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
+    host_.kept.insert(path.lexically_normal().native());
+  }
+}
+
 void ExpCat5Application::CloseDocument() {
   if (!isProduct_) RunFilterContext();
   if (const int result = CCatV5Module::CloseV5File(std::exchange(documentId_, 0)); result < 0)
     throw DocumentError(fmt::format("{} could not be saved (error {}).", path_.native(), result));
-  written_.push_back(path_);
 }
 
 void ExpCat5Application::FillProperties(PK_PART_t partTag) {

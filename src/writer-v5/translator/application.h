@@ -13,8 +13,13 @@ struct DocumentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Holds the write session. One document is open at a time. Unless the translation is committed,
-// every file that it wrote is removed again.
+// A component's file exists, and the host did not let it be replaced.
+struct ExistingFileError : DocumentError {
+  using DocumentError::DocumentError;
+};
+
+// Holds the write session. One document is open at a time. Documents are saved as drafts, which
+// Commit puts in place; unless the translation is committed they are removed again.
 class ExpCat5Application {
  public:
   explicit ExpCat5Application(Host& host);
@@ -26,9 +31,7 @@ class ExpCat5Application {
   void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
                     const std::string& mainBodyName = {});
   void CloseDocument();
-  // A file that the translation has taken to write later; removed as what it wrote is.
-  void Reserved(const os::Path& path) { written_.push_back(path); }
-  void Commit() { written_.clear(); }
+  void Commit();
 
  private:
   void FillProperties(PK_PART_t partTag);
@@ -39,7 +42,6 @@ class ExpCat5Application {
   int documentId_ = 0;
   os::Path path_;
   bool isProduct_ = false;
-  std::vector<os::Path> written_;
 };
 
 // Adds a layer filter to the open document; only while the host's filter callback runs.

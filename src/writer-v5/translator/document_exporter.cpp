@@ -41,6 +41,12 @@ DocumentExporter::DocumentExporter(Host& host, translation::Statistics& statisti
 bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asProduct) {
   folder_ = path.parent_path();
   promisedNames_.insert(ToLower(path.filename().native()));
+  // What was there before the run: a file that appears meanwhile is another run's, beside which
+  // this one numbers its own.
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder_.empty() ? "." : folder_, error), end;
+       !error && entry != end; entry.increment(error))
+    earlierNames_.insert(entry->path().filename().native());
   if (asProduct)
     OpenProduct(path, root);
   else
@@ -154,16 +160,27 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
                                  ? fmt::format("{}{}", stem, extension)
                                  : fmt::format("{}_{}{}", stem, number, extension);
     if (!promisedNames_.insert(ToLower(file)).second) continue;
-    // Taken by creating it, so that a run beside this one, writing into the same folder, cannot
-    // take the same name between a check and the write.
-    const std::error_code error = os::CreateNewFile(folder_ / file);
+    // Held, so that a run beside this one, writing into the same folder, cannot take the same
+    // name between a check and the write; nothing stands under it until the document is whole.
+    auto reservation = std::make_unique<os::NameReservation>();
+    const std::error_code error = reservation->Take(folder_ / file);
     if (!error) {
-      application_.Reserved(folder_ / file);
+      reservations_.push_back(std::move(reservation));
       return folder_ / file;
     }
+    if (error == std::errc::device_or_resource_busy) continue;
     if (error != std::errc::file_exists)
       throw DocumentError(
           fmt::format("{} cannot be written: {}", (folder_ / file).native(), error.message()));
+    // A file of an earlier run, not of this process: so that a second run gives the same files,
+    // it is replaced or the run refused, as the host asks. What this run wrote goes again, as for
+    // any failure.
+    if (!earlierNames_.contains(file) ||
+        host_.kept.contains((folder_ / file).lexically_normal().native()))
+      continue;
+    if (host_.existingFiles == WRITER_EXISTING_REPLACED) return folder_ / file;
+    if (host_.existingFiles == WRITER_EXISTING_REFUSED)
+      throw ExistingFileError((folder_ / file).native());
   }
 }
 

@@ -126,6 +126,9 @@ int RunWriterTranslation(Host& host) {
   messenger.describe = translation::DescribeKernelEntity;
   try {
     return TranslateTree(host, input == TVX_OK);
+  } catch (const ExistingFileError& error) {
+    messenger.Error(error.what());
+    return TVX_OUTPUT_EXISTS;
   } catch (const DocumentError& error) {
     messenger.Error(error.what());
     return TVX_DOCUMENT_NOT_WRITTEN;

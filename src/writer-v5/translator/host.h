@@ -3,6 +3,8 @@
 #include <quilmora/ostrello.h>
 
 #include <atomic>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/vec.h"
@@ -23,6 +25,10 @@ struct Host {
   os::Path inputPath, outputPath, catalogueFolder;
   int productFlag = WRITER_ONE_PART;
   int releaseIndex = 0;
+  int existingFiles = WRITER_EXISTING_BESIDE;
+  // The documents that this process's translations kept: a later one of a batch numbers its
+  // components beside them, whatever existingFiles says of the files of other runs.
+  std::unordered_set<std::string> kept;
   TranslationSwitches switches{};
   std::vector<Vec3> wirePoints;  // Metres.
 

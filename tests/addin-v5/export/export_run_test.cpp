@@ -105,23 +105,33 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   const os::TemporaryFolder out;
   quilmora::test::WriteText(out / "block.CATPart", "the user's own");
 
-  const host::RunReport report = Export({.inputs = {top.GetPathName()},
-                                         .output = out / "top.CATProduct",
-                                         .target = host::ExportTarget::V5Product});
-  ASSERT_EQ(report.result, host::S_OK) << report.error;
-  // The block is written once, beside the user's file of its name; the suppressed pin is not.
-  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
-            (std::vector<std::string>{"block.CATPart", "block_1.CATPart", "bottom.CATProduct",
-                                      "middle.CATProduct", "pin.CATPart", "top.CATProduct"}));
+  const host::ExportRequest request{.inputs = {top.GetPathName()},
+                                    .output = out / "top.CATProduct",
+                                    .target = host::ExportTarget::V5Product};
+  // A part's file of that name is not replaced unless the run may overwrite, and nothing is
+  // written beside it.
+  const host::RunReport refused = Export(request);
+  EXPECT_NE(refused.result, host::S_OK);
+  EXPECT_NE(refused.error.find("block.CATPart exists already"), std::string::npos) << refused.error;
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()), std::vector<std::string>{"block.CATPart"});
   EXPECT_EQ(quilmora::test::ReadText(out / "block.CATPart"), "the user's own");
+
+  host::ExportRequest overwriting = request;
+  overwriting.overwrite = true;
+  const host::RunReport report = Export(overwriting);
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  // The block is written once; the suppressed pin is not.
+  EXPECT_EQ(quilmora::test::ListFolder(out.GetPath()),
+            (std::vector<std::string>{"block.CATPart", "bottom.CATProduct", "middle.CATProduct",
+                                      "pin.CATPart", "top.CATProduct"}));
 
   const v5::CC5Product product(out / "top.CATProduct");
   ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
   const auto& children = product.GetRoot()->children;
   ASSERT_EQ(children.size(), 3u);
   EXPECT_EQ(children[0].kind, v5::NodeKind::kProduct);
-  EXPECT_EQ(children[1].path, out / "block_1.CATPart");
-  EXPECT_EQ(children[2].path, out / "block_1.CATPart");
+  EXPECT_EQ(children[1].path, out / "block.CATPart");
+  EXPECT_EQ(children[2].path, out / "block.CATPart");
   EXPECT_EQ(children[2].GetTransform().origin, (Vec3{60, 0, 0}));
   const auto& middle = children[0].children;
   ASSERT_EQ(middle.size(), 2u);

@@ -326,6 +326,21 @@ TEST_F(V4ExportTest, NamesKeepWhatTheirPlatformHolds) {
   }
 }
 
+// Options that only an export file takes are refused for a model file, each naming itself alone.
+TEST_F(V4ExportTest, AModelFileRefusesWhatOnlyAnExportFileTakes) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--platform", "mainframe"},
+        std::vector<std::string>{"--append"}}) {
+    SCOPED_TRACE(options[0]);
+    const test::RunResult result = Export({Block(4)}, "a.model", options);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(options.back() + " needs an export file"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find(options.size() == 1 ? "mainframe" : "append"), std::string::npos)
+        << result.err;
+  }
+}
+
 // V4 holds 72 characters of a name, so a longer one is cut, which the log remarks on as no loss.
 TEST_F(V4ExportTest, LongNamesAreCutAndKeptApart) {
   const std::string head(70, 'n');

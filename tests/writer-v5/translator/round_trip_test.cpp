@@ -251,16 +251,18 @@ TEST_F(ExportTest, SheetsAndWiresArePlacedAtEveryLevel) {
 TEST_F(ExportTest, ComponentNamesStayInTheFolderAndOverwriteNothing) {
   test::WriteText(out_ / "BODY_0.CATPart", "mine");
   const PK_ASSEMBLY_t namesake = Named(Assembly({{Named(Block(1), "PIN")}}), "top");
-  ASSERT_EQ(Export(Assembly({{Named(Block(2), "../A:\xC3\xA9")},
-                             {Block(3)},
-                             {namesake},
-                             {Named(Block(4), "pin")}}),
-                   "top.CATProduct")
-                .exitCode,
-            0);
-  EXPECT_EQ(Written(), (Names{".._A___.CATPart", "BODY_0.CATPart", "BODY_1.CATPart", "PIN.CATPart",
-                              "pin_1.CATPart", "top.CATProduct", "top_1.CATProduct"}));
+  const PK_ASSEMBLY_t top = Assembly(
+      {{Named(Block(2), "../A:\xC3\xA9")}, {Block(3)}, {namesake}, {Named(Block(4), "pin")}});
+  // A component's file that is there already is the user's: the run is refused, and writes
+  // nothing beside it.
+  EXPECT_EQ(Export(top, "top.CATProduct").exitCode, 1);
+  EXPECT_EQ(Written(), Names{"BODY_0.CATPart"});
   EXPECT_EQ(test::ReadText(out_ / "BODY_0.CATPart"), "mine");
+
+  std::filesystem::remove(out_ / "BODY_0.CATPart");
+  ASSERT_EQ(Export(top, "top.CATProduct").exitCode, 0);
+  EXPECT_EQ(Written(), (Names{".._A___.CATPart", "BODY_0.CATPart", "PIN.CATPart", "pin_1.CATPart",
+                              "top.CATProduct", "top_1.CATProduct"}));
   EXPECT_EQ(Import("top.CATProduct").solids.size(), 4u);
 }
 

@@ -54,6 +54,7 @@ void SetOutputOptions(WriterOutputOptions options) {
 }
 
 void SetTranslationOptions(TranslationSwitches switches) { TheHost().switches = switches; }
+void SetExistingFiles(int rule) { TheHost().existingFiles = rule; }
 
 void SetWiresBySturucture(int count, WireRecord** wires) {
   std::vector<Vec3>& points = TheHost().wirePoints;
