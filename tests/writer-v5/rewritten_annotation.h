@@ -1,0 +1,61 @@
+// rewritten_annotation.h: an annotation that the reader found, in the form that the write API
+// takes, so that tests can write real parts' annotations back.
+#pragma once
+#include <numbers>
+#include <optional>
+
+#include "model-v5/annotation/records.h"
+#include "writer-v5/annotation/annotation_records.h"
+
+namespace quilmora::writer {
+
+// What the write API takes to give back an annotation as the reader found it; nothing for a kind
+// that has no writer, or one whose parts the reader's record does not keep (targets, tolerances,
+// roughness symbols).
+inline std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationViewRecord& view,
+                                      const v5::annotation::AnnotationRecord& record) {
+  Annotation3D annotation;
+  switch (record.kind) {
+    case v5::annotation::Kind::kText:
+      annotation.kind = AnnotationKind::kText;
+      break;
+    case v5::annotation::Kind::kFlagNote:
+      annotation.kind = AnnotationKind::kFlagNote;
+      break;
+    case v5::annotation::Kind::kDatum:
+      annotation.kind = AnnotationKind::kDatum;
+      break;
+    case v5::annotation::Kind::kDimension:
+      annotation.kind = AnnotationKind::kDimension;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const auto vec = [](const std::array<double, 3>& v) { return Vec3{v[0], v[1], v[2]}; };
+  constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+  annotation.place = {.origin = vec(view.origin),
+                      .xAxis = vec(view.xAxis),
+                      .yAxis = vec(view.yAxis),
+                      .x = record.position[0],
+                      .y = record.position[1],
+                      .depth = record.position[2],
+                      .angle = record.angle * kDegreesPerRadian};
+  if (record.style && record.style->fontName) annotation.style.font = *record.style->fontName;
+  if (record.style && record.style->charHeight > 0)
+    annotation.style.height = record.style->charHeight;
+  annotation.text = record.text;
+  annotation.label = record.label;
+  annotation.frame = record.frameType;
+  DimensionValue& dimension = annotation.dimension;
+  dimension.type = record.dimensionType;
+  dimension.value = record.shownValue.value_or(record.dimensionValue.value);
+  const auto& texts = record.dimensionValue.texts;
+  for (std::size_t i = 0; i < dimension.texts.size() && i + 1 < texts.size(); ++i)
+    dimension.texts[i] = texts[i + 1].value_or("");
+  const auto& tolerance = record.dimensionTolerance.texts;
+  for (std::size_t i = 0; i < dimension.tolerance.size() && i < tolerance.size(); ++i)
+    dimension.tolerance[i] = tolerance[i].value_or("");
+  return annotation;
+}
+
+}  // namespace quilmora::writer
