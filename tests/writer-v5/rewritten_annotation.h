@@ -13,7 +13,7 @@ namespace quilmora::writer {
 // that has no writer, or one whose parts the reader's record does not keep (targets, tolerances,
 // roughness symbols).
 inline std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationViewRecord& view,
-                                      const v5::annotation::AnnotationRecord& record) {
+                                             const v5::annotation::AnnotationRecord& record) {
   Annotation3D annotation;
   switch (record.kind) {
     case v5::annotation::Kind::kText:

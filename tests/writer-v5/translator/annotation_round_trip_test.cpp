@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../rewritten_annotation.h"
-#include "export_fixture.h"
 #include "common/scope_exit.h"
+#include "export_fixture.h"
 #include "support/corpus.h"
 #include "translation/tree/visual_attributes.h"
 #include "writer-v5/api/module.h"
