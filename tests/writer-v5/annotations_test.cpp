@@ -307,29 +307,6 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
 }
 
-struct Found {
-  std::string set;
-  std::vector<std::tuple<Kind, std::string, std::array<double, 3>>> annotations;
-};
-
-Found Flattened(const v5::annotation::AnnotationSetRecord& set) {
-  Found found{set.setName, {}};
-  for (const auto& view : set.views)
-    for (const auto& annotation : view.annotations)
-      found.annotations.emplace_back(annotation.kind, annotation.text, annotation.position);
-  return found;
-}
-
-std::optional<v5::annotation::AnnotationSetRecord> ReadAnnotations(const std::string& path,
-                                                                   bool product) {
-  v5::C5File file;
-  EXPECT_EQ(file.Open(path), 0) << file.GetError();
-  const v5::annotation::DocumentAnnotations document(file, product);
-  EXPECT_EQ(document.GetProblems(), std::vector<std::string>{});
-  if (document.GetSet() == nullptr) return std::nullopt;
-  return v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
-}
-
 // The blocks of the first drafting data object of each class: their names and how many ints,
 // doubles and texts each holds.
 using BlockShape = std::tuple<std::string, std::size_t, std::size_t, std::size_t>;

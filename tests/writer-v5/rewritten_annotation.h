@@ -1,10 +1,13 @@
-// rewritten_annotation.h: an annotation that the reader found, in the form that the write API
-// takes, so that tests can write real parts' annotations back.
+// rewritten_annotation.h: the annotations that the reader finds, and one of them in the form that
+// the write API takes, so that tests can write real parts' annotations back.
 #pragma once
 #include <numbers>
 #include <optional>
 
+#include <gtest/gtest.h>
+
 #include "model-v5/annotation/records.h"
+#include "model-v5/container/file.h"
 #include "writer-v5/annotation/annotation_records.h"
 
 namespace quilmora::writer {
@@ -56,6 +59,29 @@ inline std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationVie
   for (std::size_t i = 0; i < dimension.tolerance.size() && i < tolerance.size(); ++i)
     dimension.tolerance[i] = tolerance[i].value_or("");
   return annotation;
+}
+
+struct Found {
+  std::string set;
+  std::vector<std::tuple<v5::annotation::Kind, std::string, std::array<double, 3>>> annotations;
+};
+
+inline Found Flattened(const v5::annotation::AnnotationSetRecord& set) {
+  Found found{set.setName, {}};
+  for (const auto& view : set.views)
+    for (const auto& annotation : view.annotations)
+      found.annotations.emplace_back(annotation.kind, annotation.text, annotation.position);
+  return found;
+}
+
+inline std::optional<v5::annotation::AnnotationSetRecord> ReadAnnotations(const std::string& path,
+                                                                          bool product) {
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::annotation::DocumentAnnotations document(file, product);
+  EXPECT_EQ(document.GetProblems(), std::vector<std::string>{});
+  if (document.GetSet() == nullptr) return std::nullopt;
+  return v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
 }
 
 }  // namespace quilmora::writer

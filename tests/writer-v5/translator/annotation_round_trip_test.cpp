@@ -1,6 +1,6 @@
 // annotation_round_trip_test.cpp: each annotated real part, imported, written again with its
-// bodies and its annotations on their faces, and read back: `info` finds the same annotations on
-// the same faces.
+// bodies and its annotations on their faces, and read back: the same annotations in the same
+// places, and `info` finds them on the same faces.
 #include <nlohmann/json.hpp>
 
 #include "../rewritten_annotation.h"
@@ -52,12 +52,7 @@ class AnnotationRoundTrip : public ExportTest {
   // on the faces that `info` says they stand on; edges have no writer.
   void Write(const os::Path& real, const os::Path& transmit, const Json& annotations,
              const os::Path& output, int release) {
-    v5::C5File file;
-    ASSERT_EQ(file.Open(real.string()), 0) << file.GetError();
-    const v5::annotation::DocumentAnnotations document(file, false);
-    ASSERT_NE(document.GetSet(), nullptr);
-    const auto records =
-        v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
+    const auto records = ReadAnnotations(real.string(), false);
     ASSERT_TRUE(records.has_value());
 
     translation::EntityTree tree(translation::TreeOptions{});
@@ -118,7 +113,7 @@ class AnnotationRoundTrip : public ExportTest {
 };
 
 // Each annotated real part: its solids and sheets, and its annotations on their faces, written at
-// V5R19, V5R21 and V5R26, read back with the same kinds, texts and faces.
+// V5R19, V5R21 and V5R26, read back with the same kinds, texts, places and faces.
 TEST_F(AnnotationRoundTrip, AnnotationsComeBackOnTheirFaces) {
   SKIP_WITHOUT_CORPUS();
   std::vector<test::CorpusCase> parts;
@@ -134,11 +129,17 @@ TEST_F(AnnotationRoundTrip, AnnotationsComeBackOnTheirFaces) {
     const auto wanted = Annotations(expected);
     ASSERT_FALSE(wanted.empty());
     for (const auto& [kind, text, geometry] : wanted) onFaces += geometry.empty() ? 0 : 1;
+    const auto original = ReadAnnotations(row.path.string(), false);
+    ASSERT_TRUE(original.has_value());
+    const Found placed = Flattened(*original);
     for (const int release : {19, 21, 26}) {
       SCOPED_TRACE(testing::Message() << "V5R" << release);
       const os::Path written = out_ / "again.CATPart";
       Write(row.path, transmit, expected["annotations"], written, release - 10);
       EXPECT_EQ(Annotations(Info(written)), wanted);
+      const auto back = ReadAnnotations(written.string(), false);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(Flattened(*back).annotations, placed.annotations);
     }
   });
   EXPECT_GT(onFaces, 0);
