@@ -1,10 +1,14 @@
 // rewritten_annotation.h: the annotations that the reader finds, and one of them in the form that
 // the write API takes, so that tests can write real parts' annotations back.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <array>
 #include <numbers>
 #include <optional>
-
-#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/file.h"
@@ -61,6 +65,7 @@ inline std::optional<Annotation3D> Rewritten(const v5::annotation::AnnotationVie
   return annotation;
 }
 
+// A set's name, and the kind, text and place of each of its annotations, view by view.
 struct Found {
   std::string set;
   std::vector<std::tuple<v5::annotation::Kind, std::string, std::array<double, 3>>> annotations;
@@ -74,6 +79,7 @@ inline Found Flattened(const v5::annotation::AnnotationSetRecord& set) {
   return found;
 }
 
+// What the reader finds of a document's annotations, which it reads without a problem.
 inline std::optional<v5::annotation::AnnotationSetRecord> ReadAnnotations(const std::string& path,
                                                                           bool product) {
   v5::C5File file;

@@ -48,13 +48,10 @@ std::vector<std::tuple<Json, Json, Json>> Annotations(const Json& info) {
 
 class AnnotationRoundTrip : public ExportTest {
  protected:
-  // Writes the transmit file's solids and sheets as a part, with the annotations of the real part
-  // on the faces that `info` says they stand on; edges have no writer.
-  void Write(const os::Path& real, const os::Path& transmit, const Json& annotations,
-             const os::Path& output, int release) {
-    const auto records = ReadAnnotations(real.string(), false);
-    ASSERT_TRUE(records.has_value());
-
+  // Writes the transmit file's solids and sheets as a part, with the real part's annotations, as
+  // its reader found them, on the faces that `info` says they stand on; edges have no writer.
+  void Write(const v5::annotation::AnnotationSetRecord& records, const os::Path& transmit,
+             const Json& annotations, const os::Path& output, int release) {
     translation::EntityTree tree(translation::TreeOptions{});
     const auto parts = tree.Receive(transmit);
     ASSERT_TRUE(parts.has_value());
@@ -71,7 +68,7 @@ class AnnotationRoundTrip : public ExportTest {
 
     // The annotations are made first, in the order that `info` lists them.
     std::vector<int> numbers;
-    for (const auto& view : records->views)
+    for (const auto& view : records.views)
       for (const auto& record : view.annotations) {
         const std::optional<Annotation3D> rewritten = Rewritten(view, record);
         numbers.push_back(rewritten ? CCatV5Module::CreatePartAnnotation(*rewritten) : 0);
@@ -135,7 +132,7 @@ TEST_F(AnnotationRoundTrip, AnnotationsComeBackOnTheirFaces) {
     for (const int release : {19, 21, 26}) {
       SCOPED_TRACE(testing::Message() << "V5R" << release);
       const os::Path written = out_ / "again.CATPart";
-      Write(row.path, transmit, expected["annotations"], written, release - 10);
+      Write(*original, transmit, expected["annotations"], written, release - 10);
       EXPECT_EQ(Annotations(Info(written)), wanted);
       const auto back = ReadAnnotations(written.string(), false);
       ASSERT_TRUE(back.has_value());
