@@ -61,7 +61,8 @@ CC5ProdAsm CC5Product::BuildRoot(const CC5ProdApp& reader) {
   CC5ProdAsm root{.kind = NodeKind::kProduct,
                   .path = reader.GetPath(),
                   .documentId = reader.GetDocumentId(),
-                  .specId = reader.GetRoot()->GetId()};
+                  .specId = reader.GetRoot()->GetId(),
+                  .extensions = reader.GetExtensionValues(reader.GetRoot()->GetId())};
   BuildLevel(reader, *reader.GetRoot(), {}, root);
   return root;
 }
@@ -103,6 +104,8 @@ void CC5Product::BuildLevel(const CC5ProdApp& reader, const CC5SpecObject& refer
 CC5ProdAsm CC5Product::ResolveInstance(const CC5ProdApp& reader, const Instances& instances) {
   CC5ProdAsm node;
   for (const CC5SpecObject* instance : instances) node.ReadNodeProperties(*instance);
+  // The enclosing documents that mirror the instance say nothing of its extensions.
+  node.extensions = reader.GetExtensionValues(instances.front()->GetId());
 
   const ComponentTarget target = reader.FindTarget(*instances.front());
   if (target.link != nullptr) {

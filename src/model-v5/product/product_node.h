@@ -1,12 +1,15 @@
 // product_node.h: one place in an assembly's tree: the root, or one instance of a component.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/rgb.h"
 #include "common/transform.h"
 #include "model-v5/container/locate.h"
+#include "model-v5/spec/spec_stream.h"
 
 namespace quilmora::v5 {
 
@@ -30,6 +33,17 @@ struct Representation {
   // By the extension.
   RepresentationKind GetKind() const;
 };
+
+// What an extension of a plant or systems workbench says of a node, under its attribute's name.
+struct ExtensionValue {
+  SpecContainer container;  // kPiping, kHanger, kMultiDiscipline, kEquipment, kElectrical, kHvac.
+  // Nothing when the attribute holds no value, or one of another kind.
+  std::variant<std::monostate, int, double, std::string> value;
+
+  bool operator==(const ExtensionValue&) const = default;
+};
+// A name may recur; its values keep the order in which the extensions hold them.
+using ExtensionValues = std::multimap<std::string, ExtensionValue, std::less<>>;
 
 // How a node looks, as far as one document has said.
 struct GraphicRecord {
@@ -67,6 +81,8 @@ struct CC5ProdAsm {
 
   std::vector<Representation> representations;
   std::optional<std::size_t> activeRep;
+  // Of the extension containers of the document that holds the node.
+  ExtensionValues extensions;
 
   // First what the component's own assembly says, then each enclosing one that mirrors it.
   std::vector<GraphicRecord> records{1};

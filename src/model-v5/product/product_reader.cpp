@@ -171,6 +171,34 @@ std::span<const MaterialLink> CC5ProdApp::GetMaterialLinks(int id) const {
   return found->second;
 }
 
+ExtensionValues CC5ProdApp::GetExtensionValues(int id) const {
+  ExtensionValues values;
+  for (const auto& [container, managerId] : GetMaterialLinks(id)) {
+    const CC5SpecBlock* block = GetSideContainer(container);
+    const CC5SpecObject* manager = block ? block->FindObjectById(managerId) : nullptr;
+    if (manager != nullptr) AddExtensionValues(*manager, container, values);
+  }
+  return values;
+}
+
+void AddExtensionValues(const CC5SpecObject& manager, SpecContainer container,
+                        ExtensionValues& values) {
+  for (const CC5SpecObject* extension : manager.GetObjects("ListOfExtensions")) {
+    if (extension == nullptr) continue;
+    for (const CC5SpecAttribute& attribute : extension->GetAttributes()) {
+      ExtensionValue& value =
+          values.emplace(std::string(attribute.name), ExtensionValue{container, {}})->second;
+      const CC5SpecVal& held = attribute.value;
+      if (!held.Ints().empty())
+        value.value = held.Ints().front();
+      else if (!held.Doubles().empty())
+        value.value = held.Doubles().front();
+      else if (!held.Strings().empty())
+        value.value = std::string(held.Strings().front());
+    }
+  }
+}
+
 // A link number is the key of a document if the link leads out of the file, else an object's id.
 ComponentTarget CC5ProdApp::FindTarget(const CC5SpecObject& component) const {
   const SpecLinks& links = component.GetLinks();

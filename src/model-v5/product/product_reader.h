@@ -23,6 +23,11 @@ struct MaterialLink {
   int id;                   // Of its extension manager there.
 };
 
+// Adds the value of each attribute of each extension that an extension container's manager
+// lists.
+void AddExtensionValues(const CC5SpecObject& manager, SpecContainer container,
+                        ExtensionValues& values);
+
 // Parts have a product structure too: a root without components, whose shape is the part.
 class CC5ProdApp {
  public:
@@ -53,6 +58,8 @@ class CC5ProdApp {
   const AppliedMaterials& GetAppliedMaterials() const { return appliedMaterials_; }
   // The objects of the extension containers that apply materials to an object, in their order.
   std::span<const MaterialLink> GetMaterialLinks(int id) const;
+  // The values that those objects' extensions give the object.
+  ExtensionValues GetExtensionValues(int id) const;
 
   ComponentTarget FindTarget(const CC5SpecObject& component) const;
   LocatedDocument Locate(const CC5DocPropStruct& link, DocumentLocator& locator) const;

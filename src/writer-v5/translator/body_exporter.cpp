@@ -25,8 +25,8 @@ class ShellWriter {
     return written && faces_.emplace(face, std::move(*written)).second;
   }
 
-  // The shell's id, or the API's status.
-  int Write(bool isSolid) const {
+  // The shell's id, or the API's status. The faces made join `made`, in the order made.
+  int Write(bool isSolid, std::vector<std::size_t>& made) const {
     for (const auto& [face, written] : faces_) MakeEdgeCurves(face);
     std::vector<OrientedId> faces;
     for (const auto& [face, written] : faces_) {
@@ -34,7 +34,10 @@ class ShellWriter {
       if (id <= 0) return status::kRefused;
       faces.push_back({id, !written.sense});
     }
-    return CQNRShell().CreateEntity(faces, isSolid);
+    const int shell = CQNRShell().CreateEntity(faces, isSolid);
+    if (shell > 0)
+      for (const auto& [face, written] : faces_) made.push_back(face);
+    return shell;
   }
 
  private:
@@ -130,7 +133,7 @@ class BodyWriter {
       lacksFaces = true;
     }
     if (isSolid && lacksFaces) return status::kRefused;
-    const int shell = writer.Write(isSolid);
+    const int shell = writer.Write(isSolid, made_);
     if (shell == status::kNotAVertex) {
       // The API has written them as sheets.
       Settle(faces, FaceState::kInSheet);
@@ -176,6 +179,7 @@ class BodyWriter {
 
   // Gives each face that is still waiting a body of its own. Returns how many are in such sheets.
   int WriteFacesAsSheets() {
+    made_.clear();
     for (std::size_t face = 0; face < states_.size(); ++face) {
       if (states_[face] != FaceState::kWaiting) continue;
       const int shell = WriteShell({face}, /*isSolid=*/false);
@@ -195,6 +199,8 @@ class BodyWriter {
     if (handle.CreateEntity(members, Box(extent), NameOf(body_.attributes)) <= 0) return false;
     context_.Complete(handle, body_.attributes);
     ShowBody(handle, extent);
+    if (extent == body_.tag && context_.bodyWritten) context_.bodyWritten(body_, handle, made_);
+    made_.clear();
     return true;
   }
 
@@ -234,6 +240,7 @@ class BodyWriter {
   ExportContext& context_;
   const CPsBrep& body_;
   std::vector<FaceState> states_;
+  std::vector<std::size_t> made_;        // The faces of the body in hand, as the API numbers them.
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
   KernelShare* prepared_;                // Null if the kernel is asked in turn.
   bool isBoxTaken_ = false;

@@ -1,5 +1,8 @@
 // export_context.h: what all exporters share: where they report, and the forms of the write API.
 #pragma once
+#include <functional>
+#include <span>
+
 #include "translation/messenger.h"
 #include "translation/tree/entities.h"
 #include "writer-v5/api/handles.h"
@@ -16,6 +19,10 @@ struct ExportContext {
 
   // Of the open part's bodies, found ahead.
   KernelShares shares;
+  // Told of each body that is written whole, with the body's faces, as indices of its surfaces, in
+  // the order that the write API numbers them, so that what stands on them can follow.
+  std::function<void(const translation::CPsBrep&, CQNRBody&, std::span<const std::size_t>)>
+      bodyWritten;
 
   // Gives a new feature its looks, and counts it.
   void Complete(CQNRFeature& feature, const translation::VisualAttributes& attributes);

@@ -3,11 +3,13 @@
 
 #include <fstream>
 
+#include "../spec/spec_tree_builder.h"
 #include "common/byte_cursor.h"
 #include "common/byte_writer.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/product/product_reader.h"
 #include "support/corpus.h"
 #include "support/files.h"
 #include "writer-v5/session_test.h"
@@ -216,6 +218,41 @@ TEST(CC5ProdApp, ReadsTheContainersBesideTheStructureOfRealProducts) {
   }
   EXPECT_GT(seen, 0);
   EXPECT_GT(applied, 0);
+}
+
+// Each attribute of each extension that a manager lists gives the node a value under its name: the
+// first of an int, double or text list, and nothing for an empty list or one of objects. A name
+// that recurs keeps every value, in order.
+TEST(CC5ProdApp, ExtensionsGiveTheirNodeAValueForEachAttribute) {
+  SpecTreeBuilder tree(SpecContainer::kElectrical);
+  using Values = SpecTreeBuilder::Value;
+  CC5SpecObject& first = tree.Add(1, "ElecExtension", {20, 1});
+  tree.Set(first, "Length", Values{std::vector<double>{12.5, 3}});
+  tree.Set(first, "Code", Values{std::vector<std::string>{"W-12"}});
+  tree.Set(first, "Empty", std::nullopt);
+  tree.Set(first, "Count", Values{std::vector<int>{4}});
+  CC5SpecObject& second = tree.Add(2, "ElecExtension", {20, 1});
+  tree.Set(second, "Count", Values{std::vector<int>{}});
+  tree.Set(second, "Link", Values{SpecTreeBuilder::Objects{&first}});
+  tree.Set(second, "Code", Values{std::vector<std::string>{"W-13"}});
+  CC5SpecObject& manager = tree.Add(3, "CATSpecXMan", spec_type::kSpecXMan);
+  tree.Set(manager, "ListOfExtensions", SpecTreeBuilder::Objects{&first, nullptr, &second});
+
+  ExtensionValues values;
+  AddExtensionValues(manager, SpecContainer::kElectrical, values);
+  using Value = decltype(ExtensionValue::value);
+  std::vector<std::pair<std::string, Value>> found;
+  for (const auto& [name, value] : values) {
+    EXPECT_EQ(value.container, SpecContainer::kElectrical) << name;
+    found.emplace_back(name, value.value);
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, Value>>{{"Code", std::string("W-12")},
+                                                               {"Code", std::string("W-13")},
+                                                               {"Count", 4},
+                                                               {"Count", std::monostate{}},
+                                                               {"Empty", std::monostate{}},
+                                                               {"Length", 12.5},
+                                                               {"Link", std::monostate{}}}));
 }
 
 }  // namespace
