@@ -64,7 +64,7 @@ TEST_F(ImprintTrimming, CutThePlateOutOfASheetOfItsPlane) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    const PK_BODY_t sheet = row.method(Plane(), box, PlateWithHole(row.withHole), sound);
+    const PK_BODY_t sheet = row.method(Plane(), box, PlateWithHole(row.withHole), sound, nullptr);
     ASSERT_NE(sheet, PK_ENTITY_null) << PK_ERROR_ask_last_message();
     // The hole is the circle's projection, a spline within the imprint's tolerance of it.
     EXPECT_NEAR(AreaOf(sheet), row.area, 1e-5 * row.area);
@@ -77,9 +77,37 @@ TEST_F(ImprintTrimming, LeaveNothingWhenTheSheetIsRefused) {
   const std::size_t before =
       AskList(PK_PARTITION_ask_bodies, Ask(PK_SESSION_ask_curr_partition)).size();
   for (const auto method : {ImprintAndDelete, ImprintAndTrim})
-    EXPECT_EQ(method(Plane(), box, PlateWithHole(true), [](PK_BODY_t) { return false; }),
+    EXPECT_EQ(method(
+                  Plane(), box, PlateWithHole(true), [](PK_BODY_t) { return false; }, nullptr),
               PK_ENTITY_null);
   EXPECT_EQ(AskList(PK_PARTITION_ask_bodies, Ask(PK_SESSION_ask_curr_partition)).size(), before);
+}
+
+// The first imprint of all the curves is told from one method to the other: a method goes by what
+// it is told instead of imprinting them again.
+TEST_F(ImprintTrimming, GoByWhatTheFirstImprintGave) {
+  const PK_UVBOX_t box{{-0.01, 0.05}, {-0.01, 0.04}};
+  const SheetCheck refuse = [](PK_BODY_t) { return false; };
+  const SheetCheck sound = [](PK_BODY_t) { return true; };
+  FirstImprint first;
+  EXPECT_EQ(ImprintAndDelete(Plane(), box, PlateWithHole(true), refuse, &first), PK_ENTITY_null);
+  EXPECT_FALSE(first.isKnown);  // The outer loop was not all the curves.
+  EXPECT_EQ(ImprintAndDelete(Plane(), box, PlateWithHole(false), refuse, &first), PK_ENTITY_null);
+  EXPECT_TRUE(first.isKnown && !first.failed);
+  EXPECT_EQ(first.edges, 4u);
+  const PK_BODY_t sheet = ImprintAndTrim(Plane(), box, PlateWithHole(false), sound, &first);
+  ASSERT_NE(sheet, PK_ENTITY_null);
+  EXPECT_NEAR(AreaOf(sheet), 0.04 * 0.03, 1e-5 * 0.04 * 0.03);
+
+  // Told that the imprint fell short, the trim goes on to the next tolerance, which takes all four;
+  // told that it failed, neither method tries.
+  FirstImprint fellShort{.isKnown = true, .failed = false, .edges = 3};
+  EXPECT_NE(ImprintAndTrim(Plane(), box, PlateWithHole(false), sound, &fellShort), PK_ENTITY_null);
+  EXPECT_EQ(fellShort.edges, 3u);
+  for (const auto method : {ImprintAndDelete, ImprintAndTrim}) {
+    FirstImprint failed{.isKnown = true, .failed = true};
+    EXPECT_EQ(method(Plane(), box, PlateWithHole(false), sound, &failed), PK_ENTITY_null);
+  }
 }
 
 }  // namespace

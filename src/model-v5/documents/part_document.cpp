@@ -167,11 +167,14 @@ void CC5PartInside::FinishOpen(ByteView naming) {
   services_ = std::make_unique<PartServices>(*this);
   SetServices(services_.get());
 
-  if (cgr_ == nullptr) return;
-  geometry.DropShowList();
-  if (!cgr_->GetErrorText().empty())
-    Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
-  if (cgr_->NeedsFaceIndex()) IndexPartFaces();
+  if (cgr_ != nullptr) {
+    geometry.DropShowList();
+    if (!cgr_->GetErrorText().empty())
+      Report(kCgrFailed, Damage("display data", cgr_->GetErrorText()));
+    if (cgr_->NeedsFaceIndex()) IndexPartFaces();
+  }
+  // Once what is shown is known: hidden bodies, which only an option asks for, stay undecoded.
+  geometry.DecodeAhead(GetWalkedBodies());
 }
 
 // Damage to the record table can leave the list of shown bodies naming records that are gone;

@@ -47,9 +47,22 @@ bool CC5Part::WantsNodeObjects() {
 }
 
 // The geometry keeps the result of every step of a body; only the last is a hidden body.
-static std::unique_ptr<CC5Group> UnlessHistory(std::unique_ptr<CC5Group> group) {
+std::unique_ptr<CC5Group> CC5Part::GetFinalGroup(int index) {
+  std::unique_ptr<CC5Group> group = GetGroup(index);
   const bool hasTree = group && group->GetActivity() >= 0;
   return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
+}
+
+std::vector<int> CC5Part::GetWalkedBodies() {
+  std::vector<int> bodies;
+  const auto add = [&](const std::unique_ptr<CC5Entity>& entity) {
+    if (entity && IsWanted(*entity)) bodies.push_back(entity->GetRecord());
+  };
+  for (int i = 0; i < GetAxisRecordCount(); ++i) add(CreateAxisEntity(i));
+  for (int i = 0; i < GetGroupCount(); ++i) add(GetFinalGroup(i));
+  for (int i = 0; GetGroupCount() > 0 && i < std::ssize(context_.GetCloudBodies()); ++i)
+    add(CreateCloudBody(i));
+  return bodies;
 }
 
 bool CC5Part::IsWanted(CC5Entity& entity) const {
@@ -67,7 +80,7 @@ int CC5Part::ExportFiltered(std::unique_ptr<CC5Entity> entity) {
 }
 
 void CC5Part::ExportGroup(int index) {
-  std::unique_ptr<CC5Group> group = UnlessHistory(GetGroup(index));
+  std::unique_ptr<CC5Group> group = GetFinalGroup(index);
   // What the walk passed over stays, for whatever else may ask for it.
   const bool walked = group && IsWanted(*group);
   ExportFiltered(std::move(group));

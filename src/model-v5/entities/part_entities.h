@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "model-v5/container/open_options.h"
 #include "model-v5/entities/callback.h"
@@ -49,6 +50,8 @@ class CC5Part : public CC5Entity {
   // Called with a group's index once the walk has passed it, before its records may go; for
   // whoever else reads them meanwhile.
   void SetGroupPassed(std::function<void(int)> passed) { groupPassed_ = std::move(passed); }
+  // The records of the axis systems, groups and clouds that Export walks under the filter.
+  std::vector<int> GetWalkedBodies();
   // What the filter kept from the last Export: members of groups by the group's type code, and
   // other entities by their own.
   const std::map<int, int>& GetFilteredOut() const { return filteredOut_; }
@@ -77,6 +80,8 @@ class CC5Part : public CC5Entity {
  private:
   bool WantsNodeObjects();
   bool IsWanted(CC5Entity& entity) const;
+  // The group of that index, or null where it is history, which is never walked.
+  std::unique_ptr<CC5Group> GetFinalGroup(int index);
   int ExportFiltered(std::unique_ptr<CC5Entity> entity);
   void ExportGroup(int index);
 

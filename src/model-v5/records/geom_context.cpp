@@ -126,8 +126,32 @@ std::any C5GeomContext::DecodeValues(const C5GeomRecord& record) const {
   }
 }
 
-void C5GeomContext::DecodeApart() {
-  if (records_.size() < kFewestRecordsApart) return;
+bool C5GeomContext::IsDecoded(int index) const {
+  const C5GeomRecord* record = GetRecord(index);
+  return record != nullptr && (record->isLetGo || values_[index].has_value());
+}
+
+void C5GeomContext::DecodeAhead(std::span<const int> roots) {
+  // Once: the bytes of what it decodes go, and with them the offsets of those records.
+  if (isDecodedAhead_) return;
+  std::vector<bool> wanted(records_.size());
+  std::vector<int> open;
+  std::size_t count = 0;
+  const auto reach = [&](int index) {
+    if (GetRecord(index) == nullptr || wanted[index]) return;
+    wanted[index] = true;
+    open.push_back(index);
+  };
+  for (const int root : roots) reach(root);
+  while (!open.empty()) {
+    const int index = open.back();
+    open.pop_back();
+    count += !values_[index].has_value();
+    for (const int link : LinksOf(records_[index])) reach(link);
+  }
+  if (count < kFewestRecordsApart) return;
+  isDecodedAhead_ = true;
+
   const std::size_t pieces = (records_.size() + kDecodedPerPiece - 1) / kDecodedPerPiece;
   // Each thread writes only the values of its own records, and reads no other's: a record whose
   // values need another's, or whose decoding fails otherwise than by damage, is left to be decoded
@@ -141,11 +165,11 @@ void C5GeomContext::DecodeApart() {
     std::size_t runStart = records_[piece * kDecodedPerPiece].offset;
     for (std::size_t index = piece * kDecodedPerPiece; index < end; ++index) {
       const C5GeomRecord& record = records_[index];
-      try {
-        values_[index] = DecodeValues(record);
-      } catch (...) {
-        values_[index].reset();
-      }
+      if (wanted[index] && !values_[index].has_value()) try {
+          values_[index] = DecodeValues(record);
+        } catch (...) {
+          values_[index].reset();
+        }
       if (values_[index].has_value()) continue;
       os::ReleasePages(std::span(data_).subspan(runStart, record.offset - runStart));
       runStart = record.offset + record.size + kRecordPadding;

@@ -39,7 +39,8 @@ int C5GeomReadStreamLevel(ByteView stream);
 // index, and answers kNoValue, null or nothing for one that names no record.
 //
 // A record is decoded when it is first asked for: most belong to the part's hidden history. Those
-// of a large table whose values need no other's are decoded as it is read, on several threads.
+// that the bodies to be walked lead to, when they are many, can be decoded ahead on several
+// threads.
 class C5GeomContext {
  public:
   // Builds the table and resolves its links. On failure the table is empty. `copied`, if given, is
@@ -98,6 +99,12 @@ class C5GeomContext {
   std::string GetDecodeError(int index) const;
   // Decodes the record now if it is not yet, as the first question about it would.
   void Prepare(int index) const { Decode(index); }
+  // Whether the record's values have been decoded (or let go since).
+  bool IsDecoded(int index) const;
+  // Decodes at once, on several threads, what of the records that `roots` lead to can be decoded
+  // apart, when they are many, and keeps the bytes of the other records alone. What they do not
+  // lead to, such as hidden bodies that nothing asks for, is left to be decoded when asked for.
+  void DecodeAhead(std::span<const int> roots);
 
   // Lets go of the decoded values of a body record once it has been walked for the last time,
   // and of those of the records that only such bodies lead to. A body that a record not let go
@@ -122,9 +129,6 @@ class C5GeomContext {
 
   const std::any* Decode(int index) const;
   std::any DecodeValues(const C5GeomRecord& record) const;
-  // Decodes at once, on several threads, what can be decoded apart in a large table, and keeps
-  // the bytes of the other records alone.
-  void DecodeApart();
 
   int level_ = 0;
   std::uint16_t subVersion_ = 0;
@@ -149,6 +153,7 @@ class C5GeomContext {
   std::vector<std::uint32_t> usersLeft_;
   std::vector<bool> walked_;  // Of the bodies given to LetGo.
   mutable int decodeDepth_ = 0;
+  bool isDecodedAhead_ = false;
 };
 
 }  // namespace quilmora::v5

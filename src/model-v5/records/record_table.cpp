@@ -266,7 +266,6 @@ GeometryStatus C5GeomContext::Read(ByteView bytes, const std::function<void(Byte
   }
   values_.resize(records_.size());
   if (copied) copied(bytes);
-  DecodeApart();
   return GeometryStatus::kOk;
 }
 

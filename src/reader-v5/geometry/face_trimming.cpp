@@ -357,8 +357,9 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
     return !check || RepairAndCheckSheet(sheet) == Fault::kNone;
   };
   const PK_UVBOX_t box = KernelBox(face, surface);
+  FirstImprint first;
   for (const auto method : {ImprintAndDelete, ImprintAndTrim})
-    if (const PK_BODY_t sheet = method(surface.tag, box, curves, sound))
+    if (const PK_BODY_t sheet = method(surface.tag, box, curves, sound, &first))
       return {Outcome::kMade, sheet};
   return {};
 }

@@ -11,6 +11,8 @@ namespace {
 
 using Edges = std::vector<PK_EDGE_t>;
 using translation::CountOf;
+
+constexpr double kFirstTolerance = 1e-5;
 using translation::TakeArray;
 
 Edges Imprint(PK_BODY_t sheet, const CurvesOnSurface& curves, std::size_t from, std::size_t to,
@@ -41,18 +43,22 @@ double Periphery(PK_BODY_t sheet, double& area) {
 }  // namespace
 
 PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
-                           const SheetCheck& check) {
+                           const SheetCheck& check, FirstImprint* first) {
   if (curves.curves.empty()) return PK_ENTITY_null;
-  ScopedMark mark;
-  const PK_BODY_t sheet = WholeSheet(surface, box);
-  if (!sheet) return PK_ENTITY_null;
   const std::size_t n = curves.curves.size();
   const auto outer = static_cast<std::size_t>(
       std::ranges::find_if(curves.loops, [&](int loop) { return loop != curves.loops.front(); }) -
       curves.loops.begin());
+  // Without inner loops, the outer one is all the curves.
+  FirstImprint* const same = outer == n ? first : nullptr;
+  if (same && same->isKnown && (same->failed || same->edges == 0)) return PK_ENTITY_null;
+  ScopedMark mark;
+  const PK_BODY_t sheet = WholeSheet(surface, box);
+  if (!sheet) return PK_ENTITY_null;
   const bool single = AskList(PK_BODY_ask_faces, sheet).size() == 1;
   bool failed = false;
-  const Edges made = Imprint(sheet, curves, 0, outer, 1e-5, failed);
+  const Edges made = Imprint(sheet, curves, 0, outer, kFirstTolerance, failed);
+  if (same) *same = {.isKnown = true, .failed = failed, .edges = made.size()};
   if (failed || made.empty()) return PK_ENTITY_null;
 
   // Inside the outer loop lie the faces bounded by new edges alone. Which way their fins run says
@@ -75,7 +81,7 @@ PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurf
 
   if (outer < n) {
     const std::size_t before = AskList(PK_BODY_ask_faces, sheet).size();
-    const Edges holes = Imprint(sheet, curves, outer, n, 1e-5, failed);
+    const Edges holes = Imprint(sheet, curves, outer, n, kFirstTolerance, failed);
     if (failed) return PK_ENTITY_null;
     const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, sheet);
     if (faces.size() > before) {
@@ -97,7 +103,7 @@ PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurf
 }
 
 PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
-                         const SheetCheck& check) {
+                         const SheetCheck& check, FirstImprint* first) {
   if (curves.curves.empty()) return PK_ENTITY_null;
   ScopedMark mark;
   double total = 0;
@@ -114,10 +120,16 @@ PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurfac
   const std::vector<PK_FACE_t> given = AskList(PK_BODY_ask_faces, sheet);
   if (given.size() == 1 && AskList(PK_BODY_ask_loops, sheet).empty()) return PK_ENTITY_null;
 
-  for (const double tolerance : {1e-5, 1e-4, 1e-8, 1e-7}) {
+  for (const double tolerance : {kFirstTolerance, 1e-4, 1e-8, 1e-7}) {
+    FirstImprint* const known = tolerance == kFirstTolerance ? first : nullptr;
+    if (known && known->isKnown) {
+      if (known->failed) return PK_ENTITY_null;
+      if (known->edges < curves.curves.size()) continue;
+    }
     ScopedMark attempt;
     bool failed = false;
     const Edges made = Imprint(sheet, curves, 0, curves.curves.size(), tolerance, failed);
+    if (known) *known = {.isKnown = true, .failed = failed, .edges = made.size()};
     if (failed) return PK_ENTITY_null;
     if (made.size() < curves.curves.size()) continue;
 

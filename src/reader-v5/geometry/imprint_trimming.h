@@ -17,13 +17,22 @@ struct CurvesOnSurface {
 // Says whether a sheet that was made is sound enough to keep.
 using SheetCheck = std::function<bool(PK_BODY_t)>;
 
+// What imprinting all the curves on a fresh sheet of the surface gave at the first tolerance.
+// The same curves on the same sheet give the same again, and an imprint is dear: a method that
+// is given this goes by it where it can, and fills it in where it imprints them so.
+struct FirstImprint {
+  bool isKnown = false;
+  bool failed = false;
+  std::size_t edges = 0;
+};
+
 // Imprints the outer loop, keeps the faces inside it, then imprints the inner loops and drops the
 // faces inside them. Null on failure, which leaves nothing behind.
 PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
-                           const SheetCheck& check);
+                           const SheetCheck& check, FirstImprint* first = nullptr);
 // Imprints all the curves and trims the sheet along them, keeping the piece whose boundary is as
 // long as the curves. Null on failure, which leaves nothing behind.
 PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
-                         const SheetCheck& check);
+                         const SheetCheck& check, FirstImprint* first = nullptr);
 
 }  // namespace quilmora::reader

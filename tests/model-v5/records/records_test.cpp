@@ -1,6 +1,8 @@
 // records_test.cpp: the encodings and the damage that real files do not show.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "common/parallel.h"
 #include "model-v5/records/compressed_net.h"
 #include "model-v5/records/geom_context.h"
@@ -17,9 +19,13 @@ using fixture::Format;
 using fixture::StreamBuilder;
 constexpr ByteOrder kBig = ByteOrder::kBig, kLittle = ByteOrder::kLittle;
 
+// Every record is a root, as if each were a body to be walked.
 C5GeomContext Read(const StreamBuilder& builder) {
   C5GeomContext context;
   EXPECT_EQ(context.Read(builder.Build()), GeometryStatus::kOk) << context.GetError();
+  std::vector<int> every(static_cast<std::size_t>(context.GetRecordCount()));
+  std::iota(every.begin(), every.end(), 0);
+  context.DecodeAhead(every);
   return context;
 }
 
@@ -267,6 +273,40 @@ TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
       }
     }
   }
+}
+
+// Decoding ahead follows the links of the bodies to be walked: a hidden body's records wait until
+// they are asked for, and keep their bytes for it.
+TEST(GeometryStream, DecodesAheadOnlyWhatTheRootsLeadTo) {
+  StreamBuilder builder;
+  std::vector<int> shownPoints, hiddenPoints;
+  for (std::vector<int>* points : {&shownPoints, &hiddenPoints})
+    for (int i = 0; i < static_cast<int>(kFewestRecordsApart); ++i)
+      points->push_back(builder.Add(kPoint).Doubles({1, 2, 1.0 * i}));
+  const int shown = builder.Add(kBody, shownPoints).Ints({7}).Flags({0});
+  const int hidden = builder.Add(kBody, hiddenPoints).Ints({8}).Flags({0});
+  for (const int roots : {1, 2}) {
+    C5GeomContext context;
+    ASSERT_EQ(context.Read(builder.Build()), GeometryStatus::kOk);
+    ASSERT_FALSE(context.IsDecoded(shown - 1));
+    context.DecodeAhead(roots == 1 ? std::vector{shown - 1} : std::vector{shown - 1, hidden - 1});
+    EXPECT_TRUE(context.IsDecoded(shown - 1));
+    EXPECT_TRUE(
+        std::ranges::all_of(shownPoints, [&](int id) { return context.IsDecoded(id - 1); }));
+    EXPECT_EQ(
+        std::ranges::count_if(hiddenPoints, [&](int id) { return context.IsDecoded(id - 1); }),
+        roots == 1 ? 0 : std::ssize(hiddenPoints));
+    EXPECT_EQ(context.Get<PointRecord>(hiddenPoints.back() - 1)->position.z,
+              kFewestRecordsApart - 1);
+    EXPECT_EQ(context.Get<BodyRecord>(hidden - 1)->value, 8);
+    EXPECT_EQ(context.Get<PointRecord>(shownPoints.back() - 1)->position.z,
+              kFewestRecordsApart - 1);
+  }
+  // A few records are decoded only when asked for.
+  C5GeomContext few;
+  ASSERT_EQ(few.Read(builder.Build()), GeometryStatus::kOk);
+  few.DecodeAhead(std::vector{shownPoints.front() - 1});
+  EXPECT_FALSE(few.IsDecoded(shownPoints.front() - 1));
 }
 
 TEST(GeometryStream, ReadsTheSeeListsOfItsLevel) {
