@@ -595,12 +595,12 @@ class Converter {
     const Meeting meeting = MeetingEdges(face, made);
     if (!meeting.withinWire) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
     if (!meeting.betweenWires) fix.FixIntersectingWiresMode() = 0;
-    // On a plane bounded by lines and conics the loops run as we made them and no edge can cross
-    // itself: the fixer's searches for either are spared, the first costing it the square of the
-    // face's holes. A face that then meshes wrong is made again alone, in full.
-    if (!thorough_ && IsPlainPlane(face)) {
+    // On a plane the loops run as we made them, and where lines and conics bound it no edge can
+    // cross itself: the fixer's searches for either are spared, the first costing it the square of
+    // the face's holes. A face that then meshes wrong is made again alone, in full.
+    if (!thorough_ && face->surface->As<Plane>()) {
       fix.FixOrientationMode() = 0;
-      fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
+      if (IsBoundedByConics(face)) fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
     }
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
@@ -677,8 +677,7 @@ class Converter {
     return meeting;
   }
 
-  static bool IsPlainPlane(const Face* face) {
-    if (!face->surface->As<Plane>()) return false;
+  static bool IsBoundedByConics(const Face* face) {
     for (const Fin* fin : FinsOf(face)) {
       const Curve& curve = *PathOf(fin->edge).curve;
       if (!curve.As<Line>() && !curve.As<Circle>() && !curve.As<Ellipse>()) return false;

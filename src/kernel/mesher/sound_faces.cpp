@@ -12,12 +12,12 @@
 #include <TopExp.hxx>
 #include <TopoDS_Vertex.hxx>
 
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <cstdio>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +33,7 @@ constexpr double kFold = 1e-9;
 
 struct Segment {
   gp_XY a, b;
-  double low, high;  // Along u.
+  double low, high;    // Along u.
   double bottom, top;  // Along v.
 };
 
@@ -41,7 +41,9 @@ double Cross(const gp_XY& from, const gp_XY& to, const gp_XY& at) {
   return (to - from).Crossed(at - from);
 }
 
-bool Same(const gp_XY& one, const gp_XY& other) { return one.X() == other.X() && one.Y() == other.Y(); }
+bool Same(const gp_XY& one, const gp_XY& other) {
+  return one.X() == other.X() && one.Y() == other.Y();
+}
 
 // Whether two segments whose boxes meet may cross: any that touch, other than at the node that
 // they share as neighbours (no other segment ends there) without folding back.
@@ -191,7 +193,7 @@ bool IsSound(const IMeshData::IFaceHandle& face) {
 // The model with only some of its faces, for the healer to see those alone.
 class SomeFaces : public IMeshData_Model {
  public:
-  SomeFaces(const Handle(IMeshData_Model)& model, std::vector<int> faces)
+  SomeFaces(const Handle(IMeshData_Model) & model, std::vector<int> faces)
       : IMeshData_Model(model->GetShape()), model_(model), faces_(std::move(faces)) {}
 
   Standard_Real GetMaxSize() const override { return model_->GetMaxSize(); }
@@ -217,7 +219,7 @@ class SomeFaces : public IMeshData_Model {
 
 }  // namespace
 
-Standard_Boolean SoundFacesHealer::performInternal(const Handle(IMeshData_Model)& model,
+Standard_Boolean SoundFacesHealer::performInternal(const Handle(IMeshData_Model) & model,
                                                    const IMeshTools_Parameters& parameters,
                                                    const Message_ProgressRange& range) {
   if (model.IsNull()) return Standard_False;

@@ -12,7 +12,7 @@ class SoundFacesHealer : public IMeshTools_ModelAlgo {
   DEFINE_STANDARD_RTTI_INLINE(SoundFacesHealer, IMeshTools_ModelAlgo)
 
  protected:
-  Standard_Boolean performInternal(const Handle(IMeshData_Model)& model,
+  Standard_Boolean performInternal(const Handle(IMeshData_Model) & model,
                                    const IMeshTools_Parameters& parameters,
                                    const Message_ProgressRange& range) override;
 };
