@@ -595,12 +595,16 @@ class Converter {
     const Meeting meeting = MeetingEdges(face, made);
     if (!meeting.withinWire) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
     if (!meeting.betweenWires) fix.FixIntersectingWiresMode() = 0;
-    // On a plane the loops run as we made them, and where lines and conics bound it no edge can
-    // cross itself: the fixer's searches for either are spared, the first costing it the square of
-    // the face's holes. A face that then meshes wrong is made again alone, in full.
-    if (!thorough_ && face->surface->As<Plane>()) {
-      fix.FixOrientationMode() = 0;
-      if (IsBoundedByConics(face)) fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
+    // On a plane the loops run as we made them, and on an analytic surface that lines and conics
+    // bound no edge can cross itself or its neighbours: the fixer's searches for either are spared,
+    // the first costing it the square of the face's holes. A face that then meshes wrong is made
+    // again alone, in full.
+    if (!thorough_) {
+      if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
+      if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
+        fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
+        fix.FixWireTool()->FixIntersectingEdgesMode() = 0;
+      }
     }
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
@@ -677,10 +681,17 @@ class Converter {
     return meeting;
   }
 
+  static bool IsAnalytic(const Surface& surface) {
+    return surface.As<Plane>() || surface.As<Cylinder>() || surface.As<Cone>() ||
+           surface.As<Sphere>() || surface.As<Torus>();
+  }
+
   static bool IsBoundedByConics(const Face* face) {
     for (const Fin* fin : FinsOf(face)) {
-      const Curve& curve = *PathOf(fin->edge).curve;
-      if (!curve.As<Line>() && !curve.As<Circle>() && !curve.As<Ellipse>()) return false;
+      const Path path = PathOf(fin->edge);
+      if (!path ||
+          (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
+        return false;
     }
     return true;
   }
