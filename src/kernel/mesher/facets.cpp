@@ -1,7 +1,6 @@
 // facets.cpp: display meshes by Open CASCADE's mesher, over the shape that the adapter makes.
 #include "kernel/mesher/mesh.h"
 
-#include <BRepMesh_Context.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -24,7 +23,6 @@
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/mesher/pieces.h"
 #include "kernel/mesher/shapes_ahead.h"
-#include "kernel/mesher/sound_faces.h"
 #include "kernel/topology/measure.h"
 #include "kernel/topology/walk.h"
 
@@ -252,17 +250,6 @@ class Beside {
   std::thread thread_;
 };
 
-// A body's faces at once, the healer sparing those that need none. A face that comes out wrong is
-// meshed again alone, healed in full.
-void MeshWhole(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
-  BRepMesh_IncrementalMesh mesher;
-  mesher.SetShape(shape);
-  mesher.ChangeParameters() = parameters;
-  const Handle(IMeshTools_Context) context = new BRepMesh_Context(parameters.MeshAlgo);
-  context->SetModelHealer(new SoundFacesHealer);
-  mesher.Perform(context);
-}
-
 }  // namespace
 
 BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing work) {
@@ -291,7 +278,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       cut = CutDearFaces(*kept, faces, chord, angle);
     } catch (...) {  // Of either library: the faces are meshed whole.
     }
-    MeshWhole(cut ? cut->shape : kept->shape, parameters);
+    BRepMesh_IncrementalMesh mesher(cut ? cut->shape : kept->shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
