@@ -304,8 +304,11 @@ class Converter {
   // takes each face as its own.
   void ShareFixes() { shared_ = new ShapeBuild_ReShape; }
 
-  // A face of its own, with edges and vertices that no other shares.
-  TopoDS_Face LoneFace(const Face* face) { return MakeFace(face); }
+  // A face of its own, with edges and vertices that no other shares, fixed in full.
+  TopoDS_Face LoneFace(const Face* face) {
+    thorough_ = true;
+    return MakeFace(face);
+  }
 
   OcctShape Convert() {
     OcctShape result;
@@ -592,6 +595,17 @@ class Converter {
     const Meeting meeting = MeetingEdges(face, made);
     if (!meeting.withinWire) fix.FixWireTool()->FixNonAdjacentIntersectingEdgesMode() = 0;
     if (!meeting.betweenWires) fix.FixIntersectingWiresMode() = 0;
+    // On a plane the loops run as we made them, and on an analytic surface that lines and conics
+    // bound no edge can cross itself or its neighbours: the fixer's searches for either are spared,
+    // the first costing it the square of the face's holes. A face that then meshes wrong is made
+    // again alone, in full.
+    if (!thorough_) {
+      if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
+      if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
+        fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
+        fix.FixWireTool()->FixIntersectingEdgesMode() = 0;
+      }
+    }
     fix.SetPrecision(kLeastTolerance);
     fix.SetMaxTolerance(std::max(1e-4, 10 * MaxTolerance(face)));
     fix.Perform();
@@ -667,6 +681,21 @@ class Converter {
     return meeting;
   }
 
+  static bool IsAnalytic(const Surface& surface) {
+    return surface.As<Plane>() || surface.As<Cylinder>() || surface.As<Cone>() ||
+           surface.As<Sphere>() || surface.As<Torus>();
+  }
+
+  static bool IsBoundedByConics(const Face* face) {
+    for (const Fin* fin : FinsOf(face)) {
+      const Path path = PathOf(fin->edge);
+      if (!path ||
+          (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
+        return false;
+    }
+    return true;
+  }
+
   static double MaxTolerance(const Face* face) {
     double most = 0;
     for (const Fin* fin : FinsOf(face)) most = std::max(most, fin->edge->tolerance);
@@ -675,6 +704,7 @@ class Converter {
 
   const Body& body_;
   bool ownPCurves_;
+  bool thorough_ = false;
   Handle(ShapeBuild_ReShape) shared_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
