@@ -19,9 +19,7 @@ V4PolyCurve Segment(const Vec3& end) {
   return curve;
 }
 
-V4ConicData Circle(Vec2 centre) {
-  return {.centre = centre, .size = 5, .range = {0, 1}};
-}
+V4ConicData Circle(Vec2 centre) { return {.centre = centre, .size = 5, .range = {0, 1}}; }
 
 Element Placed(Model& model, const Transform& placement) {
   const Element detail = V4_CreateDetail(model, "D");
@@ -37,11 +35,20 @@ TEST(V4OutOfRange, EachIsRefusedWhereItsValidTwinIsTaken) {
   };
   const Case cases[] = {
       {"curve coefficient NaN",
-       [](Model& model) { return V4_CreateCurve(model, "", Segment({10, 0, 0})); },
-       [](Model& model) { return V4_CreateCurve(model, "", Segment({10, kNaN, 0})); },
+       [](Model& model) {
+         return V4_CreateCurve(model, "", Segment({10, 0, 0}));
+       },
+       [](Model& model) {
+         return V4_CreateCurve(model, "", Segment({10, kNaN, 0}));
+       },
        Code::kOutsideModel},
-      {"conic centre NaN", [](Model& model) { return V4_CreateConic(model, "", Circle({1, 2})); },
-       [](Model& model) { return V4_CreateConic(model, "", Circle({kNaN, 2})); },
+      {"conic centre NaN",
+       [](Model& model) {
+         return V4_CreateConic(model, "", Circle({1, 2}));
+       },
+       [](Model& model) {
+         return V4_CreateConic(model, "", Circle({kNaN, 2}));
+       },
        Code::kOutsideModel},
       {"ditto placement NaN", [](Model& model) { return Placed(model, {}); },
        [](Model& model) {

@@ -34,9 +34,10 @@ class AnnotationScaleTest : public WriterSession {
       const v5::annotation::DocumentAnnotations document(file, false);
       std::optional<v5::annotation::AnnotationSetRecord> set;
       if (document.GetSet() != nullptr)
-        set = v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                .count());
+        set =
+            v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
+      best = std::min(
+          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       texts = 0;
       if (set)
         for (const auto& view : set->views) texts += view.annotations.size();

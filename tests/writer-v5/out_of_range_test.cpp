@@ -14,7 +14,8 @@ constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 
 // One triangle, whole and in range.
 BodyVisualData Triangle() {
-  BodyVisualData body{.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0}, .normals = {0, 0, 1, 0, 0, 1, 0, 0, 1}};
+  BodyVisualData body{.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                      .normals = {0, 0, 1, 0, 0, 1, 0, 0, 1}};
   body.faces = {FaceVisualData{.triangles = {0, 1, 2}}};
   body.sphere = {1, 0.5f, 0.5f, 0};
   return body;
@@ -78,7 +79,8 @@ TEST_F(OutOfRange, EachIsRefusedWithItsCodeWhereItsValidTwinIsTaken) {
   };
   const auto scene = [](const std::function<void(CgrRepCollection&)>& change) {
     return [change] {
-      CgrRepCollection root{.matrix = std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+      CgrRepCollection root{
+          .matrix = std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
       root.children.push_back({CgrBodyRep{Triangle()}});
       change(root);
       return Module::SetCgrScene(root);
@@ -90,7 +92,8 @@ TEST_F(OutOfRange, EachIsRefusedWithItsCodeWhereItsValidTwinIsTaken) {
   };
   const Pair cases[] = {
       {{"text", Document::kPart, annotate(Text("caf\xC3\xA9")), 0},
-       {"text of a broken sequence", Document::kPart, annotate(Text("caf\xC3(")), status::kBadUtf8}},
+       {"text of a broken sequence", Document::kPart, annotate(Text("caf\xC3(")),
+        status::kBadUtf8}},
       {{"text", Document::kPart, annotate(Text("\xE2\x8C\x80")), 0},
        {"text beyond the basic plane", Document::kPart, annotate(Text("\xF0\x9F\x98\x80")),
         status::kBadUtf8}},
@@ -104,15 +107,18 @@ TEST_F(OutOfRange, EachIsRefusedWithItsCodeWhereItsValidTwinIsTaken) {
        {"datum target of size NaN", Document::kPart, annotate(Target(kNaN)), status::kRefused}},
       {{"mesh", Document::kCgrBodies, mesh([](BodyVisualData&) {}), 0},
        {"mesh vertex NaN", Document::kCgrBodies,
-        mesh([](BodyVisualData& body) { body.vertices[4] = kFloatNaN; }), status::kBadTessellation}},
-      {{"mesh", Document::kCgrBodies, mesh([](BodyVisualData& body) { body.faces[0].transparency = 255; }), 0},
+        mesh([](BodyVisualData& body) { body.vertices[4] = kFloatNaN; }),
+        status::kBadTessellation}},
+      {{"mesh", Document::kCgrBodies,
+        mesh([](BodyVisualData& body) { body.faces[0].transparency = 255; }), 0},
        {"face transparency 100000", Document::kCgrBodies,
         mesh([](BodyVisualData& body) { body.faces[0].transparency = 100000; }),
         status::kBadTransparency}},
       {{"texture", Document::kCgrBodies, mesh([](BodyVisualData& body) {
           body.textureDimension = 2;
           body.textureCoordinates = {0, 0, 1, 0, 0, 1};
-        }), 0},
+        }),
+        0},
        {"texture dimension 7", Document::kCgrBodies, mesh([](BodyVisualData& body) {
           body.textureDimension = 7;
           body.textureCoordinates.assign(21, 0);
@@ -122,7 +128,8 @@ TEST_F(OutOfRange, EachIsRefusedWithItsCodeWhereItsValidTwinIsTaken) {
        {"scene matrix NaN", Document::kCgrScene,
         scene([](CgrRepCollection& root) { (*root.matrix)[12] = kFloatNaN; }),
         status::kBadTessellation}},
-      {{"scene", Document::kCgrScene, scene([](CgrRepCollection& root) { root.transparency = 255; }), 0},
+      {{"scene", Document::kCgrScene,
+        scene([](CgrRepCollection& root) { root.transparency = 255; }), 0},
        {"scene transparency 100000", Document::kCgrScene,
         scene([](CgrRepCollection& root) { root.transparency = 100000; }),
         status::kBadTransparency}},

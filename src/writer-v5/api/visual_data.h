@@ -67,7 +67,7 @@ JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
 int TextureComponents(const VisualTexture& texture);
 
 // status::kBadTessellation for a body without whole vertices, with a coordinate that is not a
-// number or infinite, a texture dimension outside 0 to 4, an element whose indices or points are
+// finite number, a texture dimension outside 0 to 4, an element whose indices or points are
 // missing or name a vertex that it does not have, or a texture whose pixels are not 1 to 4 bytes
 // each; status::kNoTessellatedFaces for one without faces; status::kBadTransparency for a face's
 // transparency outside 0 to 255.
