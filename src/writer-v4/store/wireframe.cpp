@@ -1,7 +1,10 @@
 // wireframe.cpp: checks the geometry against the model's tolerances and stores it.
 #include "writer-v4/store/wireframe.h"
 
+#include <algorithm>
+
 #include "common/overloaded.h"
+#include "common/transform.h"
 #include "writer-v4/store/image.h"
 
 namespace quilmora::v4 {
@@ -19,6 +22,9 @@ std::vector<Joint> V4_CheckCurveData(const V4PolyCurve& curve, double gap) {
   std::vector<CurveEnds> ends;
   for (const poly::Span& span : curve.spans) {
     Require(!span.coefficients.empty() && span.coefficients.size() <= kMaxOrder, Code::kCurveOrder);
+    // A value that is not a number lies in no model.
+    Require(std::ranges::all_of(span.coefficients, [](const Vec3& c) { return IsFinite(c); }),
+            Code::kOutsideModel);
     ends.push_back(V4_SpanEnds(span));
   }
   const std::vector<Joint> joints = V4_CurveJoins(ends);
@@ -117,6 +123,12 @@ Element V4_MakePlane(Model& model, const PlaneFrame& frame) {
 }
 
 Element V4_CreateConic(Model& model, std::string_view name, const V4ConicData& conic) {
+  const PlaneFrame& frame = conic.plane;
+  Require(IsFinite(frame.origin) && IsFinite(frame.x) && IsFinite(frame.y) &&
+              IsFinite(conic.centre) && std::isfinite(conic.eccentricity) &&
+              std::isfinite(conic.size) && std::isfinite(conic.rotation) &&
+              std::isfinite(conic.range.low) && std::isfinite(conic.range.high),
+          Code::kOutsideModel);
   V4_CheckConic(conic);
   V4ElementRow row{
       Type::kConic, {model.NameBlock(name, Type::kConic)}, flags::kDefault, Keep(conic)};
@@ -172,6 +184,7 @@ Element V4_CreateDitto(Model& model, std::string_view name, Element detail,
   constexpr std::uint8_t kEveryLayer = 255;
   Require(model.Is(detail, Type::kDetail), Code::kNotADetail);
   Require(detail != model.detail, Code::kDittoOfItself);
+  Require(IsFinite(placement), Code::kOutsideModel);
   const Element ditto =
       model.V4_AddElement({.type = Type::kDitto,
                            .blocks = {model.NameBlock(name, Type::kDitto),

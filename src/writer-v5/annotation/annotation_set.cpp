@@ -122,6 +122,17 @@ bool IsUsableDimension(const DimensionValue& dimension) {
          });
 }
 
+// Every text that an annotation shows or names.
+bool HasOnlyUtf8Texts(const Annotation3D& annotation) {
+  const auto valid = [](const auto& texts) { return std::ranges::all_of(texts, IsBasicPlaneUtf8); };
+  const std::array<std::string_view, 5> own{annotation.text, annotation.label, annotation.upperText,
+                                            annotation.lowerText, annotation.style.font};
+  return valid(own) && valid(annotation.hyperlinks) && valid(annotation.roughness) &&
+         valid(annotation.dimension.texts) && valid(annotation.dimension.tolerance) &&
+         std::ranges::all_of(annotation.rows,
+                             [&](const ToleranceRow& row) { return valid(row.cells); });
+}
+
 struct KindRow {
   AnnotationKind kind;
   std::string_view displayPrefix;  // Of V5R12, which names annotations for people.
@@ -731,6 +742,9 @@ int PartAnnotations::Add(const Annotation3D& annotation) {
     return status::kRefused;
   if (annotation.kind == AnnotationKind::kDimension && !IsUsableDimension(annotation.dimension))
     return status::kRefused;
+  if (annotation.kind == AnnotationKind::kDatumTarget && !AllFinite(annotation.sizes))
+    return status::kRefused;
+  if (!HasOnlyUtf8Texts(annotation)) return status::kBadUtf8;
   items_.emplace_back(annotation);
   return ++annotationCount_;
 }
@@ -740,6 +754,9 @@ int PartAnnotations::AddCapture(const CaptureRecord& capture, NamedViewPlanes na
   const AnnotationRelease form(release);
   if (capture.namedView > static_cast<int>(namedViews.size())) return status::kBadNamedView;
   if (capture.place && !IsUsablePlacement(*capture.place)) return status::kRefused;
+  if (!IsBasicPlaneUtf8(capture.name.value_or("")) ||
+      !IsBasicPlaneUtf8(capture.hiddenText.value_or("")) || !IsBasicPlaneUtf8(capture.layerName))
+    return status::kBadUtf8;
   Capture stored{capture, std::nullopt, {}};
   const bool named = capture.namedView > 0;
   const ViewAxes xy{1, 0, 0, 0, 1, 0, 0, 0, 0};

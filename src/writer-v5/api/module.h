@@ -101,7 +101,9 @@ class CCatV5Module {
   // Of the current .cgr document of rep collections: status::kRefused for any other document, or
   // a second scene; what SetVisualData answers for a bad body; status::kBadTessellation for a key
   // shared twice, an instance of a rep that is not written before it, nesting beyond 200, or a
-  // wire rep that is empty, has more than 255 points or polylines, or a polyline without points.
+  // wire rep that is empty, has more than 255 points or polylines, or a polyline without points,
+  // and for a matrix or point that is not a finite number; status::kBadTransparency for a
+  // collection's transparency outside 0 to 255.
   static int SetCgrScene(const CgrRepCollection& root);
 
   // Has the next product record the overrides of its components for scenes; status::kRefused

@@ -291,9 +291,7 @@ int CCatV5Module::ConvertPath(std::u16string_view path, std::string& utf8) {
 }
 
 int CCatV5Module::ValidateUtf8(std::string_view text) {
-  const auto opensFourBytes = [](unsigned char c) { return c >= 0xF0; };
-  return IsUtf8(text) && std::ranges::none_of(text, opensFourBytes) ? status::kOk
-                                                                    : status::kBadUtf8;
+  return IsBasicPlaneUtf8(text) ? status::kOk : status::kBadUtf8;
 }
 
 }  // namespace quilmora::writer

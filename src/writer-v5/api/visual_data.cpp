@@ -97,6 +97,14 @@ int CheckVisualData(const BodyVisualData& body) {
   if (body.vertices.empty() || body.vertices.size() % 3 != 0 || body.normals.size() % 3 != 0)
     return status::kBadTessellation;
   if (body.faces.empty()) return status::kNoTessellatedFaces;
+  // A texture coordinate has at most four components.
+  constexpr int kMostTextureDimension = 4;
+  if (!AllFinite(body.vertices) || !AllFinite(body.normals) ||
+      !AllFinite(body.textureCoordinates) || body.textureDimension < 0 ||
+      body.textureDimension > kMostTextureDimension)
+    return status::kBadTessellation;
+  for (const FaceVisualData& face : body.faces)
+    if (!IsByte(face.transparency)) return status::kBadTransparency;
   if (body.material && body.material->texture && TextureComponents(*body.material->texture) == 0)
     return status::kBadTessellation;
   const std::size_t n = body.vertices.size() / 3;
@@ -105,7 +113,8 @@ int CheckVisualData(const BodyVisualData& body) {
         !IsWhole(face.strips, n) || !IsWhole(face.fans, n))
       return status::kBadTessellation;
   for (const EdgeVisualData& edge : body.edges)
-    if (edge.indices.empty() ? edge.coordinates.empty() || edge.coordinates.size() % 3 != 0
+    if (edge.indices.empty() ? edge.coordinates.empty() || edge.coordinates.size() % 3 != 0 ||
+                                   !AllFinite(edge.coordinates)
                              : !NamesOnly(edge.indices, n))
       return status::kBadTessellation;
   const int k = body.textureDimension;

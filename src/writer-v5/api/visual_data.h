@@ -66,9 +66,11 @@ JournalRecord WriteXmlBodyTess(const BodyVisualData& body);
 // The bytes of each of the texture's pixels, 1 to 4; 0 if its pixels are no whole number of them.
 int TextureComponents(const VisualTexture& texture);
 
-// status::kBadTessellation for a body without whole vertices, with an element whose indices or
-// points are missing or name a vertex that it does not have, or with a texture whose pixels are
-// not 1 to 4 bytes each; status::kNoTessellatedFaces for one without faces.
+// status::kBadTessellation for a body without whole vertices, with a coordinate that is not a
+// finite number, a texture dimension outside 0 to 4, an element whose indices or points are
+// missing or name a vertex that it does not have, or a texture whose pixels are not 1 to 4 bytes
+// each; status::kNoTessellatedFaces for one without faces; status::kBadTransparency for a face's
+// transparency outside 0 to 255.
 int CheckVisualData(const BodyVisualData& body);
 
 }  // namespace quilmora::writer

@@ -38,6 +38,8 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
     if (++depth > kDeepestScene) return status::kBadTessellation;
     if (collection.sharedKey && !written.insert(*collection.sharedKey).second)
       return status::kBadTessellation;
+    if (collection.matrix && !AllFinite(*collection.matrix)) return status::kBadTessellation;
+    if (!IsByte(collection.transparency)) return status::kBadTransparency;
     if (collection.material && collection.material->texture &&
         TextureComponents(*collection.material->texture) == 0)
       return status::kBadTessellation;
@@ -54,7 +56,9 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
         if (fault == status::kOk && body->sharedKey && !written.insert(*body->sharedKey).second)
           fault = status::kBadTessellation;
       } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {
-        const auto whole = [](const std::vector<float>& values) { return values.size() % 3 == 0; };
+        const auto whole = [](const std::vector<float>& values) {
+          return values.size() % 3 == 0 && AllFinite(values);
+        };
         const bool fits = !(wire->polylines.empty() && wire->points.empty()) &&
                           wire->polylines.size() <= kMostWireItems &&
                           wire->points.size() <= 3 * kMostWireItems && whole(wire->points) &&

@@ -1,7 +1,10 @@
 // api_records.cpp: the defaults that depend on a record's kind, and the rule for names.
 #include "writer-v5/support/api_records.h"
 
+#include <algorithm>
 #include <array>
+
+#include "common/text.h"
 
 namespace quilmora::writer {
 
@@ -10,6 +13,11 @@ std::string SanitizeEntityName(std::string_view name) {
   for (char& c : clean)
     if (c == '\0' || ('\a' <= c && c <= '\r')) c = ' ';
   return clean;
+}
+
+bool IsBasicPlaneUtf8(std::string_view text) {
+  const auto opensFourBytes = [](unsigned char c) { return c >= 0xF0; };
+  return IsUtf8(text) && std::ranges::none_of(text, opensFourBytes);
 }
 
 AnalysisMaterial::AnalysisMaterial(AnalysisKind analysisKind) : kind(analysisKind) {

@@ -1,5 +1,6 @@
 // api_records.h: the records in which the write API takes its larger arguments.
 #pragma once
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ using EntityName = std::optional<std::string_view>;
 
 // With a blank for NUL and for each control character from bell to carriage return.
 std::string SanitizeEntityName(std::string_view name);
+// Valid UTF-8 within the basic plane of Unicode: sequences of one to three bytes.
+bool IsBasicPlaneUtf8(std::string_view text);
 
 inline constexpr int kUnset = -1;
 inline constexpr int kHidden = 0;
@@ -23,6 +26,12 @@ inline constexpr std::size_t kMaxLayerNameSize = 255;
 
 constexpr bool IsByte(int value) { return 0 <= value && value <= 255; }
 constexpr bool IsLayer(int layer) { return 0 <= layer && layer <= kLastLayer; }
+template <class Values>
+bool AllFinite(const Values& values) {
+  for (const auto value : values)
+    if (!std::isfinite(value)) return false;
+  return true;
+}
 
 struct QNRColor {
   int red = kUnset, green = kUnset, blue = kUnset;
