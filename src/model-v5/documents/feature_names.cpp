@@ -89,14 +89,14 @@ std::string DefaultName(const CC5SpecObject& object, NameOptions options) {
          WithInstance(CC5FeatureNameDictionary::Lookup(object.GetCatalogIndex(), name), object);
 }
 
-bool HasKnownType(const CC5SpecObject& object) {
-  return object.GetCatalogIndex() < catalog::kUnknown;
+bool IsOfListedCatalog(const CC5SpecObject& object) {
+  return catalog::IsListed(object.GetCatalogIndex());
 }
 
 // What `feature` is named after if `holder` decides that; null when the search must go on.
 Object NamedBy(Object holder, const CC5SpecObject& feature) {
-  if (!HasKnownType(*holder) && holder->GetParent() != nullptr) holder = holder->GetParent();
-  if (!HasKnownType(*holder) || holder->IsOfType(spec_type::kMechanicalTool)) return holder;
+  if (!IsOfListedCatalog(*holder) && holder->GetParent() != nullptr) holder = holder->GetParent();
+  if (!IsOfListedCatalog(*holder) || holder->IsOfType(spec_type::kMechanicalTool)) return holder;
   if (holder->IsOfType(spec_type::kHybridBody))
     return feature.GetCatalogIndex() == catalog::kHybridShape ? &feature : holder;
   if (!holder->IsOfType(spec_type::kOpenBody)) return nullptr;

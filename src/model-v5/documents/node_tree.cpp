@@ -219,7 +219,7 @@ class PartNodeTree::Builder {
 
   // Of the features that have several results, or theirs under another object.
   void PlaceOutputs(const CC5SpecObject& feature, const CC5SpecObject& body) {
-    if (feature.IsInCatalog(catalog::kUnknown)) PlaceIfGeometric(&feature, &body);
+    if (catalog::IsKindless(feature.GetCatalogIndex())) PlaceIfGeometric(&feature, &body);
     if (feature.IsOfType(spec_type::kGsmMultiSel))
       for (const Node output : feature.GetFeatureList())
         if (IsWire(output)) Place(output, &body);
@@ -274,7 +274,8 @@ class PartNodeTree::Builder {
     if (currentBody_ == nullptr ||
         (sketch->GetResultBody() == &body && !FollowsCurrentFeature(*sketch)))
       PlaceSketch(*sketch, body);
-    else if (sketch->GetParent() != nullptr && sketch->GetParent()->IsInCatalog(catalog::kUnknown))
+    else if (sketch->GetParent() != nullptr &&
+             catalog::IsKindless(sketch->GetParent()->GetCatalogIndex()))
       Place(sketch, part_);
   }
 

@@ -126,14 +126,15 @@ bool PartVisibility::GetGroupVisibility(const CC5SpecObject& feature) {
     return !solid || results_.IsVisibleResult(feature);
   }
   // Sheet-metal results are of catalogues of their own.
-  if (IsSolidFeature(feature) || (family != catalog::kUnknown && geometry_.HasSolidResult(feature)))
+  if (IsSolidFeature(feature) ||
+      (!catalog::IsKindless(family) && geometry_.HasSolidResult(feature)))
     return results_.IsVisibleResult(feature);
   if (family == catalog::kSketcher || family == catalog::kWireframe2d)
     return IsSketchResult(feature);
   if (family == catalog::kMechanical && type >= kFirstCellReference && type <= kLastCellReference)
     return false;
   return !feature.HasAttribute("ResultOUT") &&
-         (family == catalog::kUnknown ||
+         (catalog::IsKindless(family) ||
           (family == catalog::kLiterals && feature.GetName() == "GSMPlane"));
 }
 

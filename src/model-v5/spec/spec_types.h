@@ -31,6 +31,15 @@ inline constexpr int kAssemblyFeature = 28;
 inline constexpr int kSheetMetalDesign = 32;
 inline constexpr int kUnknown = 33;  // No type, or a catalogue that is not in the table.
 inline constexpr int kUnfound = 34;  // The type was stored as broken.
+// Catalogues that real documents hold beyond the release's list follow the fallback codes.
+inline constexpr int kBodyInWhite = 35;
+inline constexpr int kFreeStyle = 36;
+inline constexpr int kMaterialBehaviour = 37;
+
+constexpr bool IsListed(int catalog) { return catalog >= 0 && catalog < kUnknown; }
+// Of the unknown catalogue or a learned one: the model's rules know none of their types, and take
+// what they hold for geometry of no kind.
+constexpr bool IsKindless(int catalog) { return catalog == kUnknown || catalog >= kBodyInWhite; }
 }  // namespace catalog
 
 struct SpecType {

@@ -56,6 +56,17 @@ constexpr CatalogSource kCatalogSources[] = {
     {"CC5_CATSmdCatalogueStartUps_feat", Uuid("80FFF4F9000037B23CBAA730000296AB"), 2041},
 };
 static_assert(std::size(kCatalogSources) == catalog::kUnknown);
+constexpr CatalogSource kLearnedCatalogSources[] = {
+#include "learned_catalogs.inc"
+};
+static_assert(std::size(kLearnedCatalogSources) ==
+              catalog::kMaterialBehaviour - catalog::kUnknown - 1);
+
+// Listed catalogues keep their indices; learned ones follow the two fallback codes.
+constexpr const CatalogSource& SourceOf(int catalog) {
+  return catalog::IsListed(catalog) ? kCatalogSources[catalog]
+                                    : kLearnedCatalogSources[catalog - catalog::kBodyInWhite];
+}
 
 struct TypeSource {
   SpecType type;
@@ -82,7 +93,7 @@ constexpr TypeSource kLearnedTypes[] = {
 // can store for another type.
 template <std::size_t N>
 constexpr int FreeIndex(const std::array<TypeSource, N>& rows, int catalog) {
-  for (int index = kCatalogSources[catalog].typeSlots;; ++index)
+  for (int index = SourceOf(catalog).typeSlots;; ++index)
     if (std::ranges::find(rows, SpecType{catalog, index}, &TypeSource::type) == rows.end())
       return index;
 }
@@ -105,7 +116,7 @@ static_assert(std::ranges::adjacent_find(kTypeSources, {}, &TypeSource::type) ==
 // Every index that a document stores lies within its catalogue's slots.
 constexpr bool IsWithinSlots(const TypeSource& row) {
   return row.type.index == kUnplaced ||
-         (row.type.index >= 0 && row.type.index < kCatalogSources[row.type.catalog].typeSlots);
+         (row.type.index >= 0 && row.type.index < SourceOf(row.type.catalog).typeSlots);
 }
 static_assert(std::ranges::all_of(kListedTypes, IsWithinSlots) &&
               std::ranges::all_of(kLearnedTypes, IsWithinSlots));
@@ -115,10 +126,27 @@ constexpr std::array<std::string_view, 1> NameOf(const Source& source) {
   return {source.name};
 }
 
-constexpr auto kCatalogs = PackRows<CatalogRow, TextSizeOf(kCatalogSources, NameOf<CatalogSource>)>(
-    kCatalogSources, [](const CatalogSource& source, auto& text) {
-      return CatalogRow{text.Add(source.name), source.identifier};
-    });
+// Every catalogue in one table, each at its position (see PositionOf).
+constexpr auto kCatalogSourcesInOrder = [] {
+  std::array<CatalogSource, std::size(kCatalogSources) + std::size(kLearnedCatalogSources)> rows{};
+  std::ranges::copy(kLearnedCatalogSources, std::ranges::copy(kCatalogSources, rows.begin()).out);
+  return rows;
+}();
+constexpr auto kCatalogs =
+    PackRows<CatalogRow, TextSizeOf(kCatalogSourcesInOrder, NameOf<CatalogSource>)>(
+        kCatalogSourcesInOrder, [](const CatalogSource& source, auto& text) {
+          return CatalogRow{text.Add(source.name), source.identifier};
+        });
+constexpr int kFallbackCodes = catalog::kBodyInWhite - catalog::kUnknown;
+
+// The position of a catalogue's row; -1 for the fallback codes and beyond the table.
+constexpr int PositionOf(int catalog) {
+  if (catalog::IsListed(catalog)) return catalog;
+  const int position = catalog - kFallbackCodes;
+  return catalog >= catalog::kBodyInWhite && position < static_cast<int>(kCatalogs.rows.size())
+             ? position
+             : -1;
+}
 constexpr auto kTypes = PackRows<TypeRow, TextSizeOf(kTypeSources, NameOf<TypeSource>)>(
     kTypeSources, [](const TypeSource& source, auto& text) {
       return TypeRow{source.type, text.Add(source.name), source.identifier, source.learned};
@@ -148,10 +176,13 @@ std::uint32_t Word(const SpecUuid& identifier, std::size_t index) {
 std::string_view CatalogRow::Name() const { return kCatalogs.text[nameText]; }
 std::string_view TypeRow::Name() const { return kTypes.text[nameText]; }
 
-std::span<const CatalogRow> Catalogs() { return kCatalogs.rows; }
+const CatalogRow* FindCatalogRow(int catalog) {
+  const int position = PositionOf(catalog);
+  return position >= 0 ? &kCatalogs.rows[static_cast<std::size_t>(position)] : nullptr;
+}
 
 std::string_view CatalogName(int catalog) {
-  if (catalog >= 0 && catalog < catalog::kUnknown) return Catalogs()[catalog].Name();
+  if (const CatalogRow* row = FindCatalogRow(catalog)) return row->Name();
   return catalog == catalog::kUnfound ? "CC5_FEAT_UNFOUND" : "CC5_FEAT_UNKNOWN";
 }
 
@@ -159,7 +190,9 @@ int FindCatalog(std::span<const std::uint8_t> identifier) {
   const auto row = std::ranges::find_if(kCatalogs.rows, [identifier](const CatalogRow& candidate) {
     return std::ranges::equal(candidate.identifier, identifier);
   });
-  return static_cast<int>(row - kCatalogs.rows.begin());
+  if (row == kCatalogs.rows.end()) return catalog::kUnknown;
+  const int position = static_cast<int>(row - kCatalogs.rows.begin());
+  return catalog::IsListed(position) ? position : position + kFallbackCodes;
 }
 
 const TypeRow* FindType(SpecType type) {

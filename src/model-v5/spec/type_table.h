@@ -32,8 +32,8 @@ struct TypeRow {
   std::string_view Name() const;
 };
 
-// Indexed by catalogue; the fallback codes catalog::kUnknown and kUnfound have no row.
-std::span<const CatalogRow> Catalogs();
+// Null for the fallback codes catalog::kUnknown and kUnfound, which have no row.
+const CatalogRow* FindCatalogRow(int catalog);
 std::string_view CatalogName(int catalog);
 // catalog::kUnknown when the 16 bytes are no catalogue's.
 int FindCatalog(std::span<const std::uint8_t> identifier);

@@ -106,6 +106,25 @@ TEST_F(FeatureRules, HidingReachesMembersOperandsAndModifiedElements) {
   EXPECT_TRUE(visibility_->IsFeatureShown(At(free)));
 }
 
+// A catalogue that the table learned from documents is one that no rule knows: its features are
+// shown with their set, as those of a catalogue outside the table are.
+TEST_F(FeatureRules, AFeatureOfALearnedCatalogueIsShownAsOneOfNoKnownCatalogue) {
+  const Ref set = AddSet(kPart, 1);
+  const struct {
+    Ref feature;
+    bool shown;
+  } cases[] = {
+      {tree_.Add({catalog::kUnknown, 2}, "Thing", set), true},
+      {tree_.Add({catalog::kBodyInWhite, 16}, "BIWBead", set), true},
+      {tree_.Add({catalog::kFreeStyle, 26}, "StIsoparamCurveFeature", set), true},
+      {tree_.Add(kBrpRsur, "BrpRsur", set), false},
+  };
+  Read();
+  for (const auto& row : cases)
+    EXPECT_EQ(visibility_->GetGroupVisibility(At(row.feature)), row.shown) << row.feature.id;
+  EXPECT_EQ(At(cases[1].feature).GetTypeName(), "BIWBead");
+}
+
 TEST_F(FeatureRules, DeactivatingAnOperationDeactivatesItsOperand) {
   const Ref operand = tree_.Add(kMechanicalTool, "MechanicalTool", kPart, 2);
   const Ref consumed = tree_.Add(kPad, "Pad", operand), own = tree_.Add(kPad, "Pad", kPartBody);

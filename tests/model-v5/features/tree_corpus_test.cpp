@@ -114,11 +114,12 @@ TEST(TreeCorpus, BodiesSplitsAndUserFeaturesAgreeWithTheGeometry) {
 }
 
 // Not only the features: every object of a listed catalogue, in every real part and product, has
-// its type in the table, whatever its release stores in place of the type's index.
+// its type in the table, whatever its release stores in place of the type's index; and no feature
+// is of a catalogue that the table lacks.
 TEST(TreeCorpus, EveryObjectOfAListedCatalogueHasItsType) {
   SKIP_WITHOUT_CORPUS();
-  int objects = 0, outsideTheCatalogues = 0;
-  const auto check = [&](const CC5SpecBlock& tree) {
+  int objects = 0, outsideTheCatalogues = 0, features = 0;
+  const auto check = [&](const CC5SpecBlock& tree, const FeatureContext* context) {
     for (const CC5SpecObject& object : tree.GetEntries()) {
       ++objects;
       if (object.IsInCatalog(catalog::kUnknown) || object.IsInCatalog(catalog::kUnfound)) {
@@ -128,18 +129,26 @@ TEST(TreeCorpus, EveryObjectOfAListedCatalogueHasItsType) {
       EXPECT_GE(object.GetTypeIndex(), 0) << FeatureTypeName(object);
       EXPECT_FALSE(object.GetTypeName().empty()) << FeatureTypeName(object);
     }
+    for (const TreeFeature& feature : WalkPartFeatures(tree, context)) {
+      ++features;
+      EXPECT_FALSE(feature.node->IsInCatalog(catalog::kUnknown)) << FeatureTypeName(*feature.node);
+    }
   };
   for (const test::CorpusCase& row : test::CorpusCases("part")) {
     SCOPED_TRACE(row.path);
     const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
-    if (part != nullptr && part->GetFeatureTree() != nullptr) check(*part->GetFeatureTree());
+    if (part == nullptr || part->GetFeatureTree() == nullptr) continue;
+    const PartFeatureContext context(*part);
+    check(*part->GetFeatureTree(), context.Get());
   }
   for (const test::CorpusCase& row : test::CorpusCases("product")) {
     SCOPED_TRACE(row.path);
     const CC5Product product(row.path);
-    if (const CC5SpecObject* root = product.GetTopReader().GetRoot()) check(root->GetBlock());
+    if (const CC5SpecObject* root = product.GetTopReader().GetRoot())
+      check(root->GetBlock(), nullptr);
   }
-  fmt::print("objects {}, of no listed catalogue {}\n", objects, outsideTheCatalogues);
+  fmt::print("objects {}, of no listed catalogue {}; features {}\n", objects, outsideTheCatalogues,
+             features);
   EXPECT_GT(objects, outsideTheCatalogues);
 }
 

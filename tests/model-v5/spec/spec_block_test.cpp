@@ -145,7 +145,28 @@ TEST(TypeTable, FindsATypeByIndexNameAndStoredCodes) {
   const TypeRow* pad = FindType(kPad);
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(FindType(catalog::kPartDesign, "Pad"), pad);
-  EXPECT_EQ(FindCatalog(Catalogs()[catalog::kSketcher].identifier), catalog::kSketcher);
+  EXPECT_EQ(FindCatalog(FindCatalogRow(catalog::kSketcher)->identifier), catalog::kSketcher);
+}
+
+// Catalogues that real documents hold beyond the table follow the fallback codes, which have no
+// row; their types are found by a stored index or by the codes that replace it.
+TEST(TypeTable, HoldsTheCataloguesLearnedFromDocuments) {
+  for (const int learned : {catalog::kBodyInWhite, catalog::kMaterialBehaviour}) {
+    ASSERT_NE(FindCatalogRow(learned), nullptr) << learned;
+    EXPECT_EQ(FindCatalog(FindCatalogRow(learned)->identifier), learned);
+    EXPECT_FALSE(catalog::IsListed(learned));
+    EXPECT_TRUE(catalog::IsKindless(learned));
+  }
+  for (const int none : {catalog::kUnknown, catalog::kUnfound, catalog::kMaterialBehaviour + 1})
+    EXPECT_EQ(FindCatalogRow(none), nullptr) << none;
+  EXPECT_EQ(FindCatalog(SpecUuid{1}), catalog::kUnknown);
+  EXPECT_EQ(CatalogName(catalog::kFreeStyle), "CC5_FreeStyle_feat");
+  EXPECT_EQ(CatalogName(catalog::kUnfound), "CC5_FEAT_UNFOUND");
+  EXPECT_EQ(FindType({catalog::kBodyInWhite, 16})->Name(), "BIWBead");
+  // Only newer documents hold a hole: it takes a slot past the 18 that older ones store.
+  const int hole = MapTypeCodes(catalog::kBodyInWhite, 0x714, 0x3AC);
+  EXPECT_GE(hole, 18);
+  EXPECT_EQ(FindType({catalog::kBodyInWhite, hole})->Name(), "BIWHole");
 }
 
 // Types that real documents hold beyond the listed ones join the table in its order; a learned

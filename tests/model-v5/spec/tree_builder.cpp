@@ -52,8 +52,8 @@ class TreeBuilder::Writer : public ByteWriter {
 
     ByteWriter type;
     type.Raw({17, 3});
-    const bool known = object.type.catalog < v5::catalog::kUnknown;
-    type.Raw(known ? v5::Catalogs()[object.type.catalog].identifier : v5::SpecUuid{1});
+    const v5::CatalogRow* listed = v5::FindCatalogRow(object.type.catalog);
+    type.Raw(listed != nullptr ? listed->identifier : v5::SpecUuid{1});
     type.Fill(7);
     type.I32(object.type.index);
     Blob(type.View());
