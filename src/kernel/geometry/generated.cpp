@@ -160,7 +160,23 @@ Vec2 OffsetSurface::InvertNear(const Vec3& point, Vec2 guess) const {
 Foot OffsetSurface::Project(const Vec3& point, std::optional<Vec2> guess) const {
   Foot foot = base->Project(point, guess);
   foot.point += foot.normal * distance;
+  if (!(Distance(foot.point, point) > kResolution) || !AtOpenEnd(foot.uv)) return foot;
+  // Offsetting moves the base's boundary sideways where the base curves, so the faces that other
+  // systems make on an offset may run a little past it, where the base is continued.
+  constexpr double kReach = 0.25;
+  const Vec2 uv = InvertPast(point, foot.uv, kReach);
+  const Vec3 there = Point(uv);
+  if (Distance(there, point) < Distance(foot.point, point)) return {uv, there, Normal(uv)};
   return foot;
+}
+
+bool OffsetSurface::AtOpenEnd(Vec2 uv) const {
+  return std::ranges::any_of(std::array{kU, kV}, [&](int axis) {
+    const Parameter& param = params_[axis];
+    const double near = 1e-9 * param.range.Length();
+    return !param.closed &&
+           (uv[axis] <= param.range.low + near || uv[axis] >= param.range.high - near);
+  });
 }
 
 std::vector<double> OffsetSurface::Breaks(int axis, Interval range) const {

@@ -68,6 +68,7 @@ struct OffsetSurface final : Surface {
 
  private:
   Vec3 BaseNormal(Vec2 uv, const SurfacePoint& at) const;
+  bool AtOpenEnd(Vec2 uv) const;
 };
 
 }  // namespace quilmora::kernel
