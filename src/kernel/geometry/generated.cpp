@@ -160,9 +160,12 @@ Vec2 OffsetSurface::InvertNear(const Vec3& point, Vec2 guess) const {
 Foot OffsetSurface::Project(const Vec3& point, std::optional<Vec2> guess) const {
   Foot foot = base->Project(point, guess);
   foot.point += foot.normal * distance;
+  return foot;
+}
+
+Foot OffsetSurface::ProjectPast(const Vec3& point, std::optional<Vec2> guess) const {
+  Foot foot = Project(point, guess);
   if (!(Distance(foot.point, point) > kResolution) || !AtOpenEnd(foot.uv)) return foot;
-  // Offsetting moves the base's boundary sideways where the base curves, so the faces that other
-  // systems make on an offset may run a little past it, where the base is continued.
   constexpr double kReach = 0.25;
   const Vec2 uv = InvertPast(point, foot.uv, kReach);
   const Vec3 there = Point(uv);

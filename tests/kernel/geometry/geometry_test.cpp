@@ -200,7 +200,7 @@ TEST(Geometry, AnOffsetMeetsPointsAStepPastItsBasesBoundary) {
                         {range.u.At(1.03), range.v.At(0.3)},
                         {range.u.At(0.3), range.v.At(0.6)}}) {
     const Vec3 point = offset.Point(uv);
-    const Foot foot = offset.Project(point);
+    const Foot foot = offset.ProjectPast(point);
     EXPECT_LT(Distance(foot.point, point), 1e-9) << uv.x << ", " << uv.y;
     ExpectNear(offset.Point(foot.uv), foot.point, 1e-12, "foot");
   }
