@@ -163,6 +163,25 @@ Foot OffsetSurface::Project(const Vec3& point, std::optional<Vec2> guess) const 
   return foot;
 }
 
+Foot OffsetSurface::ProjectPast(const Vec3& point, std::optional<Vec2> guess) const {
+  Foot foot = Project(point, guess);
+  if (!(Distance(foot.point, point) > kResolution) || !AtOpenEnd(foot.uv)) return foot;
+  constexpr double kReach = 0.25;
+  const Vec2 uv = InvertPast(point, foot.uv, kReach);
+  const Vec3 there = Point(uv);
+  if (Distance(there, point) < Distance(foot.point, point)) return {uv, there, Normal(uv)};
+  return foot;
+}
+
+bool OffsetSurface::AtOpenEnd(Vec2 uv) const {
+  return std::ranges::any_of(std::array{kU, kV}, [&](int axis) {
+    const Parameter& param = params_[axis];
+    const double near = 1e-9 * param.range.Length();
+    return !param.closed &&
+           (uv[axis] <= param.range.low + near || uv[axis] >= param.range.high - near);
+  });
+}
+
 std::vector<double> OffsetSurface::Breaks(int axis, Interval range) const {
   return base->Breaks(axis, range);
 }

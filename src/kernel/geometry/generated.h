@@ -62,12 +62,17 @@ struct OffsetSurface final : Surface {
   Vec2 InvertNear(const Vec3& point, Vec2 guess) const override;
   Foot Project(const Vec3& point, std::optional<Vec2> guess = {}) const override;
   std::vector<double> Breaks(int axis, Interval range) const override;
+  // As Project, but beyond an open end of the base's range the base is continued. Offsetting moves
+  // the base's boundary sideways where the base curves, so faces that other systems make on an
+  // offset may run a little past it.
+  Foot ProjectPast(const Vec3& point, std::optional<Vec2> guess = {}) const;
 
   const SurfacePtr base;
   const double distance;
 
  private:
   Vec3 BaseNormal(Vec2 uv, const SurfacePoint& at) const;
+  bool AtOpenEnd(Vec2 uv) const;
 };
 
 }  // namespace quilmora::kernel

@@ -29,8 +29,13 @@ Form Metric(const SurfacePoint& at) {
 // The search for the point of a surface that is nearest to a target.
 class Descent {
  public:
-  Descent(const Surface& surface, const Vec3& target, Vec2 start)
-      : surface_(surface), target_(target), uv_(Keep(start)), at_(surface.Evaluate(uv_)) {}
+  // `reach`: how far, as a share of each open range, the search may go past its ends.
+  Descent(const Surface& surface, const Vec3& target, Vec2 start, double reach = 0)
+      : surface_(surface),
+        target_(target),
+        allowed_{Widened(kU, reach), Widened(kV, reach)},
+        uv_(Keep(start)),
+        at_(surface.Evaluate(uv_)) {}
 
   std::pair<Vec2, double> Run() {
     double lastMove = kInfinity;
@@ -47,9 +52,15 @@ class Descent {
   }
 
  private:
+  Interval Widened(int axis, double reach) const {
+    const Interval range = surface_.Param(axis).range;
+    const double margin = reach * range.Length();
+    return {range.low - margin, range.high + margin};
+  }
+
   Vec2 Keep(Vec2 uv) const {
     for (const int axis : {kU, kV})
-      if (!surface_.Param(axis).closed) uv[axis] = surface_.Param(axis).range.Clamp(uv[axis]);
+      if (!surface_.Param(axis).closed) uv[axis] = allowed_[axis].Clamp(uv[axis]);
     return uv;
   }
 
@@ -82,9 +93,9 @@ class Descent {
       if (param.closed) {
         // Near a pole a short move in space is a long one round it.
         step[axis] = std::clamp(step[axis], -param.Period() / 4, param.Period() / 4);
-      } else if (!param.range.Contains(uv_[axis] + step[axis])) {
+      } else if (!allowed_[axis].Contains(uv_[axis] + step[axis])) {
         const double stiffness = axis == kU ? form.vv : form.uu;
-        step[axis] = param.range.Clamp(uv_[axis] + step[axis]) - uv_[axis];
+        step[axis] = allowed_[axis].Clamp(uv_[axis] + step[axis]) - uv_[axis];
         step[1 - axis] = stiffness > 0 ? (pull[1 - axis] - form.uv * step[axis]) / stiffness : 0;
       }
     }
@@ -106,6 +117,7 @@ class Descent {
 
   const Surface& surface_;
   Vec3 target_;
+  std::array<Interval, 2> allowed_;
   Vec2 uv_;
   SurfacePoint at_;
 };
@@ -196,6 +208,10 @@ Vec2 Surface::Invert(const Vec3& point) const {
 
 Vec2 Surface::InvertNear(const Vec3& point, Vec2 guess) const {
   return Nearest(Descent(*this, point, guess).Run().first, guess);
+}
+
+Vec2 Surface::InvertPast(const Vec3& point, Vec2 guess, double reach) const {
+  return Descent(*this, point, guess, reach).Run().first;
 }
 
 Foot Surface::Project(const Vec3& point, std::optional<Vec2> guess) const {

@@ -78,6 +78,9 @@ class Surface : public Geometry {
   // guess. At a pole the free parameter keeps its guess. Much quicker on free-form surfaces.
   virtual Vec2 InvertNear(const Vec3& point, Vec2 guess) const;
   virtual Foot Project(const Vec3& point, std::optional<Vec2> guess = {}) const;
+  // As InvertNear, but the open parameters may go past their ends by `reach` times their range,
+  // where the surface is continued.
+  Vec2 InvertPast(const Vec3& point, Vec2 guess, double reach) const;
 
   // Increasing values of one parameter from one end of `range` to the other, between which the
   // surface is smooth and turns little.

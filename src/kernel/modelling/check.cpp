@@ -2,6 +2,7 @@
 #include "kernel/modelling/check.h"
 
 #include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/shells.h"
 #include "kernel/topology/measure.h"
@@ -51,9 +52,12 @@ bool LiesOnItsFace(const Fin* fin, double slack) {
     const Path along = partner->positive ? partner->path : partner->path.Reversed();
     return Deviation(path, along, kProbes) <= 2 * fin->edge->tolerance + slack;
   }
+  const Surface& surface = *FaceOf(fin)->surface;
+  const auto* offset = surface.As<OffsetSurface>();
   return std::ranges::all_of(kProbes, [&](double fraction) {
     const Vec3 point = PointAt(path, fraction);
-    return Distance(FaceOf(fin)->surface->Project(point).point, point) <= kResolution + slack;
+    const Foot foot = offset ? offset->ProjectPast(point) : surface.Project(point);
+    return Distance(foot.point, point) <= kResolution + slack;
   });
 }
 

@@ -117,14 +117,37 @@ class VertexSearch {
   double best_ = 0, bestGap_ = kInfinity;
 };
 
+// The vertex's own point where the edge's end point lies well away from it and the vertex is an
+// end of the edge's curve: the loops meet at their vertices, and some files keep an end point that
+// a later split left in the middle of the curve. A vertex elsewhere says nothing of where it ends.
+std::optional<Vec3> MovedVertex(CC5CurveSegment& segment, const CC5Curve& curve, SegmentSide side,
+                                const Vec3& end) {
+  const int vertex =
+      side == SegmentSide::kStart ? segment.GetStartVertex() : segment.GetEndVertex();
+  const std::unique_ptr<CC5Point> own = C5CreateVertexPoint(segment.GetPart(), vertex, nullptr);
+  const std::optional<Vec3> at = own ? own->GetCoordinates() : std::nullopt;
+  if (!at || Distance(*at, end) <= kNearMiss) return std::nullopt;
+  const Interval range = curve.GetRange();
+  const auto isAt = [&](double t) {
+    const std::optional<Vec3> point = curve.GetPoint(t);
+    return point && Distance(*point, *at) <= kVertexTolerances.low;
+  };
+  return isAt(range.low) || isAt(range.high) ? at : std::nullopt;
+}
+
 Found FindParameter(CC5CurveSegment& segment, const CC5Curve& curve, int record, SegmentSide side) {
   const bool isValid = segment.IsValid();
   if (isValid)
-    if (const auto stored = FindStoredParameter(segment.GetGeometry(), record, curve))
-      return {stored};
+    if (const auto stored = FindStoredParameter(segment.GetGeometry(), record, curve)) {
+      const std::optional<Vec3> end = curve.GetPoint(*stored);
+      if (!end || !MovedVertex(segment, curve, side, *end)) return {stored};
+    }
   CC5PointOnCurve point(segment.GetPart(), record, &segment);
   if (!isValid) return {point.GetSupportCurveParam()};
-  const std::optional<Vec3> vertex = point.GetCoordinates();
+  std::optional<Vec3> vertex = point.GetCoordinates();
+  if (vertex)
+    if (const std::optional<Vec3> moved = MovedVertex(segment, curve, side, *vertex))
+      vertex = moved;
   return vertex ? VertexSearch(curve, point, *vertex).Run(side) : Found{};
 }
 

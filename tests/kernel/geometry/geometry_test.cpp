@@ -191,6 +191,21 @@ TEST(Geometry, SurfacesDifferentiateInvertAndMove) {
 
 // Checks that compare two surfaces ask for the same angles in turn; every answer must still be
 // the one that a fresh evaluation gives, bit for bit.
+TEST(Geometry, AnOffsetMeetsPointsAStepPastItsBasesBoundary) {
+  // Offset inwards, the base's curving boundary moves sideways: other systems trim offset faces
+  // along edges that lie past it, on the continued base.
+  const OffsetSurface offset(Patch(), -0.4);
+  const UvBox range = offset.Range();
+  for (const Vec2 uv : {Vec2{range.u.At(0.5), range.v.At(-0.04)},
+                        {range.u.At(1.03), range.v.At(0.3)},
+                        {range.u.At(0.3), range.v.At(0.6)}}) {
+    const Vec3 point = offset.Point(uv);
+    const Foot foot = offset.ProjectPast(point);
+    EXPECT_LT(Distance(foot.point, point), 1e-9) << uv.x << ", " << uv.y;
+    ExpectNear(offset.Point(foot.uv), foot.point, 1e-12, "foot");
+  }
+}
+
 TEST(Geometry, ARevolvedSurfaceAnswersAnglesAskedInTurnAsFreshOnes) {
   const Cylinder cylinder(kTilted, 2);
   const Torus torus(kTilted, 2, 0.5);

@@ -172,6 +172,30 @@ TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
   }
 }
 
+TEST_F(Walk, AnEdgeEndsAtItsVertexWhereItsEndPointWasLeftPartWay) {
+  const int plane = AddPlane();
+  const int arc = Add(kEdgeArc, {plane}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+  const auto vertexAt = [&](double x) {
+    return Add(kVertex, {Add(kMacroPoint, {Add(kPoint).Doubles({x, 0, 0})})});
+  };
+  const int a = vertexAt(2), b = vertexAt(-2);
+  // The lower half's end point stops a quarter turn short of its vertex, which the upper half
+  // starts at.
+  const int map = Add(kReparam, {arc}).Count(1).Shorts({0}).Doubles({2 * kPi, 4 * kPi, 0});
+  const auto point = [&](double t) {
+    return Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+  };
+  const int lower = Add(kEdge, {map, b, a, point(2 * kPi), point(3 * kPi)});
+  const int loop = Add(kLoop, {arc, AddEdge(arc, 0, 2 * kPi, a, b), arc, lower, plane})
+                       .Count(2)
+                       .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
+  Load({Add(kBody, {AddShell({Add(kFace, {plane, loop}).Shorts({1})})})});
+  const auto face = static_cast<CC5Skin&>(*part_.GetGroup(0)->GetMember(0)).GetFace(0);
+  const Interval range = face->GetLoop(0)->GetEdge(1)->GetRange().value();
+  EXPECT_NEAR(range.low, kPi, 1e-9);
+  EXPECT_NEAR(range.high, 2 * kPi, 1e-9);
+}
+
 TEST_F(Walk, EachLoopOfAFaceKeepsItsOwnEdgeEndsInWhateverOrderTheyAreRead) {
   const int plane = AddPlane();
   const int ring = Add(kFace, {plane, AddCircle(plane, 2), AddCircle(plane, 1)}).Shorts({1});
