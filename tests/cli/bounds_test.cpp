@@ -148,9 +148,9 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   unsetenv("XDG_DATA_HOME");
 }
 
-// Four bytes changed in a real part give a curve whose projection winds round a sphere's face
-// more times than can be counted; the face is then left out, quickly, and a signal still stops
-// the run at once.
+// Four bytes changed in a real part once gave a curve whose projection wound round a sphere's face
+// more times than can be counted, for minutes. The edge now ends at its vertex, so the part comes
+// in whole, or with that face left out, and soon; a signal still stops the run at once.
 TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
   SKIP_WITHOUT_CORPUS();
   const os::Path real =
@@ -179,13 +179,15 @@ TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
   const auto run = [&](const char* output) {
     return test::StartQuietly({test::QuilmoraPath(), "import", damaged, "-o", folder / output});
   };
-  EXPECT_EQ(waitAtMost(run("damaged.x_t"), seconds(30)), 3);
+  const int first = waitAtMost(run("damaged.x_t"), seconds(30));
+  EXPECT_TRUE(first == 0 || first == 3) << first;
 
   const pid_t child = run("again.x_t");
   std::this_thread::sleep_for(milliseconds(200));
   kill(child, SIGTERM);
   const int exit = waitAtMost(child, milliseconds(1500));
-  EXPECT_TRUE(exit == 128 + SIGTERM || exit == 3) << exit;
+  // A run that was done before the signal came exits as the first did.
+  EXPECT_TRUE(exit == 128 + SIGTERM || exit == first) << exit;
 }
 
 TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
