@@ -50,6 +50,12 @@ Cost Measure(const char* command, const os::Path& file, const os::Path& output =
   return Measure(words);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitizedMappings = true;
+#else
+constexpr bool kSanitizedMappings = false;
+#endif
+
 TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
   constexpr long kMostKilobytes = 100 * 1024;
   // The work is judged by CPU time, which a busy machine does not stretch; the wall only has to
@@ -141,8 +147,12 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(words, " ")));
     const Cost cost = Measure(words);
     EXPECT_EQ(cost.exitCode, 1);
-    EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
-    EXPECT_LT(cost.cpu, kLongest);
+    // The address sanitizer clears the shadow of every mapping, a byte for each eight of the
+    // file, so there a mapped file's size shows in the peak and the time.
+    if (!kSanitizedMappings) {
+      EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
+      EXPECT_LT(cost.cpu, kLongest);
+    }
   }
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
