@@ -89,15 +89,6 @@ constexpr TypeSource kLearnedTypes[] = {
 #include "learned_types.inc"
 };
 
-// The lowest index past the catalogue's slots that no row of it takes: one that no document
-// can store for another type.
-template <std::size_t N>
-constexpr int FreeIndex(const std::array<TypeSource, N>& rows, int catalog) {
-  for (int index = SourceOf(catalog).typeSlots;; ++index)
-    if (std::ranges::find(rows, SpecType{catalog, index}, &TypeSource::type) == rows.end())
-      return index;
-}
-
 // One table in the order of the look-ups; a learned row never stands for a listed one.
 constexpr auto kTypeSources = [] {
   std::array<TypeSource, std::size(kListedTypes) + std::size(kLearnedTypes)> rows{};
@@ -106,8 +97,13 @@ constexpr auto kTypeSources = [] {
     learned.learned = true;
     *next++ = learned;
   }
+  // Every stored index lies within its catalogue's slots (checked below), so the indices past them
+  // are free but for those that earlier unplaced rows took: none that a document stores for another
+  // type. Counted, since searching the rows for each would outrun a compiler's constant evaluation.
+  std::array<int, catalog::kMaterialBehaviour + 1> placed{};
   for (TypeSource& row : rows)
-    if (row.type.index == kUnplaced) row.type.index = FreeIndex(rows, row.type.catalog);
+    if (row.type.index == kUnplaced)
+      row.type.index = SourceOf(row.type.catalog).typeSlots + placed[row.type.catalog]++;
   std::ranges::sort(rows, {}, &TypeSource::type);
   return rows;
 }();
