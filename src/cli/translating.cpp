@@ -241,8 +241,11 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   notes.clear();
   const int code = translate();
   ClearProgress();
-  // What the translator had when the signal came may be cut short, so the earlier file returns.
-  if (Interruption()) {
+  // What the translator had when the signal came may be cut short, so the earlier file returns. A
+  // product is the exception: its writer refuses one that a signal reached, so one that it wrote
+  // is whole, and removing it would leave its part files without it.
+  const bool wholeProduct = code == TVX_OK && EndsWithIgnoringCase(output.native(), ".CATProduct");
+  if (Interruption() && !wholeProduct) {
     SetUndo({});
     if (earlier >= 0)
       PutBack(earlier, restore.c_str(), output.c_str());
