@@ -56,6 +56,35 @@ int RunAndSignalAfterFirstOutput(std::vector<std::string> words, int signal, con
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// The faster of two whole runs of the command, since the first may wait for the disk; `clear`
+// readies the folders before each.
+nanoseconds WholeRunTime(const std::vector<std::string>& words,
+                         const std::function<void()>& clear) {
+  nanoseconds whole = hours(1);
+  for (int run = 0; run < 2; ++run) {
+    clear();
+    const auto start = steady_clock::now();
+    EXPECT_EQ(RunAndSignal(words, 0, {}), 0);  // Signal 0 only asks whether it lives.
+    whole = std::min<nanoseconds>(whole, steady_clock::now() - start);
+  }
+  return whole;
+}
+
+// An assembly of `count` cylinders 30 apart along x, the i-th of radius 1 + `growth` * i, each
+// named Pin0, Pin1, ... when `named`, saved as `file`.
+void SaveCylinders(const os::Path& file, int count, double growth, bool named) {
+  translation::KernelSession session;
+  ASSERT_TRUE(session.StartKernelSession());
+  std::vector<examples::Placed> cylinders;
+  for (int i = 0; i < count; ++i) {
+    PK_BODY_t cylinder = examples::Cylinder(1 + growth * i, 10);
+    if (named) cylinder = examples::Named(cylinder, fmt::format("Pin{}", i));
+    cylinders.push_back({cylinder, {.origin = {30.0 * i, 0, 0}}});
+  }
+  fs::create_directories(file.parent_path());
+  examples::Save(examples::Assembly(cylinders), file);
+}
+
 class Interrupts : public testing::Test {
  protected:
   void SetUp() override {
@@ -84,14 +113,7 @@ class Interrupts : public testing::Test {
       fs::create_directories(out);
       fs::remove_all(folder_ / "data");
     };
-    // The faster of two whole runs, since the first may wait for the disk.
-    nanoseconds whole = hours(1);
-    for (int run = 0; run < 2; ++run) {
-      clear();
-      const auto start = steady_clock::now();
-      EXPECT_EQ(RunAndSignal(words, 0, {}), 0);  // Signal 0 only asks whether it lives.
-      whole = std::min<nanoseconds>(whole, steady_clock::now() - start);
-    }
+    const nanoseconds whole = WholeRunTime(words, clear);
     clear();
     EXPECT_EQ(RunAndSignalAfterFirstOutput(words, signal, out, extension, whole), 128 + signal);
     std::vector<os::Path> outputs;
@@ -131,15 +153,10 @@ TEST_F(Interrupts, AHostBatchStopsBetweenDocuments) {
 void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Path& out,
                             std::size_t whole, const std::function<void()>& check) {
   SCOPED_TRACE(fmt::format("{} {}", words[0], words[1]));
-  // The faster of two whole runs, since the first may wait for the disk.
-  nanoseconds time = hours(1);
-  for (int run = 0; run < 2; ++run) {
+  const nanoseconds time = WholeRunTime(words, [&] {
     fs::remove_all(out);
     fs::create_directories(out);
-    const auto start = steady_clock::now();
-    ASSERT_EQ(RunAndSignal(words, 0, {}), 0);
-    time = std::min<nanoseconds>(time, steady_clock::now() - start);
-  }
+  });
   int stopped = 0;
   for (const int eighths : {1, 2, 3, 4, 5, 6}) {
     SCOPED_TRACE(eighths);
@@ -164,16 +181,7 @@ void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Pat
 
 TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
   constexpr int kParts = 30;
-  {
-    translation::KernelSession session;
-    ASSERT_TRUE(session.StartKernelSession());
-    std::vector<examples::Placed> parts;
-    for (int i = 0; i < kParts; ++i)
-      parts.push_back(
-          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
-           {.origin = {30.0 * i, 0, 0}}});
-    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "pins.x_t", kParts, 0.1, true));
   const os::Path product = folder_ / "product" / "pins.CATProduct";
   SignalAtSeveralMoments(
       {"export", folder_ / "pins.x_t", "-o", product}, product.parent_path(), kParts + 1, [&] {
@@ -212,16 +220,7 @@ TEST_F(Interrupts, AProductStopsWholeOrLeavesNothing) {
 // any moment leaves under final names the whole product or nothing.
 TEST_F(Interrupts, AKilledProductExportLeavesNoProductWithoutItsParts) {
   constexpr int kParts = 30;
-  {
-    translation::KernelSession session;
-    ASSERT_TRUE(session.StartKernelSession());
-    std::vector<examples::Placed> parts;
-    for (int i = 0; i < kParts; ++i)
-      parts.push_back(
-          {examples::Named(examples::Cylinder(1 + 0.1 * i, 10), fmt::format("Pin{}", i)),
-           {.origin = {30.0 * i, 0, 0}}});
-    examples::Save(examples::Assembly(parts), folder_ / "pins.x_t");
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "pins.x_t", kParts, 0.1, true));
   const os::Path out = folder_ / "out";
   const std::vector<std::string> words = {"export", folder_ / "pins.x_t", "-o",
                                           out / "pins.CATProduct"};
@@ -249,15 +248,7 @@ TEST_F(Interrupts, AKilledProductExportLeavesNoProductWithoutItsParts) {
 // them: it is either whole or absent, and the last line counts it as not finished.
 TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
   constexpr int kSolids = 60;
-  {
-    translation::KernelSession session;
-    ASSERT_TRUE(session.StartKernelSession());
-    std::vector<examples::Placed> solids;
-    for (int i = 0; i < kSolids; ++i)
-      solids.push_back({examples::Cylinder(1 + 0.05 * i, 10), {.origin = {30.0 * i, 0, 0}}});
-    fs::create_directories(folder_ / "in");
-    examples::Save(examples::Assembly(solids), folder_ / "in" / "many.x_t");
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "in" / "many.x_t", kSolids, 0.05, false));
   const os::Path out = folder_ / "out";
   const os::Path err = folder_ / "err.txt";
   // Named as a part, since an assembly exported into a folder stays a product.
