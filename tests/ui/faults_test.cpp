@@ -8,14 +8,8 @@
 #include "common/text.h"
 #include "ui/window_fixture.h"
 
-namespace quilmora::ui {
+namespace quilmora::ui::test {
 namespace {
-
-using namespace addin_v5::dialogs;
-using addin_v5::test::RecordingProgress;
-using addin_v5::test::ScriptedPrompt;
-using test::HostWindowTest;
-using test::WindowTest;
 
 std::vector<os::Path> FilesUnder(const os::Path& folder, std::string_view extension) {
   std::vector<os::Path> found;
@@ -376,4 +370,4 @@ TEST_F(HostWindowTest, TwoTracesArchivedInOneSecondBothStay) {
 }
 
 }  // namespace
-}  // namespace quilmora::ui
+}  // namespace quilmora::ui::test

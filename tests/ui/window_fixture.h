@@ -40,6 +40,7 @@ namespace quilmora::ui::test {
 
 using namespace addin_v5::dialogs;
 using addin_v5::test::FakeV4Reader;
+using addin_v5::test::RecordingProgress;
 using addin_v5::test::ScriptedPrompt;
 
 class WindowTest : public testing::Test {

@@ -6,14 +6,8 @@
 #include "addin-v5/import/server.h"
 #include "ui/window_fixture.h"
 
-namespace quilmora::ui {
+namespace quilmora::ui::test {
 namespace {
-
-using namespace addin_v5::dialogs;
-using addin_v5::test::FakeV4Reader;
-using addin_v5::test::ScriptedPrompt;
-using test::HostWindowTest;
-using test::WindowTest;
 
 TEST_F(WindowTest, TheImportWindowShowsTheDefaultsAndFollowsItsRules) {
   ImportDialog model(Import(folder_ / "model.CATPart"));
@@ -522,4 +516,4 @@ TEST_F(WindowTest, TheAboutBoxMovesWithADragAndOtherDialogsStay) {
 }
 
 }  // namespace
-}  // namespace quilmora::ui
+}  // namespace quilmora::ui::test
