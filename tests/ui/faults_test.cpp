@@ -289,13 +289,7 @@ TEST_F(HostWindowTest, TheAddinsMenuKeepsItsOrder) {
 TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   QtDialogViews views(nullptr, &prompt_);
   HostWindow window(owner_, views);
-  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
-                             folder_ / "bracket.CATPart");
-  prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
-  ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
-                          [](QDialog& dialog) { dialog.reject(); }});
-  application_.RunCommand("Import Catia File...");
-  ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+  ASSERT_NO_FATAL_FAILURE(ImportBracket());
 
   std::vector<std::string> titles;
   const auto look = [&](QDialog& dialog) {

@@ -140,6 +140,18 @@ class HostWindowTest : public WindowTest {
     unsetenv("XDG_DATA_HOME");
   }
 
+  // The example bracket imported through the Import command as a person would: the file picked,
+  // Translate clicked and the notice that it is done closed.
+  void ImportBracket() {
+    std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                               folder_ / "bracket.CATPart");
+    prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
+    ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
+                            [](QDialog& dialog) { dialog.reject(); }});
+    application_.RunCommand("Import Catia File...");
+    ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+  }
+
   // Every action of the add-ins' menus, by its text without access keys.
   static std::vector<QAction*> AddinActions(QMainWindow& window) {
     std::vector<QAction*> actions;

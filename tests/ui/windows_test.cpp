@@ -262,13 +262,7 @@ TEST_F(HostWindowTest, EveryMenuCommandReachesItsDialogOrItsRun) {
   EXPECT_TRUE(logging);
 
   // With a document, Export opens its dialog.
-  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
-                             folder_ / "bracket.CATPart");
-  prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
-  ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
-                          [](QDialog& dialog) { dialog.reject(); }});
-  application_.RunCommand("Import Catia File...");
-  ASSERT_EQ(application_.GetDocumentCount(), 1) << testing::PrintToString(prompt_.told);
+  ASSERT_NO_FATAL_FAILURE(ImportBracket());
   window.Refresh();
   std::string title;
   // The command asks where first; the file's type chooses the target.
