@@ -2,9 +2,11 @@
 // their clicks, and its end.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,22 @@ struct ControlRow {
   int column = 0;
   int span = 1;
 };
+
+// The ids of the controls at the foot of a translation dialog.
+struct FootIds {
+  int saveSettings, advanced, translate, cancel, close;
+};
+
+// What both translation dialogs end with: the Save settings box in `row`, and under it the button
+// that opens the advanced options and those that translate, cancel and close.
+constexpr std::array<ControlRow, 5> FootRows(FootIds ids, int row) {
+  using enum ControlKind;
+  return {{{ids.saveSettings, Check, "Save settings", "Save Settings", 0, row, 0},
+           {ids.advanced, Button, "Advanced >>", "", 0, row + 1, 0},
+           {ids.translate, Button, "Translate", "Translate", 0, row + 1, 1},
+           {ids.cancel, Button, "Cancel", "Cancel", 0, row + 1, 2},
+           {ids.close, Button, "Close", "Close", 0, row + 1, 3}}};
+}
 
 class DialogModel : public host::Dialog {
  public:
@@ -53,8 +71,7 @@ class DialogModel : public host::Dialog {
  protected:
   Control& Add(Control control);
   // The controls of a layout table, in its order.
-  template <std::size_t kCount>
-  void AddRows(const ControlRow (&rows)[kCount]) {
+  void AddRows(std::span<const ControlRow> rows) {
     for (const ControlRow& row : rows)
       Add({.id = row.id,
            .kind = row.kind,

@@ -71,7 +71,8 @@ ExportDialog::ExportDialog(ExportDialogSetup setup)
 namespace {
 
 using K = ControlKind;
-// The dialog's controls, group by group, in the rows and columns of each group's grid.
+// The dialog's controls, group by group, in the rows and columns of each group's grid, above
+// the foot that both translation dialogs share.
 constexpr ControlRow kLayout[] = {
     {kExTargetGroup, K::Group, "Select file type", "", 0},
     {kExTargetV5, K::Radio, "CATIA V5", "", kExTargetGroup},
@@ -141,17 +142,19 @@ constexpr ControlRow kLayout[] = {
     {kExTitle, K::Edit, "", "", kExModelInfoGroup, 0, 1},
     {kExCommentLabel, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0},
     {kExComment, K::Edit, "", "", kExModelInfoGroup, 1, 1},
-    {kExSaveSettings, K::Check, "Save settings", "Save Settings", 0, 10, 0},
-    {kExAdvanced, K::Button, "Advanced >>", "", 0, 11, 0},
-    {kExTranslate, K::Button, "Translate", "Translate", 0, 11, 1},
-    {kExCancel, K::Button, "Cancel", "Cancel", 0, 11, 2},
-    {kExClose, K::Button, "Close", "Close", 0, 11, 3},
 };
+constexpr auto kFoot = FootRows({.saveSettings = kExSaveSettings,
+                                 .advanced = kExAdvanced,
+                                 .translate = kExTranslate,
+                                 .cancel = kExCancel,
+                                 .close = kExClose},
+                                10);
 
 }  // namespace
 
 void ExportDialog::Build() {
   AddRows(kLayout);
+  AddRows(kFoot);
   Mutable(kExList).columns = {"Input File", "Output File"};
   for (int i = 0; i < exporting::kReleaseCount; ++i)
     Mutable(kExRelease).items.push_back("R" + std::to_string(exporting::kFirstRelease + i));

@@ -101,8 +101,9 @@ constexpr std::string_view kSewTip =
     "Knit faces of body. If unchecked, body will be processed as trimmed surfaces";
 
 using K = ControlKind;
-// The dialog's controls, group by group, in the rows and columns of each group's grid. Pictures
-// carry no caption here: the tip is the caption.
+// The dialog's controls, group by group, in the rows and columns of each group's grid, above
+// the foot that both translation dialogs share. Pictures carry no caption here: the tip is the
+// caption.
 constexpr ControlRow kLayout[] = {
     {kFileTypeGroup, K::Group, "Select file type"},
     {kInputV5, K::Radio, "CATIA V5", "", kFileTypeGroup},
@@ -197,17 +198,19 @@ constexpr ControlRow kLayout[] = {
     {kModels, K::List, "", "", kV4ModelGroup},
     {kLayers, K::List, "", "By layers", kV4ModelGroup, 0, 1},
 
-    {kSaveSettings, K::Check, "Save settings", "Save Settings", 0, 8, 0},
-    {kAdvanced, K::Button, "Advanced >>", "", 0, 9, 0},
-    {kTranslate, K::Button, "Translate", "Translate", 0, 9, 1},
-    {kCancel, K::Button, "Cancel", "Cancel", 0, 9, 2},
-    {kClose, K::Button, "Close", "Close", 0, 9, 3},
 };
+constexpr auto kFoot = FootRows({.saveSettings = kSaveSettings,
+                                 .advanced = kAdvanced,
+                                 .translate = kTranslate,
+                                 .cancel = kCancel,
+                                 .close = kClose},
+                                8);
 
 }  // namespace
 
 void ImportDialog::Build() {
   AddRows(kLayout);
+  AddRows(kFoot);
   SetText(kInputFile, setup_.input.native());
   Mutable(kInputFile).tip = setup_.input.native();
   Mutable(kFileList).columns = {"Input File", "Output File"};
