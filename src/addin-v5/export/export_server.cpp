@@ -26,24 +26,10 @@ std::string LogDateText(std::time_t time) {
   return fmt::format("{} {} {}", month, os::FormatTime(time, "%d, %Y"), os::FormatTime(time, "%X"));
 }
 
-namespace {
-int g_liveServers = 0;  // Made and released on the host's thread alone.
-}  // namespace
-
-int LiveExportServers() { return g_liveServers; }
-
-CSWToCatserver::CSWToCatserver() {
-  State().events = &events_;
-  ++g_liveServers;
-}
+CSWToCatserver::CSWToCatserver() { State().events = &Events(); }
 
 CSWToCatserver::~CSWToCatserver() {
-  if (State().events == &events_) State().events = nullptr;
-  --g_liveServers;
-}
-
-void* CSWToCatserver::QueryInterface(std::string_view interfaceId) {
-  return interfaceId == kExportServerInterfaceId ? static_cast<ISWToCatserver*>(this) : nullptr;
+  if (State().events == &Events()) State().events = nullptr;
 }
 
 os::Path CSWToCatserver::TransmitPath() {

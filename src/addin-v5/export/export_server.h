@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "addin-v5/export/export_state.h"
-#include "host/addin.h"
+#include "addin-v5/shell/automation_server.h"
 #include "host/documents.h"
 #include "host/result.h"
 #include "os/files.h"
@@ -18,13 +18,11 @@ using host::HResult;
 inline constexpr const char* kExportServerClassId = "{4EC42D94-BCAF-4DA7-8B40-8D1C72559D2D}";
 inline constexpr const char* kExportServerInterfaceId = "{F8D3FE00-72E6-4790-A7E6-5EF0CB77797E}";
 
-// The export server as a client in another module drives it: every call goes into the library
-// that made it, and results come back through the out-parameters.
-class ISWToCatserver : public host::AutomationServer {
+// The export server as a client in another module drives it: results come back through the
+// out-parameters.
+class ISWToCatserver : public IAdvisingServer<ExportEvents> {
  public:
-  // Sinks of the server's messages; the cookie takes one away again.
-  virtual std::uint32_t Advise(ExportEvents* sink) = 0;
-  virtual bool Unadvise(std::uint32_t cookie) = 0;
+  static constexpr std::string_view kInterfaceId = kExportServerInterfaceId;
 
   // Translates with what was set; `result` is the writer's code. Outside a batch the log's
   // header is written first. The writer is freed at the end.
@@ -61,19 +59,11 @@ class ISWToCatserver : public host::AutomationServer {
   ~ISWToCatserver() = default;
 };
 
-class CSWToCatserver final : public ISWToCatserver {
+class CSWToCatserver final : public AdvisingServer<CSWToCatserver, ISWToCatserver> {
  public:
   // The last one made is the one whose events the writer's callbacks fire.
   CSWToCatserver();
   ~CSWToCatserver();
-  void Release() override { delete this; }
-  void* QueryInterface(std::string_view interfaceId) override;
-  CSWToCatserver(const CSWToCatserver&) = delete;
-  CSWToCatserver& operator=(const CSWToCatserver&) = delete;
-
-  host::EventSource<ExportEvents>& Events() { return events_; }
-  std::uint32_t Advise(ExportEvents* sink) override { return events_.Advise(sink); }
-  bool Unadvise(std::uint32_t cookie) override { return events_.Unadvise(cookie); }
 
   HResult SetLPQTranslate(long& result) override;
   HResult SetLPQFunctionPtrs() override;
@@ -107,7 +97,6 @@ class CSWToCatserver final : public ISWToCatserver {
  private:
   void WriteLogOptions();
 
-  host::EventSource<ExportEvents> events_;
   os::Path logPath_;
   os::Path productOutput_;
   std::time_t logStart_ = 0;
@@ -119,8 +108,5 @@ class CSWToCatserver final : public ISWToCatserver {
 
 // The date of the log's header: "Dec 15, 2026 14:37:05".
 std::string LogDateText(std::time_t time);
-
-// The servers alive now; none keeps the add-in's library loaded once this is 0.
-int LiveExportServers();
 
 }  // namespace quilmora::addin_v5::exporting

@@ -11,8 +11,6 @@ namespace {
 // The reader's code after which the translation goes on, so its log stays open.
 constexpr int kTranslationGoesOn = -5003;
 
-int g_liveServers = 0;  // Made and released on the host's thread alone.
-
 // Without a prompt of the client's, what the server has to say goes to the host's own boxes.
 class HostMessages final : public host::Prompt {
  public:
@@ -28,30 +26,20 @@ class HostMessages final : public host::Prompt {
 
 }  // namespace
 
-int LiveImportServers() { return g_liveServers; }
-
 Cat5ToSWServer::Cat5ToSWServer(host::Prompt* prompt)
     : prompt_(prompt),
       messages_({.prompt = prompt_,
                  .status = [this](std::string_view text) { OnQPLErrorMessage(text); },
                  .log = [this] { return state_.currentLog.get(); },
                  .isBatch = [this] { return state_.batchMode; }}),
-      server_(state_, *this) {
-  ++g_liveServers;
-}
-
-Cat5ToSWServer::~Cat5ToSWServer() { --g_liveServers; }
+      server_(state_, *this) {}
 
 void Cat5ToSWServer::OnQPLErrorMessage(std::string_view text) {
-  events_.Fire([&](ServerEvents& sink) { sink.OnQPLErrorMessage(text); });
+  Events().Fire([&](ServerEvents& sink) { sink.OnQPLErrorMessage(text); });
 }
 
 void Cat5ToSWServer::OnStatusText(std::string_view text, int current, int total) {
-  events_.Fire([&](ServerEvents& sink) { sink.OnStatusText(text, current, total); });
-}
-
-void* Cat5ToSWServer::QueryInterface(std::string_view interfaceId) {
-  return interfaceId == kImportServerInterfaceId ? static_cast<ICat5ToSWServer*>(this) : nullptr;
+  Events().Fire([&](ServerEvents& sink) { sink.OnStatusText(text, current, total); });
 }
 
 host::HResult Cat5ToSWServer::SetLogFilePath(const os::Path& path) {

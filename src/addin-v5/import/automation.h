@@ -8,9 +8,8 @@
 #include "addin-v5/import/messages.h"
 #include "addin-v5/import/run_state.h"
 #include "addin-v5/import/server.h"
-#include "host/addin.h"
+#include "addin-v5/shell/automation_server.h"
 #include "host/application.h"
-#include "host/events.h"
 #include "host/result.h"
 
 namespace quilmora::addin_v5 {
@@ -18,14 +17,12 @@ namespace quilmora::addin_v5 {
 inline constexpr const char* kImportServerClassId = "{D21DDA6D-6B31-4BD6-82EA-9CD5BA7EEB50}";
 inline constexpr const char* kImportServerInterfaceId = "{9B4D72E4-DC08-4F2F-9DA2-BEC7DC7324B9}";
 
-// The import server as a client in another module drives it: every call goes into the library
-// that made it. No method fails; S_FALSE marks a reader that did not load, every validation and a
-// session that did not start, and `status` then says why.
-class ICat5ToSWServer : public host::AutomationServer {
+// The import server as a client in another module drives it. No method fails; S_FALSE marks a
+// reader that did not load, every validation and a session that did not start, and `status` then
+// says why.
+class ICat5ToSWServer : public IAdvisingServer<ServerEvents> {
  public:
-  // Sinks of the server's messages; the cookie takes one away again.
-  virtual std::uint32_t Advise(ServerEvents* sink) = 0;
-  virtual bool Unadvise(std::uint32_t cookie) = 0;
+  static constexpr std::string_view kInterfaceId = kImportServerInterfaceId;
 
   // The reader's steps, in the order of the import dialog.
   virtual host::HResult SetLogFilePath(const os::Path& path) = 0;
@@ -71,23 +68,16 @@ class ICat5ToSWServer : public host::AutomationServer {
   ~ICat5ToSWServer() = default;
 };
 
-class Cat5ToSWServer final : public ICat5ToSWServer, private ServerEvents {
+class Cat5ToSWServer final : public AdvisingServer<Cat5ToSWServer, ICat5ToSWServer>,
+                             private ServerEvents {
  public:
   // `prompt`, when given, also shows what the log is told.
   explicit Cat5ToSWServer(host::Prompt* prompt = nullptr);
-  ~Cat5ToSWServer();
-  void Release() override { delete this; }
-  void* QueryInterface(std::string_view interfaceId) override;
-  Cat5ToSWServer(const Cat5ToSWServer&) = delete;
-  Cat5ToSWServer& operator=(const Cat5ToSWServer&) = delete;
 
-  host::EventSource<ServerEvents>& Events() { return events_; }
   // The reader's steps with the results of this library's own callers.
   CCat5ToSWServer& Reader() { return server_; }
   RunState& State() { return state_; }
 
-  std::uint32_t Advise(ServerEvents* sink) override { return events_.Advise(sink); }
-  bool Unadvise(std::uint32_t cookie) override { return events_.Unadvise(cookie); }
   host::HResult SetLogFilePath(const os::Path& path) override;
   host::HResult LoadCatiaDll(const os::Path& folder, int& status) override;
   host::HResult ValidateInputFile(const os::Path& path, int& status) override;
@@ -120,13 +110,8 @@ class Cat5ToSWServer final : public ICat5ToSWServer, private ServerEvents {
 
   host::Prompt* prompt_;
   RunState state_;
-  host::EventSource<ServerEvents> events_;
   Messages messages_;
   CCat5ToSWServer server_;
 };
-
-// The objects that the add-in's library makes by class identifier, alive now; none keeps the
-// library loaded once this is 0.
-int LiveImportServers();
 
 }  // namespace quilmora::addin_v5

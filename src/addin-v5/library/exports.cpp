@@ -48,7 +48,8 @@ QUILMORA_EXPORT int DllUnregisterServer(const char* manifestFolder) {
 
 QUILMORA_EXPORT int DllCanUnloadNow() {
   using namespace quilmora::addin_v5;
-  return LiveAddinObjects() + LiveImportServers() + exporting::LiveExportServers() > 0 ? 1 : 0;
+  return LiveAddinObjects() + Cat5ToSWServer::Live() + exporting::CSWToCatserver::Live() > 0 ? 1
+                                                                                             : 0;
 }
 
 namespace quilmora::addin_v5 {
