@@ -2,34 +2,22 @@
 // tree built in memory and checked through tables of cases.
 #include <gtest/gtest.h>
 
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
 
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
-
-constexpr Ref kPart = TreeBuilder::kPart, kPartBody = TreeBuilder::kPartBody;
+constexpr Ref kPart = TreeBuilder::kPart;
 constexpr SpecType kMechanicalTool{catalog::kMechanical, 62}, kAdd{catalog::kPartDesign, 47},
     kGsmPlane{catalog::kHybridShape, 40}, kGsmSweep{catalog::kHybridShape, 53};
 
-class BodyReaders : public testing::Test {
+class BodyReaders : public FeatureTreeTest {
  protected:
-  CC5BodyReader Body(Ref body) {
-    if (!block_) block_ = tree_.Read();
-    return CC5BodyReader(
-        *CC5FeatureFactory().Init(block_->FindEntryById(body.id), &context_).Create());
-  }
+  CC5BodyReader Body(Ref body) { return CC5BodyReader(Reader(body)); }
   // A mesh seen through: colour and transparency set, at 155 of 255.
   void MakeTransparent(Ref object) { tree_.Extend(object, "VPMesh", {0x84, 3, 10, 20, 30, 155}); }
-
-  TreeBuilder tree_;
-  std::unique_ptr<CC5SpecBlock> block_;
-  FeatureContext context_;
 };
 
 TEST_F(BodyReaders, ABodyIsARootUnlessAnotherBodyHoldsIt) {
@@ -78,7 +66,6 @@ TEST_F(BodyReaders, TheAttributesNameWhatTheReadersRead) {
   tree_.Set(add, "ToolList", Refs{body});
   const Ref thick = tree_.Add({catalog::kPartDesign, 58}, "ThickSurface", kPartBody);
   tree_.Set(thick, "IsensOffset", 1);
-  if (!block_) block_ = tree_.Read();
 
   const struct {
     Ref feature;
@@ -86,8 +73,7 @@ TEST_F(BodyReaders, TheAttributesNameWhatTheReadersRead) {
     int value;
   } kCases[] = {{kPartBody, "IsRootBody", 1}, {body, "IsRootBody", 0}, {thick, "OffsetSense", 1}};
   for (const auto& [feature, attribute, value] : kCases) {
-    const std::optional<CC5Shape> reader =
-        CC5FeatureFactory().Init(block_->FindEntryById(feature.id), &context_).Create();
+    const std::optional<CC5Shape> reader = Create(feature);
     ASSERT_TRUE(reader) << attribute;
     const FeatureAttributes read = ReadFeatureAttributes(*reader);
     const FeatureAttribute* found = read.Find(attribute);

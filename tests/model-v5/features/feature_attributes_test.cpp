@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/features/knowledge.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/features/swept_readers.h"
@@ -12,12 +12,8 @@
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
 using namespace feature_type;
 
-constexpr Ref kPartBody = TreeBuilder::kPartBody;
 constexpr int kDesign = catalog::kPartDesign;
 constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShape, 40},
     kPoint2d{catalog::kWireframe2d, 12};
@@ -26,15 +22,10 @@ constexpr SpecType kLine{catalog::kHybridShape, 17}, kPlane{catalog::kHybridShap
 using Expected = std::variant<int, double, Ref, std::string, std::vector<double>, std::vector<int>,
                               std::vector<std::string>>;
 
-class FeatureAttributesTest : public testing::Test {
+class FeatureAttributesTest : public FeatureTreeTest {
  protected:
   Ref Add(SpecType type, std::string name, Ref parent = kPartBody) {
     return tree_.Add(type, std::move(name), parent);
-  }
-  Ref Literal(Ref owner, std::string attribute, SpecType type, TreeBuilder::Value value) {
-    const Ref literal = tree_.AddLiteral(type, attribute, owner, std::move(value));
-    tree_.Set(owner, std::move(attribute), Refs{literal});
-    return literal;
   }
   // A profile object under `attribute` that holds a sketch.
   Ref Profiled(Ref owner, std::string attribute) {
@@ -59,17 +50,6 @@ class FeatureAttributesTest : public testing::Test {
     tree_.Set(owner, std::move(attribute), Refs{limit});
     return limit;
   }
-  const CC5SpecObject* Node(Ref object) {
-    if (!block_) block_ = tree_.Read();
-    return block_->FindEntryById(object.id);
-  }
-  std::optional<CC5Shape> Reader(Ref object) {
-    return CC5FeatureFactory().Init(Node(object), &context_).Create();
-  }
-
-  TreeBuilder tree_;
-  std::unique_ptr<CC5SpecBlock> block_;
-  FeatureContext context_;
 };
 
 TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
@@ -421,7 +401,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   };
   for (const auto& [feature, attribute, expected] : cases) {
     SCOPED_TRACE(testing::Message() << Node(feature)->GetName() << " " << attribute);
-    const std::optional<CC5Shape> reader = Reader(feature);
+    const std::optional<CC5Shape> reader = Create(feature);
     ASSERT_TRUE(reader);
     const FeatureAttributes read = ReadFeatureAttributes(*reader);
     EXPECT_TRUE(read.problems.empty()) << read.problems.front();
@@ -432,7 +412,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
     } else if (const auto* real = std::get_if<double>(&expected)) {
       EXPECT_DOUBLE_EQ(std::get<double>(found->value), *real);
     } else if (const auto* element = std::get_if<Ref>(&expected)) {
-      EXPECT_EQ(std::get<std::string>(found->value), Reader(*element)->GetDisplayName().Or("?"));
+      EXPECT_EQ(std::get<std::string>(found->value), Reader(*element).GetDisplayName().Or("?"));
     } else if (const auto* text = std::get_if<std::string>(&expected)) {
       EXPECT_EQ(std::get<std::string>(found->value), *text);
     } else if (const auto* names = std::get_if<std::vector<std::string>>(&expected)) {
@@ -476,7 +456,7 @@ TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   Literal(pattern, "AngularNumber", kInteger, 6);
   Literal(pattern, "AngularStep", kAngle, 60.0);
 
-  const FeatureAttributes read = ReadFeatureAttributes(*Reader(hole));
+  const FeatureAttributes read = ReadFeatureAttributes(Reader(hole));
   const FeatureAttribute* parameters = read.Find("Parameters");
   ASSERT_NE(parameters, nullptr);
   const auto& listed = std::get<std::vector<KnowledgeParameter>>(parameters->value);
@@ -485,13 +465,13 @@ TEST_F(FeatureAttributesTest, AHoleOrAPatternGivesItsKnowledgeParameters) {
   EXPECT_EQ(std::get<double>(listed[0].values.at(0)), 6.6);
   EXPECT_EQ(std::get<int>(read.Find("HoleKind")->value), 9);
 
-  const FeatureAttributes technoRead = ReadFeatureAttributes(*Reader(techno));
+  const FeatureAttributes technoRead = ReadFeatureAttributes(Reader(techno));
   const auto& technoParameters =
       std::get<std::vector<KnowledgeParameter>>(technoRead.Find("Parameters")->value);
   ASSERT_EQ(technoParameters.size(), 1U);
   EXPECT_EQ(technoParameters[0].values.at(0), ParameterValue(14.0));
 
-  const FeatureAttributes patternRead = ReadFeatureAttributes(*Reader(pattern));
+  const FeatureAttributes patternRead = ReadFeatureAttributes(Reader(pattern));
   const auto& patternParameters =
       std::get<std::vector<KnowledgeParameter>>(patternRead.Find("Parameters")->value);
   ASSERT_EQ(patternParameters.size(), 2U);
@@ -519,13 +499,13 @@ TEST_F(FeatureAttributesTest, ABodyListsItsTechnologicalResults) {
   const std::unique_ptr<CC5SpecBlock> block = results.Read();
   context_.technoResults = block.get();
 
-  const CC5BodyReader reader(*Reader(body));
+  const CC5BodyReader reader(Reader(body));
   const Answer<CC5TechnologicalResultsBody> kept = reader.GetTechnologicalResults();
   ASSERT_TRUE(kept.IsDone());
   EXPECT_EQ(kept.value->GetDisplayName().Or(""), "Drilling");
   EXPECT_EQ(kept.value->GetResultCount().Or(0), 1);
   EXPECT_EQ(kept.value->GetResult(0).value->GetReaderName(), "CounterBoredHole");
-  EXPECT_EQ(CC5BodyReader(*Reader(bare)).GetTechnologicalResults().status, FeatureStatus::kAbsent);
+  EXPECT_EQ(CC5BodyReader(Reader(bare)).GetTechnologicalResults().status, FeatureStatus::kAbsent);
   context_.technoResults = nullptr;
   EXPECT_EQ(reader.GetTechnologicalResults().status, FeatureStatus::kAbsent);
 }
@@ -538,15 +518,15 @@ TEST_F(FeatureAttributesTest, AValueThatCannotBeReadIsAProblem) {
   Literal(groove, "EndAngle", kAngle, std::vector<int>{});
   const Ref stiffener = Add({kDesign, 41}, "Stiffener");
 
-  const FeatureAttributes padRead = ReadFeatureAttributes(*Reader(pad));
+  const FeatureAttributes padRead = ReadFeatureAttributes(Reader(pad));
   ASSERT_EQ(padRead.problems.size(), 1U);
   EXPECT_NE(padRead.problems[0].find("EndLimit"), std::string::npos) << padRead.problems[0];
   EXPECT_EQ(padRead.Find("Sketch"), nullptr);
   // An angle literal without a number is no angle of 0.
-  const FeatureAttributes grooveRead = ReadFeatureAttributes(*Reader(groove));
+  const FeatureAttributes grooveRead = ReadFeatureAttributes(Reader(groove));
   EXPECT_EQ(grooveRead.Find("EndAngle"), nullptr);
   EXPECT_EQ(grooveRead.problems.size(), 1U);
-  EXPECT_EQ(ReadFeatureAttributes(*Reader(stiffener)).problems.size(), 1U);
+  EXPECT_EQ(ReadFeatureAttributes(Reader(stiffener)).problems.size(), 1U);
 }
 
 TEST(LimitTypeName, NamesADimensionAndShowsOtherCodesAsStored) {

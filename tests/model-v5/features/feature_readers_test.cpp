@@ -3,40 +3,22 @@
 
 #include <map>
 
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/features/knowledge.h"
 #include "model-v5/features/solid_readers.h"
 
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
 using namespace feature_type;
 
-constexpr Ref kPartBody = TreeBuilder::kPartBody;
-
-class FeatureReaders : public testing::Test {
+class FeatureReaders : public FeatureTreeTest {
  protected:
-  const CC5SpecObject* Read(Ref object) {
-    if (!block_) block_ = tree_.Read();
-    const CC5SpecObject* node = block_->FindEntryById(object.id);
-    EXPECT_NE(node, nullptr);
-    return node;
-  }
-  std::optional<CC5Shape> Create(Ref object) {
-    return CC5FeatureFactory().Init(Read(object), &context_).Create();
-  }
   Ref Length(Ref owner, std::string attribute, double value) {
     const Ref literal = tree_.AddLiteral(kLength, "Length", owner, value);
     tree_.Set(owner, std::move(attribute), Refs{literal});
     return literal;
   }
-
-  TreeBuilder tree_;
-  std::unique_ptr<CC5SpecBlock> block_;
-  FeatureContext context_;
 };
 
 TEST_F(FeatureReaders, EveryRowOfTheTableMakesItsReaderAndNothingElseMakesOne) {
@@ -89,8 +71,8 @@ TEST_F(FeatureReaders, TheHoleOfTheResultCatalogueIsReadByItsHoleType) {
     EXPECT_EQ(reader->GetHoleModel(), HoleModel::kTechnoResult);
     EXPECT_EQ(reader->GetDisplayName().Or(""), "Hole");
   }
-  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Read(holes[0])).status, FeatureStatus::kMissing);
-  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Read(holes[1])).status, FeatureStatus::kNoValue);
+  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Node(holes[0])).status, FeatureStatus::kMissing);
+  EXPECT_EQ(CC5FeatureFactory::GetHoleType(*Node(holes[1])).status, FeatureStatus::kNoValue);
 }
 
 TEST_F(FeatureReaders, OneAccessorTellsValueMissingNoValueAndWrongKind) {
@@ -98,7 +80,7 @@ TEST_F(FeatureReaders, OneAccessorTellsValueMissingNoValueAndWrongKind) {
   tree_.Set(pad, "Sym", 3);
   tree_.Set(pad, "Name", std::string("Boss"));
   tree_.Set(pad, "Empty", std::monostate{});
-  const CC5SpecObject* node = Read(pad);
+  const CC5SpecObject* node = Node(pad);
 
   EXPECT_EQ(ReadInt(node, "Sym").Or(-1), 3);
   EXPECT_EQ(ReadInt(node, "Absent").status, FeatureStatus::kMissing);
@@ -171,7 +153,7 @@ TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
     tree_.Set(result, name, value);
 
   const CC5Hole design(*Create(bore)), techno(*Create(result));
-  EXPECT_EQ(design.GetNode(), Read(hole));
+  EXPECT_EQ(design.GetNode(), Node(hole));
   EXPECT_EQ(design.GetHoleKind(), 12);
   EXPECT_EQ(techno.GetHoleKind(), 123);
   for (const CC5Hole* reader : {&design, &techno}) {
@@ -263,7 +245,7 @@ TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {
   EXPECT_EQ(parameters[0].values, std::vector<ParameterValue>{12.5});
   EXPECT_EQ(parameters[1].kind, ParameterKind::kBoolean);
   EXPECT_EQ(parameters[1].values, std::vector<ParameterValue>{0});  // A stored 1 is false.
-  EXPECT_EQ(ReadKnowledgeParameter(*Read(flag)).status, FeatureStatus::kAbsent);
+  EXPECT_EQ(ReadKnowledgeParameter(*Node(flag)).status, FeatureStatus::kAbsent);
   EXPECT_EQ(parameters[2].kind, ParameterKind::kInteger);
   EXPECT_EQ(parameters[2].values, (std::vector<ParameterValue>{7, 2}));
   // Parameters and the sets that hold them are no features of the body.
@@ -274,7 +256,7 @@ TEST_F(FeatureReaders, ASetThatHoldsItselfIsOpenedOnce) {
   const Ref set = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", kPartBody);
   const Ref length = tree_.AddLiteral(kLength, "Length", set, 1.0);
   tree_.Set(set, "Components", Refs{set, length});
-  EXPECT_EQ(CollectParameterNodes(*Read(kPartBody)), std::vector{Read(length)});
+  EXPECT_EQ(CollectParameterNodes(*Node(kPartBody)), std::vector{Node(length)});
 }
 
 TEST_F(FeatureReaders, SetsNestedBeyondTheBoundAreNotOpened) {
@@ -292,7 +274,7 @@ TEST_F(FeatureReaders, SetsNestedBeyondTheBoundAreNotOpened) {
     holder = set;
   }
   tree_.Set(holder, "Components", Refs{tree_.AddLiteral(kLength, "Deep", holder, 2.0)});
-  EXPECT_EQ(CollectParameterNodes(*Read(kPartBody)), std::vector{Read(shallow)});
+  EXPECT_EQ(CollectParameterNodes(*Node(kPartBody)), std::vector{Node(shallow)});
 }
 
 TEST_F(FeatureReaders, AFormulaReadsWithItsParametersByName) {
@@ -307,7 +289,7 @@ TEST_F(FeatureReaders, AFormulaReadsWithItsParametersByName) {
   tree_.Set(relation, "expression", Refs{formula});
   tree_.Set(relation, "paramin", Refs{width});
   tree_.Set(relation, "paramout", Refs{depth});
-  Read(relation);
+  Node(relation);
 
   const std::vector<Relation> relations = CollectRelations(*block_);
   ASSERT_EQ(relations.size(), 1u);
@@ -322,16 +304,16 @@ TEST_F(FeatureReaders, TheTreeIsWalkedBodyByBodyAndUnknownKindsStayListed) {
   tree_.Set(hole, "TypeObject", Refs{bore});
   const Ref odd = tree_.Add({catalog::kPartDesign, 99}, "Odd", kPartBody);
   tree_.AddLiteral(kLength, "Length", kPartBody, 1.0);
-  Read(pad);
+  Node(pad);
 
   const std::vector<TreeFeature> walked = WalkPartFeatures(*block_, &context_);
   std::vector<std::pair<const CC5SpecObject*, std::string_view>> seen;
   for (const TreeFeature& feature : walked)
     seen.emplace_back(feature.node, feature.reader ? feature.reader->GetReaderName() : "");
-  const decltype(seen) expected{{Read(kPartBody), "MechToolFeature"},
-                                {Read(pad), "Pad"},
-                                {Read(hole), "CounterBoredHole"},
-                                {Read(odd), ""}};
+  const decltype(seen) expected{{Node(kPartBody), "MechToolFeature"},
+                                {Node(pad), "Pad"},
+                                {Node(hole), "CounterBoredHole"},
+                                {Node(odd), ""}};
   EXPECT_EQ(seen, expected);
 }
 

@@ -2,7 +2,7 @@
 // user-defined features, on trees built in memory.
 #include <gtest/gtest.h>
 
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
 #include "model-v5/features/solid_readers.h"
@@ -13,42 +13,19 @@
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
 using namespace feature_type;
 using enum FeatureStatus;
 
-constexpr Ref kPartBody = TreeBuilder::kPartBody;
 constexpr SpecType kShape{catalog::kHybridShape, 0};
 constexpr SpecType kPoint{catalog::kHybridShape, 10}, kLine{catalog::kHybridShape, 17},
     kAffinity{catalog::kHybridShape, 77};
 
-class OperationReaders : public testing::Test {
+class OperationReaders : public FeatureTreeTest {
  protected:
-  const CC5SpecObject* Read(Ref object) {
-    if (!block_) block_ = tree_.Read();
-    return block_->FindEntryById(object.id);
-  }
-  CC5Shape Reader(Ref object) {
-    std::optional<CC5Shape> reader = CC5FeatureFactory().Init(Read(object), &context_).Create();
-    EXPECT_TRUE(reader);
-    return reader.value_or(CC5Shape(nullptr, FeatureKinds().front(), &context_));
-  }
-  // A literal of `type` listed under `attribute`.
-  Ref Literal(Ref owner, std::string attribute, SpecType type, TreeBuilder::Value value) {
-    const Ref literal = tree_.AddLiteral(type, attribute, owner, std::move(value));
-    tree_.Set(owner, std::move(attribute), Refs{literal});
-    return literal;
-  }
   Ref Add(SpecType type, Ref parent = kPartBody) { return tree_.Add(type, "Feature", parent); }
   static std::string_view NameOf(const Answer<CC5Shape>& reader) {
     return reader.value ? reader.value->GetReaderName() : std::string_view();
   }
-
-  TreeBuilder tree_;
-  std::unique_ptr<CC5SpecBlock> block_;
-  FeatureContext context_;
 };
 
 TEST_F(OperationReaders, ATranslationIsOfItsStoredTypeOrOfTheElementsItHolds) {
@@ -352,13 +329,13 @@ TEST_F(OperationReaders, BooleanOperationsNameTheirOperands) {
 
   const CC5BooleanOperation added(Reader(add));
   EXPECT_EQ(NameOf(added.GetOperandBody()), "MechToolFeature");
-  EXPECT_EQ(added.GetOperandBody().value->GetNode(), Read(body));
+  EXPECT_EQ(added.GetOperandBody().value->GetNode(), Node(body));
   // Without an input, the operation works on the body that holds it.
-  EXPECT_EQ(added.GetInputBody().value->GetNode(), Read(kPartBody));
+  EXPECT_EQ(added.GetInputBody().value->GetNode(), Node(kPartBody));
   EXPECT_EQ(added.GetActivity().Or(-1), 1);
   EXPECT_EQ(added.GetShowState().status, kWrongKind);
   const CC5BooleanOperation removed(Reader(remove));
-  EXPECT_EQ(removed.GetOperandBody().value->GetNode(), Read(body));
+  EXPECT_EQ(removed.GetOperandBody().value->GetNode(), Node(body));
   EXPECT_EQ(NameOf(removed.GetInputBody()), "Pad");
   EXPECT_EQ(CC5BooleanOperation(Reader(trim)).GetOperandBody().status, kNoReader);
   EXPECT_EQ(CC5BooleanOperation(Reader(loose)).GetOperandBody().status, kAbsent);
@@ -453,7 +430,7 @@ TEST_F(OperationReaders, AUserFeaturesParametersAreItsOwnOrPublished) {
 
   // Its own parameters and the relations are not published; a published boolean is an integer.
   const auto nodes = read.GetPublishedParameterNodes().value.value();
-  EXPECT_EQ(nodes, (std::vector{Read(name), Read(published)}));
+  EXPECT_EQ(nodes, (std::vector{Node(name), Node(published)}));
   EXPECT_EQ(read.GetPublishedParameter(0).value->values, std::vector<ParameterValue>{"A"});
   const KnowledgeParameter shown = read.GetPublishedParameter(1).value.value();
   EXPECT_EQ(shown.kind, ParameterKind::kInteger);

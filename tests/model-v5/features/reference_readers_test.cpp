@@ -6,7 +6,7 @@
 
 #include "../naming/naming_stream.h"
 #include "../records/stream_builder.h"
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/group.h"
 #include "model-v5/entities/part_entities.h"
@@ -21,13 +21,9 @@
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
 using namespace feature_type;
 using namespace record_type;
 
-constexpr Ref kPartBody = TreeBuilder::kPartBody;
 constexpr SpecType kSketchSupport{catalog::kWireframe2d, 11};
 
 // Faces by the ids of their records, as a part's data indexes them.
@@ -88,7 +84,7 @@ class Faces final : public FeatureEntities {
   std::map<int, int> results_;
 };
 
-class References : public testing::Test {
+class References : public FeatureTreeTest {
  protected:
   References() {
     // A cylinder about the line through (1, 2, 3) along x, and the plane z = 1.
@@ -154,21 +150,14 @@ class References : public testing::Test {
     ASSERT_EQ(naming_->GetError(), "");
     context_ = {.naming = naming_.get(), .entities = &faces_};
   }
-  CC5Shape Reader(Ref object) {
-    return *CC5FeatureFactory().Init(block_->FindEntryById(object.id), &context_).Create();
-  }
-  const CC5SpecObject* Node(Ref object) { return block_->FindEntryById(object.id); }
 
-  TreeBuilder tree_;
   fixture::StreamBuilder stream_;
   CC5Part part_;
   Faces faces_{part_};
   std::vector<test::ScopeRecord> scopes_;
   std::vector<test::NodeRecord> nodes_;
   int next_ = 1, cylinder_ = 0, plane_ = 0;
-  std::unique_ptr<CC5SpecBlock> block_;
   std::unique_ptr<CC5MfBrpBlock> naming_;
-  FeatureContext context_;
 };
 
 void ExpectNear(const Vec3& actual, const Vec3& expected) {

@@ -1,20 +1,16 @@
 // sketch_wireframe_test.cpp: sketches, their 2D elements and the wireframe readers, on built trees.
 #include <gtest/gtest.h>
 
-#include "../spec/tree_builder.h"
+#include "feature_tree.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/features/wireframe_readers.h"
 
 namespace quilmora::v5 {
 namespace {
 
-using test::TreeBuilder;
-using Ref = TreeBuilder::Ref;
-using Refs = TreeBuilder::Refs;
 using Doubles = std::vector<double>;
 using enum FeatureStatus;
 
-constexpr Ref kPartBody = TreeBuilder::kPartBody;
 constexpr SpecType kPoint2D{catalog::kWireframe2d, 12}, kLine2D{catalog::kWireframe2d, 13},
     kEllipse2D{catalog::kWireframe2d, 15}, kSpline2D{catalog::kWireframe2d, 18},
     kHyperbola2D{catalog::kWireframe2d, 17}, kControlPoint{catalog::kWireframe2d, 19},
@@ -22,15 +18,8 @@ constexpr SpecType kPoint2D{catalog::kWireframe2d, 12}, kLine2D{catalog::kWirefr
     kAbsoluteAxis{catalog::kSketcher, 3}, kLineType{catalog::kHybridShape, 18},
     kReal{catalog::kLiterals, 56};
 
-class SketchesAndWireframe : public testing::Test {
+class SketchesAndWireframe : public FeatureTreeTest {
  protected:
-  const CC5SpecObject* Read(Ref object) {
-    if (!block_) block_ = tree_.Read();
-    return block_->FindEntryById(object.id);
-  }
-  CC5Shape Reader(Ref object) {
-    return *CC5FeatureFactory().Init(Read(object), &context_).Create();
-  }
   Ref Sketch(Doubles axis) {
     const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody, next_++);
     const Ref absolute = tree_.Add(kAbsoluteAxis, "AbsoluteAxis", sketch);
@@ -44,9 +33,6 @@ class SketchesAndWireframe : public testing::Test {
     return element;
   }
 
-  TreeBuilder tree_;
-  std::unique_ptr<CC5SpecBlock> block_;
-  FeatureContext context_;
   int next_ = 1;
 };
 
@@ -159,7 +145,7 @@ TEST_F(SketchesAndWireframe, ImportedGeometryBelongsToTheSketchOfItsSupport) {
 
   EXPECT_EQ(CC52DImportedGeometry(Reader(onLine)).GetPlanarSupport().status, kWrongParent);
   const CC52DImportedGeometry read(Reader(onSketch));
-  EXPECT_EQ(read.GetPlanarSupport().value->GetNode(), Read(sketch));
+  EXPECT_EQ(read.GetPlanarSupport().value->GetNode(), Node(sketch));
   EXPECT_EQ(read.GetImportedElement().value->GetReaderName(), "2DLine");
   // Without naming there is no scope, and so no element to count or index.
   EXPECT_EQ(read.GetElementCount().status, kNoNode);
