@@ -31,7 +31,7 @@ struct ControlRow {
   int span = 1;
 };
 
-// The ids of the controls at the foot of a translation dialog.
+// The ids of the controls at the foot of a translation dialog, in the order that they stand.
 struct FootIds {
   int saveSettings, advanced, translate, cancel, close;
 };

@@ -143,12 +143,8 @@ constexpr ControlRow kLayout[] = {
     {kExCommentLabel, K::Label, "Model comment", "", kExModelInfoGroup, 1, 0},
     {kExComment, K::Edit, "", "", kExModelInfoGroup, 1, 1},
 };
-constexpr auto kFoot = FootRows({.saveSettings = kExSaveSettings,
-                                 .advanced = kExAdvanced,
-                                 .translate = kExTranslate,
-                                 .cancel = kExCancel,
-                                 .close = kExClose},
-                                10);
+constexpr auto kFoot =
+    FootRows({kExSaveSettings, kExAdvanced, kExTranslate, kExCancel, kExClose}, 10);
 
 }  // namespace
 

@@ -197,14 +197,8 @@ constexpr ControlRow kLayout[] = {
     {kV4ModelGroup, K::Group, "CATIA model selection", "", 0, 7},
     {kModels, K::List, "", "", kV4ModelGroup},
     {kLayers, K::List, "", "By layers", kV4ModelGroup, 0, 1},
-
 };
-constexpr auto kFoot = FootRows({.saveSettings = kSaveSettings,
-                                 .advanced = kAdvanced,
-                                 .translate = kTranslate,
-                                 .cancel = kCancel,
-                                 .close = kClose},
-                                8);
+constexpr auto kFoot = FootRows({kSaveSettings, kAdvanced, kTranslate, kCancel, kClose}, 8);
 
 }  // namespace
 
