@@ -228,7 +228,8 @@ HResult CSWToCatserver::SldASMToCATProduct(host::SldWorks& sw, const os::Path& l
   CReadSldAsm walker(sw, State().installationFolder, output.parent_path(), output.stem().string(),
                      switches_, output_.releaseIndex);
   if (walker.Run() < 0) {
-    State().exportResult = -1;
+    // The client reads only `error`: a walk that failed must not read as a product written.
+    State().exportResult = error = -1;
     return host::S_OK;
   }
   CCreateCatProduct products(output.parent_path(), output_.releaseIndex);

@@ -86,6 +86,21 @@ TEST_F(HostExport, AutomationSavesADocumentAndExportsAnAssembly) {
 
 // A client in another module has the host make the server and drives it through its interface:
 // each call runs in the add-in's library.
+// With no assembly open there is nothing to walk, and the client is told that nothing was written.
+TEST_F(HostExport, AnAssemblyExportWithNothingToWalkReportsItsFailure) {
+  CSWToCatserver server;
+  const os::TemporaryFolder out;
+  long error = 0;
+  ASSERT_EQ(
+      server.SldASMToCATProduct(app_, out / "none.html", out / "none.CATProduct", {1, 1, 0}, error),
+      host::S_OK);
+  EXPECT_EQ(error, -1);
+  EXPECT_EQ(GetExportState().exportResult, -1);
+  EXPECT_FALSE(std::filesystem::exists(out / "none.CATProduct"));
+  GetExportState().log.reset();
+  GetExportState().sw = nullptr;
+}
+
 TEST_F(HostExport, AClientDrivesTheServerThatTheHostMade) {
   setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
   std::string error;
