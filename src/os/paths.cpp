@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Exists(const Path& path) {
-  std::error_code ignored;
-  return fs::exists(path, ignored);
-}
-
 std::vector<std::string> ListNames(const Path& folder) {
   std::vector<std::string> names;
   std::error_code error;
@@ -68,6 +63,11 @@ bool IsPlainPath(const Path& path) {
 }
 
 }  // namespace
+
+bool Exists(const Path& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
 
 Path FromStoredPath(std::string_view stored) { return ReplaceAll(stored, "\\", "/"); }
 

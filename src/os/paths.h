@@ -28,6 +28,8 @@ class FolderNames {
 
 // The existing file or folder that `stored` names: each name exactly, else ignoring case.
 std::optional<Path> FindExisting(std::string_view stored, FolderNames* listed = nullptr);
+// Whether the path names something; a folder that cannot be read counts as naming nothing.
+bool Exists(const Path& path);
 // Whether two paths name one file, existing or not.
 bool IsSameFile(const Path& a, const Path& b);
 

@@ -34,11 +34,6 @@ constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOu
 // The V4 library writes its log as plain text, whatever the settings say of V5 logs.
 constexpr std::string_view kV4LogFormat = ".log";
 
-bool IsDocument(const os::Path& path) {
-  const std::string extension = path.extension().string();
-  return EqualsIgnoringCase(extension, ".SLDPRT") || EqualsIgnoringCase(extension, ".SLDASM");
-}
-
 }  // namespace
 
 ExportDialog::ExportDialog(ExportDialogSetup setup)
@@ -407,7 +402,7 @@ void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
         Tell("Input file(s) which does not exists are skipped.", MessageIcon::Information);
       continue;
     }
-    if (!IsDocument(path)) continue;
+    if (!exporting::DocumentTypeOf(path)) continue;
     if (std::any_of(rows_.begin(), rows_.end(),
                     [&](const BatchRow& row) { return row.input == path; }))
       continue;

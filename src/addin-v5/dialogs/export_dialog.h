@@ -92,7 +92,6 @@ class ExportDialog final : public DialogModel {
   void Drop(const std::vector<std::string>& paths) override;
   void DeleteKey(int id) override;
 
-  bool TargetIsV4() const { return v4_; }
   bool AdvancedShown() const { return !advancedCollapsed_; }
   // After Translate: the run, with the dialog's choices over the settings.
   host::ExportRequest Request() const;

@@ -40,18 +40,13 @@ constexpr std::pair<int, std::string_view> kV4OptionKeys[] = {{kAll, "All"},
                                                               {kGroupSheets, "GroupSheets"},
                                                               {kMapMetadata, "MetaDataMapping"}};
 
-bool Exists(const os::Path& path) {
-  std::error_code ignored;
-  return std::filesystem::exists(path, ignored);
-}
-
 // The first of `base`, `base_1`, `base_2`, ... that names nothing yet.
 os::Path FreeName(const os::Path& base, std::string_view separator) {
-  if (!Exists(base)) return base;
+  if (!os::Exists(base)) return base;
   for (int i = 1;; ++i) {
     os::Path candidate = base;
     candidate += std::string(separator) + std::to_string(i);
-    if (!Exists(candidate)) return candidate;
+    if (!os::Exists(candidate)) return candidate;
   }
 }
 
@@ -327,7 +322,7 @@ void ImportDialog::OnInputKind(bool v4) {
 
 void ImportDialog::LoadSettings() {
   IniFile file;
-  settingsReadable_ = !file.Load(setup_.settingsFile) && Exists(setup_.settingsFile);
+  settingsReadable_ = !file.Load(setup_.settingsFile) && os::Exists(setup_.settingsFile);
   settings_ = ReadImportSettings(file);
   if (!v4Mode_) {
     SetChecked(kSolid, settings_.solids);

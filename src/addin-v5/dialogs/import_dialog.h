@@ -113,7 +113,6 @@ class ImportDialog final : public DialogModel {
   std::optional<int> V4Result() const { return v4Result_; }
 
   const ImportSettings& Settings() const { return settings_; }
-  const os::Path& BatchListPath() const { return batchList_; }
 
  private:
   void Build();
@@ -172,7 +171,6 @@ class ImportDialog final : public DialogModel {
   ImportSettings settings_;
   bool v4Mode_ = false;
   bool advancedCollapsed_ = true;
-  os::Path batchList_;
   os::Path savedOutputDir_, savedLogDir_;
   bool settingsReadable_ = false;
   // V4.

@@ -13,11 +13,6 @@ using host::MessageIcon;
 
 namespace {
 
-bool Exists(const os::Path& path) {
-  std::error_code ignored;
-  return std::filesystem::exists(path, ignored);
-}
-
 std::string CutName(std::string name, bool rest) {
   if (name.size() > 11) name.resize(11);
   if (const std::size_t blank = name.rfind(' '); blank != std::string::npos) {
@@ -46,7 +41,7 @@ bool ImportDialog::InList(const os::Path& path) const {
 os::Path ImportDialog::NewRowOutput(const os::Path& input, bool dropped) const {
   const std::string name = CutName(input.stem().native(), dropped);
   os::Path folder = setup_.workFolder / name;
-  for (int i = 1; Exists(folder); ++i) folder = setup_.workFolder / (name + std::to_string(i));
+  for (int i = 1; os::Exists(folder); ++i) folder = setup_.workFolder / (name + std::to_string(i));
   return folder / input.stem();
 }
 
@@ -127,8 +122,7 @@ void ImportDialog::Drop(const std::vector<std::string>& paths) {
 }
 
 bool ImportDialog::LoadBatchList(const os::Path& path) {
-  batchList_ = path;
-  if (!Exists(path)) return false;
+  if (!os::Exists(path)) return false;
   BatchList list;
   for (const BatchRow& row : rows_) list.rows.push_back(row);
   const std::size_t before = list.rows.size();
@@ -226,10 +220,8 @@ void ImportDialog::OnOutputDirectory() {
 }
 
 void ImportDialog::OnSaveList() {
-  if (const std::optional<os::Path> saved = SaveBatchListAs(
-          setup_.prompt, kImportCaption, rows_.empty(), ".c2w", setup_.workFolder,
-          [this](const os::Path& path) { return WriteBatchList(path, rows_, v4Mode_); }))
-    batchList_ = *saved;
+  SaveBatchListAs(setup_.prompt, kImportCaption, rows_.empty(), ".c2w", setup_.workFolder,
+                  [this](const os::Path& path) { return WriteBatchList(path, rows_, v4Mode_); });
 }
 
 // ---- Representations -----------------------------------------------------------------------
