@@ -5,6 +5,7 @@
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/split_face.h"
 #include "kernel/modelling/trim_curves.h"
@@ -115,6 +116,19 @@ Path AcrossSurface(const Surface& surface, Vec2 from, Vec2 to, double wobble = 0
   return {curve, curve->Param().range};
 }
 
+// The area over a box of the surface's parameters, summed over a fine grid.
+double AreaOver(const Surface& surface, const UvBox& box) {
+  double area = 0;
+  constexpr int kSteps = 400;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const SurfacePoint at =
+          surface.Evaluate({box.u.At((i + 0.5) / kSteps), box.v.At((j + 0.5) / kSteps)});
+      area += Length(Cross(at.du, at.dv)) * box.u.Length() * box.v.Length() / kSteps / kSteps;
+    }
+  return area;
+}
+
 // A ball that rolls between a plane and a saddle that turns out of it, towards the line where they
 // touch. Its blend stops a little short of there, where its arc has shrunk to a resolution or so,
 // and a face that runs up to that end has its area still.
@@ -145,17 +159,42 @@ TEST(ExactFaces, ASliverOfABlendUpToWhereItsSupportsTouch) {
   const Edge& back = MakeEdge(store, AcrossSurface(*blend, {kStart, 1}, {kStart, 0}), &top, &start);
   for (const Edge* edge : {&bottom, &side, &back}) AddFin(store, &loop, edge, true);
 
-  // The face is all of the blend over its range, summed here over a fine grid; the wobble moves its
-  // area by about a part in ten thousand.
-  double area = 0;
-  constexpr int kSteps = 400;
-  for (int i = 0; i < kSteps; ++i)
-    for (int j = 0; j < kSteps; ++j) {
-      const Vec2 uv{kStart + (kEnd - kStart) * (i + 0.5) / kSteps, (j + 0.5) / kSteps};
-      const SurfacePoint at = blend->Evaluate(uv);
-      area += Length(Cross(at.du, at.dv)) * (kEnd - kStart) / kSteps / kSteps;
-    }
+  // The face is all of the blend over its range; the wobble moves its area by about a part in ten
+  // thousand.
+  const double area = AreaOver(*blend, {{kStart, kEnd}, {0, 1}});
   EXPECT_NEAR(Measure({&face, 1}, Accuracy::kFine).area, area, 1e-3 * area);
+}
+
+// A face made on an offset by another system runs a little past the base's boundary, where the
+// base is continued; its domain and area take in that strip too.
+TEST(ExactFaces, AFaceOnAnOffsetPastItsBasesBoundary) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) points.push_back({i * 1.0, j * 1.0, 0.3 * std::sin(i + 2 * j)});
+  const auto base = make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Uniform(2, 4), nurbs::KnotVector::Bezier(2), points));
+  const auto offset = make_shared<OffsetSurface>(base, -0.4);
+  const UvBox range = offset->Range();
+  const UvBox box{{range.u.At(0.2), range.u.At(0.8)}, {range.v.At(-0.04), range.v.At(0.6)}};
+  const std::array<Vec2, 4> corners{Vec2{box.u.low, box.v.low},
+                                    {box.u.high, box.v.low},
+                                    {box.u.high, box.v.high},
+                                    {box.u.low, box.v.high}};
+  Store store;
+  const Face* face = AddSheetFace(store, offset, true);
+  const Loop& loop = AddLoop(store, face);
+  std::vector<const Vertex*> vertices;
+  for (const Vec2 corner : corners) vertices.push_back(&MakeVertex(store, offset->Point(corner)));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const std::size_t next = (i + 1) % corners.size();
+    const Path path = AcrossSurface(*offset, corners[i], corners[next]);
+    AddFin(store, &loop, &MakeEdge(store, path, vertices[i], vertices[next]), true);
+  }
+
+  EXPECT_TRUE(CheckFace(face).empty());
+  EXPECT_NEAR(FaceDomain(face).Box().v.low, box.v.low, 1e-5);
+  const double area = AreaOver(*offset, box);
+  EXPECT_NEAR(Measure({&face, 1}, Accuracy::kFine).area, area, 1e-5 * area);
 }
 
 // Its two rims each go round the torus both ways at once.
