@@ -8,12 +8,18 @@ namespace {
 
 // Of unit vectors.
 constexpr double kContactTolerance = 1e-8;
-// A section that spans less than this has shrunk to a point, where the supports become tangent.
-constexpr double kPoleAngle = 1e-5;
+// A section that spans less than this angle, or an arc shorter than this many metres, has shrunk
+// to a point, where the supports become tangent. Spines that end there stop a little short of it,
+// and the points of edges that end there are good to only about the arc.
+constexpr double kPoleAngle = 1e-5, kPoleArc = 1e-7;
 // Boundaries may stray a little beyond the contacts; next to a pole, noise would take them far.
 constexpr Interval kReach{-0.25, 1.25};
 
 }  // namespace
+
+bool BlendSurface::IsPoint(double angle) const {
+  return angle < kPoleAngle || radius * angle < kPoleArc;
+}
 
 bool BlendSupport::IsCliff() const {
   const BlendSurface* blend = surface->As<BlendSurface>();
@@ -42,7 +48,7 @@ BlendSurface::BlendSurface(CurvePtr spine, std::array<BlendSupport, 2> supports)
   if (radius == 0 || u.closed) return;
   const auto isPole = [&](double t) {
     std::optional<Vec2> first, second;
-    return Angle(TowardsContact(0, t, first), TowardsContact(1, t, second)) < kPoleAngle;
+    return IsPoint(Angle(TowardsContact(0, t, first), TowardsContact(1, t, second)));
   };
   u.poleAtLow = isPole(u.range.low);
   u.poleAtHigh = isPole(u.range.high);
@@ -106,7 +112,7 @@ Foot BlendSurface::Project(const Vec3& point, std::optional<Vec2> guess) const {
   double v = guess ? guess->y : 0.5;
   if (radius > 0) {
     const Section section = SectionAt(u);
-    if (section.angle > kPoleAngle)
+    if (!IsPoint(section.angle))
       v = kReach.Clamp(kFullTurn.Nearest(std::atan2(Dot(out, section.y), Dot(out, section.x)),
                                          section.angle / 2) /
                        section.angle);

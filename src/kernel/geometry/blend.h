@@ -43,6 +43,8 @@ struct BlendSurface final : Surface {
     Vec3 Direction(double v) const { return x * std::cos(v * angle) + y * std::sin(v * angle); }
   };
 
+  // Whether a section that spans this angle has shrunk to a point.
+  bool IsPoint(double angle) const;
   // `last` is where the support was touched at a neighbouring u, if known; it becomes this one.
   Vec3 TowardsContact(int side, double u, std::optional<Vec2>& last) const;
   Section SectionAt(double u) const;

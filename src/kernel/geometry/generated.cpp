@@ -163,14 +163,24 @@ Foot OffsetSurface::Project(const Vec3& point, std::optional<Vec2> guess) const 
   return foot;
 }
 
+Vec2 OffsetSurface::InvertOnFace(const Vec3& point, Vec2 guess) const {
+  return Continued(point, InvertNear(point, guess));
+}
+
 Foot OffsetSurface::ProjectPast(const Vec3& point, std::optional<Vec2> guess) const {
-  Foot foot = Project(point, guess);
-  if (!(Distance(foot.point, point) > kResolution) || !AtOpenEnd(foot.uv)) return foot;
+  const Foot foot = Project(point, guess);
+  const Vec2 uv = Continued(point, foot.uv);
+  return uv == foot.uv ? foot : Foot{uv, Point(uv), Normal(uv)};
+}
+
+Vec2 OffsetSurface::Continued(const Vec3& point, Vec2 uv) const {
+  const Vec3 foot = Point(uv);
+  if (!(Distance(foot, point) > kResolution) || !AtOpenEnd(uv)) return uv;
   constexpr double kReach = 0.25;
-  const Vec2 uv = InvertPast(point, foot.uv, kReach);
-  const Vec3 there = Point(uv);
-  if (Distance(there, point) < Distance(foot.point, point)) return {uv, there, Normal(uv)};
-  return foot;
+  const Vec2 past = InvertPast(point, uv, kReach);
+  const Vec3 there = Point(past);
+  const bool nearer = Distance(there, point) < Distance(foot, point);
+  return nearer && Distance(there, foot) <= std::abs(distance) ? past : uv;
 }
 
 bool OffsetSurface::AtOpenEnd(Vec2 uv) const {

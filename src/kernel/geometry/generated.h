@@ -62,9 +62,11 @@ struct OffsetSurface final : Surface {
   Vec2 InvertNear(const Vec3& point, Vec2 guess) const override;
   Foot Project(const Vec3& point, std::optional<Vec2> guess = {}) const override;
   std::vector<double> Breaks(int axis, Interval range) const override;
-  // As Project, but beyond an open end of the base's range the base is continued. Offsetting moves
-  // the base's boundary sideways where the base curves, so faces that other systems make on an
-  // offset may run a little past it.
+  // Offsetting moves the base's boundary sideways where the base curves, so faces that other
+  // systems make on an offset may run a little past it: beyond an open end of the base's range,
+  // and no further than the offset's distance from that end, the base is continued.
+  Vec2 InvertOnFace(const Vec3& point, Vec2 guess) const override;
+  // As Project, with the base continued so.
   Foot ProjectPast(const Vec3& point, std::optional<Vec2> guess = {}) const;
 
   const SurfacePtr base;
@@ -73,6 +75,8 @@ struct OffsetSurface final : Surface {
  private:
   Vec3 BaseNormal(Vec2 uv, const SurfacePoint& at) const;
   bool AtOpenEnd(Vec2 uv) const;
+  // `uv`, found within the range, or where the base is continued if the point lies nearer there.
+  Vec2 Continued(const Vec3& point, Vec2 uv) const;
 };
 
 }  // namespace quilmora::kernel

@@ -81,6 +81,11 @@ class Surface : public Geometry {
   // As InvertNear, but the open parameters may go past their ends by `reach` times their range,
   // where the surface is continued.
   Vec2 InvertPast(const Vec3& point, Vec2 guess, double reach) const;
+  // As InvertNear, for a point of a face's boundary: on a surface whose faces may run past its
+  // range, the point is found where the surface is continued if it lies there.
+  virtual Vec2 InvertOnFace(const Vec3& point, Vec2 guess) const {
+    return InvertNear(point, guess);
+  }
 
   // Increasing values of one parameter from one end of `range` to the other, between which the
   // surface is smooth and turns little.

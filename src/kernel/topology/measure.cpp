@@ -300,10 +300,19 @@ class FaceIntegral {
   Vec2 Error() const { return error_; }
 
  private:
-  // An open parameter, so that the integrand repeats with the surface; then the cheaper one.
+  // An open parameter, so that the integrand repeats with the surface; then one that runs round a
+  // pole that a fin reaches; then the cheaper one.
   int ChooseInner() const {
     const bool closedU = surface_.Param(kU).closed, closedV = surface_.Param(kV).closed;
     if (closedU != closedV) return closedU ? kV : kU;
+    // Near a pole the parameter round it is all but undetermined, so a fin's rate along it is
+    // noise; strips along it have no length there, where strips up to the pole are at their
+    // longest.
+    if (!closedU)
+      for (const LoopTrace& loop : domain_.Loops())
+        for (const Trace& trace : loop.traces)
+          for (const std::optional<Pole>& pole : {trace.startPole, trace.endPole})
+            if (pole) return 1 - pole->axis;
     if (closedU || surface_.IsStraight(kV)) return kV;
     if (surface_.IsStraight(kU)) return kU;
     const auto pieces = [&](int axis) { return surface_.Breaks(axis, domain_.Box()[axis]).size(); };

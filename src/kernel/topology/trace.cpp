@@ -143,7 +143,7 @@ Trace::Sample Trace::Locate(double t, Vec2 guess) const {
     sample = {t, at.uv + shift_, at.derivative};
   } else {
     const CurvePoint at = path.curve->Evaluate(t);
-    const Vec2 uv = surface_->InvertNear(at.point, guess);
+    const Vec2 uv = surface_->InvertOnFace(at.point, guess);
     sample = {t, uv, surface_->Evaluate(uv).Solve(at.derivative)};
   }
   Hold(sample);
@@ -170,8 +170,14 @@ Trace::Sample Trace::LimitAtPole(const Pole& pole, double t, const Sample& inner
   // end has a bearing of its own, and the samples and integrals must end there.
   if (Misses(pole, t)) uv = LocateSurely(t, near.uv).uv;
   uv[pole.axis] = pole.value;
-  if (const Parameter& free = surface_->Param(1 - pole.axis); !free.closed)
-    uv[1 - pole.axis] = free.range.Clamp(uv[1 - pole.axis]);
+  // Within the range, or as far past it as the fin's samples lie where the surface is continued.
+  const int round = 1 - pole.axis;
+  if (const Parameter& free = surface_->Param(round); !free.closed) {
+    Interval reach = free.range;
+    reach.Add(near.uv[round]);
+    reach.Add(far.uv[round]);
+    uv[round] = reach.Clamp(uv[round]);
+  }
   return {t, uv, near.derivative};
 }
 

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/blend.h"
+#include "kernel/geometry/bspline.h"
+#include "kernel/geometry/generated.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/split_face.h"
 #include "kernel/modelling/trim_curves.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/extent.h"
 #include "kernel/topology/measure.h"
+#include "nurbs/interpolate.h"
 #include "sheet_face.h"
 
 namespace quilmora::kernel {
@@ -92,6 +96,105 @@ TEST(ExactFaces, SampledMeasuresLieWithinTheirErrorsOfTheRoughOnes) {
       EXPECT_LT(sampled.areaError, rough.area);
     }
   }
+}
+
+// A B-curve through points of the surface along a line in (u, v), each but the ends moved by
+// `wobble` to and fro along the surface, as the points of real edges lie.
+Path AcrossSurface(const Surface& surface, Vec2 from, Vec2 to, double wobble = 0) {
+  std::vector<Vec3> points;
+  constexpr int kPoints = 40;
+  for (int i = 0; i <= kPoints; ++i) {
+    const Vec2 uv = Lerp(from, to, i / double(kPoints));
+    const SurfacePoint at = surface.Evaluate(uv);
+    points.push_back(at.point);
+    if (i == 0 || i == kPoints || wobble == 0) continue;
+    const Vec3 along = at.du * (to - from).x + at.dv * (to - from).y;
+    points.back() += Normalized(Cross(surface.Normal(uv), along)) * (i % 2 ? wobble : -wobble);
+  }
+  const auto curve =
+      make_shared<BCurve>(nurbs::Interpolate(points, nurbs::PointParameters(points)));
+  return {curve, curve->Param().range};
+}
+
+// The area over a box of the surface's parameters, summed over a fine grid.
+double AreaOver(const Surface& surface, const UvBox& box) {
+  double area = 0;
+  constexpr int kSteps = 400;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const SurfacePoint at =
+          surface.Evaluate({box.u.At((i + 0.5) / kSteps), box.v.At((j + 0.5) / kSteps)});
+      area += Length(Cross(at.du, at.dv)) * box.u.Length() * box.v.Length() / kSteps / kSteps;
+    }
+  return area;
+}
+
+// A ball that rolls between a plane and a saddle that turns out of it, towards the line where they
+// touch. Its blend stops a little short of there, where its arc has shrunk to a resolution or so,
+// and a face that runs up to that end has its area still.
+TEST(ExactFaces, ASliverOfABlendUpToWhereItsSupportsTouch) {
+  constexpr double kRadius = 0.003, kStart = -0.005, kEnd = -1.4e-5, kSide = 0.01;
+  std::vector<Vec3> corners;
+  for (const double x : {-kSide, kSide})
+    for (const double y : {-kSide, kSide}) corners.push_back({x, y, x * y});
+  const auto saddle = make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Bezier(1), nurbs::KnotVector::Bezier(1), corners));
+  const auto spine = make_shared<BCurve>(
+      nurbs::Curve::Line({kStart, 0, kRadius}, {kEnd, 0, kRadius}, {kStart, kEnd}));
+  const auto blend = make_shared<BlendSurface>(
+      spine,
+      std::array<BlendSupport, 2>{{{make_shared<Plane>(Transform{}), kRadius}, {saddle, kRadius}}});
+  // The arc at that end is some 4e-8 m long.
+  EXPECT_TRUE(blend->Param(kU).poleAtHigh);
+  Store store;
+  const Face* face = AddSheetFace(store, blend, true);
+  const Loop& loop = AddLoop(store, face);
+  const Vec3 corner = blend->Point({kEnd, 0.5});
+  const Vertex& start = MakeVertex(store, blend->Point({kStart, 0}));
+  const Vertex& end = MakeVertex(store, corner, 1e-7);
+  const Vertex& top = MakeVertex(store, blend->Point({kStart, 1}));
+  const Edge& bottom =
+      MakeEdge(store, AcrossSurface(*blend, {kStart, 0}, {kEnd, 0}, 2e-8), &start, &end);
+  const Edge& side = MakeEdge(store, AcrossSurface(*blend, {kEnd, 1}, {kStart, 1}), &end, &top);
+  const Edge& back = MakeEdge(store, AcrossSurface(*blend, {kStart, 1}, {kStart, 0}), &top, &start);
+  for (const Edge* edge : {&bottom, &side, &back}) AddFin(store, &loop, edge, true);
+
+  // The face is all of the blend over its range; the wobble moves its area by about a part in ten
+  // thousand.
+  const double area = AreaOver(*blend, {{kStart, kEnd}, {0, 1}});
+  EXPECT_NEAR(Measure({&face, 1}, Accuracy::kFine).area, area, 1e-3 * area);
+}
+
+// A face made on an offset by another system runs a little past the base's boundary, where the
+// base is continued; its domain and area take in that strip too.
+TEST(ExactFaces, AFaceOnAnOffsetPastItsBasesBoundary) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) points.push_back({i * 1.0, j * 1.0, 0.3 * std::sin(i + 2 * j)});
+  const auto base = make_shared<BSurface>(
+      nurbs::Surface(nurbs::KnotVector::Uniform(2, 4), nurbs::KnotVector::Bezier(2), points));
+  const auto offset = make_shared<OffsetSurface>(base, -0.4);
+  const UvBox range = offset->Range();
+  const UvBox box{{range.u.At(0.2), range.u.At(0.8)}, {range.v.At(-0.04), range.v.At(0.6)}};
+  const std::array<Vec2, 4> corners{Vec2{box.u.low, box.v.low},
+                                    {box.u.high, box.v.low},
+                                    {box.u.high, box.v.high},
+                                    {box.u.low, box.v.high}};
+  Store store;
+  const Face* face = AddSheetFace(store, offset, true);
+  const Loop& loop = AddLoop(store, face);
+  std::vector<const Vertex*> vertices;
+  for (const Vec2 corner : corners) vertices.push_back(&MakeVertex(store, offset->Point(corner)));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const std::size_t next = (i + 1) % corners.size();
+    const Path path = AcrossSurface(*offset, corners[i], corners[next]);
+    AddFin(store, &loop, &MakeEdge(store, path, vertices[i], vertices[next]), true);
+  }
+
+  EXPECT_TRUE(CheckFace(face).empty());
+  EXPECT_NEAR(FaceDomain(face).Box().v.low, box.v.low, 1e-5);
+  const double area = AreaOver(*offset, box);
+  EXPECT_NEAR(Measure({&face, 1}, Accuracy::kFine).area, area, 1e-5 * area);
 }
 
 // Its two rims each go round the torus both ways at once.
