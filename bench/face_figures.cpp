@@ -160,9 +160,10 @@ bool NormalsFollowFacet(const Triangle& t) {
 }
 
 // The cosine between the facet and the mean of its stored normals: low where the triangle cuts
-// across the surface's bend rather than lying along it, and adds area that the surface lacks.
-double Lying(const Triangle& t) {
-  return std::abs(Dot(FacetNormal(t), Normalized(t[0].normal + t[1].normal + t[2].normal)));
+// across the surface's bend rather than lying along it, and adds area that the surface lacks;
+// negative where it is wound against them.
+double Facing(const Triangle& t) {
+  return Dot(FacetNormal(t), Normalized(t[0].normal + t[1].normal + t[2].normal));
 }
 
 const char* KindOf(const TopoDS_Face& face) {
@@ -193,7 +194,7 @@ int Run(int argc, char** argv) {
   std::size_t cornersOff = 0, corners = 0;
   std::map<std::array<double, 3>, double> seen;
   double area = 0, volume = 0, bulge = 0, bulgeFollowing = 0, projected = 0;
-  std::size_t across = 0;
+  std::size_t across = 0, against = 0;
   for (const MeshFace& face : mesh) {
     std::map<std::size_t, int> votes;
     for (const Triangle& t : face.triangles) {
@@ -207,8 +208,9 @@ int Run(int argc, char** argv) {
         ++corners;
       }
       area += Area(t);
-      projected += Area(t) * Lying(t);
-      across += Lying(t) < kLeastCosine;
+      projected += Area(t) * std::abs(Facing(t));
+      across += std::abs(Facing(t)) < kLeastCosine;
+      against += Facing(t) < 0;
       volume += VolumeShare(t);
       bulge += Bulge(t);
       if (NormalsFollowFacet(t)) bulgeFollowing += Bulge(t);
@@ -249,14 +251,12 @@ int Run(int argc, char** argv) {
       "mesh: area %.4f mm2, volume %.4f mm3; corrected by its normals %.4f, or %.4f without "
       "the triangles whose normals lie more than 25 degrees from their facet\n",
       area, volume, volume + bulge, volume + bulgeFollowing);
+  std::size_t triangles = 0;
+  for (const MeshFace& face : mesh) triangles += face.triangles.size();
   std::printf(
-      "mesh area projected on its normals %.4f mm2; %zu of %zu triangles lie more than 25 "
-      "degrees across them\n",
-      projected, across, [&] {
-        std::size_t n = 0;
-        for (const MeshFace& face : mesh) n += face.triangles.size();
-        return n;
-      }());
+      "mesh area projected on its normals %.4f mm2; of its %zu triangles %zu lie more than 25 "
+      "degrees across them, and %zu are wound against them\n",
+      projected, triangles, across, against);
   std::printf("mesh corners: farthest %.6f mm from the faces, %zu of %zu over 0.001 mm\n", farthest,
               cornersOff, corners);
   return 0;
