@@ -39,6 +39,10 @@ bool CC5Group::IsShown() const {
   return *isShown_;
 }
 
+bool CC5Group::IsHistory() const {
+  return GetActivity() >= 0 && !IsShown() && GetVisibility() == 0;
+}
+
 int CC5Group::GetActivity() const {
   if (!activity_) activity_ = GetServices().GetActivity(GetId());
   return *activity_;

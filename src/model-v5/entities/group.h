@@ -23,6 +23,8 @@ class CC5Group : public CC5Aggregate {
   // Names each member after the group's feature and walks it.
   int Export() override;
   bool IsShown() const override;
+  // A hidden step of its feature tree, which no walk exports: not a final result.
+  bool IsHistory() const;
 
   // By the member's record: a CC5Solid, CC5Skin, CC5CompositeCurve, CC5Cloud or a kind of
   // CC5Point. Null when it is none of them or cannot be read.
