@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "../reader-v5/documents.h"
-#include "model-v5/container/file.h"
 #include "os/files.h"
 #include "shapes.h"
 #include "support/corpus.h"
@@ -439,17 +438,9 @@ TEST(Info, KeepsTheFeaturesThatADamagedTreeReadBeforeItsDamage) {
   const os::Path path = test::WritePart(folder / "Damaged.CATPart", test::MakeDrilledPlate);
   Bytes bytes;
   ASSERT_FALSE(os::ReadFile(path, bytes));
-  {
-    v5::C5File file;
-    ASSERT_EQ(file.Open(bytes), 0);
-    const v5::C5ContainerEntry* tree = file.FindContainer("CATPrtCont");
-    ASSERT_NE(tree, nullptr);
-    const ByteView stored = file.ViewContainer(tree).View(), whole = file.ViewBytes().View();
-    ASSERT_TRUE(stored.data() >= whole.data() &&
-                stored.data() + stored.size() <= whole.data() + whole.size());
-    const auto at = static_cast<std::size_t>(stored.data() - whole.data());
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + stored.size() * 3 / 4), 64, 0xFF);
-  }
+  const std::span<std::uint8_t> tree = test::StoredContainer(bytes, "CATPrtCont");
+  ASSERT_GE(tree.size(), 256u);
+  std::ranges::fill(tree.subspan(tree.size() * 3 / 4, 64), 0xFF);
   ASSERT_FALSE(os::WriteFile(path, bytes));
   const test::RunResult result = RunQuilmora({"info", path, "--json"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
