@@ -38,12 +38,6 @@ const char* KindName(const v5::CC5Group& group) {
   }
 }
 
-bool IsReferencePlane(v5::CC5Group& group) {
-  const std::unique_ptr<v5::CC5Entity> member = group.GetMember(0);
-  auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
-  return skin != nullptr && skin->HoldsOnlyDatumPlanes();
-}
-
 void DescribePart(const os::Path& path, Json& info) {
   const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readSpec = true});
   if (!opened.document) return info["problems"].push_back(opened.error);
@@ -51,7 +45,7 @@ void DescribePart(const os::Path& path, Json& info) {
   for (const std::string& problem : part.GetProblems()) info["problems"].push_back(problem);
   for (int i = 0; i < part.GetGroupCount(); ++i) {
     const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
-    if (!group || IsReferencePlane(*group)) continue;
+    if (!group || group->IsReferencePlane()) continue;
     Json body{{"name", group->GetName()}, {"kind", KindName(*group)}};
     // The import leaves hidden bodies out unless asked, so a user needs to see them here.
     if (!group->IsShown()) body["hidden"] = true;
@@ -100,14 +94,19 @@ void PrintBodies(const Json& info) {
   // Lines that would repeat, such as the sketches of one body, are said once with their count.
   LineTally lines, steps;
   int stepCount = 0;
+  int place = 0;
   for (const Json& body : List(info, "bodies")) {
+    // A body without a name goes by its place, as a loss names it.
+    ++place;
+    const std::string name = Text(body, "name");
+    const std::string shown = name.empty() ? fmt::format("(body {})", place) : name;
     if (body.contains("triangles")) {
       PrintCgrBody(body);
     } else if (body.value("history", false)) {
       ++stepCount;
-      steps.Add(Text(body, "name"));
+      steps.Add(shown);
     } else {
-      lines.Add(fmt::format("{:<9}{}{}", Text(body, "kind"), Text(body, "name"),
+      lines.Add(fmt::format("{:<9}{}{}", Text(body, "kind"), shown,
                             body.contains("hidden") ? "  hidden" : ""));
     }
   }

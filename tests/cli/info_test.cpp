@@ -422,6 +422,45 @@ TEST(Info, ListsTheFacesOfEachColourOfABody) {
       << plain;
 }
 
+// A loss names its body as `info` lists the part's bodies, by its place where it has no name. A
+// face that was left out has no number among the faces written, so the loss gives those as `info`
+// counts them in the output: the part's own faces are numbered otherwise, and split more finely.
+TEST(Info, NamesTheBodyAndTheFacesOfALossAsItListsThem) {
+  const os::TemporaryFolder folder;
+  const os::Path torn = test::WritePart(folder / "Torn.CATPart", test::MakeTornBox);
+  const os::Path nameless = test::WritePart(folder / "Nameless.CATPart", test::MakeTornBox);
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(nameless, bytes));
+  // Without its tree, no body of the part has a name.
+  std::ranges::fill(test::StoredContainer(bytes, "CATPrtCont"), 0);
+  ASSERT_FALSE(os::WriteFile(nameless, bytes));
+  constexpr std::string_view kLoss =
+      "A face could not be trimmed to its boundary and was left out.";
+  for (const auto& [part, listed, subject] :
+       {std::tuple{torn, "Solid.1", "body \"Solid.1\""}, {nameless, "(body 1)", "body 1"}}) {
+    SCOPED_TRACE(part);
+    const os::Path output = folder / "out.x_t";
+    const test::RunResult import = RunQuilmora({"import", part, "-o", output, "--overwrite"});
+    ASSERT_EQ(import.exitCode, 3) << import.err;
+    EXPECT_NE(RunQuilmora({"info", part}).out.find(fmt::format("bodies\n  solid    {}\n", listed)),
+              std::string::npos);
+    const test::RunResult written = RunQuilmora({"info", output, "--json"});
+    const auto bodies = nlohmann::json::parse(written.out)["bodies"];
+    ASSERT_EQ(bodies.size(), 1u) << written.out;
+    EXPECT_NE(import.err.find(fmt::format("{} ({} faces in \"{}\"): {}\n", subject,
+                                          bodies[0]["faces"].get<int>(),
+                                          bodies[0]["name"].get<std::string>(), kLoss)),
+              std::string::npos)
+        << import.err;
+    // One message for the one face.
+    std::size_t said = 0;
+    for (std::size_t at = import.err.find(kLoss); at != std::string::npos;
+         at = import.err.find(kLoss, at + 1))
+      ++said;
+    EXPECT_EQ(said, 1u) << import.err;
+  }
+}
+
 TEST(Info, MarksTheHiddenBodiesOfAPart) {
   const os::TemporaryFolder folder;
   const os::Path hidden = test::WritePart(folder / "Hidden.CATPart", test::MakeHiddenHollowCube);

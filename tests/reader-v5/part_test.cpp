@@ -209,8 +209,8 @@ TEST_F(Part, ALostFaceIsReportedAndCounted) {
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_TRUE(IsSheet(bodies[0]));
   EXPECT_EQ(losses_,
-            "body \"Solid.1\", face 2 of 6: A face could not be trimmed to its boundary and was "
-            "left out.\n"
+            "body \"Solid.1\" (5 faces in \"Torn_SHEETS\"): A face could not be trimmed to its "
+            "boundary and was left out.\n"
             "body \"Solid.1\": Faces of a solid are missing.\n"
             "body \"Solid.1\": A solid could not be closed and was written as sheets.\n");
   EXPECT_EQ(std::tuple(solids.found, solids.translated, solids.failed), std::tuple(1, 0, 1));
