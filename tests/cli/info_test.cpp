@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "../reader-v5/documents.h"
@@ -459,6 +461,36 @@ TEST(Info, NamesTheBodyAndTheFacesOfALossAsItListsThem) {
       ++said;
     EXPECT_EQ(said, 1u) << import.err;
   }
+}
+
+// The export numbers a face as `info` numbers the faces of its body in the transmit file, and
+// says one thing of each: a face that was left out is not also said to be missing from the
+// display.
+TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
+  SKIP_WITHOUT_CORPUS();
+  const std::regex named(R"re(body "([^"]*)": face (\d+) of (\d+)[^:]*: )re");
+  int named_faces = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("transmit")) {
+    const os::TemporaryFolder folder;
+    const test::RunResult exported =
+        RunQuilmora({"export", real.path, "-o", folder / "exported.CATPart"});
+    if (exported.err.empty()) continue;
+    const auto bodies =
+        nlohmann::json::parse(RunQuilmora({"info", real.path, "--json"}).out)["bodies"];
+    std::set<std::string> faces;
+    for (auto at = std::sregex_iterator(exported.err.begin(), exported.err.end(), named);
+         at != std::sregex_iterator(); ++at) {
+      ++named_faces;
+      const std::string body = (*at)[1], face = (*at)[2];
+      const int count = std::stoi((*at)[3]);
+      EXPECT_TRUE(std::ranges::any_of(
+          bodies,
+          [&](const auto& listed) { return listed["name"] == body && listed["faces"] == count; }))
+          << real.path << ": " << at->str();
+      EXPECT_TRUE(faces.insert(body + " " + face).second) << real.path << ": " << exported.err;
+    }
+  }
+  EXPECT_GT(named_faces, 0);
 }
 
 TEST(Info, MarksTheHiddenBodiesOfAPart) {
