@@ -163,6 +163,16 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, Losses& losses) {
   return out;
 }
 
+// A text of several lines keeps them, each under the one before.
+void PrintShown(std::string_view label, const InfoJson& shown) {
+  for (const InfoJson& text : shown) {
+    std::string lines = text.get<std::string>();
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
+      lines.replace(at, 1, fmt::format("\n{:15}", ""));
+    fmt::print("    {:<11}{}\n", label, lines);
+  }
+}
+
 }  // namespace
 
 void DescribeDrawing(const os::Path& path, InfoJson& info) {
@@ -182,20 +192,6 @@ void DescribeDrawing(const os::Path& path, InfoJson& info) {
   for (const std::string& problem : found.problems) info["problems"].push_back(problem);
   if (info["problems"].is_null()) info.erase("problems");
 }
-
-namespace {
-
-// A text of several lines keeps them, each under the one before.
-void PrintShown(std::string_view label, const InfoJson& shown) {
-  for (const InfoJson& text : shown) {
-    std::string lines = text.get<std::string>();
-    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
-      lines.replace(at, 1, fmt::format("\n{:15}", ""));
-    fmt::print("    {:<11}{}\n", label, lines);
-  }
-}
-
-}  // namespace
 
 void PrintDrawing(const InfoJson& info) {
   for (const InfoJson& sheet : info.value("sheets", InfoJson::array())) {

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -153,6 +154,17 @@ TEST(Info, DescribesEveryRealDocument) {
   }
 }
 
+// Runs `check` on what `info` says of each real part, as text and as JSON.
+void ForEachRealPart(
+    const std::function<void(const os::Path&, const std::string&, const nlohmann::json&)>& check) {
+  for (const test::CorpusCase& real : test::CorpusCases("part")) {
+    const test::RunResult text = RunQuilmora({"info", real.path});
+    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << real.path << ": " << json.err;
+    check(real.path, text.out, nlohmann::json::parse(json.out));
+  }
+}
+
 // The lines of `text` from the first that starts with `first` up to the next that is indented no
 // deeper; empty if there is none.
 std::vector<std::string> Section(const std::string& text, std::string_view first) {
@@ -171,28 +183,24 @@ std::vector<std::string> Section(const std::string& text, std::string_view first
 TEST(Info, CountsTheStepsOfAPartsHistoryAndSaysEachLineOnce) {
   SKIP_WITHOUT_CORPUS();
   int withHistory = 0;
-  for (const test::CorpusCase& real : test::CorpusCases("part")) {
-    const test::RunResult text = RunQuilmora({"info", real.path});
-    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    const auto bodies = nlohmann::json::parse(json.out).value("bodies", nlohmann::json::array());
+  ForEachRealPart([&](const os::Path& path, const std::string& text, const nlohmann::json& json) {
+    const auto bodies = json.value("bodies", nlohmann::json::array());
     const auto steps =
         std::ranges::count_if(bodies, [](const auto& body) { return body.contains("history"); });
     if (steps > 0) {
       ++withHistory;
-      EXPECT_NE(text.out.find(fmt::format("  {} hidden bod", steps)), std::string::npos)
-          << real.path << "\n"
-          << text.out;
+      EXPECT_NE(text.find(fmt::format("  {} hidden bod", steps)), std::string::npos) << path << "\n"
+                                                                                     << text;
     }
     for (const std::string_view section : {"bodies", "material"}) {
-      std::vector<std::string> lines = Section(text.out, section);
+      std::vector<std::string> lines = Section(text, section);
       std::ranges::sort(lines);
-      EXPECT_EQ(std::ranges::adjacent_find(lines), lines.end()) << real.path << "\n" << text.out;
+      EXPECT_EQ(std::ranges::adjacent_find(lines), lines.end()) << path << "\n" << text;
     }
-    EXPECT_TRUE(Section(text.out, "material").empty() || Section(text.out, "containers").empty() ||
-                text.out.find("\nmaterial") < text.out.find("\ncontainers"))
-        << real.path;
-  }
+    EXPECT_TRUE(Section(text, "material").empty() || Section(text, "containers").empty() ||
+                text.find("\nmaterial") < text.find("\ncontainers"))
+        << path;
+  });
   EXPECT_GT(withHistory, 0);
 }
 
@@ -241,12 +249,8 @@ TEST(Info, ShowsTheTextsAndDimensionsOfEachViewOfADrawing) {
 TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
   SKIP_WITHOUT_CORPUS();
   int shown = 0;
-  for (const test::CorpusCase& real : test::CorpusCases("part")) {
-    const test::RunResult text = RunQuilmora({"info", real.path});
-    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    for (const auto& feature :
-         nlohmann::json::parse(json.out).value("features", nlohmann::json())) {
+  ForEachRealPart([&](const os::Path& path, const std::string& text, const nlohmann::json& json) {
+    for (const auto& feature : json.value("features", nlohmann::json())) {
       const auto& attributes = feature.value("attributes", nlohmann::json::object());
       const std::string line = fmt::format("{}  {}  ", feature["name"].get<std::string>(),
                                            feature["type"].get<std::string>());
@@ -264,10 +268,9 @@ TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
         value = "along " + attributes["CenterCurve"].get<std::string>();
       if (value.empty()) continue;
       ++shown;
-      EXPECT_NE(text.out.find(line + value), std::string::npos)
-          << real.path << ": " << line + value;
+      EXPECT_NE(text.find(line + value), std::string::npos) << path << ": " << line + value;
     }
-  }
+  });
   EXPECT_GT(shown, 0);
 }
 

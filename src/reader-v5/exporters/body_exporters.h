@@ -4,6 +4,7 @@
 // skins to their body, which cuts the voids; bodies to their group, which names what goes out.
 #pragma once
 #include <span>
+
 #include "model-v5/entities/group.h"
 #include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/translator.h"
@@ -15,12 +16,12 @@ namespace quilmora::reader {
 // feature's.
 std::optional<std::string> FaceProducerName(v5::CC5Entity& group);
 
-// For solid and surface groups, and for the solids and skins of compound groups.
 // A face that could not be made, by its record, with the message that says why.
 struct LostFace {
   int record, message;
 };
 
+// For solid and surface groups, and for the solids and skins of compound groups.
 class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
  public:
   using Exporter::Exporter;
