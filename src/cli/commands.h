@@ -1,6 +1,7 @@
 // commands.h: the commands of `quilmora`. Each takes its arguments as values, so that only
 // main.cpp depends on the parser.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct ImportRequest {
   bool recursive = false;   // A folder given as input is searched below too.
 };
 ExitCode RunImport(const ImportRequest& request);
+// Why a document of a release after the last that is read is refused, naming its release where
+// the probe told it (`release` is the probe's).
+std::string ExplainLaterRelease(int release);
 
 struct V4Request {
   std::string platform = "iso8859-1";

@@ -17,15 +17,9 @@ std::string Explain(int code, const os::Path& input) {
   switch (code) {
     case TVX_INPUT_NOT_SUPPORTED:
       return "is not a CATIA V5 part, shape or product, or is damaged. Ask for a new copy";
-    case TVX_RELEASE_NOT_SUPPORTED: {
+    case TVX_RELEASE_NOT_SUPPORTED:
       // The library only says that the release is later; the file's summary says which.
-      const int release = v5::C5ProbeV5File(input.native()).release;
-      return fmt::format(
-          "was saved by {1}a release later than V5R{0}. Ask for it to be saved as "
-          "V5R{0} or earlier",
-          int{ZQM_HIGHEST_RELEASE},
-          v5::IsAfterLastRelease(release) ? fmt::format("V5R{}, ", release) : "");
-    }
+      return ExplainLaterRelease(v5::C5ProbeV5File(input.native()).release);
     case TVX_NOTHING_TO_TRANSLATE:
       return "shows no solid or surface. Try --curves, --points or --hidden";
     case TVX_EMPTY_PRODUCT:
@@ -80,6 +74,14 @@ int Translate(const os::Library& ambrisk, const os::Path& input, const os::Path&
 }
 
 }  // namespace
+
+std::string ExplainLaterRelease(int release) {
+  static_assert(int{ZQM_HIGHEST_RELEASE} == v5::kLastRelease);
+  return fmt::format(
+      "was saved by {1}a release later than V5R{0}. Ask for it to be saved as V5R{0} or earlier",
+      int{ZQM_HIGHEST_RELEASE},
+      v5::IsAfterLastRelease(release) ? fmt::format("V5R{}, ", release) : "");
+}
 
 int ImportQuietly(const os::Path& input, const os::Path& output, const ImportRequest& options) {
   const os::Library& ambrisk = LoadTranslator("Ambrisk");

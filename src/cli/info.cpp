@@ -1,6 +1,7 @@
 // info.cpp: `quilmora info` for a V5 document: its kind, its bodies or components, its containers.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
@@ -37,12 +38,6 @@ const char* KindName(const v5::CC5Group& group) {
   }
 }
 
-bool IsReferencePlane(v5::CC5Group& group) {
-  const std::unique_ptr<v5::CC5Entity> member = group.GetMember(0);
-  auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
-  return skin != nullptr && skin->HoldsOnlyDatumPlanes();
-}
-
 void DescribePart(const os::Path& path, Json& info) {
   const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readSpec = true});
   if (!opened.document) return info["problems"].push_back(opened.error);
@@ -50,10 +45,11 @@ void DescribePart(const os::Path& path, Json& info) {
   for (const std::string& problem : part.GetProblems()) info["problems"].push_back(problem);
   for (int i = 0; i < part.GetGroupCount(); ++i) {
     const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
-    if (!group || IsReferencePlane(*group)) continue;
+    if (!group || group->IsReferencePlane()) continue;
     Json body{{"name", group->GetName()}, {"kind", KindName(*group)}};
     // The import leaves hidden bodies out unless asked, so a user needs to see them here.
     if (!group->IsShown()) body["hidden"] = true;
+    if (group->IsHistory()) body["history"] = true;
     info["bodies"].push_back(body);
   }
 }
@@ -91,22 +87,52 @@ void PrintComponents(const Json& parent, int indent) {
   }
 }
 
+// A part keeps a hidden body for each step of its history, many of one name: they are counted,
+// by the name of the body they build, rather than listed.
+void PrintBodies(const Json& info) {
+  if (info.contains("bodies")) fmt::print("bodies\n");
+  // Lines that would repeat, such as the sketches of one body, are said once with their count.
+  LineTally lines, steps;
+  int stepCount = 0;
+  int place = 0;
+  for (const Json& body : List(info, "bodies")) {
+    // A body without a name goes by its place, as a loss names it.
+    ++place;
+    const std::string name = Text(body, "name");
+    const std::string shown = name.empty() ? fmt::format("(body {})", place) : name;
+    if (body.contains("triangles")) {
+      PrintCgrBody(body);
+    } else if (body.value("history", false)) {
+      ++stepCount;
+      steps.Add(shown);
+    } else {
+      lines.Add(fmt::format("{:<9}{}{}", Text(body, "kind"), shown,
+                            body.contains("hidden") ? "  hidden" : ""));
+    }
+  }
+  lines.Print("  ");
+  if (stepCount == 0) return;
+  std::string names = steps.Lines().front().first;
+  if (steps.Lines().size() > 1) {
+    names.clear();
+    for (const auto& [name, count] : steps.Lines())
+      names += fmt::format("{}{} {}", names.empty() ? "" : ", ", name, count);
+  }
+  fmt::print("  {} hidden {} of the history ({})\n", stepCount, stepCount == 1 ? "body" : "bodies",
+             names);
+}
+
 void Print(const Json& info) {
   fmt::print("kind       {}\n", Text(info, "kind"));
   if (info.contains("release")) fmt::print("release    V5R{}\n", info["release"].get<int>());
-  if (info.contains("bodies")) fmt::print("bodies\n");
-  for (const Json& body : List(info, "bodies")) {
-    if (body.contains("triangles")) {
-      PrintCgrBody(body);
-      continue;
-    }
-    fmt::print("  {:<9}{}{}\n", Text(body, "kind"), Text(body, "name"),
-               body.contains("hidden") ? "  hidden" : "");
-  }
+  PrintBodies(info);
   if (info.contains("components")) fmt::print("components\n");
   PrintComponents(info, 2);
   PrintAnnotations(info);
   PrintFeatures(info);
+}
+
+void PrintContainers(const Json& info) {
   if (info.contains("containers")) fmt::print("containers\n");
   for (const Json& container : List(info, "containers"))
     fmt::print("  {:<28}{:>10} bytes\n", Text(container, "name"), container["size"].get<int>());
@@ -114,11 +140,28 @@ void Print(const Json& info) {
 
 }  // namespace
 
+void LineTally::Add(const std::string& line) {
+  const auto found = std::ranges::find(lines_, line, &std::pair<std::string, int>::first);
+  if (found == lines_.end())
+    lines_.emplace_back(line, 1);
+  else
+    ++found->second;
+}
+
+void LineTally::Print(std::string_view indent) const {
+  for (const auto& [line, times] : lines_)
+    fmt::print("{}{}{}\n", indent, line, times > 1 ? fmt::format("  ({} bodies)", times) : "");
+}
+
 ExitCode RunInfo(const InfoRequest& request) {
   if (IsTransmitFile(request.file)) return RunTransmitInfo(request);
 
   v5::C5File file;
   const v5::C5ProbeResult probe = v5::C5ProbeV5File(request.file.native(), file);
+  // Refused as the import refuses it, so that a script that asks first learns the same.
+  if (probe.type == DocumentType::kRefused &&
+      (v5::IsAfterLastRelease(probe.release) || probe.release == v5::kLaterRelease))
+    return Fail(request.file, ExplainLaterRelease(probe.release));
   // A release that cannot be translated still has containers to list.
   if (probe.type < DocumentType::kPart && file.GetContainers().empty())
     return Fail(request.file, probe.error);
@@ -152,6 +195,7 @@ ExitCode RunInfo(const InfoRequest& request) {
     Print(info);
     PrintDrawing(info);
     PrintMaterials(info);
+    PrintContainers(info);
   }
   for (const Json& problem : List(info, "problems"))
     Report(request.file, problem.get<std::string>());

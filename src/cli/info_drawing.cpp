@@ -138,21 +138,39 @@ InfoJson DescribeSheet(const CC5DrwSheetInside& sheet, Losses& losses) {
                              ? CC5DrwViewMakeUpInside(makeUp, sheet.GetObject()).GetScale().value
                              : 1.0;
     const std::string name = LiteralText(view->GetObject()->GetObjectAttribute("Name"));
-    out["views"].push_back({{"name", name}, {"scale", scale}, {"circles", Circles(*view, scale)}});
     for (int link = 0; link < view->GetLinkCount().value; ++link) {
       const DrwResult<DrwLink> found = view->GetLink(link);
       if (found.IsDone() && !found.value.found) losses.missingParts.insert(found.value.path);
     }
+    InfoJson texts = InfoJson::array(), dimensions = InfoJson::array();
     for (const CC5DrwViewEntityInside& entity : view->GetEntities(DrwViewList::kAnnotations)) {
       const auto annotation = entity.GetAnnotation().value;
       if (annotation == nullptr || entity.IsShown().value == 0) continue;
       if (const auto* dimension = dynamic_cast<const CC5DrwDimensionInside*>(annotation.get()))
-        out["dimensions"].push_back(DrwShownText(*dimension));
+        dimensions.push_back(DrwShownText(*dimension));
       else
-        CollectTexts(*annotation, out["texts"], losses);
+        CollectTexts(*annotation, texts, losses);
     }
+    // The sheet's lists hold those of all its views, for a reader that asks of the sheet alone.
+    for (const InfoJson& text : texts) out["texts"].push_back(text);
+    for (const InfoJson& dimension : dimensions) out["dimensions"].push_back(dimension);
+    out["views"].push_back({{"name", name},
+                            {"scale", scale},
+                            {"circles", Circles(*view, scale)},
+                            {"texts", std::move(texts)},
+                            {"dimensions", std::move(dimensions)}});
   }
   return out;
+}
+
+// A text of several lines keeps them, each under the one before.
+void PrintShown(std::string_view label, const InfoJson& shown) {
+  for (const InfoJson& text : shown) {
+    std::string lines = text.get<std::string>();
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
+      lines.replace(at, 1, fmt::format("\n{:15}", ""));
+    fmt::print("    {:<11}{}\n", label, lines);
+  }
 }
 
 }  // namespace
@@ -179,10 +197,11 @@ void PrintDrawing(const InfoJson& info) {
   for (const InfoJson& sheet : info.value("sheets", InfoJson::array())) {
     fmt::print("sheet      {}  {:g} x {:g} mm\n", sheet.value("name", ""),
                sheet.value("width", 0.0), sheet.value("height", 0.0));
-    for (const InfoJson& view : sheet.value("views", InfoJson::array()))
+    for (const InfoJson& view : sheet.value("views", InfoJson::array())) {
       fmt::print("  view     {}  scale {:g}\n", view.value("name", ""), view.value("scale", 1.0));
-    fmt::print("  {} texts, {} dimensions\n", sheet.value("texts", InfoJson::array()).size(),
-               sheet.value("dimensions", InfoJson::array()).size());
+      PrintShown("text", view.value("texts", InfoJson::array()));
+      PrintShown("dimension", view.value("dimensions", InfoJson::array()));
+    }
   }
 }
 

@@ -143,11 +143,16 @@ void AddComponentMaterials(const os::Path& path, InfoJson& info) {
 }
 
 void PrintMaterials(const InfoJson& info) {
-  if (info.contains("material") && info["material"].is_string())
-    fmt::print("material   {}\n", info["material"].get<std::string>());
+  const bool partHasOne = info.contains("material") && info["material"].is_string();
+  // The steps of a body's history carry its material too.
+  LineTally made;
   for (const InfoJson& body : info.value("bodies", InfoJson::array()))
     if (body.contains("material") && body["material"].is_string())
-      fmt::print("  {} is of {}\n", body.value("name", ""), body["material"].get<std::string>());
+      made.Add(
+          fmt::format("{} is of {}", body.value("name", ""), body["material"].get<std::string>()));
+  if (partHasOne || !made.IsEmpty())
+    fmt::print("material   {}\n", partHasOne ? info["material"].get<std::string>() : "-");
+  made.Print("  ");
   if (info.contains("families")) fmt::print("families\n");
   for (const InfoJson& family : info.value("families", InfoJson::array())) {
     fmt::print("  {}\n", family.value("name", ""));

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
@@ -10,6 +14,20 @@
 namespace quilmora::cli {
 
 using InfoJson = nlohmann::ordered_json;
+
+// Lines in the order that they first came, each with how often it came: a part repeats a body's
+// name and material for every step of its history.
+class LineTally {
+ public:
+  void Add(const std::string& line);
+  // Each line once, with "  (N bodies)" after one that came N times.
+  void Print(std::string_view indent) const;
+  bool IsEmpty() const { return lines_.empty(); }
+  const std::vector<std::pair<std::string, int>>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::pair<std::string, int>> lines_;
+};
 
 // "annotations": the 3D annotations of a part or product, empty when it has none.
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info);

@@ -166,11 +166,18 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
   const translation::VisualAttributes looks = translation::GetVisualAttributes(body);
   std::optional<Rgb> colour = looks.colour;
   std::set<std::string> faceColours;
+  // Each colour shown with the faces that show it, numbered from 1 in the body's order; a face
+  // without a colour of its own shows the body's.
+  std::map<std::string, std::vector<int>> facesByColour;
   std::optional<int> layer = LayerOf(body);
+  int number = 0;
   for (const PK_FACE_t face :
        Tags([&](int*n, int**tags) { return PK_BODY_ask_faces(body, n, tags); })) {
-    if (const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour)
-      faceColours.insert(ColourText(*own));
+    ++number;
+    const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour;
+    if (own) faceColours.insert(ColourText(*own));
+    if (const std::optional<Rgb> shown = own ? own : colour)
+      facesByColour[ColourText(*shown)].push_back(number);
     if (!layer) layer = LayerOf(face);
   }
   PK_BODY_type_t type = 0;
@@ -189,6 +196,10 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
   } else if (faceColours.size() > 1) {
     described["face colours"] = faceColours;
   }
+  // One colour for all says nothing more than the body's.
+  const bool allAlike = facesByColour.size() == 1 &&
+                        facesByColour.begin()->second.size() == static_cast<std::size_t>(number);
+  if (!facesByColour.empty() && !allAlike) described["faces by colour"] = facesByColour;
   if (!looks.shown) described["hidden"] = true;
   return described;
 }
@@ -231,6 +242,18 @@ struct Listing {
     return rows;
   }
 };
+
+// "1-3, 7" for the numbers 1, 2, 3 and 7, which come in order.
+std::string NumberRanges(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t first = 0, last = 0; first < numbers.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    text += fmt::format("{}{}", text.empty() ? "" : ", ", numbers[first]);
+    if (last > first) text += fmt::format("-{}", numbers[last]);
+  }
+  return text;
+}
 
 std::string OrDash(const Json& value) {
   if (value.is_null()) return "-";
@@ -281,6 +304,12 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
       fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
                  corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),
                  corners[3].get<double>(), corners[4].get<double>(), corners[5].get<double>());
+    if (body.contains("faces by colour")) {
+      std::vector<std::string> said;
+      for (const auto& [shown, faces] : body["faces by colour"].items())
+        said.push_back(fmt::format("{} {}", shown, NumberRanges(faces.get<std::vector<int>>())));
+      fmt::print("          faces {}\n", fmt::join(said, "; "));
+    }
   }
   if (!listing.placements.empty()) fmt::print("placements\n");
   for (const Json& placed : listing.placements) {

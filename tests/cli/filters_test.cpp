@@ -38,7 +38,7 @@ TEST(Filters, WhatAFilterLeftOutIsCountedAndTheExitStays) {
       {"a hidden curve, curves not asked for", {line}, 0, ""},
       {"a hidden curve, curves asked for", {"--curves", line}, 0, "Left out as hidden: 1 curve"},
       {"quiet", {"--quiet", "--curves", line}, 0, ""},
-      {"quiet, a loss still said", {"-q", torn}, 3, "face 2 of 6"},
+      {"quiet, a loss still said", {"-q", torn}, 3, "Faces of a solid are missing"},
   };
   for (auto row : cases) {
     SCOPED_TRACE(row.name);
@@ -60,7 +60,8 @@ TEST(Losses, NameTheBodyAndWhatOfItWasLost) {
   const os::Path torn = test::WritePart(folder / "Torn.CATPart", test::MakeTornBox);
   const test::RunResult result = test::RunQuilmora({"import", torn, "-o", folder / "Torn.x_t"});
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_NE(result.err.find("Torn.CATPart: body \"Solid.1\", face 2 of 6"), std::string::npos)
+  EXPECT_NE(result.err.find("Torn.CATPart: body \"Solid.1\" (5 faces in \"Torn_SHEETS\"): A face"),
+            std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find("entity"), std::string::npos) << result.err;
 }

@@ -1,10 +1,14 @@
 // info_test.cpp: the command's exit codes, and what `quilmora info` says of V5 documents.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "../reader-v5/documents.h"
-#include "model-v5/container/file.h"
 #include "os/files.h"
 #include "shapes.h"
 #include "support/corpus.h"
@@ -81,16 +85,19 @@ TEST(Info, RefusesAProductOfALaterReleaseAndNamesTheRelease) {
   text.replace(at, 12, "<Release>28/");
   ASSERT_FALSE(os::WriteFile(path, AsBytes(text)));
 
-  const test::RunResult info = RunQuilmora({"info", path, "--json"});
-  EXPECT_EQ(info.exitCode, 0) << info.err;
-  const nlohmann::json json = nlohmann::json::parse(info.out);
-  EXPECT_EQ(json["kind"], "unsupported");
-  EXPECT_EQ(json["release"], 28);
-  EXPECT_NE(info.err.find("later release of CATIA (V5R28)"), std::string::npos) << info.err;
-  const test::RunResult import = RunQuilmora({"import", path, "-o", folder / "Later.x_t"});
-  EXPECT_EQ(import.exitCode, 1);
-  EXPECT_NE(import.err.find("was saved by V5R28, a release later than V5R26"), std::string::npos)
-      << import.err;
+  // `info` refuses it as the import does: a script that asks first learns the same.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"info", path, "--json"},
+        {"info", path},
+        {"import", path, "-o", folder / "Later.x_t"}}) {
+    const test::RunResult result = RunQuilmora(arguments);
+    SCOPED_TRACE(arguments.front());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("was saved by V5R28, a release later than V5R26"), std::string::npos)
+        << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "Later.x_t"));
 }
 
 // Each body of the display mesh, with its triangles' count, area and box; the second body is a
@@ -125,32 +132,125 @@ TEST(Info, DescribesEveryRealDocument) {
   SKIP_WITHOUT_CORPUS();
   const struct {
     const char* kind;
-    std::vector<std::string_view> texts;
+    int exitCode;
+    std::vector<std::string_view> texts, said;
   } suites[] = {
-      {"part", {"part\nrelease    V5R", "bodies\n", "CGMGeom", "CATPrtCont"}},
-      {"product", {"product\nrelease    V5R", "components", "CATProdCont"}},
-      {"later release", {"unsupported\nrelease    V5R", "containers"}},
+      {"part", 0, {"part\nrelease    V5R", "bodies\n", "CGMGeom", "CATPrtCont"}, {}},
+      {"product", 0, {"product\nrelease    V5R", "components", "CATProdCont"}, {}},
+      {"later release", 1, {}, {"was saved by V5R", "a release later than V5R26"}},
   };
-  for (const auto& [kind, texts] : suites) {
+  for (const auto& [kind, exitCode, texts, said] : suites) {
     for (const test::CorpusCase& real : test::CorpusCases(kind)) {
       const test::RunResult result = RunQuilmora({"info", real.path});
-      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(result.exitCode, exitCode) << real.path << ": " << result.err;
       for (const std::string_view text : texts)
         EXPECT_NE(result.out.find(text), std::string::npos) << real.path << " lacks " << text;
+      for (const std::string_view text : said)
+        EXPECT_NE(result.err.find(text), std::string::npos) << real.path << ": " << result.err;
+      if (texts.empty()) {
+        EXPECT_EQ(result.out, "") << real.path;
+      }
     }
   }
+}
+
+// Runs `check` on what `info` says of each real part, as text and as JSON.
+void ForEachRealPart(
+    const std::function<void(const os::Path&, const std::string&, const nlohmann::json&)>& check) {
+  for (const test::CorpusCase& real : test::CorpusCases("part")) {
+    const test::RunResult text = RunQuilmora({"info", real.path});
+    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << real.path << ": " << json.err;
+    check(real.path, text.out, nlohmann::json::parse(json.out));
+  }
+}
+
+// The lines of `text` from the first that starts with `first` up to the next that is indented no
+// deeper; empty if there is none.
+std::vector<std::string> Section(const std::string& text, std::string_view first) {
+  const auto indent = [](const std::string& line) { return line.find_first_not_of(' '); };
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!lines.empty() && indent(line) <= indent(lines.front())) break;
+    if (!lines.empty() || line.starts_with(first)) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A part keeps a hidden body for each step of its history, and each carries the body's material:
+// the text form counts them rather than repeat a line for each.
+TEST(Info, CountsTheStepsOfAPartsHistoryAndSaysEachLineOnce) {
+  SKIP_WITHOUT_CORPUS();
+  int withHistory = 0;
+  ForEachRealPart([&](const os::Path& path, const std::string& text, const nlohmann::json& json) {
+    const auto bodies = json.value("bodies", nlohmann::json::array());
+    const auto steps =
+        std::ranges::count_if(bodies, [](const auto& body) { return body.contains("history"); });
+    if (steps > 0) {
+      ++withHistory;
+      EXPECT_NE(text.find(fmt::format("  {} hidden bod", steps)), std::string::npos) << path << "\n"
+                                                                                     << text;
+    }
+    for (const std::string_view section : {"bodies", "material"}) {
+      std::vector<std::string> lines = Section(text, section);
+      std::ranges::sort(lines);
+      EXPECT_EQ(std::ranges::adjacent_find(lines), lines.end()) << path << "\n" << text;
+    }
+    EXPECT_TRUE(Section(text, "material").empty() || Section(text, "containers").empty() ||
+                text.find("\nmaterial") < text.find("\ncontainers"))
+        << path;
+  });
+  EXPECT_GT(withHistory, 0);
+}
+
+// Under each view, its texts and its dimensions as the JSON form gives them.
+TEST(Info, ShowsTheTextsAndDimensionsOfEachViewOfADrawing) {
+  SKIP_WITHOUT_CORPUS();
+  int shown = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("drawing")) {
+    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
+    if (json.exitCode != 0) continue;
+    const std::string text = RunQuilmora({"info", real.path}).out;
+    for (const auto& sheet : nlohmann::json::parse(json.out).value("sheets", nlohmann::json())) {
+      std::size_t sheetTexts = 0, sheetDimensions = 0;
+      // Two views may share a name, so each is looked for after the one before.
+      std::size_t at = text.find("sheet      " + sheet["name"].get<std::string>());
+      ASSERT_NE(at, std::string::npos) << real.path;
+      for (const auto& view : sheet["views"]) {
+        const std::string heading = "  view     " + view["name"].get<std::string>() + "  scale";
+        at = text.find(heading, at);
+        ASSERT_NE(at, std::string::npos) << real.path << ": " << heading;
+        const std::vector<std::string> lines = Section(text.substr(at++), heading);
+        const auto says = [&](const char* label, const std::string& shown) {
+          const std::string first = shown.substr(0, shown.find('\n'));
+          return std::ranges::any_of(lines, [&](const std::string& line) {
+            return line.starts_with(fmt::format("    {:<11}{}", label, first));
+          });
+        };
+        for (const auto& [label, key] : {std::pair{"text", "texts"}, {"dimension", "dimensions"}})
+          for (const auto& shownText : view[key]) {
+            ++shown;
+            EXPECT_TRUE(says(label, shownText.get<std::string>()))
+                << real.path << ": " << view["name"] << " lacks " << shownText;
+          }
+        sheetTexts += view["texts"].size();
+        sheetDimensions += view["dimensions"].size();
+      }
+      // The sheet's own lists, which the corpus checks read, hold those of its views.
+      EXPECT_EQ(sheet["texts"].size(), sheetTexts) << real.path;
+      EXPECT_EQ(sheet["dimensions"].size(), sheetDimensions) << real.path;
+    }
+  }
+  EXPECT_GT(shown, 0);
 }
 
 // Each feature's line shows its main value, as its reader read it for the JSON form.
 TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
   SKIP_WITHOUT_CORPUS();
   int shown = 0;
-  for (const test::CorpusCase& real : test::CorpusCases("part")) {
-    const test::RunResult text = RunQuilmora({"info", real.path});
-    const test::RunResult json = RunQuilmora({"info", real.path, "--json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    for (const auto& feature :
-         nlohmann::json::parse(json.out).value("features", nlohmann::json())) {
+  ForEachRealPart([&](const os::Path& path, const std::string& text, const nlohmann::json& json) {
+    for (const auto& feature : json.value("features", nlohmann::json())) {
       const auto& attributes = feature.value("attributes", nlohmann::json::object());
       const std::string line = fmt::format("{}  {}  ", feature["name"].get<std::string>(),
                                            feature["type"].get<std::string>());
@@ -168,10 +268,9 @@ TEST(Info, ShowsTheMainValuesOfEachFeatureOnItsLine) {
         value = "along " + attributes["CenterCurve"].get<std::string>();
       if (value.empty()) continue;
       ++shown;
-      EXPECT_NE(text.out.find(line + value), std::string::npos)
-          << real.path << ": " << line + value;
+      EXPECT_NE(text.find(line + value), std::string::npos) << path << ": " << line + value;
     }
-  }
+  });
   EXPECT_GT(shown, 0);
 }
 
@@ -298,6 +397,105 @@ TEST(Info, SaysWhatTheReadOfATransmitFileLeftOut) {
   EXPECT_NE(plain.out.find(fmt::format("notes\n  {}\n", kNote)), std::string::npos) << plain.out;
 }
 
+// A body whose faces differ in colour lists each colour with the faces that show it; a face
+// without a colour of its own shows the body's.
+TEST(Info, ListsTheFacesOfEachColourOfABody) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Pin.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    const PK_BODY_t pin = examples::Coloured(examples::Cylinder(1, 10), {51, 102, 255});
+    examples::Save(examples::ColourFaces(pin, PK_CLASS_cyl, {255, 0, 0}), file);
+  }
+  const test::RunResult json = RunQuilmora({"info", file, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto body = nlohmann::json::parse(json.out)["bodies"][0];
+  EXPECT_EQ(body["colour"], "#3366ff");
+  const auto& byColour = body["faces by colour"];
+  ASSERT_EQ(byColour.size(), 2u) << json.out;
+  const std::vector<int> planes = byColour["#3366ff"], side = byColour["#ff0000"];
+  ASSERT_EQ(planes.size(), 2u);
+  ASSERT_EQ(side.size(), 1u);
+  EXPECT_EQ(planes[0] + planes[1] + side[0], 1 + 2 + 3);
+  const std::string plain = RunQuilmora({"info", file}).out;
+  const std::string listed = planes[1] == planes[0] + 1
+                                 ? fmt::format("{}-{}", planes[0], planes[1])
+                                 : fmt::format("{}, {}", planes[0], planes[1]);
+  EXPECT_NE(plain.find(fmt::format("faces #3366ff {}; #ff0000 {}\n", listed, side[0])),
+            std::string::npos)
+      << plain;
+}
+
+// A loss names its body as `info` lists the part's bodies, by its place where it has no name. A
+// face that was left out has no number among the faces written, so the loss gives those as `info`
+// counts them in the output: the part's own faces are numbered otherwise, and split more finely.
+TEST(Info, NamesTheBodyAndTheFacesOfALossAsItListsThem) {
+  const os::TemporaryFolder folder;
+  const os::Path torn = test::WritePart(folder / "Torn.CATPart", test::MakeTornBox);
+  const os::Path nameless = test::WritePart(folder / "Nameless.CATPart", test::MakeTornBox);
+  Bytes bytes;
+  ASSERT_FALSE(os::ReadFile(nameless, bytes));
+  // Without its tree, no body of the part has a name.
+  std::ranges::fill(test::StoredContainer(bytes, "CATPrtCont"), 0);
+  ASSERT_FALSE(os::WriteFile(nameless, bytes));
+  constexpr std::string_view kLoss =
+      "A face could not be trimmed to its boundary and was left out.";
+  for (const auto& [part, listed, subject] :
+       {std::tuple{torn, "Solid.1", "body \"Solid.1\""}, {nameless, "(body 1)", "body 1"}}) {
+    SCOPED_TRACE(part);
+    const os::Path output = folder / "out.x_t";
+    const test::RunResult import = RunQuilmora({"import", part, "-o", output, "--overwrite"});
+    ASSERT_EQ(import.exitCode, 3) << import.err;
+    EXPECT_NE(RunQuilmora({"info", part}).out.find(fmt::format("bodies\n  solid    {}\n", listed)),
+              std::string::npos);
+    const test::RunResult written = RunQuilmora({"info", output, "--json"});
+    const auto bodies = nlohmann::json::parse(written.out)["bodies"];
+    ASSERT_EQ(bodies.size(), 1u) << written.out;
+    EXPECT_NE(import.err.find(fmt::format("{} ({} faces in \"{}\"): {}\n", subject,
+                                          bodies[0]["faces"].get<int>(),
+                                          bodies[0]["name"].get<std::string>(), kLoss)),
+              std::string::npos)
+        << import.err;
+    // One message for the one face.
+    std::size_t said = 0;
+    for (std::size_t at = import.err.find(kLoss); at != std::string::npos;
+         at = import.err.find(kLoss, at + 1))
+      ++said;
+    EXPECT_EQ(said, 1u) << import.err;
+  }
+}
+
+// The export numbers a face as `info` numbers the faces of its body in the transmit file, and
+// says one thing of each: a face that was left out is not also said to be missing from the
+// display.
+TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
+  SKIP_WITHOUT_CORPUS();
+  const std::regex named(R"re(body "([^"]*)": face (\d+) of (\d+)[^:]*: )re");
+  int named_faces = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("transmit")) {
+    const os::TemporaryFolder folder;
+    const test::RunResult exported =
+        RunQuilmora({"export", real.path, "-o", folder / "exported.CATPart"});
+    if (exported.err.empty()) continue;
+    const auto bodies =
+        nlohmann::json::parse(RunQuilmora({"info", real.path, "--json"}).out)["bodies"];
+    std::set<std::string> faces;
+    for (auto at = std::sregex_iterator(exported.err.begin(), exported.err.end(), named);
+         at != std::sregex_iterator(); ++at) {
+      ++named_faces;
+      const std::string body = (*at)[1], face = (*at)[2];
+      const int count = std::stoi((*at)[3]);
+      EXPECT_TRUE(std::ranges::any_of(
+          bodies,
+          [&](const auto& listed) { return listed["name"] == body && listed["faces"] == count; }))
+          << real.path << ": " << at->str();
+      EXPECT_TRUE(faces.insert(body + " " + face).second) << real.path << ": " << exported.err;
+    }
+  }
+  EXPECT_GT(named_faces, 0);
+}
+
 TEST(Info, MarksTheHiddenBodiesOfAPart) {
   const os::TemporaryFolder folder;
   const os::Path hidden = test::WritePart(folder / "Hidden.CATPart", test::MakeHiddenHollowCube);
@@ -314,17 +512,9 @@ TEST(Info, KeepsTheFeaturesThatADamagedTreeReadBeforeItsDamage) {
   const os::Path path = test::WritePart(folder / "Damaged.CATPart", test::MakeDrilledPlate);
   Bytes bytes;
   ASSERT_FALSE(os::ReadFile(path, bytes));
-  {
-    v5::C5File file;
-    ASSERT_EQ(file.Open(bytes), 0);
-    const v5::C5ContainerEntry* tree = file.FindContainer("CATPrtCont");
-    ASSERT_NE(tree, nullptr);
-    const ByteView stored = file.ViewContainer(tree).View(), whole = file.ViewBytes().View();
-    ASSERT_TRUE(stored.data() >= whole.data() &&
-                stored.data() + stored.size() <= whole.data() + whole.size());
-    const auto at = static_cast<std::size_t>(stored.data() - whole.data());
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + stored.size() * 3 / 4), 64, 0xFF);
-  }
+  const std::span<std::uint8_t> tree = test::StoredContainer(bytes, "CATPrtCont");
+  ASSERT_GE(tree.size(), 256u);
+  std::ranges::fill(tree.subspan(tree.size() * 3 / 4, 64), 0xFF);
   ASSERT_FALSE(os::WriteFile(path, bytes));
   const test::RunResult result = RunQuilmora({"info", path, "--json"});
   ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -35,7 +35,7 @@ TEST(ImportCommand, ItsExitStatusTellsWhatWasWritten) {
        {product},
        "",
        3,
-       "Torn.CATPart: body \"Solid.1\", face 2 of 6: A face",
+       "Torn.CATPart: body \"Solid.1\" (5 faces in \"Torn_SHEETS\"): A face",
        {"Set.x_t"}},
       {"a product in itself", {self}, "", 3, "contains itself", {"Self.x_t"}},
       {"a missing component", {lacking}, "", 3, "Gone.CATPart\" is missing", {"Lacking.x_t"}},

@@ -1,7 +1,10 @@
 // documents.cpp: makes the test documents with the V5 writer.
 #include "documents.h"
 
+#include <gtest/gtest.h>
+
 #include "../writer-v5/entities/test_part.h"
+#include "model-v5/container/file.h"
 #include "writer-v5/api/session.h"
 
 namespace quilmora::test {
@@ -139,6 +142,26 @@ os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instanc
   }
   EXPECT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
   return path;
+}
+
+std::span<std::uint8_t> StoredContainer(Bytes& document, std::string_view name) {
+  v5::C5File file;
+  if (file.Open(document) != 0) {
+    ADD_FAILURE() << "not a V5 document: " << file.GetError();
+    return {};
+  }
+  const v5::C5ContainerEntry* container = file.FindContainer(name);
+  if (container == nullptr) {
+    ADD_FAILURE() << "no container " << name;
+    return {};
+  }
+  const ByteView stored = file.ViewContainer(container).View(), whole = file.ViewBytes().View();
+  if (stored.data() < whole.data() || stored.data() + stored.size() > whole.data() + whole.size()) {
+    ADD_FAILURE() << "the stream of " << name << " does not lie in one piece";
+    return {};
+  }
+  return std::span(document).subspan(static_cast<std::size_t>(stored.data() - whole.data()),
+                                     stored.size());
 }
 
 }  // namespace quilmora::test

@@ -1,9 +1,12 @@
 // documents.h: small V5 documents, written for a test. Lengths are millimetres.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/transform.h"
 #include "os/paths.h"
 
@@ -11,6 +14,10 @@ namespace quilmora::test {
 
 // Writes a part that holds what `fill` makes through the write API.
 os::Path WritePart(const os::Path& path, const std::function<void()>& fill);
+
+// The bytes of the stream of the document's container of that name, where they lie in
+// `document`, for a test to damage; empty, with a failure, unless they lie there in one piece.
+std::span<std::uint8_t> StoredContainer(Bytes& document, std::string_view name);
 
 // 40 x 30 x 10 with a hole of radius 5: blue, on layer 7.
 void MakeDrilledPlate();

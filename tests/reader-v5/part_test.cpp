@@ -2,7 +2,6 @@
 #include <map>
 
 #include "library_fixture.h"
-#include "model-v5/container/file.h"
 #include "os/files.h"
 #include "support/corpus.h"
 
@@ -68,20 +67,11 @@ TEST_F(Part, AListOfShownBodiesThatNamesAMissingRecordIsDamage) {
   const os::Path path = test::WritePart(apart / "Shown.CATPart", [] {});
   Bytes bytes;
   ASSERT_FALSE(os::ReadFile(path, bytes));
-  {
-    v5::C5File file;
-    ASSERT_EQ(file.Open(bytes), 0);
-    const v5::C5ContainerEntry* shown = file.FindContainer("CATSeeBodyCont");
-    ASSERT_NE(shown, nullptr);
-    // Its stream lies in one piece, where the view of it points.
-    const ByteView stored = file.ViewContainer(shown).View(), whole = file.ViewBytes().View();
-    ASSERT_TRUE(stored.size() >= 12 && stored.data() >= whole.data() &&
-                stored.data() + stored.size() <= whole.data() + whole.size());
-    const auto at = static_cast<std::size_t>(stored.data() - whole.data());
-    // One list of one body, record 999; the other lists empty.
-    const std::uint8_t lists[] = {1, 0, 0, 0, 0xE7, 3, 0, 0, 0, 0, 0, 0};
-    std::ranges::copy(lists, bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  }
+  const std::span<std::uint8_t> shown = test::StoredContainer(bytes, "CATSeeBodyCont");
+  // One list of one body, record 999; the other lists empty.
+  const std::uint8_t lists[] = {1, 0, 0, 0, 0xE7, 3, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(shown.size(), std::size(lists));
+  std::ranges::copy(lists, shown.begin());
   ASSERT_FALSE(os::WriteFile(path, bytes));
   EXPECT_EQ(TranslateToFile(path, apart / "out.x_t"), TVX_INPUT_NOT_SUPPORTED);
   EXPECT_NE(losses_.find("its list of shown bodies names record 999, which the file does not hold"),
@@ -219,8 +209,8 @@ TEST_F(Part, ALostFaceIsReportedAndCounted) {
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_TRUE(IsSheet(bodies[0]));
   EXPECT_EQ(losses_,
-            "body \"Solid.1\", face 2 of 6: A face could not be trimmed to its boundary and was "
-            "left out.\n"
+            "body \"Solid.1\" (5 faces in \"Torn_SHEETS\"): A face could not be trimmed to its "
+            "boundary and was left out.\n"
             "body \"Solid.1\": Faces of a solid are missing.\n"
             "body \"Solid.1\": A solid could not be closed and was written as sheets.\n");
   EXPECT_EQ(std::tuple(solids.found, solids.translated, solids.failed), std::tuple(1, 0, 1));

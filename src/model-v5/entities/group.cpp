@@ -39,6 +39,26 @@ bool CC5Group::IsShown() const {
   return *isShown_;
 }
 
+bool CC5Group::IsHistory() const {
+  return GetActivity() >= 0 && !IsShown() && GetVisibility() == 0;
+}
+
+bool CC5Group::IsReferencePlane() {
+  const std::unique_ptr<CC5Entity> member = GetMember(0);
+  auto* skin = dynamic_cast<CC5Skin*>(member.get());
+  return skin != nullptr && skin->HoldsOnlyDatumPlanes();
+}
+
+std::map<int, int> C5BodyPlaces(CC5Part& part) {
+  std::map<int, int> places;
+  for (int i = 0; i < part.GetGroupCount(); ++i) {
+    const std::unique_ptr<CC5Group> group = part.GetGroup(i);
+    if (group && !group->IsReferencePlane())
+      places.emplace(group->GetRecord(), static_cast<int>(places.size()) + 1);
+  }
+  return places;
+}
+
 int CC5Group::GetActivity() const {
   if (!activity_) activity_ = GetServices().GetActivity(GetId());
   return *activity_;

@@ -49,8 +49,7 @@ bool CC5Part::WantsNodeObjects() {
 // The geometry keeps the result of every step of a body; only the last is a hidden body.
 std::unique_ptr<CC5Group> CC5Part::GetFinalGroup(int index) {
   std::unique_ptr<CC5Group> group = GetGroup(index);
-  const bool hasTree = group && group->GetActivity() >= 0;
-  return hasTree && !group->IsShown() && group->GetVisibility() == 0 ? nullptr : std::move(group);
+  return group && group->IsHistory() ? nullptr : std::move(group);
 }
 
 std::vector<int> CC5Part::GetWalkedBodies() {

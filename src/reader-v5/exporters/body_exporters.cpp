@@ -1,10 +1,13 @@
 // body_exporters.cpp: cuts the voids of a body, and finishes the bodies of a group.
 #include "reader-v5/exporters/body_exporters.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "reader-v5/exporters/face_exporter.h"
 #include "reader-v5/kernel/attributes.h"
+#include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
 
 namespace quilmora::reader {
@@ -69,6 +72,37 @@ int ExpPsMultiLumpBody::Export() {
   return v5::kExported;
 }
 
+void ExpPsMultiLumpBody::NoteMissingFaces(std::span<const LostFace> faces) {
+  lacksFaces_ = true;
+  // One message a face, though two walks should reach it.
+  for (const LostFace& face : faces)
+    if (std::ranges::find(lostFaces_, face.record, &LostFace::record) == lostFaces_.end())
+      lostFaces_.push_back(face);
+}
+
+namespace {
+
+int FaceCount(PK_BODY_t body) { return static_cast<int>(AskList(PK_BODY_ask_faces, body).size()); }
+
+}  // namespace
+
+void ExpPsMultiLumpBody::NoteWritten(int faces, const std::string& name) {
+  const auto found = std::ranges::find(written_, name, &std::pair<std::string, int>::first);
+  if (found == written_.end())
+    written_.emplace_back(name, faces);
+  else
+    found->second += faces;
+}
+
+std::string ExpPsMultiLumpBody::WrittenFaces() {
+  std::string text;
+  for (const auto& [name, faces] : written_) {
+    text += fmt::format("{}{} face{}", text.empty() ? " (" : ", ", faces, faces == 1 ? "" : "s");
+    if (name != Self().GetName()) text += fmt::format(" in \"{}\"", name);
+  }
+  return text.empty() ? text : text + ")";
+}
+
 void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid) {
   bodies_.insert(bodies_.end(), bodies.begin(), bodies.end());
   isSolid_ |= fromSolid;
@@ -115,7 +149,9 @@ void ExpPsMultiLumpBody::CompleteSeparateSheets() {
   const Appearance appearance = SelectionAppearance();
   for (const PK_BODY_t sheet : bodies_) {
     SetNameAttribute(sheet, name);
+    const int faces = FaceCount(sheet);
     const bool added = translator_.AddBody(sheet, name, appearance);
+    if (added) NoteWritten(faces, name);
     if (!added) translator_.LogEntityMessage(Self(), message::kNoSheet);
     translator_.GetCounters()[Slot::kSheets].Count(added);
   }
@@ -131,7 +167,10 @@ bool ExpPsMultiLumpBody::CompleteAsOne(const Bodies& bodies, const std::string& 
     // The body's own name, as the export gives it back to its V5 body.
     SetNameText(body, name);
     if (!Self().IsShown()) PsMarkHiddenBody(body);
-    allWentOut &= translator_.AddBody(body, translator_.NextItemName(), appearance);
+    const int faces = FaceCount(body);
+    const bool added = translator_.AddBody(body, translator_.NextItemName(), appearance);
+    if (added) NoteWritten(faces, name);
+    allWentOut &= added;
   }
   return allWentOut;
 }
@@ -143,6 +182,9 @@ void ExpPsMultiLumpBody::ReportOutcome(bool allWentOut, bool hasSolids) {
   if (!allWentOut) losses.push_back(isSolid_ ? message::kNoSolid : message::kNoSheet);
   if (isLeftOpen_ && translator_.GetSettings().bodyMode == ZQM_SEW_FACES)
     losses.push_back(hasSolids ? message::kPartlySewn : message::kLeftAsSheet);
+  const std::string written = WrittenFaces();
+  for (const LostFace& face : lostFaces_)
+    translator_.LogLostFace(Self(), face.record, face.message, written);
   for (const int id : losses) translator_.LogEntityMessage(Self(), id);
   translator_.GetCounters()[isSolid_ ? Slot::kSolids : Slot::kSheets].Count(losses.empty());
 }

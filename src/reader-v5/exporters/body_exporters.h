@@ -3,6 +3,8 @@
 // Each level hands its results to the exporter of its owner: faces to their skin, which sews them;
 // skins to their body, which cuts the voids; bodies to their group, which names what goes out.
 #pragma once
+#include <span>
+
 #include "model-v5/entities/group.h"
 #include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/translator.h"
@@ -14,6 +16,11 @@ namespace quilmora::reader {
 // feature's.
 std::optional<std::string> FaceProducerName(v5::CC5Entity& group);
 
+// A face that could not be made, by its record, with the message that says why.
+struct LostFace {
+  int record, message;
+};
+
 // For solid and surface groups, and for the solids and skins of compound groups.
 class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
  public:
@@ -23,7 +30,8 @@ class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
 
   // `fromSolid`: they stand for a V5 volume, so any that is not a solid is a loss.
   void Add(const Bodies& bodies, bool fromSolid);
-  void NoteMissingFaces() { lacksFaces_ = true; }
+  // Each is told once the group is written, since only then is it known what went out of it.
+  void NoteMissingFaces(std::span<const LostFace> faces);
   void SetSolidName(std::string name) { solidName_ = std::move(name); }
 
  private:
@@ -33,12 +41,19 @@ class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
   // Returns whether all went out.
   bool CompleteAsOne(const Bodies& bodies, const std::string& name);
   void ReportOutcome(bool allWentOut, bool hasSolids);
+  // A body of so many faces went out under `name`.
+  void NoteWritten(int faces, const std::string& name);
+  // " (9 faces)", or " (5 faces in "Part_SHEETS")" where they went out under another name, as
+  // `info` lists the output; empty if nothing went out.
+  std::string WrittenFaces();
 
   bool isSolid_ = false;
   bool lacksFaces_ = false;
   bool isLeftOpen_ = false;
   std::string solidName_;
   Bodies bodies_;
+  std::vector<LostFace> lostFaces_;
+  std::vector<std::pair<std::string, int>> written_;  // Faces by the name they went out under.
 };
 
 class ExpPsBody final : public Exporter<v5::CC5Body> {
@@ -68,7 +83,10 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   // faces; empty if none was. Asked for as the face's sheet is made.
   std::optional<SheetAhead> TakeSheetAhead(v5::CC5Face& face, const FaceTraces* traces);
   void AddSheet(PK_BODY_t sheet) { sheets_.push_back(sheet); }
-  void NoteMissingFace() { lacksFaces_ = true; }
+  void NoteMissingFace(const LostFace& face) {
+    lacksFaces_ = true;
+    lostFaces_.push_back(face);
+  }
   EdgeCurveMap& GetCurveMap() { return curves_; }
   // The name of a group that made some of its faces, worked out once for them all.
   const std::optional<std::string>& GetProducerName(v5::CC5Entity& group);
@@ -98,6 +116,7 @@ class ExpPsSkin final : public Exporter<v5::CC5Skin> {
   EdgeCurveMap curves_;
   std::map<int, std::optional<std::string>> producers_;  // By the group's record.
   bool lacksFaces_ = false;
+  std::vector<LostFace> lostFaces_;
 };
 
 }  // namespace quilmora::reader

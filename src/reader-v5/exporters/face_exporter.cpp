@@ -68,8 +68,7 @@ int ExpPsFace::Complete() {
     skin->AddSheet(sheet);
   } else if (outcome != FaceSheet::Outcome::kNoArea) {
     const bool noSurface = outcome == FaceSheet::Outcome::kNoSurface;
-    translator_.LogEntityMessage(Self(), noSurface ? message::kNoSurface : message::kNoFace);
-    skin->NoteMissingFace();
+    skin->NoteMissingFace({Self().GetRecord(), noSurface ? message::kNoSurface : message::kNoFace});
   }
   return v5::kExported;
 }

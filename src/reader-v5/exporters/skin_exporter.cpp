@@ -143,8 +143,13 @@ int ExpPsSkin::Complete() {
   // Only a face that was not made leaves one, as when the walk was cancelled.
   DropSheetsAhead();
   auto* group = Enclosing<ExpPsMultiLumpBody>();
-  if (!group || translator_.IsCancelled()) return v5::kExported;
-  if (lacksFaces_) group->NoteMissingFaces();
+  if (translator_.IsCancelled()) return v5::kExported;
+  if (!group) {
+    for (const LostFace& face : lostFaces_)
+      translator_.LogLostFace(Self(), face.record, face.message, "");
+    return v5::kExported;
+  }
+  if (lacksFaces_) group->NoteMissingFaces(lostFaces_);
   if (sheets_.empty()) return v5::kExported;
 
   Bodies bodies;

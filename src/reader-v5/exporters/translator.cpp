@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "model-v5/entities/group.h"
 #include "model-v5/entities/part_entities.h"
 #include "model-v5/entities/solid_topology.h"
 #include "reader-v5/exporters/entity_creator.h"
@@ -42,6 +43,7 @@ std::optional<SkinTraces> CExpPsTranslator::TakeTracedSkin(int record) {
 
 void CExpPsTranslator::ExportPart(v5::CC5Part& part) {
   CountEntities(part);
+  bodyPlaces_ = v5::C5BodyPlaces(part);
   isPartOpaque_ = part.GetTransparency() == 0;
   // Faces are read ahead while the walk goes on, unless the whole part was before it.
   std::optional<FaceTracer> tracer;
@@ -139,16 +141,18 @@ const char* KindWord(int code) {
   return "";
 }
 
-std::string Describe(v5::CC5Entity& entity) {
+// `places`: of the part's bodies, by their records.
+std::string Describe(v5::CC5Entity& entity, const std::map<int, int>& places) {
   v5::CC5Entity& top = entity.GetTopOwner();
-  std::string text = top.GetName().empty() ? "" : fmt::format("body \"{}\"", top.GetName());
+  // By its name, or where it has none by its place, as `info` lists the part's bodies.
+  std::string text;
+  if (!top.GetName().empty())
+    text = fmt::format("body \"{}\"", top.GetName());
+  else if (const auto place = places.find(top.GetRecord()); place != places.end())
+    text = fmt::format("body {}", place->second);
   const char* kind = &top == &entity ? "" : KindWord(entity.GetTypeCode());
   if (*kind == '\0') return text;
-  std::string what = kind;
-  const auto* face = dynamic_cast<const v5::CC5Face*>(&entity);
-  const auto* skin = dynamic_cast<const v5::CC5Aggregate*>(entity.GetOwnerGroup());
-  if (face && skin && face->GetPosition() >= 0)
-    what = fmt::format("face {} of {}", face->GetPosition() + 1, skin->GetMemberCount());
+  const std::string what = kind;
   text += text.empty() ? what : ", " + what;
   const std::string& own = entity.GetName();
   if (!own.empty() && own != top.GetName()) text += fmt::format(" of \"{}\"", own);
@@ -158,7 +162,12 @@ std::string Describe(v5::CC5Entity& entity) {
 }  // namespace
 
 void CExpPsTranslator::LogEntityMessage(v5::CC5Entity& entity, int id) const {
-  host_.messenger.Log(entity.GetRecord(), id, {}, Describe(entity));
+  host_.messenger.Log(entity.GetRecord(), id, {}, Describe(entity, bodyPlaces_));
+}
+
+void CExpPsTranslator::LogLostFace(v5::CC5Entity& body, int faceRecord, int id,
+                                   std::string_view written) const {
+  host_.messenger.Log(faceRecord, id, {}, Describe(body, bodyPlaces_) + std::string(written));
 }
 
 void CExpPsTranslator::Announce(std::string_view word, int number, int indent) const {

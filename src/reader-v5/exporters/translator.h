@@ -1,5 +1,6 @@
 // translator.h: the context in which the exporters translate one part.
 #pragma once
+#include <map>
 #include <unordered_set>
 
 #include "model-v5/entities/callback.h"
@@ -82,6 +83,9 @@ class CExpPsTranslator {
 
   // A loss names the body and, for a part of it, what it is and the feature that made it.
   void LogEntityMessage(v5::CC5Entity& entity, int id) const;
+  // A face that was left out has no number among the faces written, so it is told by its body
+  // and by what went out of that, which `written` says, as " (9 faces)".
+  void LogLostFace(v5::CC5Entity& body, int faceRecord, int id, std::string_view written) const;
   // The verbose line that names an entity by a word and its record.
   void Announce(std::string_view word, int number, int indent = 2) const;
   void StepWireframeProgress();
@@ -101,6 +105,7 @@ class CExpPsTranslator {
   const Host& host_;
   v5::CC5Callback walk_;  // Stops at the host's flag.
   std::string partName_;
+  std::map<int, int> bodyPlaces_;  // By the group's record, for a loss of a body without a name.
   Destination destination_;
   FaceTracer* tracer_ = nullptr;  // During ExportPart.
   Switches switches_;

@@ -27,7 +27,9 @@ void SplitEdgesAtPoles(PK_FACE_t face) {
   }
 }
 
-void SplitPeriodicFace(PK_FACE_t face, int axis) {
+using SplitFn = std::function<void(PK_FACE_t piece, PK_FACE_t from)>;
+
+void SplitPeriodicFace(PK_FACE_t face, int axis, const SplitFn& split) {
   PK_PARAM_sf_t params[2]{};
   PK_SURF_ask_params(SurfaceOf(face), params);
   if (params[axis].periodic != PK_PARAM_periodic_yes) return;
@@ -39,11 +41,14 @@ void SplitPeriodicFace(PK_FACE_t face, int axis) {
 
   const int direction = axis == 0 ? PK_PARAM_direction_u : PK_PARAM_direction_v;
   std::vector<PK_FACE_t> pieces = AskList(PK_FACE_split_at_param, face, period.low, direction);
+  if (split)
+    for (const PK_FACE_t piece : pieces) split(piece, face);
   if (!isFull) return;
   // Cut once, a band meets itself along the cut.
   pieces.push_back(face);
   for (const PK_FACE_t piece : pieces)
-    AskList(PK_FACE_split_at_param, piece, period.Middle(), direction);
+    for (const PK_FACE_t half : AskList(PK_FACE_split_at_param, piece, period.Middle(), direction))
+      if (split) split(half, piece);
 }
 
 void SplitIfClosed(PK_EDGE_t edge) {
@@ -59,7 +64,7 @@ void SplitIfClosed(PK_EDGE_t edge) {
 
 }  // namespace
 
-void PrepareBrep(PK_BODY_t body) {
+void PrepareBrep(PK_BODY_t body, const SplitFn& split) {
   PK_TOPOL_delete_redundant(body);
   const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, body);
   // What the splits ask of the faces is found on several threads first, and holds for each face
@@ -67,7 +72,8 @@ void PrepareBrep(PK_BODY_t body) {
   PK_FACE_prepare_domains(CountOf(faces), faces.data());
   for (const PK_FACE_t face : faces) SplitEdgesAtPoles(face);
   for (const int axis : {0, 1})
-    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body)) SplitPeriodicFace(face, axis);
+    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, body))
+      SplitPeriodicFace(face, axis, split);
   for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) SplitIfClosed(edge);
 }
 

@@ -3,6 +3,8 @@
 
 #include "translation/tree/entity_names.h"
 
+#include <fmt/format.h>
+
 #include <ranges>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "translation/messenger.h"
 #include "translation/tree/prepare.h"
 #include "translation/tree/scan.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::translation {
 namespace {
@@ -91,6 +94,34 @@ void EntityTree::ReportProblems(Messenger& messenger) {
   }
 }
 
+void EntityTree::PrepareNumbered(PK_BODY_t body) {
+  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, body);
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    facePlaces_[faces[i]] = {static_cast<int>(i) + 1, static_cast<int>(faces.size())};
+  PrepareBrep(body, [this](PK_FACE_t piece, PK_FACE_t from) {
+    if (const auto place = facePlaces_.find(from); place != facePlaces_.end())
+      facePlaces_[piece] = place->second;
+  });
+}
+
+void EntityTree::NumberCopy(PK_BODY_t original, PK_BODY_t copy) {
+  const std::vector<PK_FACE_t> from = AskList(PK_BODY_ask_faces, original);
+  const std::vector<PK_FACE_t> to = AskList(PK_BODY_ask_faces, copy);
+  if (from.size() != to.size()) return;
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (const auto place = facePlaces_.find(from[i]); place != facePlaces_.end())
+      facePlaces_[to[i]] = place->second;
+}
+
+std::string EntityTree::DescribeEntity(PK_ENTITY_t entity) const {
+  const auto place = facePlaces_.find(entity);
+  if (place == facePlaces_.end()) return DescribeKernelEntity(entity);
+  std::string text = fmt::format("face {} of {}", place->second.number, place->second.count);
+  if (const std::string name = GetVisualAttributes(entity).name; !name.empty())
+    text += fmt::format(" (\"{}\")", name);
+  return text;
+}
+
 void EntityTree::WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth) {
   const std::vector<PK_INSTANCE_t> instances = AskList(PK_ASSEMBLY_ask_instances, assembly);
   for (const PK_INSTANCE_t tag : instances | std::views::reverse) {
@@ -145,12 +176,17 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
   if (!IsWanted(type)) return;
   const bool isPoints = type == PK_BODY_type_minimum || type == PK_BODY_type_acorn;
   // The original is split once and never moved, so its copies need no splitting.
-  if (!isPoints && prepared_.insert(original).second)
-    (type == PK_BODY_type_wire ? SplitClosedWireEdges : PrepareBrep)(original);
+  if (!isPoints && prepared_.insert(original).second) {
+    if (type == PK_BODY_type_wire)
+      SplitClosedWireEdges(original);
+    else
+      PrepareNumbered(original);
+  }
 
   const PK_BODY_t body = placement == Transform{} ? original : PlacedCopy(original, placement);
   if (!body)
     return problems_.Report(message::kPartNotPlaced, AttributesOf(original).name, original);
+  if (body != original) NumberCopy(original, body);
   if (isPoints) return AddPoints(body, into);
   if (type == PK_BODY_type_wire) return AddCurves(body, into);
   if (type == PK_BODY_type_solid) return AddBrep(body, TypeCode::kSolid, into.solids);

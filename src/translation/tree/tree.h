@@ -43,6 +43,9 @@ class EntityTree {
   Statistics& GetStatistics() { return statistics_; }
   // Logs, as losses, what the scans had to leave out.
   void ReportProblems(Messenger& messenger);
+  // A face by its place among the faces of its body in the file, as `info` numbers them, though
+  // the scan split it; anything else as DescribeKernelEntity does.
+  std::string DescribeEntity(PK_ENTITY_t entity) const;
 
  private:
   void WalkAssembly(PK_ASSEMBLY_t assembly, CPsPart& into, int depth);
@@ -50,6 +53,10 @@ class EntityTree {
   void Flatten(PK_PART_t part, const Transform& placement, CPsPart& into);
   void AddBody(PK_BODY_t body, const Transform& placement, CPsPart& into);
   void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into);
+  // Splits the body as the formats need it, each piece of a face keeping the face's place.
+  void PrepareNumbered(PK_BODY_t body);
+  // A placed copy's faces have the places of the original's.
+  void NumberCopy(PK_BODY_t original, PK_BODY_t copy);
   void AddPoints(PK_BODY_t body, CPsPart& into);
   void AddCurves(PK_BODY_t body, CPsPart& into);
   bool IsWanted(int bodyType) const;
@@ -63,6 +70,10 @@ class EntityTree {
   IdNameStack problems_;
   std::vector<std::string> receiveNotes_;  // What the kernel left out of the file.
   std::unordered_set<PK_BODY_t> prepared_;
+  struct FacePlace {
+    int number = 0, count = 0;  // From 1, of the body's faces in the file.
+  };
+  std::unordered_map<PK_FACE_t, FacePlace> facePlaces_;
   std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
 };
 

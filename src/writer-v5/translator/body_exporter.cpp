@@ -101,9 +101,9 @@ class BodyWriter {
   void WriteSolidBody() {
     const bool isWhole = body_.problemFaces.empty() && TrySolid();
     context_.statistics.Record(TypeCode::kSolid, isWhole);
-    if (isWhole) return;
-    WriteFacesAsSheets();
-    context_.messenger.Log(body_.tag, message::kNoSolid);
+    if (!isWhole) WriteFacesAsSheets();
+    ReportUnmeshedFaces(isWhole);
+    if (!isWhole) context_.messenger.Log(body_.tag, message::kNoSolid);
   }
 
   void WriteSheetBody() {
@@ -111,6 +111,7 @@ class BodyWriter {
     const auto isLost = [](FaceState state) { return state == FaceState::kLost; };
     const bool lacksFaces = !body_.problemFaces.empty() || std::ranges::any_of(states_, isLost);
     const int separate = WriteFacesAsSheets();
+    ReportUnmeshedFaces(/*isWhole=*/false);
     context_.statistics.Record(TypeCode::kSheet, isWritten && !lacksFaces && separate == 0);
     if (separate > 0)
       context_.messenger.Log(body_.tag, message::kSheetAsFaces, std::to_string(separate));
@@ -177,6 +178,19 @@ class BodyWriter {
     return true;
   }
 
+  // Only a face that was written is missing from the display: one that was left out has a loss
+  // of its own, and one is enough. In a whole solid every face was written.
+  void ReportUnmeshedFaces(bool isWhole) {
+    if (!mesher_) return;
+    for (const PK_FACE_t face : mesher_->Failed()) {
+      const auto at = std::ranges::find(body_.surfaces, face, &CPsSurface::tag);
+      if (at == body_.surfaces.end()) continue;
+      const FaceState state = states_[static_cast<std::size_t>(at - body_.surfaces.begin())];
+      if (isWhole || state == FaceState::kInBody || state == FaceState::kInSheet)
+        context_.messenger.Log(face, message::kNoDisplayMesh);
+    }
+  }
+
   // Gives each face that is still waiting a body of its own. Returns how many are in such sheets.
   int WriteFacesAsSheets() {
     made_.clear();
@@ -217,8 +231,6 @@ class BodyWriter {
         mesher_ = std::move(prepared_->mesher);
       else
         mesher_.emplace(body_.tag);
-      for (const PK_FACE_t face : mesher_->Failed())
-        context_.messenger.Log(face, message::kNoDisplayMesh);
     }
     std::vector<PK_FACE_t> faces;
     std::unordered_map<PK_FACE_t, QNRColor> colours;

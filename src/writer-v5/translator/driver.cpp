@@ -67,6 +67,9 @@ void ReportSummary(const Messenger& messenger, const Statistics& statistics) {
 int TranslateTree(Host& host, bool hasFile) {
   Messenger& messenger = host.messenger;
   EntityTree tree(OptionsOf(host));
+  // A loss numbers a face as `info` numbers those of the file, though the tree split it.
+  messenger.describe = [&tree](int entity) { return tree.DescribeEntity(entity); };
+  const ScopeExit forget([&] { messenger.describe = translation::DescribeKernelEntity; });
   if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
     // The bodies' display meshes come after the scan, which takes longer than the load.
     if (!parts->empty()) PK_SESSION_load_mesher();
