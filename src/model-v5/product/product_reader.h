@@ -58,6 +58,9 @@ class CC5ProdApp {
   const AppliedMaterials& GetAppliedMaterials() const { return appliedMaterials_; }
   // The objects of the extension containers that apply materials to an object, in their order.
   std::span<const MaterialLink> GetMaterialLinks(int id) const;
+  // The object of an extension container (piping to HVAC) with the id; null for another
+  // container, or one that the file lacks.
+  const CC5SpecObject* FindExtensionObject(SpecContainer kind, int id) const;
   // The values that those objects' extensions give the object.
   ExtensionValues GetExtensionValues(int id) const;
 
