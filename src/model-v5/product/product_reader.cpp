@@ -84,6 +84,11 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 
 }  // namespace
 
+std::optional<SpecContainer> C5ProductSideContainer(std::string_view name) {
+  const SideRoute* route = std::ranges::find(kSideRoutes, name, &SideRoute::name);
+  return route != std::end(kSideRoutes) ? std::optional(route->kind) : std::nullopt;
+}
+
 CC5ProdApp::CC5ProdApp(const os::Path& path, const C5OpenOptions& options, bool isTop)
     : path_(path) {
   C5File file;

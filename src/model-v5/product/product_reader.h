@@ -28,6 +28,10 @@ struct MaterialLink {
 void AddExtensionValues(const CC5SpecObject& manager, SpecContainer container,
                         ExtensionValues& values);
 
+// The specification tree that a product's container of that name holds beside its structure;
+// none for a container that a product does not read so.
+std::optional<SpecContainer> C5ProductSideContainer(std::string_view name);
+
 // Parts have a product structure too: a root without components, whose shape is the part.
 class CC5ProdApp {
  public:
