@@ -9,6 +9,7 @@
 
 #include "model-v5/container/dispatch.h"
 #include "model-v5/container/file.h"
+#include "model-v5/product/product_reader.h"
 #include "model-v5/records/geom_context.h"
 #include "model-v5/spec/spec_stream.h"
 #include "os/files.h"
@@ -48,6 +49,13 @@ class Seeds {
   fs::path folder_;
 };
 
+// A product reads some containers beside its structure as trees of their own kinds.
+std::optional<SpecContainer> TreeOfContainer(std::string_view name, bool isProduct) {
+  if (isProduct)
+    if (const std::optional<SpecContainer> side = C5ProductSideContainer(name)) return side;
+  return C5PartTreeOfContainer(name);
+}
+
 bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, Bytes bytes) {
   C5File file;
   if (file.Open(bytes) != file_status::kOk) {
@@ -76,7 +84,7 @@ bool SplitDocument(Seeds& seeds, const fs::path& path, const std::string& stem, 
           isProduct ? SpecContainer::kProductStructure : SpecContainer::kProductDocument;
       written &=
           seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(kind), 0}, content);
-    } else if (const std::optional<SpecContainer> tree = C5PartTreeOfContainer(entry.name)) {
+    } else if (const std::optional<SpecContainer> tree = TreeOfContainer(entry.name, isProduct)) {
       written &=
           seeds.WriteWithSettings("spec", name, {static_cast<std::uint8_t>(*tree), 0}, content);
     }

@@ -4,7 +4,9 @@
 #include "kernel_fixture.h"
 #include "reader-v5/geometry/kernel_curves.h"
 #include "reader-v5/kernel/attributes.h"
+#include "reader-v5/kernel/import_tolerances.h"
 #include "reader-v5/kernel/kernel_splines.h"
+#include "reader-v5/kernel/knitting.h"
 
 namespace quilmora::reader {
 namespace {
@@ -75,6 +77,54 @@ TEST_F(Sewing, NeverCallsAnOpenShellASolid) {
   EXPECT_EQ(AskList(PK_BODY_ask_faces, open[0]).size(), 5u);
 
   EXPECT_EQ(SewFaces(Cube(0.3), EdgeCurveMap(), kSolid).size(), 2u);
+}
+
+// A 10 mm square on the plane through `corner` with sides along `u` and `v`, edged by lines, whose
+// first edge stands for V5 edge 1 and the others for edges of their own.
+PK_BODY_t Square(EdgeCurveMap& curves, int face, Vec3 corner, Vec3 u, Vec3 v) {
+  const PK_PLANE_sf_t form{KernelFrame(corner, Cross(u, v), u)};
+  const PK_SURF_t plane = Ask(PK_PLANE_create, &form);
+  const Vec3 corners[] = {corner, corner + 10 * u, corner + 10 * u + 10 * v, corner + 10 * v};
+  PK_CURVE_t tags[4];
+  PK_INTERVAL_t intervals[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 from = corners[i] * kMetresPerMillimetre,
+               to = corners[(i + 1) % 4] * kMetresPerMillimetre;
+    const PK_LINE_sf_t line{{ToKernel(from), ToKernel(Normalized(to - from))}};
+    tags[i] = Ask(PK_LINE_create, &line);
+    intervals[i] = {0, Distance(from, to)};
+    curves.RecordEdgeCurve(tags[i], {i == 0 ? 1 : 10 * face + i, face});
+  }
+  constexpr int kLoops[4] = {};
+  const PK_SURF_trim_data_t data{4, tags, intervals, kLoops};
+  PK_SURF_trim_state_t state;
+  PK_BODY_t sheet = PK_ENTITY_null;
+  EXPECT_EQ(PK_SURF_make_sheet_trimmed(plane, &data, 1e-7, &sheet, &state), 0);
+  return sheet;
+}
+
+TEST_F(Sewing, KnitsEdgesOfOneV5EdgeOnlyWhereTheyLieTogether) {
+  // The second square stands up on the first one's first edge, or on its line farther along it,
+  // or half a millimetre beside it, or beyond the knitting's reach.
+  const struct {
+    const char* name;
+    Vec3 corner;
+    bool knitted;
+  } cases[] = {{"on the edge", {}, true},
+               {"along its line", {900, 0, 0}, false},
+               {"beside it", {0, -0.5, 0}, true},
+               {"beyond reach", {0, -20, 0}, false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EdgeCurveMap curves;
+    Bodies sheets{Square(curves, 1, {}, {1, 0, 0}, {0, 1, 0}),
+                  Square(curves, 2, row.corner, {1, 0, 0}, {0, 0, 1})};
+    ASSERT_TRUE(curves.KnitLaminarEdges(sheets, PK_BODY_sewing_sheet));
+    EXPECT_EQ(sheets.size(), row.knitted ? 1u : 2u);
+    for (const PK_BODY_t sheet : sheets)
+      for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, sheet))
+        EXPECT_LE(Ask<double>(PK_EDGE_ask_precision, edge), 1e-3);
+  }
 }
 
 TEST_F(Sewing, TheHiddenTagKeepsTransparencyAndName) {

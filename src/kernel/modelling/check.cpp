@@ -139,8 +139,15 @@ bool IsInModellingSpace(const Vec3& point) {
 
 // The constructors of all other kinds refuse what is unsound.
 std::optional<PK_check_state_t> CheckGeometry(const Geometry& geometry) {
-  if (const auto* curve = geometry.As<BCurve>(); curve != nullptr && curve->dimension == 3)
-    return CheckControlPoints(curve->spline.Box());
+  if (const auto* curve = geometry.As<BCurve>()) {
+    // Parameters so large that a step along them is lost in rounding, as damaged knots give;
+    // Open CASCADE's projection fails on them with a crash.
+    constexpr double kFarthestParameter = 1e6;
+    const Interval range = curve->Param().range;
+    if (!(std::abs(range.low) < kFarthestParameter && std::abs(range.high) < kFarthestParameter))
+      return PK_check_state_bad_geom;
+    if (curve->dimension == 3) return CheckControlPoints(curve->spline.Box());
+  }
   if (const auto* surface = geometry.As<BSurface>()) {
     if (const auto fault = CheckControlPoints(surface->spline.Box())) return fault;
   }

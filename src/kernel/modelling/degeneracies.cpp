@@ -2,6 +2,7 @@
 #include "kernel/modelling/degeneracies.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quilmora::kernel {
 namespace {
@@ -34,6 +35,10 @@ double Spread(const nurbs::Surface& spline, std::span<const std::size_t> places)
 
 std::vector<int> NearPoles(const BSurface& surface, double reach) {
   std::vector<int> sides;
+  // A surface that has shrunk to a point as a whole has no side to keep, and no normal to mend.
+  std::vector<std::size_t> whole(surface.spline.Points().size());
+  std::iota(whole.begin(), whole.end(), std::size_t{0});
+  if (Spread(surface.spline, whole) <= reach) return sides;
   for (int side = 0; side < 4; ++side) {
     const double spread = Spread(surface.spline, SideOf(surface.spline, side));
     if (spread > kPoleSpread && spread <= reach) sides.push_back(side);

@@ -52,8 +52,14 @@ VertexLayout ReadVertexLayout(Node spline) {
 }
 
 std::vector<nurbs::HPoint> ReadVertices(Node spline) {
-  return ReadVertexLayout(spline).Unpack(
-      spline.Need("bspline_vertices", kVertices).Numbers("vertices"));
+  const VertexLayout layout = ReadVertexLayout(spline);
+  std::vector<nurbs::HPoint> points =
+      layout.Unpack(spline.Need("bspline_vertices", kVertices).Numbers("vertices"));
+  // A point of space far outside the model makes a shape that nothing can mesh or measure.
+  if (layout.dimension == 3)
+    for (const nurbs::HPoint& point : points)
+      spline.Require(Length(point.Euclidean()) < kUnbounded, "a vertex lies outside the size box");
+  return points;
 }
 
 std::shared_ptr<const BCurve> ReadBCurve(Node node, int dimension) {

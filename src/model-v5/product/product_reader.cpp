@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "model-v5/documents/library_state.h"
 #include "model-v5/streams/buffers.h"
@@ -81,6 +83,11 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 }
 
 }  // namespace
+
+std::optional<SpecContainer> C5ProductSideContainer(std::string_view name) {
+  const SideRoute* route = std::ranges::find(kSideRoutes, name, &SideRoute::name);
+  return route != std::end(kSideRoutes) ? std::optional(route->kind) : std::nullopt;
+}
 
 CC5ProdApp::CC5ProdApp(const os::Path& path, const C5OpenOptions& options, bool isTop)
     : path_(path) {
@@ -171,13 +178,18 @@ std::span<const MaterialLink> CC5ProdApp::GetMaterialLinks(int id) const {
   return found->second;
 }
 
+const CC5SpecObject* CC5ProdApp::FindExtensionObject(SpecContainer kind, int id) const {
+  if (std::ranges::find(kExtensionContainers, kind) == std::end(kExtensionContainers))
+    return nullptr;
+  const CC5SpecBlock* block = GetSideContainer(kind);
+  return block != nullptr ? block->FindObjectById(id) : nullptr;
+}
+
 ExtensionValues CC5ProdApp::GetExtensionValues(int id) const {
   ExtensionValues values;
-  for (const auto& [container, managerId] : GetMaterialLinks(id)) {
-    const CC5SpecBlock* block = GetSideContainer(container);
-    const CC5SpecObject* manager = block ? block->FindObjectById(managerId) : nullptr;
-    if (manager != nullptr) AddExtensionValues(*manager, container, values);
-  }
+  for (const auto& [container, managerId] : GetMaterialLinks(id))
+    if (const CC5SpecObject* manager = FindExtensionObject(container, managerId))
+      AddExtensionValues(*manager, container, values);
   return values;
 }
 

@@ -28,6 +28,10 @@ struct MaterialLink {
 void AddExtensionValues(const CC5SpecObject& manager, SpecContainer container,
                         ExtensionValues& values);
 
+// The specification tree that a product's container of that name holds beside its structure;
+// none for a container that a product does not read so.
+std::optional<SpecContainer> C5ProductSideContainer(std::string_view name);
+
 // Parts have a product structure too: a root without components, whose shape is the part.
 class CC5ProdApp {
  public:
@@ -58,6 +62,9 @@ class CC5ProdApp {
   const AppliedMaterials& GetAppliedMaterials() const { return appliedMaterials_; }
   // The objects of the extension containers that apply materials to an object, in their order.
   std::span<const MaterialLink> GetMaterialLinks(int id) const;
+  // The object of an extension container (piping to HVAC) with the id; null for another
+  // container, or one that the file lacks.
+  const CC5SpecObject* FindExtensionObject(SpecContainer kind, int id) const;
   // The values that those objects' extensions give the object.
   ExtensionValues GetExtensionValues(int id) const;
 

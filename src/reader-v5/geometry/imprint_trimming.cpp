@@ -1,7 +1,10 @@
 // imprint_trimming.cpp: trimming by imprinting the curves on a sheet of the whole surface.
 #include "reader-v5/geometry/imprint_trimming.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "reader-v5/kernel/partitions.h"
@@ -15,13 +18,26 @@ using translation::CountOf;
 constexpr double kFirstTolerance = 1e-5;
 using translation::TakeArray;
 
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// An imprint that costs this much processor time is taken as failed, so that the tolerances and
+// the method after it are not tried: on a damaged part each of them cost as much again, for no
+// edge, where a real face's imprint takes a small fraction of it.
+constexpr std::chrono::seconds kDearestImprint{2};
+
 Edges Imprint(PK_BODY_t sheet, const CurvesOnSurface& curves, std::size_t from, std::size_t to,
               double tolerance, bool& failed) {
   int count = 0;
   PK_EDGE_t* edges = nullptr;
+  const std::chrono::nanoseconds start = ThreadTime();
   failed = PK_BODY_imprint_curves_normal(
                sheet, static_cast<int>(to - from), curves.curves.data() + from,
                curves.intervals.data() + from, tolerance, &count, &edges) != PK_ERROR_no_errors;
+  failed = failed || ThreadTime() - start > kDearestImprint;
   return TakeArray(count, edges);
 }
 

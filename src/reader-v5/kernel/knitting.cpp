@@ -14,8 +14,9 @@ Vec3 PointOn(PK_CURVE_t curve, double t) {
   return FromKernel(point);
 }
 
-// How far the edge's ends and middle lie from the other's curve, the wider of the two ways.
-// Edges that run along one curve but end apart are knitted, as the stretches of one V5 edge may.
+// How far apart two edges run: their ends and middles from the other's curve, the wider of the two
+// ways, and their ends from the other's ends, taken either way round. The curve alone would let
+// edges on one line knit however far apart along it they end, and their vertices with them.
 double Gap(PK_EDGE_t a, PK_EDGE_t b) {
   const auto useA = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, a);
   const auto useB = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, b);
@@ -29,7 +30,12 @@ double Gap(PK_EDGE_t a, PK_EDGE_t b) {
     }
     return widest;
   };
-  return std::max(apart(useA, useB), apart(useB, useA));
+  const auto end = [](const PK_CURVE_use_t& use, int i) { return FromKernel(use.ends[i]); };
+  const double along =
+      std::max(Distance(end(useA, 0), end(useB, 0)), Distance(end(useA, 1), end(useB, 1)));
+  const double against =
+      std::max(Distance(end(useA, 0), end(useB, 1)), Distance(end(useA, 1), end(useB, 0)));
+  return std::max({apart(useA, useB), apart(useB, useA), std::min(along, against)});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// knitting.h: joins face sheets along the V5 edges that they share, however far apart they lie.
+// knitting.h: joins face sheets along the V5 edges that they share, wider apart than sewing
+// reaches.
 #pragma once
 #include <unordered_map>
 

@@ -28,6 +28,8 @@ TEST_F(Degeneracies, OnlyASideThatNearlyClosesCounts) {
     EXPECT_EQ(DegeneraciesOf(Fan(row.width)), row.found);
   }
   EXPECT_EQ(DegeneraciesOf(Cylinder({}, 1)), 0);
+  // Shrunk to a point as a whole, it has no side to keep and no normal to mend.
+  EXPECT_EQ(DegeneraciesOf(PolynomialPatch(1, 1, {{}, {2e-6, 0, 0}, {0, 2e-6, 0}, {}})), 0);
 }
 
 TEST_F(Degeneracies, AreClosedIntoAPoleOnANewSurface) {

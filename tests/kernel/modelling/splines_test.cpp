@@ -127,6 +127,15 @@ TEST_F(Splines, ChecksFindWhatIsUnusable) {
   EXPECT_EQ(stateOf(PK_GEOM_check, Polynomial({{}, {1, 0, 0}})), 0);
   EXPECT_EQ(stateOf(PK_GEOM_check, Polynomial({{1, 1, 1}, {}})), PK_check_state_degenerate);
   EXPECT_EQ(stateOf(PK_GEOM_check, Polynomial({{}, {600, 0, 0}})), PK_check_state_bad_geom);
+  // A line a metre long over parameters that reach so far that a step along them is lost.
+  for (const auto& [end, state] : {std::pair{1e5, 0}, {1e29, PK_check_state_bad_geom}}) {
+    double knots[] = {0, end}, vertices[] = {0, 0, 0, 1, 0, 0};
+    int multiplicities[] = {2, 2};
+    const PK_BCURVE_sf_t form{{1, 2, 2, knots, multiplicities, false, false}, 3, false, vertices};
+    PK_CURVE_t line = PK_ENTITY_null;
+    ASSERT_OK(PK_BCURVE_create(&form, &line));
+    EXPECT_EQ(stateOf(PK_GEOM_check, line), state) << end;
+  }
   EXPECT_EQ(stateOf(PK_GEOM_check, PolynomialPatch(1, 1, {{}, {1, 0, 0}, {2, 0, 0}, {}})),
             PK_check_state_degenerate);
   EXPECT_EQ(stateOf(PK_BODY_check, Sheet(Plane({}), {Rectangle({}, {600, 1})})),

@@ -223,6 +223,26 @@ TEST_F(Transmit, RefusesDamageAndKeepsNothingOfIt) {
   EXPECT_OK(TryReceive(data));
 }
 
+// A damaged digit can throw a spline's inner vertex far out of the model; its edges and vertices
+// stay as they were, so only the vertex itself can tell.
+TEST_F(Transmit, RefusesASplineVertexOutsideTheSizeBox) {
+  // A quadratic patch over the unit square that rises to a quarter at its middle vertex.
+  std::vector<double> vertices;
+  for (const double y : {0.0, 0.5, 1.0})
+    for (const double x : {0.0, 0.5, 1.0}) vertices.insert(vertices.end(), {x, y, 0});
+  vertices[3 * 4 + 2] = 0.25;
+  double knots[] = {0, 1};
+  int multiplicities[] = {3, 3};
+  const PK_KNOTS_sf_t way{2, 3, 2, knots, multiplicities, false, false};
+  const PK_BSURF_sf_t form{way, way, 3, false, vertices.data()};
+  const PK_BODY_t sheet = Sheet(Get(PK_BSURF_create, &form), {Rectangle({0, 0}, {1, 1})});
+  std::string sound = ReplaceAll(Transmitted({sheet}), "\n", "");
+  sound.erase(0, sound.find("T51 :"));
+  ASSERT_NE(sound.find(" .5 .5 .25 "), std::string::npos);
+  EXPECT_OK(TryReceive(sound));
+  EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 .5 .25 ", " -9e18 .5 .25 ")), PK_ERROR_corrupt_file);
+}
+
 // The machine's own binary is neutral binary in the writer's byte order, with a longer length of
 // the version text; a big-endian writer's differs from neutral binary only in that.
 std::string AsMachineBinary(const std::string& neutral) {

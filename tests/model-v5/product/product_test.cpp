@@ -211,6 +211,11 @@ TEST(CC5ProdApp, ReadsTheContainersBesideTheStructureOfRealProducts) {
       EXPECT_NE(top.GetSideContainer(kind), nullptr) << name;
       EXPECT_EQ(nested.GetSideContainer(kind) == nullptr, onlyAtTop) << name;
       EXPECT_EQ(plain.GetSideContainer(kind), nullptr) << name;
+      // Only the extension containers answer for their objects by id.
+      if (const CC5SpecBlock* block = top.GetSideContainer(kind)) {
+        for (const CC5SpecObject* object : block->GetObjects())
+          EXPECT_EQ(top.FindExtensionObject(kind, object->GetId()), nullptr) << name;
+      }
     }
     const Bytes preview = file.ReadStream("CATPreview");
     EXPECT_EQ(top.GetPreview().size(), preview.empty() ? 0 : preview.size() - 4);
