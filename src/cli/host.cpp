@@ -243,7 +243,9 @@ ExitCode RunHostImport(const HostRequest& request) {
                                 .settingsFile = request.settings,
                                 .logFile = request.log,
                                 .logFormat = ParseLogFormat(request.logFormat),
-                                .settings = std::move(settings)};
+                                .settings = std::move(settings),
+                                .refuseExisting = true,
+                                .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
@@ -278,8 +280,9 @@ ExitCode RunHostExport(const HostRequest& request) {
   const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
   os::Path output = intoFolder ? folder : request.output;
   if (intoFolder && !batch && request.inputs.size() == 1) {
-    // A name that the user did not give must not replace a file.
-    output = folder / request.inputs[0].stem().concat(kExtensions[0]);
+    // A name that the user did not give must not replace a file. An assembly stays a product.
+    const bool isAssembly = endsWith(request.inputs[0], ".sldasm");
+    output = folder / request.inputs[0].stem().concat(kExtensions[isAssembly ? 1 : 0]);
     const translation::PlannedOutput plan[] = {{output}};
     if (const auto problem =
             translation::CheckPlannedOutputs(request.inputs, plan, request.overwrite)) {
@@ -300,6 +303,7 @@ ExitCode RunHostExport(const HostRequest& request) {
                                 .logFile = request.log,
                                 .logFormat = ParseLogFormat(request.logFormat),
                                 .settings = ParseSettings(request.settingValues),
+                                .refuseExisting = true,
                                 .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());

@@ -65,7 +65,9 @@ class Request {
     inputs_ = request_.inputs;
     inputs_.push_back(settingsPath_);
     for (const BatchRow& row : rows_) inputs_.push_back(row.input);
-    State().existingFiles = request_.overwrite ? ExistingFiles::kReplaced : ExistingFiles::kRefused;
+    State().existingFiles = request_.overwrite        ? ExistingFiles::kReplaced
+                            : request_.refuseExisting ? ExistingFiles::kRefused
+                                                      : ExistingFiles::kBeside;
     const ScopeExit beside([] { State().existingFiles = ExistingFiles::kBeside; });
     return batch_ ? Batch() : Single();
   }
@@ -82,6 +84,10 @@ class Request {
   // Nothing is written once one output of the plan would replace an input or an unnamed file.
   std::optional<host::RunReport> RefuseUnsafe(
       std::initializer_list<translation::PlannedOutput> plan) const {
+    return RefuseUnsafe(std::span(plan.begin(), plan.size()));
+  }
+  std::optional<host::RunReport> RefuseUnsafe(
+      std::span<const translation::PlannedOutput> plan) const {
     if (const auto problem = translation::CheckPlannedOutputs(inputs_, plan, request_.overwrite))
       return Refuse(fmt::format("{} {}.", problem->path.native(), problem->text));
     return std::nullopt;
@@ -166,7 +172,16 @@ host::RunReport Request::Batch() {
   const os::Path log = request_.logFile.empty()
                            ? os::UserDataFolder() / ("Corvantis" + settings_.logFormat)
                            : request_.logFile;
-  if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
+  // A second run of the command is refused before it writes anything, or replaces what the first
+  // one wrote.
+  std::vector<translation::PlannedOutput> plan{{log, true}};
+  if (State().existingFiles != ExistingFiles::kBeside)
+    for (const BatchRow& row : rows_)
+      plan.push_back(
+          {BatchRowFile(row.output, DocumentTypeOf(row.input) == host::DocumentType::Assembly,
+                        settings_.switches.flatten),
+           NamesFile(row.output)});
+  if (auto refused = RefuseUnsafe(plan)) return *refused;
   ExportRun run(sw_, prompt_, settings_);
   return WithLog(run.Batch(rows_, log));
 }

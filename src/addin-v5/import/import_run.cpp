@@ -145,6 +145,9 @@ bool ImportRun::Prepare() {
   const bool isList =
       request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
   state_.batchMode = isList || request_.inputs.size() > 1;
+  state_.existingOutputs = request_.overwrite        ? translation::ExistingFiles::kReplaced
+                           : request_.refuseExisting ? translation::ExistingFiles::kRefused
+                                                     : translation::ExistingFiles::kBeside;
   return ReadSettings() && ListRows(isList) && ChooseLog() && CheckInstallation() && TakeOptions();
 }
 
@@ -292,6 +295,11 @@ bool ImportRun::TranslateFile(std::size_t index) {
     return FailRow(fmt::format("Check the write permissions of Outputfile directory: {}",
                                rowFolder.parent_path().native()));
 
+  // What is in the folder now was there before this row: a file that appears meanwhile is
+  // another run's, beside which this one numbers its own.
+  state_.names.emplace(state_.existingOutputs);
+  state_.names->ListBefore(rowFolder);
+  const ScopeExit release([this] { state_.names.reset(); });
   // The reader's files go to a folder that only this file's run uses, and leave with it.
   const os::TemporaryFolder work;
   if (!ReadRow(row, outputBase, work.GetPath())) return false;
@@ -320,9 +328,11 @@ os::Path ImportRun::BeginRow(std::size_t index) {
                  static_cast<int>(rows_.size()));
   progress_.Status("");
   std::error_code error;
-  // Each row gets a folder of its own, so rows cannot mix their documents.
+  // Each row gets a folder of its own, so rows cannot mix their documents; a run of the command
+  // gives the same files again, or none.
   const os::Path folder = outputBase.parent_path();
-  if (std::filesystem::exists(folder, error)) {
+  if (state_.existingOutputs == translation::ExistingFiles::kBeside &&
+      std::filesystem::exists(folder, error)) {
     for (int n = 1;; ++n) {
       const os::Path numbered = folder.native() + std::to_string(n);
       if (!std::filesystem::exists(numbered, error)) {

@@ -83,8 +83,7 @@ ExpCat5Application::~ExpCat5Application() {
   // Ending the session would save a document that was left half written.
   RemoveDocument(documentId_);
   CCatiaV5Session::TerminateV5Session();
-  std::error_code error;
-  for (const auto& [draft, path] : TakeDrafts()) std::filesystem::remove(draft, error);
+  DiscardDrafts();
   HoldDocumentsAsDrafts(false);
 }
 
@@ -106,13 +105,13 @@ void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_P
 }
 
 void ExpCat5Application::Commit() {
-  // In the order in which they were saved: the components, then the product that reads them.
-  for (const auto& [draft, path] : TakeDrafts()) {
-    if (const std::error_code error = os::Rename(draft, path))
-      throw DocumentError(
-          fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
-    host_.kept.insert(path.lexically_normal().native());
-  }
+  std::vector<os::Path> kept;
+  os::Path failed;
+  const std::error_code error = CommitDrafts(kept, failed);
+  for (const os::Path& path : kept) host_.kept.insert(path.lexically_normal().native());
+  if (error)
+    throw DocumentError(
+        fmt::format("{} could not be put in place: {}.", failed.native(), error.message()));
 }
 
 void ExpCat5Application::CloseDocument() {

@@ -33,20 +33,32 @@ std::array<double, 16> MatrixOf(const Transform& t) {
           t.z.x, t.z.y, t.z.z, 0, t.origin.x, t.origin.y, t.origin.z, 1};
 }
 
+translation::ExistingFiles RuleOf(int existingFiles) {
+  switch (existingFiles) {
+    case WRITER_EXISTING_REPLACED:
+      return translation::ExistingFiles::kReplaced;
+    case WRITER_EXISTING_REFUSED:
+      return translation::ExistingFiles::kRefused;
+    default:
+      return translation::ExistingFiles::kBeside;
+  }
+}
+
 }  // namespace
 
 DocumentExporter::DocumentExporter(Host& host, translation::Statistics& statistics)
-    : host_(host), context_{host.messenger, statistics}, application_(host) {}
+    : host_(host),
+      context_{host.messenger, statistics},
+      // A later translation of a batch numbers its components beside the earlier one's.
+      names_(RuleOf(host.existingFiles),
+             [&host](const os::Path& path) {
+               return host.kept.contains(path.lexically_normal().native());
+             }),
+      application_(host) {}
 
 bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asProduct) {
   folder_ = path.parent_path();
-  promisedNames_.insert(ToLower(path.filename().native()));
-  // What was there before the run: a file that appears meanwhile is another run's, beside which
-  // this one numbers its own.
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder_.empty() ? "." : folder_, error), end;
-       !error && entry != end; entry.increment(error))
-    earlierNames_.insert(entry->path().filename().native());
+  names_.Promise(path);
   if (asProduct)
     OpenProduct(path, root);
   else
@@ -154,34 +166,19 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
   const std::string stem = name.empty() ? "BODY" : SanitisedName(name);
   // Counting goes on from the last name given, or many parts of one name would cost its square.
   int& next = nextNumbers_[name.empty() ? "" : ToLower(stem + std::string(extension))];
-  while (true) {
-    const int number = next++;
-    const std::string file = number == 0 && !name.empty()
-                                 ? fmt::format("{}{}", stem, extension)
-                                 : fmt::format("{}_{}{}", stem, number, extension);
-    if (!promisedNames_.insert(ToLower(file)).second) continue;
-    // Held, so that a run beside this one, writing into the same folder, cannot take the same
-    // name between a check and the write; nothing stands under it until the document is whole.
-    auto reservation = std::make_unique<os::NameReservation>();
-    const std::error_code error = reservation->Take(folder_ / file);
-    if (!error) {
-      reservations_.push_back(std::move(reservation));
-      return folder_ / file;
-    }
-    if (error == std::errc::device_or_resource_busy) continue;
-    if (error != std::errc::file_exists)
-      throw DocumentError(
-          fmt::format("{} cannot be written: {}", (folder_ / file).native(), error.message()));
-    // A file of an earlier run, not of this process: so that a second run gives the same files,
-    // it is replaced or the run refused, as the host asks. What this run wrote goes again, as for
-    // any failure.
-    if (!earlierNames_.contains(file) ||
-        host_.kept.contains((folder_ / file).lexically_normal().native()))
-      continue;
-    if (host_.existingFiles == WRITER_EXISTING_REPLACED) return folder_ / file;
-    if (host_.existingFiles == WRITER_EXISTING_REFUSED)
-      throw ExistingFileError((folder_ / file).native());
-  }
+  const translation::NewName taken = names_.Take(
+      [&](int number) {
+        return folder_ / (number == 0 && !name.empty()
+                              ? fmt::format("{}{}", stem, extension)
+                              : fmt::format("{}_{}{}", stem, number, extension));
+      },
+      next);
+  // What this run wrote goes again, as for any failure.
+  if (taken.error == std::errc::file_exists) throw ExistingFileError(taken.path.native());
+  if (taken.error)
+    throw DocumentError(
+        fmt::format("{} cannot be written: {}", taken.path.native(), taken.error.message()));
+  return taken.path;
 }
 
 }  // namespace quilmora::writer

@@ -2,9 +2,8 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "os/files.h"
+#include "translation/new_names.h"
 #include "writer-v5/translator/application.h"
 #include "writer-v5/translator/export_context.h"
 
@@ -47,14 +46,12 @@ class DocumentExporter {
   ExportContext context_;
   // The new names that the components hold until they are written; they outlive the session,
   // which removes what it wrote of a translation that failed.
-  std::vector<std::unique_ptr<os::NameReservation>> reservations_;
+  translation::NewNames names_;
   ExpCat5Application application_;
   os::Path folder_;
   bool isCancelled_ = false;
   std::unordered_map<const translation::CPsPart*, os::Path> documents_;
-  std::unordered_set<std::string> promisedNames_;  // In lower case, for the sake of Windows.
   std::unordered_map<std::string, int> nextNumbers_;
-  std::unordered_set<std::string> earlierNames_;  // The files in the folder when the run began.
 };
 
 }  // namespace quilmora::writer
