@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
@@ -425,6 +426,25 @@ TEST_F(HostRuns, APlainListOfPathsIsToldWhatAListHolds) {
         << result.err;
     EXPECT_EQ(result.err.find("The log is"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+  }
+}
+
+// An input of a list that does not exist is named, as one of the command line is.
+TEST_F(HostRuns, AListNamesTheInputsThatItSkips) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path part = ImportAssembly({{plate}}).parent_path() / "Plate.sldprt";
+  for (const auto& [command, input, absent] :
+       {std::tuple{"import", plate, folder_ / "Absent.CATPart"},
+        std::tuple{"export", part, folder_ / "Absent.sldprt"}}) {
+    SCOPED_TRACE(command);
+    const os::Path list = folder_ / (std::string(command) + (*command == 'i' ? ".c2w" : ".w2c"));
+    test::WriteText(list, fmt::format("[File Count]\nCount=2\n[Input File List]\nFile1={}\n"
+                                      "File2={}\n",
+                                      input.native(), absent.native()));
+    const test::RunResult run =
+        RunQuilmora({"host", command, list, "-o", folder_ / "lists" / command, "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("are skipped.\n  " + absent.native()), std::string::npos) << run.err;
   }
 }
 

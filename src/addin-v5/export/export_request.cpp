@@ -6,6 +6,7 @@
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
 #include "addin-v5/export/v4_options.h"
+#include "addin-v5/shell/batch_list.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
@@ -139,25 +140,26 @@ std::optional<host::RunReport> Request::LoadSettings() {
 std::optional<host::RunReport> Request::ReadRows() {
   const std::vector<os::Path>& inputs = request_.inputs;
   batch_ = inputs.size() > 1;
+  const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
+  // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
+  // folder of its own inside the one named, and is numbered there and not beside it.
+  const auto ownFolder = [&](const os::Path& input) {
+    return target_ == Target::kV4 ? folder / input.stem() : folder / input.stem() / input.stem();
+  };
   if (inputs.size() == 1 && EqualsIgnoringCase(inputs[0].extension().string(), ".w2c")) {
     batch_ = true;
     const BatchListRead read = ReadBatchList(inputs[0], rows_);
+    // A row that names no output goes where the documents of a batch go.
+    for (BatchRow& row : rows_)
+      if (row.output.empty()) row.output = ownFolder(row.input);
     if (!read.found) return Refuse(fmt::format("The list {} cannot be read.", inputs[0].string()));
     if (rows_.empty() && !read.skippedMissing) return Refuse(EmptyBatchListText(inputs[0]));
     if (read.skippedMissing)
-      prompt_.Tell("Input file(s) which does not exists are skipped.", kExportCaption,
-                   host::MessageIcon::Information);
+      prompt_.Tell(SkippedInputsText(read.missing), kExportCaption, host::MessageIcon::Information);
   } else if (batch_) {
-    const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
-    // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
-    // folder of its own inside the one named, and is numbered there and not beside it.
     const bool chosen = request_.outputs.size() == inputs.size();
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const os::Path& input = inputs[i];
-      rows_.push_back({input, chosen                   ? request_.outputs[i]
-                              : target_ == Target::kV4 ? folder / input.stem()
-                                                       : folder / input.stem() / input.stem()});
-    }
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      rows_.push_back({inputs[i], chosen ? request_.outputs[i] : ownFolder(inputs[i])});
   }
   return std::nullopt;
 }

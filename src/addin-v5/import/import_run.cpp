@@ -14,6 +14,7 @@
 #include "addin-v5/import/server.h"
 #include "addin-v5/import/settings.h"
 #include "addin-v5/import/single_entry.h"
+#include "addin-v5/shell/batch_list.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
@@ -181,8 +182,7 @@ bool ImportRun::ListRows(bool isList) {
       return Refuse(fmt::format("The batch list {} cannot be read: {}.", inputs[0].native(),
                                 error.message()));
     if (list.skipped > 0)
-      prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
-                   host::MessageIcon::Information);
+      prompt_.Tell(SkippedInputsText(list.missing), kImportCaption, host::MessageIcon::Information);
     if (list.repeated > 0)
       prompt_.Tell(fmt::format("{} row(s) of the list repeat an earlier row's input and are "
                                "skipped.",
