@@ -188,9 +188,21 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
   const os::Path assembly = ImportAssembly({{plate}, {sheet}});
-  const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1") {
-    return RunQuilmora({"host", "export", assembly, "-o", folder_ / folder / "Set.CATProduct",
-                        "--log", folder_ / "log.txt", "--set", setting, "--answer", "no"});
+  const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1",
+                            bool overwrite = false) {
+    std::vector<std::string> words = {"host",
+                                      "export",
+                                      assembly,
+                                      "-o",
+                                      folder_ / folder / "Set.CATProduct",
+                                      "--log",
+                                      folder_ / "log.txt",
+                                      "--set",
+                                      setting,
+                                      "--answer",
+                                      "no"};
+    if (overwrite) words.push_back("--overwrite");
+    return RunQuilmora(words);
   };
   ASSERT_EQ(exportTo("whole").exitCode, 0);
   const test::RunResult noSheets = exportTo("solids", "Sheet=0");
@@ -206,15 +218,27 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
   }
   ASSERT_LT(smallest, largest);
 
-  // One part fits, the other does not.
-  test::RunResult full;
-  {
-    const test::FullDisk disk((smallest + largest) / 2);
-    full = exportTo("full");
+  // One part fits, the other does not: nothing is left, and what an earlier run wrote is as it
+  // was, though the run was to replace it.
+  const auto contents = [&](const char* folder) {
+    std::vector<std::string> all;
+    for (const std::string& name : test::ListFolder(folder_ / folder))
+      all.push_back(name + "\n" + test::ReadText(folder_ / folder / name));
+    return all;
+  };
+  const std::vector<std::string> before = contents("whole");
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    test::RunResult full;
+    {
+      const test::FullDisk disk((smallest + largest) / 2);
+      full = exportTo(overwrite ? "whole" : "full", "Sheet=1", overwrite);
+    }
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
   }
-  EXPECT_EQ(full.exitCode, 1) << full.err;
-  EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
   EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
+  EXPECT_EQ(contents("whole"), before);
 }
 
 // A second import or export writes the same files or none: its documents are refused, or with
