@@ -25,7 +25,6 @@ class LibraryTest : public testing::Test {
     AMBRISK(SetAssemblyInfoFnPtr)(nullptr);
     AMBRISK(SetWireframeInfoFnPtr)(nullptr);
     AMBRISK(ZQM_SetPointsInfoFnPtr)(nullptr);
-    AMBRISK(ZQM_SetPartProdPropertyFnPtr)(nullptr);
     AMBRISK(ZQM_CleanESVar)();
     AMBRISK(ZQM_SetDocumentUse)(ZQM_DOCUMENT_KEPT);
     AMBRISK(ZQM_SetInstallationFolder)(LIBRARY_FOLDER);

@@ -2,7 +2,6 @@
 #include <map>
 
 #include "library_fixture.h"
-#include "writer-v5/api/module.h"
 
 namespace quilmora::reader {
 namespace {
@@ -72,26 +71,6 @@ TEST_F(Product, EachFileIsTranslatedOnceAndEachMissingOneReportedOnce) {
   const PK_ASSEMBLY_t flat = TranslateToTags(machine).at(0);
   EXPECT_EQ(PartsOf(flat).size(), 4u);
   ExpectMachineBox(FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, flat)));
-}
-
-// A transmit file keeps each part's name only: what a part's or product's properties hold beyond
-// it is a loss, unless the host takes the properties.
-TEST_F(Product, PropertiesThatATransmitFileCannotHoldAreLosses) {
-  const os::Path bracket = test::WritePart(folder_ / "Bracket.CATPart", [] {
-    test::MakeDrilledPlate();
-    writer::CCatV5Module::SetFileProperties({.partNumber = "BR-100", .nomenclature = "Left"});
-  });
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{bracket}, {Plate()}});
-  ASSERT_EQ(TranslateToFile(product, folder_ / "set.x_t"), TVX_OK);
-  EXPECT_NE(losses_.find("Bracket: PartNumber, Nomenclature are lost"), std::string::npos)
-      << losses_;
-  // The plate's number is its name, which the transmit file keeps.
-  EXPECT_EQ(std::ranges::count(losses_, '\n'), 1) << losses_;
-
-  AMBRISK(ZQM_SetPartProdPropertyFnPtr)([](const char*, int, const ZQM_Parameter*) {});
-  losses_.clear();
-  ASSERT_EQ(TranslateToFile(product, folder_ / "again.x_t"), TVX_OK);
-  EXPECT_EQ(losses_, "");
 }
 
 TEST_F(Product, AHostThatAssemblesGetsOneFilePerPart) {

@@ -27,26 +27,6 @@ void ParameterRecords::Send(void (*callback)(const char*, int, const ZQM_Paramet
   callback(path.c_str(), static_cast<int>(records_.size()), records_.data());
 }
 
-std::vector<std::string> PropertiesBeyondName(const v5::CC5PartProductInfo& properties,
-                                              std::string_view name) {
-  std::vector<std::string> lost;
-  if (const std::string_view number = properties.GetPartNumber(); !number.empty() && number != name)
-    lost.emplace_back("PartNumber");
-  const std::pair<std::string_view, std::string_view> standard[] = {
-      {"Revision", properties.GetRevision()},
-      {"Definition", properties.GetDefinition()},
-      {"Nomenclature", properties.GetNomenclature()},
-      {"Description", properties.GetDescriptionRef()}};
-  for (const auto& [label, text] : standard)
-    if (!text.empty()) lost.emplace_back(label);
-  if (const std::string_view source = properties.GetSource();
-      !source.empty() && !EqualsIgnoringCase(source, "UnKnown"))
-    lost.emplace_back("Source");
-  for (const v5::UserProperty& property : properties.GetComponents())
-    if (!property.name.empty()) lost.emplace_back(property.name);
-  return lost;
-}
-
 void AddPropertyRecords(const v5::CC5PartProductInfo& properties, ParameterRecords& records) {
   const std::pair<std::string_view, std::string_view> standard[] = {
       {"PartNumber", properties.GetPartNumber()}, {"Revision", properties.GetRevision()},

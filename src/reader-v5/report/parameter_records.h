@@ -11,11 +11,6 @@
 
 namespace quilmora::reader {
 
-// The properties of a part or product of this name that a transmit file, which keeps only the
-// name of each part, loses: every one that is set, but a part number that is the name.
-std::vector<std::string> PropertiesBeyondName(const v5::CC5PartProductInfo& properties,
-                                              std::string_view name);
-
 // Owns the texts and values that its records point to.
 class ParameterRecords {
  public:

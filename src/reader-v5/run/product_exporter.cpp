@@ -1,14 +1,12 @@
 // product_exporter.cpp: walks the instances of a product, from the leaves up.
 #include "reader-v5/run/product_exporter.h"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
+#include <fmt/core.h>
 
 #include "common/pool/thread_pool.h"
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
 #include "reader-v5/report/annotation_export.h"
-#include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/part_build.h"
 #include "reader-v5/run/v4_component.h"
 #include "translation/message_ids.h"
@@ -166,7 +164,6 @@ std::optional<Component> CExpPsProduct::FinishLevel(const v5::CC5ProdAsm& node, 
   if (const auto same = std::ranges::find(built, level, &BuiltLevel::level); same != built.end())
     return same->component;
 
-  if (node.specObject) ReportPropertiesLost(v5::CC5PartProductInfo(*node.specObject), name);
   const Component component = IsHostMode() ? Component{.name = ListNode(level, name, isTop)}
                                            : Component{.part = MakeAssembly(level, name)};
   built.push_back({std::move(level), component});
@@ -262,8 +259,6 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   std::optional<Run::PartResult> built;
   if (part.builtAhead) built = TakeBuiltPart(run_, *std::exchange(part.builtAhead, nullptr));
   const auto [bodies, counters] = built ? std::move(*built) : run_.TranslatePart(part, path, place);
-  if (const auto properties = part.document->CreatePartProductInfo())
-    ReportPropertiesLost(*properties, PartNameOf(path));
   if (prefetch_) prefetch_->Close(std::move(part));
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
@@ -305,20 +300,6 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
 } catch (const std::exception&) {
   Log(message::kException);
   return std::nullopt;
-}
-
-void CExpPsProduct::ReportPropertiesLost(const v5::CC5PartProductInfo& properties,
-                                         const std::string& name) const {
-  // A host that takes the properties has them; a transmit file keeps only the names.
-  if (IsHostMode() || run_.host.propertyCallback != nullptr) return;
-  const std::vector<std::string> lost = PropertiesBeyondName(properties, name);
-  if (lost.empty()) return;
-  translation::Messenger& messenger = run_.host.messenger;
-  const std::string subject = std::exchange(messenger.subject, {});
-  messenger.Loss(fmt::format("{}: {} {} lost, since a transmit file holds no properties.",
-                             EnsureUtf8(name), fmt::join(lost, ", "),
-                             lost.size() == 1 ? "is" : "are"));
-  messenger.subject = subject;
 }
 
 void CExpPsProduct::Log(int id, std::string_view argument) const {

@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 
-#include "model-v5/documents/part_product_info.h"
 #include "reader-v5/run/part_prefetch.h"
 #include "reader-v5/run/run.h"
 
@@ -46,9 +45,6 @@ class CExpPsProduct {
   };
 
   bool IsHostMode() const { return run_.host.assemblyCallback != nullptr; }
-  // A loss for what the properties of a part or product of this name hold beyond its name.
-  void ReportPropertiesLost(const v5::CC5PartProductInfo& properties,
-                            const std::string& name) const;
 
   Level WalkProduct(const v5::CC5ProdAsm& node, const Run::Place& place);
   void AddChild(const v5::CC5ProdAsm& child, const Run::Place& parent, Level& level);
