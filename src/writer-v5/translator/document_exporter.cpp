@@ -95,11 +95,13 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
   messenger.subject.clear();
 }
 
-void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
+void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts,
+                                const translation::DocumentProperties* properties) {
   const CPsPart& first = *parts.front();
   context_.mainSolid = first.solids.empty() ? nullptr : &first.solids.front();
   application_.OpenDocument(path, /*asProduct=*/false, first.tag,
-                            context_.mainSolid ? context_.mainSolid->attributes.name : "");
+                            context_.mainSolid ? context_.mainSolid->attributes.name : "",
+                            properties);
   for (const CPsPart* part : parts) {
     std::vector<const translation::CPsBrep*> bodies;
     for (const auto* kind : {&part->solids, &part->sheets})
@@ -132,7 +134,8 @@ void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly
     if (instance.kind == translation::InstanceKind::kComponent && !isCancelled_)
       components.push_back({DocumentOf(*instance.part), instance.transform, instance.attributes});
 
-  application_.OpenDocument(path, /*asProduct=*/true, assembly.tag);
+  application_.OpenDocument(path, /*asProduct=*/true, assembly.tag, {},
+                            assembly.properties ? &*assembly.properties : nullptr);
   for (const Component& component : components) AddComponent(component);
 }
 
@@ -145,9 +148,10 @@ void DocumentExporter::AddComponent(const Component& component) {
   if (attributes.colour) CCatV5Module::SetComponentColor(id, ToColor(*attributes.colour));
 }
 
-os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts) {
+os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts,
+                                     const translation::DocumentProperties* properties) {
   const os::Path path = NewPath(name, kPartExtension);
-  OpenPart(path, parts);
+  OpenPart(path, parts, properties);
   application_.CloseDocument();
   return path;
 }
@@ -155,7 +159,9 @@ os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts
 const os::Path& DocumentExporter::DocumentOf(const CPsPart& part) {
   if (const auto written = documents_.find(&part); written != documents_.end())
     return written->second;
-  if (!part.IsAssembly()) return documents_[&part] = WritePart(part.name, {&part});
+  if (!part.IsAssembly())
+    return documents_[&part] =
+               WritePart(part.name, {&part}, part.properties ? &*part.properties : nullptr);
   const os::Path path = NewPath(part.name, kProductExtension);
   OpenProduct(path, part);
   application_.CloseDocument();

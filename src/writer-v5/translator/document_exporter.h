@@ -30,11 +30,14 @@ class DocumentExporter {
   };
 
   // Each leaves its document open.
-  void OpenPart(const os::Path& path, const Parts& parts);
+  // `properties`: those of the document that the part came from, if it is its own.
+  void OpenPart(const os::Path& path, const Parts& parts,
+                const translation::DocumentProperties* properties = nullptr);
   void OpenProduct(const os::Path& path, const translation::CPsPart& assembly);
   void AddComponent(const Component& component);
 
-  os::Path WritePart(const std::string& name, const Parts& parts);
+  os::Path WritePart(const std::string& name, const Parts& parts,
+                     const translation::DocumentProperties* properties = nullptr);
   // Written the first time that it is asked for.
   const os::Path& DocumentOf(const translation::CPsPart& part);
   // In the output's folder, and neither on disk nor promised. An empty name gets a number.
