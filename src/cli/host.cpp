@@ -189,7 +189,10 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
-  if (!host::Succeeded(report.result)) {
+  // A batch that took its documents says how many it translated, and its log why not the others.
+  const bool counted =
+      report.error.empty() && report.translated < report.taken && report.notStarted == 0;
+  if (!host::Succeeded(report.result) && !counted) {
     // A refusal that the add-in showed already is not said twice.
     if (report.error.empty() || !prompt.WasTold(report.error))
       fmt::print(stderr, "quilmora host: {}\n",

@@ -300,6 +300,7 @@ TEST_F(HostRuns, ARunMadeAgainGivesTheSameFilesOrNone) {
         << fmt::format("{}", fmt::join(first, " "));
     const test::RunResult again = run(words);
     EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err.find("the run failed (code"), std::string::npos) << again.err;
     // A batch tells each document's failure in its log.
     const std::string said = again.err + test::ReadText(here / "log.txt");
     EXPECT_NE(said.find(row.refused), std::string::npos) << said;
