@@ -295,11 +295,6 @@ bool ImportRun::TranslateFile(std::size_t index) {
     return FailRow(fmt::format("Check the write permissions of Outputfile directory: {}",
                                rowFolder.parent_path().native()));
 
-  // What is in the folder now was there before this row: a file that appears meanwhile is
-  // another run's, beside which this one numbers its own.
-  state_.names.emplace(state_.existingOutputs);
-  state_.names->ListBefore(rowFolder);
-  const ScopeExit release([this] { state_.names.reset(); });
   // The reader's files go to a folder that only this file's run uses, and leave with it.
   const os::TemporaryFolder work;
   if (!ReadRow(row, outputBase, work.GetPath())) return false;
@@ -435,6 +430,11 @@ void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFol
 
 host::RunReport ImportRun::Run() {
   if (!Prepare()) return report_;
+  // What is in the output folders now was there before the run: a file that appears meanwhile is
+  // another run's, beside which this one numbers its own. The names are held until the run ends.
+  state_.names.emplace(state_.existingOutputs);
+  for (const Row& row : rows_) state_.names->ListBefore(row.outputBase.parent_path());
+  const ScopeExit release([this] { state_.names.reset(); });
   // A log of the run's own choosing gets a name of its own, as runs beside it do.
   std::optional<os::Path> reservedLog;
   if (request_.logFile.empty()) {
