@@ -189,7 +189,10 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
-  if (!host::Succeeded(report.result)) {
+  // A batch that took its documents says how many it translated, and its log why not the others.
+  const bool counted =
+      report.error.empty() && report.translated < report.taken && report.notStarted == 0;
+  if (!host::Succeeded(report.result) && !counted) {
     // A refusal that the add-in showed already is not said twice.
     if (report.error.empty() || !prompt.WasTold(report.error))
       fmt::print(stderr, "quilmora host: {}\n",
@@ -243,7 +246,9 @@ ExitCode RunHostImport(const HostRequest& request) {
                                 .settingsFile = request.settings,
                                 .logFile = request.log,
                                 .logFormat = ParseLogFormat(request.logFormat),
-                                .settings = std::move(settings)};
+                                .settings = std::move(settings),
+                                .refuseExisting = true,
+                                .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
@@ -278,8 +283,9 @@ ExitCode RunHostExport(const HostRequest& request) {
   const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
   os::Path output = intoFolder ? folder : request.output;
   if (intoFolder && !batch && request.inputs.size() == 1) {
-    // A name that the user did not give must not replace a file.
-    output = folder / request.inputs[0].stem().concat(kExtensions[0]);
+    // A name that the user did not give must not replace a file. An assembly stays a product.
+    const bool isAssembly = endsWith(request.inputs[0], ".sldasm");
+    output = folder / request.inputs[0].stem().concat(kExtensions[isAssembly ? 1 : 0]);
     const translation::PlannedOutput plan[] = {{output}};
     if (const auto problem =
             translation::CheckPlannedOutputs(request.inputs, plan, request.overwrite)) {
@@ -300,6 +306,7 @@ ExitCode RunHostExport(const HostRequest& request) {
                                 .logFile = request.log,
                                 .logFormat = ParseLogFormat(request.logFormat),
                                 .settings = ParseSettings(request.settingValues),
+                                .refuseExisting = true,
                                 .overwrite = request.overwrite};
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());

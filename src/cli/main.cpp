@@ -192,6 +192,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
   import.add_flag("--curves", importRequest.curves,
                   "Also take curves and points, as the setting Wires=1 does");
   AddHostOptions(import, importRequest, translation::kImportSettingKeys);
+  AddOverwrite(import, importRequest.overwrite);
   import.footer(SettingHelp(translation::kImportSettingKeys) +
                 "\nExample:\n  quilmora host import bracket.CATPart -o parts --set Sheet=1\n\n" +
                 kHostStatus);

@@ -54,6 +54,10 @@ struct ImportRequest {
   std::filesystem::path logFile;       // Empty: in the per-user folder.
   std::optional<LogFormat> logFormat;  // Empty: as the settings say.
   SettingValues settings;
+  // A document of an earlier run is written beside under a number, unless the run is to refuse
+  // it or, with `overwrite`, replace it.
+  bool refuseExisting = false;
+  bool overwrite = false;
 };
 
 enum class ExportTarget : int { V5Part, V5Product, V4Model, V4Export };
@@ -70,7 +74,10 @@ struct ExportRequest {
   std::filesystem::path logFile;
   std::optional<LogFormat> logFormat;
   SettingValues settings;
-  bool overwrite = false;  // Replace an output that exists, though `output` does not name it.
+  // A file of an earlier run is written beside under a number, unless the run is to refuse it
+  // or, with `overwrite`, replace it, though `output` does not name it.
+  bool refuseExisting = false;
+  bool overwrite = false;
 };
 
 // One line about one input of a run.

@@ -292,9 +292,11 @@ void RemoveDeadFolders(const Path& parent) {
   for (fs::directory_iterator entry(parent, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename();
-    if (!name.starts_with(kFolderPrefix)) continue;
+    // A hidden one lies among the user's files.
+    const std::size_t start = name.starts_with('.') ? 1 : 0;
+    if (name.compare(start, kFolderPrefix.size(), kFolderPrefix) != 0) continue;
     pid_t owner = 0;
-    const char* digits = name.data() + kFolderPrefix.size();
+    const char* digits = name.data() + start + kFolderPrefix.size();
     const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
     struct stat status;
     if (failure != std::errc() || *next != '-' || owner <= 0 ||
@@ -308,10 +310,11 @@ void RemoveDeadFolders(const Path& parent) {
 
 }  // namespace
 
-TemporaryFolder::TemporaryFolder(const Path& parent) {
+TemporaryFolder::TemporaryFolder(const Path& parent, bool hidden) {
   const Path folder = parent.empty() ? fs::temp_directory_path() : parent;
   RemoveDeadFolders(folder);
-  std::string name = folder / fmt::format("{}{}-XXXXXX", kFolderPrefix, getpid());
+  std::string name =
+      folder / fmt::format("{}{}{}-XXXXXX", hidden ? "." : "", kFolderPrefix, getpid());
   if (mkdtemp(name.data()) == nullptr) throw std::system_error(LastError(), name);
   path_ = fs::absolute(name);
 }

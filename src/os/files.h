@@ -114,8 +114,9 @@ class NameReservation {
 // A new folder that only this user can enter, removed with all it holds.
 class TemporaryFolder {
  public:
-  // Inside `parent`, or the system's temporary folder. Throws std::system_error.
-  explicit TemporaryFolder(const Path& parent = {});
+  // Inside `parent`, or the system's temporary folder; `hidden` where it lies among the user's
+  // files. Throws std::system_error.
+  explicit TemporaryFolder(const Path& parent = {}, bool hidden = false);
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   ~TemporaryFolder();

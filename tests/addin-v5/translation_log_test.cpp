@@ -160,15 +160,20 @@ TEST_F(TranslationLogTest, HostileNamesStayInert) {
   EXPECT_NE(elements[3].find("back\\slash"), std::string::npos);
 }
 
-TEST(PrepareText, BreaksLongNamesAndEscapesForACell) {
-  const std::string path = "C:\\" + std::string(32, 'a') + " " + std::string(44, 'b');  // 80
-  const std::string prepared = CLogFile::PrepareText(path, 35, true);
-  const std::string broken = ReplaceAll(prepared, "<br>", "\n");
-  const std::vector<std::string_view> lines = Split(broken, '\n');
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "C:\\\\" + std::string(32, 'a'));
-  EXPECT_EQ(lines[1], "&nbsp;" + std::string(33, 'b'));
-  EXPECT_EQ(lines[2], std::string(11, 'b'));
+TEST(PrepareText, BreaksLongNamesBetweenWordsAndEscapesForACell) {
+  const auto lines = [](std::string_view text) {
+    const std::string broken = ReplaceAll(CLogFile::PrepareText(text, 35, false), "<br>", "\n");
+    std::vector<std::string> all;
+    for (std::string_view line : Split(broken, '\n')) all.emplace_back(line);
+    return all;
+  };
+  // After a separator or a blank, whole names stay whole; a name longer than a line is cut.
+  EXPECT_EQ(lines("/home/engineer/projects/gearbox/housing/GearboxHousing.sldprt"),
+            (std::vector<std::string>{"/home/engineer/projects/gearbox/",
+                                      "housing/GearboxHousing.sldprt"}));
+  EXPECT_EQ(lines("C:\\" + std::string(32, 'a') + " " + std::string(44, 'b')),
+            (std::vector<std::string>{"C:\\", std::string(32, 'a') + "&nbsp;", std::string(35, 'b'),
+                                      std::string(9, 'b')}));
   EXPECT_EQ(CLogFile::PrepareText("Body", 35, true), "Body");
   EXPECT_EQ(CLogFile::PrepareText("a\\b", 35, false), "a\\b");
   // Entities are read, then written again, so none can smuggle a tag.

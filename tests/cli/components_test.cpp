@@ -7,6 +7,7 @@
 #include "held_documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "writer-v5/api/module.h"
 
 namespace quilmora {
 namespace {
@@ -136,6 +137,37 @@ std::vector<std::string> BodyNames(const os::Path& document) {
 
 // A real part's first face names the feature that made it, not its body: the host's part takes
 // the body names that the transmit file gives, and its export writes them back.
+// A transmit file carries each part's and product's properties on the part that stands for it.
+TEST_F(Roads, APartsPropertiesComeBackThroughTheTransmitFile) {
+  const os::Path bracket = test::WritePart(folder_ / "Bracket.CATPart", [] {
+    test::MakeDrilledPlate();
+    writer::CCatV5Module::SetFileProperties({.partNumber = "BR-100",
+                                             .revision = "B",
+                                             .nomenclature = "Left bracket",
+                                             .description = "Holds the pin",
+                                             .source = writer::ProductSource::kBought});
+  });
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{bracket}});
+  RoundTrip(product, folder_.GetPath(), false);
+  // The lines of `info` between "properties" and the next heading.
+  const auto properties = [](const os::Path& document) {
+    const std::string info = RunQuilmora({"info", document}).out;
+    const std::size_t start = info.find("\nproperties\n");
+    if (start == std::string::npos) return std::string();
+    const std::size_t body = start + std::string_view("\nproperties\n").size();
+    std::size_t end = body;
+    while (end < info.size() && info[end] == ' ') end = info.find('\n', end) + 1;
+    return info.substr(body, end - body);
+  };
+  const std::string kept = properties(bracket);
+  EXPECT_NE(kept.find("PartNumber    BR-100"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Nomenclature  Left bracket"), std::string::npos) << kept;
+  EXPECT_EQ(properties(folder_ / "back" / "Bracket.CATPart"), kept);
+  // The product's own number is its name, as the product written from the transmit file has it.
+  EXPECT_NE(properties(folder_ / "back" / "Set.CATProduct").find("PartNumber    Set"),
+            std::string::npos);
+}
+
 TEST_F(Roads, RealPartsKeepTheirBodyNamesThroughTheHost) {
   SKIP_WITHOUT_CORPUS();
   std::vector<test::CorpusCase> some;

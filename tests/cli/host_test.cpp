@@ -1,8 +1,15 @@
 // host_test.cpp: `quilmora host` registers and connects the add-in before it runs anything.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <tuple>
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
@@ -12,6 +19,13 @@ namespace quilmora {
 namespace {
 
 using test::RunQuilmora;
+
+// The command run in `folder`, as a user in it would run it.
+test::RunResult RunIn(const os::Path& folder, const std::vector<std::string>& arguments) {
+  std::string command = "cd '" + folder.native() + "' && exec " + test::QuilmoraPath();
+  for (const std::string& word : arguments) command += " '" + word + "'";
+  return test::Run({"sh", "-c", command});
+}
 
 TEST(HostCommand, RegistersTheAddinOnceAndNamesItsLibraryByAbsolutePath) {
   const os::TemporaryFolder folder;
@@ -45,7 +59,17 @@ TEST(Help, EverySubcommandGivesItsExitStatuses) {
   }
 }
 
-using HostRuns = test::HeldDocuments;
+class HostRuns : public test::HeldDocuments {
+ protected:
+  // The host's assembly of a product `Set` of these parts, imported into host/Set.
+  os::Path ImportAssembly(const std::vector<test::Instance>& parts) {
+    const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", parts);
+    const test::RunResult imported =
+        RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    return folder_ / "host" / "Set" / "Set.sldasm";
+  }
+};
 
 TEST_F(HostRuns, ALossGoesToStandardErrorAndExitsThree) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
@@ -163,14 +187,22 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
 TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSaved) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path sheet = test::WritePart(folder_ / "Sheet.CATPart", test::MakeSheet);
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {sheet}});
-  ASSERT_EQ(
-      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
-      0);
-  const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1") {
-    return RunQuilmora({"host", "export", folder_ / "host" / "Set" / "Set.sldasm", "-o",
-                        folder_ / folder / "Set.CATProduct", "--log", folder_ / "log.txt", "--set",
-                        setting, "--answer", "no"});
+  const os::Path assembly = ImportAssembly({{plate}, {sheet}});
+  const auto exportTo = [&](const char* folder, const char* setting = "Sheet=1",
+                            bool overwrite = false) {
+    std::vector<std::string> words = {"host",
+                                      "export",
+                                      assembly,
+                                      "-o",
+                                      folder_ / folder / "Set.CATProduct",
+                                      "--log",
+                                      folder_ / "log.txt",
+                                      "--set",
+                                      setting,
+                                      "--answer",
+                                      "no"};
+    if (overwrite) words.push_back("--overwrite");
+    return RunQuilmora(words);
   };
   ASSERT_EQ(exportTo("whole").exitCode, 0);
   const test::RunResult noSheets = exportTo("solids", "Sheet=0");
@@ -186,46 +218,139 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
   }
   ASSERT_LT(smallest, largest);
 
-  // One part fits, the other does not.
-  test::RunResult full;
-  {
-    const test::FullDisk disk((smallest + largest) / 2);
-    full = exportTo("full");
+  // One part fits, the other does not: nothing is left, and what an earlier run wrote is as it
+  // was, though the run was to replace it.
+  const auto contents = [&](const char* folder) {
+    std::vector<std::string> all;
+    for (const std::string& name : test::ListFolder(folder_ / folder))
+      all.push_back(name + "\n" + test::ReadText(folder_ / folder / name));
+    return all;
+  };
+  const std::vector<std::string> before = contents("whole");
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    test::RunResult full;
+    {
+      const test::FullDisk disk((smallest + largest) / 2);
+      full = exportTo(overwrite ? "whole" : "full", "Sheet=1", overwrite);
+    }
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
   }
-  EXPECT_EQ(full.exitCode, 1) << full.err;
-  EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
   EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
+  EXPECT_EQ(contents("whole"), before);
 }
 
-// A second export of one assembly writes the same files or none: its parts are refused, or with
-// --overwrite replaced, and never numbered beside those of the first run.
-TEST_F(HostRuns, AnAssemblyExportedAgainGivesTheSameFilesOrNone) {
+// A second import or export writes the same files or none: its documents are refused, or with
+// --overwrite replaced, and never numbered beside those of the first run, nor put in a numbered
+// folder.
+TEST_F(HostRuns, ARunMadeAgainGivesTheSameFilesOrNone) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
-  ASSERT_EQ(
-      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
-      0);
+  const os::Path assembly = ImportAssembly({{plate}, {plate, {.origin = {0, 0, 20}}}});
+  const os::Path part = folder_ / "host" / "Set" / "Plate.sldprt";
+  const os::Path product = folder_ / "Set.CATProduct";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* made;     // One of the first run's files.
+    const char* refused;  // What the second run says of the file that it names.
+  } cases[] = {
+      {"an exported product",
+       {"export", assembly, "-o", "out/Set.CATProduct"},
+       "out/Plate.CATPart",
+       "Plate.CATPart exists already"},
+      // An assembly stays a product.
+      {"an assembly into a folder",
+       {"export", assembly, "-o", "out"},
+       "out/Set.CATProduct",
+       "Set.CATProduct: exists already"},
+      {"a batch export into a folder",
+       {"export", assembly, part, "-o", "out"},
+       "out/Set/Plate.CATPart",
+       "Set.CATProduct exists already"},
+      {"an imported product",
+       {"import", product, "-o", "out"},
+       "out/Set/Plate.sldprt",
+       "Set.sldasm exists already"},
+      {"a batch import into a folder",
+       {"import", plate, product, "-o", "out"},
+       "out/Plate/Plate.sldprt",
+       "exists already"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const os::Path here = folder_ / "runs" / row.name;
+    std::filesystem::create_directories(here);
+    std::vector<std::string> words = {"host"};
+    words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+    for (const char* word : {"--log", "log.txt", "--answer", "no"}) words.push_back(word);
+    const auto run = [&](const std::vector<std::string>& arguments) {
+      return RunIn(here, arguments);
+    };
+    ASSERT_EQ(run(words).exitCode, 0);
+    const auto files = [&] {
+      std::vector<std::string> all;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(here / "out"))
+        all.push_back(entry.path().lexically_relative(here).native());
+      std::ranges::sort(all);
+      return all;
+    };
+    const std::vector<std::string> first = files();
+    EXPECT_NE(std::ranges::find(first, row.made), first.end())
+        << fmt::format("{}", fmt::join(first, " "));
+    const test::RunResult again = run(words);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err.find("the run failed (code"), std::string::npos) << again.err;
+    // A batch tells each document's failure in its log.
+    const std::string said = again.err + test::ReadText(here / "log.txt");
+    EXPECT_NE(said.find(row.refused), std::string::npos) << said;
+    EXPECT_EQ(files(), first);
+    words.push_back("--overwrite");
+    const test::RunResult replaced = run(words);
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(files(), first);
+  }
+}
+
+// A product's parts go in place together with it: a run killed at any moment leaves the whole
+// product or nothing under the final names, and no empty file.
+TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {
+  constexpr int kParts = 12;
+  std::vector<test::Instance> parts;
+  for (int i = 0; i < kParts; ++i)
+    parts.push_back(
+        {test::WritePart(folder_ / fmt::format("Plate{}.CATPart", i), test::MakeDrilledPlate),
+         {.origin = {100.0 * i, 0, 0}}});
+  const os::Path assembly = ImportAssembly(parts);
   const os::Path out = folder_ / "out";
-  const std::vector<std::string> words = {"host",
-                                          "export",
-                                          folder_ / "host" / "Set" / "Set.sldasm",
-                                          "-o",
-                                          out / "Set.CATProduct",
-                                          "--log",
-                                          folder_ / "log.txt",
-                                          "--answer",
-                                          "no"};
-  ASSERT_EQ(RunQuilmora(words).exitCode, 0);
-  const std::vector<std::string> first = test::ListFolder(out);
-  const test::RunResult again = RunQuilmora(words);
-  EXPECT_EQ(again.exitCode, 1);
-  EXPECT_NE(again.err.find("Plate.CATPart exists already"), std::string::npos) << again.err;
-  EXPECT_EQ(test::ListFolder(out), first);
-  std::vector<std::string> overwriting = words;
-  overwriting.push_back("--overwrite");
-  const test::RunResult replaced = RunQuilmora(overwriting);
-  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
-  EXPECT_EQ(test::ListFolder(out), first);
+  const std::vector<std::string> words = {
+      test::QuilmoraPath(),   "host",     "export", assembly, "-o",
+      out / "Set.CATProduct", "--answer", "no"};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(test::Run(words).exitCode, 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
+  int empty = 0;
+  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(eighths);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const pid_t child = test::StartQuietly(words);
+    std::this_thread::sleep_for(whole * eighths / 8);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::vector<std::string> shown;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+      const std::string name = entry.path().filename().native();
+      if (name.starts_with(".")) continue;
+      shown.push_back(name);
+      EXPECT_GT(entry.file_size(), 0u) << name;
+    }
+    empty += shown.empty();
+    // The log aside, which stands whether the product does or not.
+    std::erase(shown, "Set.html");
+    EXPECT_TRUE(shown.empty() || shown.size() == kParts + 1u) << shown.size();
+  }
+  EXPECT_GT(empty, 0);
 }
 
 // A component that a product reads is an input of the run, which its log never replaces.
@@ -256,12 +381,9 @@ TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
 // left out, as a loss that the log tells, and the rest of the tree is written.
 TEST_F(HostRuns, AnAssemblyInsideItselfIsALossAndTheRestIsWritten) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}});
-  ASSERT_EQ(
-      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"}).exitCode,
-      0);
-  const os::Path folder = folder_ / "host" / "Set";
-  const nlohmann::json set = nlohmann::json::parse(test::ReadText(folder / "Set.sldasm"));
+  const os::Path assembly = ImportAssembly({{plate}});
+  const os::Path folder = assembly.parent_path();
+  const nlohmann::json set = nlohmann::json::parse(test::ReadText(assembly));
   // An assembly of the plate and of the assembly `next`.
   const auto write = [&](const std::string& name, const std::string& next) {
     nlohmann::json file = set;
@@ -332,6 +454,25 @@ TEST_F(HostRuns, APlainListOfPathsIsToldWhatAListHolds) {
   }
 }
 
+// An input of a list that does not exist is named, as one of the command line is.
+TEST_F(HostRuns, AListNamesTheInputsThatItSkips) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path part = ImportAssembly({{plate}}).parent_path() / "Plate.sldprt";
+  for (const auto& [command, input, absent] :
+       {std::tuple{"import", plate, folder_ / "Absent.CATPart"},
+        std::tuple{"export", part, folder_ / "Absent.sldprt"}}) {
+    SCOPED_TRACE(command);
+    const os::Path list = folder_ / (std::string(command) + (*command == 'i' ? ".c2w" : ".w2c"));
+    test::WriteText(list, fmt::format("[File Count]\nCount=2\n[Input File List]\nFile1={}\n"
+                                      "File2={}\n",
+                                      input.native(), absent.native()));
+    const test::RunResult run =
+        RunQuilmora({"host", command, list, "-o", folder_ / "lists" / command, "--answer", "no"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("are skipped.\n  " + absent.native()), std::string::npos) << run.err;
+  }
+}
+
 // `quilmora host` and `quilmora import`/`export` name, refuse and make their outputs alike.
 TEST_F(HostRuns, FollowTheConventionsOfTheTranslatorCommands) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
@@ -374,11 +515,9 @@ TEST_F(HostRuns, FollowTheConventionsOfTheTranslatorCommands) {
     SCOPED_TRACE(row.name);
     const os::Path here = folder_ / "runs" / std::to_string(++number);
     std::filesystem::create_directories(here);
-    std::string command = "cd " + here.native() + " && exec " +
-                          (os::ModuleFolder().parent_path() / "bin" / "quilmora").native();
-    for (const std::string& word : row.arguments) command += " '" + word + "'";
-    if (row.arguments[0] == "host") command += " --answer no";
-    const test::RunResult result = test::Run({"sh", "-c", command});
+    std::vector<std::string> arguments = row.arguments;
+    if (arguments[0] == "host") arguments.insert(arguments.end(), {"--answer", "no"});
+    const test::RunResult result = RunIn(here, arguments);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
     EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
     std::vector<std::string> made;

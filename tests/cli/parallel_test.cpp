@@ -55,7 +55,9 @@ class Parallel : public testing::Test {
   translation::KernelSession session_;
 };
 
-TEST_F(Parallel, EightHostImportsOfOneNameEachKeepTheirOutputAndLog) {
+// Runs that overlap number their documents apart; one that begins after another has written its
+// document finds it there, and is refused before it writes anything.
+TEST_F(Parallel, EightHostImportsOfOneNameNeverReplaceEachOther) {
   constexpr int kRuns = 8;
   std::vector<std::vector<std::string>> commands;
   for (int i = 0; i < kRuns; ++i) {
@@ -65,22 +67,24 @@ TEST_F(Parallel, EightHostImportsOfOneNameEachKeepTheirOutputAndLog) {
   }
   std::set<std::string> outputs, contents, logs;
   for (const test::RunResult& run : RunTogether(commands)) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
     std::smatch log;
     ASSERT_TRUE(std::regex_search(run.err, log, std::regex("The log is (.*)\n"))) << run.err;
     logs.insert(log[1]);
     EXPECT_FALSE(test::ReadText(std::string(log[1])).empty()) << log[1];
+    if (run.exitCode == 1 && run.err.find("Part1.sldprt exists already") != std::string::npos)
+      continue;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string output = run.out.substr(0, run.out.find('\n'));
     outputs.insert(output);
     contents.insert(test::ReadText(output));
   }
-  EXPECT_EQ(outputs.size(), kRuns);
-  EXPECT_EQ(contents.size(), kRuns) << "a run's output was replaced by another's";
+  EXPECT_GT(outputs.size(), 0u);
+  EXPECT_EQ(contents.size(), outputs.size()) << "a run's output was replaced by another's";
   EXPECT_EQ(logs.size(), kRuns);
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(folder_ / "out"))
     files += entry.is_regular_file();
-  EXPECT_EQ(files, kRuns) << "a draft or an empty reservation was left";
+  EXPECT_EQ(files, outputs.size()) << "a draft or a reservation was left";
 }
 
 TEST_F(Parallel, ProductExportsIntoOneFolderShareNoComponent) {

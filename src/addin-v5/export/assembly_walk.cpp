@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "os/paths.h"
+#include "writer-v5/document/document.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -140,7 +141,8 @@ CReadSldAsm::CReadSldAsm(host::SldWorks& sw, os::Path installationFolder, os::Pa
       outputFolder_(std::move(outputFolder)),
       productName_(std::move(productName)),
       switches_(switches),
-      releaseIndex_(releaseIndex) {}
+      releaseIndex_(releaseIndex),
+      names_(State().existingFiles) {}
 
 namespace {
 
@@ -151,34 +153,18 @@ struct ExistingComponent {
 }  // namespace
 
 os::Path CReadSldAsm::MakeUniquePath(const os::Path& path) {
-  os::Path candidate = path;
-  for (int n = 1;; ++n) {
-    // Taken by creating it, so that a run beside this one, writing into the same folder, cannot
-    // take the same name between a check and the write. A folder where nothing can be created
-    // fails later, when the document is written.
-    if (!reserved_.contains(candidate)) {
-      const std::error_code error = os::CreateNewFile(candidate);
-      if (error != std::errc::file_exists) break;
-      // Of an earlier run: a second run gives the same files, or none.
-      const ExistingFiles rule = State().existingFiles;
-      if (rule == ExistingFiles::kRefused) throw ExistingComponent{candidate};
-      if (rule == ExistingFiles::kReplaced) {
-        reserved_.insert(candidate);
-        return candidate;
-      }
-    }
-    candidate = path.parent_path() /
-                fmt::format("{}_{}{}", FileBaseName(path), n, path.extension().string());
-  }
-  reserved_.insert(candidate);
-  made_.push_back(candidate);
-  return candidate;
-}
-
-void CReadSldAsm::RemoveWritten() {
-  std::error_code ignored;
-  for (const os::Path& path : made_) std::filesystem::remove(path, ignored);
-  made_.clear();
+  int next = 0;
+  const translation::NewName taken = names_.Take(
+      [&](int n) {
+        return n == 0 ? path
+                      : path.parent_path() / fmt::format("{}_{}{}", FileBaseName(path), n,
+                                                         path.extension().string());
+      },
+      next);
+  // Of an earlier run: a second run gives the same files, or none. A folder where nothing can
+  // be held fails later, when the document is written.
+  if (taken.error == std::errc::file_exists) throw ExistingComponent{taken.path};
+  return taken.path;
 }
 
 int CReadSldAsm::Run() {
@@ -188,14 +174,13 @@ int CReadSldAsm::Run() {
   table_.clear();
   translated_.clear();
   // The product itself is written last, under the name that the user chose.
-  reserved_.insert(outputFolder_ / (productName_ + std::string(kProductExtension)));
+  names_.Promise(outputFolder_ / (productName_ + std::string(kProductExtension)));
   if (root == nullptr) return -1;
   within_ = {document->GetPathName()};
   try {
     return WalkLevel(0, root->GetChildren(), {}, productName_, document, {});
   } catch (const ExistingComponent& existing) {
     existing_ = existing.path;
-    RemoveWritten();
     table_.clear();
     return kComponentExists;
   } catch (...) {
@@ -264,7 +249,6 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
         if (ExportCancelled()) return kExportStopped;
         translated_[key] = output.string();
         if (result < 0) {
-          std::filesystem::remove(output, ignored);  // Its reservation, or what was cut short.
           ++failed_;
           continue;
         }
@@ -283,7 +267,8 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
           return result;
       }
       found = translated_.find(key);
-    } else if (!isAssembly && !std::filesystem::exists(found->second, ignored)) {
+    } else if (!isAssembly &&
+               !std::filesystem::exists(writer::WhereDocumentLies(found->second), ignored)) {
       ++failed_;
       continue;
     }
@@ -308,6 +293,7 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   }
   const os::Path transmit = transmitFolder_ / (baseName + ".x_t");
   const os::Path output = outputFolder_ / (baseName + std::string(kPartExtension));
+  std::error_code ignored;
   if (host::PartDoc* part = document->AsPart();
       part && part->GetBodies(host::BodyKind::All).empty()) {
     CWireFrame wires;
@@ -335,8 +321,19 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   }
   if (state.documentProperties)
     state.properties = CollectDocumentProperties(*document, configuration);
-  const int result = TranslateComponentDirect(baseName, transmit, output, releaseIndex_, switches_,
+  // The part keeps its own file name, which its document's names follow.
+  if (!drafts_) {
+    try {
+      drafts_.emplace(outputFolder_, /*hidden=*/true);
+    } catch (const std::system_error&) {
+      writeFailed_ = true;
+      return TVX_DOCUMENT_NOT_WRITTEN;
+    }
+  }
+  const os::Path draft = *drafts_ / output.filename();
+  const int result = TranslateComponentDirect(baseName, transmit, draft, releaseIndex_, switches_,
                                               installationFolder_, &component);
+  if (result >= 0 && std::filesystem::exists(draft, ignored)) writer::AddDraft(draft, output);
   writeFailed_ =
       writeFailed_ || result == TVX_DOCUMENT_NOT_WRITTEN || result == TVX_OUTPUT_NOT_WRITTEN;
   state.referenceElements.reset();

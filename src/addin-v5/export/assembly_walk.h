@@ -2,6 +2,7 @@
 // configuration becomes one .CATPart, each level a ProductEntry for the product writer.
 #pragma once
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "addin-v5/export/product_writer.h"
 #include "host/application.h"
 #include "os/files.h"
+#include "translation/new_names.h"
 
 namespace quilmora::addin_v5::exporting {
 
@@ -34,12 +36,11 @@ class CReadSldAsm {
               std::string productName, const ExportSwitches& switches, int releaseIndex);
 
   // The number of top-level components; -1, the writer's code for a missing catalogue or
-  // schema folder, or kExportStopped, on failure.
+  // schema folder, or kExportStopped, on failure. The parts are drafts, of a DraftedProduct that
+  // lives through the walk.
   int Run();
   // The file of an earlier run that Run returned kComponentExists for.
   const os::Path& Existing() const { return existing_; }
-  // Removes every file that the walk made, for a product that will not be written.
-  void RemoveWritten();
   std::vector<ProductEntry> TakeTable() { return std::move(table_); }
   // Components whose .CATPart could not be written.
   int FailedCount() const { return failed_; }
@@ -47,7 +48,8 @@ class CReadSldAsm {
   bool WriteFailed() const { return writeFailed_; }
 
   // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
-  // has chosen it, so that two levels of one name stay two.
+  // has chosen it, so that two levels of one name stay two. The name is held, with nothing under
+  // it until the product is whole.
   os::Path MakeUniquePath(const os::Path& path);
 
  private:
@@ -68,8 +70,10 @@ class CReadSldAsm {
   std::vector<ProductEntry> table_;
   std::set<os::Path> missingFiles_;
   std::map<std::pair<std::string, std::string>, std::string> translated_;
-  std::set<os::Path> reserved_;
-  std::vector<os::Path> made_;    // The names that this walk took by creating them.
+  translation::NewNames names_;
+  // Where the writer library saves the parts, under their own names, until they go in place
+  // with the product.
+  std::optional<os::TemporaryFolder> drafts_;
   os::Path existing_;             // A component's file that was not to be replaced.
   std::vector<os::Path> within_;  // The assemblies that the walk is inside, the top one first.
   int failed_ = 0;

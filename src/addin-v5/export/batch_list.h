@@ -17,8 +17,9 @@ struct BatchRow {
 };
 
 struct BatchListRead {
-  bool found = false;           // The list file exists.
-  bool skippedMissing = false;  // Some of its inputs do not, and were left out.
+  bool found = false;             // The list file exists.
+  bool skippedMissing = false;    // Some of its inputs do not, and were left out.
+  std::vector<os::Path> missing;  // Those inputs, where the list names them.
 };
 
 // Appends the rows of the list whose inputs exist and are not in `rows` yet.

@@ -20,6 +20,12 @@ void BatchFileRow(std::string_view text) {
 
 }  // namespace
 
+os::Path BatchRowFile(const os::Path& output, bool isAssembly, bool flatten) {
+  if (NamesFile(output)) return SingleOutputPath(output, isAssembly, flatten);
+  return os::Path(output).concat(WritesProduct(output, isAssembly, flatten) ? kProductExtension
+                                                                            : kPartExtension);
+}
+
 host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Path& logPath) {
   ExportState& state = State();
   state.batchMode = true;
@@ -89,13 +95,10 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
   const bool isAssembly = *type == host::DocumentType::Assembly;
   const bool product = WritesProduct(output, isAssembly, settings_.switches.flatten);
-  if (NamesFile(output)) {
-    // A file the user chose is written where the row says.
-    output = SingleOutputPath(output, isAssembly, settings_.switches.flatten);
-  } else {
-    output += product ? kProductExtension : kPartExtension;
-    output = BatchOutputPath(output);
-  }
+  // A file the user chose is written where the row says.
+  output = NamesFile(output)
+               ? BatchRowFile(output, isAssembly, settings_.switches.flatten)
+               : BatchOutputPath(BatchRowFile(output, isAssembly, settings_.switches.flatten));
   state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
   state.targetKind = product ? 2 : 1;
   // The extension and the folder's number may have made it too long.
@@ -107,6 +110,8 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
 os::Path ExportRun::BatchOutputPath(const os::Path& output) {
   const os::Path folder = output.parent_path();
   std::error_code ignored;
+  // A run of the command gives the same files again, or none.
+  if (State().existingFiles != ExistingFiles::kBeside) return output;
   if (!std::filesystem::exists(folder, ignored)) return output;
   // A folder that exists gets a numbered sibling, so that nothing in it is overwritten.
   for (int n = 1;; ++n) {

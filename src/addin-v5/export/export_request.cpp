@@ -6,6 +6,7 @@
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
 #include "addin-v5/export/v4_options.h"
+#include "addin-v5/shell/batch_list.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
@@ -65,7 +66,9 @@ class Request {
     inputs_ = request_.inputs;
     inputs_.push_back(settingsPath_);
     for (const BatchRow& row : rows_) inputs_.push_back(row.input);
-    State().existingFiles = request_.overwrite ? ExistingFiles::kReplaced : ExistingFiles::kRefused;
+    State().existingFiles = request_.overwrite        ? ExistingFiles::kReplaced
+                            : request_.refuseExisting ? ExistingFiles::kRefused
+                                                      : ExistingFiles::kBeside;
     const ScopeExit beside([] { State().existingFiles = ExistingFiles::kBeside; });
     return batch_ ? Batch() : Single();
   }
@@ -82,6 +85,10 @@ class Request {
   // Nothing is written once one output of the plan would replace an input or an unnamed file.
   std::optional<host::RunReport> RefuseUnsafe(
       std::initializer_list<translation::PlannedOutput> plan) const {
+    return RefuseUnsafe(std::span(plan.begin(), plan.size()));
+  }
+  std::optional<host::RunReport> RefuseUnsafe(
+      std::span<const translation::PlannedOutput> plan) const {
     if (const auto problem = translation::CheckPlannedOutputs(inputs_, plan, request_.overwrite))
       return Refuse(fmt::format("{} {}.", problem->path.native(), problem->text));
     return std::nullopt;
@@ -133,25 +140,26 @@ std::optional<host::RunReport> Request::LoadSettings() {
 std::optional<host::RunReport> Request::ReadRows() {
   const std::vector<os::Path>& inputs = request_.inputs;
   batch_ = inputs.size() > 1;
+  const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
+  // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
+  // folder of its own inside the one named, and is numbered there and not beside it.
+  const auto ownFolder = [&](const os::Path& input) {
+    return target_ == Target::kV4 ? folder / input.stem() : folder / input.stem() / input.stem();
+  };
   if (inputs.size() == 1 && EqualsIgnoringCase(inputs[0].extension().string(), ".w2c")) {
     batch_ = true;
     const BatchListRead read = ReadBatchList(inputs[0], rows_);
+    // A row that names no output goes where the documents of a batch go.
+    for (BatchRow& row : rows_)
+      if (row.output.empty()) row.output = ownFolder(row.input);
     if (!read.found) return Refuse(fmt::format("The list {} cannot be read.", inputs[0].string()));
     if (rows_.empty() && !read.skippedMissing) return Refuse(EmptyBatchListText(inputs[0]));
     if (read.skippedMissing)
-      prompt_.Tell("Input file(s) which does not exists are skipped.", kExportCaption,
-                   host::MessageIcon::Information);
+      prompt_.Tell(SkippedInputsText(read.missing), kExportCaption, host::MessageIcon::Information);
   } else if (batch_) {
-    const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
-    // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
-    // folder of its own inside the one named, and is numbered there and not beside it.
     const bool chosen = request_.outputs.size() == inputs.size();
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const os::Path& input = inputs[i];
-      rows_.push_back({input, chosen                   ? request_.outputs[i]
-                              : target_ == Target::kV4 ? folder / input.stem()
-                                                       : folder / input.stem() / input.stem()});
-    }
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      rows_.push_back({inputs[i], chosen ? request_.outputs[i] : ownFolder(inputs[i])});
   }
   return std::nullopt;
 }
@@ -166,7 +174,16 @@ host::RunReport Request::Batch() {
   const os::Path log = request_.logFile.empty()
                            ? os::UserDataFolder() / ("Corvantis" + settings_.logFormat)
                            : request_.logFile;
-  if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
+  // A second run of the command is refused before it writes anything, or replaces what the first
+  // one wrote.
+  std::vector<translation::PlannedOutput> plan{{log, true}};
+  if (State().existingFiles != ExistingFiles::kBeside)
+    for (const BatchRow& row : rows_)
+      plan.push_back(
+          {BatchRowFile(row.output, DocumentTypeOf(row.input) == host::DocumentType::Assembly,
+                        settings_.switches.flatten),
+           NamesFile(row.output)});
+  if (auto refused = RefuseUnsafe(plan)) return *refused;
   ExportRun run(sw_, prompt_, settings_);
   return WithLog(run.Batch(rows_, log));
 }

@@ -225,6 +225,8 @@ HResult CSWToCatserver::SldASMToCATProduct(host::SldWorks& sw, const os::Path& l
                                  options[2] == 1 ? 1 : 0));
   Customize_RVQLogHeader();
   productOutput_ = output;
+  // Nothing stands under a final name until the whole product does.
+  DraftedProduct drafts;
   CReadSldAsm walker(sw, State().installationFolder, output.parent_path(), output.stem().string(),
                      switches_, output_.releaseIndex);
   if (walker.Run() < 0) {
@@ -235,6 +237,13 @@ HResult CSWToCatserver::SldASMToCATProduct(host::SldWorks& sw, const os::Path& l
   CCreateCatProduct products(output.parent_path(), output_.releaseIndex);
   products.SetTable(walker.TakeTable());
   for (const std::string& problem : products.WriteAll()) LogRow(problem);
+  os::Path failed;
+  if (products.SaveFailed()) {
+    State().exportResult = error = -3015;
+  } else if (const std::error_code problem = drafts.Commit(failed)) {
+    LogRow(fmt::format("{} could not be put in place: {}.", failed.native(), problem.message()));
+    State().exportResult = error = -3015;
+  }
   std::error_code ignored;
   if (!std::filesystem::exists(output, ignored)) State().exportResult = error = -3015;
   return host::S_OK;

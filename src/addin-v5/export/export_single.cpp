@@ -7,6 +7,7 @@
 #include "addin-v5/export/part_data.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
+#include "writer-v5/document/document.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -203,14 +204,13 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     server_.SetLPQOutputOptions(output, settings_.releaseIndex);
     server_.Customize_RVQLogHeader();
   }
+  // Nothing stands under a final name until the whole product does.
+  DraftedProduct drafts;
   CReadSldAsm walker(sw_, state.installationFolder, output.parent_path(), output.stem().string(),
                      settings_.switches, settings_.releaseIndex);
   const int walked = walker.Run();
   // A product without all its components would look whole, so none of it is kept.
-  if (walked == kExportStopped || (walked >= 0 && ExportCancelled())) {
-    walker.RemoveWritten();
-    return kExportStopped;
-  }
+  if (walked == kExportStopped || (walked >= 0 && ExportCancelled())) return kExportStopped;
   if (walked == kComponentExists) {
     report_.error =
         fmt::format("{} exists already, and nothing was written. --overwrite replaces it.",
@@ -218,13 +218,9 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     LogRow(report_.error);
     return walked;
   }
-  if (walked < 0) {
-    walker.RemoveWritten();  // A product that is not written leaves none of its parts.
-    return walked;
-  }
+  if (walked < 0) return walked;
   // A product that lacks a part only because the disk was full would look whole.
   if (walker.WriteFailed()) {
-    walker.RemoveWritten();
     report_.error = kNotSavedText;
     return TVX_OUTPUT_NOT_WRITTEN;
   }
@@ -234,18 +230,24 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     LogRow(lost);
     report_.losses.push_back({state.inputDocumentPath, lost});
   }
-  std::error_code ignored;
-  std::filesystem::remove(output, ignored);
   CCreateCatProduct products(output.parent_path(), settings_.releaseIndex);
   products.SetTable(walker.TakeTable());
   for (const std::string& problem : products.WriteAll()) LogRow(problem);
   if (products.SaveFailed()) {
-    products.RemoveWritten();
-    walker.RemoveWritten();
     report_.error = kNotSavedText;
     return TVX_OUTPUT_NOT_WRITTEN;
   }
-  return std::filesystem::exists(output, ignored) ? 0 : TVX_NOTHING_TO_TRANSLATE;
+  std::error_code ignored;
+  if (!std::filesystem::exists(writer::WhereDocumentLies(output), ignored))
+    return TVX_NOTHING_TO_TRANSLATE;
+  if (ExportCancelled()) return kExportStopped;
+  os::Path failed;
+  if (const std::error_code error = drafts.Commit(failed)) {
+    report_.error =
+        fmt::format("{} could not be put in place: {}.", failed.native(), error.message());
+    return TVX_OUTPUT_NOT_WRITTEN;
+  }
+  return 0;
 }
 
 void ExportRun::FinishRun(int code, const os::Path& output) {

@@ -15,6 +15,7 @@
 #include "host/events.h"
 #include "host/runs.h"
 #include "os/library.h"
+#include "translation/new_names.h"
 
 namespace quilmora::host {
 class SldWorks;
@@ -37,9 +38,9 @@ class ExportEvents {
   virtual void OnStatusCount(std::string_view /*text*/, int /*current*/, int /*total*/) {}
 };
 
-// What becomes of a component's file that exists already: the add-in writes beside it under a
-// name of its own; a run of the command refuses it, or replaces it when told to overwrite.
-enum class ExistingFiles { kBeside, kRefused, kReplaced };
+// What becomes of a file that exists already: the add-in writes beside it under a name of its
+// own; a run of the command refuses it, or replaces it when told to overwrite.
+using translation::ExistingFiles;
 
 struct ExportState {
   host::EventSource<ExportEvents>* events = nullptr;  // The current server's.

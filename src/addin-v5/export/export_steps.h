@@ -28,6 +28,8 @@ bool WritesProduct(const os::Path& output, bool isAssembly, bool flatten);
 os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten);
 // Whether an output names its file, extension and all, rather than a name for the run to finish.
 bool NamesFile(const os::Path& output);
+// The file of a batch row's output, before a folder that exists is numbered.
+os::Path BatchRowFile(const os::Path& output, bool isAssembly, bool flatten);
 
 // The document at `path` opened for the run, closed again only if the run opened it.
 class OpenedDocument {

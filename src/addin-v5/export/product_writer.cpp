@@ -7,6 +7,7 @@
 
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
+#include "writer-v5/document/document.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -96,14 +97,11 @@ void CCreateCatProduct::WriteSubProducts(const ProductEntry& entry) {
     if (!component.IsSubAssembly()) continue;
     // A product used twice is written once; a level that holds itself stops here too.
     if (!written_.insert(component.name).second) continue;
-    // Its name was reserved by an empty file, which the product replaces.
     const std::string base =
         component.name.substr(0, component.name.size() - kProductExtension.size());
     const ProductEntry* level = FindLevel(base);
     if (level == nullptr) {
       problems_.push_back(fmt::format("the level {} of the assembly was not found", base));
-      std::error_code ignored;
-      std::filesystem::remove(outputFolder_ / component.name, ignored);
       continue;
     }
     WriteSubProducts(*level);
@@ -116,14 +114,12 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   std::error_code ignored;
   if (CCatV5Module::InitializeCATProduct(releaseIndex_) < 0) {
     problems_.push_back(fmt::format("{}: the release cannot be written", path.string()));
-    std::filesystem::remove(path, ignored);
     return;
   }
   const int id = CCatV5Module::CreateV5File(path.string());
   if (id <= 0) {
     problems_.push_back(fmt::format("{}: the product could not be made ({})", path.string(), id));
     saveFailed_ = true;
-    std::filesystem::remove(path, ignored);
     return;
   }
   if (entry.properties &&
@@ -134,7 +130,7 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
   for (const ComponentEntry& component : entry.components) {
     const os::Path reference =
         component.IsSubAssembly() ? outputFolder_ / component.name : os::Path(component.name);
-    if (!std::filesystem::exists(reference, ignored)) {
+    if (!std::filesystem::exists(writer::WhereDocumentLies(reference), ignored)) {
       problems_.push_back(fmt::format("{}: the component {} was not written, and is left out",
                                       path.string(), reference.string()));
       continue;
@@ -163,16 +159,25 @@ void CCreateCatProduct::WriteProduct(const ProductEntry& entry) {
         fmt::format("{}: the product could not be saved ({})", path.string(), closed));
     saveFailed_ = true;
   }
-  if (added == 0)
+  // A product of nothing is not kept.
+  if (added == 0 && writer::WhereDocumentLies(path) != path)
+    writer::DiscardDraft(path);
+  else if (added == 0)
     std::filesystem::remove(path, ignored);
-  else if (closed >= 0)
-    saved_.push_back(path);
 }
 
-void CCreateCatProduct::RemoveWritten() {
-  std::error_code ignored;
-  for (const os::Path& path : saved_) std::filesystem::remove(path, ignored);
-  saved_.clear();
+DraftedProduct::DraftedProduct() { writer::HoldDocumentsAsDrafts(true); }
+
+DraftedProduct::~DraftedProduct() {
+  writer::DiscardDrafts();
+  writer::HoldDocumentsAsDrafts(false);
 }
+
+std::error_code DraftedProduct::Commit(os::Path& failed) {
+  std::vector<os::Path> kept;
+  return writer::CommitDrafts(kept, failed);
+}
+
+void DraftedProduct::Discard() { writer::DiscardDrafts(); }
 
 }  // namespace quilmora::addin_v5::exporting

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "addin-v5/export/document_properties.h"
@@ -45,6 +46,22 @@ std::array<double, 16> PlacementMatrix(const Transform& placement);
 // so that its place in the product stays. False when it could not be written.
 bool WriteEmptyPart(const os::Path& path, int releaseIndex);
 
+// While it lives, the documents of one product's export are saved under private names, and a
+// product reads its components from there: Commit puts them all in place, the components first,
+// so that a run stopped or killed midway leaves no part of a product under a final name. What is
+// not committed is removed.
+class DraftedProduct {
+ public:
+  DraftedProduct();
+  DraftedProduct(const DraftedProduct&) = delete;
+  DraftedProduct& operator=(const DraftedProduct&) = delete;
+  ~DraftedProduct();
+
+  // Says which document could not be put in place.
+  [[nodiscard]] std::error_code Commit(os::Path& failed);
+  void Discard();
+};
+
 class CCreateCatProduct {
  public:
   CCreateCatProduct(os::Path outputFolder, int releaseIndex)
@@ -57,8 +74,6 @@ class CCreateCatProduct {
   std::vector<std::string> WriteAll();
   // Whether a product could not be made or saved, as on a full disk.
   bool SaveFailed() const { return saveFailed_; }
-  // Removes every product that WriteAll saved.
-  void RemoveWritten();
 
  private:
   void WriteSubProducts(const ProductEntry& entry);
@@ -70,7 +85,6 @@ class CCreateCatProduct {
   std::vector<ProductEntry> table_;
   std::set<std::string> written_;
   std::vector<std::string> problems_;
-  std::vector<os::Path> saved_;
   bool saveFailed_ = false;
 };
 

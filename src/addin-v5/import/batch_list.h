@@ -22,6 +22,7 @@ struct BatchList {
   int skipped = 0;
   // Rows that repeat an earlier row's input, which were left out.
   int repeated = 0;
+  std::vector<os::Path> missing;  // The inputs of those rows, where the list names them.
 };
 
 // Appends the rows of a list, less duplicates; with `v4`, only the rows marked as V4 input. Fails

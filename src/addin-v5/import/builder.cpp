@@ -7,6 +7,7 @@
 
 #include "addin-v5/import/document_names.h"
 #include "addin-v5/shell/utilities.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
 
 namespace quilmora::addin_v5 {
@@ -210,6 +211,12 @@ void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::strin
 }
 
 int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
+  // A builder made apart from a run holds its names while it builds.
+  const bool ownNames = !state_.names;
+  if (ownNames) state_.names.emplace(state_.existingOutputs);
+  const ScopeExit release([&] {
+    if (ownNames) state_.names.reset();
+  });
   if (state_.nodes.empty() || state_.nodes.front().components.empty() || cancelled_()) {
     if (cancelled_())
       Fail(kStopped);
@@ -241,8 +248,8 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   AddPartKnowledge(*document, state_.references.empty() ? nullptr : &state_.references.front(),
                    state_.properties.empty() ? nullptr : &state_.properties.front());
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const std::optional<os::Path> reserved = ReserveUniqueFileName(
-      outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
+  const std::optional<os::Path> reserved =
+      ReserveName(outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
   if (reserved)
     AddParameters(*document, state_.parameters.empty() ? nullptr : &state_.parameters.front(),
                   *reserved);
@@ -250,9 +257,7 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   const bool saved = reserved && Saved(document->SaveAs(*reserved, kSaveOptions));
   RemoveTransmitFiles();
   if (!saved) {
-    std::error_code ignored;
-    if (reserved) std::filesystem::remove(*reserved, ignored);
-    messages_.ShowStatusMessage("Save file is not successful.", true);
+    if (reserved) messages_.ShowStatusMessage("Save file is not successful.", true);
     EndFailedSection();
     return -1;
   }
@@ -263,8 +268,14 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
 }
 
 int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
+  // A builder made apart from a run holds its names while it builds.
+  const bool ownNames = !state_.names;
+  if (ownNames) state_.names.emplace(state_.existingOutputs);
+  const ScopeExit release([&] {
+    if (ownNames) state_.names.reset();
+  });
   const auto stop = [&](std::string_view text) {
-    Fail(text);
+    if (!text.empty()) Fail(text);
     RemoveEmptyFolder(outputBase);
     RemoveTransmitFiles();
     EndFailedSection();
@@ -290,8 +301,8 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   if (!assembly)
     return stop("No assembly can be made: set a valid default assembly template in the options.");
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
-  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
-  if (!reserved) return stop(fmt::format("No file can be made in {}.", folder.native()));
+  const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
+  if (!reserved) return stop("");
   const os::Path& output = *reserved;
   saved_.clear();
   saveFailed_ = false;
@@ -303,14 +314,16 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   assembly->Rebuild();
   // The assembly was saved empty first; an assembly that lacks what could not be saved, or what
   // a stopped run did not come to, would look complete, so nothing of the product stays.
-  if (saveFailed_ || cancelled_()) {
+  if (saveFailed_ || !existing_.empty() || cancelled_()) {
     for (const os::Path& path : saved_) {
       sw_.CloseDoc(path.native());
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
     }
     documents_.clear();
-    return stop(saveFailed_
+    // What was refused is said already.
+    return stop(!existing_.empty() ? ""
+                : saveFailed_
                     ? "The product could not be saved whole, so none of its documents are kept."
                     : kStopped);
   }
@@ -325,14 +338,35 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   return 1;
 }
 
+std::optional<os::Path> DocumentBuilder::ReserveName(const os::Path& path) {
+  if (!existing_.empty()) return std::nullopt;  // The product will not be kept.
+  const std::string extension = path.extension().native();
+  const os::Path stem = os::Path(path).replace_extension();
+  int next = 0;
+  const translation::NewName taken = state_.names->Take(
+      [&](int number) {
+        return number == 0 ? path
+                           : os::Path(fmt::format("{}-{}{}", stem.native(), number, extension));
+      },
+      next);
+  if (taken.error == std::errc::file_exists) {
+    existing_ = taken.path;
+    Fail(fmt::format("{} exists already, and nothing was written. --overwrite replaces it.",
+                     taken.path.native()));
+    return std::nullopt;
+  }
+  if (taken.error) {
+    Fail(fmt::format("No file can be made in {}.", path.parent_path().native()));
+    return std::nullopt;
+  }
+  return taken.path;
+}
+
 bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
   if (Saved(document.SaveAs(path, kSaveOptions))) {
     saved_.push_back(path);
     return true;
   }
-  // The file that reserved the name.
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   saveFailed_ = true;
   Fail(fmt::format("Problem saving file {}", path.native()));
   return false;
@@ -396,13 +430,12 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
                    FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const std::optional<os::Path> reserved =
-      ReserveUniqueFileName(folder / (stem + std::string(DocumentExtension(*document))));
+      ReserveName(folder / (stem + std::string(DocumentExtension(*document))));
   if (reserved)
     AddParameters(*document,
                   FindParameters(state_.parameters, os::Path(component.filePath).stem().native()),
                   *reserved);
   if (!reserved || !SaveNew(*document, *reserved)) {
-    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
     ++failedComponents_;
     CloseOwnDocument(sw_, *document);
     return std::nullopt;
@@ -418,12 +451,9 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
-  const std::optional<os::Path> reserved = ReserveUniqueFileName(folder / (name + ".sldasm"));
+  const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
   std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument(*reserved) : nullptr;
   if (!document) {
-    if (!reserved) Fail(fmt::format("No file can be made in {}.", folder.native()));
-    std::error_code ignored;
-    if (reserved) std::filesystem::remove(*reserved, ignored);
     ++failedComponents_;
     return std::nullopt;
   }

@@ -56,6 +56,9 @@ class DocumentBuilder {
   void InsertComponents(host::ModelDoc& assembly, const std::vector<Placement>& placements);
   std::shared_ptr<host::ModelDoc> CreateAssemblyDocument(const os::Path& path);
   bool SaveNew(host::ModelDoc& document, const os::Path& path);
+  // `path`, or the first of "stem-1.ext", "stem-2.ext"... that no other run holds; empty, and
+  // said, when nothing can be made there or a file of an earlier run is not to be replaced.
+  std::optional<os::Path> ReserveName(const os::Path& path);
   // The annotations the reader reported for the part named `key`, or for the first part when
   // `key` is empty, put into `document` and counted in the log.
   void ImportPartAnnotations(host::ModelDoc& document, std::string_view key);
@@ -80,6 +83,7 @@ class DocumentBuilder {
   // The documents that this product's build saved, which go if any save fails.
   std::vector<os::Path> saved_;
   bool saveFailed_ = false;
+  os::Path existing_;  // A document of an earlier run that was not to be replaced.
   std::function<bool()> cancelled_ = [] { return false; };
 };
 

@@ -1,5 +1,5 @@
-// document_names.h: the names that the reader encodes in faces and curves, and the free names
-// under which imported documents are saved.
+// document_names.h: the names that the reader encodes in faces and curves, and the free name of
+// a log that an import names itself.
 #pragma once
 #include <optional>
 #include <string>

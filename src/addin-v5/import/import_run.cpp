@@ -14,6 +14,7 @@
 #include "addin-v5/import/server.h"
 #include "addin-v5/import/settings.h"
 #include "addin-v5/import/single_entry.h"
+#include "addin-v5/shell/batch_list.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
@@ -145,6 +146,9 @@ bool ImportRun::Prepare() {
   const bool isList =
       request_.inputs.size() == 1 && HasExtension(request_.inputs[0].native(), ".c2w");
   state_.batchMode = isList || request_.inputs.size() > 1;
+  state_.existingOutputs = request_.overwrite        ? translation::ExistingFiles::kReplaced
+                           : request_.refuseExisting ? translation::ExistingFiles::kRefused
+                                                     : translation::ExistingFiles::kBeside;
   return ReadSettings() && ListRows(isList) && ChooseLog() && CheckInstallation() && TakeOptions();
 }
 
@@ -178,8 +182,7 @@ bool ImportRun::ListRows(bool isList) {
       return Refuse(fmt::format("The batch list {} cannot be read: {}.", inputs[0].native(),
                                 error.message()));
     if (list.skipped > 0)
-      prompt_.Tell("Input file(s) which does not exists are skipped.", kImportCaption,
-                   host::MessageIcon::Information);
+      prompt_.Tell(SkippedInputsText(list.missing), kImportCaption, host::MessageIcon::Information);
     if (list.repeated > 0)
       prompt_.Tell(fmt::format("{} row(s) of the list repeat an earlier row's input and are "
                                "skipped.",
@@ -320,9 +323,11 @@ os::Path ImportRun::BeginRow(std::size_t index) {
                  static_cast<int>(rows_.size()));
   progress_.Status("");
   std::error_code error;
-  // Each row gets a folder of its own, so rows cannot mix their documents.
+  // Each row gets a folder of its own, so rows cannot mix their documents; a run of the command
+  // gives the same files again, or none.
   const os::Path folder = outputBase.parent_path();
-  if (std::filesystem::exists(folder, error)) {
+  if (state_.existingOutputs == translation::ExistingFiles::kBeside &&
+      std::filesystem::exists(folder, error)) {
     for (int n = 1;; ++n) {
       const os::Path numbered = folder.native() + std::to_string(n);
       if (!std::filesystem::exists(numbered, error)) {
@@ -425,6 +430,11 @@ void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFol
 
 host::RunReport ImportRun::Run() {
   if (!Prepare()) return report_;
+  // What is in the output folders now was there before the run: a file that appears meanwhile is
+  // another run's, beside which this one numbers its own. The names are held until the run ends.
+  state_.names.emplace(state_.existingOutputs);
+  for (const Row& row : rows_) state_.names->ListBefore(row.outputBase.parent_path());
+  const ScopeExit release([this] { state_.names.reset(); });
   // A log of the run's own choosing gets a name of its own, as runs beside it do.
   std::optional<os::Path> reservedLog;
   if (request_.logFile.empty()) {

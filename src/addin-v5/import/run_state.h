@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "addin-v5/import/options.h"
 #include "addin-v5/import/reference_import.h"
 #include "addin-v5/log/translation_log.h"
+#include "translation/new_names.h"
 
 namespace quilmora::addin_v5 {
 
@@ -58,6 +60,10 @@ struct RunState {
   Clock::time_point translationStartTime{};
   bool logIsProduct = false;
   bool logIsBatch = false;
+  // What becomes of a document that was in the output folder before the run.
+  translation::ExistingFiles existingOutputs = translation::ExistingFiles::kBeside;
+  // The names that the file's documents take, held while it is translated.
+  std::optional<translation::NewNames> names;
 
   // The import's log, from its header to the end of the file or batch.
   // Every component that the reader opened: inputs too, which no log replaces; it

@@ -34,6 +34,7 @@ std::error_code ReadBatchListFile(const os::Path& path, std::set<os::Path> taken
     const os::Path input = file.Get(kInputs, Key(i), "");
     if (input.empty() || !std::filesystem::exists(input, error)) {
       ++read.skipped;
+      if (!input.empty()) read.missing.push_back(input);
       continue;
     }
     if (!taken.insert(input).second) {
@@ -48,6 +49,12 @@ std::error_code ReadBatchListFile(const os::Path& path, std::set<os::Path> taken
     read.rows.push_back(std::move(row));
   }
   return {};
+}
+
+std::string SkippedInputsText(const std::vector<os::Path>& missing) {
+  std::string text = "Input file(s) which does not exists are skipped.";
+  for (const os::Path& input : missing) text += "\n  " + input.native();
+  return text;
 }
 
 std::error_code WriteBatchListFile(const os::Path& path, const std::vector<BatchListRow>& rows,
@@ -74,6 +81,7 @@ std::error_code ReadBatchList(const os::Path& path, bool v4, BatchList& list) {
   if (const std::error_code error = ReadBatchListFile(path, std::move(taken), read)) return error;
   list.skipped += read.skipped;
   list.repeated += read.repeated;
+  list.missing.insert(list.missing.end(), read.missing.begin(), read.missing.end());
   for (BatchListRow& row : read.rows) {
     if (v4 && !row.v4) continue;
     list.rows.push_back({.input = std::move(row.input),
@@ -102,6 +110,7 @@ BatchListRead ReadBatchList(const os::Path& path, std::vector<BatchRow>& rows) {
   if (ReadBatchListFile(path, std::move(taken), read)) return result;
   result.found = true;
   result.skippedMissing = read.skipped > 0;
+  result.missing = std::move(read.missing);
   for (BatchListRow& row : read.rows) rows.push_back({std::move(row.input), std::move(row.output)});
   return result;
 }

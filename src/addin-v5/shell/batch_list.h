@@ -21,7 +21,11 @@ struct BatchListFile {
   std::vector<BatchListRow> rows;
   int skipped = 0;   // Rows whose input is missing, and a count cut to the rows there are.
   int repeated = 0;  // Rows whose input is in `taken` or an earlier row.
+  std::vector<os::Path> missing;  // The inputs named that do not exist.
 };
+
+// What a run says of the inputs of a list that do not exist: that they are skipped, and which.
+std::string SkippedInputsText(const std::vector<os::Path>& missing);
 
 // The rows of the list whose inputs exist and are not in `taken`. Fails when it cannot be read.
 std::error_code ReadBatchListFile(const os::Path& path, std::set<os::Path> taken,

@@ -27,6 +27,16 @@ void ParameterRecords::Send(void (*callback)(const char*, int, const ZQM_Paramet
   callback(path.c_str(), static_cast<int>(records_.size()), records_.data());
 }
 
+translation::DocumentProperties CarriedProperties(const v5::CC5PartProductInfo& properties) {
+  const std::string_view source = properties.GetSource();
+  return {.partNumber = std::string(properties.GetPartNumber()),
+          .revision = std::string(properties.GetRevision()),
+          .definition = std::string(properties.GetDefinition()),
+          .nomenclature = std::string(properties.GetNomenclature()),
+          .description = std::string(properties.GetDescriptionRef()),
+          .source = EqualsIgnoringCase(source, "UnKnown") ? std::string() : std::string(source)};
+}
+
 void AddPropertyRecords(const v5::CC5PartProductInfo& properties, ParameterRecords& records) {
   const std::pair<std::string_view, std::string_view> standard[] = {
       {"PartNumber", properties.GetPartNumber()}, {"Revision", properties.GetRevision()},

@@ -8,8 +8,12 @@
 
 #include "model-v5/documents/part_product_info.h"
 #include "model-v5/features/knowledge.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::reader {
+
+// What a transmit file carries of a part's or product's properties.
+translation::DocumentProperties CarriedProperties(const v5::CC5PartProductInfo& properties);
 
 // Owns the texts and values that its records point to.
 class ParameterRecords {

@@ -7,9 +7,11 @@
 #include "common/text.h"
 #include "reader-v5/kernel/attributes.h"
 #include "reader-v5/report/annotation_export.h"
+#include "reader-v5/report/parameter_records.h"
 #include "reader-v5/run/part_build.h"
 #include "reader-v5/run/v4_component.h"
 #include "translation/message_ids.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::reader {
 namespace {
@@ -166,6 +168,9 @@ std::optional<Component> CExpPsProduct::FinishLevel(const v5::CC5ProdAsm& node, 
 
   const Component component = IsHostMode() ? Component{.name = ListNode(level, name, isTop)}
                                            : Component{.part = MakeAssembly(level, name)};
+  if (!IsHostMode() && component.part && node.specObject)
+    translation::SetDocumentProperties(component.part,
+                                       CarriedProperties(v5::CC5PartProductInfo(*node.specObject)));
   built.push_back({std::move(level), component});
   return component;
 }
@@ -259,6 +264,9 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
   std::optional<Run::PartResult> built;
   if (part.builtAhead) built = TakeBuiltPart(run_, *std::exchange(part.builtAhead, nullptr));
   const auto [bodies, counters] = built ? std::move(*built) : run_.TranslatePart(part, path, place);
+  std::optional<translation::DocumentProperties> properties;
+  if (const auto info = part.document->CreatePartProductInfo())
+    properties = CarriedProperties(*info);
   if (prefetch_) prefetch_->Close(std::move(part));
   counters.ReportLeftOut(run_.host.messenger);
   if (place.selection && !run_.host.IsFileOutput()) return std::nullopt;
@@ -275,18 +283,14 @@ std::optional<Component> CExpPsProduct::ExportPartComponent(const std::string& p
 
   const std::string name = PartNameOf(path);
   Component component;
-  if (leftOutWhole && !IsHostMode()) {
-    component.part = run_.CreateAssembly();
+  if (!IsHostMode()) {
+    // One part, however many bodies it has: an export writes it as one document again, with the
+    // part's properties.
+    component.part = leftOutWhole ? run_.CreateAssembly() : run_.AssembleBodies(bodies);
     if (component.part) {
       SetNameText(component.part, name);
       MarkMultiBodyPart(component.part);
-    }
-  } else if (!IsHostMode()) {
-    component.part = run_.AssembleBodies(bodies);
-    // One part, however many bodies it has: an export writes it as one document again.
-    if (component.part) {
-      SetNameText(component.part, name);
-      MarkMultiBodyPart(component.part);
+      if (properties) translation::SetDocumentProperties(component.part, *properties);
     }
   } else if (const std::optional<os::Path> file = run_.TransmitPartFile(bodies, name)) {
     component = {.name = *file, .filePath = path};

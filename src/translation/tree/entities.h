@@ -101,6 +101,8 @@ struct CPsInstance {
 struct CPsPart {
   PK_PART_t tag = PK_ENTITY_null;  // Null for the root.
   std::string name;
+  // Of the document that the part came from, where the transmit file carries them.
+  std::optional<DocumentProperties> properties;
   std::vector<CPsBrep> solids, sheets;
   std::vector<CPsPoint> points;
   std::vector<CPsCurve> curves;

@@ -73,9 +73,10 @@ std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) 
 
 void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
   for (const PK_PART_t part : parts) {
-    if (options_.keepAssemblies && IsAssembly(part))
+    if (options_.keepAssemblies && IsAssembly(part)) {
+      if (parts.size() == 1) root_.properties = GetDocumentProperties(part);
       WalkAssembly(part, root_, 0);
-    else
+    } else
       Flatten(part, {}, root_);
   }
 }
@@ -140,7 +141,9 @@ CPsInstance EntityTree::MakeInstance(PK_INSTANCE_t instance, int depth) {
   const bool isAssembly = IsAssembly(form.part);
   const bool isComponent = isAssembly || Ask(PK_BODY_ask_type, form.part) == PK_BODY_type_solid;
   const auto newPart = [&] {
-    return std::make_shared<CPsPart>(CPsPart{form.part, GetVisualAttributes(form.part).name});
+    return std::make_shared<CPsPart>(CPsPart{.tag = form.part,
+                                             .name = GetVisualAttributes(form.part).name,
+                                             .properties = GetDocumentProperties(form.part)});
   };
 
   Transform placement = GetTransform(form.transf);

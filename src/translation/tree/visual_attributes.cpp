@@ -1,6 +1,7 @@
 // visual_attributes.cpp: reads the attributes that hosts put on kernel entities.
 #include "translation/tree/visual_attributes.h"
 
+#include <array>
 #include <charconv>
 
 #include "common/scope_exit.h"
@@ -38,7 +39,53 @@ std::optional<Rgb> ColourField(PK_ATTRIB_t attribute, int field) {
   return Rgb{byte(0), byte(1), byte(2)};
 }
 
+constexpr const char* kDocumentProperties = "QUILMORA_DOCUMENT_PROPERTIES";
+constexpr std::size_t kPropertyCount = 6;
+
+template <class Properties>
+auto PropertyTexts(Properties& properties) {
+  return std::array<decltype(&properties.partNumber), kPropertyCount>{
+      &properties.partNumber,   &properties.revision,    &properties.definition,
+      &properties.nomenclature, &properties.description, &properties.source};
+}
+
 }  // namespace
+
+void SetDocumentProperties(PK_ENTITY_t part, const DocumentProperties& properties) {
+  if (properties == DocumentProperties{}) return;
+  PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, kDocumentProperties);
+  if (!definition) {
+    const PK_CLASS_t owners[] = {PK_CLASS_assembly, PK_CLASS_body};
+    std::array<PK_ATTRIB_field_t, kPropertyCount> fields;
+    fields.fill(PK_ATTRIB_field_string);
+    const PK_ATTDEF_sf_t form{kDocumentProperties,
+                              PK_ATTRIB_class_single,
+                              static_cast<int>(std::size(owners)),
+                              owners,
+                              static_cast<int>(fields.size()),
+                              fields.data()};
+    definition = Ask(PK_ATTDEF_create, &form);
+  }
+  const PK_ATTRIB_t attribute =
+      definition ? Ask(PK_ATTRIB_create_empty, part, definition) : PK_ENTITY_null;
+  if (!attribute) return;
+  int field = 0;
+  for (const std::string* text : PropertyTexts(properties))
+    PK_ATTRIB_set_string(attribute, field++, text->c_str());
+}
+
+std::optional<DocumentProperties> GetDocumentProperties(PK_ENTITY_t part) {
+  const PK_ATTRIB_t attribute = FindAttribute(part, kDocumentProperties);
+  if (!attribute) return std::nullopt;
+  DocumentProperties properties;
+  int field = 0;
+  for (std::string* text : PropertyTexts(properties)) {
+    char* value = Ask<char*>(PK_ATTRIB_ask_string, attribute, field++);
+    const ScopeExit release([value] { PK_MEMORY_free(value); });
+    if (value) *text = value;
+  }
+  return properties;
+}
 
 VisualAttributes GetVisualAttributes(PK_ENTITY_t entity) {
   VisualAttributes attributes;

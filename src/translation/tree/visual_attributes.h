@@ -23,6 +23,17 @@ VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
 // from the name into `shown` and `transparency`.
 void ParseJdlTag(VisualAttributes& attributes);
 
+// The properties of a part or product document, which a transmit file carries on the part that
+// stands for it, so that an export gives them back. Empty texts are not set.
+struct DocumentProperties {
+  std::string partNumber, revision, definition, nomenclature, description;
+  std::string source;  // "Made" or "Bought"; empty when unknown.
+
+  bool operator==(const DocumentProperties&) const = default;
+};
+void SetDocumentProperties(PK_ENTITY_t part, const DocumentProperties& properties);
+std::optional<DocumentProperties> GetDocumentProperties(PK_ENTITY_t part);
+
 // True of a sub-assembly that asks to be written as one part: one that a host marks so, or the
 // assembly of one part's bodies that the import makes.
 bool IsProductAsPart(PK_ASSEMBLY_t assembly);

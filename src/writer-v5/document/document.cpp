@@ -62,6 +62,41 @@ std::vector<std::pair<os::Path, os::Path>> TakeDrafts() {
   return std::exchange(TheDrafts().saved, {});
 }
 
+void AddDraft(const os::Path& draft, const os::Path& document) {
+  TheDrafts().saved.emplace_back(draft, DocumentKey(document));
+}
+
+std::error_code CommitDrafts(std::vector<os::Path>& kept, os::Path& failed) {
+  std::vector<std::pair<os::Path, os::Path>> drafts = TakeDrafts();
+  for (std::size_t i = 0; i < drafts.size(); ++i) {
+    const auto& [draft, path] = drafts[i];
+    if (const std::error_code error = os::Rename(draft, path)) {
+      failed = path;
+      // What was not put in place goes.
+      std::error_code ignored;
+      for (std::size_t j = i; j < drafts.size(); ++j)
+        std::filesystem::remove(drafts[j].first, ignored);
+      return error;
+    }
+    kept.push_back(path);
+  }
+  return {};
+}
+
+void DiscardDraft(const os::Path& document) {
+  std::vector<std::pair<os::Path, os::Path>>& saved = TheDrafts().saved;
+  const os::Path key = DocumentKey(document);
+  std::error_code ignored;
+  std::erase_if(saved, [&](const auto& draft) {
+    return draft.second == key && (std::filesystem::remove(draft.first, ignored), true);
+  });
+}
+
+void DiscardDrafts() {
+  std::error_code ignored;
+  for (const auto& [draft, path] : TakeDrafts()) std::filesystem::remove(draft, ignored);
+}
+
 bool AreUsable(const FileProperties& properties) {
   return std::ranges::none_of(properties.addedProperties, &std::string::empty,
                               &AddedProperty::name);

@@ -32,6 +32,18 @@ std::filesystem::path WhereDocumentLies(const std::filesystem::path& path);
 // The drafts in the order in which they were saved, each with its document's path; they are
 // forgotten.
 std::vector<std::pair<std::filesystem::path, std::filesystem::path>> TakeDrafts();
+// A draft of `document` that another writer saved at `draft`: products read it from there, and
+// it goes in place with the drafts saved after it.
+void AddDraft(const std::filesystem::path& draft, const std::filesystem::path& document);
+// Puts every draft in place of its document, in the order in which they were saved, so that a
+// product comes after its components; each document put in place is added to `kept`. Stops at
+// the first that fails, and says which.
+std::error_code CommitDrafts(std::vector<std::filesystem::path>& kept,
+                             std::filesystem::path& failed);
+// Removes every draft that is held.
+void DiscardDrafts();
+// Removes the draft of `document`, if one is held.
+void DiscardDraft(const std::filesystem::path& document);
 
 // Every added property needs a name.
 bool AreUsable(const FileProperties& properties);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/scope_exit.h"
+#include "common/text.h"
 #include "os/files.h"
 #include "translation/message_ids.h"
 #include "writer-v5/api/handles.h"
@@ -83,13 +84,13 @@ ExpCat5Application::~ExpCat5Application() {
   // Ending the session would save a document that was left half written.
   RemoveDocument(documentId_);
   CCatiaV5Session::TerminateV5Session();
-  std::error_code error;
-  for (const auto& [draft, path] : TakeDrafts()) std::filesystem::remove(draft, error);
+  DiscardDrafts();
   HoldDocumentsAsDrafts(false);
 }
 
 void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
-                                      const std::string& mainBodyName) {
+                                      const std::string& mainBodyName,
+                                      const translation::DocumentProperties* carried) {
   int result = asProduct ? CCatV5Module::InitializeCATProduct(host_.releaseIndex)
                          : CCatV5Module::InitializeCATPart({mainBodyName}, host_.releaseIndex);
   if (result >= 0) result = CCatV5Module::CreateV5File(path.native());
@@ -99,20 +100,20 @@ void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_P
   path_ = path;
   isProduct_ = asProduct;
   CCatiaV5Session::SetWorkPart(documentId_);
-  FillProperties(partTag);
+  FillProperties(partTag, carried);
   if (asProduct) return;
   ReadRefElements();
   CCatV5Module::SetDefaultPlanesOff();
 }
 
 void ExpCat5Application::Commit() {
-  // In the order in which they were saved: the components, then the product that reads them.
-  for (const auto& [draft, path] : TakeDrafts()) {
-    if (const std::error_code error = os::Rename(draft, path))
-      throw DocumentError(
-          fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
-    host_.kept.insert(path.lexically_normal().native());
-  }
+  std::vector<os::Path> kept;
+  os::Path failed;
+  const std::error_code error = CommitDrafts(kept, failed);
+  for (const os::Path& path : kept) host_.kept.insert(path.lexically_normal().native());
+  if (error)
+    throw DocumentError(
+        fmt::format("{} could not be put in place: {}.", failed.native(), error.message()));
 }
 
 void ExpCat5Application::CloseDocument() {
@@ -121,12 +122,16 @@ void ExpCat5Application::CloseDocument() {
     throw DocumentError(fmt::format("{} could not be saved (error {}).", path_.native(), result));
 }
 
-void ExpCat5Application::FillProperties(PK_PART_t partTag) {
+void ExpCat5Application::FillProperties(PK_PART_t partTag,
+                                        const translation::DocumentProperties* carried) {
   const DocumentCallbacks& callbacks = host_.documentCallbacks;
-  if (!callbacks.fillProperties || !callbacks.freeProperties) return;
   FilePropertiesRecord* record = nullptr;
-  callbacks.fillProperties(path_.c_str(), &record, partTag);
-  if (!record) return;
+  if (callbacks.fillProperties && callbacks.freeProperties)
+    callbacks.fillProperties(path_.c_str(), &record, partTag);
+  if (!record) {
+    if (carried) SetCarriedProperties(*carried, partTag);
+    return;
+  }
   const ScopeExit release([&] { callbacks.freeProperties(path_.c_str(), record); });
 
   FileProperties properties{.revision = Text(record->revision),
@@ -138,6 +143,21 @@ void ExpCat5Application::FillProperties(PK_PART_t partTag) {
     for (const auto& parameter : HostArray(record->parameters, record->parameterCount))
       properties.addedProperties.push_back(
           {Text(parameter.name), ValueOf(parameter), parameter.kind});
+  if (CCatV5Module::SetFileProperties(properties) < 0)
+    host_.messenger.Log(partTag, message::kHostDataRefused, "its properties");
+}
+
+void ExpCat5Application::SetCarriedProperties(const translation::DocumentProperties& carried,
+                                              PK_PART_t partTag) {
+  const FileProperties properties{
+      .partNumber = carried.partNumber,
+      .revision = carried.revision,
+      .definition = carried.definition,
+      .nomenclature = carried.nomenclature,
+      .description = carried.description,
+      .source = EqualsIgnoringCase(carried.source, "Made")     ? ProductSource::kMade
+                : EqualsIgnoringCase(carried.source, "Bought") ? ProductSource::kBought
+                                                               : ProductSource::kUnknown};
   if (CCatV5Module::SetFileProperties(properties) < 0)
     host_.messenger.Log(partTag, message::kHostDataRefused, "its properties");
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "translation/tree/visual_attributes.h"
 #include "writer-v5/translator/host.h"
 
 namespace quilmora::writer {
@@ -28,13 +29,17 @@ class ExpCat5Application {
   ~ExpCat5Application();
 
   // Both throw DocumentError. The entity handles write into the open document.
+  // `carried`: the properties that the transmit file gives the document, which the host's own
+  // replace.
   void OpenDocument(const os::Path& path, bool asProduct, PK_PART_t partTag,
-                    const std::string& mainBodyName = {});
+                    const std::string& mainBodyName = {},
+                    const translation::DocumentProperties* carried = nullptr);
   void CloseDocument();
   void Commit();
 
  private:
-  void FillProperties(PK_PART_t partTag);
+  void FillProperties(PK_PART_t partTag, const translation::DocumentProperties* carried);
+  void SetCarriedProperties(const translation::DocumentProperties& carried, PK_PART_t partTag);
   void ReadRefElements();
   void RunFilterContext();
 

@@ -33,20 +33,32 @@ std::array<double, 16> MatrixOf(const Transform& t) {
           t.z.x, t.z.y, t.z.z, 0, t.origin.x, t.origin.y, t.origin.z, 1};
 }
 
+translation::ExistingFiles RuleOf(int existingFiles) {
+  switch (existingFiles) {
+    case WRITER_EXISTING_REPLACED:
+      return translation::ExistingFiles::kReplaced;
+    case WRITER_EXISTING_REFUSED:
+      return translation::ExistingFiles::kRefused;
+    default:
+      return translation::ExistingFiles::kBeside;
+  }
+}
+
 }  // namespace
 
 DocumentExporter::DocumentExporter(Host& host, translation::Statistics& statistics)
-    : host_(host), context_{host.messenger, statistics}, application_(host) {}
+    : host_(host),
+      context_{host.messenger, statistics},
+      // A later translation of a batch numbers its components beside the earlier one's.
+      names_(RuleOf(host.existingFiles),
+             [&host](const os::Path& path) {
+               return host.kept.contains(path.lexically_normal().native());
+             }),
+      application_(host) {}
 
 bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asProduct) {
   folder_ = path.parent_path();
-  promisedNames_.insert(ToLower(path.filename().native()));
-  // What was there before the run: a file that appears meanwhile is another run's, beside which
-  // this one numbers its own.
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder_.empty() ? "." : folder_, error), end;
-       !error && entry != end; entry.increment(error))
-    earlierNames_.insert(entry->path().filename().native());
+  names_.Promise(path);
   if (asProduct)
     OpenProduct(path, root);
   else
@@ -83,11 +95,13 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
   messenger.subject.clear();
 }
 
-void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts) {
+void DocumentExporter::OpenPart(const os::Path& path, const Parts& parts,
+                                const translation::DocumentProperties* properties) {
   const CPsPart& first = *parts.front();
   context_.mainSolid = first.solids.empty() ? nullptr : &first.solids.front();
   application_.OpenDocument(path, /*asProduct=*/false, first.tag,
-                            context_.mainSolid ? context_.mainSolid->attributes.name : "");
+                            context_.mainSolid ? context_.mainSolid->attributes.name : "",
+                            properties);
   for (const CPsPart* part : parts) {
     std::vector<const translation::CPsBrep*> bodies;
     for (const auto* kind : {&part->solids, &part->sheets})
@@ -120,7 +134,8 @@ void DocumentExporter::OpenProduct(const os::Path& path, const CPsPart& assembly
     if (instance.kind == translation::InstanceKind::kComponent && !isCancelled_)
       components.push_back({DocumentOf(*instance.part), instance.transform, instance.attributes});
 
-  application_.OpenDocument(path, /*asProduct=*/true, assembly.tag);
+  application_.OpenDocument(path, /*asProduct=*/true, assembly.tag, {},
+                            assembly.properties ? &*assembly.properties : nullptr);
   for (const Component& component : components) AddComponent(component);
 }
 
@@ -133,9 +148,10 @@ void DocumentExporter::AddComponent(const Component& component) {
   if (attributes.colour) CCatV5Module::SetComponentColor(id, ToColor(*attributes.colour));
 }
 
-os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts) {
+os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts,
+                                     const translation::DocumentProperties* properties) {
   const os::Path path = NewPath(name, kPartExtension);
-  OpenPart(path, parts);
+  OpenPart(path, parts, properties);
   application_.CloseDocument();
   return path;
 }
@@ -143,7 +159,9 @@ os::Path DocumentExporter::WritePart(const std::string& name, const Parts& parts
 const os::Path& DocumentExporter::DocumentOf(const CPsPart& part) {
   if (const auto written = documents_.find(&part); written != documents_.end())
     return written->second;
-  if (!part.IsAssembly()) return documents_[&part] = WritePart(part.name, {&part});
+  if (!part.IsAssembly())
+    return documents_[&part] =
+               WritePart(part.name, {&part}, part.properties ? &*part.properties : nullptr);
   const os::Path path = NewPath(part.name, kProductExtension);
   OpenProduct(path, part);
   application_.CloseDocument();
@@ -154,34 +172,19 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
   const std::string stem = name.empty() ? "BODY" : SanitisedName(name);
   // Counting goes on from the last name given, or many parts of one name would cost its square.
   int& next = nextNumbers_[name.empty() ? "" : ToLower(stem + std::string(extension))];
-  while (true) {
-    const int number = next++;
-    const std::string file = number == 0 && !name.empty()
-                                 ? fmt::format("{}{}", stem, extension)
-                                 : fmt::format("{}_{}{}", stem, number, extension);
-    if (!promisedNames_.insert(ToLower(file)).second) continue;
-    // Held, so that a run beside this one, writing into the same folder, cannot take the same
-    // name between a check and the write; nothing stands under it until the document is whole.
-    auto reservation = std::make_unique<os::NameReservation>();
-    const std::error_code error = reservation->Take(folder_ / file);
-    if (!error) {
-      reservations_.push_back(std::move(reservation));
-      return folder_ / file;
-    }
-    if (error == std::errc::device_or_resource_busy) continue;
-    if (error != std::errc::file_exists)
-      throw DocumentError(
-          fmt::format("{} cannot be written: {}", (folder_ / file).native(), error.message()));
-    // A file of an earlier run, not of this process: so that a second run gives the same files,
-    // it is replaced or the run refused, as the host asks. What this run wrote goes again, as for
-    // any failure.
-    if (!earlierNames_.contains(file) ||
-        host_.kept.contains((folder_ / file).lexically_normal().native()))
-      continue;
-    if (host_.existingFiles == WRITER_EXISTING_REPLACED) return folder_ / file;
-    if (host_.existingFiles == WRITER_EXISTING_REFUSED)
-      throw ExistingFileError((folder_ / file).native());
-  }
+  const translation::NewName taken = names_.Take(
+      [&](int number) {
+        return folder_ / (number == 0 && !name.empty()
+                              ? fmt::format("{}{}", stem, extension)
+                              : fmt::format("{}_{}{}", stem, number, extension));
+      },
+      next);
+  // What this run wrote goes again, as for any failure.
+  if (taken.error == std::errc::file_exists) throw ExistingFileError(taken.path.native());
+  if (taken.error)
+    throw DocumentError(
+        fmt::format("{} cannot be written: {}", taken.path.native(), taken.error.message()));
+  return taken.path;
 }
 
 }  // namespace quilmora::writer

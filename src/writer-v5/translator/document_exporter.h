@@ -2,9 +2,8 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "os/files.h"
+#include "translation/new_names.h"
 #include "writer-v5/translator/application.h"
 #include "writer-v5/translator/export_context.h"
 
@@ -31,11 +30,14 @@ class DocumentExporter {
   };
 
   // Each leaves its document open.
-  void OpenPart(const os::Path& path, const Parts& parts);
+  // `properties`: those of the document that the part came from, if it is its own.
+  void OpenPart(const os::Path& path, const Parts& parts,
+                const translation::DocumentProperties* properties = nullptr);
   void OpenProduct(const os::Path& path, const translation::CPsPart& assembly);
   void AddComponent(const Component& component);
 
-  os::Path WritePart(const std::string& name, const Parts& parts);
+  os::Path WritePart(const std::string& name, const Parts& parts,
+                     const translation::DocumentProperties* properties = nullptr);
   // Written the first time that it is asked for.
   const os::Path& DocumentOf(const translation::CPsPart& part);
   // In the output's folder, and neither on disk nor promised. An empty name gets a number.
@@ -47,14 +49,12 @@ class DocumentExporter {
   ExportContext context_;
   // The new names that the components hold until they are written; they outlive the session,
   // which removes what it wrote of a translation that failed.
-  std::vector<std::unique_ptr<os::NameReservation>> reservations_;
+  translation::NewNames names_;
   ExpCat5Application application_;
   os::Path folder_;
   bool isCancelled_ = false;
   std::unordered_map<const translation::CPsPart*, os::Path> documents_;
-  std::unordered_set<std::string> promisedNames_;  // In lower case, for the sake of Windows.
   std::unordered_map<std::string, int> nextNumbers_;
-  std::unordered_set<std::string> earlierNames_;  // The files in the folder when the run began.
 };
 
 }  // namespace quilmora::writer

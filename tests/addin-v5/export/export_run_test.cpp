@@ -107,7 +107,8 @@ TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
 
   const host::ExportRequest request{.inputs = {top.GetPathName()},
                                     .output = out / "top.CATProduct",
-                                    .target = host::ExportTarget::V5Product};
+                                    .target = host::ExportTarget::V5Product,
+                                    .refuseExisting = true};
   // A part's file of that name is not replaced unless the run may overwrite, and nothing is
   // written beside it.
   const host::RunReport refused = Export(request);
