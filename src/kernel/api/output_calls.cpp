@@ -10,6 +10,7 @@
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/geometry/intersection.h"
+#include "kernel/geometry/plain_mesh.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/face_delete.h"
 #include "kernel/modelling/splines.h"
@@ -470,6 +471,17 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
 
 PK_ERROR_code_t PK_SESSION_load_mesher(void) {
   return InSession([](Session&) { LoadMesherAhead(); });
+}
+
+PK_ERROR_code_t PK_PART_load_mesher(int n_parts, const PK_PART_t parts[]) {
+  return InSession([&](Session& session) {
+    bool needed = false;
+    for (const PK_PART_t part : ArrayArg(n_parts, parts))
+      ForEachPlacedBody(session.GetPart(part), [&](const Body* body, const Transform&) {
+        needed = needed || (!FacesOf(body).empty() && !MeshesPlainly(*body));
+      });
+    if (needed) LoadMesherAhead();
+  });
 }
 
 PK_ERROR_code_t PK_BODY_prepare_facets(int n_bodies, const PK_BODY_t bodies[]) {
