@@ -60,7 +60,8 @@ std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
 }
 
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
-std::vector<double> CutsOf(const Edge& edge, double chord, double angle, std::vector<double> extra) {
+std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
+                           std::vector<double> extra) {
   const Path& path = edge.path;
   const Interval range = path.range;
   std::size_t pieces = 1;
@@ -183,9 +184,8 @@ std::optional<Polygon> Opened(const FaceDomain& domain, const Seam& seam, Polygo
   Polygon far = Chain(std::move(second), domain.Loops()[seam.second].winding);
   far.pop_back();
   const std::size_t n = far.size();
-  const auto cross = std::ranges::find_if(far, [&](Vec2 point) {
-    return std::abs(point.x + periodsFrom(point.x) - seam.u) <= slack;
-  });
+  const auto cross = std::ranges::find_if(
+      far, [&](Vec2 point) { return std::abs(point.x + periodsFrom(point.x) - seam.u) <= slack; });
   if (cross == far.end()) return std::nullopt;
   const std::size_t j = static_cast<std::size_t>(cross - far.begin());
   const double farShift = periodsFrom(far[j].x);
@@ -271,10 +271,17 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
                    std::move(*outer), std::move(holes),
                    {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
   if (!mesh || mesh->Folds()) return std::nullopt;
-  for (const auto& [a, b, c] : mesh->triangles)
+  double area = 0;
+  for (const auto& [a, b, c] : mesh->triangles) {
+    const Vec3 &pa = mesh->points[a], &pb = mesh->points[b], &pc = mesh->points[c];
     if (Distance(mesh->map.point((mesh->uvs[a] + mesh->uvs[b] + mesh->uvs[c]) / 3),
-                 (mesh->points[a] + mesh->points[b] + mesh->points[c]) / 3) > kMostSag * chord)
+                 (pa + pb + pc) / 3) > kMostSag * chord)
       return std::nullopt;
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  const Face* const measured = &face;
+  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
+  if (std::abs(area - exact) > kAreaShare * exact + chord * chord) return std::nullopt;
   for (Vec2& uv : mesh->uvs) uv = unscaled(uv);
   return FacetsOf(face, surface, std::move(*mesh));
 }
@@ -314,15 +321,6 @@ void ShareCorners(BodyFacets& facets) {
     for (Vec3& point : edge.points) share(point);
   for (FaceFacets& face : facets.faces)
     for (Vec3& point : face.positions) share(point);
-}
-
-double AreaOf(const FaceFacets& facets) {
-  double area = 0;
-  for (const auto& [a, b, c] : facets.triangles)
-    area += Length(Cross(facets.positions[b] - facets.positions[a],
-                         facets.positions[c] - facets.positions[a])) /
-            2;
-  return area;
 }
 
 }  // namespace
@@ -370,11 +368,9 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
-      std::optional<FaceFacets> facets = FaceMesh(*faces[i], domains[i], seams[i], cuts, chord, angle);
+      std::optional<FaceFacets> facets =
+          FaceMesh(*faces[i], domains[i], seams[i], cuts, chord, angle);
       if (!facets) return std::nullopt;
-      const double exact = Measure(std::span(&faces[i], 1), Accuracy::kRough).area;
-      if (std::abs(AreaOf(*facets) - exact) > kAreaShare * exact + chord * chord)
-        return std::nullopt;
       result.faces.push_back(std::move(*facets));
     }
     ShareCorners(result);

@@ -1,6 +1,6 @@
-// plain_mesh.h: display meshes of bodies that planes, cylinders, cones, spheres and tori bound along
-// lines and conics, made by our own code: most small parts are such, and meshing them this way
-// spares them loading Open CASCADE at all.
+// plain_mesh.h: display meshes of bodies that planes, cylinders, cones, spheres and tori bound
+// along lines and conics, made by our own code: most small parts are such, and meshing them this
+// way spares them loading Open CASCADE at all.
 #pragma once
 #include <optional>
 

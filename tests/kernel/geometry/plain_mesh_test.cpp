@@ -36,10 +36,9 @@ const Face& AddFace(Store& store, const Solid& solid, SurfacePtr surface, bool s
 
 // A ring of the given radius round the z axis at height z, starting at `start` radians.
 const Edge& Ring(Store& store, double radius, double z, double start = 0) {
-  return MakeEdge(store,
-                  {make_shared<Circle>(Transform{.origin = {0, 0, z}}, radius),
-                   {start, start + kTwoPi}},
-                  nullptr, nullptr);
+  return MakeEdge(
+      store, {make_shared<Circle>(Transform{.origin = {0, 0, z}}, radius), {start, start + kTwoPi}},
+      nullptr, nullptr);
 }
 
 // The wall between two rings, facing away from the axis or towards it; `turn` sets where its
@@ -156,10 +155,10 @@ TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
   const Face& plate = AddFace(store, solid, make_shared<Plane>(Transform{}), true);
   for (int hole = 0; hole < 40; ++hole)
     AddFin(store, &AddLoop(store, &plate),
-           &MakeEdge(store,
-                     {make_shared<Circle>(Transform{.origin = {0.01 * hole, 0, 0}}, 0.001),
-                      {0, kTwoPi}},
-                     nullptr, nullptr),
+           &MakeEdge(
+               store,
+               {make_shared<Circle>(Transform{.origin = {0.01 * hole, 0, 0}}, 0.001), {0, kTwoPi}},
+               nullptr, nullptr),
            false);
   EXPECT_FALSE(MeshesPlainly(*solid.body));
 }
