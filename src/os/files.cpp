@@ -167,7 +167,7 @@ std::error_code CreateNewFile(const Path& path) {
 
 Path DraftNameBeside(const Path& path) {
   const Path folder = FolderOf(path);
-  // Once a process: an export names three drafts in its folder, which may hold thousands of files.
+  // Once a folder: an export names three drafts in its folder, which may hold thousands of files.
   static std::mutex lock;
   static std::set<Path>& swept = *new std::set<Path>;  // Never destroyed: drafts may be named late.
   if (const std::scoped_lock hold(lock); swept.insert(folder).second) RemoveDeadDrafts(folder);
