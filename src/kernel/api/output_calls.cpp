@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/parallel.h"
 #include "kernel/api/modelling_args.h"
@@ -476,9 +477,12 @@ PK_ERROR_code_t PK_SESSION_load_mesher(void) {
 PK_ERROR_code_t PK_PART_load_mesher(int n_parts, const PK_PART_t parts[]) {
   return InSession([&](Session& session) {
     bool needed = false;
+    // An assembly may place a body a thousand times.
+    std::unordered_set<const Body*> seen;
     for (const PK_PART_t part : ArrayArg(n_parts, parts))
       ForEachPlacedBody(session.GetPart(part), [&](const Body* body, const Transform&) {
-        needed = needed || (!FacesOf(body).empty() && !MeshesPlainly(*body));
+        if (needed || !seen.insert(body).second) return;
+        needed = !FacesOf(body).empty() && !MeshesPlainly(*body);
       });
     if (needed) LoadMesherAhead();
   });
