@@ -163,7 +163,7 @@ void CutSeam(const Surface& surface, Vec2 from, Vec2 to, double chord, double an
   if (depth < kMostSeamBisections &&
       (Distance(surface.Point(middle), (surface.Point(from) + surface.Point(to)) / 2) >
            kEdgeSag * chord ||
-       Angle(surface.Normal(from), surface.Normal(to)) > angle)) {
+       Angle(surface.Normal(from), surface.Normal(to)) > angle / 2)) {
     CutSeam(surface, from, middle, chord, angle, depth + 1, out);
     out.push_back(middle);
     CutSeam(surface, middle, to, chord, angle, depth + 1, out);
