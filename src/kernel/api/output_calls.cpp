@@ -231,7 +231,9 @@ PK_ERROR_code_t PK_FACE_prepare_domains(int n_faces, const PK_FACE_t faces[]) {
     std::vector<std::pair<const Face*, Session::FaceAhead>> found;
     for (const PK_FACE_t face : ArrayArg(n_faces, faces))
       found.emplace_back(session.Get<Face>(face), Session::FaceAhead{});
-    ParallelForLong(found.size(), [&](std::size_t i) {
+    // Most faces' domains take microseconds: a small part's would start the pool's threads for
+    // nothing, and an export need not start them at all.
+    ParallelFor(found.size(), [&](std::size_t i) {
       try {
         found[i].second.domain = std::make_shared<const FaceDomain>(found[i].first);
       } catch (...) {  // Left for the call that asks to report.
@@ -253,7 +255,8 @@ PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], dou
     for (std::size_t i = 0; i < asked.size(); ++i)
       if (const Session::FaceAhead* ahead = session.AheadOf(asked[i]))
         found[i].domain = ahead->domain;
-    ParallelForLong(asked.size(), [&](std::size_t i) {
+    // As the domains: a small part's faces are output in far less time than the pool's start.
+    ParallelFor(asked.size(), [&](std::size_t i) {
       const Face* face = asked[i];
       Session::FaceAhead& ahead = found[i];
       try {
