@@ -293,7 +293,10 @@ void ShareCorners(BodyFacets& facets) {
   constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
   struct Hash {
     std::size_t operator()(const std::array<std::int64_t, 3>& cell) const {
-      return static_cast<std::size_t>(cell[0] * 73856093 ^ cell[1] * 19349663 ^ cell[2] * 83492791);
+      const auto [x, y, z] = cell;
+      return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 73856093U ^
+                                      static_cast<std::uint64_t>(y) * 19349663U ^
+                                      static_cast<std::uint64_t>(z) * 83492791U);
     }
   };
   std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
