@@ -15,7 +15,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace quilmora::os {
@@ -165,7 +167,10 @@ std::error_code CreateNewFile(const Path& path) {
 
 Path DraftNameBeside(const Path& path) {
   const Path folder = FolderOf(path);
-  RemoveDeadDrafts(folder);
+  // Once a folder: an export names three drafts in its folder, which may hold thousands of files.
+  static std::mutex lock;
+  static std::set<Path>& swept = *new std::set<Path>;  // Never destroyed: drafts may be named late.
+  if (const std::scoped_lock hold(lock); swept.insert(folder).second) RemoveDeadDrafts(folder);
   std::random_device random;
   return folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
 }

@@ -79,8 +79,8 @@ class DraftFile {
   bool named_ = false;  // The draft has a name in the folder, which must go if it is not kept.
 };
 
-// A private name in the folder of `path`, which nothing has; the first later draft in that folder
-// removes it once this process has ended.
+// A private name in the folder of `path`, which nothing has; the first draft that a later process
+// names in that folder removes it once this process has ended.
 Path DraftNameBeside(const Path& path);
 
 // Renames `from` to `to`, replacing what `to` names; a link is replaced itself.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace quilmora::os {
 namespace {
@@ -32,8 +33,9 @@ TEST(WriteFile, RemovesOnlyTheDraftsOfDeadProcesses) {
   waitpid(dead, nullptr, 0);
   const std::string left = fmt::format(".quilmora-{}-0", dead);
   const std::string live = fmt::format(".quilmora-{}-0", getpid());
+  // As the processes left them, without a draft of this one's.
   for (const std::string& name : {left, live, std::string(".quilmora-x")})
-    test::WriteText(folder / name, "draft");
+    std::ofstream(folder / name) << "draft";
   test::WriteText(folder / "part", "new");
   EXPECT_EQ(test::ListFolder(folder.GetPath()),
             (std::vector<std::string>{live, ".quilmora-x", "part"}));

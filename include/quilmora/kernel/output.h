@@ -129,7 +129,8 @@ typedef struct PK_BODY_facets_t {
 } PK_BODY_facets_t;
 
 /* No triangle lies further than `chord` from its face, nor turns by more than `angle` radians from
- * its neighbours on a curved face. Meshing is done by Open CASCADE. */
+ * its neighbours on a curved face. The kernel meshes bodies that only planes, cylinders, cones,
+ * spheres and tori bound along lines and conics on its own, and Open CASCADE the others. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_make_facets(PK_BODY_t body, double chord, double angle,
                                                     PK_BODY_facets_t* facets);
 
@@ -146,6 +147,11 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_BODY_prepare_facets(int n_bodies, const PK_BO
  * for a load that is still going. A mesher that cannot be loaded is reported by PK_BODY_make_facets
  * as without this call. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_load_mesher(void);
+
+/* PK_SESSION_load_mesher, for a caller that will mesh the bodies of these parts: nothing if the
+ * kernel meshes every one of them on its own, as it does bodies that only planes, cylinders, cones,
+ * spheres and tori bound along lines and conics. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_PART_load_mesher(int n_parts, const PK_PART_t parts[]);
 
 /* PK_BODY_make_facets, and the body's PK_TOPOL_eval_mass_props at `accuracy`, whose code goes to
  * `measure_error` and whose results are as that call's. The body is measured while Open CASCADE

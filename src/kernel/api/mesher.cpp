@@ -1,6 +1,6 @@
 // mesher.cpp: Open CASCADE is loaded, with the mesher and modeller, only when a body is first
 // meshed or modelled; linked into the kernel it made every start of every program load and
-// relocate ten of its libraries.
+// relocate ten of its libraries. Bodies that our own code meshes never load it.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kernel/geometry/facets.h"
+#include "kernel/geometry/plain_mesh.h"
 #include "kernel/modelling/modeller.h"
 #include "kernel/store/error.h"
 
@@ -104,6 +105,7 @@ void LoadMesherAhead() { loader.Start(); }
 void LoadedMesher() { loader.Join(); }
 
 void PrepareFacets(const Body& body) {
+  if (MeshesPlainly(body)) return;
   static MakeShapeAheadFunction* const make =
       reinterpret_cast<MakeShapeAheadFunction*>(Entry(kMakeShapeAheadEntry));
   prepared = true;
@@ -118,6 +120,11 @@ void SettleFacetsAhead() {
 }
 
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
+  if (MeshesPlainly(body))
+    if (std::optional<BodyFacets> plain = MeshPlainly(body, chord, angle)) {
+      if (beside.call != nullptr) beside.call(beside.context);
+      return std::move(*plain);
+    }
   BodyFacets facets;
   FacetBodyEntry()(body, chord, angle, beside, facets);
   return facets;

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/parallel.h"
 #include "kernel/api/modelling_args.h"
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/geometry/intersection.h"
+#include "kernel/geometry/plain_mesh.h"
 #include "kernel/modelling/check.h"
 #include "kernel/modelling/face_delete.h"
 #include "kernel/modelling/splines.h"
@@ -229,7 +231,9 @@ PK_ERROR_code_t PK_FACE_prepare_domains(int n_faces, const PK_FACE_t faces[]) {
     std::vector<std::pair<const Face*, Session::FaceAhead>> found;
     for (const PK_FACE_t face : ArrayArg(n_faces, faces))
       found.emplace_back(session.Get<Face>(face), Session::FaceAhead{});
-    ParallelForLong(found.size(), [&](std::size_t i) {
+    // Most faces' domains take microseconds: a small part's would start the pool's threads for
+    // nothing, and an export need not start them at all.
+    ParallelFor(found.size(), [&](std::size_t i) {
       try {
         found[i].second.domain = std::make_shared<const FaceDomain>(found[i].first);
       } catch (...) {  // Left for the call that asks to report.
@@ -251,7 +255,8 @@ PK_ERROR_code_t PK_FACE_prepare_output(int n_faces, const PK_FACE_t faces[], dou
     for (std::size_t i = 0; i < asked.size(); ++i)
       if (const Session::FaceAhead* ahead = session.AheadOf(asked[i]))
         found[i].domain = ahead->domain;
-    ParallelForLong(asked.size(), [&](std::size_t i) {
+    // As the domains: a small part's faces are output in far less time than the pool's start.
+    ParallelFor(asked.size(), [&](std::size_t i) {
       const Face* face = asked[i];
       Session::FaceAhead& ahead = found[i];
       try {
@@ -470,6 +475,20 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
 
 PK_ERROR_code_t PK_SESSION_load_mesher(void) {
   return InSession([](Session&) { LoadMesherAhead(); });
+}
+
+PK_ERROR_code_t PK_PART_load_mesher(int n_parts, const PK_PART_t parts[]) {
+  return InSession([&](Session& session) {
+    bool needed = false;
+    // An assembly may place a body a thousand times.
+    std::unordered_set<const Body*> seen;
+    for (const PK_PART_t part : ArrayArg(n_parts, parts))
+      ForEachPlacedBody(session.GetPart(part), [&](const Body* body, const Transform&) {
+        if (needed || !seen.insert(body).second) return;
+        needed = !FacesOf(body).empty() && !MeshesPlainly(*body);
+      });
+    if (needed) LoadMesherAhead();
+  });
 }
 
 PK_ERROR_code_t PK_BODY_prepare_facets(int n_bodies, const PK_BODY_t bodies[]) {

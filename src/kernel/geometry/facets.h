@@ -34,9 +34,10 @@ struct BesideMeshing {
 };
 
 // No triangle lies further than `chord` (in metres) from its face, nor turns by more than `angle`
-// (in radians) from its neighbours along a curved face. Open CASCADE makes them, in a library of
-// its own that is loaded on the first call: a program that never meshes does not load it at its
-// start.
+// (in radians) from its neighbours along a curved face. Our own code meshes a body that only
+// planes, quadrics and tori bound along lines and conics; Open CASCADE the others, in a library of
+// its own that is loaded on the first call that needs it: a program that never meshes does not
+// load it at its start.
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
 // Loads the mesher on a thread of its own, which LoadedMesher waits for; a thread that meshes
 // meanwhile waits for the load where it would have loaded the mesher itself.
@@ -44,7 +45,8 @@ void LoadMesherAhead();
 void LoadedMesher();
 
 // Starts making what the body's meshes need at any chord, on a thread of the mesher's, for
-// FacetBody to take. The body must not change until it is meshed or SettleFacetsAhead returns.
+// FacetBody to take; nothing for a body that our own code meshes. The body must not change until it
+// is meshed or SettleFacetsAhead returns.
 void PrepareFacets(const Body& body);
 // Waits for what PrepareFacets began, and drops what no mesh took; nothing if it was never called.
 void SettleFacetsAhead();

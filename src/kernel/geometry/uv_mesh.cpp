@@ -23,13 +23,7 @@ using Triangle = UvMesh::Triangle;
 
 double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
 
-double SignedArea(const Polygon& polygon) {
-  double sum = 0;
-  // From the first point, to keep the digits of a small loop far from the origin.
-  for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
-    sum += Turn(polygon.front(), polygon[i], polygon[i + 1]);
-  return sum / 2;
-}
+double SignedArea(const Polygon& polygon) { return SignedAreaOf(polygon); }
 
 // Appends the points after `from`, up to `to`, so that each chord stays near the fin.
 void Cut(const Surface& surface, const Trace& trace, std::size_t segment, const Trace::Sample& from,
@@ -72,14 +66,16 @@ bool CrossesAny(Vec2 a, Vec2 b, const Polygon& polygon) {
 }
 
 // Joins each hole to the outer polygon along a cut that crosses no boundary, from the hole's point
-// furthest along u to the nearest point that it sees, so that one polygon remains.
-Polygon Bridged(Polygon outer, std::vector<Polygon> holes) {
+// furthest along u to the nearest point that it sees, so that one polygon remains. `along`, if
+// given, holds for each point whether the side that starts there lies on a loop, not on a cut.
+Polygon Bridged(Polygon outer, std::vector<Polygon> holes, std::vector<bool>* along = nullptr) {
   const auto furthest = [](const Polygon& hole) {
     return std::ranges::max_element(hole, {}, &Vec2::x) - hole.begin();
   };
   std::ranges::sort(holes, [&](const Polygon& a, const Polygon& b) {
     return a[furthest(a)].x > b[furthest(b)].x;
   });
+  std::vector<bool> sides(outer.size(), true);
   for (std::size_t h = 0; h < holes.size(); ++h) {
     const Polygon& hole = holes[h];
     const std::size_t from = furthest(hole);
@@ -99,10 +95,18 @@ Polygon Bridged(Polygon outer, std::vector<Polygon> holes) {
       }
     }
     Polygon joined(outer.begin(), outer.begin() + to + 1);
-    for (std::size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(from + k) % hole.size()]);
+    std::vector<bool> joinedSides(sides.begin(), sides.begin() + to + 1);
+    joinedSides.back() = false;
+    for (std::size_t k = 0; k <= hole.size(); ++k) {
+      joined.push_back(hole[(from + k) % hole.size()]);
+      joinedSides.push_back(k < hole.size());
+    }
     joined.insert(joined.end(), outer.begin() + to, outer.end());
+    joinedSides.insert(joinedSides.end(), sides.begin() + to, sides.end());
     outer = std::move(joined);
+    sides = std::move(joinedSides);
   }
+  if (along) *along = std::move(sides);
   return outer;
 }
 
@@ -280,9 +284,15 @@ bool UvMesh::Folds() const {
   return std::ranges::any_of(triangles, [&](const Triangle& t) { return !Faces(t); });
 }
 
-void Refine(double chord, UvMesh& mesh) {
+void Refine(UvMesh& mesh, const Refining& how) {
+  static const std::unordered_set<std::uint64_t> none;
+  const std::unordered_set<std::uint64_t>& whole = how.whole ? *how.whole : none;
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
-    return Distance(mesh.map.point(uv), flat) > chord;
+    return Distance(mesh.map.point(uv), flat) > how.chord;
+  };
+  const auto turns = [&](int a, int b) {
+    return how.angle < kPi &&
+           Angle(mesh.map.normal(mesh.uvs[a]), mesh.map.normal(mesh.uvs[b])) > how.angle;
   };
   // What a round found stays so while the corners do, since the tests look at nothing else: the
   // edges found whole, by their corners, and for each triangle in the list whether it was found
@@ -316,6 +326,7 @@ void Refine(double chord, UvMesh& mesh) {
     std::unordered_map<std::uint64_t, int> middles;
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
+      if (whole.contains(key(a, b))) return;
       int& middle = middles.try_emplace(key(a, b), -1).first->second;
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
@@ -324,8 +335,12 @@ void Refine(double chord, UvMesh& mesh) {
       const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
-        if (wholeEdges.contains(key(a, b)) || !middles.try_emplace(key(a, b), -1).second) continue;
-        if (strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) {
+        if (wholeEdges.contains(key(a, b)) || whole.contains(key(a, b)) ||
+            !middles.try_emplace(key(a, b), -1).second)
+          continue;
+        if ((how.edgeMiddles &&
+             strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) ||
+            turns(a, b)) {
           split(a, b);
           any = true;
         } else {
@@ -419,6 +434,35 @@ void Refine(double chord, UvMesh& mesh) {
   }
 }
 
+std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,
+                                   std::vector<std::vector<Vec2>> holes,
+                                   const PolygonMeshing& how) {
+  UvMesh mesh{std::move(map)};
+  std::vector<bool> along;
+  const Polygon polygon = Bridged(std::move(outer), std::move(holes), &along);
+  mesh.uvs = polygon;
+  mesh.triangles = Clip(polygon);
+  if (mesh.triangles.empty()) return std::nullopt;
+  if (how.flatFirst) {
+    mesh.points.reserve(polygon.size());
+    for (const Vec2 uv : polygon) mesh.points.push_back({uv.x, uv.y, 0});
+    Flip(mesh);
+    mesh.points.clear();
+  }
+  for (const Vec2 uv : polygon) mesh.points.push_back(mesh.map.point(uv));
+  std::unordered_set<std::uint64_t> kept;
+  if (how.keepLoops)
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+      if (along[i])
+        kept.insert(EdgeKey(static_cast<int>(i), static_cast<int>((i + 1) % polygon.size())));
+  Flip(mesh);
+  Refine(mesh, {.chord = how.chord,
+                .angle = how.angle,
+                .whole = how.keepLoops ? &kept : nullptr,
+                .edgeMiddles = !how.keepLoops});
+  return mesh;
+}
+
 std::optional<FaceFacets> MeshInParameters(const Face& face, double chord) {
   const FaceDomain domain(&face);
   if (domain.Wraps(kU) || domain.Wraps(kV) || domain.IsWholeSurface() || !domain.OuterLoop())
@@ -441,23 +485,29 @@ std::optional<FaceFacets> MeshInParameters(const Face& face, double chord) {
     }
   }
   if (outer.empty()) return std::nullopt;
+  std::optional<UvMesh> mesh = MeshPolygons(SurfaceMap{[&](Vec2 uv) { return surface.Point(uv); },
+                                                       [&](Vec2 uv) { return surface.Normal(uv); }},
+                                            std::move(outer), std::move(holes), {.chord = chord});
+  if (!mesh) return std::nullopt;
+  return FacetsOf(face, surface, std::move(*mesh));
+}
 
-  UvMesh mesh{SurfaceMap{[&](Vec2 uv) { return surface.Point(uv); },
-                         [&](Vec2 uv) { return surface.Normal(uv); }}};
-  const Polygon polygon = Bridged(std::move(outer), std::move(holes));
-  for (const Vec2 uv : polygon) mesh.Add(uv);
-  mesh.triangles = Clip(polygon);
-  if (mesh.triangles.empty()) return std::nullopt;
-  Flip(mesh);
-  Refine(chord, mesh);
-
+FaceFacets FacetsOf(const Face& face, const Surface& surface, UvMesh&& mesh) {
   // Anticlockwise in (u, v) is anticlockwise round du x dv.
   FaceFacets facets{&face, std::move(mesh.points), {}, std::move(mesh.triangles)};
   if (!face.sense)
     for (Triangle& triangle : facets.triangles) std::swap(triangle[1], triangle[2]);
+  facets.normals.reserve(mesh.uvs.size());
   for (const Vec2 uv : mesh.uvs)
     facets.normals.push_back(surface.Normal(uv) * (face.sense ? 1 : -1));
   return facets;
+}
+
+double SignedAreaOf(std::span<const Vec2> polygon) {
+  double sum = 0;
+  for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+    sum += Turn(polygon.front(), polygon[i], polygon[i + 1]);
+  return sum / 2;
 }
 
 }  // namespace quilmora::kernel

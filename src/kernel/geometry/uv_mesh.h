@@ -2,8 +2,11 @@
 // CASCADE's mesher refuses: slivers, edges far shorter than the mesh's step, and boundaries that
 // lie off their surface within a wide tolerance.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <unordered_set>
 
 #include "kernel/geometry/facets.h"
 
@@ -36,6 +39,40 @@ struct UvMesh {
 // Splits, round by round, each edge whose middle lies further than `chord` from the surface, and
 // those of a triangle whose centre does or that faces against the surface. The choice is the
 // edge's, so neighbours stay joined. Diagonals are turned across bends after each round.
-void Refine(double chord, UvMesh& mesh);
+struct Refining {
+  double chord;
+  // Below half a turn, also splits each edge along which the surface's normal turns by more.
+  double angle = kPi;
+  // Edges never split, by their corners' indices, the lower in the high half: they are shared
+  // with a neighbouring face.
+  const std::unordered_set<std::uint64_t>* whole = nullptr;
+  // Without, only triangles whose centre strays are split: the middles of a long sliver's sides
+  // stray further than its centre, and splitting them in turn makes thousands of slivers where
+  // the boundary gives a few.
+  bool edgeMiddles = true;
+};
+void Refine(UvMesh& mesh, const Refining& how);
+inline void Refine(double chord, UvMesh& mesh) { Refine(mesh, {.chord = chord}); }
+
+struct PolygonMeshing {
+  double chord;
+  double angle = kPi;
+  // The loops' own sides are never split, so that a neighbour that meshes the same points along
+  // its edges meets the mesh without gaps; only triangles whose centres stray are split.
+  bool keepLoops = false;
+  // Diagonals are first turned as in the plane of (u, v): for parameters scaled to the lengths
+  // that they span, which the surface's bends would otherwise mislead.
+  bool flatFirst = false;
+};
+
+// The polygons, the outer anticlockwise and the holes clockwise, triangulated in (u, v) and
+// refined.
+std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,
+                                   std::vector<std::vector<Vec2>> holes, const PolygonMeshing& how);
+// The mesh as the face's facets, with the face's own normals and turn.
+FaceFacets FacetsOf(const Face& face, const Surface& surface, UvMesh&& mesh);
+// Positive if the polygon turns anticlockwise; from its first point, to keep the digits of a
+// small loop far from the origin.
+double SignedAreaOf(std::span<const Vec2> polygon);
 
 }  // namespace quilmora::kernel

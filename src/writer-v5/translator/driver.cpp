@@ -72,7 +72,7 @@ int TranslateTree(Host& host, bool hasFile) {
   const ScopeExit forget([&] { messenger.describe = translation::DescribeKernelEntity; });
   if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
     // The bodies' display meshes come after the scan, which takes longer than the load.
-    if (!parts->empty()) PK_SESSION_load_mesher();
+    if (!parts->empty()) PK_PART_load_mesher(CountOf(*parts), parts->data());
     tree.ScanParts(*parts);
   } else {
     messenger.Error(messenger.Text(message::kNotReceived));

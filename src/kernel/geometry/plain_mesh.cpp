@@ -1,0 +1,386 @@
+// plain_mesh.cpp: edges cut by the chord and angle, and faces triangulated through their points.
+#include "kernel/geometry/plain_mesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/geometry/uv_mesh.h"
+#include "kernel/topology/face_domain.h"
+#include "kernel/topology/measure.h"
+#include "kernel/topology/walk.h"
+
+namespace quilmora::kernel {
+namespace {
+
+// Bridging holes and clipping ears cost the square of a face's boundary points: faces with more
+// loops than this, as plates with many holes, are left to Open CASCADE.
+constexpr std::size_t kMostLoops = 24;
+constexpr std::size_t kMostBoundaryPoints = 3000;
+// Edges, and seams, are cut to half the chord and half the angle, as Open CASCADE's mesher cuts
+// them: the caps that their chords cut off curved faces weigh in the volume that the display
+// mesh is judged by, and the faces' insides stay within the whole chord.
+constexpr double kEdgeSag = 0.5;
+// A face's mesh whose area strays further than this share from the face's is not kept, nor one
+// with a triangle whose centre lies further than this many chords from the surface, as where
+// points of a loop that lie in a line in (u, v) leave slivers that splitting cannot mend.
+constexpr double kAreaShare = 0.01, kMostSag = 1.25;
+constexpr int kMostSeamBisections = 10;
+
+using Polygon = std::vector<Vec2>;
+
+bool IsPlainSurface(PK_CLASS_t kind) {
+  return kind == PK_CLASS_plane || kind == PK_CLASS_cyl || kind == PK_CLASS_cone ||
+         kind == PK_CLASS_sphere || kind == PK_CLASS_torus;
+}
+
+bool IsPlainCurve(PK_CLASS_t kind) {
+  return kind == PK_CLASS_line || kind == PK_CLASS_circle || kind == PK_CLASS_ellipse;
+}
+
+// The largest step of the curve's parameter that keeps a chord within `sag` of it and spanning no
+// more than half of `angle`: a flat face inside 32 chords of a circle would lose 0.64% of its
+// area, inside 63 of them 0.17%. None on a line.
+std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
+  double radius = 0, turn = angle / 2;
+  if (const Circle* circle = curve.As<Circle>()) {
+    radius = circle->radius;
+  } else if (const Ellipse* ellipse = curve.As<Ellipse>()) {
+    // Its tightest bend, and the parameter turns slowest there against the tangent.
+    radius = ellipse->minor * ellipse->minor / ellipse->major;
+    turn = angle / 2 * ellipse->minor / ellipse->major;
+  } else {
+    return std::nullopt;
+  }
+  if (sag < radius) turn = std::min(turn, 2 * std::acos(1 - sag / radius));
+  return turn;
+}
+
+// The parameters at which the edge is cut, from its start to its end, with `extra` among them.
+std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
+                           std::vector<double> extra) {
+  const Path& path = edge.path;
+  const Interval range = path.range;
+  std::size_t pieces = 1;
+  if (const auto step = StepOf(*path.curve, kEdgeSag * chord, angle))
+    pieces = static_cast<std::size_t>(std::ceil(range.Length() / *step));
+  // A ring needs a triangle at least.
+  if (!edge.start) pieces = std::max<std::size_t>(pieces, 3);
+  std::vector<double> cuts;
+  cuts.reserve(pieces + 1 + extra.size());
+  for (std::size_t i = 0; i <= pieces; ++i)
+    cuts.push_back(range.At(static_cast<double>(i) / static_cast<double>(pieces)));
+  const double near = 1e-9 * range.Length();
+  for (const double t : extra) {
+    if (t <= range.low + near || t >= range.high - near) continue;
+    const auto at = std::ranges::lower_bound(cuts, t);
+    if (*at - t <= near || t - *(at - 1) <= near) continue;
+    cuts.insert(at, t);
+  }
+  if (!path.forward) std::ranges::reverse(cuts);
+  return cuts;
+}
+
+// The point of the trace at `t` of its curve.
+Vec2 UvAt(const Trace& trace, double t) {
+  const auto& samples = trace.samples;
+  const bool rising = samples.back().t >= samples.front().t;
+  const auto past = std::ranges::partition_point(
+      samples, [&](const Trace::Sample& sample) { return rising ? sample.t <= t : sample.t >= t; });
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(samples.size()) - 2;
+  const std::ptrdiff_t segment = std::clamp<std::ptrdiff_t>(past - samples.begin() - 1, 0, last);
+  return trace.At(static_cast<std::size_t>(segment), t).uv;
+}
+
+// The loop's points, from the start of its first fin, each edge cut where `cuts` says.
+std::optional<Polygon> PointsOf(const LoopTrace& loop,
+                                const std::unordered_map<const Edge*, std::vector<double>>& cuts) {
+  Polygon points;
+  for (const Trace& trace : loop.traces) {
+    if (trace.startPole || trace.endPole || trace.samples.size() < 2) return std::nullopt;
+    const auto found = cuts.find(trace.fin->edge);
+    if (found == cuts.end()) return std::nullopt;
+    const std::vector<double>& along = found->second;
+    const std::size_t n = along.size();
+    for (std::size_t k = 0; k + 1 < n; ++k)
+      points.push_back(k == 0 ? trace.Start()
+                              : UvAt(trace, along[trace.fin->positive ? k : n - 1 - k]));
+  }
+  Polygon polygon;
+  for (const Vec2 point : points)
+    if (polygon.empty() || point != polygon.back()) polygon.push_back(point);
+  while (polygon.size() > 1 && polygon.back() == polygon.front()) polygon.pop_back();
+  return polygon;
+}
+
+// Where a face that wraps round u is cut open: at the start of one loop that winds round, and
+// where the other crosses it, which becomes a cut of that edge too.
+struct Seam {
+  std::size_t first = 0, second = 0;  // The two loops that wind.
+  double u = 0;
+};
+
+std::optional<Seam> SeamOf(const FaceDomain& domain,
+                           std::unordered_map<const Edge*, std::vector<double>>& extra) {
+  const double period = domain.GetSurface().Param(kU).Period();
+  std::vector<std::size_t> winding;
+  for (std::size_t i = 0; i < domain.Loops().size(); ++i) {
+    const LoopTrace& loop = domain.Loops()[i];
+    if (!loop.Winds()) continue;
+    if (loop.winding.y != 0 || std::abs(std::abs(loop.winding.x) - period) > 1e-9 * period)
+      return std::nullopt;
+    winding.push_back(i);
+  }
+  if (winding.size() != 2 || period <= 0) return std::nullopt;
+  Seam seam{winding[0], winding[1], domain.Loops()[winding[0]].traces.front().Start().x};
+  for (const Trace& trace : domain.Loops()[seam.second].traces) {
+    for (std::size_t s = 0; s < trace.SegmentCount(); ++s) {
+      const double a = trace.samples[s].uv.x, b = trace.samples[s + 1].uv.x;
+      const double target = seam.u + period * std::ceil((std::min(a, b) - seam.u) / period);
+      if (target > std::max(a, b)) continue;
+      extra[trace.fin->edge].push_back(trace.Reach(s, kU, target).t);
+      return seam;
+    }
+  }
+  return std::nullopt;
+}
+
+// The winding loop's points with its start again one period on, running up u.
+Polygon Chain(Polygon points, Vec2 winding) {
+  points.push_back(points.front() + winding);
+  if (winding.x < 0) std::ranges::reverse(points);
+  return points;
+}
+
+// The points between `from` and `to`, which share their u, that keep the seam's sides within the
+// chord and angle of the surface.
+void CutSeam(const Surface& surface, Vec2 from, Vec2 to, double chord, double angle, int depth,
+             Polygon& out) {
+  const Vec2 middle = (from + to) / 2;
+  if (depth < kMostSeamBisections &&
+      (Distance(surface.Point(middle), (surface.Point(from) + surface.Point(to)) / 2) >
+           kEdgeSag * chord ||
+       Angle(surface.Normal(from), surface.Normal(to)) > angle / 2)) {
+    CutSeam(surface, from, middle, chord, angle, depth + 1, out);
+    out.push_back(middle);
+    CutSeam(surface, middle, to, chord, angle, depth + 1, out);
+  }
+}
+
+// The face cut open along the seam, as one polygon running up u along one winding loop, up the
+// seam's far side, back along the other, and down the seam's near side.
+std::optional<Polygon> Opened(const FaceDomain& domain, const Seam& seam, Polygon first,
+                              Polygon second, double chord, double angle) {
+  const double period = domain.GetSurface().Param(kU).Period();
+  const double slack = 1e-7 * period;
+  const auto periodsFrom = [&](double u) { return period * std::round((seam.u - u) / period); };
+  Polygon near = Chain(std::move(first), domain.Loops()[seam.first].winding);
+  const double nearShift = periodsFrom(near.front().x);
+  for (Vec2& point : near) point.x += nearShift;
+  // The other loop from its crossing of the seam, once round.
+  Polygon far = Chain(std::move(second), domain.Loops()[seam.second].winding);
+  far.pop_back();
+  const std::size_t n = far.size();
+  const auto cross = std::ranges::find_if(
+      far, [&](Vec2 point) { return std::abs(point.x + periodsFrom(point.x) - seam.u) <= slack; });
+  if (cross == far.end()) return std::nullopt;
+  const std::size_t j = static_cast<std::size_t>(cross - far.begin());
+  const double farShift = periodsFrom(far[j].x);
+  Polygon opened;
+  opened.reserve(n + 1);
+  for (std::size_t m = 0; m <= n; ++m) {
+    const std::size_t k = j + m;
+    opened.push_back(far[k % n] + Vec2{farShift + (k >= n ? period : 0), 0});
+  }
+  opened.front().x = seam.u;
+  opened.back().x = seam.u + period;
+  for (const Polygon* chain : {&near, &opened})
+    for (const Vec2 point : *chain)
+      if (point.x < seam.u - slack || point.x > seam.u + period + slack) return std::nullopt;
+
+  const Surface& surface = domain.GetSurface();
+  Polygon polygon = near;
+  CutSeam(surface, near.back(), opened.back(), chord, angle, 0, polygon);
+  polygon.insert(polygon.end(), opened.rbegin(), opened.rend());
+  CutSeam(surface, opened.front(), near.front(), chord, angle, 0, polygon);
+  return polygon;
+}
+
+std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
+                                   const std::optional<Seam>& seam,
+                                   const std::unordered_map<const Edge*, std::vector<double>>& cuts,
+                                   double chord, double angle) {
+  const Surface& surface = domain.GetSurface();
+  const double period = surface.Param(kU).Period();
+  std::vector<Polygon> loops;
+  std::size_t points = 0;
+  for (const LoopTrace& loop : domain.Loops()) {
+    std::optional<Polygon> polygon = PointsOf(loop, cuts);
+    if (!polygon) return std::nullopt;
+    points += polygon->size();
+    loops.push_back(std::move(*polygon));
+  }
+  if (points > kMostBoundaryPoints) return std::nullopt;
+  std::optional<Polygon> outer;
+  if (seam) {
+    outer = Opened(domain, *seam, std::move(loops[seam->first]), std::move(loops[seam->second]),
+                   chord, angle);
+    if (!outer) return std::nullopt;
+  }
+  std::vector<Polygon> holes;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    const LoopTrace& loop = domain.Loops()[i];
+    Polygon& polygon = loops[i];
+    if ((seam && (i == seam->first || i == seam->second)) || polygon.size() < 3) continue;
+    if (seam) {
+      // Within the period that the seam opens, whole.
+      const double shift = period * std::ceil((seam->u - loop.box.u.low) / period - 1e-12);
+      if (loop.box.u.high + shift >= seam->u + period) return std::nullopt;
+      for (Vec2& point : polygon) point.x += shift;
+    }
+    const bool isOuter = !seam && &loop == domain.OuterLoop();
+    if ((SignedAreaOf(polygon) > 0) != isOuter) std::ranges::reverse(polygon);
+    if (isOuter) {
+      outer = std::move(polygon);
+    } else {
+      holes.push_back(std::move(polygon));
+    }
+  }
+  if (!outer || outer->size() < 3) return std::nullopt;
+  if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
+  // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
+  // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
+  // splitting cannot mend.
+  UvBox box = UvBox::Empty();
+  for (const Vec2 point : *outer) box.Add(point);
+  const SurfacePoint middle = surface.Evaluate({box.u.Middle(), box.v.Middle()});
+  const Vec2 scale{Length(middle.du) > 0 ? Length(middle.du) : 1,
+                   Length(middle.dv) > 0 ? Length(middle.dv) : 1};
+  const auto scaled = [&](Polygon& polygon) {
+    for (Vec2& point : polygon) point = {point.x * scale.x, point.y * scale.y};
+  };
+  scaled(*outer);
+  for (Polygon& hole : holes) scaled(hole);
+  const auto unscaled = [scale](Vec2 uv) { return Vec2{uv.x / scale.x, uv.y / scale.y}; };
+  std::optional<UvMesh> mesh =
+      MeshPolygons(SurfaceMap{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
+                              [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
+                   std::move(*outer), std::move(holes),
+                   {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
+  if (!mesh || mesh->Folds()) return std::nullopt;
+  double area = 0;
+  for (const auto& [a, b, c] : mesh->triangles) {
+    const Vec3 &pa = mesh->points[a], &pb = mesh->points[b], &pc = mesh->points[c];
+    if (Distance(mesh->map.point((mesh->uvs[a] + mesh->uvs[b] + mesh->uvs[c]) / 3),
+                 (pa + pb + pc) / 3) > kMostSag * chord)
+      return std::nullopt;
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  const Face* const measured = &face;
+  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
+  if (std::abs(area - exact) > kAreaShare * exact + chord * chord) return std::nullopt;
+  for (Vec2& uv : mesh->uvs) uv = unscaled(uv);
+  return FacetsOf(face, surface, std::move(*mesh));
+}
+
+// Each face's points along its edges and seams are where its surface takes it at its own (u, v),
+// within rounding of where the edge's curve and the neighbour's surface take it: all become the
+// edge's own points, or the first face's, so that the faces meet exactly.
+void ShareCorners(BodyFacets& facets) {
+  constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
+  struct Hash {
+    std::size_t operator()(const std::array<std::int64_t, 3>& cell) const {
+      const auto [x, y, z] = cell;
+      return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 73856093U ^
+                                      static_cast<std::uint64_t>(y) * 19349663U ^
+                                      static_cast<std::uint64_t>(z) * 83492791U);
+    }
+  };
+  std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
+  const auto cellOf = [](const Vec3& point) {
+    return std::array{static_cast<std::int64_t>(std::floor(point.x / kCell)),
+                      static_cast<std::int64_t>(std::floor(point.y / kCell)),
+                      static_cast<std::int64_t>(std::floor(point.z / kCell))};
+  };
+  const auto share = [&](Vec3& point) {
+    const auto [x, y, z] = cellOf(point);
+    for (std::int64_t i = x - 1; i <= x + 1; ++i)
+      for (std::int64_t j = y - 1; j <= y + 1; ++j)
+        for (std::int64_t k = z - 1; k <= z + 1; ++k) {
+          const auto found = cells.find({i, j, k});
+          if (found == cells.end()) continue;
+          for (const Vec3& known : found->second)
+            if (Distance(known, point) <= kSame) {
+              point = known;
+              return;
+            }
+        }
+    cells[{x, y, z}].push_back(point);
+  };
+  for (EdgeFacets& edge : facets.edges)
+    for (Vec3& point : edge.points) share(point);
+  for (FaceFacets& face : facets.faces)
+    for (Vec3& point : face.positions) share(point);
+}
+
+}  // namespace
+
+bool MeshesPlainly(const Body& body) {
+  const std::vector<const Face*> faces = FacesOf(&body);
+  if (faces.empty()) return false;
+  for (const Face* face : faces) {
+    if (!IsPlainSurface(face->surface->Class()) || face->loops.empty() ||
+        face->loops.size() > kMostLoops)
+      return false;
+    for (const Loop* loop : face->loops) {
+      if (loop->fins.empty()) return false;
+      for (const Fin* fin : loop->fins)
+        if (fin->path || fin->edge->IsTolerant() || !fin->edge->path ||
+            !IsPlainCurve(fin->edge->path.curve->Class()))
+          return false;
+    }
+  }
+  return true;
+}
+
+std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle) {
+  const std::vector<const Face*> faces = FacesOf(&body);
+  try {
+    std::vector<FaceDomain> domains;
+    std::vector<std::optional<Seam>> seams;
+    domains.reserve(faces.size());
+    std::unordered_map<const Edge*, std::vector<double>> extra;
+    for (const Face* face : faces) {
+      const FaceDomain& domain = domains.emplace_back(face);
+      if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
+      for (const Pole& pole : domain.Poles())
+        if (domain.Covers(pole)) return std::nullopt;
+      seams.push_back(domain.Wraps(kU) ? SeamOf(domain, extra) : std::nullopt);
+      if (domain.Wraps(kU) ? !seams.back() : !domain.OuterLoop()) return std::nullopt;
+    }
+    BodyFacets result;
+    std::unordered_map<const Edge*, std::vector<double>> cuts;
+    for (const Edge* edge : EdgesOf(&body)) {
+      std::vector<double>& along = cuts[edge];
+      along = CutsOf(*edge, chord, angle, std::move(extra[edge]));
+      EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
+      points.points.reserve(along.size());
+      for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      std::optional<FaceFacets> facets =
+          FaceMesh(*faces[i], domains[i], seams[i], cuts, chord, angle);
+      if (!facets) return std::nullopt;
+      result.faces.push_back(std::move(*facets));
+    }
+    ShareCorners(result);
+    return result;
+  } catch (const std::exception&) {  // A fin that cannot be followed: Open CASCADE's mesher.
+    return std::nullopt;
+  }
+}
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,21 @@
+// plain_mesh.h: display meshes of bodies that planes, cylinders, cones, spheres and tori bound
+// along lines and conics, made by our own code: most small parts are such, and meshing them this
+// way spares them loading Open CASCADE at all.
+#pragma once
+#include <optional>
+
+#include "kernel/geometry/facets.h"
+
+namespace quilmora::kernel {
+
+// True if every face of the body is of those kinds, with few enough holes, and every edge is exact
+// and lies on a line, circle or ellipse. It looks at kinds only, and so costs little.
+bool MeshesPlainly(const Body& body);
+
+// As FacetBody, for a body that MeshesPlainly: each edge is cut once, so that its faces meet there
+// without gaps, and each face is triangulated through those points in its surface's parameters.
+// Nothing if a face's boundary cannot be laid out so, or its mesh strays from its area: Open
+// CASCADE's mesher then meshes the body.
+std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle);
+
+}  // namespace quilmora::kernel

@@ -1,0 +1,167 @@
+// plain_mesh_test.cpp: bodies of planes and quadrics along conics, meshed by our own code.
+#include "kernel/geometry/plain_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "kernel/geometry/analytic.h"
+#include "kernel/topology/build.h"
+#include "kernel/topology/measure.h"
+
+namespace quilmora::kernel {
+namespace {
+
+using std::make_shared;
+
+constexpr double kHeight = 0.02;
+
+struct Solid {
+  Body* body;
+  const Shell *inside, *outside;
+};
+
+Solid MakeSolid(Store& store) {
+  Body& body = MakeBody(store, PK_BODY_type_solid);
+  const Shell& outside = AddShell(store, body.regions.front());
+  const Shell& inside = AddShell(store, &AddRegion(store, &body, true));
+  return {&body, &inside, &outside};
+}
+
+const Face& AddFace(Store& store, const Solid& solid, SurfacePtr surface, bool sense) {
+  const Face& face = MakeFace(store, std::move(surface), sense);
+  AttachFace(store, &face, solid.inside, solid.outside);
+  return face;
+}
+
+// A ring of the given radius round the z axis at height z, starting at `start` radians.
+const Edge& Ring(Store& store, double radius, double z, double start = 0) {
+  return MakeEdge(
+      store, {make_shared<Circle>(Transform{.origin = {0, 0, z}}, radius), {start, start + kTwoPi}},
+      nullptr, nullptr);
+}
+
+// The wall between two rings, facing away from the axis or towards it; `turn` sets where its
+// parameters start.
+void AddWall(Store& store, const Solid& solid, double radius, const Edge& low, const Edge& high,
+             bool outward, double turn) {
+  const Transform frame{.x = {std::cos(turn), std::sin(turn), 0},
+                        .y = {-std::sin(turn), std::cos(turn), 0}};
+  const Face& wall = AddFace(store, solid, make_shared<Cylinder>(frame, radius), outward);
+  AddFin(store, &AddLoop(store, &wall), &low, outward);
+  AddFin(store, &AddLoop(store, &wall), &high, !outward);
+}
+
+// A flat end at height z, facing up or down, bounded by rings that run anticlockwise about z.
+void AddEnd(Store& store, const Solid& solid, double z, bool up, const Edge& outer,
+            const Edge* hole) {
+  const Face& end = AddFace(store, solid, make_shared<Plane>(Transform{.origin = {0, 0, z}}), up);
+  AddFin(store, &AddLoop(store, &end), &outer, up);
+  if (hole) AddFin(store, &AddLoop(store, &end), hole, !up);
+}
+
+// A solid cylinder, or a tube with this inner radius.
+const Body& Pin(Store& store, double radius, double bore, double turn) {
+  const Solid solid = MakeSolid(store);
+  const Edge &low = Ring(store, radius, 0, turn), &high = Ring(store, radius, kHeight);
+  AddWall(store, solid, radius, low, high, true, turn);
+  const Edge *innerLow = nullptr, *innerHigh = nullptr;
+  if (bore > 0) {
+    innerLow = &Ring(store, bore, 0);
+    innerHigh = &Ring(store, bore, kHeight, -turn);
+    AddWall(store, solid, bore, *innerLow, *innerHigh, false, -turn);
+  }
+  AddEnd(store, solid, 0, false, low, innerLow);
+  AddEnd(store, solid, kHeight, true, high, innerHigh);
+  return *solid.body;
+}
+
+// Each side of a triangle, by its corners' positions, that no other triangle shares.
+std::size_t OpenSides(const BodyFacets& facets) {
+  std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int> sides;
+  for (const FaceFacets& face : facets.faces)
+    for (const auto& triangle : face.triangles)
+      for (int k = 0; k < 3; ++k) {
+        const Vec3 &p = face.positions[triangle[k]], &q = face.positions[triangle[(k + 1) % 3]];
+        std::array a{p.x, p.y, p.z}, b{q.x, q.y, q.z};
+        if (b < a) std::swap(a, b);
+        ++sides[{a, b}];
+      }
+  return static_cast<std::size_t>(
+      std::ranges::count_if(sides, [](const auto& side) { return side.second != 2; }));
+}
+
+// Pins and tubes, with their walls' parameters starting at several places round them, mesh to
+// their area and volume, closed and facing out, with a line along each edge through the points
+// that its faces meet at.
+TEST(PlainMesh, CylindersAndTubesMeshClosedToTheirAreaAndVolume) {
+  constexpr double kRadius = 0.005;
+  for (const double bore : {0.0, 0.002})
+    for (const double turn : {0.0, 1.0, -2.5}) {
+      SCOPED_TRACE(testing::Message() << "bore " << bore << ", turn " << turn);
+      Store store;
+      const Body& body = Pin(store, kRadius, bore, turn);
+      ASSERT_TRUE(MeshesPlainly(body));
+      for (const double chord : {2e-4, 5e-5}) {
+        const std::optional<BodyFacets> facets = MeshPlainly(body, chord, 0.2);
+        ASSERT_TRUE(facets) << "chord " << chord;
+        EXPECT_EQ(facets->faces.size(), bore > 0 ? 4U : 3U);
+        EXPECT_TRUE(facets->failed.empty());
+        EXPECT_EQ(OpenSides(*facets), 0U);
+        double area = 0, volume = 0;
+        bool outward = true;
+        for (const FaceFacets& face : facets->faces)
+          for (const auto& [a, b, c] : face.triangles) {
+            const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
+            const Vec3 normal = Cross(pb - pa, pc - pa);
+            area += Length(normal) / 2;
+            volume += Dot(pa, Cross(pb, pc)) / 6;
+            for (const int corner : {a, b, c})
+              outward = outward && Dot(normal, face.normals[corner]) > 0;
+          }
+        const double ring = kRadius * kRadius - bore * bore;
+        const double exactArea = kTwoPi * (ring + (kRadius + bore) * kHeight);
+        EXPECT_NEAR(area, exactArea, 0.005 * exactArea);
+        EXPECT_NEAR(volume, kPi * ring * kHeight, 0.01 * kPi * ring * kHeight);
+        EXPECT_TRUE(outward);
+        ASSERT_EQ(facets->edges.size(), bore > 0 ? 4U : 2U);
+        for (const EdgeFacets& edge : facets->edges) {
+          ASSERT_GE(edge.points.size(), 4U);
+          // A closed ring, whose points its wall and end share.
+          EXPECT_EQ(edge.points.front(), edge.points.back());
+          EXPECT_EQ(std::ranges::count_if(facets->faces,
+                                          [&](const FaceFacets& face) {
+                                            return std::ranges::find(face.positions,
+                                                                     edge.points[1]) !=
+                                                   face.positions.end();
+                                          }),
+                    2);
+        }
+      }
+    }
+}
+
+// Tolerant edges, and faces with more holes than triangulating in (u, v) does cheaply, are left
+// to the other mesher.
+TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
+  {
+    Store store;
+    const Body& body = Pin(store, 0.005, 0, 0);
+    const_cast<Edge*>(EdgesOf(&body).front())->tolerance = 1e-5;
+    EXPECT_FALSE(MeshesPlainly(body));
+  }
+  Store store;
+  const Solid solid = MakeSolid(store);
+  const Face& plate = AddFace(store, solid, make_shared<Plane>(Transform{}), true);
+  for (int hole = 0; hole < 40; ++hole)
+    AddFin(store, &AddLoop(store, &plate),
+           &MakeEdge(
+               store,
+               {make_shared<Circle>(Transform{.origin = {0.01 * hole, 0, 0}}, 0.001), {0, kTwoPi}},
+               nullptr, nullptr),
+           false);
+  EXPECT_FALSE(MeshesPlainly(*solid.body));
+}
+
+}  // namespace
+}  // namespace quilmora::kernel
