@@ -158,9 +158,8 @@ class Monotone {
     for (int v = 0; v < n; ++v) {
       auto& sides = around[v];
       const Vec2 at = points[v];
-      std::ranges::sort(sides, {}, [&](int w) {
-        return std::atan2(points[w].y - at.y, points[w].x - at.x);
-      });
+      std::ranges::sort(sides, {},
+                        [&](int w) { return std::atan2(points[w].y - at.y, points[w].x - at.x); });
       walked[v].assign(sides.size(), false);
       // Back along the ring is outside.
       walked[v][std::ranges::find(sides, rings_.previous[v]) - sides.begin()] = true;
@@ -236,8 +235,7 @@ bool FillMonotone(std::span<const Vec2> points, const std::vector<int>& piece,
   for (std::size_t j = 2; j + 1 < m; ++j) {
     const auto [u, onLeft] = sorted[j];
     if (onLeft != stack.back().second) {
-      for (std::size_t k = 0; k + 1 < stack.size(); ++k)
-        add(u, stack[k].first, stack[k + 1].first);
+      for (std::size_t k = 0; k + 1 < stack.size(); ++k) add(u, stack[k].first, stack[k + 1].first);
       stack = {sorted[j - 1], sorted[j]};
     } else {
       std::pair<int, bool> last = stack.back();

@@ -121,7 +121,8 @@ TEST(PolygonFill, TrianglesAreDelaunayWithinTheRings) {
 TEST(PolygonFill, RingsThatCrossOrLieOutsideAreRefused) {
   const std::vector<std::pair<std::string, std::vector<Ring>>> cases = {
       {"a bow tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}},
-      {"a hole across the outer ring", {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, Circle({3, 1.5}, 1, 12, true)}},
+      {"a hole across the outer ring",
+       {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, Circle({3, 1.5}, 1, 12, true)}},
       {"a hole outside", {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, Circle({6, 1.5}, 1, 12, true)}},
       {"two points", {{{0, 0}, {1, 0}}}},
   };
