@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace quilmora::kernel {
@@ -21,24 +18,24 @@ double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
 // The sweep's order: higher first, and leftmost first along a level.
 bool Above(Vec2 a, Vec2 b) { return a.y > b.y || (a.y == b.y && a.x < b.x); }
 
-std::uint64_t Key(int a, int b) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
-         static_cast<std::uint32_t>(b);
-}
-
 // The polygon as rings of points, each turning with the region on its left.
 struct Rings {
   std::span<const Vec2> points;
   std::vector<int> next, previous;
 };
 
-// Cuts the region into pieces monotone in y, each given by its corners anticlockwise; nothing if
-// the sweep meets what a polygon cannot hold.
+// Pieces of a polygon, each by its corners anticlockwise, one after another.
+struct Pieces {
+  std::vector<int> corners;
+  std::vector<std::size_t> ends;
+};
+
+// Cuts the region into pieces monotone in y; nothing if the sweep meets what a polygon cannot hold.
 class Monotone {
  public:
   explicit Monotone(const Rings& rings) : rings_(rings), status_(Order{this}) {}
 
-  std::optional<std::vector<std::vector<int>>> Pieces() {
+  std::optional<Pieces> Cut() {
     const std::span<const Vec2> points = rings_.points;
     const int n = static_cast<int>(points.size());
     std::vector<int> order(n);
@@ -141,52 +138,65 @@ class Monotone {
 
   // The faces that the rings and diagonals bound, each walked with it on the left: at each corner
   // the walk takes the first side clockwise from the one it came along.
-  std::optional<std::vector<std::vector<int>>> Trace() const {
+  std::optional<Pieces> Trace() {
     const std::span<const Vec2> points = rings_.points;
     const int n = static_cast<int>(points.size());
-    std::vector<std::vector<int>> around(n);
-    for (int v = 0; v < n; ++v) around[v] = {rings_.next[v], rings_.previous[v]};
-    std::unordered_set<std::uint64_t> seen;
-    for (const auto& [a, b] : diagonals_) {
-      if (a == b || b == rings_.next[a] || b == rings_.previous[a] ||
-          !seen.insert(Key(std::min(a, b), std::max(a, b))).second)
-        continue;
-      around[a].push_back(b);
-      around[b].push_back(a);
-    }
-    std::vector<std::vector<bool>> walked(n);
+    for (auto& [a, b] : diagonals_)
+      if (a > b) std::swap(a, b);
+    std::ranges::sort(diagonals_);
+    diagonals_.erase(std::unique(diagonals_.begin(), diagonals_.end()), diagonals_.end());
+    std::erase_if(diagonals_, [&](const std::pair<int, int>& diagonal) {
+      const auto [a, b] = diagonal;
+      return a == b || b == rings_.next[a] || b == rings_.previous[a];
+    });
+    // Each corner's sides, anticlockwise, in one list.
+    std::vector<int> first(n + 1, 2);
+    first[0] = 0;
+    for (const auto& [a, b] : diagonals_) ++first[a + 1], ++first[b + 1];
+    for (int v = 0; v < n; ++v) first[v + 1] += first[v];
+    std::vector<int> sides(first[n]), filled(first.begin(), first.end() - 1);
     for (int v = 0; v < n; ++v) {
-      auto& sides = around[v];
-      const Vec2 at = points[v];
-      std::ranges::sort(sides, {},
-                        [&](int w) { return std::atan2(points[w].y - at.y, points[w].x - at.x); });
-      walked[v].assign(sides.size(), false);
-      // Back along the ring is outside.
-      walked[v][std::ranges::find(sides, rings_.previous[v]) - sides.begin()] = true;
+      sides[filled[v]++] = rings_.next[v];
+      sides[filled[v]++] = rings_.previous[v];
+    }
+    for (const auto& [a, b] : diagonals_) {
+      sides[filled[a]++] = b;
+      sides[filled[b]++] = a;
     }
     const auto slot = [&](int v, int w) {
-      return static_cast<std::size_t>(std::ranges::find(around[v], w) - around[v].begin());
+      return static_cast<int>(std::find(sides.begin() + first[v], sides.begin() + first[v + 1], w) -
+                              sides.begin());
     };
-    std::vector<std::vector<int>> pieces;
+    std::vector<bool> walked(sides.size(), false);
+    for (int v = 0; v < n; ++v) {
+      const Vec2 at = points[v];
+      if (first[v + 1] - first[v] > 2)
+        std::sort(sides.begin() + first[v], sides.begin() + first[v + 1], [&](int a, int b) {
+          return std::atan2(points[a].y - at.y, points[a].x - at.x) <
+                 std::atan2(points[b].y - at.y, points[b].x - at.x);
+        });
+      // Back along the ring is outside.
+      walked[slot(v, rings_.previous[v])] = true;
+    }
+    Pieces pieces;
     for (int start = 0; start < n; ++start)
-      for (std::size_t s = 0; s < around[start].size(); ++s) {
-        if (walked[start][s]) continue;
-        std::vector<int> piece;
-        int from = start, to = around[start][s];
-        walked[start][s] = true;
-        piece.push_back(start);
+      for (int s = first[start]; s < first[start + 1]; ++s) {
+        if (walked[s]) continue;
+        const std::size_t begin = pieces.corners.size();
+        int from = start, to = sides[s];
+        walked[s] = true;
+        pieces.corners.push_back(start);
         while (to != start) {
-          if (piece.size() > static_cast<std::size_t>(n)) return std::nullopt;
-          piece.push_back(to);
-          const auto& sides = around[to];
-          const std::size_t back = slot(to, from);
-          const std::size_t onward = (back + sides.size() - 1) % sides.size();
-          if (walked[to][onward]) return std::nullopt;
-          walked[to][onward] = true;
+          if (pieces.corners.size() - begin > static_cast<std::size_t>(n)) return std::nullopt;
+          pieces.corners.push_back(to);
+          const int back = slot(to, from);
+          const int onward = back == first[to] ? first[to + 1] - 1 : back - 1;
+          if (walked[onward]) return std::nullopt;
+          walked[onward] = true;
           from = to;
           to = sides[onward];
         }
-        pieces.push_back(std::move(piece));
+        pieces.ends.push_back(pieces.corners.size());
       }
     return pieces;
   }
@@ -201,7 +211,7 @@ class Monotone {
 };
 
 // A piece monotone in y, its corners anticlockwise, triangulated down its two chains.
-bool FillMonotone(std::span<const Vec2> points, const std::vector<int>& piece,
+bool FillMonotone(std::span<const Vec2> points, std::span<const int> piece,
                   std::vector<Triangle>& triangles) {
   const std::size_t m = piece.size();
   if (m < 3) return false;
@@ -274,21 +284,29 @@ bool InCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 void MakeDelaunay(std::span<const Vec2> points, const std::vector<int>& next,
                   std::vector<Triangle>& triangles) {
   const int count = static_cast<int>(triangles.size());
-  // Across side k, from corner k to k + 1: the neighbour, or -1 along a ring.
+  // Across side k, from corner k to k + 1: the neighbour, or -1 along a ring. Found through the
+  // sides that leave each corner, listed corner by corner.
   std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
-  std::unordered_map<std::uint64_t, int> sides;
-  sides.reserve(3 * count);
+  const int n = static_cast<int>(points.size());
+  std::vector<int> first(n + 1, 0);
+  for (const Triangle& triangle : triangles)
+    for (const int corner : triangle) ++first[corner + 1];
+  for (int v = 0; v < n; ++v) first[v + 1] += first[v];
+  std::vector<int> leaving(first[n]), filled(first.begin(), first.end() - 1);
   for (int t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k) sides.emplace(Key(triangles[t][k], triangles[t][(k + 1) % 3]), t);
+    for (int k = 0; k < 3; ++k) leaving[filled[triangles[t][k]]++] = 3 * t + k;
   const auto ring = [&](int a, int b) { return next[a] == b || next[b] == a; };
   std::vector<std::pair<int, int>> pending;
   for (int t = 0; t < count; ++t)
     for (int k = 0; k < 3; ++k) {
       const int a = triangles[t][k], b = triangles[t][(k + 1) % 3];
       if (ring(a, b)) continue;
-      if (const auto found = sides.find(Key(b, a)); found != sides.end()) {
-        across[t][k] = found->second;
-        if (t < found->second) pending.emplace_back(t, k);
+      for (int i = first[b]; i < first[b + 1]; ++i) {
+        const int side = leaving[i];
+        if (triangles[side / 3][(side % 3 + 1) % 3] != a) continue;
+        across[t][k] = side / 3;
+        if (t < side / 3) pending.emplace_back(t, k);
+        break;
       }
     }
   const auto sideOf = [&](int t, int a, int b) {
@@ -362,12 +380,16 @@ std::optional<std::vector<std::array<int, 3>>> FillRings(std::span<const std::ve
     expected += r == outer ? std::abs(areas[r]) : -std::abs(areas[r]);
   }
   if (!(expected > 0)) return std::nullopt;
-  const auto pieces = Monotone(linked).Pieces();
+  const auto pieces = Monotone(linked).Cut();
   if (!pieces) return std::nullopt;
   std::vector<Triangle> triangles;
   triangles.reserve(n + 2 * rings.size());
-  for (const std::vector<int>& piece : *pieces)
-    if (!FillMonotone(points, piece, triangles)) return std::nullopt;
+  std::size_t begin = 0;
+  for (const std::size_t end : pieces->ends) {
+    if (!FillMonotone(points, std::span(pieces->corners).subspan(begin, end - begin), triangles))
+      return std::nullopt;
+    begin = end;
+  }
   // A polygon of n corners and h holes has n + 2h - 2 triangles, none turned over, which cover
   // its area once.
   if (triangles.size() != static_cast<std::size_t>(n) + 2 * (rings.size() - 1) - 2)

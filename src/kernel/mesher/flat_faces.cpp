@@ -43,10 +43,12 @@ std::vector<Vec3> ConicPolygon(const Edge* edge, double chord, double angle) {
     // An arc of turn t over a radius r lies r (1 - cos t/2) off its chord.
     const double sag = chord < 2 * radius ? 2 * std::acos(1 - chord / radius) : kPi;
     const double step = std::min({sag, angle, kPi / 2});
-    steps = std::max(IsClosed(edge) ? 3 : 1, static_cast<int>(std::ceil(path.range.Length() / step)));
+    steps =
+        std::max(IsClosed(edge) ? 3 : 1, static_cast<int>(std::ceil(path.range.Length() / step)));
   }
   std::vector<Vec3> points;
-  for (int i = 0; i <= steps; ++i) points.push_back(path.curve->Point(path.ParamAt(1.0 * i / steps)));
+  for (int i = 0; i <= steps; ++i)
+    points.push_back(path.curve->Point(path.ParamAt(1.0 * i / steps)));
   // Its ends where the vertices are, which the edges that meet there share.
   if (edge->start) points.front() = edge->start->position;
   if (edge->end) points.back() = edge->end->position;
