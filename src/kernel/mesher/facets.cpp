@@ -3,14 +3,12 @@
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
 #include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <exception>
 #include <functional>
@@ -288,19 +286,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       cut = CutDearFaces(*kept, others, chord, angle);
     } catch (...) {  // Of either library: the faces are meshed whole.
     }
-    if (cut) {
-      BRepMesh_IncrementalMesh mesher(cut->shape, parameters);
-    } else if (flat.empty()) {
-      BRepMesh_IncrementalMesh mesher(kept->shape, parameters);
-    } else {
-      BRep_Builder builder;
-      TopoDS_Compound compound;
-      builder.MakeCompound(compound);
-      for (const Face* face : others)
-        if (const auto made = kept->faces.find(face); made != kept->faces.end())
-          builder.Add(compound, made->second);
-      BRepMesh_IncrementalMesh mesher(compound, parameters);
-    }
+    BRepMesh_IncrementalMesh mesher(cut ? cut->shape : kept->shape, parameters);
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
