@@ -408,6 +408,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       result.edges.push_back(std::move(*facets));
     }
   }
+  // The shape is kept for another mesh of the body, but its triangles are not: they would be held
+  // while the caller writes what it was given.
+  if (kept != &none) BRepTools::Clean(kept->shape);
   return result;
 }
 
