@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "kernel/geometry/turn_diagonals.h"
+
 namespace quilmora::kernel {
 namespace {
 
@@ -279,70 +281,15 @@ bool InCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
   return t1 + t2 + t3 > bound;
 }
 
-// Turns each diagonal of two triangles whose far corner lies within the other's circle, the
-// rings' sides aside, until none does or a bound on the turns is reached.
-void MakeDelaunay(std::span<const Vec2> points, const std::vector<int>& next,
-                  std::vector<Triangle>& triangles) {
-  const int count = static_cast<int>(triangles.size());
-  // Across side k, from corner k to k + 1: the neighbour, or -1 along a ring. Found through the
-  // sides that leave each corner, listed corner by corner.
-  std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
-  const int n = static_cast<int>(points.size());
-  std::vector<int> first(n + 1, 0);
-  for (const Triangle& triangle : triangles)
-    for (const int corner : triangle) ++first[corner + 1];
-  for (int v = 0; v < n; ++v) first[v + 1] += first[v];
-  std::vector<int> leaving(first[n]), filled(first.begin(), first.end() - 1);
-  for (int t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k) leaving[filled[triangles[t][k]]++] = 3 * t + k;
-  const auto ring = [&](int a, int b) { return next[a] == b || next[b] == a; };
-  std::vector<std::pair<int, int>> pending;
-  for (int t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k) {
-      const int a = triangles[t][k], b = triangles[t][(k + 1) % 3];
-      if (ring(a, b)) continue;
-      for (int i = first[b]; i < first[b + 1]; ++i) {
-        const int side = leaving[i];
-        if (triangles[side / 3][(side % 3 + 1) % 3] != a) continue;
-        across[t][k] = side / 3;
-        if (t < side / 3) pending.emplace_back(t, k);
-        break;
-      }
-    }
-  const auto sideOf = [&](int t, int a, int b) {
-    for (int k = 0; k < 3; ++k)
-      if (triangles[t][k] == a && triangles[t][(k + 1) % 3] == b) return k;
-    return -1;
-  };
-  long turnsLeft = 20L * count + 1000;
-  while (!pending.empty() && turnsLeft > 0) {
-    const auto [t, k] = pending.back();
-    pending.pop_back();
-    const int u = across[t][k];
-    if (u < 0) continue;
-    const int a = triangles[t][k], b = triangles[t][(k + 1) % 3], c = triangles[t][(k + 2) % 3];
-    const int m = sideOf(u, b, a);
-    if (m < 0) continue;
-    const int d = triangles[u][(m + 2) % 3];
-    if (!InCircle(points[a], points[b], points[c], points[d])) continue;
-    // The new diagonal from c to d must leave both triangles turning anticlockwise.
-    if (Turn(points[a], points[d], points[c]) <= 0 || Turn(points[d], points[b], points[c]) <= 0)
-      continue;
-    --turnsLeft;
-    const int tb = across[t][(k + 1) % 3], ta = across[t][(k + 2) % 3];
-    const int ua = across[u][(m + 1) % 3], ub = across[u][(m + 2) % 3];
-    triangles[t] = {a, d, c};
-    across[t] = {ua, u, ta};
-    triangles[u] = {d, b, c};
-    across[u] = {ub, tb, t};
-    // The neighbours that changed sides.
-    if (tb >= 0) across[tb][sideOf(tb, c, b)] = u;
-    if (ua >= 0) across[ua][sideOf(ua, d, a)] = t;
-    pending.emplace_back(t, 0);
-    pending.emplace_back(t, 2);
-    pending.emplace_back(u, 0);
-    pending.emplace_back(u, 1);
-  }
+// Turns each diagonal of two triangles whose far corner lies within the other's circle until none
+// does. The rings' sides have no triangle beyond them, and so stay.
+void MakeDelaunay(std::span<const Vec2> points, std::vector<Triangle>& triangles) {
+  TurnDiagonals(triangles, points, 20 * triangles.size() + 1000, [&](const Diagonal& diagonal) {
+    const Triangle& t = triangles[diagonal.triangle];
+    const int a = t[diagonal.side], b = t[(diagonal.side + 1) % 3], c = t[(diagonal.side + 2) % 3];
+    const int d = triangles[diagonal.other][(diagonal.otherSide + 2) % 3];
+    return InCircle(points[a], points[b], points[c], points[d]);
+  });
 }
 
 }  // namespace
@@ -401,7 +348,7 @@ std::optional<std::vector<std::array<int, 3>>> FillRings(std::span<const std::ve
     area += doubled / 2;
   }
   if (std::abs(area - expected) > 1e-9 * expected) return std::nullopt;
-  MakeDelaunay(points, linked.next, triangles);
+  MakeDelaunay(points, triangles);
   return triangles;
 }
 
