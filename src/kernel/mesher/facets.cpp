@@ -277,8 +277,12 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   bool whole = true;
   Beside beside(work);
   const std::vector<const Face*> faces = FacesOf(&body);
+  std::vector<bool> isFlat(faces.size());
   std::vector<const Face*> flat, others;
-  for (const Face* face : faces) (IsFlatWithManyLoops(face) ? flat : others).push_back(face);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    isFlat[i] = IsFlatWithManyLoops(faces[i]);
+    (isFlat[i] ? flat : others).push_back(faces[i]);
+  }
   beside.Start();
   try {
     kept = &lastShapes.Of(body);
@@ -353,7 +357,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
       try {
         const std::span<const TopoDS_Face> pieces = facesOf(faces[i]);
-        if (IsFlatWithManyLoops(faces[i])) {
+        if (isFlat[i]) {
           meshes[i] = FlatFaceMesh(faces[i], flatPoints);
         } else if (!whole) {
           return;

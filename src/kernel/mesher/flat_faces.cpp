@@ -36,15 +36,22 @@ bool IsFlatWithManyLoops(const Face* face) {
 std::vector<Vec3> ConicPolygon(const Edge* edge, double chord, double angle) {
   const Path path = PathOf(edge);
   int steps = 1;
-  double radius = 0;
+  // A step of t along the conic's angle lies at most r (1 - cos t/2) off its chord, and turns its
+  // tangent by at most t r / s, for its longer and shorter radii r and s.
+  double radius = 0, turn = 1;
   if (const auto* circle = path.curve->As<Circle>()) radius = circle->radius;
-  if (const auto* ellipse = path.curve->As<Ellipse>()) radius = ellipse->major;
+  if (const auto* ellipse = path.curve->As<Ellipse>()) {
+    radius = std::max(ellipse->major, ellipse->minor);
+    turn = radius / std::min(ellipse->major, ellipse->minor);
+  }
   if (radius > 0) {
-    // An arc of turn t over a radius r lies r (1 - cos t/2) off its chord.
     const double sag = chord < 2 * radius ? 2 * std::acos(1 - chord / radius) : kPi;
-    const double step = std::min({sag, angle, kPi / 2});
-    steps =
-        std::max(IsClosed(edge) ? 3 : 1, static_cast<int>(std::ceil(path.range.Length() / step)));
+    const double step = std::min({sag, angle / turn, kPi / 2});
+    // Bounded, for an ellipse so flat that its steps would be countless.
+    constexpr double kMostSteps = 1e5;
+    const double wanted = std::ceil(path.range.Length() / step);
+    steps = std::max(IsClosed(edge) ? 3 : 1,
+                     static_cast<int>(wanted < kMostSteps ? wanted : kMostSteps));
   }
   std::vector<Vec3> points;
   for (int i = 0; i <= steps; ++i)
