@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kernel/geometry/turn_diagonals.h"
 #include "kernel/topology/face_domain.h"
 
 namespace quilmora::kernel {
@@ -182,45 +183,7 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angle
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
   std::vector<Triangle>& triangles = mesh.triangles;
-  const int count = static_cast<int>(triangles.size());
-  // The triangle across each edge, edge k running from corner k to corner k + 1; -1 at the
-  // boundary.
-  std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
-  {
-    // Each side by its edge, then in the triangles' order; later sides of an edge meet its first.
-    std::vector<std::pair<std::uint64_t, int>> sides;
-    sides.reserve(3 * static_cast<std::size_t>(count));
-    for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 3; ++k)
-        sides.emplace_back(EdgeKey(triangles[t][k], triangles[t][(k + 1) % 3]), 3 * t + k);
-    std::ranges::sort(sides);
-    for (std::size_t first = 0, i = 1; i < sides.size(); ++i) {
-      if (sides[i].first != sides[first].first) {
-        first = i;
-        continue;
-      }
-      const int t = sides[i].second / 3, k = sides[i].second % 3;
-      const int other = sides[first].second / 3, j = sides[first].second % 3;
-      across[t][k] = other;
-      across[other][j] = t;
-    }
-  }
-  const auto sideOf = [&](int t, int a, int b) {  // The edge of t from a to b.
-    for (int k = 0; k < 3; ++k)
-      if (triangles[t][k] == a && triangles[t][(k + 1) % 3] == b) return k;
-    return -1;
-  };
-  const auto relink = [&](int t, int a, int b, int to) {  // t's edge from a to b now faces `to`.
-    if (t < 0) return;
-    if (const int k = sideOf(t, a, b); k >= 0) across[t][k] = to;
-  };
-  std::vector<std::pair<int, int>> pending;
-  for (int t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k)
-      if (across[t][k] > t) pending.emplace_back(t, k);
-  std::size_t flips = 0;
   const auto& p = mesh.points;
-  const auto& uv = mesh.uvs;
   FacingAngles own;
   if (!angles) own.assign(triangles.size(), kUnmeasured);
   FacingAngles& facing = angles ? *angles : own;
@@ -232,30 +195,17 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angle
           AngleAt(p[triangles[t][(k + 2) % 3]], p[triangles[t][k]], p[triangles[t][(k + 1) % 3]]);
     return angle;
   };
-  while (!pending.empty() && flips < kFlipsPerTriangle * triangles.size()) {
-    const auto [t, k] = pending.back();
-    pending.pop_back();
-    const int u = across[t][k];
-    if (u < 0) continue;
-    const int a = triangles[t][k], b = triangles[t][(k + 1) % 3], c = triangles[t][(k + 2) % 3];
-    const int j = sideOf(u, b, a);
-    if (j < 0) continue;
-    const int d = triangles[u][(j + 2) % 3];
-    if (c == d || angleFacing(t, k) + angleFacing(u, j) <= kPi + kSlack) continue;
-    if (Turn(uv[a], uv[d], uv[c]) <= 0 || Turn(uv[d], uv[b], uv[c]) <= 0) continue;
-    const int beyondBC = across[t][(k + 1) % 3], beyondCA = across[t][(k + 2) % 3];
-    const int beyondAD = across[u][(j + 1) % 3], beyondDB = across[u][(j + 2) % 3];
-    triangles[t] = {a, d, c};
-    triangles[u] = {d, b, c};
-    across[t] = {beyondAD, u, beyondCA};
-    across[u] = {beyondDB, beyondBC, t};
-    relink(beyondAD, d, a, t);
-    relink(beyondBC, c, b, u);
-    if (turned) (*turned)[t] = (*turned)[u] = true;
-    facing[t] = facing[u] = kUnmeasured;
-    ++flips;
-    pending.insert(pending.end(), {{t, 0}, {t, 2}, {u, 0}, {u, 1}});
-  }
+  TurnDiagonals(
+      triangles, mesh.uvs, kFlipsPerTriangle * triangles.size(),
+      [&](const Diagonal& diagonal) {
+        return angleFacing(diagonal.triangle, diagonal.side) +
+                   angleFacing(diagonal.other, diagonal.otherSide) >
+               kPi + kSlack;
+      },
+      [&](int t, int u) {
+        if (turned) (*turned)[t] = (*turned)[u] = true;
+        facing[t] = facing[u] = kUnmeasured;
+      });
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/budget.h"
+#include "kernel/mesher/flat_faces.h"
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/mesher/pieces.h"
 #include "kernel/mesher/shapes_ahead.h"
@@ -267,18 +269,25 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   // CASCADE's own copies of our curves and surfaces, and each face's mesh is its own.
   parameters.InParallel = true;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
-  // that does not, is meshed face by face.
+  // that does not, is meshed face by face. Flat faces of many loops are left to our own fill, along
+  // the points that their neighbours' meshes lay on their edges.
   OcctShape none;
   OcctShape* kept = &none;
   std::optional<CutShape> cut;
   bool whole = true;
   Beside beside(work);
   const std::vector<const Face*> faces = FacesOf(&body);
+  std::vector<bool> isFlat(faces.size());
+  std::vector<const Face*> flat, others;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    isFlat[i] = IsFlatWithManyLoops(faces[i]);
+    (isFlat[i] ? flat : others).push_back(faces[i]);
+  }
   beside.Start();
   try {
     kept = &lastShapes.Of(body);
     try {
-      cut = CutDearFaces(*kept, faces, chord, angle);
+      cut = CutDearFaces(*kept, others, chord, angle);
     } catch (...) {  // Of either library: the faces are meshed whole.
     }
     BRepMesh_IncrementalMesh mesher(cut ? cut->shape : kept->shape, parameters);
@@ -294,16 +303,65 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     const auto made = shape.faces.find(face);
     return made == shape.faces.end() ? std::span<const TopoDS_Face>{} : std::span(&made->second, 1);
   };
+  const auto edgeMesh = [&](const Edge* edge) {
+    std::span<const TopoDS_Edge> made;
+    if (cut) {
+      if (const auto found = cut->edges.find(edge); found != cut->edges.end()) made = found->second;
+    } else if (const auto found = shape.edges.find(edge); found != shape.edges.end()) {
+      made = std::span(&found->second, 1);
+    }
+    const auto fixedIn = [&](const Face* face) -> std::span<const TopoDS_Edge> {
+      if (cut) {
+        const auto found = cut->fixedEdges.find({face, edge});
+        return found == cut->fixedEdges.end() ? std::span<const TopoDS_Edge>{} : found->second;
+      }
+      const auto found = shape.fixedEdges.find({face, edge});
+      return found == shape.fixedEdges.end() ? std::span<const TopoDS_Edge>{}
+                                             : std::span(&found->second, 1);
+    };
+    return EdgeMesh(edge, made, fixedIn, facesOf);
+  };
+  // The flat faces' edges, along their neighbours' meshes or, where none holds them, cut alike for
+  // every face that they bound.
+  std::unordered_map<const Edge*, std::vector<Vec3>> flatEdges;
+  if (!flat.empty()) {
+    const std::vector<const Edge*> edges = EdgesOf(flat);
+    std::vector<std::vector<Vec3>> points(edges.size());
+    std::vector<std::exception_ptr> failures(edges.size());
+    OSD_Parallel::For(0, static_cast<int>(edges.size()), [&](int i) {
+      try {
+        if (auto facets = whole ? edgeMesh(edges[i]) : std::nullopt) {
+          points[i] = std::move(facets->points);
+        } else {
+          points[i] = ConicPolygon(edges[i], chord, angle);
+        }
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+      flatEdges.emplace(edges[i], std::move(points[i]));
+  }
+  const EdgePoints flatPoints = [&](const Edge* edge) -> const std::vector<Vec3>* {
+    const auto found = flatEdges.find(edge);
+    return found == flatEdges.end() ? nullptr : &found->second;
+  };
   // Gathered and judged on several threads: our geometry gives the same whatever order it is
   // asked in. Open CASCADE's own threads, because bodies may be meshed on the pool's, within which
   // a loop would run alone.
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
-  if (whole) {
+  {
     std::vector<std::exception_ptr> failures(faces.size()), misjudged(faces.size());
     OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
       try {
         const std::span<const TopoDS_Face> pieces = facesOf(faces[i]);
-        if (pieces.size() == 1) {
+        if (isFlat[i]) {
+          meshes[i] = FlatFaceMesh(faces[i], flatPoints);
+        } else if (!whole) {
+          return;
+        } else if (pieces.size() == 1) {
           meshes[i] = FaceMesh(faces[i], pieces.front(), chord);
         } else if (pieces.size() > 1) {
           std::vector<FaceFacets> parts;
@@ -348,24 +406,15 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     }
   }
   for (const Edge* edge : EdgesOf(&body)) {
-    std::span<const TopoDS_Edge> made;
-    if (cut) {
-      if (const auto found = cut->edges.find(edge); found != cut->edges.end()) made = found->second;
-    } else if (const auto found = shape.edges.find(edge); found != shape.edges.end()) {
-      made = std::span(&found->second, 1);
-    }
-    const auto fixedIn = [&](const Face* face) -> std::span<const TopoDS_Edge> {
-      if (cut) {
-        const auto found = cut->fixedEdges.find({face, edge});
-        return found == cut->fixedEdges.end() ? std::span<const TopoDS_Edge>{} : found->second;
-      }
-      const auto found = shape.fixedEdges.find({face, edge});
-      return found == shape.fixedEdges.end() ? std::span<const TopoDS_Edge>{}
-                                             : std::span(&found->second, 1);
-    };
-    if (auto facets = EdgeMesh(edge, made, fixedIn, facesOf))
+    if (const std::vector<Vec3>* points = flatPoints(edge)) {
+      result.edges.push_back({edge, *points});
+    } else if (auto facets = edgeMesh(edge)) {
       result.edges.push_back(std::move(*facets));
+    }
   }
+  // The shape is kept for another mesh of the body, but its triangles are not: they would be held
+  // while the caller writes what it was given.
+  if (kept != &none) BRepTools::Clean(kept->shape);
   return result;
 }
 

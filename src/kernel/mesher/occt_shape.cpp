@@ -54,6 +54,7 @@
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/spline_form.h"
+#include "kernel/mesher/flat_faces.h"
 #include "kernel/modelling/trim_curves.h"
 #include "kernel/topology/face_domain.h"
 #include "kernel/topology/walk.h"
@@ -304,6 +305,9 @@ class Converter {
   // takes each face as its own.
   void ShareFixes() { shared_ = new ShapeBuild_ReShape; }
 
+  // The faces that our own fill meshes are left out; their neighbours hold their edges.
+  void LeaveFlatFaces() { leaveFlat_ = true; }
+
   // A face of its own, with edges and vertices that no other shares, fixed in full.
   TopoDS_Face LoneFace(const Face* face) {
     thorough_ = true;
@@ -322,7 +326,8 @@ class Converter {
     std::vector<std::size_t> shellEnds;
     for (const Shell* shell : shells) {
       for (const auto* faces : {&shell->backFaces, &shell->frontFaces})
-        uses.insert(uses.end(), faces->begin(), faces->end());
+        for (const Face* face : *faces)
+          if (!leaveFlat_ || !IsFlatWithManyLoops(face)) uses.push_back(face);
       shellEnds.push_back(uses.size());
     }
     std::unordered_map<const Face*, std::size_t> firstUse;
@@ -705,6 +710,7 @@ class Converter {
   const Body& body_;
   bool ownPCurves_;
   bool thorough_ = false;
+  bool leaveFlat_ = false;
   Handle(ShapeBuild_ReShape) shared_;
   std::unordered_map<const Vertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const Edge*, MadeEdge> edges_;
@@ -739,7 +745,11 @@ Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
   return Fitted(curve, range);
 }
 
-OcctShape ToOcctShape(const Body& body) { return Converter(body).Convert(); }
+OcctShape ToOcctShape(const Body& body) {
+  Converter converter(body);
+  converter.LeaveFlatFaces();
+  return converter.Convert();
+}
 
 OcctShape ToSharedOcctShape(const Body& body) {
   Converter converter(body);

@@ -31,7 +31,8 @@ struct OcctShape {
 };
 
 // Shares the edges and vertices as the body does. Analytic curves and surfaces are made exactly,
-// B-curves and B-surfaces with the same parameters, and the rest as splines fitted to them.
+// B-curves and B-surfaces with the same parameters, and the rest as splines fitted to them. Flat
+// faces of many loops, which the mesh fills itself, are left out.
 OcctShape ToOcctShape(const Body& body);
 // The same, but the edges that the shape fixer makes for one face are those of its neighbours
 // too, so that the shape is closed where the body is; `edges` is left empty.

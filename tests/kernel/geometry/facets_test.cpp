@@ -151,6 +151,50 @@ TEST(Facets, PlateWithManyHolesIsMeshedToItsArea) {
   }
 }
 
+// A sheet drilled with round holes that no other face meets: its circles are cut within the chord
+// and the angle, and the face is filled along them, a little over its area by what the chords cut
+// off the holes.
+TEST(Facets, RoundHolesThatNoOtherFaceMeetsAreCutWithinTheChord) {
+  constexpr double kPitch = 1e-2, kRadius = 2e-3, kChord = 2e-5, kAngle = 0.2;
+  constexpr int kRows = 3;
+  const double width = (kRows + 1) * kPitch;
+  Store store;
+  const Face* face = AddSheetFace(store, make_shared<Plane>(Transform{}), true);
+  AddPolygon(store, face, {{0, 0, 0}, {width, 0, 0}, {width, width, 0}, {0, width, 0}},
+             std::vector<double>(4, 1e-7));
+  std::map<const Edge*, Vec3> centres;
+  for (int i = 0; i < kRows * kRows; ++i) {
+    const Vec3 centre{kPitch * (1 + i % kRows), kPitch * (1 + i / kRows), 0};
+    const Vertex& vertex = MakeVertex(store, centre + Vec3{kRadius, 0, 0});
+    const Edge& edge =
+        MakeEdge(store, {make_shared<Circle>(Transform{.origin = centre}, kRadius), {0, kTwoPi}},
+                 &vertex, &vertex);
+    AddFin(store, &AddLoop(store, face), &edge, false);  // Clockwise, round a hole.
+    centres.emplace(&edge, centre);
+  }
+  const BodyFacets facets = Mesh(*BodyOf(face), kChord, kAngle);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 1u);
+  const Measured measured = MeasureFacets(facets.faces.front());
+  EXPECT_TRUE(measured.outward);
+  const double exact = ExactArea(face), cutOff = centres.size() * kTwoPi * kRadius * kChord;
+  EXPECT_GT(measured.area, exact);
+  EXPECT_LT(measured.area, exact + cutOff);
+  EXPECT_EQ(facets.edges.size(), 4 + centres.size());
+  for (const EdgeFacets& edge : facets.edges) {
+    const auto centre = centres.find(edge.edge);
+    if (centre == centres.end()) continue;
+    ASSERT_GE(edge.points.size(), 4u);
+    EXPECT_EQ(edge.points.front(), edge.points.back());
+    for (std::size_t i = 0; i + 1 < edge.points.size(); ++i) {
+      const Vec3 from = edge.points[i] - centre->second, to = edge.points[i + 1] - centre->second;
+      EXPECT_NEAR(Length(from), kRadius, 1e-12);
+      EXPECT_LE(kRadius - Length((from + to) / 2), kChord);
+      EXPECT_LE(Angle(from, to), kAngle + 1e-12);
+    }
+  }
+}
+
 // A quarter of a cylinder's wall and its cap meet along a tolerant arc, whose fins each follow a
 // curve of their own face, at parameters that run against each other and differ in pace. Meshed
 // whole, each face keeps its area and the two meet along the arc at the same points.

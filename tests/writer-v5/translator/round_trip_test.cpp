@@ -109,6 +109,9 @@ TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
                   2 * a * (h * a + b * b * std::asin(h / b)));
   };
   const double lemon = lemonOf(3, 5), spindle = lemonOf(94, 100);
+  // Its faces of 17 loops are meshed by our own fill, which meets the holes' walls.
+  std::vector<Hole> holes;
+  for (int i = 0; i < 16; ++i) holes.push_back({{10.0 + 10 * (i % 4), 10.0 + 10 * (i / 4)}, 2});
   const struct {
     const char* name;
     PK_BODY_t body;
@@ -118,6 +121,8 @@ TEST_P(SolidAtRelease, ReturnsWithItsVolumeNameAndFaceColours) {
       {"Plate",
        Prism({{{0, 0}}, {{40, 0}}, {{40, 20}}, {{0, 20}}}, 5, {{{10, 10}, 3}, {{30, 10}, 4}}),
        PK_CLASS_cyl, 5 * (800 - 25 * kPi)},
+      {"Drilled", Prism({{{0, 0}}, {{50, 0}}, {{50, 50}}, {{0, 50}}}, 5, holes), PK_CLASS_cyl,
+       5 * (2500 - 64 * kPi)},
       {"Cone", Cone(6, 10), PK_CLASS_cone, 120 * kPi},
       {"Sphere", Sphere(3), PK_CLASS_sphere, 36 * kPi},
       {"Torus", Torus(10, 2), PK_CLASS_torus, 80 * kPi * kPi},
