@@ -116,6 +116,14 @@ bool IsSameFile(const Path& a, const Path& b) {
   return !first.empty() && first == resolved(b);
 }
 
+bool IsHostPartFile(const Path& path) {
+  return EqualsIgnoringCase(path.extension().string(), ".SLDPRT");
+}
+
+bool IsHostAssemblyFile(const Path& path) {
+  return EqualsIgnoringCase(path.extension().string(), ".SLDASM");
+}
+
 std::string SafeFileName(std::string_view name) {
   // Leaves room for an extension and a suffix within the 255 bytes that file systems allow.
   constexpr std::size_t kLongestName = 200;

@@ -33,6 +33,18 @@ bool Exists(const Path& path);
 // Whether two paths name one file, existing or not.
 bool IsSameFile(const Path& a, const Path& b);
 
+// Whether the extension of `path`, in any letter case, is that of a host's part (.SLDPRT) or of
+// its assembly (.SLDASM).
+bool IsHostPartFile(const Path& path);
+bool IsHostAssemblyFile(const Path& path);
+// Of the host's document types, an enum with `Part` and `Assembly`, the one the extension names.
+template <class DocumentType>
+std::optional<DocumentType> DocumentTypeOf(const Path& path) {
+  if (IsHostPartFile(path)) return DocumentType::Part;
+  if (IsHostAssemblyFile(path)) return DocumentType::Assembly;
+  return std::nullopt;
+}
+
 // Makes a name from an input safe as one file name: it cannot leave its folder.
 std::string SafeFileName(std::string_view name);
 

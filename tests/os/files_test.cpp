@@ -114,6 +114,20 @@ TEST(FindExisting, TakesEitherSeparatorAndPrefersTheExactName) {
   EXPECT_EQ(FindExisting(root + "/sub/NUT.CATPart"), folder / "Sub/Nut.CATPart");
 }
 
+TEST(DocumentTypeOf, ByTheExtensionInAnyCaseOnly) {
+  enum class Type { Part, Assembly };
+  const struct {
+    const char* path;
+    std::optional<Type> type;
+  } cases[] = {
+      {"a/Bracket.SLDPRT", Type::Part},   {"bracket.sldprt", Type::Part},
+      {"Frame.SldAsm", Type::Assembly},   {"Bracket.SLDPRT.bak", std::nullopt},
+      {".SLDPRT", std::nullopt},          {"Bracket.CATPart", std::nullopt},
+      {"a.SLDASM/Bracket", std::nullopt},
+  };
+  for (const auto& row : cases) EXPECT_EQ(DocumentTypeOf<Type>(row.path), row.type) << row.path;
+}
+
 TEST(SafeFileName, CannotLeaveItsFolder) {
   EXPECT_EQ(SafeFileName("../a\\b"), ".._a_b");
   EXPECT_EQ(SafeFileName(".."), "_..");

@@ -7,6 +7,7 @@
 
 #include "addin-v4/v4_export.h"
 #include "common/text.h"
+#include "os/paths.h"
 
 using namespace quilmora;
 using addin_v4::V4Export;
@@ -19,13 +20,6 @@ host::SldWorks* AsHost(void* sw) { return static_cast<host::SldWorks*>(sw); }
 std::optional<os::TemporaryFolder>& SaveAsFolder() {
   static std::optional<os::TemporaryFolder> folder;
   return folder;
-}
-
-std::optional<host::DocumentType> TypeOf(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (EqualsIgnoringCase(extension, ".SLDPRT")) return host::DocumentType::Part;
-  if (EqualsIgnoringCase(extension, ".SLDASM")) return host::DocumentType::Assembly;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -74,7 +68,7 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
     int written = 0;
     for (int i = 0; i < count; ++i) {
       const std::filesystem::path input = inputs[i] ? inputs[i] : "";
-      const std::optional<host::DocumentType> type = TypeOf(input);
+      const std::optional<host::DocumentType> type = os::DocumentTypeOf<host::DocumentType>(input);
       if (!type) {
         run.Row(fmt::format("Input file : {}\nInput file is not a Valid SOLIDWORKS File\n",
                             input.string()));

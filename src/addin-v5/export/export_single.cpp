@@ -46,10 +46,7 @@ bool CanWriteIn(const os::Path& folder) {
 }
 
 std::optional<host::DocumentType> DocumentTypeOf(const os::Path& path) {
-  const std::string extension = path.extension().string();
-  if (EqualsIgnoringCase(extension, ".SLDPRT")) return host::DocumentType::Part;
-  if (EqualsIgnoringCase(extension, ".SLDASM")) return host::DocumentType::Assembly;
-  return std::nullopt;
+  return os::DocumentTypeOf<host::DocumentType>(path);
 }
 
 // Whether one document goes to a product: its output's extension says so, or else the settings.

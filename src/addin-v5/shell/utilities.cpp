@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 #include "common/text.h"
@@ -60,10 +59,6 @@ bool HasExtension(std::string_view path, std::string_view extension) {
   const std::string_view name =
       separator == std::string_view::npos ? path : path.substr(separator + 1);
   return name.size() > extension.size() && EndsWithIgnoringCase(name, extension);
-}
-
-std::string FileClock::ElapsedText() const {
-  return std::to_string(static_cast<long long>(std::llround(ElapsedSeconds()))) + " Secs";
 }
 
 int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path, bool& cut) {

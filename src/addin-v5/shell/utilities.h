@@ -39,12 +39,9 @@ std::string BatchFileLine(std::size_t index, std::size_t count, const std::files
 class FileClock {
  public:
   FileClock() : start_(std::chrono::steady_clock::now()) {}
-  void Restart() { start_ = std::chrono::steady_clock::now(); }
   double ElapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
-  // "3 Secs", as the log's footer shows it.
-  std::string ElapsedText() const;
 
  private:
   std::chrono::steady_clock::time_point start_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model-v5/cgr/cgr_traits.h"
+#include "model-v5/streams/cgr_stream.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -18,11 +19,6 @@ constexpr std::size_t kMaxItems = std::size_t{1} << 16;
 constexpr std::string_view kSymbolFonts[] = {"SYM1.font", "SYM2.font", "SYM3.font",
                                              "SYM4.font", "SSS1.font", "SSS2.font",
                                              "SSS3.font", "SSS4.font", "SYM2_Italic.font"};
-
-std::int32_t Compact(ByteCursor& in) {
-  const std::uint8_t first = in.U8();
-  return first == 255 ? in.I32() : first;
-}
 
 CC5GraphicAttributeSet Attributes(ByteCursor& in) {
   CC5GraphicAttributeSet set;
@@ -83,7 +79,7 @@ std::unique_ptr<CC5CGRReps> CgrAnnotationSceneReader::ReadNode(ByteCursor& in,
   if (firstRecord_) {
     firstRecord_ = false;
   } else if (in.U8() != 0) {
-    id = Compact(in);
+    id = ReadCompactInt(in);
   }
   const std::uint8_t tag = in.U8();
   if (tag == kReferenceTag) {
@@ -94,7 +90,8 @@ std::unique_ptr<CC5CGRReps> CgrAnnotationSceneReader::ReadNode(ByteCursor& in,
   }
   if (tag == kSkippedBlockTag) {
     const std::size_t start = in.Position();
-    const std::int64_t target = static_cast<std::int64_t>(start) + ~std::int64_t{Compact(in)};
+    const std::int64_t target =
+        static_cast<std::int64_t>(start) + ~std::int64_t{ReadCompactInt(in)};
     if (target < static_cast<std::int64_t>(in.Position())) in.Fail("a skipped block leads back");
     in.Seek(static_cast<std::size_t>(target));
     skippedBlock_ = true;
@@ -143,7 +140,7 @@ void CgrAnnotationSceneReader::ReadMatrices(ByteCursor& in, CC5CGRReps& node, bo
 
 // A 3D bag, or a 2D-to-3D rep, which differs in its first field and in how its children end.
 void CgrAnnotationSceneReader::ReadBag3D(ByteCursor& in, CC5CGRReps& node, bool bag) {
-  bag ? void(Compact(in)) : in.Skip(1);
+  bag ? void(ReadCompactInt(in)) : in.Skip(1);
   node.attributes = Attributes(in);
   in.Skip(2);
   node.bounds = Sphere(in);
@@ -171,13 +168,13 @@ void CgrAnnotationSceneReader::ReadBag2D(ByteCursor& in, CC5CGRReps& node) {
 }
 
 void CgrAnnotationSceneReader::ReadCustom(ByteCursor& in, CC5CGRReps& node) {
-  Compact(in);
+  ReadCompactInt(in);
   in.Skip(1);
   node.attributes = Attributes(in);
   in.Skip(2);
   node.bounds = Box(in);
   ReadMatrices(in, node, false);
-  const std::int32_t count = Compact(in);
+  const std::int32_t count = ReadCompactInt(in);
   for (std::int32_t i = 0; i < count; ++i) {
     std::optional<CC5CGRGraphicPrimitive> primitive = ReadPrimitive(in);
     if (!primitive) break;
@@ -187,7 +184,7 @@ void CgrAnnotationSceneReader::ReadCustom(ByteCursor& in, CC5CGRReps& node) {
 }
 
 void CgrAnnotationSceneReader::ReadChildren(ByteCursor& in, CC5CGRReps& node, bool dropEmpty) {
-  const std::int32_t count = Compact(in);
+  const std::int32_t count = ReadCompactInt(in);
   for (std::int32_t i = 0; i < count; ++i) {
     std::unique_ptr<CC5CGRReps> child = ReadNode(in, &node);
     if (child != nullptr) {
@@ -206,8 +203,8 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
   switch (primitive.kind) {
     case kText: {
       CgrText text;
-      text.font = std::string(in.Text(in.CheckCount(Compact(in))));
-      const std::size_t length = in.CheckCount(Compact(in), 2);
+      text.font = std::string(in.Text(in.CheckCount(ReadCompactInt(in))));
+      const std::size_t length = in.CheckCount(ReadCompactInt(in), 2);
       for (std::size_t i = 0; i < length; ++i) text.text += static_cast<char>(in.U16() & 0xFF);
       in.Skip(2 + 4);
       text.value1 = in.F32();
@@ -224,8 +221,8 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
           in.Skip(2);
         }
       } else {
-        Compact(in);
-        Compact(in);
+        ReadCompactInt(in);
+        ReadCompactInt(in);
         in.Skip(2);
       }
       in.Skip(5 * 4);
@@ -252,7 +249,7 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
     }
     case kPolyLine: {
       in.Skip(kHeadSkip);
-      const std::int32_t count = Compact(in);
+      const std::int32_t count = ReadCompactInt(in);
       CgrPoints points;
       points.mode = in.I8();
       points.xy = Points(in, count);
@@ -263,10 +260,10 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
     case kPolygon: {
       in.Skip(kHeadSkip);
       CgrPoints points;
-      points.mode = Compact(in);
+      points.mode = ReadCompactInt(in);
       const bool extras = CgrTolerancingFor(release_).hasPolygonExtras;
-      const std::int64_t m = extras ? Compact(in) : 0;
-      points.xy = Points(in, Compact(in));
+      const std::int64_t m = extras ? ReadCompactInt(in) : 0;
+      points.xy = Points(in, ReadCompactInt(in));
       if (extras) {
         const std::int8_t type = in.I8();
         const std::int64_t counts[] = {0, m + 2, 2 * m - 2, 2 * m, 2 * m + 2};
@@ -287,7 +284,7 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
     case kSymbol: {
       in.Skip(kHeadSkip);
       CgrSymbol symbol;
-      symbol.value = Compact(in);
+      symbol.value = ReadCompactInt(in);
       symbol.position = Pair(in);
       symbol.size = in.F32();
       symbol.type = in.I8();

@@ -14,6 +14,7 @@
 #include "model-v5/cgr/annotation_scene.h"
 #include "model-v5/cgr/cgr_traits.h"
 #include "model-v5/container/directory.h"
+#include "model-v5/streams/cgr_stream.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -122,11 +123,6 @@ class ContainerTree {
   mutable std::size_t depth_ = 0;
 };
 
-std::int32_t Compact(ByteCursor& in) {
-  const std::uint8_t first = in.U8();
-  return first == 255 ? in.I32() : first;
-}
-
 // The i-th child element of that name, or null.
 const XmlElement* Child(const XmlElement* parent, const char* name, int index = 0) {
   return parent != nullptr ? parent->Child(name, index) : nullptr;
@@ -187,8 +183,8 @@ class Xml {
 };
 
 std::string Inflate(ByteCursor& in) {
-  const std::int32_t textSize = Compact(in);
-  const std::int32_t packedSize = Compact(in);
+  const std::int32_t textSize = ReadCompactInt(in);
+  const std::int32_t packedSize = ReadCompactInt(in);
   const std::size_t packed = in.CheckCount(packedSize);
   if (textSize < 0 || static_cast<std::size_t>(textSize) > packed * kMaxInflation + 64)
     throw Failure{"the tolerancing XML states an impossible length"};
@@ -234,7 +230,7 @@ class TolerancingReader {
     const Bytes bytes = Stream(container);
     ByteCursor in(bytes, order_);
     constexpr std::size_t kLeastItemSize = 1;
-    std::vector<std::unique_ptr<Item>> items(in.CheckCount(Compact(in), kLeastItemSize));
+    std::vector<std::unique_ptr<Item>> items(in.CheckCount(ReadCompactInt(in), kLeastItemSize));
     for (auto& item : items) {
       item = std::make_unique<Item>();
       item->root = scene_.ReadItem(in);
@@ -347,7 +343,7 @@ class TolerancingReader {
     if (!in.StartsWith(kSceneMagic)) throw Failure{"a drawing does not start as a scene graph"};
     in.Skip(kSceneMagic.size());
     in.SetOrder(in.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle);
-    if (Compact(in) / 100 % 100 != release_)
+    if (ReadCompactInt(in) / 100 % 100 != release_)
       throw Failure{"a drawing is of another release than the document"};
     return scene_.ReadItem(in);
   }

@@ -36,6 +36,19 @@ const CC5SpecObject* CountedFromOne(const CC5SpecObject& object, std::string_vie
   return found != positioned.end() ? found->second : nullptr;
 }
 
+// The id of the member of `list` that `current` names, counting from 1; `unreadable` is the
+// status of a current number that is declared but cannot be read.
+DrwResult<int> CurrentMemberId(const CC5SpecObject* owner, std::string_view current,
+                               std::string_view list, Status unreadable) {
+  if (owner == nullptr) return {Status::kNoObject, -1};
+  if (!owner->HasAttribute(current)) return {Status::kNoAttribute, -1};
+  const std::optional<int> number = FirstInt(*owner, current);
+  if (!number) return {unreadable, -1};
+  const CC5SpecObject* member = CountedFromOne(*owner, list, *number);
+  if (member == nullptr) return {Status::kNoObject, -1};
+  return {Status::kDone, member->GetId()};
+}
+
 std::map<int, int> MapIds(const CC5SpecObject& object, std::string_view list) {
   std::map<int, int> ids;
   for (const auto& [position, item] : PositionedObjects(object, list))
@@ -119,13 +132,7 @@ DrwResult<std::unique_ptr<CC5DraftingEntity>> CC5DrwDocumentInside::GetSheet(int
 }
 
 DrwResult<int> CC5DrwDocumentInside::GetCurrentSheetId() const {
-  if (root_ == nullptr) return {Status::kNoObject, -1};
-  if (!root_->HasAttribute("Current_Sheet")) return {Status::kNoAttribute, -1};
-  const std::optional<int> current = FirstInt(*root_, "Current_Sheet");
-  if (!current) return {Status::kNoUsableValue, -1};
-  const CC5SpecObject* sheet = CountedFromOne(*root_, "SheetList", *current);
-  if (sheet == nullptr) return {Status::kNoObject, -1};
-  return {Status::kDone, sheet->GetId()};
+  return CurrentMemberId(root_, "Current_Sheet", "SheetList", Status::kNoUsableValue);
 }
 
 int CC5DrwDocumentInside::FindMappedIndex(int recordId) const {
@@ -227,13 +234,7 @@ DrwResult<std::unique_ptr<CC5DraftingEntity>> CC5DrwSheetInside::GetView(int pos
 }
 
 DrwResult<int> CC5DrwSheetInside::GetCurrentViewId() const {
-  if (object_ == nullptr) return {Status::kNoObject, -1};
-  if (!object_->HasAttribute("Current_View")) return {Status::kNoAttribute, -1};
-  const std::optional<int> current = FirstInt(*object_, "Current_View");
-  if (!current) return {Status::kAbsent, -1};
-  const CC5SpecObject* view = CountedFromOne(*object_, "ViewList", *current);
-  if (view == nullptr) return {Status::kNoObject, -1};
-  return {Status::kDone, view->GetId()};
+  return CurrentMemberId(object_, "Current_View", "ViewList", Status::kAbsent);
 }
 
 DrwResult<double> CC5DrwSheetInside::GetScale() const {

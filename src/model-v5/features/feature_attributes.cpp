@@ -103,6 +103,16 @@ class Collector {
   void Parameters(const Answer<std::vector<KnowledgeParameter>>& read) {
     if (read.IsDone() && !read.value->empty()) Add("Parameters", *read.value);
   }
+  // A count, then the names of those of its shapes that `shape(i)` can read.
+  template <class ShapeAt>
+  void Shapes(std::string countName, const Answer<int>& count, std::string name, ShapeAt shape) {
+    Number(std::move(countName), count);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(count.Or(0), 0)); ++i)
+      if (const Answer<CC5Shape> read = shape(i); read.IsDone())
+        names.push_back(NameOf(*read.value));
+    if (!names.empty()) Add(std::move(name), std::move(names));
+  }
   void Point(std::string name, const Answer<Vec3>& answer) {
     // A component turned from 0 is shown as 0, not -0.
     if (answer.IsDone())
@@ -291,22 +301,12 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
-  const Answer<int> items = core.GetItemCount();
-  read.Number("ItemCount", items);
-  std::vector<std::string> named;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(items.Or(0), 0)); ++i)
-    if (const Answer<CC5Shape> item = core.GetItem(i); item.IsDone())
-      named.push_back(Collector::NameOf(*item.value));
-  if (!named.empty()) read.Add("Item", named);
+  read.Shapes("ItemCount", core.GetItemCount(), "Item",
+              [&](std::size_t i) { return core.GetItem(i); });
   read.Number("DesignIntent", core.GetDesignIntent());
   read.Number("ComplexGeometry", core.GetComplexGeometry());
-  const Answer<int> tools = core.GetToolCount();
-  read.Number("ToolCount", tools);
-  std::vector<std::string> toolNames;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(tools.Or(0), 0)); ++i)
-    if (const Answer<CC5Shape> tool = core.GetTool(i); tool.IsDone())
-      toolNames.push_back(Collector::NameOf(*tool.value));
-  if (!toolNames.empty()) read.Add("Tool", toolNames);
+  read.Shapes("ToolCount", core.GetToolCount(), "Tool",
+              [&](std::size_t i) { return core.GetTool(i); });
   read.Number("HasTools", core.HasTools());
   read.Number("IsActive", core.IsActive());
   read.Number("IsShown", core.IsShown());
@@ -364,13 +364,8 @@ void ReadPattern(const CC5Shape& reader, Collector& read) {
 void ReadMirror(const CC5Shape& reader, Collector& read) {
   const CC5Mirror mirror(reader);
   read.Reference("MirrorPlane", mirror.GetMirrorPlane(), kRequired);
-  const Answer<int> count = mirror.GetMirroredItemCount();
-  read.Number("MirroredItemCount", count);
-  std::vector<std::string> named;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(count.Or(0), 0)); ++i)
-    if (const Answer<CC5Shape> item = mirror.GetMirroredItem(i); item.IsDone())
-      named.push_back(Collector::NameOf(*item.value));
-  if (!named.empty()) read.Add("MirroredItem", named);
+  read.Shapes("MirroredItemCount", mirror.GetMirroredItemCount(), "MirroredItem",
+              [&](std::size_t i) { return mirror.GetMirroredItem(i); });
   read.Reference("MirroredBody", mirror.GetMirroredBody());
   read.Number("IsActive", mirror.IsActive());
   read.Number("IsShown", mirror.IsShown());

@@ -5,6 +5,12 @@
 
 namespace quilmora::v5 {
 
+// One byte; 255 announces a 32-bit value.
+inline std::int32_t ReadCompactInt(ByteCursor& in) {
+  const std::uint8_t first = in.U8();
+  return first == 255 ? in.I32() : first;
+}
+
 // What the readers throw; an overrun of the stream is a FormatError instead.
 struct CC5CgrException : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -21,11 +27,7 @@ class CC5CgrStream : private ByteCursor {
   using ByteCursor::F32;
   using ByteCursor::U8, ByteCursor::I8, ByteCursor::I16, ByteCursor::I32, ByteCursor::U32;
 
-  // One byte; 255 announces a 32-bit value.
-  std::int32_t ReadCompactInt() {
-    const std::uint8_t first = U8();
-    return first == 255 ? I32() : first;
-  }
+  std::int32_t ReadCompactInt() { return v5::ReadCompactInt(*this); }
   // A compact count that is safe to allocate for.
   std::size_t ReadCount(std::size_t minItemSize = 1) {
     return CheckCount(ReadCompactInt(), minItemSize);

@@ -24,11 +24,6 @@ bool SamePath(const os::Path& a, const os::Path& b) {
 
 }  // namespace
 
-V4OpenFiles& V4_OpenFiles() {
-  static V4OpenFiles files;
-  return files;
-}
-
 V4OpenFiles::Slot* V4OpenFiles::Find(int slot) {
   return slot >= 1 && slot <= static_cast<int>(slots_.size()) ? &slots_[slot - 1] : nullptr;
 }

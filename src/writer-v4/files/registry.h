@@ -49,7 +49,6 @@ class V4OpenFiles {
   [[nodiscard]] Code Select(int slot);
 
   int CurrentSlot() const { return current_; }
-  int CurrentExportSlot() const { return currentExport_; }
   const Platform& CurrentPlatform() const { return platform_; }
   ReaderState& State() { return state_; }
   int OpenModelCount() const;
@@ -81,8 +80,5 @@ class V4OpenFiles {
   Platform platform_;
   ReaderState state_;
 };
-
-// The one registry of the process: like the rest of the library, it serves one thread at a time.
-V4OpenFiles& V4_OpenFiles();
 
 }  // namespace quilmora::v4

@@ -40,7 +40,6 @@ class PartAnnotations {
   void AddFace(int annotation, const AnnotatedFace& face) { faces_[annotation].push_back(face); }
 
   bool IsEmpty() const { return items_.empty(); }
-  int AnnotationCount() const { return annotationCount_; }
   int CaptureCount() const { return captureCount_; }
 
   struct Written {

@@ -86,10 +86,6 @@ int FaceCell(const GeometryStream& geometry, int body, int face) {
              : 0;
 }
 
-int CountEdges(const GeometryStream& geometry, int body) {
-  return static_cast<int>(FindCells(geometry, geometry.Get(body).links).edges.size());
-}
-
 std::vector<int> FacesOfEdge(const GeometryStream& geometry, int body, int edge) {
   const Cells cells = FindCells(geometry, geometry.Get(body).links);
   if (edge < 1 || edge > static_cast<int>(cells.edges.size())) return {};

@@ -20,10 +20,9 @@ struct CSolidBody : FeatureEntity {
 int CountFaces(const GeometryStream& geometry, int body);
 // The id of face `face`, from 1, of a body; 0 when it has no such face.
 int FaceCell(const GeometryStream& geometry, int body, int face);
-// How many edges a body holds, numbered from 1 in the order they were made; and the numbers of
-// the faces that hold edge `edge`: two for an edge between faces, one on a sheet's border, none
-// for a number that names no edge.
-int CountEdges(const GeometryStream& geometry, int body);
+// The numbers of the faces that hold edge `edge` of a body, its edges numbered from 1 in the order
+// they were made: two for an edge between faces, one on a sheet's border, none for a number that
+// names no edge.
 std::vector<int> FacesOfEdge(const GeometryStream& geometry, int body, int edge);
 
 }  // namespace quilmora::writer

@@ -79,6 +79,28 @@ TEST_F(FeatureRules, ASolidGoesByItsBodyAndASurfaceByItself) {
   }
 }
 
+TEST_F(FeatureRules, ASpecObjectGoesByItsAliasThenItsName) {
+  const Ref aliased = tree_.Add(kPad, "Pad", kPartBody, 2),
+            unset = tree_.Add(kPad, "Pad", kPartBody, 3);
+  const Ref plain = tree_.Add(kPad, "Pad", kPartBody, 0), nameless = tree_.Add(kPad, "", kPartBody);
+  tree_.Set(aliased, "Alias", "Boss");
+  tree_.Set(unset, "Alias", {});
+  tree_.Set(unset, "MMAlias", "Shown");
+
+  const struct {
+    Ref object;
+    bool preferDisplayName;
+    std::optional<std::string> name;
+  } cases[] = {
+      {aliased, false, "Boss"}, {aliased, true, "Boss"}, {unset, true, "Shown"},
+      {unset, false, "Pad.3"},  {plain, true, "Pad"},    {nameless, true, std::nullopt},
+  };
+  Read();
+  for (const auto& row : cases)
+    EXPECT_EQ(C5GetSpecObjectName(At(row.object), row.preferDisplayName), row.name)
+        << row.object.id << " " << row.preferDisplayName;
+}
+
 TEST_F(FeatureRules, HidingReachesMembersOperandsAndModifiedElements) {
   const Ref hiddenSet = AddSet(kPart, 1), ordered = AddSet(kPart, 2, true);
   tree_.Hide(hiddenSet);

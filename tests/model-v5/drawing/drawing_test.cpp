@@ -70,6 +70,26 @@ TEST_F(DrawingTree, ASheetListWithANullKeepsThePositionsOfTheOthers) {
   EXPECT_EQ(document.GetCurrentSheetId().value, third.id);
 }
 
+TEST_F(DrawingTree, ACurrentViewCountsFromOneAndAnUnreadableNumberIsAbsent) {
+  const Ref shown = AddSheet("Sheet"), unread = AddSheet("Sheet");
+  tree_.Add(Drafting(drafting::kView), "View", shown);
+  const Ref view = tree_.Add(Drafting(drafting::kView), "View", shown);
+  tree_.Append(shown, "ViewList", kMissing);
+  tree_.Append(shown, "ViewList", view);
+  tree_.Set(shown, "Current_View", 2);
+  tree_.Set(unread, "Current_View", std::monostate{});
+  tree_.Set(drawing_, "Current_Sheet", std::monostate{});
+  const CC5DrwDocumentInside& document = Open();
+
+  const auto current = [&](int sheet) {
+    return dynamic_cast<const CC5DrwSheetInside&>(*document.GetSheet(sheet).value)
+        .GetCurrentViewId();
+  };
+  EXPECT_EQ(current(0).value, view.id);
+  EXPECT_EQ(current(1).status, DrwStatus::kAbsent);
+  EXPECT_EQ(document.GetCurrentSheetId().status, DrwStatus::kNoUsableValue);
+}
+
 TEST_F(DrawingTree, WithoutARootEveryQueryAnswersNoObject) {
   tree_ = TreeBuilder();
   const CC5DrwDocumentInside& document = Open();
