@@ -353,6 +353,42 @@ TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {
   EXPECT_GT(empty, 0);
 }
 
+// An assembly is saved once its components are placed: a host import killed at any moment leaves
+// no assembly under its name that lacks them.
+TEST_F(HostRuns, AKilledImportLeavesNoAssemblyWithoutItsComponents) {
+  constexpr int kParts = 12;
+  std::vector<test::Instance> parts;
+  for (int i = 0; i < kParts; ++i)
+    parts.push_back(
+        {test::WritePart(folder_ / fmt::format("Plate{}.CATPart", i), test::MakeDrilledPlate),
+         {.origin = {100.0 * i, 0, 0}}});
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", parts);
+  const os::Path out = folder_ / "host";
+  const std::vector<std::string> words = {
+      test::QuilmoraPath(), "host", "import", product, "-o", out, "--answer", "no"};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(test::Run(words).exitCode, 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
+  const os::Path assembly = out / "Set" / "Set.sldasm";
+  const std::string complete = test::ReadText(assembly);
+  int absent = 0;
+  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(eighths);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const pid_t child = test::StartQuietly(words);
+    std::this_thread::sleep_for(whole * eighths / 8);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!std::filesystem::exists(assembly)) {
+      ++absent;
+      continue;
+    }
+    EXPECT_EQ(test::ReadText(assembly), complete);
+  }
+  EXPECT_GT(absent, 0);
+}
+
 // A component that a product reads is an input of the run, which its log never replaces.
 TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);

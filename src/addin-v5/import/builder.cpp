@@ -306,14 +306,16 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   const os::Path& output = *reserved;
   saved_.clear();
   saveFailed_ = false;
-  if (!SaveNew(*assembly, output)) return stop(std::string(" ") + std::string(kLoadFailed));
 
   building_ = {root->name};
   failedComponents_ = 0;
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
-  // The assembly was saved empty first; an assembly that lacks what could not be saved, or what
-  // a stopped run did not come to, would look complete, so nothing of the product stays.
+  // Saved only once built, so that a run killed on the way leaves no assembly without its
+  // components under its name.
+  if (!saveFailed_ && existing_.empty() && !cancelled_()) SaveNew(*assembly, output);
+  // An assembly that lacks what could not be saved, or what a stopped run did not come to, would
+  // look complete, so nothing of the product stays.
   if (saveFailed_ || !existing_.empty() || cancelled_()) {
     for (const os::Path& path : saved_) {
       sw_.CloseDoc(path.native());
@@ -407,10 +409,6 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
         {*path, host::ToComponentTransform(component.transform), colour, component.ownName});
   }
   InsertComponents(assembly, placements);
-  if (!Saved(assembly.Save(kSaveOptions))) {
-    saveFailed_ = true;
-    Fail("Problem in saving assembly file");
-  }
 }
 
 std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry& component,
@@ -452,7 +450,7 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
   const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
-  std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument(*reserved) : nullptr;
+  std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument() : nullptr;
   if (!document) {
     ++failedComponents_;
     return std::nullopt;
@@ -461,12 +459,17 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   building_.insert(node.name);
   BuildAssemblyNode(*document, node, folder);
   building_.erase(node.name);
+  // Saved once whole, before the assembly above places it.
+  if (cancelled_() || !SaveNew(*document, path)) {
+    ++failedComponents_;
+    return std::nullopt;
+  }
   documents_[key] = path;
   sw_.CloseDoc(path.native());
   return path;
 }
 
-std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument(const os::Path& path) {
+std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument() {
   const std::string templatePath =
       sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
   std::shared_ptr<host::ModelDoc> document =
@@ -475,7 +478,6 @@ std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument(const os
     Fail("No assembly can be made: set a valid default assembly template in the options.");
     return nullptr;
   }
-  if (!SaveNew(*document, path)) return nullptr;
   return document;
 }
 

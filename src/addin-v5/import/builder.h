@@ -54,7 +54,7 @@ class DocumentBuilder {
                                              const os::Path& folder);
   std::optional<os::Path> BuildSubAssembly(const NodeEntry& node, const os::Path& folder);
   void InsertComponents(host::ModelDoc& assembly, const std::vector<Placement>& placements);
-  std::shared_ptr<host::ModelDoc> CreateAssemblyDocument(const os::Path& path);
+  std::shared_ptr<host::ModelDoc> CreateAssemblyDocument();
   bool SaveNew(host::ModelDoc& document, const os::Path& path);
   // `path`, or the first of "stem-1.ext", "stem-2.ext"... that no other run holds; empty, and
   // said, when nothing can be made there or a file of an earlier run is not to be replaced.
