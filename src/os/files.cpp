@@ -169,7 +169,8 @@ Path DraftNameBeside(const Path& path) {
   const Path folder = FolderOf(path);
   // Once a folder: an export names three drafts in its folder, which may hold thousands of files.
   static std::mutex lock;
-  static std::set<Path>& swept = *new std::set<Path>;  // Never destroyed: drafts may be named late.
+  // Destroyed with the library that holds it, which a host may load and close many times.
+  static std::set<Path> swept;
   if (const std::scoped_lock hold(lock); swept.insert(folder).second) RemoveDeadDrafts(folder);
   std::random_device random;
   return folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
