@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/rgb.h"
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
 #include "os/paths.h"
@@ -50,6 +51,14 @@ void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 void AddPartMaterials(const os::Path& path, InfoJson& info);
 void AddComponentMaterials(const os::Path& path, InfoJson& info);
 void PrintMaterials(const InfoJson& info);
+
+// "#4682b4", as `info` shows a colour.
+std::string ColourText(const Rgb& colour);
+// "faces #4682b4 1-5, 7; #ff0000 6" of a body's "faces by colour"; empty when it has none.
+std::string FacesByColourText(const InfoJson& body);
+// A part's "faces by colour": on each body of its "bodies", the faces whose colour is not the
+// body's, numbered as the imported transmit file numbers them, as its annotations are.
+void DescribeFaceColours(const os::Path& path, InfoJson& info);
 
 // The properties, parameters, relations and features of a part; the properties of a product and
 // of each of its components, which `info` has listed already.

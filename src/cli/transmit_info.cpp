@@ -10,6 +10,7 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "cli/info_sections.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "common/vec.h"
@@ -120,10 +121,6 @@ Box3 FaceBox(PK_PART_t part) {
   if (!Check(PK_PART_find_face_box(part, &found))) return {};
   return {Vec3{found.low.x, found.low.y, found.low.z} * kMillimetres,
           Vec3{found.high.x, found.high.y, found.high.z} * kMillimetres};
-}
-
-std::string ColourText(const Rgb& colour) {
-  return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
 }
 
 // Our import puts the layer on bodies and faces under this definition; the add-in's looks
@@ -243,18 +240,6 @@ struct Listing {
   }
 };
 
-// "1-3, 7" for the numbers 1, 2, 3 and 7, which come in order.
-std::string NumberRanges(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t first = 0, last = 0; first < numbers.size(); first = last + 1) {
-    last = first;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    text += fmt::format("{}{}", text.empty() ? "" : ", ", numbers[first]);
-    if (last > first) text += fmt::format("-{}", numbers[last]);
-  }
-  return text;
-}
-
 std::string OrDash(const Json& value) {
   if (value.is_null()) return "-";
   return value.is_string() ? value.get<std::string>() : value.dump();
@@ -304,12 +289,8 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
       fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
                  corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),
                  corners[3].get<double>(), corners[4].get<double>(), corners[5].get<double>());
-    if (body.contains("faces by colour")) {
-      std::vector<std::string> said;
-      for (const auto& [shown, faces] : body["faces by colour"].items())
-        said.push_back(fmt::format("{} {}", shown, NumberRanges(faces.get<std::vector<int>>())));
-      fmt::print("          faces {}\n", fmt::join(said, "; "));
-    }
+    if (const std::string faces = FacesByColourText(body); !faces.empty())
+      fmt::print("          {}\n", faces);
   }
   if (!listing.placements.empty()) fmt::print("placements\n");
   for (const Json& placed : listing.placements) {
@@ -350,7 +331,32 @@ void Describe(ByteView file, bool json) {
   Print(figures, box, listing, json);
 }
 
+// "1-3, 7" for the numbers 1, 2, 3 and 7, which come in order.
+std::string NumberRanges(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t first = 0, last = 0; first < numbers.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    text += fmt::format("{}{}", text.empty() ? "" : ", ", numbers[first]);
+    if (last > first) text += fmt::format("-{}", numbers[last]);
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string ColourText(const Rgb& colour) {
+  return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
+}
+
+std::string FacesByColourText(const InfoJson& body) {
+  const auto found = body.find("faces by colour");
+  if (found == body.end()) return {};
+  std::vector<std::string> said;
+  for (const auto& [shown, faces] : found->items())
+    said.push_back(fmt::format("{} {}", shown, NumberRanges(faces.get<std::vector<int>>())));
+  return fmt::format("faces {}", fmt::join(said, "; "));
+}
 
 bool IsTransmitFile(const os::Path& file) {
   const std::string extension = ToLower(file.extension().string());

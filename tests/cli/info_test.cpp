@@ -427,6 +427,28 @@ TEST(Info, ListsTheFacesOfEachColourOfABody) {
       << plain;
 }
 
+// A part lists under each body its faces of another colour than the body's, numbered as they are in
+// the import's transmit file, where `info` finds them by the same numbers.
+TEST(Info, ListsTheFacesOfAPartsBodyThatHaveAColourOfTheirOwn) {
+  const os::TemporaryFolder folder;
+  const os::Path part = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path imported = folder / "Plate.x_t";
+  ASSERT_EQ(RunQuilmora({"import", part, "-o", imported}).exitCode, 0);
+  const auto written = nlohmann::json::parse(RunQuilmora({"info", imported, "--json"}).out);
+  const std::vector<int> red = written["bodies"][0]["faces by colour"]["#ff0000"];
+  ASSERT_EQ(red.size(), 1u) << written.dump();
+
+  const test::RunResult json = RunQuilmora({"info", part, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto body = nlohmann::json::parse(json.out)["bodies"][0];
+  // The blue of the body's other faces is the body's own, and says nothing more.
+  EXPECT_EQ(body["faces by colour"], nlohmann::json({{"#ff0000", red}})) << json.out;
+  const std::string plain = RunQuilmora({"info", part}).out;
+  EXPECT_NE(plain.find(fmt::format("  solid    Solid.1\n           faces #ff0000 {}\n", red[0])),
+            std::string::npos)
+      << plain;
+}
+
 // A loss names its body as `info` lists the part's bodies, by its place where it has no name. A
 // face that was left out has no number among the faces written, so the loss gives those as `info`
 // counts them in the output: the part's own faces are numbered otherwise, and split more finely.
