@@ -274,7 +274,10 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
     fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], Rounded(box.low[axis]),
                Rounded(box.high[axis]));
   if (!listing.bodies.empty()) fmt::print("bodies\n");
+  int place = 0;
   for (const Json& body : listing.bodies) {
+    // A body without a name goes by its place, as a loss names it.
+    ++place;
     const std::string name = body["name"].get<std::string>();
     std::string colour = OrDash(body["colour"]);
     if (body.contains("face colours"))
@@ -282,9 +285,10 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
           "faces " +
           fmt::format("{}", fmt::join(body["face colours"].get<std::vector<std::string>>(), " "));
     fmt::print("  {:<7} {}  colour {}  layer {}  {} faces  {:.8g} mm3{}\n",
-               body["kind"].get<std::string>(), name.empty() ? "(no name)" : name, colour,
-               OrDash(body["layer"]), body["faces"].get<std::uint64_t>(),
-               body["volume"].get<double>(), body.contains("hidden") ? "  hidden" : "");
+               body["kind"].get<std::string>(),
+               name.empty() ? fmt::format("(body {})", place) : name, colour, OrDash(body["layer"]),
+               body["faces"].get<std::uint64_t>(), body["volume"].get<double>(),
+               body.contains("hidden") ? "  hidden" : "");
     if (const Json& corners = body["box"]; !corners.is_null())
       fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
                  corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),

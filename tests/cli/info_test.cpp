@@ -518,6 +518,34 @@ TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
   EXPECT_GT(named_faces, 0);
 }
 
+// An export's loss names a body without a name by its place, as `info` lists the transmit file.
+TEST(Info, NamesTheUnnamedBodyOfAnExportsLossAsItListsIt) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Needles.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    const auto block = [](double size) {
+      return examples::Prism({{{0, 0}}, {{size, 0}}, {{size, size}}, {{0, size}}}, size);
+    };
+    // A hole too fine for V5 to hold, so that no solid can be made of it.
+    const PK_BODY_t needle =
+        examples::Prism({{{0, 0}}, {{9, 0}}, {{9, 9}}, {{0, 9}}}, 5, {{{4, 4}, 4e-4}});
+    examples::Save(examples::Assembly({{examples::Named(block(2), "Block")}, {block(3)}, {needle}}),
+                   file);
+  }
+  const std::string listed = RunQuilmora({"info", file}).out;
+  EXPECT_NE(listed.find("(body 3)"), std::string::npos) << listed;
+  const test::RunResult exported = RunQuilmora({"export", file, "-o", folder / "out.CATPart"});
+  EXPECT_EQ(exported.exitCode, 3) << exported.err;
+  EXPECT_NE(exported.err.find("body 3: A solid could not be made"), std::string::npos)
+      << exported.err;
+  // Those that the file's reading finds say so too.
+  EXPECT_NE(exported.err.find("Needles.x_t: body 3: face 6 of 7: A face could not be made"),
+            std::string::npos)
+      << exported.err;
+}
+
 TEST(Info, MarksTheHiddenBodiesOfAPart) {
   const os::TemporaryFolder folder;
   const os::Path hidden = test::WritePart(folder / "Hidden.CATPart", test::MakeHiddenHollowCube);
