@@ -127,12 +127,14 @@ class ImportedBodies {
     return std::make_unique<ImportedBodies>(bytes);
   }
 
-  // The numbers, from 1, of the faces that a face of the document became.
-  std::vector<int> FaceNumbers(std::span<const Vec3> millimetres) const {
+  // The numbers, from 1, of the faces that a face of the document of this colour became, where
+  // that is not the colour that `info` gives the body they are in.
+  std::vector<int> FacesOfOtherColour(std::span<const Vec3> millimetres, const Rgb& colour) const {
     std::vector<int> numbers;
     for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(
              bodies_, InMetres({millimetres.begin(), millimetres.end()})))
-      numbers.push_back(at.face + 1);
+      if (ShownBodyColour(bodies_[static_cast<std::size_t>(at.body)]) != colour)
+        numbers.push_back(at.face + 1);
     return numbers;
   }
 
@@ -237,13 +239,23 @@ class AnnotatedFaces {
 // A face whose colour is not its body's, by its body's place in `info`'s list, from 0.
 struct ColouredFace {
   std::size_t body;
-  std::string colour;
+  Rgb colour;
   std::vector<Vec3> points;
 };
 
 // The colour that the import gives an entity: a hidden one's is kept apart.
 std::optional<Rgb> ShownColour(v5::CC5Entity& entity) {
   return entity.IsShown() ? entity.GetColor() : entity.GetColorAlias();
+}
+
+// The colour that the import's selection gives a group's bodies: its first solid's, or its
+// first member's.
+std::optional<Rgb> SelectionColour(v5::CC5Group& group) {
+  const std::unique_ptr<v5::CC5Entity> member = group.GetMember(0);
+  auto* solid = dynamic_cast<v5::CC5Solid*>(member.get());
+  if (const std::unique_ptr<v5::CC5Body> body = solid ? solid->GetBody(0) : nullptr)
+    return ShownColour(*body);
+  return member ? ShownColour(*member) : std::nullopt;
 }
 
 // The faces of a group's member as the import walks them: those of a solid's shells, or a skin's.
@@ -282,26 +294,29 @@ void DescribeFaceColours(const os::Path& path, InfoJson& info) {
     // The import leaves out the steps of the history and, unless asked, hidden bodies: their
     // faces have no number.
     if (group->IsHistory() || !group->IsShown()) continue;
+    // The import gives the body one of these colours: a face of neither is surely of its own,
+    // and the imported body tells of the others.
+    const std::optional<Rgb> selected = SelectionColour(*group);
     for (const std::unique_ptr<v5::CC5Entity>& member : group->GetMembers()) {
       if (!member) continue;
       CollectFaces(*member, [&](v5::CC5Face& face, const std::optional<Rgb>& own) {
-        if (const std::optional<Rgb> colour = ShownColour(face); colour && colour != own)
-          coloured.push_back({body, ColourText(*colour), v5::annotation::SampleFace(face)});
+        const std::optional<Rgb> colour = ShownColour(face);
+        if (colour && (colour != own || colour != selected))
+          coloured.push_back({body, *colour, v5::annotation::SampleFace(face)});
       });
     }
   }
   if (coloured.empty()) return;
-  std::unique_ptr<ImportedBodies> imported;
+  std::map<std::size_t, std::map<std::string, std::set<int>>> byBody;
   try {
-    imported = ImportedBodies::Import(path, {});
+    const std::unique_ptr<ImportedBodies> imported = ImportedBodies::Import(path, {});
+    for (const ColouredFace& face : coloured)
+      for (const int number : imported->FacesOfOtherColour(face.points, face.colour))
+        byBody[face.body][ColourText(face.colour)].insert(number);
   } catch (const std::exception& failure) {
     return info["problems"].push_back(
         fmt::format("face colours: their faces are not numbered: {}", failure.what()));
   }
-  std::map<std::size_t, std::map<std::string, std::set<int>>> byBody;
-  for (const ColouredFace& face : coloured)
-    for (const int number : imported->FaceNumbers(face.points))
-      byBody[face.body][face.colour].insert(number);
   InfoJson& bodies = info["bodies"];
   for (const auto& [body, colours] : byBody)
     if (body < bodies.size()) bodies[body]["faces by colour"] = colours;

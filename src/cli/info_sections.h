@@ -1,7 +1,10 @@
 // info_sections.h: what `info` reports of a V5 document beyond its shapes, one section a file.
 #pragma once
 
+#include <quilmora/kernel/types.h>
+
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +57,9 @@ void PrintMaterials(const InfoJson& info);
 
 // "#4682b4", as `info` shows a colour.
 std::string ColourText(const Rgb& colour);
+// The colour that `info` gives a body of a transmit file: its own, or else the one that its faces
+// share. Throws std::runtime_error where the kernel fails.
+std::optional<Rgb> ShownBodyColour(PK_BODY_t body);
 // "faces #4682b4 1-5, 7; #ff0000 6" of a body's "faces by colour"; empty when it has none.
 std::string FacesByColourText(const InfoJson& body);
 // A part's "faces by colour": on each body of its "bodies", the faces whose colour is not the

@@ -186,10 +186,8 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
                  {"faces", figures.faces},
                  {"volume", figures.volume * kMillimetres * kMillimetres * kMillimetres},
                  {"box", Corners(FaceBox(body))}};
-  if (colour) {
-    described["colour"] = ColourText(*colour);
-  } else if (faceColours.size() == 1) {
-    described["colour"] = *faceColours.begin();
+  if (const std::optional<Rgb> shown = ShownBodyColour(body)) {
+    described["colour"] = ColourText(*shown);
   } else if (faceColours.size() > 1) {
     described["face colours"] = faceColours;
   }
@@ -351,6 +349,18 @@ std::string NumberRanges(const std::vector<int>& numbers) {
 
 std::string ColourText(const Rgb& colour) {
   return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
+}
+
+std::optional<Rgb> ShownBodyColour(PK_BODY_t body) {
+  if (const std::optional<Rgb> own = translation::GetVisualAttributes(body).colour) return own;
+  std::optional<Rgb> shared;
+  for (const PK_FACE_t face :
+       Tags([&](int*n, int**tags) { return PK_BODY_ask_faces(body, n, tags); })) {
+    const std::optional<Rgb> colour = translation::GetVisualAttributes(face).colour;
+    if (colour && shared && colour != shared) return std::nullopt;
+    if (colour) shared = colour;
+  }
+  return shared;
 }
 
 std::string FacesByColourText(const InfoJson& body) {
