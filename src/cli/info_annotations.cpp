@@ -127,15 +127,26 @@ class ImportedBodies {
     return std::make_unique<ImportedBodies>(bytes);
   }
 
-  // The numbers, from 1, of the faces that a face of the document of this colour became, where
-  // that is not the colour that `info` gives the body they are in.
-  std::vector<int> FacesOfOtherColour(std::span<const Vec3> millimetres, const Rgb& colour) const {
-    std::vector<int> numbers;
-    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(
-             bodies_, InMetres({millimetres.begin(), millimetres.end()})))
-      if (ShownBodyColour(bodies_[static_cast<std::size_t>(at.body)]) != colour)
-        numbers.push_back(at.face + 1);
-    return numbers;
+  // The place of the body that a face of the document went into, if it is found.
+  std::optional<std::size_t> BodyOf(std::span<const Vec3> millimetres) const {
+    const std::vector<translation::FaceOfBody> found =
+        translation::FindFacesAtPoints(bodies_, InMetres({millimetres.begin(), millimetres.end()}));
+    if (found.empty()) return std::nullopt;
+    return static_cast<std::size_t>(found.front().body);
+  }
+
+  // The body's faces, numbered from 1, by their own colour where it is not the one that `info`
+  // gives the body.
+  std::map<std::string, std::vector<int>> FacesOfOtherColour(std::size_t body) const {
+    const std::optional<Rgb> shown = ShownBodyColour(bodies_[body]);
+    std::map<std::string, std::vector<int>> faces;
+    int number = 0;
+    for (const PK_FACE_t face : translation::AskList(PK_BODY_ask_faces, bodies_[body])) {
+      ++number;
+      const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour;
+      if (own && own != shown) faces[ColourText(*own)].push_back(number);
+    }
+    return faces;
   }
 
   InfoJson Find(v5::CC5Face& face) const {
@@ -236,10 +247,9 @@ class AnnotatedFaces {
   std::unique_ptr<ImportedBodies> imported_;
 };
 
-// A face whose colour is not its body's, by its body's place in `info`'s list, from 0.
+// Points over a face whose colour may not be its body's, by its body's place in `info`'s list.
 struct ColouredFace {
   std::size_t body;
-  Rgb colour;
   std::vector<Vec3> points;
 };
 
@@ -297,22 +307,28 @@ void DescribeFaceColours(const os::Path& path, InfoJson& info) {
     // The import gives the body one of these colours: a face of neither is surely of its own,
     // and the imported body tells of the others.
     const std::optional<Rgb> selected = SelectionColour(*group);
+    // One face finds the body that the import made of it; a few, in case one is not found.
+    int tries = 3;
     for (const std::unique_ptr<v5::CC5Entity>& member : group->GetMembers()) {
       if (!member) continue;
       CollectFaces(*member, [&](v5::CC5Face& face, const std::optional<Rgb>& own) {
         const std::optional<Rgb> colour = ShownColour(face);
-        if (colour && (colour != own || colour != selected))
-          coloured.push_back({body, *colour, v5::annotation::SampleFace(face)});
+        if (colour && (colour != own || colour != selected) && tries-- > 0)
+          coloured.push_back({body, v5::annotation::SampleFace(face)});
       });
     }
   }
   if (coloured.empty()) return;
-  std::map<std::size_t, std::map<std::string, std::set<int>>> byBody;
+  std::map<std::size_t, std::map<std::string, std::vector<int>>> byBody;
   try {
+    // Listed from the imported body itself, so that the numbers and colours are those that
+    // `info` shows of the output.
     const std::unique_ptr<ImportedBodies> imported = ImportedBodies::Import(path, {});
     for (const ColouredFace& face : coloured)
-      for (const int number : imported->FacesOfOtherColour(face.points, face.colour))
-        byBody[face.body][ColourText(face.colour)].insert(number);
+      if (!byBody.contains(face.body))
+        if (const std::optional<std::size_t> found = imported->BodyOf(face.points))
+          if (auto faces = imported->FacesOfOtherColour(*found); !faces.empty())
+            byBody.emplace(face.body, std::move(faces));
   } catch (const std::exception& failure) {
     return info["problems"].push_back(
         fmt::format("face colours: their faces are not numbered: {}", failure.what()));
