@@ -106,11 +106,11 @@ void PrintBodies(const Json& info) {
       ++stepCount;
       steps.Add(shown);
     } else {
-      // Its faces of other colours go under it, as they do in a transmit file's.
+      // Its faces of other colours on its line, so that a line said once stands for one body.
       const std::string faces = FacesByColourText(body);
       lines.Add(fmt::format("{:<9}{}{}{}", Text(body, "kind"), shown,
                             body.contains("hidden") ? "  hidden" : "",
-                            faces.empty() ? "" : fmt::format("\n{:11}{}", "", faces)));
+                            faces.empty() ? "" : "  " + faces));
     }
   }
   lines.Print("  ");

@@ -444,7 +444,7 @@ TEST(Info, ListsTheFacesOfAPartsBodyThatHaveAColourOfTheirOwn) {
   // The blue of the body's other faces is the body's own, and says nothing more.
   EXPECT_EQ(body["faces by colour"], nlohmann::json({{"#ff0000", red}})) << json.out;
   const std::string plain = RunQuilmora({"info", part}).out;
-  EXPECT_NE(plain.find(fmt::format("  solid    Solid.1\n           faces #ff0000 {}\n", red[0])),
+  EXPECT_NE(plain.find(fmt::format("  solid    Solid.1  faces #ff0000 {}\n", red[0])),
             std::string::npos)
       << plain;
 }
