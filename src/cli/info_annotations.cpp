@@ -127,12 +127,15 @@ class ImportedBodies {
     return std::make_unique<ImportedBodies>(bytes);
   }
 
-  // The place of the body that a face of the document went into, if it is found.
-  std::optional<std::size_t> BodyOf(std::span<const Vec3> millimetres) const {
-    const std::vector<translation::FaceOfBody> found =
-        translation::FindFacesAtPoints(bodies_, InMetres({millimetres.begin(), millimetres.end()}));
-    if (found.empty()) return std::nullopt;
-    return static_cast<std::size_t>(found.front().body);
+  // The places of the bodies that a face of the document lies on, more than one where bodies
+  // coincide.
+  std::vector<std::size_t> BodiesOf(std::span<const Vec3> millimetres) const {
+    std::vector<std::size_t> places;
+    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(
+             bodies_, InMetres({millimetres.begin(), millimetres.end()})))
+      if (std::ranges::find(places, static_cast<std::size_t>(at.body)) == places.end())
+        places.push_back(static_cast<std::size_t>(at.body));
+    return places;
   }
 
   // The body's faces, numbered from 1, by their own colour where it is not the one that `info`
@@ -324,11 +327,18 @@ void DescribeFaceColours(const os::Path& path, InfoJson& info) {
     // Listed from the imported body itself, so that the numbers and colours are those that
     // `info` shows of the output.
     const std::unique_ptr<ImportedBodies> imported = ImportedBodies::Import(path, {});
-    for (const ColouredFace& face : coloured)
-      if (!byBody.contains(face.body))
-        if (const std::optional<std::size_t> found = imported->BodyOf(face.points))
-          if (auto faces = imported->FacesOfOtherColour(*found); !faces.empty())
-            byBody.emplace(face.body, std::move(faces));
+    // The import writes the bodies in the part's order: of coinciding ones, as a copy of a body
+    // makes, each takes the first that an earlier one has not.
+    std::set<std::size_t> taken;
+    for (const ColouredFace& face : coloured) {
+      if (byBody.contains(face.body)) continue;
+      for (const std::size_t found : imported->BodiesOf(face.points)) {
+        if (!taken.insert(found).second) continue;
+        if (auto faces = imported->FacesOfOtherColour(found); !faces.empty())
+          byBody.emplace(face.body, std::move(faces));
+        break;
+      }
+    }
   } catch (const std::exception& failure) {
     return info["problems"].push_back(
         fmt::format("face colours: their faces are not numbered: {}", failure.what()));
