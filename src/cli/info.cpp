@@ -106,8 +106,11 @@ void PrintBodies(const Json& info) {
       ++stepCount;
       steps.Add(shown);
     } else {
-      lines.Add(fmt::format("{:<9}{}{}", Text(body, "kind"), shown,
-                            body.contains("hidden") ? "  hidden" : ""));
+      // Its faces of other colours on its line, so that a line said once stands for one body.
+      const std::string faces = FacesByColourText(body);
+      lines.Add(fmt::format("{:<9}{}{}{}", Text(body, "kind"), shown,
+                            body.contains("hidden") ? "  hidden" : "",
+                            faces.empty() ? "" : "  " + faces));
     }
   }
   lines.Print("  ");
@@ -170,6 +173,7 @@ ExitCode RunInfo(const InfoRequest& request) {
   if (v5::IsShownRelease(probe.release)) info["release"] = probe.release;
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     DescribePart(request.file, info);
+    DescribeFaceColours(request.file, info);
     AddPartMaterials(request.file, info);
   }
   if (probe.type == DocumentType::kProduct) {

@@ -1,9 +1,14 @@
-// info_annotations.cpp: the 3D annotations that `info` lists for a part or a product.
+// info_annotations.cpp: the 3D annotations that `info` lists for a part or a product, and the
+// colours of a part's faces: both name faces as the import's transmit file numbers them.
 #include <fmt/core.h>
 
 #include <quilmora/ambrisk.h>
 #include <quilmora/kernel.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <set>
 
 #include "cli/info_sections.h"
 #include "cli/translating.h"
@@ -15,6 +20,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/segment.h"
+#include "model-v5/entities/solid_topology.h"
 #include "model-v5/features/part_context.h"
 #include "model-v5/product/product.h"
 #include "os/files.h"
@@ -108,6 +114,44 @@ class ImportedBodies {
   ImportedBodies& operator=(const ImportedBodies&) = delete;
   ~ImportedBodies() { PK_SESSION_stop(); }
 
+  // Throws std::runtime_error when the part cannot be imported.
+  static std::unique_ptr<ImportedBodies> Import(const os::Path& part,
+                                                const ImportRequest& options) {
+    const os::TemporaryFolder folder;
+    const os::Path output = folder / "part.x_b";
+    if (const int code = ImportQuietly(part, output, options); code != TVX_OK)
+      throw std::runtime_error(fmt::format("the import failed ({})", code));
+    Bytes bytes;
+    if (const std::error_code error = os::ReadFile(output, bytes))
+      throw std::runtime_error("the imported file cannot be read: " + error.message());
+    return std::make_unique<ImportedBodies>(bytes);
+  }
+
+  // The places of the bodies that a face of the document lies on, more than one where bodies
+  // coincide.
+  std::vector<std::size_t> BodiesOf(std::span<const Vec3> millimetres) const {
+    std::vector<std::size_t> places;
+    for (const translation::FaceOfBody& at : translation::FindFacesAtPoints(
+             bodies_, InMetres({millimetres.begin(), millimetres.end()})))
+      if (std::ranges::find(places, static_cast<std::size_t>(at.body)) == places.end())
+        places.push_back(static_cast<std::size_t>(at.body));
+    return places;
+  }
+
+  // The body's faces, numbered from 1, by their own colour where it is not the one that `info`
+  // gives the body.
+  std::map<std::string, std::vector<int>> FacesOfOtherColour(std::size_t body) const {
+    const std::optional<Rgb> shown = ShownBodyColour(bodies_[body]);
+    std::map<std::string, std::vector<int>> faces;
+    int number = 0;
+    for (const PK_FACE_t face : translation::AskList(PK_BODY_ask_faces, bodies_[body])) {
+      ++number;
+      const std::optional<Rgb> own = translation::GetVisualAttributes(face).colour;
+      if (own && own != shown) faces[ColourText(*own)].push_back(number);
+    }
+    return faces;
+  }
+
   InfoJson Find(v5::CC5Face& face) const {
     InfoJson found = InfoJson::array();
     for (const translation::FaceOfBody& at :
@@ -190,16 +234,7 @@ class AnnotatedFaces {
     if (tried_) return imported_ != nullptr;
     tried_ = true;
     try {
-      const os::TemporaryFolder folder;
-      const os::Path output = folder / "part.x_b";
-      if (const int code = ImportQuietly(path_, output, {.curves = withCurves}); code != TVX_OK) {
-        info_["problems"].push_back(
-            fmt::format("annotations: their faces are not named, as the import failed ({})", code));
-        return false;
-      }
-      Bytes bytes;
-      if (os::ReadFile(output, bytes)) return false;
-      imported_ = std::make_unique<ImportedBodies>(bytes);
+      imported_ = ImportedBodies::Import(path_, {.curves = withCurves});
     } catch (const std::exception& failure) {
       info_["problems"].push_back(
           fmt::format("annotations: their faces are not named: {}", failure.what()));
@@ -215,7 +250,103 @@ class AnnotatedFaces {
   std::unique_ptr<ImportedBodies> imported_;
 };
 
+// Points over a face whose colour may not be its body's, by its body's place in `info`'s list.
+struct ColouredFace {
+  std::size_t body;
+  std::vector<Vec3> points;
+};
+
+// The colour that the import gives an entity: a hidden one's is kept apart.
+std::optional<Rgb> ShownColour(v5::CC5Entity& entity) {
+  return entity.IsShown() ? entity.GetColor() : entity.GetColorAlias();
+}
+
+// The colour that the import's selection gives a group's bodies: its first solid's, or its
+// first member's.
+std::optional<Rgb> SelectionColour(v5::CC5Group& group) {
+  const std::unique_ptr<v5::CC5Entity> member = group.GetMember(0);
+  auto* solid = dynamic_cast<v5::CC5Solid*>(member.get());
+  if (const std::unique_ptr<v5::CC5Body> body = solid ? solid->GetBody(0) : nullptr)
+    return ShownColour(*body);
+  return member ? ShownColour(*member) : std::nullopt;
+}
+
+// The faces of a group's member as the import walks them: those of a solid's shells, or a skin's.
+// Each with the colour that the import gives the body it goes out in: its skin's owner's.
+void CollectFaces(v5::CC5Entity& member,
+                  const std::function<void(v5::CC5Face&, const std::optional<Rgb>&)>& take) {
+  const auto skinFaces = [&](v5::CC5Skin& skin) {
+    if (skin.IsAxisSystemSkin()) return;
+    const std::optional<Rgb> body =
+        skin.GetOwnerGroup() ? ShownColour(*skin.GetOwnerGroup()) : std::nullopt;
+    for (int i = 0; i < skin.GetMemberCount(); ++i)
+      if (const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i)) take(*face, body);
+  };
+  if (auto* skin = dynamic_cast<v5::CC5Skin*>(&member)) return skinFaces(*skin);
+  auto* solid = dynamic_cast<v5::CC5Solid*>(&member);
+  for (int i = 0; solid && i < solid->GetMemberCount(); ++i)
+    if (const std::unique_ptr<v5::CC5Body> body = solid->GetBody(i))
+      for (int j = 0; j < body->GetMemberCount(); ++j)
+        if (const std::unique_ptr<v5::CC5Skin> skin = body->GetSkin(j)) skinFaces(*skin);
+}
+
 }  // namespace
+
+void DescribeFaceColours(const os::Path& path, InfoJson& info) {
+  // Read for colours as the import reads the part.
+  const auto opened =
+      v5::C5GetManager().OpenPart(path.native(), {.readVisu = true, .readSpec = true});
+  if (!opened.document || !info.contains("bodies")) return;
+  v5::CC5PartInside& part = *opened.document;
+  std::vector<ColouredFace> coloured;
+  std::size_t place = 0;
+  for (int i = 0; i < part.GetGroupCount(); ++i) {
+    const std::unique_ptr<v5::CC5Group> group = part.GetGroup(i);
+    if (!group || group->IsReferencePlane()) continue;
+    const std::size_t body = place++;
+    // The import leaves out the steps of the history and, unless asked, hidden bodies: their
+    // faces have no number.
+    if (group->IsHistory() || !group->IsShown()) continue;
+    // The import gives the body one of these colours: a face of neither is surely of its own,
+    // and the imported body tells of the others.
+    const std::optional<Rgb> selected = SelectionColour(*group);
+    // One face finds the body that the import made of it; a few, in case one is not found.
+    int tries = 3;
+    for (const std::unique_ptr<v5::CC5Entity>& member : group->GetMembers()) {
+      if (!member) continue;
+      CollectFaces(*member, [&](v5::CC5Face& face, const std::optional<Rgb>& own) {
+        const std::optional<Rgb> colour = ShownColour(face);
+        if (colour && (colour != own || colour != selected) && tries-- > 0)
+          coloured.push_back({body, v5::annotation::SampleFace(face)});
+      });
+    }
+  }
+  if (coloured.empty()) return;
+  std::map<std::size_t, std::map<std::string, std::vector<int>>> byBody;
+  try {
+    // Listed from the imported body itself, so that the numbers and colours are those that
+    // `info` shows of the output.
+    const std::unique_ptr<ImportedBodies> imported = ImportedBodies::Import(path, {});
+    // The import writes the bodies in the part's order: of coinciding ones, as a copy of a body
+    // makes, each takes the first that an earlier one has not.
+    std::set<std::size_t> taken;
+    for (const ColouredFace& face : coloured) {
+      if (byBody.contains(face.body)) continue;
+      for (const std::size_t found : imported->BodiesOf(face.points)) {
+        if (!taken.insert(found).second) continue;
+        if (auto faces = imported->FacesOfOtherColour(found); !faces.empty())
+          byBody.emplace(face.body, std::move(faces));
+        break;
+      }
+    }
+  } catch (const std::exception& failure) {
+    return info["problems"].push_back(
+        fmt::format("face colours: their faces are not numbered: {}", failure.what()));
+  }
+  InfoJson& bodies = info["bodies"];
+  for (const auto& [body, colours] : byBody)
+    if (body < bodies.size()) bodies[body]["faces by colour"] = colours;
+}
 
 namespace {
 

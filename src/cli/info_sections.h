@@ -1,12 +1,16 @@
 // info_sections.h: what `info` reports of a V5 document beyond its shapes, one section a file.
 #pragma once
 
+#include <quilmora/kernel/types.h>
+
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/rgb.h"
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
 #include "os/paths.h"
@@ -50,6 +54,17 @@ void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 void AddPartMaterials(const os::Path& path, InfoJson& info);
 void AddComponentMaterials(const os::Path& path, InfoJson& info);
 void PrintMaterials(const InfoJson& info);
+
+// "#4682b4", as `info` shows a colour.
+std::string ColourText(const Rgb& colour);
+// The colour that `info` gives a body of a transmit file: its own, or else the one that its faces
+// share. Throws std::runtime_error where the kernel fails.
+std::optional<Rgb> ShownBodyColour(PK_BODY_t body);
+// "faces #4682b4 1-5, 7; #ff0000 6" of a body's "faces by colour"; empty when it has none.
+std::string FacesByColourText(const InfoJson& body);
+// A part's "faces by colour": on each body of its "bodies", the faces whose colour is not the
+// body's, numbered as the imported transmit file numbers them, as its annotations are.
+void DescribeFaceColours(const os::Path& path, InfoJson& info);
 
 // The properties, parameters, relations and features of a part; the properties of a product and
 // of each of its components, which `info` has listed already.

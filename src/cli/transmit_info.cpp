@@ -10,6 +10,7 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "cli/info_sections.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "common/vec.h"
@@ -122,10 +123,6 @@ Box3 FaceBox(PK_PART_t part) {
           Vec3{found.high.x, found.high.y, found.high.z} * kMillimetres};
 }
 
-std::string ColourText(const Rgb& colour) {
-  return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
-}
-
 // Our import puts the layer on bodies and faces under this definition; the add-in's looks
 // attribute carries one too.
 std::optional<int> LayerOf(PK_ENTITY_t entity) {
@@ -189,10 +186,8 @@ Json DescribeBody(PK_BODY_t body, const Figures& figures) {
                  {"faces", figures.faces},
                  {"volume", figures.volume * kMillimetres * kMillimetres * kMillimetres},
                  {"box", Corners(FaceBox(body))}};
-  if (colour) {
-    described["colour"] = ColourText(*colour);
-  } else if (faceColours.size() == 1) {
-    described["colour"] = *faceColours.begin();
+  if (const std::optional<Rgb> shown = ShownBodyColour(body)) {
+    described["colour"] = ColourText(*shown);
   } else if (faceColours.size() > 1) {
     described["face colours"] = faceColours;
   }
@@ -243,18 +238,6 @@ struct Listing {
   }
 };
 
-// "1-3, 7" for the numbers 1, 2, 3 and 7, which come in order.
-std::string NumberRanges(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t first = 0, last = 0; first < numbers.size(); first = last + 1) {
-    last = first;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    text += fmt::format("{}{}", text.empty() ? "" : ", ", numbers[first]);
-    if (last > first) text += fmt::format("-{}", numbers[last]);
-  }
-  return text;
-}
-
 std::string OrDash(const Json& value) {
   if (value.is_null()) return "-";
   return value.is_string() ? value.get<std::string>() : value.dump();
@@ -289,7 +272,10 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
     fmt::print("{:<11}{:.3f} to {:.3f} mm\n", "xyz"[axis], Rounded(box.low[axis]),
                Rounded(box.high[axis]));
   if (!listing.bodies.empty()) fmt::print("bodies\n");
+  int place = 0;
   for (const Json& body : listing.bodies) {
+    // A body without a name goes by its place, as a loss names it.
+    ++place;
     const std::string name = body["name"].get<std::string>();
     std::string colour = OrDash(body["colour"]);
     if (body.contains("face colours"))
@@ -297,19 +283,16 @@ void Print(const Figures& figures, const Box3& box, const Listing& listing, bool
           "faces " +
           fmt::format("{}", fmt::join(body["face colours"].get<std::vector<std::string>>(), " "));
     fmt::print("  {:<7} {}  colour {}  layer {}  {} faces  {:.8g} mm3{}\n",
-               body["kind"].get<std::string>(), name.empty() ? "(no name)" : name, colour,
-               OrDash(body["layer"]), body["faces"].get<std::uint64_t>(),
-               body["volume"].get<double>(), body.contains("hidden") ? "  hidden" : "");
+               body["kind"].get<std::string>(),
+               name.empty() ? fmt::format("(body {})", place) : name, colour, OrDash(body["layer"]),
+               body["faces"].get<std::uint64_t>(), body["volume"].get<double>(),
+               body.contains("hidden") ? "  hidden" : "");
     if (const Json& corners = body["box"]; !corners.is_null())
       fmt::print("          box {:.3f}, {:.3f}, {:.3f} to {:.3f}, {:.3f}, {:.3f} mm\n",
                  corners[0].get<double>(), corners[1].get<double>(), corners[2].get<double>(),
                  corners[3].get<double>(), corners[4].get<double>(), corners[5].get<double>());
-    if (body.contains("faces by colour")) {
-      std::vector<std::string> said;
-      for (const auto& [shown, faces] : body["faces by colour"].items())
-        said.push_back(fmt::format("{} {}", shown, NumberRanges(faces.get<std::vector<int>>())));
-      fmt::print("          faces {}\n", fmt::join(said, "; "));
-    }
+    if (const std::string faces = FacesByColourText(body); !faces.empty())
+      fmt::print("          {}\n", faces);
   }
   if (!listing.placements.empty()) fmt::print("placements\n");
   for (const Json& placed : listing.placements) {
@@ -350,7 +333,44 @@ void Describe(ByteView file, bool json) {
   Print(figures, box, listing, json);
 }
 
+// "1-3, 7" for the numbers 1, 2, 3 and 7, which come in order.
+std::string NumberRanges(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t first = 0, last = 0; first < numbers.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    text += fmt::format("{}{}", text.empty() ? "" : ", ", numbers[first]);
+    if (last > first) text += fmt::format("-{}", numbers[last]);
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string ColourText(const Rgb& colour) {
+  return fmt::format("#{:02x}{:02x}{:02x}", colour.red, colour.green, colour.blue);
+}
+
+std::optional<Rgb> ShownBodyColour(PK_BODY_t body) {
+  if (const std::optional<Rgb> own = translation::GetVisualAttributes(body).colour) return own;
+  std::optional<Rgb> shared;
+  for (const PK_FACE_t face :
+       Tags([&](int*n, int**tags) { return PK_BODY_ask_faces(body, n, tags); })) {
+    const std::optional<Rgb> colour = translation::GetVisualAttributes(face).colour;
+    if (colour && shared && colour != shared) return std::nullopt;
+    if (colour) shared = colour;
+  }
+  return shared;
+}
+
+std::string FacesByColourText(const InfoJson& body) {
+  const auto found = body.find("faces by colour");
+  if (found == body.end()) return {};
+  std::vector<std::string> said;
+  for (const auto& [shown, faces] : found->items())
+    said.push_back(fmt::format("{} {}", shown, NumberRanges(faces.get<std::vector<int>>())));
+  return fmt::format("faces {}", fmt::join(said, "; "));
+}
 
 bool IsTransmitFile(const os::Path& file) {
   const std::string extension = ToLower(file.extension().string());

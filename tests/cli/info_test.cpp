@@ -427,6 +427,28 @@ TEST(Info, ListsTheFacesOfEachColourOfABody) {
       << plain;
 }
 
+// A part lists under each body its faces of another colour than the body's, numbered as they are in
+// the import's transmit file, where `info` finds them by the same numbers.
+TEST(Info, ListsTheFacesOfAPartsBodyThatHaveAColourOfTheirOwn) {
+  const os::TemporaryFolder folder;
+  const os::Path part = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path imported = folder / "Plate.x_t";
+  ASSERT_EQ(RunQuilmora({"import", part, "-o", imported}).exitCode, 0);
+  const auto written = nlohmann::json::parse(RunQuilmora({"info", imported, "--json"}).out);
+  const std::vector<int> red = written["bodies"][0]["faces by colour"]["#ff0000"];
+  ASSERT_EQ(red.size(), 1u) << written.dump();
+
+  const test::RunResult json = RunQuilmora({"info", part, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto body = nlohmann::json::parse(json.out)["bodies"][0];
+  // The blue of the body's other faces is the body's own, and says nothing more.
+  EXPECT_EQ(body["faces by colour"], nlohmann::json({{"#ff0000", red}})) << json.out;
+  const std::string plain = RunQuilmora({"info", part}).out;
+  EXPECT_NE(plain.find(fmt::format("  solid    Solid.1  faces #ff0000 {}\n", red[0])),
+            std::string::npos)
+      << plain;
+}
+
 // A loss names its body as `info` lists the part's bodies, by its place where it has no name. A
 // face that was left out has no number among the faces written, so the loss gives those as `info`
 // counts them in the output: the part's own faces are numbered otherwise, and split more finely.
@@ -494,6 +516,34 @@ TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
     }
   }
   EXPECT_GT(named_faces, 0);
+}
+
+// An export's loss names a body without a name by its place, as `info` lists the transmit file.
+TEST(Info, NamesTheUnnamedBodyOfAnExportsLossAsItListsIt) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Needles.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    const auto block = [](double size) {
+      return examples::Prism({{{0, 0}}, {{size, 0}}, {{size, size}}, {{0, size}}}, size);
+    };
+    // A hole too fine for V5 to hold, so that no solid can be made of it.
+    const PK_BODY_t needle =
+        examples::Prism({{{0, 0}}, {{9, 0}}, {{9, 9}}, {{0, 9}}}, 5, {{{4, 4}, 4e-4}});
+    examples::Save(examples::Assembly({{examples::Named(block(2), "Block")}, {block(3)}, {needle}}),
+                   file);
+  }
+  const std::string listed = RunQuilmora({"info", file}).out;
+  EXPECT_NE(listed.find("(body 3)"), std::string::npos) << listed;
+  const test::RunResult exported = RunQuilmora({"export", file, "-o", folder / "out.CATPart"});
+  EXPECT_EQ(exported.exitCode, 3) << exported.err;
+  EXPECT_NE(exported.err.find("body 3: A solid could not be made"), std::string::npos)
+      << exported.err;
+  // Those that the file's reading finds say so too.
+  EXPECT_NE(exported.err.find("Needles.x_t: body 3: face 6 of 7: A face could not be made"),
+            std::string::npos)
+      << exported.err;
 }
 
 TEST(Info, MarksTheHiddenBodiesOfAPart) {

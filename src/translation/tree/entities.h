@@ -76,6 +76,7 @@ struct CPsBrep {
   // Faces that could not be read. They have been reported, and leave holes in their shells.
   std::vector<PK_FACE_t> problemFaces;
   VisualAttributes attributes;
+  int place = 0;  // Among the file's bodies as `info` lists them, from 1; 0 for none.
 
   const CPsEdgeBrep& Fin(FinPlace place) const {
     return surfaces[place.surface].contours[place.contour].edges[place.edge];

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "translation/kernel_calls.h"
 #include "translation/tree/visual_attributes.h"
@@ -28,6 +29,22 @@ std::string DescribeKernelEntity(PK_ENTITY_t entity) {
 
 std::string BodySubject(const std::string& name) {
   return name.empty() ? name : fmt::format("body \"{}\"", name);
+}
+
+std::unordered_map<PK_BODY_t, int> ListBodyPlaces(std::span<const PK_PART_t> parts) {
+  std::unordered_map<PK_BODY_t, int> places;
+  std::unordered_set<PK_PART_t> seen;
+  const auto add = [&](const auto& self, PK_PART_t part) -> void {
+    if (!seen.insert(part).second) return;
+    if (Ask(PK_ENTITY_ask_class, part) == PK_CLASS_body) {
+      places.emplace(part, static_cast<int>(places.size()) + 1);
+      return;
+    }
+    for (const PK_INSTANCE_t instance : AskList(PK_ASSEMBLY_ask_instances, part))
+      self(self, Ask<PK_INSTANCE_sf_t>(PK_INSTANCE_ask, instance).part);
+  };
+  for (const PK_PART_t part : parts) add(add, part);
+  return places;
 }
 
 }  // namespace quilmora::translation

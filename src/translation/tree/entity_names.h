@@ -2,7 +2,9 @@
 #pragma once
 #include <quilmora/kernel/types.h>
 
+#include <span>
 #include <string>
+#include <unordered_map>
 
 namespace quilmora::translation {
 
@@ -12,5 +14,9 @@ std::string DescribeKernelEntity(PK_ENTITY_t entity);
 
 // The subject of a body's losses: `body "Name"`, or empty for a body without a name.
 std::string BodySubject(const std::string& name);
+
+// The place, from 1, of each body of received parts as `info` lists them: in the parts' order, an
+// assembly's in the order of its instances, each body once. How a body without a name is named.
+std::unordered_map<PK_BODY_t, int> ListBodyPlaces(std::span<const PK_PART_t> parts);
 
 }  // namespace quilmora::translation

@@ -72,6 +72,7 @@ std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) 
 }
 
 void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
+  bodyPlaces_ = ListBodyPlaces(parts);
   for (const PK_PART_t part : parts) {
     if (options_.keepAssemblies && IsAssembly(part)) {
       if (parts.size() == 1) root_.properties = GetDocumentProperties(part);
@@ -89,6 +90,10 @@ void EntityTree::ReportProblems(Messenger& messenger) {
   for (const std::string& note : std::exchange(receiveNotes_, {})) messenger.Loss(note);
   while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
     std::string subject = BodySubject(problem->name);
+    // A body without a name by its place, as the export's own losses name it.
+    if (subject.empty())
+      if (const int place = PlaceOf(problem->number); place > 0)
+        subject = fmt::format("body {}", place);
     std::swap(messenger.subject, subject);
     messenger.Log(problem->number, problem->id);
     std::swap(messenger.subject, subject);
@@ -189,7 +194,11 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
   const PK_BODY_t body = placement == Transform{} ? original : PlacedCopy(original, placement);
   if (!body)
     return problems_.Report(message::kPartNotPlaced, AttributesOf(original).name, original);
-  if (body != original) NumberCopy(original, body);
+  if (body != original) {
+    NumberCopy(original, body);
+    if (const auto place = bodyPlaces_.find(original); place != bodyPlaces_.end())
+      bodyPlaces_[body] = place->second;
+  }
   if (isPoints) return AddPoints(body, into);
   if (type == PK_BODY_type_wire) return AddCurves(body, into);
   if (type == PK_BODY_type_solid) return AddBrep(body, TypeCode::kSolid, into.solids);
@@ -203,6 +212,8 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
   if (options_.meshes) PK_BODY_prepare_facets(1, &tag);
   ++statistics_[type].count;
   body.attributes = AttributesOf(tag);
+  if (const auto place = bodyPlaces_.find(tag); place != bodyPlaces_.end())
+    body.place = place->second;
   for (CPsSurface& face : body.surfaces) {
     ++statistics_[face.type].count;
     face.attributes = AttributesOf(face.tag);
@@ -212,6 +223,16 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
   }
   for (const PK_FACE_t face : body.problemFaces)
     problems_.Report(message::kFaceNotMade, body.attributes.name, face);
+}
+
+int EntityTree::PlaceOf(PK_ENTITY_t entity) const {
+  PK_CLASS_t kind = PK_CLASS_null;
+  if (PK_ENTITY_ask_class(entity, &kind) != PK_ERROR_no_errors) return 0;
+  PK_BODY_t body = entity;
+  if (kind == PK_CLASS_face && PK_FACE_ask_body(entity, &body) != PK_ERROR_no_errors) return 0;
+  if (kind != PK_CLASS_face && kind != PK_CLASS_body) return 0;
+  const auto place = bodyPlaces_.find(body);
+  return place == bodyPlaces_.end() ? 0 : place->second;
 }
 
 void EntityTree::AddPoints(PK_BODY_t body, CPsPart& into) {

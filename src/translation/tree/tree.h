@@ -61,6 +61,8 @@ class EntityTree {
   void AddCurves(PK_BODY_t body, CPsPart& into);
   bool IsWanted(int bodyType) const;
   VisualAttributes AttributesOf(PK_ENTITY_t entity) const;
+  // Of a body or a face's body among the file's bodies, as `info` lists them; 0 for none.
+  int PlaceOf(PK_ENTITY_t entity) const;
 
   TreeOptions options_;
   PK_PARTITION_t hostPartition_;
@@ -70,6 +72,7 @@ class EntityTree {
   IdNameStack problems_;
   std::vector<std::string> receiveNotes_;  // What the kernel left out of the file.
   std::unordered_set<PK_BODY_t> prepared_;
+  std::unordered_map<PK_BODY_t, int> bodyPlaces_;  // Of the file's bodies and their copies.
   struct FacePlace {
     int number = 0, count = 0;  // From 1, of the body's faces in the file.
   };

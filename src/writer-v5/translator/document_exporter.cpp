@@ -86,10 +86,13 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
     isCancelled_ = isCancelled_ || host_.isAborted;
     if (isCancelled_) break;
     messenger.Status(status, ++done, static_cast<int>(entities.size()));
-    // A loss names its body; one without a name is told by its place.
-    messenger.subject = entity.attributes.name.empty()
-                            ? fmt::format("{} {} of {}", status, done, entities.size())
-                            : translation::BodySubject(entity.attributes.name);
+    // A loss names its body; one without a name is told by its place, as `info` lists the file.
+    if (!entity.attributes.name.empty())
+      messenger.subject = translation::BodySubject(entity.attributes.name);
+    else if constexpr (requires { entity.place; })
+      messenger.subject = entity.place > 0 ? fmt::format("body {}", entity.place) : "";
+    else
+      messenger.subject = fmt::format("{} {} of {}", status, done, entities.size());
     Export(context_, entity);
   }
   messenger.subject.clear();
