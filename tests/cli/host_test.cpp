@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <tuple>
@@ -68,6 +69,38 @@ class HostRuns : public test::HeldDocuments {
         RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"});
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
     return folder_ / "host" / "Set" / "Set.sldasm";
+  }
+
+  // Drilled plates side by side, each its own part.
+  std::vector<test::Instance> Plates(int count) {
+    std::vector<test::Instance> parts;
+    for (int i = 0; i < count; ++i)
+      parts.push_back(
+          {test::WritePart(folder_ / fmt::format("Plate{}.CATPart", i), test::MakeDrilledPlate),
+           {.origin = {100.0 * i, 0, 0}}});
+    return parts;
+  }
+
+  // Runs `words` whole once, which `whole` may look at, then kills it at seven moments spread over
+  // that time, each into an emptied `out`, and has `check` judge what each kill left.
+  static void KillAtSeveralMoments(const std::vector<std::string>& words, const os::Path& out,
+                                   const std::function<void()>& whole,
+                                   const std::function<void()>& check) {
+    std::filesystem::create_directories(out);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::Run(words).exitCode, 0);
+    const auto time = std::chrono::steady_clock::now() - start;
+    whole();
+    for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
+      SCOPED_TRACE(eighths);
+      std::filesystem::remove_all(out);
+      std::filesystem::create_directories(out);
+      const pid_t child = test::StartQuietly(words);
+      std::this_thread::sleep_for(time * eighths / 8);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      check();
+    }
   }
 };
 
@@ -316,76 +349,49 @@ TEST_F(HostRuns, ARunMadeAgainGivesTheSameFilesOrNone) {
 // product or nothing under the final names, and no empty file.
 TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {
   constexpr int kParts = 12;
-  std::vector<test::Instance> parts;
-  for (int i = 0; i < kParts; ++i)
-    parts.push_back(
-        {test::WritePart(folder_ / fmt::format("Plate{}.CATPart", i), test::MakeDrilledPlate),
-         {.origin = {100.0 * i, 0, 0}}});
-  const os::Path assembly = ImportAssembly(parts);
+  const os::Path assembly = ImportAssembly(Plates(kParts));
   const os::Path out = folder_ / "out";
   const std::vector<std::string> words = {
       test::QuilmoraPath(),   "host",     "export", assembly, "-o",
       out / "Set.CATProduct", "--answer", "no"};
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(test::Run(words).exitCode, 0);
-  const auto whole = std::chrono::steady_clock::now() - start;
   int empty = 0;
-  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
-    SCOPED_TRACE(eighths);
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    const pid_t child = test::StartQuietly(words);
-    std::this_thread::sleep_for(whole * eighths / 8);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    std::vector<std::string> shown;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) {
-      const std::string name = entry.path().filename().native();
-      if (name.starts_with(".")) continue;
-      shown.push_back(name);
-      EXPECT_GT(entry.file_size(), 0u) << name;
-    }
-    empty += shown.empty();
-    // The log aside, which stands whether the product does or not.
-    std::erase(shown, "Set.html");
-    EXPECT_TRUE(shown.empty() || shown.size() == kParts + 1u) << shown.size();
-  }
+  KillAtSeveralMoments(
+      words, out, [] {},
+      [&] {
+        std::vector<std::string> shown;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+          const std::string name = entry.path().filename().native();
+          if (name.starts_with(".")) continue;
+          shown.push_back(name);
+          EXPECT_GT(entry.file_size(), 0u) << name;
+        }
+        empty += shown.empty();
+        // The log aside, which stands whether the product does or not.
+        std::erase(shown, "Set.html");
+        EXPECT_TRUE(shown.empty() || shown.size() == kParts + 1u) << shown.size();
+      });
   EXPECT_GT(empty, 0);
 }
 
 // An assembly is saved once its components are placed: a host import killed at any moment leaves
 // no assembly under its name that lacks them.
 TEST_F(HostRuns, AKilledImportLeavesNoAssemblyWithoutItsComponents) {
-  constexpr int kParts = 12;
-  std::vector<test::Instance> parts;
-  for (int i = 0; i < kParts; ++i)
-    parts.push_back(
-        {test::WritePart(folder_ / fmt::format("Plate{}.CATPart", i), test::MakeDrilledPlate),
-         {.origin = {100.0 * i, 0, 0}}});
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", parts);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", Plates(12));
   const os::Path out = folder_ / "host";
   const std::vector<std::string> words = {
       test::QuilmoraPath(), "host", "import", product, "-o", out, "--answer", "no"};
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(test::Run(words).exitCode, 0);
-  const auto whole = std::chrono::steady_clock::now() - start;
   const os::Path assembly = out / "Set" / "Set.sldasm";
-  const std::string complete = test::ReadText(assembly);
+  std::string complete;
   int absent = 0;
-  for (const int eighths : {1, 2, 3, 4, 5, 6, 7}) {
-    SCOPED_TRACE(eighths);
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    const pid_t child = test::StartQuietly(words);
-    std::this_thread::sleep_for(whole * eighths / 8);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    if (!std::filesystem::exists(assembly)) {
-      ++absent;
-      continue;
-    }
-    EXPECT_EQ(test::ReadText(assembly), complete);
-  }
+  KillAtSeveralMoments(
+      words, out, [&] { complete = test::ReadText(assembly); },
+      [&] {
+        if (!std::filesystem::exists(assembly)) {
+          ++absent;
+          return;
+        }
+        EXPECT_EQ(test::ReadText(assembly), complete);
+      });
   EXPECT_GT(absent, 0);
 }
 
