@@ -493,6 +493,11 @@ TEST(Info, NamesTheBodyAndTheFacesOfALossAsItListsThem) {
 // display.
 TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
   SKIP_WITHOUT_CORPUS();
+#ifdef __SANITIZE_ADDRESS__
+  // Every corpus transmit file exported in turn takes many minutes under the sanitizer; the
+  // numbering is the same in the release build, which runs it.
+  GTEST_SKIP() << "slow under the address sanitizer";
+#endif
   const std::regex named(R"re(body "([^"]*)": face (\d+) of (\d+)[^:]*: )re");
   int named_faces = 0;
   for (const test::CorpusCase& real : test::CorpusCases("transmit")) {
