@@ -14,6 +14,17 @@ namespace {
 constexpr SewingOptions kSolid{
     .tolerance = 1e-4, .type = PK_BODY_sewing_solid, .check = true, .repair = true};
 
+// A sheet of `plane` bounded by one loop of four curves over `intervals`.
+PK_BODY_t FourSidedSheet(PK_SURF_t plane, const PK_CURVE_t (&tags)[4],
+                         const PK_INTERVAL_t (&intervals)[4]) {
+  constexpr int kLoops[4] = {};
+  const PK_SURF_trim_data_t data{4, tags, intervals, kLoops};
+  PK_SURF_trim_state_t state;
+  PK_BODY_t sheet = PK_ENTITY_null;
+  EXPECT_EQ(PK_SURF_make_sheet_trimmed(plane, &data, 1e-7, &sheet, &state), 0);
+  return sheet;
+}
+
 class Sewing : public KernelTest {
  protected:
   // The faces of a 10 mm cube whose last face is lifted by `gap` millimetres.
@@ -39,10 +50,7 @@ class Sewing : public KernelTest {
         curves_.RecordEdgeCurve(tags[i], {edge, face});
       }
       constexpr PK_INTERVAL_t kWhole[] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
-      constexpr int kLoops[4] = {};
-      const PK_SURF_trim_data_t data{4, tags, kWhole, kLoops};
-      PK_SURF_trim_state_t state;
-      EXPECT_EQ(PK_SURF_make_sheet_trimmed(plane, &data, 1e-7, &sheets.emplace_back(), &state), 0);
+      sheets.push_back(FourSidedSheet(plane, tags, kWhole));
     }
     return sheets;
   }
@@ -95,12 +103,7 @@ PK_BODY_t Square(EdgeCurveMap& curves, int face, Vec3 corner, Vec3 u, Vec3 v) {
     intervals[i] = {0, Distance(from, to)};
     curves.RecordEdgeCurve(tags[i], {i == 0 ? 1 : 10 * face + i, face});
   }
-  constexpr int kLoops[4] = {};
-  const PK_SURF_trim_data_t data{4, tags, intervals, kLoops};
-  PK_SURF_trim_state_t state;
-  PK_BODY_t sheet = PK_ENTITY_null;
-  EXPECT_EQ(PK_SURF_make_sheet_trimmed(plane, &data, 1e-7, &sheet, &state), 0);
-  return sheet;
+  return FourSidedSheet(plane, tags, intervals);
 }
 
 TEST_F(Sewing, KnitsEdgesOfOneV5EdgeOnlyWhereTheyLieTogether) {
