@@ -184,14 +184,13 @@ class HostSession {
   host::LoadedAddin* addin_ = nullptr;
 };
 
-ExitCode Finish(const host::RunReport& report, const host::Application& application,
-                const TerminalPrompt& prompt) {
+ExitCode Conclude(const host::RunReport& report, const host::Application& application,
+                  const TerminalPrompt& prompt, bool& counted) {
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
   // A batch that took its documents says how many it translated, and its log why not the others.
-  const bool counted =
-      report.error.empty() && report.translated < report.taken && report.notStarted == 0;
+  counted = report.error.empty() && report.translated < report.taken && report.notStarted == 0;
   if (!host::Succeeded(report.result) && !counted) {
     // A refusal that the add-in showed already is not said twice.
     if (report.error.empty() || !prompt.WasTold(report.error))
@@ -209,6 +208,17 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
     return ExitCode::kFailed;
   }
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
+}
+
+ExitCode Finish(const host::RunReport& report, const host::Application& application,
+                const TerminalPrompt& prompt) {
+  bool counted = false;
+  const ExitCode code = Conclude(report, application, prompt, counted);
+  // A stopped run's last line says how much of it was finished, whether or not it failed.
+  if (Interruption() && !counted)
+    fmt::print(stderr, "{} of {} documents were translated\n", report.translated,
+               std::max(report.taken + report.notStarted, 1));
+  return code;
 }
 
 }  // namespace
