@@ -96,6 +96,18 @@ os::Path NameWithKind(const os::Path& path, const std::string& kind,
   return free;
 }
 
+// The first folder below `top` on the way to `file` that is a link, or nothing: through it the
+// output would go outside the folder that the user gave.
+std::optional<os::Path> LinkBelow(const os::Path& top, const os::Path& file) {
+  os::Path folder = top;
+  for (const os::Path& step : file.parent_path().lexically_relative(top)) {
+    if (step == ".") continue;
+    folder /= step;
+    if (std::error_code error; std::filesystem::is_symlink(folder, error)) return folder;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
@@ -201,6 +213,13 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
                                      first.filename().native(), path.filename().native()));
     }
     taken.emplace(ToLower(free.native()), &input);
+    if (const auto link = LinkBelow(output, free)) {
+      Report(*link, fmt::format("is a link, through which {} would be written outside {}. Remove "
+                                "it, or choose another output folder",
+                                free.filename().native(),
+                                output.empty() ? "the current folder" : output.native()));
+      return ExitCode::kFailed;
+    }
     plan.push_back({free});
   }
   if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
