@@ -191,6 +191,32 @@ TEST_F(Outputs, ABatchWritesNothingThroughALinkedFolderBelowItsOutput) {
   }
 }
 
+// The host's import writes a product's documents into a folder of its name, which must not be a
+// link that takes them elsewhere.
+TEST_F(Outputs, AHostImportWritesNothingThroughALinkedFolderOfTheDocumentsName) {
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    const os::TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "elsewhere");
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_symlink(folder / "elsewhere", folder / "out" / "fixture");
+    std::vector<std::string> words = {"host",
+                                      "import",
+                                      test::SourceFolder() / "examples" / "fixture.CATProduct",
+                                      "-o",
+                                      folder / "out",
+                                      "--log",
+                                      folder / "log.html",
+                                      "--answer",
+                                      "no"};
+    if (overwrite) words.push_back("--overwrite");
+    const test::RunResult run = test::RunQuilmora(words);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("is a link to another folder"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
+  }
+}
+
 // The names of the files in `folder`, with what each holds.
 std::map<std::string, std::string> FilesIn(const os::Path& folder) {
   std::map<std::string, std::string> files;
