@@ -16,6 +16,7 @@
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "os/files.h"
 #include "translation/output_names.h"
 #include "ui/window_host.h"
 
@@ -302,6 +303,17 @@ ExitCode RunHostExport(const HostRequest& request) {
       Report(problem->path, problem->text);
       return ExitCode::kFailed;
     }
+  }
+  // Of runs side by side that want one new name, one gets it: the add-in puts the document in
+  // place at the end, over whatever stands there by then. A product given for a part's name
+  // becomes a part of another name, which the writer holds itself.
+  os::NameReservation reservation;
+  const bool isPartAsProduct =
+      endsWith(output, ".CATProduct") && !endsWith(request.inputs[0], ".sldasm");
+  if (!batch && !isPartAsProduct && !std::filesystem::exists(output, error)) {
+    // The add-in makes a missing folder, but the name is held in it first.
+    std::filesystem::create_directories(output.parent_path(), error);
+    if (!HoldNewName(reservation, output, !intoFolder)) return ExitCode::kFailed;
   }
   HostSession session(request);
   const host::ExportRequest run{.inputs = request.inputs,

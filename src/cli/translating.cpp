@@ -52,19 +52,13 @@ std::string Explain(int code, const os::Path& output) {
 }
 
 // Runs `translate` while the output's name is held, unless a file of that name may be replaced:
-// of several runs that want one new name, one gets it and the others fail.
-ExitCode Reserved(const os::Path& output, bool replace,
+// of several runs that want one new name, one gets it and the others fail. A name that -o gave
+// may be replaced once it stands, but not by a run that began when it did not.
+ExitCode Reserved(const os::Path& output, bool replace, bool named,
                   const std::function<ExitCode()>& translate) {
   if (replace) return translate();
   os::NameReservation reservation;
-  if (const std::error_code error = reservation.Take(output)) {
-    if (error == std::errc::file_exists)
-      return Fail(output, "exists already, made by another run meanwhile; --overwrite replaces it");
-    if (error == std::errc::device_or_resource_busy)
-      return Fail(output, "is being written by another run. Choose another name with -o");
-    return Fail(output, fmt::format("cannot be written: {}. Check its folder's permissions",
-                                    error.message()));
-  }
+  if (!HoldNewName(reservation, output, named)) return ExitCode::kFailed;
   return translate();
 }
 
@@ -109,6 +103,21 @@ std::optional<os::Path> LinkBelow(const os::Path& top, const os::Path& file) {
 }
 
 }  // namespace
+
+bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named) {
+  const std::error_code error = reservation.Take(output);
+  if (!error) return true;
+  if (error == std::errc::file_exists)
+    Report(output, named ? "was made by another run meanwhile"
+                         : "exists already, made by another run meanwhile; --overwrite "
+                           "replaces it");
+  else if (error == std::errc::device_or_resource_busy)
+    Report(output, "is being written by another run. Choose another name with -o");
+  else
+    Report(output,
+           fmt::format("cannot be written: {}. Check its folder's permissions", error.message()));
+  return false;
+}
 
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
                                     std::span<const std::string_view> kinds) {
@@ -266,7 +275,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       const bool bringsParts = EndsWithIgnoringCase(file.native(), ".CATProduct");
       const auto before = bringsParts ? ListFiles(file.parent_path()) : decltype(ListFiles({})){};
       const ExitCode translated =
-          Reserved(file, plan[i].named || overwrite, [&] { return translate(input, file); });
+          Reserved(file, overwrite || (plan[i].named && std::filesystem::exists(file, error)),
+                   plan[i].named, [&] { return translate(input, file); });
       if (translated == ExitCode::kFailed) return translated;
       written.emplace(KeyOf(file), input);
       if (bringsParts)
