@@ -342,5 +342,35 @@ TEST_F(Interrupts, AProductPutInPlaceAsTheSignalCameIsCounted) {
   }
 }
 
+// The mesher of a large plate does not ask whether it should stop, so the second's limit ends the
+// run; the exit, which gives back all that the plate took, must fit in that second too.
+TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    constexpr int kPerRow = 64;
+    std::vector<examples::Hole> holes;
+    for (int i = 0; i < kPerRow * kPerRow; ++i)
+      holes.push_back({{10.0 * (i % kPerRow + 1), 10.0 * (i / kPerRow + 1)}, 3});
+    const double side = 10.0 * (kPerRow + 1);
+    examples::Save(examples::Prism({{{0, 0}}, {{side, 0}}, {{side, side}}, {{0, side}}}, 5, holes),
+                   folder_ / "plate.x_t");
+  }
+  const os::Path out = folder_ / "out";
+  const pid_t child =
+      test::StartQuietly({test::QuilmoraPath(), "export", folder_ / "plate.x_t", "-o", out});
+  // Well into the mesh, which a whole run spends most of its seconds on.
+  std::this_thread::sleep_for(milliseconds(1500));
+  kill(child, SIGTERM);
+  const auto signalled = steady_clock::now();
+  int status = 0;
+  waitpid(child, &status, 0);
+  const duration<double> stop = steady_clock::now() - signalled;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_LT(stop.count(), 1.0);
+  EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
+}
+
 }  // namespace
 }  // namespace quilmora
