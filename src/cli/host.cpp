@@ -211,6 +211,14 @@ ExitCode Conclude(const host::RunReport& report, const host::Application& applic
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
+// Where the second's limit ends a run of one document, it was not finished.
+void PrepareLastLine(const HostRequest& request) {
+  const bool list =
+      request.inputs.size() == 1 && (EndsWithIgnoringCase(request.inputs[0].native(), ".c2w") ||
+                                     EndsWithIgnoringCase(request.inputs[0].native(), ".w2c"));
+  if (request.inputs.size() == 1 && !list) SetLastLine("0 of 1 documents were translated");
+}
+
 ExitCode Finish(const host::RunReport& report, const host::Application& application,
                 const TerminalPrompt& prompt) {
   bool counted = false;
@@ -219,6 +227,7 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
   if (Interruption() && !counted)
     fmt::print(stderr, "{} of {} documents were translated\n", report.translated,
                std::max(report.taken + report.notStarted, 1));
+  SaidLastLine();
   return code;
 }
 
@@ -251,6 +260,7 @@ ExitCode RunHostImport(const HostRequest& request) {
     Report(folder, "the output must be a folder");
     return ExitCode::kUsage;
   }
+  PrepareLastLine(request);
   HostSession session(request);
   const host::ImportRequest run{.inputs = request.inputs,
                                 .outputFolder = folder,
@@ -315,6 +325,7 @@ ExitCode RunHostExport(const HostRequest& request) {
     std::filesystem::create_directories(output.parent_path(), error);
     if (!HoldNewName(reservation, output, !intoFolder)) return ExitCode::kFailed;
   }
+  PrepareLastLine(request);
   HostSession session(request);
   const host::ExportRequest run{.inputs = request.inputs,
                                 .output = output,

@@ -40,9 +40,9 @@ struct Undo {
 } undos[2];
 std::atomic<int> readyUndo = -1;
 
-void PrepareLine() {
+void PrepareLine(const std::string& text) {
   const int next = readyLine.load() == 0 ? 1 : 0;
-  const std::string line = BatchSummary() + "\n";
+  const std::string line = text + "\n";
   std::strncpy(lines[next], line.c_str(), kLineSize - 1);
   lines[next][kLineSize - 1] = '\0';
   readyLine = next;
@@ -93,13 +93,13 @@ int Interruption() { return received; }
 
 void SetBatchSize(int inputs) {
   counts = {.inputs = inputs};
-  PrepareLine();
+  PrepareLine(BatchSummary());
 }
 
 void CountFinished(bool translated, bool withLosses) {
   ++(translated ? counts.translated : counts.failed);
   if (withLosses) ++counts.withLosses;
-  PrepareLine();
+  PrepareLine(BatchSummary());
 }
 
 std::string BatchSummary() {
@@ -109,6 +109,8 @@ std::string BatchSummary() {
                      counts.failed ? fmt::format(", {} failed", counts.failed) : "",
                      left ? fmt::format(", {} not finished", left) : "");
 }
+
+void SetLastLine(const std::string& line) { PrepareLine(line); }
 
 void SaidLastLine() { readyLine = -1; }
 

@@ -24,6 +24,8 @@ void SetBatchSize(int inputs);
 void CountFinished(bool translated, bool withLosses);
 // Such as "3 of 4 inputs translated, 1 with losses, 1 failed"; what was not finished is said.
 std::string BatchSummary();
+// A run's own last line for the second's limit, in place of the batch's count.
+void SetLastLine(const std::string& line);
 // The last line has been written, so a run ended by the second's limit does not write it again.
 void SaidLastLine();
 

@@ -343,7 +343,8 @@ TEST_F(Interrupts, AProductPutInPlaceAsTheSignalCameIsCounted) {
 }
 
 // The mesher of a large plate does not ask whether it should stop, so the second's limit ends the
-// run; the exit, which gives back all that the plate took, must fit in that second too.
+// run, with its last line; the exit, which gives back all that the plate took, must fit in that
+// second too.
 TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
   {
     translation::KernelSession session;
@@ -357,19 +358,36 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
                    folder_ / "plate.x_t");
   }
   const os::Path out = folder_ / "out";
-  const pid_t child =
-      test::StartQuietly({test::QuilmoraPath(), "export", folder_ / "plate.x_t", "-o", out});
-  // Well into the mesh, which a whole run spends most of its seconds on.
-  std::this_thread::sleep_for(milliseconds(1500));
-  kill(child, SIGTERM);
-  const auto signalled = steady_clock::now();
-  int status = 0;
-  waitpid(child, &status, 0);
-  const duration<double> stop = steady_clock::now() - signalled;
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_LT(stop.count(), 1.0);
-  EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
+  ASSERT_EQ(test::RunQuilmora({"export", folder_ / "plate.x_t", "-o", folder_ / "plate.CATPart"})
+                .exitCode,
+            0);
+  ASSERT_EQ(test::RunQuilmora({"host", "import", folder_ / "plate.CATPart", "-o", folder_ / "host",
+                               "--answer", "no", "--log", folder_ / "import.html"})
+                .exitCode,
+            0);
+  const struct {
+    std::vector<std::string> words;
+    const char* lastLine;
+  } roads[] = {
+      {{"export", folder_ / "plate.x_t", "-o", out}, "0 of 1 inputs translated, 1 not finished"},
+      {{"host", "export", folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log",
+        folder_ / "export.html", "--answer", "no"},
+       "0 of 1 documents were translated"},
+  };
+  const os::Path err = folder_ / "err.txt";
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.words[0]);
+    fs::remove_all(out);
+    // Well into the mesh, which a whole run spends most of its seconds on.
+    constexpr auto kIntoTheMesh = milliseconds(1500);
+    const auto start = steady_clock::now();
+    const int exit = RunAndSignalKeepingErrors(road.words, SIGTERM, kIntoTheMesh, err);
+    const duration<double> stop = steady_clock::now() - start - kIntoTheMesh;
+    EXPECT_EQ(exit, 128 + SIGTERM);
+    EXPECT_LT(stop.count(), 1.0);
+    EXPECT_EQ(LastLine(test::ReadText(err)), road.lastLine);
+    EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
+  }
 }
 
 }  // namespace
