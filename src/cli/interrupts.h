@@ -8,8 +8,9 @@
 namespace quilmora::cli {
 
 // From here on, the first SIGINT or SIGTERM is noted and cancels the translation under way; a
-// second one kills at once. A run that has not stopped a second after the first ends then, with
-// its last line, as though it had stopped, and takes back the document under way (SetUndo).
+// second one kills at once. A run that has not stopped half a second after the first ends then,
+// with its last line, as though it had stopped, and takes back the document under way (SetUndo);
+// its exit fits in the rest of the second.
 void WatchInterrupts();
 
 // What a signal handler may call to cancel a translation; null for none.
