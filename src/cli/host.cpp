@@ -16,6 +16,7 @@
 #include "cli/translating.h"
 #include "common/text.h"
 #include "host/host.h"
+#include "os/files.h"
 #include "translation/output_names.h"
 #include "ui/window_host.h"
 
@@ -184,14 +185,13 @@ class HostSession {
   host::LoadedAddin* addin_ = nullptr;
 };
 
-ExitCode Finish(const host::RunReport& report, const host::Application& application,
-                const TerminalPrompt& prompt) {
+ExitCode Conclude(const host::RunReport& report, const host::Application& application,
+                  const TerminalPrompt& prompt, bool& counted) {
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
   // A batch that took its documents says how many it translated, and its log why not the others.
-  const bool counted =
-      report.error.empty() && report.translated < report.taken && report.notStarted == 0;
+  counted = report.error.empty() && report.translated < report.taken && report.notStarted == 0;
   if (!host::Succeeded(report.result) && !counted) {
     // A refusal that the add-in showed already is not said twice.
     if (report.error.empty() || !prompt.WasTold(report.error))
@@ -209,6 +209,26 @@ ExitCode Finish(const host::RunReport& report, const host::Application& applicat
     return ExitCode::kFailed;
   }
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
+}
+
+// Where the second's limit ends a run of one document, it was not finished.
+void PrepareLastLine(const HostRequest& request) {
+  const bool list =
+      request.inputs.size() == 1 && (EndsWithIgnoringCase(request.inputs[0].native(), ".c2w") ||
+                                     EndsWithIgnoringCase(request.inputs[0].native(), ".w2c"));
+  if (request.inputs.size() == 1 && !list) SetLastLine("0 of 1 documents were translated");
+}
+
+ExitCode Finish(const host::RunReport& report, const host::Application& application,
+                const TerminalPrompt& prompt) {
+  bool counted = false;
+  const ExitCode code = Conclude(report, application, prompt, counted);
+  // A stopped run's last line says how much of it was finished, whether or not it failed.
+  if (Interruption() && !counted)
+    fmt::print(stderr, "{} of {} documents were translated\n", report.translated,
+               std::max(report.taken + report.notStarted, 1));
+  SaidLastLine();
+  return code;
 }
 
 }  // namespace
@@ -240,6 +260,7 @@ ExitCode RunHostImport(const HostRequest& request) {
     Report(folder, "the output must be a folder");
     return ExitCode::kUsage;
   }
+  PrepareLastLine(request);
   HostSession session(request);
   const host::ImportRequest run{.inputs = request.inputs,
                                 .outputFolder = folder,
@@ -293,6 +314,18 @@ ExitCode RunHostExport(const HostRequest& request) {
       return ExitCode::kFailed;
     }
   }
+  // Of runs side by side that want one new name, one gets it: the add-in puts the document in
+  // place at the end, over whatever stands there by then. A product given for a part's name
+  // becomes a part of another name, which the writer holds itself.
+  os::NameReservation reservation;
+  const bool isPartAsProduct =
+      endsWith(output, ".CATProduct") && !endsWith(request.inputs[0], ".sldasm");
+  if (!batch && !isPartAsProduct && !std::filesystem::exists(output, error)) {
+    // The add-in makes a missing folder, but the name is held in it first.
+    std::filesystem::create_directories(output.parent_path(), error);
+    if (!HoldNewName(reservation, output, !intoFolder)) return ExitCode::kFailed;
+  }
+  PrepareLastLine(request);
   HostSession session(request);
   const host::ExportRequest run{.inputs = request.inputs,
                                 .output = output,

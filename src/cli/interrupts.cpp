@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,8 +17,9 @@ namespace {
 volatile std::sig_atomic_t received = 0;
 std::atomic<CancelFunction> cancel = nullptr;
 
-// A kernel call or a writer may not ask for a long time whether it should stop.
-constexpr unsigned kSecondsToStop = 1;
+// A kernel call or a writer may not ask for a long time whether it should stop. The limit leaves
+// room within the second for the exit itself, which unmaps all that a large model took.
+constexpr long kMicrosecondsToStop = 500'000;
 
 struct Counts {
   int inputs = 0, translated = 0, withLosses = 0, failed = 0;
@@ -38,9 +40,9 @@ struct Undo {
 } undos[2];
 std::atomic<int> readyUndo = -1;
 
-void PrepareLine() {
+void PrepareLine(const std::string& text) {
   const int next = readyLine.load() == 0 ? 1 : 0;
-  const std::string line = BatchSummary() + "\n";
+  const std::string line = text + "\n";
   std::strncpy(lines[next], line.c_str(), kLineSize - 1);
   lines[next][kLineSize - 1] = '\0';
   readyLine = next;
@@ -65,7 +67,10 @@ extern "C" void OnSignal(int signal) {
   received = signal;
   // It only sets a flag of the translator's, which is safe in a handler.
   if (const CancelFunction function = cancel.load()) function(1);
-  alarm(kSecondsToStop);
+  // setitimer is safe in a handler, as alarm is.
+  const itimerval limit{.it_interval = {},
+                        .it_value = {.tv_sec = 0, .tv_usec = kMicrosecondsToStop}};
+  setitimer(ITIMER_REAL, &limit, nullptr);
 }
 
 }  // namespace
@@ -88,13 +93,13 @@ int Interruption() { return received; }
 
 void SetBatchSize(int inputs) {
   counts = {.inputs = inputs};
-  PrepareLine();
+  PrepareLine(BatchSummary());
 }
 
 void CountFinished(bool translated, bool withLosses) {
   ++(translated ? counts.translated : counts.failed);
   if (withLosses) ++counts.withLosses;
-  PrepareLine();
+  PrepareLine(BatchSummary());
 }
 
 std::string BatchSummary() {
@@ -104,6 +109,8 @@ std::string BatchSummary() {
                      counts.failed ? fmt::format(", {} failed", counts.failed) : "",
                      left ? fmt::format(", {} not finished", left) : "");
 }
+
+void SetLastLine(const std::string& line) { PrepareLine(line); }
 
 void SaidLastLine() { readyLine = -1; }
 

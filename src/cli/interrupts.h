@@ -8,8 +8,9 @@
 namespace quilmora::cli {
 
 // From here on, the first SIGINT or SIGTERM is noted and cancels the translation under way; a
-// second one kills at once. A run that has not stopped a second after the first ends then, with
-// its last line, as though it had stopped, and takes back the document under way (SetUndo).
+// second one kills at once. A run that has not stopped half a second after the first ends then,
+// with its last line, as though it had stopped, and takes back the document under way (SetUndo);
+// its exit fits in the rest of the second.
 void WatchInterrupts();
 
 // What a signal handler may call to cancel a translation; null for none.
@@ -24,6 +25,8 @@ void SetBatchSize(int inputs);
 void CountFinished(bool translated, bool withLosses);
 // Such as "3 of 4 inputs translated, 1 with losses, 1 failed"; what was not finished is said.
 std::string BatchSummary();
+// A run's own last line for the second's limit, in place of the batch's count.
+void SetLastLine(const std::string& line);
 // The last line has been written, so a run ended by the second's limit does not write it again.
 void SaidLastLine();
 

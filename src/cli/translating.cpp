@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <quilmora/interop.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "cli/interrupts.h"
 #include "common/scope_exit.h"
@@ -52,23 +52,72 @@ std::string Explain(int code, const os::Path& output) {
 }
 
 // Runs `translate` while the output's name is held, unless a file of that name may be replaced:
-// of several runs that want one new name, one gets it and the others fail.
-ExitCode Reserved(const os::Path& output, bool replace,
+// of several runs that want one new name, one gets it and the others fail. A name that -o gave
+// may be replaced once it stands, but not by a run that began when it did not.
+ExitCode Reserved(const os::Path& output, bool replace, bool named,
                   const std::function<ExitCode()>& translate) {
   if (replace) return translate();
   os::NameReservation reservation;
-  if (const std::error_code error = reservation.Take(output)) {
-    if (error == std::errc::file_exists)
-      return Fail(output, "exists already, made by another run meanwhile; --overwrite replaces it");
-    if (error == std::errc::device_or_resource_busy)
-      return Fail(output, "is being written by another run. Choose another name with -o");
-    return Fail(output, fmt::format("cannot be written: {}. Check its folder's permissions",
-                                    error.message()));
-  }
+  if (!HoldNewName(reservation, output, named)) return ExitCode::kFailed;
   return translate();
 }
 
+// A written file's key: its path in lower case, as a folder shared with Windows compares names.
+std::string KeyOf(const os::Path& path) { return ToLower(path.lexically_normal().native()); }
+
+// The files of `folder` with their identities, to tell afterwards which ones a translation made
+// or replaced.
+std::map<os::Path, std::pair<dev_t, ino_t>> ListFiles(const os::Path& folder) {
+  std::map<os::Path, std::pair<dev_t, ino_t>> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    struct stat status {};
+    if (lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+      files[folder / entry->path().filename()] = {status.st_dev, status.st_ino};
+  }
+  return files;
+}
+
+// `path` with the input's extension `kind` taken into its name, numbered if that is taken too.
+os::Path NameWithKind(const os::Path& path, const std::string& kind,
+                      const std::function<bool(const os::Path&)>& isTaken) {
+  os::Path free = path;
+  for (int number = 1; isTaken(free); ++number)
+    free = os::Path(path).replace_filename(fmt::format("{}_{}{}{}", path.stem().native(), kind,
+                                                       number > 1 ? fmt::format("_{}", number) : "",
+                                                       path.extension().native()));
+  return free;
+}
+
+// The first folder below `top` on the way to `file` that is a link, or nothing: through it the
+// output would go outside the folder that the user gave.
+std::optional<os::Path> LinkBelow(const os::Path& top, const os::Path& file) {
+  os::Path folder = top;
+  for (const os::Path& step : file.parent_path().lexically_relative(top)) {
+    if (step == ".") continue;
+    folder /= step;
+    if (std::error_code error; std::filesystem::is_symlink(folder, error)) return folder;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named) {
+  const std::error_code error = reservation.Take(output);
+  if (!error) return true;
+  if (error == std::errc::file_exists)
+    Report(output, named ? "was made by another run meanwhile"
+                         : "exists already, made by another run meanwhile; --overwrite "
+                           "replaces it");
+  else if (error == std::errc::device_or_resource_busy)
+    Report(output, "is being written by another run. Choose another name with -o");
+  else
+    Report(output,
+           fmt::format("cannot be written: {}. Check its folder's permissions", error.message()));
+  return false;
+}
 
 std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recursive,
                                     std::span<const std::string_view> kinds) {
@@ -166,15 +215,20 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     const auto clash = taken.find(ToLower(free.native()));
     if (clash != taken.end() && !os::IsSameFile(clash->second->path, input.path)) {
       const os::Path& first = clash->second->path;
-      const std::string kind = input.path.extension().native().substr(1);
-      for (int number = 1; taken.contains(ToLower(free.native())); ++number)
-        free = os::Path(path).replace_filename(
-            fmt::format("{}_{}{}{}", path.stem().native(), kind,
-                        number > 1 ? fmt::format("_{}", number) : "", extension));
+      free = NameWithKind(
+          path, input.path.extension().native().substr(1),
+          [&](const os::Path& name) { return taken.contains(ToLower(name.native())); });
       Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
                                      first.filename().native(), path.filename().native()));
     }
     taken.emplace(ToLower(free.native()), &input);
+    if (const auto link = LinkBelow(output, free)) {
+      Report(*link, fmt::format("is a link, through which {} would be written outside {}. Remove "
+                                "it, or choose another output folder",
+                                free.filename().native(),
+                                output.empty() ? "the current folder" : output.native()));
+      return ExitCode::kFailed;
+    }
     plan.push_back({free});
   }
   if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
@@ -191,27 +245,54 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
 
   ExitCode result = ExitCode::kDone;
   int counts[4] = {};  // By exit code.
-  std::set<os::Path> written;
+  // What this run has put in place, by key, and the input that it came from: a product brings
+  // part files beside it, whose names a later input's output may want.
+  std::map<std::string, os::Path> written;
   SetBatchSize(static_cast<int>(inputs.size()));
   for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i) {
     const os::Path& input = inputs[i].path;
-    const os::Path& file = plan[i].path;
+    os::Path file = plan[i].path;
     progressSubject = inputs.size() > 1 ? fmt::format("{} of {}, {}", i + 1, inputs.size(),
                                                       input.filename().native())
                                         : input.filename().native();
-    const ExitCode outcome =
-        written.contains(file)
-            ? Fail(input, fmt::format("an earlier input was already written to {}. Translate "
-                                      "this one by itself, with -o",
-                                      file.native()))
-            : Reserved(file, plan[i].named || overwrite, [&] { return translate(input, file); });
+    const auto earlier = written.find(KeyOf(file));
+    const ExitCode outcome = [&] {
+      if (earlier != written.end() && os::IsSameFile(earlier->second, input))
+        return Fail(input, fmt::format("an earlier input was already written to {}. Translate "
+                                       "this one by itself, with -o",
+                                       file.native()));
+      if (earlier != written.end()) {
+        // Another input's product took the name for one of its parts, which must stay its own.
+        const os::Path wanted = file;
+        file = NameWithKind(wanted, input.extension().native().substr(1),
+                            [&](const os::Path& name) { return written.contains(KeyOf(name)); });
+        Report(input, fmt::format("is written to {}, since {} takes the name {}", file.native(),
+                                  earlier->second.filename().native(), wanted.filename().native()));
+        const translation::PlannedOutput renamed[] = {{file}};
+        if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite))
+          return Fail(problem->path, problem->text);
+      }
+      const bool bringsParts = EndsWithIgnoringCase(file.native(), ".CATProduct");
+      const auto before = bringsParts ? ListFiles(file.parent_path()) : decltype(ListFiles({})){};
+      const ExitCode translated =
+          Reserved(file, overwrite || (plan[i].named && std::filesystem::exists(file, error)),
+                   plan[i].named, [&] { return translate(input, file); });
+      if (translated == ExitCode::kFailed) return translated;
+      written.emplace(KeyOf(file), input);
+      if (bringsParts)
+        for (const auto& [path, identity] : ListFiles(file.parent_path()))
+          if (const auto was = before.find(path); was == before.end() || was->second != identity)
+            written.emplace(KeyOf(path), input);
+      return translated;
+    }();
     progressSubject.clear();
-    // A document that the signal caught is not finished, whatever the translator said.
-    if (Interruption()) break;
-    if (outcome != ExitCode::kFailed) written.insert(file);
+    // A document that the signal caught is not finished, whatever the translator said; one that
+    // it put in place whole before the signal came is.
+    if (Interruption() && outcome == ExitCode::kFailed) break;
     ++counts[static_cast<int>(outcome)];
     CountFinished(outcome != ExitCode::kFailed, outcome == ExitCode::kLoss);
     result = Worse(result, outcome);
+    if (Interruption()) break;
   }
   if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());
   SaidLastLine();

@@ -8,6 +8,10 @@
 #include "cli/commands.h"
 #include "os/library.h"
 
+namespace quilmora::os {
+class NameReservation;
+}
+
 namespace quilmora::cli {
 
 using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Path& output)>;
@@ -39,6 +43,11 @@ using ExtensionOf = std::function<std::string_view(const os::Path& input)>;
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions, const TranslateFile& translate,
                        const ExtensionOf& extensionOf = {});
+
+// Holds the new name `output` for the run, so that of several runs that want it one gets it: the
+// others are told that another run holds it or made it meanwhile (with the --overwrite hint unless
+// -o `named` it), and false is given.
+bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named);
 
 // Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
 // words the failures that are particular to the library, and gives nothing for the others. The

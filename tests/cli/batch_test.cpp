@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "../reader-v5/documents.h"
+#include "support/corpus.h"
 #include "support/files.h"
 
 namespace quilmora {
@@ -89,6 +90,43 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
                   ? test::ListFolder(folder / row.name)
                   : std::vector<std::string>{},
               row.written);
+  }
+}
+
+// A product brings part files beside it, whose names other inputs' outputs may want: each keeps
+// its own, given as the user gave it (here relative), and a second run gives the same files.
+TEST(Batch, AProductsPartsAndAnotherInputsOutputKeepTheirOwnNames) {
+  const os::TemporaryFolder folder;
+  const os::Path examples = test::SourceFolder() / "examples";
+  std::filesystem::create_directories(folder / "in");
+  // The products come before and after the part, whose name is that of their pins.
+  std::filesystem::copy_file(examples / "fixture.x_t", folder / "in" / "A.x_t");
+  std::filesystem::copy_file(examples / "bracket.x_t", folder / "in" / "Pin.x_t");
+  std::filesystem::copy_file(examples / "fixture.x_t", folder / "in" / "Z.x_t");
+  const os::Path in = std::filesystem::relative(folder / "in");
+  const os::Path out = std::filesystem::relative(folder / "out");
+  std::vector<std::string> files;
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    std::vector<std::string> words = {"export", in, "-o", out};
+    if (overwrite) words.push_back("--overwrite");
+    const test::RunResult result = RunQuilmora(words);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Pin.x_t: is written to " + (out / "Pin_x_t.CATPart").native()),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(test::RunQuilmora({"info", out / "Pin_x_t.CATPart"}).out.find("solid    Bracket"),
+              std::string::npos);
+    for (const char* product : {"A.CATProduct", "Z.CATProduct"}) {
+      const test::RunResult info = RunQuilmora({"info", out / product});
+      EXPECT_EQ(info.exitCode, 0) << product;
+      EXPECT_EQ(info.out.find("another document"), std::string::npos) << product << info.out;
+    }
+    for (const char* pin : {"Pin.CATPart", "Pin_1.CATPart"})
+      EXPECT_NE(RunQuilmora({"info", out / pin}).out.find("solid    Pin"), std::string::npos)
+          << pin;
+    if (files.empty()) files = test::ListFolder(out);
+    EXPECT_EQ(test::ListFolder(out), files);
   }
 }
 

@@ -90,9 +90,19 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
 }
 
 // Each library exports only its own names: a name in two would reach whichever the linker or the
-// loader met first, and the other library's callers would set or run the wrong one.
+// loader met first, and the other library's callers would set or run the wrong one. None exports
+// a C++ name or one that the linker made, which are no library's own.
 TEST(Install, NoNameIsExportedByTwoLibraries) {
   const os::Path libraries = os::ModuleFolder().parent_path() / "lib" / "quilmora";
+  for (const auto& entry : std::filesystem::directory_iterator(libraries)) {
+    if (entry.path().extension() != ".so") continue;
+    const test::RunResult listed = test::Run({"nm", "-D", "--defined-only", entry.path()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_FALSE(line.substr(line.rfind(' ') + 1).starts_with('_'))
+          << entry.path().filename().native() << " exports " << line;
+  }
   std::map<std::string, std::string> owner;
   for (const char* library : {"Ambrisk", "Ostrello", "Fennick", "Kernel"}) {
     const os::Path file = libraries / ("lib" + std::string(library) + ".so");

@@ -35,6 +35,29 @@ int RunAndSignal(std::vector<std::string> words, int signal, nanoseconds delay) 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// As RunAndSignal, with the run's standard error kept in `err`.
+int RunAndSignalKeepingErrors(const std::vector<std::string>& words, int signal, nanoseconds delay,
+                              const os::Path& err) {
+  std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + err.native(),
+                                    test::QuilmoraPath()};
+  shell.insert(shell.end(), words.begin(), words.end());
+  const pid_t child = test::StartQuietly(shell);
+  std::this_thread::sleep_for(delay);
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// The last line of a text.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
 // Runs the command and sends `signal` once a first output with `extension` stands in `out` (or
 // after `most`), so that the run is stopped midway however loaded the machine is.
 int RunAndSignalAfterFirstOutput(std::vector<std::string> words, int signal, const os::Path& out,
@@ -266,25 +289,105 @@ TEST_F(Interrupts, AStoppedPartIsWholeOrAbsentAndNotCounted) {
   for (const int eighths : {2, 4}) {
     fs::remove_all(out);
     fs::create_directories(out);
-    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + err.native(),
-                                      test::QuilmoraPath()};
-    shell.insert(shell.end(), words.begin(), words.end());
     const auto start = steady_clock::now();
     ASSERT_EQ(test::RunQuilmora(words).exitCode, 0);
     const nanoseconds whole = steady_clock::now() - start;
     fs::remove_all(out);
-    const pid_t child = test::StartQuietly(shell);
-    std::this_thread::sleep_for(whole * eighths / 8);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 128 + SIGTERM) continue;
+    if (RunAndSignalKeepingErrors(words, SIGTERM, whole * eighths / 8, err) != 128 + SIGTERM)
+      continue;
     const std::string text = test::ReadText(err);
     if (fs::exists(out / "many.CATPart")) continue;
     ++stopped;
     EXPECT_NE(text.find("0 of 1 inputs translated, 1 not finished"), std::string::npos) << text;
   }
   EXPECT_GT(stopped, 0);
+}
+
+// A product that was put in place whole as the signal came is finished: the last line counts it,
+// through the command and through the host alike.
+TEST_F(Interrupts, AProductPutInPlaceAsTheSignalCameIsCounted) {
+  constexpr int kParts = 30;
+  ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "pins.x_t", kParts, 0.1, true));
+  const os::Path product = folder_ / "product" / "pins.CATProduct";
+  ASSERT_EQ(test::RunQuilmora({"export", folder_ / "pins.x_t", "-o", product}).exitCode, 0);
+  const os::Path host = folder_ / "host";
+  ASSERT_EQ(test::RunQuilmora({"host", "import", product, "-o", host, "--answer", "no"}).exitCode,
+            0);
+  const os::Path back = folder_ / "back" / "pins.CATProduct";
+  const struct {
+    std::vector<std::string> words;
+    const char *finished, *not_finished;
+  } roads[] = {
+      {{"export", folder_ / "pins.x_t", "-o", back},
+       "1 of 1 inputs translated",
+       "0 of 1 inputs translated, 1 not finished"},
+      {{"host", "export", host / "pins" / "pins.sldasm", "-o", back, "--answer", "no"},
+       "1 of 1 documents were translated",
+       "0 of 1 documents were translated"},
+  };
+  const os::Path err = folder_ / "err.txt";
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.words[0]);
+    const nanoseconds whole = WholeRunTime(road.words, [&] { fs::remove_all(back.parent_path()); });
+    // Late moments, about the end of the work, when the product goes in place.
+    for (const int sixteenths : {12, 14, 15, 16, 17, 18, 20}) {
+      SCOPED_TRACE(sixteenths);
+      fs::remove_all(back.parent_path());
+      if (RunAndSignalKeepingErrors(road.words, SIGTERM, whole * sixteenths / 16, err) !=
+          128 + SIGTERM)
+        continue;
+      EXPECT_EQ(LastLine(test::ReadText(err)),
+                fs::exists(back) ? road.finished : road.not_finished);
+    }
+  }
+}
+
+// The mesher of a large plate does not ask whether it should stop, so the second's limit ends the
+// run, with its last line; the exit, which gives back all that the plate took, must fit in that
+// second too.
+TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    constexpr int kPerRow = 64;
+    std::vector<examples::Hole> holes;
+    for (int i = 0; i < kPerRow * kPerRow; ++i)
+      holes.push_back({{10.0 * (i % kPerRow + 1), 10.0 * (i / kPerRow + 1)}, 3});
+    const double side = 10.0 * (kPerRow + 1);
+    examples::Save(examples::Prism({{{0, 0}}, {{side, 0}}, {{side, side}}, {{0, side}}}, 5, holes),
+                   folder_ / "plate.x_t");
+  }
+  const os::Path out = folder_ / "out";
+  ASSERT_EQ(test::RunQuilmora({"export", folder_ / "plate.x_t", "-o", folder_ / "plate.CATPart"})
+                .exitCode,
+            0);
+  ASSERT_EQ(test::RunQuilmora({"host", "import", folder_ / "plate.CATPart", "-o", folder_ / "host",
+                               "--answer", "no", "--log", folder_ / "import.html"})
+                .exitCode,
+            0);
+  const struct {
+    std::vector<std::string> words;
+    const char* lastLine;
+  } roads[] = {
+      {{"export", folder_ / "plate.x_t", "-o", out}, "0 of 1 inputs translated, 1 not finished"},
+      {{"host", "export", folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log",
+        folder_ / "export.html", "--answer", "no"},
+       "0 of 1 documents were translated"},
+  };
+  const os::Path err = folder_ / "err.txt";
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.words[0]);
+    fs::remove_all(out);
+    // Well into the mesh, which a whole run spends most of its seconds on.
+    constexpr auto kIntoTheMesh = milliseconds(1500);
+    const auto start = steady_clock::now();
+    const int exit = RunAndSignalKeepingErrors(road.words, SIGTERM, kIntoTheMesh, err);
+    const duration<double> stop = steady_clock::now() - start - kIntoTheMesh;
+    EXPECT_EQ(exit, 128 + SIGTERM);
+    EXPECT_LT(stop.count(), 1.0);
+    EXPECT_EQ(LastLine(test::ReadText(err)), road.lastLine);
+    EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
+  }
 }
 
 }  // namespace

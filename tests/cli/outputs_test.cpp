@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -159,6 +161,59 @@ TEST_F(Outputs, OverwritingALinkReplacesTheLinkAndNotItsTarget) {
     EXPECT_EQ(test::ReadText(elsewhere), "not ours");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "out" / translation.output));
     EXPECT_GT(std::filesystem::file_size(folder / "out" / translation.output), 0u);
+  }
+}
+
+// A folder below the output folder that links elsewhere would take a batch's output outside it:
+// the run is refused before it writes anything, with or without --overwrite.
+TEST_F(Outputs, ABatchWritesNothingThroughALinkedFolderBelowItsOutput) {
+  const struct {
+    const char* command;
+    const char* input;
+  } batches[] = {{"import", "bracket.CATPart"}, {"export", "bracket.x_t"}};
+  for (const auto& batch : batches) {
+    for (const bool overwrite : {false, true}) {
+      SCOPED_TRACE(fmt::format("{} {}", batch.command, overwrite));
+      const os::TemporaryFolder folder;
+      std::filesystem::create_directories(folder / "in" / "deeper");
+      std::filesystem::create_directories(folder / "elsewhere");
+      std::filesystem::create_directories(folder / "out");
+      std::filesystem::copy_file(test::SourceFolder() / "examples" / batch.input,
+                                 folder / "in" / "deeper" / batch.input);
+      std::filesystem::create_symlink(folder / "elsewhere", folder / "out" / "deeper");
+      std::vector<std::string> words = {batch.command, "-r", folder / "in", "-o", folder / "out"};
+      if (overwrite) words.push_back("--overwrite");
+      const test::RunResult run = test::RunQuilmora(words);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      EXPECT_NE(run.err.find("deeper: is a link"), std::string::npos) << run.err;
+      EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
+    }
+  }
+}
+
+// The host's import writes a product's documents into a folder of its name, which must not be a
+// link that takes them elsewhere.
+TEST_F(Outputs, AHostImportWritesNothingThroughALinkedFolderOfTheDocumentsName) {
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    const os::TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "elsewhere");
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_symlink(folder / "elsewhere", folder / "out" / "fixture");
+    std::vector<std::string> words = {"host",
+                                      "import",
+                                      test::SourceFolder() / "examples" / "fixture.CATProduct",
+                                      "-o",
+                                      folder / "out",
+                                      "--log",
+                                      folder / "log.html",
+                                      "--answer",
+                                      "no"};
+    if (overwrite) words.push_back("--overwrite");
+    const test::RunResult run = test::RunQuilmora(words);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("is a link to another folder"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
   }
 }
 

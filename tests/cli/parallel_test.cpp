@@ -167,5 +167,75 @@ TEST_F(Parallel, EightRunsOfOneOutputNameNeverReplaceOneAnother) {
   }
 }
 
+// A name that -o gives, or that the host chooses in a folder, is new to runs that begin together:
+// the one that gets it writes it, and the others are refused rather than replace it. Plates of
+// many holes keep the runs long enough to overlap.
+TEST_F(Parallel, RunsThatBeginTogetherNeverReplaceANewNameThatTheyShare) {
+  constexpr int kRuns = 8;
+  for (int i = 0; i < kRuns; ++i) {
+    const os::Path in = folder_ / fmt::format("in{}", i);
+    fs::create_directories(in);
+    std::vector<examples::Hole> holes;
+    const int perRow = 16 + i;
+    for (int hole = 0; hole < perRow * perRow; ++hole)
+      holes.push_back({{10.0 * (hole % perRow + 1), 10.0 * (hole / perRow + 1)}, 3});
+    const double side = 10.0 * (perRow + 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Export(examples::Prism({{{0, 0}}, {{side, 0}}, {{side, side}}, {{0, side}}}, 5, holes),
+               in / "same.CATPart"));
+    fs::copy_file(folder_ / "transmit" / "same.x_t", in / "same.x_t");
+    ASSERT_EQ(test::RunQuilmora({"host", "import", in / "same.CATPart", "-o", in / "host",
+                                 "--answer", "no", "--log", in / "import.html"})
+                  .exitCode,
+              0);
+  }
+  const os::Path out = folder_ / "out";
+  struct Road {
+    const char* name;
+    std::vector<std::string> words;  // IN stands for each run's input folder.
+    const char* written;
+  };
+  const Road roads[] = {
+      {"import named", {"import", "IN/same.CATPart", "-o", "OUT/same.x_t"}, "same.x_t"},
+      {"export named", {"export", "IN/same.x_t", "-o", "OUT/same.CATPart"}, "same.CATPart"},
+      {"host export into a folder",
+       {"host", "export", "IN/host/same/same.sldprt", "-o", "OUT"},
+       "same.CATPart"},
+      {"host export named",
+       {"host", "export", "IN/host/same/same.sldprt", "-o", "OUT/same.CATPart"},
+       "same.CATPart"},
+      {"host export to V4",
+       {"host", "export", "IN/host/same/same.sldprt", "-o", "OUT/same.model"},
+       "same.model"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string in = folder_ / fmt::format("in{}", i);
+      std::vector<std::string> words;
+      for (std::string word : road.words) {
+        if (word.starts_with("IN")) word.replace(0, 2, in);
+        if (word.starts_with("OUT")) word.replace(0, 3, out.native());
+        words.push_back(word);
+      }
+      if (words[0] == "host") words.insert(words.end(), {"--log", in + "/export.log"});
+      commands.push_back(words);
+    }
+    int succeeded = 0;
+    for (const test::RunResult& run : RunTogether(commands)) {
+      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err;
+      succeeded += run.exitCode == 0;
+    }
+    EXPECT_EQ(succeeded, 1) << "runs replaced one another's output";
+    std::vector<std::string> shown;
+    for (const std::string& name : test::ListFolder(out))
+      if (!name.starts_with(".")) shown.push_back(name);
+    EXPECT_EQ(shown, std::vector<std::string>{road.written});
+  }
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -294,6 +294,13 @@ bool ImportRun::TranslateFile(std::size_t index) {
   if (error)
     return FailRow(fmt::format("Check the write permissions of Outputfile directory: {}",
                                rowFolder.parent_path().native()));
+  // A folder of the document's name that links elsewhere would take its documents outside the
+  // output folder.
+  if (std::filesystem::is_symlink(rowFolder, error))
+    return FailRow(
+        fmt::format("{} is a link to another folder. Remove it, or choose another "
+                    "output folder.",
+                    rowFolder.native()));
 
   // The reader's files go to a folder that only this file's run uses, and leave with it.
   const os::TemporaryFolder work;

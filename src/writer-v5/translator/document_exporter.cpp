@@ -49,11 +49,13 @@ translation::ExistingFiles RuleOf(int existingFiles) {
 DocumentExporter::DocumentExporter(Host& host, translation::Statistics& statistics)
     : host_(host),
       context_{host.messenger, statistics},
-      // A later translation of a batch numbers its components beside the earlier one's.
-      names_(RuleOf(host.existingFiles),
-             [&host](const os::Path& path) {
-               return host.kept.contains(path.lexically_normal().native());
-             }),
+      // A later translation of a batch numbers its components beside the earlier one's. What was
+      // kept is known by its absolute path, whatever path the output was given by.
+      names_(
+          RuleOf(host.existingFiles),
+          [&host](const os::Path& path) {
+            return host.kept.contains(std::filesystem::absolute(path).lexically_normal().native());
+          }),
       application_(host) {}
 
 bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asProduct) {
