@@ -346,6 +346,9 @@ TEST_F(Interrupts, AProductPutInPlaceAsTheSignalCameIsCounted) {
 // run, with its last line; the exit, which gives back all that the plate took, must fit in that
 // second too.
 TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a timing of the release build: the sanitizer's exit alone takes longer";
+#endif
   {
     translation::KernelSession session;
     ASSERT_TRUE(session.StartKernelSession());
