@@ -16,14 +16,6 @@ constexpr int kLayerField = 0, kShownField = 1, kColourField = 2;
 constexpr const char* kProductAsPart = "OSTRELLO_PRODUCT_AS_PART";
 constexpr const char* kMultiBodyPart = "MULTI_BODY_ID_2001";
 
-PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
-  // Asking with the null definition would answer attributes of every kind.
-  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
-  if (!definition) return PK_ENTITY_null;
-  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
-  return found.empty() ? PK_ENTITY_null : found.front();
-}
-
 std::optional<int> IntField(PK_ATTRIB_t attribute, int field) {
   const std::vector<int> values = AskList(PK_ATTRIB_ask_ints, attribute, field);
   return values.empty() ? std::nullopt : std::optional(values.front());
@@ -50,6 +42,14 @@ auto PropertyTexts(Properties& properties) {
 }
 
 }  // namespace
+
+PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
+  // Asking with the null definition would answer attributes of every kind.
+  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
+  if (!definition) return PK_ENTITY_null;
+  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
+  return found.empty() ? PK_ENTITY_null : found.front();
+}
 
 void SetDocumentProperties(PK_ENTITY_t part, const DocumentProperties& properties) {
   if (properties == DocumentProperties{}) return;

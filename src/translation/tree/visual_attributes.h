@@ -19,6 +19,10 @@ struct VisualAttributes {
 
 VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
 
+// The entity's first attribute of the named definition; null if it has none, or if no such
+// definition is known.
+PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName);
+
 // The add-ins pass a face's looks in its name: "JDL:", then items such as "V0|T128". Moves them
 // from the name into `shown` and `transparency`.
 void ParseJdlTag(VisualAttributes& attributes);
