@@ -415,6 +415,39 @@ TEST_F(HostRuns, AKilledImportLeavesTheWholeProductOrNothing) {
   EXPECT_GT(absent, 0);
 }
 
+// A product's own properties, those that a user added among them, go into its host assembly, and
+// an export that writes properties gives them back; one named as a standard property of V5 sets
+// that, rather than standing beside it as a second.
+TEST_F(HostRuns, AProductKeepsItsOwnPropertiesThroughTheHost) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(
+      folder_ / "Set.CATProduct", {{plate}},
+      test::ProductProperties{
+          .partNumber = "SET-100", .revision = "B", .added = {{"Supplier", "ACME"}}});
+  const test::RunResult imported =
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  const os::Path assembly = folder_ / "host" / "Set" / "Set.sldasm";
+  const nlohmann::json document = nlohmann::json::parse(test::ReadText(assembly));
+  std::map<std::string, std::string> own;
+  for (const auto& property : document["properties"]) own[property["name"]] = property["value"];
+  EXPECT_EQ(own, (std::map<std::string, std::string>{{"PartNumber", "SET-100"},
+                                                     {"Revision", "B"},
+                                                     {"Source", "UnKnown"},
+                                                     {"Supplier", "ACME"}}));
+
+  const os::Path back = folder_ / "back" / "Set.CATProduct";
+  const test::RunResult exported = RunQuilmora(
+      {"host", "export", assembly, "-o", back, "--set", "SWFileProperty=1", "--answer", "no"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  const auto info = nlohmann::json::parse(RunQuilmora({"info", back, "--json"}).out);
+  EXPECT_EQ(info["properties"]["PartNumber"], "SET-100") << info.dump();
+  EXPECT_EQ(info["properties"]["Revision"], "B");
+  ASSERT_EQ(info["userProperties"].size(), 1u) << info.dump();
+  EXPECT_EQ(info["userProperties"][0]["name"], "Supplier");
+  EXPECT_EQ(info["userProperties"][0]["value"], "ACME");
+}
+
 // A component that a product reads is an input of the run, which its log never replaces.
 TEST_F(HostRuns, ALogNeverReplacesAComponentThatTheRunRead) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);

@@ -309,6 +309,8 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
 
   building_ = {root->name};
   failedComponents_ = 0;
+  // The product's own properties, as a part's go to its document.
+  AddPartKnowledge(*assembly, nullptr, FindProperties(state_.properties, root->name));
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
   // Saved only once built, so that a run killed on the way leaves no assembly without its
@@ -501,6 +503,7 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   }
   const os::Path& path = *reserved;
   building_.insert(node.name);
+  AddPartKnowledge(*document, nullptr, FindProperties(state_.properties, node.name));
   BuildAssemblyNode(*document, node, folder);
   building_.erase(node.name);
   // Saved once whole, before the assembly above places it.

@@ -102,6 +102,28 @@ bool AreUsable(const FileProperties& properties) {
                               &AddedProperty::name);
 }
 
+void AddHostProperty(FileProperties& properties, AddedProperty property) {
+  const std::pair<std::string_view, std::string*> standard[] = {
+      {"PartNumber", &properties.partNumber},   {"Revision", &properties.revision},
+      {"Definition", &properties.definition},   {"Nomenclature", &properties.nomenclature},
+      {"Description", &properties.description}, {"DescriptionRef", &properties.description}};
+  if (property.type == parameter_kind::kString && property.value.text) {
+    const std::string& text = *property.value.text;
+    for (const auto& [name, field] : standard)
+      if (EqualsIgnoringCase(property.name, name)) {
+        *field = text;
+        return;
+      }
+    if (EqualsIgnoringCase(property.name, "Source")) {
+      properties.source = EqualsIgnoringCase(text, "Made")     ? ProductSource::kMade
+                          : EqualsIgnoringCase(text, "Bought") ? ProductSource::kBought
+                                                               : ProductSource::kUnknown;
+      return;
+    }
+  }
+  properties.addedProperties.push_back(std::move(property));
+}
+
 CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                            const std::optional<Guid>& identity)
     : kind_(kind),

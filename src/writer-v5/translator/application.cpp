@@ -141,8 +141,7 @@ void ExpCat5Application::FillProperties(PK_PART_t partTag,
                             .source = SourceOf(record->source)};
   if (!isProduct_)
     for (const auto& parameter : HostArray(record->parameters, record->parameterCount))
-      properties.addedProperties.push_back(
-          {Text(parameter.name), ValueOf(parameter), parameter.kind});
+      AddHostProperty(properties, {Text(parameter.name), ValueOf(parameter), parameter.kind});
   if (CCatV5Module::SetFileProperties(properties) < 0)
     host_.messenger.Log(partTag, message::kHostDataRefused, "its properties");
 }
