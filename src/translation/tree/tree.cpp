@@ -73,6 +73,12 @@ std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) 
 
 void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
   bodyPlaces_ = ListBodyPlaces(parts);
+  // The bodies of a part imported alone each carry its properties.
+  if (!parts.empty() && std::ranges::none_of(parts, IsAssembly)) {
+    const std::optional<DocumentProperties> first = GetDocumentProperties(parts.front());
+    const auto same = [&](PK_PART_t part) { return GetDocumentProperties(part) == first; };
+    if (first && std::ranges::all_of(parts, same)) root_.properties = first;
+  }
   for (const PK_PART_t part : parts) {
     if (options_.keepAssemblies && IsAssembly(part)) {
       if (parts.size() == 1) root_.properties = GetDocumentProperties(part);

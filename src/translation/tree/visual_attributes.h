@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/rgb.h"
 
@@ -32,6 +33,16 @@ void ParseJdlTag(VisualAttributes& attributes);
 struct DocumentProperties {
   std::string partNumber, revision, definition, nomenclature, description;
   std::string source;  // "Made" or "Bought"; empty when unknown.
+  // Those that a user added, each with its value as text.
+  struct Added {
+    enum class Kind { kInteger, kReal, kText, kBoolean };
+    std::string name;
+    Kind kind = Kind::kText;
+    std::string value;  // Digits, a real as %.17g, any text, or "true" or "false".
+
+    bool operator==(const Added&) const = default;
+  };
+  std::vector<Added> added;
 
   bool operator==(const DocumentProperties&) const = default;
 };

@@ -62,7 +62,7 @@ bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asP
   if (asProduct)
     OpenProduct(path, root);
   else
-    OpenPart(path, {&root});
+    OpenPart(path, {&root}, root.properties ? &*root.properties : nullptr);
   // A product cut short would look whole; what was written of it goes again.
   if (isCancelled_) {
     host_.messenger.Log(0, message::kCancelled);
