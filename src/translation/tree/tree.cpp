@@ -261,14 +261,16 @@ int EntityTree::PlaceOf(PK_ENTITY_t entity) const {
 
 void EntityTree::AddPoints(PK_BODY_t body, CPsPart& into) {
   const VisualAttributes attributes = AttributesOf(body);
+  const int place = PlaceOf(body);
   for (const PK_VERTEX_t vertex : AskList(PK_BODY_ask_vertices, body)) {
-    into.points.push_back({vertex, attributes, PlaceOf(body)});
+    into.points.push_back({vertex, attributes, place});
     ++statistics_[TypeCode::kPoint].count;
   }
 }
 
 void EntityTree::AddCurves(PK_BODY_t body, CPsPart& into) {
   const VisualAttributes attributes = AttributesOf(body);
+  const int place = PlaceOf(body);
   for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) {
     const auto use = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge);
     // One that cannot be measured is kept, to be reported when it cannot be written.
@@ -276,7 +278,7 @@ void EntityTree::AddCurves(PK_BODY_t body, CPsPart& into) {
     if (!PK_CURVE_find_length(use.curve, use.interval, &length) && length < kShortestCurve)
       continue;
     CPsCurve& curve =
-        into.curves.emplace_back(edge, TypeOfCurve(use.curve_class), attributes, PlaceOf(body));
+        into.curves.emplace_back(edge, TypeOfCurve(use.curve_class), attributes, place);
     // Transmit files keep a wire's colour on its edges.
     if (!curve.attributes.colour) curve.attributes.colour = AttributesOf(edge).colour;
     ++statistics_[curve.type].count;
