@@ -145,7 +145,11 @@ int Translate(Host& host) {
                    .attributes = options.colours == 1});
   // A loss names a face or edge as `info` numbers those of the file, though the tree split it.
   host.messenger.describe = [&tree](int entity) { return tree.DescribeEntity(entity); };
-  const ScopeExit forget([&] { host.messenger.describe = nullptr; });
+  host.messenger.entityLossesTold.clear();
+  const ScopeExit forget([&] {
+    host.messenger.describe = nullptr;
+    host.messenger.entityLossesTold.clear();
+  });
   const std::optional<std::vector<PK_PART_t>> parts = tree.Receive(input);
   if (!parts) return TVX_INPUT_NOT_SUPPORTED;
   tree.ScanParts(*parts);
