@@ -497,6 +497,14 @@ std::shared_ptr<ModelDoc> Application::OpenDoc(const std::filesystem::path& path
   return document;
 }
 
+bool Application::ReplaceReferencedDocuments(
+    const std::filesystem::path& referencing,
+    const std::map<std::filesystem::path, std::filesystem::path>& references) {
+  const std::string error = ReplaceReferences(referencing, references);
+  if (!error.empty()) state_->Note(referencing.string() + " " + error);
+  return error.empty();
+}
+
 bool Application::CloseDoc(std::string_view name) {
   const auto matches = [&](const std::shared_ptr<ModelDoc>& document) {
     return document->GetPathName() == name || document->GetTitle() == name ||

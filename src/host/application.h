@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,12 @@ class SldWorks {
   virtual std::shared_ptr<ModelDoc> OpenDoc(const std::filesystem::path& path, DocumentType type,
                                             int options, std::string_view configuration,
                                             int& errors, int& warnings) = 0;
+  // Makes the saved assembly `referencing`, which is not open, name each component that lies at a
+  // key of `references` by its value instead: where the component will lie. It is still found
+  // beside the assembly as before. False if the file cannot be read or written.
+  virtual bool ReplaceReferencedDocuments(
+      const std::filesystem::path& referencing,
+      const std::map<std::filesystem::path, std::filesystem::path>& references) = 0;
   // By path or title; false when no such document is open.
   virtual bool CloseDoc(std::string_view name) = 0;
   virtual ModelDoc* ActiveDoc() const = 0;

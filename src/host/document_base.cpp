@@ -5,14 +5,14 @@
 
 #include "common/text.h"
 #include "host/kernel_parts.h"
+#include "os/paths.h"
 
 namespace quilmora::host {
 
 FileKind KindOfPath(const std::filesystem::path& path) {
+  if (const std::optional<FileKind> document = os::DocumentTypeOf<FileKind>(path)) return *document;
   const std::string name = path.filename().string();
-  for (const auto& [extension, kind] : {std::pair{".sldprt", FileKind::Part},
-                                        {".sldasm", FileKind::Assembly},
-                                        {".x_t", FileKind::TextTransmit},
+  for (const auto& [extension, kind] : {std::pair{".x_t", FileKind::TextTransmit},
                                         {".xmt_txt", FileKind::TextTransmit},
                                         {".x_b", FileKind::BinaryTransmit},
                                         {".xmt_bin", FileKind::BinaryTransmit}}) {

@@ -374,6 +374,30 @@ std::shared_ptr<ModelDoc> MakePartFromBodies(DocumentRegistry& registry, std::st
   return part;
 }
 
+std::string ReplaceReferences(
+    const std::filesystem::path& path,
+    const std::map<std::filesystem::path, std::filesystem::path>& references) {
+  os::MappedFile bytes;
+  if (const std::error_code read = bytes.Open(path)) return "cannot be read: " + read.message();
+  try {
+    json document = json::parse(AsText(bytes.GetBytes()));
+    if (!document.is_object() || document.value("format", "") != kFormatName ||
+        document.value("type", "") != "assembly")
+      return "is not an assembly of this host";
+    for (json& component : document.at("components")) {
+      const std::filesystem::path stored = component.at("path").get<std::string>();
+      if (const auto found = references.find(stored); found != references.end())
+        component["path"] = std::filesystem::absolute(found->second).string();
+    }
+    // As a save writes it.
+    if (const std::error_code written = os::WriteFile(path, AsBytes(document.dump(1))))
+      return "cannot be written: " + written.message();
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+  return {};
+}
+
 std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
                                        const std::filesystem::path& path, std::string& error) {
   // Mapped, so that a file that is no document costs only what is read of it before it is

@@ -253,6 +253,11 @@ class DocumentCore {
 // Reads a document of the host's own format. Null with `error` when the file is not one.
 std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
                                        const std::filesystem::path& path, std::string& error);
+// Rewrites the saved assembly at `path` so that each component stored at a key of `references`
+// is stored at its value; the rest of the file stays as it was. Empty, or why it failed.
+std::string ReplaceReferences(
+    const std::filesystem::path& path,
+    const std::map<std::filesystem::path, std::filesystem::path>& references);
 // A new document of the template's kind, with its configurations and properties.
 std::shared_ptr<ModelDoc> MakeDocument(DocumentRegistry& registry, DocumentType type,
                                        std::string title);

@@ -98,6 +98,9 @@ class Application final : public SldWorks {
   std::shared_ptr<ModelDoc> OpenDoc(const std::filesystem::path& path, DocumentType type,
                                     int options, std::string_view configuration, int& errors,
                                     int& warnings) override;
+  bool ReplaceReferencedDocuments(
+      const std::filesystem::path& referencing,
+      const std::map<std::filesystem::path, std::filesystem::path>& references) override;
   bool CloseDoc(std::string_view name) override;
   ModelDoc* ActiveDoc() const override;
   bool ActivateDoc(std::string_view name) override;

@@ -7,11 +7,13 @@
 
 #include "os/files.h"
 #include "translation/kernel_calls.h"
+#include "translation/tree/visual_attributes.h"
 
 namespace quilmora::host {
 
 using translation::Ask;
 using translation::AskList;
+using translation::FindAttribute;
 
 namespace {
 
@@ -24,18 +26,6 @@ std::string LastKernelError(const char* what, PK_ERROR_code_t code) {
   const char* message = PK_ERROR_ask_last_message();
   return std::string(what) + " (kernel error " + std::to_string(code) + ": " +
          (message ? message : "") + ")";
-}
-
-bool HasAttribute(PK_ENTITY_t entity, const char* definitionName) {
-  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
-  return definition && !AskList(PK_ENTITY_ask_attribs, entity, definition).empty();
-}
-
-PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
-  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
-  if (!definition) return PK_ENTITY_null;
-  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
-  return found.empty() ? PK_ENTITY_null : found.front();
 }
 
 PK_ATTRIB_t FindOrCreateAttribute(PK_ENTITY_t entity, const char* definitionName) {
@@ -97,7 +87,8 @@ std::optional<ReceivedFile> ReceiveTransmit(ByteView bytes, std::string& error) 
       continue;
     }
     file.wasAssembly = true;
-    file.markedAsOnePart = file.markedAsOnePart || HasAttribute(part, kOnePartMark);
+    file.markedAsOnePart =
+        file.markedAsOnePart || FindAttribute(part, kOnePartMark) != PK_ENTITY_null;
     const PK_ASSEMBLY_t level = Ask(PK_ASSEMBLY_make_level_assembly, part);
     int n = 0;
     PK_PART_t* bodies = nullptr;

@@ -113,7 +113,9 @@ void Messenger::Log(int entity, int id, std::string_view argument, std::string_v
   const std::string described = where.empty() && describe && entity > 0 ? describe(entity) : "";
   if (!where.empty()) text += std::string(where) + ": ";
   if (!described.empty()) text += described + ": ";
-  SendLoss(entity, text + message->text);
+  text += message->text;
+  if (!described.empty() && !entityLossesTold.insert(text).second) return;
+  SendLoss(entity, text);
 }
 
 std::string Messenger::Text(int id, std::string_view argument) const {

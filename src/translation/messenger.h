@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "translation/message_catalogue.h"
@@ -72,6 +73,9 @@ struct Messenger {
   // Names the entity of a loss for a person, as `face 3 of 12`; empty when it can say nothing.
   // A user cannot look an entity's number up, so a loss names it thus instead.
   std::function<std::string(int entity)> describe;
+  // The losses told of a face or edge, by their text, so that one of a face that a translation
+  // split into pieces is told once; who sets `describe` empties it.
+  mutable std::unordered_set<std::string> entityLossesTold;
 
   void Verbose(const std::string& text) const;
   void Status(const std::string& text, int done = 0, int total = 0) const;

@@ -137,18 +137,31 @@ std::vector<std::string> BodyNames(const os::Path& document) {
 
 // A real part's first face names the feature that made it, not its body: the host's part takes
 // the body names that the transmit file gives, and its export writes them back.
-// A transmit file carries each part's and product's properties on the part that stands for it.
+// A transmit file carries each part's and product's properties, those that a user added among
+// them, on the part that stands for it; a part imported alone, on each of its bodies.
 TEST_F(Roads, APartsPropertiesComeBackThroughTheTransmitFile) {
   const os::Path bracket = test::WritePart(folder_ / "Bracket.CATPart", [] {
     test::MakeDrilledPlate();
-    writer::CCatV5Module::SetFileProperties({.partNumber = "BR-100",
-                                             .revision = "B",
-                                             .nomenclature = "Left bracket",
-                                             .description = "Holds the pin",
-                                             .source = writer::ProductSource::kBought});
+    const auto added = [](std::string name, int type, writer::ParameterValue value) {
+      return writer::AddedProperty{.name = std::move(name), .value = value, .type = type};
+    };
+    using namespace writer::parameter_kind;
+    writer::CCatV5Module::SetFileProperties(
+        {.partNumber = "BR-100",
+         .revision = "B",
+         .nomenclature = "Left bracket",
+         .description = "Holds the pin",
+         .source = writer::ProductSource::kBought,
+         .addedProperties = {added("Supplier", kString, {.text = "ACME 4:2"}),
+                             added("Batch", kInteger, {.integer = -12}),
+                             added("Ratio", kReal, {.real = 0.1}),
+                             added("Checked", kBoolean, {.boolean = true})}});
   });
   const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{bracket}});
   RoundTrip(product, folder_.GetPath(), false);
+  const os::Path alone = folder_ / "alone" / "Bracket.CATPart";
+  ASSERT_NE(RunQuilmora({"import", bracket, "-o", folder_ / "alone.x_t"}).exitCode, 1);
+  ASSERT_NE(RunQuilmora({"export", folder_ / "alone.x_t", "-o", alone}).exitCode, 1);
   // The lines of `info` between "properties" and the next heading.
   const auto properties = [](const os::Path& document) {
     const std::string info = RunQuilmora({"info", document}).out;
@@ -162,7 +175,9 @@ TEST_F(Roads, APartsPropertiesComeBackThroughTheTransmitFile) {
   const std::string kept = properties(bracket);
   EXPECT_NE(kept.find("PartNumber    BR-100"), std::string::npos) << kept;
   EXPECT_NE(kept.find("Nomenclature  Left bracket"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Supplier"), std::string::npos) << kept;
   EXPECT_EQ(properties(folder_ / "back" / "Bracket.CATPart"), kept);
+  EXPECT_EQ(properties(alone), kept);
   // The product's own number is its name, as the product written from the transmit file has it.
   EXPECT_NE(properties(folder_ / "back" / "Set.CATProduct").find("PartNumber    Set"),
             std::string::npos);

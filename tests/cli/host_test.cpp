@@ -2,7 +2,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include <map>
 
 #include <chrono>
 #include <csignal>
@@ -373,26 +375,77 @@ TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {
   EXPECT_GT(empty, 0);
 }
 
-// An assembly is saved once its components are placed: a host import killed at any moment leaves
-// no assembly under its name that lacks them.
-TEST_F(HostRuns, AKilledImportLeavesNoAssemblyWithoutItsComponents) {
-  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", Plates(12));
+// A product's documents go in place together once its assembly is saved: a host import killed at
+// any moment leaves the whole product, the same as a run that finished, or none of it, so that the
+// next run is not refused for parts of a product that is not there.
+TEST_F(HostRuns, AKilledImportLeavesTheWholeProductOrNothing) {
+  constexpr int kParts = 12;
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", Plates(kParts));
   const os::Path out = folder_ / "host";
   const std::vector<std::string> words = {
       test::QuilmoraPath(), "host", "import", product, "-o", out, "--answer", "no"};
-  const os::Path assembly = out / "Set" / "Set.sldasm";
-  std::string complete;
+  const os::Path set = out / "Set";
+  const auto documents = [&] {
+    std::map<std::string, std::string> shown;
+    std::error_code absent;
+    for (std::filesystem::directory_iterator entry(set, absent), end; !absent && entry != end;
+         ++entry) {
+      const std::string name = entry->path().filename().native();
+      // What a killed run holds privately stays hidden.
+      if (!name.starts_with(".") && (name.ends_with(".sldprt") || name.ends_with(".sldasm")))
+        shown[name] = test::ReadText(entry->path());
+    }
+    return shown;
+  };
+  std::map<std::string, std::string> complete;
   int absent = 0;
   KillAtSeveralMoments(
-      words, out, [&] { complete = test::ReadText(assembly); },
+      words, out,
       [&] {
-        if (!std::filesystem::exists(assembly)) {
-          ++absent;
-          return;
+        complete = documents();
+        ASSERT_EQ(complete.size(), kParts + 1u);
+      },
+      [&] {
+        const std::map<std::string, std::string> left = documents();
+        absent += left.empty();
+        if (!left.empty()) {
+          EXPECT_EQ(left, complete);
         }
-        EXPECT_EQ(test::ReadText(assembly), complete);
       });
   EXPECT_GT(absent, 0);
+}
+
+// A product's own properties, those that a user added among them, go into its host assembly, and
+// an export that writes properties gives them back; one named as a standard property of V5 sets
+// that, rather than standing beside it as a second.
+TEST_F(HostRuns, AProductKeepsItsOwnPropertiesThroughTheHost) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(
+      folder_ / "Set.CATProduct", {{plate}},
+      test::ProductProperties{
+          .partNumber = "SET-100", .revision = "B", .added = {{"Supplier", "ACME"}}});
+  const test::RunResult imported =
+      RunQuilmora({"host", "import", product, "-o", folder_ / "host", "--answer", "no"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  const os::Path assembly = folder_ / "host" / "Set" / "Set.sldasm";
+  const nlohmann::json document = nlohmann::json::parse(test::ReadText(assembly));
+  std::map<std::string, std::string> own;
+  for (const auto& property : document["properties"]) own[property["name"]] = property["value"];
+  EXPECT_EQ(own, (std::map<std::string, std::string>{{"PartNumber", "SET-100"},
+                                                     {"Revision", "B"},
+                                                     {"Source", "UnKnown"},
+                                                     {"Supplier", "ACME"}}));
+
+  const os::Path back = folder_ / "back" / "Set.CATProduct";
+  const test::RunResult exported = RunQuilmora(
+      {"host", "export", assembly, "-o", back, "--set", "SWFileProperty=1", "--answer", "no"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  const auto info = nlohmann::json::parse(RunQuilmora({"info", back, "--json"}).out);
+  EXPECT_EQ(info["properties"]["PartNumber"], "SET-100") << info.dump();
+  EXPECT_EQ(info["properties"]["Revision"], "B");
+  ASSERT_EQ(info["userProperties"].size(), 1u) << info.dump();
+  EXPECT_EQ(info["userProperties"][0]["name"], "Supplier");
+  EXPECT_EQ(info["userProperties"][0]["value"], "ACME");
 }
 
 // A component that a product reads is an input of the run, which its log never replaces.

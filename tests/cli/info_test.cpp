@@ -488,9 +488,9 @@ TEST(Info, NamesTheBodyAndTheFacesOfALossAsItListsThem) {
   }
 }
 
-// The export numbers a face as `info` numbers the faces of its body in the transmit file, and
-// says one thing of each: a face that was left out is not also said to be missing from the
-// display.
+// Both exports number a face as `info` numbers the faces of its body in the transmit file, name
+// its body as `info` lists it, and say one thing of each: a face that was left out is not also
+// said to be missing from the display.
 TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
   SKIP_WITHOUT_CORPUS();
 #ifdef __SANITIZE_ADDRESS__
@@ -498,29 +498,35 @@ TEST(Info, NumbersTheFacesOfAnExportsLossesAsItDoes) {
   // numbering is the same in the release build, which runs it.
   GTEST_SKIP() << "slow under the address sanitizer";
 #endif
-  const std::regex named(R"re(body "([^"]*)": face (\d+) of (\d+)[^:]*: )re");
-  int named_faces = 0;
-  for (const test::CorpusCase& real : test::CorpusCases("transmit")) {
-    const os::TemporaryFolder folder;
-    const test::RunResult exported =
-        RunQuilmora({"export", real.path, "-o", folder / "exported.CATPart"});
-    if (exported.err.empty()) continue;
-    const auto bodies =
-        nlohmann::json::parse(RunQuilmora({"info", real.path, "--json"}).out)["bodies"];
-    std::set<std::string> faces;
-    for (auto at = std::sregex_iterator(exported.err.begin(), exported.err.end(), named);
-         at != std::sregex_iterator(); ++at) {
-      ++named_faces;
-      const std::string body = (*at)[1], face = (*at)[2];
-      const int count = std::stoi((*at)[3]);
-      EXPECT_TRUE(std::ranges::any_of(
-          bodies,
-          [&](const auto& listed) { return listed["name"] == body && listed["faces"] == count; }))
-          << real.path << ": " << at->str();
-      EXPECT_TRUE(faces.insert(body + " " + face).second) << real.path << ": " << exported.err;
+  const std::regex named(R"re(body (?:"([^"]*)"|(\d+)): face (\d+) of (\d+)[^:]*: )re");
+  for (const std::string_view output : {"exported.CATPart", "exported.model"}) {
+    SCOPED_TRACE(output);
+    int named_faces = 0;
+    for (const test::CorpusCase& real : test::CorpusCases("transmit")) {
+      const os::TemporaryFolder folder;
+      const test::RunResult exported =
+          RunQuilmora({"export", real.path, "-o", folder / std::string(output)});
+      if (exported.err.empty()) continue;
+      const auto bodies =
+          nlohmann::json::parse(RunQuilmora({"info", real.path, "--json"}).out)["bodies"];
+      std::set<std::string> faces;
+      for (auto at = std::sregex_iterator(exported.err.begin(), exported.err.end(), named);
+           at != std::sregex_iterator(); ++at) {
+        ++named_faces;
+        const std::string body = (*at)[1].matched ? (*at)[1].str() : "#" + (*at)[2].str();
+        const int count = std::stoi((*at)[4]);
+        const auto isListed = [&](const auto& listed) {
+          return listed["name"] == body && listed["faces"] == count;
+        };
+        EXPECT_TRUE((*at)[1].matched ? std::ranges::any_of(bodies, isListed)
+                                     : bodies.at(std::stoul((*at)[2]) - 1)["faces"] == count)
+            << real.path << ": " << at->str();
+        EXPECT_TRUE(faces.insert(body + " " + (*at)[3].str()).second)
+            << real.path << ": " << exported.err;
+      }
     }
+    EXPECT_GT(named_faces, 0);
   }
-  EXPECT_GT(named_faces, 0);
 }
 
 // An export's loss names a body without a name by its place, as `info` lists the transmit file.

@@ -124,11 +124,20 @@ void MakeSheet() {
   EXPECT_GT(CQNRSheetBody().CreateEntity({&shell, 1}), 0);
 }
 
-os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
-                      bool keepIdentity) {
+namespace {
+
+os::Path WriteProductWith(const os::Path& path, const std::vector<Instance>& instances,
+                          bool keepIdentity, const ProductProperties* own) {
   CCatiaV5Session::InitializeV5Session();
   CCatV5Module::InitializeCATProduct(kRelease19);
   EXPECT_GT(CCatV5Module::CreateV5File(path.native(), keepIdentity), 0);
+  if (own) {
+    writer::FileProperties properties{.partNumber = own->partNumber, .revision = own->revision};
+    for (const auto& [name, text] : own->added)
+      properties.addedProperties.push_back(
+          {.name = name, .value = {.text = text}, .type = writer::parameter_kind::kString});
+    EXPECT_EQ(CCatV5Module::SetFileProperties(properties), 0);
+  }
   for (const auto& [file, placement, shown, name] : instances) {
     std::vector<double> matrix;
     for (const Vec3& row : {placement.x, placement.y, placement.z, placement.origin})
@@ -142,6 +151,18 @@ os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instanc
   }
   EXPECT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
   return path;
+}
+
+}  // namespace
+
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
+                      bool keepIdentity) {
+  return WriteProductWith(path, instances, keepIdentity, nullptr);
+}
+
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
+                      const ProductProperties& properties) {
+  return WriteProductWith(path, instances, false, &properties);
 }
 
 std::span<std::uint8_t> StoredContainer(Bytes& document, std::string_view name) {

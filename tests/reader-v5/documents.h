@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/bytes.h"
@@ -45,5 +46,12 @@ struct Instance {
 // Keeping the identity of the product already at `path` lets a product come to contain itself.
 os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
                       bool keepIdentity = false);
+// The product's own properties: a part number, a revision and texts that a user added.
+struct ProductProperties {
+  std::string partNumber, revision;
+  std::vector<std::pair<std::string, std::string>> added;
+};
+os::Path WriteProduct(const os::Path& path, const std::vector<Instance>& instances,
+                      const ProductProperties& properties);
 
 }  // namespace quilmora::test

@@ -59,6 +59,25 @@ TEST(Messenger, RepeatsOnlyLossesToTheLossCallback) {
   EXPECT_EQ(losses, "42lost face");
 }
 
+// Pieces of one face of the file are described alike: their loss is told once, others apart.
+TEST(Messenger, TellsALossOfOneDescribedFaceOnce) {
+  static std::string losses;
+  losses.clear();
+  Messenger messenger{.catalogue = Catalogue("# a b 2 0 2 lost\n# a b 3 0 2 torn")};
+  messenger.callbacks.loss = [](int entity, const char* text) {
+    losses += std::to_string(entity) + " " + text + ";";
+  };
+  messenger.subject = "body 1";
+  messenger.describe = [](int entity) { return entity < 20 ? "face 3 of 9" : "face 4 of 9"; };
+  for (const auto& [entity, id] : {std::pair{11, 2}, {12, 2}, {13, 3}, {21, 2}})
+    messenger.Log(entity, id);
+  messenger.Log(0, 2);  // Of no face: said each time.
+  messenger.Log(0, 2);
+  EXPECT_EQ(losses,
+            "11 body 1: face 3 of 9: lost;13 body 1: face 3 of 9: torn;21 body 1: face 4 of 9: "
+            "lost;0 body 1: lost;0 body 1: lost;");
+}
+
 TEST(Messenger, KeepsOnATapeWhatItSaysWithTheEntitiesRenamed) {
   static std::string said;
   said.clear();

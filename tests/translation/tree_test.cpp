@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
 #include "shapes.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
@@ -57,6 +61,61 @@ TEST_F(TreeTest, BothSidesOfEveryEdgeRunTogetherBetweenDifferentFaces) {
       for (const double end : {0.0, 1.0})
         EXPECT_LT(Distance(pointOn(fins[0], end), pointOn(fins[1], end)), 1e-7);
     }
+  }
+}
+
+// The scan splits faces at seams and closed edges in two, but a loss names each piece as the
+// file numbers the face or edge that it is part of, and an edge that a split made by its face.
+TEST_F(TreeTest, NamesThePiecesOfSplitFacesAndEdgesAsTheFileNumbersThem) {
+  const auto shapes = [] {
+    return std::vector<PK_BODY_t>{Cone(3, 4), Sphere(2), Torus(5, 1), Cylinder(1, 2)};
+  };
+  const std::vector<PK_BODY_t> files = shapes();  // As they were received, never split.
+  std::vector<Placed> placed;
+  for (const PK_BODY_t body : shapes()) placed.push_back({body});
+  const CPsPart& root = Scan(Assembly(placed));
+  ASSERT_EQ(root.instances.size(), files.size());
+  const auto scanned = [&](std::size_t i) -> const CPsBrep& {
+    const auto of = [&](const CPsInstance& instance) {
+      return instance.part->tag == placed[i].part;
+    };
+    return std::ranges::find_if(root.instances, of)->part->solids.at(0);
+  };
+
+  const auto within = [](PK_TOPOL_t piece, PK_TOPOL_t whole) {
+    const auto inner = Ask<PK_BOX_t>(PK_TOPOL_find_box, piece);
+    const auto outer = Ask<PK_BOX_t>(PK_TOPOL_find_box, whole);
+    constexpr double kSlack = 1e-9;
+    return inner.low.x > outer.low.x - kSlack && inner.low.y > outer.low.y - kSlack &&
+           inner.low.z > outer.low.z - kSlack && inner.high.x < outer.high.x + kSlack &&
+           inner.high.y < outer.high.y + kSlack && inner.high.z < outer.high.z + kSlack;
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CPsBrep& body = scanned(i);
+    const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, files[i]);
+    const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, files[i]);
+    std::vector<PK_TOPOL_t> pieces;
+    for (const CPsSurface& face : body.surfaces) pieces.push_back(face.tag);
+    for (const CPsEdge& edge : body.edges) pieces.push_back(edge.tag);
+    ASSERT_GT(pieces.size(), faces.size() + edges.size());  // The scan did split them.
+    std::set<std::string> named;
+    for (const PK_TOPOL_t piece : pieces) {
+      const std::string text = tree_->DescribeEntity(piece);
+      char kind[8] = {};
+      int number = 0, count = 0;
+      const bool isAcross = text.starts_with("an edge across ");
+      ASSERT_EQ(
+          std::sscanf(text.c_str() + (isAcross ? 15 : 0), "%7s %d of %d", kind, &number, &count), 3)
+          << text;
+      const std::vector<PK_TOPOL_t>& whole = std::string(kind) == "face" ? faces : edges;
+      ASSERT_EQ(count, CountOf(whole)) << text;
+      ASSERT_TRUE(number >= 1 && number <= count) << text;
+      EXPECT_TRUE(within(piece, whole[number - 1])) << text;
+      if (!isAcross) named.insert(text);
+    }
+    // Each face and edge of the file is some piece's.
+    EXPECT_EQ(named.size(), faces.size() + edges.size());
   }
 }
 

@@ -41,7 +41,7 @@ writer::FileProperties ToWriterProperties(const FilePropertiesRecord& record) {
         added.value.real = parameter.value.real;
         break;
     }
-    properties.addedProperties.push_back(std::move(added));
+    writer::AddHostProperty(properties, std::move(added));
   }
   return properties;
 }

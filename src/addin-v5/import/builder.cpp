@@ -309,20 +309,19 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
 
   building_ = {root->name};
   failedComponents_ = 0;
+  // The product's own properties, as a part's go to its document.
+  AddPartKnowledge(*assembly, nullptr, FindProperties(state_.properties, root->name));
   BuildAssemblyNode(*assembly, *root, folder);
   assembly->Rebuild();
   // Saved only once built, so that a run killed on the way leaves no assembly without its
   // components under its name.
-  if (!saveFailed_ && existing_.empty() && !cancelled_()) SaveNew(*assembly, output);
+  std::optional<os::Path> draft;
+  if (!saveFailed_ && existing_.empty() && !cancelled_()) draft = SaveNew(*assembly, output);
+  if (draft) sw_.CloseDoc(draft->native());
   // An assembly that lacks what could not be saved, or what a stopped run did not come to, would
   // look complete, so nothing of the product stays.
-  if (saveFailed_ || !existing_.empty() || cancelled_()) {
-    for (const os::Path& path : saved_) {
-      sw_.CloseDoc(path.native());
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-    }
-    documents_.clear();
+  if (saveFailed_ || !existing_.empty() || cancelled_() || !draft || !CommitDrafts()) {
+    DiscardDrafts();
     // What was refused is said already.
     return stop(!existing_.empty() ? ""
                 : saveFailed_
@@ -364,14 +363,60 @@ std::optional<os::Path> DocumentBuilder::ReserveName(const os::Path& path) {
   return taken.path;
 }
 
-bool DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
-  if (Saved(document.SaveAs(path, kSaveOptions))) {
-    saved_.push_back(path);
-    return true;
+std::optional<os::Path> DocumentBuilder::SaveNew(host::ModelDoc& document, const os::Path& path) {
+  try {
+    if (!drafts_) drafts_.emplace(path.parent_path(), /*hidden=*/true);
+  } catch (const std::system_error&) {
+    saveFailed_ = true;
+    Fail(fmt::format("No file can be made in {}.", path.parent_path().native()));
+    return std::nullopt;
+  }
+  // Under its own file name, so that the assemblies' components are found beside them once all
+  // are in place.
+  const os::Path draft = *drafts_ / path.filename();
+  if (Saved(document.SaveAs(draft, kSaveOptions))) {
+    // Its components were placed from their drafts: it names them where they will lie, as a run
+    // that wrote them in place would.
+    if (document.AsAssembly()) {
+      const std::map<os::Path, os::Path> references(saved_.begin(), saved_.end());
+      if (!sw_.ReplaceReferencedDocuments(draft, references)) {
+        saveFailed_ = true;
+        Fail(fmt::format("Problem saving file {}", path.native()));
+        return std::nullopt;
+      }
+    }
+    saved_.emplace_back(draft, path);
+    return draft;
   }
   saveFailed_ = true;
   Fail(fmt::format("Problem saving file {}", path.native()));
-  return false;
+  return std::nullopt;
+}
+
+bool DocumentBuilder::CommitDrafts() {
+  for (const auto& [draft, path] : saved_) {
+    if (const std::error_code error = os::Rename(draft, path)) {
+      saveFailed_ = true;
+      Fail(fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
+      // What went in place before it is of a product that is not whole.
+      for (const auto& [moved, own] : saved_) {
+        if (own == path) break;
+        std::error_code ignored;
+        std::filesystem::remove(own, ignored);
+      }
+      return false;
+    }
+  }
+  saved_.clear();
+  drafts_.reset();
+  return true;
+}
+
+void DocumentBuilder::DiscardDrafts() {
+  for (const auto& [draft, path] : saved_) sw_.CloseDoc(draft.native());
+  saved_.clear();
+  drafts_.reset();
+  documents_.clear();
 }
 
 void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntry& node,
@@ -433,14 +478,15 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
     AddParameters(*document,
                   FindParameters(state_.parameters, os::Path(component.filePath).stem().native()),
                   *reserved);
-  if (!reserved || !SaveNew(*document, *reserved)) {
+  const std::optional<os::Path> draft = reserved ? SaveNew(*document, *reserved) : std::nullopt;
+  if (!draft) {
     ++failedComponents_;
     CloseOwnDocument(sw_, *document);
     return std::nullopt;
   }
-  documents_[component.name] = *reserved;
-  sw_.CloseDoc(reserved->native());
-  return reserved;
+  documents_[component.name] = *draft;
+  sw_.CloseDoc(draft->native());
+  return draft;
 }
 
 std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
@@ -457,16 +503,18 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   }
   const os::Path& path = *reserved;
   building_.insert(node.name);
+  AddPartKnowledge(*document, nullptr, FindProperties(state_.properties, node.name));
   BuildAssemblyNode(*document, node, folder);
   building_.erase(node.name);
   // Saved once whole, before the assembly above places it.
-  if (cancelled_() || !SaveNew(*document, path)) {
+  const std::optional<os::Path> draft = cancelled_() ? std::nullopt : SaveNew(*document, path);
+  if (!draft) {
     ++failedComponents_;
     return std::nullopt;
   }
-  documents_[key] = path;
-  sw_.CloseDoc(path.native());
-  return path;
+  documents_[key] = *draft;
+  sw_.CloseDoc(draft->native());
+  return draft;
 }
 
 std::shared_ptr<host::ModelDoc> DocumentBuilder::CreateAssemblyDocument() {

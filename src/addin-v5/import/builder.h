@@ -10,6 +10,7 @@
 #include "addin-v5/import/messages.h"
 #include "addin-v5/import/run_state.h"
 #include "host/application.h"
+#include "os/files.h"
 
 namespace quilmora::addin_v5 {
 
@@ -55,7 +56,13 @@ class DocumentBuilder {
   std::optional<os::Path> BuildSubAssembly(const NodeEntry& node, const os::Path& folder);
   void InsertComponents(host::ModelDoc& assembly, const std::vector<Placement>& placements);
   std::shared_ptr<host::ModelDoc> CreateAssemblyDocument();
-  bool SaveNew(host::ModelDoc& document, const os::Path& path);
+  // Saves a document of the product as the draft of `path`, in a private folder beside it, and
+  // gives where it lies: the product's documents go in place together once it is whole, so that
+  // a run killed on the way leaves none of them under their names.
+  std::optional<os::Path> SaveNew(host::ModelDoc& document, const os::Path& path);
+  // Puts the drafts in place in the order in which they were saved, the top assembly last.
+  bool CommitDrafts();
+  void DiscardDrafts();
   // `path`, or the first of "stem-1.ext", "stem-2.ext"... that no other run holds; empty, and
   // said, when nothing can be made there or a file of an earlier run is not to be replaced.
   std::optional<os::Path> ReserveName(const os::Path& path);
@@ -80,8 +87,10 @@ class DocumentBuilder {
   std::set<std::string> building_;
   std::vector<os::Path> outputs_;
   int failedComponents_ = 0;
-  // The documents that this product's build saved, which go if any save fails.
-  std::vector<os::Path> saved_;
+  // The drafts of the documents that this product's build saved, each with its own name; they go
+  // if any save fails.
+  std::vector<std::pair<os::Path, os::Path>> saved_;
+  std::optional<os::TemporaryFolder> drafts_;
   bool saveFailed_ = false;
   os::Path existing_;  // A document of an earlier run that was not to be replaced.
   std::function<bool()> cancelled_ = [] { return false; };

@@ -1,6 +1,8 @@
 // parameter_records.cpp: properties and parameters in the layout that hosts read.
 #include "reader-v5/report/parameter_records.h"
 
+#include <fmt/format.h>
+
 #include "common/text.h"
 
 namespace quilmora::reader {
@@ -29,12 +31,32 @@ void ParameterRecords::Send(void (*callback)(const char*, int, const ZQM_Paramet
 
 translation::DocumentProperties CarriedProperties(const v5::CC5PartProductInfo& properties) {
   const std::string_view source = properties.GetSource();
-  return {.partNumber = std::string(properties.GetPartNumber()),
-          .revision = std::string(properties.GetRevision()),
-          .definition = std::string(properties.GetDefinition()),
-          .nomenclature = std::string(properties.GetNomenclature()),
-          .description = std::string(properties.GetDescriptionRef()),
-          .source = EqualsIgnoringCase(source, "UnKnown") ? std::string() : std::string(source)};
+  translation::DocumentProperties carried{
+      .partNumber = std::string(properties.GetPartNumber()),
+      .revision = std::string(properties.GetRevision()),
+      .definition = std::string(properties.GetDefinition()),
+      .nomenclature = std::string(properties.GetNomenclature()),
+      .description = std::string(properties.GetDescriptionRef()),
+      .source = EqualsIgnoringCase(source, "UnKnown") ? std::string() : std::string(source)};
+  // As the host is given them.
+  using Kind = translation::DocumentProperties::Added::Kind;
+  for (const v5::UserProperty& property : properties.GetComponents()) {
+    if (property.name.empty() || property.type.empty()) continue;
+    translation::DocumentProperties::Added added{.name = std::string(property.name)};
+    if (const int* number = std::get_if<int>(&property.value)) {
+      const bool isBoolean = EqualsIgnoringCase(property.type, "BOOLEAN");
+      added.kind = isBoolean ? Kind::kBoolean : Kind::kInteger;
+      // A V5 boolean is 1 for false and 2 for true.
+      added.value = isBoolean ? (*number == 1 ? "false" : "true") : std::to_string(*number);
+    } else if (const double* real = std::get_if<double>(&property.value)) {
+      added.kind = Kind::kReal;
+      added.value = fmt::format("{:.17g}", *real);
+    } else if (const auto* text = std::get_if<std::string_view>(&property.value)) {
+      added.value = std::string(*text);
+    }
+    carried.added.push_back(std::move(added));
+  }
+  return carried;
 }
 
 void AddPropertyRecords(const v5::CC5PartProductInfo& properties, ParameterRecords& records) {

@@ -168,6 +168,13 @@ std::optional<Component> CExpPsProduct::FinishLevel(const v5::CC5ProdAsm& node, 
 
   const Component component = IsHostMode() ? Component{.name = ListNode(level, name, isTop)}
                                            : Component{.part = MakeAssembly(level, name)};
+  // A host builds the product's own document from its node, and finds its properties by the
+  // node's name, as it finds a part's by its file.
+  if (IsHostMode() && node.specObject && run_.host.propertyCallback) {
+    ParameterRecords records;
+    AddPropertyRecords(v5::CC5PartProductInfo(*node.specObject), records);
+    records.Send(run_.host.propertyCallback, component.name);
+  }
   if (!IsHostMode() && component.part && node.specObject)
     translation::SetDocumentProperties(component.part,
                                        CarriedProperties(v5::CC5PartProductInfo(*node.specObject)));

@@ -13,6 +13,7 @@
 #include "translation/message_ids.h"
 #include "translation/output_names.h"
 #include "translation/start_up.h"
+#include "translation/tree/visual_attributes.h"
 #include "translation/work_files.h"
 
 namespace quilmora::reader {
@@ -83,6 +84,12 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
     document.part.document->LetGoOfWalkedGroups();
   const auto [bodies, counters] =
       run.TranslatePart(document.part, document.path, {.selection = selection});
+  // A part alone is its bodies in the file: each carries the part's properties, which an export
+  // gives back to the part that it writes.
+  if (host.IsFileOutput() && !host.assemblyCallback)
+    if (const auto properties = document.part.document->CreatePartProductInfo())
+      for (const PK_PART_t body : bodies)
+        translation::SetDocumentProperties(body, CarriedProperties(*properties));
   const bool damagedShownList = document.part.document->HasDamagedShownList();
   counters.ReportLeftOut(run.host.messenger);
   // Writing the bodies takes memory of its own; what a once-used document holds goes meanwhile,

@@ -14,7 +14,8 @@ namespace quilmora::translation {
 // A free point; GetPosition gives its place.
 struct CPsPoint {
   PK_VERTEX_t tag = PK_ENTITY_null;
-  VisualAttributes attributes;
+  VisualAttributes attributes;  // Of its body.
+  int place = 0;                // Of its body, as CPsBrep::place.
 };
 
 // One edge of a wire; GetCurveForm gives its shape.
@@ -22,6 +23,7 @@ struct CPsCurve {
   PK_EDGE_t tag = PK_ENTITY_null;
   TypeCode type = TypeCode::kBCurve;
   VisualAttributes attributes;
+  int place = 0;  // Of its wire body, as CPsBrep::place.
 };
 
 // A fin: the side of an edge that lies on one face.

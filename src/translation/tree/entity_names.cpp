@@ -27,8 +27,9 @@ std::string DescribeKernelEntity(PK_ENTITY_t entity) {
   return text;
 }
 
-std::string BodySubject(const std::string& name) {
-  return name.empty() ? name : fmt::format("body \"{}\"", name);
+std::string BodySubject(const std::string& name, int place) {
+  if (!name.empty()) return fmt::format("body \"{}\"", name);
+  return place > 0 ? fmt::format("body {}", place) : std::string();
 }
 
 std::unordered_map<PK_BODY_t, int> ListBodyPlaces(std::span<const PK_PART_t> parts) {

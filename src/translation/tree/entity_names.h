@@ -12,8 +12,9 @@ namespace quilmora::translation {
 // what is none of these, since the loss's subject names the body.
 std::string DescribeKernelEntity(PK_ENTITY_t entity);
 
-// The subject of a body's losses: `body "Name"`, or empty for a body without a name.
-std::string BodySubject(const std::string& name);
+// The subject of a body's losses: `body "Name"`, or for a body without a name `body 3` by its
+// place, from 1, as `info` lists it; empty for neither.
+std::string BodySubject(const std::string& name, int place = 0);
 
 // The place, from 1, of each body of received parts as `info` lists them: in the parts' order, an
 // assembly's in the order of its instances, each body once. How a body without a name is named.

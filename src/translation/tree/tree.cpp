@@ -73,6 +73,12 @@ std::optional<std::vector<PK_PART_t>> EntityTree::Receive(const os::Path& file) 
 
 void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
   bodyPlaces_ = ListBodyPlaces(parts);
+  // The bodies of a part imported alone each carry its properties.
+  if (!parts.empty() && std::ranges::none_of(parts, IsAssembly)) {
+    const std::optional<DocumentProperties> first = GetDocumentProperties(parts.front());
+    const auto same = [&](PK_PART_t part) { return GetDocumentProperties(part) == first; };
+    if (first && std::ranges::all_of(parts, same)) root_.properties = first;
+  }
   for (const PK_PART_t part : parts) {
     if (options_.keepAssemblies && IsAssembly(part)) {
       if (parts.size() == 1) root_.properties = GetDocumentProperties(part);
@@ -89,40 +95,62 @@ void EntityTree::AddPoint(const Vec3& position) {
 void EntityTree::ReportProblems(Messenger& messenger) {
   for (const std::string& note : std::exchange(receiveNotes_, {})) messenger.Loss(note);
   while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
-    std::string subject = BodySubject(problem->name);
-    // A body without a name by its place, as the export's own losses name it.
-    if (subject.empty())
-      if (const int place = PlaceOf(problem->number); place > 0)
-        subject = fmt::format("body {}", place);
+    std::string subject = BodySubject(problem->name, PlaceOf(problem->number));
     std::swap(messenger.subject, subject);
     messenger.Log(problem->number, problem->id);
     std::swap(messenger.subject, subject);
   }
 }
 
-void EntityTree::PrepareNumbered(PK_BODY_t body) {
-  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, body);
-  for (std::size_t i = 0; i < faces.size(); ++i)
-    facePlaces_[faces[i]] = {static_cast<int>(i) + 1, static_cast<int>(faces.size())};
-  PrepareBrep(body, [this](PK_FACE_t piece, PK_FACE_t from) {
-    if (const auto place = facePlaces_.find(from); place != facePlaces_.end())
-      facePlaces_[piece] = place->second;
-  });
+void EntityTree::PrepareNumbered(PK_BODY_t body, int type) {
+  for (const bool isFace : {true, false}) {
+    const std::vector<PK_TOPOL_t> all =
+        isFace ? AskList(PK_BODY_ask_faces, body) : AskList(PK_BODY_ask_edges, body);
+    for (std::size_t i = 0; i < all.size(); ++i)
+      places_[all[i]] = {isFace, static_cast<int>(i) + 1, static_cast<int>(all.size())};
+  }
+  const auto split = [this](PK_TOPOL_t piece, PK_TOPOL_t from) {
+    if (const auto across = acrossFaces_.find(from); across != acrossFaces_.end())
+      acrossFaces_[piece] = across->second;
+    const auto place = places_.find(from);
+    if (place == places_.end()) return;
+    // An edge that runs across a face is told by that face.
+    if (place->second.isFace && Ask(PK_ENTITY_ask_class, piece) == PK_CLASS_edge)
+      acrossFaces_[piece] = from;
+    else
+      places_[piece] = place->second;
+  };
+  if (type == PK_BODY_type_wire)
+    SplitClosedWireEdges(body, split);
+  else
+    PrepareBrep(body, split);
 }
 
 void EntityTree::NumberCopy(PK_BODY_t original, PK_BODY_t copy) {
-  const std::vector<PK_FACE_t> from = AskList(PK_BODY_ask_faces, original);
-  const std::vector<PK_FACE_t> to = AskList(PK_BODY_ask_faces, copy);
-  if (from.size() != to.size()) return;
-  for (std::size_t i = 0; i < from.size(); ++i)
-    if (const auto place = facePlaces_.find(from[i]); place != facePlaces_.end())
-      facePlaces_[to[i]] = place->second;
+  for (const bool isFace : {true, false}) {
+    const auto list = [isFace](PK_BODY_t body) {
+      return isFace ? AskList(PK_BODY_ask_faces, body) : AskList(PK_BODY_ask_edges, body);
+    };
+    const std::vector<PK_TOPOL_t> from = list(original), to = list(copy);
+    if (from.size() != to.size()) continue;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (const auto place = places_.find(from[i]); place != places_.end())
+        places_[to[i]] = place->second;
+      else if (const auto across = acrossFaces_.find(from[i]); across != acrossFaces_.end())
+        acrossFaces_[to[i]] = across->second;
+    }
+  }
 }
 
 std::string EntityTree::DescribeEntity(PK_ENTITY_t entity) const {
-  const auto place = facePlaces_.find(entity);
-  if (place == facePlaces_.end()) return DescribeKernelEntity(entity);
-  std::string text = fmt::format("face {} of {}", place->second.number, place->second.count);
+  const auto place = places_.find(entity);
+  if (place == places_.end()) {
+    const auto across = acrossFaces_.find(entity);
+    if (across == acrossFaces_.end()) return DescribeKernelEntity(entity);
+    return "an edge across " + DescribeEntity(across->second);
+  }
+  std::string text = fmt::format("{} {} of {}", place->second.isFace ? "face" : "edge",
+                                 place->second.number, place->second.count);
   if (const std::string name = GetVisualAttributes(entity).name; !name.empty())
     text += fmt::format(" (\"{}\")", name);
   return text;
@@ -184,12 +212,7 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
   if (!IsWanted(type)) return;
   const bool isPoints = type == PK_BODY_type_minimum || type == PK_BODY_type_acorn;
   // The original is split once and never moved, so its copies need no splitting.
-  if (!isPoints && prepared_.insert(original).second) {
-    if (type == PK_BODY_type_wire)
-      SplitClosedWireEdges(original);
-    else
-      PrepareNumbered(original);
-  }
+  if (!isPoints && prepared_.insert(original).second) PrepareNumbered(original, type);
 
   const PK_BODY_t body = placement == Transform{} ? original : PlacedCopy(original, placement);
   if (!body)
@@ -230,28 +253,32 @@ int EntityTree::PlaceOf(PK_ENTITY_t entity) const {
   if (PK_ENTITY_ask_class(entity, &kind) != PK_ERROR_no_errors) return 0;
   PK_BODY_t body = entity;
   if (kind == PK_CLASS_face && PK_FACE_ask_body(entity, &body) != PK_ERROR_no_errors) return 0;
-  if (kind != PK_CLASS_face && kind != PK_CLASS_body) return 0;
+  if (kind == PK_CLASS_edge && PK_EDGE_ask_body(entity, &body) != PK_ERROR_no_errors) return 0;
+  if (kind != PK_CLASS_face && kind != PK_CLASS_edge && kind != PK_CLASS_body) return 0;
   const auto place = bodyPlaces_.find(body);
   return place == bodyPlaces_.end() ? 0 : place->second;
 }
 
 void EntityTree::AddPoints(PK_BODY_t body, CPsPart& into) {
   const VisualAttributes attributes = AttributesOf(body);
+  const int place = PlaceOf(body);
   for (const PK_VERTEX_t vertex : AskList(PK_BODY_ask_vertices, body)) {
-    into.points.push_back({vertex, attributes});
+    into.points.push_back({vertex, attributes, place});
     ++statistics_[TypeCode::kPoint].count;
   }
 }
 
 void EntityTree::AddCurves(PK_BODY_t body, CPsPart& into) {
   const VisualAttributes attributes = AttributesOf(body);
+  const int place = PlaceOf(body);
   for (const PK_EDGE_t edge : AskList(PK_BODY_ask_edges, body)) {
     const auto use = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge);
     // One that cannot be measured is kept, to be reported when it cannot be written.
     double length = 0;
     if (!PK_CURVE_find_length(use.curve, use.interval, &length) && length < kShortestCurve)
       continue;
-    CPsCurve& curve = into.curves.emplace_back(edge, TypeOfCurve(use.curve_class), attributes);
+    CPsCurve& curve =
+        into.curves.emplace_back(edge, TypeOfCurve(use.curve_class), attributes, place);
     // Transmit files keep a wire's colour on its edges.
     if (!curve.attributes.colour) curve.attributes.colour = AttributesOf(edge).colour;
     ++statistics_[curve.type].count;

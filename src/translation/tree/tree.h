@@ -43,8 +43,9 @@ class EntityTree {
   Statistics& GetStatistics() { return statistics_; }
   // Logs, as losses, what the scans had to leave out.
   void ReportProblems(Messenger& messenger);
-  // A face by its place among the faces of its body in the file, as `info` numbers them, though
-  // the scan split it; anything else as DescribeKernelEntity does.
+  // A face or edge by its place among those of its body in the file, as `info` numbers them,
+  // though the scan split it; an edge that the split made across a face by that face; anything
+  // else as DescribeKernelEntity does.
   std::string DescribeEntity(PK_ENTITY_t entity) const;
 
  private:
@@ -53,9 +54,9 @@ class EntityTree {
   void Flatten(PK_PART_t part, const Transform& placement, CPsPart& into);
   void AddBody(PK_BODY_t body, const Transform& placement, CPsPart& into);
   void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into);
-  // Splits the body as the formats need it, each piece of a face keeping the face's place.
-  void PrepareNumbered(PK_BODY_t body);
-  // A placed copy's faces have the places of the original's.
+  // Splits the body as the formats need it, each piece of a face or edge keeping its place.
+  void PrepareNumbered(PK_BODY_t body, int type);
+  // A placed copy's faces and edges have the places of the original's.
   void NumberCopy(PK_BODY_t original, PK_BODY_t copy);
   void AddPoints(PK_BODY_t body, CPsPart& into);
   void AddCurves(PK_BODY_t body, CPsPart& into);
@@ -73,10 +74,12 @@ class EntityTree {
   std::vector<std::string> receiveNotes_;  // What the kernel left out of the file.
   std::unordered_set<PK_BODY_t> prepared_;
   std::unordered_map<PK_BODY_t, int> bodyPlaces_;  // Of the file's bodies and their copies.
-  struct FacePlace {
-    int number = 0, count = 0;  // From 1, of the body's faces in the file.
+  struct Place {
+    bool isFace = true;
+    int number = 0, count = 0;  // From 1, of the body's faces or edges in the file.
   };
-  std::unordered_map<PK_FACE_t, FacePlace> facePlaces_;
+  std::unordered_map<PK_TOPOL_t, Place> places_;
+  std::unordered_map<PK_EDGE_t, PK_FACE_t> acrossFaces_;  // Edges that a split made.
   std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <charconv>
+#include <span>
+#include <string_view>
 
 #include "common/scope_exit.h"
 #include "common/text.h"
@@ -15,14 +17,6 @@ constexpr const char* kBodyLooks = "OSTRELLO_BDYCOL_LAYNUM_SHOW";
 constexpr int kLayerField = 0, kShownField = 1, kColourField = 2;
 constexpr const char* kProductAsPart = "OSTRELLO_PRODUCT_AS_PART";
 constexpr const char* kMultiBodyPart = "MULTI_BODY_ID_2001";
-
-PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
-  // Asking with the null definition would answer attributes of every kind.
-  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
-  if (!definition) return PK_ENTITY_null;
-  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
-  return found.empty() ? PK_ENTITY_null : found.front();
-}
 
 std::optional<int> IntField(PK_ATTRIB_t attribute, int field) {
   const std::vector<int> values = AskList(PK_ATTRIB_ask_ints, attribute, field);
@@ -49,23 +43,103 @@ auto PropertyTexts(Properties& properties) {
       &properties.nomenclature, &properties.description, &properties.source};
 }
 
+// The properties that users added, on an attribute of their own, so that the six above keep the
+// attribute that files already hold: their kinds, and their names and values each as one text of
+// items that say their length first ("4:Mass").
+constexpr const char* kAddedProperties = "QUILMORA_ADDED_PROPERTIES";
+constexpr int kKindsField = 0, kNamesField = 1, kValuesField = 2;
+
+std::string JoinCounted(const std::vector<std::string_view>& items) {
+  std::string joined;
+  for (const std::string_view item : items) joined += std::to_string(item.size()) + ":" += item;
+  return joined;
+}
+
+// Empty if the text is not such a list.
+std::optional<std::vector<std::string>> SplitCounted(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    std::size_t length = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), length);
+    const std::size_t digits = static_cast<std::size_t>(end - text.data());
+    if (failure != std::errc() || digits >= text.size() || text[digits] != ':' ||
+        length > text.size() - digits - 1)
+      return std::nullopt;
+    items.emplace_back(text.substr(digits + 1, length));
+    text.remove_prefix(digits + 1 + length);
+  }
+  return items;
+}
+
+PK_ATTDEF_t FindOrDefine(const char* name, std::span<const PK_ATTRIB_field_t> fields) {
+  if (const PK_ATTDEF_t found = Ask(PK_ATTDEF_find, name)) return found;
+  const PK_CLASS_t owners[] = {PK_CLASS_assembly, PK_CLASS_body};
+  const PK_ATTDEF_sf_t form{
+      name,   PK_ATTRIB_class_single,          static_cast<int>(std::size(owners)),
+      owners, static_cast<int>(fields.size()), fields.data()};
+  return Ask(PK_ATTDEF_create, &form);
+}
+
+std::string StringField(PK_ATTRIB_t attribute, int field) {
+  char* value = Ask<char*>(PK_ATTRIB_ask_string, attribute, field);
+  const ScopeExit release([value] { PK_MEMORY_free(value); });
+  return value ? std::string(value) : std::string();
+}
+
+void SetAddedProperties(PK_ENTITY_t part, const std::vector<DocumentProperties::Added>& added) {
+  if (added.empty()) return;
+  constexpr PK_ATTRIB_field_t kFields[] = {PK_ATTRIB_field_integer, PK_ATTRIB_field_string,
+                                           PK_ATTRIB_field_string};
+  const PK_ATTDEF_t definition = FindOrDefine(kAddedProperties, kFields);
+  const PK_ATTRIB_t attribute =
+      definition ? Ask(PK_ATTRIB_create_empty, part, definition) : PK_ENTITY_null;
+  if (!attribute) return;
+  std::vector<int> kinds;
+  std::vector<std::string_view> names, values;
+  for (const DocumentProperties::Added& property : added) {
+    kinds.push_back(static_cast<int>(property.kind));
+    names.push_back(property.name);
+    values.push_back(property.value);
+  }
+  PK_ATTRIB_set_ints(attribute, kKindsField, CountOf(kinds), kinds.data());
+  PK_ATTRIB_set_string(attribute, kNamesField, JoinCounted(names).c_str());
+  PK_ATTRIB_set_string(attribute, kValuesField, JoinCounted(values).c_str());
+}
+
+// None where the attribute does not hold as many names and values as kinds.
+std::vector<DocumentProperties::Added> GetAddedProperties(PK_ENTITY_t part) {
+  const PK_ATTRIB_t attribute = FindAttribute(part, kAddedProperties);
+  if (!attribute) return {};
+  const std::vector<int> kinds = AskList(PK_ATTRIB_ask_ints, attribute, kKindsField);
+  const auto names = SplitCounted(StringField(attribute, kNamesField));
+  const auto values = SplitCounted(StringField(attribute, kValuesField));
+  if (!names || !values || names->size() != kinds.size() || values->size() != kinds.size())
+    return {};
+  std::vector<DocumentProperties::Added> added;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    using Kind = DocumentProperties::Added::Kind;
+    if (kinds[i] < 0 || kinds[i] > static_cast<int>(Kind::kBoolean)) return {};
+    added.push_back({(*names)[i], static_cast<Kind>(kinds[i]), (*values)[i]});
+  }
+  return added;
+}
+
 }  // namespace
+
+PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName) {
+  // Asking with the null definition would answer attributes of every kind.
+  const PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, definitionName);
+  if (!definition) return PK_ENTITY_null;
+  const std::vector<PK_ATTRIB_t> found = AskList(PK_ENTITY_ask_attribs, entity, definition);
+  return found.empty() ? PK_ENTITY_null : found.front();
+}
 
 void SetDocumentProperties(PK_ENTITY_t part, const DocumentProperties& properties) {
   if (properties == DocumentProperties{}) return;
-  PK_ATTDEF_t definition = Ask(PK_ATTDEF_find, kDocumentProperties);
-  if (!definition) {
-    const PK_CLASS_t owners[] = {PK_CLASS_assembly, PK_CLASS_body};
-    std::array<PK_ATTRIB_field_t, kPropertyCount> fields;
-    fields.fill(PK_ATTRIB_field_string);
-    const PK_ATTDEF_sf_t form{kDocumentProperties,
-                              PK_ATTRIB_class_single,
-                              static_cast<int>(std::size(owners)),
-                              owners,
-                              static_cast<int>(fields.size()),
-                              fields.data()};
-    definition = Ask(PK_ATTDEF_create, &form);
-  }
+  SetAddedProperties(part, properties.added);
+  std::array<PK_ATTRIB_field_t, kPropertyCount> fields;
+  fields.fill(PK_ATTRIB_field_string);
+  const PK_ATTDEF_t definition = FindOrDefine(kDocumentProperties, fields);
   const PK_ATTRIB_t attribute =
       definition ? Ask(PK_ATTRIB_create_empty, part, definition) : PK_ENTITY_null;
   if (!attribute) return;
@@ -79,11 +153,8 @@ std::optional<DocumentProperties> GetDocumentProperties(PK_ENTITY_t part) {
   if (!attribute) return std::nullopt;
   DocumentProperties properties;
   int field = 0;
-  for (std::string* text : PropertyTexts(properties)) {
-    char* value = Ask<char*>(PK_ATTRIB_ask_string, attribute, field++);
-    const ScopeExit release([value] { PK_MEMORY_free(value); });
-    if (value) *text = value;
-  }
+  for (std::string* text : PropertyTexts(properties)) *text = StringField(attribute, field++);
+  properties.added = GetAddedProperties(part);
   return properties;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/rgb.h"
 
@@ -19,6 +20,10 @@ struct VisualAttributes {
 
 VisualAttributes GetVisualAttributes(PK_ENTITY_t entity);
 
+// The entity's first attribute of the named definition; null if it has none, or if no such
+// definition is known.
+PK_ATTRIB_t FindAttribute(PK_ENTITY_t entity, const char* definitionName);
+
 // The add-ins pass a face's looks in its name: "JDL:", then items such as "V0|T128". Moves them
 // from the name into `shown` and `transparency`.
 void ParseJdlTag(VisualAttributes& attributes);
@@ -28,6 +33,16 @@ void ParseJdlTag(VisualAttributes& attributes);
 struct DocumentProperties {
   std::string partNumber, revision, definition, nomenclature, description;
   std::string source;  // "Made" or "Bought"; empty when unknown.
+  // Those that a user added, each with its value as text.
+  struct Added {
+    enum class Kind { kInteger, kReal, kText, kBoolean };
+    std::string name;
+    Kind kind = Kind::kText;
+    std::string value;  // Digits, a real as %.17g, any text, or "true" or "false".
+
+    bool operator==(const Added&) const = default;
+  };
+  std::vector<Added> added;
 
   bool operator==(const DocumentProperties&) const = default;
 };

@@ -1,6 +1,7 @@
 // driver.cpp: checks the options, fills a model from the tree, and writes it.
 #include "writer-v4/translator/driver.h"
 
+#include "common/scope_exit.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "translation/fields.h"
@@ -8,6 +9,7 @@
 #include "translation/message_ids.h"
 #include "translation/output_names.h"
 #include "translation/start_up.h"
+#include "translation/tree/entity_names.h"
 #include "translation/tree/tree.h"
 #include "translation/work_files.h"
 #include "writer-v4/files/reading.h"
@@ -62,7 +64,7 @@ TranslationSummaryRow WriteEach(Context& context, const std::vector<Entity>& ent
   if (!entities.empty()) messenger.Verbose(messenger.Text(heading));
   for (const Entity& entity : entities) {
     messenger.Status(label, row.translated + row.failed + 1, row.found);
-    messenger.subject = entity.attributes.name;
+    messenger.subject = translation::BodySubject(entity.attributes.name, entity.place);
     ++(write(entity) ? row.translated : row.failed);
   }
   messenger.subject.clear();
@@ -141,6 +143,13 @@ int Translate(Host& host) {
                    .curves = options.wireframe == 1,
                    .points = options.points == 1,
                    .attributes = options.colours == 1});
+  // A loss names a face or edge as `info` numbers those of the file, though the tree split it.
+  host.messenger.describe = [&tree](int entity) { return tree.DescribeEntity(entity); };
+  host.messenger.entityLossesTold.clear();
+  const ScopeExit forget([&] {
+    host.messenger.describe = nullptr;
+    host.messenger.entityLossesTold.clear();
+  });
   const std::optional<std::vector<PK_PART_t>> parts = tree.Receive(input);
   if (!parts) return TVX_INPUT_NOT_SUPPORTED;
   tree.ScanParts(*parts);

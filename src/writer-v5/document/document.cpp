@@ -102,6 +102,28 @@ bool AreUsable(const FileProperties& properties) {
                               &AddedProperty::name);
 }
 
+void AddHostProperty(FileProperties& properties, AddedProperty property) {
+  const std::pair<std::string_view, std::string*> standard[] = {
+      {"PartNumber", &properties.partNumber},   {"Revision", &properties.revision},
+      {"Definition", &properties.definition},   {"Nomenclature", &properties.nomenclature},
+      {"Description", &properties.description}, {"DescriptionRef", &properties.description}};
+  if (property.type == parameter_kind::kString && property.value.text) {
+    const std::string& text = *property.value.text;
+    for (const auto& [name, field] : standard)
+      if (EqualsIgnoringCase(property.name, name)) {
+        *field = text;
+        return;
+      }
+    if (EqualsIgnoringCase(property.name, "Source")) {
+      properties.source = EqualsIgnoringCase(text, "Made")     ? ProductSource::kMade
+                          : EqualsIgnoringCase(text, "Bought") ? ProductSource::kBought
+                                                               : ProductSource::kUnknown;
+      return;
+    }
+  }
+  properties.addedProperties.push_back(std::move(property));
+}
+
 CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                            const std::optional<Guid>& identity)
     : kind_(kind),
@@ -144,6 +166,16 @@ int CCatiaV5File::SetParameterDetails(std::span<const ParameterItem> parameters)
 int CCatiaV5File::Save() {
   constexpr int kSaved = 1;
   const int result = Guarded(status::kSaveFailed, [this] {
+    // Named before the preview is drawn: a product's preview reads its components from the
+    // drafts, which must not grow beneath it.
+    os::Path target = path_;
+    if (Drafts& drafts = TheDrafts(); drafts.held) {
+      target = WhereDocumentLies(path_);
+      if (target == path_) {
+        target = os::DraftNameBeside(path_);
+        drafts.saved.emplace_back(target, DocumentKey(path_));
+      }
+    }
     // A large part's preview takes as long as the rest of its file, and reads only its meshes.
     if (preview_.empty()) {
       try {
@@ -151,14 +183,6 @@ int CCatiaV5File::Save() {
                      return EncodeJpeg(RenderShaded(DisplayTriangles()));
                    }).share();
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
-      }
-    }
-    os::Path target = path_;
-    if (Drafts& drafts = TheDrafts(); drafts.held) {
-      target = WhereDocumentLies(path_);
-      if (target == path_) {
-        target = os::DraftNameBeside(path_);
-        drafts.saved.emplace_back(target, DocumentKey(path_));
       }
     }
     return os::WriteFile(target, SaveDocument()) ? status::kSaveTablesFailed : kSaved;

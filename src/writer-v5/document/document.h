@@ -47,6 +47,10 @@ void DiscardDraft(const std::filesystem::path& document);
 
 // Every added property needs a name.
 bool AreUsable(const FileProperties& properties);
+// Adds a property that a host gave by name: a text named as a standard property of a V5 document
+// (PartNumber, Revision, Definition, Nomenclature, Description or Source) sets it, since a V5
+// document holds no added property of that name; any other is added.
+void AddHostProperty(FileProperties& properties, AddedProperty property);
 
 // Nothing reaches the disk before Save. Operations return a status.
 class CCatiaV5File {

@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include <charconv>
 #include <utility>
 
 #include "common/scope_exit.h"
@@ -141,15 +142,14 @@ void ExpCat5Application::FillProperties(PK_PART_t partTag,
                             .source = SourceOf(record->source)};
   if (!isProduct_)
     for (const auto& parameter : HostArray(record->parameters, record->parameterCount))
-      properties.addedProperties.push_back(
-          {Text(parameter.name), ValueOf(parameter), parameter.kind});
+      AddHostProperty(properties, {Text(parameter.name), ValueOf(parameter), parameter.kind});
   if (CCatV5Module::SetFileProperties(properties) < 0)
     host_.messenger.Log(partTag, message::kHostDataRefused, "its properties");
 }
 
 void ExpCat5Application::SetCarriedProperties(const translation::DocumentProperties& carried,
                                               PK_PART_t partTag) {
-  const FileProperties properties{
+  FileProperties properties{
       .partNumber = carried.partNumber,
       .revision = carried.revision,
       .definition = carried.definition,
@@ -158,6 +158,31 @@ void ExpCat5Application::SetCarriedProperties(const translation::DocumentPropert
       .source = EqualsIgnoringCase(carried.source, "Made")     ? ProductSource::kMade
                 : EqualsIgnoringCase(carried.source, "Bought") ? ProductSource::kBought
                                                                : ProductSource::kUnknown};
+  using Kind = translation::DocumentProperties::Added::Kind;
+  for (const translation::DocumentProperties::Added& added : carried.added) {
+    AddedProperty property{.name = added.name};
+    switch (added.kind) {
+      case Kind::kInteger:
+        property.type = parameter_kind::kInteger;
+        std::from_chars(added.value.data(), added.value.data() + added.value.size(),
+                        property.value.integer);
+        break;
+      case Kind::kReal:
+        property.type = parameter_kind::kReal;
+        std::from_chars(added.value.data(), added.value.data() + added.value.size(),
+                        property.value.real);
+        break;
+      case Kind::kBoolean:
+        property.type = parameter_kind::kBoolean;
+        property.value.boolean = added.value == "true";
+        break;
+      case Kind::kText:
+        property.type = parameter_kind::kString;
+        property.value.text = added.value;
+        break;
+    }
+    properties.addedProperties.push_back(std::move(property));
+  }
   if (CCatV5Module::SetFileProperties(properties) < 0)
     host_.messenger.Log(partTag, message::kHostDataRefused, "its properties");
 }

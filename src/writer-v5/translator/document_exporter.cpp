@@ -64,7 +64,7 @@ bool DocumentExporter::Write(const CPsPart& root, const os::Path& path, bool asP
   if (asProduct)
     OpenProduct(path, root);
   else
-    OpenPart(path, {&root});
+    OpenPart(path, {&root}, root.properties ? &*root.properties : nullptr);
   // A product cut short would look whole; what was written of it goes again.
   if (isCancelled_) {
     host_.messenger.Log(0, message::kCancelled);
@@ -89,11 +89,9 @@ void DocumentExporter::ExportEach(const std::vector<Entity>& entities, int annou
     if (isCancelled_) break;
     messenger.Status(status, ++done, static_cast<int>(entities.size()));
     // A loss names its body; one without a name is told by its place, as `info` lists the file.
-    if (!entity.attributes.name.empty())
-      messenger.subject = translation::BodySubject(entity.attributes.name);
-    else if constexpr (requires { entity.place; })
-      messenger.subject = entity.place > 0 ? fmt::format("body {}", entity.place) : "";
-    else
+    messenger.subject = translation::BodySubject(entity.attributes.name, entity.place);
+    // What is of no body of the file, as the host's own points.
+    if (messenger.subject.empty())
       messenger.subject = fmt::format("{} {} of {}", status, done, entities.size());
     Export(context_, entity);
   }

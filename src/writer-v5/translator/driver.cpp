@@ -69,7 +69,11 @@ int TranslateTree(Host& host, bool hasFile) {
   EntityTree tree(OptionsOf(host));
   // A loss numbers a face as `info` numbers those of the file, though the tree split it.
   messenger.describe = [&tree](int entity) { return tree.DescribeEntity(entity); };
-  const ScopeExit forget([&] { messenger.describe = translation::DescribeKernelEntity; });
+  messenger.entityLossesTold.clear();
+  const ScopeExit forget([&] {
+    messenger.describe = translation::DescribeKernelEntity;
+    messenger.entityLossesTold.clear();
+  });
   if (const auto parts = hasFile ? tree.Receive(host.inputPath) : std::nullopt) {
     // The bodies' display meshes come after the scan, which takes longer than the load.
     if (!parts->empty()) PK_PART_load_mesher(CountOf(*parts), parts->data());
