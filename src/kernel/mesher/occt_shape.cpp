@@ -600,8 +600,10 @@ class Converter {
     }
     // Where every edge follows our own trace and each wire closes in (u, v), with no seam or pole
     // left to find, the fixer's checks find nothing, yet cost a fifth of an export's time: the face
-    // goes as it was made. One that then meshes wrong is made again alone, in full.
-    if (!thorough_ && shared_.IsNull() && allOwn && ClosesInParameters(made))
+    // goes as it was made. One that then meshes wrong is made again alone, in full. On B-surfaces
+    // the fixer still finds gaps between the traces that this test passes, and mends the mesh.
+    if (!thorough_ && shared_.IsNull() && allOwn && !face->surface->As<BSurface>() &&
+        ClosesInParameters(made))
       return sense ? made : TopoDS::Face(made.Reversed());
     ShapeFix_Face fix(made);
     const Handle(ShapeBuild_ReShape) context = shared_.IsNull() ? new ShapeBuild_ReShape : shared_;
