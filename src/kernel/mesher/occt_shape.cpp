@@ -601,9 +601,10 @@ class Converter {
     // Where every edge follows our own trace and each wire closes in (u, v), with no seam or pole
     // left to find, the fixer's checks find nothing, yet cost a fifth of an export's time: the face
     // goes as it was made. One that then meshes wrong is made again alone, in full. On B-surfaces
-    // the fixer still finds gaps between the traces that this test passes, and mends the mesh.
-    if (!thorough_ && shared_.IsNull() && allOwn && !face->surface->As<BSurface>() &&
-        ClosesInParameters(made))
+    // the fixer still finds gaps between the traces that this test passes, and mends the mesh, but
+    // its loops run as we made them, which only its other searches could change.
+    const bool closes = !thorough_ && shared_.IsNull() && allOwn && ClosesInParameters(made);
+    if (closes && !face->surface->As<BSurface>())
       return sense ? made : TopoDS::Face(made.Reversed());
     ShapeFix_Face fix(made);
     const Handle(ShapeBuild_ReShape) context = shared_.IsNull() ? new ShapeBuild_ReShape : shared_;
@@ -618,6 +619,11 @@ class Converter {
     // bound no edge can cross itself or its neighbours: the fixer's searches for either are spared,
     // the first costing it the square of the face's holes. A face that then meshes wrong is made
     // again alone, in full.
+    if (closes) {
+      fix.FixOrientationMode() = 0;
+      fix.FixWireTool()->FixSelfIntersectionMode() = 0;
+      fix.FixWireTool()->FixNotchedEdgesMode() = 0;
+    }
     if (!thorough_) {
       if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
       if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
