@@ -641,19 +641,47 @@ class Converter {
   }
 
   // The edges that the fixer put in the face in place of ours, one for one: the mesh holds a
-  // polygon along those and not along ours.
+  // polygon along those and not along ours. Where the face holds not the edge that the fixer's
+  // record gives but a copy made after, as when it adds a seam to a tube, the face's one edge along
+  // the same curve and range stands for ours.
   void KeepFixedEdges(const Face* face, const TopoDS_Face& fixed, ShapeBuild_ReShape& context) {
     TopTools_IndexedMapOfShape held;
     for (const Fin* fin : FinsOf(face)) {
+      const TopoDS_Edge& ours = Made(fin->edge).edge;
       TopoDS_Shape replacement;
-      if (context.Status(Made(fin->edge).edge, replacement, /*last=*/true) <= 0 ||
-          replacement.ShapeType() != TopAbs_EDGE)
-        continue;
+      if (context.Status(ours, replacement, /*last=*/true) <= 0) continue;
       if (held.IsEmpty()) TopExp::MapShapes(fixed, TopAbs_EDGE, held);
-      if (!held.Contains(replacement)) continue;
+      std::optional<TopoDS_Edge> kept;
+      if (replacement.ShapeType() == TopAbs_EDGE && held.Contains(replacement)) {
+        kept = TopoDS::Edge(replacement);
+      } else {
+        kept = OnlyAlongTheSameCurve(held, ours);
+      }
+      if (!kept) continue;
       const std::scoped_lock hold(lock_);
-      fixedEdges_.emplace(std::pair(face, fin->edge), TopoDS::Edge(replacement));
+      fixedEdges_.emplace(std::pair(face, fin->edge), *kept);
     }
+  }
+
+  static std::optional<TopoDS_Edge> OnlyAlongTheSameCurve(const TopTools_IndexedMapOfShape& edges,
+                                                          const TopoDS_Edge& ours) {
+    TopLoc_Location place;
+    double low, high;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(ours, place, low, high);
+    if (curve.IsNull()) return std::nullopt;
+    std::optional<TopoDS_Edge> found;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+      TopLoc_Location itsPlace;
+      double itsLow, itsHigh;
+      if (BRep_Tool::Curve(edge, itsPlace, itsLow, itsHigh) != curve || itsPlace != place ||
+          std::abs(itsLow - low) > Precision::PConfusion() ||
+          std::abs(itsHigh - high) > Precision::PConfusion())
+        continue;
+      if (found) return std::nullopt;
+      found = edge;
+    }
+    return found;
   }
 
   // Whether each edge's curve in (u, v) starts where the one before it in its wire ends, to within

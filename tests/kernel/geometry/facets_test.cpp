@@ -196,9 +196,9 @@ TEST(Facets, RoundHolesThatNoOtherFaceMeetsAreCutWithinTheChord) {
 }
 
 // A cylinder's wall, a quarter of it or the whole of it, with or against its surface. The quarter's
-// traces close in its parameters and it goes to the mesher as made, with a line along every edge;
-// the whole tube's wrap round the axis and want a seam, which the shape fixer adds. Both mesh to
-// their area.
+// traces close in its parameters and it goes to the mesher as made; the whole tube's wrap round the
+// axis and want a seam, which the shape fixer adds, copying the rims. Both mesh to their area, with
+// a line along every edge.
 TEST(Facets, CylinderWallsMeshToTheirAreaWhetherOrNotTheyWantASeam) {
   constexpr double kRadius = 0.01, kHeight = 0.02, kChord = 1e-5, kAngle = 0.2;
   for (const double turn : {kPi / 2, kTwoPi})
@@ -246,8 +246,11 @@ TEST(Facets, CylinderWallsMeshToTheirAreaWhetherOrNotTheyWantASeam) {
       const double exact = turn * kRadius * kHeight;
       EXPECT_LE(measured.area, exact * (1 + 1e-9));
       EXPECT_GE(measured.area, exact * (1 - kAngle * kAngle / 24));
-      if (turn < kTwoPi) {
-        EXPECT_EQ(facets.edges.size(), 4u);
+      EXPECT_EQ(facets.edges.size(), turn < kTwoPi ? 4u : 2u);
+      for (const EdgeFacets& edge : facets.edges) {
+        ASSERT_GE(edge.points.size(), 2u);
+        for (const Vec3& point : edge.points)
+          EXPECT_NEAR(std::hypot(point.x, point.y), kRadius, 1e-9);
       }
     }
 }
