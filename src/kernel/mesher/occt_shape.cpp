@@ -600,9 +600,10 @@ class Converter {
     }
     // Where every edge follows our own trace and each wire closes in (u, v), with no seam or pole
     // left to find, the fixer's checks find nothing, yet cost a fifth of an export's time: the face
-    // goes as it was made. One that then meshes wrong is made again alone, in full. On B-surfaces
-    // the fixer still finds gaps between the traces that this test passes, and mends the mesh, but
-    // its loops run as we made them, which only its other searches could change.
+    // goes as it was made. One that then meshes wrong is made again alone, in full. On a B-surface
+    // the fixer may still fill a gap between traces that pass this test, so it runs there, spared
+    // the searches for loops turned the wrong way and edges that cross or turn back, which loops of
+    // ours that close do not need.
     const bool closes = !thorough_ && shared_.IsNull() && allOwn && ClosesInParameters(made);
     if (closes && !face->surface->As<BSurface>())
       return sense ? made : TopoDS::Face(made.Reversed());
