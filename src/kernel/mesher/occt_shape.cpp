@@ -2,8 +2,10 @@
 // poles that Open CASCADE wants, and our faces do not have, are found by its shape fixer.
 #include "kernel/mesher/occt_shape.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -33,6 +35,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -489,8 +492,9 @@ class Converter {
 
   // Gives the edges the curves in (u, v) that our traces of them follow, so that the shape fixer
   // has only seams and poles left to find. Fins that run through a pole, or that share an edge with
-  // another fin of the face, are left to it.
-  void AddPCurves(const Face* face, const TopoDS_Face& made, const UvMap& map) {
+  // another fin of the face, are left to it. True if every fin was given one.
+  bool AddPCurves(const Face* face, const TopoDS_Face& made, const UvMap& map) {
+    std::size_t given = 0;
     const FaceDomain domain(face);
     std::unordered_map<const Edge*, int> uses;
     std::unordered_map<const Fin*, int> traces;
@@ -554,7 +558,9 @@ class Converter {
         if (!interpolate.IsDone()) continue;
         const TopoDS_Edge& edge = Made(fin->edge).edge;
         builder.UpdateEdge(edge, interpolate.Curve(), made, tolerance);
+        ++given;
       }
+    return given == FinsOf(face).size();
   }
 
   TopoDS_Face MakeFace(const Face* face) {
@@ -567,9 +573,10 @@ class Converter {
       const std::scoped_lock hold(lock_);
       vScales_[face] = map->vScale;
     }
+    bool allOwn = false;
     if (map && ownPCurves_) {
       try {
-        AddPCurves(face, made, *map);
+        allOwn = AddPCurves(face, made, *map);
       } catch (const std::exception&) {  // The shape fixer finds those that are missing.
       } catch (const Standard_Failure&) {
       }
@@ -591,6 +598,15 @@ class Converter {
       }
       builder.Add(made, wire);
     }
+    // Where every edge follows our own trace and each wire closes in (u, v), with no seam or pole
+    // left to find, the fixer's checks find nothing, yet cost a fifth of an export's time: the face
+    // goes as it was made. One that then meshes wrong is made again alone, in full. On a B-surface
+    // the fixer may still fill a gap between traces that pass this test, so it runs there, spared
+    // the searches for loops turned the wrong way and edges that cross or turn back, which loops of
+    // ours that close do not need.
+    const bool closes = !thorough_ && shared_.IsNull() && allOwn && ClosesInParameters(made);
+    if (closes && !face->surface->As<BSurface>())
+      return sense ? made : TopoDS::Face(made.Reversed());
     ShapeFix_Face fix(made);
     const Handle(ShapeBuild_ReShape) context = shared_.IsNull() ? new ShapeBuild_ReShape : shared_;
     fix.SetContext(context);
@@ -604,6 +620,11 @@ class Converter {
     // bound no edge can cross itself or its neighbours: the fixer's searches for either are spared,
     // the first costing it the square of the face's holes. A face that then meshes wrong is made
     // again alone, in full.
+    if (closes) {
+      fix.FixOrientationMode() = 0;
+      fix.FixWireTool()->FixSelfIntersectionMode() = 0;
+      fix.FixWireTool()->FixNotchedEdgesMode() = 0;
+    }
     if (!thorough_) {
       if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
       if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
@@ -621,19 +642,81 @@ class Converter {
   }
 
   // The edges that the fixer put in the face in place of ours, one for one: the mesh holds a
-  // polygon along those and not along ours.
+  // polygon along those and not along ours. Where the face holds not the edge that the fixer's
+  // record gives but a copy made after, as when it adds a seam to a tube, the face's one edge along
+  // the same curve and range stands for ours.
   void KeepFixedEdges(const Face* face, const TopoDS_Face& fixed, ShapeBuild_ReShape& context) {
     TopTools_IndexedMapOfShape held;
     for (const Fin* fin : FinsOf(face)) {
+      const TopoDS_Edge& ours = Made(fin->edge).edge;
       TopoDS_Shape replacement;
-      if (context.Status(Made(fin->edge).edge, replacement, /*last=*/true) <= 0 ||
-          replacement.ShapeType() != TopAbs_EDGE)
-        continue;
+      if (context.Status(ours, replacement, /*last=*/true) <= 0) continue;
       if (held.IsEmpty()) TopExp::MapShapes(fixed, TopAbs_EDGE, held);
-      if (!held.Contains(replacement)) continue;
+      std::optional<TopoDS_Edge> kept;
+      if (replacement.ShapeType() == TopAbs_EDGE && held.Contains(replacement)) {
+        kept = TopoDS::Edge(replacement);
+      } else {
+        kept = OnlyAlongTheSameCurve(held, ours);
+      }
+      if (!kept) continue;
       const std::scoped_lock hold(lock_);
-      fixedEdges_.emplace(std::pair(face, fin->edge), TopoDS::Edge(replacement));
+      fixedEdges_.emplace(std::pair(face, fin->edge), *kept);
     }
+  }
+
+  static std::optional<TopoDS_Edge> OnlyAlongTheSameCurve(const TopTools_IndexedMapOfShape& edges,
+                                                          const TopoDS_Edge& ours) {
+    TopLoc_Location place;
+    double low, high;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(ours, place, low, high);
+    if (curve.IsNull()) return std::nullopt;
+    std::optional<TopoDS_Edge> found;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+      TopLoc_Location itsPlace;
+      double itsLow, itsHigh;
+      if (BRep_Tool::Curve(edge, itsPlace, itsLow, itsHigh) != curve || itsPlace != place ||
+          std::abs(itsLow - low) > Precision::PConfusion() ||
+          std::abs(itsHigh - high) > Precision::PConfusion())
+        continue;
+      if (found) return std::nullopt;
+      found = edge;
+    }
+    return found;
+  }
+
+  // Whether each edge's curve in (u, v) starts where the one before it in its wire ends, to within
+  // the tolerance of the vertex between them, and the last ends where the first starts: not so
+  // where a wire goes round a closed surface, which wants a seam, or meets a pole.
+  static bool ClosesInParameters(const TopoDS_Face& face) {
+    const BRepAdaptor_Surface surface(face, false);
+    const auto near = [&](const gp_Pnt2d& a, const gp_Pnt2d& b, const TopoDS_Vertex& at) {
+      const double tolerance = BRep_Tool::Tolerance(at);
+      return std::abs(a.X() - b.X()) <= surface.UResolution(tolerance) &&
+             std::abs(a.Y() - b.Y()) <= surface.VResolution(tolerance);
+    };
+    for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next()) {
+      std::optional<gp_Pnt2d> first, last;
+      TopoDS_Vertex start;
+      for (TopoDS_Iterator edges(wires.Current()); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Value());
+        double low, high;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, low, high);
+        if (curve.IsNull()) return false;
+        const bool forward = edge.Orientation() != TopAbs_REVERSED;
+        const gp_Pnt2d from = curve->Value(forward ? low : high);
+        const TopoDS_Vertex vertex = TopExp::FirstVertex(edge, /*cumOri=*/true);
+        if (vertex.IsNull()) return false;
+        if (last && !near(*last, from, vertex)) return false;
+        if (!first) {
+          first = from;
+          start = vertex;
+        }
+        last = curve->Value(forward ? high : low);
+      }
+      if (last && !near(*last, *first, start)) return false;
+    }
+    return true;
   }
 
   // Which edges of the face have boxes that meet, and so may cross: two of one wire that do not

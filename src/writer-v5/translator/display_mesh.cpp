@@ -31,6 +31,10 @@ constexpr double kLeastSag = 0.2, kSagPerSize = 1e-3;
 constexpr double kTooMuchLost = 0.004, kLostShare = 0.003, kFinestShare = 0.25;
 constexpr int kMostRounds = 3;
 constexpr double kNearFinest = 2.5;
+// A mesh none of whose edges lies off its face by more than this share of a finer chord is bound
+// by the angle alone: meshing again at that chord gives the same triangles. The share leaves room
+// for a triangle's middle, which may lie a third further off than the middles of its edges.
+constexpr double kWithinChord = 0.66;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
 
@@ -92,8 +96,13 @@ std::optional<Facets> MakeFacets(PK_BODY_t body, double sag, Measured* measured 
 // the curved faces, positive where the faces bulge out: an edge from a to b lies about
 // (nb - na) . (b - a) / 8 off the face at its middle, and a quadratic cap over a triangle holds a
 // third of its area times the sum of its edges' offsets.
-std::pair<double, double> VolumeAndCaps(const Facets& facets) {
+struct Caps {
   double volume = 0, caps = 0;
+  double deepest = 0;  // The largest of the edges' offsets, either way.
+};
+
+Caps VolumeAndCaps(const Facets& facets) {
+  double volume = 0, caps = 0, deepest = 0;
   for (std::size_t t = 0; t + 2 < facets.triangles.size(); t += 3) {
     std::array<Vec3, 3> at, normal;
     for (int k = 0; k < 3; ++k) {
@@ -101,12 +110,15 @@ std::pair<double, double> VolumeAndCaps(const Facets& facets) {
       normal[k] = FromKernel(facets.normals[facets.triangles[t + k]]);
     }
     double offsets = 0;
-    for (int k = 0; k < 3; ++k)
-      offsets += Dot(normal[(k + 1) % 3] - normal[k], at[(k + 1) % 3] - at[k]) / 8;
+    for (int k = 0; k < 3; ++k) {
+      const double offset = Dot(normal[(k + 1) % 3] - normal[k], at[(k + 1) % 3] - at[k]) / 8;
+      offsets += offset;
+      deepest = std::max(deepest, std::abs(offset));
+    }
     volume += Dot(at[0], Cross(at[1], at[2])) / 6;
     caps += Length(Cross(at[1] - at[0], at[2] - at[0])) / 2 * offsets / 3;
   }
-  return {volume, caps};
+  return {volume, caps, deepest};
 }
 
 }  // namespace
@@ -156,8 +168,9 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
     // The caps shrink with the chord, but less than in proportion on faces whose triangles are
     // already well within it, so it may take more than one round.
     const double finest = kFinestShare * sag_;
+    Caps measure = VolumeAndCaps(*made);
     for (int round = 0; round < kMostRounds && sag_ > finest; ++round) {
-      const auto [volume, caps] = VolumeAndCaps(*made);
+      const auto& [volume, caps, deepest] = measure;
       const bool closed = made->failed.empty();
       const double lost = measured && closed ? exact - std::abs(volume) : caps;
       const double whole = measured ? exact : std::abs(volume);
@@ -168,10 +181,17 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
       // chord within a few times the finest mostly ends in another at the finest, and costs as
       // much.
       if (finer < kNearFinest * finest) finer = finest;
+      // As on small screws, whose round faces turn by the angle long before they stray by the
+      // chord.
+      if (deepest * kMillimetresPerMetre <= kWithinChord * finer) {
+        sag_ = finer;
+        continue;
+      }
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;
       made = std::move(again);
       sag_ = finer;
+      measure = VolumeAndCaps(*made);
     }
   }
   const auto& [faces, failed, facePositions, faceTriangles, triangles, edgePoints, positions,

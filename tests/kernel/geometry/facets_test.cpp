@@ -195,6 +195,66 @@ TEST(Facets, RoundHolesThatNoOtherFaceMeetsAreCutWithinTheChord) {
   }
 }
 
+// A cylinder's wall, a quarter of it or the whole of it, with or against its surface. The quarter's
+// traces close in its parameters and it goes to the mesher as made; the whole tube's wrap round the
+// axis and want a seam, which the shape fixer adds, copying the rims. Both mesh to their area, with
+// a line along every edge.
+TEST(Facets, CylinderWallsMeshToTheirAreaWhetherOrNotTheyWantASeam) {
+  constexpr double kRadius = 0.01, kHeight = 0.02, kChord = 1e-5, kAngle = 0.2;
+  for (const double turn : {kPi / 2, kTwoPi})
+    for (const bool sense : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "a turn of " << turn << (sense ? ", with" : ", against") << " its surface");
+      Store store;
+      const Face* face = AddSheetFace(store, make_shared<Cylinder>(Transform{}, kRadius), sense);
+      const auto arc = [&](double z) {
+        return make_shared<Circle>(Transform{.origin = {0, 0, z}}, kRadius);
+      };
+      const Vec3 a{kRadius, 0, 0}, d{kRadius, 0, kHeight};
+      const Vec3 b{kRadius * std::cos(turn), kRadius * std::sin(turn), 0},
+          c = b + Vec3{0, 0, kHeight};
+      // The face lies to the left of its fins seen against its normal.
+      std::vector<std::vector<std::pair<const Edge*, bool>>> loops;
+      if (turn < kTwoPi) {
+        const Vertex *va = &MakeVertex(store, a), *vb = &MakeVertex(store, b),
+                     *vc = &MakeVertex(store, c), *vd = &MakeVertex(store, d);
+        const auto line = [&](const Vec3& from) { return make_shared<Line>(from, Vec3{0, 0, 1}); };
+        loops.push_back({{&MakeEdge(store, {arc(0), {0, turn}}, va, vb), true},
+                         {&MakeEdge(store, {line(b), {0, kHeight}}, vb, vc), true},
+                         {&MakeEdge(store, {arc(kHeight), {0, turn}}, vd, vc), false},
+                         {&MakeEdge(store, {line(a), {0, kHeight}}, va, vd), false}});
+      } else {
+        const Vertex *va = &MakeVertex(store, a), *vd = &MakeVertex(store, d);
+        loops.push_back({{&MakeEdge(store, {arc(0), {0, turn}}, va, va), true}});
+        loops.push_back({{&MakeEdge(store, {arc(kHeight), {0, turn}}, vd, vd), false}});
+      }
+      for (const auto& fins : loops) {
+        const Loop& loop = AddLoop(store, face);
+        if (sense) {
+          for (const auto& [edge, positive] : fins) AddFin(store, &loop, edge, positive);
+        } else {
+          for (auto fin = fins.rbegin(); fin != fins.rend(); ++fin)
+            AddFin(store, &loop, fin->first, !fin->second);
+        }
+      }
+      const BodyFacets facets = Mesh(*BodyOf(face), kChord, kAngle);
+      EXPECT_TRUE(facets.failed.empty());
+      ASSERT_EQ(facets.faces.size(), 1u);
+      const Measured measured = MeasureFacets(facets.faces.front());
+      EXPECT_TRUE(measured.outward);
+      // The chords cut off at most a twenty-fourth of the angle's square.
+      const double exact = turn * kRadius * kHeight;
+      EXPECT_LE(measured.area, exact * (1 + 1e-9));
+      EXPECT_GE(measured.area, exact * (1 - kAngle * kAngle / 24));
+      EXPECT_EQ(facets.edges.size(), turn < kTwoPi ? 4u : 2u);
+      for (const EdgeFacets& edge : facets.edges) {
+        ASSERT_GE(edge.points.size(), 2u);
+        for (const Vec3& point : edge.points)
+          EXPECT_NEAR(std::hypot(point.x, point.y), kRadius, 1e-9);
+      }
+    }
+}
+
 // A quarter of a cylinder's wall and its cap meet along a tolerant arc, whose fins each follow a
 // curve of their own face, at parameters that run against each other and differ in pace. Meshed
 // whole, each face keeps its area and the two meet along the arc at the same points.
