@@ -148,7 +148,7 @@ int CCatiaV5File::Save() {
     if (preview_.empty()) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
-                     return EncodeJpeg(RenderShaded(DisplayTriangles()));
+                     return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));
                    }).share();
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
       }
@@ -202,7 +202,7 @@ Bytes CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options&
   else if (drawing_.valid())
     preview.Raw(drawing_.get());
   else
-    preview.Raw(EncodeJpeg(RenderShaded(DisplayTriangles())));
+    preview.Raw(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
   // The preview closes the document's storage, before the root's own property.
   file.AddStream(kDocumentStorage, "\5CATPreview", SaveTimes(), preview.Release());
   file.AddStream(ContainerFile::kRoot, kStoragePropertyName, SaveTimes(),

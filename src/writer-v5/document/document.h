@@ -88,7 +88,10 @@ class CCatiaV5File {
   CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                const std::optional<Guid>& identity);
 
-  virtual std::vector<ShadedTriangle> DisplayTriangles() const { return {}; }
+  // What the preview shows; a document without a mesh gives nothing.
+  virtual TriangleSource DisplayTriangles() const {
+    return [](const TriangleSink&) {};
+  }
 
   // The file's name without folder and extension.
   std::string Name() const;

@@ -88,7 +88,11 @@ CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
                        const std::optional<Guid>& identity)
     : CCatiaV5File(DocumentKind::kPart, path, releaseIndex, identity),
       tree_(Release(), defaults),
-      entities_(releaseIndex) {}
+      entities_(releaseIndex),
+      displayMesh_{.release = Release().Index(),
+                   .surfacicReps = true,
+                   .ofPart = true,
+                   .rootName = MeshRootName(Ids().root)} {}
 
 int CCatV5Part::FindIdByName(std::string_view name) const {
   const auto found = namedEntities_.find(name);
@@ -146,19 +150,13 @@ FeatureList CCatV5Part::ProductRoot() const {
   return std::move(product.List());
 }
 
-std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
-  constexpr Rgb kBodyColour{180, 180, 200};
-  // A large part's meshes hold millions of triangles: they are gathered into room made once.
-  constexpr std::size_t kBoxTriangles = 12;
-  std::size_t most = kBoxTriangles * displayBoxes_.size();
-  for (const BodyVisualData& mesh : displayMeshes_) most += MostMeshTriangles(mesh);
-  std::vector<ShadedTriangle> triangles;
-  triangles.reserve(most);
-  for (const BodyVisualData& mesh : displayMeshes_) AppendMeshTriangles(mesh, triangles);
-  for (const auto& [body, box] : displayBoxes_)
-    if (!meshedBodies_.contains(body))
-      std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
-  return triangles;
+TriangleSource CCatV5Part::DisplayTriangles() const {
+  return [this](const TriangleSink& take) {
+    constexpr Rgb kBodyColour{180, 180, 200};
+    for (const BodyVisualData& mesh : displayMesh_.bodies) GiveMeshTriangles(mesh, take);
+    for (const auto& [body, box] : displayBoxes_)
+      if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
+  };
 }
 
 Bytes CCatV5Part::SaveDocument() const {
@@ -196,12 +194,7 @@ Bytes CCatV5Part::SaveDocument() const {
       {"CATBRepModeContainer", "CATContainer", Ids().containers[3], BrepModes(results)},
       {"CATStdCont", "CATContainer", Ids().containers[4], tree_.Layers().Write()},
       {"CATCGRCont", "CATContainer", Ids().containers[5],
-       WriteCgr({.release = release.Index(),
-                 .surfacicReps = true,
-                 .ofPart = true,
-                 .bodies = displayMeshes_,
-                 .rootName = MeshRootName(Ids().root)},
-                GivenBoundingSphere())},
+       WriteCgr(displayMesh_, GivenBoundingSphere())},
   };
   if (sets_.Count() > 0)
     containers.push_back(

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
@@ -249,12 +250,14 @@ FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& 
   return instance;
 }
 
-std::vector<ShadedTriangle> CCatV5Product::DisplayTriangles() const {
+// Read once, however often the preview goes over them.
+TriangleSource CCatV5Product::DisplayTriangles() const {
   AssemblyTriangles triangles;
   for (const Component& component : components_)
     if (component.look.shown.value_or(true))
       triangles.AddDocument(references_[component.reference].document.path, component.placement);
-  return std::move(triangles).Release();
+  auto read = std::make_shared<const std::vector<ShadedTriangle>>(std::move(triangles).Release());
+  return [read](const TriangleSink& take) { take(*read); };
 }
 
 Bytes CCatV5Product::SaveDocument() const {

@@ -67,7 +67,7 @@ class CCatV5Product : public CCatiaV5File {
   Component* FindComponent(int id);
   Bytes SaveDocument() const override;
   // The display meshes of the parts beneath it, each where the assembly places it.
-  std::vector<ShadedTriangle> DisplayTriangles() const override;
+  TriangleSource DisplayTriangles() const override;
   Origins AddReference(const Reference& reference, ProductFeatures& features,
                        DocumentLinks& links) const;
   FeatureId AddInstance(const Component& component, const Origins& origins,
