@@ -74,6 +74,9 @@ struct CgrDocument {
 // `sphere`, where the caller gave one, is the document's in place of the one around its bodies.
 Bytes WriteCgr(const CgrDocument& document,
                const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same, in pieces to be written one after another.
+std::vector<Bytes> WriteCgrPieces(const CgrDocument& document,
+                                  const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);

@@ -23,7 +23,9 @@ class CCatV5CGR : public CCatiaV5File {
   int SetTolerancing(CgrTolerancingData data);
 
  private:
-  Bytes SaveDocument() const override { return WriteCgr(document_, GivenBoundingSphere()); }
+  void SaveDocument(ByteSink& out) const override {
+    for (const Bytes& piece : WriteCgrPieces(document_, GivenBoundingSphere())) out.Append(piece);
+  }
 
   bool bodyList_;
   CgrDocument document_;

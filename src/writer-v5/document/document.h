@@ -105,14 +105,14 @@ class CCatiaV5File {
   EntryTimes SaveTimes() const;
 
   // A document's file is BeginFile, a storage for each container, and FinishFile.
-  ContainerFile BeginFile(const ContainerDeclaration& root) const;
-  Bytes FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
-                   const DocumentLinks& links,
-                   const std::vector<std::string_view>& unlinkedContainers) const;
+  ContainerFile BeginFile(ByteSink& out, const ContainerDeclaration& root) const;
+  void FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
+                  const DocumentLinks& links,
+                  const std::vector<std::string_view>& unlinkedContainers) const;
 
  private:
   // The whole file.
-  virtual Bytes SaveDocument() const;
+  virtual void SaveDocument(ByteSink& out) const;
 
   DocumentKind kind_ = DocumentKind::kSession;
   std::string path_;

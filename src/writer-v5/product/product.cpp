@@ -260,7 +260,7 @@ TriangleSource CCatV5Product::DisplayTriangles() const {
   return [read](const TriangleSink& take) { take(*read); };
 }
 
-Bytes CCatV5Product::SaveDocument() const {
+void CCatV5Product::SaveDocument(ByteSink& out) const {
   const Guid& id = Ids().productContainer;
   DocumentLinks links(DocumentKind::kProduct);
   ProductFeatures features(Release(), id);
@@ -291,7 +291,7 @@ Bytes CCatV5Product::SaveDocument() const {
   const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
-  ContainerFile file = BeginFile({"CATProdCont", "CATFeatCont", id, structure, {compound}});
+  ContainerFile file = BeginFile(out, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
     const ContainerFile::Entry storage =
         file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
@@ -302,7 +302,7 @@ Bytes CCatV5Product::SaveDocument() const {
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));
   }
-  return FinishFile(std::move(file), options, id, links, {compound.name});
+  FinishFile(std::move(file), options, id, links, {compound.name});
 }
 
 }  // namespace quilmora::writer
