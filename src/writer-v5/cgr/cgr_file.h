@@ -23,8 +23,9 @@ class CCatV5CGR : public CCatiaV5File {
   int SetTolerancing(CgrTolerancingData data);
 
  private:
-  void SaveDocument(ByteSink& out) const override {
-    for (const Bytes& piece : WriteCgrPieces(document_, GivenBoundingSphere())) out.Append(piece);
+  void SaveDocument(ByteSink& out) override {
+    for (const Bytes& piece : WriteCgrPieces(std::move(document_), GivenBoundingSphere()))
+      out.Append(piece);
   }
 
   bool bodyList_;

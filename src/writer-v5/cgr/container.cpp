@@ -85,8 +85,11 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 
 class ContainerWriter {
  public:
-  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
+  // The bodies of a document that is `spent` go as they are written.
+  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere,
+                  CgrDocument* spent = nullptr)
       : document_(document),
+        spent_(spent),
         sphere_(sphere),
         release_{document.release},
         rootName_(document.rootName.begin(), document.rootName.end()) {}
@@ -94,6 +97,7 @@ class ContainerWriter {
   // The file in pieces, which a large part's mesh is not copied into one.
   std::vector<Bytes> Write() {
     cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                            : spent_        ? cgr::WriteBodyListScene(std::move(*spent_), sphere_)
                                             : cgr::WriteBodyListScene(document_, sphere_);
     if (release_.IsFlat()) {
       std::vector<Bytes> pieces;
@@ -294,6 +298,7 @@ class ContainerWriter {
   }
 
   const CgrDocument& document_;
+  CgrDocument* spent_;
   const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   std::u16string rootName_;
@@ -316,21 +321,26 @@ bool HasTolerancing(const CgrDocument& document) {
   return document.tolerancing.has_value() && CgrRelease{document.release}.HasTolerancing();
 }
 
-std::vector<Bytes> WriteCgrPieces(const CgrDocument& document,
-                                  const std::optional<BoundingSphere>& sphere) {
+namespace {
+
+void CheckCgr(const CgrDocument& document) {
   if (!IsCgrReleaseIndex(document.release))
     throw std::invalid_argument("there is no such release index of a .cgr document");
   if (document.rootName.empty())
     throw std::invalid_argument("a .cgr document needs the name of its root storage");
-  return ContainerWriter(document, sphere).Write();
+}
+
+}  // namespace
+
+std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
+                                  const std::optional<BoundingSphere>& sphere) {
+  CheckCgr(document);
+  return ContainerWriter(document, sphere, &document).Write();
 }
 
 Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
-  std::vector<Bytes> pieces = WriteCgrPieces(document, sphere);
-  Bytes file = std::move(pieces.front());
-  for (std::size_t i = 1; i < pieces.size(); ++i)
-    file.insert(file.end(), pieces[i].begin(), pieces[i].end());
-  return file;
+  CheckCgr(document);
+  return Joined(ContainerWriter(document, sphere).Write());
 }
 
 }  // namespace quilmora::writer

@@ -190,8 +190,16 @@ int CCatiaV5File::Save() {
   return result;
 }
 
-void CCatiaV5File::SaveDocument(ByteSink&) const {
-  throw std::logic_error("the session has no file");
+void CCatiaV5File::SaveDocument(ByteSink&) { throw std::logic_error("the session has no file"); }
+
+void CCatiaV5File::FinishPreview() {
+  if (!preview_.empty()) return;
+  if (!drawing_.valid()) {
+    std::promise<Bytes> drawn;
+    drawn.set_value(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
+    drawing_ = drawn.get_future().share();
+  }
+  drawing_.wait();
 }
 
 EntryTimes CCatiaV5File::SaveTimes() const {
@@ -210,7 +218,7 @@ ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration&
 
 void CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& options,
                               const Guid& id, const DocumentLinks& links,
-                              const std::vector<std::string_view>& unlinkedContainers) const {
+                              const std::vector<std::string_view>& unlinkedContainers) {
   const DocumentRelease& release = Release();
   file.AddStream(kDocumentStorage, kStoragePropertyName, SaveTimes(),
                  WriteDocumentProperty(kind_, id, release));
@@ -220,12 +228,12 @@ void CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& 
                  WriteSummary(kind_, release, unlinkedContainers));
   ByteWriter preview;
   preview.U32(0);
-  if (!preview_.empty())
+  if (!preview_.empty()) {
     preview.Raw(preview_);
-  else if (drawing_.valid())
+  } else {
+    FinishPreview();
     preview.Raw(drawing_.get());
-  else
-    preview.Raw(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
+  }
   // The preview closes the document's storage, before the root's own property.
   file.AddStream(kDocumentStorage, "\5CATPreview", SaveTimes(), preview.Release());
   file.AddStream(ContainerFile::kRoot, kStoragePropertyName, SaveTimes(),

@@ -104,15 +104,18 @@ class CCatiaV5File {
   // Every entry of the directory was written at the save, the time in the containers' names.
   EntryTimes SaveTimes() const;
 
+  // Waits for the preview, or draws it if no thread could.
+  void FinishPreview();
+
   // A document's file is BeginFile, a storage for each container, and FinishFile.
   ContainerFile BeginFile(ByteSink& out, const ContainerDeclaration& root) const;
   void FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
                   const DocumentLinks& links,
-                  const std::vector<std::string_view>& unlinkedContainers) const;
+                  const std::vector<std::string_view>& unlinkedContainers);
 
  private:
-  // The whole file.
-  virtual void SaveDocument(ByteSink& out) const;
+  // The whole file. The document is spent: it is removed once saved.
+  virtual void SaveDocument(ByteSink& out);
 
   DocumentKind kind_ = DocumentKind::kSession;
   std::string path_;

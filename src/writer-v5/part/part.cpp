@@ -172,7 +172,7 @@ TriangleSource CCatV5Part::DisplayTriangles() const {
   };
 }
 
-void CCatV5Part::SaveDocument(ByteSink& out) const {
+void CCatV5Part::SaveDocument(ByteSink& out) {
   const DocumentRelease& release = Release();
   DocumentLinks links = tree_.Links();
   const Guid& materialId = Ids().containers[8];
@@ -200,9 +200,10 @@ void CCatV5Part::SaveDocument(ByteSink& out) const {
       {"CATPrtCont", "CATProdCont", Ids().partContainer,
        Whole([&] { return WriteFeatureStream(features, release, links); }),
        inferred::PartContainerFlags(release)},
-      {"CGMGeom", "CATContainer", Ids().containers[0], Whole([&] {
-         return entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()});
-       })},
+      {"CGMGeom", "CATContainer", Ids().containers[0],
+       [&] {
+         return entities_.Geometry().SerializeOnce({Ids().document.time, Ids().document.ToBytes()});
+       }},
       {"CATMFBRP", "CATContainer", Ids().containers[1],
        Whole([&] { return entities_.Naming().Serialize(); })},
       {"CATSeeBodyCont", "CATContainer", Ids().containers[2],
@@ -213,7 +214,11 @@ void CCatV5Part::SaveDocument(ByteSink& out) const {
       {"CATStdCont", "CATContainer", Ids().containers[4],
        Whole([&] { return tree_.Layers().Write(); })},
       {"CATCGRCont", "CATContainer", Ids().containers[5],
-       [&] { return WriteCgrPieces(displayMesh_, GivenBoundingSphere()); }},
+       [&] {
+         // The preview draws the meshes, which go as they are written.
+         FinishPreview();
+         return WriteCgrPieces(std::move(displayMesh_), GivenBoundingSphere());
+       }},
   };
   if (sets_.Count() > 0)
     containers.push_back({"CATSelSetsCont", "CATFeatCont", Ids().containers[6], Whole([&] {

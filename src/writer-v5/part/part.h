@@ -63,7 +63,7 @@ class CCatV5Part : public CCatiaV5File {
   // The name made safe, or a status.
   std::variant<std::string, int> CheckPublicationName(std::string_view name) const;
 
-  void SaveDocument(ByteSink& out) const override;
+  void SaveDocument(ByteSink& out) override;
   TriangleSource DisplayTriangles() const override;
   FeatureList ProductRoot() const;
 

@@ -260,7 +260,7 @@ TriangleSource CCatV5Product::DisplayTriangles() const {
   return [read](const TriangleSink& take) { take(*read); };
 }
 
-void CCatV5Product::SaveDocument(ByteSink& out) const {
+void CCatV5Product::SaveDocument(ByteSink& out) {
   const Guid& id = Ids().productContainer;
   DocumentLinks links(DocumentKind::kProduct);
   ProductFeatures features(Release(), id);

@@ -65,7 +65,7 @@ class CCatV5Product : public CCatiaV5File {
   struct Origins;
 
   Component* FindComponent(int id);
-  void SaveDocument(ByteSink& out) const override;
+  void SaveDocument(ByteSink& out) override;
   // The display meshes of the parts beneath it, each where the assembly places it.
   TriangleSource DisplayTriangles() const override;
   Origins AddReference(const Reference& reference, ProductFeatures& features,
