@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quilmora {
@@ -19,6 +20,15 @@ inline ByteView AsBytes(std::string_view text) {
 
 inline std::string_view AsText(ByteView bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Pieces of a stream, one after another.
+inline Bytes Joined(std::vector<Bytes> pieces) {
+  if (pieces.empty()) return {};
+  Bytes joined = std::move(pieces.front());
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    joined.insert(joined.end(), pieces[i].begin(), pieces[i].end());
+  return joined;
 }
 
 }  // namespace quilmora

@@ -227,6 +227,19 @@ std::error_code DraftFile::Write(ByteView bytes) {
   return WriteAll(file_, bytes);
 }
 
+std::error_code DraftFile::WriteAt(std::uint64_t offset, ByteView bytes) {
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  while (!bytes.empty()) {
+    const ssize_t count = pwrite(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      offset += static_cast<std::uint64_t>(count);
+    }
+  }
+  return {};
+}
+
 std::error_code DraftFile::Keep() {
   if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
   // Once the data are on disk, replacing the old file is quick: a process killed meanwhile rarely

@@ -68,6 +68,8 @@ class DraftFile {
 
   [[nodiscard]] std::error_code Open(const Path& path);
   [[nodiscard]] std::error_code Write(ByteView bytes);
+  // Over what was written from `offset` on, as a header once the rest is known; the end stays.
+  [[nodiscard]] std::error_code WriteAt(std::uint64_t offset, ByteView bytes);
   // Puts the draft in place of the file; the draft is closed either way. A link of that name is
   // replaced itself.
   [[nodiscard]] std::error_code Keep();

@@ -26,6 +26,20 @@ TEST(WriteFile, AFailureLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>{"part"});
 }
 
+// A header is written last, over the room left for it at the start.
+TEST(DraftFile, WritesOverItsStartAndKeepsItsEnd) {
+  const TemporaryFolder folder;
+  test::WriteText(folder / "part", "old");
+  DraftFile draft;
+  ASSERT_FALSE(draft.Open(folder / "part"));
+  ASSERT_FALSE(draft.Write(AsBytes("....body")));
+  ASSERT_FALSE(draft.WriteAt(0, AsBytes("head")));
+  EXPECT_EQ(test::ReadText(folder / "part"), "old");
+  ASSERT_FALSE(draft.Keep());
+  EXPECT_EQ(test::ReadText(folder / "part"), "headbody");
+  EXPECT_TRUE(draft.WriteAt(0, AsBytes("late")));
+}
+
 TEST(WriteFile, RemovesOnlyTheDraftsOfDeadProcesses) {
   const TemporaryFolder folder;
   const pid_t dead = fork();

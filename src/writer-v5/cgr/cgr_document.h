@@ -74,6 +74,10 @@ struct CgrDocument {
 // `sphere`, where the caller gave one, is the document's in place of the one around its bodies.
 Bytes WriteCgr(const CgrDocument& document,
                const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same, in pieces to be written one after another; the bodies of a list go as they are
+// written, since a large part's meshes take hundreds of MB.
+std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
+                                  const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // What the closing block of a container layout takes, from the first byte of its header.
 std::size_t CgrClosingBlockSize(const CgrDocument& document);

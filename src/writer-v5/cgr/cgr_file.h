@@ -23,7 +23,10 @@ class CCatV5CGR : public CCatiaV5File {
   int SetTolerancing(CgrTolerancingData data);
 
  private:
-  Bytes SaveDocument() const override { return WriteCgr(document_, GivenBoundingSphere()); }
+  void SaveDocument(ByteSink& out) override {
+    for (const Bytes& piece : WriteCgrPieces(std::move(document_), GivenBoundingSphere()))
+      out.Append(piece);
+  }
 
   bool bodyList_;
   CgrDocument document_;

@@ -85,21 +85,30 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 
 class ContainerWriter {
  public:
-  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere)
+  // The bodies of a document that is `spent` go as they are written.
+  ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere,
+                  CgrDocument* spent = nullptr)
       : document_(document),
+        spent_(spent),
         sphere_(sphere),
         release_{document.release},
         rootName_(document.rootName.begin(), document.rootName.end()) {}
 
-  Bytes Write() {
-    const cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
-                                                  : cgr::WriteBodyListScene(document_, sphere_);
-    if (release_.IsFlat()) return Flat(scene);
+  // The file in pieces, which a large part's mesh is not copied into one.
+  std::vector<Bytes> Write() {
+    cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                            : spent_        ? cgr::WriteBodyListScene(std::move(*spent_), sphere_)
+                                            : cgr::WriteBodyListScene(document_, sphere_);
+    if (release_.IsFlat()) {
+      std::vector<Bytes> pieces;
+      pieces.push_back(Flat(scene));
+      return pieces;
+    }
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;
     const auto add = [&](int entry, Bytes bytes) { streams.push_back({entry, std::move(bytes)}); };
     if (release_.HasEarlyContainer()) {
-      add(1, scene.nodes);
+      add(1, std::move(scene.nodes));
       add(2, EarlyHeader());
       add(3, HexBytes("0100000000B8CD10003600000007000000B1010B0108024F"));
       add(4, HexBytes("0101000000"));
@@ -111,7 +120,7 @@ class ContainerWriter {
       const Bytes describe = Describe(), header = Header(), graph = SceneGraphStorage(surfacic);
       if (release_.HasSceneStreamsFirst()) {
         add(9, StreamHeader(release_, 0));
-        add(10, scene.nodes);
+        add(10, std::move(scene.nodes));
         add(8, graph);
         add(6, StreamHeader(release_, 0));
         add(7, HeaderData(release_));
@@ -128,8 +137,8 @@ class ContainerWriter {
         add(5, header);
         add(9, StreamHeader(release_, 0));
         if (HasTolerancing(document_)) AddTolerancing(streams, surfacic);
-        add(10, scene.nodes);
-        if (surfacic) add(11, scene.surfacicReps);
+        add(10, std::move(scene.nodes));
+        if (surfacic) add(11, std::move(scene.surfacicReps));
         add(8, graph);
       }
       add(1, StreamHeader(release_, 1));
@@ -207,26 +216,31 @@ class ContainerWriter {
     return out.Release();
   }
 
-  Bytes Assemble(const std::vector<Stream>& streams, bool surfacic) const {
+  std::vector<Bytes> Assemble(std::vector<Stream>& streams, bool surfacic) const {
     const bool early = release_.HasEarlyContainer();
     const std::size_t closing = CgrClosingBlockSize(document_);
-    BigBytes out;
-    out.Text("V5_CFV2");
-    out.U8(0);
-    out.U32(0);  // The offset of the closing block, once it is known.
-    out.U32(static_cast<std::uint32_t>(closing));
-    out.Fill(8, 0xFF);
-    out.Fill(35);
-    out.U8(kRevision);
-    out.Raw({0x5F, 0x0D, 0x0A, 0x00});
-
+    constexpr std::size_t kHeaderSize = 64;
+    std::vector<Bytes> pieces(1);
+    std::size_t size = kHeaderSize;
     std::vector<std::uint32_t> offsets(streams.size()), sizes(streams.size());
-    for (const Stream& stream : streams) {
-      offsets[stream.entry] = static_cast<std::uint32_t>(out.Size());
+    for (Stream& stream : streams) {
+      offsets[stream.entry] = static_cast<std::uint32_t>(size);
       sizes[stream.entry] = static_cast<std::uint32_t>(stream.bytes.size());
-      out.Raw(stream.bytes);
+      size += stream.bytes.size();
+      pieces.push_back(std::move(stream.bytes));
     }
-    const auto total = static_cast<std::uint32_t>(out.Size());
+    const auto total = static_cast<std::uint32_t>(size);
+    BigBytes header;
+    header.Text("V5_CFV2");
+    header.U8(0);
+    header.U32(total);  // The offset of the closing block.
+    header.U32(static_cast<std::uint32_t>(closing));
+    header.Fill(8, 0xFF);
+    header.Fill(35);
+    header.U8(kRevision);
+    header.Raw({0x5F, 0x0D, 0x0A, 0x00});
+    if (header.Size() != kHeaderSize) throw std::logic_error("the header has the wrong size");
+    pieces.front() = header.Release();
     BigBytes block;
     block.Text("CATIA_V5 CB0001");
     const auto n = static_cast<std::uint16_t>(streams.size());
@@ -246,11 +260,8 @@ class ContainerWriter {
     block.U8(0);
     if (release_.FixedClosingBlockSize() > 0) block.Fill(closing - block.Size());
     if (block.Size() != closing) throw std::logic_error("the closing block has the wrong size");
-    out.Raw(block.View());
-
-    Bytes file = out.Release();
-    for (int i = 0; i < 4; ++i) file[8 + i] = static_cast<std::uint8_t>(total >> (24 - 8 * i));
-    return file;
+    pieces.push_back(block.Release());
+    return pieces;
   }
 
   Entry EntryOf(int index, bool surfacic) const {
@@ -287,6 +298,7 @@ class ContainerWriter {
   }
 
   const CgrDocument& document_;
+  CgrDocument* spent_;
   const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   std::u16string rootName_;
@@ -309,12 +321,26 @@ bool HasTolerancing(const CgrDocument& document) {
   return document.tolerancing.has_value() && CgrRelease{document.release}.HasTolerancing();
 }
 
-Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
+namespace {
+
+void CheckCgr(const CgrDocument& document) {
   if (!IsCgrReleaseIndex(document.release))
     throw std::invalid_argument("there is no such release index of a .cgr document");
   if (document.rootName.empty())
     throw std::invalid_argument("a .cgr document needs the name of its root storage");
-  return ContainerWriter(document, sphere).Write();
+}
+
+}  // namespace
+
+std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
+                                  const std::optional<BoundingSphere>& sphere) {
+  CheckCgr(document);
+  return ContainerWriter(document, sphere, &document).Write();
+}
+
+Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {
+  CheckCgr(document);
+  return Joined(ContainerWriter(document, sphere).Write());
 }
 
 }  // namespace quilmora::writer

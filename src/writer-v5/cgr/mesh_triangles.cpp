@@ -5,11 +5,15 @@ namespace quilmora::writer {
 namespace {
 
 constexpr Rgb kUncolouredFace{180, 180, 200};
+// Triangles handed over at once.
+constexpr std::size_t kBatch = 1024;
 
 class TriangleList {
  public:
-  TriangleList(const BodyVisualData& body, std::vector<ShadedTriangle>& out)
-      : body_(body), out_(out), vertexCount_(body.vertices.size() / 3) {}
+  TriangleList(const BodyVisualData& body, const TriangleSink& take)
+      : body_(body), take_(take), vertexCount_(body.vertices.size() / 3) {
+    out_.reserve(kBatch);
+  }
 
   void Add(int a, int b, int c, Rgb colour) {
     const std::array<int, 3> corners{a, b, c};
@@ -24,6 +28,12 @@ class TriangleList {
     for (std::size_t k = 0; k < 3; ++k)
       triangle.normals[k] = perVertex ? Point(body_.normals, corners[k]) : Normalized(own);
     out_.push_back(triangle);
+    if (out_.size() == kBatch) Flush();
+  }
+
+  void Flush() {
+    if (!out_.empty()) take_(out_);
+    out_.clear();
   }
 
  private:
@@ -33,31 +43,23 @@ class TriangleList {
   }
 
   const BodyVisualData& body_;
-  std::vector<ShadedTriangle>& out_;
+  const TriangleSink& take_;
+  std::vector<ShadedTriangle> out_;
   std::size_t vertexCount_;
 };
 
 }  // namespace
 
-std::size_t MostMeshTriangles(const BodyVisualData& body) {
-  std::size_t count = 0;
-  for (const FaceVisualData& face : body.faces) {
-    count += face.triangles.size() / 3;
-    for (const auto* runs : {&face.strips, &face.fans})
-      for (const int length : runs->lengths)
-        count += static_cast<std::size_t>(std::max(length - 2, 0));
-  }
-  return count;
-}
-
 std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
   std::vector<ShadedTriangle> triangles;
-  AppendMeshTriangles(body, triangles);
+  GiveMeshTriangles(body, [&](std::span<const ShadedTriangle> some) {
+    triangles.insert(triangles.end(), some.begin(), some.end());
+  });
   return triangles;
 }
 
-void AppendMeshTriangles(const BodyVisualData& body, std::vector<ShadedTriangle>& triangles) {
-  TriangleList list(body, triangles);
+void GiveMeshTriangles(const BodyVisualData& body, const TriangleSink& take) {
+  TriangleList list(body, take);
   for (const FaceVisualData& face : body.faces) {
     const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
                                             : kUncolouredFace;
@@ -79,6 +81,7 @@ void AppendMeshTriangles(const BodyVisualData& body, std::vector<ShadedTriangle>
       start += static_cast<std::size_t>(std::max(length, 0));
     }
   }
+  list.Flush();
 }
 
 }  // namespace quilmora::writer

@@ -326,8 +326,10 @@ BoundingSphere DocumentSphere(const CgrDocument& document) {
           static_cast<float>(centre.z)};
 }
 
-SceneGraph WriteBodyListScene(const CgrDocument& document,
-                              const std::optional<BoundingSphere>& given) {
+namespace {
+
+SceneGraph BodyListScene(const CgrDocument& document, const std::optional<BoundingSphere>& given,
+                         std::vector<BodyVisualData>* spent) {
   const BoundingSphere sphere = given.value_or(DocumentSphere(document));
   CgrBytes out;
   SceneGraph scene;
@@ -346,6 +348,7 @@ SceneGraph WriteBodyListScene(const CgrDocument& document,
     for (std::size_t i = 0; i < document.bodies.size(); ++i) {
       if (i > 0) out.U8(0);  // Each node after the first is inline.
       writer.Write(document.bodies[i]);
+      if (spent) (*spent)[i] = {};
     }
   }
   if (!HasRootNode(document)) {
@@ -357,6 +360,17 @@ SceneGraph WriteBodyListScene(const CgrDocument& document,
   const auto length = static_cast<std::uint32_t>(scene.nodes.size() - 2);
   for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
+}
+
+}  // namespace
+
+SceneGraph WriteBodyListScene(const CgrDocument& document,
+                              const std::optional<BoundingSphere>& given) {
+  return BodyListScene(document, given, nullptr);
+}
+
+SceneGraph WriteBodyListScene(CgrDocument&& document, const std::optional<BoundingSphere>& given) {
+  return BodyListScene(document, given, &document.bodies);
 }
 
 }  // namespace quilmora::writer::cgr

@@ -16,6 +16,9 @@ struct SceneGraph {
 // root and the bodies' collection state `sphere` where it is given, else one around the bodies.
 SceneGraph WriteBodyListScene(const CgrDocument& document,
                               const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same, letting each body go once it is written.
+SceneGraph WriteBodyListScene(CgrDocument&& document,
+                              const std::optional<BoundingSphere>& sphere = std::nullopt);
 // Rep-collection mode: the document's scene under a root with the default planes; a root without
 // a sphere of its own takes `sphere`.
 SceneGraph WriteRepScene(const CgrDocument& document,

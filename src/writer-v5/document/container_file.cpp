@@ -62,18 +62,60 @@ void WriteDirectoryHead(ByteWriter& out, std::size_t entries, std::size_t fileSi
 
 }  // namespace
 
-ContainerFile::ContainerFile(std::string rootName, const EntryTimes& times) {
+ContainerFile::ContainerFile(ByteSink& out, std::string rootName, const EntryTimes& times)
+    : out_(out), written_(kHeaderSize) {
+  // The header states where the directory lies, once it is known.
+  const Bytes header(kHeaderSize);
+  out_.Append(header);
   AddStorage(0, std::move(rootName), times);
 }
 
 ContainerFile::Entry ContainerFile::AddStorage(Entry parent, std::string name,
                                                const EntryTimes& times) {
+  CloseStorages(parent);
   rows_.push_back({Kind::kStorage, parent, std::move(name), times});
+  open_.push_back(End() - 1);
   return End() - 1;
 }
 
-void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& times, Bytes data) {
-  rows_.push_back({Kind::kStream, parent, std::move(name), times, std::move(data)});
+void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& times,
+                              ByteView data) {
+  AddPieces(parent, std::move(name), times, std::span(&data, 1));
+}
+
+void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& times,
+                              std::span<const Bytes> pieces) {
+  const std::vector<ByteView> views(pieces.begin(), pieces.end());
+  AddPieces(parent, std::move(name), times, views);
+}
+
+void ContainerFile::AddPieces(Entry parent, std::string name, const EntryTimes& times,
+                              std::span<const ByteView> pieces) {
+  CloseStorages(parent);
+  rows_.push_back({Kind::kStream, parent, std::move(name), times});
+  Place(rows_.back(), pieces);
+}
+
+void ContainerFile::CloseStorages(Entry parent) {
+  while (!open_.empty() && open_.back() != parent && RowOf(open_.back()).parent > kRoot)
+    CloseLast();
+}
+
+void ContainerFile::CloseLast() {
+  const Entry storage = open_.back();
+  open_.pop_back();
+  const Bytes table = ChildTable(storage);
+  const ByteView view = table;
+  Place(RowOf(storage), std::span(&view, 1));
+}
+
+void ContainerFile::Place(Row& row, std::span<const ByteView> pieces) {
+  row.offset = written_;
+  for (const ByteView piece : pieces) row.size += piece.size();
+  if (written_ + row.size > std::numeric_limits<std::int32_t>::max())
+    throw std::length_error("a V5 document cannot exceed 2 GB");
+  for (const ByteView piece : pieces) out_.Append(piece);
+  written_ += row.size;
 }
 
 // A storage's own stream lists its children, the last one first.
@@ -98,29 +140,12 @@ Bytes ContainerFile::ChildTable(Entry storage) {
   return table.Release();
 }
 
-// A storage follows its streams; the root and the storages directly beneath it close the file.
-std::vector<ContainerFile::Entry> ContainerFile::FileOrder() {
-  std::vector<Entry> order, open;
-  const auto closeLast = [&] {
-    order.push_back(open.back());
-    open.pop_back();
-  };
-  for (Entry entry = kRoot; entry < End(); ++entry) {
-    const Row& row = RowOf(entry);
-    while (!open.empty() && open.back() != row.parent && RowOf(open.back()).parent > kRoot)
-      closeLast();
-    (row.kind == Kind::kStorage ? open : order).push_back(entry);
-  }
-  while (!open.empty()) closeLast();
-  return order;
-}
-
 // Each row but the first is preceded by the number of its parent.
 void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
   const Row& row = RowOf(entry);
   ByteWriter status(ByteOrder::kBig);
   status.U32(static_cast<std::uint32_t>(row.kind));
-  WriteSize(status, row.data.size());
+  WriteSize(status, row.size);
   status.U32(0);
   for (const std::uint64_t time : row.times) status.U64(time);
   status.U32(0x12);
@@ -130,12 +155,11 @@ void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
   placement.U32(entry);
   placement.U16(static_cast<std::uint16_t>(row.kind));
   placement.Raw(status.View());
-  if (!row.data.empty()) {
+  if (row.size > 0) {
     placement.U32(1);  // One extent.
-    for (const std::size_t word : {row.offset, row.data.size(), row.data.size(), 0uL})
-      WriteSize(placement, word);
+    for (const std::size_t word : {row.offset, row.size, row.size, 0uL}) WriteSize(placement, word);
   }
-  placement.U32(entryFlag && !row.data.empty());
+  placement.U32(entryFlag && row.size > 0);
 
   if (entry != kRoot) out.U32(row.parent);
   out.Raw(status.View());
@@ -143,16 +167,9 @@ void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
   WriteRecord(out, placement);
 }
 
-Bytes ContainerFile::Write(const Options& options) && {
-  const std::vector<Entry> order = FileOrder();
-  std::size_t directoryOffset = kHeaderSize;
-  for (const Entry entry : order) {
-    Row& row = RowOf(entry);
-    if (row.kind == Kind::kStorage) row.data = ChildTable(entry);
-    row.offset = directoryOffset;
-    directoryOffset += row.data.size();
-  }
-
+void ContainerFile::Finish(const Options& options) && {
+  while (!open_.empty()) CloseLast();
+  const std::size_t directoryOffset = written_;
   ByteWriter rows(ByteOrder::kBig);
   for (Entry entry = kRoot; entry < End(); ++entry) WriteRow(rows, entry, options.entryFlag);
   const std::size_t directorySize =
@@ -162,13 +179,14 @@ Bytes ContainerFile::Write(const Options& options) && {
     throw std::length_error("a V5 document cannot exceed 2 GB");
 
   ByteWriter out(ByteOrder::kBig);
-  WriteHeader(out, directoryOffset, directorySize, options.revision);
-  for (const Entry entry : order) out.Raw(std::exchange(RowOf(entry).data, {}));
   WriteDirectoryHead(out, rows_.size(), fileSize, options.layoutConstant);
   out.Raw(rows.View());
   WriteSize(out, directorySize);
   out.Text(kEndMark);
-  return out.Release();
+  out_.Append(out.View());
+  ByteWriter header(ByteOrder::kBig);
+  WriteHeader(header, directoryOffset, directorySize, options.revision);
+  out_.Overwrite(0, header.View());
 }
 
 }  // namespace quilmora::writer

@@ -1,6 +1,8 @@
 // container_file.h: lays streams out as a V5 file: header, streams, and the closing directory.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,30 @@ constexpr std::uint64_t EntryTime(std::uint32_t unixSeconds) {
   return ticks << 32 | ticks >> 32;
 }
 
+// Where a file's bytes go, in order.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Append(ByteView bytes) = 0;
+  // Over the bytes appended from `offset` on, as a header once the rest is known.
+  virtual void Overwrite(std::size_t offset, ByteView bytes) = 0;
+};
+
+// A file made in memory.
+class MemorySink : public ByteSink {
+ public:
+  void Append(ByteView bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+  void Overwrite(std::size_t offset, ByteView bytes) override {
+    std::ranges::copy(bytes, bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  Bytes Release() { return std::exchange(bytes_, {}); }
+
+ private:
+  Bytes bytes_;
+};
+
+// Each stream goes to the sink as it is added, and only the directory is held until the end: a
+// large part's streams take hundreds of MB.
 class ContainerFile {
  public:
   // An entry's number in the directory.
@@ -30,14 +56,18 @@ class ContainerFile {
     std::uint8_t revision;  // The header's last byte before its closing text.
   };
 
-  ContainerFile(std::string rootName, const EntryTimes& times);
+  ContainerFile(ByteSink& out, std::string rootName, const EntryTimes& times);
 
   // Entries keep the order in which they are added; a storage's children follow it directly.
   Entry AddStorage(Entry parent, std::string name, const EntryTimes& times);
-  void AddStream(Entry parent, std::string name, const EntryTimes& times, Bytes data);
-
   // Throws std::length_error if the file would outgrow its 32-bit offsets.
-  Bytes Write(const Options& options) &&;
+  void AddStream(Entry parent, std::string name, const EntryTimes& times, ByteView data);
+  // A stream of several pieces, one after another.
+  void AddStream(Entry parent, std::string name, const EntryTimes& times,
+                 std::span<const Bytes> pieces);
+
+  // Closes the storages and writes the directory. Throws as AddStream does.
+  void Finish(const Options& options) &&;
 
  private:
   enum class Kind : std::uint16_t { kStorage = 1, kStream = 2 };
@@ -47,17 +77,24 @@ class ContainerFile {
     Entry parent;
     std::string name;
     EntryTimes times;
-    Bytes data = {};
-    std::size_t offset = 0;
+    std::size_t size = 0, offset = 0;
   };
 
   Row& RowOf(Entry entry) { return rows_[entry - kRoot]; }
   Entry End() const { return kRoot + static_cast<Entry>(rows_.size()); }
+  void AddPieces(Entry parent, std::string name, const EntryTimes& times,
+                 std::span<const ByteView> pieces);
+  // A storage follows its streams; the root and the storages directly beneath it close the file.
+  void CloseStorages(Entry parent);
+  void CloseLast();
+  void Place(Row& row, std::span<const ByteView> pieces);
   Bytes ChildTable(Entry storage);
-  std::vector<Entry> FileOrder();
   void WriteRow(ByteWriter& out, Entry entry, bool entryFlag);
 
+  ByteSink& out_;
+  std::size_t written_;
   std::vector<Row> rows_;
+  std::vector<Entry> open_;  // Storages whose table is still to be written, the innermost last.
 };
 
 }  // namespace quilmora::writer

@@ -47,6 +47,24 @@ os::Path DocumentKey(const os::Path& path) {
   return std::filesystem::absolute(path).lexically_normal();
 }
 
+// The file as it is written, under a private name until it is whole. The first failure stops the
+// writing, and the draft is not kept.
+class DraftSink : public ByteSink {
+ public:
+  std::error_code Open(const os::Path& path) { return error_ = file_.Open(path); }
+  void Append(ByteView bytes) override {
+    if (!error_) error_ = file_.Write(bytes);
+  }
+  void Overwrite(std::size_t offset, ByteView bytes) override {
+    if (!error_) error_ = file_.WriteAt(offset, bytes);
+  }
+  std::error_code Keep() { return error_ ? error_ : file_.Keep(); }
+
+ private:
+  os::DraftFile file_;
+  std::error_code error_;
+};
+
 }  // namespace
 
 void HoldDocumentsAsDrafts(bool hold) { TheDrafts().held = hold; }
@@ -180,12 +198,15 @@ int CCatiaV5File::Save() {
     if (preview_.empty()) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
-                     return EncodeJpeg(RenderShaded(DisplayTriangles()));
+                     return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));
                    }).share();
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
       }
     }
-    return os::WriteFile(target, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
+    DraftSink draft;
+    if (draft.Open(target)) return status::kSaveTablesFailed;
+    SaveDocument(draft);
+    return draft.Keep() ? status::kSaveTablesFailed : kSaved;
   });
   // Waits for the drawing where the file failed before it.
   drawing_ = {};
@@ -193,25 +214,35 @@ int CCatiaV5File::Save() {
   return result;
 }
 
-Bytes CCatiaV5File::SaveDocument() const { throw std::logic_error("the session has no file"); }
+void CCatiaV5File::SaveDocument(ByteSink&) { throw std::logic_error("the session has no file"); }
+
+void CCatiaV5File::FinishPreview() {
+  if (!preview_.empty()) return;
+  if (!drawing_.valid()) {
+    std::promise<Bytes> drawn;
+    drawn.set_value(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
+    drawing_ = drawn.get_future().share();
+  }
+  drawing_.wait();
+}
 
 EntryTimes CCatiaV5File::SaveTimes() const {
   const std::uint64_t saved = EntryTime(ids_.document.time);
   return {saved, saved, saved};
 }
 
-ContainerFile CCatiaV5File::BeginFile(const ContainerDeclaration& root) const {
+ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration& root) const {
   // The root states only when it was modified.
-  ContainerFile file(ids_.root.RootName(), {SaveTimes()[0], 0, 0});
+  ContainerFile file(out, ids_.root.RootName(), {SaveTimes()[0], 0, 0});
   file.AddStorage(ContainerFile::kRoot, "CATIA1", SaveTimes());
   for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time))
     file.AddStream(kDocumentStorage, std::string(stream.name), SaveTimes(), std::move(stream.data));
   return file;
 }
 
-Bytes CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& options,
-                               const Guid& id, const DocumentLinks& links,
-                               const std::vector<std::string_view>& unlinkedContainers) const {
+void CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& options,
+                              const Guid& id, const DocumentLinks& links,
+                              const std::vector<std::string_view>& unlinkedContainers) {
   const DocumentRelease& release = Release();
   file.AddStream(kDocumentStorage, kStoragePropertyName, SaveTimes(),
                  WriteDocumentProperty(kind_, id, release));
@@ -221,17 +252,17 @@ Bytes CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options&
                  WriteSummary(kind_, release, unlinkedContainers));
   ByteWriter preview;
   preview.U32(0);
-  if (!preview_.empty())
+  if (!preview_.empty()) {
     preview.Raw(preview_);
-  else if (drawing_.valid())
+  } else {
+    FinishPreview();
     preview.Raw(drawing_.get());
-  else
-    preview.Raw(EncodeJpeg(RenderShaded(DisplayTriangles())));
+  }
   // The preview closes the document's storage, before the root's own property.
   file.AddStream(kDocumentStorage, "\5CATPreview", SaveTimes(), preview.Release());
   file.AddStream(ContainerFile::kRoot, kStoragePropertyName, SaveTimes(),
                  WriteFileProperty(os::Path(path_).filename().string(), release));
-  return std::move(file).Write(options);
+  std::move(file).Finish(options);
 }
 
 }  // namespace quilmora::writer

@@ -92,7 +92,10 @@ class CCatiaV5File {
   CCatiaV5File(DocumentKind kind, const std::string& path, int releaseIndex,
                const std::optional<Guid>& identity);
 
-  virtual std::vector<ShadedTriangle> DisplayTriangles() const { return {}; }
+  // What the preview shows; a document without a mesh gives nothing.
+  virtual TriangleSource DisplayTriangles() const {
+    return [](const TriangleSink&) {};
+  }
 
   // The file's name without folder and extension.
   std::string Name() const;
@@ -105,15 +108,18 @@ class CCatiaV5File {
   // Every entry of the directory was written at the save, the time in the containers' names.
   EntryTimes SaveTimes() const;
 
+  // Waits for the preview, or draws it if no thread could.
+  void FinishPreview();
+
   // A document's file is BeginFile, a storage for each container, and FinishFile.
-  ContainerFile BeginFile(const ContainerDeclaration& root) const;
-  Bytes FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
-                   const DocumentLinks& links,
-                   const std::vector<std::string_view>& unlinkedContainers) const;
+  ContainerFile BeginFile(ByteSink& out, const ContainerDeclaration& root) const;
+  void FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
+                  const DocumentLinks& links,
+                  const std::vector<std::string_view>& unlinkedContainers);
 
  private:
-  // The whole file.
-  virtual Bytes SaveDocument() const;
+  // The whole file. The document is spent: it is removed once saved.
+  virtual void SaveDocument(ByteSink& out);
 
   DocumentKind kind_ = DocumentKind::kSession;
   std::string path_;

@@ -126,59 +126,84 @@ class Rasterizer {
 
 }  // namespace
 
-Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int height) {
+Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
-  std::vector<const ShadedTriangle*> usable;
   double left = kInfinity, right = -kInfinity, bottom = kInfinity, top = -kInfinity;
-  for (const ShadedTriangle& triangle : triangles) {
-    if (!IsUsable(triangle)) continue;
-    usable.push_back(&triangle);
-    for (const Vec3& corner : triangle.corners) {
-      left = std::min(left, Dot(corner, kRight));
-      right = std::max(right, Dot(corner, kRight));
-      bottom = std::min(bottom, Dot(corner, kUp));
-      top = std::max(top, Dot(corner, kUp));
+  triangles([&](std::span<const ShadedTriangle> some) {
+    for (const ShadedTriangle& triangle : some) {
+      if (!IsUsable(triangle)) continue;
+      for (const Vec3& corner : triangle.corners) {
+        left = std::min(left, Dot(corner, kRight));
+        right = std::max(right, Dot(corner, kRight));
+        bottom = std::min(bottom, Dot(corner, kUp));
+        top = std::max(top, Dot(corner, kUp));
+      }
     }
-  }
-  if (usable.empty()) return Rasterizer(width, height).Release();
+  });
+  Rasterizer picture(width, height);
+  if (left > right) return picture.Release();
 
   const double spanX = right - left, spanY = top - bottom;
   const double roomX = std::max(1, width - 2 * kMargin), roomY = std::max(1, height - 2 * kMargin);
   const double scale =
       std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
   const double midX = (left + right) / 2, midY = (bottom + top) / 2;
-  const auto draw = [&](std::span<const ShadedTriangle* const> some) {
-    Rasterizer raster(width, height);
-    for (const ShadedTriangle* triangle : some) {
-      const auto& p = triangle->corners;
+  const auto draw = [&](Rasterizer& raster, std::span<const ShadedTriangle> some) {
+    for (const ShadedTriangle& triangle : some) {
+      if (!IsUsable(triangle)) continue;
+      const auto& p = triangle.corners;
       const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
       std::array<ScreenCorner, 3> screen;
       for (int i = 0; i < 3; ++i)
         screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
                      height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
-                     Light(triangle->normals[i], faceNormal)};
-      raster.Fill(screen, triangle->colour);
+                     Light(triangle.normals[i], faceNormal)};
+      raster.Fill(screen, triangle.colour);
     }
-    return raster;
   };
-  // A large part's meshes hold millions of triangles: they are drawn in pieces on several threads,
-  // each into a picture of its own, and the pictures laid over one another in order. No more
+  // Many triangles are drawn in pieces on several threads, each into a picture of its own, and
+  // the pictures laid over one another in order; the nearest pixel wins either way. No more
   // pieces than threads, so that the pictures held at once stay few.
-  const std::span<const ShadedTriangle* const> all(usable);
-  const std::size_t pieces = std::clamp<std::size_t>(
-      (all.size() + kPieceTriangles - 1) / kPieceTriangles, 1, ParallelWidth());
-  const std::size_t size = (all.size() + pieces - 1) / pieces;
-  std::vector<std::optional<Rasterizer>> drawn(pieces);
-  ParallelForLong(pieces, [&](std::size_t piece) {
-    const std::size_t first = std::min(piece * size, all.size());
-    drawn[piece].emplace(draw(all.subspan(first, std::min(size, all.size() - first))));
+  const std::size_t pieces = ParallelWidth();
+  std::vector<ShadedTriangle> batch;
+  batch.reserve(pieces * kPieceTriangles);
+  bool isOrdered = true;
+  const auto drawBatch = [&] {
+    const std::span<const ShadedTriangle> all(batch);
+    const std::size_t used =
+        std::clamp<std::size_t>((all.size() + kPieceTriangles - 1) / kPieceTriangles, 1, pieces);
+    const std::size_t size = (all.size() + used - 1) / used;
+    std::vector<std::optional<Rasterizer>> drawn(used);
+    ParallelForLong(used, [&](std::size_t piece) {
+      const std::size_t first = std::min(piece * size, all.size());
+      draw(drawn[piece].emplace(width, height),
+           all.subspan(first, std::min(size, all.size() - first)));
+    });
+    for (const std::optional<Rasterizer>& raster : drawn) {
+      isOrdered = isOrdered && raster->IsOrdered();
+      picture.Cover(*raster);
+    }
+    batch.clear();
+  };
+  triangles([&](std::span<const ShadedTriangle> some) {
+    while (!some.empty() && isOrdered) {
+      const std::size_t taken = std::min(some.size(), batch.capacity() - batch.size());
+      batch.insert(batch.end(), some.begin(), some.begin() + static_cast<std::ptrdiff_t>(taken));
+      some = some.subspan(taken);
+      if (batch.size() == batch.capacity()) drawBatch();
+    }
   });
-  if (!std::ranges::all_of(drawn, &Rasterizer::IsOrdered,
-                           [](const auto& raster) -> const Rasterizer& { return *raster; }))
-    return draw(all).Release();
-  Rasterizer& picture = *drawn.front();
-  for (std::size_t piece = 1; piece < pieces; ++piece) picture.Cover(*drawn[piece]);
-  return picture.Release();
+  if (isOrdered && !batch.empty()) drawBatch();
+  if (isOrdered) return picture.Release();
+  // A depth that is not a number hides all drawn after it, as it would on one thread.
+  Rasterizer inTurn(width, height);
+  triangles([&](std::span<const ShadedTriangle> some) { draw(inTurn, some); });
+  return inTurn.Release();
+}
+
+Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width, int height) {
+  return RenderShadedFrom([triangles](const TriangleSink& take) { take(triangles); }, width,
+                          height);
 }
 
 namespace {

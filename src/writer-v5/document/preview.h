@@ -1,6 +1,7 @@
 // preview.h: the small shaded picture that a document shows before it is opened.
 #pragma once
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -31,8 +32,17 @@ struct Picture {
 inline constexpr int kPreviewWidth = 130, kPreviewHeight = 110;
 inline const Rgb kPreviewBackground{255, 255, 255};
 
+// Takes some of the triangles to draw, in the order drawn.
+using TriangleSink = std::function<void(std::span<const ShadedTriangle>)>;
+// Gives all of the triangles to `take`, a few at a time: a large part's mesh holds millions, which
+// as shaded triangles would take several times the room of the mesh. Called more than once, it
+// gives the same triangles each time.
+using TriangleSource = std::function<void(const TriangleSink& take)>;
+
 // Seen from the usual isometric corner, fitted to the picture, lit from above the viewer, with the
 // nearest surface in front. Degenerate and non-finite triangles are left out.
+Picture RenderShadedFrom(const TriangleSource& triangles, int width = kPreviewWidth,
+                         int height = kPreviewHeight);
 Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width = kPreviewWidth,
                      int height = kPreviewHeight);
 

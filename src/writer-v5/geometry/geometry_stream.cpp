@@ -152,7 +152,8 @@ std::vector<bool> GeometryStream::FindUsedRecords() const {
   return used;
 }
 
-Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
+std::vector<Bytes> GeometryStream::Pieces(const StreamIdentity& identity,
+                                          std::vector<std::optional<GeometryRecord>>* spent) const {
   const StreamProfile& profile = Profile();
   const std::vector<bool> used = FindUsedRecords();
   RecordWriter records(profile);
@@ -160,22 +161,37 @@ Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
   for (int id = 1, previousId = 0; id <= LastId(); ++id) {
     if (!used[id]) continue;
     records.Record(Get(id), id, std::exchange(previousId, id));
+    if (spent) (*spent)[id].reset();
     ++recordCount;
   }
   const RecordWriter info = InfoBlock(profile, LastId(), identity);
 
-  RecordWriter contents(profile);
-  WriteHeader(contents, profile, recordCount, !axisSystems_.empty());
-  contents.Dword(info.Size()).Dword(records.Size()).Raw(records.View()).Raw(info.View());
-  if (profile.endsWithEmptyLists) contents.Tagged(0).Tagged(0);
-  if (!axisSystems_.empty()) WriteAttributeArea(contents, profile, axisSystems_);
+  // The records are not copied: the head and the tail around them are measured apart.
+  RecordWriter head(profile), tail(profile);
+  WriteHeader(head, profile, recordCount, !axisSystems_.empty());
+  head.Dword(info.Size()).Dword(records.Size());
+  tail.Raw(info.View());
+  if (profile.endsWithEmptyLists) tail.Tagged(0).Tagged(0);
+  if (!axisSystems_.empty()) WriteAttributeArea(tail, profile, axisSystems_);
   // From V5R21 the two empty lists come last, each with a mark and its length.
   for (int list = 0; profile.stream.relativeIds && list < 2; ++list)
-    contents.Byte(1).Dword(1).Tagged(0);
+    tail.Byte(1).Dword(1).Tagged(0);
 
   RecordWriter out(profile);
-  WriteMeasured(out.Byte(kLittleEndian), contents);
-  return out.Release();
+  out.Byte(kLittleEndian).Dword(head.Size() + records.Size() + tail.Size()).Raw(head.View());
+  std::vector<Bytes> pieces;
+  pieces.push_back(out.Release());
+  pieces.push_back(records.Release());
+  pieces.push_back(tail.Release());
+  return pieces;
+}
+
+Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
+  return Joined(Pieces(identity, nullptr));
+}
+
+std::vector<Bytes> GeometryStream::SerializeOnce(const StreamIdentity& identity) {
+  return Pieces(identity, &records_);
 }
 
 }  // namespace quilmora::writer

@@ -42,9 +42,15 @@ class GeometryStream {
   // Holds the bodies and clouds and whatever they refer to; records that none came to use are
   // left out.
   Bytes Serialize(const StreamIdentity& identity = {}) const;
+  // The same in pieces, to be written one after another, letting each record go once written: a
+  // large part's records take hundreds of MB. Nothing can be added after it.
+  std::vector<Bytes> SerializeOnce(const StreamIdentity& identity = {});
 
  private:
   std::vector<bool> FindUsedRecords() const;
+  // The records written go from `spent`, where it is given.
+  std::vector<Bytes> Pieces(const StreamIdentity& identity,
+                            std::vector<std::optional<GeometryRecord>>* spent) const;
 
   const StreamProfile* profile_;
   std::vector<std::optional<GeometryRecord>> records_;  // By id.

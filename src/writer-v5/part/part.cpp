@@ -3,6 +3,7 @@
 #include "writer-v5/part/part.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
@@ -25,13 +26,25 @@ std::string MeshRootName(Guid root) {
   return root.RootName();
 }
 
+// Its stream is made only as it is written, and goes once written: together, a large part's
+// streams take as much room as the file.
 struct Container {
   std::string_view name;
   std::string_view base;
   Guid id;
-  Bytes data;
-  std::vector<std::string> flags = {};  // Without flags there are no property sets.
+  std::function<std::vector<Bytes>()> write;  // The pieces of its stream, in order.
+  std::vector<std::string> flags = {};        // Without flags there are no property sets.
 };
+
+// A stream of one piece, made when its container is written.
+template <class Make>
+std::function<std::vector<Bytes>()> Whole(Make make) {
+  return [make = std::move(make)]() mutable {
+    std::vector<Bytes> pieces;
+    pieces.push_back(make());
+    return pieces;
+  };
+}
 
 // Lists of geometric bodies, of which only the third is used.
 Bytes ShownBodies(const std::vector<EntityResult>& results, bool defaultPlanes,
@@ -88,7 +101,11 @@ CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
                        const std::optional<Guid>& identity)
     : CCatiaV5File(DocumentKind::kPart, path, releaseIndex, identity),
       tree_(Release(), defaults),
-      entities_(releaseIndex) {}
+      entities_(releaseIndex),
+      displayMesh_{.release = Release().Index(),
+                   .surfacicReps = true,
+                   .ofPart = true,
+                   .rootName = MeshRootName(Ids().root)} {}
 
 int CCatV5Part::FindIdByName(std::string_view name) const {
   const auto found = namedEntities_.find(name);
@@ -146,22 +163,16 @@ FeatureList CCatV5Part::ProductRoot() const {
   return std::move(product.List());
 }
 
-std::vector<ShadedTriangle> CCatV5Part::DisplayTriangles() const {
-  constexpr Rgb kBodyColour{180, 180, 200};
-  // A large part's meshes hold millions of triangles: they are gathered into room made once.
-  constexpr std::size_t kBoxTriangles = 12;
-  std::size_t most = kBoxTriangles * displayBoxes_.size();
-  for (const BodyVisualData& mesh : displayMeshes_) most += MostMeshTriangles(mesh);
-  std::vector<ShadedTriangle> triangles;
-  triangles.reserve(most);
-  for (const BodyVisualData& mesh : displayMeshes_) AppendMeshTriangles(mesh, triangles);
-  for (const auto& [body, box] : displayBoxes_)
-    if (!meshedBodies_.contains(body))
-      std::ranges::move(BoxTriangles(box, kBodyColour), std::back_inserter(triangles));
-  return triangles;
+TriangleSource CCatV5Part::DisplayTriangles() const {
+  return [this](const TriangleSink& take) {
+    constexpr Rgb kBodyColour{180, 180, 200};
+    for (const BodyVisualData& mesh : displayMesh_.bodies) GiveMeshTriangles(mesh, take);
+    for (const auto& [body, box] : displayBoxes_)
+      if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
+  };
 }
 
-Bytes CCatV5Part::SaveDocument() const {
+void CCatV5Part::SaveDocument(ByteSink& out) {
   const DocumentRelease& release = Release();
   DocumentLinks links = tree_.Links();
   const Guid& materialId = Ids().containers[8];
@@ -184,37 +195,46 @@ Bytes CCatV5Part::SaveDocument() const {
   }
   std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer,
-       WriteFeatureStream(ProductRoot(), release, links), inferred::ProductContainerFlags()},
+       Whole([&] { return WriteFeatureStream(ProductRoot(), release, links); }),
+       inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer,
-       WriteFeatureStream(features, release, links), inferred::PartContainerFlags(release)},
+       Whole([&] { return WriteFeatureStream(features, release, links); }),
+       inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0],
-       entities_.Geometry().Serialize({Ids().document.time, Ids().document.ToBytes()})},
-      {"CATMFBRP", "CATContainer", Ids().containers[1], entities_.Naming().Serialize()},
+       [&] {
+         return entities_.Geometry().SerializeOnce({Ids().document.time, Ids().document.ToBytes()});
+       }},
+      {"CATMFBRP", "CATContainer", Ids().containers[1],
+       Whole([&] { return entities_.Naming().Serialize(); })},
       {"CATSeeBodyCont", "CATContainer", Ids().containers[2],
-       ShownBodies(results, tree_.DefaultPlanesShown(), release),
+       Whole([&] { return ShownBodies(results, tree_.DefaultPlanesShown(), release); }),
        inferred::ShownBodiesFlags(release)},
-      {"CATBRepModeContainer", "CATContainer", Ids().containers[3], BrepModes(results)},
-      {"CATStdCont", "CATContainer", Ids().containers[4], tree_.Layers().Write()},
+      {"CATBRepModeContainer", "CATContainer", Ids().containers[3],
+       Whole([&] { return BrepModes(results); })},
+      {"CATStdCont", "CATContainer", Ids().containers[4],
+       Whole([&] { return tree_.Layers().Write(); })},
       {"CATCGRCont", "CATContainer", Ids().containers[5],
-       WriteCgr({.release = release.Index(),
-                 .surfacicReps = true,
-                 .ofPart = true,
-                 .bodies = displayMeshes_,
-                 .rootName = MeshRootName(Ids().root)},
-                GivenBoundingSphere())},
+       [&] {
+         // The preview draws the meshes, which go as they are written.
+         FinishPreview();
+         return WriteCgrPieces(std::move(displayMesh_), GivenBoundingSphere());
+       }},
   };
   if (sets_.Count() > 0)
-    containers.push_back(
-        {"CATSelSetsCont", "CATFeatCont", Ids().containers[6],
-         WriteFeatureStream(sets_.Features(release, Ids().partContainer), release, links)});
+    containers.push_back({"CATSelSetsCont", "CATFeatCont", Ids().containers[6], Whole([&] {
+                            return WriteFeatureStream(sets_.Features(release, Ids().partContainer),
+                                                      release, links);
+                          })});
   if (views_.Count() > 0)
-    containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7],
-                          WriteFeatureStream(views_.Features(), release, links)});
+    containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7], Whole([&] {
+                            return WriteFeatureStream(views_.Features(), release, links);
+                          })});
   if (drafting)
     containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9],
-                          WriteFeatureStream(*drafting, release, links)});
+                          Whole([&] { return WriteFeatureStream(*drafting, release, links); })});
   if (materials)
-    containers.push_back({kMaterialContainer, "CATFeatCont", materialId, std::move(*materials)});
+    containers.push_back({kMaterialContainer, "CATFeatCont", materialId,
+                          Whole([&] { return std::move(*materials); })});
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";
@@ -226,16 +246,16 @@ Bytes CCatV5Part::SaveDocument() const {
 
   const ContainerFile::Options options{13610, !release.HasBlocks(), release.FileRevision()};
   ContainerFile file =
-      BeginFile({application, "CATContainer", Ids().document, {}, {std::move(compound)}});
+      BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
   for (Container& container : containers) {
     const std::string name = container.id.StorageName();
     const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, SaveTimes());
-    file.AddStream(storage, "Cont_" + name, SaveTimes(), std::move(container.data));
+    file.AddStream(storage, "Cont_" + name, SaveTimes(), container.write());
     file.AddStream(storage, kStoragePropertyName, SaveTimes(), StorageProperty(container, release));
     if (!container.flags.empty())
       file.AddStream(storage, kPropertySetsName, SaveTimes(), WriteProjectFlags(container.flags));
   }
-  return FinishFile(std::move(file), options, Ids().document, links, unlinked);
+  FinishFile(std::move(file), options, Ids().document, links, unlinked);
 }
 
 }  // namespace quilmora::writer

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "writer-v5/annotation/annotation_set.h"
-#include "writer-v5/api/visual_data.h"
+#include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/part/named_views.h"
@@ -48,10 +48,9 @@ class CCatV5Part : public CCatiaV5File {
   // its "CATCGRCont", where a reader finds what to show without the exact geometry, and the
   // preview draws it.
   void AddDisplayMesh(BodyVisualData mesh, int body) {
-    displayMeshes_.push_back(std::move(mesh));
+    displayMesh_.bodies.push_back(std::move(mesh));
     meshedBodies_.insert(body);
   }
-  const std::vector<BodyVisualData>& DisplayMeshes() const { return displayMeshes_; }
 
  private:
   struct Publication {
@@ -64,8 +63,8 @@ class CCatV5Part : public CCatiaV5File {
   // The name made safe, or a status.
   std::variant<std::string, int> CheckPublicationName(std::string_view name) const;
 
-  Bytes SaveDocument() const override;
-  std::vector<ShadedTriangle> DisplayTriangles() const override;
+  void SaveDocument(ByteSink& out) override;
+  TriangleSource DisplayTriangles() const override;
   FeatureList ProductRoot() const;
 
   PartTree tree_;
@@ -76,7 +75,7 @@ class CCatV5Part : public CCatiaV5File {
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
   std::map<int, Box3> displayBoxes_;  // By body.
-  std::vector<BodyVisualData> displayMeshes_;
+  CgrDocument displayMesh_;  // Written as it stands, not copied: it can take hundreds of MB.
   std::set<int> meshedBodies_;
 };
 

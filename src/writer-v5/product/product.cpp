@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/manager.h"
@@ -249,15 +250,17 @@ FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& 
   return instance;
 }
 
-std::vector<ShadedTriangle> CCatV5Product::DisplayTriangles() const {
+// Read once, however often the preview goes over them.
+TriangleSource CCatV5Product::DisplayTriangles() const {
   AssemblyTriangles triangles;
   for (const Component& component : components_)
     if (component.look.shown.value_or(true))
       triangles.AddDocument(references_[component.reference].document.path, component.placement);
-  return std::move(triangles).Release();
+  auto read = std::make_shared<const std::vector<ShadedTriangle>>(std::move(triangles).Release());
+  return [read](const TriangleSink& take) { take(*read); };
 }
 
-Bytes CCatV5Product::SaveDocument() const {
+void CCatV5Product::SaveDocument(ByteSink& out) {
   const Guid& id = Ids().productContainer;
   DocumentLinks links(DocumentKind::kProduct);
   ProductFeatures features(Release(), id);
@@ -288,7 +291,7 @@ Bytes CCatV5Product::SaveDocument() const {
   const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
-  ContainerFile file = BeginFile({"CATProdCont", "CATFeatCont", id, structure, {compound}});
+  ContainerFile file = BeginFile(out, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
     const ContainerFile::Entry storage =
         file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
@@ -299,7 +302,7 @@ Bytes CCatV5Product::SaveDocument() const {
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));
   }
-  return FinishFile(std::move(file), options, id, links, {compound.name});
+  FinishFile(std::move(file), options, id, links, {compound.name});
 }
 
 }  // namespace quilmora::writer

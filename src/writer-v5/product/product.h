@@ -65,9 +65,9 @@ class CCatV5Product : public CCatiaV5File {
   struct Origins;
 
   Component* FindComponent(int id);
-  Bytes SaveDocument() const override;
+  void SaveDocument(ByteSink& out) override;
   // The display meshes of the parts beneath it, each where the assembly places it.
-  std::vector<ShadedTriangle> DisplayTriangles() const override;
+  TriangleSource DisplayTriangles() const override;
   Origins AddReference(const Reference& reference, ProductFeatures& features,
                        DocumentLinks& links) const;
   FeatureId AddInstance(const Component& component, const Origins& origins,

@@ -61,6 +61,24 @@ TEST(Preview, OfEquallyNearTrianglesTheFirstShowsHoweverManyThereAre) {
   EXPECT_EQ(Centre(RenderShaded(triangles)), blue);
 }
 
+// A part's mesh comes a few triangles at a time, more than are drawn at once: the picture is the
+// one that the whole list gives.
+TEST(Preview, TrianglesGivenInPiecesDrawAsTheWholeList) {
+  std::vector<ShadedTriangle> triangles(300'000, Facing(1, 0, kBlue));
+  triangles.front() = Facing(10, -5, kRed);
+  const auto inPieces = [&](const TriangleSink& take) {
+    for (std::size_t first = 0; first < triangles.size(); first += 7)
+      take(std::span(triangles).subspan(first, std::min<std::size_t>(7, triangles.size() - first)));
+  };
+  for (const std::size_t nearer : {std::size_t{1}, std::size_t{200'000}, triangles.size() - 1}) {
+    triangles[nearer] = Facing(1, 1, kRed);
+    const Picture whole = RenderShaded(triangles);
+    EXPECT_EQ(RenderShadedFrom(inPieces).rgb, whole.rgb) << nearer;
+    EXPECT_EQ(Centre(whole), Centre(RenderShaded(std::vector{Facing(1, 0, kRed)})));
+    triangles[nearer] = Facing(1, 0, kBlue);
+  }
+}
+
 TEST(Preview, ShadingFollowsTheNormalsAcrossTheTriangle) {
   ShadedTriangle triangle = Facing(10, 0, {250, 250, 250});
   const Vec3 edgeOn = Normalized(Vec3{-1, 1, 0});
