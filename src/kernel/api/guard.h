@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "kernel/api/session.h"
@@ -95,6 +97,25 @@ auto* NewArray(const Range& items) {
   std::copy(items.begin(), items.end(), array);
   return array;
 }
+
+// An array made for the caller, filled in place where a copy of a large one would cost as much
+// again: freed here unless given, with PK_MEMORY_free to release; null if empty.
+template <class T>
+class CallerArray {
+ public:
+  explicit CallerArray(std::size_t size)
+      : items_(size ? static_cast<T*>(std::malloc(size * sizeof(T))) : nullptr) {
+    if (size && !items_) throw std::bad_alloc();
+  }
+  T& operator[](std::size_t i) { return items_.get()[i]; }
+  T* Give() { return items_.release(); }
+
+ private:
+  struct Free {
+    void operator()(T* items) const { std::free(items); }
+  };
+  std::unique_ptr<T, Free> items_;
+};
 
 // `array` may be null, to ask only for the count.
 template <class Range, class T>

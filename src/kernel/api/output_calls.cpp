@@ -415,59 +415,59 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
     RequirePositive(chord);
     RequirePositive(angle);
     const BodyFacets made = FacetBody(*session.Get<Body>(body), chord, angle, beside);
-    std::vector<Tag> faces;
-    std::vector<int> facePositions{0}, faceTriangles{0}, triangles;
-    std::vector<PK_VECTOR_t> positions, normals;
-    // A fine body's mesh holds hundreds of thousands of nodes: room is made once.
+    // A fine body's mesh holds millions of nodes: the arrays are made once, at their size, and
+    // filled where the caller takes them.
     std::size_t nodeCount = 0, triangleCount = 0, pointCount = 0;
     for (const FaceFacets& face : made.faces) {
       nodeCount += face.positions.size();
       triangleCount += face.triangles.size();
     }
     for (const EdgeFacets& edge : made.edges) pointCount += edge.points.size();
-    faces.reserve(made.faces.size());
-    facePositions.reserve(made.faces.size() + 1);
-    faceTriangles.reserve(made.faces.size() + 1);
-    triangles.reserve(3 * triangleCount);
-    positions.reserve(nodeCount);
-    normals.reserve(nodeCount);
-    for (const FaceFacets& face : made.faces) {
-      const int first = static_cast<int>(positions.size());
-      faces.push_back(face.face->tag);
-      for (std::size_t i = 0; i < face.positions.size(); ++i) {
-        positions.push_back(ToC(face.positions[i]));
-        normals.push_back(ToC(face.normals[i]));
+    const std::size_t faceCount = made.faces.size(), edgeCount = made.edges.size();
+    CallerArray<Tag> faces(faceCount), edges(edgeCount), failed(made.failed.size());
+    CallerArray<int> facePositions(faceCount + 1), faceTriangles(faceCount + 1);
+    CallerArray<int> triangles(3 * triangleCount), edgePoints(edgeCount + 1);
+    CallerArray<PK_VECTOR_t> positions(nodeCount), normals(nodeCount), points(pointCount);
+    std::size_t node = 0, corner = 0;
+    facePositions[0] = faceTriangles[0] = 0;
+    for (std::size_t f = 0; f < faceCount; ++f) {
+      const FaceFacets& face = made.faces[f];
+      const int first = static_cast<int>(node);
+      faces[f] = face.face->tag;
+      for (std::size_t i = 0; i < face.positions.size(); ++i, ++node) {
+        positions[node] = ToC(face.positions[i]);
+        normals[node] = ToC(face.normals[i]);
       }
       for (const auto& triangle : face.triangles)
-        for (int corner : triangle) triangles.push_back(first + corner);
-      facePositions.push_back(static_cast<int>(positions.size()));
-      faceTriangles.push_back(static_cast<int>(triangles.size() / 3));
+        for (const int at : triangle) triangles[corner++] = first + at;
+      facePositions[f + 1] = static_cast<int>(node);
+      faceTriangles[f + 1] = static_cast<int>(corner / 3);
     }
-    std::vector<Tag> edges;
-    std::vector<int> edgePoints{0};
-    std::vector<PK_VECTOR_t> points;
-    edges.reserve(made.edges.size());
-    edgePoints.reserve(made.edges.size() + 1);
-    points.reserve(pointCount);
-    for (const EdgeFacets& edge : made.edges) {
-      edges.push_back(edge.edge->tag);
-      for (const Vec3& point : edge.points) points.push_back(ToC(point));
-      edgePoints.push_back(static_cast<int>(points.size()));
+    std::size_t point = 0;
+    edgePoints[0] = 0;
+    for (std::size_t e = 0; e < edgeCount; ++e) {
+      edges[e] = made.edges[e].edge->tag;
+      for (const Vec3& at : made.edges[e].points) points[point++] = ToC(at);
+      edgePoints[e + 1] = static_cast<int>(point);
     }
-    std::vector<Tag> failed;
-    for (const Face* face : made.failed) failed.push_back(face->tag);
+    for (std::size_t i = 0; i < made.failed.size(); ++i) failed[i] = made.failed[i]->tag;
     // Handed over only once all is made, so that a failure leaves nothing to free.
-    GiveArray(faces, &out.n_faces, &out.faces);
-    out.face_positions = NewArray(facePositions);
-    out.face_triangles = NewArray(faceTriangles);
-    GiveArray(positions, &out.n_positions, &out.positions);
-    out.normals = NewArray(normals);
-    out.n_triangles = static_cast<int>(triangles.size() / 3);
-    out.triangles = NewArray(triangles);
-    GiveArray(edges, &out.n_edges, &out.edges);
-    out.edge_points = NewArray(edgePoints);
-    GiveArray(points, &out.n_points, &out.points);
-    GiveArray(failed, &out.n_failed, &out.failed);
+    out.n_faces = static_cast<int>(faceCount);
+    out.faces = faces.Give();
+    out.face_positions = facePositions.Give();
+    out.face_triangles = faceTriangles.Give();
+    out.n_positions = static_cast<int>(nodeCount);
+    out.positions = positions.Give();
+    out.normals = normals.Give();
+    out.n_triangles = static_cast<int>(triangleCount);
+    out.triangles = triangles.Give();
+    out.n_edges = static_cast<int>(edgeCount);
+    out.edges = edges.Give();
+    out.edge_points = edgePoints.Give();
+    out.n_points = static_cast<int>(pointCount);
+    out.points = points.Give();
+    out.n_failed = static_cast<int>(made.failed.size());
+    out.failed = failed.Give();
   });
 }
 

@@ -1,6 +1,10 @@
 // session.cpp: looking tags up, and handing them out for geometry.
 #include "kernel/api/session.h"
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include "common/pool/thread_pool.h"
 
 namespace quilmora::kernel {
@@ -50,9 +54,17 @@ Tag Session::TagOf(std::shared_ptr<const Geometry> geometry) {
 void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> faces) {
   ForgetFacesAhead();
   if (faces.empty()) return;
+  // Each entity by the tag, with a face that rests on it. A large body has millions of such pairs:
+  // they are sorted by counting, into one array, rather than put in a map entity by entity.
+  std::vector<std::pair<Tag, const Face*>> rests;
+  rests.reserve(16 * faces.size());
+  facesAhead_.reserve(faces.size());
+  Tag last = 0;
   for (auto& [face, ahead] : faces) {
     const auto on = [&](const Entity* entity) {
-      if (entity) facesOn_[entity].push_back(face);
+      if (!entity) return;
+      rests.emplace_back(entity->tag, face);
+      last = std::max(last, entity->tag);
     };
     on(face);
     for (const Loop* loop : face->loops) {
@@ -72,21 +84,33 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
     }
     facesAhead_.insert_or_assign(face, std::move(ahead));
   }
+  facesFrom_.assign(static_cast<std::size_t>(last) + 2, 0);
+  for (const auto& [tag, face] : rests) ++facesFrom_[static_cast<std::size_t>(tag) + 1];
+  std::partial_sum(facesFrom_.begin(), facesFrom_.end(), facesFrom_.begin());
+  facesOn_.resize(rests.size());
+  // Each tag's start moves to its end as its faces are placed, which is the next tag's start.
+  for (const auto& [tag, face] : rests)
+    facesOn_[facesFrom_[static_cast<std::size_t>(tag)]++] = face;
+  std::shift_right(facesFrom_.begin(), facesFrom_.end(), 1);
+  facesFrom_.front() = 0;
+
   facesAheadAt_ = store.Resets();
   // Told only within calls that change entities, which run alone.
   if (store.onChange) return;
   store.onChange = [this](const Entity& entity) {
     if (facesOn_.empty()) return;
     if (facesAheadAt_ != store.Resets()) return ForgetFacesAhead();
-    const auto found = facesOn_.find(&entity);
-    if (found == facesOn_.end()) return;
-    for (const Face* face : found->second) facesAhead_.erase(face);
-    facesOn_.erase(found);
+    // A tag is never given again: one made since rests on nothing kept.
+    const auto tag = static_cast<std::size_t>(entity.tag);
+    if (tag + 1 >= facesFrom_.size()) return;
+    for (std::size_t i = facesFrom_[tag]; i < facesFrom_[tag + 1]; ++i)
+      if (const Face* face = std::exchange(facesOn_[i], nullptr)) facesAhead_.erase(face);
   };
 }
 
 void Session::ForgetFacesAhead() {
   facesAhead_.clear();
+  facesFrom_.clear();
   facesOn_.clear();
 }
 

@@ -129,8 +129,10 @@ class Session {
   std::unordered_map<const Vertex*, Tag> points_;
   void ForgetFacesAhead();
   std::unordered_map<const Face*, FaceAhead> facesAhead_;
-  // The faces kept whose answers rest on each entity.
-  std::unordered_map<const Entity*, std::vector<const Face*>> facesOn_;
+  // The faces kept whose answers rest on each entity: those on the entity of tag t are
+  // facesOn_[facesFrom_[t]] up to facesOn_[facesFrom_[t + 1]], each cleared once told of.
+  std::vector<std::uint32_t> facesFrom_;
+  std::vector<const Face*> facesOn_;
   std::uint64_t facesAheadAt_ = 0;  // The store's count of resets when they were found.
 };
 

@@ -1,7 +1,6 @@
 // faces.cpp: faces, edges, skins and volumes.
-#include <unordered_map>
+#include <vector>
 
-#include "common/lookup.h"
 #include "writer-v4/store/attributes.h"
 #include "writer-v4/store/image.h"
 #include "writer-v4/store/topology.h"
@@ -168,22 +167,32 @@ Code V4_JoinEdgeUnchecked(Model& model, Element curve, Element first, Element se
 }
 
 Code V4_CheckShellClosure(const Model& model, std::span<const Element> faces) {
-  if (std::unordered_set(faces.begin(), faces.end()).size() < faces.size())
-    return Code::kFaceListedTwice;
-  std::unordered_map<Element, Element> faceOf;
-  for (const Element face : faces)
-    for (const Link& boundary : model[face].links)
-      if (!faceOf.emplace(boundary.target, face).second) return Code::kBoundaryShared;
+  // By element, numbered from 1: whether it is listed, and the face that a boundary bounds.
+  // Arrays rather than maps, as a volume of many faces looks up every boundary several times.
+  const std::size_t count = static_cast<std::size_t>(model.LastElement()) + 1;
+  std::vector<bool> listed(count);
+  for (const Element face : faces) {
+    if (listed.at(face)) return Code::kFaceListedTwice;
+    listed.at(face) = true;
+  }
+  std::vector<Element> faceOf(count, 0);
+  for (const Element face : faces) {
+    for (const Link& boundary : model[face].links) {
+      Element& bounded = faceOf.at(boundary.target);
+      if (bounded) return Code::kBoundaryShared;
+      bounded = face;
+    }
+  }
 
   const auto partnerOf = [&](Element boundary) {
-    for (const Element member : model[boundary].V4_GetLinks(LinkKind::kEdge))
-      if (faceOf.contains(member)) return member;
+    for (const Link& link : model[boundary].links)
+      if (link.kind == LinkKind::kEdge && faceOf.at(link.target)) return link.target;
     return boundary;
   };
   for (const Element face : faces) {
     for (const Link& boundary : model[face].links) {
       const Element partner = partnerOf(boundary.target);
-      if (Lookup(faceOf, partner) == face) return Code::kShellOpen;
+      if (faceOf.at(partner) == face) return Code::kShellOpen;
       if (partnerOf(partner) != boundary.target) return Code::kShellBranches;
     }
   }
