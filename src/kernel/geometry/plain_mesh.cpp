@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "kernel/geometry/analytic.h"
@@ -209,6 +210,157 @@ std::optional<Polygon> Opened(const FaceDomain& domain, const Seam& seam, Polygo
   return polygon;
 }
 
+// The triangles between two chains of corners that run the same way, each from the start of the
+// strip that they bound to its end, `along` giving how far along it a corner lies.
+void Strip(UvMesh& mesh, std::span<const int> lower, std::span<const int> upper,
+           const std::function<double(Vec2)>& along) {
+  const auto add = [&](int a, int b, int c) {
+    const Vec2 pa = mesh.uvs[a], pb = mesh.uvs[b], pc = mesh.uvs[c];
+    if (Cross(pb - pa, pc - pa) < 0) std::swap(b, c);
+    mesh.triangles.push_back({a, b, c});
+  };
+  std::size_t i = 0, j = 0;
+  while (i + 1 < lower.size() || j + 1 < upper.size()) {
+    if (j + 1 == upper.size() ||
+        (i + 1 < lower.size() && along(mesh.uvs[lower[i + 1]]) <= along(mesh.uvs[upper[j + 1]]))) {
+      add(lower[i], lower[i + 1], upper[j]);
+      ++i;
+    } else {
+      add(lower[i], upper[j + 1], upper[j]);
+      ++j;
+    }
+  }
+}
+
+// The mesh of a polygon whose sides run along u and v only: up u along the bottom, up v on the
+// right, back along the top and down the left, as a fillet's or a band's face. Inside, a grid
+// through the columns of the bottom or the top, whichever has more, and the rows of the left or
+// the right; strips join it to the four sides. Cell by cell, it has none of the slivers that
+// clipping ears across a thin tube leaves, which tilt across its tight bend.
+std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
+  const std::size_t n = polygon.size();
+  if (n < 4) return std::nullopt;
+  UvBox box = UvBox::Empty();
+  for (const Vec2 point : polygon) box.Add(point);
+  const double slack = 1e-9 * (box.u.Length() + box.v.Length());
+  const auto same = [slack](double a, double b) { return std::abs(a - b) <= slack; };
+  const auto corner = std::ranges::find_if(
+      polygon, [&](Vec2 point) { return same(point.x, box.u.low) && same(point.y, box.v.low); });
+  if (corner == polygon.end()) return std::nullopt;
+  const std::size_t first = static_cast<std::size_t>(corner - polygon.begin());
+  // Each side as the polygon's corners along it, running up u or v.
+  std::array<std::vector<int>, 4> sides;
+  std::size_t k = 0;
+  for (int side = 0; side < 4; ++side) {
+    const bool alongU = side % 2 == 0;
+    const double sign = side < 2 ? 1 : -1;
+    std::vector<int>& corners = sides[side];
+    corners.push_back(static_cast<int>((first + k) % n));
+    while (k < n) {
+      const Vec2 step = polygon[(first + k + 1) % n] - polygon[(first + k) % n];
+      const double ahead = alongU ? step.x : step.y, aside = alongU ? step.y : step.x;
+      if (!same(aside, 0) || sign * ahead <= slack) break;
+      corners.push_back(static_cast<int>((first + ++k) % n));
+    }
+    if (corners.size() < 2) return std::nullopt;
+    if (side >= 2) std::ranges::reverse(corners);
+  }
+  if (k != n) return std::nullopt;
+  const auto& [bottom, right, top, left] = sides;
+
+  UvMesh mesh{SurfaceMap{[&surface](Vec2 uv) { return surface.Point(uv); },
+                         [&surface](Vec2 uv) { return surface.Normal(uv); }}};
+  for (const Vec2 point : polygon) mesh.Add(point);
+  const auto u = [](Vec2 uv) { return uv.x; };
+  const auto v = [](Vec2 uv) { return uv.y; };
+  const auto inner = [&](const std::vector<int>& a, const std::vector<int>& b, bool alongU) {
+    const std::vector<int>& more = a.size() >= b.size() ? a : b;
+    std::vector<double> values;
+    for (std::size_t i = 1; i + 1 < more.size(); ++i)
+      values.push_back(alongU ? polygon[more[i]].x : polygon[more[i]].y);
+    return values;
+  };
+  const std::vector<double> columns = inner(bottom, top, true), rows = inner(left, right, false);
+  if (rows.empty()) {
+    Strip(mesh, bottom, top, u);
+    return mesh;
+  }
+  if (columns.empty()) {
+    Strip(mesh, left, right, v);
+    return mesh;
+  }
+  std::vector<int> grid;
+  grid.reserve(columns.size() * rows.size());
+  for (const double row : rows)
+    for (const double column : columns) grid.push_back(mesh.Add({column, row}));
+  const std::size_t width = columns.size();
+  const auto at = [&](std::size_t i, std::size_t j) { return grid[j * width + i]; };
+  for (std::size_t j = 0; j + 1 < rows.size(); ++j)
+    for (std::size_t i = 0; i + 1 < width; ++i) {
+      const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      // Across the shorter diagonal in space.
+      if (SquaredLength(mesh.points[c] - mesh.points[a]) <=
+          SquaredLength(mesh.points[d] - mesh.points[b])) {
+        mesh.triangles.push_back({a, b, c});
+        mesh.triangles.push_back({a, c, d});
+      } else {
+        mesh.triangles.push_back({a, b, d});
+        mesh.triangles.push_back({b, c, d});
+      }
+    }
+  std::vector<int> firstRow, lastRow, firstColumn, lastColumn;
+  for (std::size_t i = 0; i < width; ++i) {
+    firstRow.push_back(at(i, 0));
+    lastRow.push_back(at(i, rows.size() - 1));
+  }
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    firstColumn.push_back(at(0, j));
+    lastColumn.push_back(at(width - 1, j));
+  }
+  Strip(mesh, bottom, firstRow, u);
+  Strip(mesh, lastRow, top, u);
+  Strip(mesh, left, firstColumn, v);
+  Strip(mesh, lastColumn, right, v);
+  return mesh;
+}
+
+// How far the area of a mesh through the loop's points may stray from the face's whatever its
+// inside, since its sides are chords: the caps between them and the loop, as they lie across the
+// surface. On a narrow band along a circle they weigh more than a share of its area.
+double ChordCaps(const Surface& surface, const Polygon& loop) {
+  double caps = 0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const Vec2 a = loop[k], b = loop[(k + 1) % loop.size()], middle = (a + b) / 2;
+    const Vec3 start = surface.Point(a), end = surface.Point(b);
+    // The cap's area, along the normal of its plane.
+    const Vec3 cap = Cross(end - start, surface.Point(middle) - (start + end) / 2) * (2.0 / 3);
+    caps += std::abs(Dot(cap, surface.Normal(middle)));
+  }
+  return caps;
+}
+
+// The face's mesh if it folds nowhere, keeps each triangle's centre near the surface and its area
+// near the face's, give or take `caps`; its (u, v) then go back to the surface's own through
+// `unscaled`.
+std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMesh&& mesh,
+                                  double chord, double caps,
+                                  const std::function<Vec2(Vec2)>& unscaled) {
+  if (mesh.Folds()) return std::nullopt;
+  double area = 0;
+  for (const auto& [a, b, c] : mesh.triangles) {
+    const Vec3 &pa = mesh.points[a], &pb = mesh.points[b], &pc = mesh.points[c];
+    if (Distance(mesh.map.point((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3),
+                 (pa + pb + pc) / 3) > kMostSag * chord)
+      return std::nullopt;
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  const Face* const measured = &face;
+  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
+  if (std::abs(area - exact) > kAreaShare * exact + chord * chord + caps) return std::nullopt;
+  for (Vec2& uv : mesh.uvs) uv = unscaled(uv);
+  return FacetsOf(face, surface, std::move(mesh));
+}
+
 std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
                                    const std::optional<Seam>& seam,
                                    const std::unordered_map<const Edge*, std::vector<double>>& cuts,
@@ -251,6 +403,14 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
+  // A grid's cells follow the surface's parameters, so that only its sides, the loop's chords,
+  // move its area by more than a share.
+  if (holes.empty())
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer))
+      if (std::optional<FaceFacets> facets =
+              Checked(face, surface, std::move(*grid), chord, ChordCaps(surface, *outer),
+                      [](Vec2 uv) { return uv; }))
+        return facets;
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
   // splitting cannot mend.
@@ -270,20 +430,8 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
                               [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
                    std::move(*outer), std::move(holes),
                    {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
-  if (!mesh || mesh->Folds()) return std::nullopt;
-  double area = 0;
-  for (const auto& [a, b, c] : mesh->triangles) {
-    const Vec3 &pa = mesh->points[a], &pb = mesh->points[b], &pc = mesh->points[c];
-    if (Distance(mesh->map.point((mesh->uvs[a] + mesh->uvs[b] + mesh->uvs[c]) / 3),
-                 (pa + pb + pc) / 3) > kMostSag * chord)
-      return std::nullopt;
-    area += Length(Cross(pb - pa, pc - pa)) / 2;
-  }
-  const Face* const measured = &face;
-  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
-  if (std::abs(area - exact) > kAreaShare * exact + chord * chord) return std::nullopt;
-  for (Vec2& uv : mesh->uvs) uv = unscaled(uv);
-  return FacetsOf(face, surface, std::move(*mesh));
+  if (!mesh) return std::nullopt;
+  return Checked(face, surface, std::move(*mesh), chord, 0, unscaled);
 }
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
