@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/topology/face_domain.h"
 #include "kernel/topology/measure.h"
@@ -62,7 +65,7 @@ std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
 
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
 std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
-                           std::vector<double> extra) {
+                           std::span<const double> extra) {
   const Path& path = edge.path;
   const Interval range = path.range;
   std::size_t pieces = 1;
@@ -96,19 +99,47 @@ Vec2 UvAt(const Trace& trace, double t) {
   return trace.At(static_cast<std::size_t>(segment), t).uv;
 }
 
-// The loop's points, from the start of its first fin, each edge cut where `cuts` says.
-std::optional<Polygon> PointsOf(const LoopTrace& loop,
-                                const std::unordered_map<const Edge*, std::vector<double>>& cuts) {
+// Where the loops of a face pass along one fin: in the fin's direction, from its start, without
+// its end, which the next fin starts at. A tolerant fin's points come with where the mesh puts
+// them, the edge's own points, which lie off its face's surface by up to the tolerance.
+struct FinPoints {
+  std::vector<Vec2> uvs;
+  std::vector<Vec3> points;  // Empty on an exact fin: its surface's own.
+  // For each chord from a point to the next, the area of the cap between it and the edge, along
+  // the normal of the cap's plane.
+  std::vector<Vec3> caps;
+};
+using FinsPoints = std::unordered_map<const Fin*, FinPoints>;
+
+// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola.
+Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
+  return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
+}
+
+// The loop's points, from the start of its first fin, and where those off the surface go: the
+// tolerant fins' points and tolerant vertices.
+// Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
+// surface: any mesh through the points gains or loses up to that whatever its inside.
+std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
+                                const Surface& surface, std::vector<Vec3>& targets, double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
     if (trace.startPole || trace.endPole || trace.samples.size() < 2) return std::nullopt;
-    const auto found = cuts.find(trace.fin->edge);
-    if (found == cuts.end()) return std::nullopt;
-    const std::vector<double>& along = found->second;
-    const std::size_t n = along.size();
-    for (std::size_t k = 0; k + 1 < n; ++k)
-      points.push_back(k == 0 ? trace.Start()
-                              : UvAt(trace, along[trace.fin->positive ? k : n - 1 - k]));
+    const auto found = fins.find(trace.fin);
+    if (found == fins.end()) return std::nullopt;
+    const FinPoints& along = found->second;
+    for (std::size_t k = 0; k < along.caps.size() && k < along.uvs.size(); ++k)
+      caps += std::abs(Dot(along.caps[k], surface.Normal(along.uvs[k])));
+    points.insert(points.end(), along.uvs.begin(), along.uvs.end());
+    targets.insert(targets.end(), along.points.begin(), along.points.end());
+    const Vertex* start = trace.fin->Start();
+    if (start && start->tolerance > 0) {
+      if (along.points.empty()) {
+        targets.push_back(start->position);
+      } else {
+        targets[targets.size() - along.points.size()] = start->position;
+      }
+    }
   }
   Polygon polygon;
   for (const Vec2 point : points)
@@ -125,7 +156,7 @@ struct Seam {
 };
 
 std::optional<Seam> SeamOf(const FaceDomain& domain,
-                           std::unordered_map<const Edge*, std::vector<double>>& extra) {
+                           std::unordered_map<const Fin*, std::vector<double>>& extra) {
   const double period = domain.GetSurface().Param(kU).Period();
   std::vector<std::size_t> winding;
   for (std::size_t i = 0; i < domain.Loops().size(); ++i) {
@@ -142,7 +173,7 @@ std::optional<Seam> SeamOf(const FaceDomain& domain,
       const double a = trace.samples[s].uv.x, b = trace.samples[s + 1].uv.x;
       const double target = seam.u + period * std::ceil((std::min(a, b) - seam.u) / period);
       if (target > std::max(a, b)) continue;
-      extra[trace.fin->edge].push_back(trace.Reach(s, kU, target).t);
+      extra[trace.fin].push_back(trace.Reach(s, kU, target).t);
       return seam;
     }
   }
@@ -324,21 +355,6 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
   return mesh;
 }
 
-// How far the area of a mesh through the loop's points may stray from the face's whatever its
-// inside, since its sides are chords: the caps between them and the loop, as they lie across the
-// surface. On a narrow band along a circle they weigh more than a share of its area.
-double ChordCaps(const Surface& surface, const Polygon& loop) {
-  double caps = 0;
-  for (std::size_t k = 0; k < loop.size(); ++k) {
-    const Vec2 a = loop[k], b = loop[(k + 1) % loop.size()], middle = (a + b) / 2;
-    const Vec3 start = surface.Point(a), end = surface.Point(b);
-    // The cap's area, along the normal of its plane.
-    const Vec3 cap = Cross(end - start, surface.Point(middle) - (start + end) / 2) * (2.0 / 3);
-    caps += std::abs(Dot(cap, surface.Normal(middle)));
-  }
-  return caps;
-}
-
 // The face's mesh if it folds nowhere, keeps each triangle's centre near the surface and its area
 // near the face's, give or take `caps`; its (u, v) then go back to the surface's own through
 // `unscaled`.
@@ -361,16 +377,52 @@ std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMe
   return FacetsOf(face, surface, std::move(mesh));
 }
 
+// Moves each of the first `count` corners of the mesh, its loops' own, that lies within `reach`
+// of one of the targets onto the nearest; false unless each target took a corner.
+bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach) {
+  if (targets.empty()) return true;
+  std::ranges::sort(targets, {}, &Vec3::x);
+  std::vector<bool> taken(targets.size(), false);
+  for (std::size_t i = 0; i < count && i < mesh.points.size(); ++i) {
+    Vec3& point = mesh.points[i];
+    const auto from = std::ranges::lower_bound(targets, point.x - reach, {}, &Vec3::x);
+    std::ptrdiff_t nearest = -1;
+    double best = reach;
+    for (auto at = from; at != targets.end() && at->x <= point.x + reach; ++at)
+      if (const double distance = Distance(*at, point); distance <= best) {
+        best = distance;
+        nearest = at - targets.begin();
+      }
+    if (nearest < 0) continue;
+    point = targets[static_cast<std::size_t>(nearest)];
+    taken[static_cast<std::size_t>(nearest)] = true;
+  }
+  return std::ranges::all_of(taken, [](bool is) { return is; });
+}
+
+// How far a face's loops may lie from its surface: twice its edges' and vertices' tolerances.
+double ReachOf(const Face& face) {
+  double reach = 0;
+  for (const Loop* loop : face.loops)
+    for (const Fin* fin : loop->fins) {
+      reach = std::max(reach, fin->edge->tolerance);
+      for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
+        if (vertex) reach = std::max(reach, vertex->tolerance);
+    }
+  return 2 * reach + kResolution;
+}
+
 std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
-                                   const std::optional<Seam>& seam,
-                                   const std::unordered_map<const Edge*, std::vector<double>>& cuts,
+                                   const std::optional<Seam>& seam, const FinsPoints& fins,
                                    double chord, double angle) {
   const Surface& surface = domain.GetSurface();
   const double period = surface.Param(kU).Period();
   std::vector<Polygon> loops;
+  std::vector<Vec3> targets;
+  double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
-    std::optional<Polygon> polygon = PointsOf(loop, cuts);
+    std::optional<Polygon> polygon = PointsOf(loop, fins, surface, targets, caps);
     if (!polygon) return std::nullopt;
     points += polygon->size();
     loops.push_back(std::move(*polygon));
@@ -403,14 +455,34 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
-  // A grid's cells follow the surface's parameters, so that only its sides, the loop's chords,
-  // move its area by more than a share.
+  // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
+  // by more than a share.
+  const double reach = ReachOf(face);
   if (holes.empty())
-    if (std::optional<UvMesh> grid = GridMesh(surface, *outer))
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
+        grid && Snap(*grid, outer->size(), targets, reach))
       if (std::optional<FaceFacets> facets =
-              Checked(face, surface, std::move(*grid), chord, ChordCaps(surface, *outer),
-                      [](Vec2 uv) { return uv; }))
+              Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
         return facets;
+  // A plane's loops filled as they are, in time that grows as n log n with their points.
+  if (surface.Class() == PK_CLASS_plane) {
+    std::vector<Polygon> rings{*outer};
+    rings.insert(rings.end(), holes.begin(), holes.end());
+    if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
+      UvMesh flat{SurfaceMap{[&surface](Vec2 uv) { return surface.Point(uv); },
+                             [&surface](Vec2 uv) { return surface.Normal(uv); }}};
+      for (const Polygon& ring : rings)
+        for (const Vec2 point : ring) flat.Add(point);
+      flat.triangles = std::move(*triangles);
+      if (Snap(flat, flat.uvs.size(), targets, reach))
+        if (std::optional<FaceFacets> facets =
+                Checked(face, surface, std::move(flat), chord, caps, [](Vec2 uv) { return uv; }))
+          return facets;
+    }
+  }
+  // The bridged polygon's corners, each hole's first and the corner that it is bridged to twice.
+  std::size_t corners = outer->size();
+  for (const Polygon& hole : holes) corners += hole.size() + 2;
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
   // splitting cannot mend.
@@ -430,8 +502,11 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
                               [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
                    std::move(*outer), std::move(holes),
                    {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
-  if (!mesh) return std::nullopt;
-  return Checked(face, surface, std::move(*mesh), chord, 0, unscaled);
+  if (!mesh || !Snap(*mesh, corners, std::move(targets), reach)) return std::nullopt;
+  // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves the
+  // area too.
+  return Checked(face, surface, std::move(*mesh), chord,
+                 surface.Class() == PK_CLASS_plane ? caps : 0, unscaled);
 }
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
@@ -474,6 +549,128 @@ void ShareCorners(BodyFacets& facets) {
     for (Vec3& point : face.positions) share(point);
 }
 
+// Appends the parameters after `from`, up to `to`, of one segment of the trace, so that each chord
+// between them keeps within half the chord and turns by at most half the angle.
+void CutAlong(const Surface& surface, const Trace& trace, std::size_t segment,
+              const Trace::Sample& from, const Trace::Sample& to, double chord, double angle,
+              int depth, std::vector<double>& out) {
+  const auto tangent = [&](const Trace::Sample& sample) {
+    const SurfacePoint at = surface.Evaluate(sample.uv);
+    return at.du * sample.derivative.x + at.dv * sample.derivative.y;
+  };
+  if (depth < kMostSeamBisections) {
+    const Trace::Sample middle = trace.At(segment, (from.t + to.t) / 2);
+    const Vec3 start = surface.Point(from.uv), end = surface.Point(to.uv);
+    if (Distance(surface.Point(middle.uv), (start + end) / 2) > kEdgeSag * chord ||
+        Angle(tangent(from), tangent(to)) > angle / 2) {
+      CutAlong(surface, trace, segment, from, middle, chord, angle, depth + 1, out);
+      CutAlong(surface, trace, segment, middle, to, chord, angle, depth + 1, out);
+      return;
+    }
+  }
+  out.push_back(to.t);
+}
+
+// A tolerant edge has no curve of its own: its points are laid once along one of its fins, the
+// lead, from where that fin's curve takes it on its face's surface, and each other fin passes
+// through the same points, found on its own surface. The lead is the fin that a seam cuts or
+// starts at, whose points are fixed by it. Fills each fin's points and the edge's, from its start.
+bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Trace*>& traces,
+                 const std::unordered_map<const Fin*, std::vector<double>>& extra,
+                 const std::unordered_set<const Fin*>& seamStarts, double chord, double angle,
+                 FinsPoints& fins, std::vector<Vec3>& points) {
+  const Fin* lead = nullptr;
+  for (const Fin* fin : edge.fins)
+    if (extra.contains(fin) || seamStarts.contains(fin)) {
+      if (lead) return false;
+      lead = fin;
+    }
+  if (!lead) lead = edge.fins.front();
+  const auto traceOf = [&](const Fin* fin) {
+    const auto found = traces.find(fin);
+    return found == traces.end() ? nullptr : found->second;
+  };
+  const Trace* const trace = traceOf(lead);
+  if (!trace) return false;
+  const Surface& surface = *lead->loop->face->surface;
+  std::vector<double> along{trace->samples.front().t};
+  for (std::size_t s = 0; s < trace->SegmentCount(); ++s)
+    CutAlong(surface, *trace, s, trace->samples[s], trace->samples[s + 1], chord, angle, 0, along);
+  if (const auto found = extra.find(lead); found != extra.end()) {
+    const bool rising = along.back() > along.front();
+    const double near = 1e-9 * std::abs(along.back() - along.front());
+    for (const double t : found->second) {
+      const auto at = std::ranges::lower_bound(
+          along, t, [&](double a, double b) { return rising ? a < b : a > b; });
+      if (at == along.begin() || at == along.end() || std::abs(*at - t) <= near ||
+          std::abs(*(at - 1) - t) <= near)
+        continue;
+      along.insert(at, t);
+    }
+  }
+  // A ring needs a triangle at least.
+  while (!edge.start && along.size() < 4) {
+    std::vector<double> halved{along.front()};
+    for (std::size_t k = 1; k < along.size(); ++k) {
+      halved.push_back((along[k - 1] + along[k]) / 2);
+      halved.push_back(along[k]);
+    }
+    along = std::move(halved);
+  }
+  const std::size_t n = along.size();
+  std::vector<Vec2> leadUvs(n);
+  std::vector<Vec3> laid(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    leadUvs[k] = k == 0 ? trace->Start() : k + 1 == n ? trace->End() : UvAt(*trace, along[k]);
+    laid[k] = surface.Point(leadUvs[k]);
+  }
+  std::vector<Vec3> caps;
+  for (std::size_t k = 0; k + 1 < n; ++k)
+    caps.push_back(
+        CapOf(laid[k], surface.Point(UvAt(*trace, (along[k] + along[k + 1]) / 2)), laid[k + 1]));
+  for (const Fin* fin : edge.fins) {
+    FinPoints& on = fins[fin];
+    on.caps = caps;
+    if (fin->positive != lead->positive) std::ranges::reverse(on.caps);
+    on.points.assign(laid.begin(), laid.end() - 1);
+    if (fin == lead) {
+      on.uvs.assign(leadUvs.begin(), leadUvs.end() - 1);
+      continue;
+    }
+    const Trace* const other = traceOf(fin);
+    if (!other) return false;
+    const Surface& own = *fin->loop->face->surface;
+    std::vector<Vec3> ownPoints(laid);
+    if (fin->positive != lead->positive) std::ranges::reverse(ownPoints);
+    ownPoints.pop_back();
+    std::vector<Vec3> sampled;
+    for (const Trace::Sample& sample : other->samples) sampled.push_back(own.Point(sample.uv));
+    on.uvs.reserve(ownPoints.size());
+    for (std::size_t k = 0; k < ownPoints.size(); ++k) {
+      const Vec3& point = ownPoints[k];
+      if (k == 0 && edge.start) {
+        on.uvs.push_back(other->Start());
+        continue;
+      }
+      const std::size_t nearest = static_cast<std::size_t>(
+          std::ranges::min_element(sampled, {},
+                                   [&](const Vec3& at) { return SquaredLength(at - point); }) -
+          sampled.begin());
+      const Vec2 guess = other->samples[nearest].uv;
+      Vec2 uv = own.InvertNear(point, guess);
+      for (const int axis : {kU, kV})
+        if (const double period = own.Param(axis).Period(); period > 0)
+          uv[axis] += period * std::round((guess[axis] - uv[axis]) / period);
+      if (Distance(own.Point(uv), point) > 2 * edge.tolerance + kResolution) return false;
+      on.uvs.push_back(uv);
+    }
+    on.points = std::move(ownPoints);
+  }
+  points = std::move(laid);
+  if (!lead->positive) std::ranges::reverse(points);
+  return true;
+}
+
 }  // namespace
 
 bool MeshesPlainly(const Body& body) {
@@ -485,10 +682,12 @@ bool MeshesPlainly(const Body& body) {
       return false;
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) return false;
-      for (const Fin* fin : loop->fins)
-        if (fin->path || fin->edge->IsTolerant() || !fin->edge->path ||
-            !IsPlainCurve(fin->edge->path.curve->Class()))
+      for (const Fin* fin : loop->fins) {
+        const Edge& edge = *fin->edge;
+        if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve
+                              : fin->path || !edge.path || !IsPlainCurve(edge.path.curve->Class()))
           return false;
+      }
     }
   }
   return true;
@@ -500,7 +699,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     std::vector<FaceDomain> domains;
     std::vector<std::optional<Seam>> seams;
     domains.reserve(faces.size());
-    std::unordered_map<const Edge*, std::vector<double>> extra;
+    std::unordered_map<const Fin*, std::vector<double>> extra;
+    std::unordered_map<const Fin*, const Trace*> traces;
+    // The fins that a seam starts at: their own points must come first.
+    std::unordered_set<const Fin*> seamStarts;
     for (const Face* face : faces) {
       const FaceDomain& domain = domains.emplace_back(face);
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
@@ -508,19 +710,49 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         if (domain.Covers(pole)) return std::nullopt;
       seams.push_back(domain.Wraps(kU) ? SeamOf(domain, extra) : std::nullopt);
       if (domain.Wraps(kU) ? !seams.back() : !domain.OuterLoop()) return std::nullopt;
+      if (seams.back()) seamStarts.insert(domain.Loops()[seams.back()->first].traces.front().fin);
+      for (const LoopTrace& loop : domain.Loops())
+        for (const Trace& trace : loop.traces)
+          if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
     }
     BodyFacets result;
-    std::unordered_map<const Edge*, std::vector<double>> cuts;
+    FinsPoints fins;
     for (const Edge* edge : EdgesOf(&body)) {
-      std::vector<double>& along = cuts[edge];
-      along = CutsOf(*edge, chord, angle, std::move(extra[edge]));
       EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
-      points.points.reserve(along.size());
-      for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+      if (edge->IsTolerant()) {
+        if (!CutTolerant(*edge, traces, extra, seamStarts, chord, angle, fins, points.points))
+          return std::nullopt;
+      } else {
+        std::vector<double> along;
+        for (const Fin* fin : edge->fins)
+          along.insert(along.end(), extra[fin].begin(), extra[fin].end());
+        along = CutsOf(*edge, chord, angle, along);
+        points.points.reserve(along.size());
+        for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+        const std::size_t n = along.size();
+        std::vector<Vec3> caps;
+        for (std::size_t k = 0; k + 1 < n; ++k)
+          caps.push_back(CapOf(points.points[k],
+                               edge->path.curve->Point((along[k] + along[k + 1]) / 2),
+                               points.points[k + 1]));
+        for (const Fin* fin : edge->fins) {
+          const auto found = traces.find(fin);
+          if (found == traces.end()) return std::nullopt;
+          FinPoints& on = fins[fin];
+          for (std::size_t k = 0; k + 1 < n; ++k)
+            on.uvs.push_back(k == 0 ? found->second->Start()
+                                    : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
+          on.caps = caps;
+          if (!fin->positive) std::ranges::reverse(on.caps);
+        }
+      }
+      // Where a vertex is tolerant, its faces and edges meet at its own position.
+      if (edge->start && edge->start->tolerance > 0) points.points.front() = edge->start->position;
+      if (edge->end && edge->end->tolerance > 0) points.points.back() = edge->end->position;
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
       std::optional<FaceFacets> facets =
-          FaceMesh(*faces[i], domains[i], seams[i], cuts, chord, angle);
+          FaceMesh(*faces[i], domains[i], seams[i], fins, chord, angle);
       if (!facets) return std::nullopt;
       result.faces.push_back(std::move(*facets));
     }

@@ -171,8 +171,8 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   EXPECT_LT(face.triangles.size(), 5000U);
 }
 
-// Tolerant edges, and faces with more holes than triangulating in (u, v) does cheaply, are left
-// to the other mesher.
+// Tolerant edges without a curve on each of their faces, and faces with more holes than
+// triangulating in (u, v) does cheaply, are left to the other mesher.
 TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
   {
     Store store;
