@@ -38,7 +38,7 @@ using Polygon = std::vector<Vec2>;
 
 bool IsPlainSurface(PK_CLASS_t kind) {
   return kind == PK_CLASS_plane || kind == PK_CLASS_cyl || kind == PK_CLASS_cone ||
-         kind == PK_CLASS_sphere || kind == PK_CLASS_torus;
+         kind == PK_CLASS_sphere || kind == PK_CLASS_torus || kind == PK_CLASS_bsurf;
 }
 
 bool IsPlainCurve(PK_CLASS_t kind) {
@@ -241,6 +241,12 @@ std::optional<Polygon> Opened(const FaceDomain& domain, const Seam& seam, Polygo
   return polygon;
 }
 
+// The surface in its own parameters.
+SurfaceMap MapOf(const Surface& surface) {
+  return {[&surface](Vec2 uv) { return surface.Point(uv); },
+          [&surface](Vec2 uv) { return surface.Normal(uv); }};
+}
+
 // The triangles between two chains of corners that run the same way, each from the start of the
 // strip that they bound to its end, `along` giving how far along it a corner lies.
 void Strip(UvMesh& mesh, std::span<const int> lower, std::span<const int> upper,
@@ -299,8 +305,7 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
   if (k != n) return std::nullopt;
   const auto& [bottom, right, top, left] = sides;
 
-  UvMesh mesh{SurfaceMap{[&surface](Vec2 uv) { return surface.Point(uv); },
-                         [&surface](Vec2 uv) { return surface.Normal(uv); }}};
+  UvMesh mesh{MapOf(surface)};
   for (const Vec2 point : polygon) mesh.Add(point);
   const auto u = [](Vec2 uv) { return uv.x; };
   const auto v = [](Vec2 uv) { return uv.y; };
@@ -456,9 +461,10 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
   // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
-  // by more than a share.
+  // by more than a share. A B-surface may bend inside more than along its sides, which a grid
+  // through their points would miss.
   const double reach = ReachOf(face);
-  if (holes.empty())
+  if (holes.empty() && surface.Class() != PK_CLASS_bsurf)
     if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
         grid && Snap(*grid, outer->size(), targets, reach))
       if (std::optional<FaceFacets> facets =
@@ -469,8 +475,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     std::vector<Polygon> rings{*outer};
     rings.insert(rings.end(), holes.begin(), holes.end());
     if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
-      UvMesh flat{SurfaceMap{[&surface](Vec2 uv) { return surface.Point(uv); },
-                             [&surface](Vec2 uv) { return surface.Normal(uv); }}};
+      UvMesh flat{MapOf(surface)};
       for (const Polygon& ring : rings)
         for (const Vec2 point : ring) flat.Add(point);
       flat.triangles = std::move(*triangles);
