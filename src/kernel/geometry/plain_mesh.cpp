@@ -36,9 +36,15 @@ constexpr int kMostSeamBisections = 10;
 
 using Polygon = std::vector<Vec2>;
 
-bool IsPlainSurface(PK_CLASS_t kind) {
+// Planes, quadrics and tori, which bend alike all along each parameter.
+bool IsAnalytic(PK_CLASS_t kind) {
   return kind == PK_CLASS_plane || kind == PK_CLASS_cyl || kind == PK_CLASS_cone ||
-         kind == PK_CLASS_sphere || kind == PK_CLASS_torus || kind == PK_CLASS_bsurf;
+         kind == PK_CLASS_sphere || kind == PK_CLASS_torus;
+}
+
+bool IsPlainSurface(PK_CLASS_t kind) {
+  return IsAnalytic(kind) || kind == PK_CLASS_bsurf || kind == PK_CLASS_swept ||
+         kind == PK_CLASS_spun;
 }
 
 bool IsPlainCurve(PK_CLASS_t kind) {
@@ -461,10 +467,10 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
   // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
-  // by more than a share. A B-surface may bend inside more than along its sides, which a grid
+  // by more than a share. Other surfaces may bend inside more than along their sides, which a grid
   // through their points would miss.
   const double reach = ReachOf(face);
-  if (holes.empty() && surface.Class() != PK_CLASS_bsurf)
+  if (holes.empty() && IsAnalytic(surface.Class()))
     if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
         grid && Snap(*grid, outer->size(), targets, reach))
       if (std::optional<FaceFacets> facets =

@@ -1,6 +1,6 @@
-// plain_mesh.h: display meshes of bodies that planes, quadrics, tori and B-surfaces bound along
-// lines, conics and tolerant edges, made by our own code: most small parts are such, and meshing
-// them this way spares them loading Open CASCADE at all.
+// plain_mesh.h: display meshes of bodies that planes, quadrics, tori, B-surfaces and swept and
+// spun surfaces bound along lines, conics and tolerant edges, made by our own code: most small
+// parts are such, and meshing them this way spares them loading Open CASCADE at all.
 #pragma once
 #include <optional>
 
