@@ -130,13 +130,24 @@ std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
                                 const Surface& surface, std::vector<Vec3>& targets, double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
-    if (trace.startPole || trace.endPole || trace.samples.size() < 2) return std::nullopt;
+    if (trace.samples.size() < 2) return std::nullopt;
     const auto found = fins.find(trace.fin);
     if (found == fins.end()) return std::nullopt;
     const FinPoints& along = found->second;
     for (std::size_t k = 0; k < along.caps.size() && k < along.uvs.size(); ++k)
       caps += std::abs(Dot(along.caps[k], surface.Normal(along.uvs[k])));
+    const std::size_t first = points.size();
     points.insert(points.end(), along.uvs.begin(), along.uvs.end());
+    // At a pole, as a cone's apex, the fin arrives along its own bearing: the loop runs along the
+    // pole from one fin's bearing to the next's.
+    const auto bearing = [](const Pole& pole, Vec2 at, Vec2 beside) {
+      at[1 - pole.axis] = beside[1 - pole.axis];
+      return at;
+    };
+    if (trace.startPole)
+      points[first] = bearing(*trace.startPole, points[first],
+                              points.size() > first + 1 ? points[first + 1] : trace.End());
+    if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
     targets.insert(targets.end(), along.points.begin(), along.points.end());
     const Vertex* start = trace.fin->Start();
     if (start && start->tolerance > 0) {
