@@ -545,16 +545,22 @@ void ShareCorners(BodyFacets& facets) {
     }
   };
   std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
-  const auto cellOf = [](const Vec3& point) {
-    return std::array{static_cast<std::int64_t>(std::floor(point.x / kCell)),
-                      static_cast<std::int64_t>(std::floor(point.y / kCell)),
-                      static_cast<std::int64_t>(std::floor(point.z / kCell))};
+  // The cells along one axis that a point within kSame of this coordinate may lie in: its own,
+  // and its neighbour only where it lies that near their border.
+  struct Span {
+    std::int64_t own, low, high;
+  };
+  const auto spanOf = [](double coordinate) {
+    const double at = coordinate / kCell, own = std::floor(at);
+    const auto cell = static_cast<std::int64_t>(own);
+    return Span{cell, (at - own) * kCell < kSame ? cell - 1 : cell,
+                (own + 1 - at) * kCell < kSame ? cell + 1 : cell};
   };
   const auto share = [&](Vec3& point) {
-    const auto [x, y, z] = cellOf(point);
-    for (std::int64_t i = x - 1; i <= x + 1; ++i)
-      for (std::int64_t j = y - 1; j <= y + 1; ++j)
-        for (std::int64_t k = z - 1; k <= z + 1; ++k) {
+    const Span x = spanOf(point.x), y = spanOf(point.y), z = spanOf(point.z);
+    for (std::int64_t i = x.low; i <= x.high; ++i)
+      for (std::int64_t j = y.low; j <= y.high; ++j)
+        for (std::int64_t k = z.low; k <= z.high; ++k) {
           const auto found = cells.find({i, j, k});
           if (found == cells.end()) continue;
           for (const Vec3& known : found->second)
@@ -563,7 +569,7 @@ void ShareCorners(BodyFacets& facets) {
               return;
             }
         }
-    cells[{x, y, z}].push_back(point);
+    cells[{x.own, y.own, z.own}].push_back(point);
   };
   for (EdgeFacets& edge : facets.edges)
     for (Vec3& point : edge.points) share(point);
