@@ -478,15 +478,24 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
   // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
-  // by more than a share. Other surfaces may bend inside more than along their sides, which a grid
-  // through their points would miss.
+  // by more than a share. Other surfaces than planes, quadrics and tori may bend inside more than
+  // along their sides: their grids are split further where they stray, their sides left whole.
   const double reach = ReachOf(face);
-  if (holes.empty() && IsAnalytic(surface.Class()))
+  if (holes.empty())
     if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
-        grid && Snap(*grid, outer->size(), targets, reach))
+        grid && Snap(*grid, outer->size(), targets, reach)) {
+      if (!IsAnalytic(surface.Class())) {
+        std::unordered_set<std::uint64_t> sides;
+        for (std::size_t k = 0; k < outer->size(); ++k) {
+          const auto [low, high] = std::minmax(k, (k + 1) % outer->size());
+          sides.insert(static_cast<std::uint64_t>(low) << 32 | high);
+        }
+        Refine(*grid, {.chord = chord, .angle = angle, .whole = &sides, .edgeMiddles = false});
+      }
       if (std::optional<FaceFacets> facets =
               Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
         return facets;
+    }
   // A plane's loops filled as they are, in time that grows as n log n with their points.
   if (surface.Class() == PK_CLASS_plane) {
     std::vector<Polygon> rings{*outer};
