@@ -5,9 +5,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/topology/face_domain.h"
 #include "kernel/topology/measure.h"
@@ -32,9 +36,15 @@ constexpr int kMostSeamBisections = 10;
 
 using Polygon = std::vector<Vec2>;
 
-bool IsPlainSurface(PK_CLASS_t kind) {
+// Planes, quadrics and tori, which bend alike all along each parameter.
+bool IsAnalytic(PK_CLASS_t kind) {
   return kind == PK_CLASS_plane || kind == PK_CLASS_cyl || kind == PK_CLASS_cone ||
          kind == PK_CLASS_sphere || kind == PK_CLASS_torus;
+}
+
+bool IsPlainSurface(PK_CLASS_t kind) {
+  return IsAnalytic(kind) || kind == PK_CLASS_bsurf || kind == PK_CLASS_swept ||
+         kind == PK_CLASS_spun;
 }
 
 bool IsPlainCurve(PK_CLASS_t kind) {
@@ -61,7 +71,7 @@ std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
 
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
 std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
-                           std::vector<double> extra) {
+                           std::span<const double> extra) {
   const Path& path = edge.path;
   const Interval range = path.range;
   std::size_t pieces = 1;
@@ -95,19 +105,58 @@ Vec2 UvAt(const Trace& trace, double t) {
   return trace.At(static_cast<std::size_t>(segment), t).uv;
 }
 
-// The loop's points, from the start of its first fin, each edge cut where `cuts` says.
-std::optional<Polygon> PointsOf(const LoopTrace& loop,
-                                const std::unordered_map<const Edge*, std::vector<double>>& cuts) {
+// Where the loops of a face pass along one fin: in the fin's direction, from its start, without
+// its end, which the next fin starts at. A tolerant fin's points come with where the mesh puts
+// them, the edge's own points, which lie off its face's surface by up to the tolerance.
+struct FinPoints {
+  std::vector<Vec2> uvs;
+  std::vector<Vec3> points;  // Empty on an exact fin: its surface's own.
+  // For each chord from a point to the next, the area of the cap between it and the edge, along
+  // the normal of the cap's plane.
+  std::vector<Vec3> caps;
+};
+using FinsPoints = std::unordered_map<const Fin*, FinPoints>;
+
+// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola.
+Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
+  return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
+}
+
+// The loop's points, from the start of its first fin, and where those off the surface go: the
+// tolerant fins' points and tolerant vertices.
+// Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
+// surface: any mesh through the points gains or loses up to that whatever its inside.
+std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
+                                const Surface& surface, std::vector<Vec3>& targets, double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
-    if (trace.startPole || trace.endPole || trace.samples.size() < 2) return std::nullopt;
-    const auto found = cuts.find(trace.fin->edge);
-    if (found == cuts.end()) return std::nullopt;
-    const std::vector<double>& along = found->second;
-    const std::size_t n = along.size();
-    for (std::size_t k = 0; k + 1 < n; ++k)
-      points.push_back(k == 0 ? trace.Start()
-                              : UvAt(trace, along[trace.fin->positive ? k : n - 1 - k]));
+    if (trace.samples.size() < 2) return std::nullopt;
+    const auto found = fins.find(trace.fin);
+    if (found == fins.end()) return std::nullopt;
+    const FinPoints& along = found->second;
+    for (std::size_t k = 0; k < along.caps.size() && k < along.uvs.size(); ++k)
+      caps += std::abs(Dot(along.caps[k], surface.Normal(along.uvs[k])));
+    const std::size_t first = points.size();
+    points.insert(points.end(), along.uvs.begin(), along.uvs.end());
+    // At a pole, as a cone's apex, the fin arrives along its own bearing: the loop runs along the
+    // pole from one fin's bearing to the next's.
+    const auto bearing = [](const Pole& pole, Vec2 at, Vec2 beside) {
+      at[1 - pole.axis] = beside[1 - pole.axis];
+      return at;
+    };
+    if (trace.startPole)
+      points[first] = bearing(*trace.startPole, points[first],
+                              points.size() > first + 1 ? points[first + 1] : trace.End());
+    if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
+    targets.insert(targets.end(), along.points.begin(), along.points.end());
+    const Vertex* start = trace.fin->Start();
+    if (start && start->tolerance > 0) {
+      if (along.points.empty()) {
+        targets.push_back(start->position);
+      } else {
+        targets[targets.size() - along.points.size()] = start->position;
+      }
+    }
   }
   Polygon polygon;
   for (const Vec2 point : points)
@@ -124,7 +173,7 @@ struct Seam {
 };
 
 std::optional<Seam> SeamOf(const FaceDomain& domain,
-                           std::unordered_map<const Edge*, std::vector<double>>& extra) {
+                           std::unordered_map<const Fin*, std::vector<double>>& extra) {
   const double period = domain.GetSurface().Param(kU).Period();
   std::vector<std::size_t> winding;
   for (std::size_t i = 0; i < domain.Loops().size(); ++i) {
@@ -141,7 +190,7 @@ std::optional<Seam> SeamOf(const FaceDomain& domain,
       const double a = trace.samples[s].uv.x, b = trace.samples[s + 1].uv.x;
       const double target = seam.u + period * std::ceil((std::min(a, b) - seam.u) / period);
       if (target > std::max(a, b)) continue;
-      extra[trace.fin->edge].push_back(trace.Reach(s, kU, target).t);
+      extra[trace.fin].push_back(trace.Reach(s, kU, target).t);
       return seam;
     }
   }
@@ -209,16 +258,193 @@ std::optional<Polygon> Opened(const FaceDomain& domain, const Seam& seam, Polygo
   return polygon;
 }
 
+// The surface in its own parameters.
+SurfaceMap MapOf(const Surface& surface) {
+  return {[&surface](Vec2 uv) { return surface.Point(uv); },
+          [&surface](Vec2 uv) { return surface.Normal(uv); }};
+}
+
+// The triangles between two chains of corners that run the same way, each from the start of the
+// strip that they bound to its end, `along` giving how far along it a corner lies.
+void Strip(UvMesh& mesh, std::span<const int> lower, std::span<const int> upper,
+           const std::function<double(Vec2)>& along) {
+  const auto add = [&](int a, int b, int c) {
+    const Vec2 pa = mesh.uvs[a], pb = mesh.uvs[b], pc = mesh.uvs[c];
+    if (Cross(pb - pa, pc - pa) < 0) std::swap(b, c);
+    mesh.triangles.push_back({a, b, c});
+  };
+  std::size_t i = 0, j = 0;
+  while (i + 1 < lower.size() || j + 1 < upper.size()) {
+    if (j + 1 == upper.size() ||
+        (i + 1 < lower.size() && along(mesh.uvs[lower[i + 1]]) <= along(mesh.uvs[upper[j + 1]]))) {
+      add(lower[i], lower[i + 1], upper[j]);
+      ++i;
+    } else {
+      add(lower[i], upper[j + 1], upper[j]);
+      ++j;
+    }
+  }
+}
+
+// The mesh of a polygon whose sides run along u and v only: up u along the bottom, up v on the
+// right, back along the top and down the left, as a fillet's or a band's face. Inside, a grid
+// through the columns of the bottom or the top, whichever has more, and the rows of the left or
+// the right; strips join it to the four sides. Cell by cell, it has none of the slivers that
+// clipping ears across a thin tube leaves, which tilt across its tight bend.
+std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
+  const std::size_t n = polygon.size();
+  if (n < 4) return std::nullopt;
+  UvBox box = UvBox::Empty();
+  for (const Vec2 point : polygon) box.Add(point);
+  const double slack = 1e-9 * (box.u.Length() + box.v.Length());
+  const auto same = [slack](double a, double b) { return std::abs(a - b) <= slack; };
+  const auto corner = std::ranges::find_if(
+      polygon, [&](Vec2 point) { return same(point.x, box.u.low) && same(point.y, box.v.low); });
+  if (corner == polygon.end()) return std::nullopt;
+  const std::size_t first = static_cast<std::size_t>(corner - polygon.begin());
+  // Each side as the polygon's corners along it, running up u or v.
+  std::array<std::vector<int>, 4> sides;
+  std::size_t k = 0;
+  for (int side = 0; side < 4; ++side) {
+    const bool alongU = side % 2 == 0;
+    const double sign = side < 2 ? 1 : -1;
+    std::vector<int>& corners = sides[side];
+    corners.push_back(static_cast<int>((first + k) % n));
+    while (k < n) {
+      const Vec2 step = polygon[(first + k + 1) % n] - polygon[(first + k) % n];
+      const double ahead = alongU ? step.x : step.y, aside = alongU ? step.y : step.x;
+      if (!same(aside, 0) || sign * ahead <= slack) break;
+      corners.push_back(static_cast<int>((first + ++k) % n));
+    }
+    if (corners.size() < 2) return std::nullopt;
+    if (side >= 2) std::ranges::reverse(corners);
+  }
+  if (k != n) return std::nullopt;
+  const auto& [bottom, right, top, left] = sides;
+
+  UvMesh mesh{MapOf(surface)};
+  for (const Vec2 point : polygon) mesh.Add(point);
+  const auto u = [](Vec2 uv) { return uv.x; };
+  const auto v = [](Vec2 uv) { return uv.y; };
+  const auto inner = [&](const std::vector<int>& a, const std::vector<int>& b, bool alongU) {
+    const std::vector<int>& more = a.size() >= b.size() ? a : b;
+    std::vector<double> values;
+    for (std::size_t i = 1; i + 1 < more.size(); ++i)
+      values.push_back(alongU ? polygon[more[i]].x : polygon[more[i]].y);
+    return values;
+  };
+  const std::vector<double> columns = inner(bottom, top, true), rows = inner(left, right, false);
+  if (rows.empty()) {
+    Strip(mesh, bottom, top, u);
+    return mesh;
+  }
+  if (columns.empty()) {
+    Strip(mesh, left, right, v);
+    return mesh;
+  }
+  std::vector<int> grid;
+  grid.reserve(columns.size() * rows.size());
+  for (const double row : rows)
+    for (const double column : columns) grid.push_back(mesh.Add({column, row}));
+  const std::size_t width = columns.size();
+  const auto at = [&](std::size_t i, std::size_t j) { return grid[j * width + i]; };
+  for (std::size_t j = 0; j + 1 < rows.size(); ++j)
+    for (std::size_t i = 0; i + 1 < width; ++i) {
+      const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      // Across the shorter diagonal in space.
+      if (SquaredLength(mesh.points[c] - mesh.points[a]) <=
+          SquaredLength(mesh.points[d] - mesh.points[b])) {
+        mesh.triangles.push_back({a, b, c});
+        mesh.triangles.push_back({a, c, d});
+      } else {
+        mesh.triangles.push_back({a, b, d});
+        mesh.triangles.push_back({b, c, d});
+      }
+    }
+  std::vector<int> firstRow, lastRow, firstColumn, lastColumn;
+  for (std::size_t i = 0; i < width; ++i) {
+    firstRow.push_back(at(i, 0));
+    lastRow.push_back(at(i, rows.size() - 1));
+  }
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    firstColumn.push_back(at(0, j));
+    lastColumn.push_back(at(width - 1, j));
+  }
+  Strip(mesh, bottom, firstRow, u);
+  Strip(mesh, lastRow, top, u);
+  Strip(mesh, left, firstColumn, v);
+  Strip(mesh, lastColumn, right, v);
+  return mesh;
+}
+
+// The face's mesh if it folds nowhere, keeps each triangle's centre near the surface and its area
+// near the face's, give or take `caps`; its (u, v) then go back to the surface's own through
+// `unscaled`.
+std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMesh&& mesh,
+                                  double chord, double caps,
+                                  const std::function<Vec2(Vec2)>& unscaled) {
+  if (mesh.Folds()) return std::nullopt;
+  double area = 0;
+  for (const auto& [a, b, c] : mesh.triangles) {
+    const Vec3 &pa = mesh.points[a], &pb = mesh.points[b], &pc = mesh.points[c];
+    if (Distance(mesh.map.point((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3),
+                 (pa + pb + pc) / 3) > kMostSag * chord)
+      return std::nullopt;
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  const Face* const measured = &face;
+  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
+  if (std::abs(area - exact) > kAreaShare * exact + chord * chord + caps) return std::nullopt;
+  for (Vec2& uv : mesh.uvs) uv = unscaled(uv);
+  return FacetsOf(face, surface, std::move(mesh));
+}
+
+// Moves each of the first `count` corners of the mesh, its loops' own, that lies within `reach`
+// of one of the targets onto the nearest; false unless each target took a corner.
+bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach) {
+  if (targets.empty()) return true;
+  std::ranges::sort(targets, {}, &Vec3::x);
+  std::vector<bool> taken(targets.size(), false);
+  for (std::size_t i = 0; i < count && i < mesh.points.size(); ++i) {
+    Vec3& point = mesh.points[i];
+    const auto from = std::ranges::lower_bound(targets, point.x - reach, {}, &Vec3::x);
+    std::ptrdiff_t nearest = -1;
+    double best = reach;
+    for (auto at = from; at != targets.end() && at->x <= point.x + reach; ++at)
+      if (const double distance = Distance(*at, point); distance <= best) {
+        best = distance;
+        nearest = at - targets.begin();
+      }
+    if (nearest < 0) continue;
+    point = targets[static_cast<std::size_t>(nearest)];
+    taken[static_cast<std::size_t>(nearest)] = true;
+  }
+  return std::ranges::all_of(taken, [](bool is) { return is; });
+}
+
+// How far a face's loops may lie from its surface: twice its edges' and vertices' tolerances.
+double ReachOf(const Face& face) {
+  double reach = 0;
+  for (const Loop* loop : face.loops)
+    for (const Fin* fin : loop->fins) {
+      reach = std::max(reach, fin->edge->tolerance);
+      for (const Vertex* vertex : {fin->edge->start, fin->edge->end})
+        if (vertex) reach = std::max(reach, vertex->tolerance);
+    }
+  return 2 * reach + kResolution;
+}
+
 std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
-                                   const std::optional<Seam>& seam,
-                                   const std::unordered_map<const Edge*, std::vector<double>>& cuts,
+                                   const std::optional<Seam>& seam, const FinsPoints& fins,
                                    double chord, double angle) {
   const Surface& surface = domain.GetSurface();
   const double period = surface.Param(kU).Period();
   std::vector<Polygon> loops;
+  std::vector<Vec3> targets;
+  double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
-    std::optional<Polygon> polygon = PointsOf(loop, cuts);
+    std::optional<Polygon> polygon = PointsOf(loop, fins, surface, targets, caps);
     if (!polygon) return std::nullopt;
     points += polygon->size();
     loops.push_back(std::move(*polygon));
@@ -251,6 +477,43 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
+  // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
+  // by more than a share. Other surfaces than planes, quadrics and tori may bend inside more than
+  // along their sides: their grids are split further where they stray, their sides left whole.
+  const double reach = ReachOf(face);
+  if (holes.empty())
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
+        grid && Snap(*grid, outer->size(), targets, reach)) {
+      if (!IsAnalytic(surface.Class())) {
+        std::unordered_set<std::uint64_t> sides;
+        for (std::size_t k = 0; k < outer->size(); ++k) {
+          const auto [low, high] = std::minmax(k, (k + 1) % outer->size());
+          sides.insert(static_cast<std::uint64_t>(low) << 32 | high);
+        }
+        Refine(*grid, {.chord = chord, .angle = angle, .whole = &sides, .edgeMiddles = false});
+      }
+      if (std::optional<FaceFacets> facets =
+              Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
+        return facets;
+    }
+  // A plane's loops filled as they are, in time that grows as n log n with their points.
+  if (surface.Class() == PK_CLASS_plane) {
+    std::vector<Polygon> rings{*outer};
+    rings.insert(rings.end(), holes.begin(), holes.end());
+    if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
+      UvMesh flat{MapOf(surface)};
+      for (const Polygon& ring : rings)
+        for (const Vec2 point : ring) flat.Add(point);
+      flat.triangles = std::move(*triangles);
+      if (Snap(flat, flat.uvs.size(), targets, reach))
+        if (std::optional<FaceFacets> facets =
+                Checked(face, surface, std::move(flat), chord, caps, [](Vec2 uv) { return uv; }))
+          return facets;
+    }
+  }
+  // The bridged polygon's corners, each hole's first and the corner that it is bridged to twice.
+  std::size_t corners = outer->size();
+  for (const Polygon& hole : holes) corners += hole.size() + 2;
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
   // splitting cannot mend.
@@ -270,20 +533,11 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
                               [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
                    std::move(*outer), std::move(holes),
                    {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
-  if (!mesh || mesh->Folds()) return std::nullopt;
-  double area = 0;
-  for (const auto& [a, b, c] : mesh->triangles) {
-    const Vec3 &pa = mesh->points[a], &pb = mesh->points[b], &pc = mesh->points[c];
-    if (Distance(mesh->map.point((mesh->uvs[a] + mesh->uvs[b] + mesh->uvs[c]) / 3),
-                 (pa + pb + pc) / 3) > kMostSag * chord)
-      return std::nullopt;
-    area += Length(Cross(pb - pa, pc - pa)) / 2;
-  }
-  const Face* const measured = &face;
-  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
-  if (std::abs(area - exact) > kAreaShare * exact + chord * chord) return std::nullopt;
-  for (Vec2& uv : mesh->uvs) uv = unscaled(uv);
-  return FacetsOf(face, surface, std::move(*mesh));
+  if (!mesh || !Snap(*mesh, corners, std::move(targets), reach)) return std::nullopt;
+  // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves the
+  // area too.
+  return Checked(face, surface, std::move(*mesh), chord,
+                 surface.Class() == PK_CLASS_plane ? caps : 0, unscaled);
 }
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
@@ -300,16 +554,22 @@ void ShareCorners(BodyFacets& facets) {
     }
   };
   std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
-  const auto cellOf = [](const Vec3& point) {
-    return std::array{static_cast<std::int64_t>(std::floor(point.x / kCell)),
-                      static_cast<std::int64_t>(std::floor(point.y / kCell)),
-                      static_cast<std::int64_t>(std::floor(point.z / kCell))};
+  // The cells along one axis that a point within kSame of this coordinate may lie in: its own,
+  // and its neighbour only where it lies that near their border.
+  struct Span {
+    std::int64_t own, low, high;
+  };
+  const auto spanOf = [](double coordinate) {
+    const double at = coordinate / kCell, own = std::floor(at);
+    const auto cell = static_cast<std::int64_t>(own);
+    return Span{cell, (at - own) * kCell < kSame ? cell - 1 : cell,
+                (own + 1 - at) * kCell < kSame ? cell + 1 : cell};
   };
   const auto share = [&](Vec3& point) {
-    const auto [x, y, z] = cellOf(point);
-    for (std::int64_t i = x - 1; i <= x + 1; ++i)
-      for (std::int64_t j = y - 1; j <= y + 1; ++j)
-        for (std::int64_t k = z - 1; k <= z + 1; ++k) {
+    const Span x = spanOf(point.x), y = spanOf(point.y), z = spanOf(point.z);
+    for (std::int64_t i = x.low; i <= x.high; ++i)
+      for (std::int64_t j = y.low; j <= y.high; ++j)
+        for (std::int64_t k = z.low; k <= z.high; ++k) {
           const auto found = cells.find({i, j, k});
           if (found == cells.end()) continue;
           for (const Vec3& known : found->second)
@@ -318,12 +578,134 @@ void ShareCorners(BodyFacets& facets) {
               return;
             }
         }
-    cells[{x, y, z}].push_back(point);
+    cells[{x.own, y.own, z.own}].push_back(point);
   };
   for (EdgeFacets& edge : facets.edges)
     for (Vec3& point : edge.points) share(point);
   for (FaceFacets& face : facets.faces)
     for (Vec3& point : face.positions) share(point);
+}
+
+// Appends the parameters after `from`, up to `to`, of one segment of the trace, so that each chord
+// between them keeps within half the chord and turns by at most half the angle.
+void CutAlong(const Surface& surface, const Trace& trace, std::size_t segment,
+              const Trace::Sample& from, const Trace::Sample& to, double chord, double angle,
+              int depth, std::vector<double>& out) {
+  const auto tangent = [&](const Trace::Sample& sample) {
+    const SurfacePoint at = surface.Evaluate(sample.uv);
+    return at.du * sample.derivative.x + at.dv * sample.derivative.y;
+  };
+  if (depth < kMostSeamBisections) {
+    const Trace::Sample middle = trace.At(segment, (from.t + to.t) / 2);
+    const Vec3 start = surface.Point(from.uv), end = surface.Point(to.uv);
+    if (Distance(surface.Point(middle.uv), (start + end) / 2) > kEdgeSag * chord ||
+        Angle(tangent(from), tangent(to)) > angle / 2) {
+      CutAlong(surface, trace, segment, from, middle, chord, angle, depth + 1, out);
+      CutAlong(surface, trace, segment, middle, to, chord, angle, depth + 1, out);
+      return;
+    }
+  }
+  out.push_back(to.t);
+}
+
+// A tolerant edge has no curve of its own: its points are laid once along one of its fins, the
+// lead, from where that fin's curve takes it on its face's surface, and each other fin passes
+// through the same points, found on its own surface. The lead is the fin that a seam cuts or
+// starts at, whose points are fixed by it. Fills each fin's points and the edge's, from its start.
+bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Trace*>& traces,
+                 const std::unordered_map<const Fin*, std::vector<double>>& extra,
+                 const std::unordered_set<const Fin*>& seamStarts, double chord, double angle,
+                 FinsPoints& fins, std::vector<Vec3>& points) {
+  const Fin* lead = nullptr;
+  for (const Fin* fin : edge.fins)
+    if (extra.contains(fin) || seamStarts.contains(fin)) {
+      if (lead) return false;
+      lead = fin;
+    }
+  if (!lead) lead = edge.fins.front();
+  const auto traceOf = [&](const Fin* fin) {
+    const auto found = traces.find(fin);
+    return found == traces.end() ? nullptr : found->second;
+  };
+  const Trace* const trace = traceOf(lead);
+  if (!trace) return false;
+  const Surface& surface = *lead->loop->face->surface;
+  std::vector<double> along{trace->samples.front().t};
+  for (std::size_t s = 0; s < trace->SegmentCount(); ++s)
+    CutAlong(surface, *trace, s, trace->samples[s], trace->samples[s + 1], chord, angle, 0, along);
+  if (const auto found = extra.find(lead); found != extra.end()) {
+    const bool rising = along.back() > along.front();
+    const double near = 1e-9 * std::abs(along.back() - along.front());
+    for (const double t : found->second) {
+      const auto at = std::ranges::lower_bound(
+          along, t, [&](double a, double b) { return rising ? a < b : a > b; });
+      if (at == along.begin() || at == along.end() || std::abs(*at - t) <= near ||
+          std::abs(*(at - 1) - t) <= near)
+        continue;
+      along.insert(at, t);
+    }
+  }
+  // A ring needs a triangle at least.
+  while (!edge.start && along.size() < 4) {
+    std::vector<double> halved{along.front()};
+    for (std::size_t k = 1; k < along.size(); ++k) {
+      halved.push_back((along[k - 1] + along[k]) / 2);
+      halved.push_back(along[k]);
+    }
+    along = std::move(halved);
+  }
+  const std::size_t n = along.size();
+  std::vector<Vec2> leadUvs(n);
+  std::vector<Vec3> laid(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    leadUvs[k] = k == 0 ? trace->Start() : k + 1 == n ? trace->End() : UvAt(*trace, along[k]);
+    laid[k] = surface.Point(leadUvs[k]);
+  }
+  std::vector<Vec3> caps;
+  for (std::size_t k = 0; k + 1 < n; ++k)
+    caps.push_back(
+        CapOf(laid[k], surface.Point(UvAt(*trace, (along[k] + along[k + 1]) / 2)), laid[k + 1]));
+  for (const Fin* fin : edge.fins) {
+    FinPoints& on = fins[fin];
+    on.caps = caps;
+    if (fin->positive != lead->positive) std::ranges::reverse(on.caps);
+    on.points.assign(laid.begin(), laid.end() - 1);
+    if (fin == lead) {
+      on.uvs.assign(leadUvs.begin(), leadUvs.end() - 1);
+      continue;
+    }
+    const Trace* const other = traceOf(fin);
+    if (!other) return false;
+    const Surface& own = *fin->loop->face->surface;
+    std::vector<Vec3> ownPoints(laid);
+    if (fin->positive != lead->positive) std::ranges::reverse(ownPoints);
+    ownPoints.pop_back();
+    std::vector<Vec3> sampled;
+    for (const Trace::Sample& sample : other->samples) sampled.push_back(own.Point(sample.uv));
+    on.uvs.reserve(ownPoints.size());
+    for (std::size_t k = 0; k < ownPoints.size(); ++k) {
+      const Vec3& point = ownPoints[k];
+      if (k == 0 && edge.start) {
+        on.uvs.push_back(other->Start());
+        continue;
+      }
+      const std::size_t nearest = static_cast<std::size_t>(
+          std::ranges::min_element(sampled, {},
+                                   [&](const Vec3& at) { return SquaredLength(at - point); }) -
+          sampled.begin());
+      const Vec2 guess = other->samples[nearest].uv;
+      Vec2 uv = own.InvertNear(point, guess);
+      for (const int axis : {kU, kV})
+        if (const double period = own.Param(axis).Period(); period > 0)
+          uv[axis] += period * std::round((guess[axis] - uv[axis]) / period);
+      if (Distance(own.Point(uv), point) > 2 * edge.tolerance + kResolution) return false;
+      on.uvs.push_back(uv);
+    }
+    on.points = std::move(ownPoints);
+  }
+  points = std::move(laid);
+  if (!lead->positive) std::ranges::reverse(points);
+  return true;
 }
 
 }  // namespace
@@ -337,10 +719,12 @@ bool MeshesPlainly(const Body& body) {
       return false;
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) return false;
-      for (const Fin* fin : loop->fins)
-        if (fin->path || fin->edge->IsTolerant() || !fin->edge->path ||
-            !IsPlainCurve(fin->edge->path.curve->Class()))
+      for (const Fin* fin : loop->fins) {
+        const Edge& edge = *fin->edge;
+        if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve
+                              : fin->path || !edge.path || !IsPlainCurve(edge.path.curve->Class()))
           return false;
+      }
     }
   }
   return true;
@@ -352,7 +736,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     std::vector<FaceDomain> domains;
     std::vector<std::optional<Seam>> seams;
     domains.reserve(faces.size());
-    std::unordered_map<const Edge*, std::vector<double>> extra;
+    std::unordered_map<const Fin*, std::vector<double>> extra;
+    std::unordered_map<const Fin*, const Trace*> traces;
+    // The fins that a seam starts at: their own points must come first.
+    std::unordered_set<const Fin*> seamStarts;
     for (const Face* face : faces) {
       const FaceDomain& domain = domains.emplace_back(face);
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
@@ -360,19 +747,49 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         if (domain.Covers(pole)) return std::nullopt;
       seams.push_back(domain.Wraps(kU) ? SeamOf(domain, extra) : std::nullopt);
       if (domain.Wraps(kU) ? !seams.back() : !domain.OuterLoop()) return std::nullopt;
+      if (seams.back()) seamStarts.insert(domain.Loops()[seams.back()->first].traces.front().fin);
+      for (const LoopTrace& loop : domain.Loops())
+        for (const Trace& trace : loop.traces)
+          if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
     }
     BodyFacets result;
-    std::unordered_map<const Edge*, std::vector<double>> cuts;
+    FinsPoints fins;
     for (const Edge* edge : EdgesOf(&body)) {
-      std::vector<double>& along = cuts[edge];
-      along = CutsOf(*edge, chord, angle, std::move(extra[edge]));
       EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
-      points.points.reserve(along.size());
-      for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+      if (edge->IsTolerant()) {
+        if (!CutTolerant(*edge, traces, extra, seamStarts, chord, angle, fins, points.points))
+          return std::nullopt;
+      } else {
+        std::vector<double> along;
+        for (const Fin* fin : edge->fins)
+          along.insert(along.end(), extra[fin].begin(), extra[fin].end());
+        along = CutsOf(*edge, chord, angle, along);
+        points.points.reserve(along.size());
+        for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+        const std::size_t n = along.size();
+        std::vector<Vec3> caps;
+        for (std::size_t k = 0; k + 1 < n; ++k)
+          caps.push_back(CapOf(points.points[k],
+                               edge->path.curve->Point((along[k] + along[k + 1]) / 2),
+                               points.points[k + 1]));
+        for (const Fin* fin : edge->fins) {
+          const auto found = traces.find(fin);
+          if (found == traces.end()) return std::nullopt;
+          FinPoints& on = fins[fin];
+          for (std::size_t k = 0; k + 1 < n; ++k)
+            on.uvs.push_back(k == 0 ? found->second->Start()
+                                    : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
+          on.caps = caps;
+          if (!fin->positive) std::ranges::reverse(on.caps);
+        }
+      }
+      // Where a vertex is tolerant, its faces and edges meet at its own position.
+      if (edge->start && edge->start->tolerance > 0) points.points.front() = edge->start->position;
+      if (edge->end && edge->end->tolerance > 0) points.points.back() = edge->end->position;
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
       std::optional<FaceFacets> facets =
-          FaceMesh(*faces[i], domains[i], seams[i], cuts, chord, angle);
+          FaceMesh(*faces[i], domains[i], seams[i], fins, chord, angle);
       if (!facets) return std::nullopt;
       result.faces.push_back(std::move(*facets));
     }

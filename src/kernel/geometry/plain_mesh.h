@@ -1,6 +1,6 @@
-// plain_mesh.h: display meshes of bodies that planes, cylinders, cones, spheres and tori bound
-// along lines and conics, made by our own code: most small parts are such, and meshing them this
-// way spares them loading Open CASCADE at all.
+// plain_mesh.h: display meshes of bodies that planes, quadrics, tori, B-surfaces and swept and
+// spun surfaces bound along lines, conics and tolerant edges, made by our own code: most small
+// parts are such, and meshing them this way spares them loading Open CASCADE at all.
 #pragma once
 #include <optional>
 
@@ -8,8 +8,9 @@
 
 namespace quilmora::kernel {
 
-// True if every face of the body is of those kinds, with few enough holes, and every edge is exact
-// and lies on a line, circle or ellipse. It looks at kinds only, and so costs little.
+// True if every face of the body is of those kinds, with few enough holes, and every edge either
+// is exact and lies on a line, circle or ellipse, or is tolerant with a curve on each of its faces.
+// It looks at kinds only, and so costs little.
 bool MeshesPlainly(const Body& body);
 
 // As FacetBody, for a body that MeshesPlainly: each edge is cut once, so that its faces meet there

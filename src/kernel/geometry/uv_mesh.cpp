@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -240,9 +241,18 @@ void Refine(UvMesh& mesh, const Refining& how) {
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
     return Distance(mesh.map.point(uv), flat) > how.chord;
   };
+  // Each corner's normal, found once: a corner is tested along each of its edges, round after
+  // round, and on a B-surface each normal costs its derivatives.
+  std::vector<std::optional<Vec3>> normals;
+  const auto normalAt = [&](int corner) -> const Vec3& {
+    const auto at = static_cast<std::size_t>(corner);
+    if (normals.size() <= at) normals.resize(mesh.uvs.size());
+    std::optional<Vec3>& normal = normals[at];
+    if (!normal) normal = mesh.map.normal(mesh.uvs[at]);
+    return *normal;
+  };
   const auto turns = [&](int a, int b) {
-    return how.angle < kPi &&
-           Angle(mesh.map.normal(mesh.uvs[a]), mesh.map.normal(mesh.uvs[b])) > how.angle;
+    return how.angle < kPi && Angle(normalAt(a), normalAt(b)) > how.angle;
   };
   // What a round found stays so while the corners do, since the tests look at nothing else: the
   // edges found whole, by their corners, and for each triangle in the list whether it was found
@@ -369,6 +379,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
     const std::ptrdiff_t left = foldCount();
     if (left > folds) {
       mesh.uvs.resize(kept);
+      if (normals.size() > kept) normals.resize(kept);
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
       wholeTriangles = wholeBefore;

@@ -12,6 +12,7 @@
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/facets.h"
+#include "kernel/geometry/plain_mesh.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/modelling/split_face.h"
 #include "kernel/topology/build.h"
@@ -304,26 +305,37 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
   AddFin(store, &capLoop, &rim, true, onCap);
   AddFin(store, &capLoop, &ray1, true);
 
-  const BodyFacets facets = Mesh(body, 2e-5, 0.2);
-  EXPECT_TRUE(facets.failed.empty());
-  ASSERT_EQ(facets.faces.size(), 2u);
-  std::vector<Vec3> onRim[2];
-  for (const FaceFacets& face : facets.faces) {
-    SCOPED_TRACE(face.face == &wall ? "wall" : "cap");
-    const Measured measured = MeasureFacets(face);
-    EXPECT_NEAR(measured.area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
-    EXPECT_TRUE(measured.outward);
-    for (const Vec3& point : face.positions)
-      if (std::abs(point.z - kHeight) < 1e-9 &&
-          std::abs(std::hypot(point.x, point.y) - kRadius) < 2 * kTolerance)
-        onRim[face.face == &wall ? 0 : 1].push_back(point);
-  }
-  ASSERT_GT(onRim[0].size(), 8u);
-  EXPECT_EQ(onRim[0].size(), onRim[1].size());
-  for (const Vec3& point : onRim[1]) {
-    double nearest = 1;
-    for (const Vec3& other : onRim[0]) nearest = std::min(nearest, Distance(point, other));
-    EXPECT_LT(nearest, 1e-12);
+  // Open CASCADE's mesher, and our own, which lays the arc's points along one fin and finds them on
+  // the other face.
+  for (const bool plainly : {false, true}) {
+    SCOPED_TRACE(plainly ? "our own" : "Open CASCADE's");
+    if (plainly) {
+      ASSERT_TRUE(MeshesPlainly(body));
+    }
+    std::optional<BodyFacets> made =
+        plainly ? MeshPlainly(body, 2e-5, 0.2) : std::optional(Mesh(body, 2e-5, 0.2));
+    ASSERT_TRUE(made);
+    const BodyFacets& facets = *made;
+    EXPECT_TRUE(facets.failed.empty());
+    ASSERT_EQ(facets.faces.size(), 2u);
+    std::vector<Vec3> onRim[2];
+    for (const FaceFacets& face : facets.faces) {
+      SCOPED_TRACE(face.face == &wall ? "wall" : "cap");
+      const Measured measured = MeasureFacets(face);
+      EXPECT_NEAR(measured.area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
+      EXPECT_TRUE(measured.outward);
+      for (const Vec3& point : face.positions)
+        if (std::abs(point.z - kHeight) < 1e-9 &&
+            std::abs(std::hypot(point.x, point.y) - kRadius) < 2 * kTolerance)
+          onRim[face.face == &wall ? 0 : 1].push_back(point);
+    }
+    ASSERT_GT(onRim[0].size(), 8u);
+    EXPECT_EQ(onRim[0].size(), onRim[1].size());
+    for (const Vec3& point : onRim[1]) {
+      double nearest = 1;
+      for (const Vec3& other : onRim[0]) nearest = std::min(nearest, Distance(point, other));
+      EXPECT_LT(nearest, 1e-12);
+    }
   }
 }
 

@@ -141,8 +141,38 @@ TEST(PlainMesh, CylindersAndTubesMeshClosedToTheirAreaAndVolume) {
     }
 }
 
-// Tolerant edges, and faces with more holes than triangulating in (u, v) does cheaply, are left
-// to the other mesher.
+// A fillet's narrow band round a thin tube, between two of its circles, meshes to its area in
+// rows along the tube: clipped across it, its slivers tilted across the tight bend and split
+// into tens of thousands without reaching it.
+TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
+  constexpr double kMajor = 0.0233, kMinor = 0.00025, kLow = -kPi / 4, kHigh = kPi / 2;
+  Store store;
+  const Solid solid = MakeSolid(store);
+  const Face& band =
+      AddFace(store, solid, make_shared<Torus>(Transform{}, kMajor, kMinor), /*sense=*/true);
+  const auto ring = [&](double v) -> const Edge& {
+    return Ring(store, kMajor + kMinor * std::cos(v), kMinor * std::sin(v));
+  };
+  AddFin(store, &AddLoop(store, &band), &ring(kLow), true);
+  AddFin(store, &AddLoop(store, &band), &ring(kHigh), false);
+  ASSERT_TRUE(MeshesPlainly(*solid.body));
+  const std::optional<BodyFacets> facets = MeshPlainly(*solid.body, 2e-4, 0.2);
+  ASSERT_TRUE(facets);
+  ASSERT_EQ(facets->faces.size(), 1U);
+  const FaceFacets& face = facets->faces.front();
+  double area = 0;
+  for (const auto& [a, b, c] : face.triangles) {
+    const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  const double exact =
+      kTwoPi * kMinor * (kMajor * (kHigh - kLow) + kMinor * (std::sin(kHigh) - std::sin(kLow)));
+  EXPECT_NEAR(area, exact, 0.005 * exact);
+  EXPECT_LT(face.triangles.size(), 5000U);
+}
+
+// Tolerant edges without a curve on each of their faces, and faces with more holes than
+// triangulating in (u, v) does cheaply, are left to the other mesher.
 TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
   {
     Store store;
