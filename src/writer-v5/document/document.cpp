@@ -144,6 +144,15 @@ int CCatiaV5File::SetParameterDetails(std::span<const ParameterItem> parameters)
 int CCatiaV5File::Save() {
   constexpr int kSaved = 1;
   const int result = Guarded(status::kSaveFailed, [this] {
+    // Noted before the preview's thread starts: a product's preview looks up its parts' drafts.
+    os::Path target = path_;
+    if (Drafts& drafts = TheDrafts(); drafts.held) {
+      target = WhereDocumentLies(path_);
+      if (target == path_) {
+        target = os::DraftNameBeside(path_);
+        drafts.saved.emplace_back(target, DocumentKey(path_));
+      }
+    }
     // A large part's preview takes as long as the rest of its file, and reads only its meshes.
     if (preview_.empty()) {
       try {
@@ -151,14 +160,6 @@ int CCatiaV5File::Save() {
                      return EncodeJpeg(RenderShaded(DisplayTriangles()));
                    }).share();
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
-      }
-    }
-    os::Path target = path_;
-    if (Drafts& drafts = TheDrafts(); drafts.held) {
-      target = WhereDocumentLies(path_);
-      if (target == path_) {
-        target = os::DraftNameBeside(path_);
-        drafts.saved.emplace_back(target, DocumentKey(path_));
       }
     }
     return os::WriteFile(target, SaveDocument()) ? status::kSaveTablesFailed : kSaved;
