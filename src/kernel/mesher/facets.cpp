@@ -309,8 +309,12 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     } catch (...) {  // Of either library: the faces are meshed whole.
     }
     // Out of time, as failed: the faces are tried one by one.
-    const MeshedApart::Outcome meshed =
-        MeshApart(cut ? cut->shape : kept->shape, parameters, bodyTime).outcome;
+    // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries, and
+    // a child costs a copy of the process's page tables, some 40 ms a body in a large product.
+    const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
+    const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
+                                            ? MeshInPlace(shape, parameters).outcome
+                                            : MeshApart(shape, parameters, bodyTime).outcome;
     whole = meshed == MeshedApart::kMeshed;
     ranOut = meshed == MeshedApart::kRanOut;
   } catch (...) {  // Of either library: the faces are tried one by one.

@@ -42,12 +42,6 @@ namespace {
 // follow it; not under the thread sanitizer, which cannot follow a child that starts threads.
 #if defined(__SANITIZE_THREAD__)
 constexpr bool kChildThreads = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kChildThreads = false;
-#else
-constexpr bool kChildThreads = true;
-#endif
 #else
 constexpr bool kChildThreads = true;
 #endif
@@ -130,7 +124,7 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 
 // In the child: the mesh, and what it made. Only polygons without a place of their own are sent,
 // as are all that the mesher makes on our shapes.
-int MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters, int fd) {
+int MeshInChild(const TopoDS_Shape& shape, IMeshTools_Parameters parameters, int fd) {
   try {
     const Parts parts(shape);
     if (parameters.InParallel && kChildThreads && parts.faces.Extent() >= kFacesForThreads) {
@@ -247,17 +241,19 @@ struct Descriptor {
 
 }  // namespace
 
+MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
+  const std::chrono::nanoseconds before = ClockTime(CLOCK_THREAD_CPUTIME_ID);
+  try {
+    BRepMesh_IncrementalMesh mesher(shape, parameters);
+    return {MeshedApart::kMeshed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
+  } catch (...) {  // Of either library.
+    return {MeshedApart::kFailed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
+  }
+}
+
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed) {
-  const auto here = [&] {
-    const std::chrono::nanoseconds before = ClockTime(CLOCK_THREAD_CPUTIME_ID);
-    try {
-      BRepMesh_IncrementalMesh mesher(shape, parameters);
-      return MeshedApart{MeshedApart::kMeshed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
-    } catch (...) {  // Of either library.
-      return MeshedApart{MeshedApart::kFailed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
-    }
-  };
+  const auto here = [&] { return MeshInPlace(shape, parameters); };
   Descriptor output{memfd_create("quilmora-mesh", MFD_CLOEXEC)};
   int ends[2];
   if (output.fd < 0 || pipe2(ends, O_CLOEXEC) != 0) return here();
@@ -273,7 +269,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
       std::signal(signal, SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    _exit(MeshHere(shape, parameters, output.fd));
+    _exit(MeshInChild(shape, parameters, output.fd));
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(std::exchange(doneInChild.fd, -1));

@@ -22,4 +22,7 @@ struct MeshedApart {
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed);
 
+// The same here, without a bound; `spent` is the calling thread's time.
+MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters);
+
 }  // namespace quilmora::kernel

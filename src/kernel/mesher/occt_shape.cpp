@@ -632,7 +632,7 @@ class Converter {
     // again alone, in full.
     if (!thorough_) {
       if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
-      if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
+      if (IsPlainFace(face)) {
         fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
         fix.FixWireTool()->FixIntersectingEdgesMode() = 0;
       }
@@ -712,21 +712,6 @@ class Converter {
     return meeting;
   }
 
-  static bool IsAnalytic(const Surface& surface) {
-    return surface.As<Plane>() || surface.As<Cylinder>() || surface.As<Cone>() ||
-           surface.As<Sphere>() || surface.As<Torus>();
-  }
-
-  static bool IsBoundedByConics(const Face* face) {
-    for (const Fin* fin : FinsOf(face)) {
-      const Path path = PathOf(fin->edge);
-      if (!path ||
-          (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
-        return false;
-    }
-    return true;
-  }
-
   static double MaxTolerance(const Face* face) {
     double most = 0;
     for (const Fin* fin : FinsOf(face)) most = std::max(most, fin->edge->tolerance);
@@ -747,6 +732,20 @@ class Converter {
 };
 
 }  // namespace
+
+bool IsPlainFace(const Face* face) {
+  const Surface& surface = *face->surface;
+  if (!surface.As<Plane>() && !surface.As<Cylinder>() && !surface.As<Cone>() &&
+      !surface.As<Sphere>() && !surface.As<Torus>())
+    return false;
+  for (const Fin* fin : FinsOf(face)) {
+    const Path path = PathOf(fin->edge);
+    if (!path ||
+        (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
+      return false;
+  }
+  return true;
+}
 
 Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
   if (const auto* line = curve.As<Line>())
