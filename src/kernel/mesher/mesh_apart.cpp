@@ -27,6 +27,7 @@
 #include <TopoDS_Face.hxx>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <span>
@@ -282,7 +283,14 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   auto lastSpent = start;
   int status = 0;
   bool ranOut = false;
-  while (waitpid(child, &status, WNOHANG) == 0) {
+  while (true) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) break;
+    // Reaped by another, as where the host ignores its children's ends: what it sent is unknown.
+    if (ended < 0 && errno != EINTR) {
+      kill(child, SIGKILL);
+      return {MeshedApart::kFailed, spent};
+    }
     // Woken at once when the child ends, since its end of the pipe then closes.
     pollfd wait{done.fd, POLLIN, 0};
     poll(&wait, 1, kLookEveryMs);
