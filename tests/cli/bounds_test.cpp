@@ -50,6 +50,26 @@ Cost Measure(const char* command, const os::Path& file, const os::Path& output =
   return Measure(words);
 }
 
+// Waits for the run up to `most`, and kills it if it is still going; its exit code, or -1. The
+// processor time that it took, with that of the processes that it waited for, goes in `cpu`.
+int WaitAtMost(pid_t child, nanoseconds most, duration<double>* cpu = nullptr) {
+  int status = 0;
+  rusage usage{};
+  const auto ended = [&] {
+    const auto seconds = [](timeval t) { return duration<double>(t.tv_sec + t.tv_usec / 1e6); };
+    if (cpu) *cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
+    if (wait4(child, &status, WNOHANG, &usage) == child) return ended();
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  wait4(child, &status, 0, &usage);
+  ended();
+  return -1;
+}
+
 #ifdef __SANITIZE_ADDRESS__
 constexpr bool kSanitizedMappings = true;
 #else
@@ -174,30 +194,53 @@ TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
   const os::Path damaged = folder / "damaged.CATPart";
   test::WriteText(damaged, bytes);
 
-  // Waits for the run up to `most`, and kills it if it is still going; its exit code, or -1.
-  const auto waitAtMost = [](pid_t child, nanoseconds most) {
-    int status = 0;
-    for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
-      if (waitpid(child, &status, WNOHANG) == child)
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return -1;
-  };
   const auto run = [&](const char* output) {
     return test::StartQuietly({test::QuilmoraPath(), "import", damaged, "-o", folder / output});
   };
-  const int first = waitAtMost(run("damaged.x_t"), seconds(30));
+  const int first = WaitAtMost(run("damaged.x_t"), seconds(30));
   EXPECT_TRUE(first == 0 || first == 3) << first;
 
   const pid_t child = run("again.x_t");
   std::this_thread::sleep_for(milliseconds(200));
   kill(child, SIGTERM);
-  const int exit = waitAtMost(child, milliseconds(1500));
+  const int exit = WaitAtMost(child, milliseconds(1500));
   // A run that was done before the signal came exits as the first did.
   EXPECT_TRUE(exit == 128 + SIGTERM || exit == first) << exit;
+}
+
+// One pole of a screw's thread moved 9 cm once made Open CASCADE's mesher mend a face's boundary
+// for minutes without asking whether to stop, both in the body's mesh and in the face's alone. The
+// export now ends soon, losing at most that face; a signal still stops the run at once.
+TEST(Bounds, AScrewWithADamagedThreadExportsSoonAndASignalStopsItWithinASecond) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path real = test::CorpusFolder() / "IsaiahDupree+tactile-comm-device" /
+                        "all-m2-sh-standard-screws-m2-hex-nut-and-flat-washer-for-m2-screw-1."
+                        "snapshot.20" /
+                        "M2 x 0.4mm Thread 12mm LONG SOCKET HEAD CAP SCREW.x_t";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no " << real;
+  const os::TemporaryFolder folder;
+  std::string text = test::ReadText(real);
+  // A pole's x, -.000641025403784423, becomes -.090641025403784423.
+  constexpr std::size_t kDamage = 28306;
+  ASSERT_GT(text.size(), kDamage);
+  ASSERT_EQ(text[kDamage], '0');
+  text[kDamage] = '9';
+  const os::Path damaged = folder / "damaged.x_t";
+  test::WriteText(damaged, text);
+  const auto run = [&](const char* output) {
+    return test::StartQuietly({test::QuilmoraPath(), "export", damaged, "-o", folder / output});
+  };
+
+  // Processor time, which a busy machine does not stretch; it took over 200 s.
+  duration<double> cpu{};
+  const int first = WaitAtMost(run("damaged.CATPart"), seconds(180), &cpu);
+  EXPECT_TRUE(first == 0 || first == 3) << first;
+  EXPECT_LT(cpu, seconds(45));
+
+  const pid_t child = run("again.CATPart");
+  std::this_thread::sleep_for(seconds(2));
+  kill(child, SIGTERM);
+  EXPECT_EQ(WaitAtMost(child, milliseconds(1500)), 128 + SIGTERM);
 }
 
 TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {

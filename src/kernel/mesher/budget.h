@@ -4,6 +4,9 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
 
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
 
 namespace quilmora::kernel {
@@ -22,14 +25,18 @@ class Budget {
   void Check(const char* what) const;
 
  private:
+  // Asked by whichever thread the algorithm runs on, which may not be the caller's.
   class Clock : public Message_ProgressIndicator {
    public:
     explicit Clock(std::chrono::nanoseconds allowed);
     Standard_Boolean UserBreak() override;
     void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
-    bool ranOut = false;
+    std::atomic<bool> ranOut = false;
 
    private:
+    std::chrono::nanoseconds Now() const;
+
+    clockid_t clock_;  // The caller's.
     std::chrono::nanoseconds until_;
   };
   Handle(Clock) indicator_;

@@ -1,7 +1,6 @@
 // facets.cpp: display meshes by Open CASCADE's mesher, over the shape that the adapter makes.
 #include "kernel/mesher/mesh.h"
 
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
@@ -10,6 +9,9 @@
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -23,6 +25,7 @@
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/budget.h"
 #include "kernel/mesher/flat_faces.h"
+#include "kernel/mesher/mesh_apart.h"
 #include "kernel/mesher/occt_shape.h"
 #include "kernel/mesher/pieces.h"
 #include "kernel/mesher/shapes_ahead.h"
@@ -35,6 +38,9 @@ namespace {
 // A mesh whose area strays further than this share from its face's has a boundary that was
 // misread, as where tolerant edges lie far off the face.
 constexpr double kAreaShare = 0.1;
+// The processor time that a body's mesh may take for each of its faces beyond the budget of one
+// call: real faces take a few milliseconds.
+constexpr std::chrono::milliseconds kFaceTime{20};
 
 Vec3 ToVec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
@@ -157,9 +163,13 @@ std::optional<EdgeFacets> EdgeMesh(
 // steps, since a boundary that touches itself at one step may not at another. The coarser goes
 // first, being the cheaper. The face is made first with our own p-curves, then with p-curves found
 // by projection, which costs far more than its meshes and is needed only where our traces stray
-// from the edges; each is made once and cleaned between the steps.
-std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters) {
+// from the edges; each is made once and cleaned between the steps. The steps spend the processor
+// time `left`, and at most one call's budget. Where the body's mesh ran out of time, one of its
+// faces may take as long alone at the body's step: the coarser goes first.
+std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters,
+                                        std::chrono::nanoseconds& left, bool bodyRanOut) {
   const double chord = parameters.Deflection;
+  std::chrono::nanoseconds own = std::min<std::chrono::nanoseconds>(left, Budget::kCall);
   for (const bool ownPCurves : {true, false}) {
     TopoDS_Face made;
     try {
@@ -167,16 +177,20 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
     } catch (...) {  // Of either library: the next way, or the face is left out.
       continue;
     }
-    for (const double scale : {1.0, 10.0, 0.1}) {
+    const std::array<double, 3> scales =
+        bodyRanOut ? std::array{10.0, 1.0, 0.1} : std::array{1.0, 10.0, 0.1};
+    for (const double scale : scales) {
       try {
         BRepTools::Clean(made);
         IMeshTools_Parameters scaled = parameters;
         scaled.Deflection *= scale;
         scaled.DeflectionInterior *= scale;
         scaled.MinSize *= scale;
-        Budget budget;
-        BRepMesh_IncrementalMesh mesher(made, scaled, budget.Range());
-        budget.Check("the mesher");
+        if (own <= std::chrono::nanoseconds::zero()) return std::nullopt;
+        const MeshedApart meshed = MeshApart(made, scaled, own);
+        own -= meshed.spent;
+        left -= meshed.spent;
+        if (meshed.outcome != MeshedApart::kMeshed) continue;
         if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
           return facets;
       } catch (...) {  // Of either library: the next step.
@@ -274,7 +288,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   OcctShape none;
   OcctShape* kept = &none;
   std::optional<CutShape> cut;
-  bool whole = true;
+  bool whole = true, ranOut = false;
   Beside beside(work);
   const std::vector<const Face*> faces = FacesOf(&body);
   std::vector<bool> isFlat(faces.size());
@@ -283,6 +297,10 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     isFlat[i] = IsFlatWithManyLoops(faces[i]);
     (isFlat[i] ? flat : others).push_back(faces[i]);
   }
+  // The processor time that the whole mesh may take, and again the faces meshed alone.
+  const std::chrono::nanoseconds bodyTime =
+      Budget::kCall + kFaceTime * static_cast<int>(others.size());
+  std::chrono::nanoseconds aloneLeft = bodyTime;
   beside.Start();
   try {
     kept = &lastShapes.Of(body);
@@ -290,7 +308,15 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       cut = CutDearFaces(*kept, others, chord, angle);
     } catch (...) {  // Of either library: the faces are meshed whole.
     }
-    BRepMesh_IncrementalMesh mesher(cut ? cut->shape : kept->shape, parameters);
+    // Out of time, as failed: the faces are tried one by one.
+    // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries, and
+    // a child costs a copy of the process's page tables, some 40 ms a body in a large product.
+    const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
+    const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
+                                            ? MeshInPlace(shape, parameters).outcome
+                                            : MeshApart(shape, parameters, bodyTime).outcome;
+    whole = meshed == MeshedApart::kMeshed;
+    ranOut = meshed == MeshedApart::kRanOut;
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }
@@ -390,7 +416,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];
     std::optional<FaceFacets> facets = std::move(meshes[i]);
-    if (!facets) facets = FaceMeshAlone(face, parameters);
+    if (!facets) facets = FaceMeshAlone(face, parameters, aloneLeft, ranOut);
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that
     // Open CASCADE reads as crossing themselves.
     if (!facets) {

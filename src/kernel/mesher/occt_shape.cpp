@@ -234,6 +234,16 @@ MadeSurface ToOcctSurface(const Face* face) {
   }
 }
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer does not see how the default pool's tasks reach its threads, and takes every
+// loop over our data for a race; Open CASCADE's own threads take their work under locks that it
+// sees.
+const bool kOwnThreads = [] {
+  OSD_Parallel::SetUseOcctThreads(true);
+  return true;
+}();
+#endif
+
 // At most this many threads help to make one body's faces: more seldom find one ready. A thread
 // is started only for so many faces, since a small body's are made in less than its start.
 constexpr unsigned kMostHelpers = 7;
@@ -421,22 +431,36 @@ class Converter {
     return made;
   }
 
-  MadeEdge NewEdge(const Edge* edge) {
+  // The edge along its curve, without the vertices that it shares with others: adding one marks
+  // it as used, a write that edges made side by side would make to it at once.
+  MadeEdge CurvedEdge(const Edge* edge) {
     const Path path = PathOf(edge);
     BRep_Builder builder;
     TopoDS_Edge made;
     const double tolerance = std::max(edge->tolerance, kLeastTolerance);
     builder.MakeEdge(made, ToOcctCurve(*path.curve, path.range), tolerance);
+    builder.Range(made, path.range.low, path.range.high);
+    return {made, !path.forward};
+  }
+
+  void AddVertices(const Edge* edge, const MadeEdge& made) {
+    const Path path = PathOf(edge);
     // Vertices go at the curve's low and high ends; a ring has one vertex at both.
     const Vertex* low = path.forward ? edge->start : edge->end;
     const Vertex* high = path.forward ? edge->end : edge->start;
     const TopoDS_Vertex first = VertexOf(low, path.curve->Point(path.range.low));
     const TopoDS_Vertex last =
         low || high ? VertexOf(high, path.curve->Point(path.range.high)) : first;
-    builder.Add(made, first.Oriented(TopAbs_FORWARD));
-    builder.Add(made, last.Oriented(TopAbs_REVERSED));
-    builder.Range(made, path.range.low, path.range.high);
-    return {made, !path.forward};
+    TopoDS_Edge shape = made.edge;
+    BRep_Builder builder;
+    builder.Add(shape, first.Oriented(TopAbs_FORWARD));
+    builder.Add(shape, last.Oriented(TopAbs_REVERSED));
+  }
+
+  MadeEdge NewEdge(const Edge* edge) {
+    MadeEdge made = CurvedEdge(edge);
+    AddVertices(edge, made);
+    return made;
   }
 
   const MadeEdge& Made(const Edge* edge) {
@@ -456,24 +480,26 @@ class Converter {
       for (const Fin* fin : FinsOf(face))
         if (!edges_.contains(fin->edge) && seen.insert(fin->edge).second)
           edges.push_back(fin->edge);
-    for (const Edge* edge : edges)
-      for (const Vertex* vertex : {edge->start, edge->end})
-        if (vertex) VertexOf(vertex, vertex->position);
     std::vector<std::optional<MadeEdge>> made(edges.size());
     std::vector<std::exception_ptr> failures(edges.size());
     OSD_Parallel::For(0, static_cast<int>(edges.size()), [&](int i) {
       try {
-        made[i] = NewEdge(edges[i]);
+        made[i] = CurvedEdge(edges[i]);
       } catch (...) {
         failures[i] = std::current_exception();
       }
     });
     for (std::size_t i = 0; i < edges.size(); ++i) {
-      if (made[i]) {
-        edges_.emplace(edges[i], *made[i]);
-      } else {
-        unmade_.emplace(edges[i], failures[i]);
+      try {
+        if (made[i]) {
+          AddVertices(edges[i], *made[i]);
+          edges_.emplace(edges[i], *made[i]);
+          continue;
+        }
+      } catch (...) {
+        failures[i] = std::current_exception();
       }
+      unmade_.emplace(edges[i], failures[i]);
     }
   }
 
@@ -627,7 +653,7 @@ class Converter {
     }
     if (!thorough_) {
       if (face->surface->As<Plane>()) fix.FixOrientationMode() = 0;
-      if (IsAnalytic(*face->surface) && IsBoundedByConics(face)) {
+      if (IsPlainFace(face)) {
         fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
         fix.FixWireTool()->FixIntersectingEdgesMode() = 0;
       }
@@ -769,21 +795,6 @@ class Converter {
     return meeting;
   }
 
-  static bool IsAnalytic(const Surface& surface) {
-    return surface.As<Plane>() || surface.As<Cylinder>() || surface.As<Cone>() ||
-           surface.As<Sphere>() || surface.As<Torus>();
-  }
-
-  static bool IsBoundedByConics(const Face* face) {
-    for (const Fin* fin : FinsOf(face)) {
-      const Path path = PathOf(fin->edge);
-      if (!path ||
-          (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
-        return false;
-    }
-    return true;
-  }
-
   static double MaxTolerance(const Face* face) {
     double most = 0;
     for (const Fin* fin : FinsOf(face)) most = std::max(most, fin->edge->tolerance);
@@ -804,6 +815,20 @@ class Converter {
 };
 
 }  // namespace
+
+bool IsPlainFace(const Face* face) {
+  const Surface& surface = *face->surface;
+  if (!surface.As<Plane>() && !surface.As<Cylinder>() && !surface.As<Cone>() &&
+      !surface.As<Sphere>() && !surface.As<Torus>())
+    return false;
+  for (const Fin* fin : FinsOf(face)) {
+    const Path path = PathOf(fin->edge);
+    if (!path ||
+        (!path.curve->As<Line>() && !path.curve->As<Circle>() && !path.curve->As<Ellipse>()))
+      return false;
+  }
+  return true;
+}
 
 Handle(Geom_Curve) ToOcctCurve(const Curve& curve, Interval range) {
   if (const auto* line = curve.As<Line>())

@@ -38,6 +38,10 @@ OcctShape ToOcctShape(const Body& body);
 // too, so that the shape is closed where the body is; `edges` is left empty.
 OcctShape ToSharedOcctShape(const Body& body);
 
+// On an analytic surface and bounded by lines and conics, so that no edge can cross itself or its
+// neighbours.
+bool IsPlainFace(const Face* face);
+
 // One face alone, with edges and vertices of its own: a second way for faces that do not mesh with
 // their body. With `ownPCurves` its p-curves follow our traces, as in the body's shape; without,
 // they are found by projection, which is far dearer but mends traces that stray from the edges.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -648,6 +649,35 @@ TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
         across.insert(std::minmax(from, to));
     }
   EXPECT_GE(across.size(), 2u) << "no cut across the strip";
+}
+
+// Open CASCADE's mesher runs in a child; a host that lets its children be reaped unasked must get
+// the same mesh, made in the process, and not the last resort's.
+TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
+  Store store;
+  const std::vector<Vec3> corners = {{0, 0, 0}, {0, 0.01, 0}, {0.01, 0, 0}, {0.01, 0.01, 0.004}};
+  const Face* patch = AddSheetFace(
+      store,
+      make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1),
+                                           nurbs::KnotVector::Bezier(1), corners)),
+      true);
+  std::vector<const Vertex*> vertices;
+  for (const int i : {0, 2, 3, 1}) vertices.push_back(&MakeVertex(store, corners[i]));
+  const Loop& loop = AddLoop(store, patch);
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    AddFin(store, &loop, &LineEdge(store, vertices[i], vertices[(i + 1) % vertices.size()]), true);
+  constexpr double kChord = 2e-5, kAngle = 0.2;
+  const BodyFacets asked = Mesh(*BodyOf(patch), kChord, kAngle);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &before);
+  const BodyFacets again = Mesh(*BodyOf(patch), kChord, kAngle);
+  sigaction(SIGCHLD, &before, nullptr);
+  ASSERT_EQ(asked.faces.size(), 1u);
+  ASSERT_EQ(again.faces.size(), 1u);
+  EXPECT_TRUE(again.failed.empty());
+  EXPECT_EQ(again.faces.front().triangles, asked.faces.front().triangles);
+  EXPECT_NEAR(MeasureFacets(again.faces.front()).area, ExactArea(patch), 0.01 * ExactArea(patch));
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the

@@ -1,0 +1,28 @@
+// mesh_apart.h: Open CASCADE's mesher run in a child process, where a budget can end it. While it
+// mends a face's boundary the mesher asks no progress indicator, and on a damaged surface that
+// has taken minutes.
+#pragma once
+#include <IMeshTools_Parameters.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <chrono>
+#include <cstdint>
+
+namespace quilmora::kernel {
+
+struct MeshedApart {
+  enum Outcome : std::uint8_t { kMeshed, kFailed, kRanOut } outcome;
+  std::chrono::nanoseconds spent;  // Of processor time.
+};
+
+// Meshes the shape as BRepMesh_IncrementalMesh does, and gives it the child's triangles and the
+// edges' polygons on them. The child is killed once it has spent `allowed` of processor time, or
+// if it stalls; the shape then has no new triangles. Where no child can be made, the mesh is made
+// here, without a bound.
+MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+                      std::chrono::nanoseconds allowed);
+
+// The same here, without a bound; `spent` is the calling thread's time.
+MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters);
+
+}  // namespace quilmora::kernel
