@@ -73,7 +73,8 @@ TEST_F(Parallel, EightHostImportsOfOneNameNeverReplaceEachOther) {
     EXPECT_FALSE(test::ReadText(std::string(log[1])).empty()) << log[1];
     // A run that found the name held took the next, which a run that ended meanwhile may have
     // written: refused either way, since the file was there before it looked.
-    if (run.exitCode == 1 && std::regex_search(run.err, std::regex("Part1(-[0-9]+)?\\.sldprt exists already")))
+    if (run.exitCode == 1 &&
+        std::regex_search(run.err, std::regex("Part1(-[0-9]+)?\\.sldprt exists already")))
       continue;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string output = run.out.substr(0, run.out.find('\n'));

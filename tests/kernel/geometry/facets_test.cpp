@@ -656,11 +656,11 @@ TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
 TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
   Store store;
   const std::vector<Vec3> corners = {{0, 0, 0}, {0, 0.01, 0}, {0.01, 0, 0}, {0.01, 0.01, 0.004}};
-  const Face* patch = AddSheetFace(
-      store,
-      make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1),
-                                           nurbs::KnotVector::Bezier(1), corners)),
-      true);
+  const Face* patch =
+      AddSheetFace(store,
+                   make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1),
+                                                        nurbs::KnotVector::Bezier(1), corners)),
+                   true);
   std::vector<const Vertex*> vertices;
   for (const int i : {0, 2, 3, 1}) vertices.push_back(&MakeVertex(store, corners[i]));
   const Loop& loop = AddLoop(store, patch);
@@ -668,7 +668,8 @@ TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
     AddFin(store, &loop, &LineEdge(store, vertices[i], vertices[(i + 1) % vertices.size()]), true);
   constexpr double kChord = 2e-5, kAngle = 0.2;
   const BodyFacets asked = Mesh(*BodyOf(patch), kChord, kAngle);
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGCHLD, &ignore, &before);
   const BodyFacets again = Mesh(*BodyOf(patch), kChord, kAngle);
