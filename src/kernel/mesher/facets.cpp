@@ -41,6 +41,10 @@ constexpr double kAreaShare = 0.1;
 // The processor time that a body's mesh may take for each of its faces beyond the budget of one
 // call: real faces take a few milliseconds.
 constexpr std::chrono::milliseconds kFaceTime{20};
+// The processor time of the whole body's mesh beyond that, over all the threads it spreads to: a
+// screw's thread of real B-surfaces takes 10 s so, and meshed face by face after a run-out it
+// would lose its edges' lines and a share of its area.
+constexpr std::chrono::seconds kWholeBodyTime{20};
 
 Vec3 ToVec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
@@ -297,10 +301,10 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     isFlat[i] = IsFlatWithManyLoops(faces[i]);
     (isFlat[i] ? flat : others).push_back(faces[i]);
   }
-  // The processor time that the whole mesh may take, and again the faces meshed alone.
-  const std::chrono::nanoseconds bodyTime =
-      Budget::kCall + kFaceTime * static_cast<int>(others.size());
-  std::chrono::nanoseconds aloneLeft = bodyTime;
+  // The processor time that the whole mesh may take, and the faces meshed alone together.
+  const std::chrono::nanoseconds facesTime = kFaceTime * static_cast<int>(others.size());
+  const std::chrono::nanoseconds bodyTime = kWholeBodyTime + facesTime;
+  std::chrono::nanoseconds aloneLeft = Budget::kCall + facesTime;
   beside.Start();
   try {
     kept = &lastShapes.Of(body);
