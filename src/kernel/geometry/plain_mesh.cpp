@@ -487,8 +487,9 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
       if (!IsAnalytic(surface.Class())) {
         std::unordered_set<std::uint64_t> sides;
         for (std::size_t k = 0; k < outer->size(); ++k) {
-          const auto [low, high] = std::minmax(k, (k + 1) % outer->size());
-          sides.insert(static_cast<std::uint64_t>(low) << 32 | high);
+          // By value: std::minmax of a temporary would give a reference to it.
+          const std::size_t next = (k + 1) % outer->size();
+          sides.insert(static_cast<std::uint64_t>(std::min(k, next)) << 32 | std::max(k, next));
         }
         Refine(*grid, {.chord = chord, .angle = angle, .whole = &sides, .edgeMiddles = false});
       }

@@ -244,7 +244,8 @@ void Refine(UvMesh& mesh, const Refining& how) {
   // Each corner's normal, found once: a corner is tested along each of its edges, round after
   // round, and on a B-surface each normal costs its derivatives.
   std::vector<std::optional<Vec3>> normals;
-  const auto normalAt = [&](int corner) -> const Vec3& {
+  // By value: finding another corner's normal may grow the list under a reference.
+  const auto normalAt = [&](int corner) -> Vec3 {
     const auto at = static_cast<std::size_t>(corner);
     if (normals.size() <= at) normals.resize(mesh.uvs.size());
     std::optional<Vec3>& normal = normals[at];
