@@ -199,6 +199,11 @@ TEST(Bounds, ADamagedPartEndsSoonAndASignalStopsItWithinASecond) {
   };
   const int first = WaitAtMost(run("damaged.x_t"), seconds(30));
   EXPECT_TRUE(first == 0 || first == 3) << first;
+#ifdef __SANITIZE_ADDRESS__
+  // The signal's second is timed on the release build: under load the sanitizer's own start and
+  // exit can take longer.
+  return;
+#endif
 
   const pid_t child = run("again.x_t");
   std::this_thread::sleep_for(milliseconds(200));
