@@ -217,6 +217,30 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
+// A product that --overwrite cannot put in place whole leaves the earlier one as it was: here the
+// assembly's name is taken by a folder, once the parts have gone in place.
+TEST_F(HostRuns, AnOverwriteThatCannotBePutInPlaceKeepsTheEarlierProduct) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path pin = test::WritePart(folder_ / "Pin.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {pin}});
+  const std::vector<std::string> words = {"host",          "import",   product, "-o",
+                                          folder_ / "out", "--answer", "no",    "--overwrite"};
+  ASSERT_EQ(RunQuilmora(words).exitCode, 0);
+  const os::Path set = folder_ / "out" / "Set";
+  std::filesystem::remove(set / "Set.sldasm");
+  std::filesystem::create_directories(set / "Set.sldasm" / "held");
+  // The parts' drafts are renamed before the assembly's, which then fails.
+  test::WriteText(set / "Plate.sldprt", "earlier plate");
+  test::WriteText(set / "Pin.sldprt", "earlier pin");
+  const test::RunResult again = RunQuilmora(words);
+  EXPECT_EQ(again.exitCode, 1) << again.err;
+  EXPECT_NE(again.err.find("Set.sldasm could not be put in place"), std::string::npos) << again.err;
+  EXPECT_EQ(test::ReadText(set / "Plate.sldprt"), "earlier plate");
+  EXPECT_EQ(test::ReadText(set / "Pin.sldprt"), "earlier pin");
+  EXPECT_EQ(test::ListFolder(set),
+            (std::vector<std::string>{"Pin.sldprt", "Plate.sldprt", "Set.sldasm"}));
+}
+
 // The export of an assembly, whose parts are files of their own: one that cannot be translated is
 // a loss, and one that cannot be saved fails the run, and none of the product is kept.
 TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSaved) {
