@@ -16,6 +16,7 @@
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
+#include "support/corpus.h"
 #include "support/files.h"
 
 namespace quilmora {
@@ -437,6 +438,45 @@ TEST_F(HostRuns, AKilledImportLeavesTheWholeProductOrNothing) {
         }
       });
   EXPECT_GT(absent, 0);
+}
+
+// A V4 model has no place for document properties: each road says so once as a note, and only a
+// run whose own settings asked for them counts them lost.
+TEST_F(HostRuns, AV4ExportTellsOfThePropertiesThatItCannotWrite) {
+  const os::Path part = test::SourceFolder() / "examples" / "Pin.CATPart";
+  ASSERT_EQ(RunQuilmora({"import", part, "-o", folder_ / "Pin.x_t"}).exitCode, 0);
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", part, "-o", folder_ / "host", "--answer", "no"}).exitCode, 0);
+  const std::string document = folder_ / "host" / "Pin" / "Pin.sldprt";
+  const std::string note = "not written: a V4 model has no place for document properties";
+  const struct {
+    std::vector<std::string> words;
+    int exitCode;
+    int notes;  // How many times the note is told.
+    bool lost;
+  } runs[] = {
+      {{"export", folder_ / "Pin.x_t", "-o", folder_ / "v4" / "a.model"}, 0, 1, false},
+      {{"export", folder_ / "Pin.x_t", "-o", folder_ / "v4" / "b.exp", "--quiet"}, 0, 0, false},
+      {{"host", "export", document, "-o", folder_ / "v4" / "c.model"}, 0, 1, false},
+      {{"host", "export", document, "-o", folder_ / "v4" / "d.exp", "--set", "SWFileProperty=1"},
+       3,
+       1,
+       true},
+      // The V5 target writes them when asked, and says nothing of them otherwise.
+      {{"host", "export", document, "-o", folder_ / "v5" / "e.CATPart"}, 0, 0, false},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(run.words, " ")));
+    std::vector<std::string> words = run.words;
+    if (words[0] == "host") words.insert(words.end(), {"--answer", "no"});
+    const test::RunResult result = RunQuilmora(words);
+    EXPECT_EQ(result.exitCode, run.exitCode) << result.err;
+    int told = 0;
+    for (std::size_t at = 0; (at = result.err.find(note, at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, run.notes) << result.err;
+    EXPECT_EQ(result.err.find("asked for with SWFileProperty=1") != std::string::npos, run.lost)
+        << result.err;
+  }
 }
 
 // A product's own properties, those that a user added among them, go into its host assembly, and
