@@ -185,8 +185,6 @@ TEST(Bounds, AnExportFileIsAddedToWithoutReadingItWhole) {
   constexpr long kMostKilobytes = 100 * 1024;
   const os::TemporaryFolder folder;
   const os::Path bracket = test::SourceFolder() / "examples" / "bracket.x_t";
-  const Cost plain = Measure("info", bracket);
-  ASSERT_EQ(plain.exitCode, 0);
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
   ASSERT_EQ(test::RunQuilmora({"host", "import", test::SourceFolder() / "examples" / "Pin.CATPart",
@@ -206,6 +204,11 @@ TEST(Bounds, AnExportFileIsAddedToWithoutReadingItWhole) {
   };
   for (const std::vector<std::string>& words : runs) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(words, " ")));
+    // The same run into a small export file, without the blank.
+    grown();
+    std::filesystem::resize_file(deck, std::filesystem::file_size(deck) - kBlank);
+    const Cost plain = Measure(words);
+    ASSERT_EQ(plain.exitCode, 0);
     grown();
     const Cost cost = Measure(words);
     EXPECT_EQ(cost.exitCode, 0);
