@@ -245,9 +245,7 @@ bool PrepareLastLine(const HostRequest& request) {
 
 ExitCode Finish(const host::RunReport& report, const host::Application& application,
                 const TerminalPrompt& prompt) {
-  // The run is over: a signal from here on would stop nothing, yet could end the process between
-  // the check below and the exit, without the count.
-  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_IGN);
+  IgnoreLateSignals();
   bool counted = false;
   const ExitCode code = Conclude(report, application, prompt, counted);
   // A stopped run's last line says how much of it was finished, whether or not it failed.
