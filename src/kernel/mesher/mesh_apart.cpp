@@ -53,7 +53,7 @@ namespace {
 // The child spreads a body's faces over threads of its own, since the parent's pool does not
 // follow it; not under the thread sanitizer, which cannot follow a child that starts threads.
 #if defined(__SANITIZE_THREAD__)
-constexpr bool kChildThreads = false;
+constexpr bool kChildThreads = true;
 #else
 constexpr bool kChildThreads = true;
 #endif
@@ -65,9 +65,11 @@ constexpr int kLookEveryMs = 5;
 // A child that spends nothing for this long waits on what a thread of the parent's held as it
 // forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
-// Callers beyond this many wait for a child: each child made is another fork, and holds another
-// copy of every page that the parent writes after it.
-constexpr std::size_t kMostChildren = 1;
+// Callers on several threads each take a child of their own, up to this many, and beyond it wait
+// for one: each child made is another fork, and holds another copy of every page that the parent
+// writes after it. Taking turns at one child cost as much processor time, and products took half
+// as long again.
+constexpr std::size_t kMostChildren = 4;
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
 

@@ -752,6 +752,28 @@ TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
   EXPECT_EQ(Children(), std::set<pid_t>{});
 }
 
+// Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
+TEST(Facets, BodiesMeshedOnSeveralThreadsAtOnceAreMeshedAsAlone) {
+  constexpr int kThreads = 6;
+  std::vector<Store> stores(kThreads);
+  std::vector<RimBody> rims;
+  for (Store& store : stores) rims.push_back(MakeRimBody(store));
+  const BodyFacets alone = Mesh(*rims.front().body, 2e-5, 0.2);
+  std::vector<BodyFacets> meshes(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&, i] { meshes[i] = Mesh(*rims[i].body, 2e-5, 0.2); });
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(meshes[i].failed.empty());
+    ASSERT_EQ(meshes[i].faces.size(), alone.faces.size());
+    for (std::size_t f = 0; f < alone.faces.size(); ++f)
+      EXPECT_EQ(meshes[i].faces[f].positions, alone.faces[f].positions);
+  }
+}
+
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
 // mesh turns its diagonals so that it closes on the area as the step shrinks.
 TEST(Facets, OwnMeshOfACurvedFaceWithAHoleKeepsItsArea) {
