@@ -431,16 +431,19 @@ class Child {
   _exit(Serve(socket));
 }
 
+// The process's one forker or pool, never destroyed: the forker's thread waits on it as the
+// statics go.
+template <class T>
+T& Lasting() {
+  static T& made = *new T;
+  return made;
+}
+
 // Forks the children on a thread of its own that lasts as long as the process: a child's
 // parent-death signal comes when the thread that forked it ends, and a caller's thread may end
-// before its child. Never destroyed, since its thread waits on it as the statics go.
+// before its child.
 class Forker {
  public:
-  static Forker& Get() {
-    static Forker& forker = *new Forker;
-    return forker;
-  }
-
   // A new child, or none where none can be made.
   std::unique_ptr<Child> Fork() {
     const std::scoped_lock inTurn(turn_);
@@ -498,11 +501,6 @@ class Forker {
 // The children that are not meshing, and how many are.
 class Children {
  public:
-  static Children& Get() {
-    static Children& children = *new Children;
-    return children;
-  }
-
   // A child for the caller alone, or none where none can be made.
   std::unique_ptr<Child> Take() {
     std::unique_ptr<Child> child;
@@ -517,7 +515,7 @@ class Children {
     }
     // One that was killed or crashed while it waited is replaced, and not the caller's failure.
     if (child && !child->EndedIdle()) return child;
-    child = Forker::Get().Fork();
+    child = Lasting<Forker>().Fork();
     if (!child) Give(nullptr);
     return child;
   }
@@ -550,11 +548,11 @@ class Children {
 
 // A child taken for one request, and given back however the request ends.
 struct Lease {
-  std::unique_ptr<Child> child = Children::Get().Take();
+  std::unique_ptr<Child> child = Lasting<Children>().Take();
   Lease() = default;
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
-  ~Lease() { Children::Get().Give(std::move(child)); }
+  ~Lease() { Lasting<Children>().Give(std::move(child)); }
 };
 
 // The shape as the child reads it, after the parameters and the length of both.
@@ -614,6 +612,6 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   return {MeshedApart::kMeshed, answer.spent};
 }
 
-void EndMeshingChildren() { Children::Get().EndIdle(); }
+void EndMeshingChildren() { Lasting<Children>().EndIdle(); }
 
 }  // namespace quilmora::kernel
