@@ -65,6 +65,8 @@ constexpr int kLookEveryMs = 5;
 // A child that spends nothing for this long waits on what a thread of the parent's held as it
 // forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
+// A child forked anew is asked again, this many times in all, before a stall fails the mesh.
+constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
 // for one: each child made is another fork, and holds another copy of every page that the parent
 // writes after it. Taking turns at one child cost as much processor time, and products took half
@@ -343,6 +345,7 @@ class Child {
     MeshedApart::Outcome outcome = MeshedApart::kFailed;
     std::chrono::nanoseconds spent{};
     std::vector<char> mesh;
+    bool stalled = false;
   };
 
   // Sends the request and waits for the mesh, for at most `allowed` of the child's processor time
@@ -396,7 +399,7 @@ class Child {
       if (spent > allowed || now - lastSpent > kStalled) {
         kill(pid_, SIGKILL);
         ended_ = true;
-        return {MeshedApart::kRanOut, spent, {}};
+        return {MeshedApart::kRanOut, spent, {}, spent <= allowed};
       }
     }
   }
@@ -594,22 +597,29 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
     return {MeshedApart::kFailed, {}};
   }
-  Lease lease;
-  if (!lease.child) return MeshInPlace(shape, parameters);
+  // A stall is not the shape's: a lock that another thread held as the child was forked, as the
+  // sanitizer's allocator does, is never let go in the child.
   Child::Answer answer;
-  try {
-    answer = lease.child->Mesh(request, allowed);
-  } catch (...) {  // No room for the answer: the exchange is broken off, and the child with it.
-    lease.child.reset();
-    return {MeshedApart::kFailed, {}};
+  std::chrono::nanoseconds spent{};
+  for (int asks = 0; asks < kAsksForAStall; ++asks) {
+    Lease lease;
+    if (!lease.child) return MeshInPlace(shape, parameters);
+    try {
+      answer = lease.child->Mesh(request, allowed - spent);
+    } catch (...) {  // No room for the answer: the exchange is broken off, and the child with it.
+      lease.child.reset();
+      return {MeshedApart::kFailed, spent};
+    }
+    spent += answer.spent;
+    if (!answer.stalled) break;
   }
-  if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, answer.spent};
+  if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent};
   try {
     TakeMesh(shape, answer.mesh);
   } catch (...) {  // Of either library, or a mesh cut short.
-    return {MeshedApart::kFailed, answer.spent};
+    return {MeshedApart::kFailed, spent};
   }
-  return {MeshedApart::kMeshed, answer.spent};
+  return {MeshedApart::kMeshed, spent};
 }
 
 void EndMeshingChildren() { Lasting<Children>().EndIdle(); }
