@@ -22,12 +22,13 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // higher.
 constexpr std::size_t kMostHugeHeap = std::size_t{48} << 20;
 
-// jemalloc maps this much at once only for a heap that has grown to hundreds of MiB, whose large
-// arrays (a fine body's mesh and its copies) fill it: these keep huge pages throughout. On small
-// pages such a heap faults on each 4 KiB that it writes afresh, and again on what it purged, some
-// times more often as the run lasts: on small pages a plate of 10,000 holes took 780,000 faults
-// where one of 1,000 took 50,000.
-constexpr std::size_t kDenseMapping = std::size_t{64} << 20;
+// jemalloc maps this much at once only for a heap that has grown past some 200 MiB, whose large
+// arrays (a fine body's mesh and its copies, a large part's records) fill it: these keep huge
+// pages throughout. On small pages such a heap faults on each 4 KiB that it writes afresh, and
+// again on what it purged, the more often the longer the run: a plate of 10,000 holes took 780,000
+// faults where one of 1,000 took 50,000. Its import of 470 MB took half its faults here, for a
+// peak 2% higher.
+constexpr std::size_t kDenseMapping = std::size_t{32} << 20;
 
 // What mmap below has mapped for the heap so far, never less: jemalloc keeps what it maps.
 constinit std::atomic<std::size_t> heapMapped = 0;

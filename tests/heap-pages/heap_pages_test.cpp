@@ -75,12 +75,12 @@ TEST(HeapPages, OnlyTheLargestMappingsTakeHugePagesOnceTheHeapHasMappedTensOfMiB
   EXPECT_FALSE(Has(FlagsAt(later), "hg"));
 
   // One of the heap's largest is still laid out for huge pages, to its rounded-up end.
-  char* dense = static_cast<char*>(Map(65 * kMiB, MAP_NORESERVE));
+  char* dense = static_cast<char*>(Map(33 * kMiB, MAP_NORESERVE));
   ASSERT_NE(dense, MAP_FAILED);
   EXPECT_TRUE(OnHugePageBoundary(dense));
-  EXPECT_EQ(madvise(dense, 65 * kMiB, MADV_HUGEPAGE), 0);
+  EXPECT_EQ(madvise(dense, 33 * kMiB, MADV_HUGEPAGE), 0);
   EXPECT_TRUE(Has(FlagsAt(dense), "hg"));
-  EXPECT_TRUE(Has(FlagsAt(dense + 65 * kMiB + kMiB / 2), "hg"));
+  EXPECT_TRUE(Has(FlagsAt(dense + 33 * kMiB + kMiB / 2), "hg"));
 }
 
 }  // namespace
