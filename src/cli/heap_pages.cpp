@@ -26,8 +26,8 @@ constexpr std::size_t kMostHugeHeap = std::size_t{48} << 20;
 // arrays (a fine body's mesh and its copies, a large part's records) fill it: these keep huge
 // pages throughout. On small pages such a heap faults on each 4 KiB that it writes afresh, and
 // again on what it purged, the more often the longer the run: a plate of 10,000 holes took 780,000
-// faults where one of 1,000 took 50,000. Its import of 470 MB took half its faults here, for a
-// peak 2% higher.
+// faults where one of 1,000 took 50,000. From this size on, the import of that plate's part took
+// half its faults, and a large import's peak grew by 3%.
 constexpr std::size_t kDenseMapping = std::size_t{32} << 20;
 
 // What mmap below has mapped for the heap so far, never less: jemalloc keeps what it maps.
