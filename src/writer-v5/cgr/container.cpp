@@ -85,11 +85,13 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 
 class ContainerWriter {
  public:
-  // The bodies of a document that is `spent` go as they are written.
+  // The bodies of a document that is `spent` go as they are written; `bodies`, where given, are
+  // written in place of the document's.
   ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere,
-                  CgrDocument* spent = nullptr)
+                  CgrDocument* spent = nullptr, const BodySource* bodies = nullptr)
       : document_(document),
         spent_(spent),
+        bodies_(bodies),
         sphere_(sphere),
         release_{document.release},
         rootName_(document.rootName.begin(), document.rootName.end()) {}
@@ -97,6 +99,7 @@ class ContainerWriter {
   // The file in pieces, which a large part's mesh is not copied into one.
   std::vector<Bytes> Write() {
     cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                            : bodies_       ? cgr::WriteBodyListScene(document_, *bodies_, sphere_)
                             : spent_        ? cgr::WriteBodyListScene(std::move(*spent_), sphere_)
                                             : cgr::WriteBodyListScene(document_, sphere_);
     if (release_.IsFlat()) {
@@ -299,6 +302,7 @@ class ContainerWriter {
 
   const CgrDocument& document_;
   CgrDocument* spent_;
+  const BodySource* bodies_;
   const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   std::u16string rootName_;
@@ -336,6 +340,12 @@ std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
                                   const std::optional<BoundingSphere>& sphere) {
   CheckCgr(document);
   return ContainerWriter(document, sphere, &document).Write();
+}
+
+std::vector<Bytes> WriteCgrPieces(const CgrDocument& document, const BodySource& bodies,
+                                  const std::optional<BoundingSphere>& sphere) {
+  CheckCgr(document);
+  return ContainerWriter(document, sphere, nullptr, &bodies).Write();
 }
 
 Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {

@@ -19,6 +19,9 @@ SceneGraph WriteBodyListScene(const CgrDocument& document,
 // The same, letting each body go once it is written.
 SceneGraph WriteBodyListScene(CgrDocument&& document,
                               const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same with the bodies of `bodies`.
+SceneGraph WriteBodyListScene(const CgrDocument& document, const BodySource& bodies,
+                              const std::optional<BoundingSphere>& sphere = std::nullopt);
 // Rep-collection mode: the document's scene under a root with the default planes; a root without
 // a sphere of its own takes `sphere`.
 SceneGraph WriteRepScene(const CgrDocument& document,
@@ -63,5 +66,6 @@ class BodyWriter {
 
 // Around every body's sphere.
 BoundingSphere DocumentSphere(const CgrDocument& document);
+BoundingSphere SphereAround(std::span<const BoundingSphere> spheres);
 
 }  // namespace quilmora::writer::cgr

@@ -166,7 +166,7 @@ FeatureList CCatV5Part::ProductRoot() const {
 TriangleSource CCatV5Part::DisplayTriangles() const {
   return [this](const TriangleSink& take) {
     constexpr Rgb kBodyColour{180, 180, 200};
-    for (const BodyVisualData& mesh : displayMesh_.bodies) GiveMeshTriangles(mesh, take);
+    displayMeshes_.ForEach([&](const BodyVisualData& mesh) { GiveMeshTriangles(mesh, take); });
     for (const auto& [body, box] : displayBoxes_)
       if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
   };
@@ -215,9 +215,11 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
        Whole([&] { return tree_.Layers().Write(); })},
       {"CATCGRCont", "CATContainer", Ids().containers[5],
        [&] {
-         // The preview draws the meshes, which go as they are written.
+         // The preview draws the meshes first, each read back as it is drawn or written.
          FinishPreview();
-         return WriteCgrPieces(std::move(displayMesh_), GivenBoundingSphere());
+         const BodySource bodies{displayMeshes_.Spheres(),
+                                 [&](const auto& visit) { displayMeshes_.ForEach(visit); }};
+         return WriteCgrPieces(displayMesh_, bodies, GivenBoundingSphere());
        }},
   };
   if (sets_.Count() > 0)
