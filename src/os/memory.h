@@ -18,6 +18,10 @@ MemoryUsage GetMemoryUsage();
 // will not read again before it frees them: they would read as zeros.
 void ReleasePages(std::span<std::uint8_t> bytes);
 
+// Has the heap give back to the system the pages that it holds free, as after a large part of the
+// work whose room would otherwise be kept beside what comes next.
+void ReturnFreedMemory();
+
 // Whether fresh memory that the heap asks huge pages for may come in them from now on: a fault
 // then fills 2 MiB at once instead of 4 KiB, but a page partly used still counts whole.
 void AllowHugePages(bool allow);

@@ -352,18 +352,24 @@ SceneGraph BodyListScene(const CgrDocument& document, const std::optional<Boundi
     out.U8(0);
     BodyWriter writer(document, out, scene.surfacicReps);
     bool isFirst = true;
+    // A piece that grew to the meshes' whole size would be copied as it grew.
+    constexpr std::size_t kPieceSize = std::size_t{4} << 20;
     bodies.each([&](const BodyVisualData& body) {
       if (!std::exchange(isFirst, false)) out.U8(0);  // Each node after the first is inline.
       writer.Write(body);
+      if (out.Size() < kPieceSize) return;
+      (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
     });
   }
   if (!HasRootNode(document)) {
-    scene.nodes = out.Release();
+    (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
     return scene;
   }
   out.F32(kModelScale);
-  scene.nodes = out.Release();
-  const auto length = static_cast<std::uint32_t>(scene.nodes.size() - 2);
+  (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
+  std::size_t size = scene.nodes.size();
+  for (const Bytes& piece : scene.moreNodes) size += piece.size();
+  const auto length = static_cast<std::uint32_t>(size - 2);
   for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
 }

@@ -10,6 +10,8 @@ struct SceneGraph {
   Bytes nodes;
   // The summary of each body's faces and edges, from release index 4 on.
   Bytes surfacicReps;
+  // What follows `nodes`, in pieces of a few MB, where the nodes of a list's bodies are large.
+  std::vector<Bytes> moreNodes;
 };
 
 // Body-list mode: the root, the three default planes, an empty collection and the bodies. The

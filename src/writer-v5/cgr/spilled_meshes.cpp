@@ -12,7 +12,7 @@ namespace {
 class Packer {
  public:
   template <class Value>
-    requires std::is_trivially_copyable_v<Value>
+  requires std::is_trivially_copyable_v<Value>
   void Put(const Value& value) {
     const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
     bytes_.insert(bytes_.end(), at, at + sizeof value);
@@ -34,10 +34,8 @@ class Unpacker {
   explicit Unpacker(ByteView bytes) : bytes_(bytes) {}
 
   template <class Value>
-    requires std::is_trivially_copyable_v<Value>
-  void Get(Value& value) {
-    std::memcpy(&value, Take(sizeof value), sizeof value);
-  }
+  requires std::is_trivially_copyable_v<Value>
+  void Get(Value& value) { std::memcpy(&value, Take(sizeof value), sizeof value); }
   template <class Value>
   void Get(std::vector<Value>& values) {
     std::size_t count = 0;

@@ -125,14 +125,15 @@ void WriteAttributeArea(RecordWriter& out, const StreamProfile& profile,
 }  // namespace
 
 int GeometryStream::TakeIds(int count) {
-  const int first = LastId() + 1;
+  const int first = lastId_ + 1;
   records_.resize(records_.size() + count);
+  lastId_ += count;
   return first;
 }
 
 int GeometryStream::Add(GeometryRecord record) {
   records_.emplace_back(std::move(record));
-  return LastId();
+  return ++lastId_;
 }
 
 std::vector<bool> GeometryStream::FindUsedRecords() const {
@@ -156,20 +157,31 @@ std::vector<Bytes> GeometryStream::Pieces(const StreamIdentity& identity,
                                           std::vector<std::optional<GeometryRecord>>* spent) const {
   const StreamProfile& profile = Profile();
   const std::vector<bool> used = FindUsedRecords();
+  // In pieces of a few MB: one that grew to the records' whole size would be copied as it grew,
+  // and would take none of the room that the records written give back.
+  constexpr std::size_t kPieceSize = std::size_t{4} << 20;
+  std::vector<Bytes> written;
+  std::size_t recordsSize = 0;
   RecordWriter records(profile);
+  const auto endPiece = [&] {
+    recordsSize += records.Size();
+    written.push_back(records.Release());
+  };
   std::size_t recordCount = 0;
   for (int id = 1, previousId = 0; id <= LastId(); ++id) {
     if (!used[id]) continue;
     records.Record(Get(id), id, std::exchange(previousId, id));
     if (spent) (*spent)[id].reset();
     ++recordCount;
+    if (records.Size() >= kPieceSize) endPiece();
   }
+  endPiece();
   const RecordWriter info = InfoBlock(profile, LastId(), identity);
 
   // The records are not copied: the head and the tail around them are measured apart.
   RecordWriter head(profile), tail(profile);
   WriteHeader(head, profile, recordCount, !axisSystems_.empty());
-  head.Dword(info.Size()).Dword(records.Size());
+  head.Dword(info.Size()).Dword(recordsSize);
   tail.Raw(info.View());
   if (profile.endsWithEmptyLists) tail.Tagged(0).Tagged(0);
   if (!axisSystems_.empty()) WriteAttributeArea(tail, profile, axisSystems_);
@@ -178,10 +190,10 @@ std::vector<Bytes> GeometryStream::Pieces(const StreamIdentity& identity,
     tail.Byte(1).Dword(1).Tagged(0);
 
   RecordWriter out(profile);
-  out.Byte(kLittleEndian).Dword(head.Size() + records.Size() + tail.Size()).Raw(head.View());
+  out.Byte(kLittleEndian).Dword(head.Size() + recordsSize + tail.Size()).Raw(head.View());
   std::vector<Bytes> pieces;
   pieces.push_back(out.Release());
-  pieces.push_back(records.Release());
+  for (Bytes& piece : written) pieces.push_back(std::move(piece));
   pieces.push_back(tail.Release());
   return pieces;
 }
@@ -191,7 +203,10 @@ Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
 }
 
 std::vector<Bytes> GeometryStream::SerializeOnce(const StreamIdentity& identity) {
-  return Pieces(identity, &records_);
+  std::vector<Bytes> pieces = Pieces(identity, &records_);
+  // The ids keep their count; the room for their records goes.
+  records_ = decltype(records_)();  // Not `= {}`, which would keep the room.
+  return pieces;
 }
 
 }  // namespace quilmora::writer

@@ -28,7 +28,7 @@ class GeometryStream {
 
   const StreamProfile& Profile() const { return *profile_; }
 
-  int LastId() const { return static_cast<int>(records_.size()) - 1; }
+  int LastId() const { return lastId_; }
   // Takes `count` ids, whose records may be set later or never, and returns the first.
   int TakeIds(int count = 1);
   void Set(int id, GeometryRecord record) { records_.at(id) = std::move(record); }
@@ -43,7 +43,7 @@ class GeometryStream {
   // left out.
   Bytes Serialize(const StreamIdentity& identity = {}) const;
   // The same in pieces, to be written one after another, letting each record go once written: a
-  // large part's records take hundreds of MB. Nothing can be added after it.
+  // large part's records take hundreds of MB. Nothing can be added or asked for after it.
   std::vector<Bytes> SerializeOnce(const StreamIdentity& identity = {});
 
  private:
@@ -54,6 +54,7 @@ class GeometryStream {
 
   const StreamProfile* profile_;
   std::vector<std::optional<GeometryRecord>> records_;  // By id.
+  int lastId_ = 0;
   std::vector<AxisSystemAttribute> axisSystems_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "os/memory.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/document/feature_stream.h"
@@ -202,7 +203,11 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
        inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0],
        [&] {
-         return entities_.Geometry().SerializeOnce({Ids().document.time, Ids().document.ToBytes()});
+         std::vector<Bytes> pieces =
+             entities_.Geometry().SerializeOnce({Ids().document.time, Ids().document.ToBytes()});
+         // The heap would keep the records' room beside the meshes' container, which follows.
+         os::ReturnFreedMemory();
+         return pieces;
        }},
       {"CATMFBRP", "CATContainer", Ids().containers[1],
        Whole([&] { return entities_.Naming().Serialize(); })},

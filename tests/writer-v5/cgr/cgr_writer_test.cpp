@@ -147,6 +147,22 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
       }
 }
 
+// The nodes of many large bodies are written in pieces; read back, they are whole.
+TEST(CgrWriter, BodiesOfMoreThanAPieceReadBack) {
+  const CgrDocument document{.release = 16,
+                             .surfacicReps = true,
+                             .bodies = std::vector(6, Strip(70000)),
+                             .rootName = kRootName};
+  const Bytes file = WriteCgr(document);
+  ASSERT_GT(file.size(), std::size_t{8} << 20);
+  ExpectRealLayout(file);
+  const v5::CC5Cgr read(file, SourceOf(16));
+  EXPECT_EQ(read.GetErrorText(), "");
+  const auto meshes = MeshesOf(read);
+  ASSERT_EQ(meshes.size(), document.bodies.size());
+  for (std::size_t i = 0; i < meshes.size(); ++i) ExpectSameBody(*meshes[i], document.bodies[i]);
+}
+
 // A body's record states a length that ends where its content ends, as in every real file. One
 // that ends anywhere else, as ours once did 4 bytes past it, or that states the complement, is
 // refused, so that a writer that gets it wrong cannot pass through our own reader.
