@@ -41,7 +41,8 @@ class Unpacker {
     std::size_t count = 0;
     Get(count);
     values.resize(count);
-    std::memcpy(values.data(), Take(count * sizeof(Value)), count * sizeof(Value));
+    const std::uint8_t* at = Take(count * sizeof(Value));
+    if (count > 0) std::memcpy(values.data(), at, count * sizeof(Value));
   }
 
  private:
