@@ -88,6 +88,18 @@ std::error_code WriteAll(int file, ByteView bytes) {
   return {};
 }
 
+std::error_code WriteAllAt(int file, ByteView bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t count = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      offset += static_cast<std::uint64_t>(count);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::error_code ReadFile(const Path& path, Bytes& bytes, std::size_t limit) {
@@ -229,15 +241,7 @@ std::error_code DraftFile::Write(ByteView bytes) {
 
 std::error_code DraftFile::WriteAt(std::uint64_t offset, ByteView bytes) {
   if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
-  while (!bytes.empty()) {
-    const ssize_t count = pwrite(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (count < 0 && errno != EINTR) return LastError();
-    if (count > 0) {
-      bytes = bytes.subspan(static_cast<std::size_t>(count));
-      offset += static_cast<std::uint64_t>(count);
-    }
-  }
-  return {};
+  return WriteAllAt(file_, bytes, offset);
 }
 
 std::error_code DraftFile::Keep() {
@@ -341,6 +345,48 @@ TemporaryFolder::TemporaryFolder(const Path& parent, bool hidden) {
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+ScratchFile::~ScratchFile() {
+  if (file_ >= 0) close(file_);
+}
+
+std::error_code ScratchFile::Open() {
+  std::error_code error;
+  const Path folder = std::filesystem::temp_directory_path(error);
+  if (error) return error;
+  file_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (file_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    // A file system that cannot make one unnamed: a private name, gone as soon as it is open.
+    std::string name = (folder / "quilmora-XXXXXX").native();
+    file_ = mkostemp(name.data(), O_CLOEXEC);
+    if (file_ >= 0) unlink(name.c_str());
+  }
+  if (file_ < 0) return LastError();
+  size_ = 0;
+  return {};
+}
+
+std::error_code ScratchFile::Append(ByteView bytes) {
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  // At the end that was counted, so that what a failure wrote in part is written over.
+  if (const std::error_code error = WriteAllAt(file_, bytes, size_)) return error;
+  size_ += bytes.size();
+  return {};
+}
+
+std::error_code ScratchFile::Read(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
+  if (file_ < 0) return make_error_code(std::errc::bad_file_descriptor);
+  while (!bytes.empty()) {
+    const ssize_t count = pread(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (count == 0) return make_error_code(std::errc::io_error);
+    if (count < 0 && errno != EINTR) return LastError();
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      offset += static_cast<std::uint64_t>(count);
+    }
+  }
+  return {};
 }
 
 }  // namespace quilmora::os

@@ -1,6 +1,7 @@
 // files.h: whole-file reads, writes that cannot damage an earlier file, and private folders.
 #pragma once
 #include <limits>
+#include <span>
 #include <system_error>
 
 #include "common/bytes.h"
@@ -112,6 +113,29 @@ class NameReservation {
 
 // What would stop WriteFile, as far as can be told without touching anything.
 [[nodiscard]] std::error_code CheckWritable(const Path& path);
+
+// A file without a name in the system's temporary folder, which only this process reads and which
+// goes when it is closed, however the process ends: room for what a run must keep a while but
+// need not hold in memory.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile();
+
+  [[nodiscard]] std::error_code Open();
+  bool IsOpen() const { return file_ >= 0; }
+  // Adds the bytes at the end, which is then `Size()` further on.
+  [[nodiscard]] std::error_code Append(ByteView bytes);
+  std::uint64_t Size() const { return size_; }
+  // Fills `bytes` from `offset`; an error if the file ends before.
+  [[nodiscard]] std::error_code Read(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+
+ private:
+  int file_ = -1;
+  std::uint64_t size_ = 0;
+};
 
 // A new folder that only this user can enter, removed with all it holds.
 class TemporaryFolder {

@@ -1,6 +1,8 @@
 // memory.cpp: reads the process's page counts.
 #include "os/memory.h"
 
+#include <dlfcn.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +22,19 @@ void ReleasePages(std::span<std::uint8_t> bytes) {
   const auto from = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
   const auto to = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size()) / page * page;
   if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void ReturnFreedMemory() {
+  // jemalloc, where the program links it, else the C library's heap. The first keeps what it frees
+  // for a while, in case it is asked for again.
+  using Control = int(const char*, void*, std::size_t*, void*, std::size_t);
+  static Control* const control = reinterpret_cast<Control*>(dlsym(RTLD_DEFAULT, "mallctl"));
+  if (control != nullptr) {
+    // 4096 stands for every arena.
+    control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+    return;
+  }
+  malloc_trim(0);
 }
 
 }  // namespace quilmora::os

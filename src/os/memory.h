@@ -18,4 +18,8 @@ MemoryUsage GetMemoryUsage();
 // will not read again before it frees them: they would read as zeros.
 void ReleasePages(std::span<std::uint8_t> bytes);
 
+// Has the heap give back to the system the pages that it holds free, as after a large part of the
+// work whose room would otherwise be kept beside what comes next.
+void ReturnFreedMemory();
+
 }  // namespace quilmora::os

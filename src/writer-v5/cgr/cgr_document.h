@@ -1,5 +1,7 @@
 // cgr_document.h: a tessellated document as it is saved: its bodies and the choices of layout.
 #pragma once
+#include <functional>
+#include <span>
 #include <variant>
 
 #include "common/bytes.h"
@@ -68,6 +70,12 @@ struct CgrDocument {
   std::string rootName;
 };
 
+// The bodies of a list given one at a time, as a part gives back the display meshes it kept aside.
+struct BodySource {
+  std::span<const BoundingSphere> spheres;  // One for each body, in order.
+  std::function<void(const std::function<void(const BodyVisualData&)>&)> each;
+};
+
 // The whole file. Throws std::invalid_argument for what it cannot write: a release index out of
 // range, a body that no layout holds, a material before release index 4 or a texture whose
 // pixels are not whole, or a document without a root name.
@@ -77,6 +85,9 @@ Bytes WriteCgr(const CgrDocument& document,
 // The same, in pieces to be written one after another; the bodies of a list go as they are
 // written, since a large part's meshes take hundreds of MB.
 std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
+                                  const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same with the bodies of `bodies` in place of the document's own, which it has none of.
+std::vector<Bytes> WriteCgrPieces(const CgrDocument& document, const BodySource& bodies,
                                   const std::optional<BoundingSphere>& sphere = std::nullopt);
 
 // What the closing block of a container layout takes, from the first byte of its header.

@@ -46,10 +46,10 @@ Bytes DescribeData(CgrRelease release) {
   return record.Release();
 }
 
-// One stream of the directory: what its entry says, and its bytes.
+// One stream of the directory: what its entry says, and its bytes, in pieces.
 struct Stream {
   int entry;
-  Bytes bytes;
+  std::vector<Bytes> pieces;
 };
 
 struct Entry {
@@ -85,11 +85,13 @@ void WriteEntry(BigBytes& out, int index, const Entry& entry, std::uint32_t offs
 
 class ContainerWriter {
  public:
-  // The bodies of a document that is `spent` go as they are written.
+  // The bodies of a document that is `spent` go as they are written; `bodies`, where given, are
+  // written in place of the document's.
   ContainerWriter(const CgrDocument& document, const std::optional<BoundingSphere>& sphere,
-                  CgrDocument* spent = nullptr)
+                  CgrDocument* spent = nullptr, const BodySource* bodies = nullptr)
       : document_(document),
         spent_(spent),
+        bodies_(bodies),
         sphere_(sphere),
         release_{document.release},
         rootName_(document.rootName.begin(), document.rootName.end()) {}
@@ -97,6 +99,7 @@ class ContainerWriter {
   // The file in pieces, which a large part's mesh is not copied into one.
   std::vector<Bytes> Write() {
     cgr::SceneGraph scene = document_.scene ? cgr::WriteRepScene(document_, sphere_)
+                            : bodies_       ? cgr::WriteBodyListScene(document_, *bodies_, sphere_)
                             : spent_        ? cgr::WriteBodyListScene(std::move(*spent_), sphere_)
                                             : cgr::WriteBodyListScene(document_, sphere_);
     if (release_.IsFlat()) {
@@ -106,9 +109,15 @@ class ContainerWriter {
     }
     const bool surfacic = SurfacicReps();
     std::vector<Stream> streams;
-    const auto add = [&](int entry, Bytes bytes) { streams.push_back({entry, std::move(bytes)}); };
+    const auto add = [&](int entry, Bytes bytes) {
+      streams.emplace_back(entry).pieces.push_back(std::move(bytes));
+    };
+    const auto addNodes = [&](int entry) {
+      add(entry, std::move(scene.nodes));
+      for (Bytes& piece : scene.moreNodes) streams.back().pieces.push_back(std::move(piece));
+    };
     if (release_.HasEarlyContainer()) {
-      add(1, std::move(scene.nodes));
+      addNodes(1);
       add(2, EarlyHeader());
       add(3, HexBytes("0100000000B8CD10003600000007000000B1010B0108024F"));
       add(4, HexBytes("0101000000"));
@@ -120,7 +129,7 @@ class ContainerWriter {
       const Bytes describe = Describe(), header = Header(), graph = SceneGraphStorage(surfacic);
       if (release_.HasSceneStreamsFirst()) {
         add(9, StreamHeader(release_, 0));
-        add(10, std::move(scene.nodes));
+        addNodes(10);
         add(8, graph);
         add(6, StreamHeader(release_, 0));
         add(7, HeaderData(release_));
@@ -137,7 +146,7 @@ class ContainerWriter {
         add(5, header);
         add(9, StreamHeader(release_, 0));
         if (HasTolerancing(document_)) AddTolerancing(streams, surfacic);
-        add(10, std::move(scene.nodes));
+        addNodes(10);
         if (surfacic) add(11, std::move(scene.surfacicReps));
         add(8, graph);
       }
@@ -170,7 +179,7 @@ class ContainerWriter {
                                  static_cast<std::uint32_t>(CgrClosingBlockSize(document_)))) {
       tolerancingEntries_.push_back(
           {stream.a, stream.b, stream.c, stream.name, stream.laterIdentifier});
-      streams.push_back({entry++, std::move(stream.bytes)});
+      streams.emplace_back(entry++).pieces.push_back(std::move(stream.bytes));
     }
   }
 
@@ -210,6 +219,7 @@ class ContainerWriter {
     out.Hex("3600000007000000B1010B0108024FFF310000006E88784200FFFFFFFFFF0000000001");
     out.Fill(12);
     out.Raw(scene.nodes);
+    for (const Bytes& piece : scene.moreNodes) out.Raw(piece);
     std::size_t size = kFlatLeastSize;
     while (size < out.Size()) size += kFlatPageSize;
     out.Fill(size - out.Size());
@@ -225,9 +235,13 @@ class ContainerWriter {
     std::vector<std::uint32_t> offsets(streams.size()), sizes(streams.size());
     for (Stream& stream : streams) {
       offsets[stream.entry] = static_cast<std::uint32_t>(size);
-      sizes[stream.entry] = static_cast<std::uint32_t>(stream.bytes.size());
-      size += stream.bytes.size();
-      pieces.push_back(std::move(stream.bytes));
+      std::size_t streamSize = 0;
+      for (Bytes& piece : stream.pieces) {
+        streamSize += piece.size();
+        pieces.push_back(std::move(piece));
+      }
+      sizes[stream.entry] = static_cast<std::uint32_t>(streamSize);
+      size += streamSize;
     }
     const auto total = static_cast<std::uint32_t>(size);
     BigBytes header;
@@ -299,6 +313,7 @@ class ContainerWriter {
 
   const CgrDocument& document_;
   CgrDocument* spent_;
+  const BodySource* bodies_;
   const std::optional<BoundingSphere>& sphere_;
   CgrRelease release_;
   std::u16string rootName_;
@@ -336,6 +351,12 @@ std::vector<Bytes> WriteCgrPieces(CgrDocument&& document,
                                   const std::optional<BoundingSphere>& sphere) {
   CheckCgr(document);
   return ContainerWriter(document, sphere, &document).Write();
+}
+
+std::vector<Bytes> WriteCgrPieces(const CgrDocument& document, const BodySource& bodies,
+                                  const std::optional<BoundingSphere>& sphere) {
+  CheckCgr(document);
+  return ContainerWriter(document, sphere, nullptr, &bodies).Write();
 }
 
 Bytes WriteCgr(const CgrDocument& document, const std::optional<BoundingSphere>& sphere) {

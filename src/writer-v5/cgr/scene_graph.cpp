@@ -60,7 +60,8 @@ bool HasRootNode(const CgrDocument& document) {
 constexpr std::uint8_t kRootNodeTag = 0xA3;
 constexpr float kModelScale = 1.0f;
 
-void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere) {
+void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere,
+          bool hasBodies) {
   const CgrRelease release{document.release};
   if (HasRootNode(document)) {
     out.U8(kRootNodeTag);
@@ -81,7 +82,6 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
   out.I32(2);
   out.U16(1023);
 
-  const bool hasBodies = !document.bodies.empty();
   const int planes = document.defaultPlanesOff ? 0 : 3;
   out.Hex("010000FF");
   out.I32(planes + (release.HasRootSetting() ? 1 : 0) + (hasBodies ? 1 : 0));
@@ -307,21 +307,26 @@ void BodyWriter::Summary(const BodyVisualData& body) {
 }
 
 BoundingSphere DocumentSphere(const CgrDocument& document) {
+  std::vector<BoundingSphere> spheres;
+  for (const BodyVisualData& body : document.bodies) spheres.push_back(body.sphere);
+  return SphereAround(spheres);
+}
+
+BoundingSphere SphereAround(std::span<const BoundingSphere> spheres) {
   Box3 box;
-  for (const BodyVisualData& body : document.bodies)
-    if (body.sphere.radius > 0) {
-      const Vec3 centre{body.sphere.x, body.sphere.y, body.sphere.z};
-      box.Add(centre - Vec3{1, 1, 1} * body.sphere.radius);
-      box.Add(centre + Vec3{1, 1, 1} * body.sphere.radius);
+  for (const BoundingSphere& sphere : spheres)
+    if (sphere.radius > 0) {
+      const Vec3 centre{sphere.x, sphere.y, sphere.z};
+      box.Add(centre - Vec3{1, 1, 1} * sphere.radius);
+      box.Add(centre + Vec3{1, 1, 1} * sphere.radius);
     }
   if (box.IsEmpty()) return {};
   const Vec3 centre = box.Centre();
   double radius = 0;
-  for (const BodyVisualData& body : document.bodies)
-    if (body.sphere.radius > 0)
+  for (const BoundingSphere& sphere : spheres)
+    if (sphere.radius > 0)
       radius =
-          std::max(radius, Distance(centre, Vec3{body.sphere.x, body.sphere.y, body.sphere.z}) +
-                               body.sphere.radius);
+          std::max(radius, Distance(centre, Vec3{sphere.x, sphere.y, sphere.z}) + sphere.radius);
   return {static_cast<float>(radius), static_cast<float>(centre.x), static_cast<float>(centre.y),
           static_cast<float>(centre.z)};
 }
@@ -329,12 +334,13 @@ BoundingSphere DocumentSphere(const CgrDocument& document) {
 namespace {
 
 SceneGraph BodyListScene(const CgrDocument& document, const std::optional<BoundingSphere>& given,
-                         std::vector<BodyVisualData>* spent) {
-  const BoundingSphere sphere = given.value_or(DocumentSphere(document));
+                         const BodySource& bodies) {
+  const BoundingSphere sphere = given.value_or(SphereAround(bodies.spheres));
   CgrBytes out;
   SceneGraph scene;
-  Root(out, document, sphere);
-  if (!document.bodies.empty()) {
+  const std::size_t count = bodies.spheres.size();
+  Root(out, document, sphere, count > 0);
+  if (count > 0) {
     const CgrRelease release{document.release};
     out.Hex(release.CollectionHeader());
     out.F32(sphere.radius);
@@ -342,35 +348,60 @@ SceneGraph BodyListScene(const CgrDocument& document, const std::optional<Boundi
     out.Floats(std::array{sphere.x, sphere.y, sphere.z});
     ReleaseTrailer(out, release);
     out.Hex("010000FF");
-    out.I32(static_cast<std::int32_t>(document.bodies.size()));
+    out.I32(static_cast<std::int32_t>(count));
     out.U8(0);
     BodyWriter writer(document, out, scene.surfacicReps);
-    for (std::size_t i = 0; i < document.bodies.size(); ++i) {
-      if (i > 0) out.U8(0);  // Each node after the first is inline.
-      writer.Write(document.bodies[i]);
-      if (spent) (*spent)[i] = {};
-    }
+    bool isFirst = true;
+    // A piece that grew to the meshes' whole size would be copied as it grew.
+    constexpr std::size_t kPieceSize = std::size_t{4} << 20;
+    bodies.each([&](const BodyVisualData& body) {
+      if (!std::exchange(isFirst, false)) out.U8(0);  // Each node after the first is inline.
+      writer.Write(body);
+      if (out.Size() < kPieceSize) return;
+      (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
+    });
   }
   if (!HasRootNode(document)) {
-    scene.nodes = out.Release();
+    (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
     return scene;
   }
   out.F32(kModelScale);
-  scene.nodes = out.Release();
-  const auto length = static_cast<std::uint32_t>(scene.nodes.size() - 2);
+  (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
+  std::size_t size = scene.nodes.size();
+  for (const Bytes& piece : scene.moreNodes) size += piece.size();
+  const auto length = static_cast<std::uint32_t>(size - 2);
   for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
+}
+
+// The document's own bodies; those of one that is `spent` go as they are written.
+SceneGraph OwnBodiesScene(const CgrDocument& document, const std::optional<BoundingSphere>& given,
+                          std::vector<BodyVisualData>* spent) {
+  std::vector<BoundingSphere> spheres;
+  for (const BodyVisualData& body : document.bodies) spheres.push_back(body.sphere);
+  return BodyListScene(document, given,
+                       {spheres, [&](const std::function<void(const BodyVisualData&)>& visit) {
+                          for (std::size_t i = 0; i < document.bodies.size(); ++i) {
+                            visit(document.bodies[i]);
+                            if (spent) (*spent)[i] = {};
+                          }
+                        }});
 }
 
 }  // namespace
 
 SceneGraph WriteBodyListScene(const CgrDocument& document,
                               const std::optional<BoundingSphere>& given) {
-  return BodyListScene(document, given, nullptr);
+  return OwnBodiesScene(document, given, nullptr);
 }
 
 SceneGraph WriteBodyListScene(CgrDocument&& document, const std::optional<BoundingSphere>& given) {
-  return BodyListScene(document, given, &document.bodies);
+  return OwnBodiesScene(document, given, &document.bodies);
+}
+
+SceneGraph WriteBodyListScene(const CgrDocument& document, const BodySource& bodies,
+                              const std::optional<BoundingSphere>& given) {
+  return BodyListScene(document, given, bodies);
 }
 
 }  // namespace quilmora::writer::cgr

@@ -10,6 +10,8 @@ struct SceneGraph {
   Bytes nodes;
   // The summary of each body's faces and edges, from release index 4 on.
   Bytes surfacicReps;
+  // What follows `nodes`, in pieces of a few MB, where the nodes of a list's bodies are large.
+  std::vector<Bytes> moreNodes;
 };
 
 // Body-list mode: the root, the three default planes, an empty collection and the bodies. The
@@ -18,6 +20,9 @@ SceneGraph WriteBodyListScene(const CgrDocument& document,
                               const std::optional<BoundingSphere>& sphere = std::nullopt);
 // The same, letting each body go once it is written.
 SceneGraph WriteBodyListScene(CgrDocument&& document,
+                              const std::optional<BoundingSphere>& sphere = std::nullopt);
+// The same with the bodies of `bodies`.
+SceneGraph WriteBodyListScene(const CgrDocument& document, const BodySource& bodies,
                               const std::optional<BoundingSphere>& sphere = std::nullopt);
 // Rep-collection mode: the document's scene under a root with the default planes; a root without
 // a sphere of its own takes `sphere`.
@@ -63,5 +68,6 @@ class BodyWriter {
 
 // Around every body's sphere.
 BoundingSphere DocumentSphere(const CgrDocument& document);
+BoundingSphere SphereAround(std::span<const BoundingSphere> spheres);
 
 }  // namespace quilmora::writer::cgr

@@ -89,6 +89,33 @@ void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& 
   AddPieces(parent, std::move(name), times, views);
 }
 
+void ContainerFile::AddStream(Entry parent, std::string name, const EntryTimes& times,
+                              const std::function<void(ByteSink&)>& write) {
+  CloseStorages(parent);
+  rows_.push_back({Kind::kStream, parent, std::move(name), times, 0, written_});
+  class Stream : public ByteSink {
+   public:
+    Stream(ContainerFile& file, Row& row) : file_(file), row_(row) {}
+    void Append(ByteView bytes) override {
+      file_.CheckRoom(bytes.size());
+      file_.out_.Append(bytes);
+      row_.size += bytes.size();
+      file_.written_ += bytes.size();
+    }
+    void Overwrite(std::size_t offset, ByteView bytes) override {
+      if (offset + bytes.size() > row_.size)
+        throw std::logic_error("a stream can be written over only where it was written");
+      file_.out_.Overwrite(row_.offset + offset, bytes);
+    }
+
+   private:
+    ContainerFile& file_;
+    Row& row_;
+  };
+  Stream stream(*this, rows_.back());
+  write(stream);
+}
+
 void ContainerFile::AddPieces(Entry parent, std::string name, const EntryTimes& times,
                               std::span<const ByteView> pieces) {
   CloseStorages(parent);
@@ -112,10 +139,14 @@ void ContainerFile::CloseLast() {
 void ContainerFile::Place(Row& row, std::span<const ByteView> pieces) {
   row.offset = written_;
   for (const ByteView piece : pieces) row.size += piece.size();
-  if (written_ + row.size > std::numeric_limits<std::int32_t>::max())
-    throw std::length_error("a V5 document cannot exceed 2 GB");
+  CheckRoom(row.size);
   for (const ByteView piece : pieces) out_.Append(piece);
   written_ += row.size;
+}
+
+void ContainerFile::CheckRoom(std::size_t size) const {
+  if (written_ + size > std::numeric_limits<std::int32_t>::max())
+    throw std::length_error("a V5 document cannot exceed 2 GB");
 }
 
 // A storage's own stream lists its children, the last one first.

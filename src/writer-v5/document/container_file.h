@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ class ContainerFile {
   // A stream of several pieces, one after another.
   void AddStream(Entry parent, std::string name, const EntryTimes& times,
                  std::span<const Bytes> pieces);
+  // A stream that `write` gives a piece at a time, as it makes them; it may write over what it
+  // gave. Throws as AddStream does, or what `write` throws, after some of the stream is written.
+  void AddStream(Entry parent, std::string name, const EntryTimes& times,
+                 const std::function<void(ByteSink&)>& write);
 
   // Closes the storages and writes the directory. Throws as AddStream does.
   void Finish(const Options& options) &&;
@@ -88,6 +93,7 @@ class ContainerFile {
   void CloseStorages(Entry parent);
   void CloseLast();
   void Place(Row& row, std::span<const ByteView> pieces);
+  void CheckRoom(std::size_t size) const;
   Bytes ChildTable(Entry storage);
   void WriteRow(ByteWriter& out, Entry entry, bool entryFlag);
 

@@ -1,6 +1,7 @@
 // geometry_stream.cpp: the header, the record area, the info block and the attribute area.
 #include "writer-v5/geometry/geometry_stream.h"
 
+#include "writer-v5/document/container_file.h"
 #include "writer-v5/geometry/datum_plane.h"
 
 namespace quilmora::writer {
@@ -125,14 +126,15 @@ void WriteAttributeArea(RecordWriter& out, const StreamProfile& profile,
 }  // namespace
 
 int GeometryStream::TakeIds(int count) {
-  const int first = LastId() + 1;
+  const int first = lastId_ + 1;
   records_.resize(records_.size() + count);
+  lastId_ += count;
   return first;
 }
 
 int GeometryStream::Add(GeometryRecord record) {
   records_.emplace_back(std::move(record));
-  return LastId();
+  return ++lastId_;
 }
 
 std::vector<bool> GeometryStream::FindUsedRecords() const {
@@ -152,46 +154,66 @@ std::vector<bool> GeometryStream::FindUsedRecords() const {
   return used;
 }
 
-std::vector<Bytes> GeometryStream::Pieces(const StreamIdentity& identity,
-                                          std::vector<std::optional<GeometryRecord>>* spent) const {
+void GeometryStream::Write(const StreamIdentity& identity,
+                           std::vector<std::optional<GeometryRecord>>* spent, ByteSink& out) const {
   const StreamProfile& profile = Profile();
   const std::vector<bool> used = FindUsedRecords();
+  const auto recordCount = static_cast<std::size_t>(std::ranges::count(used, true));
+  const RecordWriter info = InfoBlock(profile, LastId(), identity);
+  RecordWriter head(profile);
+  WriteHeader(head, profile, recordCount, !axisSystems_.empty());
+  head.Dword(info.Size());
+  // The sizes of the whole and of the records are written over these once the records are.
+  RecordWriter start(profile);
+  start.Byte(kLittleEndian).Dword(0).Raw(head.View());
+  const std::size_t recordsSizeAt = start.Size();
+  start.Dword(0);
+  out.Append(start.View());
+
+  // In pieces of a few MB, which take the room that the records written give back.
+  constexpr std::size_t kPieceSize = std::size_t{4} << 20;
+  std::size_t recordsSize = 0;
   RecordWriter records(profile);
-  std::size_t recordCount = 0;
+  const auto flush = [&] {
+    recordsSize += records.Size();
+    out.Append(records.View());
+    records.Release();
+  };
   for (int id = 1, previousId = 0; id <= LastId(); ++id) {
     if (!used[id]) continue;
     records.Record(Get(id), id, std::exchange(previousId, id));
     if (spent) (*spent)[id].reset();
-    ++recordCount;
+    if (records.Size() >= kPieceSize) flush();
   }
-  const RecordWriter info = InfoBlock(profile, LastId(), identity);
+  flush();
 
-  // The records are not copied: the head and the tail around them are measured apart.
-  RecordWriter head(profile), tail(profile);
-  WriteHeader(head, profile, recordCount, !axisSystems_.empty());
-  head.Dword(info.Size()).Dword(records.Size());
+  RecordWriter tail(profile);
   tail.Raw(info.View());
   if (profile.endsWithEmptyLists) tail.Tagged(0).Tagged(0);
   if (!axisSystems_.empty()) WriteAttributeArea(tail, profile, axisSystems_);
   // From V5R21 the two empty lists come last, each with a mark and its length.
   for (int list = 0; profile.stream.relativeIds && list < 2; ++list)
     tail.Byte(1).Dword(1).Tagged(0);
+  out.Append(tail.View());
 
-  RecordWriter out(profile);
-  out.Byte(kLittleEndian).Dword(head.Size() + records.Size() + tail.Size()).Raw(head.View());
-  std::vector<Bytes> pieces;
-  pieces.push_back(out.Release());
-  pieces.push_back(records.Release());
-  pieces.push_back(tail.Release());
-  return pieces;
+  // The whole counts from past its own size.
+  RecordWriter whole(profile), ofRecords(profile);
+  whole.Dword(start.Size() - 5 + recordsSize + tail.Size());
+  ofRecords.Dword(recordsSize);
+  out.Overwrite(1, whole.View());
+  out.Overwrite(recordsSizeAt, ofRecords.View());
 }
 
 Bytes GeometryStream::Serialize(const StreamIdentity& identity) const {
-  return Joined(Pieces(identity, nullptr));
+  MemorySink out;
+  Write(identity, nullptr, out);
+  return out.Release();
 }
 
-std::vector<Bytes> GeometryStream::SerializeOnce(const StreamIdentity& identity) {
-  return Pieces(identity, &records_);
+void GeometryStream::SerializeOnce(ByteSink& out, const StreamIdentity& identity) {
+  Write(identity, &records_, out);
+  // The ids keep their count; the room for their records goes.
+  records_ = decltype(records_)();  // Not `= {}`, which would keep the room.
 }
 
 }  // namespace quilmora::writer

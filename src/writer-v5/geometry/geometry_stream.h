@@ -8,6 +8,8 @@
 
 namespace quilmora::writer {
 
+class ByteSink;
+
 // Marks a body as the three planes of an axis system.
 struct AxisSystemAttribute {
   int body = 0;
@@ -28,7 +30,7 @@ class GeometryStream {
 
   const StreamProfile& Profile() const { return *profile_; }
 
-  int LastId() const { return static_cast<int>(records_.size()) - 1; }
+  int LastId() const { return lastId_; }
   // Takes `count` ids, whose records may be set later or never, and returns the first.
   int TakeIds(int count = 1);
   void Set(int id, GeometryRecord record) { records_.at(id) = std::move(record); }
@@ -42,18 +44,19 @@ class GeometryStream {
   // Holds the bodies and clouds and whatever they refer to; records that none came to use are
   // left out.
   Bytes Serialize(const StreamIdentity& identity = {}) const;
-  // The same in pieces, to be written one after another, letting each record go once written: a
-  // large part's records take hundreds of MB. Nothing can be added after it.
-  std::vector<Bytes> SerializeOnce(const StreamIdentity& identity = {});
+  // The same into `out` as it is made, letting each record go once written: a large part's
+  // records take hundreds of MB. Nothing can be added or asked for after it.
+  void SerializeOnce(ByteSink& out, const StreamIdentity& identity = {});
 
  private:
   std::vector<bool> FindUsedRecords() const;
   // The records written go from `spent`, where it is given.
-  std::vector<Bytes> Pieces(const StreamIdentity& identity,
-                            std::vector<std::optional<GeometryRecord>>* spent) const;
+  void Write(const StreamIdentity& identity, std::vector<std::optional<GeometryRecord>>* spent,
+             ByteSink& out) const;
 
   const StreamProfile* profile_;
   std::vector<std::optional<GeometryRecord>> records_;  // By id.
+  int lastId_ = 0;
   std::vector<AxisSystemAttribute> axisSystems_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "os/memory.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/document/feature_stream.h"
@@ -32,18 +33,14 @@ struct Container {
   std::string_view name;
   std::string_view base;
   Guid id;
-  std::function<std::vector<Bytes>()> write;  // The pieces of its stream, in order.
-  std::vector<std::string> flags = {};        // Without flags there are no property sets.
+  std::function<void(ByteSink&)> write;  // Its stream, a piece at a time.
+  std::vector<std::string> flags = {};   // Without flags there are no property sets.
 };
 
 // A stream of one piece, made when its container is written.
 template <class Make>
-std::function<std::vector<Bytes>()> Whole(Make make) {
-  return [make = std::move(make)]() mutable {
-    std::vector<Bytes> pieces;
-    pieces.push_back(make());
-    return pieces;
-  };
+std::function<void(ByteSink&)> Whole(Make make) {
+  return [make = std::move(make)](ByteSink& out) mutable { out.Append(make()); };
 }
 
 // Lists of geometric bodies, of which only the third is used.
@@ -166,7 +163,7 @@ FeatureList CCatV5Part::ProductRoot() const {
 TriangleSource CCatV5Part::DisplayTriangles() const {
   return [this](const TriangleSink& take) {
     constexpr Rgb kBodyColour{180, 180, 200};
-    for (const BodyVisualData& mesh : displayMesh_.bodies) GiveMeshTriangles(mesh, take);
+    displayMeshes_.ForEach([&](const BodyVisualData& mesh) { GiveMeshTriangles(mesh, take); });
     for (const auto& [body, box] : displayBoxes_)
       if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
   };
@@ -201,8 +198,11 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
        Whole([&] { return WriteFeatureStream(features, release, links); }),
        inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0],
-       [&] {
-         return entities_.Geometry().SerializeOnce({Ids().document.time, Ids().document.ToBytes()});
+       [&](ByteSink& stream) {
+         entities_.Geometry().SerializeOnce(stream,
+                                            {Ids().document.time, Ids().document.ToBytes()});
+         // The heap would keep the records' room beside the meshes' container, which follows.
+         os::ReturnFreedMemory();
        }},
       {"CATMFBRP", "CATContainer", Ids().containers[1],
        Whole([&] { return entities_.Naming().Serialize(); })},
@@ -214,10 +214,13 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
       {"CATStdCont", "CATContainer", Ids().containers[4],
        Whole([&] { return tree_.Layers().Write(); })},
       {"CATCGRCont", "CATContainer", Ids().containers[5],
-       [&] {
-         // The preview draws the meshes, which go as they are written.
+       [&](ByteSink& stream) {
+         // The preview draws the meshes first, each read back as it is drawn or written.
          FinishPreview();
-         return WriteCgrPieces(std::move(displayMesh_), GivenBoundingSphere());
+         const BodySource bodies{displayMeshes_.Spheres(),
+                                 [&](const auto& visit) { displayMeshes_.ForEach(visit); }};
+         for (const Bytes& piece : WriteCgrPieces(displayMesh_, bodies, GivenBoundingSphere()))
+           stream.Append(piece);
        }},
   };
   if (sets_.Count() > 0)
@@ -250,7 +253,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   for (Container& container : containers) {
     const std::string name = container.id.StorageName();
     const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, SaveTimes());
-    file.AddStream(storage, "Cont_" + name, SaveTimes(), container.write());
+    file.AddStream(storage, "Cont_" + name, SaveTimes(), container.write);
     file.AddStream(storage, kStoragePropertyName, SaveTimes(), StorageProperty(container, release));
     if (!container.flags.empty())
       file.AddStream(storage, kPropertySetsName, SaveTimes(), WriteProjectFlags(container.flags));

@@ -7,6 +7,7 @@
 
 #include "writer-v5/annotation/annotation_set.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/spilled_meshes.h"
 #include "writer-v5/document/document.h"
 #include "writer-v5/entities/entity_store.h"
 #include "writer-v5/part/named_views.h"
@@ -48,7 +49,7 @@ class CCatV5Part : public CCatiaV5File {
   // its "CATCGRCont", where a reader finds what to show without the exact geometry, and the
   // preview draws it.
   void AddDisplayMesh(BodyVisualData mesh, int body) {
-    displayMesh_.bodies.push_back(std::move(mesh));
+    displayMeshes_.Add(std::move(mesh));
     meshedBodies_.insert(body);
   }
 
@@ -75,7 +76,8 @@ class CCatV5Part : public CCatiaV5File {
   std::map<std::string, int, std::less<>> namedEntities_;
   std::vector<Publication> publications_;
   std::map<int, Box3> displayBoxes_;  // By body.
-  CgrDocument displayMesh_;  // Written as it stands, not copied: it can take hundreds of MB.
+  CgrDocument displayMesh_;           // Without bodies: the meshes are kept aside until written.
+  SpilledMeshes displayMeshes_;
   std::set<int> meshedBodies_;
 };
 

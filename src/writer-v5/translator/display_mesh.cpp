@@ -277,10 +277,20 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
   return body;
 }
 
+namespace {
+
+// As many as a batch of shares, so that the next batch's shapes are made while one is meshed.
+std::size_t ShapesAhead() { return std::size_t{4} * ParallelWidth(); }
+
+}  // namespace
+
 void KernelShares::Plan(std::span<const CPsBrep* const> bodies) {
   *this = {};
   std::vector<PK_BODY_t> tags;
   for (const CPsBrep* body : bodies) tags.push_back(body->tag);
+  planned_ = tags;
+  // The first are made while their writers write their faces.
+  PrepareShapes(ShapesAhead());
   std::vector<int> groupOf(tags.size());
   if (tags.size() < 2 ||
       PK_BODY_group_by_geometry(CountOf(tags), tags.data(), groupOf.data()) != PK_ERROR_no_errors)
@@ -307,8 +317,17 @@ void KernelShares::Plan(std::span<const CPsBrep* const> bodies) {
   tags_ = std::move(tags);
 }
 
+void KernelShares::PrepareShapes(std::size_t end) {
+  end = std::min(end, planned_.size());
+  if (end <= prepared_) return;
+  PK_BODY_prepare_facets(static_cast<int>(end - prepared_), planned_.data() + prepared_);
+  prepared_ = end;
+}
+
 KernelShare* KernelShares::Take(const CPsBrep& body) {
   taken_.reset();
+  // Those of the next batch are made while this one is meshed.
+  PrepareShapes(++turns_ + ShapesAhead());
   const auto place = index_.find(&body);
   if (place == index_.end()) return nullptr;
   const std::size_t i = place->second;

@@ -47,16 +47,23 @@ struct KernelShare {
 
 // Finds the shares of a part's bodies ahead of their writers, side by side for bodies that the
 // kernel puts in groups that share no geometry. Each share is what its writer would have found in
-// turn, since the kernel then evaluates each geometry in the same order.
+// turn, since the kernel then evaluates each geometry in the same order. The kernel makes the
+// shapes that the meshes start from a few bodies ahead of the writers, not all at once: an
+// assembly's thousand placed copies would hold a thousand shapes.
 class KernelShares {
  public:
-  // Forgets what is left of the last part's.
+  // Forgets what is left of the last part's. The bodies are taken in this order.
   void Plan(std::span<const translation::CPsBrep* const> bodies);
   // Null if the body's writer is to ask the kernel itself. Otherwise the share, found now with
   // those of the groups that follow if it has not been yet; it lasts until the next call.
   KernelShare* Take(const translation::CPsBrep& body);
 
  private:
+  // Has the kernel begin the shapes of the bodies up to `end` in the plan.
+  void PrepareShapes(std::size_t end);
+
+  std::vector<PK_BODY_t> planned_;        // Every body, in the order planned.
+  std::size_t turns_ = 0, prepared_ = 0;  // Bodies taken, and bodies whose shapes are begun.
   std::unordered_map<const translation::CPsBrep*, std::size_t> index_;
   std::vector<PK_BODY_t> tags_;
   std::vector<std::vector<std::size_t>> groups_;  // By their first bodies.

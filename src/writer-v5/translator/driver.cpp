@@ -43,7 +43,8 @@ TreeOptions OptionsOf(const Host& host) {
           .points = host.switches.points == 1,
           .attributes = host.switches.attributes == 1,
           .keepAssemblies = host.productFlag != WRITER_ONE_PART,
-          .meshes = true};
+          // Not all as scanned: the writer has the kernel make a few bodies' shapes at a time.
+          .meshes = false};
 }
 
 void ReportSummary(const Messenger& messenger, const Statistics& statistics) {

@@ -8,6 +8,7 @@
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/cgr_file.h"
+#include "writer-v5/cgr/spilled_meshes.h"
 #include "writer-v5/entities/test_part.h"
 #include "writer-v5/session_test.h"
 
@@ -144,6 +145,22 @@ TEST(CgrWriter, BodiesReadBackAtEveryLayout) {
         ExpectSameBody(*meshes[0], document.bodies[0]);
         ExpectSameBody(*meshes[1], document.bodies[1]);
       }
+}
+
+// The nodes of many large bodies are written in pieces; read back, they are whole.
+TEST(CgrWriter, BodiesOfMoreThanAPieceReadBack) {
+  const CgrDocument document{.release = 16,
+                             .surfacicReps = true,
+                             .bodies = std::vector(6, Strip(70000)),
+                             .rootName = kRootName};
+  const Bytes file = WriteCgr(document);
+  ASSERT_GT(file.size(), std::size_t{8} << 20);
+  ExpectRealLayout(file);
+  const v5::CC5Cgr read(file, SourceOf(16));
+  EXPECT_EQ(read.GetErrorText(), "");
+  const auto meshes = MeshesOf(read);
+  ASSERT_EQ(meshes.size(), document.bodies.size());
+  for (std::size_t i = 0; i < meshes.size(); ++i) ExpectSameBody(*meshes[i], document.bodies[i]);
 }
 
 // A body's record states a length that ends where its content ends, as in every real file. One
@@ -284,6 +301,35 @@ CgrRepCollection Scene(int vertices) {
   root.children = {
       {shared}, {CgrInstance{7}}, {CgrBodyRep{Strip(7, {1, 2, 3}), 9}}, {CgrInstance{9}}};
   return root;
+}
+
+// A part keeps its display meshes aside until it is saved; written from there, and again, the
+// file is the one its bodies in memory make, whatever each holds.
+TEST(CgrWriter, BodiesKeptAsideWriteTheSameFile) {
+  BodyVisualData textured = Strip(300);
+  textured.textureDimension = 2;
+  for (std::size_t i = 0; i < 2 * 300; ++i) textured.textureCoordinates.push_back(0.25f * i);
+  textured.faces[0].id = 7;
+  textured.sag = 0.05f;
+  BodyVisualData shiny = Strip(7);
+  shiny.material = Material(true);
+  for (const int release : {0, 4, 16}) {
+    SCOPED_TRACE(testing::Message() << "release " << release);
+    CgrDocument whole{.release = release,
+                      .surfacicReps = true,
+                      .bodies = {textured, Strip(9, {1, 2, 3})},
+                      .rootName = kRootName};
+    if (release >= 4) whole.bodies.insert(whole.bodies.begin() + 1, shiny);
+    SpilledMeshes kept;
+    for (const BodyVisualData& body : whole.bodies) kept.Add(body);
+    CgrDocument layout = whole;
+    layout.bodies.clear();
+    const BodySource bodies{kept.Spheres(), [&](const auto& visit) { kept.ForEach(visit); }};
+    const Bytes expected = WriteCgr(whole);
+    EXPECT_EQ(Joined(WriteCgrPieces(layout, bodies)), expected);
+    EXPECT_EQ(Joined(WriteCgrPieces(layout, bodies, BoundingSphere{5, 1, 2, 3})),
+              WriteCgr(whole, BoundingSphere{5, 1, 2, 3}));
+  }
 }
 
 TEST(CgrWriter, RepCollectionsReadBackWithTheirPlacesAndInstances) {

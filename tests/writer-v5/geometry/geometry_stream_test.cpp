@@ -113,6 +113,16 @@ TEST(GeometryStream, DefaultPlanesHaveTheSizeOfEachRelease) {
       block.Record(geometry.Get(read.GetId(i)), read.GetId(i), i == 0 ? 0 : read.GetId(i - 1));
     }
     EXPECT_EQ(block.Size(), sizes[v5r - 10]);
+    // The stream states its size after the byte order, and that of its records before them.
+    const Bytes stream = geometry.Serialize();
+    const auto dword = [](auto at) {
+      return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+             std::uint32_t{at[3]} << 24;
+    };
+    EXPECT_EQ(dword(stream.begin() + 1), stream.size() - 5);
+    const auto records = std::ranges::search(stream, block.View()).begin();
+    ASSERT_NE(records, stream.end());
+    EXPECT_EQ(dword(records - 4), block.Size());
   }
 }
 
