@@ -21,9 +21,12 @@ namespace quilmora::kernel {
 namespace {
 
 // Bridging holes and clipping ears cost the square of a face's boundary points: faces with more
-// loops than this, as plates with many holes, are left to Open CASCADE.
+// loops or points than this are filled otherwise.
 constexpr std::size_t kMostLoops = 24;
 constexpr std::size_t kMostBoundaryPoints = 3000;
+// A grid through a long thread's columns and its rows is cheap to the last point, but a viewer
+// needs no more than this.
+constexpr std::size_t kMostGridPoints = 200'000;
 // Edges, and seams, are cut to half the chord and half the angle, as Open CASCADE's mesher cuts
 // them: the caps that their chords cut off curved faces weigh in the volume that the display
 // mesh is judged by, and the faces' insides stay within the whole chord.
@@ -44,7 +47,7 @@ bool IsAnalytic(PK_CLASS_t kind) {
 
 bool IsPlainSurface(PK_CLASS_t kind) {
   return IsAnalytic(kind) || kind == PK_CLASS_bsurf || kind == PK_CLASS_swept ||
-         kind == PK_CLASS_spun;
+         kind == PK_CLASS_spun || kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
 }
 
 bool IsPlainCurve(PK_CLASS_t kind) {
@@ -69,20 +72,65 @@ std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
   return turn;
 }
 
+// Appends the parameters after `from.t`, up to `to.t`, that keep each chord of a free-form curve
+// within `sag` of it and turning by at most half the angle. The curve is tested at a third and
+// two thirds of each span, since a span that bends both ways may pass through its chord's middle.
+void CutFree(const Curve& curve, double low, const CurvePoint& from, double high,
+             const CurvePoint& to, double sag, double angle, int depth, std::vector<double>& out) {
+  if (depth < kMostSeamBisections) {
+    const double middle = (low + high) / 2;
+    const auto strays = [&](double fraction) {
+      const Vec3 on = curve.Point(low + fraction * (high - low));
+      return Distance(on, from.point + (to.point - from.point) * fraction) > sag;
+    };
+    if (Angle(from.derivative, to.derivative) > angle / 2 || strays(1.0 / 3) || strays(2.0 / 3)) {
+      const CurvePoint at = curve.Evaluate(middle);
+      CutFree(curve, low, from, middle, at, sag, angle, depth + 1, out);
+      CutFree(curve, middle, at, high, to, sag, angle, depth + 1, out);
+      return;
+    }
+  }
+  out.push_back(high);
+}
+
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
 std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
                            std::span<const double> extra) {
   const Path& path = edge.path;
   const Interval range = path.range;
-  std::size_t pieces = 1;
-  if (const auto step = StepOf(*path.curve, kEdgeSag * chord, angle))
-    pieces = static_cast<std::size_t>(std::ceil(range.Length() / *step));
-  // A ring needs a triangle at least.
-  if (!edge.start) pieces = std::max<std::size_t>(pieces, 3);
   std::vector<double> cuts;
-  cuts.reserve(pieces + 1 + extra.size());
-  for (std::size_t i = 0; i <= pieces; ++i)
-    cuts.push_back(range.At(static_cast<double>(i) / static_cast<double>(pieces)));
+  if (const auto step = StepOf(*path.curve, kEdgeSag * chord, angle);
+      step || path.curve->Class() == PK_CLASS_line) {
+    std::size_t pieces = step ? static_cast<std::size_t>(std::ceil(range.Length() / *step)) : 1;
+    // A ring needs a triangle at least.
+    if (!edge.start) pieces = std::max<std::size_t>(pieces, 3);
+    cuts.reserve(pieces + 1 + extra.size());
+    for (std::size_t i = 0; i <= pieces; ++i)
+      cuts.push_back(range.At(static_cast<double>(i) / static_cast<double>(pieces)));
+  } else {
+    const Curve& curve = *path.curve;
+    std::vector<double> breaks = curve.Breaks(range);
+    if (breaks.size() < 2) breaks = {range.low, range.high};
+    breaks.front() = range.low;
+    breaks.back() = range.high;
+    // A ring needs a triangle at least.
+    while (!edge.start && breaks.size() < 4) {
+      std::vector<double> halved{breaks.front()};
+      for (std::size_t k = 1; k < breaks.size(); ++k) {
+        halved.push_back((breaks[k - 1] + breaks[k]) / 2);
+        halved.push_back(breaks[k]);
+      }
+      breaks = std::move(halved);
+    }
+    cuts.push_back(breaks.front());
+    CurvePoint from = curve.Evaluate(breaks.front());
+    for (std::size_t k = 1; k < breaks.size(); ++k) {
+      if (breaks[k] <= breaks[k - 1]) continue;
+      const CurvePoint to = curve.Evaluate(breaks[k]);
+      CutFree(curve, breaks[k - 1], from, breaks[k], to, kEdgeSag * chord, angle, 0, cuts);
+      from = to;
+    }
+  }
   const double near = 1e-9 * range.Length();
   for (const double t : extra) {
     if (t <= range.low + near || t >= range.high - near) continue;
@@ -291,7 +339,7 @@ void Strip(UvMesh& mesh, std::span<const int> lower, std::span<const int> upper,
 // through the columns of the bottom or the top, whichever has more, and the rows of the left or
 // the right; strips join it to the four sides. Cell by cell, it has none of the slivers that
 // clipping ears across a thin tube leaves, which tilt across its tight bend.
-std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
+std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, double flat) {
   const std::size_t n = polygon.size();
   if (n < 4) return std::nullopt;
   UvBox box = UvBox::Empty();
@@ -323,6 +371,7 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
   const auto& [bottom, right, top, left] = sides;
 
   UvMesh mesh{MapOf(surface)};
+  mesh.flat = flat;
   for (const Vec2 point : polygon) mesh.Add(point);
   const auto u = [](Vec2 uv) { return uv.x; };
   const auto v = [](Vec2 uv) { return uv.y; };
@@ -342,6 +391,7 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
     Strip(mesh, left, right, v);
     return mesh;
   }
+  if (columns.size() * rows.size() > kMostGridPoints) return std::nullopt;
   std::vector<int> grid;
   grid.reserve(columns.size() * rows.size());
   for (const double row : rows)
@@ -449,7 +499,6 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     points += polygon->size();
     loops.push_back(std::move(*polygon));
   }
-  if (points > kMostBoundaryPoints) return std::nullopt;
   std::optional<Polygon> outer;
   if (seam) {
     outer = Opened(domain, *seam, std::move(loops[seam->first]), std::move(loops[seam->second]),
@@ -477,21 +526,27 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
-  // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
-  // by more than a share. Other surfaces than planes, quadrics and tori may bend inside more than
-  // along their sides: their grids are split further where they stray, their sides left whole.
+  // A grid's cells follow the surface's parameters, so that on planes, cylinders and cones, which
+  // bend along one parameter only, only its loops' chords move its area by more than a share.
+  // Other surfaces bend across a cell both ways, or more inside than along their sides: their
+  // grids are split further where they stray, their sides left whole.
   const double reach = ReachOf(face);
   if (holes.empty())
-    if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer, reach);
         grid && Snap(*grid, outer->size(), targets, reach)) {
-      if (!IsAnalytic(surface.Class())) {
+      if (const PK_CLASS_t kind = surface.Class();
+          kind != PK_CLASS_plane && kind != PK_CLASS_cyl && kind != PK_CLASS_cone) {
         std::unordered_set<std::uint64_t> sides;
         for (std::size_t k = 0; k < outer->size(); ++k) {
           // By value: std::minmax of a temporary would give a reference to it.
           const std::size_t next = (k + 1) % outer->size();
           sides.insert(static_cast<std::uint64_t>(std::min(k, next)) << 32 | std::max(k, next));
         }
-        Refine(*grid, {.chord = chord, .angle = angle, .whole = &sides, .edgeMiddles = false});
+        Refine(*grid, {.chord = chord,
+                       .angle = angle,
+                       .whole = &sides,
+                       .edgeMiddles = false,
+                       .foldsRefused = true});
       }
       if (std::optional<FaceFacets> facets =
               Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
@@ -503,6 +558,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     rings.insert(rings.end(), holes.begin(), holes.end());
     if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
       UvMesh flat{MapOf(surface)};
+      flat.flat = reach;
       for (const Polygon& ring : rings)
         for (const Vec2 point : ring) flat.Add(point);
       flat.triangles = std::move(*triangles);
@@ -512,9 +568,13 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
           return facets;
     }
   }
-  // The bridged polygon's corners, each hole's first and the corner that it is bridged to twice.
+  // Bridging holes and clipping ears cost the square of a face's boundary points: a long thread's
+  // faces, or a plate's with many holes, are filled as they are. The mesh's first corners are the
+  // loops' points, and for a bridged polygon each hole's first and the corner that it is bridged
+  // to twice.
+  const bool fill = points > kMostBoundaryPoints || holes.size() >= kMostLoops;
   std::size_t corners = outer->size();
-  for (const Polygon& hole : holes) corners += hole.size() + 2;
+  for (const Polygon& hole : holes) corners += hole.size() + (fill ? 0 : 2);
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
   // splitting cannot mend.
@@ -533,7 +593,13 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
       MeshPolygons(SurfaceMap{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
                               [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
                    std::move(*outer), std::move(holes),
-                   {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
+                   {.chord = chord,
+                    .angle = angle,
+                    .keepLoops = true,
+                    .flatFirst = true,
+                    .fill = fill,
+                    .flat = reach,
+                    .foldsRefused = true});
   if (!mesh || !Snap(*mesh, corners, std::move(targets), reach)) return std::nullopt;
   // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves the
   // area too.
@@ -715,15 +781,14 @@ bool MeshesPlainly(const Body& body) {
   const std::vector<const Face*> faces = FacesOf(&body);
   if (faces.empty()) return false;
   for (const Face* face : faces) {
-    if (!IsPlainSurface(face->surface->Class()) || face->loops.empty() ||
-        face->loops.size() > kMostLoops)
-      return false;
+    if (!IsPlainSurface(face->surface->Class())) return false;
+    if (face->loops.empty()) return false;
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) return false;
       for (const Fin* fin : loop->fins) {
         const Edge& edge = *fin->edge;
         if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve
-                              : fin->path || !edge.path || !IsPlainCurve(edge.path.curve->Class()))
+                              : fin->path || !edge.path)
           return false;
       }
     }
@@ -782,6 +847,14 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
                                     : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
           on.caps = caps;
           if (!fin->positive) std::ranges::reverse(on.caps);
+          // A free-form curve's points are found on each face's surface only to within
+          // rounding of the inversion: the faces take the curve's own.
+          if (IsPlainCurve(edge->path.curve->Class())) continue;
+          if (fin->positive) {
+            on.points.assign(points.points.begin(), points.points.end() - 1);
+          } else {
+            on.points.assign(points.points.rbegin(), points.points.rend() - 1);
+          }
         }
       }
       // Where a vertex is tolerant, its faces and edges meet at its own position.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/turn_diagonals.h"
 #include "kernel/topology/face_domain.h"
 
@@ -228,6 +229,10 @@ bool UvMesh::Faces(const Triangle& triangle) const {
                                  std::abs(uc.x), std::abs(uc.y)});
   const double sides = Length(ub - ua) + Length(uc - ub) + Length(ua - uc);
   if (std::abs(turn) <= 16 * std::numeric_limits<double>::epsilon() * reach * sides) return true;
+  if (flat > 0 && Length(normal) <= flat * std::max({Distance(points[a], points[b]),
+                                                     Distance(points[b], points[c]),
+                                                     Distance(points[c], points[a])}))
+    return true;
   return Dot(normal, map.normal((uvs[a] + uvs[b] + uvs[c]) / 3)) * turn >= 0;
 }
 
@@ -391,6 +396,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
         return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
       });
       mendFolds = false;
+      if (how.foldsRefused && folds > 0) return;
     }
     folds = left;
   }
@@ -400,28 +406,45 @@ std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,
                                    std::vector<std::vector<Vec2>> holes,
                                    const PolygonMeshing& how) {
   UvMesh mesh{std::move(map)};
-  std::vector<bool> along;
-  const Polygon polygon = Bridged(std::move(outer), std::move(holes), &along);
-  mesh.uvs = polygon;
-  mesh.triangles = Clip(polygon);
-  if (mesh.triangles.empty()) return std::nullopt;
-  if (how.flatFirst) {
-    mesh.points.reserve(polygon.size());
-    for (const Vec2 uv : polygon) mesh.points.push_back({uv.x, uv.y, 0});
-    Flip(mesh);
-    mesh.points.clear();
-  }
-  for (const Vec2 uv : polygon) mesh.points.push_back(mesh.map.point(uv));
+  mesh.flat = how.flat;
+  // The loops' own sides, by their corners.
   std::unordered_set<std::uint64_t> kept;
-  if (how.keepLoops)
+  if (how.fill) {
+    std::vector<Polygon> rings{std::move(outer)};
+    rings.insert(rings.end(), std::make_move_iterator(holes.begin()),
+                 std::make_move_iterator(holes.end()));
+    std::optional<std::vector<Triangle>> triangles = FillRings(rings);
+    if (!triangles || triangles->empty()) return std::nullopt;
+    for (const Polygon& ring : rings) {
+      const int first = static_cast<int>(mesh.uvs.size()), n = static_cast<int>(ring.size());
+      mesh.uvs.insert(mesh.uvs.end(), ring.begin(), ring.end());
+      for (int i = 0; i < n; ++i) kept.insert(EdgeKey(first + i, first + (i + 1) % n));
+    }
+    mesh.triangles = std::move(*triangles);
+  } else {
+    std::vector<bool> along;
+    const Polygon polygon = Bridged(std::move(outer), std::move(holes), &along);
+    mesh.uvs = polygon;
+    mesh.triangles = Clip(polygon);
+    if (mesh.triangles.empty()) return std::nullopt;
+    if (how.flatFirst) {
+      mesh.points.reserve(polygon.size());
+      for (const Vec2 uv : polygon) mesh.points.push_back({uv.x, uv.y, 0});
+      Flip(mesh);
+      mesh.points.clear();
+    }
     for (std::size_t i = 0; i < polygon.size(); ++i)
       if (along[i])
         kept.insert(EdgeKey(static_cast<int>(i), static_cast<int>((i + 1) % polygon.size())));
+  }
+  mesh.points.reserve(mesh.uvs.size());
+  for (const Vec2 uv : mesh.uvs) mesh.points.push_back(mesh.map.point(uv));
   Flip(mesh);
   Refine(mesh, {.chord = how.chord,
                 .angle = how.angle,
                 .whole = how.keepLoops ? &kept : nullptr,
-                .edgeMiddles = !how.keepLoops});
+                .edgeMiddles = !how.keepLoops,
+                .foldsRefused = how.foldsRefused});
   return mesh;
 }
 
