@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,6 +36,9 @@ constexpr double kEdgeSag = 0.5;
 // with a triangle whose centre lies further than this many chords from the surface, as where
 // points of a loop that lie in a line in (u, v) leave slivers that splitting cannot mend.
 constexpr double kAreaShare = 0.01, kMostSag = 1.25;
+constexpr double kFlatShare = 0.01;
+// How far a free-form edge's points may lie from where its faces' surfaces take them.
+constexpr double kExactReach = 1e-7;
 constexpr int kMostSeamBisections = 10;
 
 using Polygon = std::vector<Vec2>;
@@ -155,10 +159,12 @@ Vec2 UvAt(const Trace& trace, double t) {
 
 // Where the loops of a face pass along one fin: in the fin's direction, from its start, without
 // its end, which the next fin starts at. A tolerant fin's points come with where the mesh puts
-// them, the edge's own points, which lie off its face's surface by up to the tolerance.
+// them, the edge's own points, which lie off its face's surface by up to the tolerance; so do a
+// free-form curve's, which its surfaces take only to within rounding.
 struct FinPoints {
   std::vector<Vec2> uvs;
-  std::vector<Vec3> points;  // Empty on an exact fin: its surface's own.
+  std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
+  bool exact = false;        // The points lie on the surface to within rounding.
   // For each chord from a point to the next, the area of the cap between it and the edge, along
   // the normal of the cap's plane.
   std::vector<Vec3> caps;
@@ -170,12 +176,19 @@ Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
   return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
 }
 
+// Where the corners of a face's loops go, when its surface does not take them there: those within
+// rounding of it, and those as far off as the tolerances. Each is sought only among the corners
+// near enough to it, so that a tolerant corner takes none of an exact edge's points beside it.
+struct Targets {
+  std::vector<Vec3> exact, tolerant;
+};
+
 // The loop's points, from the start of its first fin, and where those off the surface go: the
-// tolerant fins' points and tolerant vertices.
+// tolerant fins' points and tolerant vertices, and free-form edges' points.
 // Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
 // surface: any mesh through the points gains or loses up to that whatever its inside.
 std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
-                                const Surface& surface, std::vector<Vec3>& targets, double& caps) {
+                                const Surface& surface, Targets& targets, double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
     if (trace.samples.size() < 2) return std::nullopt;
@@ -196,15 +209,18 @@ std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
       points[first] = bearing(*trace.startPole, points[first],
                               points.size() > first + 1 ? points[first + 1] : trace.End());
     if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
-    targets.insert(targets.end(), along.points.begin(), along.points.end());
+    // Each face's corner at a vertex comes from the fin that leaves it, a different edge's in each:
+    // all go to the vertex's position, within rounding of an exact edge's ends. A tolerant edge's
+    // own start holds unless its vertex is tolerant too.
     const Vertex* start = trace.fin->Start();
-    if (start && start->tolerance > 0) {
-      if (along.points.empty()) {
-        targets.push_back(start->position);
-      } else {
-        targets[targets.size() - along.points.size()] = start->position;
-      }
-    }
+    const bool tolerantFin = trace.fin->edge->IsTolerant();
+    const bool tolerantStart = start && start->tolerance > 0;
+    const bool atVertex = start && (tolerantStart || !tolerantFin);
+    std::vector<Vec3>& own = along.exact ? targets.exact : targets.tolerant;
+    own.insert(own.end(), along.points.begin() + (atVertex && !along.points.empty() ? 1 : 0),
+               along.points.end());
+    if (atVertex)
+      (tolerantStart || tolerantFin ? targets.tolerant : targets.exact).push_back(start->position);
   }
   Polygon polygon;
   for (const Vec2 point : points)
@@ -450,12 +466,15 @@ std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMe
 }
 
 // Moves each of the first `count` corners of the mesh, its loops' own, that lies within `reach`
-// of one of the targets onto the nearest; false unless each target took a corner.
-bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach) {
+// of one of the targets onto the nearest, and marks it moved; corners already moved stay. False
+// unless each target took a corner.
+bool SnapTo(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach,
+            std::vector<bool>& moved) {
   if (targets.empty()) return true;
   std::ranges::sort(targets, {}, &Vec3::x);
   std::vector<bool> taken(targets.size(), false);
   for (std::size_t i = 0; i < count && i < mesh.points.size(); ++i) {
+    if (moved[i]) continue;
     Vec3& point = mesh.points[i];
     const auto from = std::ranges::lower_bound(targets, point.x - reach, {}, &Vec3::x);
     std::ptrdiff_t nearest = -1;
@@ -468,8 +487,16 @@ bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double rea
     if (nearest < 0) continue;
     point = targets[static_cast<std::size_t>(nearest)];
     taken[static_cast<std::size_t>(nearest)] = true;
+    moved[i] = true;
   }
   return std::ranges::all_of(taken, [](bool is) { return is; });
+}
+
+// The exact targets first, from corners within rounding of them, then the tolerant ones.
+bool Snap(UvMesh& mesh, std::size_t count, const Targets& targets, double reach) {
+  std::vector<bool> moved(count, false);
+  return SnapTo(mesh, count, targets.exact, std::min(reach, kExactReach), moved) &&
+         SnapTo(mesh, count, targets.tolerant, reach, moved);
 }
 
 // How far a face's loops may lie from its surface: twice its edges' and vertices' tolerances.
@@ -490,7 +517,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   const Surface& surface = domain.GetSurface();
   const double period = surface.Param(kU).Period();
   std::vector<Polygon> loops;
-  std::vector<Vec3> targets;
+  Targets targets;
   double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
@@ -526,16 +553,19 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
-  // A grid's cells follow the surface's parameters, so that on planes, cylinders and cones, which
-  // bend along one parameter only, only its loops' chords move its area by more than a share.
-  // Other surfaces bend across a cell both ways, or more inside than along their sides: their
-  // grids are split further where they stray, their sides left whole.
+  // A grid's cells follow the surface's parameters, so that on planes and cylinders only its
+  // loops' chords move its area by more than a share. Other surfaces bend across a cell both ways,
+  // more inside than along their sides, or as a cone's, are cut more finely along one side than
+  // the other, which leaves fans across the bend: their grids are split further where they stray,
+  // their sides left whole.
   const double reach = ReachOf(face);
+  // Triangles narrower than this face either way: within the tolerance their turn is noise, and
+  // below a small share of the chord a turned one stands no further from its neighbours.
+  const double flat = std::max(reach, kFlatShare * chord);
   if (holes.empty())
-    if (std::optional<UvMesh> grid = GridMesh(surface, *outer, reach);
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer, flat);
         grid && Snap(*grid, outer->size(), targets, reach)) {
-      if (const PK_CLASS_t kind = surface.Class();
-          kind != PK_CLASS_plane && kind != PK_CLASS_cyl && kind != PK_CLASS_cone) {
+      if (const PK_CLASS_t kind = surface.Class(); kind != PK_CLASS_plane && kind != PK_CLASS_cyl) {
         std::unordered_set<std::uint64_t> sides;
         for (std::size_t k = 0; k < outer->size(); ++k) {
           // By value: std::minmax of a temporary would give a reference to it.
@@ -557,26 +587,19 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     std::vector<Polygon> rings{*outer};
     rings.insert(rings.end(), holes.begin(), holes.end());
     if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
-      UvMesh flat{MapOf(surface)};
-      flat.flat = reach;
+      UvMesh filled{MapOf(surface)};
+      filled.flat = flat;
       for (const Polygon& ring : rings)
-        for (const Vec2 point : ring) flat.Add(point);
-      flat.triangles = std::move(*triangles);
-      if (Snap(flat, flat.uvs.size(), targets, reach))
+        for (const Vec2 point : ring) filled.Add(point);
+      filled.triangles = std::move(*triangles);
+      if (Snap(filled, filled.uvs.size(), targets, reach))
         if (std::optional<FaceFacets> facets =
-                Checked(face, surface, std::move(flat), chord, caps, [](Vec2 uv) { return uv; }))
+                Checked(face, surface, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
           return facets;
     }
   }
-  // Bridging holes and clipping ears cost the square of a face's boundary points: a long thread's
-  // faces, or a plate's with many holes, are filled as they are. The mesh's first corners are the
-  // loops' points, and for a bridged polygon each hole's first and the corner that it is bridged
-  // to twice.
-  const bool fill = points > kMostBoundaryPoints || holes.size() >= kMostLoops;
-  std::size_t corners = outer->size();
-  for (const Polygon& hole : holes) corners += hole.size() + (fill ? 0 : 2);
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
-  // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
+  // a cylinder's angle by its radius: in (u, v) alone they would be fans of slivers that
   // splitting cannot mend.
   UvBox box = UvBox::Empty();
   for (const Vec2 point : *outer) box.Add(point);
@@ -589,22 +612,34 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   scaled(*outer);
   for (Polygon& hole : holes) scaled(hole);
   const auto unscaled = [scale](Vec2 uv) { return Vec2{uv.x / scale.x, uv.y / scale.y}; };
-  std::optional<UvMesh> mesh =
-      MeshPolygons(SurfaceMap{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
-                              [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
-                   std::move(*outer), std::move(holes),
-                   {.chord = chord,
-                    .angle = angle,
-                    .keepLoops = true,
-                    .flatFirst = true,
-                    .fill = fill,
-                    .flat = reach,
-                    .foldsRefused = true});
-  if (!mesh || !Snap(*mesh, corners, std::move(targets), reach)) return std::nullopt;
-  // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves the
-  // area too.
-  return Checked(face, surface, std::move(*mesh), chord,
-                 surface.Class() == PK_CLASS_plane ? caps : 0, unscaled);
+  const SurfaceMap map{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
+                       [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }};
+  // Filled as the loops are first, nearly equilateral from the start. Where the loops touch, as
+  // filling does not take, they are bridged into one polygon and its ears clipped, unless that
+  // costs the square of too many points. The mesh's first corners are the loops' points, and for a
+  // bridged polygon each hole's first and the corner that it is bridged to twice.
+  const bool clips = points <= kMostBoundaryPoints && holes.size() < kMostLoops;
+  for (const bool fill : {true, false}) {
+    if (!fill && !clips) break;
+    std::size_t corners = outer->size();
+    for (const Polygon& hole : holes) corners += hole.size() + (fill ? 0 : 2);
+    std::optional<UvMesh> mesh = MeshPolygons(map, *outer, holes,
+                                              {.chord = chord,
+                                               .angle = angle,
+                                               .keepLoops = true,
+                                               .flatFirst = true,
+                                               .fill = fill,
+                                               .flat = flat,
+                                               .foldsRefused = true});
+    if (!mesh || !Snap(*mesh, corners, targets, reach)) continue;
+    // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves
+    // the area too.
+    if (std::optional<FaceFacets> facets =
+            Checked(face, surface, std::move(*mesh), chord,
+                    surface.Class() == PK_CLASS_plane ? caps : 0, unscaled))
+      return facets;
+  }
+  return std::nullopt;
 }
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
@@ -651,6 +686,34 @@ void ShareCorners(BodyFacets& facets) {
     for (Vec3& point : edge.points) share(point);
   for (FaceFacets& face : facets.faces)
     for (Vec3& point : face.positions) share(point);
+}
+
+// True if each side of the body's triangles, between two distinct positions, is shared an even
+// number of times: as often one way as the other where faces meet, and twice more where a pole's
+// corners meet in a triangle with no area.
+bool Closed(const BodyFacets& facets) {
+  struct Hash {
+    std::size_t operator()(const std::pair<Vec3, Vec3>& side) const {
+      std::size_t seed = 0;
+      for (const Vec3& point : {side.first, side.second})
+        for (const double value : {point.x, point.y, point.z})
+          seed = seed * 1099511628211U ^ std::hash<double>{}(value);
+      return seed;
+    }
+  };
+  const auto before = [](const Vec3& a, const Vec3& b) {
+    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+  };
+  std::unordered_map<std::pair<Vec3, Vec3>, int, Hash> sides;
+  for (const FaceFacets& face : facets.faces)
+    for (const auto& triangle : face.triangles)
+      for (int k = 0; k < 3; ++k) {
+        Vec3 a = face.positions[triangle[k]], b = face.positions[triangle[(k + 1) % 3]];
+        if (a == b) continue;
+        if (before(b, a)) std::swap(a, b);
+        ++sides[{a, b}];
+      }
+  return std::ranges::all_of(sides, [](const auto& side) { return side.second % 2 == 0; });
 }
 
 // Appends the parameters after `from`, up to `to`, of one segment of the trace, so that each chord
@@ -832,6 +895,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         along = CutsOf(*edge, chord, angle, along);
         points.points.reserve(along.size());
         for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+        // A curve ends within rounding of its vertices, and its neighbours too: all end where the
+        // vertex is, as the faces' corners there do.
+        if (edge->start) points.points.front() = edge->start->position;
+        if (edge->end) points.points.back() = edge->end->position;
         const std::size_t n = along.size();
         std::vector<Vec3> caps;
         for (std::size_t k = 0; k + 1 < n; ++k)
@@ -850,6 +917,7 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
           // A free-form curve's points are found on each face's surface only to within
           // rounding of the inversion: the faces take the curve's own.
           if (IsPlainCurve(edge->path.curve->Class())) continue;
+          on.exact = true;
           if (fin->positive) {
             on.points.assign(points.points.begin(), points.points.end() - 1);
           } else {
@@ -868,6 +936,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       result.faces.push_back(std::move(*facets));
     }
     ShareCorners(result);
+    // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
+    if (body.type == PK_BODY_type_solid && !Closed(result)) return std::nullopt;
     return result;
   } catch (const std::exception&) {  // A fin that cannot be followed: Open CASCADE's mesher.
     return std::nullopt;

@@ -180,7 +180,8 @@ constexpr std::array<double, 3> kUnmeasured{kUnknown, kUnknown, kUnknown};
 // than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
 // more area than it has. The triangles turned are marked in `turned`, if given; `angles`, if
 // given, holds what is known of the triangles' angles, and is kept so.
-void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr) {
+void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr,
+          const std::vector<bool>* fresh = nullptr) {
   constexpr double kSlack = 1e-9;
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
@@ -207,7 +208,8 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angle
       [&](int t, int u) {
         if (turned) (*turned)[t] = (*turned)[u] = true;
         facing[t] = facing[u] = kUnmeasured;
-      });
+      },
+      fresh);
 }
 
 }  // namespace
@@ -324,7 +326,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
     }
     if (!any) return;
     std::vector<Triangle> finer;
-    std::vector<bool> wholeFiner;
+    std::vector<bool> wholeFiner, untouched;
     std::vector<signed char> facingFiner;
     FacingAngles anglesFiner;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -348,6 +350,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
       // A triangle that no split touches passed its own test.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
+      untouched.resize(wholeFiner.size(), count == 0);
       facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
       anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
@@ -372,7 +375,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
     }
     mesh.triangles = std::move(finer);
     std::vector<bool> turned(mesh.triangles.size(), false);
-    Flip(mesh, &turned, &anglesFiner);
+    // After the first round, triangles that no split touched were judged with their neighbours
+    // in the round before.
+    std::vector<bool> fresh(untouched.size());
+    for (std::size_t t = 0; t < fresh.size(); ++t) fresh[t] = !untouched[t];
+    Flip(mesh, &turned, &anglesFiner, round > 0 ? &fresh : nullptr);
     angles = std::move(anglesFiner);
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;

@@ -30,7 +30,7 @@ struct UvMesh {
   std::vector<Vec3> points;
   std::vector<Triangle> triangles;
   // Triangles no wider than this in space face either way: on a face narrower than its edges'
-  // tolerance, which way they turn is noise.
+  // tolerance which way they turn is noise, and a sliver far narrower than the chord shows none.
   double flat = 0;
 
   int Add(Vec2 uv);

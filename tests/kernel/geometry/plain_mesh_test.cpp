@@ -22,8 +22,10 @@ struct Solid {
   const Shell *inside, *outside;
 };
 
-Solid MakeSolid(Store& store) {
-  Body& body = MakeBody(store, PK_BODY_type_solid);
+// A sheet, for a face that bounds no volume alone, meshes without the closure that a solid's
+// mesh is held to.
+Solid MakeSolid(Store& store, PK_BODY_type_t type = PK_BODY_type_solid) {
+  Body& body = MakeBody(store, type);
   const Shell& outside = AddShell(store, body.regions.front());
   const Shell& inside = AddShell(store, &AddRegion(store, &body, true));
   return {&body, &inside, &outside};
@@ -159,7 +161,7 @@ TEST(PlainMesh, CylindersAndTubesMeshClosedToTheirAreaAndVolume) {
 TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   constexpr double kMajor = 0.0233, kMinor = 0.00025, kLow = -kPi / 4, kHigh = kPi / 2;
   Store store;
-  const Solid solid = MakeSolid(store);
+  const Solid solid = MakeSolid(store, PK_BODY_type_sheet);
   const Face& band =
       AddFace(store, solid, make_shared<Torus>(Transform{}, kMajor, kMinor), /*sense=*/true);
   const auto ring = [&](double v) -> const Edge& {
@@ -183,12 +185,24 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   EXPECT_LT(face.triangles.size(), 5000U);
 }
 
-// Tolerant edges without a curve on each of their faces are left to the other mesher.
-TEST(PlainMesh, LeavesTolerantEdgesWithoutCurvesToTheOtherMesher) {
+// Tolerant edges without a curve on each of their faces, and a solid whose mesh would not close,
+// are left to the other mesher.
+TEST(PlainMesh, LeavesTolerantEdgesAndOpenSolidsToTheOtherMesher) {
+  {
+    Store store;
+    const Body& body = Pin(store, 0.005, 0, 0);
+    const_cast<Edge*>(EdgesOf(&body).front())->tolerance = 1e-5;
+    EXPECT_FALSE(MeshesPlainly(body));
+  }
   Store store;
-  const Body& body = Pin(store, 0.005, 0, 0);
-  const_cast<Edge*>(EdgesOf(&body).front())->tolerance = 1e-5;
-  EXPECT_FALSE(MeshesPlainly(body));
+  const Solid solid = MakeSolid(store);
+  const Edge &low = Ring(store, 0.005, 0), &high = Ring(store, 0.005, kHeight);
+  AddWall(store, solid, 0.005, low, high, true, 0);
+  AddEnd(store, solid, 0, false, low, nullptr);
+  ASSERT_TRUE(MeshesPlainly(*solid.body));
+  EXPECT_FALSE(MeshPlainly(*solid.body, 2e-4, 0.2));
+  solid.body->type = PK_BODY_type_sheet;
+  EXPECT_TRUE(MeshPlainly(*solid.body, 2e-4, 0.2));
 }
 
 // A flat plate with more holes than bridging them into one polygon does cheaply, on a plane and on
@@ -206,7 +220,7 @@ TEST(PlainMesh, PlateWithManyHolesMeshesToItsArea) {
   for (const SurfacePtr& surface : surfaces) {
     SCOPED_TRACE(surface->Class());
     Store store;
-    const Solid solid = MakeSolid(store);
+    const Solid solid = MakeSolid(store, PK_BODY_type_sheet);
     const Face& plate = AddFace(store, solid, surface, surface->Normal({0, 0}).z > 0);
     const auto circle = [&](Vec3 centre, double radius) -> const Edge& {
       return MakeEdge(store,
