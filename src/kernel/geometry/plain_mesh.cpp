@@ -210,12 +210,12 @@ std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
                               points.size() > first + 1 ? points[first + 1] : trace.End());
     if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
     // Each face's corner at a vertex comes from the fin that leaves it, a different edge's in each:
-    // all go to the vertex's position, within rounding of an exact edge's ends. A tolerant edge's
-    // own start holds unless its vertex is tolerant too.
+    // those of free-form edges, whose ends lie within rounding of it, and tolerant vertices go to
+    // the vertex's position. A conic's own end lies on it.
     const Vertex* start = trace.fin->Start();
     const bool tolerantFin = trace.fin->edge->IsTolerant();
     const bool tolerantStart = start && start->tolerance > 0;
-    const bool atVertex = start && (tolerantStart || !tolerantFin);
+    const bool atVertex = start && (tolerantStart || along.exact);
     std::vector<Vec3>& own = along.exact ? targets.exact : targets.tolerant;
     own.insert(own.end(), along.points.begin() + (atVertex && !along.points.empty() ? 1 : 0),
                along.points.end());
@@ -895,10 +895,12 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         along = CutsOf(*edge, chord, angle, along);
         points.points.reserve(along.size());
         for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
-        // A curve ends within rounding of its vertices, and its neighbours too: all end where the
-        // vertex is, as the faces' corners there do.
-        if (edge->start) points.points.front() = edge->start->position;
-        if (edge->end) points.points.back() = edge->end->position;
+        // A free-form curve ends within rounding of its vertices, and its neighbours too: all end
+        // where the vertex is, as the faces' corners there do.
+        if (!IsPlainCurve(edge->path.curve->Class())) {
+          if (edge->start) points.points.front() = edge->start->position;
+          if (edge->end) points.points.back() = edge->end->position;
+        }
         const std::size_t n = along.size();
         std::vector<Vec3> caps;
         for (std::size_t k = 0; k + 1 < n; ++k)
@@ -937,7 +939,18 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     }
     ShareCorners(result);
     // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
-    if (body.type == PK_BODY_type_solid && !Closed(result)) return std::nullopt;
+    // Free-form edges, blends and offsets are held to it; conics and tolerant edges meet within
+    // rounding of each other, a little further than the corners are shared.
+    const bool freeForm =
+        std::ranges::any_of(faces,
+                            [](const Face* face) {
+                              const PK_CLASS_t kind = face->surface->Class();
+                              return kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
+                            }) ||
+        std::ranges::any_of(EdgesOf(&body), [](const Edge* edge) {
+          return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
+        });
+    if (body.type == PK_BODY_type_solid && freeForm && !Closed(result)) return std::nullopt;
     return result;
   } catch (const std::exception&) {  // A fin that cannot be followed: Open CASCADE's mesher.
     return std::nullopt;

@@ -185,8 +185,8 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   EXPECT_LT(face.triangles.size(), 5000U);
 }
 
-// Tolerant edges without a curve on each of their faces, and a solid whose mesh would not close,
-// are left to the other mesher.
+// Tolerant edges without a curve on each of their faces, and a solid along free-form edges whose
+// mesh would not close, are left to the other mesher.
 TEST(PlainMesh, LeavesTolerantEdgesAndOpenSolidsToTheOtherMesher) {
   {
     Store store;
@@ -196,7 +196,7 @@ TEST(PlainMesh, LeavesTolerantEdgesAndOpenSolidsToTheOtherMesher) {
   }
   Store store;
   const Solid solid = MakeSolid(store);
-  const Edge &low = Ring(store, 0.005, 0), &high = Ring(store, 0.005, kHeight);
+  const Edge &low = Ring(store, 0.005, 0, 0, true), &high = Ring(store, 0.005, kHeight, 0, true);
   AddWall(store, solid, 0.005, low, high, true, 0);
   AddEnd(store, solid, 0, false, low, nullptr);
   ASSERT_TRUE(MeshesPlainly(*solid.body));
