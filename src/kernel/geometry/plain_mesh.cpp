@@ -164,7 +164,8 @@ Vec2 UvAt(const Trace& trace, double t) {
 struct FinPoints {
   std::vector<Vec2> uvs;
   std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
-  bool exact = false;        // The points lie on the surface to within rounding.
+  // The points, and the corner at the fin's start vertex, lie within rounding of the surface.
+  bool exact = false;
   // For each chord from a point to the next, the area of the cap between it and the edge, along
   // the normal of the cap's plane.
   std::vector<Vec3> caps;
@@ -210,8 +211,8 @@ std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
                               points.size() > first + 1 ? points[first + 1] : trace.End());
     if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
     // Each face's corner at a vertex comes from the fin that leaves it, a different edge's in each:
-    // those of free-form edges, whose ends lie within rounding of it, and tolerant vertices go to
-    // the vertex's position. A conic's own end lies on it.
+    // exact fins' in a body along free-form edges, whose ends lie within rounding of it, and
+    // tolerant vertices go to the vertex's position.
     const Vertex* start = trace.fin->Start();
     const bool tolerantFin = trace.fin->edge->IsTolerant();
     const bool tolerantStart = start && start->tolerance > 0;
@@ -881,6 +882,18 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         for (const Trace& trace : loop.traces)
           if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
     }
+    // Along free-form edges, blends and offsets, which their surfaces take only to within rounding,
+    // every exact edge ends at its vertices and the mesh must close. Conics and tolerant edges
+    // alone meet within rounding of each other, a little further than the corners are shared.
+    const bool freeForm =
+        std::ranges::any_of(faces,
+                            [](const Face* face) {
+                              const PK_CLASS_t kind = face->surface->Class();
+                              return kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
+                            }) ||
+        std::ranges::any_of(EdgesOf(&body), [](const Edge* edge) {
+          return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
+        });
     BodyFacets result;
     FinsPoints fins;
     for (const Edge* edge : EdgesOf(&body)) {
@@ -895,9 +908,7 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         along = CutsOf(*edge, chord, angle, along);
         points.points.reserve(along.size());
         for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
-        // A free-form curve ends within rounding of its vertices, and its neighbours too: all end
-        // where the vertex is, as the faces' corners there do.
-        if (!IsPlainCurve(edge->path.curve->Class())) {
+        if (freeForm) {  // Where the faces' corners are.
           if (edge->start) points.points.front() = edge->start->position;
           if (edge->end) points.points.back() = edge->end->position;
         }
@@ -918,8 +929,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
           if (!fin->positive) std::ranges::reverse(on.caps);
           // A free-form curve's points are found on each face's surface only to within
           // rounding of the inversion: the faces take the curve's own.
+          on.exact = freeForm;
           if (IsPlainCurve(edge->path.curve->Class())) continue;
-          on.exact = true;
           if (fin->positive) {
             on.points.assign(points.points.begin(), points.points.end() - 1);
           } else {
@@ -939,17 +950,6 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     }
     ShareCorners(result);
     // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
-    // Free-form edges, blends and offsets are held to it; conics and tolerant edges meet within
-    // rounding of each other, a little further than the corners are shared.
-    const bool freeForm =
-        std::ranges::any_of(faces,
-                            [](const Face* face) {
-                              const PK_CLASS_t kind = face->surface->Class();
-                              return kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
-                            }) ||
-        std::ranges::any_of(EdgesOf(&body), [](const Edge* edge) {
-          return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
-        });
     if (body.type == PK_BODY_type_solid && freeForm && !Closed(result)) return std::nullopt;
     return result;
   } catch (const std::exception&) {  // A fin that cannot be followed: Open CASCADE's mesher.
