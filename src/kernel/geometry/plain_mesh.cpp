@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,9 +22,12 @@ namespace quilmora::kernel {
 namespace {
 
 // Bridging holes and clipping ears cost the square of a face's boundary points: faces with more
-// loops than this, as plates with many holes, are left to Open CASCADE.
+// loops or points than this are filled otherwise.
 constexpr std::size_t kMostLoops = 24;
 constexpr std::size_t kMostBoundaryPoints = 3000;
+// A grid through a long thread's columns and its rows is cheap to the last point, but a viewer
+// needs no more than this.
+constexpr std::size_t kMostGridPoints = 200'000;
 // Edges, and seams, are cut to half the chord and half the angle, as Open CASCADE's mesher cuts
 // them: the caps that their chords cut off curved faces weigh in the volume that the display
 // mesh is judged by, and the faces' insides stay within the whole chord.
@@ -32,6 +36,9 @@ constexpr double kEdgeSag = 0.5;
 // with a triangle whose centre lies further than this many chords from the surface, as where
 // points of a loop that lie in a line in (u, v) leave slivers that splitting cannot mend.
 constexpr double kAreaShare = 0.01, kMostSag = 1.25;
+constexpr double kFlatShare = 0.01;
+// How far a free-form edge's points may lie from where its faces' surfaces take them.
+constexpr double kExactReach = 1e-7;
 constexpr int kMostSeamBisections = 10;
 
 using Polygon = std::vector<Vec2>;
@@ -44,7 +51,7 @@ bool IsAnalytic(PK_CLASS_t kind) {
 
 bool IsPlainSurface(PK_CLASS_t kind) {
   return IsAnalytic(kind) || kind == PK_CLASS_bsurf || kind == PK_CLASS_swept ||
-         kind == PK_CLASS_spun;
+         kind == PK_CLASS_spun || kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
 }
 
 bool IsPlainCurve(PK_CLASS_t kind) {
@@ -69,20 +76,65 @@ std::optional<double> StepOf(const Curve& curve, double sag, double angle) {
   return turn;
 }
 
+// Appends the parameters after `from.t`, up to `to.t`, that keep each chord of a free-form curve
+// within `sag` of it and turning by at most half the angle. The curve is tested at a third and
+// two thirds of each span, since a span that bends both ways may pass through its chord's middle.
+void CutFree(const Curve& curve, double low, const CurvePoint& from, double high,
+             const CurvePoint& to, double sag, double angle, int depth, std::vector<double>& out) {
+  if (depth < kMostSeamBisections) {
+    const double middle = (low + high) / 2;
+    const auto strays = [&](double fraction) {
+      const Vec3 on = curve.Point(low + fraction * (high - low));
+      return Distance(on, from.point + (to.point - from.point) * fraction) > sag;
+    };
+    if (Angle(from.derivative, to.derivative) > angle / 2 || strays(1.0 / 3) || strays(2.0 / 3)) {
+      const CurvePoint at = curve.Evaluate(middle);
+      CutFree(curve, low, from, middle, at, sag, angle, depth + 1, out);
+      CutFree(curve, middle, at, high, to, sag, angle, depth + 1, out);
+      return;
+    }
+  }
+  out.push_back(high);
+}
+
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
 std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
                            std::span<const double> extra) {
   const Path& path = edge.path;
   const Interval range = path.range;
-  std::size_t pieces = 1;
-  if (const auto step = StepOf(*path.curve, kEdgeSag * chord, angle))
-    pieces = static_cast<std::size_t>(std::ceil(range.Length() / *step));
-  // A ring needs a triangle at least.
-  if (!edge.start) pieces = std::max<std::size_t>(pieces, 3);
   std::vector<double> cuts;
-  cuts.reserve(pieces + 1 + extra.size());
-  for (std::size_t i = 0; i <= pieces; ++i)
-    cuts.push_back(range.At(static_cast<double>(i) / static_cast<double>(pieces)));
+  if (const auto step = StepOf(*path.curve, kEdgeSag * chord, angle);
+      step || path.curve->Class() == PK_CLASS_line) {
+    std::size_t pieces = step ? static_cast<std::size_t>(std::ceil(range.Length() / *step)) : 1;
+    // A ring needs a triangle at least.
+    if (!edge.start) pieces = std::max<std::size_t>(pieces, 3);
+    cuts.reserve(pieces + 1 + extra.size());
+    for (std::size_t i = 0; i <= pieces; ++i)
+      cuts.push_back(range.At(static_cast<double>(i) / static_cast<double>(pieces)));
+  } else {
+    const Curve& curve = *path.curve;
+    std::vector<double> breaks = curve.Breaks(range);
+    if (breaks.size() < 2) breaks = {range.low, range.high};
+    breaks.front() = range.low;
+    breaks.back() = range.high;
+    // A ring needs a triangle at least.
+    while (!edge.start && breaks.size() < 4) {
+      std::vector<double> halved{breaks.front()};
+      for (std::size_t k = 1; k < breaks.size(); ++k) {
+        halved.push_back((breaks[k - 1] + breaks[k]) / 2);
+        halved.push_back(breaks[k]);
+      }
+      breaks = std::move(halved);
+    }
+    cuts.push_back(breaks.front());
+    CurvePoint from = curve.Evaluate(breaks.front());
+    for (std::size_t k = 1; k < breaks.size(); ++k) {
+      if (breaks[k] <= breaks[k - 1]) continue;
+      const CurvePoint to = curve.Evaluate(breaks[k]);
+      CutFree(curve, breaks[k - 1], from, breaks[k], to, kEdgeSag * chord, angle, 0, cuts);
+      from = to;
+    }
+  }
   const double near = 1e-9 * range.Length();
   for (const double t : extra) {
     if (t <= range.low + near || t >= range.high - near) continue;
@@ -107,10 +159,13 @@ Vec2 UvAt(const Trace& trace, double t) {
 
 // Where the loops of a face pass along one fin: in the fin's direction, from its start, without
 // its end, which the next fin starts at. A tolerant fin's points come with where the mesh puts
-// them, the edge's own points, which lie off its face's surface by up to the tolerance.
+// them, the edge's own points, which lie off its face's surface by up to the tolerance; so do a
+// free-form curve's, which its surfaces take only to within rounding.
 struct FinPoints {
   std::vector<Vec2> uvs;
-  std::vector<Vec3> points;  // Empty on an exact fin: its surface's own.
+  std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
+  // The points, and the corner at the fin's start vertex, lie within rounding of the surface.
+  bool exact = false;
   // For each chord from a point to the next, the area of the cap between it and the edge, along
   // the normal of the cap's plane.
   std::vector<Vec3> caps;
@@ -122,12 +177,19 @@ Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
   return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
 }
 
+// Where the corners of a face's loops go, when its surface does not take them there: those within
+// rounding of it, and those as far off as the tolerances. Each is sought only among the corners
+// near enough to it, so that a tolerant corner takes none of an exact edge's points beside it.
+struct Targets {
+  std::vector<Vec3> exact, tolerant;
+};
+
 // The loop's points, from the start of its first fin, and where those off the surface go: the
-// tolerant fins' points and tolerant vertices.
+// tolerant fins' points and tolerant vertices, and free-form edges' points.
 // Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
 // surface: any mesh through the points gains or loses up to that whatever its inside.
 std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
-                                const Surface& surface, std::vector<Vec3>& targets, double& caps) {
+                                const Surface& surface, Targets& targets, double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
     if (trace.samples.size() < 2) return std::nullopt;
@@ -148,15 +210,18 @@ std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
       points[first] = bearing(*trace.startPole, points[first],
                               points.size() > first + 1 ? points[first + 1] : trace.End());
     if (trace.endPole) points.push_back(bearing(*trace.endPole, trace.End(), points.back()));
-    targets.insert(targets.end(), along.points.begin(), along.points.end());
+    // Each face's corner at a vertex comes from the fin that leaves it, a different edge's in each:
+    // exact fins' in a body along free-form edges, whose ends lie within rounding of it, and
+    // tolerant vertices go to the vertex's position.
     const Vertex* start = trace.fin->Start();
-    if (start && start->tolerance > 0) {
-      if (along.points.empty()) {
-        targets.push_back(start->position);
-      } else {
-        targets[targets.size() - along.points.size()] = start->position;
-      }
-    }
+    const bool tolerantFin = trace.fin->edge->IsTolerant();
+    const bool tolerantStart = start && start->tolerance > 0;
+    const bool atVertex = start && (tolerantStart || along.exact);
+    std::vector<Vec3>& own = along.exact ? targets.exact : targets.tolerant;
+    own.insert(own.end(), along.points.begin() + (atVertex && !along.points.empty() ? 1 : 0),
+               along.points.end());
+    if (atVertex)
+      (tolerantStart || tolerantFin ? targets.tolerant : targets.exact).push_back(start->position);
   }
   Polygon polygon;
   for (const Vec2 point : points)
@@ -291,7 +356,7 @@ void Strip(UvMesh& mesh, std::span<const int> lower, std::span<const int> upper,
 // through the columns of the bottom or the top, whichever has more, and the rows of the left or
 // the right; strips join it to the four sides. Cell by cell, it has none of the slivers that
 // clipping ears across a thin tube leaves, which tilt across its tight bend.
-std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
+std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, double flat) {
   const std::size_t n = polygon.size();
   if (n < 4) return std::nullopt;
   UvBox box = UvBox::Empty();
@@ -323,6 +388,7 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
   const auto& [bottom, right, top, left] = sides;
 
   UvMesh mesh{MapOf(surface)};
+  mesh.flat = flat;
   for (const Vec2 point : polygon) mesh.Add(point);
   const auto u = [](Vec2 uv) { return uv.x; };
   const auto v = [](Vec2 uv) { return uv.y; };
@@ -342,6 +408,7 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon) {
     Strip(mesh, left, right, v);
     return mesh;
   }
+  if (columns.size() * rows.size() > kMostGridPoints) return std::nullopt;
   std::vector<int> grid;
   grid.reserve(columns.size() * rows.size());
   for (const double row : rows)
@@ -400,12 +467,15 @@ std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMe
 }
 
 // Moves each of the first `count` corners of the mesh, its loops' own, that lies within `reach`
-// of one of the targets onto the nearest; false unless each target took a corner.
-bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach) {
+// of one of the targets onto the nearest, and marks it moved; corners already moved stay. False
+// unless each target took a corner.
+bool SnapTo(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double reach,
+            std::vector<bool>& moved) {
   if (targets.empty()) return true;
   std::ranges::sort(targets, {}, &Vec3::x);
   std::vector<bool> taken(targets.size(), false);
   for (std::size_t i = 0; i < count && i < mesh.points.size(); ++i) {
+    if (moved[i]) continue;
     Vec3& point = mesh.points[i];
     const auto from = std::ranges::lower_bound(targets, point.x - reach, {}, &Vec3::x);
     std::ptrdiff_t nearest = -1;
@@ -418,8 +488,16 @@ bool Snap(UvMesh& mesh, std::size_t count, std::vector<Vec3> targets, double rea
     if (nearest < 0) continue;
     point = targets[static_cast<std::size_t>(nearest)];
     taken[static_cast<std::size_t>(nearest)] = true;
+    moved[i] = true;
   }
   return std::ranges::all_of(taken, [](bool is) { return is; });
+}
+
+// The exact targets first, from corners within rounding of them, then the tolerant ones.
+bool Snap(UvMesh& mesh, std::size_t count, const Targets& targets, double reach) {
+  std::vector<bool> moved(count, false);
+  return SnapTo(mesh, count, targets.exact, std::min(reach, kExactReach), moved) &&
+         SnapTo(mesh, count, targets.tolerant, reach, moved);
 }
 
 // How far a face's loops may lie from its surface: twice its edges' and vertices' tolerances.
@@ -440,7 +518,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   const Surface& surface = domain.GetSurface();
   const double period = surface.Param(kU).Period();
   std::vector<Polygon> loops;
-  std::vector<Vec3> targets;
+  Targets targets;
   double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
@@ -449,7 +527,6 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     points += polygon->size();
     loops.push_back(std::move(*polygon));
   }
-  if (points > kMostBoundaryPoints) return std::nullopt;
   std::optional<Polygon> outer;
   if (seam) {
     outer = Opened(domain, *seam, std::move(loops[seam->first]), std::move(loops[seam->second]),
@@ -477,21 +554,30 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   }
   if (!outer || outer->size() < 3) return std::nullopt;
   if (SignedAreaOf(*outer) < 0) std::ranges::reverse(*outer);
-  // A grid's cells follow the surface's parameters, so that only its loops' chords move its area
-  // by more than a share. Other surfaces than planes, quadrics and tori may bend inside more than
-  // along their sides: their grids are split further where they stray, their sides left whole.
+  // A grid's cells follow the surface's parameters, so that on planes and cylinders only its
+  // loops' chords move its area by more than a share. Other surfaces bend across a cell both ways,
+  // more inside than along their sides, or as a cone's, are cut more finely along one side than
+  // the other, which leaves fans across the bend: their grids are split further where they stray,
+  // their sides left whole.
   const double reach = ReachOf(face);
+  // Triangles narrower than this face either way: within the tolerance their turn is noise, and
+  // below a small share of the chord a turned one stands no further from its neighbours.
+  const double flat = std::max(reach, kFlatShare * chord);
   if (holes.empty())
-    if (std::optional<UvMesh> grid = GridMesh(surface, *outer);
+    if (std::optional<UvMesh> grid = GridMesh(surface, *outer, flat);
         grid && Snap(*grid, outer->size(), targets, reach)) {
-      if (!IsAnalytic(surface.Class())) {
+      if (const PK_CLASS_t kind = surface.Class(); kind != PK_CLASS_plane && kind != PK_CLASS_cyl) {
         std::unordered_set<std::uint64_t> sides;
         for (std::size_t k = 0; k < outer->size(); ++k) {
           // By value: std::minmax of a temporary would give a reference to it.
           const std::size_t next = (k + 1) % outer->size();
           sides.insert(static_cast<std::uint64_t>(std::min(k, next)) << 32 | std::max(k, next));
         }
-        Refine(*grid, {.chord = chord, .angle = angle, .whole = &sides, .edgeMiddles = false});
+        Refine(*grid, {.chord = chord,
+                       .angle = angle,
+                       .whole = &sides,
+                       .edgeMiddles = false,
+                       .foldsRefused = true});
       }
       if (std::optional<FaceFacets> facets =
               Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
@@ -502,21 +588,19 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     std::vector<Polygon> rings{*outer};
     rings.insert(rings.end(), holes.begin(), holes.end());
     if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
-      UvMesh flat{MapOf(surface)};
+      UvMesh filled{MapOf(surface)};
+      filled.flat = flat;
       for (const Polygon& ring : rings)
-        for (const Vec2 point : ring) flat.Add(point);
-      flat.triangles = std::move(*triangles);
-      if (Snap(flat, flat.uvs.size(), targets, reach))
+        for (const Vec2 point : ring) filled.Add(point);
+      filled.triangles = std::move(*triangles);
+      if (Snap(filled, filled.uvs.size(), targets, reach))
         if (std::optional<FaceFacets> facets =
-                Checked(face, surface, std::move(flat), chord, caps, [](Vec2 uv) { return uv; }))
+                Checked(face, surface, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
           return facets;
     }
   }
-  // The bridged polygon's corners, each hole's first and the corner that it is bridged to twice.
-  std::size_t corners = outer->size();
-  for (const Polygon& hole : holes) corners += hole.size() + 2;
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
-  // a cylinder's angle by its radius: ears clipped in (u, v) alone would be fans of slivers that
+  // a cylinder's angle by its radius: in (u, v) alone they would be fans of slivers that
   // splitting cannot mend.
   UvBox box = UvBox::Empty();
   for (const Vec2 point : *outer) box.Add(point);
@@ -529,16 +613,34 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   scaled(*outer);
   for (Polygon& hole : holes) scaled(hole);
   const auto unscaled = [scale](Vec2 uv) { return Vec2{uv.x / scale.x, uv.y / scale.y}; };
-  std::optional<UvMesh> mesh =
-      MeshPolygons(SurfaceMap{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
-                              [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }},
-                   std::move(*outer), std::move(holes),
-                   {.chord = chord, .angle = angle, .keepLoops = true, .flatFirst = true});
-  if (!mesh || !Snap(*mesh, corners, std::move(targets), reach)) return std::nullopt;
-  // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves the
-  // area too.
-  return Checked(face, surface, std::move(*mesh), chord,
-                 surface.Class() == PK_CLASS_plane ? caps : 0, unscaled);
+  const SurfaceMap map{[&](Vec2 uv) { return surface.Point(unscaled(uv)); },
+                       [&](Vec2 uv) { return surface.Normal(unscaled(uv)); }};
+  // Filled as the loops are first, nearly equilateral from the start. Where the loops touch, as
+  // filling does not take, they are bridged into one polygon and its ears clipped, unless that
+  // costs the square of too many points. The mesh's first corners are the loops' points, and for a
+  // bridged polygon each hole's first and the corner that it is bridged to twice.
+  const bool clips = points <= kMostBoundaryPoints && holes.size() < kMostLoops;
+  for (const bool fill : {true, false}) {
+    if (!fill && !clips) break;
+    std::size_t corners = outer->size();
+    for (const Polygon& hole : holes) corners += hole.size() + (fill ? 0 : 2);
+    std::optional<UvMesh> mesh = MeshPolygons(map, *outer, holes,
+                                              {.chord = chord,
+                                               .angle = angle,
+                                               .keepLoops = true,
+                                               .flatFirst = true,
+                                               .fill = fill,
+                                               .flat = flat,
+                                               .foldsRefused = true});
+    if (!mesh || !Snap(*mesh, corners, targets, reach)) continue;
+    // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves
+    // the area too.
+    if (std::optional<FaceFacets> facets =
+            Checked(face, surface, std::move(*mesh), chord,
+                    surface.Class() == PK_CLASS_plane ? caps : 0, unscaled))
+      return facets;
+  }
+  return std::nullopt;
 }
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
@@ -585,6 +687,34 @@ void ShareCorners(BodyFacets& facets) {
     for (Vec3& point : edge.points) share(point);
   for (FaceFacets& face : facets.faces)
     for (Vec3& point : face.positions) share(point);
+}
+
+// True if each side of the body's triangles, between two distinct positions, is shared an even
+// number of times: as often one way as the other where faces meet, and twice more where a pole's
+// corners meet in a triangle with no area.
+bool Closed(const BodyFacets& facets) {
+  struct Hash {
+    std::size_t operator()(const std::pair<Vec3, Vec3>& side) const {
+      std::size_t seed = 0;
+      for (const Vec3& point : {side.first, side.second})
+        for (const double value : {point.x, point.y, point.z})
+          seed = seed * 1099511628211U ^ std::hash<double>{}(value);
+      return seed;
+    }
+  };
+  const auto before = [](const Vec3& a, const Vec3& b) {
+    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+  };
+  std::unordered_map<std::pair<Vec3, Vec3>, int, Hash> sides;
+  for (const FaceFacets& face : facets.faces)
+    for (const auto& triangle : face.triangles)
+      for (int k = 0; k < 3; ++k) {
+        Vec3 a = face.positions[triangle[k]], b = face.positions[triangle[(k + 1) % 3]];
+        if (a == b) continue;
+        if (before(b, a)) std::swap(a, b);
+        ++sides[{a, b}];
+      }
+  return std::ranges::all_of(sides, [](const auto& side) { return side.second % 2 == 0; });
 }
 
 // Appends the parameters after `from`, up to `to`, of one segment of the trace, so that each chord
@@ -715,15 +845,14 @@ bool MeshesPlainly(const Body& body) {
   const std::vector<const Face*> faces = FacesOf(&body);
   if (faces.empty()) return false;
   for (const Face* face : faces) {
-    if (!IsPlainSurface(face->surface->Class()) || face->loops.empty() ||
-        face->loops.size() > kMostLoops)
-      return false;
+    if (!IsPlainSurface(face->surface->Class())) return false;
+    if (face->loops.empty()) return false;
     for (const Loop* loop : face->loops) {
       if (loop->fins.empty()) return false;
       for (const Fin* fin : loop->fins) {
         const Edge& edge = *fin->edge;
         if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve
-                              : fin->path || !edge.path || !IsPlainCurve(edge.path.curve->Class()))
+                              : fin->path || !edge.path)
           return false;
       }
     }
@@ -753,6 +882,18 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         for (const Trace& trace : loop.traces)
           if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
     }
+    // Along free-form edges, blends and offsets, which their surfaces take only to within rounding,
+    // every exact edge ends at its vertices and the mesh must close. Conics and tolerant edges
+    // alone meet within rounding of each other, a little further than the corners are shared.
+    const bool freeForm =
+        std::ranges::any_of(faces,
+                            [](const Face* face) {
+                              const PK_CLASS_t kind = face->surface->Class();
+                              return kind == PK_CLASS_blendsf || kind == PK_CLASS_offset;
+                            }) ||
+        std::ranges::any_of(EdgesOf(&body), [](const Edge* edge) {
+          return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
+        });
     BodyFacets result;
     FinsPoints fins;
     for (const Edge* edge : EdgesOf(&body)) {
@@ -767,6 +908,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         along = CutsOf(*edge, chord, angle, along);
         points.points.reserve(along.size());
         for (const double t : along) points.points.push_back(edge->path.curve->Point(t));
+        if (freeForm) {  // Where the faces' corners are.
+          if (edge->start) points.points.front() = edge->start->position;
+          if (edge->end) points.points.back() = edge->end->position;
+        }
         const std::size_t n = along.size();
         std::vector<Vec3> caps;
         for (std::size_t k = 0; k + 1 < n; ++k)
@@ -782,6 +927,15 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
                                     : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
           on.caps = caps;
           if (!fin->positive) std::ranges::reverse(on.caps);
+          // A free-form curve's points are found on each face's surface only to within
+          // rounding of the inversion: the faces take the curve's own.
+          on.exact = freeForm;
+          if (IsPlainCurve(edge->path.curve->Class())) continue;
+          if (fin->positive) {
+            on.points.assign(points.points.begin(), points.points.end() - 1);
+          } else {
+            on.points.assign(points.points.rbegin(), points.points.rend() - 1);
+          }
         }
       }
       // Where a vertex is tolerant, its faces and edges meet at its own position.
@@ -795,6 +949,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       result.faces.push_back(std::move(*facets));
     }
     ShareCorners(result);
+    // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
+    if (body.type == PK_BODY_type_solid && freeForm && !Closed(result)) return std::nullopt;
     return result;
   } catch (const std::exception&) {  // A fin that cannot be followed: Open CASCADE's mesher.
     return std::nullopt;

@@ -9,7 +9,7 @@ namespace quilmora::kernel {
 
 void TurnDiagonals(std::vector<std::array<int, 3>>& triangles, std::span<const Vec2> plane,
                    std::size_t most, const std::function<bool(const Diagonal&)>& wanted,
-                   const std::function<void(int, int)>& turned) {
+                   const std::function<void(int, int)>& turned, const std::vector<bool>* fresh) {
   const int count = static_cast<int>(triangles.size());
   // The triangle across each side, or -1 where none runs the other way along it.
   std::vector<std::array<int, 3>> across(count, {-1, -1, -1});
@@ -44,7 +44,9 @@ void TurnDiagonals(std::vector<std::array<int, 3>>& triangles, std::span<const V
   std::vector<std::pair<int, int>> pending;
   for (int t = 0; t < count; ++t)
     for (int k = 0; k < 3; ++k)
-      if (across[t][k] > t) pending.emplace_back(t, k);
+      if (const int u = across[t][k]; u > t && (!fresh || (*fresh)[static_cast<std::size_t>(t)] ||
+                                                (*fresh)[static_cast<std::size_t>(u)]))
+        pending.emplace_back(t, k);
   std::size_t turns = 0;
   while (!pending.empty() && turns < most) {
     const auto [t, k] = pending.back();

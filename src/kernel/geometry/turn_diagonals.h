@@ -19,9 +19,11 @@ struct Diagonal {
 // Turns, pair after pair of neighbours, each diagonal that `wanted` asks for, where both triangles
 // it then makes still turn anticlockwise in `plane`; the sides round each pair turned are judged
 // again. At most `most` turns, since rounding could send them round in a circle; `turned` hears of
-// each, the two triangles having kept their places.
+// each, the two triangles having kept their places. Given `fresh`, only the sides of the triangles
+// it marks are judged at first: the others' were judged before and have not changed.
 void TurnDiagonals(std::vector<std::array<int, 3>>& triangles, std::span<const Vec2> plane,
                    std::size_t most, const std::function<bool(const Diagonal&)>& wanted,
-                   const std::function<void(int, int)>& turned = {});
+                   const std::function<void(int, int)>& turned = {},
+                   const std::vector<bool>* fresh = nullptr);
 
 }  // namespace quilmora::kernel

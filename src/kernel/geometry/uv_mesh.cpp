@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/turn_diagonals.h"
 #include "kernel/topology/face_domain.h"
 
@@ -179,7 +180,8 @@ constexpr std::array<double, 3> kUnmeasured{kUnknown, kUnknown, kUnknown};
 // than half a turn, as far as (u, v) allows: thin triangles across a curved surface would show
 // more area than it has. The triangles turned are marked in `turned`, if given; `angles`, if
 // given, holds what is known of the triangles' angles, and is kept so.
-void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr) {
+void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angles = nullptr,
+          const std::vector<bool>* fresh = nullptr) {
   constexpr double kSlack = 1e-9;
   // Angles on a curved surface could send the flips round in a circle, so they are capped.
   constexpr std::size_t kFlipsPerTriangle = 20;
@@ -206,7 +208,8 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angle
       [&](int t, int u) {
         if (turned) (*turned)[t] = (*turned)[u] = true;
         facing[t] = facing[u] = kUnmeasured;
-      });
+      },
+      fresh);
 }
 
 }  // namespace
@@ -228,6 +231,10 @@ bool UvMesh::Faces(const Triangle& triangle) const {
                                  std::abs(uc.x), std::abs(uc.y)});
   const double sides = Length(ub - ua) + Length(uc - ub) + Length(ua - uc);
   if (std::abs(turn) <= 16 * std::numeric_limits<double>::epsilon() * reach * sides) return true;
+  if (flat > 0 && Length(normal) <= flat * std::max({Distance(points[a], points[b]),
+                                                     Distance(points[b], points[c]),
+                                                     Distance(points[c], points[a])}))
+    return true;
   return Dot(normal, map.normal((uvs[a] + uvs[b] + uvs[c]) / 3)) * turn >= 0;
 }
 
@@ -319,7 +326,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
     }
     if (!any) return;
     std::vector<Triangle> finer;
-    std::vector<bool> wholeFiner;
+    std::vector<bool> wholeFiner, untouched;
     std::vector<signed char> facingFiner;
     FacingAngles anglesFiner;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -343,6 +350,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
       // A triangle that no split touches passed its own test.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
+      untouched.resize(wholeFiner.size(), count == 0);
       facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
       anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
@@ -367,7 +375,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
     }
     mesh.triangles = std::move(finer);
     std::vector<bool> turned(mesh.triangles.size(), false);
-    Flip(mesh, &turned, &anglesFiner);
+    // After the first round, triangles that no split touched were judged with their neighbours
+    // in the round before.
+    std::vector<bool> fresh(untouched.size());
+    for (std::size_t t = 0; t < fresh.size(); ++t) fresh[t] = !untouched[t];
+    Flip(mesh, &turned, &anglesFiner, round > 0 ? &fresh : nullptr);
     angles = std::move(anglesFiner);
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;
@@ -391,6 +403,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
         return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
       });
       mendFolds = false;
+      if (how.foldsRefused && folds > 0) return;
     }
     folds = left;
   }
@@ -400,28 +413,45 @@ std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,
                                    std::vector<std::vector<Vec2>> holes,
                                    const PolygonMeshing& how) {
   UvMesh mesh{std::move(map)};
-  std::vector<bool> along;
-  const Polygon polygon = Bridged(std::move(outer), std::move(holes), &along);
-  mesh.uvs = polygon;
-  mesh.triangles = Clip(polygon);
-  if (mesh.triangles.empty()) return std::nullopt;
-  if (how.flatFirst) {
-    mesh.points.reserve(polygon.size());
-    for (const Vec2 uv : polygon) mesh.points.push_back({uv.x, uv.y, 0});
-    Flip(mesh);
-    mesh.points.clear();
-  }
-  for (const Vec2 uv : polygon) mesh.points.push_back(mesh.map.point(uv));
+  mesh.flat = how.flat;
+  // The loops' own sides, by their corners.
   std::unordered_set<std::uint64_t> kept;
-  if (how.keepLoops)
+  if (how.fill) {
+    std::vector<Polygon> rings{std::move(outer)};
+    rings.insert(rings.end(), std::make_move_iterator(holes.begin()),
+                 std::make_move_iterator(holes.end()));
+    std::optional<std::vector<Triangle>> triangles = FillRings(rings);
+    if (!triangles || triangles->empty()) return std::nullopt;
+    for (const Polygon& ring : rings) {
+      const int first = static_cast<int>(mesh.uvs.size()), n = static_cast<int>(ring.size());
+      mesh.uvs.insert(mesh.uvs.end(), ring.begin(), ring.end());
+      for (int i = 0; i < n; ++i) kept.insert(EdgeKey(first + i, first + (i + 1) % n));
+    }
+    mesh.triangles = std::move(*triangles);
+  } else {
+    std::vector<bool> along;
+    const Polygon polygon = Bridged(std::move(outer), std::move(holes), &along);
+    mesh.uvs = polygon;
+    mesh.triangles = Clip(polygon);
+    if (mesh.triangles.empty()) return std::nullopt;
+    if (how.flatFirst) {
+      mesh.points.reserve(polygon.size());
+      for (const Vec2 uv : polygon) mesh.points.push_back({uv.x, uv.y, 0});
+      Flip(mesh);
+      mesh.points.clear();
+    }
     for (std::size_t i = 0; i < polygon.size(); ++i)
       if (along[i])
         kept.insert(EdgeKey(static_cast<int>(i), static_cast<int>((i + 1) % polygon.size())));
+  }
+  mesh.points.reserve(mesh.uvs.size());
+  for (const Vec2 uv : mesh.uvs) mesh.points.push_back(mesh.map.point(uv));
   Flip(mesh);
   Refine(mesh, {.chord = how.chord,
                 .angle = how.angle,
                 .whole = how.keepLoops ? &kept : nullptr,
-                .edgeMiddles = !how.keepLoops});
+                .edgeMiddles = !how.keepLoops,
+                .foldsRefused = how.foldsRefused});
   return mesh;
 }
 

@@ -29,6 +29,9 @@ struct UvMesh {
   std::vector<Vec2> uvs;
   std::vector<Vec3> points;
   std::vector<Triangle> triangles;
+  // Triangles no wider than this in space face either way: on a face narrower than its edges'
+  // tolerance which way they turn is noise, and a sliver far narrower than the chord shows none.
+  double flat = 0;
 
   int Add(Vec2 uv);
   // The triangle turns with the surface: its normal and (u, v) agree.
@@ -50,6 +53,8 @@ struct Refining {
   // stray further than its centre, and splitting them in turn makes thousands of slivers where
   // the boundary gives a few.
   bool edgeMiddles = true;
+  // The caller refuses a mesh that folds: splitting stops once its folds can no longer be mended.
+  bool foldsRefused = false;
 };
 void Refine(UvMesh& mesh, const Refining& how);
 inline void Refine(double chord, UvMesh& mesh) { Refine(mesh, {.chord = chord}); }
@@ -63,6 +68,11 @@ struct PolygonMeshing {
   // Diagonals are first turned as in the plane of (u, v): for parameters scaled to the lengths
   // that they span, which the surface's bends would otherwise mislead.
   bool flatFirst = false;
+  // Filled as they are, as nearly equilateral as the points allow in time that grows as n log n,
+  // where bridging holes and clipping ears cost the square of the points.
+  bool fill = false;
+  double flat = 0;            // As the mesh's.
+  bool foldsRefused = false;  // As in refining.
 };
 
 // The polygons, the outer anticlockwise and the holes clockwise, triangulated in (u, v) and

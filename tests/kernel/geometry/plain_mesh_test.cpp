@@ -6,6 +6,7 @@
 #include <map>
 
 #include "kernel/geometry/analytic.h"
+#include "kernel/geometry/bspline.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/measure.h"
 
@@ -21,8 +22,10 @@ struct Solid {
   const Shell *inside, *outside;
 };
 
-Solid MakeSolid(Store& store) {
-  Body& body = MakeBody(store, PK_BODY_type_solid);
+// A sheet, for a face that bounds no volume alone, meshes without the closure that a solid's
+// mesh is held to.
+Solid MakeSolid(Store& store, PK_BODY_type_t type = PK_BODY_type_solid) {
+  Body& body = MakeBody(store, type);
   const Shell& outside = AddShell(store, body.regions.front());
   const Shell& inside = AddShell(store, &AddRegion(store, &body, true));
   return {&body, &inside, &outside};
@@ -34,8 +37,16 @@ const Face& AddFace(Store& store, const Solid& solid, SurfacePtr surface, bool s
   return face;
 }
 
-// A ring of the given radius round the z axis at height z, starting at `start` radians.
-const Edge& Ring(Store& store, double radius, double z, double start = 0) {
+// A ring of the given radius round the z axis at height z, starting at `start` radians; free-form,
+// it is drawn in the parameters of a cylinder, as a curve that no step along it fits.
+const Edge& Ring(Store& store, double radius, double z, double start = 0, bool freeForm = false) {
+  if (freeForm)
+    return MakeEdge(store,
+                    {make_shared<SpCurve>(
+                         make_shared<Cylinder>(Transform{}, radius),
+                         nurbs::Curve::Line({start, z, 0}, {start + kTwoPi, z, 0}, {0, kTwoPi})),
+                     {0, kTwoPi}},
+                    nullptr, nullptr);
   return MakeEdge(
       store, {make_shared<Circle>(Transform{.origin = {0, 0, z}}, radius), {start, start + kTwoPi}},
       nullptr, nullptr);
@@ -61,9 +72,10 @@ void AddEnd(Store& store, const Solid& solid, double z, bool up, const Edge& out
 }
 
 // A solid cylinder, or a tube with this inner radius.
-const Body& Pin(Store& store, double radius, double bore, double turn) {
+const Body& Pin(Store& store, double radius, double bore, double turn, bool freeForm = false) {
   const Solid solid = MakeSolid(store);
-  const Edge &low = Ring(store, radius, 0, turn), &high = Ring(store, radius, kHeight);
+  const Edge &low = Ring(store, radius, 0, turn, freeForm),
+             &high = Ring(store, radius, kHeight, 0, freeForm);
   AddWall(store, solid, radius, low, high, true, turn);
   const Edge *innerLow = nullptr, *innerHigh = nullptr;
   if (bore > 0) {
@@ -91,54 +103,56 @@ std::size_t OpenSides(const BodyFacets& facets) {
       std::ranges::count_if(sides, [](const auto& side) { return side.second != 2; }));
 }
 
-// Pins and tubes, with their walls' parameters starting at several places round them, mesh to
-// their area and volume, closed and facing out, with a line along each edge through the points
-// that its faces meet at.
+// Pins and tubes, with their walls' parameters starting at several places round them and their
+// outer rings conics or free-form, mesh to their area and volume, closed and facing out, with a
+// line along each edge through the points that its faces meet at.
 TEST(PlainMesh, CylindersAndTubesMeshClosedToTheirAreaAndVolume) {
   constexpr double kRadius = 0.005;
-  for (const double bore : {0.0, 0.002})
-    for (const double turn : {0.0, 1.0, -2.5}) {
-      SCOPED_TRACE(testing::Message() << "bore " << bore << ", turn " << turn);
-      Store store;
-      const Body& body = Pin(store, kRadius, bore, turn);
-      ASSERT_TRUE(MeshesPlainly(body));
-      for (const double chord : {2e-4, 5e-5}) {
-        const std::optional<BodyFacets> facets = MeshPlainly(body, chord, 0.2);
-        ASSERT_TRUE(facets) << "chord " << chord;
-        EXPECT_EQ(facets->faces.size(), bore > 0 ? 4U : 3U);
-        EXPECT_TRUE(facets->failed.empty());
-        EXPECT_EQ(OpenSides(*facets), 0U);
-        double area = 0, volume = 0;
-        bool outward = true;
-        for (const FaceFacets& face : facets->faces)
-          for (const auto& [a, b, c] : face.triangles) {
-            const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
-            const Vec3 normal = Cross(pb - pa, pc - pa);
-            area += Length(normal) / 2;
-            volume += Dot(pa, Cross(pb, pc)) / 6;
-            for (const int corner : {a, b, c})
-              outward = outward && Dot(normal, face.normals[corner]) > 0;
+  for (const bool freeForm : {false, true})
+    for (const double bore : {0.0, 0.002})
+      for (const double turn : {0.0, 1.0, -2.5}) {
+        SCOPED_TRACE(testing::Message()
+                     << "bore " << bore << ", turn " << turn << ", free-form " << freeForm);
+        Store store;
+        const Body& body = Pin(store, kRadius, bore, turn, freeForm);
+        ASSERT_TRUE(MeshesPlainly(body));
+        for (const double chord : {2e-4, 5e-5}) {
+          const std::optional<BodyFacets> facets = MeshPlainly(body, chord, 0.2);
+          ASSERT_TRUE(facets) << "chord " << chord;
+          EXPECT_EQ(facets->faces.size(), bore > 0 ? 4U : 3U);
+          EXPECT_TRUE(facets->failed.empty());
+          EXPECT_EQ(OpenSides(*facets), 0U);
+          double area = 0, volume = 0;
+          bool outward = true;
+          for (const FaceFacets& face : facets->faces)
+            for (const auto& [a, b, c] : face.triangles) {
+              const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
+              const Vec3 normal = Cross(pb - pa, pc - pa);
+              area += Length(normal) / 2;
+              volume += Dot(pa, Cross(pb, pc)) / 6;
+              for (const int corner : {a, b, c})
+                outward = outward && Dot(normal, face.normals[corner]) > 0;
+            }
+          const double ring = kRadius * kRadius - bore * bore;
+          const double exactArea = kTwoPi * (ring + (kRadius + bore) * kHeight);
+          EXPECT_NEAR(area, exactArea, 0.005 * exactArea);
+          EXPECT_NEAR(volume, kPi * ring * kHeight, 0.01 * kPi * ring * kHeight);
+          EXPECT_TRUE(outward);
+          ASSERT_EQ(facets->edges.size(), bore > 0 ? 4U : 2U);
+          for (const EdgeFacets& edge : facets->edges) {
+            ASSERT_GE(edge.points.size(), 4U);
+            // A closed ring, whose points its wall and end share.
+            EXPECT_EQ(edge.points.front(), edge.points.back());
+            EXPECT_EQ(std::ranges::count_if(facets->faces,
+                                            [&](const FaceFacets& face) {
+                                              return std::ranges::find(face.positions,
+                                                                       edge.points[1]) !=
+                                                     face.positions.end();
+                                            }),
+                      2);
           }
-        const double ring = kRadius * kRadius - bore * bore;
-        const double exactArea = kTwoPi * (ring + (kRadius + bore) * kHeight);
-        EXPECT_NEAR(area, exactArea, 0.005 * exactArea);
-        EXPECT_NEAR(volume, kPi * ring * kHeight, 0.01 * kPi * ring * kHeight);
-        EXPECT_TRUE(outward);
-        ASSERT_EQ(facets->edges.size(), bore > 0 ? 4U : 2U);
-        for (const EdgeFacets& edge : facets->edges) {
-          ASSERT_GE(edge.points.size(), 4U);
-          // A closed ring, whose points its wall and end share.
-          EXPECT_EQ(edge.points.front(), edge.points.back());
-          EXPECT_EQ(std::ranges::count_if(facets->faces,
-                                          [&](const FaceFacets& face) {
-                                            return std::ranges::find(face.positions,
-                                                                     edge.points[1]) !=
-                                                   face.positions.end();
-                                          }),
-                    2);
         }
       }
-    }
 }
 
 // A fillet's narrow band round a thin tube, between two of its circles, meshes to its area in
@@ -147,7 +161,7 @@ TEST(PlainMesh, CylindersAndTubesMeshClosedToTheirAreaAndVolume) {
 TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   constexpr double kMajor = 0.0233, kMinor = 0.00025, kLow = -kPi / 4, kHigh = kPi / 2;
   Store store;
-  const Solid solid = MakeSolid(store);
+  const Solid solid = MakeSolid(store, PK_BODY_type_sheet);
   const Face& band =
       AddFace(store, solid, make_shared<Torus>(Transform{}, kMajor, kMinor), /*sense=*/true);
   const auto ring = [&](double v) -> const Edge& {
@@ -171,9 +185,9 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   EXPECT_LT(face.triangles.size(), 5000U);
 }
 
-// Tolerant edges without a curve on each of their faces, and faces with more holes than
-// triangulating in (u, v) does cheaply, are left to the other mesher.
-TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
+// Tolerant edges without a curve on each of their faces, and a solid along free-form edges whose
+// mesh would not close, are left to the other mesher.
+TEST(PlainMesh, LeavesTolerantEdgesAndOpenSolidsToTheOtherMesher) {
   {
     Store store;
     const Body& body = Pin(store, 0.005, 0, 0);
@@ -182,15 +196,58 @@ TEST(PlainMesh, LeavesTolerantEdgesAndManyHolesToTheOtherMesher) {
   }
   Store store;
   const Solid solid = MakeSolid(store);
-  const Face& plate = AddFace(store, solid, make_shared<Plane>(Transform{}), true);
-  for (int hole = 0; hole < 40; ++hole)
-    AddFin(store, &AddLoop(store, &plate),
-           &MakeEdge(
-               store,
-               {make_shared<Circle>(Transform{.origin = {0.01 * hole, 0, 0}}, 0.001), {0, kTwoPi}},
-               nullptr, nullptr),
-           false);
-  EXPECT_FALSE(MeshesPlainly(*solid.body));
+  const Edge &low = Ring(store, 0.005, 0, 0, true), &high = Ring(store, 0.005, kHeight, 0, true);
+  AddWall(store, solid, 0.005, low, high, true, 0);
+  AddEnd(store, solid, 0, false, low, nullptr);
+  ASSERT_TRUE(MeshesPlainly(*solid.body));
+  EXPECT_FALSE(MeshPlainly(*solid.body, 2e-4, 0.2));
+  solid.body->type = PK_BODY_type_sheet;
+  EXPECT_TRUE(MeshPlainly(*solid.body, 2e-4, 0.2));
+}
+
+// A flat plate with more holes than bridging them into one polygon does cheaply, on a plane and on
+// a B-surface, is filled as it is: to its area, through each hole's points.
+TEST(PlainMesh, PlateWithManyHolesMeshesToItsArea) {
+  constexpr double kOuter = 0.3, kHole = 0.004;
+  constexpr int kHoles = 40;
+  std::vector<Vec3> corners;
+  for (const double x : {-kOuter, kOuter})
+    for (const double y : {-kOuter, kOuter}) corners.push_back({x, y, 0});
+  const SurfacePtr surfaces[] = {
+      make_shared<Plane>(Transform{}),
+      make_shared<BSurface>(
+          nurbs::Surface(nurbs::KnotVector::Bezier(1), nurbs::KnotVector::Bezier(1), corners))};
+  for (const SurfacePtr& surface : surfaces) {
+    SCOPED_TRACE(surface->Class());
+    Store store;
+    const Solid solid = MakeSolid(store, PK_BODY_type_sheet);
+    const Face& plate = AddFace(store, solid, surface, surface->Normal({0, 0}).z > 0);
+    const auto circle = [&](Vec3 centre, double radius) -> const Edge& {
+      return MakeEdge(store,
+                      {make_shared<Circle>(Transform{.origin = centre}, radius), {0, kTwoPi}},
+                      nullptr, nullptr);
+    };
+    AddFin(store, &AddLoop(store, &plate), &circle({}, kOuter * 0.9), true);
+    for (int hole = 0; hole < kHoles; ++hole)
+      AddFin(store, &AddLoop(store, &plate),
+             &circle({0.012 * (hole - kHoles / 2), 0.05 * (hole % 3), 0}, kHole), false);
+    ASSERT_TRUE(MeshesPlainly(*solid.body));
+    const std::optional<BodyFacets> facets = MeshPlainly(*solid.body, 2e-4, 0.3);
+    ASSERT_TRUE(facets);
+    ASSERT_EQ(facets->faces.size(), 1U);
+    const FaceFacets& face = facets->faces.front();
+    double area = 0;
+    for (const auto& [a, b, c] : face.triangles) {
+      const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
+      area += Length(Cross(pb - pa, pc - pa)) / 2;
+    }
+    const double exact = kPi * (kOuter * kOuter * 0.81 - kHoles * kHole * kHole);
+    EXPECT_NEAR(area, exact, 0.005 * exact);
+    ASSERT_EQ(facets->edges.size(), kHoles + 1U);
+    for (const EdgeFacets& edge : facets->edges)
+      for (const Vec3& point : edge.points)
+        EXPECT_NE(std::ranges::find(face.positions, point), face.positions.end());
+  }
 }
 
 }  // namespace
