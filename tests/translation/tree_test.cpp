@@ -132,6 +132,41 @@ TEST_F(TreeTest, InstancesShareAPartUnlessTheyMirrorOrScaleIt) {
   EXPECT_EQ(tree_->GetStatistics()[TypeCode::kSolid].count, 2);
 }
 
+// Bodies that place one body rigidly, turned or mirrored, are told of it and of how many they are,
+// so that one mesh of it shows them all; a scaled copy is a body of its own.
+TEST_F(TreeTest, RigidCopiesKnowTheirOriginal) {
+  tree_.emplace(TreeOptions{.meshes = true});
+  const PK_BODY_t pin = Cylinder(1, 2), ball = Sphere(1);
+  const Transform turned{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 0, 0}};
+  const Transform mirrored{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 5, 0}};
+  const Transform scaled{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}};
+  const CPsPart& root =
+      Scan(Assembly({{pin}, {pin, turned}, {ball}, {pin, mirrored}, {pin, scaled}}));
+  ASSERT_EQ(root.solids.size(), 5u);
+  std::vector<Transform> pins;
+  for (const CPsBrep& solid : root.solids) {
+    if (!solid.original) {
+      EXPECT_NEAR(Ask<PK_BOX_t>(PK_TOPOL_find_box, solid.tag).high.z, 0.004, 1e-9);
+      continue;
+    }
+    const bool isBall = solid.original->tag == ball;
+    EXPECT_EQ(solid.original->placements, isBall ? 1 : 3);
+    if (isBall) continue;
+    EXPECT_EQ(solid.original->tag, pin);
+    EXPECT_EQ(AskList(PK_BODY_ask_faces, solid.tag).size(), AskList(PK_BODY_ask_faces, pin).size());
+    pins.push_back(solid.placement);
+  }
+  EXPECT_EQ(pins.size(), 3u);
+  for (const Transform& placement : {Transform{}, turned, mirrored})
+    EXPECT_EQ(std::ranges::count_if(pins,
+                                    [&](const Transform& found) {
+                                      return Distance(found.origin * 1000, placement.origin) <
+                                                 1e-9 &&
+                                             found.x == placement.x;
+                                    }),
+              1);
+}
+
 TEST_F(TreeTest, ASubAssemblyCanAskToBeOnePart) {
   const PK_BODY_t pin = Cylinder(1, 2);
   const PK_ASSEMBLY_t merged = Assembly({{pin}, {pin, {.origin = {5, 0, 0}}}});
