@@ -248,7 +248,9 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
 
 void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& into,
                          PK_BODY_t original, const Transform& placement) {
-  CPsBrep& body = into.emplace_back(ScanSurfaces(tag, type));
+  CPsBrep& body = into.emplace_back(Scan(tag, type, original, placement));
+  if (original && IsRigid(placement))
+    originalScans_.try_emplace(original, Scanned{&into, into.size() - 1, placement});
   if (original) {
     std::shared_ptr<CPsOriginal>& shared = originals_[original];
     if (!shared) shared = std::make_shared<CPsOriginal>(CPsOriginal{.tag = original});
@@ -276,6 +278,16 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
   }
   for (const PK_FACE_t face : body.problemFaces)
     problems_.Report(message::kFaceNotMade, body.attributes.name, face);
+}
+
+CPsBrep EntityTree::Scan(PK_BODY_t body, TypeCode type, PK_BODY_t original,
+                         const Transform& placement) {
+  const auto scanned = originalScans_.find(original);
+  if (scanned == originalScans_.end() || !IsRigid(placement)) return ScanSurfaces(body, type);
+  const auto& [in, index, from] = scanned->second;
+  const PK_TRANSF_sf_t form = ToKernel(placement * from.Inverse());
+  std::optional<CPsBrep> moved = ScanMovedCopy((*in)[index], body, Ask(PK_TRANSF_create, &form));
+  return moved ? std::move(*moved) : ScanSurfaces(body, type);
 }
 
 void EntityTree::PrepareFacets(PK_BODY_t body) {

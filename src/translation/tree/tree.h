@@ -56,6 +56,9 @@ class EntityTree {
   // `original`: null, or the body that `body` places rigidly by `placement`.
   void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into, PK_BODY_t original,
                const Transform& placement);
+  // A body that a rotation or move places is scanned from the first scan of its original's
+  // placements, moved, if there is one.
+  CPsBrep Scan(PK_BODY_t body, TypeCode type, PK_BODY_t original, const Transform& placement);
   // Once for each body; meshes will be made of it.
   void PrepareFacets(PK_BODY_t body);
   // Of each body placed by a copy: its own if it is the only body that places its original.
@@ -90,6 +93,12 @@ class EntityTree {
   std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
   std::unordered_map<PK_BODY_t, std::shared_ptr<CPsOriginal>> originals_;
   std::unordered_set<PK_BODY_t> facetsPrepared_;
+  struct Scanned {
+    const std::vector<CPsBrep>* in;  // Of a part that the tree holds.
+    std::size_t index;
+    Transform placement;  // Of the original.
+  };
+  std::unordered_map<PK_BODY_t, Scanned> originalScans_;
   std::vector<std::pair<PK_BODY_t, PK_BODY_t>> copiesToPrepare_;  // Each with its original.
 };
 

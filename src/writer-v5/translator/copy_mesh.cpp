@@ -18,7 +18,8 @@ CopyMeshes::CopyMeshes() = default;
 CopyMeshes::~CopyMeshes() = default;
 
 DisplayMesher CopyMeshes::MeshOf(const CPsBrep& body, std::optional<double> size) {
-  if (!IsShownByOriginal(body)) return size ? DisplayMesher(body.tag, *size) : DisplayMesher(body.tag);
+  if (!IsShownByOriginal(body))
+    return size ? DisplayMesher(body.tag, *size) : DisplayMesher(body.tag);
   const CPsOriginal& of = *body.original;
   std::shared_ptr<Original> original;
   {
@@ -44,8 +45,8 @@ DisplayMesher CopyMeshes::MeshOf(const CPsBrep& body, std::optional<double> size
   return placed;
 }
 
-DisplayMesher DisplayMesher::Placed(const Transform& placement,
-                                    const std::unordered_map<PK_TOPOL_t, PK_TOPOL_t>& copies) const {
+DisplayMesher DisplayMesher::Placed(
+    const Transform& placement, const std::unordered_map<PK_TOPOL_t, PK_TOPOL_t>& copies) const {
   const auto copyOf = [&](PK_TOPOL_t tag) {
     const auto found = copies.find(tag);
     return found == copies.end() ? tag : found->second;

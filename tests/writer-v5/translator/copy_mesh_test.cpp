@@ -35,7 +35,8 @@ MeshFigures Measure(const DisplayMesher& mesher, const CPsBrep& body) {
   MeshFigures figures{.faces = mesh->faces.size(), .edges = mesh->edges.size(), .sag = mesh->sag};
   for (const FaceVisualData& face : mesh->faces) {
     for (std::size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
-      const Vec3 a = at(mesh->vertices, face.triangles[t]), b = at(mesh->vertices, face.triangles[t + 1]),
+      const Vec3 a = at(mesh->vertices, face.triangles[t]),
+                 b = at(mesh->vertices, face.triangles[t + 1]),
                  c = at(mesh->vertices, face.triangles[t + 2]);
       const Vec3 normal = at(mesh->normals, face.triangles[t]) +
                           at(mesh->normals, face.triangles[t + 1]) +
@@ -72,7 +73,8 @@ TEST(CopyMesh, IsTheMeshThatTheCopyWouldGetOfItsOwn) {
   // All ask at once, and are given the one mesh of the original.
   CopyMeshes copies;
   std::vector<std::optional<DisplayMesher>> shown(solids.size());
-  ParallelForLong(solids.size(), [&](std::size_t i) { shown[i].emplace(copies.MeshOf(solids[i])); });
+  ParallelForLong(solids.size(),
+                  [&](std::size_t i) { shown[i].emplace(copies.MeshOf(solids[i])); });
   for (std::size_t i = 0; i < solids.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(IsShownByOriginal(solids[i]));
