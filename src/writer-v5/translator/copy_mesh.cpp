@@ -1,6 +1,8 @@
-// copy_mesh.cpp: a copy's display mesh is its original's, moved, which is the one the copy would
-// get: the chord is chosen from the body's size, which a rigid move keeps.
+// copy_mesh.cpp: a copy's display mesh is its original's, moved. The chord is the original's, from
+// its box: a turned copy's own box differs a little, and so would its chord on a body over 200 mm.
 #include "writer-v5/translator/copy_mesh.h"
+
+#include <mutex>
 
 #include "translation/kernel_calls.h"
 
@@ -8,24 +10,29 @@ namespace quilmora::writer {
 
 using namespace translation;
 
-struct CopyMeshes::Original {
-  std::once_flag made;
-  std::optional<DisplayMesher> mesher;
-  int taken = 0;
+struct CopyMeshes::Originals {
+  struct Original {
+    std::once_flag made;
+    std::optional<DisplayMesher> mesher;
+    int taken = 0;
+  };
+
+  std::mutex mutex;
+  std::unordered_map<PK_BODY_t, std::shared_ptr<Original>> meshes;
 };
 
-CopyMeshes::CopyMeshes() = default;
+CopyMeshes::CopyMeshes() : originals_(std::make_unique<Originals>()) {}
 CopyMeshes::~CopyMeshes() = default;
 
 DisplayMesher CopyMeshes::MeshOf(const CPsBrep& body, std::optional<double> size) {
   if (!IsShownByOriginal(body))
     return size ? DisplayMesher(body.tag, *size) : DisplayMesher(body.tag);
   const CPsOriginal& of = *body.original;
-  std::shared_ptr<Original> original;
+  std::shared_ptr<Originals::Original> original;
   {
-    const std::lock_guard lock(mutex_);
-    std::shared_ptr<Original>& slot = originals_[of.tag];
-    if (!slot) slot = std::make_shared<Original>();
+    const std::lock_guard lock(originals_->mutex);
+    std::shared_ptr<Originals::Original>& slot = originals_->meshes[of.tag];
+    if (!slot) slot = std::make_shared<Originals::Original>();
     original = slot;
   }
   std::call_once(original->made, [&] { original->mesher.emplace(of.tag); });
@@ -40,8 +47,8 @@ DisplayMesher CopyMeshes::MeshOf(const CPsBrep& body, std::optional<double> size
                              ? *original->mesher
                              : original->mesher->Placed(body.placement, copies);
 
-  const std::lock_guard lock(mutex_);
-  if (++original->taken == of.placements) originals_.erase(of.tag);
+  const std::lock_guard lock(originals_->mutex);
+  if (++original->taken == of.placements) originals_->meshes.erase(of.tag);
   return placed;
 }
 

@@ -1,8 +1,6 @@
 // copy_mesh.h: the display meshes of bodies that place one kernel body, made from one mesh of it.
 #pragma once
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "writer-v5/translator/display_mesh.h"
 
@@ -24,10 +22,9 @@ class CopyMeshes {
   DisplayMesher MeshOf(const translation::CPsBrep& body, std::optional<double> size = {});
 
  private:
-  struct Original;
+  struct Originals;
 
-  std::mutex mutex_;
-  std::unordered_map<PK_BODY_t, std::shared_ptr<Original>> originals_;
+  std::unique_ptr<Originals> originals_;
 };
 
 }  // namespace quilmora::writer
