@@ -75,6 +75,9 @@ QUILMORA_EXPORT void WRZ_SetStatusMessageFnPtr(StatusMessageFn callback);
 QUILMORA_EXPORT void WRZ_SetErrorMessageFnPtr(ErrorMessageFn callback);
 QUILMORA_EXPORT void WRZ_SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void WRZ_SetLossFnPtr(LossFn callback);
+/* What a V4 model has no place for, such as a document's properties: said, but no loss. Until
+ * it is set, notes go to standard error. */
+QUILMORA_EXPORT void WRZ_SetNoteFnPtr(NoteFn callback);
 /* Called once per translation, with a row each for points, curves, sheets and solids. */
 QUILMORA_EXPORT void WRZ_SetSummaryFnPtr(SummaryFn callback);
 

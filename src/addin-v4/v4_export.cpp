@@ -145,7 +145,8 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
   auto* setErrors = QUILMORA_FIND(fennick_, WRZ_SetErrorMessageFnPtr);
   auto* setLosses = QUILMORA_FIND(fennick_, WRZ_SetLossFnPtr);
   auto* setVerbose = QUILMORA_FIND(fennick_, WRZ_SetVerboseMessageFnPtr);
-  if (!translate || !setErrors || !setLosses || !setVerbose)
+  auto* setNotes = QUILMORA_FIND(fennick_, WRZ_SetNoteFnPtr);
+  if (!translate || !setErrors || !setLosses || !setVerbose || !setNotes)
     return fail("The CATIA V4 translator is damaged. Install Quilmora again.", TVX_FAILED);
 
   V4InputOptions input{};
@@ -171,12 +172,23 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
   setErrors(Hear);
   setLosses(HearLoss);
   setVerbose(nullptr);
+  // The document's own properties are told below, rather than those that its save carries.
+  setNotes(nullptr);
   if (!SchemaFolder().empty()) setenv("P_SCHEMA", SchemaFolder().c_str(), 1);
   const int code = translate(input, outputOptions, translation);
   heard = nullptr;
   std::filesystem::remove(transmit, ignored);
   for (const std::string& message : messages) Row("  " + message);
   if (code != TVX_OK) return fail(fmt::format("Translation Failed. ({})", code), code);
+  if (const std::size_t count = document.CustomProperties().GetAll().size(); count > 0) {
+    const std::string text =
+        fmt::format("{} document {} not written: a V4 model has no place for document properties.",
+                    count, count == 1 ? "property is" : "properties are");
+    Row("  " + text);
+    // Said once a run, which in a batch may find them in every document.
+    if (!std::exchange(toldProperties_, true))
+      sw_.SendMsgToUser(text, host::MessageIcon::Information, host::MessageButtons::Ok);
+  }
   Row(fmt::format("Output file : {}", output.string()));
   Row("");
   return TVX_OK;

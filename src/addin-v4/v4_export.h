@@ -51,6 +51,7 @@ class V4Export {
   os::TemporaryFolder folder_;
   os::Library fennick_;
   std::string log_;
+  bool toldProperties_ = false;
 };
 
 // The schema folder that the kernel is to use, as the host set it.

@@ -48,6 +48,7 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
   QUILMORA_REQUIRE(fennick, WRZ_SetVerboseMessageFnPtr)(nullptr);
   QUILMORA_REQUIRE(fennick, WRZ_SetErrorMessageFnPtr)(NoteFailure);
   QUILMORA_REQUIRE(fennick, WRZ_SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(fennick, WRZ_SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(fennick, WRZ_SetStatusMessageFnPtr)(ShowProgress);
   const V4TranslationOptions options{.solids = 1,
                                      .sheets = 1,

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "os/memory.h"
-
 #ifdef QUILMORA_LINKS_JEMALLOC
 namespace {
 
@@ -20,11 +18,21 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // A huge page saves 511 faults where the heap is written densely, but counts whole where only a
 // few of its pages are: with huge pages throughout, a large import's peak grew by a third. Up to
 // this much heap mapped, about what a part of a few MB takes, the faults saved weigh more; past it
-// the process refuses huge pages, and a heap of hundreds of MiB peaks a MiB or two higher.
+// the heap's smaller mappings keep small pages, and a heap of hundreds of MiB peaks a MiB or two
+// higher.
 constexpr std::size_t kMostHugeHeap = std::size_t{48} << 20;
+
+// jemalloc maps this much at once only for a heap that has grown past some 200 MiB, whose large
+// arrays (a fine body's mesh and its copies, a large part's records) fill it: these keep huge
+// pages throughout. On small pages such a heap faults on each 4 KiB that it writes afresh, and
+// again on what it purged, the more often the longer the run: a plate of 10,000 holes took 780,000
+// faults where one of 1,000 took 50,000. From this size on, the import of that plate's part took
+// half its faults, and a large import's peak grew by 3%.
+constexpr std::size_t kDenseMapping = std::size_t{32} << 20;
 
 // What mmap below has mapped for the heap so far, never less: jemalloc keeps what it maps.
 constinit std::atomic<std::size_t> heapMapped = 0;
+// Set once the heap has mapped its share: only dense mappings take huge pages from then on.
 constinit std::atomic<bool> hugeRefused = false;
 
 constexpr std::size_t WholeHugePages(std::size_t length) {
@@ -47,6 +55,15 @@ bool WasRounded(const void* start, std::size_t length) {
   return std::ranges::any_of(rounded, [key](const auto& entry) { return entry == key; });
 }
 
+// Takes back the huge pages asked for the mappings rounded so far, for what is not yet written.
+void RefuseRoundedSoFar() {
+  for (const std::uintptr_t key : rounded) {
+    if (key == 0) continue;
+    const std::uintptr_t start = key & ~(kHugePage - 1);
+    syscall(SYS_madvise, start, (key - start) * kHugePage, MADV_NOHUGEPAGE);
+  }
+}
+
 }  // namespace
 
 // jemalloc maps the heap 2 to 8 MiB at a time, wherever the system puts it, and asks huge pages for
@@ -64,13 +81,11 @@ extern "C" void* mmap(void* address, std::size_t length, int protection, int fla
   if (address || (flags & (kHeapFlags | MAP_FIXED)) != kHeapFlags || length < kHugePage)
     return map(address, length);
   const std::size_t whole = WholeHugePages(length);
-  // Once huge pages are refused, a boundary gains nothing.
-  if (hugeRefused) return map(address, length);
-  if (heapMapped.fetch_add(whole) + whole > kMostHugeHeap) {
-    hugeRefused = true;
-    quilmora::os::AllowHugePages(false);
-    return map(address, length);
-  }
+  if (!hugeRefused && heapMapped.fetch_add(whole) + whole > kMostHugeHeap &&
+      !hugeRefused.exchange(true))
+    RefuseRoundedSoFar();
+  // Past the heap's share, a boundary gains nothing where the pages stay small.
+  if (hugeRefused && length < kDenseMapping) return map(address, length);
   char* const mapped = static_cast<char*>(map(nullptr, whole + kHugePage));
   if (mapped == MAP_FAILED) return MAP_FAILED;
   const auto from = reinterpret_cast<std::uintptr_t>(mapped);
@@ -91,7 +106,6 @@ extern "C" void* mmap(void* address, std::size_t length, int protection, int fla
 // guess costs only time. It asks for whole mappings, which mmap above rounded up.
 extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
   if (advice == MADV_HUGEPAGE) {
-    if (hugeRefused) return 0;
     static std::atomic<int> asked = 0;
     static std::atomic<pid_t> startThread = 0;
     static std::atomic<bool> otherAsked = false;
@@ -100,6 +114,7 @@ extern "C" int madvise(void* address, std::size_t length, int advice) noexcept {
     if (count == 1) startThread = thread;
     if (count == 1 || count == 3) return 0;
     if (thread != startThread && !otherAsked.exchange(true)) return 0;
+    if (hugeRefused && (length < kDenseMapping || !WasRounded(address, length))) return 0;
     if (WasRounded(address, length)) length = WholeHugePages(length);
   }
   return static_cast<int>(syscall(SYS_madvise, address, length, advice));

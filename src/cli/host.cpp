@@ -76,13 +76,27 @@ class TerminalPrompt final : public host::Prompt {
 
 class TerminalProgress final : public host::Progress {
  public:
-  void Start(std::string_view title, int total) override { Show(std::string(title), 0, total); }
+  void Start(std::string_view title, int total) override {
+    Expect(total);
+    Show(std::string(title), 0, total);
+  }
+  // A run that does not start the progress itself, as one of a single document.
+  void Expect(int documents) {
+    documents_ = documents;
+    translated_ = 0;
+    PrepareCount();
+  }
   void Step(std::string_view text, int done, int total) override {
     Show(std::string(text), done, total);
   }
   void Status(std::string_view text) override { Show(std::string(text), 0, 0); }
   // A signal stops a batch before its next document.
   bool Cancelled() const override { return Interruption() != 0; }
+  // Counted as each ends, so that a run that the second's limit ends still says how far it came.
+  void DocumentDone(bool translated) override {
+    if (translated) ++translated_;
+    PrepareCount();
+  }
   void Finish() override {
     if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
   }
@@ -91,6 +105,12 @@ class TerminalProgress final : public host::Progress {
   static void Show(const std::string& text, int done, int total) {
     ShowProgress(text.c_str(), done, total);
   }
+  void PrepareCount() const {
+    if (documents_ > 0)
+      SetLastLine(fmt::format("{} of {} documents were translated", translated_, documents_));
+  }
+
+  int documents_ = 0, translated_ = 0;
 };
 
 // The parser has checked each value's key and its "=".
@@ -115,7 +135,8 @@ class HostSession {
       : prompt_(request.answer),
         application_({.revision = kHostRevision,
                       .preferencesFile = os::SettingsFolder() / "host-preferences.json",
-                      .prompt = &prompt_}) {
+                      .prompt = &prompt_,
+                      .progress = &progress_}) {
     EnsureTemplates();
     addin_ = LoadAddin();
     // The add-in loads the reader by this same path, so this is the reader that it drives.
@@ -127,7 +148,7 @@ class HostSession {
 
   host::Application& Application() { return application_; }
   TerminalPrompt& Prompt() { return prompt_; }
-  host::Progress& Progress() { return progress_; }
+  TerminalProgress& Progress() { return progress_; }
   host::TranslationRuns& Runs() {
     host::TranslationRuns* runs = addin_->Object().GetTranslationRuns();
     if (!runs) throw std::runtime_error("the Corvantis add-in offers no translation runs");
@@ -211,16 +232,20 @@ ExitCode Conclude(const host::RunReport& report, const host::Application& applic
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
-// Where the second's limit ends a run of one document, it was not finished.
-void PrepareLastLine(const HostRequest& request) {
+// Where the second's limit ends a run of one document before it is in place, it was not
+// finished; a batch's count is made as its documents end.
+bool PrepareLastLine(const HostRequest& request) {
   const bool list =
       request.inputs.size() == 1 && (EndsWithIgnoringCase(request.inputs[0].native(), ".c2w") ||
                                      EndsWithIgnoringCase(request.inputs[0].native(), ".w2c"));
-  if (request.inputs.size() == 1 && !list) SetLastLine("0 of 1 documents were translated");
+  const bool single = request.inputs.size() == 1 && !list;
+  if (single) SetLastLine("0 of 1 documents were translated");
+  return single;
 }
 
 ExitCode Finish(const host::RunReport& report, const host::Application& application,
                 const TerminalPrompt& prompt) {
+  IgnoreLateSignals();
   bool counted = false;
   const ExitCode code = Conclude(report, application, prompt, counted);
   // A stopped run's last line says how much of it was finished, whether or not it failed.
@@ -260,8 +285,9 @@ ExitCode RunHostImport(const HostRequest& request) {
     Report(folder, "the output must be a folder");
     return ExitCode::kUsage;
   }
-  PrepareLastLine(request);
+  const bool single = PrepareLastLine(request);
   HostSession session(request);
+  if (single) session.Progress().Expect(1);
   const host::ImportRequest run{.inputs = request.inputs,
                                 .outputFolder = folder,
                                 .settingsFile = request.settings,
@@ -325,8 +351,9 @@ ExitCode RunHostExport(const HostRequest& request) {
     std::filesystem::create_directories(output.parent_path(), error);
     if (!HoldNewName(reservation, output, !intoFolder)) return ExitCode::kFailed;
   }
-  PrepareLastLine(request);
+  const bool single = PrepareLastLine(request);
   HostSession session(request);
+  if (single) session.Progress().Expect(1);
   const host::ExportRequest run{.inputs = request.inputs,
                                 .output = output,
                                 .target = endsWith(output, ".exp") ? host::ExportTarget::V4Export

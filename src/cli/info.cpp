@@ -38,8 +38,7 @@ const char* KindName(const v5::CC5Group& group) {
   }
 }
 
-void DescribePart(const os::Path& path, Json& info) {
-  const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readSpec = true});
+void DescribePart(const v5::Opened<v5::CC5PartInside>& opened, Json& info) {
   if (!opened.document) return info["problems"].push_back(opened.error);
   v5::CC5PartInside& part = *opened.document;
   for (const std::string& problem : part.GetProblems()) info["problems"].push_back(problem);
@@ -171,10 +170,15 @@ ExitCode RunInfo(const InfoRequest& request) {
 
   Json info{{"kind", KindName(probe.type)}};
   if (v5::IsShownRelease(probe.release)) info["release"] = probe.release;
+  // One reading, for colours as the import reads the part, serves its bodies, their colours and
+  // materials, and its features: a large part takes longer to read than all that follows.
+  v5::Opened<v5::CC5PartInside> part;
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
-    DescribePart(request.file, info);
-    DescribeFaceColours(request.file, info);
-    AddPartMaterials(request.file, info);
+    part = v5::C5GetManager().OpenPart(request.file.native(),
+                                       {.readMaterials = true, .readVisu = true, .readSpec = true});
+    DescribePart(part, info);
+    DescribeFaceColours(request.file, part.document.get(), info);
+    AddPartMaterials(part.document.get(), info);
   }
   if (probe.type == DocumentType::kProduct) {
     DescribeProduct(request.file, info);
@@ -188,7 +192,7 @@ ExitCode RunInfo(const InfoRequest& request) {
   if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)
     DescribeAnnotations(file, probe.type == DocumentType::kProduct, info);
-  DescribeFeatures(request.file, probe.type, info);
+  DescribeFeatures(request.file, probe.type, part.document.get(), info);
   if (!probe.error.empty()) info["problems"].push_back(probe.error);
   for (const v5::C5ContainerEntry& entry : file.GetContainers())
     info["containers"].push_back({{"name", entry.name}, {"size", entry.size}});

@@ -292,12 +292,9 @@ void CollectFaces(v5::CC5Entity& member,
 
 }  // namespace
 
-void DescribeFaceColours(const os::Path& path, InfoJson& info) {
-  // Read for colours as the import reads the part.
-  const auto opened =
-      v5::C5GetManager().OpenPart(path.native(), {.readVisu = true, .readSpec = true});
-  if (!opened.document || !info.contains("bodies")) return;
-  v5::CC5PartInside& part = *opened.document;
+void DescribeFaceColours(const os::Path& path, v5::CC5PartInside* read, InfoJson& info) {
+  if (!read || !info.contains("bodies")) return;
+  v5::CC5PartInside& part = *read;
   std::vector<ColouredFace> coloured;
   std::size_t place = 0;
   for (int i = 0; i < part.GetGroupCount(); ++i) {

@@ -124,10 +124,7 @@ Json FeatureJson(const v5::TreeFeature& feature, Json& problems) {
   return entry;
 }
 
-void DescribePart(const os::Path& path, Json& info) {
-  const auto opened = v5::C5GetManager().OpenPart(path.native(), {.readSpec = true});
-  if (!opened.document) return;
-  v5::CC5PartInside& part = *opened.document;
+void DescribePart(v5::CC5PartInside& part, Json& info) {
   AddProperties(part.CreatePartProductInfo(), info);
   const v5::CC5SpecBlock* tree = part.GetFeatureTree();
   if (tree == nullptr) return;
@@ -263,8 +260,10 @@ std::string MainValues(const Json& attributes) {
 
 }  // namespace
 
-void DescribeFeatures(const os::Path& path, v5::DocumentType type, InfoJson& info) {
-  if (type == v5::DocumentType::kPart || type == v5::DocumentType::kShape) DescribePart(path, info);
+void DescribeFeatures(const os::Path& path, v5::DocumentType type, v5::CC5PartInside* part,
+                      InfoJson& info) {
+  if ((type == v5::DocumentType::kPart || type == v5::DocumentType::kShape) && part)
+    DescribePart(*part, info);
   if (type == v5::DocumentType::kProduct) DescribeProduct(path, info);
 }
 

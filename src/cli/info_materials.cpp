@@ -30,10 +30,7 @@ struct PartMaterials {
   std::optional<std::string> firstBody;  // Of the first body that has one.
 };
 
-std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
-  const auto opened = C5GetManager().OpenPart(path, {.readMaterials = true, .readSpec = true});
-  if (!opened.document) return std::nullopt;
-  CC5PartInside& part = *opened.document;
+std::optional<PartMaterials> ReadPartMaterials(CC5PartInside& part) {
   const CC5SpecBlock* tree = part.GetFeatureTree();
   if (tree == nullptr || tree->GetMainObject() == nullptr) return std::nullopt;
   PartMaterials found;
@@ -56,6 +53,12 @@ std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
     if (!found.firstBody && body.material) found.firstBody = body.material;
   }
   return found;
+}
+
+std::optional<PartMaterials> ReadPartMaterials(const std::string& path) {
+  const auto opened = C5GetManager().OpenPart(path, {.readMaterials = true, .readSpec = true});
+  if (!opened.document) return std::nullopt;
+  return ReadPartMaterials(*opened.document);
 }
 
 InfoJson NameOrNull(const std::optional<std::string>& name) {
@@ -96,8 +99,9 @@ void DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
   }
 }
 
-void AddPartMaterials(const os::Path& path, InfoJson& info) {
-  const std::optional<PartMaterials> materials = ReadPartMaterials(path.string());
+void AddPartMaterials(CC5PartInside* part, InfoJson& info) {
+  const std::optional<PartMaterials> materials =
+      part ? ReadPartMaterials(*part) : std::optional<PartMaterials>();
   info["material"] = NameOrNull(materials ? materials->part : std::nullopt);
   if (!info.contains("bodies")) return;
   // The listed bodies are those of the part in order, less some; names pair them, and repeat.

@@ -15,6 +15,10 @@
 #include "model-v5/documents/probe.h"
 #include "os/paths.h"
 
+namespace quilmora::v5 {
+class CC5PartInside;
+}  // namespace quilmora::v5
+
 namespace quilmora::cli {
 
 using InfoJson = nlohmann::ordered_json;
@@ -51,7 +55,8 @@ void PrintDrawing(const InfoJson& info);
 // info_materials.cpp: the families of a material catalogue, and the materials that a part, its
 // bodies or a product's components carry.
 void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
-void AddPartMaterials(const os::Path& path, InfoJson& info);
+// `part` is the part read with its materials, or null where it could not be read.
+void AddPartMaterials(v5::CC5PartInside* part, InfoJson& info);
 void AddComponentMaterials(const os::Path& path, InfoJson& info);
 void PrintMaterials(const InfoJson& info);
 
@@ -64,11 +69,14 @@ std::optional<Rgb> ShownBodyColour(PK_BODY_t body);
 std::string FacesByColourText(const InfoJson& body);
 // A part's "faces by colour": on each body of its "bodies", the faces whose colour is not the
 // body's, numbered as the imported transmit file numbers them, as its annotations are.
-void DescribeFaceColours(const os::Path& path, InfoJson& info);
+// `part` is the part as read for its display (null where it could not be read).
+void DescribeFaceColours(const os::Path& path, v5::CC5PartInside* part, InfoJson& info);
 
-// The properties, parameters, relations and features of a part; the properties of a product and
-// of each of its components, which `info` has listed already.
-void DescribeFeatures(const os::Path& path, v5::DocumentType type, InfoJson& info);
+// The properties, parameters, relations and features of a part, read already (null where it could
+// not be); the properties of a product and of each of its components, which `info` has listed
+// already.
+void DescribeFeatures(const os::Path& path, v5::DocumentType type, v5::CC5PartInside* part,
+                      InfoJson& info);
 void PrintFeatures(const InfoJson& info);
 
 }  // namespace quilmora::cli

@@ -91,6 +91,10 @@ void SetCancel(CancelFunction function) { cancel = function; }
 
 int Interruption() { return received; }
 
+void IgnoreLateSignals() {
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_IGN);
+}
+
 void SetBatchSize(int inputs) {
   counts = {.inputs = inputs};
   PrepareLine(BatchSummary());

@@ -20,6 +20,10 @@ void SetCancel(CancelFunction cancel);
 // The signal that arrived, or 0.
 int Interruption();
 
+// The run's work is over: a signal from here on would stop nothing, yet could end the process
+// between the last check and the exit, without the count, so SIGINT and SIGTERM are ignored.
+void IgnoreLateSignals();
+
 // The inputs of a batch, and the outcome of each one that finished, for its last line.
 void SetBatchSize(int inputs);
 void CountFinished(bool translated, bool withLosses);

@@ -17,7 +17,8 @@
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
 // frees the others do not reuse: two arenas hold a large import's peak about 6% lower for the
 // same wall time. It asks huge pages for what it maps, which heap_pages.cpp grants but for its
-// tables, until the heap has mapped some tens of MiB. MALLOC_CONF still overrides it.
+// tables, until the heap has mapped some tens of MiB, and past that for its largest mappings.
+// MALLOC_CONF still overrides it.
 extern "C" [[gnu::visibility("default")]] const char* malloc_conf;
 const char* malloc_conf = "narenas:2,thp:always";
 

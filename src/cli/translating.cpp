@@ -294,6 +294,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     result = Worse(result, outcome);
     if (Interruption()) break;
   }
+  IgnoreLateSignals();
   if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());
   SaidLastLine();
   return result;

@@ -216,6 +216,7 @@ Application::~Application() {
 const std::vector<std::string>& Application::Log() const { return state_->log; }
 
 DialogViews* Application::GetDialogViews() const { return state_->views; }
+Progress* Application::GetUserProgressBar() const { return state_->options.progress; }
 void Application::SetDialogViews(DialogViews* views) { state_->views = views; }
 
 LoadedAddin* Application::LoadAddin(const AddinManifest& manifest, std::string& error) {

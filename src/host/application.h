@@ -15,6 +15,7 @@
 namespace quilmora::host {
 
 class DialogViews;
+class Progress;
 
 // What menus and file types call back, by method name. An add-in hands one to
 // SetAddinCallbackInfo; the host resolves every registered name against it.
@@ -123,6 +124,8 @@ class SldWorks {
 
   // The windows that show the add-ins' dialogs; none when the host has no windows.
   virtual DialogViews* GetDialogViews() const { return nullptr; }
+  // The progress that an add-in without a run's own shows a batch on; none if the host has none.
+  virtual Progress* GetUserProgressBar() const { return nullptr; }
 };
 
 }  // namespace quilmora::host

@@ -32,6 +32,8 @@ struct HostOptions {
   std::filesystem::path preferencesFile;
   // Answers message boxes; without one, each is logged and answered with its default.
   Prompt* prompt = nullptr;
+  // Shows the batches of add-ins that are handed no progress of a run; may be null.
+  Progress* progress = nullptr;
 };
 
 class Application;
@@ -118,6 +120,7 @@ class Application final : public SldWorks {
   void SetStatusBarText(std::string_view text) override;
   std::string GetStatusBarText() const override;
   DialogViews* GetDialogViews() const override;
+  Progress* GetUserProgressBar() const override;
   // Held, not owned; null takes them away again.
   void SetDialogViews(DialogViews* views);
 

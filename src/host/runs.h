@@ -36,6 +36,8 @@ class Progress {
   // A line of the status bar; an empty text clears it.
   virtual void Status(std::string_view text) = 0;
   virtual bool Cancelled() const = 0;
+  // A document of the run is finished: `translated` once its outputs stand in place, else failed.
+  virtual void DocumentDone(bool /*translated*/) {}
   virtual void Finish() = 0;
 };
 

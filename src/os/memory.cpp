@@ -2,7 +2,6 @@
 #include "os/memory.h"
 
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -22,7 +21,5 @@ void ReleasePages(std::span<std::uint8_t> bytes) {
   const auto to = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size()) / page * page;
   if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
-
-void AllowHugePages(bool allow) { prctl(PR_SET_THP_DISABLE, allow ? 0 : 1, 0, 0, 0); }
 
 }  // namespace quilmora::os

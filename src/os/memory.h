@@ -18,8 +18,4 @@ MemoryUsage GetMemoryUsage();
 // will not read again before it frees them: they would read as zeros.
 void ReleasePages(std::span<std::uint8_t> bytes);
 
-// Whether fresh memory that the heap asks huge pages for may come in them from now on: a fault
-// then fills 2 MiB at once instead of 4 KiB, but a page partly used still counts whole.
-void AllowHugePages(bool allow);
-
 }  // namespace quilmora::os

@@ -12,6 +12,20 @@
 namespace quilmora::addin_v4 {
 namespace {
 
+// The host's progress, which hears each document end and stops the batch once `stopAfter` have.
+class CountingProgress final : public host::Progress {
+ public:
+  void Start(std::string_view, int) override {}
+  void Step(std::string_view, int, int) override {}
+  void Status(std::string_view) override {}
+  bool Cancelled() const override { return std::ssize(done) >= stopAfter; }
+  void DocumentDone(bool translated) override { done.push_back(translated); }
+  void Finish() override {}
+
+  std::vector<bool> done;
+  int stopAfter = 1000;
+};
+
 class Drevanta : public testing::Test {
  protected:
   Drevanta()
@@ -27,7 +41,8 @@ class Drevanta : public testing::Test {
   }
 
   os::TemporaryFolder folder_;
-  host::Application app_;
+  CountingProgress progress_;
+  host::Application app_{{.progress = &progress_}};
   os::Library drevanta_, fennick_;
   std::pair<os::Path, os::Path> templates_;
 };
@@ -58,6 +73,24 @@ TEST_F(Drevanta, ABatchWritesFilesThatTheV4ReaderAccepts) {
   EXPECT_NE(written.find("Files taken: 3, translated: 2"), std::string::npos);
   // What the run opened, it closed.
   EXPECT_EQ(app_.GetDocumentCount(), 2);
+  EXPECT_EQ(progress_.done, (std::vector<bool>{true, false, true}));
+}
+
+// A signal to the host stops a batch between documents; each that ended was counted as it did.
+TEST_F(Drevanta, ABatchStopsBetweenDocumentsWhenTheHostsProgressIsCancelled) {
+  const std::string block = MakePart("block.SLDPRT", examples::Cylinder(5, 10));
+  const std::string pin = MakePart("pin.SLDPRT", examples::Sphere(3));
+  const std::string log = (folder_ / "v4.log").string();
+  const std::string outputs[] = {(folder_ / "out" / "block").string(),
+                                 (folder_ / "out" / "pin").string()};
+  const char* options[] = {"0", "0", "1", "0", " ", "10000", "all", "2", log.c_str(), "1"};
+  const char* in[] = {block.c_str(), pin.c_str()};
+  const char* out[] = {outputs[0].c_str(), outputs[1].c_str()};
+  progress_.stopAfter = 1;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, BatchMenuItemSwToCatCB)(&app_, options, in, out, 2), 1);
+  EXPECT_EQ(progress_.done, std::vector<bool>{true});
+  EXPECT_EQ(test::ListFolder(folder_ / "out"), std::vector<std::string>{"block.model"});
+  EXPECT_NE(test::ReadText(log).find("Files not started (cancelled): 1"), std::string::npos);
 }
 
 TEST_F(Drevanta, OneDocumentBecomesAnExportFileOfThePlatform) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "shapes.h"
 #include "support/corpus.h"
@@ -174,6 +175,52 @@ TEST(Bounds, ACountBombAndAHugeFileAreRefusedCheaply) {
       EXPECT_LT(cost.cpu, kLongest);
     }
   }
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+}
+
+// A V4 export file grows with each model added to it: a model is appended, or the file replaced,
+// by reading only the cards that lead from entry to entry, whatever follows its last one.
+TEST(Bounds, AnExportFileIsAddedToWithoutReadingItWhole) {
+  constexpr long kMostKilobytes = 100 * 1024;
+  const os::TemporaryFolder folder;
+  const os::Path bracket = test::SourceFolder() / "examples" / "bracket.x_t";
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  ASSERT_EQ(test::RunQuilmora({"host", "import", test::SourceFolder() / "examples" / "Pin.CATPart",
+                               "-o", folder / "host", "--answer", "no"})
+                .exitCode,
+            0);
+  const os::Path deck = folder / "deck.exp";
+  constexpr std::uintmax_t kBlank = std::uintmax_t{2} << 30;
+  const auto grown = [&] {
+    std::filesystem::remove(deck);
+    EXPECT_EQ(test::RunQuilmora({"export", bracket, "-o", deck}).exitCode, 0);
+    std::filesystem::resize_file(deck, std::filesystem::file_size(deck) + kBlank);
+  };
+  const std::vector<std::string> runs[] = {
+      {"export", bracket, "-o", deck, "--append", "--title", "second"},
+      {"host", "export", folder / "host" / "Pin" / "Pin.sldprt", "-o", deck, "--answer", "no"},
+  };
+  for (const std::vector<std::string>& words : runs) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(words, " ")));
+    // The same run into a small export file, without the blank.
+    grown();
+    std::filesystem::resize_file(deck, std::filesystem::file_size(deck) - kBlank);
+    const Cost plain = Measure(words);
+    ASSERT_EQ(plain.exitCode, 0);
+    grown();
+    const Cost cost = Measure(words);
+    EXPECT_EQ(cost.exitCode, 0);
+    EXPECT_LT(cost.peakKilobytes - plain.peakKilobytes, kMostKilobytes);
+    EXPECT_LT(std::filesystem::file_size(deck), kBlank);
+  }
+  // The appended model is in the file's directory.
+  grown();
+  ASSERT_EQ(Measure(runs[0]).exitCode, 0);
+  const test::RunResult again = test::RunQuilmora(runs[0]);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("already holds a model of this title"), std::string::npos) << again.err;
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 }

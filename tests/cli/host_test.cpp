@@ -16,6 +16,7 @@
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
+#include "support/corpus.h"
 #include "support/files.h"
 
 namespace quilmora {
@@ -217,6 +218,30 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
   EXPECT_EQ(left, std::vector<os::Path>{});
 }
 
+// A product that --overwrite cannot put in place whole leaves the earlier one as it was: here the
+// assembly's name is taken by a folder, once the parts have gone in place.
+TEST_F(HostRuns, AnOverwriteThatCannotBePutInPlaceKeepsTheEarlierProduct) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path pin = test::WritePart(folder_ / "Pin.CATPart", test::MakeDrilledPlate);
+  const os::Path product = test::WriteProduct(folder_ / "Set.CATProduct", {{plate}, {pin}});
+  const std::vector<std::string> words = {"host",          "import",   product, "-o",
+                                          folder_ / "out", "--answer", "no",    "--overwrite"};
+  ASSERT_EQ(RunQuilmora(words).exitCode, 0);
+  const os::Path set = folder_ / "out" / "Set";
+  std::filesystem::remove(set / "Set.sldasm");
+  std::filesystem::create_directories(set / "Set.sldasm" / "held");
+  // The parts' drafts are renamed before the assembly's, which then fails.
+  test::WriteText(set / "Plate.sldprt", "earlier plate");
+  test::WriteText(set / "Pin.sldprt", "earlier pin");
+  const test::RunResult again = RunQuilmora(words);
+  EXPECT_EQ(again.exitCode, 1) << again.err;
+  EXPECT_NE(again.err.find("Set.sldasm could not be put in place"), std::string::npos) << again.err;
+  EXPECT_EQ(test::ReadText(set / "Plate.sldprt"), "earlier plate");
+  EXPECT_EQ(test::ReadText(set / "Pin.sldprt"), "earlier pin");
+  EXPECT_EQ(test::ListFolder(set),
+            (std::vector<std::string>{"Pin.sldprt", "Plate.sldprt", "Set.sldasm"}));
+}
+
 // The export of an assembly, whose parts are files of their own: one that cannot be translated is
 // a loss, and one that cannot be saved fails the run, and none of the product is kept.
 TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSaved) {
@@ -413,6 +438,45 @@ TEST_F(HostRuns, AKilledImportLeavesTheWholeProductOrNothing) {
         }
       });
   EXPECT_GT(absent, 0);
+}
+
+// A V4 model has no place for document properties: each road says so once as a note, and only a
+// run whose own settings asked for them counts them lost.
+TEST_F(HostRuns, AV4ExportTellsOfThePropertiesThatItCannotWrite) {
+  const os::Path part = test::SourceFolder() / "examples" / "Pin.CATPart";
+  ASSERT_EQ(RunQuilmora({"import", part, "-o", folder_ / "Pin.x_t"}).exitCode, 0);
+  ASSERT_EQ(
+      RunQuilmora({"host", "import", part, "-o", folder_ / "host", "--answer", "no"}).exitCode, 0);
+  const std::string document = folder_ / "host" / "Pin" / "Pin.sldprt";
+  const std::string note = "not written: a V4 model has no place for document properties";
+  const struct {
+    std::vector<std::string> words;
+    int exitCode;
+    int notes;  // How many times the note is told.
+    bool lost;
+  } runs[] = {
+      {{"export", folder_ / "Pin.x_t", "-o", folder_ / "v4" / "a.model"}, 0, 1, false},
+      {{"export", folder_ / "Pin.x_t", "-o", folder_ / "v4" / "b.exp", "--quiet"}, 0, 0, false},
+      {{"host", "export", document, "-o", folder_ / "v4" / "c.model"}, 0, 1, false},
+      {{"host", "export", document, "-o", folder_ / "v4" / "d.exp", "--set", "SWFileProperty=1"},
+       3,
+       1,
+       true},
+      // The V5 target writes them when asked, and says nothing of them otherwise.
+      {{"host", "export", document, "-o", folder_ / "v5" / "e.CATPart"}, 0, 0, false},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(run.words, " ")));
+    std::vector<std::string> words = run.words;
+    if (words[0] == "host") words.insert(words.end(), {"--answer", "no"});
+    const test::RunResult result = RunQuilmora(words);
+    EXPECT_EQ(result.exitCode, run.exitCode) << result.err;
+    int told = 0;
+    for (std::size_t at = 0; (at = result.err.find(note, at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, run.notes) << result.err;
+    EXPECT_EQ(result.err.find("asked for with SWFileProperty=1") != std::string::npos, run.lost)
+        << result.err;
+  }
 }
 
 // A product's own properties, those that a user added among them, go into its host assembly, and

@@ -364,10 +364,11 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
   ASSERT_EQ(test::RunQuilmora({"export", folder_ / "plate.x_t", "-o", folder_ / "plate.CATPart"})
                 .exitCode,
             0);
-  ASSERT_EQ(test::RunQuilmora({"host", "import", folder_ / "plate.CATPart", "-o", folder_ / "host",
-                               "--answer", "no", "--log", folder_ / "import.html"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      test::RunQuilmora({"host", "import", folder_ / "plate.CATPart", inputs_[0], "-o",
+                         folder_ / "host", "--answer", "no", "--log", folder_ / "import.html"})
+          .exitCode,
+      0);
   const struct {
     std::vector<std::string> words;
     const char* lastLine;
@@ -376,10 +377,15 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
       {{"host", "export", folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log",
         folder_ / "export.html", "--answer", "no"},
        "0 of 1 documents were translated"},
+      // A batch, whose first document is in place before the plate's mesh begins.
+      {{"host", "export", folder_ / "host" / "part0" / "part0.sldprt",
+        folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log", folder_ / "export.html",
+        "--answer", "no"},
+       "1 of 2 documents were translated"},
   };
   const os::Path err = folder_ / "err.txt";
   for (const auto& road : roads) {
-    SCOPED_TRACE(road.words[0]);
+    SCOPED_TRACE(road.lastLine);
     fs::remove_all(out);
     // Well into the mesh, which a whole run spends most of its seconds on.
     constexpr auto kIntoTheMesh = milliseconds(1500);
@@ -390,6 +396,7 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
     EXPECT_LT(stop.count(), 1.0);
     EXPECT_EQ(LastLine(test::ReadText(err)), road.lastLine);
     EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
+    EXPECT_FALSE(fs::exists(out / "plate" / "plate.CATPart"));
   }
 }
 

@@ -1,11 +1,13 @@
-// heap_pages_test.cpp: the heap's mappings lie on huge pages' boundaries, and huge pages are
-// allowed, only until the heap has mapped its share.
+// heap_pages_test.cpp: the heap's mappings lie on huge pages' boundaries, and take huge pages,
+// until the heap has mapped its share; past it only its largest mappings do.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -16,31 +18,69 @@ void* Map(std::size_t bytes, int flags) {
   return mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
 }
 
-bool HugePagesRefused() { return prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1; }
+bool OnHugePageBoundary(const void* at) {
+  return reinterpret_cast<std::uintptr_t>(at) % kHugePage == 0;
+}
 
-TEST(HeapPages, HugePagesEndOnceTheHeapHasMappedTensOfMiB) {
-  ASSERT_FALSE(HugePagesRefused());
+// The system's flags for the mapping that holds `at` ("hg": huge pages asked; "nh": refused).
+std::string FlagsAt(const void* at) {
+  const auto address = reinterpret_cast<std::uintptr_t>(at);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    if (std::istringstream range(line); range >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = from <= address && address < to;
+    } else if (inside && line.starts_with("VmFlags:")) {
+      return line.substr(8) + ' ';
+    }
+  }
+  return {};
+}
+
+bool Has(const std::string& flags, const char* flag) {
+  return flags.find(std::string(" ") + flag + ' ') != std::string::npos;
+}
+
+TEST(HeapPages, OnlyTheLargestMappingsTakeHugePagesOnceTheHeapHasMappedTensOfMiB) {
   // Not the heap's, as a thread's stack: it counts for nothing.
   ASSERT_NE(Map(256 * kMiB, 0), MAP_FAILED);
-  ASSERT_FALSE(HugePagesRefused());
 
-  // As jemalloc maps the heap: 2.5 MiB, which take two huge pages.
+  // As jemalloc maps the heap and asks huge pages for each mapping: 2.5 MiB, which take two huge
+  // pages. Its first and third asks, for its own tables, are answered without effect.
   std::size_t mapped = 0;
-  for (;;) {
-    const void* at = Map(5 * kMiB / 2, MAP_NORESERVE);
+  void* second = nullptr;
+  for (int i = 0;; ++i) {
+    void* at = Map(5 * kMiB / 2, MAP_NORESERVE);
     ASSERT_NE(at, MAP_FAILED);
-    if (HugePagesRefused()) break;
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % kHugePage, 0u) << mapped / kMiB << " MiB in";
+    if (second && Has(FlagsAt(second), "nh")) break;
+    EXPECT_TRUE(OnHugePageBoundary(at)) << mapped / kMiB << " MiB in";
+    ASSERT_EQ(madvise(at, 5 * kMiB / 2, MADV_HUGEPAGE), 0);
+    if (i == 1) {
+      second = at;
+      // The rounded-up end has them too.
+      EXPECT_TRUE(Has(FlagsAt(static_cast<char*>(at) + 3 * kMiB), "hg"));
+    }
     mapped += 2 * kHugePage;
     ASSERT_LT(mapped, 256 * kMiB) << "huge pages never refused";
   }
   EXPECT_GE(mapped, 32 * kMiB);
   EXPECT_LE(mapped, 64 * kMiB);
-  // Asking for them is no error, and changes nothing.
+
+  // A smaller mapping asks in vain.
   void* later = Map(4 * kMiB, MAP_NORESERVE);
   ASSERT_NE(later, MAP_FAILED);
   EXPECT_EQ(madvise(later, 4 * kMiB, MADV_HUGEPAGE), 0);
-  EXPECT_TRUE(HugePagesRefused());
+  EXPECT_FALSE(Has(FlagsAt(later), "hg"));
+
+  // One of the heap's largest is still laid out for huge pages, to its rounded-up end.
+  char* dense = static_cast<char*>(Map(33 * kMiB, MAP_NORESERVE));
+  ASSERT_NE(dense, MAP_FAILED);
+  EXPECT_TRUE(OnHugePageBoundary(dense));
+  EXPECT_EQ(madvise(dense, 33 * kMiB, MADV_HUGEPAGE), 0);
+  EXPECT_TRUE(Has(FlagsAt(dense), "hg"));
+  EXPECT_TRUE(Has(FlagsAt(dense + 33 * kMiB + kMiB / 2), "hg"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "addin-v4/v4_export.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
+#include "host/runs.h"
 #include "os/paths.h"
 
 using namespace quilmora;
@@ -65,9 +67,22 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
       return TVX_FAILED;
     }
     V4Export run(*host, *read);
-    int written = 0;
-    for (int i = 0; i < count; ++i) {
+    // The host's progress, where it shows one, stops the batch between documents and hears
+    // each one end.
+    host::Progress* progress = host->GetUserProgressBar();
+    if (progress) progress->Start(addin_v4::kCaption, count);
+    int written = 0, begun = 0;
+    for (; begun < count && !(progress && progress->Cancelled()); ++begun) {
+      const int i = begun;
       const std::filesystem::path input = inputs[i] ? inputs[i] : "";
+      if (progress)
+        progress->Step(fmt::format("Processing batch File {} of {}: {}", i + 1, count,
+                                   input.filename().string()),
+                       i, count);
+      const int before = written;
+      const ScopeExit done([&] {
+        if (progress) progress->DocumentDone(written > before);
+      });
       const std::optional<host::DocumentType> type = os::DocumentTypeOf<host::DocumentType>(input);
       if (!type) {
         run.Row(fmt::format("Input file : {}\nInput file is not a Valid SOLIDWORKS File\n",
@@ -90,7 +105,9 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
       // Only what this run opened is closed.
       if (!wasOpen) host->CloseDoc(document->GetPathName());
     }
+    if (progress) progress->Finish();
     run.Row(fmt::format("Files taken: {}, translated: {}", count, written));
+    if (begun < count) run.Row(fmt::format("Files not started (cancelled): {}", count - begun));
     run.WriteLog();
     return written;
   } catch (...) {

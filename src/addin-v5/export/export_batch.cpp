@@ -59,7 +59,9 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
       progress->Status("");
     }
     ++report_.taken;
+    const int translated = report_.translated;
     ExportBatchRow(rows[i], rows.size() > 1);
+    if (progress && report_.translated == translated) progress->DocumentDone(false);
   }
   report_.notStarted = state.batchTotal - report_.taken;
   if (progress) progress->Finish();

@@ -96,6 +96,9 @@ class Request {
   host::RunReport Batch();
   host::RunReport Single();
   host::RunReport SingleToV4(host::ModelDoc& document, os::Path output);
+  // A V4 model has no place for properties; where the run's own settings asked for them, each
+  // written document that had some has lost them.
+  void AddLostProperties(host::RunReport& report, host::ModelDoc& document) const;
 
   host::SldWorks& sw_;
   const host::ExportRequest& request_;
@@ -169,7 +172,17 @@ host::RunReport Request::Batch() {
     const os::Path log =
         request_.logFile.empty() ? os::UserDataFolder() / "Drevanta.log" : request_.logFile;
     if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
-    return ExportToCatiaV4(sw_, prompt_, settings_, rows_, {}, log, true);
+    host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, rows_, {}, log, true);
+    for (const BatchRow& row : rows_) {
+      const std::optional<host::DocumentType> type = DocumentTypeOf(row.input);
+      if (!type ||
+          std::ranges::find(report.outputs, V4BatchOutputPath(row.output, settings_.fileKind)) ==
+              report.outputs.end())
+        continue;
+      const OpenedDocument document(sw_, row.input, *type);
+      if (document.Get()) AddLostProperties(report, *document.Get());
+    }
+    return report;
   }
   const os::Path log = request_.logFile.empty()
                            ? os::UserDataFolder() / ("Corvantis" + settings_.logFormat)
@@ -234,7 +247,22 @@ host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;
   sw_.ActivateDoc(document.GetPathName());
-  return ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+  if (report.translated == 1) AddLostProperties(report, document);
+  return report;
+}
+
+void Request::AddLostProperties(host::RunReport& report, host::ModelDoc& document) const {
+  const bool asked = std::ranges::any_of(request_.settings, [](const auto& setting) {
+    return setting.first == "SWFileProperty" && setting.second == "1";
+  });
+  const std::size_t count = document.CustomProperties().GetAll().size();
+  if (!asked || count == 0) return;
+  report.losses.push_back(
+      {document.GetPathName(),
+       fmt::format("{} document {}, asked for with SWFileProperty=1: a V4 model has no place "
+                   "for them",
+                   count, count == 1 ? "property is not written" : "properties are not written")});
 }
 
 host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, host::Prompt& prompt,

@@ -281,6 +281,8 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
     return;
   }
   ++report_.translated;
+  // Counted as soon as it is in place, for a run that is ended before it returns.
+  if (state.progress) state.progress->DocumentDone(true);
   report_.outputs.push_back(output);
   state.logOutputPath = output;
   // The caller says that it is done, once: the host window with its output notice.

@@ -394,22 +394,53 @@ std::optional<os::Path> DocumentBuilder::SaveNew(host::ModelDoc& document, const
 }
 
 bool DocumentBuilder::CommitDrafts() {
+  // What each rename replaces is kept in the drafts' folder until all are in place, so that a
+  // product that cannot be put in place whole leaves the earlier one as it was.
+  std::vector<std::pair<os::Path, os::Path>> earlier;  // Kept copy, and where it stood.
+  std::size_t placed = 0;
+  std::error_code error;
   for (const auto& [draft, path] : saved_) {
-    if (const std::error_code error = os::Rename(draft, path)) {
-      saveFailed_ = true;
-      Fail(fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
-      // What went in place before it is of a product that is not whole.
-      for (const auto& [moved, own] : saved_) {
-        if (own == path) break;
-        std::error_code ignored;
-        std::filesystem::remove(own, ignored);
+    std::error_code absent;
+    if (std::filesystem::symlink_status(path, absent).type() !=
+        std::filesystem::file_type::not_found) {
+      const os::Path kept = *drafts_ / fmt::format(".earlier-{}", placed);
+      // A hard link keeps the file, or a link itself, without a moment in which the name is free.
+      std::filesystem::create_hard_link(path, kept, error);
+      if (error && std::filesystem::is_regular_file(path, absent)) {
+        error.clear();
+        std::filesystem::copy_file(path, kept, error);
       }
-      return false;
+      if (error) {
+        Fail(fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
+        break;
+      }
+      earlier.emplace_back(kept, path);
     }
+    if ((error = os::Rename(draft, path))) {
+      Fail(fmt::format("{} could not be put in place: {}.", path.native(), error.message()));
+      if (!earlier.empty() && earlier.back().second == path) earlier.pop_back();
+      break;
+    }
+    ++placed;
   }
-  saved_.clear();
-  drafts_.reset();
-  return true;
+  if (!error) {
+    saved_.clear();
+    drafts_.reset();
+    return true;
+  }
+  saveFailed_ = true;
+  // What went in place is of a product that is not whole: the earlier files return, and the new
+  // ones that replaced nothing go.
+  for (std::size_t i = 0; i < placed; ++i) {
+    const os::Path& path = saved_[i].second;
+    const auto kept = std::ranges::find(earlier, path, &std::pair<os::Path, os::Path>::second);
+    std::error_code ignored;
+    if (kept == earlier.end())
+      std::filesystem::remove(path, ignored);
+    else
+      ignored = os::Rename(kept->first, path);
+  }
+  return false;
 }
 
 void DocumentBuilder::DiscardDrafts() {

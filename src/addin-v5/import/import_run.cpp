@@ -416,7 +416,11 @@ void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFol
       builder.CloseSameNamedDocument(outputBase);
       built = builder.ProcessCatProduct(outputBase) == 1;
     }
-    if (built) ++state_.batchSucceeded;
+    // Counted as soon as its documents are in place, for a run that is ended before it returns.
+    if (built) {
+      ++state_.batchSucceeded;
+      progress_.DocumentDone(true);
+    }
     for (const os::Path& output : builder.Outputs()) report_.outputs.push_back(output);
     sw_.SetUserPreferenceToggle(kToggle, toggle);
     return;
@@ -464,7 +468,8 @@ host::RunReport ImportRun::Run() {
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
   // A cancelled run stops between documents, so that each is whole or not begun.
   std::size_t begun = 0;
-  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun) TranslateFile(begun);
+  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun)
+    if (!TranslateFile(begun)) progress_.DocumentDone(false);
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   report_.notStarted = static_cast<int>(rows_.size() - begun);

@@ -97,6 +97,8 @@ Loader loader;
 
 // Set once a body is prepared, so that settling never loads the mesher.
 std::atomic<bool> prepared = false;
+// Set once Open CASCADE's mesher is called, so that ending its children never loads it.
+std::atomic<bool> meshed = false;
 
 }  // namespace
 
@@ -119,6 +121,13 @@ void SettleFacetsAhead() {
   settle();
 }
 
+void EndMeshingChildren() {
+  if (!meshed) return;
+  static EndMeshingChildrenFunction* const end =
+      reinterpret_cast<EndMeshingChildrenFunction*>(Entry(kEndMeshingChildrenEntry));
+  end();
+}
+
 BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
   if (MeshesPlainly(body))
     if (std::optional<BodyFacets> plain = MeshPlainly(body, chord, angle)) {
@@ -126,6 +135,7 @@ BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing
       return std::move(*plain);
     }
   BodyFacets facets;
+  meshed = true;
   FacetBodyEntry()(body, chord, angle, beside, facets);
   return facets;
 }

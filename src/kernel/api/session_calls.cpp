@@ -79,6 +79,7 @@ PK_ERROR_code_t PK_SESSION_stop(void) {
     RequireNoOwnSession();
     SettleFacetsAhead();
     LoadedMesher();
+    EndMeshingChildren();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
     if (freeOnStop) {

@@ -51,6 +51,11 @@ void PrepareFacets(const Body& body);
 // Waits for what PrepareFacets began, and drops what no mesh took; nothing if it was never called.
 void SettleFacetsAhead();
 
+// Ends the processes that the mesher ran in, which it makes at its first mesh and keeps for the
+// next, so that their time is counted as the program's and no idle copy of the program outlives
+// the session; nothing if it never meshed.
+void EndMeshingChildren();
+
 // That library's entry points, which do the same.
 inline constexpr const char* kFacetBodyEntry = "QuilmoraFacetBody";
 using FacetBodyFunction = void(const Body& body, double chord, double angle, BesideMeshing beside,
@@ -59,5 +64,7 @@ inline constexpr const char* kMakeShapeAheadEntry = "QuilmoraMakeShapeAhead";
 using MakeShapeAheadFunction = void(const Body& body);
 inline constexpr const char* kSettleShapesAheadEntry = "QuilmoraSettleShapesAhead";
 using SettleShapesAheadFunction = void() noexcept;
+inline constexpr const char* kEndMeshingChildrenEntry = "QuilmoraEndMeshingChildren";
+using EndMeshingChildrenFunction = void() noexcept;
 
 }  // namespace quilmora::kernel

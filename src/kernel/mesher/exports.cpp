@@ -2,6 +2,7 @@
 #include <quilmora/export.h>
 
 #include "kernel/mesher/mesh.h"
+#include "kernel/mesher/mesh_apart.h"
 #include "kernel/mesher/shapes_ahead.h"
 #include "kernel/modelling/modeller.h"
 
@@ -21,9 +22,12 @@ QUILMORA_EXPORT void QuilmoraMakeShapeAhead(const Body& body) { MakeShapeAhead(b
 
 QUILMORA_EXPORT void QuilmoraSettleShapesAhead() noexcept { SettleShapesAhead(); }
 
+QUILMORA_EXPORT void QuilmoraEndMeshingChildren() noexcept { EndMeshingChildren(); }
+
 QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }
 
 static_assert(std::is_same_v<decltype(QuilmoraFacetBody), FacetBodyFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraMakeShapeAhead), MakeShapeAheadFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraSettleShapesAhead), SettleShapesAheadFunction>);
+static_assert(std::is_same_v<decltype(QuilmoraEndMeshingChildren), EndMeshingChildrenFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraModellerCalls), ModellerEntry>);

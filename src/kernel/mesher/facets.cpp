@@ -314,7 +314,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     }
     // Out of time, as failed: the faces are tried one by one.
     // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries, and
-    // a child costs a copy of the process's page tables, some 40 ms a body in a large product.
+    // the child must be sent the shape and send back its mesh.
     const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
     const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
                                             ? MeshInPlace(shape, parameters).outcome

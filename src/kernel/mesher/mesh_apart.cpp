@@ -1,12 +1,14 @@
-// mesh_apart.cpp: the mesher in a forked child, which sends back what it made through a memory
-// file: each face's triangles, and each edge's polygons on them, in the order in which both sides
-// find the shape's faces and edges.
+// mesh_apart.cpp: the mesher in child processes, made once and kept: each request sends the shape
+// as Open CASCADE's binary form writes it, and the child sends back each face's triangles and each
+// edge's polygons on them, in the order in which both sides find the shape's faces and edges. A
+// fork for each body cost a copy of the page tables, and then a fault on every page that the
+// parent wrote.
 #include "kernel/mesher/mesh_apart.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
+#include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <BinTools.hxx>
 #include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
@@ -28,10 +31,18 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,7 +53,7 @@ namespace {
 // The child spreads a body's faces over threads of its own, since the parent's pool does not
 // follow it; not under the thread sanitizer, which cannot follow a child that starts threads.
 #if defined(__SANITIZE_THREAD__)
-constexpr bool kChildThreads = false;
+constexpr bool kChildThreads = true;
 #else
 constexpr bool kChildThreads = true;
 #endif
@@ -54,6 +65,15 @@ constexpr int kLookEveryMs = 5;
 // A child that spends nothing for this long waits on what a thread of the parent's held as it
 // forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
+// A child forked anew is asked again, this many times in all, before a stall fails the mesh.
+constexpr int kAsksForAStall = 3;
+// Callers on several threads each take a child of their own, up to this many, and beyond it wait
+// for one: each child made is another fork, and holds another copy of every page that the parent
+// writes after it. Taking turns at one child cost as much processor time, and products took half
+// as long again.
+constexpr std::size_t kMostChildren = 4;
+
+static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
 
 class Out {
  public:
@@ -62,14 +82,7 @@ class Out {
     const auto* bytes = reinterpret_cast<const char*>(&value);
     bytes_.insert(bytes_.end(), bytes, bytes + sizeof(T));
   }
-  bool WriteTo(int fd) const {
-    for (std::size_t at = 0; at < bytes_.size();) {
-      const ssize_t written = write(fd, bytes_.data() + at, bytes_.size() - at);
-      if (written <= 0) return false;
-      at += static_cast<std::size_t>(written);
-    }
-    return true;
-  }
+  std::vector<char> Take() && { return std::move(bytes_); }
 
  private:
   std::vector<char> bytes_;
@@ -85,6 +98,13 @@ class In {
     std::memcpy(&value, bytes_.data() + at_, sizeof(T));
     at_ += sizeof(T);
     return value;
+  }
+  // A count of items of at least `size` bytes each, checked before anything is made for them.
+  int Count(std::size_t size) {
+    const int count = Get<int>();
+    if (count < 0 || static_cast<std::size_t>(count) > (bytes_.size() - at_) / size)
+      throw std::runtime_error("a child's mesh counts more than it holds");
+    return count;
   }
 
  private:
@@ -111,7 +131,7 @@ void PutPolygon(Out& out, const Poly_PolygonOnTriangulation& polygon) {
 }
 
 Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
-  const int nodes = in.Get<int>();
+  const int nodes = in.Count(sizeof(int));
   const bool hasParameters = in.Get<bool>();
   Handle(Poly_PolygonOnTriangulation) polygon =
       new Poly_PolygonOnTriangulation(nodes, hasParameters);
@@ -125,62 +145,54 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 
 // In the child: the mesh, and what it made. Only polygons without a place of their own are sent,
 // as are all that the mesher makes on our shapes.
-int MeshInChild(const TopoDS_Shape& shape, IMeshTools_Parameters parameters, int fd) {
-  try {
-    const Parts parts(shape);
-    if (parameters.InParallel && kChildThreads && parts.faces.Extent() >= kFacesForThreads) {
-      OSD_Parallel::SetUseOcctThreads(true);
-    } else {
-      parameters.InParallel = false;
+std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters) {
+  const Parts parts(shape);
+  if (!kChildThreads || parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
+  BRepMesh_IncrementalMesh mesher(shape, parameters);
+  Out out;
+  std::unordered_map<const Poly_Triangulation*, int> faceOf;
+  out.Put(parts.faces.Extent());
+  for (int f = 1; f <= parts.faces.Extent(); ++f) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) mesh =
+        BRep_Tool::Triangulation(TopoDS::Face(parts.faces(f)), location);
+    const int nodes = mesh.IsNull() ? 0 : mesh->NbNodes();
+    out.Put(nodes);
+    if (nodes == 0) continue;
+    faceOf.emplace(mesh.get(), f);
+    out.Put(mesh->NbTriangles());
+    out.Put(mesh->HasUVNodes());
+    out.Put(mesh->Deflection());
+    for (int i = 1; i <= nodes; ++i) {
+      out.Put(mesh->Node(i).XYZ());
+      if (mesh->HasUVNodes()) out.Put(mesh->UVNode(i).XY());
     }
-    BRepMesh_IncrementalMesh mesher(shape, parameters);
-    Out out;
-    std::unordered_map<const Poly_Triangulation*, int> faceOf;
-    out.Put(parts.faces.Extent());
-    for (int f = 1; f <= parts.faces.Extent(); ++f) {
-      TopLoc_Location location;
-      const Handle(Poly_Triangulation) mesh =
-          BRep_Tool::Triangulation(TopoDS::Face(parts.faces(f)), location);
-      const int nodes = mesh.IsNull() ? 0 : mesh->NbNodes();
-      out.Put(nodes);
-      if (nodes == 0) continue;
-      faceOf.emplace(mesh.get(), f);
-      out.Put(mesh->NbTriangles());
-      out.Put(mesh->HasUVNodes());
-      out.Put(mesh->Deflection());
-      for (int i = 1; i <= nodes; ++i) {
-        out.Put(mesh->Node(i).XYZ());
-        if (mesh->HasUVNodes()) out.Put(mesh->UVNode(i).XY());
-      }
-      for (int i = 1; i <= mesh->NbTriangles(); ++i) {
-        int a, b, c;
-        mesh->Triangle(i).Get(a, b, c);
-        out.Put(std::array{a, b, c});
-      }
+    for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+      int a, b, c;
+      mesh->Triangle(i).Get(a, b, c);
+      out.Put(std::array{a, b, c});
     }
-    out.Put(parts.edges.Extent());
-    for (int e = 1; e <= parts.edges.Extent(); ++e) {
-      const auto edge = Handle(BRep_TEdge)::DownCast(parts.edges(e).TShape());
-      std::vector<std::pair<int, Handle(BRep_CurveRepresentation)>> polygons;
-      for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
-        const Handle(BRep_CurveRepresentation)& curve = it.Value();
-        if (!curve->IsPolygonOnTriangulation() || !curve->Location().IsIdentity()) continue;
-        if (const auto face = faceOf.find(curve->Triangulation().get()); face != faceOf.end())
-          polygons.emplace_back(face->second, curve);
-      }
-      out.Put(static_cast<int>(polygons.size()));
-      for (const auto& [face, curve] : polygons) {
-        out.Put(face);
-        const bool closed = curve->IsPolygonOnClosedTriangulation();
-        out.Put(closed);
-        PutPolygon(out, *curve->PolygonOnTriangulation());
-        if (closed) PutPolygon(out, *curve->PolygonOnTriangulation2());
-      }
-    }
-    return out.WriteTo(fd) ? 0 : 1;
-  } catch (...) {  // Of either library: the parent treats it as the mesher's failure.
-    return 1;
   }
+  out.Put(parts.edges.Extent());
+  for (int e = 1; e <= parts.edges.Extent(); ++e) {
+    const auto edge = Handle(BRep_TEdge)::DownCast(parts.edges(e).TShape());
+    std::vector<std::pair<int, Handle(BRep_CurveRepresentation)>> polygons;
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+      const Handle(BRep_CurveRepresentation)& curve = it.Value();
+      if (!curve->IsPolygonOnTriangulation() || !curve->Location().IsIdentity()) continue;
+      if (const auto face = faceOf.find(curve->Triangulation().get()); face != faceOf.end())
+        polygons.emplace_back(face->second, curve);
+    }
+    out.Put(static_cast<int>(polygons.size()));
+    for (const auto& [face, curve] : polygons) {
+      out.Put(face);
+      const bool closed = curve->IsPolygonOnClosedTriangulation();
+      out.Put(closed);
+      PutPolygon(out, *curve->PolygonOnTriangulation());
+      if (closed) PutPolygon(out, *curve->PolygonOnTriangulation2());
+    }
+  }
+  return std::move(out).Take();
 }
 
 // In the parent: gives the shape what the child made.
@@ -191,7 +203,7 @@ void TakeMesh(const TopoDS_Shape& shape, std::span<const char> bytes) {
   if (in.Get<int>() != parts.faces.Extent()) throw std::runtime_error("a child meshed other faces");
   std::vector<Handle(Poly_Triangulation)> meshes(parts.faces.Extent() + 1);
   for (int f = 1; f <= parts.faces.Extent(); ++f) {
-    const int nodes = in.Get<int>();
+    const int nodes = in.Count(sizeof(gp_XYZ));
     if (nodes == 0) continue;
     const int triangles = in.Get<int>();
     const bool hasUv = in.Get<bool>();
@@ -233,12 +245,332 @@ std::chrono::nanoseconds ClockTime(clockid_t clock) {
 }
 
 // Closes what it holds when it goes.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
   }
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
+
+// A request is the length of what follows, the parameters and the shape; an answer the length of
+// what follows, whether the mesh was made, and the mesh.
+using Length = std::uint64_t;
+
+bool ReadAll(int fd, void* into, std::size_t size) {
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t read = recv(fd, static_cast<char*>(into) + at, size - at, 0);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return false;
+    at += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::span<const char> bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t written = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    at += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The child's life: a request at a time, until the parent closes its end or goes.
+int Serve(int fd) {
+  if (kChildThreads) OSD_Parallel::SetUseOcctThreads(true);
+  while (true) {
+    Length length = 0;
+    IMeshTools_Parameters parameters;
+    if (!ReadAll(fd, &length, sizeof length)) return 0;
+    if (length < sizeof parameters || !ReadAll(fd, &parameters, sizeof parameters)) return 1;
+    std::string shapeBytes(length - sizeof parameters, '\0');
+    if (!ReadAll(fd, shapeBytes.data(), shapeBytes.size())) return 1;
+    std::vector<char> mesh;
+    bool meshed = false;
+    try {
+      std::istringstream stream(std::move(shapeBytes));
+      TopoDS_Shape shape;
+      BinTools::Read(shape, stream);
+      mesh = MeshHere(shape, parameters);
+      meshed = true;
+    } catch (...) {  // Of either library: the parent treats it as the mesher's failure.
+      mesh.clear();
+    }
+    const Length answer = mesh.size() + 1;
+    Out head;
+    head.Put(answer);
+    head.Put(meshed);
+    if (!WriteAll(fd, std::move(head).Take()) || !WriteAll(fd, mesh)) return 1;
+  }
+}
+
+// A child of ours, killed and reaped as it goes.
+class Child {
+ public:
+  Child(pid_t pid, Descriptor socket) : pid_(pid), socket_(std::move(socket)) {
+    timed_ = clock_getcpuclockid(pid_, &clock_) == 0;
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // Killed even if it ended, since it may have broken off the exchange alive; until it is
+  // reaped, no other process takes its number.
+  ~Child() {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  bool Lives() const { return !ended_; }
+
+  // Whether a child that is not meshing has ended meanwhile: it writes nothing unasked, so its end
+  // of the socket reads only once closed.
+  bool EndedIdle() {
+    pollfd wait{socket_.Fd(), POLLIN, 0};
+    if (poll(&wait, 1, 0) != 0) ended_ = true;
+    return ended_;
+  }
+
+  struct Answer {
+    MeshedApart::Outcome outcome = MeshedApart::kFailed;
+    std::chrono::nanoseconds spent{};
+    std::vector<char> mesh;
+    bool stalled = false;
+  };
+
+  // Sends the request and waits for the mesh, for at most `allowed` of the child's processor time
+  // across the request. A child that runs out or stalls is killed; one that ends is done.
+  Answer Mesh(std::span<const char> request, std::chrono::nanoseconds allowed) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds before = timed_ ? ClockTime(clock_) : std::chrono::nanoseconds{};
+    std::chrono::nanoseconds spent{};
+    auto lastSpent = start;
+    std::size_t sent = 0;
+    std::vector<char> answer(sizeof(Length) + sizeof(bool));
+    std::size_t received = 0;
+    bool sized = false;
+    while (true) {
+      pollfd wait{socket_.Fd(), static_cast<short>(POLLIN | (sent < request.size() ? POLLOUT : 0)),
+                  0};
+      // Woken at once when the child answers or ends.
+      poll(&wait, 1, kLookEveryMs);
+      if (sent < request.size()) {
+        const ssize_t written = send(socket_.Fd(), request.data() + sent, request.size() - sent,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0) {
+          sent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+          return Ended(spent);
+        }
+      }
+      const ssize_t read =
+          recv(socket_.Fd(), answer.data() + received, answer.size() - received, MSG_DONTWAIT);
+      if (read == 0 || (read < 0 && errno != EAGAIN && errno != EINTR)) return Ended(spent);
+      if (read > 0) received += static_cast<std::size_t>(read);
+      if (!sized && received == answer.size()) {
+        Length length = 0;
+        std::memcpy(&length, answer.data(), sizeof length);
+        if (length < sizeof(bool)) return Ended(spent);
+        answer.resize(sizeof length + length);
+        sized = true;
+      }
+      if (sized && received == answer.size()) {
+        bool meshed = false;
+        std::memcpy(&meshed, answer.data() + sizeof(Length), sizeof meshed);
+        answer.erase(answer.begin(), answer.begin() + sizeof(Length) + sizeof(bool));
+        return {meshed ? MeshedApart::kMeshed : MeshedApart::kFailed, spent, std::move(answer)};
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (const std::chrono::nanoseconds time = timed_ ? ClockTime(clock_) - before : now - start;
+          time > spent) {
+        spent = time;
+        lastSpent = now;
+      }
+      if (spent > allowed || now - lastSpent > kStalled) {
+        kill(pid_, SIGKILL);
+        ended_ = true;
+        return {MeshedApart::kRanOut, spent, {}, spent <= allowed};
+      }
+    }
+  }
+
+ private:
+  // What it sent is unknown: the mesh failed.
+  Answer Ended(std::chrono::nanoseconds spent) {
+    ended_ = true;
+    return {MeshedApart::kFailed, spent, {}};
+  }
+
+  pid_t pid_;
+  Descriptor socket_;
+  clockid_t clock_{};
+  bool timed_ = false;
+  bool ended_ = false;
+};
+
+// In a new child: drops what of the parent's is not its own, and serves.
+[[noreturn]] void BecomeChild(pid_t parent, int socket) {
+  // The parent's handlers would end the parent's run from the child.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE}) std::signal(signal, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  // Held open here, a pipe of the parent's, or another child's end of its socket, would not see
+  // its end when its owner closed it.
+  if (socket > 3) close_range(3, static_cast<unsigned>(socket) - 1, 0);
+  close_range(static_cast<unsigned>(socket) + 1, ~0U, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  _exit(Serve(socket));
+}
+
+// The process's one forker or pool, never destroyed: the forker's thread waits on it as the
+// statics go.
+template <class T>
+T& Lasting() {
+  static T& made = *new T;
+  return made;
+}
+
+// Forks the children on a thread of its own that lasts as long as the process: a child's
+// parent-death signal comes when the thread that forked it ends, and a caller's thread may end
+// before its child.
+class Forker {
+ public:
+  // A new child, or none where none can be made.
+  std::unique_ptr<Child> Fork() {
+    const std::scoped_lock inTurn(turn_);
+    std::unique_lock hold(lock_);
+    if (!Started()) return nullptr;
+    asked_ = true;
+    changed_.notify_all();
+    changed_.wait(hold, [&] { return !asked_; });
+    return std::move(made_);
+  }
+
+ private:
+  bool Started() {
+    if (started_) return true;
+    // No signal of the host's comes to the thread, nor to a child before it drops the handlers.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      std::thread(&Forker::Run, this).detach();
+      started_ = true;
+    } catch (const std::system_error&) {  // No thread to be had: no child either.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started_;
+  }
+
+  void Run() {
+    std::unique_lock hold(lock_);
+    while (true) {
+      changed_.wait(hold, [&] { return asked_; });
+      made_ = Make();
+      asked_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  static std::unique_ptr<Child> Make() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+    Descriptor ours(ends[0]), theirs(ends[1]);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) BecomeChild(parent, theirs.Fd());
+    if (child < 0) return nullptr;
+    return std::make_unique<Child>(child, std::move(ours));
+  }
+
+  std::mutex turn_, lock_;
+  std::condition_variable changed_;
+  bool started_ = false, asked_ = false;
+  std::unique_ptr<Child> made_;
+};
+
+// The children that are not meshing, and how many are.
+class Children {
+ public:
+  // A child for the caller alone, or none where none can be made.
+  std::unique_ptr<Child> Take() {
+    std::unique_ptr<Child> child;
+    {
+      std::unique_lock hold(lock_);
+      freed_.wait(hold, [&] { return !idle_.empty() || lent_ < kMostChildren; });
+      ++lent_;
+      if (!idle_.empty()) {
+        child = std::move(idle_.back());
+        idle_.pop_back();
+      }
+    }
+    // One that was killed or crashed while it waited is replaced, and not the caller's failure.
+    if (child && !child->EndedIdle()) return child;
+    child = Lasting<Forker>().Fork();
+    if (!child) Give(nullptr);
+    return child;
+  }
+
+  // Back from the caller: kept while it lives.
+  void Give(std::unique_ptr<Child> child) {
+    std::unique_ptr<Child> ended;
+    const std::scoped_lock hold(lock_);
+    --lent_;
+    if (child && child->Lives()) {
+      idle_.push_back(std::move(child));
+    } else {
+      ended = std::move(child);
+    }
+    freed_.notify_one();
+  }
+
+  void EndIdle() {
+    std::vector<std::unique_ptr<Child>> ending;
+    const std::scoped_lock hold(lock_);
+    ending.swap(idle_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Child>> idle_;
+  std::size_t lent_ = 0;
+};
+
+// A child taken for one request, and given back however the request ends.
+struct Lease {
+  std::unique_ptr<Child> child = Lasting<Children>().Take();
+  Lease() = default;
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  ~Lease() { Lasting<Children>().Give(std::move(child)); }
+};
+
+// The shape as the child reads it, after the parameters and the length of both.
+std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
+  std::ostringstream shapeBytes;
+  BinTools::Write(shape, shapeBytes, false, false, BinTools_FormatVersion_CURRENT);
+  const std::string_view bytes = shapeBytes.view();
+  const Length length = sizeof parameters + bytes.size();
+  std::string request;
+  request.reserve(sizeof length + length);
+  request.append(reinterpret_cast<const char*>(&length), sizeof length);
+  request.append(reinterpret_cast<const char*>(&parameters), sizeof parameters);
+  request.append(bytes);
+  return request;
+}
 
 }  // namespace
 
@@ -254,80 +586,42 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed) {
-  const auto here = [&] { return MeshInPlace(shape, parameters); };
   // Where the host lets children be reaped unasked, no child's end can be told from its failure.
   struct sigaction children {};
   if (sigaction(SIGCHLD, nullptr, &children) == 0 &&
       (children.sa_handler == SIG_IGN || (children.sa_flags & SA_NOCLDWAIT) != 0))
-    return here();
-  Descriptor output{memfd_create("quilmora-mesh", MFD_CLOEXEC)};
-  int ends[2];
-  if (output.fd < 0 || pipe2(ends, O_CLOEXEC) != 0) return here();
-  Descriptor done{ends[0]}, doneInChild{ends[1]};
-  // No signal reaches the child before it drops the parent's handlers, which would end the
-  // parent's run from the child.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t child = fork();
-  if (child == 0) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE})
-      std::signal(signal, SIG_DFL);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    _exit(MeshInChild(shape, parameters, output.fd));
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  close(std::exchange(doneInChild.fd, -1));
-  if (child < 0) return here();
-
-  clockid_t childClock{};
-  const bool timed = clock_getcpuclockid(child, &childClock) == 0;
-  const auto start = std::chrono::steady_clock::now();
-  std::chrono::nanoseconds spent{};
-  auto lastSpent = start;
-  int status = 0;
-  bool ranOut = false;
-  while (true) {
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child) break;
-    // Reaped by another thread's wait: what it sent is unknown, so the mesh is made here.
-    if (ended < 0 && errno != EINTR) {
-      kill(child, SIGKILL);
-      return here();
-    }
-    // Woken at once when the child ends, since its end of the pipe then closes.
-    pollfd wait{done.fd, POLLIN, 0};
-    poll(&wait, 1, kLookEveryMs);
-    const auto now = std::chrono::steady_clock::now();
-    if (const std::chrono::nanoseconds time = timed ? ClockTime(childClock) : now - start;
-        time > spent) {
-      spent = time;
-      lastSpent = now;
-    }
-    if (spent > allowed || now - lastSpent > kStalled) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      ranOut = true;
-      break;
-    }
-  }
-  if (ranOut) return {MeshedApart::kRanOut, spent};
-  const MeshedApart failed{MeshedApart::kFailed, spent};
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed;
-  const off_t size = lseek(output.fd, 0, SEEK_END);
-  if (size <= 0) return failed;
-  void* mapped =
-      mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, output.fd, 0);
-  if (mapped == MAP_FAILED) return failed;
-  MeshedApart outcome{MeshedApart::kMeshed, spent};
+    return MeshInPlace(shape, parameters);
+  std::string request;
   try {
-    TakeMesh(shape, {static_cast<const char*>(mapped), static_cast<std::size_t>(size)});
-  } catch (...) {  // Of either library, or a mesh cut short.
-    outcome = failed;
+    request = Request(shape, parameters);
+  } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
+    return {MeshedApart::kFailed, {}};
   }
-  munmap(mapped, static_cast<std::size_t>(size));
-  return outcome;
+  // A stall is not the shape's: a lock that another thread held as the child was forked, as the
+  // sanitizer's allocator does, is never let go in the child.
+  Child::Answer answer;
+  std::chrono::nanoseconds spent{};
+  for (int asks = 0; asks < kAsksForAStall; ++asks) {
+    Lease lease;
+    if (!lease.child) return MeshInPlace(shape, parameters);
+    try {
+      answer = lease.child->Mesh(request, allowed - spent);
+    } catch (...) {  // No room for the answer: the exchange is broken off, and the child with it.
+      lease.child.reset();
+      return {MeshedApart::kFailed, spent};
+    }
+    spent += answer.spent;
+    if (!answer.stalled) break;
+  }
+  if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent};
+  try {
+    TakeMesh(shape, answer.mesh);
+  } catch (...) {  // Of either library, or a mesh cut short.
+    return {MeshedApart::kFailed, spent};
+  }
+  return {MeshedApart::kMeshed, spent};
 }
+
+void EndMeshingChildren() { Lasting<Children>().EndIdle(); }
 
 }  // namespace quilmora::kernel

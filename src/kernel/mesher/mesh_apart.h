@@ -1,6 +1,6 @@
 // mesh_apart.h: Open CASCADE's mesher run in a child process, where a budget can end it. While it
 // mends a face's boundary the mesher asks no progress indicator, and on a damaged surface that
-// has taken minutes.
+// has taken minutes. The child is made at the first such mesh and kept for the next.
 #pragma once
 #include <IMeshTools_Parameters.hxx>
 #include <TopoDS_Shape.hxx>
@@ -17,12 +17,16 @@ struct MeshedApart {
 
 // Meshes the shape as BRepMesh_IncrementalMesh does, and gives it the child's triangles and the
 // edges' polygons on them. The child is killed once it has spent `allowed` of processor time, or
-// if it stalls; the shape then has no new triangles. Where no child can be made, the mesh is made
-// here, without a bound.
+// if it stalls; the shape then has no new triangles, and the next call makes another child.
+// Callers on several threads at once are given children of their own, up to a few. Where no child
+// can be made, the mesh is made here, without a bound.
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed);
 
 // The same here, without a bound; `spent` is the calling thread's time.
 MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters);
+
+// Ends the children that are not meshing.
+void EndMeshingChildren();
 
 }  // namespace quilmora::kernel

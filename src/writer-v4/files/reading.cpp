@@ -40,17 +40,58 @@ std::string TitleOf(ByteView text) {
   return title;
 }
 
+// What a deck is read from: bytes at hand, or a file of which only the cards that a walk stops at
+// are read, since an export file may be as large as its models make it.
+class CardSource {
+ public:
+  virtual ~CardSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // The bytes at `offset`, which lie within Size(); false if they cannot be read.
+  virtual bool Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const = 0;
+};
+
+class ViewSource final : public CardSource {
+ public:
+  explicit ViewSource(ByteView bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const override {
+    const ByteView part = bytes_.subspan(offset, length);
+    bytes.assign(part.begin(), part.end());
+    return true;
+  }
+
+ private:
+  ByteView bytes_;
+};
+
+class FileSource final : public CardSource {
+ public:
+  explicit FileSource(const os::InputFile& file) : file_(file) {}
+  std::uint64_t Size() const override { return file_.GetSize(); }
+  bool Read(std::uint64_t offset, std::size_t length, Bytes& bytes) const override {
+    return !file_.Read(offset, length, bytes) && bytes.size() == length;
+  }
+
+ private:
+  const os::InputFile& file_;
+};
+
 class Deck {
  public:
-  explicit Deck(ByteView file) : in_(file, ByteOrder::kBig) {}
+  explicit Deck(const CardSource& source) : source_(source) {}
 
-  std::size_t Position() const { return in_.Position(); }
-  bool AtEnd() const { return in_.AtEnd(); }
+  std::size_t Position() const { return position_; }
+  bool AtEnd() const { return Remaining() == 0; }
+  // A card that cannot be read is taken for the end of a cut file.
   bool AtEndCard() const { return FirstWord() == kEndCardMark; }
 
   // Empty if the file is cut.
-  ByteView HeaderBlock() {
-    return in_.Remaining() < kHeaderBlockSize ? ByteView() : in_.Raw(kHeaderBlockSize);
+  Bytes HeaderBlock() {
+    Bytes block;
+    if (Remaining() < kHeaderBlockSize || !source_.Read(position_, kHeaderBlockSize, block))
+      return {};
+    position_ += kHeaderBlockSize;
+    return block;
   }
 
   bool SkipRecord(int shortest = 0) {
@@ -62,18 +103,23 @@ class Deck {
   bool SkipEndCard() { return AtEndCard() && Skip(kCardSize); }
 
  private:
+  std::uint64_t Remaining() const { return source_.Size() - position_; }
+
   std::optional<std::int32_t> FirstWord() const {
-    if (in_.Remaining() < kCardSize) return std::nullopt;
-    return ByteCursor(in_).I32();
+    Bytes word;
+    if (Remaining() < kCardSize || !source_.Read(position_, sizeof(std::int32_t), word))
+      return std::nullopt;
+    return ByteCursor(word, ByteOrder::kBig).I32();
   }
 
   bool Skip(std::size_t size) {
-    if (size > in_.Remaining()) return false;
-    in_.Skip(size);
+    if (size > Remaining()) return false;
+    position_ += size;
     return true;
   }
 
-  ByteCursor in_;
+  const CardSource& source_;
+  std::size_t position_ = 0;
 };
 
 }  // namespace
@@ -93,7 +139,7 @@ Code V4_ReadFormat(ByteView block, Format& format) {
 namespace {
 
 // The header block's code, or that of the first record that is missing.
-Code CheckRecords(ByteView file, std::initializer_list<Code> missing) {
+Code CheckRecords(const CardSource& file, std::initializer_list<Code> missing) {
   Deck deck(file);
   Format format;
   if (const Code code = V4_ReadFormat(deck.HeaderBlock(), format); code != Code::kOk) return code;
@@ -104,7 +150,7 @@ Code CheckRecords(ByteView file, std::initializer_list<Code> missing) {
 
 Code ReadEntries(Deck& deck, ExportDirectory& directory) {
   while (directory.end = deck.Position(), !deck.AtEnd() && !deck.AtEndCard()) {
-    const ByteView block = deck.HeaderBlock();
+    const Bytes block = deck.HeaderBlock();
     if (block.empty()) return Code::kFileCut;
     ExportEntry entry{TitleOf(block), !IsProjectTable(TitleOf(block)), deck.Position()};
     for (int records = 0; entry.isModel ? records < 3 : !deck.AtEndCard(); ++records)
@@ -126,20 +172,41 @@ bool IsProjectTable(std::string_view title) {
   return std::ranges::count(kProjectTables, name) > 0 || title.find("P.P.TABL") != title.npos;
 }
 
-Code V4_CheckFileStructure(ByteView file) {
+namespace {
+
+Code CheckFileStructure(const CardSource& file) {
   const Code code = CheckRecords(file, {Code::kNoFirstRecord, Code::kNoSecondRecord,
                                         Code::kNoThirdRecord, Code::kNoFourthRecord});
   return code == Code::kFileCut || code == Code::kUnknownDataMark ? Code::kNoFirstRecord : code;
 }
 
-Code V4_CheckModelFile(ByteView file) {
-  if (V4_CheckFileStructure(file) == Code::kOk) return Code::kFourRecords;
+Code CheckModelFile(const CardSource& file) {
+  if (CheckFileStructure(file) == Code::kOk) return Code::kFourRecords;
   return CheckRecords(file, {Code::kNoHeaderRecord, Code::kNoDataRecord, Code::kNoIndexRecord});
 }
 
+Code CheckExportFile(const CardSource& file, ExportDirectory& directory) {
+  directory = {};
+  Bytes title;
+  if (file.Size() < kCardSize || !file.Read(0, kCardSize, title)) return Code::kFileCut;
+  if (!TitleOf(title).starts_with(kExportTitle)) return Code::kNotAnExport;
+  Deck deck(file);
+  if (const Code code = V4_ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk)
+    return code;
+  if (!deck.SkipRecord()) return Code::kFileCut;
+  if (!deck.SkipEndCard()) return Code::kExportHeaderUnfinished;
+  return ReadEntries(deck, directory);
+}
+
+}  // namespace
+
+Code V4_CheckFileStructure(ByteView file) { return CheckFileStructure(ViewSource(file)); }
+
+Code V4_CheckModelFile(ByteView file) { return CheckModelFile(ViewSource(file)); }
+
 Code V4_CheckModelFile(const os::Path& path) {
-  Bytes file;
-  return os::ReadFile(path, file) ? Code::kModelMissing : V4_CheckModelFile(file);
+  os::InputFile file;
+  return file.Open(path) ? Code::kModelMissing : CheckModelFile(FileSource(file));
 }
 
 Code V4_ReadModelTitle(const os::Path& path, std::string& title) {
@@ -158,26 +225,24 @@ std::vector<std::string> ExportDirectory::V4_GetExportModelTitles() const {
 }
 
 Code V4_CheckExportFile(ByteView file, ExportDirectory& directory) {
-  directory = {};
-  if (file.size() < kCardSize) return Code::kFileCut;
-  if (!TitleOf(file).starts_with(kExportTitle)) return Code::kNotAnExport;
-  Deck deck(file);
-  if (const Code code = V4_ReadFormat(deck.HeaderBlock(), directory.format); code != Code::kOk)
-    return code;
-  if (!deck.SkipRecord()) return Code::kFileCut;
-  if (!deck.SkipEndCard()) return Code::kExportHeaderUnfinished;
-  return ReadEntries(deck, directory);
+  return CheckExportFile(ViewSource(file), directory);
+}
+
+Code V4_CheckExportFile(const os::InputFile& file, ExportDirectory& directory) {
+  const FileSource source(file);
+  return CheckExportFile(source, directory);
 }
 
 Code V4_CheckExportFile(const os::Path& path, ExportDirectory& directory) {
-  Bytes file;
-  return os::ReadFile(path, file) ? Code::kExportMissing : V4_CheckExportFile(file, directory);
+  os::InputFile file;
+  return file.Open(path) ? Code::kExportMissing : V4_CheckExportFile(file, directory);
 }
 
 Code V4_OpenExportFile(ByteView file, ExportDirectory& directory) {
   const Code code = V4_CheckExportFile(file, directory);
   if (code != Code::kNotAnExport) return code;
-  Deck deck(file);
+  const ViewSource source(file);
+  Deck deck(source);
   return ReadEntries(deck, directory);
 }
 

@@ -8,10 +8,15 @@
 #include "writer-v4/error.h"
 #include "writer-v4/files/cards.h"
 
+namespace quilmora::os {
+class InputFile;
+}
+
 namespace quilmora::v4 {
 
 // kOk for a header block and three records, but not four.
 [[nodiscard]] Code V4_CheckModelFile(ByteView file);
+// Reads only the cards that lead from record to record.
 [[nodiscard]] Code V4_CheckModelFile(const os::Path& path);
 // kOk for a header block and four records.
 [[nodiscard]] Code V4_CheckFileStructure(ByteView file);
@@ -42,6 +47,8 @@ struct ExportDirectory {
 [[nodiscard]] Code V4_OpenExportFile(ByteView file, ExportDirectory& directory);
 // The same, but the export header must be there.
 [[nodiscard]] Code V4_CheckExportFile(ByteView file, ExportDirectory& directory);
+// Reads only the cards that lead from entry to entry.
+[[nodiscard]] Code V4_CheckExportFile(const os::InputFile& file, ExportDirectory& directory);
 [[nodiscard]] Code V4_CheckExportFile(const os::Path& path, ExportDirectory& directory);
 
 }  // namespace quilmora::v4

@@ -21,7 +21,6 @@ class DeckWriter {
   explicit DeckWriter(Format format) : format_(format) {}
 
   ByteView View() const { return out_.View(); }
-  void Keep(ByteView cards) { out_.Raw(cards); }
 
   void V4_WriteEndCard() { V4_WriteStartCard(kEndCardMark); }
 
@@ -116,6 +115,25 @@ void Save(DeckWriter& deck, const os::Path& path, Code notOpened, Code notWritte
   Require(!os::WriteFile(path, deck.View()), notWritten);
 }
 
+// The first `kept` bytes of the file that `path` names, then the deck, in its place: the file
+// is copied a piece at a time, since its models may be as large as a disk.
+void SaveAfter(const os::InputFile& earlier, std::uint64_t kept, DeckWriter& deck,
+               const os::Path& path) {
+  deck.V4_WriteEndCard();
+  Require(!os::CheckWritable(path), Code::kExportNotOpened);
+  os::DraftFile draft;
+  Require(!draft.Open(path), Code::kExportNotOpened);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  Bytes piece;
+  for (std::uint64_t at = 0; at < kept; at += piece.size()) {
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, kept - at));
+    Require(!earlier.Read(at, length, piece) && piece.size() == length, Code::kExportNotOpened);
+    Require(!draft.Write(piece), Code::kExportNotWritten);
+  }
+  Require(!draft.Write(deck.View()), Code::kExportNotWritten);
+  Require(!draft.Keep(), Code::kExportNotWritten);
+}
+
 // As a reader will list it.
 std::string StoredTitle(std::string_view title) {
   std::string stored = V4_EbcdicToAscii(V4_AsciiToEbcdic(ToUpper(title.substr(0, kCardSize))));
@@ -147,9 +165,10 @@ void V4_WriteExportFile(const Model& model, const os::Path& path, std::string_vi
   // A reader would take a model of such a title for a project table.
   Require(!Trim(title).empty() && !IsProjectTable(StoredTitle(title)), Code::kBadTitle);
 
-  Bytes old;
+  // Only the cards that lead from entry to entry are read of an earlier file.
+  os::InputFile old;
   ExportDirectory directory;
-  const std::error_code unread = os::ReadFile(path, old);
+  const std::error_code unread = old.Open(path);
   const bool exists = unread != std::errc::no_such_file_or_directory;
   Require(exists || mode != ExportMode::kAppend, Code::kNothingToAppendTo);
   if (exists) {
@@ -165,10 +184,10 @@ void V4_WriteExportFile(const Model& model, const os::Path& path, std::string_vi
     Require(IsWritable(directory.format), Code::kExportFormat);
     Require(!std::ranges::count(directory.V4_GetExportModelTitles(), StoredTitle(title)),
             Code::kTitleInUse);
-    deck.Keep(ByteView(old).first(directory.end));
-  } else {
-    deck.V4_WriteExportHeader();
+    deck.V4_WriteModelSections(model, title, true);
+    return SaveAfter(old, directory.end, deck, path);
   }
+  deck.V4_WriteExportHeader();
   deck.V4_WriteModelSections(model, title, true);
   Save(deck, path, Code::kExportNotOpened, Code::kExportNotWritten);
 }

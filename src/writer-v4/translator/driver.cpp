@@ -1,6 +1,10 @@
 // driver.cpp: checks the options, fills a model from the tree, and writes it.
 #include "writer-v4/translator/driver.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "common/scope_exit.h"
 #include "os/clock.h"
 #include "os/files.h"
@@ -11,6 +15,7 @@
 #include "translation/start_up.h"
 #include "translation/tree/entity_names.h"
 #include "translation/tree/tree.h"
+#include "translation/tree/visual_attributes.h"
 #include "translation/work_files.h"
 #include "writer-v4/files/reading.h"
 #include "writer-v4/files/writing.h"
@@ -105,6 +110,38 @@ void WritePart(Context& context, const CPsPart& part, bool makeSolids) {
 
 bool HoldsGeometry(const Model& model) { return model[skeleton::kSet].next != skeleton::kSet; }
 
+// The names of the document properties that the parts carry, which a V4 model has no place for.
+std::vector<std::string> PropertyNames(std::span<const PK_PART_t> parts) {
+  std::vector<std::string> names;
+  for (const PK_PART_t part : parts) {
+    const std::optional<DocumentProperties> properties = GetDocumentProperties(part);
+    if (!properties) continue;
+    const std::pair<const char*, const std::string*> standard[] = {
+        {"PartNumber", &properties->partNumber},   {"Revision", &properties->revision},
+        {"Definition", &properties->definition},   {"Nomenclature", &properties->nomenclature},
+        {"Description", &properties->description}, {"Source", &properties->source}};
+    for (const auto& [name, value] : standard)
+      if (!value->empty()) names.emplace_back(name);
+    for (const DocumentProperties::Added& added : properties->added) names.push_back(added.name);
+  }
+  std::ranges::sort(names);
+  names.erase(std::ranges::unique(names).begin(), names.end());
+  return names;
+}
+
+std::string PropertiesNote(const std::vector<std::string>& names) {
+  constexpr std::size_t kNamed = 6;
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+    list += (i == 0 ? "" : ", ") + names[i];
+  if (names.size() > kNamed) list += fmt::format(" and {} more", names.size() - kNamed);
+  const bool one = names.size() == 1;
+  return fmt::format(
+      "The propert{} {} {} not written: a V4 model has no place for document "
+      "properties",
+      one ? "y" : "ies", list, one ? "is" : "are");
+}
+
 void Save(const Model& model, const V4OutputOptions& output, Format format) {
   const os::Path path = FieldText(output.outputPath);
   const std::string given = FieldText(output.title);
@@ -162,6 +199,8 @@ int Translate(Host& host) {
   SetComment(context, FieldText(host.output.comment));
   context.Finish();
   Save(model, host.output, *format);
+  if (const std::vector<std::string> names = PropertyNames(*parts); !names.empty())
+    host.messenger.Note(PropertiesNote(names));
   host.messenger.Verbose(host.messenger.Text(message::kFinished));
   return TVX_OK;
 }

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <tuple>
 
 #include "kernel/geometry/analytic.h"
@@ -26,14 +31,19 @@ namespace {
 
 using std::make_shared;
 
-// The mesher, loaded from the library that the build made, as the kernel loads it.
-BodyFacets Mesh(const Body& body, double chord, double angle) {
+// The mesher's entry point, from the library that the build made, loaded as the kernel loads it.
+template <class Function>
+Function* MesherEntry(const char* name) {
   static void* const library = dlopen(QUILMORA_MESHER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) throw std::runtime_error(dlerror());
-  const auto mesh = reinterpret_cast<FacetBodyFunction*>(dlsym(library, kFacetBodyEntry));
-  if (mesh == nullptr) throw std::runtime_error("the mesher has no entry point");
+  const auto entry = reinterpret_cast<Function*>(dlsym(library, name));
+  if (entry == nullptr) throw std::runtime_error(std::string("the mesher has no ") + name);
+  return entry;
+}
+
+BodyFacets Mesh(const Body& body, double chord, double angle) {
   BodyFacets facets;
-  mesh(body, chord, angle, {}, facets);
+  MesherEntry<FacetBodyFunction>(kFacetBodyEntry)(body, chord, angle, {}, facets);
   return facets;
 }
 
@@ -257,41 +267,43 @@ TEST(Facets, CylinderWallsMeshToTheirAreaWhetherOrNotTheyWantASeam) {
     }
 }
 
-// A quarter of a cylinder's wall and its cap meet along a tolerant arc, whose fins each follow a
-// curve of their own face, at parameters that run against each other and differ in pace. Meshed
-// whole, each face keeps its area and the two meet along the arc at the same points.
-TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
-  constexpr double kRadius = 0.02, kHeight = 0.03, kTolerance = 1e-5;
+// A quarter of a cylinder's wall and its cap, which meet along a tolerant arc whose fins each
+// follow a curve of their own face, at parameters that run against each other and differ in pace.
+constexpr double kRimRadius = 0.02, kRimHeight = 0.03, kRimTolerance = 1e-5;
+struct RimBody {
+  const Body* body;
+  const Face *wall, *cap;
+};
+RimBody MakeRimBody(Store& store) {
   const double quarter = kPi / 2;
-  Store store;
   const Body& body = MakeBody(store, PK_BODY_type_sheet);
   const Shell& shell = AddShell(store, body.regions.front());
-  const auto cylinder = make_shared<Cylinder>(Transform{}, kRadius);
-  const auto plane = make_shared<Plane>(Transform{.origin = {0, 0, kHeight}});
+  const auto cylinder = make_shared<Cylinder>(Transform{}, kRimRadius);
+  const auto plane = make_shared<Plane>(Transform{.origin = {0, 0, kRimHeight}});
   const Face& wall = MakeFace(store, cylinder, true);
   const Face& cap = MakeFace(store, plane, true);
   AttachFace(store, &wall, &shell, &shell);
   AttachFace(store, &cap, &shell, &shell);
 
-  const Vec3 low0{kRadius, 0, 0}, low1{0, kRadius, 0}, high0{kRadius, 0, kHeight},
-      high1{0, kRadius, kHeight}, centre{0, 0, kHeight};
+  const Vec3 low0{kRimRadius, 0, 0}, low1{0, kRimRadius, 0}, high0{kRimRadius, 0, kRimHeight},
+      high1{0, kRimRadius, kRimHeight}, centre{0, 0, kRimHeight};
   const Vertex *a = &MakeVertex(store, low0), *b = &MakeVertex(store, low1);
-  const Vertex *c = &MakeVertex(store, high0, kTolerance),
-               *d = &MakeVertex(store, high1, kTolerance);
+  const Vertex *c = &MakeVertex(store, high0, kRimTolerance),
+               *d = &MakeVertex(store, high1, kRimTolerance);
   const Vertex* o = &MakeVertex(store, centre);
   const Edge& bottom =
-      MakeEdge(store, {make_shared<Circle>(Transform{}, kRadius), {0, quarter}}, a, b);
-  const Edge& rim = MakeEdge(store, {}, c, d, kTolerance);
+      MakeEdge(store, {make_shared<Circle>(Transform{}, kRimRadius), {0, quarter}}, a, b);
+  const Edge& rim = MakeEdge(store, {}, c, d, kRimTolerance);
   const Edge &rising0 = LineEdge(store, a, c), &rising1 = LineEdge(store, b, d),
              &ray0 = LineEdge(store, o, c), &ray1 = LineEdge(store, d, o);
 
   // On the wall the rim runs back along v = height, evenly in angle; on the cap it runs forward
   // along a rational arc, whose pace in angle varies.
-  const Path onWall{
-      make_shared<SpCurve>(cylinder, nurbs::Curve::Line({quarter, kHeight, 0}, {0, kHeight, 0})),
-      {0, 1}};
+  const Path onWall{make_shared<SpCurve>(
+                        cylinder, nurbs::Curve::Line({quarter, kRimHeight, 0}, {0, kRimHeight, 0})),
+                    {0, 1}};
   const double w = std::sqrt(0.5);
-  const std::vector<Vec3> arc{{kRadius, 0, 0}, {kRadius, kRadius, 0}, {0, kRadius, 0}};
+  const std::vector<Vec3> arc{{kRimRadius, 0, 0}, {kRimRadius, kRimRadius, 0}, {0, kRimRadius, 0}};
   const std::vector<double> weights{1, w, 1};
   const Path onCap{
       make_shared<SpCurve>(plane, nurbs::Curve(nurbs::KnotVector::Bezier(2), arc, weights)),
@@ -305,7 +317,14 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
   AddFin(store, &capLoop, &ray0, true);
   AddFin(store, &capLoop, &rim, true, onCap);
   AddFin(store, &capLoop, &ray1, true);
+  return {&body, &wall, &cap};
+}
 
+// Meshed whole, each face keeps its area and the two meet along the arc at the same points.
+TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
+  Store store;
+  const RimBody rim = MakeRimBody(store);
+  const Body& body = *rim.body;
   // Open CASCADE's mesher, and our own, which lays the arc's points along one fin and finds them on
   // the other face.
   for (const bool plainly : {false, true}) {
@@ -321,14 +340,14 @@ TEST(Facets, FacesOnATolerantEdgeMeetAlongItAtTheSamePoints) {
     ASSERT_EQ(facets.faces.size(), 2u);
     std::vector<Vec3> onRim[2];
     for (const FaceFacets& face : facets.faces) {
-      SCOPED_TRACE(face.face == &wall ? "wall" : "cap");
+      SCOPED_TRACE(face.face == rim.wall ? "wall" : "cap");
       const Measured measured = MeasureFacets(face);
       EXPECT_NEAR(measured.area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
       EXPECT_TRUE(measured.outward);
       for (const Vec3& point : face.positions)
-        if (std::abs(point.z - kHeight) < 1e-9 &&
-            std::abs(std::hypot(point.x, point.y) - kRadius) < 2 * kTolerance)
-          onRim[face.face == &wall ? 0 : 1].push_back(point);
+        if (std::abs(point.z - kRimHeight) < 1e-9 &&
+            std::abs(std::hypot(point.x, point.y) - kRimRadius) < 2 * kRimTolerance)
+          onRim[face.face == rim.wall ? 0 : 1].push_back(point);
     }
     ASSERT_GT(onRim[0].size(), 8u);
     EXPECT_EQ(onRim[0].size(), onRim[1].size());
@@ -651,34 +670,108 @@ TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
   EXPECT_GE(across.size(), 2u) << "no cut across the strip";
 }
 
-// Open CASCADE's mesher runs in a child; a host that lets its children be reaped unasked must get
-// the same mesh, made in the process, and not the last resort's.
+// The same mesh, face by face and edge by edge, in the same order.
+void ExpectAlike(const BodyFacets& made, const BodyFacets& again) {
+  ASSERT_EQ(made.faces.size(), again.faces.size());
+  for (std::size_t i = 0; i < made.faces.size(); ++i) {
+    EXPECT_EQ(made.faces[i].face, again.faces[i].face);
+    EXPECT_EQ(made.faces[i].positions, again.faces[i].positions);
+    EXPECT_EQ(made.faces[i].triangles, again.faces[i].triangles);
+  }
+  ASSERT_EQ(made.edges.size(), again.edges.size());
+  for (std::size_t i = 0; i < made.edges.size(); ++i) {
+    EXPECT_EQ(made.edges[i].edge, again.edges[i].edge);
+    EXPECT_EQ(made.edges[i].points, again.edges[i].points);
+  }
+}
+
+// Open CASCADE's mesher runs in a child, which reads the shape as the process sent it; a host that
+// lets its children be reaped unasked must get the same mesh, made in the process, and not the
+// last resort's.
 TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
   Store store;
-  const std::vector<Vec3> corners = {{0, 0, 0}, {0, 0.01, 0}, {0.01, 0, 0}, {0.01, 0.01, 0.004}};
-  const Face* patch =
-      AddSheetFace(store,
-                   make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1),
-                                                        nurbs::KnotVector::Bezier(1), corners)),
-                   true);
-  std::vector<const Vertex*> vertices;
-  for (const int i : {0, 2, 3, 1}) vertices.push_back(&MakeVertex(store, corners[i]));
-  const Loop& loop = AddLoop(store, patch);
-  for (std::size_t i = 0; i < vertices.size(); ++i)
-    AddFin(store, &loop, &LineEdge(store, vertices[i], vertices[(i + 1) % vertices.size()]), true);
+  const RimBody rim = MakeRimBody(store);
   constexpr double kChord = 2e-5, kAngle = 0.2;
-  const BodyFacets asked = Mesh(*BodyOf(patch), kChord, kAngle);
+  const BodyFacets asked = Mesh(*rim.body, kChord, kAngle);
   struct sigaction ignore {
   }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGCHLD, &ignore, &before);
-  const BodyFacets again = Mesh(*BodyOf(patch), kChord, kAngle);
+  const BodyFacets again = Mesh(*rim.body, kChord, kAngle);
   sigaction(SIGCHLD, &before, nullptr);
-  ASSERT_EQ(asked.faces.size(), 1u);
-  ASSERT_EQ(again.faces.size(), 1u);
   EXPECT_TRUE(again.failed.empty());
-  EXPECT_EQ(again.faces.front().triangles, asked.faces.front().triangles);
-  EXPECT_NEAR(MeasureFacets(again.faces.front()).area, ExactArea(patch), 0.01 * ExactArea(patch));
+  ASSERT_EQ(again.faces.size(), 2u);
+  ExpectAlike(asked, again);
+  for (const FaceFacets& face : again.faces)
+    EXPECT_NEAR(MeasureFacets(face).area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
+}
+
+// The processes that this one started and has not reaped.
+std::set<pid_t> Children() {
+  std::set<pid_t> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child = 0; list >> child;) children.insert(child);
+  }
+  return children;
+}
+
+bool Ended(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the name, in brackets.
+  const std::size_t name = line.rfind(')');
+  return name == std::string::npos || line.substr(name + 2, 1) == "Z";
+}
+
+// The mesher's child is made at the first mesh that needs it and kept for the next; one that ends
+// between meshes is replaced without the next mesh failing, and the session's end ends it.
+TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
+  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
+  endChildren();
+  ASSERT_EQ(Children(), std::set<pid_t>{});
+  Store store;
+  const RimBody rim = MakeRimBody(store);
+  const BodyFacets first = Mesh(*rim.body, 2e-5, 0.2);
+  const std::set<pid_t> child = Children();
+  ASSERT_EQ(child.size(), 1u);
+  Mesh(*rim.body, 1e-4, 0.2);
+  EXPECT_EQ(Children(), child);
+
+  kill(*child.begin(), SIGKILL);
+  while (!Ended(*child.begin())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const BodyFacets again = Mesh(*rim.body, 2e-5, 0.2);
+  EXPECT_TRUE(again.failed.empty());
+  ExpectAlike(first, again);
+  const std::set<pid_t> next = Children();
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NE(next, child);
+
+  endChildren();
+  EXPECT_EQ(Children(), std::set<pid_t>{});
+}
+
+// Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
+TEST(Facets, BodiesMeshedOnSeveralThreadsAtOnceAreMeshedAsAlone) {
+  constexpr int kThreads = 6;
+  std::vector<Store> stores(kThreads);
+  std::vector<RimBody> rims;
+  for (Store& store : stores) rims.push_back(MakeRimBody(store));
+  const BodyFacets alone = Mesh(*rims.front().body, 2e-5, 0.2);
+  std::vector<BodyFacets> meshes(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&, i] { meshes[i] = Mesh(*rims[i].body, 2e-5, 0.2); });
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(meshes[i].failed.empty());
+    ASSERT_EQ(meshes[i].faces.size(), alone.faces.size());
+    for (std::size_t f = 0; f < alone.faces.size(); ++f)
+      EXPECT_EQ(meshes[i].faces[f].positions, alone.faces[f].positions);
+  }
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the

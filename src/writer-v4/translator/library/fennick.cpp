@@ -15,7 +15,8 @@ v4::Host& TheHost() {
   static v4::Host host{
       .messenger = {{.verbose = [](const char* text) { std::puts(text); },
                      .error = [](const char* text) { std::fprintf(stderr, "%s\n", text); },
-                     .loss = [](int, const char* text) { std::fprintf(stderr, "%s\n", text); }}}};
+                     .loss = [](int, const char* text) { std::fprintf(stderr, "%s\n", text); },
+                     .note = [](const char* text) { std::fprintf(stderr, "%s\n", text); }}}};
   return host;
 }
 
@@ -49,6 +50,7 @@ void WRZ_SetStatusMessageFnPtr(StatusMessageFn status) { Callbacks().status = st
 void WRZ_SetErrorMessageFnPtr(ErrorMessageFn error) { Callbacks().error = error; }
 void WRZ_SetLogFileInfoFnPtr(LogFileInfoFn log) { Callbacks().log = log; }
 void WRZ_SetLossFnPtr(LossFn loss) { Callbacks().loss = loss; }
+void WRZ_SetNoteFnPtr(NoteFn note) { Callbacks().note = note; }
 void WRZ_SetSummaryFnPtr(SummaryFn summary) { Callbacks().summary = summary; }
 
 int WRZ_Translate() try { return v4::RunTranslation(TheHost()); } catch (...) {
