@@ -10,6 +10,8 @@
 #include "shapes.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
+#include "translation/tree/prepare.h"
+#include "translation/tree/scan.h"
 
 namespace quilmora::translation {
 namespace {
@@ -130,6 +132,85 @@ TEST_F(TreeTest, InstancesShareAPartUnlessTheyMirrorOrScaleIt) {
   const auto box = Ask<PK_BOX_t>(PK_TOPOL_find_box, root.instances[0].part->solids.at(0).tag);
   EXPECT_NEAR(box.high.z, 0.004, 1e-9);
   EXPECT_EQ(tree_->GetStatistics()[TypeCode::kSolid].count, 2);
+}
+
+// Bodies that place one body rigidly, turned or mirrored, are told of it and of how many they are,
+// so that one mesh of it shows them all; a scaled copy is a body of its own.
+TEST_F(TreeTest, RigidCopiesKnowTheirOriginal) {
+  tree_.emplace(TreeOptions{.meshes = true});
+  const PK_BODY_t pin = Cylinder(1, 2), ball = Sphere(1);
+  const Transform turned{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 0, 0}};
+  const Transform mirrored{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 5, 0}};
+  const Transform scaled{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {}};
+  const CPsPart& root =
+      Scan(Assembly({{pin}, {pin, turned}, {ball}, {pin, mirrored}, {pin, scaled}}));
+  ASSERT_EQ(root.solids.size(), 5u);
+  std::vector<Transform> pins;
+  for (const CPsBrep& solid : root.solids) {
+    if (!solid.original) {
+      EXPECT_NEAR(Ask<PK_BOX_t>(PK_TOPOL_find_box, solid.tag).high.z, 0.004, 1e-9);
+      continue;
+    }
+    const bool isBall = solid.original->tag == ball;
+    EXPECT_EQ(solid.original->placements, isBall ? 1 : 3);
+    if (isBall) continue;
+    EXPECT_EQ(solid.original->tag, pin);
+    EXPECT_EQ(AskList(PK_BODY_ask_faces, solid.tag).size(), AskList(PK_BODY_ask_faces, pin).size());
+    pins.push_back(solid.placement);
+  }
+  EXPECT_EQ(pins.size(), 3u);
+  for (const Transform& placement : {Transform{}, turned, mirrored})
+    EXPECT_EQ(std::ranges::count_if(pins,
+                                    [&](const Transform& found) {
+                                      return Distance(found.origin * 1000, placement.origin) <
+                                                 1e-9 &&
+                                             found.x == placement.x;
+                                    }),
+              1);
+}
+
+// A turned copy is scanned from its original's scan as it would be scanned alone: the same faces,
+// surfaces and pcurves, with the copy's own tags.
+TEST_F(TreeTest, ATurnedCopyIsScannedFromItsOriginal) {
+  for (const PK_BODY_t body :
+       {Torus(5, 1), Cone(3, 4), Prism({{{0, 0}}, {{8, 0}, 2}, {{8, 6}}}, 3, {{{3, 2}, 1}})}) {
+    PrepareBrep(body);
+    const CPsBrep original = ScanSurfaces(body, TypeCode::kSolid);
+    const Transform turned{{0, 0.6, 0.8}, {0, -0.8, 0.6}, {1, 0, 0}, {0.01, 0.02, 0}};
+    const PK_TRANSF_sf_t form = ToKernel(turned);
+    const PK_TRANSF_t move = Ask(PK_TRANSF_create, &form);
+    const PK_BODY_t copy = Ask(PK_ENTITY_copy, body);
+    ASSERT_EQ(PK_BODY_transform(copy, move), PK_ERROR_no_errors);
+    const std::optional<CPsBrep> moved = ScanMovedCopy(original, copy, move);
+    ASSERT_TRUE(moved);
+    const CPsBrep alone = ScanSurfaces(copy, TypeCode::kSolid);
+    ASSERT_EQ(moved->surfaces.size(), alone.surfaces.size());
+    EXPECT_EQ(moved->edges.size(), alone.edges.size());
+    EXPECT_EQ(moved->lumps, alone.lumps);
+    for (std::size_t s = 0; s < alone.surfaces.size(); ++s) {
+      const CPsSurface &a = moved->surfaces[s], &b = alone.surfaces[s];
+      EXPECT_EQ(a.tag, b.tag);
+      EXPECT_EQ(a.type, b.type);
+      EXPECT_EQ(a.sense, b.sense);
+      ASSERT_EQ(a.contours.size(), b.contours.size());
+      for (std::size_t c = 0; c < a.contours.size(); ++c) {
+        ASSERT_EQ(a.contours[c].edges.size(), b.contours[c].edges.size());
+        for (std::size_t e = 0; e < a.contours[c].edges.size(); ++e) {
+          const CPsEdgeBrep &x = a.contours[c].edges[e], &y = b.contours[c].edges[e];
+          EXPECT_EQ(x.tag, y.tag);
+          EXPECT_EQ(moved->edges[x.edge].tag, alone.edges[y.edge].tag);
+          for (const double t : {0.0, 0.3, 1.0}) {
+            const Vec3 uv = x.pcurve.Evaluate(x.pcurve.Domain().At(t));
+            const auto on = [&](PK_SURF_t surface) {
+              return FromKernel(Ask<PK_VECTOR_t>(PK_SURF_eval, surface, PK_UV_t{uv.x, uv.y}));
+            };
+            EXPECT_LT(Distance(on(a.surface), on(b.surface)), 1e-9);
+            EXPECT_LT(Distance(uv, y.pcurve.Evaluate(y.pcurve.Domain().At(t))), 1e-9);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TreeTest, ASubAssemblyCanAskToBeOnePart) {

@@ -68,6 +68,13 @@ using CPsShell = std::vector<std::size_t>;
 // Of a solid: its outer shell, then one for each void. Of a sheet: one shell.
 using CPsLump = std::vector<CPsShell>;
 
+// A kernel body that bodies of the tree place rigidly: itself, or copies moved or mirrored, whose
+// faces and edges the kernel lists in its order.
+struct CPsOriginal {
+  PK_BODY_t tag = PK_ENTITY_null;
+  int placements = 0;  // Bodies of the tree that place it.
+};
+
 // A solid or sheet body.
 struct CPsBrep {
   PK_BODY_t tag = PK_ENTITY_null;
@@ -79,6 +86,9 @@ struct CPsBrep {
   std::vector<PK_FACE_t> problemFaces;
   VisualAttributes attributes;
   int place = 0;  // Among the file's bodies as `info` lists them, from 1; 0 for none.
+  // Null if the body is a copy that is scaled or whose faces or edges are not the original's.
+  std::shared_ptr<const CPsOriginal> original;
+  Transform placement;  // Of the original, in metres.
 
   const CPsEdgeBrep& Fin(FinPlace place) const {
     return surfaces[place.surface].contours[place.contour].edges[place.edge];

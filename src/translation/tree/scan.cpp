@@ -140,7 +140,60 @@ void GatherLumps(CPsBrep& body) {
   for (const auto& [face, index] : unplaced) body.problemFaces.push_back(face);
 }
 
+PK_SURF_t OwnSurface(PK_FACE_t face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_FACE_ask_oriented_surf(face, &surface, nullptr);
+  return surface;
+}
+
+// The copy's fins by the original face's, in the kernel's order of loops and fins; empty if the
+// faces' loops differ.
+std::unordered_map<PK_FIN_t, PK_FIN_t> PairFins(PK_FACE_t original, PK_FACE_t copy) {
+  std::unordered_map<PK_FIN_t, PK_FIN_t> pairs;
+  const std::vector<PK_LOOP_t> from = AskList(PK_FACE_ask_loops, original),
+                               to = AskList(PK_FACE_ask_loops, copy);
+  if (from.size() != to.size()) return {};
+  for (std::size_t l = 0; l < from.size(); ++l) {
+    const std::vector<PK_FIN_t> fins = AskList(PK_LOOP_ask_fins, from[l]),
+                                copies = AskList(PK_LOOP_ask_fins, to[l]);
+    if (fins.size() != copies.size()) return {};
+    for (std::size_t f = 0; f < fins.size(); ++f) pairs.emplace(fins[f], copies[f]);
+  }
+  return pairs;
+}
+
 }  // namespace
+
+std::optional<CPsBrep> ScanMovedCopy(const CPsBrep& original, PK_BODY_t copy, PK_TRANSF_t move) {
+  const std::vector<PK_FACE_t> from = AskList(PK_BODY_ask_faces, original.tag),
+                               to = AskList(PK_BODY_ask_faces, copy);
+  if (from.size() != to.size()) return std::nullopt;
+  std::unordered_map<PK_FACE_t, PK_FACE_t> faces;
+  for (std::size_t i = 0; i < from.size(); ++i) faces.emplace(from[i], to[i]);
+
+  CPsBrep body{.tag = copy, .type = original.type};
+  for (const PK_FACE_t face : original.problemFaces) body.problemFaces.push_back(faces.at(face));
+  for (const CPsSurface& scanned : original.surfaces) {
+    CPsSurface& face = body.surfaces.emplace_back(scanned);
+    face.tag = faces.at(scanned.tag);
+    const std::unordered_map<PK_FIN_t, PK_FIN_t> fins = PairFins(scanned.tag, face.tag);
+    for (CPsContour& contour : face.contours)
+      for (CPsEdgeBrep& fin : contour.edges) {
+        const auto found = fins.find(fin.tag);
+        if (found == fins.end()) return std::nullopt;
+        fin.tag = found->second;
+      }
+    // A rigid move keeps the surface's parameters, so the pcurves stand. The face's own surface
+    // was moved with the copy; a spline that covers it is moved here.
+    if (scanned.surface == OwnSurface(scanned.tag))
+      face.surface = OwnSurface(face.tag);
+    else if (PK_GEOM_transform(scanned.surface, move, &face.surface) != PK_ERROR_no_errors)
+      return std::nullopt;
+  }
+  RegisterCoedges(body);
+  GatherLumps(body);
+  return body;
+}
 
 CPsBrep ScanSurfaces(PK_BODY_t tag, TypeCode type) {
   CPsBrep body{.tag = tag, .type = type};

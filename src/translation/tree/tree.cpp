@@ -28,6 +28,9 @@ bool IsAssembly(PK_PART_t part) { return Ask(PK_ENTITY_ask_class, part) == PK_CL
 
 // The kernel's transforms are rigid but for a reflection and a uniform scale.
 bool IsRigid(const Transform& transform) { return std::abs(transform.Determinant() - 1) < 1e-9; }
+bool IsRigidOrMirror(const Transform& transform) {
+  return std::abs(std::abs(transform.Determinant()) - 1) < 1e-9;
+}
 
 // The null tag if the kernel refuses.
 PK_BODY_t PlacedCopy(PK_BODY_t body, const Transform& placement) {
@@ -86,6 +89,7 @@ void EntityTree::ScanParts(std::span<const PK_PART_t> parts) {
     } else
       Flatten(part, {}, root_);
   }
+  PrepareCopiesFacets();
 }
 
 void EntityTree::AddPoint(const Vec3& position) {
@@ -126,20 +130,28 @@ void EntityTree::PrepareNumbered(PK_BODY_t body, int type) {
     PrepareBrep(body, split);
 }
 
-void EntityTree::NumberCopy(PK_BODY_t original, PK_BODY_t copy) {
+bool EntityTree::NumberCopy(PK_BODY_t original, PK_BODY_t copy) {
+  bool isInOrder = true;
   for (const bool isFace : {true, false}) {
     const auto list = [isFace](PK_BODY_t body) {
       return isFace ? AskList(PK_BODY_ask_faces, body) : AskList(PK_BODY_ask_edges, body);
     };
     const std::vector<PK_TOPOL_t> from = list(original), to = list(copy);
-    if (from.size() != to.size()) continue;
+    if (from.size() != to.size()) {
+      isInOrder = false;
+      continue;
+    }
     for (std::size_t i = 0; i < from.size(); ++i) {
       if (const auto place = places_.find(from[i]); place != places_.end())
         places_[to[i]] = place->second;
       else if (const auto across = acrossFaces_.find(from[i]); across != acrossFaces_.end())
         acrossFaces_[to[i]] = across->second;
+      if (isFace && isInOrder)
+        isInOrder =
+            AskList(PK_FACE_ask_edges, from[i]).size() == AskList(PK_FACE_ask_edges, to[i]).size();
     }
   }
+  return isInOrder;
 }
 
 std::string EntityTree::DescribeEntity(PK_ENTITY_t entity) const {
@@ -217,22 +229,42 @@ void EntityTree::AddBody(PK_BODY_t original, const Transform& placement, CPsPart
   const PK_BODY_t body = placement == Transform{} ? original : PlacedCopy(original, placement);
   if (!body)
     return problems_.Report(message::kPartNotPlaced, AttributesOf(original).name, original);
+  // A copy that a rigid move made can be shown by the original's mesh, moved.
+  bool isPlaced = true;
   if (body != original) {
-    NumberCopy(original, body);
+    isPlaced = NumberCopy(original, body) && IsRigidOrMirror(placement);
     if (const auto place = bodyPlaces_.find(original); place != bodyPlaces_.end())
       bodyPlaces_[body] = place->second;
   }
   if (isPoints) return AddPoints(body, into);
   if (type == PK_BODY_type_wire) return AddCurves(body, into);
-  if (type == PK_BODY_type_solid) return AddBrep(body, TypeCode::kSolid, into.solids);
+  const PK_BODY_t placed = isPlaced ? original : PK_ENTITY_null;
+  if (type == PK_BODY_type_solid)
+    return AddBrep(body, TypeCode::kSolid, into.solids, placed, placement);
   if (type != PK_BODY_type_sheet)
     problems_.Report(message::kGeneralBody, AttributesOf(body).name, body);
-  AddBrep(body, TypeCode::kSheet, into.sheets);
+  AddBrep(body, TypeCode::kSheet, into.sheets, placed, placement);
 }
 
-void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& into) {
-  CPsBrep& body = into.emplace_back(ScanSurfaces(tag, type));
-  if (options_.meshes) PK_BODY_prepare_facets(1, &tag);
+void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& into,
+                         PK_BODY_t original, const Transform& placement) {
+  CPsBrep& body = into.emplace_back(Scan(tag, type, original, placement));
+  if (original && IsRigid(placement))
+    originalScans_.try_emplace(original, Scanned{&into, into.size() - 1, placement});
+  if (original) {
+    std::shared_ptr<CPsOriginal>& shared = originals_[original];
+    if (!shared) shared = std::make_shared<CPsOriginal>(CPsOriginal{.tag = original});
+    ++shared->placements;
+    body.original = shared;
+    body.placement = placement;
+  }
+  // Whether a copy is meshed itself or by its original is known once all are placed.
+  if (options_.meshes) {
+    if (original && original != tag)
+      copiesToPrepare_.emplace_back(tag, original);
+    else
+      PrepareFacets(tag);
+  }
   ++statistics_[type].count;
   body.attributes = AttributesOf(tag);
   if (const auto place = bodyPlaces_.find(tag); place != bodyPlaces_.end())
@@ -246,6 +278,25 @@ void EntityTree::AddBrep(PK_BODY_t tag, TypeCode type, std::vector<CPsBrep>& int
   }
   for (const PK_FACE_t face : body.problemFaces)
     problems_.Report(message::kFaceNotMade, body.attributes.name, face);
+}
+
+CPsBrep EntityTree::Scan(PK_BODY_t body, TypeCode type, PK_BODY_t original,
+                         const Transform& placement) {
+  const auto scanned = originalScans_.find(original);
+  if (scanned == originalScans_.end() || !IsRigid(placement)) return ScanSurfaces(body, type);
+  const auto& [in, index, from] = scanned->second;
+  const PK_TRANSF_sf_t form = ToKernel(placement * from.Inverse());
+  std::optional<CPsBrep> moved = ScanMovedCopy((*in)[index], body, Ask(PK_TRANSF_create, &form));
+  return moved ? std::move(*moved) : ScanSurfaces(body, type);
+}
+
+void EntityTree::PrepareFacets(PK_BODY_t body) {
+  if (facetsPrepared_.insert(body).second) PK_BODY_prepare_facets(1, &body);
+}
+
+void EntityTree::PrepareCopiesFacets() {
+  for (const auto& [copy, original] : std::exchange(copiesToPrepare_, {}))
+    PrepareFacets(originals_.at(original)->placements > 1 ? original : copy);
 }
 
 int EntityTree::PlaceOf(PK_ENTITY_t entity) const {

@@ -53,11 +53,21 @@ class EntityTree {
   CPsInstance MakeInstance(PK_INSTANCE_t instance, int depth);
   void Flatten(PK_PART_t part, const Transform& placement, CPsPart& into);
   void AddBody(PK_BODY_t body, const Transform& placement, CPsPart& into);
-  void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into);
+  // `original`: null, or the body that `body` places rigidly by `placement`.
+  void AddBrep(PK_BODY_t body, TypeCode type, std::vector<CPsBrep>& into, PK_BODY_t original,
+               const Transform& placement);
+  // A body that a rotation or move places is scanned from the first scan of its original's
+  // placements, moved, if there is one.
+  CPsBrep Scan(PK_BODY_t body, TypeCode type, PK_BODY_t original, const Transform& placement);
+  // Once for each body; meshes will be made of it.
+  void PrepareFacets(PK_BODY_t body);
+  // Of each body placed by a copy: its own if it is the only body that places its original.
+  void PrepareCopiesFacets();
   // Splits the body as the formats need it, each piece of a face or edge keeping its place.
   void PrepareNumbered(PK_BODY_t body, int type);
-  // A placed copy's faces and edges have the places of the original's.
-  void NumberCopy(PK_BODY_t original, PK_BODY_t copy);
+  // A placed copy's faces and edges have the places of the original's. False if the kernel does
+  // not list them in the original's order.
+  bool NumberCopy(PK_BODY_t original, PK_BODY_t copy);
   void AddPoints(PK_BODY_t body, CPsPart& into);
   void AddCurves(PK_BODY_t body, CPsPart& into);
   bool IsWanted(int bodyType) const;
@@ -81,6 +91,15 @@ class EntityTree {
   std::unordered_map<PK_TOPOL_t, Place> places_;
   std::unordered_map<PK_EDGE_t, PK_FACE_t> acrossFaces_;  // Edges that a split made.
   std::unordered_map<PK_PART_t, std::shared_ptr<const CPsPart>> sharedParts_;
+  std::unordered_map<PK_BODY_t, std::shared_ptr<CPsOriginal>> originals_;
+  std::unordered_set<PK_BODY_t> facetsPrepared_;
+  struct Scanned {
+    const std::vector<CPsBrep>* in;  // Of a part that the tree holds.
+    std::size_t index;
+    Transform placement;  // Of the original.
+  };
+  std::unordered_map<PK_BODY_t, Scanned> originalScans_;
+  std::vector<std::pair<PK_BODY_t, PK_BODY_t>> copiesToPrepare_;  // Each with its original.
 };
 
 }  // namespace quilmora::translation

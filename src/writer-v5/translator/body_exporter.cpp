@@ -6,7 +6,6 @@
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
 #include "writer-v5/api/module.h"
-#include "writer-v5/translator/display_mesh.h"
 #include "writer-v5/translator/face_geometry.h"
 
 namespace quilmora::writer {
@@ -230,7 +229,7 @@ class BodyWriter {
       if (prepared_)
         mesher_ = std::move(prepared_->mesher);
       else
-        mesher_.emplace(body_.tag);
+        mesher_.emplace(context_.copies.MeshOf(body_));
     }
     std::vector<PK_FACE_t> faces;
     std::unordered_map<PK_FACE_t, QNRColor> colours;
@@ -261,7 +260,7 @@ class BodyWriter {
 }  // namespace
 
 void Export(ExportContext& context, const CPsBrep& body) {
-  BodyWriter writer(context, body, context.shares.Take(body));
+  BodyWriter writer(context, body, context.shares.Take(body, context.copies));
   if (body.type == TypeCode::kSolid)
     writer.WriteSolidBody();
   else

@@ -3,12 +3,15 @@
 
 #include <numeric>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/parallel.h"
 
 #include "translation/kernel_calls.h"
 #include "translation/tree/geometry.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/translator/copy_mesh.h"
 
 namespace quilmora::writer {
 namespace {
@@ -288,11 +291,22 @@ void KernelShares::Plan(std::span<const CPsBrep* const> bodies) {
   *this = {};
   std::vector<PK_BODY_t> tags;
   for (const CPsBrep* body : bodies) tags.push_back(body->tag);
-  planned_ = tags;
+  // Meshing an original for its copies touches its geometry, so the originals join the groups.
+  std::unordered_map<PK_BODY_t, std::size_t> originals;
+  for (const CPsBrep* body : bodies)
+    if (IsShownByOriginal(*body) && originals.try_emplace(body->original->tag, tags.size()).second)
+      tags.push_back(body->original->tag);
+  // The shapes in the order that the bodies are taken; a copy shown by its original needs only
+  // the original's, once.
+  std::unordered_set<PK_BODY_t> needed;
+  for (const CPsBrep* body : bodies)
+    if (const PK_BODY_t shape = IsShownByOriginal(*body) ? body->original->tag : body->tag;
+        needed.insert(shape).second)
+      planned_.push_back(shape);
   // The first are made while their writers write their faces.
   PrepareShapes(ShapesAhead());
   std::vector<int> groupOf(tags.size());
-  if (tags.size() < 2 ||
+  if (bodies.size() < 2 ||
       PK_BODY_group_by_geometry(CountOf(tags), tags.data(), groupOf.data()) != PK_ERROR_no_errors)
     return;
   const std::size_t count = static_cast<std::size_t>(std::ranges::max(groupOf)) + 1;
@@ -309,12 +323,24 @@ void KernelShares::Plan(std::span<const CPsBrep* const> bodies) {
     if (bodies[i]->type == TypeCode::kSolid && !bodies[i]->problemFaces.empty())
       inTurn_[group] = true;
   }
+  // So are the bodies that share an original's geometry, since a thread ahead may mesh it for its
+  // copies; and copies of originals that share geometry with each other, which would be meshed
+  // side by side.
+  std::vector<int> originalsIn(count);
+  for (const auto& [original, at] : originals) {
+    ++originalsIn[groupOf[at]];
+    inTurn_[groupOf[at]] = true;
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (IsShownByOriginal(*bodies[i]) &&
+        originalsIn[groupOf[originals.at(bodies[i]->original->tag)]] > 1)
+      inTurn_[groupOf[i]] = true;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     const std::size_t group = static_cast<std::size_t>(groupOf[i]);
     if (!inTurn_[group]) index_.emplace(bodies[i], i);
     groupOf_.push_back(group);
   }
-  tags_ = std::move(tags);
+  bodies_.assign(bodies.begin(), bodies.end());
 }
 
 void KernelShares::PrepareShapes(std::size_t end) {
@@ -324,7 +350,7 @@ void KernelShares::PrepareShapes(std::size_t end) {
   prepared_ = end;
 }
 
-KernelShare* KernelShares::Take(const CPsBrep& body) {
+KernelShare* KernelShares::Take(const CPsBrep& body, CopyMeshes& copies) {
   taken_.reset();
   // Those of the next batch are made while this one is meshed.
   PrepareShapes(++turns_ + ShapesAhead());
@@ -341,13 +367,13 @@ KernelShare* KernelShares::Take(const CPsBrep& body) {
       if (!inTurn_[g]) order.push_back(g);
     // The largest first, so that it is not left to run alone at the end.
     std::ranges::stable_sort(order, std::greater{}, [&](std::size_t g) { return faceCounts_[g]; });
-    std::vector<KernelShare> found(tags_.size());
+    std::vector<KernelShare> found(bodies_.size());
     ParallelForLong(order.size(), [&](std::size_t k) {
       for (const std::size_t member : groups_[order[k]]) {
         // The mesher's size is that of the box its writer asks for first.
-        const std::optional<PK_BOX_t> box = KernelBoxOf(tags_[member]);
+        const std::optional<PK_BOX_t> box = KernelBoxOf(bodies_[member]->tag);
         found[member].box = InMillimetres(box);
-        found[member].mesher.emplace(tags_[member], SizeOf(box));
+        found[member].mesher.emplace(copies.MeshOf(*bodies_[member], SizeOf(box)));
       }
     });
     for (const std::size_t group : order)

@@ -9,6 +9,8 @@
 
 namespace quilmora::writer {
 
+class CopyMeshes;
+
 // Meshes the body once, and gives the mesh of any of its faces.
 class DisplayMesher {
  public:
@@ -22,8 +24,14 @@ class DisplayMesher {
       const std::unordered_map<PK_FACE_t, int>& transparency) const;
   // Faces that the kernel could not mesh.
   const std::vector<PK_FACE_t>& Failed() const { return failed_; }
+  // The mesh of a copy of the body moved by `placement`, in metres, which has a reflection or
+  // none; `copies` gives each of the body's faces and edges the copy's.
+  DisplayMesher Placed(const Transform& placement,
+                       const std::unordered_map<PK_TOPOL_t, PK_TOPOL_t>& copies) const;
 
  private:
+  DisplayMesher() = default;
+
   struct FaceMesh {
     std::vector<Vec3> positions, normals;
     std::vector<int> triangles;
@@ -56,7 +64,7 @@ class KernelShares {
   void Plan(std::span<const translation::CPsBrep* const> bodies);
   // Null if the body's writer is to ask the kernel itself. Otherwise the share, found now with
   // those of the groups that follow if it has not been yet; it lasts until the next call.
-  KernelShare* Take(const translation::CPsBrep& body);
+  KernelShare* Take(const translation::CPsBrep& body, CopyMeshes& copies);
 
  private:
   // Has the kernel begin the shapes of the bodies up to `end` in the plan.
@@ -65,7 +73,7 @@ class KernelShares {
   std::vector<PK_BODY_t> planned_;        // Every body, in the order planned.
   std::size_t turns_ = 0, prepared_ = 0;  // Bodies taken, and bodies whose shapes are begun.
   std::unordered_map<const translation::CPsBrep*, std::size_t> index_;
-  std::vector<PK_BODY_t> tags_;
+  std::vector<const translation::CPsBrep*> bodies_;
   std::vector<std::vector<std::size_t>> groups_;  // By their first bodies.
   std::vector<std::size_t> faceCounts_;           // Of each group.
   std::vector<bool> inTurn_;                      // Groups left to their writers.

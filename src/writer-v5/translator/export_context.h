@@ -6,7 +6,7 @@
 #include "translation/messenger.h"
 #include "translation/tree/entities.h"
 #include "writer-v5/api/handles.h"
-#include "writer-v5/translator/display_mesh.h"
+#include "writer-v5/translator/copy_mesh.h"
 
 namespace quilmora::writer {
 
@@ -19,6 +19,8 @@ struct ExportContext {
 
   // Of the open part's bodies, found ahead.
   KernelShares shares;
+  // Of bodies that place one original, in any of the documents.
+  CopyMeshes copies;
   // Told of each body that is written whole, with the body's faces, as indices of its surfaces, in
   // the order that the write API numbers them, so that what stands on them can follow.
   std::function<void(const translation::CPsBrep&, CQNRBody&, std::span<const std::size_t>)>
