@@ -64,15 +64,14 @@ constexpr bool kChildThreads = true;
 constexpr int kFacesForThreads = 16;
 // How often the parent looks at the child's time while it runs.
 constexpr int kLookEveryMs = 5;
-// A child that spends nothing for this long waits on what a thread of the parent's held as it
-// forked, and never will.
+// A child that spends nothing for this long waits on what a thread of the parent's held as the
+// forker was forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
 // A child forked anew is asked again, this many times in all, before a stall fails the mesh.
 constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
-// for one: each child made is another fork, and holds another copy of every page that the parent
-// writes after it. Taking turns at one child cost as much processor time, and products took half
-// as long again.
+// for one: each child made is another process, which warms its own copy of the heap. Taking turns
+// at one child cost as much processor time, and products took half as long again.
 constexpr std::size_t kMostChildren = 4;
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
