@@ -76,6 +76,7 @@ class Loader {
       thread_ = std::thread([] {
         try {
           FacetBodyEntry();
+          reinterpret_cast<StartMeshingChildrenFunction*>(Entry(kStartMeshingChildrenEntry))();
         } catch (...) {  // Reported again to the first caller that meshes.
         }
       });
