@@ -76,7 +76,6 @@ class Loader {
       thread_ = std::thread([] {
         try {
           FacetBodyEntry();
-          reinterpret_cast<StartMeshingChildrenFunction*>(Entry(kStartMeshingChildrenEntry))();
         } catch (...) {  // Reported again to the first caller that meshes.
         }
       });

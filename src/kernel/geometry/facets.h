@@ -64,8 +64,6 @@ inline constexpr const char* kMakeShapeAheadEntry = "QuilmoraMakeShapeAhead";
 using MakeShapeAheadFunction = void(const Body& body);
 inline constexpr const char* kSettleShapesAheadEntry = "QuilmoraSettleShapesAhead";
 using SettleShapesAheadFunction = void() noexcept;
-inline constexpr const char* kStartMeshingChildrenEntry = "QuilmoraStartMeshingChildren";
-using StartMeshingChildrenFunction = void() noexcept;
 inline constexpr const char* kEndMeshingChildrenEntry = "QuilmoraEndMeshingChildren";
 using EndMeshingChildrenFunction = void() noexcept;
 

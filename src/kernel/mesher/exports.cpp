@@ -22,8 +22,6 @@ QUILMORA_EXPORT void QuilmoraMakeShapeAhead(const Body& body) { MakeShapeAhead(b
 
 QUILMORA_EXPORT void QuilmoraSettleShapesAhead() noexcept { SettleShapesAhead(); }
 
-QUILMORA_EXPORT void QuilmoraStartMeshingChildren() noexcept { StartMeshingChildren(); }
-
 QUILMORA_EXPORT void QuilmoraEndMeshingChildren() noexcept { EndMeshingChildren(); }
 
 QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }
@@ -31,6 +29,5 @@ QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModeller
 static_assert(std::is_same_v<decltype(QuilmoraFacetBody), FacetBodyFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraMakeShapeAhead), MakeShapeAheadFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraSettleShapesAhead), SettleShapesAheadFunction>);
-static_assert(std::is_same_v<decltype(QuilmoraStartMeshingChildren), StartMeshingChildrenFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraEndMeshingChildren), EndMeshingChildrenFunction>);
 static_assert(std::is_same_v<decltype(QuilmoraModellerCalls), ModellerEntry>);

@@ -12,10 +12,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-// This C library's header declares its functions without C linkage.
-extern "C" {
-#include <sys/pidfd.h>
-}
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_CurveRepresentation.hxx>
@@ -44,6 +40,8 @@ extern "C" {
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -64,14 +62,15 @@ constexpr bool kChildThreads = true;
 constexpr int kFacesForThreads = 16;
 // How often the parent looks at the child's time while it runs.
 constexpr int kLookEveryMs = 5;
-// A child that spends nothing for this long waits on what a thread of the parent's held as the
-// forker was forked, and never will.
+// A child that spends nothing for this long waits on what a thread of the parent's held as it
+// forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
 // A child forked anew is asked again, this many times in all, before a stall fails the mesh.
 constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
-// for one: each child made is another process, which warms its own copy of the heap. Taking turns
-// at one child cost as much processor time, and products took half as long again.
+// for one: each child made is another fork, and holds another copy of every page that the parent
+// writes after it. Taking turns at one child cost as much processor time, and products took half
+// as long again.
 constexpr std::size_t kMostChildren = 4;
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
@@ -248,8 +247,7 @@ std::chrono::nanoseconds ClockTime(clockid_t clock) {
 // Closes what it holds when it goes.
 class Descriptor {
  public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     std::swap(fd_, other.fd_);
@@ -261,7 +259,7 @@ class Descriptor {
   int Fd() const { return fd_; }
 
  private:
-  int fd_ = -1;
+  int fd_;
 };
 
 // A request is the length of what follows, the parameters and the shape; an answer the length of
@@ -317,20 +315,19 @@ int Serve(int fd) {
   }
 }
 
-// A child of ours, killed as it goes and waited for. The forker, its parent, reaps it.
+// A child of ours, killed and reaped as it goes.
 class Child {
  public:
-  Child(pid_t pid, Descriptor socket, Descriptor process)
-      : pid_(pid), socket_(std::move(socket)), process_(std::move(process)) {
+  Child(pid_t pid, Descriptor socket) : pid_(pid), socket_(std::move(socket)) {
     timed_ = clock_getcpuclockid(pid_, &clock_) == 0;
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-  // Killed even if it ended, since it may have broken off the exchange alive.
+  // Killed even if it ended, since it may have broken off the exchange alive; until it is
+  // reaped, no other process takes its number.
   ~Child() {
-    pidfd_send_signal(process_.Fd(), SIGKILL, nullptr, 0);
-    pollfd ended{process_.Fd(), POLLIN, 0};
-    while (poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
 
@@ -400,7 +397,7 @@ class Child {
         lastSpent = now;
       }
       if (spent > allowed || now - lastSpent > kStalled) {
-        pidfd_send_signal(process_.Fd(), SIGKILL, nullptr, 0);
+        kill(pid_, SIGKILL);
         ended_ = true;
         return {MeshedApart::kRanOut, spent, {}, spent <= allowed};
       }
@@ -415,255 +412,94 @@ class Child {
   }
 
   pid_t pid_;
-  Descriptor socket_, process_;
+  Descriptor socket_;
   clockid_t clock_{};
   bool timed_ = false;
   bool ended_ = false;
 };
 
-// In a forked process: the parent's handlers would end the parent's run from here. The fork was
-// made with every signal blocked, so that none came before.
-void DropHandlers() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE, SIGCHLD})
-    std::signal(signal, SIG_DFL);
+// In a new child: drops what of the parent's is not its own, and serves.
+[[noreturn]] void BecomeChild(pid_t parent, int socket) {
+  // The parent's handlers would end the parent's run from the child.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE}) std::signal(signal, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  // Held open here, a pipe of the parent's, or another child's end of its socket, would not see
+  // its end when its owner closed it.
+  if (socket > 3) close_range(3, static_cast<unsigned>(socket) - 1, 0);
+  close_range(static_cast<unsigned>(socket) + 1, ~0U, 0);
   sigset_t none;
   sigemptyset(&none);
   pthread_sigmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Held open in a forked process, a pipe of the parent's, or another child's end of its socket,
-// would not see its end when its owner closed it.
-void CloseAllBut(int kept) {
-  if (kept > 3) close_range(3, static_cast<unsigned>(kept) - 1, 0);
-  close_range(static_cast<unsigned>(kept) + 1, ~0U, 0);
-}
-
-// In a new child of the forker, which is its parent and forked it on its one thread.
-[[noreturn]] void BecomeChild(pid_t forker, int socket) {
-  DropHandlers();
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != forker) _exit(1);
-  CloseAllBut(socket);
   _exit(Serve(socket));
 }
 
-// Sends the parent a child's number, with its socket and its process descriptor, or -1 alone.
-void SendChild(int control, pid_t child, int socket, int process) {
-  iovec data{&child, sizeof child};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  alignas(cmsghdr) std::array<char, CMSG_SPACE(2 * sizeof(int))> room{};
-  if (child > 0) {
-    message.msg_control = room.data();
-    message.msg_controllen = room.size();
-    cmsghdr* held = CMSG_FIRSTHDR(&message);
-    held->cmsg_level = SOL_SOCKET;
-    held->cmsg_type = SCM_RIGHTS;
-    held->cmsg_len = CMSG_LEN(2 * sizeof(int));
-    const std::array descriptors{socket, process};
-    std::memcpy(CMSG_DATA(held), descriptors.data(), sizeof descriptors);
-  }
-  while (sendmsg(control, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-  }
-}
-
-// What the parent asks of the forker.
-constexpr char kFork = 'f', kFinish = 'e';
-// How long a forker asked to finish may take to reap its children, which were killed.
-constexpr std::chrono::seconds kFinishing{1};
-
-// The forker's life: a child for each `kFork` that the parent sends, until the parent asks it to
-// finish or goes, when the children's parent-death signal ends them too. It allocates nothing, so a
-// lock of the allocator's that another of the parent's threads held as it forked cannot hold it up.
-[[noreturn]] void BecomeForker(int control) {
-  DropHandlers();
-  CloseAllBut(control);
-  const pid_t self = getpid();
-  while (true) {
-    // Those that ended; none is reaped before the parent has its process descriptor.
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    char asked = 0;
-    const ssize_t read = recv(control, &asked, 1, 0);
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) _exit(0);
-    if (asked == kFinish) {
-      while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-      }
-      _exit(0);
-    }
-    int ends[2] = {-1, -1};
-    int process = -1;
-    pid_t child = -1;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
-      child = fork();
-      if (child == 0) BecomeChild(self, ends[1]);
-      if (child > 0 && (process = static_cast<int>(pidfd_open(child, 0))) < 0) {
-        kill(child, SIGKILL);
-        child = -1;
-      }
-    }
-    SendChild(control, child, ends[0], process);
-    for (const int descriptor : {ends[0], ends[1], process})
-      if (descriptor >= 0) close(descriptor);
-  }
-}
-
-// The descriptors that came with a message, each closed when it goes.
-std::vector<Descriptor> Received(msghdr& message) {
-  std::vector<Descriptor> descriptors;
-  for (cmsghdr* held = CMSG_FIRSTHDR(&message); held != nullptr;
-       held = CMSG_NXTHDR(&message, held)) {
-    if (held->cmsg_level != SOL_SOCKET || held->cmsg_type != SCM_RIGHTS) continue;
-    const std::size_t count = (held->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-    for (std::size_t i = 0; i < count; ++i) {
-      int descriptor = -1;
-      std::memcpy(&descriptor, CMSG_DATA(held) + i * sizeof(int), sizeof descriptor);
-      descriptors.emplace_back(descriptor);
-    }
-  }
-  return descriptors;
-}
-
-// Forks the children from a process of its own, made once, ahead, while this one is small: each
-// fork copies the page tables of the process that it is made from, makes the other cores drop
-// theirs, and leaves that process to fault on every page that it writes next.
-class Forker {
- public:
-  void Start() {
-    const std::scoped_lock hold(lock_);
-    Made();
-  }
-
-  // A new child, or none where none can be made. A forker that has gone or does not answer is
-  // replaced once.
-  std::unique_ptr<Child> Fork() {
-    const std::scoped_lock hold(lock_);
-    for (int forkers = 0; forkers < 2; ++forkers) {
-      if (!Made()) return nullptr;
-      if (std::unique_ptr<Child> child = Ask()) return child;
-      Retire();
-    }
-    return nullptr;
-  }
-
-  // Its children stall on a lock that one of this process's threads held as it was made.
-  void Renew() {
-    const std::scoped_lock hold(lock_);
-    Retire();
-  }
-
-  // Once no child is left: the forkers reap their children, so that their time is counted as
-  // this process's, and are reaped.
-  void End() {
-    const std::scoped_lock hold(lock_);
-    Retire();
-    for (Process& forker : retired_) forker.Finish();
-    retired_.clear();
-  }
-
- private:
-  struct Process {
-    pid_t pid = -1;
-    Descriptor control, process;
-
-    bool Ended() const {
-      pollfd ended{process.Fd(), POLLIN, 0};
-      return poll(&ended, 1, 0) > 0;
-    }
-
-    // A forker that does not answer is killed, and its children with it.
-    void Finish() {
-      send(control.Fd(), &kFinish, 1, MSG_NOSIGNAL);
-      control = Descriptor();
-      pollfd ended{process.Fd(), POLLIN, 0};
-      if (poll(&ended, 1, static_cast<int>(kFinishing.count())) <= 0)
-        pidfd_send_signal(process.Fd(), SIGKILL, nullptr, 0);
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-  };
-
-  bool Made() {
-    if (forker_.pid > 0) return true;
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    Descriptor ours(ends[0]), theirs(ends[1]);
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    const pid_t forker = fork();
-    if (forker == 0) BecomeForker(theirs.Fd());
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (forker < 0) return false;
-    Descriptor process(static_cast<int>(pidfd_open(forker, 0)));
-    if (process.Fd() < 0) {
-      kill(forker, SIGKILL);
-      while (waitpid(forker, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      return false;
-    }
-    forker_ = {forker, std::move(ours), std::move(process)};
-    return true;
-  }
-
-  std::unique_ptr<Child> Ask() {
-    if (send(forker_.control.Fd(), &kFork, 1, MSG_NOSIGNAL) != 1) return nullptr;
-    pollfd wait{forker_.control.Fd(), POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + kStalled;
-    for (int ready = 0; ready <= 0;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return nullptr;
-      ready = poll(&wait, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno != EINTR) return nullptr;
-    }
-    pid_t child = -1;
-    iovec data{&child, sizeof child};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(2 * sizeof(int))> room{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = room.data();
-    message.msg_controllen = room.size();
-    ssize_t read = 0;
-    while ((read = recvmsg(forker_.control.Fd(), &message, MSG_CMSG_CLOEXEC)) < 0 &&
-           errno == EINTR) {
-    }
-    if (read < 0) return nullptr;
-    std::vector<Descriptor> descriptors = Received(message);
-    if (read != sizeof child || child <= 0 || descriptors.size() != 2 ||
-        (message.msg_flags & MSG_CTRUNC) != 0)
-      return nullptr;
-    return std::make_unique<Child>(child, std::move(descriptors[0]), std::move(descriptors[1]));
-  }
-
-  // The next child comes from a new forker. One that lives is kept, idle, until the end, since its
-  // children, which other callers may hold, would end with it.
-  void Retire() {
-    if (forker_.pid <= 0) return;
-    if (forker_.Ended()) {
-      while (waitpid(forker_.pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    } else {
-      retired_.push_back(std::move(forker_));
-    }
-    forker_ = {};
-  }
-
-  std::mutex lock_;
-  Process forker_;
-  std::vector<Process> retired_;
-};
-
-// The process's one forker or pool, never destroyed: a caller on another thread may still mesh as
-// the statics go.
+// The process's one forker or pool, never destroyed: the forker's thread waits on it as the
+// statics go.
 template <class T>
 T& Lasting() {
   static T& made = *new T;
   return made;
 }
+
+// Forks the children on a thread of its own that lasts as long as the process: a child's
+// parent-death signal comes when the thread that forked it ends, and a caller's thread may end
+// before its child.
+class Forker {
+ public:
+  // A new child, or none where none can be made.
+  std::unique_ptr<Child> Fork() {
+    const std::scoped_lock inTurn(turn_);
+    std::unique_lock hold(lock_);
+    if (!Started()) return nullptr;
+    asked_ = true;
+    changed_.notify_all();
+    changed_.wait(hold, [&] { return !asked_; });
+    return std::move(made_);
+  }
+
+ private:
+  bool Started() {
+    if (started_) return true;
+    // No signal of the host's comes to the thread, nor to a child before it drops the handlers.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      std::thread(&Forker::Run, this).detach();
+      started_ = true;
+    } catch (const std::system_error&) {  // No thread to be had: no child either.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started_;
+  }
+
+  void Run() {
+    std::unique_lock hold(lock_);
+    while (true) {
+      changed_.wait(hold, [&] { return asked_; });
+      made_ = Make();
+      asked_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  static std::unique_ptr<Child> Make() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+    Descriptor ours(ends[0]), theirs(ends[1]);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) BecomeChild(parent, theirs.Fd());
+    if (child < 0) return nullptr;
+    return std::make_unique<Child>(child, std::move(ours));
+  }
+
+  std::mutex turn_, lock_;
+  std::condition_variable changed_;
+  bool started_ = false, asked_ = false;
+  std::unique_ptr<Child> made_;
+};
 
 // The children that are not meshing, and how many are.
 class Children {
@@ -700,12 +536,10 @@ class Children {
     freed_.notify_one();
   }
 
-  // Whether none is left, once those that are not meshing have ended.
-  bool EndIdle() {
+  void EndIdle() {
     std::vector<std::unique_ptr<Child>> ending;
     const std::scoped_lock hold(lock_);
     ending.swap(idle_);
-    return lent_ == 0;
   }
 
  private:
@@ -738,13 +572,6 @@ std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& para
   return request;
 }
 
-// Where the host lets children be reaped unasked, no child's end can be told from its failure.
-bool HostReapsChildren() {
-  struct sigaction children {};
-  return sigaction(SIGCHLD, nullptr, &children) == 0 &&
-         (children.sa_handler == SIG_IGN || (children.sa_flags & SA_NOCLDWAIT) != 0);
-}
-
 }  // namespace
 
 MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
@@ -759,7 +586,11 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed) {
-  if (HostReapsChildren()) return MeshInPlace(shape, parameters);
+  // Where the host lets children be reaped unasked, no child's end can be told from its failure.
+  struct sigaction children {};
+  if (sigaction(SIGCHLD, nullptr, &children) == 0 &&
+      (children.sa_handler == SIG_IGN || (children.sa_flags & SA_NOCLDWAIT) != 0))
+    return MeshInPlace(shape, parameters);
   std::string request;
   try {
     request = Request(shape, parameters);
@@ -781,7 +612,6 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     }
     spent += answer.spent;
     if (!answer.stalled) break;
-    Lasting<Forker>().Renew();
   }
   if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent};
   try {
@@ -792,12 +622,6 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   return {MeshedApart::kMeshed, spent};
 }
 
-void StartMeshingChildren() {
-  if (!HostReapsChildren()) Lasting<Forker>().Start();
-}
-
-void EndMeshingChildren() {
-  if (Lasting<Children>().EndIdle()) Lasting<Forker>().End();
-}
+void EndMeshingChildren() { Lasting<Children>().EndIdle(); }
 
 }  // namespace quilmora::kernel

@@ -1,7 +1,6 @@
 // mesh_apart.h: Open CASCADE's mesher run in a child process, where a budget can end it. While it
 // mends a face's boundary the mesher asks no progress indicator, and on a damaged surface that
-// has taken minutes. The child is made at the first such mesh and kept for the next; a process
-// made ahead forks it.
+// has taken minutes. The child is made at the first such mesh and kept for the next.
 #pragma once
 #include <IMeshTools_Parameters.hxx>
 #include <TopoDS_Shape.hxx>
@@ -26,9 +25,6 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
 
 // The same here, without a bound; `spent` is the calling thread's time.
 MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters);
-
-// Makes ahead, while this process is small, the process that forks the children.
-void StartMeshingChildren();
 
 // Ends the children that are not meshing.
 void EndMeshingChildren();

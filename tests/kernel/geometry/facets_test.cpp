@@ -706,20 +706,13 @@ TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
     EXPECT_NEAR(MeasureFacets(face).area, ExactArea(face.face), 2e-3 * ExactArea(face.face));
 }
 
-// The processes that a process started and has not reaped.
-std::set<pid_t> ChildrenOf(const std::string& process) {
+// The processes that this one started and has not reaped.
+std::set<pid_t> Children() {
   std::set<pid_t> children;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream list(task.path() / "children");
     for (pid_t child = 0; list >> child;) children.insert(child);
   }
-  return children;
-}
-
-// The mesher's children, which a process of this one's forks.
-std::set<pid_t> Children() {
-  std::set<pid_t> children;
-  for (const pid_t forker : ChildrenOf("self")) children.merge(ChildrenOf(std::to_string(forker)));
   return children;
 }
 
@@ -757,33 +750,6 @@ TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
 
   endChildren();
   EXPECT_EQ(Children(), std::set<pid_t>{});
-  // Reaped, so that the children's time is counted as this process's.
-  EXPECT_EQ(ChildrenOf("self"), std::set<pid_t>{});
-}
-
-// A process's size in memory, as it maps it.
-std::size_t MappedSize(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;
-  return 0;
-}
-
-// The children are forked from a process made when the mesher starts them, so that none copies
-// what this one grew to after.
-TEST(Facets, TheMeshingChildIsForkedFromAProcessMadeAtTheStart) {
-  MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry)();
-  MesherEntry<StartMeshingChildrenFunction>(kStartMeshingChildrenEntry)();
-  ASSERT_EQ(ChildrenOf("self").size(), 1u);
-  constexpr std::size_t kGrown = 512 << 20;
-  std::vector<char> grown(kGrown, 1);
-  Store store;
-  const RimBody rim = MakeRimBody(store);
-  EXPECT_TRUE(Mesh(*rim.body, 2e-5, 0.2).failed.empty());
-  const std::set<pid_t> child = Children();
-  ASSERT_EQ(child.size(), 1u);
-  EXPECT_LT(MappedSize(*child.begin()) + kGrown / 2, MappedSize(getpid()));
-  EXPECT_EQ(grown.back(), 1);
 }
 
 // Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
