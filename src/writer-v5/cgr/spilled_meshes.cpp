@@ -13,15 +13,20 @@ class Packer {
  public:
   template <class Value>
   requires std::is_trivially_copyable_v<Value>
-  void Put(const Value& value) {
+  void Field(const Value& value) {
     const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
     bytes_.insert(bytes_.end(), at, at + sizeof value);
   }
   template <class Value>
-  void Put(const std::vector<Value>& values) {
-    Put(values.size());
+  void Field(const std::vector<Value>& values) {
+    Field(values.size());
     const auto* at = reinterpret_cast<const std::uint8_t*>(values.data());
     bytes_.insert(bytes_.end(), at, at + values.size() * sizeof(Value));
+  }
+  // The length of a list whose items follow one by one.
+  template <class Item>
+  void Count(const std::vector<Item>& items) {
+    Field(items.size());
   }
   Bytes Release() { return std::move(bytes_); }
 
@@ -35,14 +40,20 @@ class Unpacker {
 
   template <class Value>
   requires std::is_trivially_copyable_v<Value>
-  void Get(Value& value) { std::memcpy(&value, Take(sizeof value), sizeof value); }
+  void Field(Value& value) { std::memcpy(&value, Take(sizeof value), sizeof value); }
   template <class Value>
-  void Get(std::vector<Value>& values) {
+  void Field(std::vector<Value>& values) {
     std::size_t count = 0;
-    Get(count);
+    Field(count);
     values.resize(count);
     const std::uint8_t* at = Take(count * sizeof(Value));
     if (count > 0) std::memcpy(values.data(), at, count * sizeof(Value));
+  }
+  template <class Item>
+  void Count(std::vector<Item>& items) {
+    std::size_t count = 0;
+    Field(count);
+    items.resize(count);
   }
 
  private:
@@ -56,69 +67,47 @@ class Unpacker {
   ByteView bytes_;
 };
 
+// Each field in the same order both ways: `Body` is const where the stream packs.
+template <class Stream, class Body>
+void Fields(Stream& stream, Body& body) {
+  stream.Field(body.vertices);
+  stream.Field(body.normals);
+  stream.Count(body.faces);
+  for (auto& face : body.faces) {
+    stream.Field(face.color);
+    stream.Field(face.transparency);
+    stream.Field(face.boxCentre);
+    stream.Field(face.boxDimension);
+    stream.Field(face.sphere);
+    stream.Field(face.planeNormal);
+    stream.Field(face.triangles);
+    stream.Field(face.strips.lengths);
+    stream.Field(face.strips.indices);
+    stream.Field(face.fans.lengths);
+    stream.Field(face.fans.indices);
+    stream.Field(face.id);
+  }
+  stream.Count(body.edges);
+  for (auto& edge : body.edges) {
+    stream.Field(edge.coordinates);
+    stream.Field(edge.indices);
+  }
+  stream.Field(body.sphere);
+  stream.Field(body.textureDimension);
+  stream.Field(body.textureCoordinates);
+  stream.Field(body.sag);
+}
+
 Bytes Pack(const BodyVisualData& body) {
   Packer out;
-  out.Put(body.vertices);
-  out.Put(body.normals);
-  out.Put(body.faces.size());
-  for (const FaceVisualData& face : body.faces) {
-    out.Put(face.color);
-    out.Put(face.transparency);
-    out.Put(face.boxCentre);
-    out.Put(face.boxDimension);
-    out.Put(face.sphere);
-    out.Put(face.planeNormal);
-    out.Put(face.triangles);
-    out.Put(face.strips.lengths);
-    out.Put(face.strips.indices);
-    out.Put(face.fans.lengths);
-    out.Put(face.fans.indices);
-    out.Put(face.id);
-  }
-  out.Put(body.edges.size());
-  for (const EdgeVisualData& edge : body.edges) {
-    out.Put(edge.coordinates);
-    out.Put(edge.indices);
-  }
-  out.Put(body.sphere);
-  out.Put(body.textureDimension);
-  out.Put(body.textureCoordinates);
-  out.Put(body.sag);
+  Fields(out, body);
   return out.Release();
 }
 
 BodyVisualData Unpack(ByteView bytes) {
   Unpacker in(bytes);
   BodyVisualData body;
-  in.Get(body.vertices);
-  in.Get(body.normals);
-  std::size_t count = 0;
-  in.Get(count);
-  body.faces.resize(count);
-  for (FaceVisualData& face : body.faces) {
-    in.Get(face.color);
-    in.Get(face.transparency);
-    in.Get(face.boxCentre);
-    in.Get(face.boxDimension);
-    in.Get(face.sphere);
-    in.Get(face.planeNormal);
-    in.Get(face.triangles);
-    in.Get(face.strips.lengths);
-    in.Get(face.strips.indices);
-    in.Get(face.fans.lengths);
-    in.Get(face.fans.indices);
-    in.Get(face.id);
-  }
-  in.Get(count);
-  body.edges.resize(count);
-  for (EdgeVisualData& edge : body.edges) {
-    in.Get(edge.coordinates);
-    in.Get(edge.indices);
-  }
-  in.Get(body.sphere);
-  in.Get(body.textureDimension);
-  in.Get(body.textureCoordinates);
-  in.Get(body.sag);
+  Fields(in, body);
   return body;
 }
 
