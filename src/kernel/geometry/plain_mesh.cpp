@@ -97,6 +97,18 @@ void CutFree(const Curve& curve, double low, const CurvePoint& from, double high
   out.push_back(high);
 }
 
+// A ring's parameters, halved until it has a triangle at least.
+void HalveToARing(std::vector<double>& breaks) {
+  while (breaks.size() < 4) {
+    std::vector<double> halved{breaks.front()};
+    for (std::size_t k = 1; k < breaks.size(); ++k) {
+      halved.push_back((breaks[k - 1] + breaks[k]) / 2);
+      halved.push_back(breaks[k]);
+    }
+    breaks = std::move(halved);
+  }
+}
+
 // The parameters at which the edge is cut, from its start to its end, with `extra` among them.
 std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
                            std::span<const double> extra) {
@@ -117,15 +129,7 @@ std::vector<double> CutsOf(const Edge& edge, double chord, double angle,
     if (breaks.size() < 2) breaks = {range.low, range.high};
     breaks.front() = range.low;
     breaks.back() = range.high;
-    // A ring needs a triangle at least.
-    while (!edge.start && breaks.size() < 4) {
-      std::vector<double> halved{breaks.front()};
-      for (std::size_t k = 1; k < breaks.size(); ++k) {
-        halved.push_back((breaks[k - 1] + breaks[k]) / 2);
-        halved.push_back(breaks[k]);
-      }
-      breaks = std::move(halved);
-    }
+    if (!edge.start) HalveToARing(breaks);
     cuts.push_back(breaks.front());
     CurvePoint from = curve.Evaluate(breaks.front());
     for (std::size_t k = 1; k < breaks.size(); ++k) {
@@ -776,15 +780,7 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
       along.insert(at, t);
     }
   }
-  // A ring needs a triangle at least.
-  while (!edge.start && along.size() < 4) {
-    std::vector<double> halved{along.front()};
-    for (std::size_t k = 1; k < along.size(); ++k) {
-      halved.push_back((along[k - 1] + along[k]) / 2);
-      halved.push_back(along[k]);
-    }
-    along = std::move(halved);
-  }
+  if (!edge.start) HalveToARing(along);
   const std::size_t n = along.size();
   std::vector<Vec2> leadUvs(n);
   std::vector<Vec3> laid(n);

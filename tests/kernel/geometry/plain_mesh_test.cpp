@@ -15,6 +15,16 @@ namespace {
 
 using std::make_shared;
 
+// Of the face's triangles.
+double AreaOf(const FaceFacets& face) {
+  double area = 0;
+  for (const auto& [a, b, c] : face.triangles) {
+    const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
+    area += Length(Cross(pb - pa, pc - pa)) / 2;
+  }
+  return area;
+}
+
 constexpr double kHeight = 0.02;
 
 struct Solid {
@@ -174,11 +184,7 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
   ASSERT_TRUE(facets);
   ASSERT_EQ(facets->faces.size(), 1U);
   const FaceFacets& face = facets->faces.front();
-  double area = 0;
-  for (const auto& [a, b, c] : face.triangles) {
-    const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
-    area += Length(Cross(pb - pa, pc - pa)) / 2;
-  }
+  const double area = AreaOf(face);
   const double exact =
       kTwoPi * kMinor * (kMajor * (kHigh - kLow) + kMinor * (std::sin(kHigh) - std::sin(kLow)));
   EXPECT_NEAR(area, exact, 0.005 * exact);
@@ -236,11 +242,7 @@ TEST(PlainMesh, PlateWithManyHolesMeshesToItsArea) {
     ASSERT_TRUE(facets);
     ASSERT_EQ(facets->faces.size(), 1U);
     const FaceFacets& face = facets->faces.front();
-    double area = 0;
-    for (const auto& [a, b, c] : face.triangles) {
-      const Vec3 &pa = face.positions[a], &pb = face.positions[b], &pc = face.positions[c];
-      area += Length(Cross(pb - pa, pc - pa)) / 2;
-    }
+    const double area = AreaOf(face);
     const double exact = kPi * (kOuter * kOuter * 0.81 - kHoles * kHole * kHole);
     EXPECT_NEAR(area, exact, 0.005 * exact);
     ASSERT_EQ(facets->edges.size(), kHoles + 1U);
