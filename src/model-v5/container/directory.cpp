@@ -162,7 +162,8 @@ bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& strea
 }
 
 std::optional<C5FileExtent> C5FileStreamRun(std::size_t fileSize, const C5FileDirectoryRow& row) {
-  if (row.extents.empty()) return std::nullopt;
+  // An empty stream still names where it starts, which must lie in the file to be viewed.
+  if (row.extents.empty() || row.extents.front().offset > fileSize) return std::nullopt;
   const std::size_t start = row.extents.front().offset;
   std::size_t position = 0;
   for (const auto [offset, length] : row.extents) {

@@ -6,6 +6,7 @@
 #include "common/byte_cursor.h"
 #include "common/byte_writer.h"
 #include "common/text.h"
+#include "model-v5/container/directory.h"
 #include "model-v5/container/dispatch.h"
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/streams/buffers.h"
@@ -171,6 +172,33 @@ TEST(C5File, ViewsAStreamWhereItLiesInOneRun) {
   EXPECT_EQ(AsText(geometry.View()), "geometry");
   EXPECT_EQ(AsText(mesh.View()), "display mesh");
   EXPECT_EQ(AsText(mesh.Part(mesh.View().subspan(8)).View()), "mesh");
+}
+
+// A run is a view only where every byte of it, and its start, lies in the file.
+TEST(C5FileStreamRun, IsAViewOnlyWithinTheFile) {
+  struct Case {
+    std::size_t size;
+    std::vector<C5FileExtent> extents;
+    std::optional<C5FileExtent> run;
+  };
+  const std::vector<Case> cases = {
+      {8, {{16, 8}}, C5FileExtent{16, 8}},
+      {8, {{16, 4}, {20, 4}}, C5FileExtent{16, 8}},
+      {8, {{16, 4}, {40, 4}}, std::nullopt},  // Not one run.
+      {8, {{96, 8}}, std::nullopt},           // Past the end.
+      {8, {{28, 8}}, std::nullopt},           // Across the end.
+      {0, {{28, 0}}, C5FileExtent{28, 0}},
+      {0, {{4096, 0}}, std::nullopt},  // Empty, but starting past the end.
+      {0, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<C5FileExtent> run =
+        C5FileStreamRun(32, {.name = "s", .size = c.size, .extents = c.extents});
+    ASSERT_EQ(run.has_value(), c.run.has_value()) << c.size << " " << c.extents.size();
+    if (run) {
+      EXPECT_EQ(std::pair(run->offset, run->length), std::pair(c.run->offset, c.run->length));
+    }
+  }
 }
 
 TEST(C5File, RefusesEveryCutAndSurvivesEveryChangedByte) {
