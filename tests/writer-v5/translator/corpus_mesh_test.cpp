@@ -1,6 +1,6 @@
 // corpus_mesh_test.cpp: every real part and transmit file, exported, shows its bodies in its
-// display mesh: the same area and volume, in the faces' colours, and a line along every edge. Slow;
-// it prints what it measures.
+// display mesh: the same area and volume, in the faces' colours, and a line along every edge of
+// each body that it was written as. Slow; it prints what it measures.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -39,14 +39,17 @@ class CorpusMesh : public ExportTest, public testing::WithParamInterface<const c
       EXPECT_EQ(cgr->GetErrorText(), "");
       const MeshMeasure mesh = Measure(*cgr);
       const MeshMeasure layout = LayoutMeasure(out_ / "mesh.CATPart");
+      std::string unmatched;
+      const std::size_t lines = exact.Lines(result.err, &unmatched);
+      EXPECT_EQ(unmatched, "") << result.err;
       std::cout << "mesh " << label << " R" << release << " area " << mesh.area << " / "
                 << exact.area << " volume " << mesh.volume << " / " << exact.volume << " lines "
-                << mesh.lines << " / " << exact.edges << " layout area " << layout.area
-                << " volume " << layout.volume << "\n";
+                << mesh.lines << " / " << lines << " layout area " << layout.area << " volume "
+                << layout.volume << "\n";
       // As our reader reads it, and as a reader that follows the real files' layout does.
       for (const MeshMeasure* measure : {&mesh, &layout}) {
         EXPECT_NEAR(measure->area, exact.area, 0.005 * exact.area);
-        EXPECT_EQ(measure->lines, exact.edges);
+        EXPECT_EQ(measure->lines, lines);
         if (!exact.hasSheets) {
           EXPECT_NEAR(measure->volume, exact.volume, 0.01 * exact.volume);
         }

@@ -283,6 +283,19 @@ TEST_F(ExportTest, ASolidWithAFaceThatV5CannotHoldIsALoss) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_NE(result.err.find("body \"Needle\": A solid could not be made"), std::string::npos)
       << result.err;
+  // The four sides are left, each a sheet that shows its four edges, so an edge between two sides
+  // shows in both: as the corpus mesh test counts them.
+  const auto part =
+      v5::C5GetManager().OpenPart((out_ / "loss.CATPart").native(), {.readVisu = true});
+  ASSERT_NE(part.document, nullptr);
+  ASSERT_NE(part.document->GetTessellation(), nullptr);
+  const std::size_t lines = Measure(*part.document->GetTessellation()).lines;
+  EXPECT_EQ(lines, 16u);
+  const std::optional<Exact> exact = MeasureExact(source_ / "model.x_t");
+  ASSERT_TRUE(exact);
+  std::string unmatched;
+  EXPECT_EQ(exact->Lines(result.err, &unmatched), lines);
+  EXPECT_EQ(unmatched, "");
   const CPsPart& back = Import("loss.CATPart");
   EXPECT_TRUE(back.solids.empty());
   EXPECT_GE(back.sheets.size(), 4u);
