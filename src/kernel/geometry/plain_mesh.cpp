@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <ranges>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -649,18 +653,25 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
 
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
 // within rounding of where the edge's curve and the neighbour's surface take it: all become the
-// edge's own points, or the first face's, so that the faces meet exactly.
+// edge's own points, or the first face's, so that the faces meet exactly. Taken in turn, the
+// edges' points first, each point becomes the first known point within kSame of it, looked for
+// in the cells of kCell that a point so near may lie in, cell by cell and in each cell in the
+// order the points became known; a point that finds none becomes known itself.
+//
+// A table of the body's cells would miss the cache on nearly every look-up, and a round
+// coordinate lies on a cell's border, so that most look-ups go through several cells. Instead
+// the points are sorted along a direction that no real face lies across: points within kSame of
+// each other lie within kSame along it, and hardly any others do. Only the points found so paired,
+// a few where faces meet, are then taken in turn.
 void ShareCorners(BodyFacets& facets) {
   constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
-  struct Hash {
-    std::size_t operator()(const std::array<std::int64_t, 3>& cell) const {
-      const auto [x, y, z] = cell;
-      return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 73856093U ^
-                                      static_cast<std::uint64_t>(y) * 19349663U ^
-                                      static_cast<std::uint64_t>(z) * 83492791U);
-    }
-  };
-  std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
+  std::vector<Vec3*> points;
+  for (EdgeFacets& edge : facets.edges)
+    for (Vec3& point : edge.points) points.push_back(&point);
+  for (FaceFacets& face : facets.faces)
+    for (Vec3& point : face.positions) points.push_back(&point);
+  if (points.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("too many mesh points to share");
   // The cells along one axis that a point within kSame of this coordinate may lie in: its own,
   // and its neighbour only where it lies that near their border.
   struct Span {
@@ -672,25 +683,56 @@ void ShareCorners(BodyFacets& facets) {
     return Span{cell, (at - own) * kCell < kSame ? cell - 1 : cell,
                 (own + 1 - at) * kCell < kSame ? cell + 1 : cell};
   };
-  const auto share = [&](Vec3& point) {
-    const Span x = spanOf(point.x), y = spanOf(point.y), z = spanOf(point.z);
-    for (std::int64_t i = x.low; i <= x.high; ++i)
-      for (std::int64_t j = y.low; j <= y.high; ++j)
-        for (std::int64_t k = z.low; k <= z.high; ++k) {
-          const auto found = cells.find({i, j, k});
-          if (found == cells.end()) continue;
-          for (const Vec3& known : found->second)
-            if (Distance(known, point) <= kSame) {
-              point = known;
-              return;
-            }
-        }
-    cells[{x.own, y.own, z.own}].push_back(point);
+  using Cell = std::array<std::int64_t, 3>;
+  const auto cellOf = [&](const Vec3& point) {
+    return Cell{spanOf(point.x).own, spanOf(point.y).own, spanOf(point.z).own};
   };
-  for (EdgeFacets& edge : facets.edges)
-    for (Vec3& point : edge.points) share(point);
-  for (FaceFacets& face : facets.faces)
-    for (Vec3& point : face.positions) share(point);
+  const Vec3 along = Normalized({1, 0.7548776662466927, 0.5698402909980532});
+  struct Placed {
+    double at;
+    std::uint32_t point;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(points.size());
+  double farthest = 0;  // The largest sum of a point's coordinates' sizes, for rounding.
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    const Vec3& point = *points[n];
+    placed.push_back({Dot(point, along), static_cast<std::uint32_t>(n)});
+    farthest = std::max(farthest, std::abs(point.x) + std::abs(point.y) + std::abs(point.z));
+  }
+  std::ranges::sort(placed, {}, &Placed::at);
+  const double reach = kSame * (1 + 1e-9) + 8 * std::numeric_limits<double>::epsilon() * farthest;
+  // Each later point by its index in the high half, and an earlier one that it may take.
+  std::vector<std::uint64_t> pairs;
+  for (std::size_t a = 0; a < placed.size(); ++a)
+    for (std::size_t b = a + 1; b < placed.size() && placed[b].at - placed[a].at <= reach; ++b) {
+      const auto [earlier, later] = std::minmax(placed[a].point, placed[b].point);
+      const Vec3 &from = *points[later], &to = *points[earlier];
+      if (Distance(from, to) > kSame) continue;
+      // Whether the later point's look-up goes through the earlier one's cell.
+      const Cell cell = cellOf(to);
+      const std::array spans{spanOf(from.x), spanOf(from.y), spanOf(from.z)};
+      if (std::ranges::all_of(std::views::iota(0, 3), [&](int axis) {
+            return spans[axis].low <= cell[axis] && cell[axis] <= spans[axis].high;
+          }))
+        pairs.push_back(std::uint64_t{later} << 32 | earlier);
+    }
+  std::ranges::sort(pairs);
+  std::vector<bool> known(points.size(), true);
+  for (std::size_t start = 0, end = 0; start < pairs.size(); start = end) {
+    const std::uint32_t later = pairs[start] >> 32;
+    // The known point that a look-up meets first: by cell, then by the order it became known.
+    std::optional<std::pair<Cell, std::uint32_t>> first;
+    for (end = start; end < pairs.size() && pairs[end] >> 32 == later; ++end)
+      if (const auto earlier = static_cast<std::uint32_t>(pairs[end]); known[earlier]) {
+        const std::pair met{cellOf(*points[earlier]), earlier};
+        if (!first || met < *first) first = met;
+      }
+    if (first) {
+      *points[later] = *points[first->second];
+      known[later] = false;
+    }
+  }
 }
 
 // True if each side of the body's triangles, between two distinct positions, is shared an even
