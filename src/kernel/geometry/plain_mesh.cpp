@@ -726,13 +726,19 @@ void ShareCorners(BodyFacets& facets) {
   const auto bucketOf = [&](const Vec3& point) {
     return std::min(buckets - 1, static_cast<std::size_t>((atOf(point) - low) * scale));
   };
+  // Each point's bucket, found once, so that counting and placing cannot disagree.
+  std::vector<std::uint16_t> bucketOfPoint;
+  bucketOfPoint.reserve(count);
   std::vector<std::uint32_t> starts(buckets + 1, 0);
-  forEachPoint([&](const Vec3& point, std::uint32_t) { ++starts[bucketOf(point) + 1]; });
+  forEachPoint([&](const Vec3& point, std::uint32_t) {
+    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(point)));
+    ++starts[bucketOfPoint.back() + 1];
+  });
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
   std::vector<Placed> placed(count);
   std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   forEachPoint([&](const Vec3& point, std::uint32_t n) {
-    placed[next[bucketOf(point)]++] = {point, n};
+    placed[next[bucketOfPoint[n]]++] = {point, n};
   });
   for (std::size_t bucket = 0; bucket < buckets; ++bucket)
     std::sort(placed.begin() + starts[bucket], placed.begin() + starts[bucket + 1],
