@@ -724,7 +724,9 @@ void ShareCorners(BodyFacets& facets) {
   const std::size_t buckets = std::clamp<std::size_t>(count / 256, 1, 4096);
   const double scale = high > low ? static_cast<double>(buckets) / (high - low) : 0;
   const auto bucketOf = [&](const Vec3& point) {
-    return std::min(buckets - 1, static_cast<std::size_t>((atOf(point) - low) * scale));
+    // Past the last only by rounding, or where a span too narrow for its scale overflows it.
+    const double where = (atOf(point) - low) * scale;
+    return where < static_cast<double>(buckets) ? static_cast<std::size_t>(where) : buckets - 1;
   };
   // Each point's bucket, found once, so that counting and placing cannot disagree.
   std::vector<std::uint16_t> bucketOfPoint;
