@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <ranges>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -647,20 +652,23 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   return std::nullopt;
 }
 
+}  // namespace
+
 // Each face's points along its edges and seams are where its surface takes it at its own (u, v),
 // within rounding of where the edge's curve and the neighbour's surface take it: all become the
-// edge's own points, or the first face's, so that the faces meet exactly.
+// edge's own points, or the first face's, so that the faces meet exactly. Taken in turn, the
+// edges' points first, each point becomes the first known point within kSame of it, looked for
+// in the cells of kCell that a point so near may lie in, cell by cell and in each cell in the
+// order the points became known; a point that finds none becomes known itself.
+//
+// A table of the body's cells would miss the cache on nearly every look-up, and a round
+// coordinate lies on a cell's border, so that most look-ups go through several cells. Instead
+// the points are sorted along a direction that no real face lies across: points within kSame of
+// each other lie within kSame along it, and hardly any others do. Only the points found so paired,
+// a few where faces meet, are then taken in turn.
 void ShareCorners(BodyFacets& facets) {
   constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
-  struct Hash {
-    std::size_t operator()(const std::array<std::int64_t, 3>& cell) const {
-      const auto [x, y, z] = cell;
-      return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 73856093U ^
-                                      static_cast<std::uint64_t>(y) * 19349663U ^
-                                      static_cast<std::uint64_t>(z) * 83492791U);
-    }
-  };
-  std::unordered_map<std::array<std::int64_t, 3>, std::vector<Vec3>, Hash> cells;
+  using Cell = std::array<std::int64_t, 3>;
   // The cells along one axis that a point within kSame of this coordinate may lie in: its own,
   // and its neighbour only where it lies that near their border.
   struct Span {
@@ -672,26 +680,113 @@ void ShareCorners(BodyFacets& facets) {
     return Span{cell, (at - own) * kCell < kSame ? cell - 1 : cell,
                 (own + 1 - at) * kCell < kSame ? cell + 1 : cell};
   };
-  const auto share = [&](Vec3& point) {
-    const Span x = spanOf(point.x), y = spanOf(point.y), z = spanOf(point.z);
-    for (std::int64_t i = x.low; i <= x.high; ++i)
-      for (std::int64_t j = y.low; j <= y.high; ++j)
-        for (std::int64_t k = z.low; k <= z.high; ++k) {
-          const auto found = cells.find({i, j, k});
-          if (found == cells.end()) continue;
-          for (const Vec3& known : found->second)
-            if (Distance(known, point) <= kSame) {
-              point = known;
-              return;
-            }
-        }
-    cells[{x.own, y.own, z.own}].push_back(point);
+  const auto cellOf = [&](const Vec3& point) {
+    return Cell{spanOf(point.x).own, spanOf(point.y).own, spanOf(point.z).own};
   };
-  for (EdgeFacets& edge : facets.edges)
-    for (Vec3& point : edge.points) share(point);
-  for (FaceFacets& face : facets.faces)
-    for (Vec3& point : face.positions) share(point);
+  // Whether the look-up from `from` goes through the cell that `to` lies in.
+  const auto reaches = [&](const Vec3& from, const Vec3& to) {
+    const Cell cell = cellOf(to);
+    const std::array spans{spanOf(from.x), spanOf(from.y), spanOf(from.z)};
+    return std::ranges::all_of(std::views::iota(0, 3), [&](int axis) {
+      return spans[axis].low <= cell[axis] && cell[axis] <= spans[axis].high;
+    });
+  };
+  const auto forEachPoint = [&](const auto& visit) {
+    std::uint32_t n = 0;
+    for (EdgeFacets& edge : facets.edges)
+      for (Vec3& point : edge.points) visit(point, n++);
+    for (FaceFacets& face : facets.faces)
+      for (Vec3& point : face.positions) visit(point, n++);
+  };
+  std::size_t count = 0;
+  for (const EdgeFacets& edge : facets.edges) count += edge.points.size();
+  for (const FaceFacets& face : facets.faces) count += face.positions.size();
+  if (count > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("too many mesh points to share");
+  struct Placed {
+    Vec3 point;
+    std::uint32_t index;  // In the order the points are taken.
+  };
+  const Vec3 along = Normalized({1, 0.7548776662466927, 0.5698402909980532});
+  const auto atOf = [&](const Vec3& point) { return Dot(point, along); };
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  double farthest = 0;  // The largest sum of a point's coordinates' sizes, for rounding.
+  forEachPoint([&](const Vec3& point, std::uint32_t) {
+    // Which would have no cell, nor an order along the direction.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+      throw std::domain_error("a mesh point is not finite");
+    low = std::min(low, atOf(point));
+    high = std::max(high, atOf(point));
+    farthest = std::max(farthest, std::abs(point.x) + std::abs(point.y) + std::abs(point.z));
+  });
+  // Placed in buckets along the direction, each then sorted on its own: one sort of the whole
+  // body would miss the cache much as a table does, and so would more buckets being filled.
+  const std::size_t buckets = std::clamp<std::size_t>(count / 256, 1, 4096);
+  const double scale = high > low ? static_cast<double>(buckets) / (high - low) : 0;
+  const auto bucketOf = [&](const Vec3& point) {
+    // Past the last only by rounding, or where a span too narrow for its scale overflows it.
+    const double where = (atOf(point) - low) * scale;
+    return where < static_cast<double>(buckets) ? static_cast<std::size_t>(where) : buckets - 1;
+  };
+  // Each point's bucket, found once, so that counting and placing cannot disagree.
+  std::vector<std::uint16_t> bucketOfPoint;
+  bucketOfPoint.reserve(count);
+  std::vector<std::uint32_t> starts(buckets + 1, 0);
+  forEachPoint([&](const Vec3& point, std::uint32_t) {
+    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(point)));
+    ++starts[bucketOfPoint.back() + 1];
+  });
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<Placed> placed(count);
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  forEachPoint([&](const Vec3& point, std::uint32_t n) {
+    placed[next[bucketOfPoint[n]]++] = {point, n};
+  });
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+    std::sort(placed.begin() + starts[bucket], placed.begin() + starts[bucket + 1],
+              [&](const Placed& a, const Placed& b) { return atOf(a.point) < atOf(b.point); });
+  // Within kSame along the direction, with room for rounding the two points' dot products.
+  const double reach = kSame * (1 + 1e-9) + 8 * std::numeric_limits<double>::epsilon() * farthest;
+  // Calls `pair` with each later point's index and the rank of an earlier one that it may take.
+  const auto forEachPair = [&](const auto& pair) {
+    for (std::size_t a = 0; a < placed.size(); ++a)
+      for (std::size_t b = a + 1;
+           b < placed.size() && atOf(placed[b].point) - atOf(placed[a].point) <= reach; ++b) {
+        const auto [earlier, later] =
+            placed[a].index < placed[b].index ? std::pair{a, b} : std::pair{b, a};
+        const Vec3 &from = placed[later].point, &to = placed[earlier].point;
+        // Most are the same point, on an edge and on each of its faces: in one cell.
+        if (from == to || (Distance(from, to) <= kSame && reaches(from, to)))
+          pair(placed[later].index, earlier);
+      }
+  };
+  // The ranks that each point may take, at ranks[ends[n - 1]] up to ranks[ends[n]].
+  std::vector<std::size_t> ends(count, 0);
+  forEachPair([&](std::uint32_t later, std::size_t) { ++ends[later]; });
+  std::partial_sum(ends.begin(), ends.end(), ends.begin());
+  std::vector<std::uint32_t> ranks(count ? ends.back() : 0);
+  forEachPair([&](std::uint32_t later, std::size_t rank) {
+    ranks[--ends[later]] = static_cast<std::uint32_t>(rank);
+  });
+  // `ends[n]` is now where n's ranks begin, and so where n - 1's end.
+  std::vector<bool> known(count, true);
+  forEachPoint([&](Vec3& point, std::uint32_t n) {
+    const std::size_t end = n + 1 < count ? ends[n + 1] : ranks.size();
+    // The known point that a look-up meets first: by cell, then by the order it became known.
+    const Placed* first = nullptr;
+    for (std::size_t k = ends[n]; k < end; ++k)
+      if (const Placed& earlier = placed[ranks[k]]; known[earlier.index])
+        if (!first || std::pair{cellOf(earlier.point), earlier.index} <
+                          std::pair{cellOf(first->point), first->index})
+          first = &earlier;
+    if (first) {
+      point = first->point;
+      known[n] = false;
+    }
+  });
 }
+
+namespace {
 
 // True if each side of the body's triangles, between two distinct positions, is shared an even
 // number of times: as often one way as the other where faces meet, and twice more where a pole's

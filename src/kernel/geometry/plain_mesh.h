@@ -19,4 +19,10 @@ bool MeshesPlainly(const Body& body);
 // CASCADE's mesher then meshes the body.
 std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle);
 
+// Moves each point of the edges, then of the faces, in turn onto a point before it within a
+// nanometre that did not move itself, so that faces meet their edges and each other exactly; of
+// several, onto the first in the order of cells of 10 nm, then of the points. Throws if a point
+// is not finite.
+void ShareCorners(BodyFacets& facets);
+
 }  // namespace quilmora::kernel

@@ -84,7 +84,14 @@ std::optional<CPsSurface> MakeSurface(PK_FACE_t tag) {
 }
 
 void RegisterCoedges(CPsBrep& body) {
+  // Each edge but a seam or a sheet's border has two fins: sized once, not grown and rehashed
+  // through a plate's thousands of holes.
+  std::size_t finCount = 0;
+  for (const CPsSurface& surface : body.surfaces)
+    for (const CPsContour& contour : surface.contours) finCount += contour.edges.size();
   std::unordered_map<PK_EDGE_t, std::size_t> indices;
+  indices.reserve(finCount / 2 + 1);
+  body.edges.reserve(finCount / 2 + 1);
   for (std::size_t s = 0; s < body.surfaces.size(); ++s) {
     std::vector<CPsContour>& contours = body.surfaces[s].contours;
     for (std::size_t c = 0; c < contours.size(); ++c) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
+#include <random>
+#include <stdexcept>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
@@ -249,6 +253,107 @@ TEST(PlainMesh, PlateWithManyHolesMeshesToItsArea) {
     for (const EdgeFacets& edge : facets->edges)
       for (const Vec3& point : edge.points)
         EXPECT_NE(std::ranges::find(face.positions, point), face.positions.end());
+  }
+}
+
+// Points that stand for the edges' and faces' meshes, no more.
+BodyFacets PointsOnly(std::vector<std::vector<Vec3>> edges, std::vector<std::vector<Vec3>> faces) {
+  BodyFacets facets;
+  for (std::vector<Vec3>& points : edges) facets.edges.push_back({nullptr, std::move(points)});
+  for (std::vector<Vec3>& points : faces)
+    facets.faces.push_back({nullptr, std::move(points), {}, {}});
+  return facets;
+}
+
+TEST(PlainMesh, SharesEachCornerWithTheFirstKnownPointNearIt) {
+  constexpr double kBorder = 1e-8;  // Between two cells along x.
+  const Vec3 edge{0.01, 0.02, 0.03}, below{kBorder - 0.9e-9, 0, 0}, above{kBorder + 0.9e-9, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<Vec3> points, shared;
+  };
+  const Case cases[] = {
+      {"within a nanometre, the later point moves",
+       {edge, edge + Vec3{0.5e-9, 0, 0}},
+       {edge, edge}},
+      {"further, neither", {edge, edge + Vec3{1.5e-9, 0, 0}}, {edge, edge + Vec3{1.5e-9, 0, 0}}},
+      // The middle point moved, so the last, within a nanometre of it alone, stays.
+      {"a moved point is not known",
+       {edge, edge + Vec3{0.8e-9, 0, 0}, edge + Vec3{1.6e-9, 0, 0}},
+       {edge, edge, edge + Vec3{1.6e-9, 0, 0}}},
+      // Both are known, the one above first; the look-up meets the lower cell first.
+      {"the lower cell before the earlier point",
+       {above, below, {kBorder, 0, 0}},
+       {above, below, below}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BodyFacets facets = PointsOnly({}, {c.points});
+    ShareCorners(facets);
+    EXPECT_EQ(facets.faces.front().positions, c.shared);
+  }
+  // The edges' points come first, whatever the faces' order.
+  BodyFacets facets =
+      PointsOnly({{edge}}, {{edge + Vec3{0, 0.5e-9, 0}}, {edge + Vec3{0, 0.9e-9, 0}}});
+  ShareCorners(facets);
+  EXPECT_EQ(facets.faces[0].positions.front(), edge);
+  EXPECT_EQ(facets.faces[1].positions.front(), edge);
+  BodyFacets infinite = PointsOnly({}, {{edge, {std::numeric_limits<double>::infinity(), 0, 0}}});
+  EXPECT_THROW(ShareCorners(infinite), std::domain_error);
+}
+
+// The sharing as a table of every cell does it, which is what the sorted points must match.
+void ShareThroughTable(BodyFacets& facets) {
+  constexpr double kCell = 1e-8, kSame = 1e-9;
+  std::map<std::array<std::int64_t, 3>, std::vector<Vec3>> cells;
+  const auto span = [](double coordinate) {
+    const double at = coordinate / kCell, own = std::floor(at);
+    const auto cell = static_cast<std::int64_t>(own);
+    return std::array{cell, (at - own) * kCell < kSame ? cell - 1 : cell,
+                      (own + 1 - at) * kCell < kSame ? cell + 1 : cell};
+  };
+  const auto share = [&](Vec3& point) {
+    const auto x = span(point.x), y = span(point.y), z = span(point.z);
+    for (std::int64_t i = x[1]; i <= x[2]; ++i)
+      for (std::int64_t j = y[1]; j <= y[2]; ++j)
+        for (std::int64_t k = z[1]; k <= z[2]; ++k)
+          for (const Vec3& known : cells[{i, j, k}])
+            if (Distance(known, point) <= kSame) {
+              point = known;
+              return;
+            }
+    cells[{x[0], y[0], z[0]}].push_back(point);
+  };
+  for (EdgeFacets& edge : facets.edges)
+    for (Vec3& point : edge.points) share(point);
+  for (FaceFacets& face : facets.faces)
+    for (Vec3& point : face.positions) share(point);
+}
+
+TEST(PlainMesh, SharesCornersAsATableOfCellsWould) {
+  // Round places a nanometre or two apart, on and about the cells' borders, as edges' points and
+  // their faces' are, and the corner of a body far from the origin.
+  std::mt19937 random(48);
+  std::uniform_int_distribution<int> place(0, 3), step(-3, 3);
+  for (const double origin : {0.0, -0.25, 1e3}) {
+    SCOPED_TRACE(origin);
+    std::vector<std::vector<Vec3>> edges(3), faces(5);
+    for (int n = 0; n < 4000; ++n) {
+      const auto at = [&] { return origin + place(random) * 1e-8 + step(random) * 0.6e-9; };
+      (n % 4 == 0 ? edges[n % 3] : faces[n % 5]).push_back({at(), at(), at()});
+    }
+    BodyFacets sorted = PointsOnly(edges, faces), table = PointsOnly(edges, faces);
+    ShareCorners(sorted);
+    ShareThroughTable(table);
+    std::size_t moved = 0;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      EXPECT_EQ(sorted.faces[f].positions, table.faces[f].positions);
+      for (std::size_t p = 0; p < faces[f].size(); ++p)
+        moved += sorted.faces[f].positions[p] != faces[f][p];
+    }
+    for (std::size_t e = 0; e < edges.size(); ++e)
+      EXPECT_EQ(sorted.edges[e].points, table.edges[e].points);
+    EXPECT_GT(moved, 1000U);
   }
 }
 
