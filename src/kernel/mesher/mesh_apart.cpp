@@ -23,6 +23,7 @@
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <OSD_Parallel.hxx>
+#include <OSD_ThreadPool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TColStd_HArray1OfReal.hxx>
@@ -60,12 +61,9 @@ namespace quilmora::kernel {
 namespace {
 
 // The child spreads a body's faces over threads of its own, since the parent's pool does not
-// follow it; not under the thread sanitizer, which cannot follow a child that starts threads.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kChildThreads = true;
-#else
-constexpr bool kChildThreads = true;
-#endif
+// follow it: a few, so that the most children at once about fill the cores, and each new child
+// warms fewer of its heap's arenas than with a thread for each core.
+constexpr int kChildThreads = 4;
 
 // Threads cost more to start than a small body's faces take.
 constexpr int kFacesForThreads = 16;
@@ -77,9 +75,8 @@ constexpr std::chrono::seconds kStalled{2};
 // A child forked anew is asked again, this many times in all, before a stall fails the mesh.
 constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
-// for one: each child made is another fork, and holds another copy of every page that the parent
-// writes after it. Taking turns at one child cost as much processor time, and products took half
-// as long again.
+// for one: each child made costs its start and a heap of its own. Taking turns at one child cost
+// as much processor time, and products took half as long again.
 constexpr std::size_t kMostChildren = 4;
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
@@ -156,7 +153,7 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 // as are all that the mesher makes on our shapes.
 std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters) {
   const Parts parts(shape);
-  if (!kChildThreads || parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
+  if (parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
   BRepMesh_IncrementalMesh mesher(shape, parameters);
   Out out;
   std::unordered_map<const Poly_Triangulation*, int> faceOf;
@@ -299,7 +296,8 @@ bool WriteAll(int fd, std::span<const char> bytes) {
 
 // The child's life: a request at a time, until the parent closes its end or goes.
 int ServeMeshes(int fd) {
-  if (kChildThreads) OSD_Parallel::SetUseOcctThreads(true);
+  OSD_Parallel::SetUseOcctThreads(true);
+  OSD_ThreadPool::DefaultPool(kChildThreads);
   while (true) {
     Length length = 0;
     IMeshTools_Parameters parameters;
