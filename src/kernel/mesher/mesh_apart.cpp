@@ -78,6 +78,8 @@ constexpr int kAsksForAStall = 3;
 // for one: each child made costs its start and a heap of its own. Taking turns at one child cost
 // as much processor time, and products took half as long again.
 constexpr std::size_t kMostChildren = 4;
+// Those that a host may handle or ignore, which the child takes at their defaults.
+constexpr std::array kHostsSignals = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE};
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
 
@@ -429,10 +431,10 @@ class Child {
   bool ended_ = false;
 };
 
-// In a new child: drops what of the parent's is not its own, and serves.
+// In a forked child: drops what of the parent's is not its own, and serves.
 [[noreturn]] void BecomeChild(pid_t parent, int socket) {
   // The parent's handlers would end the parent's run from the child.
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE}) std::signal(signal, SIG_DFL);
+  for (const int signal : kHostsSignals) std::signal(signal, SIG_DFL);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
   // Held open here, a pipe of the parent's, or another child's end of its socket, would not see
@@ -538,8 +540,7 @@ class Forker {
     sigset_t none, handled;
     sigemptyset(&none);
     sigemptyset(&handled);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE})
-      sigaddset(&handled, signal);
+    for (const int signal : kHostsSignals) sigaddset(&handled, signal);
     const std::string parentNumber = std::to_string(parent);
     char* const arguments[] = {const_cast<char*>(program.c_str()),
                                const_cast<char*>(parentNumber.c_str()), nullptr};
