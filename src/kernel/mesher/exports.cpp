@@ -1,6 +1,7 @@
 // exports.cpp: the entry points through which the kernel reaches the mesher and the modeller.
 #include <quilmora/export.h>
 
+#include "kernel/mesher/child/serve.h"
 #include "kernel/mesher/mesh.h"
 #include "kernel/mesher/mesh_apart.h"
 #include "kernel/mesher/shapes_ahead.h"
@@ -23,6 +24,8 @@ QUILMORA_EXPORT void QuilmoraMakeShapeAhead(const Body& body) { MakeShapeAhead(b
 QUILMORA_EXPORT void QuilmoraSettleShapesAhead() noexcept { SettleShapesAhead(); }
 
 QUILMORA_EXPORT void QuilmoraEndMeshingChildren() noexcept { EndMeshingChildren(); }
+
+QUILMORA_EXPORT int QuilmoraServeMeshes(int socket) noexcept { return ServeMeshes(socket); }
 
 QUILMORA_EXPORT const ModellerCalls* QuilmoraModellerCalls() { return &kModellerCalls; }
 

@@ -1,12 +1,15 @@
 // mesh_apart.cpp: the mesher in child processes, made once and kept: each request sends the shape
 // as Open CASCADE's binary form writes it, and the child sends back each face's triangles and each
 // edge's polygons on them, in the order in which both sides find the shape's faces and edges. A
-// fork for each body cost a copy of the page tables, and then a fault on every page that the
-// parent wrote.
+// child is a program of its own, started beside this library: a fork of the parent, for each body
+// or once, copied the page tables, and the parent then faulted again on every page that it wrote.
 #include "kernel/mesher/mesh_apart.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <OSD_Parallel.hxx>
+#include <OSD_ThreadPool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TColStd_HArray1OfReal.hxx>
@@ -34,8 +38,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -47,16 +53,17 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/mesher/child/serve.h"
+
+extern char** environ;
+
 namespace quilmora::kernel {
 namespace {
 
 // The child spreads a body's faces over threads of its own, since the parent's pool does not
-// follow it; not under the thread sanitizer, which cannot follow a child that starts threads.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kChildThreads = true;
-#else
-constexpr bool kChildThreads = true;
-#endif
+// follow it: a few, so that the most children at once about fill the cores, and each new child
+// warms fewer of its heap's arenas than with a thread for each core.
+constexpr int kChildThreads = 4;
 
 // Threads cost more to start than a small body's faces take.
 constexpr int kFacesForThreads = 16;
@@ -68,10 +75,11 @@ constexpr std::chrono::seconds kStalled{2};
 // A child forked anew is asked again, this many times in all, before a stall fails the mesh.
 constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
-// for one: each child made is another fork, and holds another copy of every page that the parent
-// writes after it. Taking turns at one child cost as much processor time, and products took half
-// as long again.
+// for one: each child made costs its start and a heap of its own. Taking turns at one child cost
+// as much processor time, and products took half as long again.
 constexpr std::size_t kMostChildren = 4;
+// Those that a host may handle or ignore, which the child takes at their defaults.
+constexpr std::array kHostsSignals = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE};
 
 static_assert(std::is_trivially_copyable_v<IMeshTools_Parameters>);
 
@@ -147,7 +155,7 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 // as are all that the mesher makes on our shapes.
 std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters) {
   const Parts parts(shape);
-  if (!kChildThreads || parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
+  if (parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
   BRepMesh_IncrementalMesh mesher(shape, parameters);
   Out out;
   std::unordered_map<const Poly_Triangulation*, int> faceOf;
@@ -286,9 +294,12 @@ bool WriteAll(int fd, std::span<const char> bytes) {
   return true;
 }
 
+}  // namespace
+
 // The child's life: a request at a time, until the parent closes its end or goes.
-int Serve(int fd) {
-  if (kChildThreads) OSD_Parallel::SetUseOcctThreads(true);
+int ServeMeshes(int fd) {
+  OSD_Parallel::SetUseOcctThreads(true);
+  OSD_ThreadPool::DefaultPool(kChildThreads);
   while (true) {
     Length length = 0;
     IMeshTools_Parameters parameters;
@@ -314,6 +325,8 @@ int Serve(int fd) {
     if (!WriteAll(fd, std::move(head).Take()) || !WriteAll(fd, mesh)) return 1;
   }
 }
+
+namespace {
 
 // A child of ours, killed and reaped as it goes.
 class Child {
@@ -418,10 +431,10 @@ class Child {
   bool ended_ = false;
 };
 
-// In a new child: drops what of the parent's is not its own, and serves.
+// In a forked child: drops what of the parent's is not its own, and serves.
 [[noreturn]] void BecomeChild(pid_t parent, int socket) {
   // The parent's handlers would end the parent's run from the child.
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE}) std::signal(signal, SIG_DFL);
+  for (const int signal : kHostsSignals) std::signal(signal, SIG_DFL);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
   // Held open here, a pipe of the parent's, or another child's end of its socket, would not see
@@ -431,7 +444,7 @@ class Child {
   sigset_t none;
   sigemptyset(&none);
   pthread_sigmask(SIG_SETMASK, &none, nullptr);
-  _exit(Serve(socket));
+  _exit(ServeMeshes(socket));
 }
 
 // The process's one forker or pool, never destroyed: the forker's thread waits on it as the
@@ -484,15 +497,65 @@ class Forker {
     }
   }
 
+  // The program beside this library, or where it cannot be started, a fork.
   static std::unique_ptr<Child> Make() {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
     Descriptor ours(ends[0]), theirs(ends[1]);
     const pid_t parent = getpid();
+    if (const std::optional<pid_t> child = Start(parent, theirs))
+      return std::make_unique<Child>(*child, std::move(ours));
     const pid_t child = fork();
     if (child == 0) BecomeChild(parent, theirs.Fd());
     if (child < 0) return nullptr;
     return std::make_unique<Child>(child, std::move(ours));
+  }
+
+  static const std::filesystem::path& Program() {
+    static const std::filesystem::path program = [] {
+      Dl_info info{};
+      if (dladdr(reinterpret_cast<void*>(&ServeMeshes), &info) == 0 || info.dli_fname == nullptr)
+        return std::filesystem::path();
+      return std::filesystem::path(info.dli_fname).parent_path() / kMeshingChildProgram;
+    }();
+    return program;
+  }
+
+  // The child's number, with `socket` as its known descriptor, its signals unblocked and those
+  // that the host may ignore at their defaults.
+  static std::optional<pid_t> Start(pid_t parent, Descriptor& socket) {
+    const std::filesystem::path& program = Program();
+    if (program.empty() || access(program.c_str(), X_OK) != 0) return std::nullopt;
+    // Moved off the known descriptor, so that placing it there clears its close-on-exec.
+    if (socket.Fd() == kMeshingChildSocket)
+      socket = Descriptor(fcntl(socket.Fd(), F_DUPFD_CLOEXEC, kMeshingChildSocket + 1));
+    if (socket.Fd() < 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+    if (posix_spawnattr_init(&attributes) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return std::nullopt;
+    }
+    sigset_t none, handled;
+    sigemptyset(&none);
+    sigemptyset(&handled);
+    for (const int signal : kHostsSignals) sigaddset(&handled, signal);
+    const std::string parentNumber = std::to_string(parent);
+    char* const arguments[] = {const_cast<char*>(program.c_str()),
+                               const_cast<char*>(parentNumber.c_str()), nullptr};
+    pid_t child = -1;
+    const bool started =
+        posix_spawn_file_actions_adddup2(&actions, socket.Fd(), kMeshingChildSocket) == 0 &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
+            0 &&
+        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+        posix_spawnattr_setsigdefault(&attributes, &handled) == 0 &&
+        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) return std::nullopt;
+    return child;
   }
 
   std::mutex turn_, lock_;

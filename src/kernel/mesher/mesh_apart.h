@@ -29,4 +29,7 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 // Ends the children that are not meshing.
 void EndMeshingChildren();
 
+// A child's life: a request at a time on the socket, until the parent closes its end or goes.
+int ServeMeshes(int socket);
+
 }  // namespace quilmora::kernel

@@ -725,8 +725,19 @@ bool Ended(pid_t process) {
   return name == std::string::npos || line.substr(name + 2, 1) == "Z";
 }
 
+// The descriptors that a process holds open.
+std::set<int> DescriptorsOf(pid_t process) {
+  std::set<int> held;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd"))
+    held.insert(std::stoi(entry.path().filename()));
+  return held;
+}
+
 // The mesher's child is made at the first mesh that needs it and kept for the next; one that ends
-// between meshes is replaced without the next mesh failing, and the session's end ends it.
+// between meshes is replaced without the next mesh failing, and the session's end ends it. It is
+// the program beside the mesher's library, not a fork of this process, and holds nothing of this
+// process's open but the standard streams and its socket.
 TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
   const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
   endChildren();
@@ -736,6 +747,10 @@ TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
   const BodyFacets first = Mesh(*rim.body, 2e-5, 0.2);
   const std::set<pid_t> child = Children();
   ASSERT_EQ(child.size(), 1u);
+  const pid_t process = *child.begin();
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/exe").filename(),
+            "quilmora-mesher");
+  EXPECT_EQ(DescriptorsOf(process), (std::set<int>{0, 1, 2, 3}));
   Mesh(*rim.body, 1e-4, 0.2);
   EXPECT_EQ(Children(), child);
 
