@@ -13,6 +13,30 @@ namespace {
 
 using namespace translation;
 
+// The other side of the fin's edge, if it lies on a face that `isInShell` holds. A V5 edge has no
+// more than two.
+template <class IsInShell>
+std::optional<FinPlace> PartnerOf(const CPsBrep& body, const CPsEdgeBrep& fin,
+                                  const IsInShell& isInShell) {
+  const std::vector<FinPlace>& fins = body.edges[fin.edge].fins;
+  if (fins.size() != 2) return std::nullopt;
+  const FinPlace other = fins[&body.Fin(fins[0]) == &fin];
+  if (!isInShell(other.surface) || body.Fin(other).positive == fin.positive) return std::nullopt;
+  return other;
+}
+
+// Whether each edge of these faces runs against another of them, as in a solid's shell.
+bool IsClosed(const CPsBrep& body, const CPsShell& faces) {
+  std::vector<bool> inShell(body.surfaces.size());
+  for (const std::size_t face : faces) inShell[face] = true;
+  const auto isInShell = [&](std::size_t face) { return inShell[face]; };
+  for (const std::size_t face : faces)
+    for (const CPsContour& contour : body.surfaces[face].contours)
+      for (const CPsEdgeBrep& fin : contour.edges)
+        if (!PartnerOf(body, fin, isInShell)) return false;
+  return true;
+}
+
 // Writes some faces of a body as one shell. An edge to any other face becomes a border.
 class ShellWriter {
  public:
@@ -46,7 +70,8 @@ class ShellWriter {
     for (std::size_t c = 0; c < contours.size(); ++c) {
       for (std::size_t e = 0; e < contours[c].edges.size(); ++e) {
         const CPsEdgeBrep& fin = contours[c].edges[e];
-        const std::optional<FinPlace> partner = PartnerOf(fin);
+        const std::optional<FinPlace> partner =
+            PartnerOf(body_, fin, [this](std::size_t other) { return faces_.contains(other); });
         if (partner && !fin.positive) continue;
         std::vector<PCurveRange> sides{PCurveAt({face, c, e})};
         if (partner) sides.push_back(PCurveAt(*partner));
@@ -56,16 +81,6 @@ class ShellWriter {
         CQNRPOEC().CreateEntity(edgeCurve, VertexType::kEnd);
       }
     }
-  }
-
-  // The other side of the fin's edge. A V5 edge has no more than two.
-  std::optional<FinPlace> PartnerOf(const CPsEdgeBrep& fin) const {
-    const std::vector<FinPlace>& fins = body_.edges[fin.edge].fins;
-    if (fins.size() != 2) return std::nullopt;
-    const FinPlace other = fins[&body_.Fin(fins[0]) == &fin];
-    if (!faces_.contains(other.surface) || body_.Fin(other).positive == fin.positive)
-      return std::nullopt;
-    return other;
   }
 
   PCurveRange PCurveAt(FinPlace place) const {
@@ -123,6 +138,9 @@ class BodyWriter {
 
   // The shell's id, or a status. A solid's shell needs all its faces.
   int WriteShell(const CPsShell& faces, bool isSolid) {
+    // The API would write an open solid's shell as sheets of its own, which no display mesh
+    // shows; refused, its faces are written as sheets here.
+    if (isSolid && !IsClosed(body_, faces)) return status::kRefused;
     ShellWriter writer(body_);
     bool lacksFaces = false;
     const std::string label = context_.messenger.Text(message::kFaceLabel);
@@ -135,8 +153,13 @@ class BodyWriter {
     if (isSolid && lacksFaces) return status::kRefused;
     const int shell = writer.Write(isSolid, made_);
     if (shell == status::kNotAVertex) {
-      // The API has written them as sheets.
-      Settle(faces, FaceState::kInSheet);
+      // The API has written them as sheets of its own, which show nothing. Only a sheet's faces
+      // can come here, which none known do.
+      for (const std::size_t face : faces) {
+        if (states_[face] != FaceState::kWaiting) continue;
+        states_[face] = FaceState::kInSheet;
+        context_.messenger.Log(body_.surfaces[face].tag, message::kNoDisplayMesh);
+      }
       ++context_.featureCount;
     }
     return shell;

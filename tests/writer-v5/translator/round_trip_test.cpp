@@ -1,10 +1,15 @@
 // round_trip_test.cpp: what `quilmora export` writes comes back from `quilmora import`.
+#include "common/scope_exit.h"
 #include "display_mesh.h"
 #include "export_fixture.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/product/product.h"
+#include "support/cgr_layout.h"
 #include "support/corpus.h"
+#include "writer-v5/api/module.h"
+#include "writer-v5/api/session.h"
+#include "writer-v5/translator/body_exporter.h"
 
 namespace quilmora::writer {
 namespace {
@@ -299,6 +304,55 @@ TEST_F(ExportTest, ASolidWithAFaceThatV5CannotHoldIsALoss) {
   const CPsPart& back = Import("loss.CATPart");
   EXPECT_TRUE(back.solids.empty());
   EXPECT_GE(back.sheets.size(), 4u);
+}
+
+// A solid whose faces lie in two shells, each open where it meets the other, as a transmit file
+// may say though no sound solid is so. It cannot be made, and each of its faces becomes a sheet
+// that shows its mesh, in its colour, with a line along each of its edges, as our reader and one
+// that follows real files read them.
+TEST_F(ExportTest, ASolidWhoseShellIsOpenShowsEachFaceAsASheet) {
+  translation::EntityTree tree(translation::TreeOptions{});
+  const auto parts = tree.Receive(Saved(ColourFaces(Block(10), PK_CLASS_plane, kTeal)));
+  ASSERT_TRUE(parts);
+  tree.ScanParts(*parts);
+  ASSERT_EQ(tree.Root().solids.size(), 1u);
+  CPsBrep solid = tree.Root().solids[0];
+  ASSERT_EQ(solid.lumps.size(), 1u);
+  translation::CPsLump& lump = solid.lumps[0];
+  lump.push_back({lump[0].front()});
+  lump[0].erase(lump[0].begin());
+
+  const os::Path output = out_ / "open.CATPart";
+  CCatiaV5Session::InitializeV5Session();
+  const ScopeExit end([] { CCatiaV5Session::TerminateV5Session(); });
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({}, 9), status::kOk);  // V5R19.
+  ASSERT_GT(CCatV5Module::CreateV5File(output.native()), 0);
+  translation::MessageTape said;
+  translation::Messenger messenger{.callbacks = {.log = [](int, const char*) {}}, .tape = &said};
+  ASSERT_TRUE(messenger.catalogue.LoadFromFolder(test::SourceFolder() / "data",
+                                                 translation::product_code::kOstrello));
+  ExportContext context{messenger, tree.GetStatistics()};
+  writer::Export(context, solid);
+  ASSERT_EQ(CCatV5Module::CloseV5File(kCurrentDocument), 1);
+  EXPECT_EQ(said.Entities(), std::vector<int>{solid.tag}) << "that it is no solid, and no more";
+
+  const auto part = v5::C5GetManager().OpenPart(output.native(), {.readVisu = true});
+  ASSERT_NE(part.document, nullptr);
+  ASSERT_NE(part.document->GetTessellation(), nullptr);
+  MeshMeasure mesh = Measure(*part.document->GetTessellation());
+  EXPECT_NEAR(mesh.area, 600, 1e-3);
+  EXPECT_NEAR(mesh.areaByColour[Packed(kTeal)], 600, 1e-3);
+  EXPECT_EQ(mesh.lines, 24u);
+  v5::C5File file;
+  ASSERT_GE(file.Open(output), 0);
+  test::LayoutReport layout = test::ReadCgrLayout(file.ReadContainer("CATCGRCont"));
+  EXPECT_EQ(layout.error, "");
+  ASSERT_EQ(layout.bodies.size(), 6u);
+  for (test::LayoutBody& sheet : layout.bodies) {
+    EXPECT_NEAR(sheet.areaByColour[Packed(kTeal)], 100, 1e-3);
+    EXPECT_EQ(sheet.edges, 4u);
+  }
+  EXPECT_EQ(Import("open.CATPart").sheets.size(), 6u);
 }
 
 TEST_F(ExportTest, TheExamplesTranslateBothWays) {
