@@ -844,7 +844,10 @@ bool MeshesPlainly(const Body& body) {
     if (!IsPlainSurface(face->surface->Class())) return false;
     if (face->loops.empty()) return false;
     for (const Loop* loop : face->loops) {
-      if (loop->fins.empty()) return false;
+      // A lone vertex, as at a cone's apex, is taken over by the edges that split the face at its
+      // seam, as an export does before it meshes; unsplit, the face covers its pole and the mesh
+      // below gives nothing.
+      if (loop->fins.empty() && !loop->vertex) return false;
       for (const Fin* fin : loop->fins) {
         const Edge& edge = *fin->edge;
         if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve
