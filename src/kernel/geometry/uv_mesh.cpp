@@ -242,7 +242,7 @@ bool UvMesh::Folds() const {
   return std::ranges::any_of(triangles, [&](const Triangle& t) { return !Faces(t); });
 }
 
-void Refine(UvMesh& mesh, const Refining& how) {
+bool Refine(UvMesh& mesh, const Refining& how) {
   static const std::unordered_set<std::uint64_t> none;
   const std::unordered_set<std::uint64_t>& whole = how.whole ? *how.whole : none;
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
@@ -268,6 +268,8 @@ void Refine(UvMesh& mesh, const Refining& how) {
   // new, which on a face that runs to the last round is a small share.
   std::unordered_set<std::uint64_t> wholeEdges;
   std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
+  // Of those found whole, the ones that failed their test but that no split could reach.
+  std::vector<bool> leftFailing(mesh.triangles.size(), false);
   std::vector<signed char> facing(mesh.triangles.size(), -1);
   FacingAngles angles(mesh.triangles.size(), kUnmeasured);
   const auto faces = [&](std::size_t t) {
@@ -285,10 +287,6 @@ void Refine(UvMesh& mesh, const Refining& how) {
   std::ptrdiff_t folds = foldCount();
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     const std::size_t kept = mesh.uvs.size();
-    std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
-    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
-    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
-    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
     // The edges tested this round or split, with -1 for one that stays whole; edges missing from
     // it stay whole too.
     std::unordered_map<std::uint64_t, int> middles;
@@ -299,6 +297,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
+    std::vector<bool> failed(mesh.triangles.size(), false);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
       const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
@@ -321,12 +320,21 @@ void Refine(UvMesh& mesh, const Refining& how) {
           strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
                  (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
+        failed[t] = true;
         any = true;
       }
     }
-    if (!any) return;
+    // Every triangle passed, and faces the surface unless folds were given up on.
+    if (!any) return mendFolds && std::ranges::none_of(leftFailing, std::identity{});
+    // Kept to undo the round, since most rounds split nothing; what the tests found of the
+    // triangles holds as long as their corners do.
+    std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
+    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
+    const std::vector<bool> leftBefore = mendFolds ? leftFailing : std::vector<bool>{};
+    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
+    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
     std::vector<Triangle> finer;
-    std::vector<bool> wholeFiner, untouched;
+    std::vector<bool> wholeFiner, untouched, leftFiner;
     std::vector<signed char> facingFiner;
     FacingAngles anglesFiner;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -348,9 +356,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
                      : (whole + 1) % 3;
       const auto v = [&](int k) { return triangle[(k + turn) % 3]; };
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
-      // A triangle that no split touches passed its own test.
+      // A triangle that no split touches was judged: it passed its test, or failed where no split
+      // reaches it.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
       untouched.resize(wholeFiner.size(), count == 0);
+      leftFiner.resize(wholeFiner.size(), count == 0 && (leftFailing[t] || failed[t]));
       facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
       anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
@@ -384,9 +394,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;
       wholeFiner[t] = false;
+      leftFiner[t] = false;
       facingFiner[t] = -1;
     }
     wholeTriangles = std::move(wholeFiner);
+    leftFailing = std::move(leftFiner);
     facing = std::move(facingFiner);
     if (!mendFolds) continue;
     const std::ptrdiff_t left = foldCount();
@@ -396,6 +408,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
       wholeTriangles = wholeBefore;
+      leftFailing = leftBefore;
       facing = facingBefore;
       angles = anglesBefore;
       // Corners past `kept` are made again, elsewhere.
@@ -403,10 +416,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
         return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
       });
       mendFolds = false;
-      if (how.foldsRefused && folds > 0) return;
+      if (how.foldsRefused && folds > 0) return false;
     }
     folds = left;
   }
+  return false;
 }
 
 std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,
