@@ -148,16 +148,29 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   const double scale =
       std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
   const double midX = (left + right) / 2, midY = (bottom + top) / 2;
+  // Most triangles of a fine mesh are far smaller than a pixel, and hold no pixel's centre: they
+  // are passed over before they are lit. The margin is far beyond the rounding of the tests.
+  constexpr double kBeyondRounding = 1e-3;
+  const auto holdsNoCentre = [&](double low, double high, int pixels) {
+    const double first = std::max(0.0, std::ceil(low - kBeyondRounding - 0.5));
+    return first > std::min(pixels - 1.0, std::floor(high + kBeyondRounding - 0.5));
+  };
   const auto draw = [&](Rasterizer& raster, std::span<const ShadedTriangle> some) {
     for (const ShadedTriangle& triangle : some) {
       if (!IsUsable(triangle)) continue;
       const auto& p = triangle.corners;
-      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
       std::array<ScreenCorner, 3> screen;
       for (int i = 0; i < 3; ++i)
         screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
-                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
-                     Light(triangle.normals[i], faceNormal)};
+                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, 0, 0};
+      const auto [left, right] = std::minmax({screen[0].x, screen[1].x, screen[2].x});
+      const auto [top, bottom] = std::minmax({screen[0].y, screen[1].y, screen[2].y});
+      if (holdsNoCentre(left, right, width) || holdsNoCentre(top, bottom, height)) continue;
+      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
+      for (int i = 0; i < 3; ++i) {
+        screen[i].depth = Dot(p[i], kToViewer);
+        screen[i].light = Light(triangle.normals[i], faceNormal);
+      }
       raster.Fill(screen, triangle.colour);
     }
   };
