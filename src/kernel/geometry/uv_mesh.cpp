@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/turn_diagonals.h"
@@ -167,6 +167,66 @@ std::uint64_t EdgeKey(int a, int b) {
          static_cast<std::uint32_t>(std::max(a, b));
 }
 
+// Edges by their keys, with a value each, in open addressing: refining asks for every edge of the
+// mesh each round, and a node apiece cost more than the tests that it kept.
+class EdgeTable {
+ public:
+  // The value at `key`, and true if it was added, as `absent`, just now. The value's place holds
+  // until the next addition.
+  std::pair<int*, bool> TryEmplace(std::uint64_t key, int absent) {
+    if (2 * (size_ + 1) > keys_.size()) Grow();
+    std::size_t at = Home(key);
+    while (keys_[at] != kEmpty && keys_[at] != key) at = (at + 1) & (keys_.size() - 1);
+    const bool added = keys_[at] == kEmpty;
+    if (added) {
+      keys_[at] = key;
+      values_[at] = absent;
+      ++size_;
+    }
+    return {&values_[at], added};
+  }
+
+  const int* Find(std::uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t at = Home(key); keys_[at] != kEmpty; at = (at + 1) & (keys_.size() - 1))
+      if (keys_[at] == key) return &values_[at];
+    return nullptr;
+  }
+  bool Contains(std::uint64_t key) const { return Find(key) != nullptr; }
+
+  template <class Drops>
+  void EraseIf(const Drops& drops) {
+    std::vector<std::uint64_t> keys = std::exchange(keys_, {});
+    std::vector<int> values = std::exchange(values_, {});
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty && !drops(keys[i])) *TryEmplace(keys[i], values[i]).first = values[i];
+  }
+
+ private:
+  // No edge joins a corner to itself, and corners are ints.
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+  std::size_t Home(std::uint64_t key) const {
+    const std::uint64_t mixed = key * 0x9E3779B97F4A7C15U;
+    return static_cast<std::size_t>(mixed ^ mixed >> 32) & (keys_.size() - 1);
+  }
+
+  void Grow() {
+    std::vector<std::uint64_t> keys = std::exchange(keys_, {});
+    std::vector<int> values = std::exchange(values_, {});
+    keys_.assign(std::max<std::size_t>(64, 2 * keys.size()), kEmpty);
+    values_.assign(keys_.size(), 0);
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) *TryEmplace(keys[i], values[i]).first = values[i];
+  }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> values_;
+  std::size_t size_ = 0;
+};
+
 double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
   return Angle(a - corner, b - corner);
 }
@@ -266,7 +326,7 @@ bool Refine(UvMesh& mesh, const Refining& how) {
   // edges found whole, by their corners, and for each triangle in the list whether it was found
   // whole and whether it faces the surface (-1 if not yet known). Later rounds test only what is
   // new, which on a face that runs to the last round is a small share.
-  std::unordered_set<std::uint64_t> wholeEdges;
+  EdgeTable wholeEdges;
   std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
   // Of those found whole, the ones that failed their test but that no split could reach.
   std::vector<bool> leftFailing(mesh.triangles.size(), false);
@@ -289,11 +349,11 @@ bool Refine(UvMesh& mesh, const Refining& how) {
     const std::size_t kept = mesh.uvs.size();
     // The edges tested this round or split, with -1 for one that stays whole; edges missing from
     // it stay whole too.
-    std::unordered_map<std::uint64_t, int> middles;
+    EdgeTable middles;
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
       if (whole.contains(key(a, b))) return;
-      int& middle = middles.try_emplace(key(a, b), -1).first->second;
+      int& middle = *middles.TryEmplace(key(a, b), -1).first;
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
@@ -302,8 +362,8 @@ bool Refine(UvMesh& mesh, const Refining& how) {
       const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
-        if (wholeEdges.contains(key(a, b)) || whole.contains(key(a, b)) ||
-            !middles.try_emplace(key(a, b), -1).second)
+        if (wholeEdges.Contains(key(a, b)) || whole.contains(key(a, b)) ||
+            !middles.TryEmplace(key(a, b), -1).second)
           continue;
         if ((how.edgeMiddles &&
              strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) ||
@@ -311,7 +371,7 @@ bool Refine(UvMesh& mesh, const Refining& how) {
           split(a, b);
           any = true;
         } else {
-          wholeEdges.insert(key(a, b));
+          wholeEdges.TryEmplace(key(a, b), 0);
         }
       }
       if (wholeTriangles[t]) continue;
@@ -342,8 +402,8 @@ bool Refine(UvMesh& mesh, const Refining& how) {
       std::array<int, 3> middle;
       int count = 0, whole = 0;
       for (int k = 0; k < 3; ++k) {
-        const auto found = middles.find(key(triangle[k], triangle[(k + 1) % 3]));
-        middle[k] = found == middles.end() ? -1 : found->second;
+        const int* found = middles.Find(key(triangle[k], triangle[(k + 1) % 3]));
+        middle[k] = found ? *found : -1;
         if (middle[k] >= 0) {
           ++count;
         } else {
@@ -412,9 +472,8 @@ bool Refine(UvMesh& mesh, const Refining& how) {
       facing = facingBefore;
       angles = anglesBefore;
       // Corners past `kept` are made again, elsewhere.
-      std::erase_if(wholeEdges, [&](std::uint64_t edge) {
-        return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
-      });
+      wholeEdges.EraseIf(
+          [&](std::uint64_t edge) { return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept; });
       mendFolds = false;
       if (how.foldsRefused && folds > 0) return false;
     }
