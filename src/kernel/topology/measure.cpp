@@ -252,6 +252,9 @@ class FaceIntegral {
   // Over a domain that the caller found.
   FaceIntegral(const FaceDomain& domain, const Vec3& apex, Accuracy accuracy)
       : FaceIntegral(std::nullopt, &domain, apex, accuracy) {}
+  // A copy would see the domain that the original holds.
+  FaceIntegral(const FaceIntegral&) = delete;
+  FaceIntegral& operator=(const FaceIntegral&) = delete;
 
  private:
   FaceIntegral(std::optional<FaceDomain> own, const FaceDomain* given, const Vec3& apex,
