@@ -455,24 +455,23 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, d
 
 // The face's mesh if it folds nowhere, keeps each triangle's centre near the surface and its area
 // near the face's, give or take `caps`; its (u, v) then go back to the surface's own through
-// `unscaled`.
-std::optional<FaceFacets> Checked(const Face& face, const Surface& surface, UvMesh&& mesh,
-                                  double chord, double caps,
-                                  const std::function<Vec2(Vec2)>& unscaled) {
-  if (mesh.Folds()) return std::nullopt;
+// `unscaled`. A mesh that refining left `settled` passed the first two tests there.
+std::optional<FaceFacets> Checked(const FaceDomain& domain, UvMesh&& mesh, double chord,
+                                  double caps, const std::function<Vec2(Vec2)>& unscaled,
+                                  bool settled = false) {
+  if (!settled && mesh.Folds()) return std::nullopt;
   double area = 0;
   for (const auto& [a, b, c] : mesh.triangles) {
     const Vec3 &pa = mesh.points[a], &pb = mesh.points[b], &pc = mesh.points[c];
-    if (Distance(mesh.map.point((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3),
-                 (pa + pb + pc) / 3) > kMostSag * chord)
+    if (!settled && Distance(mesh.map.point((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3),
+                             (pa + pb + pc) / 3) > kMostSag * chord)
       return std::nullopt;
     area += Length(Cross(pb - pa, pc - pa)) / 2;
   }
-  const Face* const measured = &face;
-  const double exact = Measure(std::span(&measured, 1), Accuracy::kRough).area;
+  const double exact = Measure(domain, Accuracy::kRough).area;
   if (std::abs(area - exact) > kAreaShare * exact + chord * chord + caps) return std::nullopt;
   for (Vec2& uv : mesh.uvs) uv = unscaled(uv);
-  return FacetsOf(face, surface, std::move(mesh));
+  return FacetsOf(*domain.GetFace(), domain.GetSurface(), std::move(mesh));
 }
 
 // Moves each of the first `count` corners of the mesh, its loops' own, that lies within `reach`
@@ -575,6 +574,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   if (holes.empty())
     if (std::optional<UvMesh> grid = GridMesh(surface, *outer, flat);
         grid && Snap(*grid, outer->size(), targets, reach)) {
+      bool settled = false;
       if (const PK_CLASS_t kind = surface.Class(); kind != PK_CLASS_plane && kind != PK_CLASS_cyl) {
         std::unordered_set<std::uint64_t> sides;
         for (std::size_t k = 0; k < outer->size(); ++k) {
@@ -582,14 +582,14 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
           const std::size_t next = (k + 1) % outer->size();
           sides.insert(static_cast<std::uint64_t>(std::min(k, next)) << 32 | std::max(k, next));
         }
-        Refine(*grid, {.chord = chord,
-                       .angle = angle,
-                       .whole = &sides,
-                       .edgeMiddles = false,
-                       .foldsRefused = true});
+        settled = Refine(*grid, {.chord = chord,
+                                 .angle = angle,
+                                 .whole = &sides,
+                                 .edgeMiddles = false,
+                                 .foldsRefused = true});
       }
-      if (std::optional<FaceFacets> facets =
-              Checked(face, surface, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }))
+      if (std::optional<FaceFacets> facets = Checked(
+              domain, std::move(*grid), chord, caps, [](Vec2 uv) { return uv; }, settled))
         return facets;
     }
   // A plane's loops filled as they are, in time that grows as n log n with their points.
@@ -604,7 +604,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
       filled.triangles = std::move(*triangles);
       if (Snap(filled, filled.uvs.size(), targets, reach))
         if (std::optional<FaceFacets> facets =
-                Checked(face, surface, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
+                Checked(domain, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
           return facets;
     }
   }
@@ -645,8 +645,8 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     // Elsewhere than on a plane, whose mesh fills its loops' polygons exactly, the inside moves
     // the area too.
     if (std::optional<FaceFacets> facets =
-            Checked(face, surface, std::move(*mesh), chord,
-                    surface.Class() == PK_CLASS_plane ? caps : 0, unscaled))
+            Checked(domain, std::move(*mesh), chord, surface.Class() == PK_CLASS_plane ? caps : 0,
+                    unscaled))
       return facets;
   }
   return std::nullopt;
@@ -939,7 +939,10 @@ bool MeshesPlainly(const Body& body) {
     if (!IsPlainSurface(face->surface->Class())) return false;
     if (face->loops.empty()) return false;
     for (const Loop* loop : face->loops) {
-      if (loop->fins.empty()) return false;
+      // A lone vertex, as at a cone's apex, is taken over by the edges that split the face at its
+      // seam, as an export does before it meshes; unsplit, the face covers its pole and the mesh
+      // below gives nothing.
+      if (loop->fins.empty() && !loop->vertex) return false;
       for (const Fin* fin : loop->fins) {
         const Edge& edge = *fin->edge;
         if (edge.IsTolerant() ? !fin->path || fin->path.curve->Class() != PK_CLASS_spcurve

@@ -10,7 +10,8 @@ namespace quilmora::kernel {
 
 // True if every face of the body is of those kinds, with few enough holes, and every edge either
 // is exact and lies on a line, circle or ellipse, or is tolerant with a curve on each of its faces.
-// It looks at kinds only, and so costs little.
+// It looks at kinds only, and so costs little. A loop may be a lone vertex, which splitting its
+// face at the seam takes over.
 bool MeshesPlainly(const Body& body);
 
 // As FacetBody, for a body that MeshesPlainly: each edge is cut once, so that its faces meet there

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "kernel/geometry/polygon_fill.h"
 #include "kernel/geometry/turn_diagonals.h"
@@ -167,6 +167,66 @@ std::uint64_t EdgeKey(int a, int b) {
          static_cast<std::uint32_t>(std::max(a, b));
 }
 
+// Edges by their keys, with a value each, in open addressing: refining asks for every edge of the
+// mesh each round, and a node apiece cost more than the tests that it kept.
+class EdgeTable {
+ public:
+  // The value at `key`, and true if it was added, as `absent`, just now. The value's place holds
+  // until the next addition.
+  std::pair<int*, bool> TryEmplace(std::uint64_t key, int absent) {
+    if (2 * (size_ + 1) > keys_.size()) Grow();
+    std::size_t at = Home(key);
+    while (keys_[at] != kEmpty && keys_[at] != key) at = (at + 1) & (keys_.size() - 1);
+    const bool added = keys_[at] == kEmpty;
+    if (added) {
+      keys_[at] = key;
+      values_[at] = absent;
+      ++size_;
+    }
+    return {&values_[at], added};
+  }
+
+  const int* Find(std::uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t at = Home(key); keys_[at] != kEmpty; at = (at + 1) & (keys_.size() - 1))
+      if (keys_[at] == key) return &values_[at];
+    return nullptr;
+  }
+  bool Contains(std::uint64_t key) const { return Find(key) != nullptr; }
+
+  template <class Drops>
+  void EraseIf(const Drops& drops) {
+    std::vector<std::uint64_t> keys = std::exchange(keys_, {});
+    std::vector<int> values = std::exchange(values_, {});
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty && !drops(keys[i])) *TryEmplace(keys[i], values[i]).first = values[i];
+  }
+
+ private:
+  // No edge joins a corner to itself, and corners are ints.
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+  std::size_t Home(std::uint64_t key) const {
+    const std::uint64_t mixed = key * 0x9E3779B97F4A7C15U;
+    return static_cast<std::size_t>(mixed ^ mixed >> 32) & (keys_.size() - 1);
+  }
+
+  void Grow() {
+    std::vector<std::uint64_t> keys = std::exchange(keys_, {});
+    std::vector<int> values = std::exchange(values_, {});
+    keys_.assign(std::max<std::size_t>(64, 2 * keys.size()), kEmpty);
+    values_.assign(keys_.size(), 0);
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) *TryEmplace(keys[i], values[i]).first = values[i];
+  }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> values_;
+  std::size_t size_ = 0;
+};
+
 double AngleAt(const Vec3& corner, const Vec3& a, const Vec3& b) {
   return Angle(a - corner, b - corner);
 }
@@ -242,7 +302,7 @@ bool UvMesh::Folds() const {
   return std::ranges::any_of(triangles, [&](const Triangle& t) { return !Faces(t); });
 }
 
-void Refine(UvMesh& mesh, const Refining& how) {
+bool Refine(UvMesh& mesh, const Refining& how) {
   static const std::unordered_set<std::uint64_t> none;
   const std::unordered_set<std::uint64_t>& whole = how.whole ? *how.whole : none;
   const auto strays = [&](Vec2 uv, const Vec3& flat) {
@@ -266,8 +326,10 @@ void Refine(UvMesh& mesh, const Refining& how) {
   // edges found whole, by their corners, and for each triangle in the list whether it was found
   // whole and whether it faces the surface (-1 if not yet known). Later rounds test only what is
   // new, which on a face that runs to the last round is a small share.
-  std::unordered_set<std::uint64_t> wholeEdges;
+  EdgeTable wholeEdges;
   std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
+  // Of those found whole, the ones that failed their test but that no split could reach.
+  std::vector<bool> leftFailing(mesh.triangles.size(), false);
   std::vector<signed char> facing(mesh.triangles.size(), -1);
   FacingAngles angles(mesh.triangles.size(), kUnmeasured);
   const auto faces = [&](std::size_t t) {
@@ -285,26 +347,23 @@ void Refine(UvMesh& mesh, const Refining& how) {
   std::ptrdiff_t folds = foldCount();
   for (int round = 0; round < kMostRounds && 4 * mesh.triangles.size() <= kMostTriangles; ++round) {
     const std::size_t kept = mesh.uvs.size();
-    std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
-    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
-    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
-    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
     // The edges tested this round or split, with -1 for one that stays whole; edges missing from
     // it stay whole too.
-    std::unordered_map<std::uint64_t, int> middles;
+    EdgeTable middles;
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
       if (whole.contains(key(a, b))) return;
-      int& middle = middles.try_emplace(key(a, b), -1).first->second;
+      int& middle = *middles.TryEmplace(key(a, b), -1).first;
       if (middle < 0) middle = mesh.Add((mesh.uvs[a] + mesh.uvs[b]) / 2);
     };
     bool any = false;
+    std::vector<bool> failed(mesh.triangles.size(), false);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
       const Triangle& triangle = mesh.triangles[t];
       for (int k = 0; k < 3; ++k) {
         const int a = triangle[k], b = triangle[(k + 1) % 3];
-        if (wholeEdges.contains(key(a, b)) || whole.contains(key(a, b)) ||
-            !middles.try_emplace(key(a, b), -1).second)
+        if (wholeEdges.Contains(key(a, b)) || whole.contains(key(a, b)) ||
+            !middles.TryEmplace(key(a, b), -1).second)
           continue;
         if ((how.edgeMiddles &&
              strays((mesh.uvs[a] + mesh.uvs[b]) / 2, (mesh.points[a] + mesh.points[b]) / 2)) ||
@@ -312,7 +371,7 @@ void Refine(UvMesh& mesh, const Refining& how) {
           split(a, b);
           any = true;
         } else {
-          wholeEdges.insert(key(a, b));
+          wholeEdges.TryEmplace(key(a, b), 0);
         }
       }
       if (wholeTriangles[t]) continue;
@@ -321,12 +380,21 @@ void Refine(UvMesh& mesh, const Refining& how) {
           strays((mesh.uvs[a] + mesh.uvs[b] + mesh.uvs[c]) / 3,
                  (mesh.points[a] + mesh.points[b] + mesh.points[c]) / 3)) {
         split(a, b), split(b, c), split(c, a);
+        failed[t] = true;
         any = true;
       }
     }
-    if (!any) return;
+    // Every triangle passed, and faces the surface unless folds were given up on.
+    if (!any) return mendFolds && std::ranges::none_of(leftFailing, std::identity{});
+    // Kept to undo the round, since most rounds split nothing; what the tests found of the
+    // triangles holds as long as their corners do.
+    std::vector<Triangle> before = mendFolds ? mesh.triangles : std::vector<Triangle>{};
+    const std::vector<bool> wholeBefore = mendFolds ? wholeTriangles : std::vector<bool>{};
+    const std::vector<bool> leftBefore = mendFolds ? leftFailing : std::vector<bool>{};
+    const std::vector<signed char> facingBefore = mendFolds ? facing : std::vector<signed char>{};
+    const FacingAngles anglesBefore = mendFolds ? angles : FacingAngles{};
     std::vector<Triangle> finer;
-    std::vector<bool> wholeFiner, untouched;
+    std::vector<bool> wholeFiner, untouched, leftFiner;
     std::vector<signed char> facingFiner;
     FacingAngles anglesFiner;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -334,8 +402,8 @@ void Refine(UvMesh& mesh, const Refining& how) {
       std::array<int, 3> middle;
       int count = 0, whole = 0;
       for (int k = 0; k < 3; ++k) {
-        const auto found = middles.find(key(triangle[k], triangle[(k + 1) % 3]));
-        middle[k] = found == middles.end() ? -1 : found->second;
+        const int* found = middles.Find(key(triangle[k], triangle[(k + 1) % 3]));
+        middle[k] = found ? *found : -1;
         if (middle[k] >= 0) {
           ++count;
         } else {
@@ -348,9 +416,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
                      : (whole + 1) % 3;
       const auto v = [&](int k) { return triangle[(k + turn) % 3]; };
       const auto m = [&](int k) { return middle[(k + turn) % 3]; };
-      // A triangle that no split touches passed its own test.
+      // A triangle that no split touches was judged: it passed its test, or failed where no split
+      // reaches it.
       wholeFiner.resize(finer.size() + std::array{1, 2, 3, 4}[count], count == 0);
       untouched.resize(wholeFiner.size(), count == 0);
+      leftFiner.resize(wholeFiner.size(), count == 0 && (leftFailing[t] || failed[t]));
       facingFiner.resize(wholeFiner.size(), count == 0 ? facing[t] : -1);
       anglesFiner.resize(wholeFiner.size(), count == 0 ? angles[t] : kUnmeasured);
       switch (count) {
@@ -384,9 +454,11 @@ void Refine(UvMesh& mesh, const Refining& how) {
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;
       wholeFiner[t] = false;
+      leftFiner[t] = false;
       facingFiner[t] = -1;
     }
     wholeTriangles = std::move(wholeFiner);
+    leftFailing = std::move(leftFiner);
     facing = std::move(facingFiner);
     if (!mendFolds) continue;
     const std::ptrdiff_t left = foldCount();
@@ -396,17 +468,18 @@ void Refine(UvMesh& mesh, const Refining& how) {
       mesh.points.resize(kept);
       mesh.triangles = std::move(before);
       wholeTriangles = wholeBefore;
+      leftFailing = leftBefore;
       facing = facingBefore;
       angles = anglesBefore;
       // Corners past `kept` are made again, elsewhere.
-      std::erase_if(wholeEdges, [&](std::uint64_t edge) {
-        return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept;
-      });
+      wholeEdges.EraseIf(
+          [&](std::uint64_t edge) { return (edge & 0xffffffffU) >= kept || (edge >> 32) >= kept; });
       mendFolds = false;
-      if (how.foldsRefused && folds > 0) return;
+      if (how.foldsRefused && folds > 0) return false;
     }
     folds = left;
   }
+  return false;
 }
 
 std::optional<UvMesh> MeshPolygons(SurfaceMap map, std::vector<Vec2> outer,

@@ -56,7 +56,9 @@ struct Refining {
   // The caller refuses a mesh that folds: splitting stops once its folds can no longer be mended.
   bool foldsRefused = false;
 };
-void Refine(UvMesh& mesh, const Refining& how);
+// True if its last round split nothing: every triangle's centre then lies within the chord of the
+// surface, and every triangle faces it.
+bool Refine(UvMesh& mesh, const Refining& how);
 inline void Refine(double chord, UvMesh& mesh) { Refine(mesh, {.chord = chord}); }
 
 struct PolygonMeshing {

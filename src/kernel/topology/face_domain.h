@@ -31,6 +31,7 @@ class FaceDomain {
   // The face as it would be with only these loops.
   FaceDomain(const Face* face, std::span<const Loop* const> loops);
 
+  const Face* GetFace() const { return face_; }
   const Surface& GetSurface() const { return *face_->surface; }
   // +1 if the face lies to the left of its fins in (u, v), otherwise -1.
   int Sign() const { return face_->sense ? 1 : -1; }

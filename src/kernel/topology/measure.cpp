@@ -248,8 +248,20 @@ class IsoLine {
 class FaceIntegral {
  public:
   FaceIntegral(const Face* face, const Vec3& apex, Accuracy accuracy)
-      : domain_(face),
-        surface_(*face->surface),
+      : FaceIntegral(std::make_optional<FaceDomain>(face), nullptr, apex, accuracy) {}
+  // Over a domain that the caller found.
+  FaceIntegral(const FaceDomain& domain, const Vec3& apex, Accuracy accuracy)
+      : FaceIntegral(std::nullopt, &domain, apex, accuracy) {}
+  // A copy would see the domain that the original holds.
+  FaceIntegral(const FaceIntegral&) = delete;
+  FaceIntegral& operator=(const FaceIntegral&) = delete;
+
+ private:
+  FaceIntegral(std::optional<FaceDomain> own, const FaceDomain* given, const Vec3& apex,
+               Accuracy accuracy)
+      : own_(std::move(own)),
+        domain_(given ? *given : *own_),
+        surface_(domain_.GetSurface()),
         apex_(apex),
         accuracy_(accuracy),
         inner_(ChooseInner()),
@@ -273,6 +285,7 @@ class FaceIntegral {
     tolerance_ = 1e-7 * extent.Diagonal() * extent.Diagonal();
   }
 
+ public:
   // The volume is that of the cone from the apex to the face, signed by the face's normal.
   Vec2 Sum() {
     Vec2 sum;
@@ -460,7 +473,8 @@ class FaceIntegral {
     return AlongLine(Place(range.low, top), Place(range.high, top));
   }
 
-  FaceDomain domain_;
+  std::optional<FaceDomain> own_;
+  const FaceDomain& domain_;
   const Surface& surface_;
   Vec3 apex_;
   Accuracy accuracy_;
@@ -533,6 +547,13 @@ Measures Measure(FaceSpan faces, Accuracy accuracy) {
     measures.volumeError += errors[i][kVolume];
   }
   return measures;
+}
+
+Measures Measure(const FaceDomain& domain, Accuracy accuracy) {
+  const Face* const face = domain.GetFace();
+  FaceIntegral integral(domain, ApexFor(std::span(&face, 1), accuracy), accuracy);
+  const Vec2 sum = integral.Sum(), error = integral.Error();
+  return {sum[kArea], sum[kVolume], error[kArea], error[kVolume]};
 }
 
 int VolumeSign(FaceSpan faces, const Measures& rough, double least) {

@@ -4,6 +4,8 @@
 
 namespace quilmora::kernel {
 
+class FaceDomain;
+
 // About 1e-3 and 1e-7, relative. kHalved is kRough with its steps halved and a finer rule across
 // them, many times nearer the truth: how far it lies from kRough bounds kRough's own error.
 // kSampled is kRough with its rule along the loops replaced by the trapezoid rule over their
@@ -21,6 +23,8 @@ struct Measures {
 
 // The faces need no shells.
 Measures Measure(FaceSpan faces, Accuracy accuracy);
+// One face's, over the domain that the caller found for it.
+Measures Measure(const FaceDomain& domain, Accuracy accuracy);
 double EdgeLength(const Edge* edge);
 
 // The sign of the volume that closed faces enclose, or 0 if it lies within `least` of none.

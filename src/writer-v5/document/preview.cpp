@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "common/parallel.h"
 
@@ -82,8 +83,10 @@ class Rasterizer {
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));
     const int y1 = std::min(picture_.height - 1, static_cast<int>(std::ceil(bottom)));
     for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        const double px = x + 0.5, py = y + 0.5;
+      const double py = y + 0.5;
+      const auto [from, to] = RowSpan(c, area, py, x0, x1);
+      for (int x = from; x <= to; ++x) {
+        const double px = x + 0.5;
         const double w0 = Edge(c[1], c[2], px, py) / area;
         const double w1 = Edge(c[2], c[0], px, py) / area;
         const double w2 = 1 - w0 - w1;
@@ -119,6 +122,29 @@ class Rasterizer {
     return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
   }
 
+  // The pixels of the row, within x0 to x1, whose centres may lie inside the triangle: each side's
+  // edge bounds them where it crosses the row, widened by a pixel against rounding, so that the
+  // exact test tries the same pixels that it would pass in the whole box.
+  static std::pair<int, int> RowSpan(const std::array<ScreenCorner, 3>& c, double area, double py,
+                                     int x0, int x1) {
+    constexpr double kSteepest = 1e-9;  // Sides nearer the row's direction bound nothing.
+    double low = x0, high = x1;
+    for (int k = 0; k < 3; ++k) {
+      const ScreenCorner &a = c[k], &b = c[(k + 1) % 3];
+      // Inside where slope * px + offset has the sign of the area.
+      const double slope = -(b.y - a.y), offset = (b.x - a.x) * (py - a.y) + (b.y - a.y) * a.x;
+      if (std::abs(slope) < kSteepest) continue;
+      const double crossing = -offset / slope - 0.5;
+      if ((slope > 0) == (area > 0)) {
+        low = std::max(low, std::floor(crossing) - 1);
+      } else {
+        high = std::min(high, std::ceil(crossing) + 1);
+      }
+    }
+    return {static_cast<int>(std::min<double>(low, x1 + 1)),
+            static_cast<int>(std::max<double>(high, x0 - 1))};
+  }
+
   Picture picture_;
   std::vector<double> depth_;
   bool isOrdered_ = true;  // No depth drawn was not a number.
@@ -148,16 +174,29 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   const double scale =
       std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
   const double midX = (left + right) / 2, midY = (bottom + top) / 2;
+  // Most triangles of a fine mesh are far smaller than a pixel, and hold no pixel's centre: they
+  // are passed over before they are lit. The margin is far beyond the rounding of the tests.
+  constexpr double kBeyondRounding = 1e-3;
+  const auto holdsNoCentre = [&](double low, double high, int pixels) {
+    const double first = std::max(0.0, std::ceil(low - kBeyondRounding - 0.5));
+    return first > std::min(pixels - 1.0, std::floor(high + kBeyondRounding - 0.5));
+  };
   const auto draw = [&](Rasterizer& raster, std::span<const ShadedTriangle> some) {
     for (const ShadedTriangle& triangle : some) {
       if (!IsUsable(triangle)) continue;
       const auto& p = triangle.corners;
-      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
       std::array<ScreenCorner, 3> screen;
       for (int i = 0; i < 3; ++i)
         screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
-                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, Dot(p[i], kToViewer),
-                     Light(triangle.normals[i], faceNormal)};
+                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, 0, 0};
+      const auto [left, right] = std::minmax({screen[0].x, screen[1].x, screen[2].x});
+      const auto [top, bottom] = std::minmax({screen[0].y, screen[1].y, screen[2].y});
+      if (holdsNoCentre(left, right, width) || holdsNoCentre(top, bottom, height)) continue;
+      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
+      for (int i = 0; i < 3; ++i) {
+        screen[i].depth = Dot(p[i], kToViewer);
+        screen[i].light = Light(triangle.normals[i], faceNormal);
+      }
       raster.Fill(screen, triangle.colour);
     }
   };

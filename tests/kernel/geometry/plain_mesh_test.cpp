@@ -215,6 +215,21 @@ TEST(PlainMesh, LeavesTolerantEdgesAndOpenSolidsToTheOtherMesher) {
   EXPECT_TRUE(MeshPlainly(*solid.body, 2e-4, 0.2));
 }
 
+// A cone's apex as a lone vertex loop: splitting the face at its seam, as an export does, takes it
+// over, so the body is still counted ours and Open CASCADE is not loaded for it; unsplit, the mesh
+// is left to the other mesher.
+TEST(PlainMesh, CountsAConesApexLoopAsOurs) {
+  constexpr double kRadius = 0.004, kHalfAngle = 0.5;
+  Store store;
+  const Solid solid = MakeSolid(store, PK_BODY_type_sheet);
+  const Face& side =
+      AddFace(store, solid, make_shared<Cone>(Transform{}, kRadius, kHalfAngle), /*sense=*/true);
+  AddFin(store, &AddLoop(store, &side), &Ring(store, kRadius, 0), false);
+  AddLoop(store, &side).vertex = &MakeVertex(store, {0, 0, -kRadius / std::tan(kHalfAngle)});
+  EXPECT_TRUE(MeshesPlainly(*solid.body));
+  EXPECT_FALSE(MeshPlainly(*solid.body, 2e-4, 0.2));
+}
+
 // A flat plate with more holes than bridging them into one polygon does cheaply, on a plane and on
 // a B-surface, is filled as it is: to its area, through each hole's points.
 TEST(PlainMesh, PlateWithManyHolesMeshesToItsArea) {
