@@ -185,12 +185,22 @@ void NodeTable::CopyNode(const NodeTable& other, std::size_t slot, std::span<con
 
 Node NodeTable::Insert(const Layout& layout, int index, std::size_t variableCount) {
   const Node node = Append(layout, index, variableCount, nullptr);
-  node.Require(index > 0 && slots_.emplace(index, node.Slot()).second,
-               "its index is repeated or not positive");
+  node.Require(index > 0 && !Find(index), "its index is repeated or not positive");
+  const auto at = static_cast<std::size_t>(index);
+  constexpr std::size_t kLeastDense = 4096;
+  if (at >= denseSlots_.size() && at < 2 * records_.size() + kLeastDense)
+    denseSlots_.resize(std::max(at + 1, 2 * denseSlots_.size()), 0);
+  if (at < denseSlots_.size())
+    denseSlots_[at] = node.Slot() + 1;
+  else
+    slots_.emplace(index, node.Slot());
   return node;
 }
 
 Node NodeTable::Find(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (index > 0 && at < denseSlots_.size() && denseSlots_[at] != 0) return At(denseSlots_[at] - 1);
+  if (slots_.empty()) return {};
   const auto found = slots_.find(index);
   return found == slots_.end() ? Node{} : At(found->second);
 }

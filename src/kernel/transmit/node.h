@@ -201,6 +201,10 @@ class NodeTable {
 
   std::vector<Record> records_;
   std::vector<double, UnsetAllocator<double>> numbers_;
+  // Each inserted node's slot by its index: the indices of a file run from 1 with few gaps, so
+  // those up to about twice the count so far are looked up directly (the slot plus 1, 0 for none),
+  // and only the rest in the map.
+  std::vector<std::size_t> denseSlots_;
   std::unordered_map<int, std::size_t> slots_;
   std::deque<Layout> layouts_;
   std::vector<Blank> blanks_;  // By type.
