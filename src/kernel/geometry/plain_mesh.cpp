@@ -964,6 +964,11 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     std::unordered_map<const Fin*, const Trace*> traces;
     // The fins that a seam starts at: their own points must come first.
     std::unordered_set<const Fin*> seamStarts;
+    // Sized once: a plate's thousands of holes would otherwise rehash the tables keyed by fin.
+    std::size_t finCount = 0;
+    for (const Face* face : faces)
+      for (const Loop* loop : face->loops) finCount += loop->fins.size();
+    traces.reserve(finCount);
     for (const Face* face : faces) {
       const FaceDomain& domain = domains.emplace_back(face);
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
@@ -990,6 +995,7 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
         });
     BodyFacets result;
     FinsPoints fins;
+    fins.reserve(finCount);
     for (const Edge* edge : EdgesOf(&body)) {
       EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
       if (edge->IsTolerant()) {
@@ -998,7 +1004,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       } else {
         std::vector<double> along;
         for (const Fin* fin : edge->fins)
-          along.insert(along.end(), extra[fin].begin(), extra[fin].end());
+          if (const auto found = extra.find(fin); found != extra.end())
+            along.insert(along.end(), found->second.begin(), found->second.end());
         along = CutsOf(*edge, chord, angle, along);
         points.points.reserve(along.size());
         for (const double t : along) points.points.push_back(edge->path.curve->Point(t));

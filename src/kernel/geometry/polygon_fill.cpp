@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 #include "kernel/geometry/turn_diagonals.h"
@@ -35,7 +34,7 @@ struct Pieces {
 // Cuts the region into pieces monotone in y; nothing if the sweep meets what a polygon cannot hold.
 class Monotone {
  public:
-  explicit Monotone(const Rings& rings) : rings_(rings), status_(Order{this}) {}
+  explicit Monotone(const Rings& rings) : rings_(rings) {}
 
   std::optional<Pieces> Cut() {
     const std::span<const Vec2> points = rings_.points;
@@ -44,7 +43,7 @@ class Monotone {
     for (int i = 0; i < n; ++i) order[i] = i;
     std::ranges::sort(order, [&](int a, int b) { return Above(points[a], points[b]); });
     helper_.assign(n, -1);
-    where_.assign(n, status_.end());
+    crossing_.assign(n, false);
     merge_.assign(n, false);
     for (const int v : order) {
       const int p = rings_.previous[v], q = rings_.next[v];
@@ -75,7 +74,8 @@ class Monotone {
   }
 
  private:
-  // Edges crossing the sweep line, left to right; only those with the region on their right.
+  // The edges crossing the sweep line, left to right; only those with the region on their right.
+  // Few cross it at once, even where a face has thousands of holes, so a sorted array beats a tree.
   struct Order {
     using is_transparent = void;
     const Monotone* owner;
@@ -89,7 +89,6 @@ class Monotone {
     bool operator()(int a, double x) const { return owner->XAt(a) < x; }
     bool operator()(double x, int a) const { return x < owner->XAt(a); }
   };
-  using Status = std::set<int, Order>;
 
   // A level edge lies on the sweep line only at its left end's turn.
   double XAt(int edge) const {
@@ -106,22 +105,27 @@ class Monotone {
   }
 
   void Insert(int v) {
-    where_[v] = status_.insert(v).first;
+    status_.insert(std::ranges::lower_bound(status_, v, Order{this}), v);
+    crossing_[v] = true;
     helper_[v] = v;
   }
 
   // The edge into v ends there.
   bool End(int v, int p) {
-    if (where_[p] == status_.end()) return false;
+    if (!crossing_[p]) return false;
     if (merge_[helper_[p]]) diagonals_.emplace_back(v, helper_[p]);
-    status_.erase(where_[p]);
-    where_[p] = status_.end();
+    auto at = std::ranges::lower_bound(status_, p, Order{this});
+    if (at == status_.end() || *at != p)
+      at = std::ranges::find(status_, p);  // Out of order by rounding.
+    status_.erase(at);
+    crossing_[p] = false;
     return true;
   }
 
   // The edge next left of v takes v as its helper.
   bool Left(int v) {
-    const auto right = status_.lower_bound(rings_.points[v].x);
+    const auto right =
+        std::lower_bound(status_.begin(), status_.end(), rings_.points[v].x, Order{this});
     if (right == status_.begin()) return false;
     const int edge = *std::prev(right);
     if (merge_[helper_[edge]]) diagonals_.emplace_back(v, helper_[edge]);
@@ -130,7 +134,8 @@ class Monotone {
   }
 
   bool Split(int v) {
-    const auto right = status_.lower_bound(rings_.points[v].x);
+    const auto right =
+        std::lower_bound(status_.begin(), status_.end(), rings_.points[v].x, Order{this});
     if (right == status_.begin()) return false;
     const int edge = *std::prev(right);
     diagonals_.emplace_back(v, helper_[edge]);
@@ -205,9 +210,9 @@ class Monotone {
 
   const Rings& rings_;
   double sweep_ = 0;
-  Status status_;
+  std::vector<int> status_;
   std::vector<int> helper_;
-  std::vector<Status::iterator> where_;
+  std::vector<bool> crossing_;
   std::vector<bool> merge_;
   std::vector<std::pair<int, int>> diagonals_;
 };
