@@ -2,12 +2,22 @@
 #include "kernel/api/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 
 #include "common/pool/thread_pool.h"
 
 namespace quilmora::kernel {
+namespace {
+
+// What a session keeps with geometry: its number and the tag.
+std::uint64_t TagWord(std::uint32_t serial, Tag tag) {
+  return std::uint64_t{serial} << 32 | static_cast<std::uint32_t>(tag);
+}
+
+}  // namespace
 
 const Entity* Session::GetEntity(Tag tag) {
   const Entity* entity = store.Find(tag);
@@ -23,32 +33,54 @@ const Entity* Session::GetPart(Tag tag) {
   return part;
 }
 
+std::uint32_t Session::NextSerial() {
+  static std::atomic<std::uint32_t> last = 0;
+  return ++last;
+}
+
+Tag Session::KnownTag(const Geometry* geometry) const {
+  if (geometry) {
+    const std::uint64_t word = geometry->tagWord.Get();
+    if (word >> 32 == serial_) return static_cast<Tag>(word & UINT32_MAX);
+  }
+  const auto found = handles_.find(geometry);
+  return found == handles_.end() ? PK_ENTITY_null : found->second;
+}
+
+void Session::Know(const Geometry* geometry, Tag tag) {
+  const std::uint64_t word = TagWord(serial_, tag);
+  if (geometry) {
+    // Only this session's thread changes a word that it keeps; another's is left to it.
+    const std::uint64_t kept = geometry->tagWord.Get();
+    if (geometry->tagWord.Claim(kept >> 32 == serial_ ? kept : 0, word)) return;
+  }
+  handles_.insert_or_assign(geometry, tag);
+}
+
 Tag Session::AddGeometry(std::shared_ptr<const Geometry> geometry) {
   GeometryHandle& handle = store.Create<GeometryHandle>();
   handle.geometry = std::move(geometry);
   // A copy shares its object with the original, whose tag topology must go on answering with.
-  Tag& known = handles_[handle.geometry.get()];
-  const auto* original = As<GeometryHandle>(store.Find(known));
-  if (!original || original->geometry != handle.geometry) known = handle.tag;
+  const auto* original = As<GeometryHandle>(store.Find(KnownTag(handle.geometry.get())));
+  if (!original || original->geometry != handle.geometry) Know(handle.geometry.get(), handle.tag);
   return handle.tag;
 }
 
 void Session::ReplaceGeometry(Tag tag, std::shared_ptr<const Geometry> geometry) {
   GeometryHandle& handle = store.Edit(Get<GeometryHandle>(tag));
   handle.geometry = std::move(geometry);
-  handles_[handle.geometry.get()] = handle.tag;
+  Know(handle.geometry.get(), handle.tag);
 }
 
 Tag Session::TagOf(std::shared_ptr<const Geometry> geometry) {
-  Tag& known = handles_[geometry.get()];
+  const Tag known = KnownTag(geometry.get());
   const auto* handle = As<GeometryHandle>(store.Find(known));
-  if (!handle || handle->geometry != geometry) {
-    GeometryHandle& made = store.Create<GeometryHandle>();
-    made.geometry = std::move(geometry);
-    made.borrowed = true;
-    known = made.tag;
-  }
-  return known;
+  if (handle && handle->geometry == geometry) return known;
+  GeometryHandle& made = store.Create<GeometryHandle>();
+  made.geometry = std::move(geometry);
+  made.borrowed = true;
+  Know(made.geometry.get(), made.tag);
+  return made.tag;
 }
 
 void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> faces) {
@@ -56,14 +88,14 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
   if (faces.empty()) return;
   // Each entity by the tag, with a face that rests on it. A large body has millions of such pairs:
   // they are sorted by counting, into one array, rather than put in a map entity by entity.
-  std::vector<std::pair<Tag, const Face*>> rests;
+  std::vector<std::pair<Tag, std::uint32_t>> rests;
   rests.reserve(16 * faces.size());
-  facesAhead_.reserve(faces.size());
   Tag last = 0;
-  for (auto& [face, ahead] : faces) {
+  for (std::uint32_t kept = 0; kept < faces.size(); ++kept) {
+    const Face* face = faces[kept].first;
     const auto on = [&](const Entity* entity) {
       if (!entity) return;
-      rests.emplace_back(entity->tag, face);
+      rests.emplace_back(entity->tag, kept);
       last = std::max(last, entity->tag);
     };
     on(face);
@@ -82,15 +114,15 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
         }
       }
     }
-    facesAhead_.insert_or_assign(face, std::move(ahead));
   }
+  facesAhead_ = std::move(faces);
   facesFrom_.assign(static_cast<std::size_t>(last) + 2, 0);
-  for (const auto& [tag, face] : rests) ++facesFrom_[static_cast<std::size_t>(tag) + 1];
+  for (const auto& [tag, kept] : rests) ++facesFrom_[static_cast<std::size_t>(tag) + 1];
   std::partial_sum(facesFrom_.begin(), facesFrom_.end(), facesFrom_.begin());
   facesOn_.resize(rests.size());
   // Each tag's start moves to its end as its faces are placed, which is the next tag's start.
-  for (const auto& [tag, face] : rests)
-    facesOn_[facesFrom_[static_cast<std::size_t>(tag)]++] = face;
+  for (const auto& [tag, kept] : rests)
+    facesOn_[facesFrom_[static_cast<std::size_t>(tag)]++] = kept;
   std::shift_right(facesFrom_.begin(), facesFrom_.end(), 1);
   facesFrom_.front() = 0;
 
@@ -104,7 +136,8 @@ void Session::KeepFacesAhead(std::vector<std::pair<const Face*, FaceAhead>> face
     const auto tag = static_cast<std::size_t>(entity.tag);
     if (tag + 1 >= facesFrom_.size()) return;
     for (std::size_t i = facesFrom_[tag]; i < facesFrom_[tag + 1]; ++i)
-      if (const Face* face = std::exchange(facesOn_[i], nullptr)) facesAhead_.erase(face);
+      if (const std::uint32_t kept = std::exchange(facesOn_[i], kNoFace); kept != kNoFace)
+        facesAhead_[kept] = {};
   };
 }
 
@@ -116,9 +149,15 @@ void Session::ForgetFacesAhead() {
 
 // Calls that only ask may run on several threads, so this changes nothing.
 Session::FaceAhead* Session::AheadOf(const Face* face) {
-  if (facesAhead_.empty() || facesAheadAt_ != store.Resets()) return nullptr;
-  const auto found = facesAhead_.find(face);
-  return found == facesAhead_.end() ? nullptr : &found->second;
+  if (facesOn_.empty() || facesAheadAt_ != store.Resets()) return nullptr;
+  const auto tag = static_cast<std::size_t>(face->tag);
+  if (tag + 1 >= facesFrom_.size()) return nullptr;
+  // A face given twice holds what was found last.
+  for (std::size_t i = facesFrom_[tag + 1]; i-- > facesFrom_[tag];) {
+    const std::uint32_t kept = facesOn_[i];
+    if (kept != kNoFace && facesAhead_[kept].first == face) return &facesAhead_[kept].second;
+  }
+  return nullptr;
 }
 
 Tag Session::PointOf(const Vertex* vertex) {
@@ -176,8 +215,21 @@ std::vector<Tag> Session::Absorb(Session& other, Partition& into) {
   const auto moved = [&](Tag old) {
     return old > 0 && static_cast<std::size_t>(old) < tags.size() ? tags[old] : PK_ENTITY_null;
   };
+  const auto adopt = [&](const Geometry* geometry, Tag tag) {
+    if (!KnownTag(geometry)) Know(geometry, tag);
+  };
   for (const auto& [geometry, old] : other.handles_)
-    if (const Tag tag = moved(old)) handles_.try_emplace(geometry, tag);
+    if (const Tag tag = moved(old)) adopt(geometry, tag);
+  // What the other kept with its geometry, which is now here.
+  for (std::size_t old = 1; old < tags.size(); ++old) {
+    const auto* handle = As<GeometryHandle>(store.Find(tags[old]));
+    if (!handle || !handle->geometry) continue;
+    const std::uint64_t word = handle->geometry->tagWord.Get();
+    if (word != TagWord(other.serial_, static_cast<Tag>(old))) continue;
+    // Given up, so that this session may keep its own there.
+    handle->geometry->tagWord.Claim(word, 0);
+    adopt(handle->geometry.get(), tags[old]);
+  }
   for (const auto& [vertex, old] : other.points_)
     if (const Tag tag = moved(old)) points_.try_emplace(vertex, tag);
   exactAhead.bodies.merge(other.exactAhead.bodies);

@@ -3,6 +3,7 @@
 #include <quilmora/kernel/modelling.h>
 #include <quilmora/kernel/session.h>
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -123,16 +124,27 @@ class Session {
   FaceAhead* AheadOf(const Face* face);
 
  private:
+  // The tag kept for this very object, which may no longer name it.
+  Tag KnownTag(const Geometry* geometry) const;
+  void Know(const Geometry* geometry, Tag tag);
+
+  // Numbers the sessions, so that each knows what it kept with geometry that others share.
+  const std::uint32_t serial_ = NextSerial();
+  static std::uint32_t NextSerial();
   // Not journalled: an entry counts only while its entity is alive and still agrees. They hold
-  // tags, which are never given again, as an entity's room may be.
+  // tags, which are never given again, as an entity's room may be. A geometry's tag is kept with
+  // it, and only when another session already keeps its own there, here.
   std::unordered_map<const Geometry*, Tag> handles_;
   std::unordered_map<const Vertex*, Tag> points_;
   void ForgetFacesAhead();
-  std::unordered_map<const Face*, FaceAhead> facesAhead_;
-  // The faces kept whose answers rest on each entity: those on the entity of tag t are
-  // facesOn_[facesFrom_[t]] up to facesOn_[facesFrom_[t + 1]], each cleared once told of.
+  static constexpr std::uint32_t kNoFace = UINT32_MAX;
+  // By the order in which they were given; a face whose answers no longer hold is null.
+  std::vector<std::pair<const Face*, FaceAhead>> facesAhead_;
+  // The faces kept whose answers rest on each entity, by their place in facesAhead_: those on the
+  // entity of tag t are facesOn_[facesFrom_[t]] up to facesOn_[facesFrom_[t + 1]], each cleared
+  // once told of. A face rests on itself, and only it does.
   std::vector<std::uint32_t> facesFrom_;
-  std::vector<const Face*> facesOn_;
+  std::vector<std::uint32_t> facesOn_;
   std::uint64_t facesAheadAt_ = 0;  // The store's count of resets when they were found.
 };
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <quilmora/kernel/types.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -42,10 +44,30 @@ inline constexpr Parameter kFullTurn{.range = {0, kTwoPi}, .closed = true, .peri
 class Curve;
 class Surface;
 
+// A word that whoever names an object may keep with it, so as not to look the name up by the
+// object's address in a table that grows with the model. A copy is another object, and unnamed.
+class NameWord {
+ public:
+  NameWord() = default;
+  NameWord(const NameWord&) noexcept {}
+  NameWord& operator=(const NameWord&) noexcept { return *this; }
+
+  std::uint64_t Get() const noexcept { return word_.load(std::memory_order_relaxed); }
+  // Sets it if it was `expected`, and returns whether it was.
+  bool Claim(std::uint64_t expected, std::uint64_t word) const noexcept {
+    return word_.compare_exchange_strong(expected, word, std::memory_order_relaxed);
+  }
+
+ private:
+  mutable std::atomic<std::uint64_t> word_ = 0;
+};
+
 class Geometry {
  public:
   virtual ~Geometry() = default;
   virtual PK_CLASS_t Class() const = 0;
+
+  NameWord tagWord;  // Kept by the session that first gave this very object a tag.
 
   // This as a T, or null if it is something else. Not by dynamic_cast, which compares type names
   // across the libraries and is asked on most calls.

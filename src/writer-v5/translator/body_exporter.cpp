@@ -1,7 +1,8 @@
 // body_exporter.cpp: faces into shells, and shells into a body.
 #include "writer-v5/translator/body_exporter.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
@@ -40,16 +41,33 @@ bool IsClosed(const CPsBrep& body, const CPsShell& faces) {
 // Writes some faces of a body as one shell. An edge to any other face becomes a border.
 class ShellWriter {
  public:
-  explicit ShellWriter(const CPsBrep& body) : body_(body) {}
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+
+  // `places` holds kAbsent for each face of the body, and is left so: a body's faces may each be
+  // a shell of their own, which must not cost a table of all of them.
+  ShellWriter(const CPsBrep& body, std::vector<std::uint32_t>& places)
+      : body_(body), places_(places) {}
+  ShellWriter(const ShellWriter&) = delete;
+  ShellWriter& operator=(const ShellWriter&) = delete;
+  ~ShellWriter() {
+    for (const auto& [face, written] : faces_) places_[face] = kAbsent;
+  }
 
   // False if its geometry is refused.
   bool Add(ExportContext& context, std::size_t face) {
     std::optional<WrittenFace> written = WriteFaceGeometry(context, body_.surfaces[face]);
-    return written && faces_.emplace(face, std::move(*written)).second;
+    if (!written || places_[face] != kAbsent) return false;
+    places_[face] = static_cast<std::uint32_t>(faces_.size());
+    faces_.emplace_back(face, std::move(*written));
+    return true;
   }
 
   // The shell's id, or the API's status. The faces made join `made`, in the order made.
-  int Write(bool isSolid, std::vector<std::size_t>& made) const {
+  int Write(bool isSolid, std::vector<std::size_t>& made) {
+    // In the order of the body's faces, whatever the shell's.
+    std::ranges::sort(faces_, {}, &std::pair<std::size_t, WrittenFace>::first);
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+      places_[faces_[i].first] = static_cast<std::uint32_t>(i);
     for (const auto& [face, written] : faces_) MakeEdgeCurves(face);
     std::vector<OrientedId> faces;
     for (const auto& [face, written] : faces_) {
@@ -67,11 +85,11 @@ class ShellWriter {
   // Those that this face's positive fins begin, and its borders.
   void MakeEdgeCurves(std::size_t face) const {
     const std::vector<CPsContour>& contours = body_.surfaces[face].contours;
+    const auto isWritten = [this](std::size_t other) { return places_[other] != kAbsent; };
     for (std::size_t c = 0; c < contours.size(); ++c) {
       for (std::size_t e = 0; e < contours[c].edges.size(); ++e) {
         const CPsEdgeBrep& fin = contours[c].edges[e];
-        const std::optional<FinPlace> partner =
-            PartnerOf(body_, fin, [this](std::size_t other) { return faces_.contains(other); });
+        const std::optional<FinPlace> partner = PartnerOf(body_, fin, isWritten);
         if (partner && !fin.positive) continue;
         std::vector<PCurveRange> sides{PCurveAt({face, c, e})};
         if (partner) sides.push_back(PCurveAt(*partner));
@@ -84,7 +102,7 @@ class ShellWriter {
   }
 
   PCurveRange PCurveAt(FinPlace place) const {
-    return faces_.at(place.surface).contours[place.contour][place.edge];
+    return faces_[places_[place.surface]].second.contours[place.contour][place.edge];
   }
 
   static int MakeFace(const CPsSurface& face, const WrittenFace& written) {
@@ -104,13 +122,18 @@ class ShellWriter {
   }
 
   const CPsBrep& body_;
-  std::map<std::size_t, WrittenFace> faces_;
+  std::vector<std::uint32_t>& places_;  // Where each face written is in faces_.
+  std::vector<std::pair<std::size_t, WrittenFace>> faces_;
 };
 
 class BodyWriter {
  public:
   BodyWriter(ExportContext& context, const CPsBrep& body, KernelShare* prepared)
-      : context_(context), body_(body), states_(body.surfaces.size()), prepared_(prepared) {}
+      : context_(context),
+        body_(body),
+        states_(body.surfaces.size()),
+        places_(body.surfaces.size(), ShellWriter::kAbsent),
+        prepared_(prepared) {}
 
   void WriteSolidBody() {
     const bool isWhole = body_.problemFaces.empty() && TrySolid();
@@ -141,7 +164,7 @@ class BodyWriter {
     // The API would write an open solid's shell as sheets of its own, which no display mesh
     // shows; refused, its faces are written as sheets here.
     if (isSolid && !IsClosed(body_, faces)) return status::kRefused;
-    ShellWriter writer(body_);
+    ShellWriter writer(body_, places_);
     bool lacksFaces = false;
     const std::string label = context_.messenger.Text(message::kFaceLabel);
     for (const std::size_t face : faces) {
@@ -274,6 +297,7 @@ class BodyWriter {
   ExportContext& context_;
   const CPsBrep& body_;
   std::vector<FaceState> states_;
+  std::vector<std::uint32_t> places_;    // Lent to each shell's writer.
   std::vector<std::size_t> made_;        // The faces of the body in hand, as the API numbers them.
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
   KernelShare* prepared_;                // Null if the kernel is asked in turn.

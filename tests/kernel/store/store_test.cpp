@@ -204,6 +204,29 @@ TEST_F(Store, AThreadsOwnSessionMovesInUnderNewTagsInItsOrder) {
   ASSERT_OK(PK_ENTITY_delete(3, Tags{first, moved[0], moved[1]}.data()));
 }
 
+// A copy of geometry shares its object, which topology goes on naming by its first tag, also
+// once it has moved to another session.
+TEST_F(Store, GeometryKeepsItsTagThroughCopiesAndMoves) {
+  const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition);
+  const auto surfaceOfBlock = [](PK_BODY_t block) {
+    return SurfaceOf(Ask(PK_BODY_ask_faces, block)[0]);
+  };
+  Tags given(3);
+  const PK_SESSION_own_t own = BuiltOnThread([&] {
+    given[0] = Block({1, 2, 3});
+    given[1] = surfaceOfBlock(given[0]);
+    given[2] = Get(PK_ENTITY_copy, given[1]);
+    EXPECT_NE(given[2], given[1]);
+    EXPECT_EQ(surfaceOfBlock(given[0]), given[1]);
+  });
+  Tags moved(3);
+  ASSERT_OK(PK_SESSION_absorb(own, output, 3, given.data(), moved.data()));
+  EXPECT_EQ(surfaceOfBlock(moved[0]), moved[1]);
+  EXPECT_NE(Get(PK_ENTITY_copy, moved[2]), moved[1]);
+  EXPECT_EQ(surfaceOfBlock(moved[0]), moved[1]);
+  ASSERT_OK(PK_ENTITY_delete(1, &moved[0]));
+}
+
 TEST_F(Store, AnOwnSessionThatDisagreesMovesNothing) {
   const PK_PARTITION_t output = Get(PK_SESSION_ask_curr_partition);
   Define("LAYER", PK_ATTRIB_field_integer);
