@@ -14,29 +14,54 @@ namespace {
 
 using namespace translation;
 
-// The other side of the fin's edge, if it lies on a face that `isInShell` holds. A V5 edge has no
-// more than two.
-template <class IsInShell>
-std::optional<FinPlace> PartnerOf(const CPsBrep& body, const CPsEdgeBrep& fin,
-                                  const IsInShell& isInShell) {
-  const std::vector<FinPlace>& fins = body.edges[fin.edge].fins;
-  if (fins.size() != 2) return std::nullopt;
-  const FinPlace other = fins[&body.Fin(fins[0]) == &fin];
-  if (!isInShell(other.surface) || body.Fin(other).positive == fin.positive) return std::nullopt;
-  return other;
-}
+// Which fins' edges join two faces, as a V5 edge must. Found once for a body: each of its shells
+// asks again, and a fin's partner lies anywhere in memory.
+class Partners {
+ public:
+  explicit Partners(const CPsBrep& body) : body_(body), joins_(body.edges.size()) {
+    for (std::size_t edge = 0; edge < body.edges.size(); ++edge) {
+      const std::vector<FinPlace>& fins = body.edges[edge].fins;
+      joins_[edge] = fins.size() == 2 && body.Fin(fins[0]).positive != body.Fin(fins[1]).positive;
+    }
+  }
 
-// Whether each edge of these faces runs against another of them, as in a solid's shell.
-bool IsClosed(const CPsBrep& body, const CPsShell& faces) {
-  std::vector<bool> inShell(body.surfaces.size());
-  for (const std::size_t face : faces) inShell[face] = true;
-  const auto isInShell = [&](std::size_t face) { return inShell[face]; };
-  for (const std::size_t face : faces)
-    for (const CPsContour& contour : body.surfaces[face].contours)
-      for (const CPsEdgeBrep& fin : contour.edges)
-        if (!PartnerOf(body, fin, isInShell)) return false;
-  return true;
-}
+  // The other side of the fin at `place`, if it lies on a face that `isInShell` holds.
+  template <class IsInShell>
+  std::optional<FinPlace> Of(FinPlace place, const IsInShell& isInShell) const {
+    const std::size_t edge = body_.Fin(place).edge;
+    if (!joins_[edge]) return std::nullopt;
+    const std::vector<FinPlace>& fins = body_.edges[edge].fins;
+    const bool isFirst = fins[0].surface == place.surface && fins[0].contour == place.contour &&
+                         fins[0].edge == place.edge;
+    const FinPlace other = fins[isFirst];
+    if (!isInShell(other.surface)) return std::nullopt;
+    return other;
+  }
+
+  // Whether `has` holds for the place of every fin of the face.
+  template <class Has>
+  bool AllFins(std::size_t face, const Has& has) const {
+    const std::vector<CPsContour>& contours = body_.surfaces[face].contours;
+    for (std::size_t c = 0; c < contours.size(); ++c)
+      for (std::size_t e = 0; e < contours[c].edges.size(); ++e)
+        if (!has(FinPlace{face, c, e})) return false;
+    return true;
+  }
+
+  // Whether each edge of these faces runs against another of them, as in a solid's shell.
+  bool AreClosed(const CPsShell& faces) const {
+    std::vector<bool> inShell(body_.surfaces.size());
+    for (const std::size_t face : faces) inShell[face] = true;
+    const auto isInShell = [&](std::size_t face) { return inShell[face]; };
+    return std::ranges::all_of(faces, [&](std::size_t face) {
+      return AllFins(face, [&](FinPlace place) { return Of(place, isInShell).has_value(); });
+    });
+  }
+
+ private:
+  const CPsBrep& body_;
+  std::vector<bool> joins_;  // By edge.
+};
 
 // Writes some faces of a body as one shell. An edge to any other face becomes a border.
 class ShellWriter {
@@ -45,8 +70,8 @@ class ShellWriter {
 
   // `places` holds kAbsent for each face of the body, and is left so: a body's faces may each be
   // a shell of their own, which must not cost a table of all of them.
-  ShellWriter(const CPsBrep& body, std::vector<std::uint32_t>& places)
-      : body_(body), places_(places) {}
+  ShellWriter(const CPsBrep& body, const Partners& partners, std::vector<std::uint32_t>& places)
+      : body_(body), partners_(partners), places_(places) {}
   ShellWriter(const ShellWriter&) = delete;
   ShellWriter& operator=(const ShellWriter&) = delete;
   ~ShellWriter() {
@@ -84,21 +109,18 @@ class ShellWriter {
  private:
   // Those that this face's positive fins begin, and its borders.
   void MakeEdgeCurves(std::size_t face) const {
-    const std::vector<CPsContour>& contours = body_.surfaces[face].contours;
     const auto isWritten = [this](std::size_t other) { return places_[other] != kAbsent; };
-    for (std::size_t c = 0; c < contours.size(); ++c) {
-      for (std::size_t e = 0; e < contours[c].edges.size(); ++e) {
-        const CPsEdgeBrep& fin = contours[c].edges[e];
-        const std::optional<FinPlace> partner = PartnerOf(body_, fin, isWritten);
-        if (partner && !fin.positive) continue;
-        std::vector<PCurveRange> sides{PCurveAt({face, c, e})};
-        if (partner) sides.push_back(PCurveAt(*partner));
-        // A failure here makes the loop fail.
-        const int edgeCurve = CQNREdgeCurve().CreateEntity(sides);
-        CQNRPOEC().CreateEntity(edgeCurve, VertexType::kStart);
-        CQNRPOEC().CreateEntity(edgeCurve, VertexType::kEnd);
-      }
-    }
+    partners_.AllFins(face, [&](FinPlace place) {
+      const std::optional<FinPlace> partner = partners_.Of(place, isWritten);
+      if (partner && !body_.Fin(place).positive) return true;
+      std::vector<PCurveRange> sides{PCurveAt(place)};
+      if (partner) sides.push_back(PCurveAt(*partner));
+      // A failure here makes the loop fail.
+      const int edgeCurve = CQNREdgeCurve().CreateEntity(sides);
+      CQNRPOEC().CreateEntity(edgeCurve, VertexType::kStart);
+      CQNRPOEC().CreateEntity(edgeCurve, VertexType::kEnd);
+      return true;
+    });
   }
 
   PCurveRange PCurveAt(FinPlace place) const {
@@ -122,6 +144,7 @@ class ShellWriter {
   }
 
   const CPsBrep& body_;
+  const Partners& partners_;
   std::vector<std::uint32_t>& places_;  // Where each face written is in faces_.
   std::vector<std::pair<std::size_t, WrittenFace>> faces_;
 };
@@ -132,6 +155,7 @@ class BodyWriter {
       : context_(context),
         body_(body),
         states_(body.surfaces.size()),
+        partners_(body),
         places_(body.surfaces.size(), ShellWriter::kAbsent),
         prepared_(prepared) {}
 
@@ -163,8 +187,8 @@ class BodyWriter {
   int WriteShell(const CPsShell& faces, bool isSolid) {
     // The API would write an open solid's shell as sheets of its own, which no display mesh
     // shows; refused, its faces are written as sheets here.
-    if (isSolid && !IsClosed(body_, faces)) return status::kRefused;
-    ShellWriter writer(body_, places_);
+    if (isSolid && !partners_.AreClosed(faces)) return status::kRefused;
+    ShellWriter writer(body_, partners_, places_);
     bool lacksFaces = false;
     const std::string label = context_.messenger.Text(message::kFaceLabel);
     for (const std::size_t face : faces) {
@@ -297,6 +321,7 @@ class BodyWriter {
   ExportContext& context_;
   const CPsBrep& body_;
   std::vector<FaceState> states_;
+  Partners partners_;
   std::vector<std::uint32_t> places_;    // Lent to each shell's writer.
   std::vector<std::size_t> made_;        // The faces of the body in hand, as the API numbers them.
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
