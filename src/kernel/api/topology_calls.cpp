@@ -49,7 +49,8 @@ double BoundaryLength(FaceSpan faces, bool laminarOnly) {
   return length;
 }
 
-MassProperties MassOf(const Entity* entity, Accuracy accuracy, bool withPeriphery) {
+MassProperties MassOf(Session& session, const Entity* entity, Accuracy accuracy,
+                      bool withPeriphery) {
   const Face* face = As<Face>(entity);
   const Body* body = As<Body>(entity);
   Require(face || body, PK_ERROR_wrong_entity, "only bodies and faces are measured");
@@ -59,7 +60,15 @@ MassProperties MassOf(const Entity* entity, Accuracy accuracy, bool withPeripher
     for (const Edge* edge : EdgesOf(body)) length += EdgeLength(edge);
     return {length, 0};
   }
-  const Measures measures = Measure(faces, accuracy);
+  // An export measures each body beside meshing it, after its faces were found ahead for output.
+  std::vector<std::shared_ptr<const FaceDomain>> kept;
+  std::vector<const FaceDomain*> domains;
+  for (const Face* each : faces) {
+    const Session::FaceAhead* ahead = session.AheadOf(each);
+    kept.push_back(ahead ? ahead->domain : nullptr);
+    domains.push_back(kept.back().get());
+  }
+  const Measures measures = Measure(faces, domains, accuracy);
   if (body && body->type == PK_BODY_type_solid) return {measures.volume, measures.area};
   return {measures.area, withPeriphery ? BoundaryLength(faces, body != nullptr) : 0};
 }
@@ -247,8 +256,8 @@ PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t topols[]
     MassProperties sum{};
     for (const Tag tag : ArrayArg(n_topols, topols)) {
       const MassProperties own =
-          MassOf(session.GetEntity(tag), accuracy >= kFineFrom ? Accuracy::kFine : Accuracy::kRough,
-                 periphery != nullptr);
+          MassOf(session, session.GetEntity(tag),
+                 accuracy >= kFineFrom ? Accuracy::kFine : Accuracy::kRough, periphery != nullptr);
       sum = {sum.amount + own.amount, sum.periphery + own.periphery};
     }
     if (amount) *amount = sum.amount;

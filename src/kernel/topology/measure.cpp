@@ -528,14 +528,21 @@ Vec3 ApexFor(FaceSpan faces, Accuracy accuracy) {
 
 }  // namespace
 
-Measures Measure(FaceSpan faces, Accuracy accuracy) {
+Measures Measure(FaceSpan faces, Accuracy accuracy) { return Measure(faces, {}, accuracy); }
+
+Measures Measure(FaceSpan faces, std::span<const FaceDomain* const> domains, Accuracy accuracy) {
   const Vec3 apex = ApexFor(faces, accuracy);
   std::vector<Vec2> sums(faces.size());
   std::vector<Vec2> errors(faces.size());
   const auto integrate = [&](std::size_t i) {
-    FaceIntegral integral(faces[i], apex, accuracy);
-    sums[i] = integral.Sum();
-    errors[i] = integral.Error();
+    const auto take = [&](FaceIntegral&& integral) {
+      sums[i] = integral.Sum();
+      errors[i] = integral.Error();
+    };
+    if (i < domains.size() && domains[i])
+      take(FaceIntegral(*domains[i], apex, accuracy));
+    else
+      take(FaceIntegral(faces[i], apex, accuracy));
   };
   ForEachShared(faces.size(), CanIntegrateAlongside(faces), kFewestFaces, integrate);
   // Added in the faces' order, so that the sum does not depend on the threads.

@@ -23,6 +23,9 @@ struct Measures {
 
 // The faces need no shells.
 Measures Measure(FaceSpan faces, Accuracy accuracy);
+// The same, over the domains that the caller found for them, by face; a face whose domain is null
+// or missing has its own found.
+Measures Measure(FaceSpan faces, std::span<const FaceDomain* const> domains, Accuracy accuracy);
 // One face's, over the domain that the caller found for it.
 Measures Measure(const FaceDomain& domain, Accuracy accuracy);
 double EdgeLength(const Edge* edge);

@@ -256,10 +256,13 @@ TEST_F(Faces, FoundAheadAnswerAsTheyAreAfterASplit) {
   const PK_BODY_t box = SewSolid(BoxSheets({0, 0, 0}, {2, 2, 2}));
   const Tags faces = Ask(PK_BODY_ask_faces, box);
   ASSERT_OK(PK_FACE_prepare_output(static_cast<int>(faces.size()), faces.data(), 1e-6));
+  EXPECT_NEAR(AreaOf({faces[0]}), 4, 1e-9);
   const auto [u, v] = Get<PK_UVBOX_t>(PK_FACE_find_uvbox, faces.at(0));
   ASSERT_OK(PK_FACE_split_at_param(faces[0], (u.low + u.high) / 2, PK_PARAM_direction_u, &count,
                                    nullptr));
   ASSERT_EQ(count, 1);
+  EXPECT_NEAR(AreaOf({faces[0]}), 2, 1e-9);
+  EXPECT_NEAR(AmountOf(box), 8, 1e-9);
   int cut = 0;
   for (const PK_FACE_t face : Ask(PK_BODY_ask_faces, box)) {
     PK_SURF_t surface = PK_ENTITY_null;
