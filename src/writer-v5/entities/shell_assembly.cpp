@@ -60,6 +60,9 @@ class ShellAssembler {
 
   int MakeVertices() {
     groups_ = GroupEdgeEnds(ListUses(), isSolid_);
+    std::size_t pointCount = 0;
+    for (const VertexGroup& group : groups_) pointCount += group.size();
+    vertexOfPoint_.reserve(pointCount);
     for (const VertexGroup& group : groups_) {
       const int vertex = CVertex::CreateEntity(store_, group);
       if (vertex < 0) return vertex;

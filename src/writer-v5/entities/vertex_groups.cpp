@@ -16,6 +16,8 @@ class Grouper {
  public:
   Grouper(const std::vector<EdgeUse>& uses, bool isSolid)
       : uses_(uses), isSolid_(isSolid), lastWalk_(uses.size(), -1), isGrouped_(uses.size()) {
+    // Sized once: a plate's shell has tens of thousands of points.
+    points_.reserve(uses.size());
     for (int use = 0; use < std::ssize(uses); ++use) points_[uses[use].to].arrivals.push_back(use);
   }
 
