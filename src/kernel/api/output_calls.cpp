@@ -299,6 +299,7 @@ PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t 
     }
     const SurfacePtr surface = OutputSurface(asked, domain, form, tolerance);
     std::vector<PK_FACE_trim_curve_t> results;
+    results.reserve(trims.size());
     for (FinCurve& trim : trims) {
       const auto curve = std::make_shared<SpCurve>(surface, std::move(trim.uv));
       results.push_back({trim.fin->loop->tag, trim.fin->tag, session.AddGeometry(curve),
