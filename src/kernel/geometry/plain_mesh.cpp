@@ -664,8 +664,9 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
 // A table of the body's cells would miss the cache on nearly every look-up, and a round
 // coordinate lies on a cell's border, so that most look-ups go through several cells. Instead
 // the points are sorted along a direction that no real face lies across: points within kSame of
-// each other lie within kSame along it, and hardly any others do. Only the points found so paired,
-// a few where faces meet, are then taken in turn.
+// each other lie within kSame along it, and hardly any others do. The sorted points then fall
+// into runs, each a step of at most kSame from the last, and a point and any that it may take lie
+// in one run: each run, a few points where faces meet, is taken in turn on its own.
 void ShareCorners(BodyFacets& facets) {
   constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
   using Cell = std::array<std::int64_t, 3>;
@@ -691,27 +692,36 @@ void ShareCorners(BodyFacets& facets) {
       return spans[axis].low <= cell[axis] && cell[axis] <= spans[axis].high;
     });
   };
-  const auto forEachPoint = [&](const auto& visit) {
-    std::uint32_t n = 0;
-    for (EdgeFacets& edge : facets.edges)
-      for (Vec3& point : edge.points) visit(point, n++);
-    for (FaceFacets& face : facets.faces)
-      for (Vec3& point : face.positions) visit(point, n++);
-  };
+  // The body's arrays of points, edges' first, in the order they are taken.
+  std::vector<std::span<Vec3>> owners;
+  owners.reserve(facets.edges.size() + facets.faces.size());
+  for (EdgeFacets& edge : facets.edges) owners.emplace_back(edge.points);
+  for (FaceFacets& face : facets.faces) owners.emplace_back(face.positions);
+  // The index of each array's first point.
+  std::vector<std::size_t> firsts;
+  firsts.reserve(owners.size());
   std::size_t count = 0;
-  for (const EdgeFacets& edge : facets.edges) count += edge.points.size();
-  for (const FaceFacets& face : facets.faces) count += face.positions.size();
+  for (const std::span<Vec3> points : owners) {
+    firsts.push_back(count);
+    count += points.size();
+  }
   if (count > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("too many mesh points to share");
+  const auto forEachPoint = [&](const auto& visit) {
+    std::uint32_t n = 0;
+    for (std::uint32_t owner = 0; owner < owners.size(); ++owner)
+      for (const Vec3& point : owners[owner]) visit(point, n++, owner);
+  };
   struct Placed {
     Vec3 point;
     std::uint32_t index;  // In the order the points are taken.
+    std::uint32_t owner;  // Whose array it lies in.
   };
   const Vec3 along = Normalized({1, 0.7548776662466927, 0.5698402909980532});
   const auto atOf = [&](const Vec3& point) { return Dot(point, along); };
   double low = std::numeric_limits<double>::infinity(), high = -low;
   double farthest = 0;  // The largest sum of a point's coordinates' sizes, for rounding.
-  forEachPoint([&](const Vec3& point, std::uint32_t) {
+  forEachPoint([&](const Vec3& point, std::uint32_t, std::uint32_t) {
     // Which would have no cell, nor an order along the direction.
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
       throw std::domain_error("a mesh point is not finite");
@@ -719,71 +729,107 @@ void ShareCorners(BodyFacets& facets) {
     high = std::max(high, atOf(point));
     farthest = std::max(farthest, std::abs(point.x) + std::abs(point.y) + std::abs(point.z));
   });
-  // Placed in buckets along the direction, each then sorted on its own: one sort of the whole
-  // body would miss the cache much as a table does, and so would more buckets being filled.
+  // Placed in buckets along the direction, few enough to be filled at once within the cache, and
+  // each then split again on its own into buckets of a point or two: a sort of the whole body
+  // would miss the cache much as a table does, and grow faster than the points.
   const std::size_t buckets = std::clamp<std::size_t>(count / 256, 1, 4096);
-  const double scale = high > low ? static_cast<double>(buckets) / (high - low) : 0;
-  const auto bucketOf = [&](const Vec3& point) {
-    // Past the last only by rounding, or where a span too narrow for its scale overflows it.
-    const double where = (atOf(point) - low) * scale;
-    return where < static_cast<double>(buckets) ? static_cast<std::size_t>(where) : buckets - 1;
+  const auto bucketsOf = [&](double from, double to, std::size_t many) {
+    const double scale = to > from ? static_cast<double>(many) / (to - from) : 0;
+    return [=](double at) {
+      // Past the last only by rounding, or where a span too narrow for its scale overflows it.
+      const double where = (at - from) * scale;
+      return where < static_cast<double>(many) ? static_cast<std::uint32_t>(where)
+                                               : static_cast<std::uint32_t>(many - 1);
+    };
   };
+  const auto bucketOf = bucketsOf(low, high, buckets);
   // Each point's bucket, found once, so that counting and placing cannot disagree.
   std::vector<std::uint16_t> bucketOfPoint;
   bucketOfPoint.reserve(count);
   std::vector<std::uint32_t> starts(buckets + 1, 0);
-  forEachPoint([&](const Vec3& point, std::uint32_t) {
-    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(point)));
+  forEachPoint([&](const Vec3& point, std::uint32_t, std::uint32_t) {
+    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(atOf(point))));
     ++starts[bucketOfPoint.back() + 1];
   });
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
-  std::vector<Placed> placed(count);
+  // Every element is written before it is read.
+  const auto placed = std::make_unique_for_overwrite<Placed[]>(count);
   std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-  forEachPoint([&](const Vec3& point, std::uint32_t n) {
-    placed[next[bucketOfPoint[n]]++] = {point, n};
+  forEachPoint([&](const Vec3& point, std::uint32_t n, std::uint32_t owner) {
+    placed[next[bucketOfPoint[n]]++] = {point, n, owner};
   });
-  for (std::size_t bucket = 0; bucket < buckets; ++bucket)
-    std::sort(placed.begin() + starts[bucket], placed.begin() + starts[bucket + 1],
-              [&](const Placed& a, const Placed& b) { return atOf(a.point) < atOf(b.point); });
+  bucketOfPoint = {};
+  next = {};
+  const auto byAt = [&](const Placed& a, const Placed& b) { return atOf(a.point) < atOf(b.point); };
+  std::vector<Placed> split;
+  std::vector<std::uint32_t> fineOf, fineStarts;
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+    Placed* const first = placed.get() + starts[bucket];
+    const std::size_t size = starts[bucket + 1] - starts[bucket];
+    if (size > 16) {
+      const auto [least, most] =
+          std::ranges::minmax(std::span(first, size) | std::views::transform([&](const Placed& p) {
+                                return atOf(p.point);
+                              }));
+      const auto fineBucketOf = bucketsOf(least, most, size);
+      fineOf.resize(size);
+      fineStarts.assign(size + 1, 0);
+      for (std::size_t k = 0; k < size; ++k) {
+        fineOf[k] = fineBucketOf(atOf(first[k].point));
+        ++fineStarts[fineOf[k] + 1];
+      }
+      std::partial_sum(fineStarts.begin(), fineStarts.end(), fineStarts.begin());
+      split.resize(size);
+      for (std::size_t k = 0; k < size; ++k) split[fineStarts[fineOf[k]]++] = first[k];
+      std::ranges::copy(split, first);
+      // `fineStarts[k]` is now where fine bucket k ends.
+      for (std::size_t k = 0, from = 0; k < size; from = fineStarts[k++])
+        if (fineStarts[k] - from > 1) std::sort(first + from, first + fineStarts[k], byAt);
+    } else {
+      std::sort(first, first + size, byAt);
+    }
+  }
   // Within kSame along the direction, with room for rounding the two points' dot products.
   const double reach = kSame * (1 + 1e-9) + 8 * std::numeric_limits<double>::epsilon() * farthest;
-  // Calls `pair` with each later point's index and the rank of an earlier one that it may take.
-  const auto forEachPair = [&](const auto& pair) {
-    for (std::size_t a = 0; a < placed.size(); ++a)
-      for (std::size_t b = a + 1;
-           b < placed.size() && atOf(placed[b].point) - atOf(placed[a].point) <= reach; ++b) {
-        const auto [earlier, later] =
-            placed[a].index < placed[b].index ? std::pair{a, b} : std::pair{b, a};
-        const Vec3 &from = placed[later].point, &to = placed[earlier].point;
+  // A run's points by the order they are taken, and whether each is still known.
+  std::vector<std::uint32_t> byIndex;
+  std::vector<std::uint8_t> known;
+  const auto share = [&](std::size_t from, std::size_t to) {
+    byIndex.resize(to - from);
+    std::iota(byIndex.begin(), byIndex.end(), static_cast<std::uint32_t>(from));
+    std::ranges::sort(byIndex, {}, [&](std::uint32_t rank) { return placed[rank].index; });
+    known.assign(to - from, 1);
+    for (const std::uint32_t rank : byIndex) {
+      const Placed& later = placed[rank];
+      const double at = atOf(later.point);
+      // The known point that a look-up meets first: by cell, then by the order it became known.
+      const Placed* first = nullptr;
+      const auto consider = [&](std::size_t other) {
+        const Placed& earlier = placed[other];
+        if (earlier.index > later.index || !known[other - from]) return;
+        const Vec3 &a = later.point, &b = earlier.point;
         // Most are the same point, on an edge and on each of its faces: in one cell.
-        if (from == to || (Distance(from, to) <= kSame && reaches(from, to)))
-          pair(placed[later].index, earlier);
-      }
-  };
-  // The ranks that each point may take, at ranks[ends[n - 1]] up to ranks[ends[n]].
-  std::vector<std::size_t> ends(count, 0);
-  forEachPair([&](std::uint32_t later, std::size_t) { ++ends[later]; });
-  std::partial_sum(ends.begin(), ends.end(), ends.begin());
-  std::vector<std::uint32_t> ranks(count ? ends.back() : 0);
-  forEachPair([&](std::uint32_t later, std::size_t rank) {
-    ranks[--ends[later]] = static_cast<std::uint32_t>(rank);
-  });
-  // `ends[n]` is now where n's ranks begin, and so where n - 1's end.
-  std::vector<bool> known(count, true);
-  forEachPoint([&](Vec3& point, std::uint32_t n) {
-    const std::size_t end = n + 1 < count ? ends[n + 1] : ranks.size();
-    // The known point that a look-up meets first: by cell, then by the order it became known.
-    const Placed* first = nullptr;
-    for (std::size_t k = ends[n]; k < end; ++k)
-      if (const Placed& earlier = placed[ranks[k]]; known[earlier.index])
+        if (a != b && (Distance(a, b) > kSame || !reaches(a, b))) return;
         if (!first || std::pair{cellOf(earlier.point), earlier.index} <
                           std::pair{cellOf(first->point), first->index})
           first = &earlier;
-    if (first) {
-      point = first->point;
-      known[n] = false;
+      };
+      for (std::size_t other = rank; other > from && at - atOf(placed[other - 1].point) <= reach;)
+        consider(--other);
+      for (std::size_t other = rank + 1; other < to && atOf(placed[other].point) - at <= reach;)
+        consider(other++);
+      if (first) {
+        owners[later.owner][later.index - firsts[later.owner]] = first->point;
+        known[rank - from] = 0;
+      }
     }
-  });
+  };
+  for (std::size_t from = 0; from < count;) {
+    std::size_t to = from + 1;
+    while (to < count && atOf(placed[to].point) - atOf(placed[to - 1].point) <= reach) ++to;
+    if (to - from > 1) share(from, to);
+    from = to;
+  }
 }
 
 namespace {
