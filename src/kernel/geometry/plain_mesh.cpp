@@ -175,15 +175,27 @@ struct FinPoints {
   std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
   // The points, and the corner at the fin's start vertex, lie within rounding of the surface.
   bool exact = false;
-  // For each chord from a point to the next, the area of the cap between it and the edge, along
-  // the normal of the cap's plane.
-  std::vector<Vec3> caps;
+  // For each chord from a point to the next, the area of the cap between it and the edge, as it
+  // lies across the fin's face's surface.
+  std::vector<double> caps;
 };
 using FinsPoints = std::unordered_map<const Fin*, FinPoints>;
 
-// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola.
+// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola:
+// its area along the normal of its plane.
 Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
   return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
+}
+
+// The fin's caps across its face's surface at its points, from its edge's `caps`, which run the
+// other way if `reversed`.
+void LayCaps(const Fin& fin, std::span<const Vec3> caps, bool reversed, FinPoints& on) {
+  const Surface& surface = *fin.loop->face->surface;
+  const std::size_t n = std::min(caps.size(), on.uvs.size());
+  on.caps.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    on.caps.push_back(
+        std::abs(Dot(caps[reversed ? caps.size() - 1 - k : k], surface.Normal(on.uvs[k]))));
 }
 
 // Where the corners of a face's loops go, when its surface does not take them there: those within
@@ -197,16 +209,15 @@ struct Targets {
 // tolerant fins' points and tolerant vertices, and free-form edges' points.
 // Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
 // surface: any mesh through the points gains or loses up to that whatever its inside.
-std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
-                                const Surface& surface, Targets& targets, double& caps) {
+std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins, Targets& targets,
+                                double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
     if (trace.samples.size() < 2) return std::nullopt;
     const auto found = fins.find(trace.fin);
     if (found == fins.end()) return std::nullopt;
     const FinPoints& along = found->second;
-    for (std::size_t k = 0; k < along.caps.size() && k < along.uvs.size(); ++k)
-      caps += std::abs(Dot(along.caps[k], surface.Normal(along.uvs[k])));
+    for (const double cap : along.caps) caps += cap;
     const std::size_t first = points.size();
     points.insert(points.end(), along.uvs.begin(), along.uvs.end());
     // At a pole, as a cone's apex, the fin arrives along its own bearing: the loop runs along the
@@ -530,7 +541,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
-    std::optional<Polygon> polygon = PointsOf(loop, fins, surface, targets, caps);
+    std::optional<Polygon> polygon = PointsOf(loop, fins, targets, caps);
     if (!polygon) return std::nullopt;
     points += polygon->size();
     loops.push_back(std::move(*polygon));
@@ -712,10 +723,12 @@ void ShareCorners(BodyFacets& facets) {
     for (std::uint32_t owner = 0; owner < owners.size(); ++owner)
       for (const Vec3& point : owners[owner]) visit(point, n++, owner);
   };
+  // Without initial values, so that the array of them need not be cleared before it is filled.
   struct Placed {
-    Vec3 point;
+    std::array<double, 3> coordinates;
     std::uint32_t index;  // In the order the points are taken.
     std::uint32_t owner;  // Whose array it lies in.
+    Vec3 Point() const { return {coordinates[0], coordinates[1], coordinates[2]}; }
   };
   const Vec3 along = Normalized({1, 0.7548776662466927, 0.5698402909980532});
   const auto atOf = [&](const Vec3& point) { return Dot(point, along); };
@@ -756,11 +769,13 @@ void ShareCorners(BodyFacets& facets) {
   const auto placed = std::make_unique_for_overwrite<Placed[]>(count);
   std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   forEachPoint([&](const Vec3& point, std::uint32_t n, std::uint32_t owner) {
-    placed[next[bucketOfPoint[n]]++] = {point, n, owner};
+    placed[next[bucketOfPoint[n]]++] = {{point.x, point.y, point.z}, n, owner};
   });
   bucketOfPoint = {};
   next = {};
-  const auto byAt = [&](const Placed& a, const Placed& b) { return atOf(a.point) < atOf(b.point); };
+  const auto byAt = [&](const Placed& a, const Placed& b) {
+    return atOf(a.Point()) < atOf(b.Point());
+  };
   std::vector<Placed> split;
   std::vector<std::uint32_t> fineOf, fineStarts;
   for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
@@ -769,13 +784,13 @@ void ShareCorners(BodyFacets& facets) {
     if (size > 16) {
       const auto [least, most] =
           std::ranges::minmax(std::span(first, size) | std::views::transform([&](const Placed& p) {
-                                return atOf(p.point);
+                                return atOf(p.Point());
                               }));
       const auto fineBucketOf = bucketsOf(least, most, size);
       fineOf.resize(size);
       fineStarts.assign(size + 1, 0);
       for (std::size_t k = 0; k < size; ++k) {
-        fineOf[k] = fineBucketOf(atOf(first[k].point));
+        fineOf[k] = fineBucketOf(atOf(first[k].Point()));
         ++fineStarts[fineOf[k] + 1];
       }
       std::partial_sum(fineStarts.begin(), fineStarts.end(), fineStarts.begin());
@@ -801,32 +816,32 @@ void ShareCorners(BodyFacets& facets) {
     known.assign(to - from, 1);
     for (const std::uint32_t rank : byIndex) {
       const Placed& later = placed[rank];
-      const double at = atOf(later.point);
+      const double at = atOf(later.Point());
       // The known point that a look-up meets first: by cell, then by the order it became known.
       const Placed* first = nullptr;
       const auto consider = [&](std::size_t other) {
         const Placed& earlier = placed[other];
         if (earlier.index > later.index || !known[other - from]) return;
-        const Vec3 &a = later.point, &b = earlier.point;
+        const Vec3 a = later.Point(), b = earlier.Point();
         // Most are the same point, on an edge and on each of its faces: in one cell.
         if (a != b && (Distance(a, b) > kSame || !reaches(a, b))) return;
-        if (!first || std::pair{cellOf(earlier.point), earlier.index} <
-                          std::pair{cellOf(first->point), first->index})
+        if (!first || std::pair{cellOf(earlier.Point()), earlier.index} <
+                          std::pair{cellOf(first->Point()), first->index})
           first = &earlier;
       };
-      for (std::size_t other = rank; other > from && at - atOf(placed[other - 1].point) <= reach;)
+      for (std::size_t other = rank; other > from && at - atOf(placed[other - 1].Point()) <= reach;)
         consider(--other);
-      for (std::size_t other = rank + 1; other < to && atOf(placed[other].point) - at <= reach;)
+      for (std::size_t other = rank + 1; other < to && atOf(placed[other].Point()) - at <= reach;)
         consider(other++);
       if (first) {
-        owners[later.owner][later.index - firsts[later.owner]] = first->point;
+        owners[later.owner][later.index - firsts[later.owner]] = first->Point();
         known[rank - from] = 0;
       }
     }
   };
   for (std::size_t from = 0; from < count;) {
     std::size_t to = from + 1;
-    while (to < count && atOf(placed[to].point) - atOf(placed[to - 1].point) <= reach) ++to;
+    while (to < count && atOf(placed[to].Point()) - atOf(placed[to - 1].Point()) <= reach) ++to;
     if (to - from > 1) share(from, to);
     from = to;
   }
@@ -935,11 +950,10 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
         CapOf(laid[k], surface.Point(UvAt(*trace, (along[k] + along[k + 1]) / 2)), laid[k + 1]));
   for (const Fin* fin : edge.fins) {
     FinPoints& on = fins[fin];
-    on.caps = caps;
-    if (fin->positive != lead->positive) std::ranges::reverse(on.caps);
     on.points.assign(laid.begin(), laid.end() - 1);
     if (fin == lead) {
       on.uvs.assign(leadUvs.begin(), leadUvs.end() - 1);
+      LayCaps(*fin, caps, false, on);
       continue;
     }
     const Trace* const other = traceOf(fin);
@@ -970,6 +984,7 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
       on.uvs.push_back(uv);
     }
     on.points = std::move(ownPoints);
+    LayCaps(*fin, caps, fin->positive != lead->positive, on);
   }
   points = std::move(laid);
   if (!lead->positive) std::ranges::reverse(points);
@@ -1069,11 +1084,11 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
           const auto found = traces.find(fin);
           if (found == traces.end()) return std::nullopt;
           FinPoints& on = fins[fin];
+          on.uvs.reserve(n > 0 ? n - 1 : 0);
           for (std::size_t k = 0; k + 1 < n; ++k)
             on.uvs.push_back(k == 0 ? found->second->Start()
                                     : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
-          on.caps = caps;
-          if (!fin->positive) std::ranges::reverse(on.caps);
+          LayCaps(*fin, caps, !fin->positive, on);
           // A free-form curve's points are found on each face's surface only to within
           // rounding of the inversion: the faces take the curve's own.
           on.exact = freeForm;
