@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -407,9 +408,6 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, d
   if (k != n) return std::nullopt;
   const auto& [bottom, right, top, left] = sides;
 
-  UvMesh mesh{MapOf(surface)};
-  mesh.flat = flat;
-  for (const Vec2 point : polygon) mesh.Add(point);
   const auto u = [](Vec2 uv) { return uv.x; };
   const auto v = [](Vec2 uv) { return uv.y; };
   const auto inner = [&](const std::vector<int>& a, const std::vector<int>& b, bool alongU) {
@@ -420,6 +418,16 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, d
     return values;
   };
   const std::vector<double> columns = inner(bottom, top, true), rows = inner(left, right, false);
+  UvMesh mesh{MapOf(surface)};
+  mesh.flat = flat;
+  // As many as a polygon of n corners with g inside needs: n + g points, n + 2 g - 2 triangles.
+  const std::size_t inside = columns.size() * rows.size() <= kMostGridPoints && !rows.empty()
+                                 ? columns.size() * rows.size()
+                                 : 0;
+  mesh.uvs.reserve(n + inside);
+  mesh.points.reserve(n + inside);
+  mesh.triangles.reserve(n + 2 * inside);
+  for (const Vec2 point : polygon) mesh.Add(point);
   if (rows.empty()) {
     Strip(mesh, bottom, top, u);
     return mesh;
@@ -605,19 +613,29 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     }
   // A plane's loops filled as they are, in time that grows as n log n with their points.
   if (surface.Class() == PK_CLASS_plane) {
-    std::vector<Polygon> rings{*outer};
-    rings.insert(rings.end(), holes.begin(), holes.end());
-    if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
+    // Moved rather than copied, a plate's thousands of holes and all, and back if the fill fails.
+    std::vector<Polygon> rings;
+    rings.reserve(holes.size() + 1);
+    rings.push_back(std::move(*outer));
+    std::ranges::move(holes, std::back_inserter(rings));
+    const auto fill = [&]() -> std::optional<FaceFacets> {
+      std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings);
+      if (!triangles) return std::nullopt;
       UvMesh filled{MapOf(surface)};
       filled.flat = flat;
+      std::size_t corners = 0;
+      for (const Polygon& ring : rings) corners += ring.size();
+      filled.uvs.reserve(corners);
+      filled.points.reserve(corners);
       for (const Polygon& ring : rings)
         for (const Vec2 point : ring) filled.Add(point);
       filled.triangles = std::move(*triangles);
-      if (Snap(filled, filled.uvs.size(), targets, reach))
-        if (std::optional<FaceFacets> facets =
-                Checked(domain, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
-          return facets;
-    }
+      if (!Snap(filled, filled.uvs.size(), targets, reach)) return std::nullopt;
+      return Checked(domain, std::move(filled), chord, caps, [](Vec2 uv) { return uv; });
+    };
+    if (std::optional<FaceFacets> facets = fill()) return facets;
+    *outer = std::move(rings.front());
+    for (std::size_t i = 0; i < holes.size(); ++i) holes[i] = std::move(rings[i + 1]);
   }
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: in (u, v) alone they would be fans of slivers that
