@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -741,6 +742,12 @@ void ShareCorners(BodyFacets& facets) {
     for (std::uint32_t owner = 0; owner < owners.size(); ++owner)
       for (const Vec3& point : owners[owner]) visit(point, n++, owner);
   };
+  // To the bit: a zero takes the other zero's sign.
+  const auto bitsOf = [](const auto& xyz) {
+    return std::array{std::bit_cast<std::uint64_t>(xyz[0]), std::bit_cast<std::uint64_t>(xyz[1]),
+                      std::bit_cast<std::uint64_t>(xyz[2])};
+  };
+  const auto identical = [&](const auto& a, const auto& b) { return bitsOf(a) == bitsOf(b); };
   // Without initial values, so that the array of them need not be cleared before it is filled.
   struct Placed {
     std::array<double, 3> coordinates;
@@ -852,15 +859,21 @@ void ShareCorners(BodyFacets& facets) {
       for (std::size_t other = rank + 1; other < to && atOf(placed[other].Point()) - at <= reach;)
         consider(other++);
       if (first) {
-        owners[later.owner][later.index - firsts[later.owner]] = first->Point();
+        // Most take a point the same as their own, whose line need not be written.
+        if (Vec3& point = owners[later.owner][later.index - firsts[later.owner]];
+            !identical(point, first->coordinates))
+          point = first->Point();
         known[rank - from] = 0;
       }
     }
   };
+  // Where a run's points are all the same, as half of them are, each keeps its own.
   for (std::size_t from = 0; from < count;) {
     std::size_t to = from + 1;
-    while (to < count && atOf(placed[to].Point()) - atOf(placed[to - 1].Point()) <= reach) ++to;
-    if (to - from > 1) share(from, to);
+    bool same = true;
+    for (; to < count && atOf(placed[to].Point()) - atOf(placed[to - 1].Point()) <= reach; ++to)
+      same = same && identical(placed[to].coordinates, placed[from].coordinates);
+    if (!same) share(from, to);
     from = to;
   }
 }
