@@ -831,39 +831,50 @@ void ShareCorners(BodyFacets& facets) {
   }
   // Within kSame along the direction, with room for rounding the two points' dot products.
   const double reach = kSame * (1 + 1e-9) + 8 * std::numeric_limits<double>::epsilon() * farthest;
-  // A run's points by the order they are taken, and whether each is still known.
+  // A run's points by the order they are taken, where each lies along the direction, and whether
+  // each is still known.
   std::vector<std::uint32_t> byIndex;
+  std::vector<double> ats;
   std::vector<std::uint8_t> known;
   const auto share = [&](std::size_t from, std::size_t to) {
-    byIndex.resize(to - from);
-    std::iota(byIndex.begin(), byIndex.end(), static_cast<std::uint32_t>(from));
-    std::ranges::sort(byIndex, {}, [&](std::uint32_t rank) { return placed[rank].index; });
-    known.assign(to - from, 1);
-    for (const std::uint32_t rank : byIndex) {
-      const Placed& later = placed[rank];
-      const double at = atOf(later.Point());
+    const std::size_t size = to - from;
+    byIndex.resize(size);
+    std::iota(byIndex.begin(), byIndex.end(), std::uint32_t{0});
+    std::ranges::sort(byIndex, {}, [&](std::uint32_t k) { return placed[from + k].index; });
+    ats.resize(size);
+    for (std::size_t k = 0; k < size; ++k) ats[k] = atOf(placed[from + k].Point());
+    known.assign(size, 1);
+    for (const std::uint32_t k : byIndex) {
+      const Placed& later = placed[from + k];
+      const Vec3 a = later.Point();
       // The known point that a look-up meets first: by cell, then by the order it became known.
       const Placed* first = nullptr;
+      std::optional<Cell> firstCell;  // Found only once there are two to choose from.
       const auto consider = [&](std::size_t other) {
-        const Placed& earlier = placed[other];
-        if (earlier.index > later.index || !known[other - from]) return;
-        const Vec3 a = later.Point(), b = earlier.Point();
+        const Placed& earlier = placed[from + other];
+        if (earlier.index > later.index || !known[other]) return;
+        const Vec3 b = earlier.Point();
         // Most are the same point, on an edge and on each of its faces: in one cell.
         if (a != b && (Distance(a, b) > kSame || !reaches(a, b))) return;
-        if (!first || std::pair{cellOf(earlier.Point()), earlier.index} <
-                          std::pair{cellOf(first->Point()), first->index})
+        if (!first) {
           first = &earlier;
+          return;
+        }
+        if (!firstCell) firstCell = cellOf(first->Point());
+        if (const Cell cell = cellOf(b);
+            std::pair{cell, earlier.index} < std::pair{*firstCell, first->index}) {
+          first = &earlier;
+          firstCell = cell;
+        }
       };
-      for (std::size_t other = rank; other > from && at - atOf(placed[other - 1].Point()) <= reach;)
-        consider(--other);
-      for (std::size_t other = rank + 1; other < to && atOf(placed[other].Point()) - at <= reach;)
+      for (std::size_t other = k; other > 0 && ats[k] - ats[other - 1] <= reach;) consider(--other);
+      for (std::size_t other = k + 1; other < size && ats[other] - ats[k] <= reach;)
         consider(other++);
       if (first) {
-        // Most take a point the same as their own, whose line need not be written.
-        if (Vec3& point = owners[later.owner][later.index - firsts[later.owner]];
-            !identical(point, first->coordinates))
-          point = first->Point();
-        known[rank - from] = 0;
+        // Most take a point the same as their own, whose line need not be read nor written.
+        if (!identical(later.coordinates, first->coordinates))
+          owners[later.owner][later.index - firsts[later.owner]] = first->Point();
+        known[k] = 0;
       }
     }
   };
@@ -871,8 +882,12 @@ void ShareCorners(BodyFacets& facets) {
   for (std::size_t from = 0; from < count;) {
     std::size_t to = from + 1;
     bool same = true;
-    for (; to < count && atOf(placed[to].Point()) - atOf(placed[to - 1].Point()) <= reach; ++to)
+    for (double before = atOf(placed[from].Point()); to < count; ++to) {
+      const double at = atOf(placed[to].Point());
+      if (at - before > reach) break;
+      before = at;
       same = same && identical(placed[to].coordinates, placed[from].coordinates);
+    }
     if (!same) share(from, to);
     from = to;
   }
