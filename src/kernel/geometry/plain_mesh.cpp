@@ -1150,12 +1150,19 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       if (edge->start && edge->start->tolerance > 0) points.points.front() = edge->start->position;
       if (edge->end && edge->end->tolerance > 0) points.points.back() = edge->end->position;
     }
+    result.faces.reserve(faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
       std::optional<FaceFacets> facets =
           FaceMesh(*faces[i], domains[i], seams[i], fins, chord, angle);
       if (!facets) return std::nullopt;
       result.faces.push_back(std::move(*facets));
+      // Each fin's points serve its own face alone: freed, they make room for the next faces'.
+      for (const LoopTrace& loop : domains[i].Loops())
+        for (const Trace& trace : loop.traces) fins.erase(trace.fin);
     }
+    // And the faces' traces, before the corners are shared through the body's largest array.
+    traces = {};
+    domains = {};
     ShareCorners(result);
     // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
     if (body.type == PK_BODY_type_solid && freeForm && !Closed(result)) return std::nullopt;
