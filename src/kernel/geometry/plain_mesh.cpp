@@ -173,6 +173,7 @@ Vec2 UvAt(const Trace& trace, double t) {
 // them, the edge's own points, which lie off its face's surface by up to the tolerance; so do a
 // free-form curve's, which its surfaces take only to within rounding.
 struct FinPoints {
+  const Trace* trace = nullptr;  // The fin's in its face's domain.
   std::vector<Vec2> uvs;
   std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
   // The points, and the corner at the fin's start vertex, lie within rounding of the surface.
@@ -743,11 +744,10 @@ void ShareCorners(BodyFacets& facets) {
       for (const Vec3& point : owners[owner]) visit(point, n++, owner);
   };
   // To the bit: a zero takes the other zero's sign.
-  const auto bitsOf = [](const auto& xyz) {
-    return std::array{std::bit_cast<std::uint64_t>(xyz[0]), std::bit_cast<std::uint64_t>(xyz[1]),
-                      std::bit_cast<std::uint64_t>(xyz[2])};
+  const auto identical = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    using Bits = std::array<std::uint64_t, 3>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
   };
-  const auto identical = [&](const auto& a, const auto& b) { return bitsOf(a) == bitsOf(b); };
   // Without initial values, so that the array of them need not be cleared before it is filled.
   struct Placed {
     std::array<double, 3> coordinates;
@@ -949,8 +949,7 @@ void CutAlong(const Surface& surface, const Trace& trace, std::size_t segment,
 // lead, from where that fin's curve takes it on its face's surface, and each other fin passes
 // through the same points, found on its own surface. The lead is the fin that a seam cuts or
 // starts at, whose points are fixed by it. Fills each fin's points and the edge's, from its start.
-bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Trace*>& traces,
-                 const std::unordered_map<const Fin*, std::vector<double>>& extra,
+bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, std::vector<double>>& extra,
                  const std::unordered_set<const Fin*>& seamStarts, double chord, double angle,
                  FinsPoints& fins, std::vector<Vec3>& points) {
   const Fin* lead = nullptr;
@@ -960,12 +959,13 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
       lead = fin;
     }
   if (!lead) lead = edge.fins.front();
-  const auto traceOf = [&](const Fin* fin) {
-    const auto found = traces.find(fin);
-    return found == traces.end() ? nullptr : found->second;
+  const auto pointsOf = [&](const Fin* fin) {
+    const auto found = fins.find(fin);
+    return found == fins.end() ? nullptr : &found->second;
   };
-  const Trace* const trace = traceOf(lead);
-  if (!trace) return false;
+  const FinPoints* const leading = pointsOf(lead);
+  if (!leading) return false;
+  const Trace* const trace = leading->trace;
   const Surface& surface = *lead->loop->face->surface;
   std::vector<double> along{trace->samples.front().t};
   for (std::size_t s = 0; s < trace->SegmentCount(); ++s)
@@ -995,15 +995,16 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
     caps.push_back(
         CapOf(laid[k], surface.Point(UvAt(*trace, (along[k] + along[k + 1]) / 2)), laid[k + 1]));
   for (const Fin* fin : edge.fins) {
-    FinPoints& on = fins[fin];
+    FinPoints* const found = pointsOf(fin);
+    if (!found) return false;
+    FinPoints& on = *found;
     on.points.assign(laid.begin(), laid.end() - 1);
     if (fin == lead) {
       on.uvs.assign(leadUvs.begin(), leadUvs.end() - 1);
       LayCaps(*fin, caps, false, on);
       continue;
     }
-    const Trace* const other = traceOf(fin);
-    if (!other) return false;
+    const Trace* const other = on.trace;
     const Surface& own = *fin->loop->face->surface;
     std::vector<Vec3> ownPoints(laid);
     if (fin->positive != lead->positive) std::ranges::reverse(ownPoints);
@@ -1068,14 +1069,15 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     std::vector<std::optional<Seam>> seams;
     domains.reserve(faces.size());
     std::unordered_map<const Fin*, std::vector<double>> extra;
-    std::unordered_map<const Fin*, const Trace*> traces;
+    // Each fin's points, and first its trace.
+    FinsPoints fins;
     // The fins that a seam starts at: their own points must come first.
     std::unordered_set<const Fin*> seamStarts;
     // Sized once: a plate's thousands of holes would otherwise rehash the tables keyed by fin.
     std::size_t finCount = 0;
     for (const Face* face : faces)
       for (const Loop* loop : face->loops) finCount += loop->fins.size();
-    traces.reserve(finCount);
+    fins.reserve(finCount);
     for (const Face* face : faces) {
       const FaceDomain& domain = domains.emplace_back(face);
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
@@ -1086,7 +1088,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       if (seams.back()) seamStarts.insert(domain.Loops()[seams.back()->first].traces.front().fin);
       for (const LoopTrace& loop : domain.Loops())
         for (const Trace& trace : loop.traces)
-          if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
+          if (!fins.try_emplace(trace.fin, FinPoints{.trace = &trace}).second)
+            return std::nullopt;  // Through a pole.
     }
     // Along free-form edges, blends and offsets, which their surfaces take only to within rounding,
     // every exact edge ends at its vertices and the mesh must close. Conics and tolerant edges
@@ -1101,12 +1104,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
           return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
         });
     BodyFacets result;
-    FinsPoints fins;
-    fins.reserve(finCount);
     for (const Edge* edge : EdgesOf(&body)) {
       EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
       if (edge->IsTolerant()) {
-        if (!CutTolerant(*edge, traces, extra, seamStarts, chord, angle, fins, points.points))
+        if (!CutTolerant(*edge, extra, seamStarts, chord, angle, fins, points.points))
           return std::nullopt;
       } else {
         std::vector<double> along;
@@ -1127,13 +1128,14 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
                                edge->path.curve->Point((along[k] + along[k + 1]) / 2),
                                points.points[k + 1]));
         for (const Fin* fin : edge->fins) {
-          const auto found = traces.find(fin);
-          if (found == traces.end()) return std::nullopt;
-          FinPoints& on = fins[fin];
+          const auto found = fins.find(fin);
+          if (found == fins.end()) return std::nullopt;
+          FinPoints& on = found->second;
+          const Trace* const trace = on.trace;
           on.uvs.reserve(n > 0 ? n - 1 : 0);
           for (std::size_t k = 0; k + 1 < n; ++k)
-            on.uvs.push_back(k == 0 ? found->second->Start()
-                                    : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
+            on.uvs.push_back(k == 0 ? trace->Start()
+                                    : UvAt(*trace, along[fin->positive ? k : n - 1 - k]));
           LayCaps(*fin, caps, !fin->positive, on);
           // A free-form curve's points are found on each face's surface only to within
           // rounding of the inversion: the faces take the curve's own.
@@ -1160,8 +1162,7 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       for (const LoopTrace& loop : domains[i].Loops())
         for (const Trace& trace : loop.traces) fins.erase(trace.fin);
     }
-    // And the faces' traces, before the corners are shared through the body's largest array.
-    traces = {};
+    // And the faces' domains, before the corners are shared through the body's largest array.
     domains = {};
     ShareCorners(result);
     // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
