@@ -2,6 +2,7 @@
 #include "writer-v5/translator/body_exporter.h"
 
 #include <map>
+#include <utility>
 
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
@@ -267,8 +268,8 @@ class BodyWriter {
       transparency[surface.tag] =
           own.transparency ? own.transparency : body_.attributes.transparency;
     }
-    if (const auto mesh = mesher_->MeshOf(faces, colours, transparency))
-      handle.SetVisualData(*mesh);
+    if (auto mesh = mesher_->MeshOf(faces, colours, transparency))
+      handle.SetVisualData(std::move(*mesh));
   }
 
   ExportContext& context_;
