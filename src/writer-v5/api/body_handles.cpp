@@ -1,6 +1,8 @@
 // body_handles.cpp: the trace lines, the writer and the journal record of each handle.
 #include "writer-v5/api/body_handles.h"
 
+#include <utility>
+
 #include "common/guarded.h"
 #include "writer-v5/api/handle_support.h"
 #include "writer-v5/api/session.h"
@@ -124,7 +126,7 @@ int CQNRBody::AddFaceToAnnotation(int annotation, int face) {
   });
 }
 
-int CQNRBody::SetVisualData(const BodyVisualData& data) {
+int CQNRBody::SetVisualData(BodyVisualData data) {
   return Guarded(status::kCallFailed, [&] {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
@@ -138,11 +140,10 @@ int CQNRBody::SetVisualData(const BodyVisualData& data) {
       result = cgr->AddBody(data);
     } else if (!part) {
       result = status::kRefused;
-    } else if (result == status::kOk) {
-      part->AddDisplayMesh(data, Id());
     }
     if (document && !data.vertices.empty() && !data.faces.empty())
       document->Journal().Record(result, [&] { return WriteXmlBodyTess(data); });
+    if (part && result == status::kOk) part->AddDisplayMesh(std::move(data), Id());
     return CallTrace(ClassName(), "SetVisualData").Return(result);
   });
 }

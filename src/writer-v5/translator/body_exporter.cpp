@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
@@ -314,8 +315,8 @@ class BodyWriter {
       transparency[surface.tag] =
           own.transparency ? own.transparency : body_.attributes.transparency;
     }
-    if (const auto mesh = mesher_->MeshOf(faces, colours, transparency))
-      handle.SetVisualData(*mesh);
+    if (auto mesh = mesher_->MeshOf(faces, colours, transparency))
+      handle.SetVisualData(std::move(*mesh));
   }
 
   ExportContext& context_;
