@@ -4,7 +4,9 @@
 #include "kernel/geometry/polygon_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "kernel/geometry/turn_diagonals.h"
@@ -18,6 +20,55 @@ double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
 
 // The sweep's order: higher first, and leftmost first along a level.
 bool Above(Vec2 a, Vec2 b) { return a.y > b.y || (a.y == b.y && a.x < b.x); }
+
+// A number's bits as a key whose unsigned order is the number's, both zeros alike.
+std::uint64_t OrderKey(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value + 0.0);
+  return bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;
+}
+
+// The points' indices in the sweep's order, points alike by index. A sort by comparison would
+// grow as n log n with a plate's hundreds of thousands of points; two stable sorts by digits, by
+// x and then by y, grow as n.
+std::vector<int> SweepOrder(std::span<const Vec2> points) {
+  const int n = static_cast<int>(points.size());
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  if (n < 256) {
+    std::ranges::sort(order, [&](int a, int b) {
+      return Above(points[a], points[b]) || (!Above(points[b], points[a]) && a < b);
+    });
+    return order;
+  }
+  struct Keyed {
+    std::uint64_t key;
+    int index;
+  };
+  constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
+  constexpr std::uint64_t kDigit = (std::uint64_t{1} << kBits) - 1;
+  std::vector<Keyed> items(n), spare(n);
+  const auto sortByKeys = [&] {
+    std::vector<std::array<int, kDigit + 1>> counts(kPasses);
+    for (const Keyed& item : items)
+      for (int pass = 0; pass < kPasses; ++pass)
+        ++counts[pass][item.key >> (kBits * pass) & kDigit];
+    for (int pass = 0; pass < kPasses; ++pass) {
+      std::array<int, kDigit + 1>& count = counts[pass];
+      if (std::ranges::find(count, n) != count.end()) continue;  // One digit for all.
+      int sum = 0;
+      for (int& c : count) sum += std::exchange(c, sum);
+      for (const Keyed& item : items) spare[count[item.key >> (kBits * pass) & kDigit]++] = item;
+      items.swap(spare);
+    }
+  };
+  for (int i = 0; i < n; ++i) items[i] = {OrderKey(points[i].x), i};
+  sortByKeys();
+  // Higher first.
+  for (Keyed& item : items) item.key = ~OrderKey(points[item.index].y);
+  sortByKeys();
+  for (int i = 0; i < n; ++i) order[i] = items[i].index;
+  return order;
+}
 
 // The polygon as rings of points, each turning with the region on its left.
 struct Rings {
@@ -39,9 +90,7 @@ class Monotone {
   std::optional<Pieces> Cut() {
     const std::span<const Vec2> points = rings_.points;
     const int n = static_cast<int>(points.size());
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::ranges::sort(order, [&](int a, int b) { return Above(points[a], points[b]); });
+    const std::vector<int> order = SweepOrder(points);
     helper_.assign(n, -1);
     crossing_.assign(n, false);
     merge_.assign(n, false);
@@ -290,10 +339,8 @@ bool InCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 // does. The rings' sides have no triangle beyond them, and so stay.
 void MakeDelaunay(std::span<const Vec2> points, std::vector<Triangle>& triangles) {
   TurnDiagonals(triangles, points, 20 * triangles.size() + 1000, [&](const Diagonal& diagonal) {
-    const Triangle& t = triangles[diagonal.triangle];
-    const int a = t[diagonal.side], b = t[(diagonal.side + 1) % 3], c = t[(diagonal.side + 2) % 3];
-    const int d = triangles[diagonal.other][(diagonal.otherSide + 2) % 3];
-    return InCircle(points[a], points[b], points[c], points[d]);
+    return InCircle(points[diagonal.from], points[diagonal.to], points[diagonal.left],
+                    points[diagonal.right]);
   });
 }
 
