@@ -48,22 +48,21 @@ void TurnDiagonals(std::vector<std::array<int, 3>>& triangles, std::span<const V
   for (const auto& triangle : triangles)
     for (const int corner : triangle) corners = std::max(corners, corner + 1);
   {
-    // The sides that leave each corner, each with the corner it goes to.
+    // The sides that leave each corner.
     std::vector<int> first(corners + 1, 0);
     for (const auto& triangle : triangles)
       for (const int corner : triangle) ++first[corner + 1];
     for (int v = 0; v < corners; ++v) first[v + 1] += first[v];
-    std::vector<std::pair<int, int>> leaving(first[corners]);
+    std::vector<int> leaving(first[corners]);
     std::vector<int> filled(first.begin(), first.end() - 1);
     for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 3; ++k)
-        leaving[filled[triangles[t][k]]++] = {t, triangles[t][(k + 1) % 3]};
+      for (int k = 0; k < 3; ++k) leaving[filled[triangles[t][k]]++] = 3 * t + k;
     for (int t = 0; t < count; ++t)
       for (int k = 0; k < 3; ++k) {
         const int a = triangles[t][k], b = triangles[t][(k + 1) % 3];
         for (int i = first[b]; i < first[b + 1]; ++i)
-          if (leaving[i].second == a) {
-            linked[t].across[k] = leaving[i].first;
+          if (const int side = leaving[i]; triangles[side / 3][(side % 3 + 1) % 3] == a) {
+            linked[t].across[k] = side / 3;
             break;
           }
       }
