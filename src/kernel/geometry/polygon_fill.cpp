@@ -40,26 +40,33 @@ std::vector<int> SweepOrder(std::span<const Vec2> points) {
     });
     return order;
   }
+  // Each index beside its key, so that each pass reads in order.
+  struct Keyed {
+    std::uint64_t key;
+    int index;
+  };
   constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
   constexpr std::uint64_t kDigit = (std::uint64_t{1} << kBits) - 1;
-  std::vector<int> spare(n);
-  const auto sortBy = [&](auto key) {
+  std::vector<Keyed> items(n), spare(n);
+  const auto sortByKeys = [&] {
     std::vector<std::array<int, kDigit + 1>> counts(kPasses);
-    for (int i = 0; i < n; ++i) {
-      const std::uint64_t k = key(i);
-      for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][k >> (kBits * pass) & kDigit];
-    }
+    for (const Keyed& item : items)
+      for (int pass = 0; pass < kPasses; ++pass)
+        ++counts[pass][item.key >> (kBits * pass) & kDigit];
     for (int pass = 0; pass < kPasses; ++pass) {
       std::array<int, kDigit + 1>& count = counts[pass];
       if (std::ranges::find(count, n) != count.end()) continue;  // One digit for all.
       int sum = 0;
       for (int& c : count) sum += std::exchange(c, sum);
-      for (const int i : order) spare[count[key(i) >> (kBits * pass) & kDigit]++] = i;
-      order.swap(spare);
+      for (const Keyed& item : items) spare[count[item.key >> (kBits * pass) & kDigit]++] = item;
+      items.swap(spare);
     }
   };
-  sortBy([&](int i) { return OrderKey(points[i].x); });
-  sortBy([&](int i) { return ~OrderKey(points[i].y); });  // Higher first.
+  for (int i = 0; i < n; ++i) items[i] = {OrderKey(points[i].x), i};
+  sortByKeys();
+  for (Keyed& item : items) item.key = ~OrderKey(points[item.index].y);  // Higher first.
+  sortByKeys();
+  for (int i = 0; i < n; ++i) order[i] = items[i].index;
   return order;
 }
 
