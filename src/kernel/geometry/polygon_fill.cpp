@@ -92,6 +92,8 @@ class Monotone {
     const int n = static_cast<int>(points.size());
     const std::vector<int> order = SweepOrder(points);
     helper_.assign(n, -1);
+    levels_.assign(n, -1);
+    crossings_.resize(n);
     crossing_.assign(n, false);
     merge_.assign(n, false);
     for (const int v : order) {
@@ -101,7 +103,10 @@ class Monotone {
       merge_[v] = !pBelow && !qBelow && !convex;
     }
     for (const int v : order) {
-      sweep_ = points[v].y;
+      if (points[v].y != sweep_ || std::signbit(points[v].y) != std::signbit(sweep_)) {
+        sweep_ = points[v].y;
+        ++level_;
+      }
       const int p = rings_.previous[v], q = rings_.next[v];
       const bool pBelow = Above(points[v], points[p]), qBelow = Above(points[v], points[q]);
       const bool convex = Turn(points[p], points[v], points[q]) > 0;
@@ -127,17 +132,27 @@ class Monotone {
   // Few cross it at once, even where a face has thousands of holes, so a sorted array beats a tree.
   struct Order {
     using is_transparent = void;
-    const Monotone* owner;
+    Monotone* owner;
     bool operator()(int a, int b) const {
-      const double xa = owner->XAt(a), xb = owner->XAt(b);
+      const double xa = owner->CrossingX(a), xb = owner->CrossingX(b);
       if (xa != xb) return xa < xb;
       const double sa = owner->Slope(a), sb = owner->Slope(b);
       if (sa != sb) return sa < sb;
       return a < b;
     }
-    bool operator()(int a, double x) const { return owner->XAt(a) < x; }
-    bool operator()(double x, int a) const { return x < owner->XAt(a); }
+    bool operator()(int a, double x) const { return owner->CrossingX(a) < x; }
+    bool operator()(double x, int a) const { return x < owner->CrossingX(a); }
   };
+
+  // Where an edge crosses the sweep line, found once for each level: a search of the crossing
+  // edges asks of the same few edges at each corner along a level.
+  double CrossingX(int edge) {
+    if (levels_[edge] != level_) {
+      levels_[edge] = level_;
+      crossings_[edge] = XAt(edge);
+    }
+    return crossings_[edge];
+  }
 
   // A level edge lies on the sweep line only at its left end's turn.
   double XAt(int edge) const {
@@ -259,6 +274,9 @@ class Monotone {
 
   const Rings& rings_;
   double sweep_ = 0;
+  int level_ = 0;  // Counts the sweep line's levels so far.
+  std::vector<int> levels_;
+  std::vector<double> crossings_;
   std::vector<int> status_;
   std::vector<int> helper_;
   std::vector<bool> crossing_;
