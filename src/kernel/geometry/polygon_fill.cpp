@@ -92,8 +92,6 @@ class Monotone {
     const int n = static_cast<int>(points.size());
     const std::vector<int> order = SweepOrder(points);
     helper_.assign(n, -1);
-    levels_.assign(n, -1);
-    crossings_.resize(n);
     crossing_.assign(n, false);
     merge_.assign(n, false);
     for (const int v : order) {
@@ -145,13 +143,12 @@ class Monotone {
   };
 
   // Where an edge crosses the sweep line, found once for each level: a search of the crossing
-  // edges asks of the same few edges at each corner along a level.
+  // edges asks of the same few edges at each corner along a level. Kept for as many edges as
+  // cross at once, by the edge's number.
   double CrossingX(int edge) {
-    if (levels_[edge] != level_) {
-      levels_[edge] = level_;
-      crossings_[edge] = XAt(edge);
-    }
-    return crossings_[edge];
+    Crossing& known = crossings_[static_cast<std::size_t>(edge) % crossings_.size()];
+    if (known.edge != edge || known.level != level_) known = {edge, level_, XAt(edge)};
+    return known.x;
   }
 
   // A level edge lies on the sweep line only at its left end's turn.
@@ -275,8 +272,11 @@ class Monotone {
   const Rings& rings_;
   double sweep_ = 0;
   int level_ = 0;  // Counts the sweep line's levels so far.
-  std::vector<int> levels_;
-  std::vector<double> crossings_;
+  struct Crossing {
+    int edge = -1, level = -1;
+    double x = 0;
+  };
+  std::vector<Crossing> crossings_ = std::vector<Crossing>(4096);
   std::vector<int> status_;
   std::vector<int> helper_;
   std::vector<bool> crossing_;
