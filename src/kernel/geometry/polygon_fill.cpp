@@ -40,33 +40,28 @@ std::vector<int> SweepOrder(std::span<const Vec2> points) {
     });
     return order;
   }
-  // Each index beside its key, so that each pass reads in order.
-  struct Keyed {
-    std::uint64_t key;
-    int index;
-  };
+  // The keys by point, in an array half the size of the points'.
   constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
   constexpr std::uint64_t kDigit = (std::uint64_t{1} << kBits) - 1;
-  std::vector<Keyed> items(n), spare(n);
+  std::vector<std::uint64_t> keys(n);
+  std::vector<int> spare(n);
   const auto sortByKeys = [&] {
     std::vector<std::array<int, kDigit + 1>> counts(kPasses);
-    for (const Keyed& item : items)
-      for (int pass = 0; pass < kPasses; ++pass)
-        ++counts[pass][item.key >> (kBits * pass) & kDigit];
+    for (const std::uint64_t key : keys)
+      for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][key >> (kBits * pass) & kDigit];
     for (int pass = 0; pass < kPasses; ++pass) {
       std::array<int, kDigit + 1>& count = counts[pass];
       if (std::ranges::find(count, n) != count.end()) continue;  // One digit for all.
       int sum = 0;
       for (int& c : count) sum += std::exchange(c, sum);
-      for (const Keyed& item : items) spare[count[item.key >> (kBits * pass) & kDigit]++] = item;
-      items.swap(spare);
+      for (const int i : order) spare[count[keys[i] >> (kBits * pass) & kDigit]++] = i;
+      order.swap(spare);
     }
   };
-  for (int i = 0; i < n; ++i) items[i] = {OrderKey(points[i].x), i};
+  for (int i = 0; i < n; ++i) keys[i] = OrderKey(points[i].x);
   sortByKeys();
-  for (Keyed& item : items) item.key = ~OrderKey(points[item.index].y);  // Higher first.
+  for (int i = 0; i < n; ++i) keys[i] = ~OrderKey(points[i].y);  // Higher first.
   sortByKeys();
-  for (int i = 0; i < n; ++i) order[i] = items[i].index;
   return order;
 }
 
