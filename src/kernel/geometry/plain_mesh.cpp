@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -171,19 +173,32 @@ Vec2 UvAt(const Trace& trace, double t) {
 // them, the edge's own points, which lie off its face's surface by up to the tolerance; so do a
 // free-form curve's, which its surfaces take only to within rounding.
 struct FinPoints {
+  const Trace* trace = nullptr;  // The fin's in its face's domain.
   std::vector<Vec2> uvs;
   std::vector<Vec3> points;  // Empty on an exact fin along a conic: its surface's own.
   // The points, and the corner at the fin's start vertex, lie within rounding of the surface.
   bool exact = false;
-  // For each chord from a point to the next, the area of the cap between it and the edge, along
-  // the normal of the cap's plane.
-  std::vector<Vec3> caps;
+  // For each chord from a point to the next, the area of the cap between it and the edge, as it
+  // lies across the fin's face's surface.
+  std::vector<double> caps;
 };
 using FinsPoints = std::unordered_map<const Fin*, FinPoints>;
 
-// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola.
+// The cap between the chord from `start` to `end` and the curve through `middle`, as a parabola:
+// its area along the normal of its plane.
 Vec3 CapOf(const Vec3& start, const Vec3& middle, const Vec3& end) {
   return Cross(end - start, middle - (start + end) / 2) * (2.0 / 3);
+}
+
+// The fin's caps across its face's surface at its points, from its edge's `caps`, which run the
+// other way if `reversed`.
+void LayCaps(const Fin& fin, std::span<const Vec3> caps, bool reversed, FinPoints& on) {
+  const Surface& surface = *fin.loop->face->surface;
+  const std::size_t n = std::min(caps.size(), on.uvs.size());
+  on.caps.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    on.caps.push_back(
+        std::abs(Dot(caps[reversed ? caps.size() - 1 - k : k], surface.Normal(on.uvs[k]))));
 }
 
 // Where the corners of a face's loops go, when its surface does not take them there: those within
@@ -197,16 +212,15 @@ struct Targets {
 // tolerant fins' points and tolerant vertices, and free-form edges' points.
 // Adds to `caps` the area of the caps between its chords and its edges, as they lie across the
 // surface: any mesh through the points gains or loses up to that whatever its inside.
-std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins,
-                                const Surface& surface, Targets& targets, double& caps) {
+std::optional<Polygon> PointsOf(const LoopTrace& loop, const FinsPoints& fins, Targets& targets,
+                                double& caps) {
   Polygon points;
   for (const Trace& trace : loop.traces) {
     if (trace.samples.size() < 2) return std::nullopt;
     const auto found = fins.find(trace.fin);
     if (found == fins.end()) return std::nullopt;
     const FinPoints& along = found->second;
-    for (std::size_t k = 0; k < along.caps.size() && k < along.uvs.size(); ++k)
-      caps += std::abs(Dot(along.caps[k], surface.Normal(along.uvs[k])));
+    for (const double cap : along.caps) caps += cap;
     const std::size_t first = points.size();
     points.insert(points.end(), along.uvs.begin(), along.uvs.end());
     // At a pole, as a cone's apex, the fin arrives along its own bearing: the loop runs along the
@@ -396,9 +410,6 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, d
   if (k != n) return std::nullopt;
   const auto& [bottom, right, top, left] = sides;
 
-  UvMesh mesh{MapOf(surface)};
-  mesh.flat = flat;
-  for (const Vec2 point : polygon) mesh.Add(point);
   const auto u = [](Vec2 uv) { return uv.x; };
   const auto v = [](Vec2 uv) { return uv.y; };
   const auto inner = [&](const std::vector<int>& a, const std::vector<int>& b, bool alongU) {
@@ -409,6 +420,16 @@ std::optional<UvMesh> GridMesh(const Surface& surface, const Polygon& polygon, d
     return values;
   };
   const std::vector<double> columns = inner(bottom, top, true), rows = inner(left, right, false);
+  UvMesh mesh{MapOf(surface)};
+  mesh.flat = flat;
+  // As many as a polygon of n corners with g inside needs: n + g points, n + 2 g - 2 triangles.
+  const std::size_t inside = columns.size() * rows.size() <= kMostGridPoints && !rows.empty()
+                                 ? columns.size() * rows.size()
+                                 : 0;
+  mesh.uvs.reserve(n + inside);
+  mesh.points.reserve(n + inside);
+  mesh.triangles.reserve(n + 2 * inside);
+  for (const Vec2 point : polygon) mesh.Add(point);
   if (rows.empty()) {
     Strip(mesh, bottom, top, u);
     return mesh;
@@ -530,7 +551,7 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
   double caps = 0;
   std::size_t points = 0;
   for (const LoopTrace& loop : domain.Loops()) {
-    std::optional<Polygon> polygon = PointsOf(loop, fins, surface, targets, caps);
+    std::optional<Polygon> polygon = PointsOf(loop, fins, targets, caps);
     if (!polygon) return std::nullopt;
     points += polygon->size();
     loops.push_back(std::move(*polygon));
@@ -594,19 +615,29 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
     }
   // A plane's loops filled as they are, in time that grows as n log n with their points.
   if (surface.Class() == PK_CLASS_plane) {
-    std::vector<Polygon> rings{*outer};
-    rings.insert(rings.end(), holes.begin(), holes.end());
-    if (std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings)) {
+    // Moved rather than copied, a plate's thousands of holes and all, and back if the fill fails.
+    std::vector<Polygon> rings;
+    rings.reserve(holes.size() + 1);
+    rings.push_back(std::move(*outer));
+    std::ranges::move(holes, std::back_inserter(rings));
+    const auto fill = [&]() -> std::optional<FaceFacets> {
+      std::optional<std::vector<std::array<int, 3>>> triangles = FillRings(rings);
+      if (!triangles) return std::nullopt;
       UvMesh filled{MapOf(surface)};
       filled.flat = flat;
+      std::size_t corners = 0;
+      for (const Polygon& ring : rings) corners += ring.size();
+      filled.uvs.reserve(corners);
+      filled.points.reserve(corners);
       for (const Polygon& ring : rings)
         for (const Vec2 point : ring) filled.Add(point);
       filled.triangles = std::move(*triangles);
-      if (Snap(filled, filled.uvs.size(), targets, reach))
-        if (std::optional<FaceFacets> facets =
-                Checked(domain, std::move(filled), chord, caps, [](Vec2 uv) { return uv; }))
-          return facets;
-    }
+      if (!Snap(filled, filled.uvs.size(), targets, reach)) return std::nullopt;
+      return Checked(domain, std::move(filled), chord, caps, [](Vec2 uv) { return uv; });
+    };
+    if (std::optional<FaceFacets> facets = fill()) return facets;
+    *outer = std::move(rings.front());
+    for (std::size_t i = 0; i < holes.size(); ++i) holes[i] = std::move(rings[i + 1]);
   }
   // Triangulated in parameters scaled to the lengths that they span in the middle of the face, as
   // a cylinder's angle by its radius: in (u, v) alone they would be fans of slivers that
@@ -664,8 +695,9 @@ std::optional<FaceFacets> FaceMesh(const Face& face, const FaceDomain& domain,
 // A table of the body's cells would miss the cache on nearly every look-up, and a round
 // coordinate lies on a cell's border, so that most look-ups go through several cells. Instead
 // the points are sorted along a direction that no real face lies across: points within kSame of
-// each other lie within kSame along it, and hardly any others do. Only the points found so paired,
-// a few where faces meet, are then taken in turn.
+// each other lie within kSame along it, and hardly any others do. The sorted points then fall
+// into runs, each a step of at most kSame from the last, and a point and any that it may take lie
+// in one run: each run, a few points where faces meet, is taken in turn on its own.
 void ShareCorners(BodyFacets& facets) {
   constexpr double kCell = 1e-8, kSame = 1e-9;  // In metres.
   using Cell = std::array<std::int64_t, 3>;
@@ -691,27 +723,43 @@ void ShareCorners(BodyFacets& facets) {
       return spans[axis].low <= cell[axis] && cell[axis] <= spans[axis].high;
     });
   };
-  const auto forEachPoint = [&](const auto& visit) {
-    std::uint32_t n = 0;
-    for (EdgeFacets& edge : facets.edges)
-      for (Vec3& point : edge.points) visit(point, n++);
-    for (FaceFacets& face : facets.faces)
-      for (Vec3& point : face.positions) visit(point, n++);
-  };
+  // The body's arrays of points, edges' first, in the order they are taken.
+  std::vector<std::span<Vec3>> owners;
+  owners.reserve(facets.edges.size() + facets.faces.size());
+  for (EdgeFacets& edge : facets.edges) owners.emplace_back(edge.points);
+  for (FaceFacets& face : facets.faces) owners.emplace_back(face.positions);
+  // The index of each array's first point.
+  std::vector<std::size_t> firsts;
+  firsts.reserve(owners.size());
   std::size_t count = 0;
-  for (const EdgeFacets& edge : facets.edges) count += edge.points.size();
-  for (const FaceFacets& face : facets.faces) count += face.positions.size();
+  for (const std::span<Vec3> points : owners) {
+    firsts.push_back(count);
+    count += points.size();
+  }
   if (count > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("too many mesh points to share");
+  const auto forEachPoint = [&](const auto& visit) {
+    std::uint32_t n = 0;
+    for (std::uint32_t owner = 0; owner < owners.size(); ++owner)
+      for (const Vec3& point : owners[owner]) visit(point, n++, owner);
+  };
+  // To the bit: a zero takes the other zero's sign.
+  const auto identical = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    using Bits = std::array<std::uint64_t, 3>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+  };
+  // Without initial values, so that the array of them need not be cleared before it is filled.
   struct Placed {
-    Vec3 point;
+    std::array<double, 3> coordinates;
     std::uint32_t index;  // In the order the points are taken.
+    std::uint32_t owner;  // Whose array it lies in.
+    Vec3 Point() const { return {coordinates[0], coordinates[1], coordinates[2]}; }
   };
   const Vec3 along = Normalized({1, 0.7548776662466927, 0.5698402909980532});
   const auto atOf = [&](const Vec3& point) { return Dot(point, along); };
   double low = std::numeric_limits<double>::infinity(), high = -low;
   double farthest = 0;  // The largest sum of a point's coordinates' sizes, for rounding.
-  forEachPoint([&](const Vec3& point, std::uint32_t) {
+  forEachPoint([&](const Vec3& point, std::uint32_t, std::uint32_t) {
     // Which would have no cell, nor an order along the direction.
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
       throw std::domain_error("a mesh point is not finite");
@@ -719,71 +767,130 @@ void ShareCorners(BodyFacets& facets) {
     high = std::max(high, atOf(point));
     farthest = std::max(farthest, std::abs(point.x) + std::abs(point.y) + std::abs(point.z));
   });
-  // Placed in buckets along the direction, each then sorted on its own: one sort of the whole
-  // body would miss the cache much as a table does, and so would more buckets being filled.
+  // Placed in buckets along the direction, few enough to be filled at once within the cache, and
+  // each then split again on its own into buckets of a point or two: a sort of the whole body
+  // would miss the cache much as a table does, and grow faster than the points.
   const std::size_t buckets = std::clamp<std::size_t>(count / 256, 1, 4096);
-  const double scale = high > low ? static_cast<double>(buckets) / (high - low) : 0;
-  const auto bucketOf = [&](const Vec3& point) {
-    // Past the last only by rounding, or where a span too narrow for its scale overflows it.
-    const double where = (atOf(point) - low) * scale;
-    return where < static_cast<double>(buckets) ? static_cast<std::size_t>(where) : buckets - 1;
+  const auto bucketsOf = [&](double from, double to, std::size_t many) {
+    const double scale = to > from ? static_cast<double>(many) / (to - from) : 0;
+    return [=](double at) {
+      // Past the last only by rounding, or where a span too narrow for its scale overflows it.
+      const double where = (at - from) * scale;
+      return where < static_cast<double>(many) ? static_cast<std::uint32_t>(where)
+                                               : static_cast<std::uint32_t>(many - 1);
+    };
   };
+  const auto bucketOf = bucketsOf(low, high, buckets);
   // Each point's bucket, found once, so that counting and placing cannot disagree.
   std::vector<std::uint16_t> bucketOfPoint;
   bucketOfPoint.reserve(count);
   std::vector<std::uint32_t> starts(buckets + 1, 0);
-  forEachPoint([&](const Vec3& point, std::uint32_t) {
-    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(point)));
+  forEachPoint([&](const Vec3& point, std::uint32_t, std::uint32_t) {
+    bucketOfPoint.push_back(static_cast<std::uint16_t>(bucketOf(atOf(point))));
     ++starts[bucketOfPoint.back() + 1];
   });
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
-  std::vector<Placed> placed(count);
+  // Every element is written before it is read.
+  const auto placed = std::make_unique_for_overwrite<Placed[]>(count);
   std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-  forEachPoint([&](const Vec3& point, std::uint32_t n) {
-    placed[next[bucketOfPoint[n]]++] = {point, n};
+  forEachPoint([&](const Vec3& point, std::uint32_t n, std::uint32_t owner) {
+    placed[next[bucketOfPoint[n]]++] = {{point.x, point.y, point.z}, n, owner};
   });
-  for (std::size_t bucket = 0; bucket < buckets; ++bucket)
-    std::sort(placed.begin() + starts[bucket], placed.begin() + starts[bucket + 1],
-              [&](const Placed& a, const Placed& b) { return atOf(a.point) < atOf(b.point); });
+  bucketOfPoint = {};
+  next = {};
+  const auto byAt = [&](const Placed& a, const Placed& b) {
+    return atOf(a.Point()) < atOf(b.Point());
+  };
+  std::vector<Placed> split;
+  std::vector<std::uint32_t> fineOf, fineStarts;
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+    Placed* const first = placed.get() + starts[bucket];
+    const std::size_t size = starts[bucket + 1] - starts[bucket];
+    if (size > 16) {
+      const auto [least, most] =
+          std::ranges::minmax(std::span(first, size) | std::views::transform([&](const Placed& p) {
+                                return atOf(p.Point());
+                              }));
+      const auto fineBucketOf = bucketsOf(least, most, size);
+      fineOf.resize(size);
+      fineStarts.assign(size + 1, 0);
+      for (std::size_t k = 0; k < size; ++k) {
+        fineOf[k] = fineBucketOf(atOf(first[k].Point()));
+        ++fineStarts[fineOf[k] + 1];
+      }
+      std::partial_sum(fineStarts.begin(), fineStarts.end(), fineStarts.begin());
+      split.resize(size);
+      for (std::size_t k = 0; k < size; ++k) split[fineStarts[fineOf[k]]++] = first[k];
+      std::ranges::copy(split, first);
+      // `fineStarts[k]` is now where fine bucket k ends.
+      for (std::size_t k = 0, from = 0; k < size; from = fineStarts[k++])
+        if (fineStarts[k] - from > 1) std::sort(first + from, first + fineStarts[k], byAt);
+    } else {
+      std::sort(first, first + size, byAt);
+    }
+  }
   // Within kSame along the direction, with room for rounding the two points' dot products.
   const double reach = kSame * (1 + 1e-9) + 8 * std::numeric_limits<double>::epsilon() * farthest;
-  // Calls `pair` with each later point's index and the rank of an earlier one that it may take.
-  const auto forEachPair = [&](const auto& pair) {
-    for (std::size_t a = 0; a < placed.size(); ++a)
-      for (std::size_t b = a + 1;
-           b < placed.size() && atOf(placed[b].point) - atOf(placed[a].point) <= reach; ++b) {
-        const auto [earlier, later] =
-            placed[a].index < placed[b].index ? std::pair{a, b} : std::pair{b, a};
-        const Vec3 &from = placed[later].point, &to = placed[earlier].point;
+  // A run's points by the order they are taken, where each lies along the direction, and whether
+  // each is still known.
+  std::vector<std::uint32_t> byIndex;
+  std::vector<double> ats;
+  std::vector<std::uint8_t> known;
+  const auto share = [&](std::size_t from, std::size_t to) {
+    const std::size_t size = to - from;
+    byIndex.resize(size);
+    std::iota(byIndex.begin(), byIndex.end(), std::uint32_t{0});
+    std::ranges::sort(byIndex, {}, [&](std::uint32_t k) { return placed[from + k].index; });
+    ats.resize(size);
+    for (std::size_t k = 0; k < size; ++k) ats[k] = atOf(placed[from + k].Point());
+    known.assign(size, 1);
+    for (const std::uint32_t k : byIndex) {
+      const Placed& later = placed[from + k];
+      const Vec3 a = later.Point();
+      // The known point that a look-up meets first: by cell, then by the order it became known.
+      const Placed* first = nullptr;
+      std::optional<Cell> firstCell;  // Found only once there are two to choose from.
+      const auto consider = [&](std::size_t other) {
+        const Placed& earlier = placed[from + other];
+        if (earlier.index > later.index || !known[other]) return;
+        const Vec3 b = earlier.Point();
         // Most are the same point, on an edge and on each of its faces: in one cell.
-        if (from == to || (Distance(from, to) <= kSame && reaches(from, to)))
-          pair(placed[later].index, earlier);
-      }
-  };
-  // The ranks that each point may take, at ranks[ends[n - 1]] up to ranks[ends[n]].
-  std::vector<std::size_t> ends(count, 0);
-  forEachPair([&](std::uint32_t later, std::size_t) { ++ends[later]; });
-  std::partial_sum(ends.begin(), ends.end(), ends.begin());
-  std::vector<std::uint32_t> ranks(count ? ends.back() : 0);
-  forEachPair([&](std::uint32_t later, std::size_t rank) {
-    ranks[--ends[later]] = static_cast<std::uint32_t>(rank);
-  });
-  // `ends[n]` is now where n's ranks begin, and so where n - 1's end.
-  std::vector<bool> known(count, true);
-  forEachPoint([&](Vec3& point, std::uint32_t n) {
-    const std::size_t end = n + 1 < count ? ends[n + 1] : ranks.size();
-    // The known point that a look-up meets first: by cell, then by the order it became known.
-    const Placed* first = nullptr;
-    for (std::size_t k = ends[n]; k < end; ++k)
-      if (const Placed& earlier = placed[ranks[k]]; known[earlier.index])
-        if (!first || std::pair{cellOf(earlier.point), earlier.index} <
-                          std::pair{cellOf(first->point), first->index})
+        if (a != b && (Distance(a, b) > kSame || !reaches(a, b))) return;
+        if (!first) {
           first = &earlier;
-    if (first) {
-      point = first->point;
-      known[n] = false;
+          return;
+        }
+        if (!firstCell) firstCell = cellOf(first->Point());
+        if (const Cell cell = cellOf(b);
+            std::pair{cell, earlier.index} < std::pair{*firstCell, first->index}) {
+          first = &earlier;
+          firstCell = cell;
+        }
+      };
+      for (std::size_t other = k; other > 0 && ats[k] - ats[other - 1] <= reach;) consider(--other);
+      for (std::size_t other = k + 1; other < size && ats[other] - ats[k] <= reach;)
+        consider(other++);
+      if (first) {
+        // Most take a point the same as their own, whose line need not be read nor written.
+        if (!identical(later.coordinates, first->coordinates))
+          owners[later.owner][later.index - firsts[later.owner]] = first->Point();
+        known[k] = 0;
+      }
     }
-  });
+  };
+  // Where a run's points are all the same, as half of them are, each keeps its own.
+  for (std::size_t from = 0; from < count;) {
+    std::size_t to = from + 1;
+    bool same = true;
+    for (double before = atOf(placed[from].Point()); to < count; ++to) {
+      const double at = atOf(placed[to].Point());
+      if (at - before > reach) break;
+      before = at;
+      same = same && identical(placed[to].coordinates, placed[from].coordinates);
+    }
+    if (!same) share(from, to);
+    from = to;
+  }
 }
 
 namespace {
@@ -842,8 +949,7 @@ void CutAlong(const Surface& surface, const Trace& trace, std::size_t segment,
 // lead, from where that fin's curve takes it on its face's surface, and each other fin passes
 // through the same points, found on its own surface. The lead is the fin that a seam cuts or
 // starts at, whose points are fixed by it. Fills each fin's points and the edge's, from its start.
-bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Trace*>& traces,
-                 const std::unordered_map<const Fin*, std::vector<double>>& extra,
+bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, std::vector<double>>& extra,
                  const std::unordered_set<const Fin*>& seamStarts, double chord, double angle,
                  FinsPoints& fins, std::vector<Vec3>& points) {
   const Fin* lead = nullptr;
@@ -853,12 +959,13 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
       lead = fin;
     }
   if (!lead) lead = edge.fins.front();
-  const auto traceOf = [&](const Fin* fin) {
-    const auto found = traces.find(fin);
-    return found == traces.end() ? nullptr : found->second;
+  const auto pointsOf = [&](const Fin* fin) {
+    const auto found = fins.find(fin);
+    return found == fins.end() ? nullptr : &found->second;
   };
-  const Trace* const trace = traceOf(lead);
-  if (!trace) return false;
+  const FinPoints* const leading = pointsOf(lead);
+  if (!leading) return false;
+  const Trace* const trace = leading->trace;
   const Surface& surface = *lead->loop->face->surface;
   std::vector<double> along{trace->samples.front().t};
   for (std::size_t s = 0; s < trace->SegmentCount(); ++s)
@@ -888,16 +995,16 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
     caps.push_back(
         CapOf(laid[k], surface.Point(UvAt(*trace, (along[k] + along[k + 1]) / 2)), laid[k + 1]));
   for (const Fin* fin : edge.fins) {
-    FinPoints& on = fins[fin];
-    on.caps = caps;
-    if (fin->positive != lead->positive) std::ranges::reverse(on.caps);
+    FinPoints* const found = pointsOf(fin);
+    if (!found) return false;
+    FinPoints& on = *found;
     on.points.assign(laid.begin(), laid.end() - 1);
     if (fin == lead) {
       on.uvs.assign(leadUvs.begin(), leadUvs.end() - 1);
+      LayCaps(*fin, caps, false, on);
       continue;
     }
-    const Trace* const other = traceOf(fin);
-    if (!other) return false;
+    const Trace* const other = on.trace;
     const Surface& own = *fin->loop->face->surface;
     std::vector<Vec3> ownPoints(laid);
     if (fin->positive != lead->positive) std::ranges::reverse(ownPoints);
@@ -924,6 +1031,7 @@ bool CutTolerant(const Edge& edge, const std::unordered_map<const Fin*, const Tr
       on.uvs.push_back(uv);
     }
     on.points = std::move(ownPoints);
+    LayCaps(*fin, caps, fin->positive != lead->positive, on);
   }
   points = std::move(laid);
   if (!lead->positive) std::ranges::reverse(points);
@@ -961,14 +1069,15 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     std::vector<std::optional<Seam>> seams;
     domains.reserve(faces.size());
     std::unordered_map<const Fin*, std::vector<double>> extra;
-    std::unordered_map<const Fin*, const Trace*> traces;
+    // Each fin's points, and first its trace.
+    FinsPoints fins;
     // The fins that a seam starts at: their own points must come first.
     std::unordered_set<const Fin*> seamStarts;
     // Sized once: a plate's thousands of holes would otherwise rehash the tables keyed by fin.
     std::size_t finCount = 0;
     for (const Face* face : faces)
       for (const Loop* loop : face->loops) finCount += loop->fins.size();
-    traces.reserve(finCount);
+    fins.reserve(finCount);
     for (const Face* face : faces) {
       const FaceDomain& domain = domains.emplace_back(face);
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
@@ -979,7 +1088,8 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       if (seams.back()) seamStarts.insert(domain.Loops()[seams.back()->first].traces.front().fin);
       for (const LoopTrace& loop : domain.Loops())
         for (const Trace& trace : loop.traces)
-          if (!traces.emplace(trace.fin, &trace).second) return std::nullopt;  // Through a pole.
+          if (!fins.try_emplace(trace.fin, FinPoints{.trace = &trace}).second)
+            return std::nullopt;  // Through a pole.
     }
     // Along free-form edges, blends and offsets, which their surfaces take only to within rounding,
     // every exact edge ends at its vertices and the mesh must close. Conics and tolerant edges
@@ -994,12 +1104,10 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
           return !edge->IsTolerant() && !IsPlainCurve(edge->path.curve->Class());
         });
     BodyFacets result;
-    FinsPoints fins;
-    fins.reserve(finCount);
     for (const Edge* edge : EdgesOf(&body)) {
       EdgeFacets& points = result.edges.emplace_back(EdgeFacets{edge, {}});
       if (edge->IsTolerant()) {
-        if (!CutTolerant(*edge, traces, extra, seamStarts, chord, angle, fins, points.points))
+        if (!CutTolerant(*edge, extra, seamStarts, chord, angle, fins, points.points))
           return std::nullopt;
       } else {
         std::vector<double> along;
@@ -1020,14 +1128,15 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
                                edge->path.curve->Point((along[k] + along[k + 1]) / 2),
                                points.points[k + 1]));
         for (const Fin* fin : edge->fins) {
-          const auto found = traces.find(fin);
-          if (found == traces.end()) return std::nullopt;
-          FinPoints& on = fins[fin];
+          const auto found = fins.find(fin);
+          if (found == fins.end()) return std::nullopt;
+          FinPoints& on = found->second;
+          const Trace* const trace = on.trace;
+          on.uvs.reserve(n > 0 ? n - 1 : 0);
           for (std::size_t k = 0; k + 1 < n; ++k)
-            on.uvs.push_back(k == 0 ? found->second->Start()
-                                    : UvAt(*found->second, along[fin->positive ? k : n - 1 - k]));
-          on.caps = caps;
-          if (!fin->positive) std::ranges::reverse(on.caps);
+            on.uvs.push_back(k == 0 ? trace->Start()
+                                    : UvAt(*trace, along[fin->positive ? k : n - 1 - k]));
+          LayCaps(*fin, caps, !fin->positive, on);
           // A free-form curve's points are found on each face's surface only to within
           // rounding of the inversion: the faces take the curve's own.
           on.exact = freeForm;
@@ -1043,12 +1152,18 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       if (edge->start && edge->start->tolerance > 0) points.points.front() = edge->start->position;
       if (edge->end && edge->end->tolerance > 0) points.points.back() = edge->end->position;
     }
+    result.faces.reserve(faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
       std::optional<FaceFacets> facets =
           FaceMesh(*faces[i], domains[i], seams[i], fins, chord, angle);
       if (!facets) return std::nullopt;
       result.faces.push_back(std::move(*facets));
+      // Each fin's points serve its own face alone: freed, they make room for the next faces'.
+      for (const LoopTrace& loop : domains[i].Loops())
+        for (const Trace& trace : loop.traces) fins.erase(trace.fin);
     }
+    // And the faces' domains, before the corners are shared through the body's largest array.
+    domains = {};
     ShareCorners(result);
     // A solid's mesh that leaves a crack, where a sliver's faces do not meet as their edges do.
     if (body.type == PK_BODY_type_solid && freeForm && !Closed(result)) return std::nullopt;

@@ -1,5 +1,6 @@
 // cgr_bytes.h: the encodings of the scene graph, which is little-endian throughout.
 #pragma once
+#include <bit>
 #include <string_view>
 
 #include "common/byte_writer.h"
@@ -17,7 +18,12 @@ class CgrBytes : public ByteWriter {
   // A vertex index, or a strip or fan length: 1, 2 or 3 bytes, most significant first.
   void Index(std::uint32_t value, int width);
   void Floats(std::span<const float> values) {
-    for (const float value : values) F32(value);
+    if constexpr (std::endian::native == std::endian::little) {
+      // As they lie in memory: a fine body's vertices are millions of them.
+      Raw({reinterpret_cast<const std::uint8_t*>(values.data()), values.size_bytes()});
+    } else {
+      for (const float value : values) F32(value);
+    }
   }
 };
 

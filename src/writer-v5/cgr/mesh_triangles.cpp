@@ -11,7 +11,10 @@ constexpr std::size_t kBatch = 1024;
 class TriangleList {
  public:
   TriangleList(const BodyVisualData& body, const TriangleSink& take)
-      : body_(body), take_(take), vertexCount_(body.vertices.size() / 3) {
+      : body_(body),
+        take_(take),
+        vertexCount_(body.vertices.size() / 3),
+        perVertex_(body.normals.size() == body.vertices.size()) {
     out_.reserve(kBatch);
   }
 
@@ -22,11 +25,13 @@ class TriangleList {
       return;
     ShadedTriangle triangle{.colour = colour};
     for (std::size_t k = 0; k < 3; ++k) triangle.corners[k] = Point(body_.vertices, corners[k]);
-    const Vec3 own =
-        Cross(triangle.corners[1] - triangle.corners[0], triangle.corners[2] - triangle.corners[0]);
-    const bool perVertex = body_.normals.size() == body_.vertices.size();
-    for (std::size_t k = 0; k < 3; ++k)
-      triangle.normals[k] = perVertex ? Point(body_.normals, corners[k]) : Normalized(own);
+    if (perVertex_) {
+      for (std::size_t k = 0; k < 3; ++k) triangle.normals[k] = Point(body_.normals, corners[k]);
+    } else {
+      const Vec3 own = Normalized(Cross(triangle.corners[1] - triangle.corners[0],
+                                        triangle.corners[2] - triangle.corners[0]));
+      triangle.normals.fill(own);
+    }
     out_.push_back(triangle);
     if (out_.size() == kBatch) Flush();
   }
@@ -46,6 +51,7 @@ class TriangleList {
   const TriangleSink& take_;
   std::vector<ShadedTriangle> out_;
   std::size_t vertexCount_;
+  bool perVertex_;
 };
 
 }  // namespace

@@ -149,6 +149,28 @@ void ReleaseTrailer(CgrBytes& out, CgrRelease release) {
   out.U16(release.TrailerLayer());
 }
 
+namespace {
+
+// No less than what Write puts in a body's block. Reserved at once, a fine body's block of hundreds
+// of MB is not copied and written afresh each time that it doubles.
+std::size_t MostBlockBytes(const BodyVisualData& body) {
+  constexpr std::size_t kFixed = 512, kFace = 64, kEdge = 16, kLength = 5, kIndex = 3;
+  constexpr std::size_t kFloat = 4, kNormalPart = 2;  // A normal's three parts take 4.5 bytes.
+  std::size_t bytes = kFixed + kFloat * (body.vertices.size() + body.textureCoordinates.size()) +
+                      kNormalPart * body.normals.size();
+  if (body.material && body.material->texture)
+    bytes += body.material->texture->pixels.size() + body.material->texture->path.size();
+  for (const FaceVisualData& face : body.faces)
+    bytes +=
+        kFace + kLength * (face.strips.lengths.size() + face.fans.lengths.size()) +
+        kIndex * (face.triangles.size() + face.strips.indices.size() + face.fans.indices.size());
+  for (const EdgeVisualData& edge : body.edges)
+    bytes += kEdge + kIndex * edge.indices.size() + kFloat * edge.coordinates.size();
+  return bytes;
+}
+
+}  // namespace
+
 void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   CheckBody(body, release_);
   if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep);
@@ -167,6 +189,7 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   }
 
   CgrBytes data;
+  data.Reserve(MostBlockBytes(body));
   data.Hex("00200404FDFF0000000100");
   data.F32(body.sphere.radius);
   data.I32(0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <type_traits>
 
@@ -179,7 +180,11 @@ void SpilledMeshes::ForEach(const std::function<void(const BodyVisualData&)>& vi
       visit(*kept.held);
       continue;
     }
-    BodyVisualData body;
+    // A fine body takes hundreds of MB, which would be freed and written afresh at each reading.
+    // Another reading at the same time takes its own.
+    std::unique_lock reusing(readingLock_, std::try_to_lock);
+    BodyVisualData own;
+    BodyVisualData& body = reusing ? reading_ : own;
     Unpacker in(file_, kept.offset, kept.size);
     Fields(in, body);
     visit(body);

@@ -2,6 +2,7 @@
 // until the part is saved, since together they take hundreds of MB.
 #pragma once
 #include <functional>
+#include <mutex>
 
 #include "os/files.h"
 #include "writer-v5/api/visual_data.h"
@@ -30,6 +31,9 @@ class SpilledMeshes {
   bool isRefused_ = false;  // The scratch file could not be had.
   std::vector<Kept> bodies_;
   std::vector<BoundingSphere> spheres_;
+  // The body last read back, whose arrays the next reading fills again.
+  mutable std::mutex readingLock_;
+  mutable BodyVisualData reading_;
 };
 
 }  // namespace quilmora::writer

@@ -1,6 +1,7 @@
 // display_mesh.cpp: a kernel body's facets, gathered into the records of a display mesh.
 #include "writer-v5/translator/display_mesh.h"
 
+#include <memory>
 #include <numeric>
 #include <set>
 #include <unordered_map>
@@ -50,22 +51,44 @@ void Append(std::vector<float>& floats, const Vec3& v) {
   floats.insert(floats.end(), f.begin(), f.end());
 }
 
-// Round all of the points.
-BoundingSphere SphereOf(const Box3& box, std::span<const Vec3> points) {
+// Round all of the points of every span in `parts`.
+BoundingSphere SphereOf(const Box3& box, std::span<const std::span<const Vec3>> parts) {
   if (box.IsEmpty()) return {};
   const Vec3 centre = box.Centre();
   double radius = 0;
-  for (const Vec3& point : points) radius = std::max(radius, Distance(point, centre));
+  for (const std::span<const Vec3> points : parts)
+    for (const Vec3& point : points) radius = std::max(radius, Distance(point, centre));
   return {static_cast<float>(radius), static_cast<float>(centre.x), static_cast<float>(centre.y),
           static_cast<float>(centre.z)};
 }
 
-// The kernel's facets, in arrays of our own.
+// An array that the kernel allocated, kept where it lies: a fine body's facets take hundreds of
+// MB, which a copy would write afresh while the kernel's were freed.
+template <class T>
+class KernelArray {
+ public:
+  KernelArray(int count, T* array) : items_(array), size_(array ? count : 0) {}
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T* begin() const { return items_.get(); }
+  const T* end() const { return items_.get() + size_; }
+
+ private:
+  struct Free {
+    void operator()(T* array) const { PK_MEMORY_free(array); }
+  };
+  std::unique_ptr<T[], Free> items_;
+  std::size_t size_;
+};
+
+// The kernel's facets.
 struct Facets {
-  std::vector<PK_FACE_t> faces, failed;
-  std::vector<int> facePositions, faceTriangles, triangles, edgePoints;
-  std::vector<PK_VECTOR_t> positions, normals, points;
-  std::vector<PK_EDGE_t> edges;
+  KernelArray<PK_FACE_t> faces, failed;
+  KernelArray<int> facePositions, faceTriangles, triangles, edgePoints;
+  KernelArray<PK_VECTOR_t> positions, normals, points;
+  KernelArray<PK_EDGE_t> edges;
 };
 
 // A solid's volume, as the kernel measures it.
@@ -83,16 +106,16 @@ std::optional<Facets> MakeFacets(PK_BODY_t body, double sag, Measured* measured 
                                                &measured->error, &measured->volume, &measured->area)
                 : PK_BODY_make_facets(body, chord, kMeshAngle, &facets)) != 0)
     return std::nullopt;
-  return Facets{TakeArray(facets.n_faces, facets.faces),
-                TakeArray(facets.n_failed, facets.failed),
-                TakeArray(facets.n_faces + 1, facets.face_positions),
-                TakeArray(facets.n_faces + 1, facets.face_triangles),
-                TakeArray(3 * facets.n_triangles, facets.triangles),
-                TakeArray(facets.n_edges + 1, facets.edge_points),
-                TakeArray(facets.n_positions, facets.positions),
-                TakeArray(facets.n_positions, facets.normals),
-                TakeArray(facets.n_points, facets.points),
-                TakeArray(facets.n_edges, facets.edges)};
+  return Facets{{facets.n_faces, facets.faces},
+                {facets.n_failed, facets.failed},
+                {facets.n_faces + 1, facets.face_positions},
+                {facets.n_faces + 1, facets.face_triangles},
+                {3 * facets.n_triangles, facets.triangles},
+                {facets.n_edges + 1, facets.edge_points},
+                {facets.n_positions, facets.positions},
+                {facets.n_positions, facets.normals},
+                {facets.n_points, facets.points},
+                {facets.n_edges, facets.edges}};
 }
 
 // What the triangles enclose, and, from the normals at their corners, the volume between them and
@@ -199,7 +222,7 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
   }
   const auto& [faces, failed, facePositions, faceTriangles, triangles, edgePoints, positions,
                normals, points, edges] = *made;
-  failed_ = failed;
+  failed_.assign(failed.begin(), failed.end());
 
   for (std::size_t e = 0; e < edges.size(); ++e) {
     std::vector<Vec3>& polyline = edges_[edges[e]];
@@ -230,7 +253,7 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
     std::span<const PK_FACE_t> faces, const std::unordered_map<PK_FACE_t, QNRColor>& colours,
     const std::unordered_map<PK_FACE_t, int>& transparency) const {
   BodyVisualData body;
-  std::vector<Vec3> all;
+  std::vector<std::span<const Vec3>> all;
   Box3 bodyBox;
   std::set<PK_EDGE_t> edges;
   std::size_t nodes = 0;
@@ -239,7 +262,6 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
       nodes += found->second.positions.size();
   body.vertices.reserve(3 * nodes);
   body.normals.reserve(3 * nodes);
-  all.reserve(nodes);
   for (const PK_FACE_t tag : faces) {
     const auto found = faces_.find(tag);
     if (found == faces_.end() || found->second.triangles.empty()) continue;
@@ -262,10 +284,10 @@ std::optional<BodyVisualData> DisplayMesher::MeshOf(
     if (flat) face.planeNormal = ToFloats(mesh.normals.front());
     face.boxCentre = ToFloats(box.Centre());
     face.boxDimension = ToFloats(box.high - box.low);
-    face.sphere = SphereOf(box, mesh.positions);
+    face.sphere = SphereOf(box, std::array{std::span<const Vec3>(mesh.positions)});
     body.faces.push_back(std::move(face));
     bodyBox.Add(box);
-    all.insert(all.end(), mesh.positions.begin(), mesh.positions.end());
+    all.emplace_back(mesh.positions);
     edges.insert(mesh.edges.begin(), mesh.edges.end());
   }
   if (body.faces.empty()) return std::nullopt;

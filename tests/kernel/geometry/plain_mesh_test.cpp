@@ -313,6 +313,10 @@ TEST(PlainMesh, SharesEachCornerWithTheFirstKnownPointNearIt) {
   ShareCorners(facets);
   EXPECT_EQ(facets.faces[0].positions.front(), edge);
   EXPECT_EQ(facets.faces[1].positions.front(), edge);
+  // A point takes the known point's bits, even where they are equal: a zero its sign.
+  BodyFacets zeros = PointsOnly({{Vec3{}}}, {{Vec3{-0.0, 0, 0}}});
+  ShareCorners(zeros);
+  EXPECT_FALSE(std::signbit(zeros.faces[0].positions[0].x));
   BodyFacets infinite = PointsOnly({}, {{edge, {std::numeric_limits<double>::infinity(), 0, 0}}});
   EXPECT_THROW(ShareCorners(infinite), std::domain_error);
 }
