@@ -4,7 +4,9 @@
 #include "kernel/geometry/polygon_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "kernel/geometry/turn_diagonals.h"
@@ -18,6 +20,50 @@ double Turn(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }
 
 // The sweep's order: higher first, and leftmost first along a level.
 bool Above(Vec2 a, Vec2 b) { return a.y > b.y || (a.y == b.y && a.x < b.x); }
+
+// A number's bits as a key whose unsigned order is the number's, both zeros alike.
+std::uint64_t OrderKey(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value + 0.0);
+  return bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;
+}
+
+// The points' indices in the sweep's order, points alike by index. A sort by comparison would
+// grow as n log n with a plate's hundreds of thousands of points; two stable sorts by digits, by
+// x and then by y, grow as n.
+std::vector<int> SweepOrder(std::span<const Vec2> points) {
+  const int n = static_cast<int>(points.size());
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  if (n < 256) {
+    std::ranges::sort(order, [&](int a, int b) {
+      return Above(points[a], points[b]) || (!Above(points[b], points[a]) && a < b);
+    });
+    return order;
+  }
+  // The keys by point, in an array half the size of the points'.
+  constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
+  constexpr std::uint64_t kDigit = (std::uint64_t{1} << kBits) - 1;
+  std::vector<std::uint64_t> keys(n);
+  std::vector<int> spare(n);
+  const auto sortByKeys = [&] {
+    std::vector<std::array<int, kDigit + 1>> counts(kPasses);
+    for (const std::uint64_t key : keys)
+      for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][key >> (kBits * pass) & kDigit];
+    for (int pass = 0; pass < kPasses; ++pass) {
+      std::array<int, kDigit + 1>& count = counts[pass];
+      if (std::ranges::find(count, n) != count.end()) continue;  // One digit for all.
+      int sum = 0;
+      for (int& c : count) sum += std::exchange(c, sum);
+      for (const int i : order) spare[count[keys[i] >> (kBits * pass) & kDigit]++] = i;
+      order.swap(spare);
+    }
+  };
+  for (int i = 0; i < n; ++i) keys[i] = OrderKey(points[i].x);
+  sortByKeys();
+  for (int i = 0; i < n; ++i) keys[i] = ~OrderKey(points[i].y);  // Higher first.
+  sortByKeys();
+  return order;
+}
 
 // The polygon as rings of points, each turning with the region on its left.
 struct Rings {
@@ -39,9 +85,7 @@ class Monotone {
   std::optional<Pieces> Cut() {
     const std::span<const Vec2> points = rings_.points;
     const int n = static_cast<int>(points.size());
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::ranges::sort(order, [&](int a, int b) { return Above(points[a], points[b]); });
+    const std::vector<int> order = SweepOrder(points);
     helper_.assign(n, -1);
     crossing_.assign(n, false);
     merge_.assign(n, false);
@@ -52,7 +96,10 @@ class Monotone {
       merge_[v] = !pBelow && !qBelow && !convex;
     }
     for (const int v : order) {
-      sweep_ = points[v].y;
+      if (points[v].y != sweep_ || std::signbit(points[v].y) != std::signbit(sweep_)) {
+        sweep_ = points[v].y;
+        ++level_;
+      }
       const int p = rings_.previous[v], q = rings_.next[v];
       const bool pBelow = Above(points[v], points[p]), qBelow = Above(points[v], points[q]);
       const bool convex = Turn(points[p], points[v], points[q]) > 0;
@@ -78,17 +125,26 @@ class Monotone {
   // Few cross it at once, even where a face has thousands of holes, so a sorted array beats a tree.
   struct Order {
     using is_transparent = void;
-    const Monotone* owner;
+    Monotone* owner;
     bool operator()(int a, int b) const {
-      const double xa = owner->XAt(a), xb = owner->XAt(b);
+      const double xa = owner->CrossingX(a), xb = owner->CrossingX(b);
       if (xa != xb) return xa < xb;
       const double sa = owner->Slope(a), sb = owner->Slope(b);
       if (sa != sb) return sa < sb;
       return a < b;
     }
-    bool operator()(int a, double x) const { return owner->XAt(a) < x; }
-    bool operator()(double x, int a) const { return x < owner->XAt(a); }
+    bool operator()(int a, double x) const { return owner->CrossingX(a) < x; }
+    bool operator()(double x, int a) const { return x < owner->CrossingX(a); }
   };
+
+  // Where an edge crosses the sweep line, found once for each level: a search of the crossing
+  // edges asks of the same few edges at each corner along a level. Kept for as many edges as
+  // cross at once, by the edge's number.
+  double CrossingX(int edge) {
+    Crossing& known = crossings_[static_cast<std::size_t>(edge) % crossings_.size()];
+    if (known.edge != edge || known.level != level_) known = {edge, level_, XAt(edge)};
+    return known.x;
+  }
 
   // A level edge lies on the sweep line only at its left end's turn.
   double XAt(int edge) const {
@@ -210,6 +266,12 @@ class Monotone {
 
   const Rings& rings_;
   double sweep_ = 0;
+  int level_ = 0;  // Counts the sweep line's levels so far.
+  struct Crossing {
+    int edge = -1, level = -1;
+    double x = 0;
+  };
+  std::vector<Crossing> crossings_ = std::vector<Crossing>(4096);
   std::vector<int> status_;
   std::vector<int> helper_;
   std::vector<bool> crossing_;
@@ -290,10 +352,8 @@ bool InCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 // does. The rings' sides have no triangle beyond them, and so stay.
 void MakeDelaunay(std::span<const Vec2> points, std::vector<Triangle>& triangles) {
   TurnDiagonals(triangles, points, 20 * triangles.size() + 1000, [&](const Diagonal& diagonal) {
-    const Triangle& t = triangles[diagonal.triangle];
-    const int a = t[diagonal.side], b = t[(diagonal.side + 1) % 3], c = t[(diagonal.side + 2) % 3];
-    const int d = triangles[diagonal.other][(diagonal.otherSide + 2) % 3];
-    return InCircle(points[a], points[b], points[c], points[d]);
+    return InCircle(points[diagonal.from], points[diagonal.to], points[diagonal.left],
+                    points[diagonal.right]);
   });
 }
 

@@ -250,19 +250,18 @@ void Flip(UvMesh& mesh, std::vector<bool>* turned = nullptr, FacingAngles* angle
   FacingAngles own;
   if (!angles) own.assign(triangles.size(), kUnmeasured);
   FacingAngles& facing = angles ? *angles : own;
-  // An angle is the same from either side, as Angle is.
-  const auto angleFacing = [&](int t, int k) {
+  // The angle at `corner` of triangle t, facing its side k from `from` to `to`. An angle is the
+  // same from either side, as Angle is.
+  const auto angleFacing = [&](int t, int k, int corner, int from, int to) {
     double& angle = facing[t][k];
-    if (std::isnan(angle))
-      angle =
-          AngleAt(p[triangles[t][(k + 2) % 3]], p[triangles[t][k]], p[triangles[t][(k + 1) % 3]]);
+    if (std::isnan(angle)) angle = AngleAt(p[corner], p[from], p[to]);
     return angle;
   };
   TurnDiagonals(
       triangles, mesh.uvs, kFlipsPerTriangle * triangles.size(),
-      [&](const Diagonal& diagonal) {
-        return angleFacing(diagonal.triangle, diagonal.side) +
-                   angleFacing(diagonal.other, diagonal.otherSide) >
+      [&](const Diagonal& d) {
+        return angleFacing(d.triangle, d.side, d.left, d.from, d.to) +
+                   angleFacing(d.other, d.otherSide, d.right, d.to, d.from) >
                kPi + kSlack;
       },
       [&](int t, int u) {

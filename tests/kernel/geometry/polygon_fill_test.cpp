@@ -43,10 +43,14 @@ std::vector<Ring> Comb(int teeth) {
   return rings;
 }
 
-std::vector<Ring> Plate(int rows, int points) {
-  std::vector<Ring> rings{{{0, 0}, {rows + 1.0, 0}, {rows + 1.0, rows + 1.0}, {0, rows + 1.0}}};
+// Rows of round holes in a square, whose lower left corner is `corner`.
+std::vector<Ring> Plate(int rows, int points, Vec2 corner = {0, 0}) {
+  const double side = rows + 1.0;
+  std::vector<Ring> rings{
+      {corner, corner + Vec2{side, 0}, corner + Vec2{side, side}, corner + Vec2{0, side}}};
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < rows; ++j) rings.push_back(Circle({i + 1.0, j + 1.0}, 0.3, points, false));
+    for (int j = 0; j < rows; ++j)
+      rings.push_back(Circle(corner + Vec2{i + 1.0, j + 1.0}, 0.3, points, false));
   return rings;
 }
 
@@ -84,6 +88,8 @@ TEST(PolygonFill, PolygonsWithHolesAreCoveredOnce) {
        {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}},
       {"a comb with holes in its gaps", Comb(12)},
       {"a plate of 400 round holes", Plate(20, 24)},
+      // Points on both sides of both zeros, in the sweep's order for many points.
+      {"a plate of 400 round holes about the origin", Plate(20, 24, {-10.5, -10.5})},
   };
   for (const auto& [name, rings] : cases) {
     SCOPED_TRACE(name);
