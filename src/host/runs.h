@@ -91,9 +91,11 @@ struct InputMessage {
 // What a run did, as it measured it.
 struct RunReport {
   HResult result = E_NOTIMPL;
-  std::string error;  // Why the run could not start or ended early.
-  int taken = 0;      // Inputs begun; failed ones are taken less translated.
+  std::string error;        // Why the run could not start or ended early.
+  bool errorShown = false;  // The run showed `error` to the user itself.
+  int taken = 0;            // Inputs begun; failed ones are taken less translated and stopped.
   int translated = 0;
+  int stopped = 0;     // Inputs that a cancel ended while they ran: not failed.
   int notStarted = 0;  // Inputs of a cancelled batch that it never began.
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "addin-v5/shell/utilities.h"
 #include "os/files.h"
 
 namespace quilmora::addin_v5::dialogs {
@@ -43,6 +44,15 @@ void ImportDialog::OnTranslate() {
   if (os::CheckWritable(log)) {
     Tell("Check the write permissions of log file directory: " + log.parent_path().native() + "/");
     return;
+  }
+  // Checked before the dialog closes, so that the user's choices stay for another folder.
+  if (!setup_.batch) {
+    const os::Path folder = OutputFolderOf(WithoutDocumentExtension(Text(kOutputEdit)));
+    std::filesystem::create_directories(folder, error);
+    if (error || os::CheckWritable(folder / "_")) {
+      Tell(OutputFolderRefusal(folder));
+      return;
+    }
   }
   const ImportSettings settings = SettingsFromControls();
   if (!settings.ToOptionCharacters().ChoosesAnyEntity()) {

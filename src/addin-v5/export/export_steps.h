@@ -84,7 +84,9 @@ class ExportRun {
   bool StartChecks(const os::Path& output, const os::Path& logPath, bool single);
   void Tell(std::string_view text, host::MessageIcon icon = host::MessageIcon::Warning) {
     prompt_.Tell(text, kExportCaption, icon);
-    if (report_.error.empty()) report_.error = text;
+    if (!report_.error.empty()) return;
+    report_.error = text;
+    report_.errorShown = true;
   }
   // Exports the document; the code of its outcome.
   int ExportDocument(host::ModelDoc& document, const os::Path& output, bool product);
