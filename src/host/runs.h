@@ -80,6 +80,9 @@ struct ExportRequest {
   // or, with `overwrite`, replace it, though `output` does not name it.
   bool refuseExisting = false;
   bool overwrite = false;
+  // One CATIA V4 model's title and comment as the user typed them; a blank title takes the
+  // output's name.
+  std::string modelTitle, modelComment;
 };
 
 // One line about one input of a run.

@@ -243,6 +243,15 @@ TEST_F(FaultTest, TheV4OutputShowsItsFormatAndItsLogIsText) {
   prompt_.saves.push_back((folder_ / "picked").native());
   Click(*window, kExOutputSaveAs);
   EXPECT_EQ(output.text().toStdString(), (folder_ / "picked.exp").native());
+  // An export file's model takes the title and comment typed.
+  for (const auto& [id, text] : {std::pair{kExTitle, "BRACKET FRONT"}, {kExComment, "as built"}}) {
+    QLineEdit& edit = Get<QLineEdit>(*window, id);
+    edit.clear();
+    model.Edit(id, "");
+    QTest::keyClicks(&edit, text);
+  }
+  EXPECT_EQ(model.Request().modelTitle, "BRACKET FRONT");
+  EXPECT_EQ(model.Request().modelComment, "as built");
 }
 
 TEST_F(FaultTest, TablesKeepNamesWholeAndTheProgressShowsFileAndFaceApart) {

@@ -194,7 +194,9 @@ void ImportDialog::UpdateV4EntityTypes() {
   SetEnabled(kGroupSheets, sheetTypes && sheetLike);
   if (!IsEnabled(kGroupSheets)) SetChecked(kGroupSheets, false);
   SetEnabled(kSheet, types_[5] || types_[6] || types_[13] || types_[35]);
-  SetEnabled(kExplodeDittos, IsChecked(kDitto) || IsChecked(kAll));
+  // A session's own models keep their dittos whole, except in a batch.
+  const bool sessionKeepsDittos = sessionInput_ && !(setup_.batch && v4Mode_);
+  SetEnabled(kExplodeDittos, (IsChecked(kDitto) || IsChecked(kAll)) && !sessionKeepsDittos);
   if (!IsEnabled(kExplodeDittos)) SetChecked(kExplodeDittos, false);
 }
 

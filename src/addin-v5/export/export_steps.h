@@ -112,6 +112,7 @@ class ExportRun {
 // The export to CATIA V4 through its own library, which writes the log; `rows` for a batch.
 host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
                                 const ExportSettings& settings, const std::vector<BatchRow>& rows,
-                                const os::Path& singleOutput, const os::Path& logPath, bool batch);
+                                const os::Path& singleOutput, const os::Path& logPath, bool batch,
+                                const std::string& title = "", const std::string& comment = "");
 
 }  // namespace quilmora::addin_v5::exporting
