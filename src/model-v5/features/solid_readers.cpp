@@ -379,9 +379,9 @@ Answer<CC5Face*> CC5Thread::FaceOf(std::string_view attribute) const {
   const auto object = Follow(node_, {{attribute}});
   if (!object.IsDone()) return Fail<CC5Face*>(FeatureStatus::kNoNode);
   const FeatureContext* context = shape_.GetContext();
-  if (context == nullptr || !context->scopeFaces || context->entities == nullptr)
+  if (context == nullptr || !context->namedFaces || context->entities == nullptr)
     return Fail<CC5Face*>(FeatureStatus::kNoScope);
-  for (const int id : context->scopeFaces(**object.value))
+  for (const int id : context->namedFaces(**object.value))
     if (CC5Face* face = context->entities->FindFace(id)) return Answer<CC5Face*>::Of(face);
   return Fail<CC5Face*>(FeatureStatus::kNoScope);
 }

@@ -3,9 +3,13 @@
 
 #include <map>
 
+#include "../records/stream_builder.h"
 #include "feature_tree.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/naming/brep_block.h"
+#include "model-v5/records/geom_context.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -223,6 +227,45 @@ TEST_F(FeatureReaders, ResultFacesAreTheResultsLessTheInputsAndAChainThatLoopsEn
   EXPECT_EQ(Create(pocket)->GetResultFaces(), std::vector<int>({2, 3}));
   EXPECT_EQ(Create(input)->GetResultFaces(), std::vector<int>({21}));
   EXPECT_EQ(Create(first)->GetResultFaces(), std::vector<int>());
+}
+
+TEST(FeatureFaces, TheLatestScopeIsTheOneWhoseFirstIdIsGreatestUnsigned) {
+  const auto scope = [](std::vector<int> brepIds) {
+    CC5MfBrpScope made;
+    made.brepIds = std::move(brepIds);
+    return made;
+  };
+  const CC5MfBrpScope early = scope({7, 1}), equal = scope({7}), later = scope({9}),
+                      high = scope({-2}), none = scope({}), zero = scope({0});
+  using List = std::vector<const CC5MfBrpScope*>;
+  const auto latest = [](const List& scopes) { return SelectLatestScope(scopes); };
+  EXPECT_EQ(latest({&early, &later, &equal}), &later);
+  EXPECT_EQ(latest({&early, &equal}), &early);
+  EXPECT_EQ(latest({&later, &high, &early}), &high);  // Above 2^31.
+  EXPECT_EQ(latest({&none, &zero}), nullptr);
+  EXPECT_EQ(latest({&zero}), &zero);  // A single scope stands, whatever its first id.
+  EXPECT_EQ(latest({}), nullptr);
+}
+
+TEST(FeatureFaces, ABodysFacesAreThoseOfItsSolidsShellsAndOfItsSkinsInRecordOrder) {
+  using namespace record_type;
+  fixture::StreamBuilder stream;
+  const auto face = [&] { return stream.Add(kFace).id; };
+  const int a = face(), b = face(), c = face(), d = face(), unmapped = face();
+  const int outer = stream.Add(kShell, {a, b}), inner = stream.Add(kShell, {c, b});
+  const int volume = stream.Add(kVolume, {outer, inner});
+  const int lump = stream.Add(kLump, {volume});
+  const int skin = stream.Add(kShell, {d, unmapped});
+  const int stray = stream.Add(kShell, {a});
+  const int body = stream.Add(kBody, {lump, skin, stream.Add(kVolume, {stray})});
+  C5GeomContext geometry;
+  ASSERT_EQ(geometry.Read(stream.Build()), GeometryStatus::kOk) << geometry.GetError();
+
+  const auto isFace = [&](int id) { return id != unmapped; };
+  // A volume straight under the body is no solid's.
+  EXPECT_EQ(CollectBodyFaces(geometry, body, isFace), std::vector<int>({a, b, c, d}));
+  EXPECT_EQ(CollectBodyFaces(geometry, lump, isFace), std::vector<int>());
+  EXPECT_EQ(CollectBodyFaces(geometry, 999, isFace), std::vector<int>());
 }
 
 TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {
