@@ -105,10 +105,13 @@ class Collector {
   }
   // A count, then the names of those of its shapes that `shape(i)` can read.
   template <class ShapeAt>
-  void Shapes(std::string countName, const Answer<int>& count, std::string name, ShapeAt shape) {
+  // `listed` bounds the shapes where it differs from the count.
+  void Shapes(std::string countName, const Answer<int>& count, std::string name, ShapeAt shape,
+              std::optional<int> listed = std::nullopt) {
     Number(std::move(countName), count);
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(count.Or(0), 0)); ++i)
+    const int bound = listed.value_or(count.Or(0));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(bound, 0)); ++i)
       if (const Answer<CC5Shape> read = shape(i); read.IsDone())
         names.push_back(NameOf(*read.value));
     if (!names.empty()) Add(std::move(name), std::move(names));
@@ -301,8 +304,9 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
-  read.Shapes("ItemCount", core.GetItemCount(), "Item",
-              [&](std::size_t i) { return core.GetItem(i); });
+  read.Shapes(
+      "ItemCount", core.GetItemCount(), "Item", [&](std::size_t i) { return core.GetItem(i); },
+      core.GetKeptItemCount());
   read.Number("DesignIntent", core.GetDesignIntent());
   read.Number("ComplexGeometry", core.GetComplexGeometry());
   read.Shapes("ToolCount", core.GetToolCount(), "Tool",

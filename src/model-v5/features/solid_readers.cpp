@@ -223,10 +223,16 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
     rectangularCount = gridSize(atLeastOne(GetFirstCount()), atLeastOne(GetSecondCount()));
     if (rectangularCount <= 0) return A::Failed(FeatureStatus::kNoInstances);
   }
+  // Without statuses a rectangular grid keeps every position, and says why it has no statuses.
+  const auto unlisted = [&](FeatureStatus why) -> A {
+    if (IsCircular()) return A::Failed(why);
+    constexpr std::size_t kMaxInstances = 1 << 16;
+    return {why, listAll(rectangularCount, kMaxInstances)};
+  };
   const auto site = Follow(node_, {{"Site"}});
-  if (!site.IsDone()) return {FeatureStatus::kNoNode, std::nullopt};
+  if (!site.IsDone()) return unlisted(FeatureStatus::kNoNode);
   const CC5SpecAttribute* posj = (*site.value)->FindAttribute("Posj");
-  if (posj == nullptr) return {FeatureStatus::kMissing, std::nullopt};
+  if (posj == nullptr) return unlisted(FeatureStatus::kMissing);
   const std::span<const int> statuses = posj->value.Ints();
   // Statuses follow the two counts of the grid.
   const std::size_t stored = statuses.size() > 2 ? statuses.size() - 2 : 0;
@@ -453,12 +459,17 @@ Answer<int> CC5PatternCore::GetItemCount() const {
   return Answer<int>::Of(std::max(static_cast<int>(count), 1));
 }
 
-Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+int CC5PatternCore::GetKeptItemCount() const {
   const Answer<int> count = GetItemCount();
-  if (!count.IsDone()) return Fail<CC5Shape>(count.status);
-  if (index >= static_cast<std::size_t>(*count.value))
-    return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
-  const auto item = *count.value == 1 && node_->HasAttribute("Item")
+  return count.IsDone() ? *count.value : 1;
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+  // Real patterns keep their item under "Item" and a list without a value.
+  const int count = GetKeptItemCount();
+  if (index >= static_cast<std::size_t>(count)) return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
+  const auto item = count == 1
                         ? Follow(node_, {{"Item"}})
                         : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
   if (!item.IsDone()) return Fail<CC5Shape>(item.status);

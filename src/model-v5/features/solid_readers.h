@@ -190,8 +190,10 @@ class CC5PatternCore {
   explicit CC5PatternCore(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
 
   bool IsUserPattern() const { return shape_.GetReaderName() == "UserPatt"; }
-  // At least 1.
+  // At least 1; fails when the list has no value.
   Answer<int> GetItemCount() const;
+  // The count that GetItem goes by: 1 where GetItemCount fails.
+  int GetKeptItemCount() const;
   // A hole comes back as the reader of its type object; a body is no item.
   Answer<CC5Shape> GetItem(std::size_t index) const;
   Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }

@@ -5,6 +5,7 @@
 
 #include "../records/stream_builder.h"
 #include "feature_tree.h"
+#include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
 #include "model-v5/features/part_context.h"
 #include "model-v5/features/solid_readers.h"
@@ -197,6 +198,54 @@ TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   EXPECT_EQ(CC5Pattern(*Create(rectangular)).GetKeptInstances().value, std::vector<int>({2, 4, 5}));
   EXPECT_EQ(CC5Pattern(*Create(overstated)).GetKeptInstances().value, std::vector<int>({1, 2}));
   EXPECT_EQ(CC5Pattern(*Create(single)).GetKeptInstances().status, FeatureStatus::kNoInstances);
+}
+
+TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref other = tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);
+  // As real patterns store it.
+  const Ref stored = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody);
+  tree_.Set(stored, "ListSpec", std::monostate{});
+  tree_.Set(stored, "Item", Refs{pad});
+  const Ref listed = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
+  tree_.Set(listed, "ListSpec", Refs{pad, other});
+  tree_.Set(listed, "Item", Refs{other});
+
+  const CC5PatternCore real(*Create(stored));
+  EXPECT_EQ(real.GetItemCount().status, FeatureStatus::kNoValue);
+  EXPECT_EQ(real.GetItem(0).value->GetNode(), Node(pad));
+  EXPECT_EQ(real.GetItem(2).status, FeatureStatus::kOutOfRange);
+  const FeatureAttribute* item = ReadFeatureAttributes(*Create(stored)).Find("Item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(std::get<std::vector<std::string>>(item->value), std::vector<std::string>{"Pad.1"});
+
+  const CC5PatternCore list(*Create(listed));
+  EXPECT_EQ(list.GetItemCount().Or(0), 2);
+  EXPECT_EQ(list.GetItem(0).value->GetNode(), Node(pad));
+  EXPECT_EQ(list.GetItem(1).value->GetNode(), Node(other));
+}
+
+TEST_F(FeatureReaders, ARectangularPatternWithoutStatusesKeepsItsWholeGrid) {
+  const auto grid = [&](bool withSite) {
+    const Ref pattern = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
+    for (const auto& [name, value] : {std::pair{"Nb1", 2}, std::pair{"Nb2", 3}})
+      tree_.Set(pattern, name, Refs{tree_.AddLiteral(kInteger, "Integer", pattern, value)});
+    tree_.Set(pattern, "Line1", Refs{kPartBody});
+    tree_.Set(pattern, "Line2", Refs{kPartBody});
+    if (withSite)
+      tree_.Set(pattern, "Site", Refs{tree_.Add({catalog::kPartDesign, 52}, "Site", pattern)});
+    return pattern;
+  };
+  const Ref noSite = grid(false), noPosj = grid(true);
+  const Ref circular = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody);
+
+  const std::vector<int> all{1, 2, 3, 4, 5};
+  const auto kept = [&](Ref pattern) { return CC5Pattern(*Create(pattern)).GetKeptInstances(); };
+  EXPECT_EQ(kept(noSite).status, FeatureStatus::kNoNode);
+  EXPECT_EQ(kept(noSite).value, all);
+  EXPECT_EQ(kept(noPosj).status, FeatureStatus::kMissing);
+  EXPECT_EQ(kept(noPosj).value, all);
+  EXPECT_EQ(kept(circular).value, std::nullopt);
 }
 
 TEST_F(FeatureReaders, ResultFacesAreTheResultsLessTheInputsAndAChainThatLoopsEnds) {
