@@ -464,17 +464,22 @@ int CC5PatternCore::GetKeptItemCount() const {
   return count.IsDone() ? *count.value : 1;
 }
 
-Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
-  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+Answer<const CC5SpecObject*> CC5PatternCore::GetItemObject(std::size_t index) const {
+  using A = Answer<const CC5SpecObject*>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
   // Real patterns keep their item under "Item" and a list without a value.
   const int count = GetKeptItemCount();
-  if (index >= static_cast<std::size_t>(count)) return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
+  if (index >= static_cast<std::size_t>(count)) return A::Failed(FeatureStatus::kOutOfRange);
   const auto item = count == 1
                         ? Follow(node_, {{"Item"}})
                         : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
-  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
-  if ((*item.value)->IsOfType(spec_type::kSolid)) return Fail<CC5Shape>(FeatureStatus::kAbsent);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+  if (!item.IsDone()) return item;
+  if ((*item.value)->IsOfType(spec_type::kSolid)) return A::Failed(FeatureStatus::kAbsent);
+  return A::Of(ResolveHoleType(**item.value));
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  return shape_.ReaderOf(GetItemObject(index));
 }
 
 Answer<int> CC5PatternCore::GetComplexGeometry() const {

@@ -196,6 +196,8 @@ class CC5PatternCore {
   int GetKeptItemCount() const;
   // A hole comes back as the reader of its type object; a body is no item.
   Answer<CC5Shape> GetItem(std::size_t index) const;
+  // The same item's node, also where no reader reads its kind.
+  Answer<const CC5SpecObject*> GetItemObject(std::size_t index) const;
   Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }
   Answer<int> GetComplexGeometry() const;
   Answer<int> GetToolCount() const;

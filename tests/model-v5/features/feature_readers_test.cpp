@@ -210,6 +210,10 @@ TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
   const Ref listed = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
   tree_.Set(listed, "ListSpec", Refs{pad, other});
   tree_.Set(listed, "Item", Refs{other});
+  const Ref unread = tree_.Add(spec_type::kGsmFillet, "GSMFillet", kPartBody);
+  const Ref ofUnread = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody, 2);
+  tree_.Set(ofUnread, "ListSpec", std::monostate{});
+  tree_.Set(ofUnread, "Item", Refs{unread});
 
   const CC5PatternCore real(*Create(stored));
   EXPECT_EQ(real.GetItemCount().status, FeatureStatus::kNoValue);
@@ -218,6 +222,13 @@ TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
   const FeatureAttribute* item = ReadFeatureAttributes(*Create(stored)).Find("Item");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(std::get<std::vector<std::string>>(item->value), std::vector<std::string>{"Pad.1"});
+
+  // An item of a kind that no reader reads is still named.
+  EXPECT_EQ(CC5PatternCore(*Create(ofUnread)).GetItem(0).status, FeatureStatus::kNoReader);
+  const FeatureAttribute* named = ReadFeatureAttributes(*Create(ofUnread)).Find("Item");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(std::get<std::vector<std::string>>(named->value),
+            std::vector<std::string>{Node(unread)->GetDisplayName()});
 
   const CC5PatternCore list(*Create(listed));
   EXPECT_EQ(list.GetItemCount().Or(0), 2);
