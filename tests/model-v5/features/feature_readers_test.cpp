@@ -328,6 +328,18 @@ TEST(FeatureFaces, ABodysFacesAreThoseOfItsSolidsShellsAndOfItsSkinsInRecordOrde
   EXPECT_EQ(CollectBodyFaces(geometry, 999, isFace), std::vector<int>());
 }
 
+TEST_F(FeatureReaders, BooleanOperationsAndSymmetriesOfferNoFacesOfTheirOwn) {
+  const Ref add = tree_.Add(spec_type::kAdd, "Add", kPartBody);
+  const Ref combine = tree_.Add({catalog::kPartDesign, 76}, "SolidCombine", kPartBody);
+  const Ref symmetry = tree_.Add(spec_type::kGsmSymmetry, "GSMSymmetry", kPartBody);
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  context_.scopeFaces = [](const CC5SpecObject&) { return std::vector<int>{7}; };
+  for (const Ref none : {add, symmetry})
+    EXPECT_EQ(Create(none)->GetResultFaces(), std::vector<int>());
+  for (const Ref some : {combine, pad})
+    EXPECT_EQ(Create(some)->GetResultFaces(), std::vector<int>{7});
+}
+
 TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {
   const Ref outer = tree_.Add(knowledge_type::kParameterSet, "ParameterSet", kPartBody);
   tree_.Set(outer, "CkeAliasName", std::string("Set"));
