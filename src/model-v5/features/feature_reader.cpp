@@ -6,6 +6,7 @@
 #include "model-v5/documents/feature_names.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/features/brep_references.h"
+#include "model-v5/features/solid_readers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -66,6 +67,8 @@ Answer<std::string> CC5Shape::GetInternalName() const {
 
 int CC5Shape::GetShapeKind() const {
   if (node_ == nullptr && kind_->reader == "Draft") return kNoShapeKind;
+  // A simple hole's reader also reads the holes of the other types, as a "Hole" holds them.
+  if (kind_->reader == "SimpleHole") return CC5Hole(*this).GetHoleKind();
   return ShapeKindOf(*kind_, model_);
 }
 

@@ -39,10 +39,24 @@ TEST_F(FeatureReaders, EveryRowOfTheTableMakesItsReaderAndNothingElseMakesOne) {
     ASSERT_TRUE(reader) << kind.reader;
     EXPECT_EQ(reader->GetReaderName(), kind.reader);
     const bool technological = kind.type.catalog == catalog::kPartDesignResult;
-    EXPECT_EQ(reader->GetShapeKind(), kind.shapeKind + (technological ? 111 : 0)) << kind.reader;
+    // A simple hole takes the kind of its stored type, which none of these has.
+    const int shapeKind = kind.reader == "SimpleHole" ? kNoShapeKind : kind.shapeKind;
+    EXPECT_EQ(reader->GetShapeKind(), shapeKind + (technological ? 111 : 0)) << kind.reader;
   }
   for (const Ref none : {unlisted, wireframe, untyped}) EXPECT_FALSE(Create(none));
   EXPECT_EQ(Create({rows.begin()->first})->GetInternalName().Or(""), "Feature.1");
+}
+
+TEST_F(FeatureReaders, ASimpleHoleReaderHasTheKindOfItsHolesType) {
+  const std::pair<std::optional<int>, int> rows[] = {
+      {0, 9}, {1, 10}, {2, 12}, {3, 11}, {4, 13}, {5, kNoShapeKind}, {std::nullopt, kNoShapeKind}};
+  std::vector<Ref> holes;
+  for (const auto& [type, kind] : rows) {
+    holes.push_back(tree_.Add(spec_type::kHole, "Hole", kPartBody, static_cast<int>(holes.size())));
+    if (type) tree_.Set(holes.back(), "Type", *type);
+  }
+  for (std::size_t i = 0; i < holes.size(); ++i)
+    EXPECT_EQ(Create(holes[i])->GetShapeKind(), rows[i].second) << i;
 }
 
 TEST_F(FeatureReaders, TheHoleOfTheResultCatalogueIsReadByItsHoleType) {
