@@ -78,6 +78,16 @@ std::vector<int> CC5Shape::GetResultFaces() const {
   if ((kind_->family == FeatureFamily::kBoolean && kind_->reader != "SolidCombine") ||
       kind_->reader == "GSMSymmetry")
     return {};
+  // A technological result lists its faces itself.
+  if (model_ == HoleModel::kTechnoResult) {
+    std::vector<int> faces;
+    const CC5SpecAttribute* listed = node_->FindAttribute("TechnoResultFaces");
+    for (const int id : listed != nullptr ? listed->value.Ints() : std::span<const int>())
+      if (context_->entities != nullptr && context_->entities->FindFace(id) != nullptr &&
+          std::ranges::find(faces, id) == faces.end())
+        faces.push_back(id);
+    return faces;
+  }
   Visiting visiting;
   std::vector<int> faces = BuildFaces(*node_, *context_, visiting, 0);
   // A draft also lists the faces that it drafts, after those of its naming.

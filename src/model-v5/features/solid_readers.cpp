@@ -302,9 +302,8 @@ Answer<double> CC5Hole::GetOffsetFromSurface() const {
 
 Answer<double> CC5Hole::GetThreadDiameter() const {
   if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
-  const Answer<int> type = GetThreadType();
-  if (!type.IsDone()) return Fail<double>(type.status);
-  if (*type.value == 0) return Answer<double>::Of(0.0);
+  // Read for every type but 0, and also without one.
+  if (GetThreadType().Or(-1) == 0) return Answer<double>::Of(0.0);
   return ReadDoubleAt(node_, {{"DiameterThread", 0, kLength}});
 }
 
@@ -648,6 +647,22 @@ Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
   return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
 }
 
+Answer<CC5Face*> CC5Hole::GetLimitFace() const {
+  using A = Answer<CC5Face*>;
+  const Answer<const CC5SpecObject*> limit = GetLimitElement();
+  if (!limit.IsDone()) return A::Failed(limit.status);
+  if (!shape_.ReaderOf(limit).IsDone()) return A::Failed(FeatureStatus::kNoFactoryReader);
+  // A plane of the wireframe bounds the hole without a face.
+  if ((*limit.value)->GetTypeName() == "GSMPlane") return A::Of(nullptr);
+  const FeatureContext* context = shape_.GetContext();
+  const CC5MfBrpScope* scope = FirstScopeOf(context, *limit.value);
+  if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  if (scope->nodes.empty()) return A::Failed(FeatureStatus::kAbsent);
+  FeatureEntities* entities = context->entities;
+  const auto face = [entities](int id) { return entities ? entities->FindFace(id) : nullptr; };
+  return A::Of(FirstOfScope(*scope, face));
+}
+
 }  // namespace quilmora::v5
 
 namespace quilmora::v5 {
@@ -689,7 +704,31 @@ Answer<int> CountTechnoFaces(const CC5SpecObject* node) {
   return Answer<int>::Of(static_cast<int>(faces->value.Ints().size()));
 }
 
+Answer<CC5Face*> TechnoResultFaceOf(const CC5SpecObject* node, const FeatureContext* context,
+                                    int index) {
+  using A = Answer<CC5Face*>;
+  const CC5SpecAttribute* faces =
+      node != nullptr ? node->FindAttribute("TechnoResultFaces") : nullptr;
+  if (faces == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const std::span<const int> ids = faces->value.Ints();
+  if (index < 0 || static_cast<std::size_t>(index) >= ids.size())
+    return A::Failed(FeatureStatus::kNoNode);
+  FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+  return A::Of(entities != nullptr ? entities->FindFace(ids[static_cast<std::size_t>(index)])
+                                   : nullptr);
+}
+
 }  // namespace
+
+Answer<CC5Face*> CC5Hole::GetTechnoResultFace(int index) const {
+  if (!IsTechno()) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
+
+Answer<CC5Face*> CC5Thread::GetTechnoResultFace(int index) const {
+  if (model_ != HoleModel::kTechnoResult) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
 
 Answer<int> CC5Hole::GetTechnoResultFaceCount() const {
   if (!IsTechno()) return Fail<int>(FeatureStatus::kAbsent);

@@ -116,6 +116,9 @@ class CC5Hole {
   Answer<std::array<double, 12>> GetPositionAndAxes() const;
   // Of the design model: the element that bounds the hole's bottom.
   Answer<const CC5SpecObject*> GetLimitElement() const;
+  // The first face that the limit element's scope names, whose surface bounds the hole; null
+  // for a plane of the wireframe, or when the scope names no face.
+  Answer<CC5Face*> GetLimitFace() const;
   // Of a tapered hole.
   Answer<Dimension> GetTaperAngle() const;
   // Of a countersunk or counterdrilled hole.
@@ -129,6 +132,8 @@ class CC5Hole {
   Answer<int> IsShown() const;
   // Of a technological result: the number of faces that it lists as its own.
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
@@ -172,6 +177,8 @@ class CC5Thread {
   // Of a technological result: where it starts.
   Answer<Vec3> GetOrigin() const;
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;

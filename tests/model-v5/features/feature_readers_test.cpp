@@ -185,6 +185,40 @@ TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
   EXPECT_EQ(CC5Hole(*Create(hole)).GetCounterDiameter().status, FeatureStatus::kAbsent);
 }
 
+TEST_F(FeatureReaders, AHoleReadsItsThreadDiameterLimitFaceAndTechnologicalFaces) {
+  const auto hole = [&](std::optional<int> threadType, SpecType limitType) {
+    const Ref made = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+    if (threadType) tree_.Set(made, "ThreadType", *threadType);
+    Length(made, "DiameterThread", 6.0);
+    const Ref limit = tree_.Add(kHoleLimit, "HoleLimit", made);
+    tree_.Set(limit, "Init", Refs{tree_.Add(limitType, "Init", limit)});
+    return made;
+  };
+  const Ref untyped = hole(std::nullopt, spec_type::kGsmPlane);
+  const Ref unthreaded = hole(0, spec_type::kFeatureRsur);
+  const Ref unread = hole(1, spec_type::kGsmFillet);
+  const Ref result = tree_.Add(kTechnoHole, "CATTRHole", kPartBody);
+  tree_.Set(result, "HoleType", 0);
+  tree_.Set(result, "TechnoResultFaces", std::vector<int>{4, 5, 6});
+
+  const CC5Hole plane(*Create(untyped)), face(*Create(unthreaded)), other(*Create(unread));
+  EXPECT_EQ(plane.GetThreadDiameter().Or(-1), 6.0);
+  EXPECT_EQ(face.GetThreadDiameter().Or(-1), 0.0);
+  // A plane bounds the hole without a face; a face is named by the limit's scope.
+  EXPECT_TRUE(plane.GetLimitFace().IsDone());
+  EXPECT_EQ(plane.GetLimitFace().value, nullptr);
+  EXPECT_EQ(face.GetLimitFace().status, FeatureStatus::kNoScope);
+  EXPECT_EQ(other.GetLimitFace().status, FeatureStatus::kNoFactoryReader);
+
+  const CC5Hole techno(*Create(result));
+  EXPECT_EQ(techno.GetTechnoResultFaceCount().Or(0), 3);
+  EXPECT_EQ(techno.GetTechnoResultFace(3).status, FeatureStatus::kNoNode);
+  EXPECT_EQ(techno.GetTechnoResultFace(-1).status, FeatureStatus::kNoNode);
+  // Without the part's faces the id names none.
+  EXPECT_TRUE(techno.GetTechnoResultFace(1).IsDone());
+  EXPECT_EQ(plane.GetTechnoResultFace(0).status, FeatureStatus::kAbsent);
+}
+
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   const std::vector<int> posj{2, 3, 1, -1, 0, 2, 3, 5};
   const auto addPattern = [&](SpecType type, std::vector<int> statuses, bool lines) {
