@@ -60,7 +60,8 @@ TEST(SpecObjectData, ReadsTheLayoutOfItsClassOrTheGenericOne) {
             std::tuple(false, Ints{7}, Doubles{}));
 }
 
-TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
+// A record longer than its fields is read on from its stored end, but what it gave is suspect.
+TEST(SpecBlock, ReadsValuesInEitherByteOrderAndNamesARecordLongerThanItsFields) {
   for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
     TreeBuilder tree(order);
     const Ref pad = tree.Add(kPad, "Pad", kPartBody, 300);
@@ -70,8 +71,11 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
     tree.Set(pad, "Note", "caf\xC3\xA9");
     tree.Pad(pad, 9);
 
-    const auto block = tree.Read();
+    const auto block = std::make_unique<CC5SpecBlock>(tree.Write(), SpecContainer::kPart);
     EXPECT_EQ(block->GetIrregularRecordCount(), 1);
+    EXPECT_EQ(block->GetStatus(), SpecReadStatus::kDamaged);
+    EXPECT_TRUE(block->GetError().ends_with("a record does not end where its length says"))
+        << block->GetError();
     EXPECT_EQ(block->GetSubLevel(), 19);
     const CC5SpecObject* read = block->FindObjectById(pad.id);
     ASSERT_NE(read, nullptr);
