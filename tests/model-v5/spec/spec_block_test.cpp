@@ -93,6 +93,35 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndNamesARecordLongerThanItsFields) 
   }
 }
 
+// The literal's own value comes first, then its choices; a whole number's choices are stored as
+// doubles, which are cut to integers.
+TEST(SpecObject, AParameterListsItsValueThenItsChoices) {
+  TreeBuilder tree;
+  const Ref pad = tree.Add(kPad, "Pad", kPartBody);
+  constexpr SpecType kInteger{catalog::kLiterals, 4};
+  const Ref count = tree.AddLiteral(kInteger, "Count", pad, 7);
+  tree.Set(count, "ListOfValues", std::vector<double>{2.7, -5.2});
+  const Ref flag = tree.AddLiteral(kInteger, "Flag", pad, 3);
+  tree.Set(flag, "ListOfValues", std::vector<int>{1, 2});
+  const Ref unset = tree.AddLiteral(kInteger, "Unset", pad, 0);
+  const Ref depth = tree.AddLiteral(kLength, "Depth", pad, 1.5);
+  tree.Set(depth, "ListOfValues", std::vector<double>{2.5});
+  const auto block = tree.Read();
+  const auto parameter = [&](Ref literal) {
+    return block->FindLiteralById(literal.id)->GetParameter().value();
+  };
+  const auto ints = [&](Ref literal) {
+    const SpecParameter read = parameter(literal);
+    return std::vector(read.values.Ints().begin(), read.values.Ints().end());
+  };
+  EXPECT_EQ(ints(count), (std::vector{7, 2, -5}));
+  EXPECT_EQ(ints(flag), (std::vector{3, 1, 2}));
+  EXPECT_EQ(ints(unset), std::vector<int>{});
+  const SpecParameter lengths = parameter(depth);
+  EXPECT_EQ(std::vector(lengths.values.Doubles().begin(), lengths.values.Doubles().end()),
+            (std::vector{1.5, 2.5}));
+}
+
 // A list extension leads each value with its code: names, numbers and doubles in one list.
 TEST(SpecBlock, ReadsAListExtensionWhoseValuesAreOfSeveralKinds) {
   TreeBuilder tree;
