@@ -264,6 +264,21 @@ TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
   EXPECT_EQ(listed[ZQM_WIRE_SPLINE].size(), 3u + 8 + 12);
 }
 
+// The host hears only of the axis systems whose frames the kernel made.
+TEST_F(Part, AnAxisSystemThatTheKernelRefusesIsNotListed) {
+  const os::Path part =
+      test::WritePart(folder_ / "Stretched.CATPart", test::MakeStretchedAxisSystem);
+  static std::vector<double> listed;
+  listed.clear();
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)
+  ([](int count, const double* values, const int*, const char*, const char* const*, const double*) {
+    listed.assign(values, values + 9 * count);
+  });
+  TranslateToTags(part);
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)(nullptr);
+  EXPECT_EQ(listed, (std::vector<double>{10, 20, 30, 1, 0, 0, 0, 1, 0}));
+}
+
 TEST_F(Part, CancellingEndsOneTranslationOnly) {
   static decltype(&ZQM_CancelTranslation) cancel;
   cancel = AMBRISK(ZQM_CancelTranslation);
