@@ -45,12 +45,15 @@ TEST_F(Part, EachFailureHasItsCode) {
          AMBRISK(ZQM_SetInstallationFolder)
          (folder_.GetPath().c_str());
        }},
-      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
        [&] {
          AMBRISK(ZQM_SetErrorMessageFileDirectory)
          (folder_.GetPath().c_str());
        }},
+      // The output and the options are checked before the catalogue is read.
+      {"no output nor catalogue", plate, "", TVX_BAD_OUTPUT_PATH},
+      {"nothing chosen nor catalogue", plate, good, TVX_NOTHING_TO_TRANSLATE,
+       [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
     row.prepare();
