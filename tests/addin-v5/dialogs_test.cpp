@@ -335,6 +335,25 @@ TEST_F(V4DialogTest, WireframeAloneGivesTheWireTypesAndTheWireframeMark) {
   EXPECT_EQ(std::find(words.begin(), words.end(), "-a"), words.end()) << "every layer chosen";
 }
 
+// A session's models keep their dittos: Explode dittos stays off whatever is checked.
+TEST_F(V4DialogTest, ASessionKeepsExplodeDittosDisabled) {
+  reader_.fileKind = 3;
+  ImportDialog dialog(V4Single());
+  ASSERT_FALSE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+  dialog.Click(kAdvanced);
+  EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos));
+  for (const int id : {kDitto, kDitto, kAll}) {
+    dialog.Click(id);
+    EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos)) << id;
+  }
+  // A model file's dittos may be exploded.
+  reader_.fileKind = 1;
+  ImportDialog model(V4Single());
+  model.Click(kAdvanced);
+  EXPECT_TRUE(model.IsChecked(kDitto));
+  EXPECT_TRUE(model.IsEnabled(kExplodeDittos));
+}
+
 TEST_F(V4DialogTest, AChoiceOfNoEntityOrOnlyDittosStaysOpen) {
   ImportDialog dialog(V4Single());
   dialog.Click(kAdvanced);
@@ -602,6 +621,14 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_TRUE(dialog.IsChecked(kExAll) && dialog.IsChecked(kExSolids));
   dialog.Click(kExReference);
   EXPECT_FALSE(dialog.IsChecked(kExAll));
+  // All stands checked beside an unchecked reference-geometry box; a click on it changes nothing.
+  dialog.Click(kExSolids);
+  dialog.Click(kExSolids);
+  ASSERT_TRUE(dialog.IsChecked(kExAll));
+  ASSERT_FALSE(dialog.IsChecked(kExReference));
+  dialog.Click(kExAll);
+  EXPECT_TRUE(dialog.IsChecked(kExAll));
+  EXPECT_FALSE(dialog.IsChecked(kExReference));
 }
 
 TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {

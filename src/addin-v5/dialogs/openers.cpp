@@ -63,7 +63,8 @@ std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
 // Tells what went wrong, or that it is done and where the log is.
 host::HResult Report(host::DialogViews& views, const host::RunReport& report, const char* caption) {
   if (!report.error.empty()) {
-    views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
+    // A refusal that the run showed already is not shown twice.
+    if (!report.errorShown) views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
   } else if (!report.log.empty() || report.taken + report.notStarted > 0) {
     OutputInfoDialog done(views.Prompt(), caption,
                           report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log,

@@ -247,7 +247,8 @@ host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;
   sw_.ActivateDoc(document.GetPathName());
-  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false,
+                                           request_.modelTitle, request_.modelComment);
   if (report.translated == 1) AddLostProperties(report, document);
   return report;
 }
