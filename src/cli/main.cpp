@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "cli/translating.h"
+#include "os/own_files.h"
 #include "translation/setting_keys.h"
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
@@ -275,7 +276,11 @@ int main(int argc, char** argv) try {
   int result = static_cast<int>(quilmora::cli::Main(argc, argv));
   // As a shell reports a process that the signal ended.
   constexpr int kSignalled = 128;
-  if (const int signal = quilmora::cli::Interruption()) result = kSignalled + signal;
+  const int signal = quilmora::cli::Interruption();
+  if (signal != 0) result = kSignalled + signal;
+  // Nothing of ours outlives the run, whatever a library kept for a later translation; nor does
+  // an output folder that a stopped run made and left empty.
+  quilmora::os::RemoveOwnFiles(signal != 0);
   if (!quilmora::cli::leavesToExit) return result;
   // Every output is closed by now, and a draft that was not kept is gone with its file. What is
   // left to free goes with the process, a deliberate leak. The exit's handlers do not run, and
