@@ -200,7 +200,8 @@ TEST(V4Error, SaysWhatTheCheckFoundWithoutItsCode) {
   for (const Code code : {Code::kSurfaceFaceOpen, Code::kPlaneFaceEmpty, Code::kOneEndApart,
                           Code::kShellOpen, Code::kTooLarge, Code::kNotASkinOrVolume}) {
     const std::string text = Error(code).what();
-    EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::to_string(static_cast<int>(code))), std::string::npos) << text;
+    EXPECT_EQ(text.find("error"), std::string::npos) << text;
     EXPECT_FALSE(text.empty());
   }
   EXPECT_STREQ(Error(Code::kSurfaceFaceOpen).what(), "its boundary does not close");
