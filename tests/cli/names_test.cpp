@@ -1,5 +1,6 @@
 // names_test.cpp: the names that a model gives its files are said where they change, and never
 // fall among the program's own.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +59,47 @@ TEST(Names, AModelNameIsNeverOneOfOursAndEachChangeIsSaid) {
       test::RunQuilmora({"export", folder / "first.x_t", "-o", folder / "quiet", "-q"});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "");
+}
+
+// A V4 model holds 8-bit characters only: the body's name is said with what it became.
+TEST(Names, ABodyNameThatV4CannotHoldIsSaidWithWhatItBecame) {
+  const os::TemporaryFolder folder;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::Named(examples::Cylinder(2, 10), "Балансир"), folder / "c.x_t");
+  }
+  const test::RunResult v4 =
+      test::RunQuilmora({"export", folder / "c.x_t", "-o", folder / "c.model"});
+  EXPECT_EQ(v4.exitCode, 3);
+  EXPECT_NE(v4.err.find("body \"Балансир\": "), std::string::npos) << v4.err;
+  EXPECT_NE(v4.err.find("it became \"________\""), std::string::npos) << v4.err;
+}
+
+// A loss that several entities share is said once, with how often.
+TEST(Losses, TheSameLossOfSeveralEntitiesIsSaidOnce) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Pin.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::ColourFaces(examples::Named(examples::Cylinder(1, 10), "Pin"),
+                                         PK_CLASS_plane, {51, 102, 255}),
+                   file);
+  }
+  std::string text = test::ReadText(file);
+  int changed = 0;
+  for (std::size_t at; (at = text.find(" .2 .4 1 ")) != std::string::npos; ++changed)
+    text.replace(at, 9, " nan .4 1 ");
+  ASSERT_EQ(changed, 2) << "both ends of the cylinder";
+  test::WriteText(file, text);
+  const test::RunResult exported =
+      test::RunQuilmora({"export", file, "-o", folder / "Pin.CATPart"});
+  EXPECT_EQ(exported.exitCode, 3);
+  EXPECT_EQ(exported.err,
+            fmt::format("quilmora: {}: The colour of body \"Pin\" is not a colour (nan, 0.4, 1), "
+                        "so it is left out. (2 times)\n",
+                        file.native()));
 }
 
 }  // namespace
