@@ -62,12 +62,16 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     ++report_.taken;
     const int translated = report_.translated;
     ExportBatchRow(rows[i], rows.size() > 1);
-    if (progress && report_.translated == translated) progress->DocumentDone(false);
+    if (report_.translated > translated) continue;
+    // A document that the cancel cut short did not fail: the user stopped it.
+    if (progress && progress->Cancelled()) ++report_.stopped;
+    if (progress) progress->DocumentDone(false);
   }
   report_.notStarted = state.batchTotal - report_.taken;
   if (progress) progress->Finish();
   if (state.log) {
-    state.log->WriteBatchSummary(state.batchTotal, report_.translated, report_.notStarted);
+    state.log->WriteBatchSummary(state.batchTotal, report_.translated, report_.notStarted,
+                                 report_.stopped);
     state.log->WriteFooter(fmt::format("{} Secs", os::Now() - start));
     state.log->Close();
     state.log.reset();
