@@ -155,7 +155,9 @@ class Rasterizer {
 Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
   double left = kInfinity, right = -kInfinity, bottom = kInfinity, top = -kInfinity;
+  std::size_t count = 0;
   triangles([&](std::span<const ShadedTriangle> some) {
+    count += some.size();
     for (const ShadedTriangle& triangle : some) {
       if (!IsUsable(triangle)) continue;
       for (const Vec3& corner : triangle.corners) {
@@ -203,9 +205,11 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   // Many triangles are drawn in pieces on several threads, each into a picture of its own, and
   // the pictures laid over one another in order; the nearest pixel wins either way. No more
   // pieces than threads, so that the pictures held at once stay few.
+  // Sized for the triangles there are: reserved for the most pieces, the batch was a mapping of
+  // its own, whose first pages the system clears as they are written, even for a small part.
   const std::size_t pieces = ParallelWidth();
   std::vector<ShadedTriangle> batch;
-  batch.reserve(pieces * kPieceTriangles);
+  batch.reserve(std::min(count, pieces * kPieceTriangles));
   bool isOrdered = true;
   const auto drawBatch = [&] {
     const std::span<const ShadedTriangle> all(batch);
@@ -226,10 +230,10 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   };
   triangles([&](std::span<const ShadedTriangle> some) {
     while (!some.empty() && isOrdered) {
-      const std::size_t taken = std::min(some.size(), batch.capacity() - batch.size());
+      const std::size_t taken = std::min(some.size(), pieces * kPieceTriangles - batch.size());
       batch.insert(batch.end(), some.begin(), some.begin() + static_cast<std::ptrdiff_t>(taken));
       some = some.subspan(taken);
-      if (batch.size() == batch.capacity()) drawBatch();
+      if (batch.size() == pieces * kPieceTriangles) drawBatch();
     }
   });
   if (isOrdered && !batch.empty()) drawBatch();
