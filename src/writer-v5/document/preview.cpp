@@ -87,8 +87,15 @@ class Rasterizer {
       const auto [from, to] = RowSpan(c, area, py, x0, x1);
       for (int x = from; x <= to; ++x) {
         const double px = x + 0.5;
-        const double w0 = Edge(c[1], c[2], px, py) / area;
-        const double w1 = Edge(c[2], c[0], px, py) / area;
+        // A weight's sign is its edge's against the area's: most pixels tried lie outside, and
+        // are passed over before the divisions. Far from the least numbers, a quotient has its
+        // signs' sign, so the pixels drawn are the same.
+        const double e0 = Edge(c[1], c[2], px, py);
+        if (area > 0 ? e0 < 0 : e0 > 0) continue;
+        const double e1 = Edge(c[2], c[0], px, py);
+        if (area > 0 ? e1 < 0 : e1 > 0) continue;
+        const double w0 = e0 / area;
+        const double w1 = e1 / area;
         const double w2 = 1 - w0 - w1;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const double depth = w0 * c[0].depth + w1 * c[1].depth + w2 * c[2].depth;
