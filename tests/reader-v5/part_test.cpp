@@ -46,12 +46,15 @@ TEST_F(Part, EachFailureHasItsCode) {
          AMBRISK(ZQM_SetInstallationFolder)
          (folder_.GetPath().c_str());
        }},
-      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
        [&] {
          AMBRISK(ZQM_SetErrorMessageFileDirectory)
          (folder_.GetPath().c_str());
        }},
+      // The output and the options are checked before the catalogue is read.
+      {"no output nor catalogue", plate, "", TVX_BAD_OUTPUT_PATH},
+      {"nothing chosen nor catalogue", plate, good, TVX_NOTHING_TO_TRANSLATE,
+       [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
     row.prepare();
@@ -270,6 +273,21 @@ TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
   EXPECT_EQ(listed[ZQM_WIRE_ARC],
             (std::vector<double>{0, 1, 0, 0, 0, 1, 5, 0, 0, 0, 0, 5, 3, 0, 90}));
   EXPECT_EQ(listed[ZQM_WIRE_SPLINE].size(), 3u + 8 + 12);
+}
+
+// The host hears only of the axis systems whose frames the kernel made.
+TEST_F(Part, AnAxisSystemThatTheKernelRefusesIsNotListed) {
+  const os::Path part =
+      test::WritePart(folder_ / "Stretched.CATPart", test::MakeStretchedAxisSystem);
+  static std::vector<double> listed;
+  listed.clear();
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)
+  ([](int count, const double* values, const int*, const char*, const char* const*, const double*) {
+    listed.assign(values, values + 9 * count);
+  });
+  TranslateToTags(part);
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)(nullptr);
+  EXPECT_EQ(listed, (std::vector<double>{10, 20, 30, 1, 0, 0, 0, 1, 0}));
 }
 
 TEST_F(Part, CancellingEndsOneTranslationOnly) {

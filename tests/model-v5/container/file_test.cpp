@@ -20,7 +20,8 @@ namespace {
 struct Stream {
   std::string name;
   std::string bytes;
-  bool split = false;  // Into two extents that are listed last first.
+  bool split = false;               // Into two extents that are listed last first.
+  std::optional<std::size_t> size;  // Else the size of the bytes.
 };
 
 struct Container {
@@ -71,7 +72,7 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
     directory.U32(2 * stream.name.size());
     for (const char c : stream.name) directory.U16(c);
     directory.Fill(14);
-    directory.U32(stream.bytes.size());
+    directory.U32(stream.size.value_or(stream.bytes.size()));
     directory.Fill(64);
     const auto putExtent = [&](const std::string& bytes) {
       for (const std::size_t word :
@@ -240,21 +241,49 @@ TEST(C5File, RefusesADirectoryPastItsBounds) {
   ASSERT_EQ(C5File().Open(sound), file_status::kOk);
   ASSERT_EQ(sound[countAt + 1], 4);  // The three index streams and the container.
 
-  auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
-  streams.push_back({"Cont_0_0_0_0", "abc", true});  // Its first extent is empty.
   const struct {
     const char* name;
     Bytes bytes;
   } cases[] = {
       {"the end mark past the header's extent", changed(kLengthAt, word(kLengthAt) - 7, 4)},
       {"more rows than the head names", changed(countAt, 3, 2)},
-      {"an empty extent", BuildFile(streams)},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     C5File file;
     EXPECT_EQ(file.Open(row.bytes), file_status::kUnreadable);
     EXPECT_EQ(file.GetError(), "is cut short or damaged: its directory cannot be read");
+  }
+}
+
+// An empty extent adds nothing, and an extent that would run past the stream's size is left out:
+// the others are read, and the damage is listed.
+TEST(C5File, ReadsTheExtentsThatFitTheirStream) {
+  const struct {
+    const char* name;
+    Stream stream;
+    std::string_view read;
+    bool listed;
+  } cases[] = {
+      {"an empty first extent", {"Cont_0_0_0_0", "abc", true}, "abc", false},
+      {"a last extent past the size",
+       {"Cont_0_0_0_0", "geometry", true, 6},
+       {"geo\0\0\0", 6},
+       true},
+      {"one extent past the size",
+       {"Cont_0_0_0_0", "geometry", false, 6},
+       {"\0\0\0\0\0\0", 6},
+       true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+    streams.push_back(row.stream);
+    C5File file;
+    ASSERT_EQ(file.Open(BuildFile(streams)), file_status::kOk) << file.GetError();
+    EXPECT_EQ(AsText(file.ReadContainer("CGMGeom")), row.read);
+    EXPECT_EQ(AsText(file.ViewContainer(file.FindContainer("CGMGeom")).View()), row.read);
+    EXPECT_EQ(file.GetProblems().size(), row.listed ? 1u : 0u);
   }
 }
 

@@ -103,6 +103,22 @@ TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
   }
 }
 
+// A weight of 0 is taken as 1 and a negative one as its size, rather than losing the curve.
+TEST(GeometryStream, ACurveTakesWeightsThatAreNotPositive) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kBSplineCurve)
+      .Knots(2, {0, 1, 3})
+      .Shorts({1})
+      .Doubles({0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 5})
+      .Doubles({0, -2, 2, 1});
+  const C5GeomContext context = Read(builder);
+  const auto* curve = context.Get<BSplineCurveRecord>(0);
+  ASSERT_NE(curve, nullptr) << context.GetDecodeError(0);
+  std::vector<double> weights;
+  for (const auto& point : curve->curve.Points()) weights.push_back(point.w);
+  EXPECT_EQ(weights, (std::vector<double>{1, 2, 2, 1}));
+}
+
 // Surfaces evaluated through the one they link to keep what they store beside it.
 TEST(GeometryStream, KeepsTheValuesOfDraftChamferAndSpecSurfaces) {
   for (const Format format : {Format{21, ByteOrder::kBig}, Format{22, ByteOrder::kBig, 2},
