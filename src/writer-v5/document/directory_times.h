@@ -9,9 +9,10 @@
 namespace quilmora::writer::directory_times {
 
 // As the directory stores them: the low word, then the high word.
-inline constexpr std::uint64_t kPartCreated = 0x070F368001C4AB99, kPartDocument = 0x063DDCC001C4AB99,
-                               kPartFormat = 0x06457DE001C4AB99, kPartStreams = 0x06488B2001C4AB99,
-                               kPartClosing = 0x070C294001C4AB99, kPreview = 0x6A66376001C91EFE;
+inline constexpr std::uint64_t kPartCreated = 0x070F368001C4AB99,
+                               kPartDocument = 0x063DDCC001C4AB99, kPartFormat = 0x06457DE001C4AB99,
+                               kPartStreams = 0x06488B2001C4AB99, kPartClosing = 0x070C294001C4AB99,
+                               kPreview = 0x6A66376001C91EFE;
 
 // A group of a storage and its streams: the storage states its own time and the group's before it,
 // and its property sets the storage's own.
