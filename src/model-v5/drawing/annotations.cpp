@@ -442,6 +442,25 @@ DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::
   return {Status::kDone, std::pair{shown->text, shown->fonts}};
 }
 
+DrwResult<annotation::TextFrame> CC5DrwGeometricToleranceInside::GetTextFrame() const {
+  annotation::TextFrame frame;
+  frame.frameType = 81;
+  if (object_ == nullptr) return {Status::kNoObject, frame};
+  frame = annotation::ReadTextFrame(*object_, annotation::kDrawingToleranceFrame);
+  // The drawing stores the orientation as a double.
+  frame.orientation = static_cast<int>(FirstDouble(*object_, "OrientationReference").value_or(0));
+  return {Status::kDone, frame};
+}
+
+DrwResult<annotation::TextStyle> CC5DrwGeometricToleranceInside::GetUpperTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "UpperText");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::Plain(
     std::string_view attribute) const {
   if (object_ == nullptr) return {Status::kNoObject};

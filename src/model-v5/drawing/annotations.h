@@ -147,6 +147,9 @@ class CC5DrwGeometricToleranceInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetRowCount() const;
   DrwResult<int> GetLastBoxIndex(int row) const;
   DrwResult<int> GetToleranceType(int row) const;
+  DrwResult<annotation::TextFrame> GetTextFrame() const;
+  // The style of the text above the boxes.
+  DrwResult<annotation::TextStyle> GetUpperTextStyle() const;
   using Text = std::optional<std::pair<std::string, std::string>>;
   DrwResult<Text> GetUpperText() const { return Plain("UpperText"); }
   DrwResult<Text> GetLowerText() const { return Plain("LowerText"); }

@@ -537,6 +537,46 @@ TEST_F(DrawingTree, ARoughnessSymbolsModeIsItsOwnOrThatOfItsFirstSymbol) {
   EXPECT_EQ(mode(other), 4);
 }
 
+TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
+  const Ref tolerance = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart);
+  tree_.Set(tolerance, "AnchorPosition", 23);
+  tree_.Set(tolerance, "OrientationReference", 2.7);
+  tree_.Extend(tolerance, "VPLine", {0, 0, 0, 10, 20, 30, 4});
+  tree_.Set(tolerance, "BoxNumber", std::vector<int>{3, 2});
+  tree_.Set(
+      tolerance, "StringList",
+      std::vector<std::string>{"{\\ql P}", "{\\ql 0.1}", "{\\ql A}", "{\\ql F}", "{\\ql 0.05}"});
+  const Ref bare = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart, 2);
+  const Ref table = tree_.Add(Drafting(drafting::kTable), "DrwTable", TreeBuilder::kPart);
+  tree_.Set(table, "AnchorPoint", 5);
+  tree_.Set(tolerance, "UpperText", std::vector<std::string>{"{\\ql 2X}"});
+  tree_.Extend(table, "VPLine", {0, 0, 40, 50, 60, 2, 3});
+  const CC5DrwDocumentInside& document = Open();
+
+  const auto made = MakeDrwAnnotation(&At(tolerance), document);
+  const auto& read = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*made);
+  const annotation::TextFrame frame = read.GetTextFrame().value;
+  EXPECT_EQ(std::tie(frame.anchor, frame.anchorRow, frame.orientation), std::tuple(3, 2, 2));
+  EXPECT_EQ(frame.color, (std::array{10, 20, 30}));
+  EXPECT_EQ(std::tie(frame.lineType, frame.lineThickness, frame.frameType), std::tuple(4, 4, 81));
+  EXPECT_EQ(read.GetBoxText(2, 1).value.value().first, "0.05");
+  EXPECT_EQ(read.GetBoxText(1, 2).value.value().first, "A");
+  EXPECT_EQ(read.GetBoxText(3, 0).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetUpperTextStyle().status, DrwStatus::kDone);
+  const auto other = MakeDrwAnnotation(&At(bare), document);
+  const auto& unframed = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*other);
+  EXPECT_EQ(unframed.GetUpperTextStyle().status, DrwStatus::kAbsent);
+  EXPECT_EQ(unframed.GetTextFrame().value.anchor, 1);
+
+  const auto tabled = MakeDrwAnnotation(&At(table), document);
+  const annotation::TextFrame tableFrame =
+      dynamic_cast<const CC5DrwTableInside&>(*tabled).GetTextFrame().value;
+  EXPECT_EQ(std::tie(tableFrame.anchor, tableFrame.justification, tableFrame.frameType),
+            std::tuple(5, 4, 0));
+  EXPECT_EQ(tableFrame.color, (std::array{40, 50, 60}));
+  EXPECT_EQ(std::tie(tableFrame.lineType, tableFrame.lineThickness), std::tuple(2, 3));
+}
+
 TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {
   const struct {
     int horizontal, vertical;
