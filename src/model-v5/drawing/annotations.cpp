@@ -261,6 +261,15 @@ DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size
   return {Status::kDone, {v[codeAt], packed % 256, packed / 256 + 1}};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwWeldingInside::GetTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "EncodedStrings");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<annotation::TextFrame> CC5DrwWeldingInside::GetTextFrame() const {
   if (object_ == nullptr) return {Status::kNoObject};
   annotation::TextFrame frame = annotation::ReadTextFrame(*object_, annotation::kWeldFrame);

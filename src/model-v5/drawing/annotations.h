@@ -117,6 +117,8 @@ class CC5DrwWeldingInside final : public CC5DrwAnnotationEntity {
   DrwResult<Flags> GetFlags() const;
   DrwResult<Symbol> GetFirstSymbol() const { return ReadSymbol(0, 2); }
   DrwResult<Symbol> GetSecondSymbol() const { return ReadSymbol(1, 3); }
+  // That of the first of its texts.
+  DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::TextFrame> GetTextFrame() const;
   // Text `index` (1 to 5) of "EncodedStrings", with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int index) const;

@@ -497,6 +497,7 @@ TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
   EXPECT_EQ(read.GetText(1).value.value().first, "a");
   EXPECT_EQ(read.GetText(2).value, std::nullopt);
   EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetTextStyle().status, DrwStatus::kDone);
 }
 
 TEST_F(DrawingTree, ARoughnessSymbolDecodesItsGlobalParameter) {
