@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <numeric>
 
 #include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
@@ -404,9 +405,10 @@ TEST(DimensionValue, ShowsALengthInItsUnit) {
 // lie apart from it, after another dimension's.
 class OneDimension : public testing::Test {
  protected:
-  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value) {
-    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
-                  {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
+  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value,
+                                    std::vector<SpecTreeBuilder::Data> lines = {}) {
+    lines.push_back({.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}});
+    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", std::move(lines));
     tree_.AddData(41, "CATDrwDimValueEarly", "CATDrwDimValueEarly", std::move(value));
     tree_.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
     tree_.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
@@ -460,6 +462,54 @@ TEST_F(OneDimension, ShowsATypedValueInPlaceOfTheMeasure) {
       Read({{.name = "DimValInst", .ints = {1, 0, 2}, .strings = {"Length in Table A", "*Fake*"}},
             Component("DimValCompMain", dim_unit::kMetre)});
   EXPECT_EQ(DrwShownText(read), "Length in Table A");
+}
+
+// Each value by its place in its block: n at place n of the ints, n / 10 of the doubles.
+TEST_F(OneDimension, GivesEveryValueOfItsComponentBlocks) {
+  const auto counting = [](int count) {
+    std::vector<int> values(static_cast<std::size_t>(count));
+    std::iota(values.begin(), values.end(), 0);
+    return values;
+  };
+  const auto tenths = [](int count) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(i / 10.0);
+    return values;
+  };
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValStyle", .ints = counting(12)},
+            {.name = "DimValInst", .ints = {1, 0, 1}, .doubles = tenths(3)}},
+           {{.name = "DimLine", .ints = counting(18), .doubles = tenths(8)},
+            {.name = "ExtensionLine", .ints = counting(8), .doubles = tenths(8)}});
+  EXPECT_EQ(read.GetValueStyles().value, (std::array{4, 5}));
+  EXPECT_EQ(read.GetValueOffsets().value, (std::array{0.1, 0.2}));
+  EXPECT_EQ(read.GetDualStyle().value, 9);
+  const auto dressUp = read.GetDressUp().value;
+  EXPECT_EQ(std::tie(dressUp.style6, dressUp.style2, dressUp.style3, dressUp.style7, dressUp.style8,
+                     dressUp.displayModeTextBox),
+            std::tuple(6, 2, 3, 7, 8, 1));
+  const auto line = read.GetLineValues().value;
+  EXPECT_EQ(line.double6, 0.6);
+  EXPECT_EQ(std::tie(line.int15, line.int10, line.int11, line.int12, line.int9, line.int13,
+                     line.int0, line.int2),
+            std::tuple(15, 10, 11, 12, 9, 13, 0, 2));
+  const auto extension = read.GetExtensionValues().value;
+  EXPECT_EQ(extension.ints6And7, (std::array{6, 7}));
+  EXPECT_EQ(extension.doubles3And4, (std::array{0.3, 0.4}));
+  EXPECT_EQ(extension.doubles5And6, (std::array{0.5, 0.6}));
+  EXPECT_EQ(extension.double7, 0.7);
+  EXPECT_EQ(read.GetAngle().status, DrwStatus::kAbsent);
+}
+
+// Blocks one value short keep the presets.
+TEST_F(OneDimension, KeepsThePresetsOfBlocksThatAreShort) {
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValStyle", .ints = std::vector<int>(11, 7)}},
+           {{.name = "DimLine", .ints = std::vector<int>(17, 7), .doubles = {1}}});
+  EXPECT_EQ(read.GetValueStyles().value, (std::array{0, 0}));
+  EXPECT_EQ(read.GetLineValues().value.int9, 1);
+  EXPECT_EQ(read.GetLineValues().value.int0, 7);
+  EXPECT_EQ(read.GetExtensionValues().value.double7, 0.0);
 }
 
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
