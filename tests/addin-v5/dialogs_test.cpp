@@ -59,6 +59,16 @@ TEST_F(DialogTest, AFirstStartShowsTheDefaults) {
   std::filesystem::create_directories(folder_ / "work" / "model");
   EXPECT_EQ(ImportDialog(Single(folder_ / "in" / "model.CATPart")).Text(kOutputEdit),
             (folder_ / "work" / "model_1" / "model").native());
+  // A longer name gives its folder its first nine characters, without a last blank or period.
+  const struct {
+    const char* name;
+    const char* folder;
+  } names[] = {
+      {"assembly_front_v2", "assembly_"}, {"ab.cd.ef.gh", "ab.cd.ef"}, {"ninechars", "ninechars"}};
+  for (const auto& n : names)
+    EXPECT_EQ(
+        ImportDialog(Single(folder_ / "in" / (std::string(n.name) + ".CATPart"))).Text(kOutputEdit),
+        (folder_ / "work" / n.folder / n.name).native());
   // Batch controls are a batch's only, the advanced panel is closed.
   for (const int id : {kFileList, kAdd, kInputV5, kCount, kSewFaces, kRepresentations})
     EXPECT_FALSE(dialog.IsVisible(id)) << id;

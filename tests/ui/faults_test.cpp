@@ -439,6 +439,25 @@ TEST_F(WindowTest, TheGroupsFillTheWidthOfTheWindow) {
     EXPECT_GT(sizes.width(), sizes.fontMetrics().horizontalAdvance(sizes.itemText(i))) << i;
 }
 
+// The reader library names its own schema folder; an import from the window gives the host its
+// own back.
+TEST_F(HostWindowTest, AnImportFromTheWindowGivesTheHostItsSchemaFolderBack) {
+  application_.UnloadAddin(*loaded_);
+  setenv("P_SCHEMA", "/the/host/schema", 1);
+  std::string error;
+  loaded_ = application_.LoadAddin({.classId = "{E6D285E0-64D0-42D6-9091-F3B096866FB6}",
+                                    .title = "Quilmora",
+                                    .library = os::LibraryPath("Corvantis")},
+                                   error);
+  ASSERT_TRUE(loaded_) << error;
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  ImportBracket();
+  const char* after = std::getenv("P_SCHEMA");
+  EXPECT_EQ(std::string(after ? after : "(unset)"), "/the/host/schema");
+  unsetenv("P_SCHEMA");
+}
+
 TEST(OutputFolder, IsNamedWholeEvenForANameWithoutAFolder) {
   EXPECT_EQ(addin_v5::OutputFolderOf("x"), std::filesystem::current_path());
   EXPECT_EQ(addin_v5::OutputFolderOf("/a/b/../c/d"), os::Path("/a/c"));

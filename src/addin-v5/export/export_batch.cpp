@@ -6,6 +6,7 @@
 #include "addin-v5/export/product_writer.h"
 #include "addin-v5/shell/utilities.h"
 #include "os/clock.h"
+#include "os/own_files.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -109,7 +110,8 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
   state.targetKind = product ? 2 : 1;
   // The extension and the folder's number may have made it too long.
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
-  std::filesystem::create_directories(output.parent_path(), ignored);
+  // Noted, so that a run that a signal ends removes it if it stays empty.
+  ignored = os::MakeFolders(output.parent_path());
   FinishRun(ExportDocument(*document.Get(), output, product), output);
 }
 

@@ -2,6 +2,8 @@
 // over the settings file, a batch's rows, the checks of the whole plan, and then the run.
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "addin-v5/export/export_run.h"
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
@@ -275,7 +277,10 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
   state.prompt = &prompt;
   state.progress = &progress;
   state.installationFolder = os::InstallationFolder();
+  const char* schema = std::getenv("P_SCHEMA");
+  state.hostSchema = schema ? std::optional<std::string>(schema) : std::nullopt;
   const ScopeExit forget([&] {
+    RestoreHostSchema();
     state.sw = nullptr;
     state.prompt = nullptr;
     state.progress = nullptr;

@@ -62,7 +62,7 @@ class CgrBlocks {
     if (const auto run = C5FileStreamRun(file.size(), directory_.rows[row]))
       return file_.Part(file.subspan(run->offset, run->length));
     Bytes data;
-    if (!C5FileReadStream(file, directory_.rows[row], data)) return {};
+    if (!IsUsable(C5FileReadStream(file, directory_.rows[row], data))) return {};
     return C5StreamBytes(std::move(data));
   }
 

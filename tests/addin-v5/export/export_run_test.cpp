@@ -111,6 +111,21 @@ namespace {
 const os::Path kAssemblyOut = "assembly";
 
 // top: middle, block twice, and a suppressed pin; middle: bottom and the block; bottom: the pin.
+// Each part's translator names its own schema folder; the host's is back after the run.
+TEST_F(HostExport, AnAssemblyExportGivesTheHostItsSchemaFolderBack) {
+  MakePart("block.SLDPRT", {Block(10)});
+  MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});
+  host::ModelDoc& top = MakeAssembly("pair.SLDASM", {"block.SLDPRT", "pin.SLDPRT"}, {0, 30});
+  const os::TemporaryFolder out;
+  setenv("P_SCHEMA", "/the/host/schema", 1);
+  const host::RunReport report =
+      Export({.inputs = {top.GetPathName()}, .output = out / "pair.CATProduct"});
+  const char* after = std::getenv("P_SCHEMA");
+  EXPECT_EQ(std::string(after ? after : "(unset)"), "/the/host/schema");
+  unsetenv("P_SCHEMA");
+  EXPECT_EQ(report.result, host::S_OK) << report.error;
+}
+
 TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   MakePart("block.SLDPRT", {Block(10)});
   MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});
