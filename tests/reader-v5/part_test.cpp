@@ -4,6 +4,7 @@
 #include "library_fixture.h"
 #include "os/files.h"
 #include "support/corpus.h"
+#include "support/throw_count.h"
 
 namespace quilmora::reader {
 namespace {
@@ -95,13 +96,20 @@ TEST_F(Part, AFullDiskOrAClosedDocumentLeavesTheOldFile) {
 }
 
 // Nothing is carried from one document to the next. The sanitizer build also finds at exit
-// whatever memory any of them leaked.
+// whatever memory any of them leaked. No real document throws an exception: what a reader expects
+// to meet, a record that must wait or a loop to close with a wider gap, is an answer, and the
+// unwinding that an exception costs was a tenth of a large import.
 TEST_F(Part, TheWholeCorpusImportsInOneProcess) {
   SKIP_WITHOUT_CORPUS();
+  const bool counts = test::CountsThrows();
   for (const char* kind : {"part", "product"}) {
     for (const test::CorpusCase& real : test::CorpusCases(kind)) {
       const os::Path output = folder_ / "out.x_t";
+      const long thrown = test::ThrowsSoFar();
       EXPECT_EQ(TranslateToFile(real.path, output), TVX_OK) << real.path;
+      if (counts) {
+        EXPECT_EQ(test::ThrowsSoFar() - thrown, 0) << real.path;
+      }
       AMBRISK(ZQM_StopCATIAV5Session)();
       EXPECT_TRUE(std::filesystem::remove(output)) << real.path;
       losses_.clear();

@@ -141,8 +141,7 @@ void CC5Cgr::ReadFlatDocument() {
     start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
   }
   in.SetPosition(static_cast<std::int64_t>(start));
-  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this, source_.meshGeometry)
-      .ReadSceneGraph();
+  SceneReader(in, traits, scene_, this, source_.standalone, source_.meshGeometry).ReadSceneGraph();
 }
 
 void CC5Cgr::ReadContainerDocument() {

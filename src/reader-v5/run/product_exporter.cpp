@@ -68,7 +68,7 @@ PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* 
           [host = HostForParts(run_.host)](OpenedPart& part, const std::string& path) {
             return BuildPartAhead(*host, part, path);
           });
-    } else if (paths.size() > 1) {
+    } else if (paths.size() > 1 && QM_PoolWidth() > 1) {  // On one CPU the walk opens them.
       prefetch_.emplace(ProductPartOptions(run_.host), std::move(paths), kAhead);
     }
   }

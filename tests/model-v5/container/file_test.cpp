@@ -12,6 +12,7 @@
 #include "model-v5/streams/buffers.h"
 #include "os/files.h"
 #include "support/corpus.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -349,7 +350,8 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
     EXPECT_EQ(read.id.has_value(), identified) << int{lead[0]};
   }
 
-  // Every field is kept; a body that ends after its store's type takes the type as its path.
+  // Every field is kept; a body that ends after its store's type takes the type as its path. Real
+  // bodies often end so, which costs no exception.
   const Bytes whole = body({{111}});
   const C5PropertyDetails details = C5ReadPropertyDetails(whole, ByteOrder::kLittle);
   EXPECT_TRUE(details.complete);
@@ -361,7 +363,12 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
   EXPECT_EQ(details.type, "CATPart");
   EXPECT_EQ(details.path, "A.CATPart");
   const Bytes cut(whole.begin(), whole.end() - 11);
+  const bool counts = test::CountsThrows();
+  const long thrown = test::ThrowsSoFar();
   const C5PropertyDetails ended = C5ReadPropertyDetails(cut, ByteOrder::kLittle);
+  if (counts) {
+    EXPECT_EQ(test::ThrowsSoFar(), thrown);
+  }
   EXPECT_FALSE(ended.complete);
   EXPECT_TRUE(ended.endsWithType);
   EXPECT_EQ(C5ReadPropertyValue(cut, ByteOrder::kLittle).storedPath, "CATPart");

@@ -10,6 +10,7 @@
 #include "model-v5/records/surface_records.h"
 #include "model-v5/records/topology_records.h"
 #include "stream_builder.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -266,8 +267,10 @@ TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
 }
 
 // Records that need others are decoded when asked for, from bytes that a large table keeps apart
-// from those of the records that it decoded at once.
+// from those of the records that it decoded at once. Decoding ahead learns that they need others
+// without an exception: real parts hold thousands of them.
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
+  const bool counts = test::CountsThrows();
   std::string alone;
   for (const int before : {0, static_cast<int>(kFewestRecordsApart)}) {
     for (const int after : {0, static_cast<int>(kFewestRecordsApart)}) {
@@ -276,7 +279,11 @@ TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
       builder.Add(kReparam, {before + 2}).Flags({4, 3});
       builder.Add(kReparam, {before + 1}).Flags({4, 3});
       AddPoints(builder, after);
+      const long thrown = test::ThrowsSoFar();
       const C5GeomContext context = Read(builder);
+      if (counts) {
+        EXPECT_EQ(test::ThrowsSoFar(), thrown) << before << " " << after;
+      }
       EXPECT_EQ(context.Get<ReparamRecord>(before)->range, Interval{});
       EXPECT_EQ(context.ResolveReparamChain(before), kNoValue);
       if (before + after == 0) alone = context.GetDecodeError(before + 1);
