@@ -141,7 +141,7 @@ C5PropertyDetails C5ReadPropertyDetails(ByteView body, ByteOrder order) {
     }
     // Of several paths, the last that is not empty is the one; one that would pass the end is
     // not read.
-    details.complete = !details.endsWithType;
+    details.complete = true;
     while (!in.AtEnd()) {
       const std::uint16_t size = in.U16();
       if (size > in.Remaining()) break;
