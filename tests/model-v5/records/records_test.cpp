@@ -120,6 +120,19 @@ TEST(GeometryStream, ACurveTakesWeightsThatAreNotPositive) {
   EXPECT_EQ(weights, (std::vector<double>{1, 2, 2, 1}));
 }
 
+// A cone's limits in v are stored with its scale and offset, which both come off.
+TEST(GeometryStream, AConeTakesTheOffsetOffItsLimits) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kCone).Doubles(
+      {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, kPi / 4, 5, 0, 1, 10, 30, 1, 2, -4});
+  const C5GeomContext context = Read(builder);
+  const auto* cone = context.Get<ConeRecord>(0);
+  ASSERT_NE(cone, nullptr) << context.GetDecodeError(0);
+  EXPECT_EQ(cone->vOffset, -4);
+  EXPECT_EQ(cone->limits.v.low, 7);
+  EXPECT_EQ(cone->limits.v.high, 17);
+}
+
 // Surfaces evaluated through the one they link to keep what they store beside it.
 TEST(GeometryStream, KeepsTheValuesOfDraftChamferAndSpecSurfaces) {
   for (const Format format : {Format{21, ByteOrder::kBig}, Format{22, ByteOrder::kBig, 2},
