@@ -12,9 +12,9 @@ constexpr double kCrossingGap = 10 * kResolution;
 // Each stretch of the line between two crossings is tested against every sample of the boundary.
 // A sound face meets the line a few times, a long helix a few thousand times; a damaged one, whose
 // traces stray far from its surface, may meet it at many thousands along a million samples, and
-// would be tested for hours. Past this, a few seconds' work, the face is not cut, and fails where
-// it is output.
-constexpr double kMostTestedSamples = 4e8;
+// would be tested for hours. Past this, about three seconds' work, the face is not cut, and fails
+// where it is output.
+constexpr double kMostTestedSamples = 1e8;
 
 class CutFinder {
  public:
