@@ -42,8 +42,8 @@ struct Entry {
 
 struct OwnFiles {
   std::atomic<Entry*> head = nullptr;
-  std::mutex changing;      // Between threads that note and forget; the handler takes none.
-  std::size_t entries = 0;  // In the list, free ones too.
+  std::mutex changing;        // Between threads that note and forget; the handler takes none.
+  std::size_t entries = 0;    // In the list, free ones too.
   std::size_t prunedAt = 64;  // The list's length at which noted files that are gone are freed.
 };
 
@@ -222,8 +222,8 @@ void RemoveOwnLeftovers(const char* path) {
             RemoveTree(folder, found->d_name, 1);
           removed = true;
         } else if (rest.starts_with("reserved-")) {
-          const int file = openat(folder, found->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
-                                                              O_NONBLOCK);
+          const int file =
+              openat(folder, found->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
           if (file < 0) continue;
           char owner[24];
           const ssize_t length = read(file, owner, sizeof owner);
