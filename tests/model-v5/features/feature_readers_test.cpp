@@ -254,17 +254,21 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   tree_.Set(listed, "ListOfValues", std::vector<double>{});
   const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
   tree_.Set(Length(hole, "Diameter", 6.0), "ListOfValues", std::vector<double>{});
+  const Ref flag = tree_.AddLiteral(knowledge_type::kBoolean, "Flag", hole, 2);
 
   const std::vector<KnowledgeParameter> threads =
       CC5Thread(*Create(thread)).GetParameters().value.value();
   ASSERT_EQ(threads.size(), 1u);
   EXPECT_EQ(threads[0].kind, ParameterKind::kReal);
   EXPECT_TRUE(threads[0].values.empty());
-  const Answer<std::vector<const CC5SpecObject*>> holes =
-      CC5Hole(*Create(hole)).GetParameterNodes();
-  ASSERT_EQ(holes.value.value().size(), 1u);
-  EXPECT_EQ(ReadKnowledgeParameter(*holes.value->front()).value->values,
-            std::vector<ParameterValue>{6.0});
+  // A hole keeps its value, and reads a boolean as the integer that is stored.
+  const std::vector<KnowledgeParameter> holes =
+      CC5Hole(*Create(hole)).GetParameters().value.value();
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_EQ(holes[0].values, std::vector<ParameterValue>{6.0});
+  EXPECT_EQ(holes[1].kind, ParameterKind::kInteger);
+  EXPECT_EQ(holes[1].values, std::vector<ParameterValue>{2});
+  EXPECT_EQ(ReadKnowledgeParameter(*Node(flag)).value->kind, ParameterKind::kBoolean);
 }
 
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
