@@ -172,8 +172,8 @@ void CC5Cgr::ReadContainerDocument() {
   if (CgrLayoutFor(source_.release).hasStreamsAtRoot)
     in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
 
-  SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
-                     source_.standalone ? nullptr : this, source_.meshGeometry);
+  SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_, this,
+                     source_.standalone, source_.meshGeometry);
   reader.ReadSceneGraph();
   if (!elements.IsEmpty()) reader.ReadSurfacicReps(CC5CgrStream(elements.View(), order, &elements));
 }
