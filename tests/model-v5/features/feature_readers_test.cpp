@@ -319,13 +319,15 @@ TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
   EXPECT_EQ(real.GetItemCount().status, FeatureStatus::kNoValue);
   EXPECT_EQ(real.GetItem(0).value->GetNode(), Node(pad));
   EXPECT_EQ(real.GetItem(2).status, FeatureStatus::kOutOfRange);
-  const FeatureAttribute* item = ReadFeatureAttributes(*Create(stored)).Find("Item");
+  const FeatureAttributes read = ReadFeatureAttributes(*Create(stored));
+  const FeatureAttribute* item = read.Find("Item");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(std::get<std::vector<std::string>>(item->value), std::vector<std::string>{"Pad.1"});
 
   // An item of a kind that no reader reads is still named.
   EXPECT_EQ(CC5PatternCore(*Create(ofUnread)).GetItem(0).status, FeatureStatus::kNoReader);
-  const FeatureAttribute* named = ReadFeatureAttributes(*Create(ofUnread)).Find("Item");
+  const FeatureAttributes unreadRead = ReadFeatureAttributes(*Create(ofUnread));
+  const FeatureAttribute* named = unreadRead.Find("Item");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(std::get<std::vector<std::string>>(named->value),
             std::vector<std::string>{Node(unread)->GetDisplayName()});
