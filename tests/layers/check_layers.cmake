@@ -20,7 +20,7 @@ set(rows
   "addin-v5: common os translation host model-v5 writer-v5"
   "ui: common os host"
   # cli links no ui: it includes only ui/window_host.h and loads HostWindow, so Qt stays out.
-  "cli: common os translation host model-v5 writer-v4 ui")
+  "cli: common os translation host model-v5 ui")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
 foreach(file IN LISTS files)
