@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/cgr/cgr.h"
+#include "model-v5/container/directory.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "support/cgr_layout.h"
@@ -181,6 +182,24 @@ TEST(CgrWriter, ABodyRecordThatEndsElsewhereIsRefused) {
       changed[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(stated) >> (8 * i));
     const v5::CC5Cgr read(changed, SourceOf(9));
     EXPECT_EQ(read.GetErrorText().empty(), stated == length) << stated;
+  }
+}
+
+// From V5R13 the scene graph is found through the storages, each of which begins with its own
+// length; one that does not holds no children, and the scene is not found.
+TEST(CgrWriter, AStorageThatMisstatesItsLengthHoldsNothing) {
+  for (const int release : {3, 4}) {
+    SCOPED_TRACE(release);
+    Bytes file = WriteCgr({.release = release, .bodies = {Strip(7)}, .rootName = kRootName});
+    ASSERT_EQ(v5::CC5Cgr(file, SourceOf(release)).GetErrorText(), "");
+    v5::C5FileDirectory directory;
+    ASSERT_GE(v5::C5FileReadDirectory(file, directory), 0);
+    ASSERT_FALSE(directory.rows.empty());
+    const auto run = v5::C5FileStreamRun(file.size(), directory.rows[0]);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(BigEndianAt(file, run->offset), run->length);
+    ++file[run->offset + 3];
+    EXPECT_NE(v5::CC5Cgr(file, SourceOf(release)).GetErrorText(), "");
   }
 }
 
