@@ -58,17 +58,18 @@ TEST(RecordNumbers, ReadTheirValueAndLength) {
   }
 }
 
-// Real files never give an id or link the four-byte form; a writer that does must not pass.
-TEST(RecordNumbers, LinksRefuseTheFourByteForm) {
-  const Bytes accepted[] = {{0x07}, {0x0E, 0x01, 0x02, 0x03}};
-  for (const Bytes& bytes : accepted) {
+// Real files give an id or link the fewest bytes; documents written to their template, the
+// four-byte form, which carries its own sign unless its complement bit is set.
+TEST(RecordNumbers, LinksTakeEveryForm) {
+  const std::pair<Bytes, int> cases[] = {{{0x07}, -2},
+                                         {{0x0E, 0x01, 0x02, 0x03}, ~0x030201},
+                                         {{0x10, 1, 0, 0, 0}, 1},
+                                         {{0x10, 0xFE, 0xFF, 0xFF, 0xFF}, -2},
+                                         {{0x12, 1, 0, 0, 0}, -2}};
+  for (const auto& [bytes, value] : cases) {
     ByteCursor in(bytes, kLittle);
-    EXPECT_NO_THROW(C5ReadPackedLink(in));
-  }
-  const Bytes refused[] = {{0x10, 1, 0, 0, 0}, {0x12, 1, 0, 0, 0}};
-  for (const Bytes& bytes : refused) {
-    ByteCursor in(bytes, kLittle);
-    EXPECT_THROW(C5ReadPackedLink(in), FormatError);
+    EXPECT_EQ(C5ReadPackedLink(in), value);
+    EXPECT_TRUE(in.AtEnd());
   }
 }
 
