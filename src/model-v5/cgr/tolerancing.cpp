@@ -303,7 +303,9 @@ class TolerancingReader {
     ByteCursor in(bytes, order_);
     std::string text = Inflate(in);
     auto xml = std::make_unique<Xml>(text, "Functional_Tolerancing_Annotation");
+    // Real files name the version "Version"; documents written to their template, "version".
     const char* version = Attribute(xml->Root(), "Version");
+    if (version == nullptr) version = Attribute(xml->Root(), "version");
     // A second text must leave a byte between the two.
     if (version != nullptr && MayHaveSecondTolerancingText(Integer(version)) &&
         in.Remaining() > 1) {
@@ -343,7 +345,10 @@ class TolerancingReader {
     if (!in.StartsWith(kSceneMagic)) throw Failure{"a drawing does not start as a scene graph"};
     in.Skip(kSceneMagic.size());
     in.SetOrder(in.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle);
-    if (ReadCompactInt(in) / 100 % 100 != release_)
+    // Or of V5R17, as those written to their template are at every release.
+    constexpr int kTemplateRelease = 17;
+    const auto drawn = ReadCompactInt(in) / 100 % 100;
+    if (drawn != release_ && drawn != kTemplateRelease)
       throw Failure{"a drawing is of another release than the document"};
     return scene_.ReadItem(in);
   }

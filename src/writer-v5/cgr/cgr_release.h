@@ -96,15 +96,14 @@ struct CgrRelease {
     constexpr std::uint32_t kNumbers[] = {51401, 51500, 51600, 51704, 51800, 51900};
     return kNumbers[std::min(index, 9) - 4];
   }
-  // Readers take the compressed text's version as "Version".
   constexpr std::string_view TolerancingRootTag() const {
     constexpr std::array<std::string_view, 6> kTags = {
         R"(<TolerancingData Ver = "51401">)",
         R"(<TolerancingData version="51500">)",
         R"(<TolerancingData version="51600">)",
-        R"(<Functional_Tolerancing_Annotation Version="51704">)",
-        R"(<Functional_Tolerancing_Annotation Version="51803">)",
-        R"(<Functional_Tolerancing_Annotation Version="51900">)"};
+        R"(<Functional_Tolerancing_Annotation version="51704">)",
+        R"(<Functional_Tolerancing_Annotation version="51803">)",
+        R"(<Functional_Tolerancing_Annotation version="51900">)"};
     return kTags[std::min(index, 9) - 4];
   }
 };

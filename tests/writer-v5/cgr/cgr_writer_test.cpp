@@ -106,12 +106,14 @@ std::vector<const v5::CC5CGRBodyData*> MeshesOf(const v5::CC5Cgr& cgr) {
 }
 
 // From release index 4, as a reader that follows the real files' layout reads it: whole, with
-// the rules of real .cgr files.
+// the rules of real .cgr files but for the header, whose bytes 24 to 59 are all zero.
 void ExpectRealLayout(const Bytes& file) {
   const test::LayoutReport report = test::ReadCgrLayout(file);
   if (!report.currentLayout) return;
   EXPECT_EQ(report.error, "");
-  EXPECT_TRUE(report.plainRoot && report.bodyRecords && report.headerByte);
+  EXPECT_TRUE(report.plainRoot && report.bodyRecords);
+  EXPECT_FALSE(report.headerByte);
+  EXPECT_TRUE(std::all_of(file.begin() + 24, file.begin() + 60, [](auto b) { return b == 0; }));
 }
 
 std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
@@ -604,6 +606,33 @@ TEST_F(CgrThroughApi, TheGivenBoundingSphereIsTheMeshs) {
   const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
   ASSERT_NE(opened.document, nullptr) << opened.error;
   expectRoot(opened.document->GetTessellation(), 40, 1);
+}
+
+// Without a sphere a part states no display mesh, and reads whole all the same; with one, its
+// mesh has the plain root of a .cgr file.
+TEST_F(CgrThroughApi, APartKeepsItsDisplayMeshOnlyWithASphere) {
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "a sphere given" : "none given");
+    test::TestPart part(9);
+    if (given) {
+      ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+      ASSERT_EQ(Module::SetBoundingSphere({40, 1, 2, 3}), status::kOk);
+    }
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kOk);
+    part.SaveAndRead();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(part.Path()), 0);
+    const Bytes mesh = file.ReadContainer("CATCGRCont");
+    const bool blank = std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; });
+    EXPECT_EQ(blank, !given);
+    EXPECT_EQ(mesh.size() == 4096, !given);
+    const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    if (!given) continue;
+    const test::LayoutReport report = test::ReadCgrLayout(mesh);
+    EXPECT_TRUE(report.plainRoot);
+    EXPECT_FALSE(report.rootNode);
+  }
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {

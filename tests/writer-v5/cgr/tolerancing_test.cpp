@@ -173,6 +173,27 @@ TEST_P(TolerancingRoundTrip, NamesKindsViewsAndPrimitivesReadBack) {
 // differ from R17 in their records, and from R20 on every layout is that of R19.
 INSTANTIATE_TEST_SUITE_P(Releases, TolerancingRoundTrip, testing::Values(4, 5, 6, 7, 8, 9, 12));
 
+// Compressed drawings carry the stamp of V5R17 whatever the release, and end with the mark and
+// zero bytes to whole groups of three; the XML's root names its "version".
+TEST(Tolerancing, DrawingsCarryTheFirstCompressedStamp) {
+  using namespace std::string_view_literals;
+  const CgrTolerancingData data = Fixture();
+  for (const int release : {7, 8, 9, 12, 16}) {
+    SCOPED_TRACE(release);
+    EXPECT_TRUE(cgr::TolerancingXml(data, CgrRelease{release})
+                    .find("<Functional_Tolerancing_Annotation version=\"") != std::string::npos);
+    for (const Bytes& block : {cgr::AnnotationBlock(data, CgrRelease{release}, 0),
+                               cgr::ViewBlock(data, CgrRelease{release}, 0)}) {
+      ASSERT_GT(block.size(), 18u);
+      EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(block.data()), 18),
+                "V5SceneGraph\x01\xFF\xA2\xCF\x10\x00"sv);
+      EXPECT_EQ(block.size() % 3, 0u);
+      const auto mark = std::find(block.rbegin(), block.rend(), 0xFF);
+      EXPECT_LE(mark - block.rbegin(), 3);
+    }
+  }
+}
+
 TEST(Tolerancing, NoneWithoutTheOptionOrOutsideTheReleasesThatHoldThem) {
   for (const int release : {6, 9}) {
     EXPECT_EQ(Read(Written(release), CodeOf(release), false)->GetAnnotationSet(), nullptr);
