@@ -56,7 +56,7 @@ TEST(DocumentBytes, CodesChangeFormAtTheirLimits) {
       {10, 11, "0C01"}, {10, 10, "0A"}, {1284, 11, "04FDD150"}};
   for (const auto& [value, release, hex] : byRelease) {
     ByteWriter out(ByteOrder::kBig);
-    WriteSmallCountForRelease(out, value, release);
+    WriteSmallCountForRelease(out, value, DocumentReleaseOf(release));
     EXPECT_EQ(Hex(out.View()), hex) << value << " at " << release;
   }
   EXPECT_EQ(HexEncodeName("a\xFE\xFF\xFD\x80"), "615F5FFD80");

@@ -89,9 +89,9 @@ int WriteSmallCount(ByteWriter& out, int value) {
   return 4;
 }
 
-int WriteSmallCountForRelease(ByteWriter& out, int value, int releaseIndex) {
-  constexpr int kOneByte = 244, kFirstTwoByteRelease = 11;
-  if (value > kOneByte || releaseIndex < kFirstTwoByteRelease) return WriteSmallCount(out, value);
+int WriteSmallCountForRelease(ByteWriter& out, int value, const DocumentRelease& release) {
+  constexpr int kOneByte = 244;
+  if (value > kOneByte || !release.HasTwoByteSmallCounts()) return WriteSmallCount(out, value);
   out.U8(static_cast<std::uint8_t>(value + 2));
   out.U8(0x01);
   return 2;
