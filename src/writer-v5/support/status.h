@@ -140,6 +140,7 @@ inline constexpr int kAxesNotPerpendicular = -5201;
 inline constexpr int kNotAShell = -5040;
 inline constexpr int kNotALump = -5041;
 inline constexpr int kNotAnEdgeCurve = -5042;
+inline constexpr int kNoPCurves = -5070;
 // From a shell: it did not close at some vertex, and its faces were written as sheet bodies.
 inline constexpr int kNotAVertex = -5043;
 inline constexpr int kNotAPCurve = -5044;

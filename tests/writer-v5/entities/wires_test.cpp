@@ -157,6 +157,8 @@ TEST(Handles, RefuseBadDataAndLeaveNothingBehind) {
       {"NURBS without poles", CQNREdgeNURBS().CreateEntity(plane, {knots, {}, {}}), -5028},
       {"p-curve on nothing", CQNREdgeLine().CreateEntity(-7, {}), -5045},
       {"edge curve of a plane", CQNREdgeCurve().CreateEntity({{{plane, {}}}}), -5044},
+      {"edge curve of no p-curve", CQNREdgeCurve().CreateEntity({}), -5070},
+      {"point on a plane's edge curve", CQNRPOEC().CreateEntity(plane, VertexType::kStart), -5042},
       {"vertex of planes", CQNRVertex().CreateEntity(ids), -5050},
       {"face of planes", CQNRFace().CreateEntity(ids, true), -5046},
       {"volume of planes", CQNRVolume().CreateEntity(ids), -5040},
