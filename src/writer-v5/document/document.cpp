@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/guarded.h"
+#include "common/parallel.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "writer-v5/document/property_streams.h"
@@ -195,7 +196,8 @@ int CCatiaV5File::Save() {
       }
     }
     // A large part's preview takes as long as the rest of its file, and reads only its meshes.
-    if (preview_.empty() && drawsPreview_) {
+    // On one CPU FinishFile draws it.
+    if (preview_.empty() && drawsPreview_ && ParallelWidth() > 1) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
                      return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));
