@@ -262,8 +262,11 @@ class TolerancingReader {
         text +=
             static_cast<char>(digit(block[start + 2 * i]) << 4 | digit(block[start + 2 * i + 1]));
     } else if (longForm && stated >= kLeastLongText) {
+      // Documents written to their template state the text's own length, which the stream
+      // holds to its end.
+      const bool exact = stated == static_cast<std::int64_t>(in.Remaining());
       const std::int64_t size =
-          stated - (CgrLayoutFor(release_).hasLongXmlLength ? kRelease15LengthExcess : 0);
+          stated - (CgrLayoutFor(release_).hasLongXmlLength && !exact ? kRelease15LengthExcess : 0);
       text = std::string(in.Text(in.CheckCount(size)));
     }
     return text;

@@ -81,8 +81,6 @@ struct CgrRelease {
   constexpr bool HasTolerancing() const { return index >= 4; }
   // The XML as hexadecimal digits, and a space in an empty label.
   constexpr bool HasHexTolerancingXml() const { return index == 4; }
-  // The XML's length also counts its own four bytes.
-  constexpr bool HasLongXmlLength() const { return index == 5; }
   // The XML compressed and holding the drawings as text; fewer storages.
   constexpr bool HasCompressedTolerancing() const { return index >= 7; }
   // Three more zero bytes after a bag's matrix; once more at its end, but in compressed text.

@@ -581,7 +581,7 @@ Bytes TolerancingXmlRecord(const CgrTolerancingData& data, CgrRelease release) {
     for (const char c : xml) record.Text(fmt::format("{:02X}", static_cast<unsigned char>(c)));
     record.Text("0A");
   } else if (!release.HasCompressedTolerancing()) {
-    record.U32(release.HasLongXmlLength() ? size + 4 : size);
+    record.U32(size);
     record.Hex(HexEncodeName(xml));
   } else {
     uLongf packedSize = compressBound(size);
