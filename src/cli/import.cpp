@@ -112,12 +112,14 @@ ExitCode RunImport(const ImportRequest& request) {
   constexpr std::string_view kInputKinds[] = {".CATPart", ".CATShape", ".CATProduct"};
   const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
   if (!inputs) return ExitCode::kFailed;
-  return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
-                       [&](const os::Path& input, const os::Path& output) {
-                         return RunTranslator(
-                             input, output, [&] { return Translate(ambrisk, input, output); },
-                             [&](int code) { return Explain(code, input); });
-                       });
+  return TranslateEach(
+      *inputs, request.output, request.overwrite, kExtensions,
+      [&](const os::Path& input, const os::Path& output) {
+        return RunTranslator(
+            input, output, [&] { return Translate(ambrisk, input, output); },
+            [&](int code) { return Explain(code, input); });
+      },
+      {}, request.jobs);
 }
 
 }  // namespace quilmora::cli

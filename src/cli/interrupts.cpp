@@ -20,6 +20,7 @@ std::atomic<CancelFunction> cancel = nullptr;
 // A kernel call or a writer may not ask for a long time whether it should stop. The limit leaves
 // room within the second for the exit itself, which unmaps all that a large model took.
 constexpr long kMicrosecondsToStop = 500'000;
+std::atomic<long> microsecondsToStop = kMicrosecondsToStop;
 
 struct Counts {
   int inputs = 0, translated = 0, withLosses = 0, failed = 0;
@@ -69,7 +70,7 @@ extern "C" void OnSignal(int signal) {
   if (const CancelFunction function = cancel.load()) function(1);
   // setitimer is safe in a handler, as alarm is.
   const itimerval limit{.it_interval = {},
-                        .it_value = {.tv_sec = 0, .tv_usec = kMicrosecondsToStop}};
+                        .it_value = {.tv_sec = 0, .tv_usec = microsecondsToStop.load()}};
   setitimer(ITIMER_REAL, &limit, nullptr);
 }
 
@@ -88,6 +89,10 @@ void WatchInterrupts() {
 }
 
 void SetCancel(CancelFunction function) { cancel = function; }
+
+CancelFunction Cancel() { return cancel; }
+
+void SetTimeToStop(long microseconds) { microsecondsToStop = microseconds; }
 
 int Interruption() { return received; }
 

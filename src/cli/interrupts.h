@@ -16,6 +16,11 @@ void WatchInterrupts();
 // What a signal handler may call to cancel a translation; null for none.
 using CancelFunction = int (*)(int flag);
 void SetCancel(CancelFunction cancel);
+CancelFunction Cancel();
+
+// The time that a run has after the first signal before it ends as though it had stopped: half a
+// second by default.
+void SetTimeToStop(long microseconds);
 
 // The signal that arrived, or 0.
 int Interruption();

@@ -10,7 +10,8 @@
 
 extern "C" [[gnu::visibility("default")]] int pthread_create(pthread_t* thread,
                                                              const pthread_attr_t* attributes,
-                                                             void* (*start)(void*), void* argument) {
+                                                             void* (*start)(void*),
+                                                             void* argument) {
   using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
   if (const char* to = std::getenv("QUILMORA_TEST_THREADS")) {
