@@ -29,6 +29,7 @@
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "os/own_files.h"
 #include "translation/output_names.h"
 
 namespace quilmora::cli {
@@ -888,9 +889,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // Missing folders are made, as the host's runs make theirs.
   for (const translation::PlannedOutput& planned : plan) {
     const os::Path folder = planned.path.parent_path();
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
-    if (std::filesystem::create_directories(folder, error); error)
-      return Fail(folder, fmt::format("the output folder cannot be made: {}", error.message()));
+    // A run that is stopped removes those that it left empty.
+    if (const std::error_code failed = os::MakeFolders(folder))
+      return Fail(folder, fmt::format("the output folder cannot be made: {}", failed.message()));
   }
 
   SetBatchSize(static_cast<int>(inputs.size()));

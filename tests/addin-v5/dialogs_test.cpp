@@ -59,6 +59,16 @@ TEST_F(DialogTest, AFirstStartShowsTheDefaults) {
   std::filesystem::create_directories(folder_ / "work" / "model");
   EXPECT_EQ(ImportDialog(Single(folder_ / "in" / "model.CATPart")).Text(kOutputEdit),
             (folder_ / "work" / "model_1" / "model").native());
+  // A longer name gives its folder its first nine characters, without a last blank or period.
+  const struct {
+    const char* name;
+    const char* folder;
+  } names[] = {
+      {"assembly_front_v2", "assembly_"}, {"ab.cd.ef.gh", "ab.cd.ef"}, {"ninechars", "ninechars"}};
+  for (const auto& n : names)
+    EXPECT_EQ(
+        ImportDialog(Single(folder_ / "in" / (std::string(n.name) + ".CATPart"))).Text(kOutputEdit),
+        (folder_ / "work" / n.folder / n.name).native());
   // Batch controls are a batch's only, the advanced panel is closed.
   for (const int id : {kFileList, kAdd, kInputV5, kCount, kSewFaces, kRepresentations})
     EXPECT_FALSE(dialog.IsVisible(id)) << id;
@@ -335,6 +345,25 @@ TEST_F(V4DialogTest, WireframeAloneGivesTheWireTypesAndTheWireframeMark) {
   EXPECT_EQ(std::find(words.begin(), words.end(), "-a"), words.end()) << "every layer chosen";
 }
 
+// A session's models keep their dittos: Explode dittos stays off whatever is checked.
+TEST_F(V4DialogTest, ASessionKeepsExplodeDittosDisabled) {
+  reader_.fileKind = 3;
+  ImportDialog dialog(V4Single());
+  ASSERT_FALSE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+  dialog.Click(kAdvanced);
+  EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos));
+  for (const int id : {kDitto, kDitto, kAll}) {
+    dialog.Click(id);
+    EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos)) << id;
+  }
+  // A model file's dittos may be exploded.
+  reader_.fileKind = 1;
+  ImportDialog model(V4Single());
+  model.Click(kAdvanced);
+  EXPECT_TRUE(model.IsChecked(kDitto));
+  EXPECT_TRUE(model.IsEnabled(kExplodeDittos));
+}
+
 TEST_F(V4DialogTest, AChoiceOfNoEntityOrOnlyDittosStaysOpen) {
   ImportDialog dialog(V4Single());
   dialog.Click(kAdvanced);
@@ -602,6 +631,14 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_TRUE(dialog.IsChecked(kExAll) && dialog.IsChecked(kExSolids));
   dialog.Click(kExReference);
   EXPECT_FALSE(dialog.IsChecked(kExAll));
+  // All stands checked beside an unchecked reference-geometry box; a click on it changes nothing.
+  dialog.Click(kExSolids);
+  dialog.Click(kExSolids);
+  ASSERT_TRUE(dialog.IsChecked(kExAll));
+  ASSERT_FALSE(dialog.IsChecked(kExReference));
+  dialog.Click(kExAll);
+  EXPECT_TRUE(dialog.IsChecked(kExAll));
+  EXPECT_FALSE(dialog.IsChecked(kExReference));
 }
 
 TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {

@@ -241,8 +241,11 @@ void ExportDialog::UpdateAll(bool withReference) {
 }
 
 void ExportDialog::OnAll() {
-  // A click on a checked All has unchecked it: it stays checked, and nothing else changes.
+  // The click has toggled it. One on a checked All changes nothing: All may stand checked while
+  // the reference-geometry box is not, and that box stays as it is.
+  const bool wasChecked = !IsChecked(kExAll);
   SetChecked(kExAll, true);
+  if (wasChecked) return;
   for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference})
     SetChecked(id, true);
 }
@@ -586,6 +589,10 @@ host::ExportRequest ExportDialog::Request() const {
   } else {
     request.inputs = {setup_.document};
     request.output = Text(kExOutputEdit);
+    if (v4_) {
+      request.modelTitle = Text(kExTitle);
+      request.modelComment = Text(kExComment);
+    }
   }
   const bool product = EndsWithIgnoringCase(request.output.native(), ".CATProduct");
   request.target = v4_ ? (kind == 1 ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)

@@ -2,6 +2,8 @@
 // over the settings file, a batch's rows, the checks of the whole plan, and then the run.
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "addin-v5/export/export_run.h"
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
@@ -247,7 +249,8 @@ host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;
   sw_.ActivateDoc(document.GetPathName());
-  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false,
+                                           request_.modelTitle, request_.modelComment);
   if (report.translated == 1) AddLostProperties(report, document);
   return report;
 }
@@ -274,7 +277,10 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
   state.prompt = &prompt;
   state.progress = &progress;
   state.installationFolder = os::InstallationFolder();
+  const char* schema = std::getenv("P_SCHEMA");
+  state.hostSchema = schema ? std::optional<std::string>(schema) : std::nullopt;
   const ScopeExit forget([&] {
+    RestoreHostSchema();
     state.sw = nullptr;
     state.prompt = nullptr;
     state.progress = nullptr;

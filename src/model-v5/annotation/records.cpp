@@ -292,7 +292,9 @@ std::optional<AnnotationRecord> ReadCoordDimension(const CC5TPSCoordDimensionIns
   std::array<double, 2> position{0.0, 0.0};
   shape.GetAnchor(record.anchor, position);
   shape.GetAngle(record.angle);
-  record.position = {position[0], position[1], 0.0};
+  double depth = 0.0;
+  shape.GetViewNormal(depth, record.direction);
+  record.position = {position[0], position[1], depth};
   if (TextStyle style; shape.GetTextStyle(style) == status::kDone) record.style = std::move(style);
   ReadLeaders(shape, record);
   record.text = Joined({texts[0].value_or(""), texts[1].value_or(""), texts[2].value_or("")}, " ");

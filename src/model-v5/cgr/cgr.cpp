@@ -52,7 +52,7 @@ class CgrBlocks {
     if (const auto run = C5FileStreamRun(file.size(), directory_.rows[row]))
       return file_.Part(file.subspan(run->offset, run->length));
     Bytes data;
-    if (!C5FileReadStream(file, directory_.rows[row], data)) return {};
+    if (!IsUsable(C5FileReadStream(file, directory_.rows[row], data))) return {};
     return C5StreamBytes(std::move(data));
   }
 
@@ -141,8 +141,7 @@ void CC5Cgr::ReadFlatDocument() {
     start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
   }
   in.SetPosition(static_cast<std::int64_t>(start));
-  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this, source_.meshGeometry)
-      .ReadSceneGraph();
+  SceneReader(in, traits, scene_, this, source_.standalone, source_.meshGeometry).ReadSceneGraph();
 }
 
 void CC5Cgr::ReadContainerDocument() {

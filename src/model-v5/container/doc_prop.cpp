@@ -80,6 +80,8 @@ C5PropertyDetails C5ReadPropertyDetails(ByteView body, ByteOrder order) {
       details.store = in.Text(in.U8());
       details.type = in.Text(in.U8());
       details.endsWithType = in.AtEnd();
+      // As many real bodies do: that is no damage, and costs no exception.
+      if (details.endsWithType) return details;
     } else {
       // Without a store the size is the path's own.
       in.Seek(in.Position() - 2);

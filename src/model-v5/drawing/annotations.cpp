@@ -337,10 +337,43 @@ DrwResult<annotation::RoughnessCodes> CC5DrwRoughnessInside::GetRoughType() cons
   }
   const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
   if (!global) return {Status::kAbsent, codes};
-  const annotation::RoughnessCodes decoded = annotation::DecodeRoughnessParameter(*global);
-  codes.type = decoded.type;
-  codes.contactArea = decoded.contactArea;
+  // The drawing's own packing: the type in bits 0 and 1 (3 is none), the contact area in bits 2
+  // and 3, over 64; bit 4 is the inversion. Values outside it keep 1 and 1.
+  const int g = *global;
+  if (g >= 64 && g < 96 && (g & 3) != 3) {
+    codes.type = (g & 3) + 1;
+    codes.contactArea = (g >> 2 & 3) + 1;
+  }
   return {Status::kDone, codes};
+}
+
+DrwResult<int> CC5DrwRoughnessInside::GetInverted() const {
+  if (object_ == nullptr) return {Status::kNoObject, 0};
+  if (object_->HasAttribute("RoughInvert")) {
+    const std::optional<int> stored = FirstInt(*object_, "RoughInvert");
+    return {stored ? Status::kDone : Status::kAbsent, stored.value_or(0)};
+  }
+  const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
+  if (!global) return {Status::kAbsent, 0};
+  const int tens = *global / 10;
+  return {Status::kDone, tens == 8 || tens == 9 ? 1 : 0};
+}
+
+DrwResult<int> CC5DrwRoughnessInside::GetRoughMode() const {
+  if (object_ == nullptr) return {Status::kNoObject, 1};
+  if (object_->HasAttribute("RoughMode")) {
+    const std::optional<int> stored = FirstInt(*object_, "RoughMode");
+    return {stored ? Status::kDone : Status::kAbsent, stored.value_or(1)};
+  }
+  const std::optional<std::string_view> text = FirstString(*object_, "Texts");
+  if (!text) return {Status::kAbsent, 1};
+  // The symbol that the text begins with names the mode.
+  constexpr std::array<std::pair<char, int>, 8> kModes{
+      {{'=', 7}, {'C', 3}, {'M', 2}, {'P', 5}, {'Q', 8}, {'R', 4}, {'X', 6}, {'n', 1}}};
+  const std::optional<Shown> shown = ParseShown(*text);
+  if (!shown || shown->text.empty()) return {Status::kDone, 1};
+  const auto found = std::ranges::find(kModes, shown->text.front(), &std::pair<char, int>::first);
+  return {Status::kDone, found != kModes.end() ? found->second : 1};
 }
 
 DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwRoughnessInside::GetText(

@@ -133,6 +133,8 @@ class CC5DrwRoughnessInside final : public CC5DrwAnnotationEntity {
   DrwResult<annotation::TextFrame> GetTextFrame() const;
   DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::RoughnessCodes> GetRoughType() const;
+  DrwResult<int> GetInverted() const;
+  DrwResult<int> GetRoughMode() const;
   // Field 1 to 8 of the symbol, with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int field) const;
 };

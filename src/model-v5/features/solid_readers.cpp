@@ -223,10 +223,16 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
     rectangularCount = gridSize(atLeastOne(GetFirstCount()), atLeastOne(GetSecondCount()));
     if (rectangularCount <= 0) return A::Failed(FeatureStatus::kNoInstances);
   }
+  // Without statuses a rectangular grid keeps every position, and says why it has no statuses.
+  const auto unlisted = [&](FeatureStatus why) -> A {
+    if (IsCircular()) return A::Failed(why);
+    constexpr std::size_t kMaxInstances = 1 << 16;
+    return {why, listAll(rectangularCount, kMaxInstances)};
+  };
   const auto site = Follow(node_, {{"Site"}});
-  if (!site.IsDone()) return {FeatureStatus::kNoNode, std::nullopt};
+  if (!site.IsDone()) return unlisted(FeatureStatus::kNoNode);
   const CC5SpecAttribute* posj = (*site.value)->FindAttribute("Posj");
-  if (posj == nullptr) return {FeatureStatus::kMissing, std::nullopt};
+  if (posj == nullptr) return unlisted(FeatureStatus::kMissing);
   const std::span<const int> statuses = posj->value.Ints();
   // Statuses follow the two counts of the grid.
   const std::size_t stored = statuses.size() > 2 ? statuses.size() - 2 : 0;
@@ -296,9 +302,8 @@ Answer<double> CC5Hole::GetOffsetFromSurface() const {
 
 Answer<double> CC5Hole::GetThreadDiameter() const {
   if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
-  const Answer<int> type = GetThreadType();
-  if (!type.IsDone()) return Fail<double>(type.status);
-  if (*type.value == 0) return Answer<double>::Of(0.0);
+  // Read for every type but 0, and also without one.
+  if (GetThreadType().Or(-1) == 0) return Answer<double>::Of(0.0);
   return ReadDoubleAt(node_, {{"DiameterThread", 0, kLength}});
 }
 
@@ -379,9 +384,9 @@ Answer<CC5Face*> CC5Thread::FaceOf(std::string_view attribute) const {
   const auto object = Follow(node_, {{attribute}});
   if (!object.IsDone()) return Fail<CC5Face*>(FeatureStatus::kNoNode);
   const FeatureContext* context = shape_.GetContext();
-  if (context == nullptr || !context->scopeFaces || context->entities == nullptr)
+  if (context == nullptr || !context->namedFaces || context->entities == nullptr)
     return Fail<CC5Face*>(FeatureStatus::kNoScope);
-  for (const int id : context->scopeFaces(**object.value))
+  for (const int id : context->namedFaces(**object.value))
     if (CC5Face* face = context->entities->FindFace(id)) return Answer<CC5Face*>::Of(face);
   return Fail<CC5Face*>(FeatureStatus::kNoScope);
 }
@@ -453,17 +458,27 @@ Answer<int> CC5PatternCore::GetItemCount() const {
   return Answer<int>::Of(std::max(static_cast<int>(count), 1));
 }
 
-Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+int CC5PatternCore::GetKeptItemCount() const {
   const Answer<int> count = GetItemCount();
-  if (!count.IsDone()) return Fail<CC5Shape>(count.status);
-  if (index >= static_cast<std::size_t>(*count.value))
-    return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
-  const auto item = *count.value == 1 && node_->HasAttribute("Item")
+  return count.IsDone() ? *count.value : 1;
+}
+
+Answer<const CC5SpecObject*> CC5PatternCore::GetItemObject(std::size_t index) const {
+  using A = Answer<const CC5SpecObject*>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  // Real patterns keep their item under "Item" and a list without a value.
+  const int count = GetKeptItemCount();
+  if (index >= static_cast<std::size_t>(count)) return A::Failed(FeatureStatus::kOutOfRange);
+  const auto item = count == 1
                         ? Follow(node_, {{"Item"}})
                         : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
-  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
-  if ((*item.value)->IsOfType(spec_type::kSolid)) return Fail<CC5Shape>(FeatureStatus::kAbsent);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+  if (!item.IsDone()) return item;
+  if ((*item.value)->IsOfType(spec_type::kSolid)) return A::Failed(FeatureStatus::kAbsent);
+  return A::Of(ResolveHoleType(**item.value));
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  return shape_.ReaderOf(GetItemObject(index));
 }
 
 Answer<int> CC5PatternCore::GetComplexGeometry() const {
@@ -632,6 +647,22 @@ Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
   return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
 }
 
+Answer<CC5Face*> CC5Hole::GetLimitFace() const {
+  using A = Answer<CC5Face*>;
+  const Answer<const CC5SpecObject*> limit = GetLimitElement();
+  if (!limit.IsDone()) return A::Failed(limit.status);
+  if (!shape_.ReaderOf(limit).IsDone()) return A::Failed(FeatureStatus::kNoFactoryReader);
+  // A plane of the wireframe bounds the hole without a face.
+  if ((*limit.value)->GetTypeName() == "GSMPlane") return A::Of(nullptr);
+  const FeatureContext* context = shape_.GetContext();
+  const CC5MfBrpScope* scope = FirstScopeOf(context, *limit.value);
+  if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  if (scope->nodes.empty()) return A::Failed(FeatureStatus::kAbsent);
+  FeatureEntities* entities = context->entities;
+  const auto face = [entities](int id) { return entities ? entities->FindFace(id) : nullptr; };
+  return A::Of(FirstOfScope(*scope, face));
+}
+
 }  // namespace quilmora::v5
 
 namespace quilmora::v5 {
@@ -673,7 +704,31 @@ Answer<int> CountTechnoFaces(const CC5SpecObject* node) {
   return Answer<int>::Of(static_cast<int>(faces->value.Ints().size()));
 }
 
+Answer<CC5Face*> TechnoResultFaceOf(const CC5SpecObject* node, const FeatureContext* context,
+                                    int index) {
+  using A = Answer<CC5Face*>;
+  const CC5SpecAttribute* faces =
+      node != nullptr ? node->FindAttribute("TechnoResultFaces") : nullptr;
+  if (faces == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const std::span<const int> ids = faces->value.Ints();
+  if (index < 0 || static_cast<std::size_t>(index) >= ids.size())
+    return A::Failed(FeatureStatus::kNoNode);
+  FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+  return A::Of(entities != nullptr ? entities->FindFace(ids[static_cast<std::size_t>(index)])
+                                   : nullptr);
+}
+
 }  // namespace
+
+Answer<CC5Face*> CC5Hole::GetTechnoResultFace(int index) const {
+  if (!IsTechno()) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
+
+Answer<CC5Face*> CC5Thread::GetTechnoResultFace(int index) const {
+  if (model_ != HoleModel::kTechnoResult) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
 
 Answer<int> CC5Hole::GetTechnoResultFaceCount() const {
   if (!IsTechno()) return Fail<int>(FeatureStatus::kAbsent);

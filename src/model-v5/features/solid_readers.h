@@ -116,6 +116,9 @@ class CC5Hole {
   Answer<std::array<double, 12>> GetPositionAndAxes() const;
   // Of the design model: the element that bounds the hole's bottom.
   Answer<const CC5SpecObject*> GetLimitElement() const;
+  // The first face that the limit element's scope names, whose surface bounds the hole; null
+  // for a plane of the wireframe, or when the scope names no face.
+  Answer<CC5Face*> GetLimitFace() const;
   // Of a tapered hole.
   Answer<Dimension> GetTaperAngle() const;
   // Of a countersunk or counterdrilled hole.
@@ -129,6 +132,8 @@ class CC5Hole {
   Answer<int> IsShown() const;
   // Of a technological result: the number of faces that it lists as its own.
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
@@ -172,6 +177,8 @@ class CC5Thread {
   // Of a technological result: where it starts.
   Answer<Vec3> GetOrigin() const;
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;
@@ -190,10 +197,14 @@ class CC5PatternCore {
   explicit CC5PatternCore(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
 
   bool IsUserPattern() const { return shape_.GetReaderName() == "UserPatt"; }
-  // At least 1.
+  // At least 1; fails when the list has no value.
   Answer<int> GetItemCount() const;
+  // The count that GetItem goes by: 1 where GetItemCount fails.
+  int GetKeptItemCount() const;
   // A hole comes back as the reader of its type object; a body is no item.
   Answer<CC5Shape> GetItem(std::size_t index) const;
+  // The same item's node, also where no reader reads its kind.
+  Answer<const CC5SpecObject*> GetItemObject(std::size_t index) const;
   Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }
   Answer<int> GetComplexGeometry() const;
   Answer<int> GetToolCount() const;

@@ -54,6 +54,10 @@ const CC5MfBrpScope* CC5MfBrpBlock::FindFirstScope(int brepId) const {
   return scopes.empty() ? nullptr : scopes.front();
 }
 
+const CC5MfBrpScope* CC5MfBrpBlock::FindScopeByKey(int key) const {
+  return Lookup(scopeByKey_, key);
+}
+
 const CC5MfBrpNode* CC5MfBrpBlock::FindNode(int id) const { return Lookup(nodeById_, id); }
 
 const CC5MfBrpNode* CC5MfBrpBlock::FindNodeByFirstRef(int id) const {

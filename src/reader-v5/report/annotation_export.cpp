@@ -74,7 +74,8 @@ char* TextOrNull(const std::optional<std::string>& text) { return text ? NewText
 
 void ApplyTextStyle(const ann::TextStyle& style, SC5AEntity& entity) {
   entity.charHeight = style.charHeight;
-  entity.fontStyle = (style.bold ? 2 : 0) + (style.italic ? 1 : 0);
+  // A style object that leaves either out stores -1 for it, which is not set.
+  entity.fontStyle = (style.bold > 0 ? 2 : 0) + (style.italic > 0 ? 1 : 0);
   if (style.color) {
     entity.red = (*style.color)[0];
     entity.green = (*style.color)[1];

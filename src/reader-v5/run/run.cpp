@@ -43,7 +43,8 @@ translation::StartUp StartUpOf(const Host& host, const InputDocument& document) 
             return host.settings.choosesEntities ? TVX_OK : TVX_NOTHING_TO_TRANSLATE;
           },
           .installationFolder = host.installationFolder,
-          .hostHoldsSession = host.settings.hostHoldsSession};
+          .hostHoldsSession = host.settings.hostHoldsSession,
+          .checksOutputFirst = true};
 }
 
 void ReturnTags(ReaderOutputOptions& output, const std::vector<PK_PART_t>& tags) {

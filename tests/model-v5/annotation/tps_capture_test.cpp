@@ -1,6 +1,7 @@
 // tps_capture_test.cpp: what a capture shows: its annotations, its cached camera, its bodies.
 #include <gtest/gtest.h>
 
+#include "model-v5/annotation/blocks.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/spec/spec_tree_builder.h"
 
@@ -63,6 +64,22 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   const CapturedPart product({{.name = "CaptureBloc", .names = {10}}}, SpecContainer::kTolerancing);
   const std::unique_ptr<CC5TPSShape> inProduct = product.Capture();
   EXPECT_EQ(AsCapture(inProduct).GetAnnotationCount(count), status::kNoShape);
+}
+
+TEST(Capture, IsNamedCaptureAndTheSuffixOfItsStoredName) {
+  const CapturedPart part({});
+  std::optional<std::string> name;
+  EXPECT_EQ(part.Capture()->GetName(name), status::kDone);
+  EXPECT_EQ(name, "Capture.1");
+  const std::string typeId(kCaptureName.substr(0, 32));
+  const std::pair<std::string, std::string> cases[] = {
+      {typeId + ".23", "Capture.23"},
+      {typeId, "Capture"},
+      {typeId.substr(1) + ".2", typeId.substr(1) + ".2"},
+      {typeId.substr(0, 31), typeId.substr(0, 31)},
+      {"Capture.4", "Capture.4"},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(DisplayName(stored, Kind::kCapture), shown);
 }
 
 TEST(Capture, KeepsItsCachedCamera) {

@@ -81,7 +81,7 @@ struct Drafting {
                      "{\\ql 0.05}"});
     tree.Set(tolerance, "UpperText", Strings{"{\\ql 2X}"});
 
-    const auto dimension = [&](int id, int view, double value) {
+    const auto dimension = [&](int id, int view, double value) -> CC5SpecObject& {
       CC5SpecObject& shown = Shown(id, view);
       tree.AddData(id + 2, "Lines", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
       tree.AddData(id + 3, "Value", "CATDrwDimValueEarly",
@@ -92,8 +92,9 @@ struct Drafting {
                                           {{.name = "DimInst", .names = {id + 2, id + 3}}});
       tree.Set(shown, "DimensionEarly", Objects{&early});
       tree.Set(shown, "ValueAsLength", Doubles{value});
+      return shown;
     };
-    dimension(120, 0, 12.1);
+    tree.Set(dimension(120, 0, 12.1), "DisplayModeTextBox", Ints{3});
     dimension(140, 1, 30);
 
     CC5SpecObject& roughness = Shown(130, 1);
@@ -106,6 +107,7 @@ struct Drafting {
       return &sub;
     };
     tree.Set(coord, "SubtextList", Objects{subText(150, "X 10"), subText(152, "Y 20")});
+    tree.Set(coord, "DisplayModeTextBox", Ints{4});
     CC5SpecObject& weld = Shown(132, 1);
     tree.Set(weld, "EncodedStrings", Strings{"{\\ql 3}", "{\\ql 376,991}", "{\\ql }"});
     tree.Set(weld, "WeldingSymbols", Ints{3, 25, 0x0205, 0x0103});
@@ -297,6 +299,15 @@ TEST(AnnotationSet, ReadsEachKind) {
   EXPECT_EQ(datum->GetViewNormal(depth, normal), status::kDone);
   // (0, 1, 0) x (1, 0, 0).
   EXPECT_EQ(normal, (std::array{0.0, 0.0, -1.0}));
+  int frames[3] = {-1, -1, -1};
+  datum->GetFrameMode(frames[0]);
+  ShapeOf<CC5TPSLinearDimensionInside>(blocks, 36)->GetFrameMode(frames[1]);
+  const auto coord = ShapeOf<CC5TPSCoordDimensionInside>(blocks, 39);
+  coord->GetFrameMode(frames[2]);
+  EXPECT_EQ(std::vector(std::begin(frames), std::end(frames)), (std::vector{0, 1, 2}));
+  EXPECT_EQ(coord->GetViewNormal(depth, normal), status::kDone);
+  EXPECT_EQ(normal, (std::array{0.0, 0.0, 1.0}));
+  EXPECT_EQ(depth, 2.5);
   std::unique_ptr<CC5TPSShape> found;
   EXPECT_EQ(datum->GetTarget(0, found), status::kDone);
   EXPECT_EQ(datum->GetTarget(1, found), status::kMissing);
@@ -443,6 +454,10 @@ TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
   EXPECT_NEAR(text.angle, std::numbers::pi / 2, 1e-12);
   EXPECT_TRUE(text.shown);
   EXPECT_FALSE(records->views[0].annotations[1].shown);
+  const AnnotationRecord& coord = *std::ranges::find(
+      records->views[1].annotations, Kind::kCoordDimension, &AnnotationRecord::kind);
+  EXPECT_EQ(coord.direction, (std::array{0.0, 0.0, 1.0}));
+  EXPECT_EQ(coord.position[2], 2.5);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model-v5/streams/buffers.h"
 #include "os/files.h"
 #include "support/corpus.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 struct Stream {
   std::string name;
   std::string bytes;
-  bool split = false;  // Into two extents that are listed last first.
+  bool split = false;               // Into two extents that are listed last first.
+  std::optional<std::size_t> size;  // Else the size of the bytes.
 };
 
 struct Container {
@@ -70,7 +72,7 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
     directory.U32(2 * stream.name.size());
     for (const char c : stream.name) directory.U16(c);
     directory.Fill(14);
-    directory.U32(stream.bytes.size());
+    directory.U32(stream.size.value_or(stream.bytes.size()));
     directory.Fill(64);
     const auto putExtent = [&](const std::string& bytes) {
       for (const std::size_t word :
@@ -239,21 +241,49 @@ TEST(C5File, RefusesADirectoryPastItsBounds) {
   ASSERT_EQ(C5File().Open(sound), file_status::kOk);
   ASSERT_EQ(sound[countAt + 1], 4);  // The three index streams and the container.
 
-  auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
-  streams.push_back({"Cont_0_0_0_0", "abc", true});  // Its first extent is empty.
   const struct {
     const char* name;
     Bytes bytes;
   } cases[] = {
       {"the end mark past the header's extent", changed(kLengthAt, word(kLengthAt) - 7, 4)},
       {"more rows than the head names", changed(countAt, 3, 2)},
-      {"an empty extent", BuildFile(streams)},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     C5File file;
     EXPECT_EQ(file.Open(row.bytes), file_status::kUnreadable);
     EXPECT_EQ(file.GetError(), "is cut short or damaged: its directory cannot be read");
+  }
+}
+
+// An empty extent adds nothing, and an extent that would run past the stream's size is left out:
+// the others are read, and the damage is listed.
+TEST(C5File, ReadsTheExtentsThatFitTheirStream) {
+  const struct {
+    const char* name;
+    Stream stream;
+    std::string_view read;
+    bool listed;
+  } cases[] = {
+      {"an empty first extent", {"Cont_0_0_0_0", "abc", true}, "abc", false},
+      {"a last extent past the size",
+       {"Cont_0_0_0_0", "geometry", true, 6},
+       {"geo\0\0\0", 6},
+       true},
+      {"one extent past the size",
+       {"Cont_0_0_0_0", "geometry", false, 6},
+       {"\0\0\0\0\0\0", 6},
+       true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+    streams.push_back(row.stream);
+    C5File file;
+    ASSERT_EQ(file.Open(BuildFile(streams)), file_status::kOk) << file.GetError();
+    EXPECT_EQ(AsText(file.ReadContainer("CGMGeom")), row.read);
+    EXPECT_EQ(AsText(file.ViewContainer(file.FindContainer("CGMGeom")).View()), row.read);
+    EXPECT_EQ(file.GetProblems().size(), row.listed ? 1u : 0u);
   }
 }
 
@@ -320,7 +350,8 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
     EXPECT_EQ(read.id.has_value(), identified) << int{lead[0]};
   }
 
-  // Every field is kept; a body that ends after its store's type takes the type as its path.
+  // Every field is kept; a body that ends after its store's type takes the type as its path. Real
+  // bodies often end so, which costs no exception.
   const Bytes whole = body({{111}});
   const C5PropertyDetails details = C5ReadPropertyDetails(whole, ByteOrder::kLittle);
   EXPECT_TRUE(details.complete);
@@ -332,7 +363,12 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
   EXPECT_EQ(details.type, "CATPart");
   EXPECT_EQ(details.path, "A.CATPart");
   const Bytes cut(whole.begin(), whole.end() - 11);
+  const bool counts = test::CountsThrows();
+  const long thrown = test::ThrowsSoFar();
   const C5PropertyDetails ended = C5ReadPropertyDetails(cut, ByteOrder::kLittle);
+  if (counts) {
+    EXPECT_EQ(test::ThrowsSoFar(), thrown);
+  }
   EXPECT_FALSE(ended.complete);
   EXPECT_TRUE(ended.endsWithType);
   EXPECT_EQ(C5ReadPropertyValue(cut, ByteOrder::kLittle).storedPath, "CATPart");

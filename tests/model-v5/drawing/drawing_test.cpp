@@ -499,6 +499,44 @@ TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
   EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
 }
 
+TEST_F(DrawingTree, ARoughnessSymbolDecodesItsGlobalParameter) {
+  const struct {
+    int global;
+    int type, area, inverted;
+  } rows[] = {{64, 1, 1, 0}, {67, 1, 1, 0}, {70, 3, 2, 0}, {81, 2, 1, 1},
+              {94, 3, 4, 1}, {95, 1, 1, 1}, {29, 1, 1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.global);
+    tree_ = TreeBuilder();
+    const Ref rough = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart);
+    tree_.Set(rough, "GlobalParameter", row.global);
+    const CC5DrwDocumentInside& document = Open();
+    const auto made = MakeDrwAnnotation(&At(rough), document);
+    const auto& read = dynamic_cast<const CC5DrwRoughnessInside&>(*made);
+    EXPECT_EQ(read.GetRoughType().value.type, row.type);
+    EXPECT_EQ(read.GetRoughType().value.contactArea, row.area);
+    EXPECT_EQ(read.GetInverted().value, row.inverted);
+  }
+}
+
+TEST_F(DrawingTree, ARoughnessSymbolsModeIsItsOwnOrThatOfItsFirstSymbol) {
+  const Ref stored = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart);
+  tree_.Set(stored, "RoughMode", 6);
+  tree_.Set(stored, "Texts", std::vector<std::string>{"{\\ql M}"});
+  const Ref texts = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart, 2);
+  tree_.Set(texts, "Texts", std::vector<std::string>{"{\\ql M}"});
+  const Ref other = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart, 3);
+  tree_.Set(other, "Texts", std::vector<std::string>{"{\\ql Ra}"});
+  const CC5DrwDocumentInside& document = Open();
+  const auto mode = [&](Ref rough) {
+    const auto made = MakeDrwAnnotation(&At(rough), document);
+    return dynamic_cast<const CC5DrwRoughnessInside&>(*made).GetRoughMode().value;
+  };
+  EXPECT_EQ(mode(stored), 6);
+  EXPECT_EQ(mode(texts), 2);
+  EXPECT_EQ(mode(other), 4);
+}
+
 TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {
   const struct {
     int horizontal, vertical;

@@ -94,7 +94,7 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   const Ref loose = rotation("HDirection", kPartBody);
   const Ref border = rotation("FeatureBORDERREDGE", kPartBody);
   Literal(y, "Angle", kAngle, 30.0);
-  Literal(vertical, "Angle", kAngle, std::vector<int>{30});
+  Literal(vertical, "Angle", kAngle, 30);
 
   const RotationAxis alongY = CC5Rotate(Reader(y)).GetAxis().value.value();
   EXPECT_EQ(alongY.direction, (Vector3{0, 1, 0}));
@@ -232,7 +232,7 @@ TEST_F(OperationReaders, AnEdgeFilletTakesItsRadiusByItsType) {
 TEST_F(OperationReaders, DraftsShellsAndThicknessesReadTheirValues) {
   const Ref draft = Add(spec_type::kDraft);
   Literal(draft, "Angle", kAngle, 3.0);
-  Literal(draft, "Angle2", kAngle, std::vector<int>{3});
+  Literal(draft, "Angle2", kAngle, 3);
   tree_.Set(draft, "Mode2", 4);
   const Ref pull = Add(kPullDir, draft);
   tree_.Set(pull, "XVector", 0.0);

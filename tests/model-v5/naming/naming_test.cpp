@@ -3,6 +3,8 @@
 
 #include "../spec/tree_builder.h"
 #include "model-v5/naming/brep_names.h"
+#include "model-v5/naming/name_resolver.h"
+#include "model-v5/records/geom_context.h"
 #include "naming_stream.h"
 
 namespace quilmora::v5 {
@@ -43,6 +45,29 @@ TEST(BrepBlock, TracesAFaceThroughLaterFeaturesInEitherByteOrder) {
     EXPECT_NE(cut.GetError(), "");
     EXPECT_NE(cut.ResolveGeometryId(500), nullptr);
   }
+}
+
+TEST(BrepBlock, ScopesAreFoundByKeyAndKeysCountTheirNodes) {
+  TreeBuilder tree;
+  const auto pad = tree.Add(spec_type::kPad, "Pad", TreeBuilder::kPartBody);
+  const auto features = tree.Read();
+  // Cells 50 and 51 have one history, 52 its own.
+  const CC5MfBrpBlock naming(NamingStream(ByteOrder::kLittle, {{7, pad.id, 500, {10, 11, 12}}},
+                                          {{10, 7, Node::kLeaf, {}, 50, "00001"},
+                                           {11, 7, Node::kLeaf, {}, 51, "00001"},
+                                           {12, 7, Node::kLeaf, {}, 52, "00002"}}),
+                             14, *features);
+  ASSERT_EQ(naming.GetError(), "");
+  const CC5MfBrpScope* scope = naming.FindScopeByKey(7);
+  ASSERT_NE(scope, nullptr);
+  EXPECT_EQ(scope->FirstId(), 500);
+  EXPECT_EQ(naming.FindScopeByKey(8), nullptr);
+
+  const C5GeomContext geometry;
+  const CC5BrpNameResolver resolver(*scope, geometry);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(50)), 2u);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(52)), 1u);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(53)), 0u);  // No key.
 }
 
 TEST(BrepBlock, NamesEndOnCyclesAndOnHistoriesThatDouble) {

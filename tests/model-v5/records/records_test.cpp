@@ -10,6 +10,7 @@
 #include "model-v5/records/surface_records.h"
 #include "model-v5/records/topology_records.h"
 #include "stream_builder.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -100,6 +101,22 @@ TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
     ASSERT_EQ(context.GetBodies().size(), 1u);
     EXPECT_EQ(context.Get<BodyRecord>(context.GetBodies()[0])->value, 7);
   }
+}
+
+// A weight of 0 is taken as 1 and a negative one as its size, rather than losing the curve.
+TEST(GeometryStream, ACurveTakesWeightsThatAreNotPositive) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kBSplineCurve)
+      .Knots(2, {0, 1, 3})
+      .Shorts({1})
+      .Doubles({0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 5})
+      .Doubles({0, -2, 2, 1});
+  const C5GeomContext context = Read(builder);
+  const auto* curve = context.Get<BSplineCurveRecord>(0);
+  ASSERT_NE(curve, nullptr) << context.GetDecodeError(0);
+  std::vector<double> weights;
+  for (const auto& point : curve->curve.Points()) weights.push_back(point.w);
+  EXPECT_EQ(weights, (std::vector<double>{1, 2, 2, 1}));
 }
 
 // Surfaces evaluated through the one they link to keep what they store beside it.
@@ -250,8 +267,10 @@ TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
 }
 
 // Records that need others are decoded when asked for, from bytes that a large table keeps apart
-// from those of the records that it decoded at once.
+// from those of the records that it decoded at once. Decoding ahead learns that they need others
+// without an exception: real parts hold thousands of them.
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
+  const bool counts = test::CountsThrows();
   std::string alone;
   for (const int before : {0, static_cast<int>(kFewestRecordsApart)}) {
     for (const int after : {0, static_cast<int>(kFewestRecordsApart)}) {
@@ -260,7 +279,11 @@ TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
       builder.Add(kReparam, {before + 2}).Flags({4, 3});
       builder.Add(kReparam, {before + 1}).Flags({4, 3});
       AddPoints(builder, after);
+      const long thrown = test::ThrowsSoFar();
       const C5GeomContext context = Read(builder);
+      if (counts) {
+        EXPECT_EQ(test::ThrowsSoFar(), thrown) << before << " " << after;
+      }
       EXPECT_EQ(context.Get<ReparamRecord>(before)->range, Interval{});
       EXPECT_EQ(context.ResolveReparamChain(before), kNoValue);
       if (before + after == 0) alone = context.GetDecodeError(before + 1);
