@@ -18,6 +18,7 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 std::atomic<CancelFunction> cancel = nullptr;
+std::atomic<EndFunction> ending = nullptr;
 
 // A kernel call or a writer may not ask for a long time whether it should stop. The limit leaves
 // room within the second for the exit itself, which unmaps all that a large model took.
@@ -61,6 +62,7 @@ extern "C" void OnLimit(int) {
   }
   // The drafts, reservations and private folders that the run had among the user's files.
   quilmora::os::RemoveOwnFiles();
+  if (const EndFunction end = ending.load()) end();
   if (const int line = readyLine.load(); line >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, lines[line], strlen(lines[line]));
   }
@@ -102,6 +104,8 @@ void WatchInterrupts() {
 void SetCancel(CancelFunction function) { cancel = function; }
 
 CancelFunction Cancel() { return cancel; }
+
+void SetEnd(EndFunction end) { ending = end; }
 
 void SetTimeToStop(long microseconds) { microsecondsToStop = microseconds; }
 

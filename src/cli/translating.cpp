@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <quilmora/interop.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -248,6 +249,17 @@ extern "C" int PassOnSignal(int /*flag*/) {
   return 0;
 }
 
+// The run ends at once: so does each worker, as a second signal makes it, with its files.
+extern "C" void EndWorkers() {
+  const int signal = Interruption() != 0 ? Interruption() : SIGTERM;
+  for (const std::atomic<pid_t>& child : children)
+    if (const pid_t pid = child.load(); pid > 0) kill(pid, signal);
+  for (const std::atomic<pid_t>& child : children)
+    if (const pid_t pid = child.load(); pid > 0)
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+}
+
 // Bytes in frames: a kind, an input's number and a length, then as many bytes.
 void PutNumber(std::string& bytes, std::uint64_t number) {
   bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
@@ -344,12 +356,14 @@ class Jobs {
     // gets it once; they stop in their own time, within the parent's.
     constexpr long kMicrosecondsForWorkers = 900'000;
     SetCancel(PassOnSignal);
+    SetEnd(EndWorkers);
     SetTimeToStop(kMicrosecondsForWorkers);
   }
   Jobs(const Jobs&) = delete;
   Jobs& operator=(const Jobs&) = delete;
 
   ~Jobs() {
+    SetEnd(nullptr);
     for (Worker& worker : workers_) Dismiss(worker);
     SetCancel(own_);
     if (busy_ != nullptr) munmap(busy_, sizeof(unsigned));
@@ -491,8 +505,15 @@ class Jobs {
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     sigprocmask(SIG_BLOCK, &stops, &before);
+    const pid_t parent = getpid();
     const pid_t pid = Interruption() ? -1 : fork();
     if (pid == 0) {
+      // Killed with its parent, whose run it is part of: a later run then removes what it left.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) std::_Exit(kSignalled + SIGKILL);
+      // Its files carry the parent's number, so that they are known for left behind as soon as
+      // the run is gone, whether or not the worker has been waited for.
+      setenv(os::kRunProcessVariable, std::to_string(parent).c_str(), 1);
       close(tasks[1]);
       close(results[0]);
       Serve(tasks[0], results[1], before);
@@ -520,6 +541,7 @@ class Jobs {
         if (fd >= 0) close(fd);
     for (std::atomic<pid_t>& child : children) child = 0;
     SaidLastLine();
+    SetEnd(nullptr);
     SetCancel(own_);
     SetTimeToStop(kMicrosecondsToStop);
     if (busy_ != nullptr)
@@ -895,10 +917,13 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   }
 
   SetBatchSize(static_cast<int>(inputs.size()));
-  if (workers)
+  if (workers) {
     workers->Run();
-  else
+    // Their exits are part of the run's, which a signal may still stop.
+    workers.reset();
+  } else {
     run.TranslateInTurn();
+  }
   IgnoreLateSignals();
   if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());
   SaidLastLine();

@@ -13,13 +13,20 @@ namespace quilmora::os {
 inline constexpr std::string_view kOwnPrefix = ".quilmora-";
 
 enum class OwnKind : unsigned char {
-  kFile,         // A draft or a reservation.
-  kFolder,       // A private folder, with all it holds.
-  kMadeFolder,   // A folder that the run made for its outputs: it goes only while empty.
+  kFile,        // A draft or a reservation.
+  kFolder,      // A private folder, with all it holds.
+  kMadeFolder,  // A folder that the run made for its outputs: it goes only while empty.
   // A folder that the run writes in, where any library of the process may have named drafts,
   // reservations and private folders, all of which carry the process's number.
   kOutputFolder,
 };
+
+// The number that the drafts, reservations and private folders of this process carry, by whose
+// end a later run knows them for left behind: the process's own, or QUILMORA_RUN_PROCESS, which a
+// worker of a batch names its parent by, since the run is the parent's and the worker ends with
+// it. Safe in a signal handler.
+long OwnerProcess();
+inline constexpr const char* kRunProcessVariable = "QUILMORA_RUN_PROCESS";
 
 // Noted files are removed by RemoveOwnFiles until they are forgotten; one that is gone by other
 // means may stay noted.
@@ -27,8 +34,8 @@ void NoteOwnFile(const Path& path, OwnKind kind);
 void ForgetOwnFile(const Path& path);
 
 // Removes every noted file and private folder and what this process left in each output folder,
-// and then, with `madeFolders`, each made folder that is empty. Safe in a signal handler: it only reads what was made ready beforehand, and calls
-// the system alone.
+// and then, with `madeFolders`, each made folder that is empty. Safe in a signal handler: it only
+// reads what was made ready beforehand, and calls the system alone.
 void RemoveOwnFiles(bool madeFolders = true);
 
 // As std::filesystem::create_directories, noting each folder that it made, and `folder` as an
