@@ -387,6 +387,8 @@ unsigned QM_ThreadsAllowed(void) {
 
 unsigned QM_PoolWidth(void) { return std::min(QM_ThreadsAllowed(), kMostThreads); }
 
+unsigned QM_PoolWidthNow(void) { return LoopWidth(); }
+
 void QM_PoolShare(const unsigned* busy, unsigned cpus) {
   sharedCpus = cpus;
   sharedBusy = busy;

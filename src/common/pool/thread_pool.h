@@ -18,6 +18,10 @@ QUILMORA_EXPORT unsigned QM_PoolWidth(void);
    caller's included, so that together they fit the CPUs, and one left alone takes them all. */
 QUILMORA_EXPORT void QM_PoolShare(const unsigned* busy, unsigned cpus);
 
+/* The threads that a loop may take now, its caller's included: the pool's width, or the process's
+   share of the CPUs that it shares. At 1, work that would go beside the caller is done by it. */
+QUILMORA_EXPORT unsigned QM_PoolWidthNow(void);
+
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
    returns 1 once all calls have ended. Until the process's loops have taken a few milliseconds,
    the calls are made on the caller alone and the pool's threads are not started. Loops of several
