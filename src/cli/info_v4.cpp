@@ -1,28 +1,15 @@
-// info_v4.cpp: `quilmora info` for a CATIA V4 model or export file: its kind and the titles of its
-// models, so that a user can check what an export to V4 wrote.
+// info_v4.cpp: `quilmora info` for a CATIA V4 model or export file, through Fennick: its kind and
+// the titles of its models, so that a user can check what an export to V4 wrote.
 #include <fmt/core.h>
+#include <quilmora/fennick.h>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/translating.h"
 #include "common/text.h"
-#include "writer-v4/files/reading.h"
 
 namespace quilmora::cli {
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-void Print(const Json& info) {
-  fmt::print("kind       {}\n", info["kind"].get<std::string>());
-  for (const char* list : {"models", "tables"}) {
-    if (!info.contains(list)) continue;
-    fmt::print("{}\n", list == std::string_view("models") ? "models" : "project tables");
-    for (const Json& title : info[list]) fmt::print("  {}\n", title.get<std::string>());
-  }
-}
-
-}  // namespace
 
 bool IsV4File(const os::Path& file) {
   const std::string name = file.filename().string();
@@ -30,29 +17,28 @@ bool IsV4File(const os::Path& file) {
 }
 
 ExitCode RunV4Info(const InfoRequest& request) {
-  Json info;
-  if (EndsWithIgnoringCase(request.file.filename().string(), ".model")) {
-    std::string title;
-    if (v4::V4_CheckModelFile(request.file) != v4::Code::kOk ||
-        v4::V4_ReadModelTitle(request.file, title) != v4::Code::kOk)
-      return Fail(request.file,
-                  "is no CATIA V4 model that can be read: its header or its records are missing "
-                  "or cut short");
-    info = {{"kind", "V4 model"}, {"models", {title}}};
-  } else {
-    v4::ExportDirectory directory;
-    if (v4::V4_CheckExportFile(request.file, directory) != v4::Code::kOk)
-      return Fail(request.file,
-                  "is no CATIA V4 export file that can be read: its header or its entries are "
-                  "missing or cut short");
-    info = {{"kind", "V4 export"}, {"models", directory.V4_GetExportModelTitles()}};
-    for (const v4::ExportEntry& entry : directory.entries)
-      if (!entry.isModel) info["tables"].push_back(entry.title);
-  }
-  if (request.json)
+  using Json = nlohmann::ordered_json;
+  const bool isModel = EndsWithIgnoringCase(request.file.filename().string(), ".model");
+  const std::string path = request.file.native();
+  const os::Library& fennick = LoadTranslator("Fennick");
+  const int checked = isModel ? QUILMORA_REQUIRE(fennick, V4_CheckModelFile)(path.c_str())
+                              : QUILMORA_REQUIRE(fennick, V4_CheckExportFile)(path.c_str());
+  const auto titlesOf = QUILMORA_REQUIRE(fennick, WRZ_GetModelTitles);
+  const int count = checked == 0 ? titlesOf(path.c_str(), nullptr, 0) : checked;
+  if (count < 0)
+    return Fail(request.file, fmt::format("is no CATIA V4 {} that can be read: its header or its "
+                                          "records are missing or cut short",
+                                          isModel ? "model" : "export file"));
+  std::vector<std::array<char, WRZ_TITLE_SIZE>> titles(static_cast<std::size_t>(count));
+  titlesOf(path.c_str(), reinterpret_cast<char(*)[WRZ_TITLE_SIZE]>(titles.data()), count);
+  Json info{{"kind", isModel ? "V4 model" : "V4 export"}, {"models", Json::array()}};
+  for (const auto& title : titles) info["models"].push_back(std::string(title.data()));
+  if (request.json) {
     fmt::print("{}\n", info.dump(2, ' ', false, Json::error_handler_t::replace));
-  else
-    Print(info);
+    return ExitCode::kDone;
+  }
+  fmt::print("kind       {}\nmodels\n", info["kind"].get<std::string>());
+  for (const Json& title : info["models"]) fmt::print("  {}\n", title.get<std::string>());
   return ExitCode::kDone;
 }
 

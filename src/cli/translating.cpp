@@ -149,6 +149,7 @@ struct Batch {
   const std::vector<translation::PlannedOutput>& plan;
   const std::vector<os::Path>& paths;
   bool overwrite;
+  bool batch;  // Several inputs, or a folder.
   const TranslateFile& translate;
   const ExtensionOf& extensionOf;
   const KeptBefore& keptBefore;
@@ -181,15 +182,16 @@ struct Batch {
       const os::Path wanted = turn.file;
       turn.file = NameWithKind(wanted, input.extension().native().substr(1),
                                [&](const os::Path& name) { return written.contains(KeyOf(name)); });
-      turn.said = ReportLine(
-          input, fmt::format("is written to {}, since {} takes the name {}", turn.file.native(),
-                             earlier->second.filename().native(), wanted.filename().native()));
       const translation::PlannedOutput renamed[] = {{turn.file}};
-      if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite)) {
-        turn.said += ReportLine(problem->path, problem->text);
+      if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite, batch)) {
+        turn.said = ReportLine(problem->path, problem->text);
         turn.refused = ExitCode::kFailed;
         return turn;
       }
+      if (!quiet)
+        turn.said = ReportLine(
+            input, fmt::format("is written to {}, since {} takes the name {}", turn.file.native(),
+                               earlier->second.filename().native(), wanted.filename().native()));
     }
     turn.bringsParts = EndsWithIgnoringCase(turn.file.native(), ".CATProduct");
     if (turn.bringsParts) turn.before = ListFiles(turn.file.parent_path());
@@ -834,6 +836,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
             .plan = plan,
             .paths = paths,
             .overwrite = overwrite,
+            .batch = batch,
             .translate = translate,
             .extensionOf = extensionOf,
             .keptBefore = keptBefore};
@@ -873,6 +876,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // Each output's path in lower case, as a folder shared with Windows compares names, and its
   // input.
   std::map<std::string, const InputFile*> taken;
+  // Said only once the plan may run: a refused run writes nothing under any name.
+  std::vector<std::pair<os::Path, std::string>> renamedNotes;
   for (const InputFile& input : inputs) {
     paths.push_back(input.path);
     if (!intoFolder) {
@@ -891,8 +896,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       free = NameWithKind(
           path, input.path.extension().native().substr(1),
           [&](const os::Path& name) { return taken.contains(ToLower(name.native())); });
-      Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
-                                     first.filename().native(), path.filename().native()));
+      renamedNotes.emplace_back(
+          input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
+                                  first.filename().native(), path.filename().native()));
     }
     taken.emplace(ToLower(free.native()), &input);
     if (const auto link = LinkBelow(output, free)) {
@@ -904,10 +910,16 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     }
     plan.push_back({free});
   }
-  if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
+  if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite, batch)) {
     Report(problem->path, problem->text);
+    if (batch)
+      fmt::print(stderr,
+                 "0 of {} inputs translated: the run was refused before it wrote anything\n",
+                 inputs.size());
     return ExitCode::kFailed;
   }
+  if (!quiet)
+    for (const auto& [input, note] : renamedNotes) Report(input, note);
   // Missing folders are made, as the host's runs make theirs.
   for (const translation::PlannedOutput& planned : plan) {
     const os::Path folder = planned.path.parent_path();
@@ -967,7 +979,19 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   }
   if (!quiet)
     for (const std::string& note : notes) Report(input, note);
-  for (const std::string& loss : losses) Report(input, loss);
+  // The same loss of several entities is said once, with how often: a damaged record that many
+  // bodies share would fill the screen.
+  std::vector<std::pair<std::string_view, int>> told;
+  for (const std::string& loss : losses) {
+    const auto same =
+        std::ranges::find(told, std::string_view(loss), &decltype(told)::value_type::first);
+    if (same != told.end())
+      ++same->second;
+    else
+      told.emplace_back(loss, 1);
+  }
+  for (const auto& [loss, times] : told)
+    Report(input, times > 1 ? fmt::format("{} ({} times)", loss, times) : std::string(loss));
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
     return Fail(input, "none of its geometry could be translated");
   if (code != TVX_OK) {

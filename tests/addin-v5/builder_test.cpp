@@ -90,6 +90,35 @@ TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
             (std::vector<std::string>{"Top.sldasm", "bolt.x_bracket.sldprt"}));
 }
 
+// The annotation sets of a product itself reach no document here: they are said as a loss, and a
+// part's own set still goes to its part.
+TEST(AssemblyBuild, AProductsOwnAnnotationsAreSaidNotDropped) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  host::InstallDefaultTemplates(sw, folder / "templates");
+  const os::Path work = folder / "work", out = folder / "out";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(out);
+  examples::Save(examples::Cylinder(5, 10), work / "pin.x_b");
+  RunState state;
+  state.processGdt = true;
+  state.nodes = {{.name = "Top", .flag = 0, .components = {Component(work / "pin.x_b")}}};
+  ComponentEntry pin = Component(work / "pin.x_b");
+  pin.filePath = (work / "pin.x_b").native();
+  state.nodes[0].components = {pin};
+  const host::Annotation note{.type = host::AnnotationType::Note, .text = "CHECK"};
+  state.annotations = {{.name = "pin", .annotations = {note}},
+                       {.name = "Top", .annotations = {note, note}}};
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1);
+  ASSERT_EQ(state.losses.size(), 1u) << testing::PrintToString(state.losses);
+  EXPECT_EQ(state.losses[0],
+            "2 3D annotation(s) of the product's own sets are not imported: the assembly takes "
+            "none.");
+}
+
 // The host closes by name, and a part loaded from "Belt.x_b" has the title of the user's own
 // "Belt.sldprt": the run's unsaved document must not take the user's with it.
 TEST(AssemblyBuild, ARunClosesOnlyItsOwnDocuments) {

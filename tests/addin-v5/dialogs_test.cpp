@@ -647,14 +647,17 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWri
   prompt_.files.push_back({a.native(), b.native()});
   first.Click(kExAdd);
   ASSERT_EQ(first.Rows().size(), 2u);
-  // The chosen file as the run writes it: an extension says part or product, none is the
-  // document's own kind.
+  // One Add's documents stand in the reverse of the picker's order.
+  EXPECT_EQ(first.Rows()[0].input, b);
+  // The chosen file as the run writes it, in a folder of its short name: an extension says part
+  // or product, none is the document's own kind.
   const struct {
     const char* chosen;
     int row;
     const char* shown;
-  } cases[] = {
-      {"y", 1, "y.CATProduct"}, {"z.CATProduct", 0, "z.CATPart"}, {"x.CATPart", 1, "x.CATPart"}};
+  } cases[] = {{"y", 0, "y/y.CATProduct"},
+               {"z.CATProduct", 1, "z/z.CATPart"},
+               {"my part.CATPart", 0, "my_/my part.CATPart"}};
   for (const auto& c : cases) {
     first.Select(kExList, {c.row});
     prompt_.saves.push_back((folder_ / "o" / c.chosen).native());
@@ -669,13 +672,53 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWri
   second.Drop({(folder_ / "list.w2c").native()});
   EXPECT_EQ(prompt_.Told("Input file(s) which does not exists are skipped."), 1);
   ASSERT_EQ(second.Rows().size(), 1u);
-  EXPECT_EQ(second.Rows()[0], first.Rows()[1]);
+  EXPECT_EQ(second.Rows()[0], first.Rows()[0]);
   const host::ExportRequest request = [&] {
     second.Click(kExTranslate);
     return second.Request();
   }();
   ASSERT_TRUE(second.Ended());
-  EXPECT_EQ(request.output, folder_ / "o" / "x.CATPart") << "one row: where the row says";
+  EXPECT_EQ(request.output, folder_ / "o" / "my_" / "my part.CATPart")
+      << "one row: where the row says";
+}
+
+// A new row's output lies in the first free folder of the name's first eleven characters, under
+// the name made safe; a chosen folder takes the short name up to its last blank.
+TEST_F(ExportDialogTest, ARowsOutputFolderIsNamedShort) {
+  std::filesystem::create_directories(folder_ / "work" / "Bracket");
+  const struct {
+    const char* input;
+    bool dropped;
+    const char* output;
+  } cases[] = {{"Bracket.SLDPRT", false, "Bracket1/Bracket"},
+               {"a long name part.SLDPRT", false, "a long_name/a long name part"},
+               {"front cover.SLDPRT", true, "front cover/front cover"},
+               {"0123456789 ab.SLDPRT", true, "0123456789_/0123456789 ab"},
+               // Only the file's own name loses what is not ASCII.
+               {"Balanc\xC3\xADn.SLDPRT", false, "Balanc\xC3\xADn/Balanc_n"}};
+  std::filesystem::create_directories(folder_ / "chosen");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const os::Path input = Touch(c.input);
+    ExportDialog dialog(Setup(true, false));
+    if (c.dropped) {
+      dialog.Drop({input.native()});
+    } else {
+      prompt_.files.push_back({input.native()});
+      dialog.Click(kExAdd);
+    }
+    ASSERT_EQ(dialog.Rows().size(), 1u);
+    EXPECT_EQ(dialog.Rows()[0].output, folder_ / "work" / c.output);
+    // A chosen folder: the short name cut at its last blank.
+    dialog.Select(kExList, {0});
+    prompt_.folders.push_back((folder_ / "chosen").native());
+    dialog.Click(kExOutputDir);
+    EXPECT_EQ(dialog.Rows()[0].output.parent_path().parent_path(), folder_ / "chosen");
+  }
+  ExportDialog dialog(Setup(true, false));
+  dialog.Drop({folder_.GetPath().native()});
+  EXPECT_EQ(prompt_.Told("The dropped item may be a folder / not having read permission"), 1);
+  EXPECT_TRUE(dialog.Rows().empty());
 }
 
 TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {

@@ -129,6 +129,26 @@ TEST_F(ShellTest, LoggingIsSwitchedByItsMenuItemAndEveryCommandThenSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(Trace().File()));
 }
 
+// Unregistering takes the add-in's own entry away and leaves the host's folder of add-ins, which
+// other add-ins share, with what else it holds.
+TEST_F(ShellTest, UnregisteringRemovesOnlyTheAddinsEntry) {
+  const os::Library registrar(os::LibraryPath("Corvantis"));
+  ASSERT_TRUE(registrar) << registrar.GetError();
+  auto* registerServer = registrar.Find<AddinRegisterFunction>(host::kRegisterFunction);
+  auto* unregisterServer = registrar.Find<AddinRegisterFunction>(host::kUnregisterFunction);
+  ASSERT_TRUE(registerServer && unregisterServer);
+  const std::filesystem::path addins = folder_ / "addins";
+  ASSERT_EQ(registerServer(addins.c_str()), 0);
+  quilmora::test::WriteText(addins / "other.json", "{}");
+  ASSERT_EQ(host::ReadManifests(addins).size(), 1u);
+  EXPECT_EQ(unregisterServer(addins.c_str()), 0);
+  EXPECT_TRUE(host::ReadManifests(addins).empty());
+  EXPECT_TRUE(std::filesystem::is_directory(addins));
+  EXPECT_TRUE(std::filesystem::exists(addins / "other.json"));
+  // Once more: there is nothing left to remove, which is no failure.
+  EXPECT_EQ(unregisterServer(addins.c_str()), 0);
+}
+
 TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   RecordingPrompt prompt;
   Application application({.revision = "24.0", .prompt = &prompt});

@@ -373,6 +373,40 @@ TEST_F(HostRuns, ARunMadeAgainGivesTheSameFilesOrNone) {
   }
 }
 
+// A log that the run names itself replaces no file, in an export as in an import, and says which
+// version of the program wrote it.
+TEST_F(HostRuns, AnExportNamesAFreeLogThatGivesItsVersion) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path here = folder_ / "logs";
+  std::filesystem::create_directories(here);
+  ASSERT_EQ(RunIn(here, {"host", "import", plate, "-o", "parts", "--answer", "no"}).exitCode, 0);
+  const std::string version = test::RunQuilmora({"--version"}).out;
+  ASSERT_TRUE(version.starts_with("quilmora ")) << version;
+  const std::string stamp = "Version " + version.substr(9, version.find('\n') - 9);
+  for (const char* output : {"out", ""}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> words = {"host",     "export", "parts/Plate/Plate.sldprt",
+                                      "--answer", "no",     "--overwrite"};
+    if (*output != '\0') words.insert(words.end(), {"-o", output});
+    const os::Path folder = here / output;
+    ASSERT_EQ(RunIn(here, words).exitCode, 0);
+    test::WriteText(folder / "Plate.html", "the user's");
+    const test::RunResult again = RunIn(here, words);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("Plate-1.html"), std::string::npos) << again.err;
+    EXPECT_EQ(test::ReadText(folder / "Plate.html"), "the user's");
+    const std::string log = test::ReadText(folder / "Plate-1.html");
+    EXPECT_NE(log.find(stamp), std::string::npos);
+    EXPECT_EQ(log.find("Build 2"), std::string::npos);
+  }
+  // An import's log says it too.
+  ASSERT_EQ(RunIn(here, {"host", "import", plate, "-o", "again", "--log", "import.html", "--answer",
+                         "no"})
+                .exitCode,
+            0);
+  EXPECT_NE(test::ReadText(here / "import.html").find(stamp), std::string::npos);
+}
+
 // A product's parts go in place together with it: a run killed at any moment leaves the whole
 // product or nothing under the final names, and no empty file.
 TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {

@@ -202,8 +202,8 @@ TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
     int row;
     const char* chosen;
     const char* shown;
-  } cases[] = {{0, "renamed part.CATPart", "renamed part.CATPart"},
-               {1, "renamed product", "renamed product.CATProduct"}};
+  } cases[] = {{1, "renamed part.CATPart", "renamed_/renamed part.CATPart"},
+               {0, "renamed product", "renamed_/renamed product.CATProduct"}};
   for (const auto& c : cases) {
     table.selectRow(c.row);
     prompt_.saves.push_back((folder_ / "out" / c.chosen).native());

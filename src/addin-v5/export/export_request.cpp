@@ -19,6 +19,17 @@
 namespace quilmora::addin_v5::exporting {
 namespace {
 
+// A log that the run names itself replaces no file, as an import's does not: the first of
+// "stem.ext", "stem-1.ext"... that does not exist. One that the user named may be replaced.
+os::Path FreeLogName(const os::Path& path) {
+  const std::string extension = path.extension().native();
+  const os::Path stem = os::Path(path).replace_extension();
+  os::Path free = path;
+  for (int number = 1; os::Exists(free); ++number)
+    free = fmt::format("{}-{}{}", stem.native(), number, extension);
+  return free;
+}
+
 ExportState& State() { return GetExportState(); }
 
 bool IsV4(host::ExportTarget target) {
@@ -225,8 +236,8 @@ host::RunReport Request::Single() {
                                       ? os::Path()
                                       : os::Path(document->GetPathName()).parent_path();
   const os::Path log = request_.logFile.empty()
-                           ? MakeLogPath(output, settings_.logPathMode, documentFolder,
-                                         settings_.logFolder, settings_.logFormat)
+                           ? FreeLogName(MakeLogPath(output, settings_.logPathMode, documentFolder,
+                                                     settings_.logFolder, settings_.logFormat))
                            : request_.logFile;
   const bool isAssembly = document->GetType() == host::DocumentType::Assembly;
   if (auto refused =
@@ -242,9 +253,10 @@ host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
   const std::string name = output.filename().string();
   if (name.ends_with(".model") || name.ends_with(".exp")) output.replace_extension();
   // The V4 library writes plain text, whatever the settings say of V5 logs.
-  const os::Path log = request_.logFile.empty()
-                           ? output.parent_path() / (output.filename().string() + ".log")
-                           : request_.logFile;
+  const os::Path log =
+      request_.logFile.empty()
+          ? FreeLogName(output.parent_path() / (output.filename().string() + ".log"))
+          : request_.logFile;
   if (auto refused = RefuseUnsafe(
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;

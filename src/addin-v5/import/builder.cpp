@@ -201,6 +201,7 @@ void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::strin
     return key.empty() || item.name == key;
   });
   if (list == state_.annotations.end()) return;
+  annotationsTaken_.insert(&*list);
   const AnnotationCounts counts = BuildAnnotations(*list, *document.AsPart());
   state_.LogRow(fmt::format(
       "3D annotations: {} notes, {} datums, {} datum targets, {} geometric "
@@ -309,6 +310,7 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
 
   building_ = {root->name};
   failedComponents_ = 0;
+  annotationsTaken_.clear();
   // The product's own properties, as a part's go to its document.
   AddPartKnowledge(*assembly, nullptr, FindProperties(state_.properties, root->name));
   BuildAssemblyNode(*assembly, *root, folder);
@@ -331,6 +333,19 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   if (failedComponents_ > 0)
     state_.LogRow(
         fmt::format("{} component(s) could not be brought into the assembly.", failedComponents_));
+  // The sets of the products themselves have no document here that takes them: said, not lost
+  // without a word.
+  std::size_t untaken = 0;
+  if (state_.processGdt)
+    for (const AnnotationList& list : state_.annotations)
+      if (!annotationsTaken_.contains(&list)) untaken += list.annotations.size();
+  if (untaken > 0) {
+    const std::string text = fmt::format(
+        "{} 3D annotation(s) of the product's own sets are not imported: the assembly takes none.",
+        untaken);
+    state_.LogRow(text);
+    state_.losses.push_back(text);
+  }
   if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
   outputs_.push_back(output);
   FinishFileLog(output);

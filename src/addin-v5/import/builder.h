@@ -87,6 +87,8 @@ class DocumentBuilder {
   std::set<std::string> building_;
   std::vector<os::Path> outputs_;
   int failedComponents_ = 0;
+  // The annotation lists that a part of the product took; the others belong to the products.
+  std::set<const AnnotationList*> annotationsTaken_;
   // The drafts of the documents that this product's build saved, each with its own name; they go
   // if any save fails.
   std::vector<std::pair<os::Path, os::Path>> saved_;

@@ -148,8 +148,13 @@ std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInsi
   if (lower) record.lowerText = *lower;
   int rows = 0;
   shape.GetBoxCount(rows);
-  if (rows == 0) return std::nullopt;
   std::vector<std::string> lines{DisplayText(record.upperText)};
+  // Without rows it keeps its texts, style and place, but no leaders.
+  if (rows <= 0) {
+    lines.push_back(DisplayText(record.lowerText));
+    record.text = Joined(lines, "\n");
+    return record;
+  }
   for (int r = 1; r <= rows; ++r) {
     ToleranceRow row;
     shape.GetToleranceType(r, row.toleranceType);

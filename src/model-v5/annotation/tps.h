@@ -308,6 +308,7 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
       : CC5TPSAnnotation(Kind::kCapture, tolerancing, blocks) {}
   // The annotation object's shown state, or the capture's own without one.
   int IsShown(int& shown) const override;
+  int GetTextPosition(TextPosition& position, std::optional<TextStyle>& style) const;
   int GetTextFrame(TextFrame& frame) const;
   int Is3DView(bool& is3d) const;
   int GetViewOption1(bool& option) const;

@@ -261,6 +261,15 @@ DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size
   return {Status::kDone, {v[codeAt], packed % 256, packed / 256 + 1}};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwWeldingInside::GetTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "EncodedStrings");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<annotation::TextFrame> CC5DrwWeldingInside::GetTextFrame() const {
   if (object_ == nullptr) return {Status::kNoObject};
   annotation::TextFrame frame = annotation::ReadTextFrame(*object_, annotation::kWeldFrame);
@@ -440,6 +449,25 @@ DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::
   const std::optional<Shown> shown = ParseShown(texts[*at]);
   if (!shown) return {Status::kDone};
   return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+DrwResult<annotation::TextFrame> CC5DrwGeometricToleranceInside::GetTextFrame() const {
+  annotation::TextFrame frame;
+  frame.frameType = 81;
+  if (object_ == nullptr) return {Status::kNoObject, frame};
+  frame = annotation::ReadTextFrame(*object_, annotation::kDrawingToleranceFrame);
+  // The drawing stores the orientation as a double.
+  frame.orientation = static_cast<int>(FirstDouble(*object_, "OrientationReference").value_or(0));
+  return {Status::kDone, frame};
+}
+
+DrwResult<annotation::TextStyle> CC5DrwGeometricToleranceInside::GetUpperTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "UpperText");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
 }
 
 DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::Plain(

@@ -307,7 +307,7 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Point("Origin", thread.GetOrigin());
   if (!read.Has("ResultFaceCount"))
     read.Number("ResultFaceCount", thread.GetTechnoResultFaceCount());
-  read.Parameters(thread.GetParameterNodes());
+  read.Parameters(thread.GetParameters());
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {

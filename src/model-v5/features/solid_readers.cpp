@@ -48,8 +48,8 @@ Answer<std::vector<const CC5SpecObject*>> LiteralsOf(const CC5SpecObject& holder
 // A value with its tolerances: an attribute of its own in the technological-result model, a
 // length or angle literal in the design one.
 Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
-                                 std::string_view attribute,
-                                 std::initializer_list<Step> designPath) {
+                                 std::string_view attribute, std::initializer_list<Step> designPath,
+                                 ToleranceRule rule) {
   using A = Answer<Dimension>;
   if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
   Dimension dimension;
@@ -76,7 +76,14 @@ Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
     const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
     if (!(*literal.value)->GetValue("Tolerance").HasValue())
       return A::Failed(FeatureStatus::kNoValue);
-    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+    if (rule == ToleranceRule::kBoth) {
+      if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+    } else if (tolerance.empty()) {
+      return {FeatureStatus::kWrongKind, dimension};
+    } else {
+      dimension.upper = tolerance[0];
+      if (tolerance.size() >= 2) dimension.lower = tolerance[1];
+    }
   }
   return A::Of(dimension);
 }
@@ -158,8 +165,9 @@ int CC5Hole::GetHoleKind() const {
 }
 
 Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
-                                         std::initializer_list<Step> designPath) const {
-  return ReadToleranced(node_, model_, attribute, designPath);
+                                         std::initializer_list<Step> designPath,
+                                         ToleranceRule rule) const {
+  return ReadToleranced(node_, model_, attribute, designPath, rule);
 }
 
 Answer<Dimension> CC5Hole::GetDiameter() const {
@@ -181,7 +189,8 @@ std::optional<SpecType> CC5Hole::CounterType() const {
 Answer<Dimension> CC5Hole::GetCounterDiameter() const {
   const std::optional<SpecType> type = CounterType();
   if (!type) return Answer<Dimension>::Failed(FeatureStatus::kAbsent);
-  return ReadDimension("CounterDiameter", {{"TypeObject", 0, *type}, {"Diameter", 0, kLength}});
+  return ReadDimension("CounterDiameter", {{"TypeObject", 0, *type}, {"Diameter", 0, kLength}},
+                       *type == kHoleCounterBored ? ToleranceRule::kUpToTwo : ToleranceRule::kBoth);
 }
 
 Answer<Dimension> CC5Hole::GetCounterDepth() const {
@@ -337,7 +346,8 @@ Answer<int> CC5Hole::GetThreadSense() const {
 
 Answer<Dimension> CC5Hole::GetTaperAngle() const {
   if (shape_.GetReaderName() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
-  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}});
+  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}},
+                       ToleranceRule::kUpToTwo);
 }
 
 Answer<Dimension> CC5Hole::GetCounterAngle() const {
@@ -428,8 +438,25 @@ Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
   return ParameterNodesOf(node_, model_);
 }
 
+Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters() const {
+  using A = Answer<std::vector<KnowledgeParameter>>;
+  const auto nodes = GetParameterNodes();
+  if (!nodes.IsDone()) return A::Failed(nodes.status);
+  std::vector<KnowledgeParameter> parameters;
+  for (const CC5SpecObject* literal : *nodes.value) {
+    Answer<KnowledgeParameter> read = ReadKnowledgeParameter(*literal);
+    if (!read.value) continue;
+    // A thread's list of values, once declared, is all its values: an empty one gives none.
+    if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");
+        list != nullptr && list->value.GetCount() == 0)
+      read.value->values.clear();
+    parameters.push_back(std::move(*read.value));
+  }
+  return A::Of(std::move(parameters));
+}
+
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
-  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}});
+  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}}, ToleranceRule::kBoth);
 }
 
 Answer<Dimension> CC5Thread::GetSupportDepth() const {

@@ -9,6 +9,10 @@
 
 namespace quilmora::v5 {
 
+// How a design literal's "Tolerance" fills a dimension: both values when it holds two, or up to
+// two of whatever it holds, refusing values that are not doubles.
+enum class ToleranceRule { kBoth, kUpToTwo };
+
 namespace feature_type {
 inline constexpr SpecType kLimit{catalog::kPartDesign, 9};
 inline constexpr SpecType kPrismLimitType{catalog::kPartDesign, 7};
@@ -139,7 +143,8 @@ class CC5Hole {
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
   bool IsThreadedDesign() const;
   Answer<Dimension> ReadDimension(std::string_view attribute,
-                                  std::initializer_list<Step> designPath) const;
+                                  std::initializer_list<Step> designPath,
+                                  ToleranceRule rule = ToleranceRule::kBoth) const;
   std::optional<SpecType> CounterType() const;
 
   CC5Shape shape_;
@@ -171,6 +176,8 @@ class CC5Thread {
   // technological-result model.
   Answer<Vec3> GetDirection() const;
   // The literals that the design thread lists, or the result parameters of a technological one.
+  // Read as the hole's are, but for an empty list of values, which leaves a parameter none.
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
   // As stored by a technological result; the design model needs its standard table for one.
   Answer<std::string> GetThreadDescription() const;

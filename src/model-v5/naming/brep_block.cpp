@@ -26,7 +26,8 @@ void CC5MfBrpScope::IndexNodes() const {
   if (!byFirstId_.empty()) return;
   for (const CC5MfBrpNode* node : nodes) {
     if (node == nullptr) continue;
-    byFirstId_.emplace(node->GetFirstId(), node);
+    // Of two nodes that start with one id, the later one stands.
+    byFirstId_.insert_or_assign(node->GetFirstId(), node);
     for (const int id : node->refIds) byAnyId_.emplace(id, node);
   }
 }

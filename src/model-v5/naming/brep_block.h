@@ -43,7 +43,7 @@ struct CC5MfBrpScope {
   std::vector<const CC5MfBrpNode*> nodes;  // Null for an id that no node has.
 
   int FirstId() const { return brepIds.empty() ? 0 : brepIds.front(); }
-  // The first node that has this id first, and the first that has it at all.
+  // The last node that has this id first, and the first that has it at all.
   const CC5MfBrpNode* FindNodeByFirstId(int id) const;
   const CC5MfBrpNode* FindNodeContaining(int id) const;
 

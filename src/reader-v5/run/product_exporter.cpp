@@ -87,6 +87,9 @@ CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
     if (run_.host.isCancelled) break;
     if (IsWalked(child)) AddChild(child, place, level);
   }
+  // A product level that holds nothing is told as a component that is not there.
+  if (node.kind == NodeKind::kProduct && node.children.empty())
+    Log(message::kComponentMissing, node.path);
   return level;
 }
 

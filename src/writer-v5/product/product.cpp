@@ -304,17 +304,19 @@ void CCatV5Product::SaveDocument(ByteSink& out) {
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
 
-  // Flagged entries are those of parts before V5R17; no real product has them.
-  const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
+  // Every entry of a product states its extent and is flagged, whatever the release.
+  const ContainerFile::Options options{4642, true, true};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
   ContainerFile file = BeginFile(out, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
+    constexpr const directory_times::GroupTimes& kMaterialTimes =
+        directory_times::kProductMaterials;
     const ContainerFile::Entry storage =
-        file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
-    file.AddStream(storage, "Cont_" + materialId.StorageName(), SaveTimes(),
+        file.AddStorage(kDocumentStorage, materialId.StorageName(), kMaterialTimes.storage);
+    file.AddStream(storage, "Cont_" + materialId.StorageName(), kMaterialTimes.streams,
                    std::move(*materialStream));
-    file.AddStream(storage, kStoragePropertyName, SaveTimes(),
+    file.AddStream(storage, kStoragePropertyName, kMaterialTimes.property,
                    WriteContainerProperty(kMaterialContainer, materialId,
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));

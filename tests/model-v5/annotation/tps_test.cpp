@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "model-v5/annotation/records.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/spec/spec_tree_builder.h"
+#include "writer-v5/document/document_links.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -418,6 +420,48 @@ TEST(AnnotationLeaders, ReadTheirPolylinesGapsAndBranches) {
   EXPECT_EQ(read->branches[0].branchStart, (std::array{1.0, 4.0}));
   EXPECT_EQ(read->branches[1].branchStart, (std::array{0.0, 0.0}));
   EXPECT_FALSE(ReadLeader(other, visited));
+}
+
+// Links that the document's table does not name, or names as unloadable, are passed over, and
+// at most 100 are kept.
+TEST(FlagNote, NamesTheDocumentsOfItsLinksAndTellsAFrameValueMissing) {
+  writer::DocumentLinks table(writer::DocumentKind::kPart);
+  const int first = table.Add({.path = "http://a.example/x"});
+  const int unloadable = table.Add({.path = "CATUnloadable"});
+  const int second = table.Add({.path = "file:///b"});
+  const CC5DocProp properties(table.Write("own.CATPart", writer::DocumentReleaseOf(9)));
+  Ints keys{first, 254, 999, unloadable, second};
+  keys.insert(keys.end(), 120, first);
+
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  CC5SpecObject& framed = drafting.Add(110, "DrwAnnotation", {15, 114});
+  drafting.Set(framed, "RTFString", Strings{"{\\ql note}"});
+  CC5SpecObject& valueless = drafting.Add(111, "DrwAnnotation", {15, 114});
+  drafting.Set(valueless, "LineSpacing", std::nullopt);
+  SpecTreeBuilder annotations;
+  annotations.AddData(
+      30, "75a60f98400611d3a92c006094b99c4b.1", "CATTPSFlagNote",
+      {{.name = "AnnotBloc", .refs = {110}}, {.name = "FlagNoteBloc", .ints = keys}});
+  annotations.AddData(31, "75a60f98400611d3a92c006094b99c4b.2", "CATTPSFlagNote",
+                      {{.name = "AnnotBloc", .refs = {111}}});
+  TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  const auto without = ShapeOf<CC5TPSTextInside>(blocks, 30);
+  int count = -1;
+  std::string path;
+  EXPECT_EQ(without->GetLinkCount(count), status::kMissing);
+  EXPECT_EQ(count, 0);
+  blocks.properties = &properties;
+  const auto note = ShapeOf<CC5TPSTextInside>(blocks, 30);
+  EXPECT_EQ(note->GetLinkCount(count), status::kDone);
+  EXPECT_EQ(count, 100);
+  EXPECT_EQ(note->GetLink(1, path), status::kDone);
+  EXPECT_EQ(path, "file:///b");
+  EXPECT_EQ(note->GetLink(100, path), status::kOutOfRange);
+
+  TextFrame frame;
+  EXPECT_EQ(note->GetTextFrame(frame), status::kDone);
+  EXPECT_EQ(ShapeOf<CC5TPSTextInside>(blocks, 31)->GetTextFrame(frame), status::kNoValue);
 }
 
 TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {

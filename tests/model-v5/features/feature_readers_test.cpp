@@ -219,6 +219,54 @@ TEST_F(FeatureReaders, AHoleReadsItsThreadDiameterLimitFaceAndTechnologicalFaces
   EXPECT_EQ(plane.GetTechnoResultFace(0).status, FeatureStatus::kAbsent);
 }
 
+TEST_F(FeatureReaders, ATaperAngleAndACounterboreTakeTheirTolerancesOneByOne) {
+  using Tolerance = std::variant<std::vector<double>, std::vector<int>>;
+  const auto hole = [&](SpecType kind, bool angle, Tolerance tolerance) {
+    const Ref made = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+    const Ref typed = tree_.Add(kind, "Type", made);
+    tree_.Set(made, "TypeObject", Refs{typed});
+    const Ref value = tree_.AddLiteral(angle ? kAngle : kLength, "Value", typed, 30.0);
+    tree_.Set(typed, angle ? "Angle" : "Diameter", Refs{value});
+    std::visit([&](auto& values) { tree_.Set(value, "Tolerance", values); }, tolerance);
+    return typed;
+  };
+  const Ref one = hole(kHoleTapered, true, std::vector<double>{0.5});
+  const Ref three = hole(kHoleTapered, true, std::vector<double>{0.1, 0.2, 0.3});
+  const Ref ints = hole(kHoleTapered, true, std::vector<int>{1, 2});
+  const Ref bored = hole(kHoleCounterBored, false, std::vector<double>{0.5});
+  const Ref sunk = hole(kHoleCounterSunk, false, std::vector<double>{0.5});
+
+  const auto tolerances = [](const Answer<Dimension>& read) {
+    return std::pair{read.value->upper, read.value->lower};
+  };
+  EXPECT_EQ(tolerances(CC5Hole(*Create(one)).GetTaperAngle()), std::pair(0.5, 0.0));
+  EXPECT_EQ(tolerances(CC5Hole(*Create(three)).GetTaperAngle()), std::pair(0.1, 0.2));
+  const Answer<Dimension> wrong = CC5Hole(*Create(ints)).GetTaperAngle();
+  EXPECT_EQ(wrong.status, FeatureStatus::kWrongKind);
+  EXPECT_EQ(wrong.value->value, 30.0);
+  EXPECT_EQ(tolerances(CC5Hole(*Create(bored)).GetCounterDiameter()), std::pair(0.5, 0.0));
+  EXPECT_EQ(tolerances(CC5Hole(*Create(sunk)).GetCounterDiameter()), std::pair(0.0, 0.0));
+}
+
+TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
+  const Ref thread = tree_.Add({catalog::kPartDesign, 63}, "Thread", kPartBody);
+  const Ref listed = Length(thread, "Diameter", 6.0);
+  tree_.Set(listed, "ListOfValues", std::vector<double>{});
+  const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+  tree_.Set(Length(hole, "Diameter", 6.0), "ListOfValues", std::vector<double>{});
+
+  const std::vector<KnowledgeParameter> threads =
+      CC5Thread(*Create(thread)).GetParameters().value.value();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_EQ(threads[0].kind, ParameterKind::kReal);
+  EXPECT_TRUE(threads[0].values.empty());
+  const Answer<std::vector<const CC5SpecObject*>> holes =
+      CC5Hole(*Create(hole)).GetParameterNodes();
+  ASSERT_EQ(holes.value.value().size(), 1u);
+  EXPECT_EQ(ReadKnowledgeParameter(*holes.value->front()).value->values,
+            std::vector<ParameterValue>{6.0});
+}
+
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   const std::vector<int> posj{2, 3, 1, -1, 0, 2, 3, 5};
   const auto addPattern = [&](SpecType type, std::vector<int> statuses, bool lines) {

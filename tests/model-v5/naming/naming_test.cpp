@@ -87,6 +87,16 @@ TEST(BrepBlock, NamesEndOnCyclesAndOnHistoriesThatDouble) {
   EXPECT_TRUE(CC5PersistentID(*naming.FindNode(kLast)).GetIds(0).empty());
 }
 
+TEST(BrepNames, AScopeFindsTheLastNodeThatStartsWithAnIdAndTheFirstThatHoldsIt) {
+  const Node early{.refIds = {4, 5}}, late{.refIds = {4}}, other{.refIds = {6, 5}};
+  CC5MfBrpScope scope;
+  scope.nodes = {&early, nullptr, &late, &other};
+  EXPECT_EQ(scope.FindNodeByFirstId(4), &late);
+  EXPECT_EQ(scope.FindNodeByFirstId(6), &other);
+  EXPECT_EQ(scope.FindNodeByFirstId(5), nullptr);
+  EXPECT_EQ(scope.FindNodeContaining(5), &early);
+}
+
 TEST(BrepNames, RenderAndExpand) {
   CC5MfBrpScope first, second;
   first.specId = 0x1A2B;

@@ -58,17 +58,18 @@ TEST(RecordNumbers, ReadTheirValueAndLength) {
   }
 }
 
-// Real files never give an id or link the four-byte form; a writer that does must not pass.
-TEST(RecordNumbers, LinksRefuseTheFourByteForm) {
-  const Bytes accepted[] = {{0x07}, {0x0E, 0x01, 0x02, 0x03}};
-  for (const Bytes& bytes : accepted) {
+// Real files give an id or link the fewest bytes; documents written to their template, the
+// four-byte form, which carries its own sign unless its complement bit is set.
+TEST(RecordNumbers, LinksTakeEveryForm) {
+  const std::pair<Bytes, int> cases[] = {{{0x07}, -2},
+                                         {{0x0E, 0x01, 0x02, 0x03}, ~0x030201},
+                                         {{0x10, 1, 0, 0, 0}, 1},
+                                         {{0x10, 0xFE, 0xFF, 0xFF, 0xFF}, -2},
+                                         {{0x12, 1, 0, 0, 0}, -2}};
+  for (const auto& [bytes, value] : cases) {
     ByteCursor in(bytes, kLittle);
-    EXPECT_NO_THROW(C5ReadPackedLink(in));
-  }
-  const Bytes refused[] = {{0x10, 1, 0, 0, 0}, {0x12, 1, 0, 0, 0}};
-  for (const Bytes& bytes : refused) {
-    ByteCursor in(bytes, kLittle);
-    EXPECT_THROW(C5ReadPackedLink(in), FormatError);
+    EXPECT_EQ(C5ReadPackedLink(in), value);
+    EXPECT_TRUE(in.AtEnd());
   }
 }
 
@@ -117,6 +118,19 @@ TEST(GeometryStream, ACurveTakesWeightsThatAreNotPositive) {
   std::vector<double> weights;
   for (const auto& point : curve->curve.Points()) weights.push_back(point.w);
   EXPECT_EQ(weights, (std::vector<double>{1, 2, 2, 1}));
+}
+
+// A cone's limits in v are stored with its scale and offset, which both come off.
+TEST(GeometryStream, AConeTakesTheOffsetOffItsLimits) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kCone).Doubles(
+      {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, kPi / 4, 5, 0, 1, 10, 30, 1, 2, -4});
+  const C5GeomContext context = Read(builder);
+  const auto* cone = context.Get<ConeRecord>(0);
+  ASSERT_NE(cone, nullptr) << context.GetDecodeError(0);
+  EXPECT_EQ(cone->vOffset, -4);
+  EXPECT_EQ(cone->limits.v.low, 7);
+  EXPECT_EQ(cone->limits.v.high, 17);
 }
 
 // Surfaces evaluated through the one they link to keep what they store beside it.
