@@ -13,6 +13,7 @@
 #include "kernel/geometry/intersection.h"
 #include "kernel/geometry/plain_mesh.h"
 #include "kernel/modelling/check.h"
+#include "kernel/modelling/face_cuts.h"
 #include "kernel/modelling/face_delete.h"
 #include "kernel/modelling/splines.h"
 #include "kernel/modelling/split_edge.h"
@@ -196,8 +197,13 @@ PK_ERROR_code_t PK_FACE_split_at_param(PK_FACE_t face, double param, PK_PARAM_di
             "there is no such line");
     const Face* asked = session.Get<Face>(face);
     const std::shared_ptr<const FaceDomain> domain = DomainOf(session, asked);
-    GiveTags(SplitFace(session.store, asked, *domain, inU ? kU : kV, param), n_new_faces,
-             new_faces);
+    try {
+      GiveTags(SplitFace(session.store, asked, *domain, inU ? kU : kV, param), n_new_faces,
+               new_faces);
+    } catch (const CutRefused&) {
+      session.uncut.insert(asked->tag);
+      throw;
+    }
   });
 }
 
@@ -286,6 +292,8 @@ PK_ERROR_code_t PK_FACE_output_surf_trimmed(PK_FACE_t face, PK_FACE_surf_form_t 
     Out(curves);
     tolerance = ToleranceFromC(tolerance);
     const Face* asked = session.Get<Face>(face);
+    Require(!session.uncut.contains(asked->tag), PK_ERROR_failed,
+            "the face crosses a seam that it could not be cut along");
     Arg(sense) = asked->sense;
     Session::FaceAhead* ahead = session.AheadOf(asked);
     const std::shared_ptr<const FaceDomain> kept = DomainOf(session, asked);

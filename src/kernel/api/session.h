@@ -82,6 +82,8 @@ class Session {
   bool checkSelfIntersection = true;
   // What the last receive left out of what it read, in words.
   std::vector<std::string> receiveNotes;
+  // Faces whose cut along a seam was refused, which would be output as more than they are.
+  std::unordered_set<Tag> uncut;
   // Edges are made exact one call at a time, but their forms are found ahead for the whole body,
   // once for each body; the bodies are only compared.
   struct {

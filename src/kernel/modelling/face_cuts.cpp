@@ -3,7 +3,6 @@
 #include "kernel/modelling/face_cuts.h"
 
 #include "kernel/modelling/split_edge.h"
-#include "kernel/store/error.h"
 
 namespace quilmora::kernel {
 namespace {
@@ -13,8 +12,9 @@ constexpr double kCrossingGap = 10 * kResolution;
 // Each stretch of the line between two crossings is tested against every sample of the boundary.
 // A sound face meets the line a few times, a long helix a few thousand times; a damaged one, whose
 // traces stray far from its surface, may meet it at many thousands along a million samples, and
-// would be tested for hours. Past this, a few seconds' work, the face is not cut.
-constexpr double kMostTestedSamples = 4e8;
+// would be tested for hours. Past this, about three seconds' work, the face is not cut, and fails
+// where it is output.
+constexpr double kMostTestedSamples = 1e8;
 
 class CutFinder {
  public:
@@ -35,8 +35,8 @@ class CutFinder {
     std::size_t samples = 0;
     for (const LoopTrace& loop : domain_.Loops())
       for (const Trace& trace : loop.traces) samples += trace.samples.size();
-    Require(static_cast<double>(ends_.size()) * static_cast<double>(samples) <= kMostTestedSamples,
-            PK_ERROR_failed, "the line crosses the face's boundary too often to be cut");
+    if (static_cast<double>(ends_.size()) * static_cast<double>(samples) > kMostTestedSamples)
+      throw CutRefused();
 
     FaceCuts result;
     const auto test = [&](Interval range, std::optional<std::size_t> from,

@@ -1,6 +1,7 @@
 // face_cuts.h: where a line of constant parameter runs through a face.
 #pragma once
 #include "kernel/modelling/iso_curves.h"
+#include "kernel/store/error.h"
 #include "kernel/topology/face_domain.h"
 
 namespace quilmora::kernel {
@@ -24,6 +25,12 @@ struct FaceCuts {
 
   std::vector<CutEnd> ends;
   std::vector<Cut> cuts;
+};
+
+// Thrown where the line crosses the boundary so often that finding its stretches inside would take
+// far longer than a sound face could need.
+struct CutRefused : KernelError {
+  CutRefused() : KernelError(PK_ERROR_failed, "the line crosses the face's boundary too often") {}
 };
 
 FaceCuts FindCuts(const FaceDomain& domain, int axis, double value);

@@ -293,7 +293,8 @@ TEST_F(Faces, ABandThinnerThanTheShortestSplitIsStillOpened) {
 
 // A comb on a cylinder whose teeth each cross the seam twice: each stretch of the seam is tested
 // against the whole boundary, so the work grows with the square of the teeth. A face that would
-// take more than seconds is left whole, as a failed split, rather than cut for minutes.
+// take more than seconds is left whole, as a failed split, rather than cut for minutes, and then
+// fails where it is output.
 TEST_F(Faces, ACutThatWouldCostTheSquareOfAHugeBoundaryIsRefusedAtOnce) {
   const auto comb = [](int teeth) {
     std::vector<Vec2> corners{{-0.5, 0}};
@@ -319,6 +320,13 @@ TEST_F(Faces, ACutThatWouldCostTheSquareOfAHugeBoundaryIsRefusedAtOnce) {
             PK_ERROR_failed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Ask(PK_BODY_ask_faces, many).size(), 1u);
+  // Output as it stands, its trimming curves would leave the surface's range.
+  PK_SURF_t surface = PK_ENTITY_null;
+  bool sense = false;
+  PK_FACE_trim_curve_t* curves = nullptr;
+  EXPECT_EQ(PK_FACE_output_surf_trimmed(face, PK_FACE_surf_form_own, 1e-6, &surface, &sense, &count,
+                                        &curves),
+            PK_ERROR_failed);
 }
 
 // The corners of the box lie outside the triangle, and the surface is highest at one of them.
