@@ -14,7 +14,7 @@ class NameReservation;
 
 namespace quilmora::cli {
 
-// More would only wait for the CPUs, and each holds three descriptors.
+// More would only wait for the CPUs, and each is a process with two pipes to its parent.
 inline constexpr unsigned kMostJobs = 256;
 
 using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Path& output)>;
@@ -44,10 +44,10 @@ using ExtensionOf = std::function<std::string_view(const os::Path& input)>;
 // would replace an input, or a file that `output` does not name. A batch ends with a line that
 // counts the outcomes.
 //
-// Up to `jobs` inputs (0 for the threads allowed) are translated at once, each by a fork of this
-// process, whose messages are given in the inputs' order once it ends: the messages, the outputs
-// and the last line are those of the inputs in turn. A fork is told of the files that the inputs
-// before it kept by `keptBefore`, as the translator of one process knows them.
+// Up to `jobs` inputs (0 for the threads allowed) are translated at once by workers, forks of this
+// process, and each one's messages are given in the inputs' order once it ends: the messages, the
+// outputs and the last line are those of the inputs in turn. A worker is told of the files that
+// the inputs before it kept by `keptBefore`, as the translator of one process knows them.
 using KeptBefore = std::function<void(const os::Path& file)>;
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions, const TranslateFile& translate,
