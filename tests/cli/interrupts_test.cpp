@@ -384,6 +384,10 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
     const char* lastLine;
   } roads[] = {
       {{"export", folder_ / "plate.x_t", "-o", out}, "0 of 1 inputs translated, 1 not finished"},
+      // Side by side: the worker that meshes the plate stops by its own limit, within its parent's.
+      {{"export", test::SourceFolder() / "examples" / "bracket.x_t", folder_ / "plate.x_t", "-o",
+        out, "--jobs", "2"},
+       "1 of 2 inputs translated, 1 not finished"},
       {{"host", "export", folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log",
         folder_ / "export.html", "--answer", "no"},
        "0 of 1 documents were translated"},
