@@ -70,6 +70,9 @@ QUILMORA_EXPORT void SetOutputOptions(WriterOutputOptions options);
 QUILMORA_EXPORT void SetTranslationOptions(TranslationSwitches switches);
 /* A WriterExistingFiles; WRITER_EXISTING_BESIDE until it is set. */
 QUILMORA_EXPORT void SetExistingFiles(int rule);
+/* A document that an earlier translation of the batch kept in another process: as one of this
+   process's own, a later translation numbers its components beside it. */
+QUILMORA_EXPORT void AddKeptFile(const char* path);
 /* The records are copied, and serve one translation. With them the input file may be missing. */
 QUILMORA_EXPORT void SetWiresBySturucture(int count, WireRecord** wires);
 /* The folder of the message catalogue, if it is not the library's. */

@@ -11,8 +11,12 @@ ExitCode Worse(ExitCode a, ExitCode b) {
   return a == ExitCode::kFailed || b == ExitCode::kFailed ? ExitCode::kFailed : std::max(a, b);
 }
 
+std::string ReportLine(const os::Path& file, std::string_view message) {
+  return fmt::format("quilmora: {}: {}\n", file.native(), message);
+}
+
 void Report(const os::Path& file, std::string_view message) {
-  fmt::print(stderr, "quilmora: {}: {}\n", file.native(), message);
+  fmt::print(stderr, "{}", ReportLine(file, message));
 }
 
 ExitCode Fail(const os::Path& file, std::string_view problem) {

@@ -30,6 +30,8 @@ ExitCode Worse(ExitCode a, ExitCode b);
 
 // Prints one line about a file to standard error.
 void Report(const os::Path& file, std::string_view message);
+// The line that Report prints, its end included.
+std::string ReportLine(const os::Path& file, std::string_view message);
 // Reports, and returns ExitCode::kFailed.
 ExitCode Fail(const os::Path& file, std::string_view problem);
 
@@ -57,6 +59,7 @@ struct ImportRequest {
   double tolerance = 0.1;   // Millimetres.
   bool overwrite = false;   // Replace files that exist, though -o does not name them.
   bool recursive = false;   // A folder given as input is searched below too.
+  unsigned jobs = 0;        // Inputs translated at once; 0 for the threads allowed.
   // Folders where a product's components may be; with `recursive`, those of the inputs too.
   std::vector<os::Path> search;
 };
@@ -78,6 +81,7 @@ struct ExportRequest {
   V4Request v4;
   bool overwrite = false;
   bool recursive = false;
+  unsigned jobs = 0;  // As for an import.
 };
 ExitCode RunExport(const ExportRequest& request);
 

@@ -88,7 +88,10 @@ ExitCode RunExport(const ExportRequest& request) {
                           EndsWithIgnoringCase(output.native(), ".exp");
         return isV4 ? ExportV4(request.v4, input, output) : ExportV5(request, input, output);
       },
-      extensionOf);
+      extensionOf, request.jobs,
+      [](const os::Path& file) {
+        QUILMORA_REQUIRE(LoadTranslator("Ostrello"), AddKeptFile)(file.c_str());
+      });
 }
 
 }  // namespace quilmora::cli

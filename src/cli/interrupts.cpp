@@ -18,10 +18,12 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 std::atomic<CancelFunction> cancel = nullptr;
+std::atomic<EndFunction> ending = nullptr;
 
 // A kernel call or a writer may not ask for a long time whether it should stop. The limit leaves
 // room within the second for the exit itself, which unmaps all that a large model took.
 constexpr long kMicrosecondsToStop = 500'000;
+std::atomic<long> microsecondsToStop = kMicrosecondsToStop;
 
 struct Counts {
   int inputs = 0, translated = 0, withLosses = 0, failed = 0;
@@ -60,6 +62,7 @@ extern "C" void OnLimit(int) {
   }
   // The drafts, reservations and private folders that the run had among the user's files.
   quilmora::os::RemoveOwnFiles();
+  if (const EndFunction end = ending.load()) end();
   if (const int line = readyLine.load(); line >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, lines[line], strlen(lines[line]));
   }
@@ -75,7 +78,7 @@ extern "C" void OnSignal(int signal) {
   if (const CancelFunction function = cancel.load()) function(1);
   // setitimer is safe in a handler, as alarm is.
   const itimerval limit{.it_interval = {},
-                        .it_value = {.tv_sec = 0, .tv_usec = kMicrosecondsToStop}};
+                        .it_value = {.tv_sec = 0, .tv_usec = microsecondsToStop.load()}};
   setitimer(ITIMER_REAL, &limit, nullptr);
 }
 
@@ -99,6 +102,12 @@ void WatchInterrupts() {
 }
 
 void SetCancel(CancelFunction function) { cancel = function; }
+
+CancelFunction Cancel() { return cancel; }
+
+void SetEnd(EndFunction end) { ending = end; }
+
+void SetTimeToStop(long microseconds) { microsecondsToStop = microseconds; }
 
 int Interruption() { return received; }
 

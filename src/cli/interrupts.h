@@ -16,6 +16,16 @@ void WatchInterrupts();
 // What a signal handler may call to cancel a translation; null for none.
 using CancelFunction = int (*)(int flag);
 void SetCancel(CancelFunction cancel);
+CancelFunction Cancel();
+
+// What a run ended by the second's limit, or by a second signal, does last, in the handler: a
+// batch ends its workers, whose files go with them. Null for nothing.
+using EndFunction = void (*)();
+void SetEnd(EndFunction end);
+
+// The time that a run has after the first signal before it ends as though it had stopped: half a
+// second by default.
+void SetTimeToStop(long microseconds);
 
 // The signal that arrived, or 0.
 int Interruption();

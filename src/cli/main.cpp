@@ -78,6 +78,14 @@ void AddRecursive(CLI::App& command, bool& recursive) {
                    "Also take the files below a folder given as input");
 }
 
+void AddJobs(CLI::App& command, unsigned& jobs) {
+  command
+      .add_option("--jobs", jobs,
+                  "Inputs translated at once, each by a process of its own; by default the CPUs "
+                  "that the run may use, or QUILMORA_THREADS")
+      ->check(CLI::Range(1U, kMostJobs));
+}
+
 void AddSearch(CLI::App& command, std::vector<os::Path>& folders) {
   command
       .add_option("--search", folders,
@@ -120,6 +128,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
       ->capture_default_str();
   command.add_flag("--no-sewing", request.noSewing, "Make each face a sheet of its own");
   AddOverwrite(command, request.overwrite);
+  AddJobs(command, request.jobs);
   AddQuiet(command);
   command.footer("Example:\n  quilmora import bracket.CATPart -o bracket.x_t\n\n" +
                  kTranslatorStatus);
@@ -146,6 +155,7 @@ void AddExport(CLI::App& app, ExitCode& result) {
   command.add_flag("--append", request.v4.append, "V4: add the model to an .exp that exists");
   command.add_flag("--volumes", request.v4.volumes, "V4: write solids only as volumes");
   AddOverwrite(command, request.overwrite);
+  AddJobs(command, request.jobs);
   AddQuiet(command);
   command.footer("Example:\n  quilmora export bracket.x_t -o bracket.CATPart\n\n" +
                  kTranslatorStatus);

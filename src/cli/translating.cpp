@@ -3,15 +3,30 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
 #include <quilmora/interop.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <set>
 
 #include "cli/interrupts.h"
+#include "common/pool/thread_pool.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/files.h"
@@ -27,6 +42,10 @@ std::vector<std::string> notes;
 // What a progress line is about: the input's name, and its place among the run's inputs.
 std::string progressSubject;
 bool quiet = false;  // Says only what failed or was lost.
+// As a shell reports a process that a signal ended.
+constexpr int kSignalled = 128;
+// The time to stop that interrupts.h gives by default.
+constexpr long kMicrosecondsToStop = 500'000;
 
 void ClearProgress() {
   if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1B[K");
@@ -103,6 +122,640 @@ std::optional<os::Path> LinkBelow(const os::Path& top, const os::Path& file) {
   return std::nullopt;
 }
 
+// Whether the process runs no thread but this one.
+bool IsOnlyThread() {
+  std::error_code error;
+  std::size_t threads = 0;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end;
+       !error && task != end; task.increment(error))
+    ++threads;
+  return !error && threads == 1;
+}
+
+// An input's turn: its output, what was said of it before it ran, and its outcome if it was
+// refused before it ran.
+struct Turn {
+  os::Path file;
+  bool named = false;  // By -o.
+  std::string said;
+  std::optional<ExitCode> refused;
+  bool bringsParts = false;
+  std::map<os::Path, std::pair<dev_t, ino_t>> before;
+};
+
+// What the inputs of a batch share, taken in their order.
+struct Batch {
+  const std::vector<InputFile>& inputs;
+  const std::vector<translation::PlannedOutput>& plan;
+  const std::vector<os::Path>& paths;
+  bool overwrite;
+  bool batch;  // Several inputs, or a folder.
+  const TranslateFile& translate;
+  const ExtensionOf& extensionOf;
+  const KeptBefore& keptBefore;
+  ExitCode result = ExitCode::kDone;
+  // What this run has put in place, by key, and the input that it came from: a product brings
+  // part files beside it, whose names a later input's output may want.
+  std::map<std::string, os::Path> written;
+  std::vector<os::Path> kept;  // The same files, as they were named.
+
+  void SetSubject(std::size_t i) const {
+    progressSubject = inputs.size() > 1 ? fmt::format("{} of {}, {}", i + 1, inputs.size(),
+                                                      inputs[i].path.filename().native())
+                                        : inputs[i].path.filename().native();
+  }
+
+  // Where input i goes, given what the inputs before it wrote.
+  Turn Prepare(std::size_t i) const {
+    const os::Path& input = inputs[i].path;
+    Turn turn{.file = plan[i].path, .named = plan[i].named};
+    const auto earlier = written.find(KeyOf(turn.file));
+    if (earlier != written.end() && os::IsSameFile(earlier->second, input)) {
+      turn.said = ReportLine(input, fmt::format("an earlier input was already written to {}. "
+                                                "Translate this one by itself, with -o",
+                                                turn.file.native()));
+      turn.refused = ExitCode::kFailed;
+      return turn;
+    }
+    if (earlier != written.end()) {
+      // Another input's product took the name for one of its parts, which must stay its own.
+      const os::Path wanted = turn.file;
+      turn.file = NameWithKind(wanted, input.extension().native().substr(1),
+                               [&](const os::Path& name) { return written.contains(KeyOf(name)); });
+      const translation::PlannedOutput renamed[] = {{turn.file}};
+      if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite, batch)) {
+        turn.said = ReportLine(problem->path, problem->text);
+        turn.refused = ExitCode::kFailed;
+        return turn;
+      }
+      if (!quiet)
+        turn.said = ReportLine(
+            input, fmt::format("is written to {}, since {} takes the name {}", turn.file.native(),
+                               earlier->second.filename().native(), wanted.filename().native()));
+    }
+    turn.bringsParts = EndsWithIgnoringCase(turn.file.native(), ".CATProduct");
+    if (turn.bringsParts) turn.before = ListFiles(turn.file.parent_path());
+    return turn;
+  }
+
+  ExitCode Translate(std::size_t i, const Turn& turn) const {
+    std::error_code error;
+    return Reserved(turn.file,
+                    overwrite || (turn.named && std::filesystem::exists(turn.file, error)),
+                    turn.named, [&] { return translate(inputs[i].path, turn.file); });
+  }
+
+  // Counts input i's outcome; false once the run is to stop.
+  bool Settle(std::size_t i, const Turn& turn, ExitCode outcome) {
+    // A document that the signal caught is not finished, whatever the translator said; one that
+    // it put in place whole before the signal came is.
+    if (Interruption() && outcome == ExitCode::kFailed) return false;
+    if (outcome != ExitCode::kFailed) {
+      written.emplace(KeyOf(turn.file), inputs[i].path);
+      kept.push_back(turn.file);
+      if (turn.bringsParts)
+        for (const auto& [path, identity] : ListFiles(turn.file.parent_path()))
+          if (const auto was = turn.before.find(path);
+              (was == turn.before.end() || was->second != identity) && path != turn.file) {
+            written.emplace(KeyOf(path), inputs[i].path);
+            kept.push_back(path);
+          }
+    }
+    CountFinished(outcome != ExitCode::kFailed, outcome == ExitCode::kLoss);
+    result = Worse(result, outcome);
+    return !Interruption();
+  }
+
+  // Translates input i here, saying what it says as it goes; false once the run is to stop.
+  bool TranslateHere(std::size_t i) {
+    SetSubject(i);
+    const Turn turn = Prepare(i);
+    fmt::print(stderr, "{}", turn.said);
+    const ExitCode outcome = turn.refused ? *turn.refused : Translate(i, turn);
+    progressSubject.clear();
+    return Settle(i, turn, outcome);
+  }
+
+  void TranslateInTurn() {
+    for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i)
+      if (!TranslateHere(i)) break;
+  }
+};
+
+// The children that translate now, for the signal handler to pass a signal on to.
+std::array<std::atomic<pid_t>, kMostJobs> children{};
+
+extern "C" int PassOnSignal(int /*flag*/) {
+  for (const std::atomic<pid_t>& child : children)
+    if (const pid_t pid = child.load(); pid > 0) kill(pid, Interruption());
+  return 0;
+}
+
+// The run ends at once: so does each worker, as a second signal makes it, with its files.
+extern "C" void EndWorkers() {
+  const int signal = Interruption() != 0 ? Interruption() : SIGTERM;
+  for (const std::atomic<pid_t>& child : children)
+    if (const pid_t pid = child.load(); pid > 0) kill(pid, signal);
+  for (const std::atomic<pid_t>& child : children)
+    if (const pid_t pid = child.load(); pid > 0)
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+}
+
+// Bytes in frames: a kind, an input's number and a length, then as many bytes.
+void PutNumber(std::string& bytes, std::uint64_t number) {
+  bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void PutText(std::string& bytes, std::string_view text) {
+  PutNumber(bytes, text.size());
+  bytes.append(text);
+}
+
+// Takes a number, or a text, from the front of `bytes`; false if they are too few.
+bool TakeNumber(std::string_view& bytes, std::uint64_t& number) {
+  if (bytes.size() < sizeof number) return false;
+  std::memcpy(&number, bytes.data(), sizeof number);
+  bytes.remove_prefix(sizeof number);
+  return true;
+}
+
+bool TakeText(std::string_view& bytes, std::string_view& text) {
+  std::uint64_t size = 0;
+  if (!TakeNumber(bytes, size) || bytes.size() < size) return false;
+  text = bytes.substr(0, size);
+  bytes.remove_prefix(size);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Reads `size` bytes, unless the pipe ends or a signal stops the run.
+bool ReadAll(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = read(fd, data, size);
+    if (got < 0 && errno == EINTR && !Interruption()) continue;
+    if (got <= 0) return false;
+    data += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// What a file that stands for standard output or error holds, which it then forgets.
+std::string TakeFile(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) < 0) text.clear();
+  return text;
+}
+
+// To a worker: translate, or find an extension; from it: progress, an outcome, an extension.
+constexpr char kTranslate = 'T', kFindExtension = 'E', kProgress = 'P', kResult = 'R';
+// The frame's kind, the input's number and the length of what follows.
+constexpr std::size_t kHead = 1 + 2 * sizeof(std::uint64_t);
+
+std::string Frame(char kind, std::size_t input, std::string_view body) {
+  std::string frame(1, kind);
+  PutNumber(frame, input);
+  PutText(frame, body);
+  return frame;
+}
+
+// A worker's pipe to its parent, for ShowProgress; -1 in a run of its own.
+int workerPipe = -1;
+std::size_t workerInput = 0;  // The input that the worker translates.
+
+// Translates the inputs of a batch `most` at once, each worker a fork of this process that
+// translates the inputs that it is given in turn, as a run of them all would, its loops taking
+// their share of the CPUs; their messages are given in the inputs' order. An input waits for those
+// before it that could change its output's name: a product, whose parts may take it, and an input
+// of the same output.
+class Jobs {
+ public:
+  Jobs(Batch& batch, unsigned most, unsigned cpus)
+      : batch_(batch), most_(most), cpus_(cpus), own_(Cancel()), jobs_(batch.inputs.size()) {
+    // The workers count themselves here while they work, and share the CPUs by it.
+    void* shared =
+        mmap(nullptr, sizeof(unsigned), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    busy_ = shared == MAP_FAILED ? nullptr : static_cast<unsigned*>(shared);
+    // A signal is passed on to the workers, which are not in the terminal's group, so that each
+    // gets it once; they stop in their own time, within the parent's.
+    constexpr long kMicrosecondsForWorkers = 900'000;
+    SetCancel(PassOnSignal);
+    SetEnd(EndWorkers);
+    SetTimeToStop(kMicrosecondsForWorkers);
+  }
+  Jobs(const Jobs&) = delete;
+  Jobs& operator=(const Jobs&) = delete;
+
+  ~Jobs() {
+    SetEnd(nullptr);
+    for (Worker& worker : workers_) Dismiss(worker);
+    SetCancel(own_);
+    if (busy_ != nullptr) munmap(busy_, sizeof(unsigned));
+  }
+
+  // Each input's output's extension, or an empty one where no worker found it.
+  void FindExtensions(std::vector<std::string>& found) {
+    found.assign(jobs_.size(), {});
+    found_ = &found;
+    for (std::size_t next = 0; next < found.size() && !Interruption();) {
+      if (Worker* worker = IdleWorker()) {
+        Take(*worker, next);
+        worker->probing = true;
+        if (!WriteAll(worker->tasks, Frame(kFindExtension, next, {}))) Lost(*worker);
+        ++next;
+      } else if (std::ranges::none_of(workers_, [](const Worker& w) { return w.pid > 0; })) {
+        break;
+      } else {
+        Wait();
+      }
+    }
+    while (std::ranges::any_of(workers_, [](const Worker& w) { return w.input != kIdle; })) Wait();
+    found_ = nullptr;
+  }
+
+  void Run() {
+    const std::size_t count = jobs_.size();
+    const std::vector<std::size_t> order = Order();
+    for (std::size_t next = 0; done_ < count;) {
+      while (!Interruption() && next < count && MayStart(order[next])) {
+        if (Worker* worker = IdleWorker()) {
+          Start(order[next++], *worker);
+        } else if (std::ranges::none_of(workers_, [](const Worker& w) { return w.pid > 0; })) {
+          FinishHere();
+          return;
+        } else {
+          break;
+        }
+      }
+      while (done_ < count && jobs_[done_].ended) Release(done_++);
+      if (std::ranges::any_of(workers_, [](const Worker& w) { return w.input != kIdle; }))
+        Wait();
+      else if (Interruption())
+        break;
+    }
+  }
+
+ private:
+  struct Job {
+    Turn turn;
+    std::string texts[2];  // Standard output and error.
+    std::string progress;  // The last line of it.
+    bool started = false;
+    bool ended = false;
+    bool byWorker = false;
+    ExitCode outcome = ExitCode::kFailed;
+  };
+
+  struct Worker {
+    pid_t pid = -1;
+    std::size_t slot = 0;
+    int tasks = -1;    // To it.
+    int results = -1;  // From it.
+    std::string received;
+    std::size_t input = kIdle;
+    bool probing = false;      // For the input's extension.
+    std::size_t keptSent = 0;  // Of the batch's kept files, those that it was told of.
+  };
+  static constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
+
+  // Whether input i may start now: nothing before it that is still to end could change its
+  // output's name.
+  bool MayStart(std::size_t i) const {
+    if (apart_) return true;
+    const os::Path& file = batch_.plan[i].path;
+    if (EndsWithIgnoringCase(file.native(), ".CATProduct") || batch_.written.contains(KeyOf(file)))
+      return done_ == i;
+    for (std::size_t j = done_; j < i; ++j)
+      if (!jobs_[j].started || jobs_[j].turn.bringsParts ||
+          KeyOf(jobs_[j].turn.file) == KeyOf(file))
+        return false;
+    return true;
+  }
+
+  // A worker with nothing to do, started if there are fewer than the most; null if none is free.
+  Worker* IdleWorker() {
+    for (Worker& worker : workers_)
+      if (worker.pid > 0 && worker.input == kIdle) return &worker;
+    const auto alive = std::ranges::count_if(workers_, [](const Worker& w) { return w.pid > 0; });
+    if (alive >= static_cast<std::ptrdiff_t>(most_)) return nullptr;
+    Worker& worker = *std::ranges::find_if(workers_, [](const Worker& w) { return w.pid <= 0; });
+    return Fork(worker) ? &worker : nullptr;
+  }
+
+  // Where no process is to be had: input i here, as the inputs in turn go, once those before it
+  // have been given, which no worker holds.
+  // Where no process is to be had: the inputs that no worker took go here, in turn.
+  void FinishHere() {
+    for (; done_ < jobs_.size() && !Interruption(); ++done_)
+      if (jobs_[done_].started)
+        Release(done_);
+      else if (!batch_.TranslateHere(done_))
+        break;
+  }
+
+  // The order in which the inputs start: where none can change another's output, the largest
+  // first, so that the last to end are small; else their own.
+  std::vector<std::size_t> Order() {
+    std::vector<std::size_t> order(jobs_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::set<std::string> keys;
+    for (const translation::PlannedOutput& planned : batch_.plan)
+      if (EndsWithIgnoringCase(planned.path.native(), ".CATProduct") ||
+          !keys.insert(KeyOf(planned.path)).second)
+        return order;
+    apart_ = true;
+    std::vector<std::uintmax_t> sizes;
+    for (const InputFile& input : batch_.inputs) {
+      std::error_code unknown;
+      const std::uintmax_t size = std::filesystem::file_size(input.path, unknown);
+      sizes.push_back(unknown ? 0 : size);
+    }
+    std::ranges::stable_sort(order, std::greater<>(), [&](std::size_t i) { return sizes[i]; });
+    return order;
+  }
+
+  bool Fork(Worker& worker) {
+    int tasks[2], results[2];
+    if (!IsOnlyThread() || pipe2(tasks, O_CLOEXEC) != 0) return false;
+    if (pipe2(results, O_CLOEXEC) != 0) {
+      close(tasks[0]);
+      close(tasks[1]);
+      return false;
+    }
+    // The worker takes the signals only once it has left the terminal's group, and no signal is
+    // passed on to it before it is known.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    const pid_t parent = getpid();
+    const pid_t pid = Interruption() ? -1 : fork();
+    if (pid == 0) {
+      // Killed with its parent, whose run it is part of: a later run then removes what it left.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) std::_Exit(kSignalled + SIGKILL);
+      // Its files carry the parent's number, so that they are known for left behind as soon as
+      // the run is gone, whether or not the worker has been waited for.
+      setenv(os::kRunProcessVariable, std::to_string(parent).c_str(), 1);
+      close(tasks[1]);
+      close(results[0]);
+      Serve(tasks[0], results[1], before);
+    }
+    close(tasks[0]);
+    close(results[1]);
+    if (pid < 0) {
+      close(tasks[1]);
+      close(results[0]);
+    } else {
+      setpgid(pid, pid);
+      worker = {.pid = pid, .tasks = tasks[1], .results = results[0]};
+      while (children[worker.slot].load() > 0) ++worker.slot;
+      children[worker.slot] = pid;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return pid > 0;
+  }
+
+  // The worker's life: an input at a time, until the parent closes its pipe or a signal comes.
+  [[noreturn]] void Serve(int tasks, int results, const sigset_t& before) {
+    setpgid(0, 0);
+    for (const Worker& other : workers_)
+      for (const int fd : {other.tasks, other.results})
+        if (fd >= 0) close(fd);
+    for (std::atomic<pid_t>& child : children) child = 0;
+    SaidLastLine();
+    SetEnd(nullptr);
+    SetCancel(own_);
+    SetTimeToStop(kMicrosecondsToStop);
+    if (busy_ != nullptr)
+      QM_PoolShare(busy_, cpus_);
+    else
+      QM_PoolShare(&most_, cpus_);
+    // What the inputs say goes to files, which are taken after each.
+    const int said[2] = {memfd_create("output", MFD_CLOEXEC), memfd_create("errors", MFD_CLOEXEC)};
+    if (said[0] < 0 || said[1] < 0 || dup2(said[0], STDOUT_FILENO) < 0 ||
+        dup2(said[1], STDERR_FILENO) < 0)
+      std::_Exit(static_cast<int>(ExitCode::kFailed));
+    workerPipe = showsProgress_ ? results : -1;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    for (;;) {
+      char head[kHead];
+      std::uint64_t input = 0, size = 0;
+      std::string_view read(head, sizeof head);
+      if (!ReadAll(tasks, head, sizeof head)) break;
+      read.remove_prefix(1);
+      TakeNumber(read, input);
+      TakeNumber(read, size);
+      std::string body(size, '\0');
+      if (!ReadAll(tasks, body.data(), body.size()) || input >= batch_.inputs.size()) break;
+      if (head[0] == kFindExtension) {
+        const std::string_view extension = batch_.extensionOf(batch_.inputs[input].path);
+        if (!WriteAll(results, Frame(kFindExtension, input, extension)) || Interruption()) break;
+        continue;
+      }
+      std::string_view fields = body;
+      std::string_view file, kept;
+      std::uint64_t named = 0;
+      TakeText(fields, file);
+      TakeNumber(fields, named);
+      while (TakeText(fields, kept))
+        if (batch_.keptBefore) batch_.keptBefore(os::Path(kept));
+      const Turn turn{.file = os::Path(file), .named = named != 0};
+      workerInput = input;
+      batch_.SetSubject(input);
+      const ExitCode outcome = batch_.Translate(input, turn);
+      progressSubject.clear();
+      std::fflush(nullptr);
+      std::string result;
+      PutNumber(result, static_cast<std::uint64_t>(outcome));
+      PutText(result, TakeFile(STDOUT_FILENO));
+      PutText(result, TakeFile(STDERR_FILENO));
+      if (!WriteAll(results, Frame(kResult, input, result)) || Interruption()) break;
+    }
+    // Without the exit's handlers, as the run that it stands for leaves what it holds.
+    std::_Exit(Interruption() ? kSignalled + Interruption() : 0);
+  }
+
+  void Start(std::size_t i, Worker& worker) {
+    Job& job = jobs_[i];
+    job.turn = batch_.Prepare(i);
+    job.started = true;
+    if (job.turn.refused) {
+      job.outcome = *job.turn.refused;
+      job.ended = true;
+      return;
+    }
+    std::string body;
+    PutText(body, job.turn.file.native());
+    PutNumber(body, job.turn.named ? 1 : 0);
+    for (; worker.keptSent < batch_.kept.size(); ++worker.keptSent)
+      PutText(body, batch_.kept[worker.keptSent].native());
+    job.byWorker = true;
+    Take(worker, i);
+    if (!WriteAll(worker.tasks, Frame(kTranslate, i, body))) Lost(worker);
+  }
+
+  // The worker works on input i, or on none.
+  void Take(Worker& worker, std::size_t i) {
+    if ((worker.input == kIdle) != (i == kIdle) && busy_ != nullptr)
+      __atomic_fetch_add(busy_, i == kIdle ? -1U : 1U, __ATOMIC_RELAXED);
+    worker.input = i;
+  }
+
+  // A worker that ended without a word on the input that it had.
+  void Lost(Worker& worker) {
+    int status = 0;
+    Dismiss(worker, &status);
+    const std::size_t input = worker.input;
+    Take(worker, kIdle);
+    if (input == kIdle || std::exchange(worker.probing, false)) return;
+    Job& job = jobs_[input];
+    job.ended = true;
+    if (!Interruption())
+      job.texts[1] += ReportLine(
+          batch_.inputs[&job - jobs_.data()].path,
+          WIFSIGNALED(status)
+              ? fmt::format("could not be translated: the process translating it was ended by "
+                            "signal {}",
+                            WTERMSIG(status))
+              : std::string("could not be translated: the process translating it ended first"));
+  }
+
+  // Ends a worker's pipes and waits for it.
+  void Dismiss(Worker& worker, int* status = nullptr) {
+    if (worker.pid <= 0) return;
+    for (int* fd : {&worker.tasks, &worker.results}) {
+      close(*fd);
+      *fd = -1;
+    }
+    int ended = 0;
+    while (waitpid(worker.pid, &ended, 0) < 0 && errno == EINTR) {
+    }
+    if (status) *status = ended;
+    children[worker.slot] = 0;
+    worker.pid = 0;
+  }
+
+  // Reads what the workers have sent until one of them is done, or a signal comes.
+  void Wait() {
+    std::vector<pollfd> polled;
+    std::vector<Worker*> owners;
+    for (Worker& worker : workers_)
+      if (worker.pid > 0 && worker.input != kIdle) {
+        polled.push_back({.fd = worker.results, .events = POLLIN});
+        owners.push_back(&worker);
+      }
+    // Often enough to see a signal that came between the check and the poll.
+    constexpr int kMilliseconds = 100;
+    if (polled.empty() || poll(polled.data(), polled.size(), kMilliseconds) <= 0) return;
+    for (std::size_t p = 0; p < polled.size(); ++p) {
+      if (polled[p].revents == 0) continue;
+      Worker& worker = *owners[p];
+      char buffer[65536];
+      const ssize_t got = read(worker.results, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        Lost(worker);
+        continue;
+      }
+      worker.received.append(buffer, static_cast<std::size_t>(got));
+      TakeFrames(worker);
+    }
+    ShowProgressOf(done_);
+  }
+
+  void TakeFrames(Worker& worker) {
+    std::string_view left = worker.received;
+    for (;;) {
+      std::string_view frame = left;
+      std::uint64_t input = 0;
+      std::string_view body;
+      if (frame.empty()) break;
+      const char kind = frame.front();
+      frame.remove_prefix(1);
+      if (!TakeNumber(frame, input) || !TakeText(frame, body) || input >= jobs_.size()) break;
+      left = frame;
+      if (kind == kFindExtension) {
+        if (found_ != nullptr) (*found_)[input] = body;
+        Take(worker, kIdle);
+        worker.probing = false;
+        continue;
+      }
+      Job& job = jobs_[input];
+      if (kind == kProgress) {
+        job.progress = body;
+        continue;
+      }
+      std::uint64_t outcome = 0;
+      std::string_view out, err;
+      if (!TakeNumber(body, outcome) || !TakeText(body, out) || !TakeText(body, err)) continue;
+      for (const ExitCode known : {ExitCode::kDone, ExitCode::kFailed, ExitCode::kLoss})
+        if (outcome == static_cast<std::uint64_t>(known)) job.outcome = known;
+      job.texts[0] = out;
+      job.texts[1] = err;
+      job.ended = true;
+      Take(worker, kIdle);
+    }
+    worker.received.erase(0, worker.received.size() - left.size());
+  }
+
+  void ShowProgressOf(std::size_t i) {
+    if (i >= jobs_.size() || jobs_[i].progress.empty() || jobs_[i].progress == shown_) return;
+    shown_ = jobs_[i].progress;
+    fmt::print(stderr, "\r\x1B[K{}", shown_);
+  }
+
+  // Gives input i's messages, as its turn would have, and counts it.
+  void Release(std::size_t i) {
+    Job& job = jobs_[i];
+    if (job.byWorker) {
+      // Its last progress, which the turn of an input before it kept from view.
+      ShowProgressOf(i);
+      if (!shown_.empty()) ClearProgress();
+      shown_.clear();
+    }
+    fmt::print(stderr, "{}{}", job.turn.said, job.texts[1]);
+    fmt::print("{}", job.texts[0]);
+    std::fflush(stdout);
+    job.texts[0].clear();
+    job.texts[1].clear();
+    // After a signal, the inputs that ended whole are counted still.
+    batch_.Settle(i, job.turn, job.outcome);
+  }
+
+  Batch& batch_;
+  const unsigned most_;
+  const unsigned cpus_;
+  unsigned* busy_ = nullptr;  // The workers at work, in a word that they share.
+  const bool showsProgress_ = isatty(STDERR_FILENO) && !quiet;
+  const CancelFunction own_;
+  std::vector<Job> jobs_;
+  std::vector<std::string>* found_ = nullptr;  // The extensions found, while they are sought.
+  std::array<Worker, kMostJobs> workers_{};
+  bool apart_ = false;    // No input can change another's output.
+  std::size_t done_ = 0;  // The first input whose messages are not given.
+  std::string shown_;     // The progress on the terminal.
+};
+
 }  // namespace
 
 bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named) {
@@ -173,9 +826,20 @@ std::optional<InputList> ListInputs(std::span<const os::Path> given, bool recurs
 
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions, const TranslateFile& translate,
-                       const ExtensionOf& extensionOf) {
+                       const ExtensionOf& extensionOf, unsigned jobs,
+                       const KeptBefore& keptBefore) {
   const std::vector<InputFile>& inputs = list.files;
   const bool batch = list.batch;
+  std::vector<os::Path> paths;
+  std::vector<translation::PlannedOutput> plan;
+  Batch run{.inputs = inputs,
+            .plan = plan,
+            .paths = paths,
+            .overwrite = overwrite,
+            .batch = batch,
+            .translate = translate,
+            .extensionOf = extensionOf,
+            .keptBefore = keptBefore};
   std::error_code error;
   // A name without an extension that does not exist yet is a folder to make.
   const bool intoFolder = output.empty() || std::filesystem::is_directory(output, error) ||
@@ -195,9 +859,20 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     }
   }
 
+  // Workers are forked before anything here starts a thread, and find the extensions too.
+  const unsigned allowed = QM_ThreadsAllowed();
+  const unsigned most =
+      std::min<std::size_t>(jobs == 0 ? allowed : std::min(jobs, kMostJobs), inputs.size());
+  std::optional<Jobs> workers;
+  if (most > 1 && IsOnlyThread()) workers.emplace(run, most, allowed);
+  std::vector<std::string> extensionsOf(inputs.size(), std::string(extensions[0]));
+  if (intoFolder && extensionOf) {
+    if (workers) workers->FindExtensions(extensionsOf);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (!workers || extensionsOf[i].empty()) extensionsOf[i] = extensionOf(inputs[i].path);
+  }
+
   // The whole plan is checked first, so that a refused output leaves every file as it was.
-  std::vector<os::Path> paths;
-  std::vector<translation::PlannedOutput> plan;
   // Each output's path in lower case, as a folder shared with Windows compares names, and its
   // input.
   std::map<std::string, const InputFile*> taken;
@@ -209,7 +884,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       plan.push_back({output, true});
       continue;
     }
-    const std::string_view extension = extensionOf ? extensionOf(input.path) : extensions[0];
+    const std::string& extension = extensionsOf[&input - inputs.data()];
     const os::Path path = output / os::Path(input.name).replace_extension(extension);
     os::Path free = path;
     // Inputs that differ only in their extension, such as a part and a product of one name: the
@@ -253,63 +928,18 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       return Fail(folder, fmt::format("the output folder cannot be made: {}", failed.message()));
   }
 
-  ExitCode result = ExitCode::kDone;
-  int counts[4] = {};  // By exit code.
-  // What this run has put in place, by key, and the input that it came from: a product brings
-  // part files beside it, whose names a later input's output may want.
-  std::map<std::string, os::Path> written;
   SetBatchSize(static_cast<int>(inputs.size()));
-  for (std::size_t i = 0; i < inputs.size() && !Interruption(); ++i) {
-    const os::Path& input = inputs[i].path;
-    os::Path file = plan[i].path;
-    progressSubject = inputs.size() > 1 ? fmt::format("{} of {}, {}", i + 1, inputs.size(),
-                                                      input.filename().native())
-                                        : input.filename().native();
-    const auto earlier = written.find(KeyOf(file));
-    const ExitCode outcome = [&] {
-      if (earlier != written.end() && os::IsSameFile(earlier->second, input))
-        return Fail(input, fmt::format("an earlier input was already written to {}. Translate "
-                                       "this one by itself, with -o",
-                                       file.native()));
-      if (earlier != written.end()) {
-        // Another input's product took the name for one of its parts, which must stay its own.
-        const os::Path wanted = file;
-        file = NameWithKind(wanted, input.extension().native().substr(1),
-                            [&](const os::Path& name) { return written.contains(KeyOf(name)); });
-        const translation::PlannedOutput renamed[] = {{file}};
-        if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite, batch))
-          return Fail(problem->path, problem->text);
-        if (!quiet)
-          Report(input,
-                 fmt::format("is written to {}, since {} takes the name {}", file.native(),
-                             earlier->second.filename().native(), wanted.filename().native()));
-      }
-      const bool bringsParts = EndsWithIgnoringCase(file.native(), ".CATProduct");
-      const auto before = bringsParts ? ListFiles(file.parent_path()) : decltype(ListFiles({})){};
-      const ExitCode translated =
-          Reserved(file, overwrite || (plan[i].named && std::filesystem::exists(file, error)),
-                   plan[i].named, [&] { return translate(input, file); });
-      if (translated == ExitCode::kFailed) return translated;
-      written.emplace(KeyOf(file), input);
-      if (bringsParts)
-        for (const auto& [path, identity] : ListFiles(file.parent_path()))
-          if (const auto was = before.find(path); was == before.end() || was->second != identity)
-            written.emplace(KeyOf(path), input);
-      return translated;
-    }();
-    progressSubject.clear();
-    // A document that the signal caught is not finished, whatever the translator said; one that
-    // it put in place whole before the signal came is.
-    if (Interruption() && outcome == ExitCode::kFailed) break;
-    ++counts[static_cast<int>(outcome)];
-    CountFinished(outcome != ExitCode::kFailed, outcome == ExitCode::kLoss);
-    result = Worse(result, outcome);
-    if (Interruption()) break;
+  if (workers) {
+    workers->Run();
+    // Their exits are part of the run's, which a signal may still stop.
+    workers.reset();
+  } else {
+    run.TranslateInTurn();
   }
   IgnoreLateSignals();
   if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());
   SaidLastLine();
-  return result;
+  return run.result;
 }
 
 ExitCode RunTranslator(const os::Path& input, const os::Path& output,
@@ -380,11 +1010,21 @@ void NoteLeftOut(const char* text) { notes.emplace_back(text); }
 void SetQuiet() { quiet = true; }
 
 void ShowProgress(const char* text, int done, int total) {
+  if (quiet) return;
+  const std::string line =
+      fmt::format("{}{}{}", progressSubject.empty() ? "" : progressSubject + ": ", text,
+                  total > 0 ? fmt::format(" {}/{}", done, total) : "");
+  // A worker's frame is written at once, whole, so that it never runs into another's.
+  if (workerPipe >= 0) {
+    constexpr std::size_t kWhole = PIPE_BUF - kHead;
+    const std::string frame = Frame(kProgress, workerInput, line.substr(0, kWhole));
+    [[maybe_unused]] const ssize_t put = write(workerPipe, frame.data(), frame.size());
+    return;
+  }
   static const bool isTerminal = isatty(STDERR_FILENO);
-  if (!isTerminal || quiet) return;
+  if (!isTerminal) return;
   constexpr const char* kClearLine = "\r\x1B[K";
-  fmt::print(stderr, "{}{}{}{}", kClearLine, progressSubject.empty() ? "" : progressSubject + ": ",
-             text, total > 0 ? fmt::format(" {}/{}", done, total) : "");
+  fmt::print(stderr, "{}{}", kClearLine, line);
 }
 
 os::Library LoadInstalled(std::string_view name) {

@@ -14,6 +14,9 @@ class NameReservation;
 
 namespace quilmora::cli {
 
+// More would only wait for the CPUs, and each is a process with two pipes to its parent.
+inline constexpr unsigned kMostJobs = 256;
+
 using TranslateFile = std::function<ExitCode(const os::Path& input, const os::Path& output)>;
 
 struct InputFile {
@@ -40,9 +43,16 @@ using ExtensionOf = std::function<std::string_view(const os::Path& input)>;
 // `extensionOf` gives, or else the first; missing folders are made. Nothing runs if an output
 // would replace an input, or a file that `output` does not name. A batch ends with a line that
 // counts the outcomes.
+//
+// Up to `jobs` inputs (0 for the threads allowed) are translated at once by workers, forks of this
+// process, and each one's messages are given in the inputs' order once it ends: the messages, the
+// outputs and the last line are those of the inputs in turn. A worker is told of the files that
+// the inputs before it kept by `keptBefore`, as the translator of one process knows them.
+using KeptBefore = std::function<void(const os::Path& file)>;
 ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overwrite,
                        std::span<const std::string_view> extensions, const TranslateFile& translate,
-                       const ExtensionOf& extensionOf = {});
+                       const ExtensionOf& extensionOf = {}, unsigned jobs = 0,
+                       const KeptBefore& keptBefore = {});
 
 // Holds the new name `output` for the run, so that of several runs that want it one gets it: the
 // others are told that another run holds it or made it meanwhile (with the --overwrite hint unless

@@ -10,6 +10,8 @@ namespace {
 
 const char* FixedTime() { return std::getenv("SOURCE_DATE_EPOCH"); }
 
+std::atomic<std::uint64_t> calls = 0;
+
 }  // namespace
 
 std::time_t Now() {
@@ -18,11 +20,12 @@ std::time_t Now() {
 }
 
 std::uint64_t RandomSeed() {
-  static std::atomic<std::uint64_t> calls = 0;
   if (FixedTime() != nullptr) return std::mt19937_64(static_cast<std::uint64_t>(Now()) + calls++)();
   std::random_device random;
   return (std::uint64_t{random()} << 32) | random();
 }
+
+void RestartRandomSeeds() { calls = 0; }
 
 std::tm LocalTime(std::time_t time) {
   std::tm local{};

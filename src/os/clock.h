@@ -10,6 +10,9 @@ namespace quilmora::os {
 std::time_t Now();
 // A seed for identifiers; under SOURCE_DATE_EPOCH the same sequence in every run.
 std::uint64_t RandomSeed();
+// Under SOURCE_DATE_EPOCH the sequence begins again, so that each translation of a batch draws
+// what it would draw in a run of its own.
+void RestartRandomSeeds();
 
 std::tm LocalTime(std::time_t time);
 // Local time in a strftime format.

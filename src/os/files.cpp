@@ -161,7 +161,8 @@ Path DraftNameBeside(const Path& path) {
   RemoveLeftoversOnce(folder);
   std::random_device random;
   // Drafts are named ".quilmora-PID-RANDOM", so that a later run can tell whose they are.
-  Path draft = folder / fmt::format("{}{}-{:08x}{:08x}", kOwnPrefix, getpid(), random(), random());
+  Path draft =
+      folder / fmt::format("{}{}-{:08x}{:08x}", kOwnPrefix, OwnerProcess(), random(), random());
   NoteOwnFile(draft, OwnKind::kFile);
   return draft;
 }
@@ -259,7 +260,7 @@ std::error_code NameReservation::Take(const Path& path) {
     NoteOwnFile(lock, OwnKind::kFile);
     const int file = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file >= 0) {
-      const std::string owner = std::to_string(getpid());
+      const std::string owner = std::to_string(OwnerProcess());
       const std::error_code error = WriteAll(file, AsBytes(owner));
       close(file);
       lock_ = lock;
@@ -331,7 +332,7 @@ TemporaryFolder::TemporaryFolder(const Path& parent, bool hidden) {
   else
     RemoveDeadFolders(folder);
   std::string name =
-      folder / fmt::format("{}{}{}-XXXXXX", hidden ? "." : "", kFolderPrefix, getpid());
+      folder / fmt::format("{}{}{}-XXXXXX", hidden ? "." : "", kFolderPrefix, OwnerProcess());
   if (mkdtemp(name.data()) == nullptr) throw std::system_error(LastError(), name);
   path_ = fs::absolute(name);
   NoteOwnFile(path_, OwnKind::kFolder);

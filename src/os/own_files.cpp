@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -169,6 +170,15 @@ std::optional<double> BootTime() {
   return boot;
 }
 
+// Whether the process `pid` has ended and waits only to be waited for.
+bool IsZombie(long pid) {
+  std::ifstream file(fmt::format("/proc/{}/stat", pid));
+  std::string text;
+  if (!std::getline(file, text)) return false;
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && text.compare(close, 3, ") Z") == 0;
+}
+
 // When the process `pid` began, in seconds since the epoch, or nothing if that cannot be read.
 std::optional<double> StartOf(long pid) {
   std::ifstream file(fmt::format("/proc/{}/stat", pid));
@@ -211,7 +221,7 @@ std::optional<long> OwnerOf(int folder, const char* name) {
 // The digits of this process's number, without allocating.
 std::string_view OwnNumber(char (&digits)[24]) {
   std::size_t at = sizeof digits;
-  for (auto value = static_cast<unsigned long>(getpid()); at == sizeof digits || value > 0;
+  for (auto value = static_cast<unsigned long>(OwnerProcess()); at == sizeof digits || value > 0;
        value /= 10)
     digits[--at] = static_cast<char>('0' + value % 10);
   return {digits + at, sizeof digits - at};
@@ -354,9 +364,27 @@ void NoteOutputFolder(const Path& folder) {
   NoteOwnFile(path, OwnKind::kOutputFolder);
 }
 
+long OwnerProcess() {
+  // Taken once it is known; not while it is not, since a fork may yet set it.
+  static std::atomic<long> run = 0;
+  if (const long known = run.load(std::memory_order_relaxed); known > 0) return known;
+  if (const char* text = std::getenv(kRunProcessVariable)) {
+    long number = 0;
+    const auto [end, failure] = std::from_chars(text, text + std::strlen(text), number);
+    if (failure == std::errc() && *end == '\0' && number > 0) {
+      run = number;
+      return number;
+    }
+  }
+  return getpid();
+}
+
 bool HasEnded(long pid, double changed) {
-  if (pid <= 0 || pid == getpid()) return false;
+  if (pid <= 0 || pid == getpid() || pid == OwnerProcess()) return false;
   if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  // A process that has ended but that no parent has waited for yet, as a batch's worker that
+  // ended with its parent, whose new parent may never wait for it.
+  if (IsZombie(pid)) return true;
   // The start is known to a hundredth of a second after a boot time in whole seconds.
   const std::optional<double> started = StartOf(pid);
   return started && *started > changed + 1;

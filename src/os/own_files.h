@@ -21,6 +21,13 @@ enum class OwnKind : unsigned char {
   kOutputFolder,
 };
 
+// The number that the drafts, reservations and private folders of this process carry, by whose
+// end a later run knows them for left behind: the process's own, or QUILMORA_RUN_PROCESS, which a
+// worker of a batch names its parent by, since the run is the parent's and the worker ends with
+// it. Safe in a signal handler.
+long OwnerProcess();
+inline constexpr const char* kRunProcessVariable = "QUILMORA_RUN_PROCESS";
+
 // Noted files are removed by RemoveOwnFiles until they are forgotten; one that is gone by other
 // means may stay noted.
 void NoteOwnFile(const Path& path, OwnKind kind);

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "../reader-v5/documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
@@ -186,6 +188,66 @@ TEST(Batch, EachInputGivesWhatItGivesAlone) {
     SCOPED_TRACE(inputs[i].native());
     ASSERT_NE(RunQuilmora({"import", "-o", out, inputs[i]}).exitCode, 1);
     EXPECT_TRUE(test::ReadText(out / inputs[i].stem().concat(".x_t")) == together[i]);
+  }
+}
+
+// What a batch gives: its exit, what it says, and every file that it wrote with its bytes.
+struct Given {
+  int exitCode;
+  std::string out, err;
+  std::map<std::string, std::string> files;
+  bool operator==(const Given&) const = default;
+};
+
+Given RunInto(std::vector<std::string> words, const os::Path& out) {
+  std::filesystem::remove_all(out);
+  const test::RunResult run = RunQuilmora(std::move(words));
+  Given given{run.exitCode, run.out, run.err, {}};
+  std::error_code none;
+  for (std::filesystem::recursive_directory_iterator entry(out, none), end; !none && entry != end;
+       entry.increment(none))
+    if (entry->is_regular_file())
+      given.files[entry->path().lexically_relative(out)] = test::ReadText(entry->path());
+  return given;
+}
+
+// Inputs translated side by side say what they say in turn, in the inputs' order, and write the
+// same bytes under the same names: failures, losses, notes, clashes of names and products whose
+// parts take other inputs' names included.
+TEST(Batch, InputsSideBySideGiveWhatTheyGiveInTurn) {
+  struct FixedClock {
+    FixedClock() { setenv("SOURCE_DATE_EPOCH", "0", 1); }
+    ~FixedClock() { unsetenv("SOURCE_DATE_EPOCH"); }
+  } clock;
+  const os::TemporaryFolder folder;
+  const os::Path parts = folder / "parts", transmit = folder / "transmit";
+  std::filesystem::create_directories(parts);
+  test::WritePart(parts / "A.CATPart", test::MakeDrilledPlate);
+  test::WritePart(parts / "B.CATPart", test::MakeTornBox);
+  test::WritePart(parts / "C.CATPart", test::MakeHiddenHollowCube);
+  test::WriteText(parts / "D.CATPart", "not a document");
+  test::WritePart(parts / "E.CATPart", test::MakeSheet);
+  std::filesystem::copy_file(parts / "A.CATPart", parts / "A.CATShape");
+  const os::Path examples = test::SourceFolder() / "examples";
+  std::filesystem::create_directories(transmit);
+  for (const auto& [from, to] : {std::pair{"fixture.x_t", "A.x_t"},
+                                 {"bracket.x_t", "Pin.x_t"},
+                                 {"bracket.x_t", "Q.x_t"},
+                                 {"fixture.x_t", "Z.x_t"}})
+    std::filesystem::copy_file(examples / from, transmit / to);
+  const os::Path out = folder / "out";
+  const std::vector<std::string> runs[] = {
+      {"import", parts, "-o", out},
+      {"export", transmit, "-o", out},
+  };
+  for (const std::vector<std::string>& run : runs) {
+    SCOPED_TRACE(run[0]);
+    std::vector<std::string> inTurn = run, together = run;
+    inTurn.insert(inTurn.end(), {"--jobs", "1"});
+    together.insert(together.end(), {"--jobs", "4"});
+    const Given alone = RunInto(inTurn, out);
+    EXPECT_FALSE(alone.files.empty()) << alone.err;
+    EXPECT_EQ(RunInto(together, out), alone);
   }
 }
 

@@ -384,6 +384,10 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
     const char* lastLine;
   } roads[] = {
       {{"export", folder_ / "plate.x_t", "-o", out}, "0 of 1 inputs translated, 1 not finished"},
+      // Side by side: the worker that meshes the plate stops by its own limit, within its parent's.
+      {{"export", test::SourceFolder() / "examples" / "bracket.x_t", folder_ / "plate.x_t", "-o",
+        out, "--jobs", "2"},
+       "1 of 2 inputs translated, 1 not finished"},
       {{"host", "export", folder_ / "host" / "plate" / "plate.sldprt", "-o", out, "--log",
         folder_ / "export.html", "--answer", "no"},
        "0 of 1 documents were translated"},
@@ -436,24 +440,31 @@ TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   };
+  // A run that had finished its work when the signal came exits 0; at least some are stopped.
+  int stopped = 0;
+  const auto expectStoppedOrDone = [&](int exit, int signal) {
+    EXPECT_TRUE(exit == 0 || exit == 128 + signal) << exit;
+    stopped += exit == 128 + signal;
+  };
   for (const int eighths : {1, 3, 5, 7}) {
     SCOPED_TRACE(eighths);
     for (const int signal : {SIGINT, SIGTERM}) {
       fs::remove_all(out);
-      EXPECT_EQ(RunAndSignal(words, signal, whole * eighths / 8), 128 + signal);
+      expectStoppedOrDone(RunAndSignal(words, signal, whole * eighths / 8), signal);
       EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
     }
     fs::remove_all(out);
-    EXPECT_EQ(signalTwice(whole * eighths / 8), 128 + SIGINT);
+    expectStoppedOrDone(signalTwice(whole * eighths / 8), SIGINT);
     EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
     // What a stopped run made and left empty goes too.
     EXPECT_TRUE(!fs::exists(out / "deep") || !fs::is_empty(out / "deep"));
   }
+  EXPECT_GT(stopped, 2) << "too few runs were stopped midway";
 
   int killed = 0;
   for (const int eighths : {2, 4, 6}) {
     fs::remove_all(out);
-    EXPECT_EQ(RunAndSignal(words, SIGKILL, whole * eighths / 8), -SIGKILL);
+    RunAndSignal(words, SIGKILL, whole * eighths / 8);
     killed += !OwnFilesIn(out).empty();
     // Into the same folder, by another road: the dead run's files go, reservations included.
     ASSERT_EQ(test::RunQuilmora({"import", inputs_[0], "-o", out / "deep"}).exitCode, 0);

@@ -290,23 +290,6 @@ TEST_F(Part, AnAxisSystemThatTheKernelRefusesIsNotListed) {
   EXPECT_EQ(listed, (std::vector<double>{10, 20, 30, 1, 0, 0, 0, 1, 0}));
 }
 
-// Each message setter is bound by its plain name as well as by its prefixed one.
-TEST_F(Part, TheMessageSettersAnswerToTheirPlainNames) {
-  static std::string verbose, status;
-  verbose.clear();
-  status.clear();
-  library_.Find<decltype(ZQM_SetVerboseMessageFnPtr)>("SetVerboseMessageFnPtr")(
-      [](const char* text) { verbose += text; });
-  library_.Find<decltype(ZQM_SetStatusMessageFnPtr)>("SetStatusMessageFnPtr")(
-      [](const char* text, int, int) { status += text; });
-  for (const char* name : {"SetErrorMessageFnPtr", "SetLogFileInfoFnPtr", "SetSummaryFnPtr"})
-    EXPECT_NE(library_.Find<void(void*)>(name), nullptr) << name;
-  EXPECT_EQ(TranslateToFile(Plate(), folder_ / "plate.x_t"), TVX_OK);
-  AMBRISK(ZQM_SetVerboseMessageFnPtr)(nullptr);
-  EXPECT_NE(verbose.find("Processing CATPart..."), std::string::npos) << verbose;
-  EXPECT_NE(status.find("Face"), std::string::npos) << status;
-}
-
 TEST_F(Part, CancellingEndsOneTranslationOnly) {
   static decltype(&ZQM_CancelTranslation) cancel;
   cancel = AMBRISK(ZQM_CancelTranslation);

@@ -80,13 +80,16 @@ inline void ExpectGeometry(ByteView stream) {
   EXPECT_EQ(forms.longHeaders, forms.headers);
 }
 
-// Every real part holds a .cgr document in "CATCGRCont", even one that shows nothing.
+// A part states its display mesh in "CATCGRCont" where it was given a sphere around it, as a .cgr
+// document; else the container is a blank page.
 inline void ExpectDisplayMesh(const v5::C5File& file, const os::Path& path) {
   const Bytes mesh = file.ReadContainer("CATCGRCont");
-  ASSERT_FALSE(std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; }))
-      << "a blank display mesh";
   const auto part = v5::C5GetManager().OpenPart(path.native(), {.readVisu = true});
   ASSERT_NE(part.document, nullptr);
+  if (std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; })) {
+    EXPECT_EQ(mesh.size(), 4096u);
+    return;
+  }
   const v5::CC5Cgr* cgr = part.document->GetTessellation();
   ASSERT_NE(cgr, nullptr);
   EXPECT_EQ(cgr->GetErrorText(), "");
@@ -96,8 +99,8 @@ inline void ExpectDisplayMesh(const v5::C5File& file, const os::Path& path) {
   if (!layout.currentLayout) return;
   EXPECT_EQ(layout.error, "");
   EXPECT_TRUE(layout.bodyRecords);
-  EXPECT_TRUE(layout.rootNode);
-  EXPECT_TRUE(layout.headerByte);
+  EXPECT_TRUE(layout.plainRoot);
+  EXPECT_FALSE(layout.headerByte);
   EXPECT_EQ(layout.rootEntryWord, 0x80000012u);
   EXPECT_TRUE(WrittenIdentities().insert(layout.rootName).second)
       << "another document has " << Printable(layout.rootName);

@@ -42,6 +42,24 @@ TEST(DocumentBytes, CodesChangeFormAtTheirLimits) {
   EXPECT_EQ(Encoded(WriteNameReference, 203), "32CB000000");
   EXPECT_EQ(Encoded(WriteNewName, std::string(48, 'a')).substr(0, 4), "3161");
   EXPECT_EQ(Encoded(WriteNewName, std::string(49, 'a')).substr(0, 12), "003100000061");
+
+  // Sizes: one byte, then 04 FD and the sixteenths beyond 244, in one byte or two.
+  const std::pair<int, const char*> sizes[] = {{244, "F4"},      {245, "04FD90"},
+                                               {259, "04FD90"},  {260, "04FD91"},
+                                               {1283, "04FDD0"}, {1284, "04FDD150"}};
+  for (const auto& [value, hex] : sizes) {
+    ByteWriter out(ByteOrder::kLittle);
+    EXPECT_EQ(WriteSmallCount(out, value), static_cast<int>(std::string_view(hex).size() / 2));
+    EXPECT_EQ(Hex(out.View()), hex) << value;
+  }
+  const std::tuple<int, int, const char*> byRelease[] = {
+      {10, 11, "0C01"}, {10, 10, "0A"}, {1284, 11, "04FDD150"}};
+  for (const auto& [value, release, hex] : byRelease) {
+    ByteWriter out(ByteOrder::kBig);
+    WriteSmallCountForRelease(out, value, DocumentReleaseOf(release));
+    EXPECT_EQ(Hex(out.View()), hex) << value << " at " << release;
+  }
+  EXPECT_EQ(HexEncodeName("a\xFE\xFF\xFD\x80"), "615F5FFD80");
 }
 
 TEST(DocumentBytes, EveryParameterKindHasAClass) {

@@ -125,12 +125,8 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       // The frame as real parts have it, two layers and three filters.
       {31, 670 + (4 + 2 * 87 + 14) + (4 + 3 * 93 + 14 + 2)},
       {32, property + 6},
-      // The display mesh, a .cgr document of its own, empty here.
-      {34, static_cast<int>(WriteCgr({.release = r,
-                                      .surfacicReps = true,
-                                      .ofPart = true,
-                                      .rootName = ".0123456789abcdef0123456789abcdef"})
-                                .size())},
+      // No display mesh without a sphere around it: a blank page.
+      {34, 4096},
       {35, property + 6},
       {36, r <= 6 ? 323 : 258},
       {38, r <= 6   ? 289

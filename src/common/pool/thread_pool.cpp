@@ -122,6 +122,18 @@ unsigned ThreadsAsked() {
 // 0 until first asked.
 std::atomic<unsigned> allowed = 0;
 
+// The word that processes sharing the CPUs count themselves in, and the CPUs that they share.
+std::atomic<const unsigned*> sharedBusy = nullptr;
+std::atomic<unsigned> sharedCpus = 0;
+
+// The threads that a loop may take now, its caller's included.
+unsigned LoopWidth() {
+  const unsigned* busy = sharedBusy.load(std::memory_order_relaxed);
+  if (busy == nullptr) return QM_PoolWidth();
+  const unsigned others = std::max(__atomic_load_n(busy, __ATOMIC_RELAXED), 1U);
+  return std::clamp(sharedCpus.load(std::memory_order_relaxed) / others, 1U, QM_PoolWidth());
+}
+
 // In the static block of thread storage: a host may open this library at run time, and the leak
 // checker fails on a thread's dynamically allocated block of it.
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
@@ -177,10 +189,11 @@ struct alignas(64) Loop {
   void* context = nullptr;
   void* callerValue = nullptr;
   size_t count = 0;
+  uint32_t width = 0;  // The most threads in it, its caller's included.
 
   bool Join() {
     uint32_t seen = state.load(std::memory_order_relaxed);
-    while ((seen & kStage) == kOpen)
+    while ((seen & kStage) == kOpen && seen / kUser + 1 < width)
       if (state.compare_exchange_weak(seen, seen + kUser, std::memory_order_acquire,
                                       std::memory_order_relaxed))
         return true;
@@ -260,6 +273,7 @@ class Pool {
     loop.context = context;
     loop.callerValue = threadValue;
     loop.count = count;
+    loop.width = LoopWidth();
     loop.next.store(first, std::memory_order_relaxed);
     loop.ended.store(first, std::memory_order_relaxed);
     loop.end.store(Loop::kRunning, std::memory_order_relaxed);
@@ -269,7 +283,8 @@ class Pool {
     ++posted_;
     // Only as many as there are calls for besides the caller's.
     if (const uint32_t asleep = asleep_)
-      Wake(posted_, static_cast<int>(std::min<size_t>(asleep, count - first - 1)));
+      Wake(posted_,
+           static_cast<int>(std::min<size_t>({asleep, count - first - 1, loop.width - 1})));
     loop.Take();
     open_.fetch_and(~bit);
     loop.WaitForTheEnd();
@@ -372,10 +387,15 @@ unsigned QM_ThreadsAllowed(void) {
 
 unsigned QM_PoolWidth(void) { return std::min(QM_ThreadsAllowed(), kMostThreads); }
 
-void QM_PoolLimit(unsigned threads) { allowed = std::clamp(threads, 1U, QM_ThreadsAllowed()); }
+unsigned QM_PoolWidthNow(void) { return LoopWidth(); }
+
+void QM_PoolShare(const unsigned* busy, unsigned cpus) {
+  sharedCpus = cpus;
+  sharedBusy = busy;
+}
 
 int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* context) {
-  if (insideLoop || QM_PoolWidth() == 1) return 0;
+  if (insideLoop || LoopWidth() == 1) return 0;
   size_t first = 0;
   if (!started) {
     first = RunAlone(count, call, context);
@@ -389,7 +409,7 @@ int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* co
 }
 
 int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index), void* context) {
-  if (insideLoop || QM_PoolWidth() == 1) return 0;
+  if (insideLoop || LoopWidth() == 1) return 0;
   return ThePool().TryRun(0, count, call, context) ? 1 : 0;
 }
 

@@ -13,9 +13,14 @@ QUILMORA_EXPORT unsigned QM_ThreadsAllowed(void);
    at most eight. At 1, nothing of ours starts a thread of its own. */
 QUILMORA_EXPORT unsigned QM_PoolWidth(void);
 
-/* Allows the process at most `threads` from here on, for a process that shares the CPUs with
-   others: it must be called before the first loop. */
-QUILMORA_EXPORT void QM_PoolLimit(unsigned threads);
+/* For a process that shares `cpus` CPUs with others, each of which counts itself in `busy` (a
+   word that they share) while it works: each loop then takes at most cpus / busy threads, the
+   caller's included, so that together they fit the CPUs, and one left alone takes them all. */
+QUILMORA_EXPORT void QM_PoolShare(const unsigned* busy, unsigned cpus);
+
+/* The threads that a loop may take now, its caller's included: the pool's width, or the process's
+   share of the CPUs that it shares. At 1, work that would go beside the caller is done by it. */
+QUILMORA_EXPORT unsigned QM_PoolWidthNow(void);
 
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
    returns 1 once all calls have ended. Until the process's loops have taken a few milliseconds,

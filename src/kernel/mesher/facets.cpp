@@ -255,7 +255,7 @@ class Beside {
   ~Beside() { Finish(); }
 
   void Start() {
-    if (work_.call == nullptr || QM_PoolWidth() == 1) return;
+    if (work_.call == nullptr || QM_PoolWidthNow() == 1) return;
     try {
       thread_ = std::thread(work_.call, work_.context);
       work_ = {};
@@ -286,7 +286,8 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
   // Faces are meshed on several threads. Nothing of ours runs within: the shape holds Open
   // CASCADE's own copies of our curves and surfaces, and each face's mesh is its own.
-  // On one CPU no thread is started at all.
+  // On one CPU no thread is started at all. Open CASCADE's threads are not held to a worker's
+  // share: a long mesh begun while every worker was at work would stay on one thread after.
   const bool alone = QM_PoolWidth() == 1;
   parameters.InParallel = !alone;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body

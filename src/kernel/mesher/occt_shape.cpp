@@ -300,7 +300,7 @@ void InTurnWhereShared(const std::vector<std::vector<const void*>>& keys,
     }
   };
   std::vector<std::thread> helpers;
-  const unsigned width = std::min(QM_PoolWidth(), kMostHelpers + 1);
+  const unsigned width = std::min(QM_PoolWidthNow(), kMostHelpers + 1);
   try {
     while (helpers.size() + 1 < width && (helpers.size() + 2) * kFacesAThread <= count)
       helpers.emplace_back(serve);

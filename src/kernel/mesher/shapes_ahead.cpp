@@ -38,7 +38,7 @@ class ShapesAhead {
 
   void Add(const Body& body) {
     // On one CPU the mesh makes the shape: a maker would only take turns with the scan.
-    if (QM_PoolWidth() == 1) return;
+    if (QM_PoolWidthNow() == 1) return;
     {
       const std::scoped_lock hold(lock_);
       if (!entries_.try_emplace(&body).second) return;

@@ -28,7 +28,10 @@ void SceneReader::ReadCustomRep(CC5Rep& rep) {
         ReadFixedPlane(rep);
         break;
       case kEnd:
-        return in_.SetPosition(end);
+        // The record's last byte says whether one more follows it.
+        in_.SetPosition(end - 1);
+        if (in_.U8() != 0) in_.U8();
+        return;
       case kSpare:
         in_.Skip(kAttributesSize);
         break;

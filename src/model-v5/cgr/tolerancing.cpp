@@ -262,8 +262,11 @@ class TolerancingReader {
         text +=
             static_cast<char>(digit(block[start + 2 * i]) << 4 | digit(block[start + 2 * i + 1]));
     } else if (longForm && stated >= kLeastLongText) {
+      // Documents written to their template state the text's own length, which the stream
+      // holds to its end.
+      const bool exact = stated == static_cast<std::int64_t>(in.Remaining());
       const std::int64_t size =
-          stated - (CgrLayoutFor(release_).hasLongXmlLength ? kRelease15LengthExcess : 0);
+          stated - (CgrLayoutFor(release_).hasLongXmlLength && !exact ? kRelease15LengthExcess : 0);
       text = std::string(in.Text(in.CheckCount(size)));
     }
     return text;
@@ -304,7 +307,9 @@ class TolerancingReader {
     ByteCursor in(bytes, order_);
     std::string text = Inflate(in);
     auto xml = std::make_unique<Xml>(text, "Functional_Tolerancing_Annotation");
+    // Real files name the version "Version"; documents written to their template, "version".
     const char* version = Attribute(xml->Root(), "Version");
+    if (version == nullptr) version = Attribute(xml->Root(), "version");
     // A second text must leave a byte between the two.
     if (version != nullptr && MayHaveSecondTolerancingText(Integer(version)) &&
         in.Remaining() > 1) {
@@ -344,7 +349,10 @@ class TolerancingReader {
     if (!in.StartsWith(kSceneMagic)) throw Failure{"a drawing does not start as a scene graph"};
     in.Skip(kSceneMagic.size());
     in.SetOrder(in.U8() == 0 ? ByteOrder::kBig : ByteOrder::kLittle);
-    if (ReadCompactInt(in) / 100 % 100 != release_)
+    // Or of V5R17, as those written to their template are at every release.
+    constexpr int kTemplateRelease = 17;
+    const auto drawn = ReadCompactInt(in) / 100 % 100;
+    if (drawn != release_ && drawn != kTemplateRelease)
       throw Failure{"a drawing is of another release than the document"};
     return scene_.ReadItem(in);
   }

@@ -46,14 +46,17 @@ std::size_t ReadDirectoryHead(ByteCursor& in) {
 }
 
 std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::size_t base) {
+  // An empty extent adds nothing and the walk reads on; but a directory of them would only spin.
+  constexpr std::size_t kMostEmptyExtents = 1024;
   std::vector<C5FileExtent> extents;
   bool lastFirst = false;
-  std::size_t covered = 0;
+  std::size_t covered = 0, empty = 0;
   do {
     in.Skip(kWord);
     const C5FileExtent extent{.offset = base + in.U32(), .length = in.U32()};
     in.Skip(kWord);
-    // An empty extent adds nothing; a run of them ends where the directory's bytes do.
+    if (extent.length == 0 && ++empty > kMostEmptyExtents)
+      in.Fail("a stream has too many empty extents");
     const bool reversed = in.U32() != 0;
     if (extents.empty()) lastFirst = reversed;
     extents.push_back(extent);

@@ -143,9 +143,12 @@ bool CC5CurveSegment::IsReversed(Sense sense) {
   const bool decreases = ComputeStartParam() > ComputeEndParam();
   const auto* wire = GetGeometry().Get<WireRecord>(GetOwnerGroup()->GetRecord());
   if (wire == nullptr || index_ < 0 || index_ >= std::ssize(wire->senses)) return decreases;
-  const bool isAgainstWire = wire->senses[index_] == -1;
+  const int stored = wire->senses[index_];
+  const bool isAgainstWire = stored == -1;
   if (sense == Sense::kCurveInWire) return isAgainstWire;
-  return sense == Sense::kEdgeInWire ? decreases != isAgainstWire : decreases;
+  if (sense != Sense::kEdgeInWire) return decreases;
+  // A member whose stored sense is neither way is taken to run backwards.
+  return stored == 1 || stored == -1 ? decreases != isAgainstWire : true;
 }
 
 std::optional<Interval> CC5CurveSegment::AdjustRange(Interval ends) {

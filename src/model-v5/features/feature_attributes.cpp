@@ -279,7 +279,7 @@ void ReadHole(const CC5Shape& reader, Collector& read) {
   read.Number("IsActive", hole.IsActive());
   read.Number("IsShown", hole.IsShown());
   if (!read.Has("ResultFaceCount")) read.Number("ResultFaceCount", hole.GetTechnoResultFaceCount());
-  read.Parameters(hole.GetParameterNodes());
+  read.Parameters(hole.GetParameters());
   const Answer<int> thread = hole.GetThreadType();
   read.Number("ThreadType", thread);
   if (thread.Or(0) != 1) return;

@@ -438,13 +438,35 @@ Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
   return ParameterNodesOf(node_, model_);
 }
 
+Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
+  Answer<KnowledgeParameter> read = ReadKnowledgeParameter(literal);
+  // Holes and threads keep a boolean as the integer that is stored.
+  if (read.value && read.value->kind == ParameterKind::kBoolean) {
+    read.value->kind = ParameterKind::kInteger;
+    read.value->values = {literal.GetLiteralValue().Ints().front()};
+    read.status = FeatureStatus::kDone;
+  }
+  return read;
+}
+
+Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters() const {
+  using A = Answer<std::vector<KnowledgeParameter>>;
+  const auto nodes = GetParameterNodes();
+  if (!nodes.IsDone()) return A::Failed(nodes.status);
+  std::vector<KnowledgeParameter> parameters;
+  for (const CC5SpecObject* literal : *nodes.value)
+    if (Answer<KnowledgeParameter> read = ReadHoleParameter(*literal); read.value)
+      parameters.push_back(std::move(*read.value));
+  return A::Of(std::move(parameters));
+}
+
 Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters() const {
   using A = Answer<std::vector<KnowledgeParameter>>;
   const auto nodes = GetParameterNodes();
   if (!nodes.IsDone()) return A::Failed(nodes.status);
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value) {
-    Answer<KnowledgeParameter> read = ReadKnowledgeParameter(*literal);
+    Answer<KnowledgeParameter> read = ReadHoleParameter(*literal);
     if (!read.value) continue;
     // A thread's list of values, once declared, is all its values: an empty one gives none.
     if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");

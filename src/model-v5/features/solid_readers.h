@@ -130,6 +130,8 @@ class CC5Hole {
   // Of a countersunk design hole; a negative mode reads 0.
   Answer<int> GetCounterMode() const;
   // The literals that the design hole lists, or the result parameters of a technological one.
+  // Its literals as parameters, a boolean as the integer stored.
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
   // A technological result is always active and shown; a design hole as the part says.
   Answer<int> IsActive() const;
@@ -197,6 +199,9 @@ class CC5Thread {
   const CC5SpecObject* node_;
   HoleModel model_;
 };
+
+// A parameter of a hole or thread: as a body's, but a boolean is the integer that is stored.
+Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal);
 
 // What every pattern shares: its items, tools and design intent.
 class CC5PatternCore {

@@ -217,6 +217,19 @@ NurbsStatus N_fitlca(const NurbsPoint* points, int n, const NurbsPoint* tangents
   *count = 0;
   return Guarded("N_FITLCA", [&] {
     Require(first >= 0 && first < last && last <= n, ErrorCode::kData, "the run is empty");
+    const Vec3 from = ToVec(points[first]), to = ToVec(points[last]);
+    if (from == to) throw Error(ErrorCode::kZeroVector, "the chord has no length", "G_VECNOR");
+    if (last == first + 1 && Distance(from, to) >= kPointTolerance) {
+      // The legs are a third of the polygon's length over the parameters' gap.
+      double polygon = 0;
+      for (int i = 0; i < n; ++i) polygon += Distance(ToVec(points[i]), ToVec(points[i + 1]));
+      const double leg = (parameters[last] - parameters[first]) * polygon / 3;
+      const Vec3 control[] = {from, from + ToVec(tangents[first]) * leg,
+                              to - ToVec(tangents[last]) * leg, to};
+      MarkedPoints{Homogeneous(control)}.Write(out);
+      *count = 3;
+      return;
+    }
     const std::vector<Vec3> run = ToVecs(UpTo(points + first, last - first));
     const std::vector<Vec3> directions = ToVecs(UpTo(tangents + first, last - first));
     const auto segment =

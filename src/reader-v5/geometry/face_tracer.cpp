@@ -23,7 +23,7 @@ constexpr std::size_t kAhead = 256;
 FaceTracer::FaceTracer(v5::CC5Part& part, v5::VisibilityFilter visibility) : part_(part) {
   faces_ = CollectSkinFaces(part, visibility);
   // On one CPU the thread would only take turns with the walk.
-  if (faces_.places.size() < kFewestFaces || QM_PoolWidth() == 1) {
+  if (faces_.places.size() < kFewestFaces || QM_PoolWidthNow() == 1) {
     faces_ = {};
     return;
   }

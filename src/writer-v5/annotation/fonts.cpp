@@ -87,6 +87,9 @@ constexpr NamedFont kFonts[] = {
     {"Verdana (TrueType)", {"verdana.ttf", "H4PE07DW", 109}},
     {"Vrinda (TrueType)", {"vrinda.ttf", "7UA2AT8I", 113}},
     {"Webdings (TrueType)", {"webdings.ttf", "D006WLC7", 114}},
+    {"Wingdings (TrueType)", {"wingding.ttf", "AJ52SCIY", 115}},
+    {"Wingdings 2 (TrueType)", {"WINGDNG2.TTF", "9SNRLYXA", 142}},
+    {"Wingdings 3 (TrueType)", {"WINGDNG3.TTF", "A9NDZQ3M", 143}},
 };
 // clang-format on
 

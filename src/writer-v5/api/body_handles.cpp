@@ -135,9 +135,17 @@ int CQNRBody::SetVisualData(BodyVisualData data) {
     if (result == status::kOk && data.material && document &&
         !CgrRelease{document->ReleaseIndex()}.HasMaterials())
       result = status::kNotSupported;
+    // A solid of a .cgr document before index 4 has its edges by their own points.
+    const auto byIndices = [](const EdgeVisualData& edge) {
+      return !edge.indices.empty() && edge.coordinates.empty();
+    };
     // A body of a .cgr document, or the display mesh of a part.
     if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
-      result = cgr->AddBody(data);
+      const bool early = !CgrRelease{cgr->ReleaseIndex()}.HasSurfacicReps();
+      result = ClassName() == "CQNRSolidBody" && cgr->IsBodyList() && early &&
+                       std::ranges::any_of(data.edges, byIndices)
+                   ? status::kIndexedEdgesTooEarly
+                   : cgr->AddBody(data);
     } else if (!part) {
       result = status::kRefused;
     }

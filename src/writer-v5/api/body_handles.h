@@ -37,7 +37,9 @@ class CQNRBody : public CQNRFeature {
   // status::kRefused for a number that names no face; the names are those of PublishBody.
   int PublishFace(int face, std::string_view name);
   // A body of a .cgr document, or the display mesh that a part keeps to show the body;
-  // status::kRefused in a product. Taken by value: a fine body's mesh takes hundreds of MB, which a
+  // status::kRefused in a product, status::kRepCollectionMode in a .cgr document whose scene
+  // holds its bodies, and status::kIndexedEdgesTooEarly for a solid's edge by its indices alone
+  // before .cgr release index 4. Taken by value: a fine body's mesh takes hundreds of MB, which a
   // caller that is done with it moves in rather than copies.
   int SetVisualData(BodyVisualData data);
 

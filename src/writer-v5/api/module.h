@@ -42,12 +42,17 @@ class CCatV5Module {
   static int SetBoundingSphere(const BoundingSphere& sphere);
   static int SetFileProperties(const FileProperties& properties);
   static int SetPreview(ByteView image);
+  // Of the document-handle API, which is switched off: each answers status::kCreateFailed.
+  static int CreateCATPart();
+  static int CreateCATProduct();
+  static int CreateCGR();
   // A part or a product without an image of its own shows its display meshes, shaded; without
   // either it has no preview.
   static int DrawPreview();
 
-  // Parts.
+  // Of any document; a product has no planes to hide.
   static int SetDefaultPlanesOff();
+  // Parts.
   // Of a part or a product.
   static int SetParameterDetails(std::span<const ParameterItem> parameters);
   // Despite its name it leaves the current body as it is. A parent of 0 is the part.

@@ -253,9 +253,14 @@ int CCatV5Module::SetBoundingSphere(const BoundingSphere& sphere) {
     const CallTrace trace = TraceModuleCall("SetBoundingSphere");
     trace.Argument("BoundingSphere", Vec3{sphere.x, sphere.y, sphere.z}, double{sphere.radius});
     // A radius of 0 means no sphere; a positive one is the sphere that the display mesh states.
+    // In rep-collection mode the scene states its own.
     const bool valid = document.IsVisualizationEnabled() && sphere.radius >= 0;
-    if (valid) document.SetBoundingSphere(sphere.radius > 0 ? std::optional(sphere) : std::nullopt);
-    const int result = valid ? status::kOk : status::kBadBoundingSphere;
+    const auto* cgr = dynamic_cast<const CCatV5CGR*>(&document);
+    const int result = !valid                      ? status::kBadBoundingSphere
+                       : cgr && !cgr->IsBodyList() ? status::kRepCollectionMode
+                                                   : status::kOk;
+    if (result == status::kOk)
+      document.SetBoundingSphere(sphere.radius > 0 ? std::optional(sphere) : std::nullopt);
     return trace.Return(
         document.Journal().Record(result, [&] { return WriteXmlBoundingSphere(sphere); }));
   });
@@ -282,6 +287,11 @@ int CCatV5Module::SetPreview(ByteView image) {
     return result;
   });
 }
+
+// The document-handle API is switched off.
+int CCatV5Module::CreateCATPart() { return status::kCreateFailed; }
+int CCatV5Module::CreateCATProduct() { return status::kCreateFailed; }
+int CCatV5Module::CreateCGR() { return status::kCreateFailed; }
 
 int CCatV5Module::DrawPreview() {
   return WithDocument([](CCatiaV5File& document) {

@@ -26,15 +26,18 @@ int TracedWithPart(std::string_view operation, Trace&& traceArguments, Call&& ca
   });
 }
 
-constexpr auto kNoArguments = [](const CallTrace&) {};
-
 }  // namespace
 
 int CCatV5Module::SetDefaultPlanesOff() {
-  return TracedWithPart("SetDefaultPlanesOff", kNoArguments, [](CCatV5Part& part) {
-    part.Tree().SetDefaultPlanesOff();
-    part.Journal().WriteXmlEntity(kUnset, {"DEFAULTPLANESOFF", XmlText().Element("DtmPlane", 1)});
-    return status::kOk;
+  return Guarded(status::kCallFailed, [] {
+    const CallTrace trace = TraceModuleCall("SetDefaultPlanesOff");
+    return trace.Return(WithDocument([](CCatiaV5File& document) {
+      if (CCatV5Part* part = CurrentPart()) part->Tree().SetDefaultPlanesOff();
+      if (auto* cgr = dynamic_cast<CCatV5CGR*>(&document)) cgr->SetDefaultPlanesOff();
+      document.Journal().WriteXmlEntity(kUnset,
+                                        {"DEFAULTPLANESOFF", XmlText().Element("DtmPlane", 1)});
+      return status::kOk;
+    }));
   });
 }
 
@@ -95,8 +98,12 @@ int CCatV5Module::PublishBody(int bodyId, std::string_view name) {
   });
 }
 
+// Of any document; only a part has named bodies.
 int CCatV5Module::FindIdByName(std::string_view name) {
-  return WithPart([&](CCatV5Part& part) { return part.FindIdByName(name); });
+  return WithDocument([&](CCatiaV5File&) {
+    CCatV5Part* part = CurrentPart();
+    return part ? part->FindIdByName(name) : status::kNameNotFound;
+  });
 }
 
 int CCatV5Module::SetLayers(std::span<const int> layers, std::span<const std::string> names) {

@@ -19,7 +19,7 @@ int CheckMaterial(const std::optional<VisualMaterial>& material, int release) {
 }  // namespace
 
 int CCatV5CGR::AddBody(const BodyVisualData& body) {
-  if (!bodyList_) return status::kRefused;
+  if (!bodyList_) return status::kRepCollectionMode;
   if (const int fault = CheckVisualData(body); fault != status::kOk) return fault;
   if (const int fault = CheckMaterial(body.material, document_.release); fault != status::kOk)
     return fault;

@@ -13,8 +13,9 @@ class CCatV5CGR : public CCatiaV5File {
     document_.rootName = Ids().root.RootName();
   }
 
-  // status::kRefused in rep-collection mode, whose bodies are in its scene.
+  // status::kRepCollectionMode in rep-collection mode, whose bodies are in its scene.
   int AddBody(const BodyVisualData& body);
+  bool IsBodyList() const { return bodyList_; }
   // Rep-collection mode only, once.
   int SetScene(CgrRepCollection root);
   void SetDefaultPlanesOff() { document_.defaultPlanesOff = true; }

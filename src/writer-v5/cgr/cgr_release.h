@@ -81,8 +81,6 @@ struct CgrRelease {
   constexpr bool HasTolerancing() const { return index >= 4; }
   // The XML as hexadecimal digits, and a space in an empty label.
   constexpr bool HasHexTolerancingXml() const { return index == 4; }
-  // The XML's length also counts its own four bytes.
-  constexpr bool HasLongXmlLength() const { return index == 5; }
   // The XML compressed and holding the drawings as text; fewer storages.
   constexpr bool HasCompressedTolerancing() const { return index >= 7; }
   // Three more zero bytes after a bag's matrix; once more at its end, but in compressed text.
@@ -96,15 +94,14 @@ struct CgrRelease {
     constexpr std::uint32_t kNumbers[] = {51401, 51500, 51600, 51704, 51800, 51900};
     return kNumbers[std::min(index, 9) - 4];
   }
-  // Readers take the compressed text's version as "Version".
   constexpr std::string_view TolerancingRootTag() const {
     constexpr std::array<std::string_view, 6> kTags = {
         R"(<TolerancingData Ver = "51401">)",
         R"(<TolerancingData version="51500">)",
         R"(<TolerancingData version="51600">)",
-        R"(<Functional_Tolerancing_Annotation Version="51704">)",
-        R"(<Functional_Tolerancing_Annotation Version="51803">)",
-        R"(<Functional_Tolerancing_Annotation Version="51900">)"};
+        R"(<Functional_Tolerancing_Annotation version="51704">)",
+        R"(<Functional_Tolerancing_Annotation version="51803">)",
+        R"(<Functional_Tolerancing_Annotation version="51900">)"};
     return kTags[std::min(index, 9) - 4];
   }
 };

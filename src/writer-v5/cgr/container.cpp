@@ -12,8 +12,6 @@ namespace {
 using cgr::CgrBytes;
 
 constexpr std::size_t kFlatPageSize = 4096, kFlatLeastSize = 8192;
-// Header byte 0x3B, as in every real display mesh and .cgr file.
-constexpr std::uint8_t kRevision = 2;
 // The word after each entry's identifiers; the root storage's marks whose document it is, as in
 // every real part's display mesh (0x80000012) and in real .cgr files (0x80000011).
 constexpr std::uint32_t kEntryWord = 0x11, kPartMeshRootWord = 0x80000012,
@@ -250,8 +248,7 @@ class ContainerWriter {
     header.U32(total);  // The offset of the closing block.
     header.U32(static_cast<std::uint32_t>(closing));
     header.Fill(8, 0xFF);
-    header.Fill(35);
-    header.U8(kRevision);
+    header.Fill(36);
     header.Raw({0x5F, 0x0D, 0x0A, 0x00});
     if (header.Size() != kHeaderSize) throw std::logic_error("the header has the wrong size");
     pieces.front() = header.Release();

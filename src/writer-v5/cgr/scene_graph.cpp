@@ -51,24 +51,11 @@ constexpr std::string_view kPlanes[3][4] = {
      "4100001404FFFFFFFFFF00"},
 };
 
-// A part's display mesh is held by a root node that states its length, and ends with the model's
-// scale, as every real part's is; a .cgr file's root is a plain collection, as real ones are.
-bool HasRootNode(const CgrDocument& document) {
-  return document.ofPart && CgrRelease{document.release}.HasSurfacicReps();
-}
-
-constexpr std::uint8_t kRootNodeTag = 0xA3;
-constexpr float kModelScale = 1.0f;
-
 void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphere,
           bool hasBodies) {
   const CgrRelease release{document.release};
-  if (HasRootNode(document)) {
-    out.U8(kRootNodeTag);
-    out.U8(0xFF);
-    out.I32(0);  // The length, once the scene is written.
-    out.Hex(release.RootHeader().substr(2));
-  } else if (release.HasDoubledCentre()) {
+  // A part's display mesh has the root of a .cgr file's, a plain collection.
+  if (release.HasDoubledCentre()) {
     out.Floats(std::array{sphere.x * 2, sphere.y * 2, sphere.z * 2});
     out.Hex("00FF00000000");
     out.Hex("6200000000000404FDFF0000000100");
@@ -384,16 +371,7 @@ SceneGraph BodyListScene(const CgrDocument& document, const std::optional<Boundi
       (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
     });
   }
-  if (!HasRootNode(document)) {
-    (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
-    return scene;
-  }
-  out.F32(kModelScale);
   (scene.nodes.empty() ? scene.nodes : scene.moreNodes.emplace_back()) = out.Release();
-  std::size_t size = scene.nodes.size();
-  for (const Bytes& piece : scene.moreNodes) size += piece.size();
-  const auto length = static_cast<std::uint32_t>(size - 2);
-  for (int i = 0; i < 4; ++i) scene.nodes[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return scene;
 }
 

@@ -15,9 +15,13 @@
 
 #include "writer-v5/cgr/cgr_bytes.h"
 #include "writer-v5/cgr/container_records.h"
+#include "writer-v5/document/encoding.h"
 
 namespace quilmora::writer::cgr {
 namespace {
+
+// The first release index whose tolerancing is compressed.
+constexpr int kFirstCompressedIndex = 7;
 
 constexpr std::size_t kLongestLabel = 6;
 constexpr std::uint8_t kMarkerWithSecondPosition = 0x87;
@@ -88,7 +92,8 @@ class BlockWriter {
     if (!Compressed()) return out_.Compact(static_cast<std::uint32_t>(count));
     out_.Text("V5SceneGraph");
     out_.Hex("01FF");
-    out_.U32(release_.Stamp());
+    // The drawings of every release carry the stamp of the first that compressed them.
+    out_.U32(CgrRelease{kFirstCompressedIndex}.Stamp());
   }
 
   Bytes Finish() {
@@ -576,8 +581,8 @@ Bytes TolerancingXmlRecord(const CgrTolerancingData& data, CgrRelease release) {
     for (const char c : xml) record.Text(fmt::format("{:02X}", static_cast<unsigned char>(c)));
     record.Text("0A");
   } else if (!release.HasCompressedTolerancing()) {
-    record.U32(release.HasLongXmlLength() ? size + 4 : size);
-    record.Text(xml);
+    record.U32(size);
+    record.Hex(HexEncodeName(xml));
   } else {
     uLongf packedSize = compressBound(size);
     Bytes packed(packedSize);

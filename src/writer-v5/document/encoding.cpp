@@ -1,6 +1,8 @@
 // encoding.cpp: each code is one tag byte that either holds a small value or announces a large one.
 #include "writer-v5/document/encoding.h"
 
+#include <fmt/core.h>
+
 namespace quilmora::writer {
 namespace {
 
@@ -66,6 +68,43 @@ NameDictionary::Entry NameDictionary::Enter(std::string_view text) {
   const int number = static_cast<int>(names_.size()) + 1;
   numbers_.emplace(names_.emplace_back(text), number);
   return {number, true};
+}
+
+int WriteSmallCount(ByteWriter& out, int value) {
+  constexpr int kOneByte = 244, kShortCodes = 64, kCodeBase = 0x90, kLongCodeBase = 0xD10F;
+  if (value <= kOneByte) {
+    out.U8(static_cast<std::uint8_t>(value));
+    return 1;
+  }
+  out.U8(0x04);
+  out.U8(0xFD);
+  const int sixteenths = (value - kOneByte) / 16;
+  if (sixteenths <= kShortCodes) {
+    out.U8(static_cast<std::uint8_t>(kCodeBase + sixteenths));
+    return 3;
+  }
+  const auto code = static_cast<std::uint16_t>(kLongCodeBase + sixteenths);
+  out.U8(static_cast<std::uint8_t>(code >> 8));
+  out.U8(static_cast<std::uint8_t>(code & 0xFF));
+  return 4;
+}
+
+int WriteSmallCountForRelease(ByteWriter& out, int value, const DocumentRelease& release) {
+  constexpr int kOneByte = 244;
+  if (value > kOneByte || !release.HasTwoByteSmallCounts()) return WriteSmallCount(out, value);
+  out.U8(static_cast<std::uint8_t>(value + 2));
+  out.U8(0x01);
+  return 2;
+}
+
+std::string HexEncodeName(std::string_view name) {
+  std::string hex;
+  hex.reserve(2 * name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    hex += fmt::format("{:02X}", byte >= 0xFE ? std::uint8_t{'_'} : byte);
+  }
+  return hex;
 }
 
 }  // namespace quilmora::writer

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/byte_writer.h"
+#include "writer-v5/document/release.h"
 
 namespace quilmora::writer {
 
@@ -20,6 +21,13 @@ void WriteNewName(ByteWriter& out, std::string_view text);
 void WriteNameReference(ByteWriter& out, int number);
 // A 32-bit length and the characters, as the streams outside the feature tree store a text.
 void WriteCountedText(ByteWriter& out, std::string_view text);
+// A size: one byte up to 244, else 04 FD and a compact code of its sixteenths beyond 244, whose
+// two bytes are most significant first whatever the stream's order. Returns the bytes written.
+int WriteSmallCount(ByteWriter& out, int value);
+// Where a release takes two bytes for a small size: itself plus 2, and 01.
+int WriteSmallCountForRelease(ByteWriter& out, int value, const DocumentRelease& release);
+// The bytes of a name as hexadecimal digits, FE and FF each written as "_".
+std::string HexEncodeName(std::string_view name);
 
 // The texts of one stream, numbered in the order of their first use.
 class NameDictionary {

@@ -32,6 +32,8 @@ struct DocumentRelease {
   constexpr bool HasCompactStorageProperties() const { return number >= 20; }
   constexpr bool HasTypeTable() const { return streamLevel >= 35; }
   constexpr bool HasTypeIdentifiers() const { return number >= 23; }
+  // A small size takes two bytes.
+  constexpr bool HasTwoByteSmallCounts() const { return number >= 21; }
 
   // Of the feature stream.
   constexpr bool HasTypeTableMark() const { return streamLevel >= 19; }  // Also a flag byte.

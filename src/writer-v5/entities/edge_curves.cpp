@@ -56,7 +56,7 @@ int CEdgeNURBS::CreateEntity(EntityStore& store, int surface, const EdgeNurbsDat
 }
 
 int CEdgeCurve::CreateEntity(EntityStore& store, std::span<const PCurveRange> sides, double gap) {
-  if (sides.empty()) return status::kRefused;
+  if (sides.empty()) return status::kNoPCurves;
   for (const PCurveRange& side : sides)
     if (!store.Find<PCurveEntity>(side.pcurve)) return status::kNotAPCurve;
 
@@ -72,7 +72,7 @@ int CEdgeCurve::CreateEntity(EntityStore& store, std::span<const PCurveRange> si
 
 int CPOEC::CreateEntity(EntityStore& store, int edgeCurve, VertexType type) {
   const auto* curve = store.Find<CEdgeCurve>(edgeCurve);
-  if (curve == nullptr) return status::kRefused;
+  if (curve == nullptr) return status::kNotAnEdgeCurve;
 
   std::vector<PointOnPCurve> sides;
   for (const auto& [id, limits] : curve->sides) {

@@ -8,6 +8,7 @@
 #include "os/memory.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
+#include "writer-v5/cgr/scene_graph.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
@@ -91,6 +92,8 @@ Bytes StorageProperty(const Container& container, const DocumentRelease& release
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
 }
 
+constexpr std::size_t kBlankDisplayMeshSize = 4096;
+
 // The directory states the file's size less a constant of the part's layout: which of the
 // annotation, material and camera containers it holds.
 std::uint32_t LayoutConstant(bool annotations, bool materials, bool cameras) {
@@ -167,6 +170,10 @@ FeatureList CCatV5Part::ProductRoot() const {
   return std::move(product.List());
 }
 
+BoundingSphere CCatV5Part::DisplayMeshSphere() const {
+  return cgr::SphereAround(displayMeshes_.Spheres());
+}
+
 TriangleSource CCatV5Part::DisplayTriangles() const {
   return [this](const TriangleSink& take) {
     constexpr Rgb kBodyColour{180, 180, 200};
@@ -224,6 +231,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
        [&](ByteSink& stream) {
          // The preview draws the meshes first, each read back as it is drawn or written.
          FinishPreview();
+         // Without a sphere around it the part states no display mesh: a blank page.
+         if (!GivenBoundingSphere()) return stream.Append(Bytes(kBlankDisplayMeshSize));
          const BodySource bodies{displayMeshes_.Spheres(),
                                  [&](const auto& visit) { displayMeshes_.ForEach(visit); }};
          for (const Bytes& piece : WriteCgrPieces(displayMesh_, bodies, GivenBoundingSphere()))

@@ -52,6 +52,9 @@ class CCatV5Part : public CCatiaV5File {
     displayMeshes_.Add(std::move(mesh));
     meshedBodies_.insert(body);
   }
+  // Around the display meshes of all bodies; its radius is 0 where no body has one. The part keeps
+  // its display mesh only where it is given a sphere.
+  BoundingSphere DisplayMeshSphere() const;
 
  private:
   struct Publication {

@@ -114,8 +114,10 @@ ShapeFeature PartTree::AddShape(Feature feature, int body) {
 }
 
 // Planes and sheets count only their default names; the others count every feature of the class.
+// B-splines and composite curves share one count: two splines and a curve are Spline.1, Spline.2
+// and Curve.3.
 std::string PartTree::ShapeName(std::string_view name, std::string_view prefix) {
-  int& count = defaultNames_[prefix];
+  int& count = defaultNames_[prefix == "Curve" ? "Spline" : prefix];
   if (name.empty() || (prefix != "Plane" && prefix != "Sheet")) ++count;
   return UniqueName(name.empty() ? fmt::format("{}.{}", prefix, count) : name);
 }

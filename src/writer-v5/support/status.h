@@ -14,6 +14,8 @@ inline constexpr int kUnknownDocument = -5003;
 inline constexpr int kBadBoundingSphere = -5004;
 inline constexpr int kBadFileProperties = -5018;
 inline constexpr int kNameNotFound = -5100;
+inline constexpr int kRepCollectionMode = -5305;
+inline constexpr int kIndexedEdgesTooEarly = -5306;
 inline constexpr int kBadTemplateDocument = -6240;
 inline constexpr int kNotAPart = -6203;
 inline constexpr int kNotAProduct = -6204;
@@ -138,6 +140,7 @@ inline constexpr int kAxesNotPerpendicular = -5201;
 inline constexpr int kNotAShell = -5040;
 inline constexpr int kNotALump = -5041;
 inline constexpr int kNotAnEdgeCurve = -5042;
+inline constexpr int kNoPCurves = -5070;
 // From a shell: it did not close at some vertex, and its faces were written as sheet bodies.
 inline constexpr int kNotAVertex = -5043;
 inline constexpr int kNotAPCurve = -5044;

@@ -14,6 +14,7 @@
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
 #include "writer-v5/document/document.h"
+#include "writer-v5/part/part.h"
 
 namespace quilmora::writer {
 namespace {
@@ -119,7 +120,14 @@ void ExpCat5Application::Commit() {
 }
 
 void ExpCat5Application::CloseDocument() {
-  if (!isProduct_) RunFilterContext();
+  if (!isProduct_) {
+    RunFilterContext();
+    // A part keeps the display mesh of its bodies only with a sphere around them.
+    if (const CCatV5Part* part = CurrentPart(); part && part->DisplayMeshSphere().radius > 0) {
+      CCatV5Module::EnableVisualization();
+      CCatV5Module::SetBoundingSphere(part->DisplayMeshSphere());
+    }
+  }
   if (const int result = CCatV5Module::CloseV5File(std::exchange(documentId_, 0)); result < 0)
     throw DocumentError(fmt::format("{} could not be saved (error {}).", path_.native(), result));
 }

@@ -5,6 +5,7 @@
 
 #include "common/scope_exit.h"
 #include "common/text.h"
+#include "os/clock.h"
 #include "os/files.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
@@ -103,6 +104,7 @@ int TranslateTree(Host& host, bool hasFile) {
 }  // namespace
 
 int RunWriterTranslation(Host& host) {
+  os::RestartRandomSeeds();
   Messenger& messenger = host.messenger;
   const ScopeExit forget([&] {
     messenger.catalogue.UnloadMessageCatalogue();

@@ -57,6 +57,15 @@ struct Graph : ByteWriter {
     CustomFace(4);
   }
 
+  // A custom rep that its 'U' ends at once; a last byte that is not 0 has one more after it.
+  void EndedRep(std::uint8_t last) {
+    Raw({100, 255});
+    I32(~46);
+    U8(0);
+    Header(8, 6);
+    Raw({1, 'U', last});
+    if (last != 0) U8(0x77);
+  }
   // A shared material of its own, without texture.
   void MaterialNode(int id) {
     Raw({104, 255});
@@ -161,6 +170,19 @@ TEST(SceneGraph, AGroupOfAnotherTypeHasNoAttributesAndTheReadGoesOn) {
   ASSERT_EQ(edges.size(), 2u);
   EXPECT_EQ(edges[0].attributes, CC5GraphicAttributeSet());
   EXPECT_EQ(edges[1].attributes.GetRGBA(), (CgrColour{0, 0, 255, 128}));
+}
+
+TEST(SceneGraph, AnEndSubRecordLeavesTheRecordAfterItsLastByte) {
+  for (const std::uint8_t last : {0, 1}) {
+    SCOPED_TRACE(last);
+    Graph graph;
+    graph.Collection(2);
+    graph.EndedRep(last);
+    graph.CustomRep();
+    const PlacedReps placed = graph.Read();
+    ASSERT_EQ(placed.bodies.size(), 2u);
+    EXPECT_EQ(placed.bodies[1].rep->GetLayers(), (std::vector{5, 7}));
+  }
 }
 
 TEST(SceneGraph, EndsOnCyclesDeepNestingAndLengthsThatLeadBack) {

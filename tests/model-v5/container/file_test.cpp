@@ -22,6 +22,7 @@ struct Stream {
   std::string bytes;
   bool split = false;               // Into two extents that are listed last first.
   std::optional<std::size_t> size;  // Else the size of the bytes.
+  std::size_t emptyExtents = 0;     // Listed before the others.
 };
 
 struct Container {
@@ -80,6 +81,7 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
         directory.U32(word);
       body.Text(bytes);
     };
+    for (std::size_t i = 0; i < stream.emptyExtents; ++i) putExtent("");
     putExtent(stream.bytes.substr(stream.split ? 3 : 0));
     if (stream.split) putExtent(stream.bytes.substr(0, 3));
     directory.Fill(8);
@@ -247,6 +249,12 @@ TEST(C5File, RefusesADirectoryPastItsBounds) {
   } cases[] = {
       {"the end mark past the header's extent", changed(kLengthAt, word(kLengthAt) - 7, 4)},
       {"more rows than the head names", changed(countAt, 3, 2)},
+      {"a stream behind a run of empty extents",
+       [] {
+         std::vector<Stream> streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+         streams.push_back({.name = "Cont_0_0_0_0", .bytes = "abc", .emptyExtents = 1025});
+         return BuildFile(streams);
+       }()},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -266,6 +274,10 @@ TEST(C5File, ReadsTheExtentsThatFitTheirStream) {
     bool listed;
   } cases[] = {
       {"an empty first extent", {"Cont_0_0_0_0", "abc", true}, "abc", false},
+      {"empty extents first",
+       {.name = "Cont_0_0_0_0", .bytes = "abc", .emptyExtents = 1024},
+       "abc",
+       false},
       {"a last extent past the size",
        {"Cont_0_0_0_0", "geometry", true, 6},
        {"geo\0\0\0", 6},

@@ -159,6 +159,33 @@ TEST_F(Walk, AnAxisSystemSkinIsNotWalked) {
   EXPECT_EQ(skin->Export(), kExported);
 }
 
+// A member of a wire runs as its two stored senses say together; neither way is backwards.
+TEST_F(Walk, AWireMemberRunsAsItsStoredSensesSay) {
+  const struct {
+    std::int16_t first, second;
+    bool reversed;
+  } cases[] = {{1, 1, false}, {-1, 1, true}, {1, -1, true}, {0, 1, true}, {2, 1, true}};
+  std::vector<int> bodies;
+  for (const auto& row : cases) {
+    const int line = Add(kLine).Doubles({3, 0, 0, 0, 0, 1, 2, 0, 4});
+    const int a = Add(kVertex, {line}), b = Add(kVertex, {line});
+    const int edge = AddEdge(line, 0, 2, a, b);
+    bodies.push_back(Add(kBody, {Add(kWire, {edge}).Count(1).Shorts({row.first, row.second})}));
+  }
+  Load(bodies);
+  ASSERT_EQ(part_.GetGroupCount(), std::ssize(cases));
+  for (int i = 0; const auto& row : cases) {
+    SCOPED_TRACE(std::to_string(row.first) + " " + std::to_string(row.second));
+    const auto group = part_.GetGroup(i++);
+    const auto member = group->GetMember(0);
+    auto* wire = dynamic_cast<CC5CompositeCurve*>(member.get());
+    ASSERT_NE(wire, nullptr);
+    const auto segment = wire->GetMember(0);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->IsReversed(CC5CurveSegment::Sense::kEdgeInWire), row.reversed);
+  }
+}
+
 TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
   const int first = stream_.NextId();
   const int cyclicSweep = Add(kSweep, {first});

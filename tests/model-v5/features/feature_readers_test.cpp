@@ -254,17 +254,21 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   tree_.Set(listed, "ListOfValues", std::vector<double>{});
   const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
   tree_.Set(Length(hole, "Diameter", 6.0), "ListOfValues", std::vector<double>{});
+  const Ref flag = tree_.AddLiteral(knowledge_type::kBoolean, "Flag", hole, 2);
 
   const std::vector<KnowledgeParameter> threads =
       CC5Thread(*Create(thread)).GetParameters().value.value();
   ASSERT_EQ(threads.size(), 1u);
   EXPECT_EQ(threads[0].kind, ParameterKind::kReal);
   EXPECT_TRUE(threads[0].values.empty());
-  const Answer<std::vector<const CC5SpecObject*>> holes =
-      CC5Hole(*Create(hole)).GetParameterNodes();
-  ASSERT_EQ(holes.value.value().size(), 1u);
-  EXPECT_EQ(ReadKnowledgeParameter(*holes.value->front()).value->values,
-            std::vector<ParameterValue>{6.0});
+  // A hole keeps its value, and reads a boolean as the integer that is stored.
+  const std::vector<KnowledgeParameter> holes =
+      CC5Hole(*Create(hole)).GetParameters().value.value();
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_EQ(holes[0].values, std::vector<ParameterValue>{6.0});
+  EXPECT_EQ(holes[1].kind, ParameterKind::kInteger);
+  EXPECT_EQ(holes[1].values, std::vector<ParameterValue>{2});
+  EXPECT_EQ(ReadKnowledgeParameter(*Node(flag)).value->kind, ParameterKind::kBoolean);
 }
 
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
@@ -315,15 +319,15 @@ TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
   EXPECT_EQ(real.GetItemCount().status, FeatureStatus::kNoValue);
   EXPECT_EQ(real.GetItem(0).value->GetNode(), Node(pad));
   EXPECT_EQ(real.GetItem(2).status, FeatureStatus::kOutOfRange);
-  const FeatureAttributes storedValues = ReadFeatureAttributes(*Create(stored));
-  const FeatureAttribute* item = storedValues.Find("Item");
+  const FeatureAttributes read = ReadFeatureAttributes(*Create(stored));
+  const FeatureAttribute* item = read.Find("Item");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(std::get<std::vector<std::string>>(item->value), std::vector<std::string>{"Pad.1"});
 
   // An item of a kind that no reader reads is still named.
   EXPECT_EQ(CC5PatternCore(*Create(ofUnread)).GetItem(0).status, FeatureStatus::kNoReader);
-  const FeatureAttributes unreadValues = ReadFeatureAttributes(*Create(ofUnread));
-  const FeatureAttribute* named = unreadValues.Find("Item");
+  const FeatureAttributes unreadRead = ReadFeatureAttributes(*Create(ofUnread));
+  const FeatureAttribute* named = unreadRead.Find("Item");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(std::get<std::vector<std::string>>(named->value),
             std::vector<std::string>{Node(unread)->GetDisplayName()});

@@ -106,6 +106,14 @@ TEST_F(Exports, RefuseBadCalls) {
                          0, &fresh, ws);
        }},
       {17, "G_VECNOR", [&] { return G_vecnor(kZero, p, d); }},
+      {17, "G_VECNOR",
+       [&] {
+         const NurbsPoint loop[] = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+         const double ts[] = {0, 0.5, 1};
+         NurbsControlPoint control[4];
+         int made;
+         return N_fitlca(loop, 2, loop, 0, 2, ts, 1e-3, 1e-4, 1e-6, control, &made);
+       }},
       {17, "G_VECNIP", [&] { return N_conci5(kZero, kZero, kY, 1, 0, 90, out, ws); }},
       {17, "N_CURXCD", [&] { return N_curxcd(point, 1, 1, NURBS_END, 2, out, ws, ws); }},
       {20, "N_CURDER", [&] { return N_curder(curve, 0.5, 1, 6, p); }},

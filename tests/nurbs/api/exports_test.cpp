@@ -173,6 +173,20 @@ TEST_F(Exports, InterpolateStepByStep) {
   }
 }
 
+// One interval: its legs are a third of the polygon's length over its parameters' gap.
+TEST_F(Exports, FitOneIntervalByItsShareOfThePolygon) {
+  const NurbsPoint points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  const NurbsPoint tangents[] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const double ts[] = {0, 0.2, 1};
+  NurbsControlPoint control[4];
+  int count = -1;
+  ASSERT_EQ(N_fitlca(points, 2, tangents, 0, 1, ts, 1e-3, 1e-4, 1e-6, control, &count), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_NEAR(control[1].x, 0.4 / 3, 1e-12);
+  EXPECT_NEAR(control[2].x, 1 - 0.4 / 3, 1e-12);
+  EXPECT_EQ(control[3].x, 1);
+}
+
 TEST_F(Exports, RebuildASurfaceByEveryRoad) {
   const Surface plain = SampleSurface(false, UnevenKnots(), KnotVector::Uniform(2, 4));
   NurbsSurface* source = Make(plain);

@@ -61,6 +61,12 @@ TEST(FontTable, UnknownFontsFallBackToTheMonospacedOne) {
   EXPECT_EQ(unknown.fontIndex, 176);
   EXPECT_EQ(FindFont("Webdings (TrueType)").fontIndex, 114);
   EXPECT_EQ(FindFont("Andale Mono IPA (TrueType)").v4Name, "PUQEMGVE");
+  // The last rows of the table; the third shares its V4 name with Arial.
+  EXPECT_EQ(FindFont("Wingdings (TrueType)").fontIndex, 115);
+  EXPECT_EQ(FindFont("Wingdings 2 (TrueType)").fileName, "WINGDNG2.TTF");
+  const FontEntry third = FindFont("Wingdings 3 (TrueType)");
+  EXPECT_EQ(third.v4Name, FindFont("Arial (TrueType)").v4Name);
+  EXPECT_EQ(third.fontIndex, 143);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/cgr/cgr.h"
+#include "model-v5/container/directory.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "support/cgr_layout.h"
@@ -106,12 +107,14 @@ std::vector<const v5::CC5CGRBodyData*> MeshesOf(const v5::CC5Cgr& cgr) {
 }
 
 // From release index 4, as a reader that follows the real files' layout reads it: whole, with
-// the rules of real .cgr files.
+// the rules of real .cgr files but for the header, whose bytes 24 to 59 are all zero.
 void ExpectRealLayout(const Bytes& file) {
   const test::LayoutReport report = test::ReadCgrLayout(file);
   if (!report.currentLayout) return;
   EXPECT_EQ(report.error, "");
-  EXPECT_TRUE(report.plainRoot && report.bodyRecords && report.headerByte);
+  EXPECT_TRUE(report.plainRoot && report.bodyRecords);
+  EXPECT_FALSE(report.headerByte);
+  EXPECT_TRUE(std::all_of(file.begin() + 24, file.begin() + 60, [](auto b) { return b == 0; }));
 }
 
 std::uint32_t BigEndianAt(const Bytes& file, std::size_t offset) {
@@ -181,6 +184,24 @@ TEST(CgrWriter, ABodyRecordThatEndsElsewhereIsRefused) {
       changed[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(stated) >> (8 * i));
     const v5::CC5Cgr read(changed, SourceOf(9));
     EXPECT_EQ(read.GetErrorText().empty(), stated == length) << stated;
+  }
+}
+
+// From V5R13 the scene graph is found through the storages, each of which begins with its own
+// length; one that does not holds no children, and the scene is not found.
+TEST(CgrWriter, AStorageThatMisstatesItsLengthHoldsNothing) {
+  for (const int release : {3, 4}) {
+    SCOPED_TRACE(release);
+    Bytes file = WriteCgr({.release = release, .bodies = {Strip(7)}, .rootName = kRootName});
+    ASSERT_EQ(v5::CC5Cgr(file, SourceOf(release)).GetErrorText(), "");
+    v5::C5FileDirectory directory;
+    ASSERT_GE(v5::C5FileReadDirectory(file, directory), 0);
+    ASSERT_FALSE(directory.rows.empty());
+    const auto run = v5::C5FileStreamRun(file.size(), directory.rows[0]);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(BigEndianAt(file, run->offset), run->length);
+    ++file[run->offset + 3];
+    EXPECT_NE(v5::CC5Cgr(file, SourceOf(release)).GetErrorText(), "");
   }
 }
 
@@ -454,7 +475,7 @@ TEST(CgrWriter, TheNodeAfterAWiresPointsIsRead) {
 
 TEST(CgrWriter, RefusesScenesThatNameWhatIsNotBefore) {
   CCatV5CGR cgr("unused.cgr", 4, false);
-  EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRefused);
+  EXPECT_EQ(cgr.AddBody(Strip(7)), status::kRepCollectionMode);
   CgrRepCollection early{.children = {{CgrInstance{3}}, {CgrBodyRep{Strip(7), 3}}}};
   EXPECT_EQ(cgr.SetScene(early), status::kBadTessellation);
   CgrRepCollection twice{.children = {{CgrBodyRep{Strip(7), 3}}, {CgrBodyRep{Strip(7), 3}}}};
@@ -480,7 +501,9 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   ASSERT_EQ(Module::InitializeCGR(9, false), status::kOk);
   const std::string path = PathOf("scene.cgr");
   ASSERT_GT(Module::CreateV5File(path), 0);
-  EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kRefused);
+  EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kRepCollectionMode);
+  ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+  EXPECT_EQ(Module::SetBoundingSphere({1, 0, 0, 0}), status::kRepCollectionMode);
   EXPECT_EQ(Module::SetCgrScene(Scene(300)), status::kOk);
   Close();
   const auto opened = v5::C5GetManager().OpenPart(path);
@@ -551,6 +574,9 @@ TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
   for (const int release : {3, 9}) {
     SCOPED_TRACE(testing::Message() << "a part of release index " << release);
     test::TestPart part(release);
+    // A part keeps its display mesh with a sphere around it.
+    ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+    ASSERT_EQ(Module::SetBoundingSphere({7, 0, 0, 0}), status::kOk);
     const Box3 box{{0, 0, 0}, {3, 1, 1}};
     const int lump = test::MakeLump({test::MakeBoxShell(box)});
     CQNRSolidBody solid;
@@ -560,6 +586,7 @@ TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
     if (release < 4) continue;
     const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
     ASSERT_NE(opened.document, nullptr) << opened.error;
+    ASSERT_NE(opened.document->GetTessellation(), nullptr);
     const auto materials = MaterialsOf(*opened.document->GetTessellation());
     ASSERT_EQ(materials.size(), 1u);
     ExpectSameMaterial(materials[0], *shiny.material);
@@ -604,6 +631,66 @@ TEST_F(CgrThroughApi, TheGivenBoundingSphereIsTheMeshs) {
   const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
   ASSERT_NE(opened.document, nullptr) << opened.error;
   expectRoot(opened.document->GetTessellation(), 40, 1);
+}
+
+// Without a sphere a part states no display mesh, and reads whole all the same; with one, its
+// mesh has the plain root of a .cgr file.
+TEST_F(CgrThroughApi, APartKeepsItsDisplayMeshOnlyWithASphere) {
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "a sphere given" : "none given");
+    test::TestPart part(9);
+    if (given) {
+      ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+      ASSERT_EQ(Module::SetBoundingSphere({40, 1, 2, 3}), status::kOk);
+    }
+    const Box3 box{{0, 0, 0}, {3, 1, 1}};
+    const int lump = test::MakeLump({test::MakeBoxShell(box)});
+    CQNRSolidBody solid;
+    ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
+    EXPECT_EQ(solid.SetVisualData(Strip(7)), status::kOk);
+    part.SaveAndRead();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(part.Path()), 0);
+    const Bytes mesh = file.ReadContainer("CATCGRCont");
+    const bool blank = std::ranges::all_of(mesh, [](std::uint8_t byte) { return byte == 0; });
+    EXPECT_EQ(blank, !given);
+    EXPECT_EQ(mesh.size() == 4096, !given);
+    const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
+    ASSERT_NE(opened.document, nullptr) << opened.error;
+    if (!given) continue;
+    const test::LayoutReport report = test::ReadCgrLayout(mesh);
+    EXPECT_TRUE(report.plainRoot);
+    EXPECT_FALSE(report.rootNode);
+  }
+}
+
+// The switches of a document answer for every kind of it; the calls of the document-handle API
+// answer that they made nothing.
+TEST_F(CgrThroughApi, DocumentSwitchesAnswerForEveryKind) {
+  for (const int release : {3, 4}) {
+    SCOPED_TRACE(release);
+    ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
+    ASSERT_GT(Module::CreateV5File(PathOf("switches" + std::to_string(release) + ".cgr")), 0);
+    EXPECT_EQ(Module::SetDefaultPlanesOff(), status::kOk);
+    EXPECT_EQ(Module::FindIdByName("Part"), status::kNameNotFound);
+    // Before index 4 an edge is known only by its own points.
+    BodyVisualData indexed = Strip(7);
+    indexed.edges.push_back({.indices = {0, 1}});
+    EXPECT_EQ(CQNRSolidBody().SetVisualData(indexed),
+              release < 4 ? status::kIndexedEdgesTooEarly : status::kOk);
+    indexed.edges = {{.coordinates = {0, 0, 0.5f, 0, 1, 0.5f}}};
+    EXPECT_EQ(CQNRSolidBody().SetVisualData(indexed), status::kOk);
+    Close();
+  }
+  CreateProduct("switches.CATProduct", 9);
+  EXPECT_EQ(Module::SetDefaultPlanesOff(), status::kOk);
+  EXPECT_EQ(Module::FindIdByName("Part"), status::kNameNotFound);
+  Close();
+  CreatePart("switches.CATPart", 9);
+  EXPECT_EQ(Module::FindIdByName("no such body"), status::kNameNotFound);
+  Close();
+  for (const int made : {Module::CreateCATPart(), Module::CreateCATProduct(), Module::CreateCGR()})
+    EXPECT_EQ(made, status::kCreateFailed);
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {

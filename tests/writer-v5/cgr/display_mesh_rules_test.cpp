@@ -198,7 +198,13 @@ TEST(DisplayMeshRules, HoldForWhatWeWrite) {
                                                                 .bodies = {Cube(false), Cube(true)},
                                                                 .rootName = name}));
       EXPECT_TRUE(report.currentLayout);
-      EXPECT_EQ(Broken(report, ofPart), std::vector<const char*>{});
+      // Ours have the plain root of a .cgr file in a part too, and the header's bytes 24 to 59
+      // all zero, as the template has them.
+      using Names = std::vector<const char*>;
+      const Names template_ =
+          ofPart ? Names{kRules[2].name, kRules[3].name} : Names{kRules[3].name};
+      EXPECT_EQ(Broken(report, ofPart), template_);
+      EXPECT_TRUE(report.plainRoot);
       EXPECT_EQ(report.rootName, name);
       ASSERT_EQ(report.materials.size(), 2u);
       for (const test::LayoutMaterial& material : report.materials)

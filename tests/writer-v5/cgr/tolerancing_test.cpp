@@ -173,6 +173,41 @@ TEST_P(TolerancingRoundTrip, NamesKindsViewsAndPrimitivesReadBack) {
 // differ from R17 in their records, and from R20 on every layout is that of R19.
 INSTANTIATE_TEST_SUITE_P(Releases, TolerancingRoundTrip, testing::Values(4, 5, 6, 7, 8, 9, 12));
 
+// At V5R15 and V5R16 the record states the XML's own length, and holds its bytes as they are.
+TEST(Tolerancing, PlainXmlStatesItsOwnLength) {
+  for (const int release : {5, 6}) {
+    SCOPED_TRACE(release);
+    const std::string xml = cgr::TolerancingXml(Fixture(), CgrRelease{release});
+    const Bytes record = cgr::TolerancingXmlRecord(Fixture(), CgrRelease{release});
+    ASSERT_EQ(record.size(), xml.size() + 5);
+    EXPECT_EQ(record[0], 0xFF);
+    const std::uint32_t stated = record[1] | record[2] << 8 | record[3] << 16 | record[4] << 24;
+    EXPECT_EQ(stated, xml.size());
+    EXPECT_EQ(std::string(record.begin() + 5, record.end()), xml);
+  }
+}
+
+// Compressed drawings carry the stamp of V5R17 whatever the release, and end with the mark and
+// zero bytes to whole groups of three; the XML's root names its "version".
+TEST(Tolerancing, DrawingsCarryTheFirstCompressedStamp) {
+  using namespace std::string_view_literals;
+  const CgrTolerancingData data = Fixture();
+  for (const int release : {7, 8, 9, 12, 16}) {
+    SCOPED_TRACE(release);
+    EXPECT_TRUE(cgr::TolerancingXml(data, CgrRelease{release})
+                    .find("<Functional_Tolerancing_Annotation version=\"") != std::string::npos);
+    for (const Bytes& block : {cgr::AnnotationBlock(data, CgrRelease{release}, 0),
+                               cgr::ViewBlock(data, CgrRelease{release}, 0)}) {
+      ASSERT_GT(block.size(), 18u);
+      EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(block.data()), 18),
+                "V5SceneGraph\x01\xFF\xA2\xCF\x10\x00"sv);
+      EXPECT_EQ(block.size() % 3, 0u);
+      const auto mark = std::find(block.rbegin(), block.rend(), 0xFF);
+      EXPECT_LE(mark - block.rbegin(), 3);
+    }
+  }
+}
+
 TEST(Tolerancing, NoneWithoutTheOptionOrOutsideTheReleasesThatHoldThem) {
   for (const int release : {6, 9}) {
     EXPECT_EQ(Read(Written(release), CodeOf(release), false)->GetAnnotationSet(), nullptr);

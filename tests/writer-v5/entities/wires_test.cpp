@@ -76,12 +76,13 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
   const int open = composite.CreateEntity(hook);
   dress(composite, open, "Curve.2",
         {{4, 0, 5}, {4 * kRoot, 2 * kRoot, 5}, {0, 2, 5}, {0, 2, 5}, {0, 2, 7}, {0, 2, 9}});
-  dress(spline, spline.CreateEntity(kSpline), "Spline.1", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
+  // Splines count on from the composite curves, which share their count.
+  dress(spline, spline.CreateEntity(kSpline), "Spline.3", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
   dress(spline,
         spline.CreateEntity({{2, std::array{2.0, 5.0}, std::array{3, 3}},
                              std::span(kPoles).first(3),
                              std::span(kWeights).first(3)}),
-        "Spline.2", {{1, 0, 0}, {kRoot, kRoot, 0}, {0, 1, 0}});
+        "Spline.4", {{1, 0, 0}, {kRoot, kRoot, 0}, {0, 1, 0}});
   const Transform frames[] = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {7, 8, 9}}, {}};
   dress(axes, axes.CreateEntity(frames[0], "Datum"), "Datum", {});
   dress(axes, axes.CreateEntity(frames[1]), "Axis System.2", {});
@@ -156,6 +157,8 @@ TEST(Handles, RefuseBadDataAndLeaveNothingBehind) {
       {"NURBS without poles", CQNREdgeNURBS().CreateEntity(plane, {knots, {}, {}}), -5028},
       {"p-curve on nothing", CQNREdgeLine().CreateEntity(-7, {}), -5045},
       {"edge curve of a plane", CQNREdgeCurve().CreateEntity({{{plane, {}}}}), -5044},
+      {"edge curve of no p-curve", CQNREdgeCurve().CreateEntity({}), -5070},
+      {"point on a plane's edge curve", CQNRPOEC().CreateEntity(plane, VertexType::kStart), -5042},
       {"vertex of planes", CQNRVertex().CreateEntity(ids), -5050},
       {"face of planes", CQNRFace().CreateEntity(ids, true), -5046},
       {"volume of planes", CQNRVolume().CreateEntity(ids), -5040},

@@ -9,6 +9,7 @@
 #include "support/corpus.h"
 #include "writer-v5/api/module.h"
 #include "writer-v5/api/session.h"
+#include "writer-v5/part/part.h"
 #include "writer-v5/translator/body_exporter.h"
 
 namespace quilmora::writer {
@@ -363,6 +364,9 @@ TEST_F(ExportTest, ASolidWhoseShellIsOpenShowsEachFaceAsASheet) {
                                                  translation::product_code::kOstrello));
   ExportContext context{messenger, tree.GetStatistics()};
   writer::Export(context, solid);
+  // As the export does: the part keeps its display mesh with the sphere around it.
+  ASSERT_EQ(CCatV5Module::EnableVisualization(), status::kOk);
+  ASSERT_EQ(CCatV5Module::SetBoundingSphere(CurrentPart()->DisplayMeshSphere()), status::kOk);
   ASSERT_EQ(CCatV5Module::CloseV5File(kCurrentDocument), 1);
   EXPECT_EQ(said.Entities(), std::vector<int>{solid.tag}) << "that it is no solid, and no more";
 

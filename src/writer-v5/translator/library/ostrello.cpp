@@ -1,6 +1,8 @@
 // ostrello.cpp: the C entry points of Ostrello, and the state that lasts between them.
 #include <quilmora/ostrello.h>
 
+#include <filesystem>
+
 #include "common/guarded.h"
 #include "translation/fields.h"
 #include "writer-v5/translator/application.h"
@@ -55,6 +57,12 @@ void SetOutputOptions(WriterOutputOptions options) {
 
 void SetTranslationOptions(TranslationSwitches switches) { TheHost().switches = switches; }
 void SetExistingFiles(int rule) { TheHost().existingFiles = rule; }
+
+void AddKeptFile(const char* path) {
+  Set([&] {
+    if (path) TheHost().kept.insert(std::filesystem::absolute(path).lexically_normal().native());
+  });
+}
 
 void SetWiresBySturucture(int count, WireRecord** wires) {
   std::vector<Vec3>& points = TheHost().wirePoints;
