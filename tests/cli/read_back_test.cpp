@@ -21,8 +21,8 @@ void ExpectReadable(const os::Path& input, const os::Path& output,
   std::vector<std::string> words{"import", input, "-o", output, "--overwrite"};
   words.insert(words.end(), options.begin(), options.end());
   const test::RunResult import = RunQuilmora(words);
-  SCOPED_TRACE(input.filename().native() + " " + fmt::format("{}", fmt::join(options, " ")) +
-               ": " + import.err);
+  SCOPED_TRACE(input.filename().native() + " " + fmt::format("{}", fmt::join(options, " ")) + ": " +
+               import.err);
   if (import.exitCode != 0 && import.exitCode != 3) return;
   const test::RunResult info = RunQuilmora({"info", output});
   EXPECT_EQ(info.exitCode, 0) << info.err;
