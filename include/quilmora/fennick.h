@@ -68,15 +68,13 @@ QUILMORA_EXPORT void WRZ_SetTranslationOptions(V4TranslationOptions options);
 
 /* ---- Callbacks ----------------------------------------------------------------------------- */
 
-/* Until they are set, verbose messages go to standard output, errors and losses to standard
- * error. Null silences a callback. */
+/* Until they are set, nothing is said. Null silences a callback again. */
 QUILMORA_EXPORT void WRZ_SetVerboseMessageFnPtr(VerboseMessageFn callback);
 QUILMORA_EXPORT void WRZ_SetStatusMessageFnPtr(StatusMessageFn callback);
 QUILMORA_EXPORT void WRZ_SetErrorMessageFnPtr(ErrorMessageFn callback);
 QUILMORA_EXPORT void WRZ_SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void WRZ_SetLossFnPtr(LossFn callback);
-/* What a V4 model has no place for, such as a document's properties: said, but no loss. Until
- * it is set, notes go to standard error. */
+/* What a V4 model has no place for, such as a document's properties: said, but no loss. */
 QUILMORA_EXPORT void WRZ_SetNoteFnPtr(NoteFn callback);
 /* Called once per translation, with a row each for points, curves, sheets and solids. */
 QUILMORA_EXPORT void WRZ_SetSummaryFnPtr(SummaryFn callback);

@@ -109,6 +109,9 @@ QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
 QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
 QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void SetLossFnPtr(LossFn callback);
+/* What was changed on the way and is no loss, such as a name that a file could not take as it was.
+ */
+QUILMORA_EXPORT void SetNoteFnPtr(NoteFn callback);
 /* Called at the end with the rows "Point", "Line", "Arc", "BCurve", "Solid Body", "Sheet Body". */
 QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
 /* Called once the input has been read. */

@@ -22,6 +22,13 @@ void Hear(const char* text) {
 }
 void HearLoss(int, const char* text) { Hear(text); }
 
+// Why the translation failed, in the translator's words.
+std::string* heardFailure = nullptr;
+
+void HearFailure(const char* text) {
+  if (heardFailure && text && *text) *heardFailure = text;
+}
+
 std::string& SchemaFolder() {
   static std::string folder;
   return folder;
@@ -109,7 +116,10 @@ V4Export::V4Export(host::SldWorks& sw, V4ExportOptions options)
                      os::FormatTime(os::Now(), "%b %d, %Y %X"));
 }
 
-V4Export::~V4Export() { heard = nullptr; }
+V4Export::~V4Export() {
+  heard = nullptr;
+  heardFailure = nullptr;
+}
 
 int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& target) {
   const std::filesystem::path output = WithV4Extension(target, options_.fileKind);
@@ -168,8 +178,10 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
                                          .makeSolids = on(options_.makeSolids),
                                          .modelSize = options_.modelSize};
   std::vector<std::string> messages;
+  std::string failure;
   heard = &messages;
-  setErrors(Hear);
+  heardFailure = &failure;
+  setErrors(HearFailure);
   setLosses(HearLoss);
   setVerbose(nullptr);
   // The document's own properties are told below, rather than those that its save carries.
@@ -177,9 +189,11 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
   if (!SchemaFolder().empty()) setenv("P_SCHEMA", SchemaFolder().c_str(), 1);
   const int code = translate(input, outputOptions, translation);
   heard = nullptr;
+  heardFailure = nullptr;
   std::filesystem::remove(transmit, ignored);
   for (const std::string& message : messages) Row("  " + message);
-  if (code != TVX_OK) return fail(fmt::format("Translation Failed. ({})", code), code);
+  // The reason alone: a bare "failed" before it, or a code after it, tells a user nothing.
+  if (code != TVX_OK) return fail(failure.empty() ? "Translation Failed." : failure, code);
   if (const std::size_t count = document.CustomProperties().GetAll().size(); count > 0) {
     const std::string text =
         fmt::format("{} document {} not written: a V4 model has no place for document properties.",

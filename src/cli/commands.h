@@ -36,11 +36,15 @@ ExitCode Fail(const os::Path& file, std::string_view problem);
 struct InfoRequest {
   os::Path file;
   bool json = false;
+  std::vector<os::Path> search;  // Folders where a product's components may be.
 };
 ExitCode RunInfo(const InfoRequest& request);
 // By its extension, or failing that its first bytes.
 bool IsTransmitFile(const os::Path& file);
 ExitCode RunTransmitInfo(const InfoRequest& request);
+// By its extension: a V4 .model or .exp.
+bool IsV4File(const os::Path& file);
+ExitCode RunV4Info(const InfoRequest& request);
 
 struct ImportRequest {
   std::vector<os::Path> inputs;
@@ -53,6 +57,8 @@ struct ImportRequest {
   double tolerance = 0.1;   // Millimetres.
   bool overwrite = false;   // Replace files that exist, though -o does not name them.
   bool recursive = false;   // A folder given as input is searched below too.
+  // Folders where a product's components may be; with `recursive`, those of the inputs too.
+  std::vector<os::Path> search;
 };
 ExitCode RunImport(const ImportRequest& request);
 // Why a document of a release after the last that is read is refused, naming its release where

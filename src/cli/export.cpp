@@ -33,6 +33,7 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
 
   const os::Library& ostrello = LoadTranslator("Ostrello");
   QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
+  QUILMORA_REQUIRE(ostrello, SetNoteFnPtr)(NoteLeftOut);
   QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
   QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});
   QUILMORA_REQUIRE(ostrello, SetErrorMessageFnPtr)(NoteError);

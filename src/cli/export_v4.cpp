@@ -13,6 +13,11 @@ std::string failure;
 void NoteFailure(const char* text) { failure = text; }
 
 std::string Explain(int code) {
+  // The library cannot know the option that names the title.
+  if (code == WRZ_TITLE_IN_USE)
+    return failure +
+           " --title gives the title; without it, the title is the output's name "
+           "without its extension";
   const bool isOfV4 = code <= WRZ_NO_SUCH_FILE;
   return isOfV4 ? failure : ExplainTransmitInput(code);
 }

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "host/host.h"
 #include "os/files.h"
+#include "os/own_files.h"
 #include "translation/output_names.h"
 #include "ui/window_host.h"
 
@@ -348,7 +349,7 @@ ExitCode RunHostExport(const HostRequest& request) {
       endsWith(output, ".CATProduct") && !endsWith(request.inputs[0], ".sldasm");
   if (!batch && !isPartAsProduct && !std::filesystem::exists(output, error)) {
     // The add-in makes a missing folder, but the name is held in it first.
-    std::filesystem::create_directories(output.parent_path(), error);
+    error = os::MakeFolders(output.parent_path());
     if (!HoldNewName(reservation, output, !intoFolder)) return ExitCode::kFailed;
   }
   const bool single = PrepareLastLine(request);

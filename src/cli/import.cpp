@@ -2,10 +2,13 @@
 #include <fmt/core.h>
 #include <quilmora/ambrisk.h>
 
+#include <algorithm>
+
 #include "cli/interrupts.h"
 #include "cli/translating.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
+#include "model-v5/container/locate.h"
 #include "model-v5/documents/probe.h"
 #include "model-v5/documents/probe_release.h"
 
@@ -112,6 +115,13 @@ ExitCode RunImport(const ImportRequest& request) {
   constexpr std::string_view kInputKinds[] = {".CATPart", ".CATShape", ".CATProduct"};
   const auto inputs = ListInputs(request.inputs, request.recursive, kInputKinds);
   if (!inputs) return ExitCode::kFailed;
+  // Components of a product saved elsewhere are often among the other inputs of the tree.
+  std::vector<os::Path> search = request.search;
+  if (request.recursive)
+    for (const InputFile& file : inputs->files)
+      if (std::ranges::find(search, file.path.parent_path()) == search.end())
+        search.push_back(file.path.parent_path());
+  v5::C5SetSearchFolders(std::move(search));
   return TranslateEach(*inputs, request.output, request.overwrite, kExtensions,
                        [&](const os::Path& input, const os::Path& output) {
                          return RunTranslator(

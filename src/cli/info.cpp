@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/info_sections.h"
+#include "model-v5/container/locate.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/documents/probe_release.h"
@@ -162,6 +163,8 @@ void LineTally::Print(std::string_view indent) const {
 
 ExitCode RunInfo(const InfoRequest& request) {
   if (IsTransmitFile(request.file)) return RunTransmitInfo(request);
+  if (IsV4File(request.file)) return RunV4Info(request);
+  v5::C5SetSearchFolders(request.search);
 
   v5::C5File file;
   const v5::C5ProbeResult probe = v5::C5ProbeV5File(request.file.native(), file);

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "os/own_files.h"
+
 namespace quilmora::cli {
 namespace {
 
@@ -56,6 +58,8 @@ extern "C" void OnLimit(int) {
     else
       unlink(undos[undo].output);
   }
+  // The drafts, reservations and private folders that the run had among the user's files.
+  quilmora::os::RemoveOwnFiles();
   if (const int line = readyLine.load(); line >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, lines[line], strlen(lines[line]));
   }
@@ -64,6 +68,8 @@ extern "C" void OnLimit(int) {
 }
 
 extern "C" void OnSignal(int signal) {
+  // A second signal ends the run at once, as the limit would.
+  if (received != 0) OnLimit(signal);
   received = signal;
   // It only sets a flag of the translator's, which is safe in a handler.
   if (const CancelFunction function = cancel.load()) function(1);
@@ -78,12 +84,17 @@ extern "C" void OnSignal(int signal) {
 void WatchInterrupts() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
+  // The limit's handler must not run inside this one, nor a second signal's.
+  for (const int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&action.sa_mask, signal);
   for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  // A file size limit is met as a full disk: the write fails, and the run reports it and removes
+  // what it had begun, rather than dying with its drafts and reservations left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction limit {};
   limit.sa_handler = OnLimit;
   sigemptyset(&limit.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaddset(&limit.sa_mask, signal);
   sigaction(SIGALRM, &limit, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "cli/translating.h"
+#include "os/own_files.h"
 #include "translation/setting_keys.h"
 
 // Read by jemalloc at its start. By default each thread takes an arena of its own, and what one
@@ -77,14 +78,24 @@ void AddRecursive(CLI::App& command, bool& recursive) {
                    "Also take the files below a folder given as input");
 }
 
+void AddSearch(CLI::App& command, std::vector<os::Path>& folders) {
+  command
+      .add_option("--search", folders,
+                  "Also look for a product's components in this folder; may be given again")
+      ->check(CLI::ExistingDirectory)
+      ->allow_extra_args(false);
+}
+
 void AddInfo(CLI::App& app, ExitCode& result) {
-  CLI::App& command = *app.add_subcommand("info", "Say what a V5 document or transmit file holds");
+  CLI::App& command = *app.add_subcommand(
+      "info", "Say what a V5 document, a transmit file or a V4 model or export file holds");
   InfoRequest& request = Bind(command, RunInfo, result);
   command.add_option("FILE", request.file, "The file to look into")->required();
   command.add_flag("--json", request.json, "Print JSON");
+  AddSearch(command, request.search);
   command.footer(
-      "Example:\n  quilmora info bracket.CATPart\n\nExit status: 0 done, 1 the file cannot be "
-      "read, 2 wrong usage.");
+      "Examples:\n  quilmora info bracket.CATPart\n  quilmora info bracket.model\n\nExit status: "
+      "0 done, 1 the file cannot be read, 2 wrong usage.");
 }
 
 void AddImport(CLI::App& app, ExitCode& result) {
@@ -95,6 +106,7 @@ void AddImport(CLI::App& app, ExitCode& result) {
                   ".CATPart, .CATShape or .CATProduct, or a folder of them")
       ->required();
   AddRecursive(command, request.recursive);
+  AddSearch(command, request.search);
   command.add_option("-o,--output", request.output, "An .x_t or .x_b file, or a folder");
   command.add_flag("--curves", request.curves, "Also take curves, as wires");
   command.add_flag("--points", request.points, "Also take points");
@@ -224,7 +236,7 @@ void AddHost(CLI::App& app, ExitCode& result) {
 
 ExitCode Main(int argc, char** argv) {
   CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
-  app.set_version_flag("--version", "quilmora " QUILMORA_VERSION);
+  app.set_version_flag("-V,--version", "quilmora " QUILMORA_VERSION);
   app.require_subcommand(1);
   app.footer(
       "Example:\n"
@@ -244,7 +256,8 @@ ExitCode Main(int argc, char** argv) {
   });
   const bool alone = words.size() == 1 && argc > 1 && words.front() == argv[1];
   // Nor does the version alone need any.
-  const bool versionAlone = argc == 2 && std::string_view(argv[1]) == "--version";
+  const bool versionAlone =
+      argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V");
   for (const auto& [name, add] : kSubcommands)
     if (!versionAlone && (!alone || name == words.front())) add(app, result);
   try {
@@ -263,7 +276,11 @@ int main(int argc, char** argv) try {
   int result = static_cast<int>(quilmora::cli::Main(argc, argv));
   // As a shell reports a process that the signal ended.
   constexpr int kSignalled = 128;
-  if (const int signal = quilmora::cli::Interruption()) result = kSignalled + signal;
+  const int signal = quilmora::cli::Interruption();
+  if (signal != 0) result = kSignalled + signal;
+  // Nothing of ours outlives the run, whatever a library kept for a later translation; nor does
+  // an output folder that a stopped run made and left empty.
+  quilmora::os::RemoveOwnFiles(signal != 0);
   if (!quilmora::cli::leavesToExit) return result;
   // Every output is closed by now, and a draft that was not kept is gone with its file. What is
   // left to free goes with the process, a deliberate leak. The exit's handlers do not run, and

@@ -15,6 +15,7 @@
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "os/own_files.h"
 #include "translation/output_names.h"
 
 namespace quilmora::cli {
@@ -200,6 +201,8 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // Each output's path in lower case, as a folder shared with Windows compares names, and its
   // input.
   std::map<std::string, const InputFile*> taken;
+  // Said only once the plan may run: a refused run writes nothing under any name.
+  std::vector<std::pair<os::Path, std::string>> renamedNotes;
   for (const InputFile& input : inputs) {
     paths.push_back(input.path);
     if (!intoFolder) {
@@ -218,8 +221,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       free = NameWithKind(
           path, input.path.extension().native().substr(1),
           [&](const os::Path& name) { return taken.contains(ToLower(name.native())); });
-      Report(input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
-                                     first.filename().native(), path.filename().native()));
+      renamedNotes.emplace_back(
+          input.path, fmt::format("is written to {}, since {} takes the name {}", free.native(),
+                                  first.filename().native(), path.filename().native()));
     }
     taken.emplace(ToLower(free.native()), &input);
     if (const auto link = LinkBelow(output, free)) {
@@ -231,16 +235,22 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     }
     plan.push_back({free});
   }
-  if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite)) {
+  if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite, batch)) {
     Report(problem->path, problem->text);
+    if (batch)
+      fmt::print(stderr,
+                 "0 of {} inputs translated: the run was refused before it wrote anything\n",
+                 inputs.size());
     return ExitCode::kFailed;
   }
+  if (!quiet)
+    for (const auto& [input, note] : renamedNotes) Report(input, note);
   // Missing folders are made, as the host's runs make theirs.
   for (const translation::PlannedOutput& planned : plan) {
     const os::Path folder = planned.path.parent_path();
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) continue;
-    if (std::filesystem::create_directories(folder, error); error)
-      return Fail(folder, fmt::format("the output folder cannot be made: {}", error.message()));
+    // A run that is stopped removes those that it left empty.
+    if (const std::error_code failed = os::MakeFolders(folder))
+      return Fail(folder, fmt::format("the output folder cannot be made: {}", failed.message()));
   }
 
   ExitCode result = ExitCode::kDone;
@@ -266,11 +276,13 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
         const os::Path wanted = file;
         file = NameWithKind(wanted, input.extension().native().substr(1),
                             [&](const os::Path& name) { return written.contains(KeyOf(name)); });
-        Report(input, fmt::format("is written to {}, since {} takes the name {}", file.native(),
-                                  earlier->second.filename().native(), wanted.filename().native()));
         const translation::PlannedOutput renamed[] = {{file}};
-        if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite))
+        if (const auto problem = translation::CheckPlannedOutputs(paths, renamed, overwrite, batch))
           return Fail(problem->path, problem->text);
+        if (!quiet)
+          Report(input,
+                 fmt::format("is written to {}, since {} takes the name {}", file.native(),
+                             earlier->second.filename().native(), wanted.filename().native()));
       }
       const bool bringsParts = EndsWithIgnoringCase(file.native(), ".CATProduct");
       const auto before = bringsParts ? ListFiles(file.parent_path()) : decltype(ListFiles({})){};
@@ -337,7 +349,19 @@ ExitCode RunTranslator(const os::Path& input, const os::Path& output,
   }
   if (!quiet)
     for (const std::string& note : notes) Report(input, note);
-  for (const std::string& loss : losses) Report(input, loss);
+  // The same loss of several entities is said once, with how often: a damaged record that many
+  // bodies share would fill the screen.
+  std::vector<std::pair<std::string_view, int>> told;
+  for (const std::string& loss : losses) {
+    const auto same =
+        std::ranges::find(told, std::string_view(loss), &decltype(told)::value_type::first);
+    if (same != told.end())
+      ++same->second;
+    else
+      told.emplace_back(loss, 1);
+  }
+  for (const auto& [loss, times] : told)
+    Report(input, times > 1 ? fmt::format("{} ({} times)", loss, times) : std::string(loss));
   if (code == TVX_NOTHING_TO_TRANSLATE && !losses.empty())
     return Fail(input, "none of its geometry could be translated");
   if (code != TVX_OK) {

@@ -80,6 +80,9 @@ struct ExportRequest {
   // or, with `overwrite`, replace it, though `output` does not name it.
   bool refuseExisting = false;
   bool overwrite = false;
+  // One CATIA V4 model's title and comment as the user typed them; a blank title takes the
+  // output's name.
+  std::string modelTitle, modelComment;
 };
 
 // One line about one input of a run.
@@ -91,9 +94,11 @@ struct InputMessage {
 // What a run did, as it measured it.
 struct RunReport {
   HResult result = E_NOTIMPL;
-  std::string error;  // Why the run could not start or ended early.
-  int taken = 0;      // Inputs begun; failed ones are taken less translated.
+  std::string error;        // Why the run could not start or ended early.
+  bool errorShown = false;  // The run showed `error` to the user itself.
+  int taken = 0;            // Inputs begun; failed ones are taken less translated and stopped.
   int translated = 0;
+  int stopped = 0;     // Inputs that a cancel ended while they ran: not failed.
   int notStarted = 0;  // Inputs of a cancelled batch that it never began.
   std::vector<std::filesystem::path> outputs;
   std::filesystem::path log;

@@ -15,10 +15,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <random>
-#include <set>
 #include <utility>
+
+#include "os/own_files.h"
 
 namespace quilmora::os {
 namespace {
@@ -55,28 +55,6 @@ std::error_code RequireRegular(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return {};
   return make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
                                                  : std::errc::operation_not_supported);
-}
-
-// Drafts are named ".quilmora-PID-RANDOM".
-constexpr std::string_view kDraftPrefix = ".quilmora-";
-
-// A process killed between naming its draft and renaming it leaves the draft; the next output
-// into the folder removes those whose process has died. The names are taken as the system lists
-// them: an output folder may hold thousands of files, and a path made for each cost thousands of
-// instructions a file.
-void RemoveDeadDrafts(const Path& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
-  if (!listing) return;
-  while (const dirent* entry = readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(kDraftPrefix)) continue;
-    pid_t owner = 0;
-    const char* digits = name.data() + kDraftPrefix.size();
-    const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
-    if (failure == std::errc() && *next == '-' && owner > 0 && kill(owner, 0) != 0 &&
-        errno == ESRCH)
-      unlinkat(dirfd(listing.get()), entry->d_name, 0);
-  }
 }
 
 std::error_code WriteAll(int file, ByteView bytes) {
@@ -171,6 +149,7 @@ void MappedFile::Release(ByteView part) const {
 }
 
 std::error_code CreateNewFile(const Path& path) {
+  RemoveLeftoversOnce(FolderOf(path));
   const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (file < 0) return LastError();
   close(file);
@@ -179,17 +158,18 @@ std::error_code CreateNewFile(const Path& path) {
 
 Path DraftNameBeside(const Path& path) {
   const Path folder = FolderOf(path);
-  // Once a folder: an export names three drafts in its folder, which may hold thousands of files.
-  static std::mutex lock;
-  // Destroyed with the library that holds it, which a host may load and close many times.
-  static std::set<Path> swept;
-  if (const std::scoped_lock hold(lock); swept.insert(folder).second) RemoveDeadDrafts(folder);
+  RemoveLeftoversOnce(folder);
   std::random_device random;
-  return folder / fmt::format("{}{}-{:08x}{:08x}", kDraftPrefix, getpid(), random(), random());
+  // Drafts are named ".quilmora-PID-RANDOM", so that a later run can tell whose they are.
+  Path draft = folder / fmt::format("{}{}-{:08x}{:08x}", kOwnPrefix, getpid(), random(), random());
+  NoteOwnFile(draft, OwnKind::kFile);
+  return draft;
 }
 
 std::error_code Rename(const Path& from, const Path& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+  if (rename(from.c_str(), to.c_str()) != 0) return LastError();
+  ForgetOwnFile(from);
+  return {};
 }
 
 std::error_code CheckWritable(const Path& path) {
@@ -266,13 +246,17 @@ std::error_code DraftFile::Keep() {
 void DraftFile::Discard() {
   if (file_ >= 0) close(std::exchange(file_, -1));
   if (std::exchange(named_, false)) unlink(draft_.c_str());
+  if (!draft_.empty()) ForgetOwnFile(std::exchange(draft_, {}));
 }
 
 std::error_code NameReservation::Take(const Path& path) {
   Release();
-  const Path lock =
-      FolderOf(path) / fmt::format("{}reserved-{}", kDraftPrefix, path.filename().native());
+  const Path folder = FolderOf(path);
+  RemoveLeftoversOnce(folder);
+  const Path lock = folder / fmt::format("{}reserved-{}", kOwnPrefix, path.filename().native());
   for (int attempt = 0; attempt < 2; ++attempt) {
+    // Noted before it is made, so that a signal in between leaves nothing either.
+    NoteOwnFile(lock, OwnKind::kFile);
     const int file = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file >= 0) {
       const std::string owner = std::to_string(getpid());
@@ -285,14 +269,19 @@ std::error_code NameReservation::Take(const Path& path) {
         return Release(), make_error_code(std::errc::file_exists);
       return {};
     }
-    if (errno != EEXIST) return LastError();
-    // A process killed while it held the name leaves its reservation, which is no longer one.
+    const std::error_code failure = LastError();
+    ForgetOwnFile(lock);
+    if (failure != std::errc::file_exists) return failure;
+    // A process that ended while it held the name leaves its reservation, which is no longer one.
     Bytes text;
-    pid_t owner = 0;
-    if (ReadFile(lock, text)) return make_error_code(std::errc::device_or_resource_busy);
+    long owner = 0;
+    struct stat status;
+    if (lstat(lock.c_str(), &status) != 0 || ReadFile(lock, text))
+      return make_error_code(std::errc::device_or_resource_busy);
     const char* begin = reinterpret_cast<const char*>(text.data());
     std::from_chars(begin, begin + text.size(), owner);
-    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH)
+    if (!HasEnded(owner, static_cast<double>(status.st_ctim.tv_sec) +
+                             static_cast<double>(status.st_ctim.tv_nsec) * 1e-9))
       return make_error_code(std::errc::device_or_resource_busy);
     unlink(lock.c_str());
   }
@@ -300,7 +289,9 @@ std::error_code NameReservation::Take(const Path& path) {
 }
 
 void NameReservation::Release() {
-  if (!lock_.empty()) unlink(std::exchange(lock_, {}).c_str());
+  if (lock_.empty()) return;
+  unlink(lock_.c_str());
+  ForgetOwnFile(std::exchange(lock_, {}));
 }
 
 namespace {
@@ -309,17 +300,16 @@ namespace {
 constexpr std::string_view kFolderPrefix = "quilmora-";
 
 // A run that was killed leaves its private folder, with copies of the user's parts in it. The next
-// run removes those of this user whose process has died.
+// run removes those of this user whose process has ended; hidden ones, among the user's files,
+// go as the other leftovers there do.
 void RemoveDeadFolders(const Path& parent) {
   std::error_code error;
   for (fs::directory_iterator entry(parent, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename();
-    // A hidden one lies among the user's files.
-    const std::size_t start = name.starts_with('.') ? 1 : 0;
-    if (name.compare(start, kFolderPrefix.size(), kFolderPrefix) != 0) continue;
-    pid_t owner = 0;
-    const char* digits = name.data() + start + kFolderPrefix.size();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    long owner = 0;
+    const char* digits = name.data() + kFolderPrefix.size();
     const auto [next, failure] = std::from_chars(digits, name.data() + name.size(), owner);
     struct stat status;
     if (failure != std::errc() || *next != '-' || owner <= 0 ||
@@ -327,7 +317,8 @@ void RemoveDeadFolders(const Path& parent) {
         status.st_uid != geteuid())
       continue;
     std::error_code ignored;
-    if (kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry->path(), ignored);
+    if (HasEnded(owner, static_cast<double>(status.st_ctim.tv_sec)))
+      fs::remove_all(entry->path(), ignored);
   }
 }
 
@@ -335,16 +326,21 @@ void RemoveDeadFolders(const Path& parent) {
 
 TemporaryFolder::TemporaryFolder(const Path& parent, bool hidden) {
   const Path folder = parent.empty() ? fs::temp_directory_path() : parent;
-  RemoveDeadFolders(folder);
+  if (hidden)
+    RemoveLeftoversOnce(folder);
+  else
+    RemoveDeadFolders(folder);
   std::string name =
       folder / fmt::format("{}{}{}-XXXXXX", hidden ? "." : "", kFolderPrefix, getpid());
   if (mkdtemp(name.data()) == nullptr) throw std::system_error(LastError(), name);
   path_ = fs::absolute(name);
+  NoteOwnFile(path_, OwnKind::kFolder);
 }
 
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  ForgetOwnFile(path_);
 }
 
 ScratchFile::~ScratchFile() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "common/text.h"
+#include "os/own_files.h"
 
 namespace quilmora::os {
 namespace {
@@ -132,7 +133,12 @@ std::string SafeFileName(std::string_view name) {
   std::string safe(Utf8Prefix(name, kLongestName));
   std::ranges::replace_if(
       safe, [&](unsigned char c) { return c < ' ' || kReserved.find(c) != kReserved.npos; }, '_');
-  return safe.find_first_not_of('.') == safe.npos ? "_" + safe : safe;
+  if (safe.find_first_not_of('.') == safe.npos) return "_" + safe;
+  // Names that begin so are the program's own drafts, reservations and private folders, which a
+  // later run would remove or wait for (own_files.h); any letter case, for Windows' sake.
+  if (EqualsIgnoringCase(std::string_view(safe).substr(0, kOwnPrefix.size()), kOwnPrefix))
+    return "_" + safe;
+  return safe;
 }
 
 Path ModuleFolder() {

@@ -45,7 +45,8 @@ std::optional<DocumentType> DocumentTypeOf(const Path& path) {
   return std::nullopt;
 }
 
-// Makes a name from an input safe as one file name: it cannot leave its folder.
+// Makes a name from an input safe as one file name: it cannot leave its folder, nor take a name
+// of the program's own.
 std::string SafeFileName(std::string_view name);
 
 // The folder of the shared library or program that this code is linked into.

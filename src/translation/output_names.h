@@ -30,9 +30,11 @@ struct OutputProblem {
 };
 
 // Why the plan must not run, or nothing if it may. A file that exists may be replaced only if it
-// was named or `overwrite` is set; an input never.
+// was named or `overwrite` is set; an input never. The first existing file is named, with how
+// many more there are; `batch` leaves out the advice to name the output with -o, which a batch
+// cannot take.
 std::optional<OutputProblem> CheckPlannedOutputs(std::span<const os::Path> inputs,
                                                  std::span<const PlannedOutput> outputs,
-                                                 bool overwrite);
+                                                 bool overwrite, bool batch = false);
 
 }  // namespace quilmora::translation

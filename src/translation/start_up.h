@@ -16,10 +16,14 @@ struct StartUp {
   std::function<int()> checkInput, checkOutput, checkOptions;
   os::Path installationFolder;  // Holds the schema.
   bool hostHoldsSession = false;
+  // The reader checks its output and options before it reads the catalogue, and its input after
+  // it has named the schema; the writers load the catalogue first and check in the order above.
+  bool checksOutputFirst = false;
 };
 
 // Loads the catalogue, runs the checks, names the schema and starts `session` (or, where the host
-// holds one, makes sure it runs). TVX_OK, or the code of the first step that failed.
+// holds one, makes sure it runs), in the order that `checksOutputFirst` chooses. TVX_OK, or the
+// code of the first step that failed.
 [[nodiscard]] int StartTranslation(const StartUp& start, MessageCatalogue& catalogue,
                                    KernelSession& session);
 

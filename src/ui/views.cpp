@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -175,6 +176,9 @@ class DialogWindow final : public QDialog {
         case ControlKind::Button: {
           auto* button = new QPushButton;
           button->setAutoDefault(false);
+          // A button keeps the size of its text; the space beside it goes to the window's first
+          // column.
+          button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
           connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
           widget = button;
           break;
@@ -205,6 +209,8 @@ class DialogWindow final : public QDialog {
         }
         case ControlKind::Combo: {
           auto* combo = new QComboBox;
+          // Its items may be long, and aligned by leading blanks: all of each stays in sight.
+          combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
           connect(combo, &QComboBox::activated, this, [this, id](int index) {
             model_.Select(id, {index});
             After();
@@ -252,10 +258,24 @@ class DialogWindow final : public QDialog {
       widget->setObjectName(QStringLiteral("control-%1").arg(id));
       if (!control.tip.empty()) widget->setToolTip(Q(control.tip));
       const auto layout = layouts.find(control.group);
-      (layout == layouts.end() ? top : layout->second)
-          ->addWidget(widget, control.row, control.column, 1, control.span);
+      QGridLayout* grid = layout == layouts.end() ? top : layout->second;
+      // The last control of a row of the window reaches its right edge, so that no empty band
+      // runs down beside the groups when the buttons below take more columns.
+      const bool reachesEdge = grid == top && control.column == LastColumnOfRow(control.row);
+      const bool button = control.kind == ControlKind::Button;
+      grid->addWidget(widget, control.row, control.column, 1,
+                      reachesEdge && !button ? -1 : control.span,
+                      button && control.column == 0 ? Qt::AlignLeft : Qt::Alignment());
       widgets_[id] = widget;
     }
+    top->setColumnStretch(0, 1);
+  }
+
+  int LastColumnOfRow(int row) const {
+    int last = 0;
+    for (const Control& control : model_.Controls())
+      if (control.group == 0 && control.row == row) last = std::max(last, control.column);
+    return last;
   }
 
   void Click(int id) {

@@ -188,10 +188,52 @@ enum class Code {
   kNoFourthRecord = -98519,
 };
 
+// What a check of the model found, in a user's words: a loss names no code, which means nothing
+// to a user.
+constexpr const char* DescribeCode(Code code) {
+  switch (code) {
+    case Code::kLoopOpen:
+    case Code::kSurfaceFaceOpen:
+    case Code::kPlaneFaceOpen:
+    case Code::kFaceOnPlaneOpen:
+    case Code::kBoundaryBroken:
+      return "its boundary does not close";
+    case Code::kSurfaceFaceEmpty:
+    case Code::kPlaneFaceEmpty:
+    case Code::kFaceOnPlaneEmpty:
+    case Code::kBoundaryEmpty:
+      return "it has no boundary";
+    case Code::kBoundaryOutsidePatch:
+    case Code::kBoundaryOutsidePlane:
+    case Code::kOutsideBoundaryCurve:
+    case Code::kOutsideCurve:
+    case Code::kIsoValueOutside:
+    case Code::kIsoRangeOutside:
+      return "its boundary leaves its surface";
+    case Code::kOneEndApart:
+      return "they part at one end of the edge";
+    case Code::kMiddlesApart:
+      return "they part in the middle of the edge";
+    case Code::kBothEndsApart:
+      return "they part at both ends of the edge";
+    case Code::kShellOpen:
+      return "its faces leave a gap";
+    case Code::kShellBranches:
+      return "more than two of its faces meet at an edge";
+    case Code::kSurfaceCollapsed:
+      return "its surface collapses to a line or a point";
+    case Code::kOutsideModel:
+    case Code::kOriginOutsideModel:
+      return "it lies outside the model's size";
+    case Code::kTooLarge:
+      return "it is too large for the format";
+    default:
+      return "CATIA V4's checks of the model refused it";
+  }
+}
+
 struct Error : std::runtime_error {
-  explicit Error(Code errorCode)
-      : std::runtime_error("error " + std::to_string(static_cast<int>(errorCode))),
-        code(errorCode) {}
+  explicit Error(Code errorCode) : std::runtime_error(DescribeCode(errorCode)), code(errorCode) {}
 
   Code code;
 };

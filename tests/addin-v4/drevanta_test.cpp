@@ -111,6 +111,22 @@ TEST_F(Drevanta, OneDocumentBecomesAnExportFileOfThePlatform) {
   EXPECT_EQ(QUILMORA_FIND(drevanta_, tropt)(&app_, none, 0), TVX_FAILED);
 }
 
+// A failure is told by the translator's reason alone, without a code that means nothing to a user.
+TEST_F(Drevanta, AFailureSaysWhyWithoutACode) {
+  ASSERT_TRUE(drevanta_) << drevanta_.GetError();
+  MakePart("block.SLDPRT", examples::Cylinder(5, 10));
+  // Its folder is a file.
+  const std::string output = (folder_ / "block.SLDPRT" / "block").string();
+  const std::string log = (folder_ / "block.log").string();
+  const char* options[] = {"1",         "1", "0", "0", "BLOCK", "5000", "1,3", "", output.c_str(),
+                           log.c_str(), "0"};
+  EXPECT_NE(QUILMORA_FIND(drevanta_, tropt)(&app_, options, 0), TVX_OK);
+  const std::string text = test::ReadText(log);
+  EXPECT_EQ(text.find("Translation Failed"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(-"), std::string::npos) << text;
+  EXPECT_NE(text.find("could not be written"), std::string::npos) << text;
+}
+
 TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
   ASSERT_TRUE(drevanta_) << drevanta_.GetError();
   EXPECT_EQ(QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.model", &app_, 1),

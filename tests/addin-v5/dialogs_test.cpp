@@ -59,6 +59,16 @@ TEST_F(DialogTest, AFirstStartShowsTheDefaults) {
   std::filesystem::create_directories(folder_ / "work" / "model");
   EXPECT_EQ(ImportDialog(Single(folder_ / "in" / "model.CATPart")).Text(kOutputEdit),
             (folder_ / "work" / "model_1" / "model").native());
+  // A longer name gives its folder its first nine characters, without a last blank or period.
+  const struct {
+    const char* name;
+    const char* folder;
+  } names[] = {
+      {"assembly_front_v2", "assembly_"}, {"ab.cd.ef.gh", "ab.cd.ef"}, {"ninechars", "ninechars"}};
+  for (const auto& n : names)
+    EXPECT_EQ(
+        ImportDialog(Single(folder_ / "in" / (std::string(n.name) + ".CATPart"))).Text(kOutputEdit),
+        (folder_ / "work" / n.folder / n.name).native());
   // Batch controls are a batch's only, the advanced panel is closed.
   for (const int id : {kFileList, kAdd, kInputV5, kCount, kSewFaces, kRepresentations})
     EXPECT_FALSE(dialog.IsVisible(id)) << id;
@@ -335,6 +345,25 @@ TEST_F(V4DialogTest, WireframeAloneGivesTheWireTypesAndTheWireframeMark) {
   EXPECT_EQ(std::find(words.begin(), words.end(), "-a"), words.end()) << "every layer chosen";
 }
 
+// A session's models keep their dittos: Explode dittos stays off whatever is checked.
+TEST_F(V4DialogTest, ASessionKeepsExplodeDittosDisabled) {
+  reader_.fileKind = 3;
+  ImportDialog dialog(V4Single());
+  ASSERT_FALSE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+  dialog.Click(kAdvanced);
+  EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos));
+  for (const int id : {kDitto, kDitto, kAll}) {
+    dialog.Click(id);
+    EXPECT_FALSE(dialog.IsEnabled(kExplodeDittos)) << id;
+  }
+  // A model file's dittos may be exploded.
+  reader_.fileKind = 1;
+  ImportDialog model(V4Single());
+  model.Click(kAdvanced);
+  EXPECT_TRUE(model.IsChecked(kDitto));
+  EXPECT_TRUE(model.IsEnabled(kExplodeDittos));
+}
+
 TEST_F(V4DialogTest, AChoiceOfNoEntityOrOnlyDittosStaysOpen) {
   ImportDialog dialog(V4Single());
   dialog.Click(kAdvanced);
@@ -602,6 +631,14 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_TRUE(dialog.IsChecked(kExAll) && dialog.IsChecked(kExSolids));
   dialog.Click(kExReference);
   EXPECT_FALSE(dialog.IsChecked(kExAll));
+  // All stands checked beside an unchecked reference-geometry box; a click on it changes nothing.
+  dialog.Click(kExSolids);
+  dialog.Click(kExSolids);
+  ASSERT_TRUE(dialog.IsChecked(kExAll));
+  ASSERT_FALSE(dialog.IsChecked(kExReference));
+  dialog.Click(kExAll);
+  EXPECT_TRUE(dialog.IsChecked(kExAll));
+  EXPECT_FALSE(dialog.IsChecked(kExReference));
 }
 
 TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {
@@ -610,14 +647,17 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWri
   prompt_.files.push_back({a.native(), b.native()});
   first.Click(kExAdd);
   ASSERT_EQ(first.Rows().size(), 2u);
-  // The chosen file as the run writes it: an extension says part or product, none is the
-  // document's own kind.
+  // One Add's documents stand in the reverse of the picker's order.
+  EXPECT_EQ(first.Rows()[0].input, b);
+  // The chosen file as the run writes it, in a folder of its short name: an extension says part
+  // or product, none is the document's own kind.
   const struct {
     const char* chosen;
     int row;
     const char* shown;
-  } cases[] = {
-      {"y", 1, "y.CATProduct"}, {"z.CATProduct", 0, "z.CATPart"}, {"x.CATPart", 1, "x.CATPart"}};
+  } cases[] = {{"y", 0, "y/y.CATProduct"},
+               {"z.CATProduct", 1, "z/z.CATPart"},
+               {"my part.CATPart", 0, "my_/my part.CATPart"}};
   for (const auto& c : cases) {
     first.Select(kExList, {c.row});
     prompt_.saves.push_back((folder_ / "o" / c.chosen).native());
@@ -632,13 +672,53 @@ TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWri
   second.Drop({(folder_ / "list.w2c").native()});
   EXPECT_EQ(prompt_.Told("Input file(s) which does not exists are skipped."), 1);
   ASSERT_EQ(second.Rows().size(), 1u);
-  EXPECT_EQ(second.Rows()[0], first.Rows()[1]);
+  EXPECT_EQ(second.Rows()[0], first.Rows()[0]);
   const host::ExportRequest request = [&] {
     second.Click(kExTranslate);
     return second.Request();
   }();
   ASSERT_TRUE(second.Ended());
-  EXPECT_EQ(request.output, folder_ / "o" / "x.CATPart") << "one row: where the row says";
+  EXPECT_EQ(request.output, folder_ / "o" / "my_" / "my part.CATPart")
+      << "one row: where the row says";
+}
+
+// A new row's output lies in the first free folder of the name's first eleven characters, under
+// the name made safe; a chosen folder takes the short name up to its last blank.
+TEST_F(ExportDialogTest, ARowsOutputFolderIsNamedShort) {
+  std::filesystem::create_directories(folder_ / "work" / "Bracket");
+  const struct {
+    const char* input;
+    bool dropped;
+    const char* output;
+  } cases[] = {{"Bracket.SLDPRT", false, "Bracket1/Bracket"},
+               {"a long name part.SLDPRT", false, "a long_name/a long name part"},
+               {"front cover.SLDPRT", true, "front cover/front cover"},
+               {"0123456789 ab.SLDPRT", true, "0123456789_/0123456789 ab"},
+               // Only the file's own name loses what is not ASCII.
+               {"Balanc\xC3\xADn.SLDPRT", false, "Balanc\xC3\xADn/Balanc_n"}};
+  std::filesystem::create_directories(folder_ / "chosen");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const os::Path input = Touch(c.input);
+    ExportDialog dialog(Setup(true, false));
+    if (c.dropped) {
+      dialog.Drop({input.native()});
+    } else {
+      prompt_.files.push_back({input.native()});
+      dialog.Click(kExAdd);
+    }
+    ASSERT_EQ(dialog.Rows().size(), 1u);
+    EXPECT_EQ(dialog.Rows()[0].output, folder_ / "work" / c.output);
+    // A chosen folder: the short name cut at its last blank.
+    dialog.Select(kExList, {0});
+    prompt_.folders.push_back((folder_ / "chosen").native());
+    dialog.Click(kExOutputDir);
+    EXPECT_EQ(dialog.Rows()[0].output.parent_path().parent_path(), folder_ / "chosen");
+  }
+  ExportDialog dialog(Setup(true, false));
+  dialog.Drop({folder_.GetPath().native()});
+  EXPECT_EQ(prompt_.Told("The dropped item may be a folder / not having read permission"), 1);
+  EXPECT_TRUE(dialog.Rows().empty());
 }
 
 TEST_F(ExportDialogTest, TranslateRefusesNoEntityAndAnEmptyBatch) {

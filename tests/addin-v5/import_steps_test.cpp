@@ -241,6 +241,15 @@ TEST(Messages, AWriterFailureDeletesOnlyAnIncompleteOutput) {
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_FALSE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kProduct).message.flag);
   EXPECT_TRUE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kPart).message.flag);
+  // The writer's own texts, as its log shows them.
+  const struct {
+    int code;
+    const char* text;
+  } texts[] = {{TVX_INPUT_NOT_READABLE, "Input file does not have read permissions."},
+               {TVX_INPUT_NOT_SUPPORTED, "Invalid input parasolid file."},
+               {TVX_BAD_OUTPUT_PATH, "Invalid output CATIA V5 file."}};
+  for (const auto& t : texts)
+    EXPECT_EQ(WriterErrorText(t.code, WriterOutputKind::kPart).message.text, t.text) << t.code;
 }
 
 class NoEvents final : public ServerEvents {

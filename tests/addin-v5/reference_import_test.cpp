@@ -1,7 +1,10 @@
 // What the reader reports besides bodies becomes properties and reference geometry of a part.
 #include "addin-v5/import/reference_import.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+
+#include <bit>
 
 #include "host/host.h"
 #include "os/files.h"
@@ -32,8 +35,9 @@ TEST(ReferenceImport, PropertiesKeepTheirTypes) {
       {"Batch", T::Number, "7"},
       {"Mass", T::Double, "2.500000e+00"},
       {"PartNumber", T::Text, "BR-100"},
-      {"Coated", T::YesOrNo, "Yes"},
-      {"Note", T::Text, ""}};
+      {"Coated", T::YesOrNo, "YES"},
+      {"Note", T::Text, ""},
+      {"Odd", T::Double, fmt::format("{:e}", std::bit_cast<double>(values[0]))}};
   ASSERT_EQ(set.properties.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(set.properties[i].name, std::get<0>(expected[i]));
@@ -60,7 +64,8 @@ TEST(ReferenceImport, TheParameterFileHasALineForEachKnownValue) {
   const ParameterSet set = CopyParameters("/out/Cup", std::size(records), records);
   EXPECT_EQ(set.values.document, "Cup");
   EXPECT_EQ(set.fileText, "Set\\Count\t-3\nLength.1\t12.500000\nMaterial\tsteel\nOpen\tfalse\n");
-  EXPECT_EQ(set.values.properties.size(), 5u) << "a boolean of another byte is still a property";
+  // A boolean of another byte, and a value of a type without a word, are still properties.
+  EXPECT_EQ(set.values.properties.size(), 6u);
   std::vector<ParameterSet> sets{set};
   EXPECT_EQ(FindParameters(sets, "Cup"), &sets[0]);
   EXPECT_EQ(FindParameters(sets, "Plate"), nullptr);

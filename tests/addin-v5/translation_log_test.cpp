@@ -160,20 +160,23 @@ TEST_F(TranslationLogTest, HostileNamesStayInert) {
   EXPECT_NE(elements[3].find("back\\slash"), std::string::npos);
 }
 
-TEST(PrepareText, BreaksLongNamesBetweenWordsAndEscapesForACell) {
+TEST(PrepareText, BreaksLongNamesHardAndEscapesForACell) {
   const auto lines = [](std::string_view text) {
     const std::string broken = ReplaceAll(CLogFile::PrepareText(text, 35, false), "<br>", "\n");
     std::vector<std::string> all;
     for (std::string_view line : Split(broken, '\n')) all.emplace_back(line);
     return all;
   };
-  // After a separator or a blank, whole names stay whole; a name longer than a line is cut.
-  EXPECT_EQ(lines("/home/engineer/projects/gearbox/housing/GearboxHousing.sldprt"),
-            (std::vector<std::string>{"/home/engineer/projects/gearbox/",
-                                      "housing/GearboxHousing.sldprt"}));
-  EXPECT_EQ(lines("C:\\" + std::string(32, 'a') + " " + std::string(44, 'b')),
-            (std::vector<std::string>{"C:\\", std::string(32, 'a') + "&nbsp;", std::string(35, 'b'),
-                                      std::string(9, 'b')}));
+  // 80 characters: broken after the 35th, then after every further 34.
+  const std::string path = "C:\\" + std::string(32, 'a') + " " + std::string(44, 'b');
+  ASSERT_EQ(path.size(), 80u);
+  EXPECT_EQ(lines(path),
+            (std::vector<std::string>{"C:\\" + std::string(32, 'a'),
+                                      "&nbsp;" + std::string(33, 'b'), std::string(11, 'b')}));
+  // A pair of UTF-16 halves is not split: the break waits for the character's end.
+  const std::string wide = std::string(34, 'a') + "\xF0\x9F\x94\xA9" + "b";
+  EXPECT_EQ(lines(wide),
+            (std::vector<std::string>{std::string(34, 'a') + "\xF0\x9F\x94\xA9", "b"}));
   EXPECT_EQ(CLogFile::PrepareText("Body", 35, true), "Body");
   EXPECT_EQ(CLogFile::PrepareText("a\\b", 35, false), "a\\b");
   // Entities are read, then written again, so none can smuggle a tag.

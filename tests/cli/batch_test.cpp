@@ -1,4 +1,5 @@
 // batch_test.cpp: folders as inputs, the summary of a batch, and progress on a terminal.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -91,6 +92,33 @@ TEST(Batch, AFolderGivesItsDocumentsAndTheBatchEndsWithASummary) {
                   : std::vector<std::string>{},
               row.written);
   }
+}
+
+// A batch run again without --overwrite is refused before it writes anything: it names the first
+// file that exists and counts the rest, says nothing of outputs that it did not write, gives no
+// advice that a batch cannot take, and ends with its count. -q leaves the notes of names out.
+TEST(Batch, ARefusedRunSaysWhatStandsInItsWayAndWhatItDidNot) {
+  const os::TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "in");
+  test::WritePart(folder / "in" / "Plate.CATPart", test::MakeDrilledPlate);
+  for (const char* copy :
+       {"Plate.CATShape", "Other.CATPart", "Third.CATPart", "Fourth.CATPart", "Fifth.CATPart"})
+    std::filesystem::copy_file(folder / "in" / "Plate.CATPart", folder / "in" / copy);
+  const os::Path out = folder / "out";
+  const test::RunResult first = RunQuilmora({"import", folder / "in", "-o", out, "-q"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err, "6 of 6 inputs translated\n");
+  const std::vector<std::string> written = test::ListFolder(out);
+
+  const test::RunResult again = RunQuilmora({"import", folder / "in", "-o", out});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err,
+            fmt::format("quilmora: {}: exists already, as do 5 more of the outputs (Fourth.x_t, "
+                        "Other.x_t, Plate.x_t and 2 others); nothing was written. --overwrite "
+                        "replaces them\n"
+                        "0 of 6 inputs translated: the run was refused before it wrote anything\n",
+                        (out / "Fifth.x_t").native()));
+  EXPECT_EQ(test::ListFolder(out), written);
 }
 
 // A product brings part files beside it, whose names other inputs' outputs may want: each keeps

@@ -221,6 +221,7 @@ TEST(Bounds, AnExportFileIsAddedToWithoutReadingItWhole) {
   const test::RunResult again = test::RunQuilmora(runs[0]);
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("already holds a model of this title"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("--title gives the title"), std::string::npos) << again.err;
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 }

@@ -37,6 +37,38 @@ TEST(Components, AreFoundByTheirRecordedFoldersNearAMovedProduct) {
   EXPECT_EQ(imported.exitCode, 0) << imported.err;
 }
 
+// A part that no recorded folder leads to is found where the user says, or in the tree that a
+// recursive import takes; without either the product loses it.
+TEST(Components, AreFoundInTheFoldersThatTheUserNames) {
+  const os::TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "made" / "Assembly");
+  std::filesystem::create_directories(folder / "made" / "Parts");
+  const os::Path plate =
+      test::WritePart(folder / "made" / "Parts" / "Plate.CATPart", test::MakeDrilledPlate);
+  test::WriteProduct(folder / "made" / "Assembly" / "Set.CATProduct", {{plate}});
+  std::filesystem::create_directories(folder / "here" / "Set" / "elsewhere" / "deep");
+  std::filesystem::rename(folder / "made" / "Assembly" / "Set.CATProduct",
+                          folder / "here" / "Set" / "Set.CATProduct");
+  std::filesystem::rename(plate, folder / "here" / "Set" / "elsewhere" / "deep" / "Plate.CATPart");
+  std::filesystem::remove_all(folder / "made");
+  const os::Path product = folder / "here" / "Set" / "Set.CATProduct";
+  const os::Path parts = folder / "here" / "Set" / "elsewhere" / "deep";
+
+  EXPECT_EQ(RunQuilmora({"info", product}).out.find("found in"), std::string::npos);
+  EXPECT_NE(RunQuilmora({"import", product, "-o", folder / "lost.x_t"}).exitCode, 0);
+  const test::RunResult info =
+      RunQuilmora({"info", product, "--search", folder.GetPath(), "--search", parts});
+  EXPECT_NE(info.out.find("(Plate.CATPart)  found in " + parts.native()), std::string::npos)
+      << info.out;
+  const test::RunResult searched =
+      RunQuilmora({"import", product, "-o", folder / "searched.x_t", "--search", parts});
+  EXPECT_EQ(searched.exitCode, 0) << searched.err;
+  const test::RunResult tree =
+      RunQuilmora({"import", folder / "here", "--recursive", "-o", folder / "tree"});
+  EXPECT_EQ(tree.exitCode, 0) << tree.err;
+  EXPECT_EQ(RunQuilmora({"info", product, "--search", folder / "none"}).exitCode, 2);
+}
+
 // A product's components as `info` lists them: each instance's name and its document's, and
 // below it the same of a sub-product; siblings sorted, since their order is no part of the tree.
 // Components that cannot come through, being missing or hidden, are left out.

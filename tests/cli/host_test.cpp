@@ -3,6 +3,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <map>
 
@@ -372,6 +373,40 @@ TEST_F(HostRuns, ARunMadeAgainGivesTheSameFilesOrNone) {
   }
 }
 
+// A log that the run names itself replaces no file, in an export as in an import, and says which
+// version of the program wrote it.
+TEST_F(HostRuns, AnExportNamesAFreeLogThatGivesItsVersion) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path here = folder_ / "logs";
+  std::filesystem::create_directories(here);
+  ASSERT_EQ(RunIn(here, {"host", "import", plate, "-o", "parts", "--answer", "no"}).exitCode, 0);
+  const std::string version = test::RunQuilmora({"--version"}).out;
+  ASSERT_TRUE(version.starts_with("quilmora ")) << version;
+  const std::string stamp = "Version " + version.substr(9, version.find('\n') - 9);
+  for (const char* output : {"out", ""}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> words = {"host",     "export", "parts/Plate/Plate.sldprt",
+                                      "--answer", "no",     "--overwrite"};
+    if (*output != '\0') words.insert(words.end(), {"-o", output});
+    const os::Path folder = here / output;
+    ASSERT_EQ(RunIn(here, words).exitCode, 0);
+    test::WriteText(folder / "Plate.html", "the user's");
+    const test::RunResult again = RunIn(here, words);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("Plate-1.html"), std::string::npos) << again.err;
+    EXPECT_EQ(test::ReadText(folder / "Plate.html"), "the user's");
+    const std::string log = test::ReadText(folder / "Plate-1.html");
+    EXPECT_NE(log.find(stamp), std::string::npos);
+    EXPECT_EQ(log.find("Build 2"), std::string::npos);
+  }
+  // An import's log says it too.
+  ASSERT_EQ(RunIn(here, {"host", "import", plate, "-o", "again", "--log", "import.html", "--answer",
+                         "no"})
+                .exitCode,
+            0);
+  EXPECT_NE(test::ReadText(here / "import.html").find(stamp), std::string::npos);
+}
+
 // A product's parts go in place together with it: a run killed at any moment leaves the whole
 // product or nothing under the final names, and no empty file.
 TEST_F(HostRuns, AKilledExportLeavesTheWholeProductOrNothing) {
@@ -571,6 +606,69 @@ TEST_F(HostRuns, AnAssemblyInsideItselfIsALossAndTheRestIsWritten) {
     const std::vector<std::string> written = test::ListFolder(out);
     EXPECT_NE(std::ranges::find(written, "Plate.CATPart"), written.end());
     EXPECT_NE(std::ranges::find(written, std::string(top) + ".CATProduct"), written.end());
+  }
+}
+
+// Levels that each place the next twice hold 2^levels parts, and a chain of levels places each
+// level under every one above it: walked once for each document, both cost in proportion to their
+// files. The shared one took a minute and 10 GB, the chain 16 s, when each level walked all below.
+TEST_F(HostRuns, AnAssemblyCostsItsDistinctDocumentsNotItsInstances) {
+  const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path assembly = ImportAssembly({{plate}});
+  const nlohmann::json set = nlohmann::json::parse(test::ReadText(assembly));
+  struct Case {
+    const char* name;
+    int levels, copies;
+    double mostSeconds;
+    long mostKilobytes;
+  };
+#ifdef __SANITIZE_ADDRESS__
+  constexpr double slower = 4;
+#else
+  constexpr double slower = 1;
+#endif
+  for (const Case& shape :
+       {Case{"shared", 14, 2, 10, 1'000'000}, Case{"chain", 150, 1, 6, 500'000}}) {
+    SCOPED_TRACE(shape.name);
+    const os::Path folder = folder_ / shape.name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(assembly.parent_path() / "Plate.sldprt", folder / "Plate.sldprt");
+    for (int level = 0; level < shape.levels; ++level) {
+      const std::string next =
+          level + 1 == shape.levels ? "Plate.sldprt" : fmt::format("a{}.sldasm", level + 1);
+      nlohmann::json file = set;
+      nlohmann::json component = file["components"][0];
+      file["components"] = nlohmann::json::array();
+      for (int copy = 0; copy < shape.copies; ++copy) {
+        component["name"] = fmt::format("{}-{}", os::Path(next).stem().string(), copy + 1);
+        component["path"] = (folder / next).native();
+        component["relative"] = next;
+        component["transform"][11] = 0.2 * copy;
+        file["components"].push_back(component);
+      }
+      test::WriteText(folder / fmt::format("a{}.sldasm", level), file.dump());
+    }
+    const os::Path out = folder / "out";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child =
+        test::StartQuietly({test::QuilmoraPath(), "host", "export", folder / "a0.sldasm", "-o",
+                            out / "a0.CATProduct", "--answer", "no"});
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<std::string> written = test::ListFolder(out);
+    EXPECT_EQ(std::ranges::count_if(
+                  written,
+                  [](const std::string& name) { return name.find(".CAT") != std::string::npos; }),
+              shape.levels + 1)
+        << fmt::format("{}", written);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(std::min(cpu, time.count()), shape.mostSeconds * slower);
+    EXPECT_LT(usage.ru_maxrss, shape.mostKilobytes * static_cast<long>(slower));
   }
 }
 

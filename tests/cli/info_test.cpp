@@ -31,6 +31,34 @@ TEST(Command, SeparatesWrongUsageFromHelp) {
   EXPECT_EQ(RunQuilmora({"import", "a.CATPart", "-o", "a.step"}).exitCode, 2);
   EXPECT_EQ(RunQuilmora({"--help"}).exitCode, 0);
   EXPECT_TRUE(RunQuilmora({"--version"}).out.starts_with("quilmora "));
+  EXPECT_EQ(RunQuilmora({"-V"}).out, RunQuilmora({"--version"}).out);
+}
+
+// What an export to V4 wrote can be checked: a model's title, and an export file's models, a
+// model appended to it among them. A file cut short is refused, as the export would refuse it.
+TEST(Info, TellsWhatAV4FileHolds) {
+  const os::TemporaryFolder folder;
+  const os::Path part = test::SourceFolder() / "examples" / "Pin.CATPart";
+  ASSERT_EQ(RunQuilmora({"import", part, "-o", folder / "Pin.x_t"}).exitCode, 0);
+  for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+           {"-o", folder / "Pin.model"},
+           {"-o", folder / "Set.exp", "--title", "FIRST"},
+           {"-o", folder / "Set.exp", "--append", "--title", "SECOND"}}) {
+    words.insert(words.begin(), {"export", folder / "Pin.x_t"});
+    ASSERT_EQ(RunQuilmora(words).exitCode, 0) << fmt::format("{}", fmt::join(words, " "));
+  }
+  const test::RunResult model = RunQuilmora({"info", folder / "Pin.model"});
+  EXPECT_EQ(model.exitCode, 0) << model.err;
+  EXPECT_EQ(model.out, "kind       V4 model\nmodels\n  PIN\n");
+  const test::RunResult exported = RunQuilmora({"info", folder / "Set.exp", "--json"});
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(nlohmann::json::parse(exported.out),
+            nlohmann::json({{"kind", "V4 export"}, {"models", {"FIRST", "SECOND"}}}));
+  const std::string whole = test::ReadText(folder / "Pin.model");
+  test::WriteText(folder / "Cut.model", whole.substr(0, whole.size() / 2));
+  const test::RunResult cut = RunQuilmora({"info", folder / "Cut.model"});
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_NE(cut.err.find("Cut.model: is no CATIA V4 model"), std::string::npos) << cut.err;
 }
 
 TEST(Command, NamesABadInputInOneLine) {

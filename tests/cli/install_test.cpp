@@ -52,6 +52,9 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
     const test::RunResult run =
         test::Run({all, part, folder / "all.x_t", folder / "all.CATPart", folder / "all.model"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    // A library says nothing unless its caller asks: the example sets no message callbacks.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
     for (const char* name : {"all.x_t", "all.CATPart", "all.model"})
       EXPECT_GT(std::filesystem::file_size(folder / name), 0u) << name;
   }

@@ -1,6 +1,7 @@
 // interrupts_test.cpp: SIGINT and SIGTERM stop a run between documents, and leave each output
 // whole or absent.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -77,6 +78,17 @@ int RunAndSignalAfterFirstOutput(std::vector<std::string> words, int signal, con
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// The files and folders of ours below `folder`: drafts, reservations, private folders.
+std::vector<std::string> OwnFilesIn(const os::Path& folder) {
+  std::vector<std::string> own;
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error))
+    if (entry->path().filename().native().starts_with(".quilmora-"))
+      own.push_back(entry->path().lexically_relative(folder));
+  return own;
 }
 
 // The faster of two whole runs of the command, since the first may wait for the disk; `clear`
@@ -186,12 +198,10 @@ void SignalAtSeveralMoments(const std::vector<std::string>& words, const os::Pat
     fs::remove_all(out);
     fs::create_directories(out);
     const int exit = RunAndSignal(words, SIGTERM, time * eighths / 8);
-    // Under final names: a run ended by the second's limit may leave its private drafts, which
-    // the next run into the folder removes.
+    // A run ended by the second's limit removes its drafts and reservations too.
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
     std::size_t left = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out))
-      left +=
-          entry.is_regular_file() && !entry.path().filename().native().starts_with(".quilmora-");
+    for (const auto& entry : fs::recursive_directory_iterator(out)) left += entry.is_regular_file();
     stopped += exit == 128 + SIGTERM && left == 0;
     // Signalled before it watched for signals, it had begun nothing.
     if ((exit == 128 + SIGTERM || exit == -SIGTERM) && left == 0) continue;
@@ -397,7 +407,78 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
     EXPECT_EQ(LastLine(test::ReadText(err)), road.lastLine);
     EXPECT_FALSE(fs::exists(out / "plate.CATPart"));
     EXPECT_FALSE(fs::exists(out / "plate" / "plate.CATPart"));
+    // Nor its reservation, nor the folder that it made for the plate.
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(out / "plate"));
   }
+}
+
+// A folder export whose run is stopped at any moment, by one signal or by two in a row, leaves
+// nothing of ours and no folder that it made; one killed leaves its drafts and reservations to the
+// next run into the folder, which removes them, and a file size limit fails the run as a full disk.
+TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
+  constexpr int kParts = 30;
+  ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "in" / "deep" / "pins.x_t", kParts, 0.1, true));
+  for (int i = 0; i < 3; ++i)
+    fs::copy_file(folder_ / "in" / "deep" / "pins.x_t",
+                  folder_ / "in" / "deep" / fmt::format("pins{}.x_t", i));
+  const os::Path out = folder_ / "out";
+  const std::vector<std::string> words = {"export", folder_ / "in", "--recursive", "-o", out};
+  const nanoseconds whole = WholeRunTime(words, [&] { fs::remove_all(out); });
+  const auto signalTwice = [&](nanoseconds delay) {
+    const pid_t child = test::StartQuietly(
+        {test::QuilmoraPath(), "export", folder_ / "in", "--recursive", "-o", out});
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGINT);
+    std::this_thread::sleep_for(milliseconds(20));
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  };
+  for (const int eighths : {1, 3, 5, 7}) {
+    SCOPED_TRACE(eighths);
+    for (const int signal : {SIGINT, SIGTERM}) {
+      fs::remove_all(out);
+      EXPECT_EQ(RunAndSignal(words, signal, whole * eighths / 8), 128 + signal);
+      EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    }
+    fs::remove_all(out);
+    EXPECT_EQ(signalTwice(whole * eighths / 8), 128 + SIGINT);
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    // What a stopped run made and left empty goes too.
+    EXPECT_TRUE(!fs::exists(out / "deep") || !fs::is_empty(out / "deep"));
+  }
+
+  int killed = 0;
+  for (const int eighths : {2, 4, 6}) {
+    fs::remove_all(out);
+    EXPECT_EQ(RunAndSignal(words, SIGKILL, whole * eighths / 8), -SIGKILL);
+    killed += !OwnFilesIn(out).empty();
+    // Into the same folder, by another road: the dead run's files go, reservations included.
+    ASSERT_EQ(test::RunQuilmora({"import", inputs_[0], "-o", out / "deep"}).exitCode, 0);
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+  }
+  EXPECT_GT(killed, 0) << "no kill left anything to remove";
+
+  fs::remove_all(out);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{.rlim_cur = 16 * 1024, .rlim_max = 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    execl(test::QuilmoraPath().c_str(), "quilmora", "export", (folder_ / "in").c_str(),
+          "--recursive", "-q", "-o", out.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(out))
+    if (entry.is_regular_file()) written.push_back(entry.path().filename());
+  EXPECT_EQ(written, std::vector<std::string>());
 }
 
 }  // namespace

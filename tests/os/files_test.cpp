@@ -1,6 +1,8 @@
 // files_test.cpp: outputs are whole or untouched, and stored paths are found.
 #include "support/files.h"
 
+#include "os/own_files.h"
+
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -71,6 +73,76 @@ TEST(TemporaryFolder, RemovesOnlyThePrivateFoldersOfDeadRuns) {
                                        made.GetPath().filename().native()};
   std::ranges::sort(expected);
   EXPECT_EQ(test::ListFolder(parent.GetPath()), expected);
+}
+
+// What a run that a signal ends removes: what it noted, what carries its number in the folders
+// it writes, and the folders it made that stay empty; nobody else's.
+TEST(OwnFiles, ARunRemovesItsOwnAndOnlyItsOwn) {
+  const TemporaryFolder folder;
+  // It stands for the user's folder here.
+  ForgetOwnFile(folder.GetPath());
+  const Path out = folder / "out";
+  ASSERT_FALSE(MakeFolders(out / "empty"));
+  ASSERT_FALSE(MakeFolders(out / "full"));
+  test::WriteText(out / "full" / "part", "kept");
+  const std::string own = std::to_string(getpid());
+  const std::string other = std::to_string(getppid());
+  const auto name = [](std::string_view rest) { return fmt::format("{}{}", kOwnPrefix, rest); };
+  // Made by another copy of this code, as each library holds one: only the folder was noted.
+  test::WriteText(out / name(own + "-0123456789abcdef"), "draft");
+  test::WriteText(out / name(other + "-0123456789abcdef"), "draft");
+  test::WriteText(out / name("reserved-a.CATPart"), own);
+  test::WriteText(out / name("reserved-b.CATPart"), other);
+  std::filesystem::create_directories(out / name(own + "-Xy12Zq") / "copy");
+  test::WriteText(out / name(own + "-Xy12Zq") / "copy" / "part", "");
+  // Noted here.
+  const Path draft = DraftNameBeside(out / "part");
+  test::WriteText(draft, "draft");
+  const Path held = folder / name("elsewhere");
+  test::WriteText(held, "");
+  NoteOwnFile(held, OwnKind::kFile);
+  // A noted name that was another's by the time of the signal is not removed unless it is ours.
+  const Path user = folder / "user.CATPart";
+  test::WriteText(user, "the user's");
+  NoteOwnFile(user, OwnKind::kFile);
+
+  RemoveOwnFiles();
+  std::vector<std::string> left = test::ListFolder(out);
+  EXPECT_EQ(left, (std::vector<std::string>{name(other + "-0123456789abcdef"),
+                                            name("reserved-b.CATPart"), "full"}));
+  EXPECT_EQ(test::ListFolder(folder.GetPath()), (std::vector<std::string>{"out", "user.CATPart"}));
+  EXPECT_EQ(test::ReadText(out / "full" / "part"), "kept");
+  ForgetOwnFile(user);
+}
+
+// A run judges another's leftovers by whether that run has ended: its process is gone, or the one
+// that has its number now began after the file was made.
+TEST(OwnFiles, LeftoversOfEndedRunsGoAndThoseOfLiveOnesStay) {
+  const double now = static_cast<double>(time(nullptr));
+  EXPECT_FALSE(HasEnded(getppid(), now));
+  EXPECT_TRUE(HasEnded(getppid(), 0));  // Made long before that process began.
+  EXPECT_FALSE(HasEnded(getpid(), 0));
+
+  const TemporaryFolder folder;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const auto name = [](std::string_view rest) { return fmt::format("{}{}", kOwnPrefix, rest); };
+  std::ofstream(folder / name("reserved-dead.CATPart")) << dead;
+  std::ofstream(folder / name("reserved-live.CATPart")) << getppid();
+  // A user's file of such a name, from before names were kept apart, is nobody's reservation.
+  std::ofstream(folder / name("reserved-x.CATPart")) << "V5_CFV2 a whole part";
+  std::filesystem::create_directories(folder / name(fmt::format("{}-Ab12Cd", dead)) / "copy");
+  test::WriteText(folder / "part", "new");
+  EXPECT_EQ(test::ListFolder(folder.GetPath()),
+            (std::vector<std::string>{name("reserved-live.CATPart"), name("reserved-x.CATPart"),
+                                      "part"}));
+  // A reservation left by an ended run no longer holds its name.
+  NameReservation reservation;
+  std::ofstream(folder / name("reserved-next.CATPart")) << dead;
+  EXPECT_FALSE(reservation.Take(folder / "next.CATPart"));
+  NameReservation other;
+  EXPECT_EQ(other.Take(folder / "live.CATPart"), std::errc::device_or_resource_busy);
 }
 
 // An output named by a link must not reach a file that may lie outside the output's folder.
@@ -147,6 +219,10 @@ TEST(SafeFileName, CannotLeaveItsFolder) {
   EXPECT_EQ(SafeFileName(".."), "_..");
   EXPECT_EQ(SafeFileName(""), "_");
   EXPECT_EQ(SafeFileName("Pièce 1.2"), "Pièce 1.2");
+  // A model's name is never one of the program's own, which a later run would remove.
+  EXPECT_EQ(SafeFileName(".quilmora-99999-AbCdEf"), "_.quilmora-99999-AbCdEf");
+  EXPECT_EQ(SafeFileName(".Quilmora-reserved-x.CATPart"), "_.Quilmora-reserved-x.CATPart");
+  EXPECT_EQ(SafeFileName(".quilmora"), ".quilmora");
 }
 
 TEST(IsSameFile, ByTheFileWhereOneExistsAndByThePathWhereNeitherDoes) {

@@ -161,6 +161,95 @@ TEST(AnnotationExport, FillsTextsPositionsAndTheViewFrame) {
   EXPECT_STREQ(dimension.mainTolTexts[0], "H6");
 }
 
+// A style that leaves out "Bold" and "Italic" is neither.
+TEST(AnnotationExport, ADatumStyleWithoutBoldOrItalicIsRegular) {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations{SpecContainer::kPart};
+  CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
+  CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
+  drafting.Set(axis, "DataBloc", Doubles{1, 0, 0, 0, 1, 0, 0, 0, 0});
+  drafting.Set(view, "AbsoluteAxis", Objects{&axis});
+  drafting.Set(view, "Type", Ints{1});
+  CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+  const struct {
+    int id;
+    std::optional<int> bold, italic;
+    int fontStyle;
+  } rows[] = {{110, {}, {}, 0}, {120, 1, {}, 2}, {130, {}, 1, 1}, {140, 0, 0, 0}};
+  Ints members;
+  for (const auto& row : rows) {
+    CC5SpecObject& style = drafting.Add(row.id + 1, "TextStyle", {15, 20});
+    drafting.Set(style, "CharHeight", Doubles{3.5});
+    if (row.bold) drafting.Set(style, "Bold", Ints{*row.bold});
+    if (row.italic) drafting.Set(style, "Italic", Ints{*row.italic});
+    CC5SpecObject& datum = drafting.Add(row.id, "DrwAnnotation", {15, 114}, &dressUp);
+    CC5SpecObject& item = drafting.Add(row.id + 2, "DrwSubText", {15, 30}, &datum);
+    drafting.Set(item, "TextString", Objects{&drafting.AddLiteral(row.id + 3, "A")});
+    drafting.Set(datum, "SubtextList", Objects{&item});
+    drafting.Set(datum, "TextStyle", Objects{&style});
+    drafting.Set(datum, "AnnAngle", Doubles{0});
+    const int member = 30 + static_cast<int>(members.size());
+    annotations.AddData(member, "75a60f95400611d3a92c006094b99c4b." + std::to_string(member),
+                        "CATTPSDatum", {{.name = "AnnotBloc", .refs = {row.id}}});
+    members.push_back(member);
+  }
+  annotations.AddData(
+      1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
+      {{.name = "SetBloc", .names = members}, {.name = "SetViewBloc", .names = {10}}});
+  annotations.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
+                      {{.name = "ViewBloc", .refs = {100}}});
+  const ann::TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  const AnnotationData data = NewAnnotationData();
+  ASSERT_EQ(ExportAnnotationSet(ann::CC5TPSSetInside::Scan(blocks), 2, *data), 0);
+  ASSERT_EQ(data->viewCount, 1);
+  const SC5AView& exported = data->views[0];
+  ASSERT_EQ(exported.annotationCount, static_cast<int>(std::size(rows)));
+  for (int i = 0; i < exported.annotationCount; ++i) {
+    const SC5AEntity& entity = At<SC5SimpleDatum>(exported, i).datum.entity;
+    EXPECT_EQ(entity.charHeight, 3.5) << i;
+    EXPECT_EQ(entity.fontStyle, rows[i].fontStyle) << i;
+  }
+}
+
+// Without rows a tolerance keeps its texts and place; it has no leaders, and the place no shift.
+TEST(AnnotationExport, AToleranceWithoutRowsKeepsItsTextsAndPlace) {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations{SpecContainer::kPart};
+  CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
+  CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
+  drafting.Set(axis, "DataBloc", Doubles{1, 0, 0, 0, 1, 0, 0, 0, 0});
+  drafting.Set(view, "AbsoluteAxis", Objects{&axis});
+  drafting.Set(view, "Type", Ints{1});
+  CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+  CC5SpecObject& tolerance = drafting.Add(113, "DrwAnnotation", {15, 114}, &dressUp);
+  drafting.Set(tolerance, "UpperText", Strings{"{\\ql 2X}"});
+  drafting.Set(tolerance, "AnnPositionX", Doubles{10});
+  drafting.Set(tolerance, "AnnPositionY", Doubles{20});
+  drafting.Set(tolerance, "AnchorPosition", Ints{1});
+  CC5SpecObject& leader = drafting.Add(114, "DrwLeader", {15, 60}, &tolerance);
+  drafting.Set(leader, "XList", Doubles{0, 4});
+  drafting.Set(leader, "YList", Doubles{0, 4});
+  drafting.Set(tolerance, "LeaderList", Objects{&leader});
+  annotations.AddData(1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
+                      {{.name = "SetBloc", .names = {30}}, {.name = "SetViewBloc", .names = {10}}});
+  annotations.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
+                      {{.name = "ViewBloc", .refs = {100}}});
+  annotations.AddData(30, "75a60f8b400611d3a92c006094b99c4b.1", "CATTPSToleranceWithDRF",
+                      {{.name = "AnnotBloc", .refs = {113}}});
+  const ann::TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  const AnnotationData data = NewAnnotationData();
+  ASSERT_EQ(ExportAnnotationSet(ann::CC5TPSSetInside::Scan(blocks), 2, *data), 0);
+  ASSERT_EQ(data->viewCount, 1);
+  ASSERT_EQ(data->views[0].annotationCount, 1);
+  const auto& exported = At<SC5AGeomTol>(data->views[0], 0);
+  EXPECT_STREQ(exported.upperText.text, "2X");
+  EXPECT_EQ(exported.rowCount, 0);
+  EXPECT_EQ(exported.entity.leaderCount, 0);
+  EXPECT_EQ((std::array{exported.x, exported.y}), (std::array{10.0, 20.0}));
+}
+
 TEST(AnnotationExport, LeadersRunFromTheirEndThroughGapsToTheBox) {
   const AnnotationData data = AnnotatedPart().Export(1);
   const SC5AEntity& text = *data->views[0].annotations[0];

@@ -86,6 +86,11 @@ void MakeWireframe() {
   EXPECT_GT(CQNRAxisSystem().CreateEntity({.origin = {10, 20, 30}}, "Datum"), 0);
 }
 
+void MakeStretchedAxisSystem() {
+  EXPECT_GT(CQNRAxisSystem().CreateEntity({.x = {2, 0, 0}, .origin = {1, 2, 3}}, "Stretched"), 0);
+  EXPECT_GT(CQNRAxisSystem().CreateEntity({.origin = {10, 20, 30}}, "Datum"), 0);
+}
+
 void MakePlateWithHiddenLine() {
   MakeDrilledPlate();
   CQNRLine3D line;

@@ -4,6 +4,7 @@
 #include "library_fixture.h"
 #include "os/files.h"
 #include "support/corpus.h"
+#include "support/throw_count.h"
 
 namespace quilmora::reader {
 namespace {
@@ -45,12 +46,15 @@ TEST_F(Part, EachFailureHasItsCode) {
          AMBRISK(ZQM_SetInstallationFolder)
          (folder_.GetPath().c_str());
        }},
-      {"nothing chosen", plate, good, TVX_NOTHING_TO_TRANSLATE, [&] { options_ = {}; }},
       {"no catalogue", plate, good, TVX_NO_MESSAGE_CATALOGUE,
        [&] {
          AMBRISK(ZQM_SetErrorMessageFileDirectory)
          (folder_.GetPath().c_str());
        }},
+      // The output and the options are checked before the catalogue is read.
+      {"no output nor catalogue", plate, "", TVX_BAD_OUTPUT_PATH},
+      {"nothing chosen nor catalogue", plate, good, TVX_NOTHING_TO_TRANSLATE,
+       [&] { options_ = {}; }},
   };
   for (const auto& row : cases) {
     row.prepare();
@@ -92,13 +96,20 @@ TEST_F(Part, AFullDiskOrAClosedDocumentLeavesTheOldFile) {
 }
 
 // Nothing is carried from one document to the next. The sanitizer build also finds at exit
-// whatever memory any of them leaked.
+// whatever memory any of them leaked. No real document throws an exception: what a reader expects
+// to meet, a record that must wait or a loop to close with a wider gap, is an answer, and the
+// unwinding that an exception costs was a tenth of a large import.
 TEST_F(Part, TheWholeCorpusImportsInOneProcess) {
   SKIP_WITHOUT_CORPUS();
+  const bool counts = test::CountsThrows();
   for (const char* kind : {"part", "product"}) {
     for (const test::CorpusCase& real : test::CorpusCases(kind)) {
       const os::Path output = folder_ / "out.x_t";
+      const long thrown = test::ThrowsSoFar();
       EXPECT_EQ(TranslateToFile(real.path, output), TVX_OK) << real.path;
+      if (counts) {
+        EXPECT_EQ(test::ThrowsSoFar() - thrown, 0) << real.path;
+      }
       AMBRISK(ZQM_StopCATIAV5Session)();
       EXPECT_TRUE(std::filesystem::remove(output)) << real.path;
       losses_.clear();
@@ -262,6 +273,38 @@ TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
   EXPECT_EQ(listed[ZQM_WIRE_ARC],
             (std::vector<double>{0, 1, 0, 0, 0, 1, 5, 0, 0, 0, 0, 5, 3, 0, 90}));
   EXPECT_EQ(listed[ZQM_WIRE_SPLINE].size(), 3u + 8 + 12);
+}
+
+// The host hears only of the axis systems whose frames the kernel made.
+TEST_F(Part, AnAxisSystemThatTheKernelRefusesIsNotListed) {
+  const os::Path part =
+      test::WritePart(folder_ / "Stretched.CATPart", test::MakeStretchedAxisSystem);
+  static std::vector<double> listed;
+  listed.clear();
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)
+  ([](int count, const double* values, const int*, const char*, const char* const*, const double*) {
+    listed.assign(values, values + 9 * count);
+  });
+  TranslateToTags(part);
+  AMBRISK(ZQM_SetAxisSystemsInfoFnPtr)(nullptr);
+  EXPECT_EQ(listed, (std::vector<double>{10, 20, 30, 1, 0, 0, 0, 1, 0}));
+}
+
+// Each message setter is bound by its plain name as well as by its prefixed one.
+TEST_F(Part, TheMessageSettersAnswerToTheirPlainNames) {
+  static std::string verbose, status;
+  verbose.clear();
+  status.clear();
+  library_.Find<decltype(ZQM_SetVerboseMessageFnPtr)>("SetVerboseMessageFnPtr")(
+      [](const char* text) { verbose += text; });
+  library_.Find<decltype(ZQM_SetStatusMessageFnPtr)>("SetStatusMessageFnPtr")(
+      [](const char* text, int, int) { status += text; });
+  for (const char* name : {"SetErrorMessageFnPtr", "SetLogFileInfoFnPtr", "SetSummaryFnPtr"})
+    EXPECT_NE(library_.Find<void(void*)>(name), nullptr) << name;
+  EXPECT_EQ(TranslateToFile(Plate(), folder_ / "plate.x_t"), TVX_OK);
+  AMBRISK(ZQM_SetVerboseMessageFnPtr)(nullptr);
+  EXPECT_NE(verbose.find("Processing CATPart..."), std::string::npos) << verbose;
+  EXPECT_NE(status.find("Face"), std::string::npos) << status;
 }
 
 TEST_F(Part, CancellingEndsOneTranslationOnly) {

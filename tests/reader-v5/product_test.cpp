@@ -73,6 +73,14 @@ TEST_F(Product, EachFileIsTranslatedOnceAndEachMissingOneReportedOnce) {
   ExpectMachineBox(FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, flat)));
 }
 
+TEST_F(Product, ALevelWithoutChildrenIsReported) {
+  const os::Path empty = test::WriteProduct(folder_ / "Empty.CATProduct", {});
+  const os::Path top = test::WriteProduct(folder_ / "Top.CATProduct", {{Plate()}, {empty}});
+  EXPECT_EQ(TranslateToTags(top).size(), 1u);
+  EXPECT_NE(losses_.find("Empty.CATProduct\" is missing"), std::string::npos) << losses_;
+  EXPECT_EQ(std::ranges::count(losses_, '\n'), 1);
+}
+
 TEST_F(Product, AHostThatAssemblesGetsOneFilePerPart) {
   const os::Path machine = Machine();
   test::WriteText(folder_ / "Plate.x_b", "somebody else's");

@@ -130,6 +130,14 @@ TEST_F(Sewing, KnitsEdgesOfOneV5EdgeOnlyWhereTheyLieTogether) {
   }
 }
 
+// A sewing that hands back no body at all must not lose the sheets it was given.
+TEST(SewingResult, IsTheSewnThenTheUnsewnOrElseTheInput) {
+  const Bodies input{1, 2, 3};
+  EXPECT_EQ(SewingResult(input, {}, {}), input);
+  EXPECT_EQ(SewingResult(input, {7}, {2, 3}), (Bodies{7, 2, 3}));
+  EXPECT_EQ(SewingResult(input, {}, {1, 2, 3}), input);
+}
+
 TEST_F(Sewing, TheHiddenTagKeepsTransparencyAndName) {
   const std::pair<const char*, const char*> cases[] = {{"", "QNR:V0"},
                                                        {"-Pad.1", "QNR:V0-Pad.1"},

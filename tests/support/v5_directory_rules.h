@@ -72,7 +72,7 @@ inline std::vector<RawDirectoryRow> ReadRawDirectory(ByteView file) {
       ByteCursor times(placement.subspan(kTimesAt), ByteOrder::kBig);
       for (std::int64_t& time : row.times) time = detail::UnixSeconds(times.U64());
       row.lastField = ByteCursor(placement.last(4), ByteOrder::kBig).U32();
-      if (!v5::C5FileReadStream(file, entry, row.data)) return {};
+      if (!v5::IsUsable(v5::C5FileReadStream(file, entry, row.data))) return {};
       rows.push_back(std::move(row));
     }
   } catch (const FormatError&) {

@@ -1,5 +1,5 @@
-// v5_numbers.h: the forms of the ids and links in a geometry stream that relates them, as real
-// files show them: complemented when negative, in the fewest bytes, never in the four-byte form.
+// v5_numbers.h: the forms of the ids and links in a geometry stream that relates them. Real files
+// give them the fewest bytes, complemented when negative, and never the four-byte form.
 #pragma once
 #include "model-v5/records/geom_context.h"
 #include "model-v5/records/raw_records.h"
@@ -9,8 +9,8 @@
 namespace quilmora::test {
 
 struct NumberForms {
-  long numbers = 0, negative = 0, notFewest = 0;
-  long longHeaders = 0, longButShort = 0;  // Records with a four-byte length.
+  long numbers = 0, negative = 0, notFewest = 0, fourByte = 0;
+  long headers = 0, longHeaders = 0, longButShort = 0;  // Records with a four-byte length.
 };
 
 namespace detail {
@@ -27,6 +27,7 @@ inline void AddNumber(NumberForms& forms, ByteCursor& in) {
   forms.negative += value < 0;
   const int bytesAfterTag = (tag & 1) != 0 ? 0 : tag >> 2;
   forms.notFewest += bytesAfterTag != FewestBytes(value);
+  forms.fourByte += tag == 0x10;
 }
 
 }  // namespace detail
@@ -49,6 +50,7 @@ inline void CountNumberForms(ByteView stream, NumberForms& forms) {
     const bool isLong = form >= 165 && form <= 170;
     header.Skip(2 + (isLong ? 4 : 1));
     forms.longHeaders += isLong;
+    ++forms.headers;
     forms.longButShort += isLong && read.records[i].data.size() <= 0xFF;
     detail::AddNumber(forms, header);
   }

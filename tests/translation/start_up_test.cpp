@@ -51,37 +51,65 @@ class StartUpTest : public testing::Test {
 
 TEST_F(StartUpTest, StopsAtTheFirstStepThatFails) {
   const struct {
+    bool outputFirst;
     char failing;
     int code;
     const char* ran;
   } rows[] = {
-      {'i', TVX_INPUT_NOT_FOUND, "i"},
-      {'o', TVX_BAD_OUTPUT_PATH, "io"},
-      {'c', TVX_NOTHING_TO_TRANSLATE, "ioc"},
+      {false, 'i', TVX_INPUT_NOT_FOUND, "i"},        {false, 'o', TVX_BAD_OUTPUT_PATH, "io"},
+      {false, 'c', TVX_NOTHING_TO_TRANSLATE, "ioc"}, {true, 'o', TVX_BAD_OUTPUT_PATH, "o"},
+      {true, 'c', TVX_NOTHING_TO_TRANSLATE, "oc"},   {true, 'i', TVX_INPUT_NOT_FOUND, "oci"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.ran);
     ran_.clear();
     MessageCatalogue catalogue;
     KernelSession session;
-    EXPECT_EQ(StartTranslation(Steps(row.failing, row.code), catalogue, session), row.code);
+    StartUp steps = Steps(row.failing, row.code);
+    steps.checksOutputFirst = row.outputFirst;
+    EXPECT_EQ(StartTranslation(steps, catalogue, session), row.code);
     EXPECT_EQ(ran_, row.ran);
     EXPECT_TRUE(KernelSession::NeedsOwnKernelSession()) << row.failing;
   }
 }
 
-TEST_F(StartUpTest, LoadsTheCatalogueFirstAndNamesTheSchemaLast) {
-  MessageCatalogue catalogue;
-  KernelSession session;
-  StartUp steps = Steps(0, TVX_OK);
-  steps.catalogueFolder = installation_.GetPath();
-  EXPECT_EQ(StartTranslation(steps, catalogue, session), TVX_NO_MESSAGE_CATALOGUE);
-  EXPECT_EQ(ran_, "");
+// The writers read the catalogue before any check; the reader checks its output and options
+// first, so that those faults give their own codes even without a catalogue.
+TEST_F(StartUpTest, ReadsTheCatalogueInTheTranslatorsOrderAndNamesTheSchemaLast) {
+  const struct {
+    bool outputFirst;
+    char failing;
+    int code;
+    const char* ran;
+  } withoutCatalogue[] = {
+      {false, 'o', TVX_NO_MESSAGE_CATALOGUE, ""},
+      {true, 0, TVX_NO_MESSAGE_CATALOGUE, "oc"},
+      {true, 'o', TVX_BAD_OUTPUT_PATH, "o"},
+      {true, 'c', TVX_NOTHING_TO_TRANSLATE, "oc"},
+  };
+  for (const auto& row : withoutCatalogue) {
+    SCOPED_TRACE(row.ran);
+    ran_.clear();
+    MessageCatalogue catalogue;
+    KernelSession session;
+    StartUp steps = Steps(row.failing, row.failing ? row.code : TVX_OK);
+    steps.checksOutputFirst = row.outputFirst;
+    steps.catalogueFolder = installation_.GetPath();
+    EXPECT_EQ(StartTranslation(steps, catalogue, session), row.code);
+    EXPECT_EQ(ran_, row.ran);
+  }
 
-  steps = Steps(0, TVX_OK);
-  steps.installationFolder = catalogue_.GetPath();
-  EXPECT_EQ(StartTranslation(steps, catalogue, session), TVX_NO_SCHEMA_FOLDER);
-  EXPECT_EQ(ran_, "ioc");
-  EXPECT_TRUE(KernelSession::NeedsOwnKernelSession());
+  for (const auto& [outputFirst, ran] : {std::pair{false, "ioc"}, {true, "oc"}}) {
+    ran_.clear();
+    MessageCatalogue catalogue;
+    KernelSession session;
+    StartUp steps = Steps(0, TVX_OK);
+    steps.checksOutputFirst = outputFirst;
+    steps.installationFolder = catalogue_.GetPath();
+    EXPECT_EQ(StartTranslation(steps, catalogue, session), TVX_NO_SCHEMA_FOLDER);
+    EXPECT_EQ(ran_, ran);
+    EXPECT_TRUE(KernelSession::NeedsOwnKernelSession());
+  }
 }
 
 TEST_F(StartUpTest, StartsASessionUnlessTheHostHoldsOne) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "addin-v5/export/export_run.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/text.h"
 #include "ui/window_fixture.h"
 
@@ -155,6 +156,38 @@ TEST_F(FaultTest, AStoppedBatchSaysWhatWasTranslatedFailedAndNotStarted) {
             "not started: 0.");
 }
 
+// A progress whose user presses Cancel as the second file begins.
+class CancelledInSecondFile final : public host::Progress {
+ public:
+  void Start(std::string_view, int) override {}
+  void Step(std::string_view, int done, int) override { cancelled_ = cancelled_ || done == 1; }
+  void Status(std::string_view) override {}
+  bool Cancelled() const override { return cancelled_; }
+  void Finish() override {}
+
+ private:
+  bool cancelled_ = false;
+};
+
+TEST_F(FaultTest, AFileThatTheCancelCutsShortIsStoppedNotFailed) {
+  CancelledInSecondFile cancelled;
+  const host::RunReport report = addin_v5::RunImport(
+      sw_,
+      {.inputs = {Example("bracket.CATPart"), Example("Pin.CATPart"), Example("Plate.CATPart")},
+       .outputFolder = folder_ / "out",
+       .settingsFile = folder_ / "Quilmora.ini",
+       .logFile = folder_ / "b.html"},
+      quiet_, cancelled);
+  EXPECT_EQ(report.translated, 1) << report.error;
+  EXPECT_EQ(report.stopped, 1);
+  EXPECT_EQ(report.notStarted, 1);
+  EXPECT_EQ(DoneText(report),
+            "Process cancelled.\nTranslated: 1, failed: 0, stopped: 1, not started: 1.");
+  const std::string log = ReadAll(report.log);
+  EXPECT_EQ(log.find("failed to translate"), log.npos) << "none failed";
+  EXPECT_NE(log.find("No. of files stopped (cancelled)"), log.npos);
+}
+
 TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
   const os::Path assembly = SavedAssembly();
   const std::vector<os::Path> parts = FilesUnder(folder_ / "sw", ".sldprt");
@@ -169,8 +202,8 @@ TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
     int row;
     const char* chosen;
     const char* shown;
-  } cases[] = {{0, "renamed part.CATPart", "renamed part.CATPart"},
-               {1, "renamed product", "renamed product.CATProduct"}};
+  } cases[] = {{1, "renamed part.CATPart", "renamed_/renamed part.CATPart"},
+               {0, "renamed product", "renamed_/renamed product.CATProduct"}};
   for (const auto& c : cases) {
     table.selectRow(c.row);
     prompt_.saves.push_back((folder_ / "out" / c.chosen).native());
@@ -210,6 +243,15 @@ TEST_F(FaultTest, TheV4OutputShowsItsFormatAndItsLogIsText) {
   prompt_.saves.push_back((folder_ / "picked").native());
   Click(*window, kExOutputSaveAs);
   EXPECT_EQ(output.text().toStdString(), (folder_ / "picked.exp").native());
+  // An export file's model takes the title and comment typed.
+  for (const auto& [id, text] : {std::pair{kExTitle, "BRACKET FRONT"}, {kExComment, "as built"}}) {
+    QLineEdit& edit = Get<QLineEdit>(*window, id);
+    edit.clear();
+    model.Edit(id, "");
+    QTest::keyClicks(&edit, text);
+  }
+  EXPECT_EQ(model.Request().modelTitle, "BRACKET FRONT");
+  EXPECT_EQ(model.Request().modelComment, "as built");
 }
 
 TEST_F(FaultTest, TablesKeepNamesWholeAndTheProgressShowsFileAndFaceApart) {
@@ -327,6 +369,112 @@ TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   QApplication::processEvents();
   EXPECT_TRUE(v4Shown);
   EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket.model").native());
+}
+
+// An output folder that cannot be made is found before the import window closes, and named; a
+// refusal of the run itself is shown once.
+TEST_F(HostWindowTest, ImportRefusalsAreShownOnceAndAnUnwritableFolderKeepsTheWindow) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  std::filesystem::copy_file(quilmora::test::SourceFolder() / "examples" / "bracket.CATPart",
+                             folder_ / "bracket.CATPart");
+  // Nothing can make a folder below /proc, whoever runs the test.
+  const os::Path unwritable = "/proc/quilmora-none/out/bracket";
+  bool stayed = false;
+  prompt_.files.push_back({(folder_ / "bracket.CATPart").native()});
+  {
+    ModalAnswers importing({[&](QDialog& dialog) {
+      QLineEdit& output = Get<QLineEdit>(dialog, kOutputEdit);
+      output.clear();
+      QTest::keyClicks(&output, QString::fromStdString(unwritable.native()));
+      Click(dialog, kTranslate);
+      stayed = dialog.isVisible();
+      dialog.reject();
+    }});
+    application_.RunCommand("Import Catia File...");
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(prompt_.told,
+            (std::vector<std::string>{"Check the write permissions of Outputfile directory: "
+                                      "/proc/quilmora-none/out"}));
+  EXPECT_EQ(application_.GetDocumentCount(), 0);
+
+  // A document that the reader refuses: the run says why, and the window adds nothing to it.
+  quilmora::test::WriteText(folder_ / "junk.CATPart", "not a part");
+  prompt_.told.clear();
+  prompt_.files.push_back({(folder_ / "junk.CATPart").native()});
+  {
+    ModalAnswers importing({[](QDialog& dialog) { Click(dialog, kTranslate); },
+                            [](QDialog& dialog) { dialog.reject(); }});
+    application_.RunCommand("Import Catia File...");
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(prompt_.told.empty());
+  for (const std::string& text : prompt_.told) EXPECT_EQ(prompt_.Told(text), 1) << text;
+}
+
+// The groups reach as far right as the buttons below them, and the buttons keep their size.
+TEST_F(WindowTest, TheGroupsFillTheWidthOfTheWindow) {
+  ImportDialog model(Import(folder_ / "model.CATPart"));
+  auto window = Open(model);
+  Click(*window, kAdvanced);
+  QApplication::processEvents();
+  const int right = Get<QPushButton>(*window, kClose).geometry().right();
+  for (const int id : {kInputGroup, kEntityGroup, kOutputGroup, kLogGroup, kAdvancedGroup})
+    EXPECT_GE(ControlWidget(*window, id)->geometry().right(), right - 1) << id;
+  const QPushButton& advanced = Get<QPushButton>(*window, kAdvanced);
+  EXPECT_LE(advanced.width(), 2 * advanced.sizeHint().width());
+
+  // The V4 model sizes show whole in their box.
+  ExportDialog exportModel({.batch = true,
+                            .workFolder = folder_ / "work",
+                            .settingsFile = folder_ / "Quilmora.ini",
+                            .prompt = &prompt_});
+  auto exportWindow = Open(exportModel);
+  Click(*exportWindow, kExTargetV4);
+  QApplication::processEvents();
+  const QComboBox& sizes = Get<QComboBox>(*exportWindow, kExDimension);
+  for (int i = 0; i < sizes.count(); ++i)
+    EXPECT_GT(sizes.width(), sizes.fontMetrics().horizontalAdvance(sizes.itemText(i))) << i;
+}
+
+// The reader library names its own schema folder; an import from the window gives the host its
+// own back.
+TEST_F(HostWindowTest, AnImportFromTheWindowGivesTheHostItsSchemaFolderBack) {
+  application_.UnloadAddin(*loaded_);
+  setenv("P_SCHEMA", "/the/host/schema", 1);
+  std::string error;
+  loaded_ = application_.LoadAddin({.classId = "{E6D285E0-64D0-42D6-9091-F3B096866FB6}",
+                                    .title = "Quilmora",
+                                    .library = os::LibraryPath("Corvantis")},
+                                   error);
+  ASSERT_TRUE(loaded_) << error;
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  ImportBracket();
+  const char* after = std::getenv("P_SCHEMA");
+  EXPECT_EQ(std::string(after ? after : "(unset)"), "/the/host/schema");
+  unsetenv("P_SCHEMA");
+}
+
+TEST(OutputFolder, IsNamedWholeEvenForANameWithoutAFolder) {
+  EXPECT_EQ(addin_v5::OutputFolderOf("x"), std::filesystem::current_path());
+  EXPECT_EQ(addin_v5::OutputFolderOf("/a/b/../c/d"), os::Path("/a/c"));
+}
+
+// Help that is there but that nothing on the desktop can show says so, not that it is missing.
+TEST_F(WindowTest, HelpThatNothingOpensIsNotMissing) {
+  const os::Path help = folder_ / "index.html";
+  quilmora::test::WriteText(help, "<html></html>");
+  prompt_.canOpen = false;
+  OpenHelp(prompt_, help);
+  ASSERT_EQ(prompt_.told.size(), 1u);
+  EXPECT_EQ(prompt_.told[0], "The help file " + help.native() +
+                                 " could not be opened: no program to show it was found.");
+  prompt_.told.clear();
+  OpenHelp(prompt_, folder_ / "missing.html");
+  EXPECT_EQ(prompt_.told, (std::vector<std::string>{"Help File could not be found"}));
 }
 
 // Logging switched on and off twice within a second from the menu keeps both archived traces.

@@ -195,5 +195,17 @@ TEST_F(V4FilesTest, ACutFileGivesACode) {
             Code::kOk);
 }
 
+// A loss carries what a check found in words: its code means nothing to a user.
+TEST(V4Error, SaysWhatTheCheckFoundWithoutItsCode) {
+  for (const Code code : {Code::kSurfaceFaceOpen, Code::kPlaneFaceEmpty, Code::kOneEndApart,
+                          Code::kShellOpen, Code::kTooLarge, Code::kNotASkinOrVolume}) {
+    const std::string text = Error(code).what();
+    EXPECT_EQ(text.find(std::to_string(static_cast<int>(code))), std::string::npos) << text;
+    EXPECT_EQ(text.find("error"), std::string::npos) << text;
+    EXPECT_FALSE(text.empty());
+  }
+  EXPECT_STREQ(Error(Code::kSurfaceFaceOpen).what(), "its boundary does not close");
+}
+
 }  // namespace
 }  // namespace quilmora::v4

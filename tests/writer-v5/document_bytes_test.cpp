@@ -3,9 +3,12 @@
 
 #include "session_test.h"
 #include "support/files.h"
+#include "support/v5_directory_rules.h"
+#include "writer-v5/document/directory_times.h"
 #include "writer-v5/document/encoding.h"
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/magnitudes.h"
+#include "writer-v5/document/preview.h"
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/part/part_tree.h"
 
@@ -103,7 +106,10 @@ TEST(DocumentBytes, StorageProperty) {
       "A002000000003407434154506172749F";
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(7)),
                        name + "220C000000340102" + strings + "3B10" + std::string(32, '0') +
-                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("FINJPL  ")));
+                           "3B1001020304000000050000000600000007" + "9F3608" + Hex("TALMOR  ")));
+  // A container's own is signed as the containers' are.
+  EXPECT_TRUE(Contains(WriteContainerProperty("CGMGeom", id, true, ObjectStream::kUsualPlatform),
+                       "9F3608" + Hex("FINJPL  ")));
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(6)),
                        name + "22010000002202000000" + strings +
                            "00340E5F5F4E554C4C5F504F494E544552E00300000000"
@@ -116,10 +122,11 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   Close();
   const std::string text = test::ReadText(path);
   const ByteView file = AsBytes(text);
-  // The streams fill the file up to a directory of 9412 + 4 * 23 bytes.
-  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9504, 9504);
-  EXPECT_EQ(Hex(file.first(64)), "56355F4346563200" + sizes + std::string(16, 'F') +
-                                     std::string(70, '0') + "02" + "5F0D0A00");
+  // The streams fill the file up to a directory of 9202 + 4 * 23 bytes: forty entries and no
+  // preview, since none was given.
+  const std::string sizes = fmt::format("{:08X}{:08X}", file.size() - 9294, 9294);
+  EXPECT_EQ(Hex(file.first(64)),
+            "56355F4346563200" + sizes + std::string(16, 'F') + std::string(72, '0') + "5F0D0A00");
   EXPECT_EQ(Hex(file.subspan(64, 44)),
             "5EF4AC0101000000F00000000200000002000000"
             "14000000"
@@ -130,10 +137,72 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
             "0700001A00000000"
             "0900BF002E00000000000000000200E7020000010C0000000700000007000000080001000000"
             "00001000001A1500001A");
-  EXPECT_EQ(Hex(file.last(9504).first(35)),
-            Hex("CATIA_V5 CB0001") + "004E03E80040000C0029002A" +
+  EXPECT_EQ(Hex(file.last(9294).first(35)),
+            Hex("CATIA_V5 CB0001") + "004E03E80040000C00280029" +
                 fmt::format("{:08X}{:08X}", file.size() - 13610, file.size()));
-  EXPECT_EQ(Hex(file.last(12)), "00002520" + Hex("CB__END") + "00");
+  // The last entry's link is the block's length.
+  EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
+}
+
+// The directory as the documents' templates state it, whatever the day: its times, the flag that
+// ends each entry, and the preview as the last entry, in the root, where one is given.
+TEST_F(WriterSession, DirectoryStatesTheTemplatesTimesFlagsAndPreview) {
+  namespace times = directory_times;
+  const auto seconds = [](std::uint64_t time) { return test::detail::UnixSeconds(time); };
+  struct Case {
+    const char* name;
+    int release;
+    bool preview;
+    std::uint32_t flag;  // Of a sized entry.
+  };
+  for (const Case& c : {Case{"a.CATPart", 6, false, 1}, Case{"b.CATPart", 7, true, 0},
+                        Case{"c.CATProduct", 16, true, 1}, Case{"d.CATProduct", 0, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    const bool isPart = std::string_view(c.name).ends_with("Part");
+    const std::string path =
+        isPart ? CreatePart(c.name, c.release) : CreateProduct(c.name, c.release);
+    const Bytes image = EncodeJpeg(RenderShaded({}));
+    if (c.preview) {
+      ASSERT_EQ(Module::SetPreview(image), status::kOk);
+    }
+    Close();
+    const std::string text = test::ReadText(path);
+    const ByteView file = AsBytes(text);
+    const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(file);
+    ASSERT_EQ(rows.size(), (isPart ? 40u : 13u) + c.preview);
+    const times::DocumentTimes& own = isPart ? times::kPartTimes : times::kProductTimes;
+    const auto expectTimes = [&](const test::RawDirectoryRow& row, const EntryTimes& want) {
+      for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(row.times[i], seconds(want[i])) << test::detail::Shown(row.name) << " " << i;
+    };
+    expectTimes(rows[0], own.root);
+    expectTimes(rows[1], own.document);
+    expectTimes(rows[2], own.format);
+    expectTimes(rows[3], own.tolerances);
+    expectTimes(rows[8], own.indexStreams);
+    if (isPart) {
+      expectTimes(rows[9], times::kPartContainers[0].storage);
+      expectTimes(rows[11], times::kPartContainers[0].property);
+      expectTimes(rows[33], times::kPartContainers[7].storage);
+    }
+    for (const test::RawDirectoryRow& row : rows)
+      EXPECT_EQ(row.lastField, row.data.empty() && isPart ? 0 : c.flag)
+          << test::detail::Shown(row.name);
+
+    // The root's property closes the directory, or comes just before the preview; the link
+    // that ends the last entry is the block's length.
+    const std::size_t block = ByteCursor(file.subspan(12, 4), ByteOrder::kBig).U32();
+    const std::size_t rootProperty = rows.size() - 1 - c.preview;
+    EXPECT_TRUE(rows[rootProperty].name.ends_with("CATStorageProperty"));
+    EXPECT_EQ(rows[rootProperty].parent, 2u);
+    EXPECT_EQ(rows[rootProperty - 1].parent, 3u);  // The document's property sets end with 2.
+    EXPECT_EQ(ByteCursor(file.last(12).first(4), ByteOrder::kBig).U32(), block);
+    if (!c.preview) continue;
+    EXPECT_EQ(rows.back().name, "\5CATPreview");
+    EXPECT_EQ(rows.back().parent, 2u);
+    expectTimes(rows.back(), times::Same(times::kPreview));
+    EXPECT_EQ(Bytes(rows.back().data.begin() + 4, rows.back().data.end()), image);
+  }
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ TEST_F(WriterSession, StartingCallsAnswerWithTheirCodes) {
 // The flag outlives a part and is taken by the next product alone.
 TEST_F(WriterSession, TheNextDocumentFlagIsTakenByTheNextProduct) {
   ASSERT_EQ(Module::SetNextDocumentFlag(), status::kOk);
+  // A part made and closed between them leaves the flag to the product.
   EXPECT_GT(Module::CreateV5File(PathOf("a.CATPart")), 0);
+  EXPECT_EQ(Module::CloseV5File(kCurrentDocument), 1);
   const auto productMade = [this](const char* name) {
     EXPECT_GT(Module::CreateV5File(PathOf(name)), 0);
     return dynamic_cast<CCatV5Product*>(CurrentDocument());

@@ -136,11 +136,12 @@ TEST_P(PartDocument, DirectoryHasTheStatedSizes) {
       {38, r <= 6   ? 289
            : r <= 9 ? 354
                     : 830},
-      {40, r <= 6   ? 238 + nameSize
+      {39, r <= 6   ? 238 + nameSize
            : r <= 9 ? 231 + nameSize
                     : 231},
   };
-  ASSERT_EQ(file_.GetStreams().size(), 41u);
+  // The plain part's forty entries: a preview only where one is given.
+  ASSERT_EQ(file_.GetStreams().size(), 40u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file_.ReadStream(&file_.GetStreams()[row])), size) << "row " << row;
 }

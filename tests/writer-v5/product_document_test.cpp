@@ -163,10 +163,12 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
       {0, 94}, {2, 24},  {3, 1540},
       {4, 88}, {6, 40},  {7, 12},
       {8, 7},  {9, 329}, {11, r <= 6 ? 289 : r <= 9 ? 354 : r == 10 ? 547 : 696}};
-  ASSERT_EQ(file.GetStreams().size(), 14u);
+  ASSERT_EQ(file.GetStreams().size(), 13u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
-  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 3156);
+  // No preview was given: 2944 bytes, and two for the root's name, a digit longer than a product's
+  // template has.
+  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2946);
 }
 
 // The bytes of 315 are also the marker that precedes every byte of a stored path.

@@ -2,8 +2,10 @@
 #include "addin-v5/dialogs/export_dialog.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "addin-v5/export/export_steps.h"
+#include "addin-v5/shell/utilities.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "os/ini_file.h"
@@ -241,8 +243,11 @@ void ExportDialog::UpdateAll(bool withReference) {
 }
 
 void ExportDialog::OnAll() {
-  // A click on a checked All has unchecked it: it stays checked, and nothing else changes.
+  // The click has toggled it. One on a checked All changes nothing: All may stand checked while
+  // the reference-geometry box is not, and that box stays as it is.
+  const bool wasChecked = !IsChecked(kExAll);
   SetChecked(kExAll, true);
+  if (wasChecked) return;
   for (const int id : {kExSolids, kExSheets, kExWireframe, kExPoints, kExReference})
     SetChecked(id, true);
 }
@@ -384,6 +389,49 @@ void ExportDialog::OnLogMenu() {
 
 // ---- Batch list ----------------------------------------------------------------------------
 
+namespace {
+
+// A row's outputs go to a folder named by the first characters of the document's base name.
+constexpr std::size_t kShortNameLength = 11;
+
+std::string ShortFolderName(std::string_view base) {
+  std::string name;
+  for (std::size_t count = 0, i = 0; i < base.size() && count < kShortNameLength; ++count) {
+    // A character is whole, whatever the length of its UTF-8 form.
+    std::size_t next = i + 1;
+    while (next < base.size() && (static_cast<unsigned char>(base[next]) & 0xC0) == 0x80) ++next;
+    name.append(base.substr(i, next - i));
+    i = next;
+  }
+  return name;
+}
+
+// For a chosen output the short name stops at its last blank, which becomes '_'.
+std::string CutAtLastBlank(std::string name) {
+  if (const std::size_t blank = name.rfind(' '); blank != std::string::npos)
+    name = name.substr(0, blank) + '_';
+  return name;
+}
+
+// A new row's output: in the first free folder of its short name, under the document's own name
+// made safe.
+os::Path DefaultRowOutput(const os::Path& workFolder, const os::Path& input, bool dropped) {
+  const std::string base = input.stem().native();
+  std::string folderName = ShortFolderName(base);
+  if (dropped) {
+    if (folderName.size() == kShortNameLength && folderName.back() == ' ') folderName.back() = '_';
+  } else if (const std::size_t blank = folderName.rfind(' '); blank != std::string::npos) {
+    folderName[blank] = '_';
+  }
+  os::Path folder = workFolder / folderName;
+  std::error_code ignored;
+  for (int n = 1; std::filesystem::exists(folder, ignored); ++n)
+    folder = workFolder / (folderName + std::to_string(n));
+  return SanitizeFileName((folder / os::SafeFileName(base)).native(), false);
+}
+
+}  // namespace
+
 void ExportDialog::AfterListChange() {
   Control& list = Mutable(kExList);
   list.rows.clear();
@@ -393,10 +441,19 @@ void ExportDialog::AfterListChange() {
   SetText(kExCount, std::to_string(rows_.size()));
 }
 
-void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
+void ExportDialog::AddDocuments(const std::vector<std::string>& paths, bool dropped) {
+  // The documents of one Add go after the rows there were, in the reverse of the picker's order.
+  const std::size_t at = rows_.size();
   for (const std::string& name : paths) {
     const os::Path path = name;
-    if (EqualsIgnoringCase(path.extension().string(), ".w2c")) {
+    if (dropped) {
+      std::error_code error;
+      if (std::filesystem::is_directory(path, error) || !std::ifstream(path)) {
+        Tell("The dropped item may be a folder / not having read permission");
+        continue;
+      }
+    }
+    if (path.extension().native() == ".w2c") {
       const exporting::BatchListRead read = exporting::ReadBatchList(path, rows_);
       if (read.skippedMissing)
         Tell("Input file(s) which does not exists are skipped.", MessageIcon::Information);
@@ -406,7 +463,8 @@ void ExportDialog::AddDocuments(const std::vector<std::string>& paths) {
     if (std::any_of(rows_.begin(), rows_.end(),
                     [&](const BatchRow& row) { return row.input == path; }))
       continue;
-    rows_.push_back({path, setup_.workFolder / path.stem() / path.stem()});
+    const BatchRow row{path, DefaultRowOutput(setup_.workFolder, path, dropped)};
+    rows_.insert(dropped ? rows_.end() : rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
   }
   AfterListChange();
 }
@@ -418,11 +476,12 @@ void ExportDialog::OnAdd() {
           .OpenFiles(
               "Select SOLIDWORKS File",
               "SOLIDWORKS Files (*.sldprt;*.sldasm)|*.sldprt;*.sldasm|W2C Files (*.w2c)|*.w2c|",
-              setup_.workFolder.native(), true));
+              setup_.workFolder.native(), true),
+      false);
 }
 
 void ExportDialog::Drop(const std::vector<std::string>& paths) {
-  if (setup_.batch) AddDocuments(paths);
+  if (setup_.batch) AddDocuments(paths, true);
 }
 
 void ExportDialog::OnRemove() {
@@ -453,7 +512,10 @@ void ExportDialog::OnModify() {
                           : "CATIA V5 Files (*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|",
                       row.output.parent_path().native(), row.output.filename().native());
     if (!chosen) continue;
-    os::Path output = *chosen;
+    // The chosen file goes into a folder of its own short name.
+    const os::Path picked = *chosen;
+    os::Path output = picked.parent_path() /
+                      CutAtLastBlank(ShortFolderName(picked.stem().native())) / picked.filename();
     if (v4_) {
       // The run adds the format's extension itself: keeping the chosen one would double it.
       row.output = output.replace_extension();
@@ -485,7 +547,8 @@ void ExportDialog::OnOutputDirectory() {
   }
   for (const int index : selected) {
     BatchRow& row = rows_[index];
-    row.output = os::Path(*chosen) / row.output.filename() / row.output.filename();
+    const std::string name = row.output.stem().native();
+    row.output = os::Path(*chosen) / CutAtLastBlank(ShortFolderName(name)) / row.output.filename();
   }
   AfterListChange();
 }
@@ -586,6 +649,10 @@ host::ExportRequest ExportDialog::Request() const {
   } else {
     request.inputs = {setup_.document};
     request.output = Text(kExOutputEdit);
+    if (v4_) {
+      request.modelTitle = Text(kExTitle);
+      request.modelComment = Text(kExComment);
+    }
   }
   const bool product = EndsWithIgnoringCase(request.output.native(), ".CATProduct");
   request.target = v4_ ? (kind == 1 ? host::ExportTarget::V4Export : host::ExportTarget::V4Model)

@@ -114,7 +114,8 @@ class ExportDialog final : public DialogModel {
   void OnOutputSaveAs();
   void OnLogMenu();
   void OnAdd();
-  void AddDocuments(const std::vector<std::string>& paths);
+  // Added documents go in before `at`, dropped ones at the end.
+  void AddDocuments(const std::vector<std::string>& paths, bool dropped);
   void OnRemove();
   void OnModify();
   void OnOutputDirectory();

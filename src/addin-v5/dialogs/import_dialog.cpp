@@ -463,8 +463,11 @@ void ImportDialog::ComposeOutputPath() {
       }
     }
   }
-  std::string prefix = name.substr(0, 10);
-  while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();
+  // Ten characters counted with the folder's separator before the name: nine of the name.
+  constexpr std::size_t kPrefixLength = 9;
+  std::string prefix = name.substr(0, kPrefixLength);
+  if (name.size() > kPrefixLength)
+    while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '.')) prefix.pop_back();
   const os::Path modelFolder = FreeName(folder / prefix, "_");
   SetText(kOutputEdit, (modelFolder / name).native());
 }

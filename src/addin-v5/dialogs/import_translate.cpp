@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "addin-v5/shell/utilities.h"
 #include "os/files.h"
 
 namespace quilmora::addin_v5::dialogs {
@@ -43,6 +44,15 @@ void ImportDialog::OnTranslate() {
   if (os::CheckWritable(log)) {
     Tell("Check the write permissions of log file directory: " + log.parent_path().native() + "/");
     return;
+  }
+  // Checked before the dialog closes, so that the user's choices stay for another folder.
+  if (!setup_.batch) {
+    const os::Path folder = OutputFolderOf(WithoutDocumentExtension(Text(kOutputEdit)));
+    std::filesystem::create_directories(folder, error);
+    if (error || os::CheckWritable(folder / "_")) {
+      Tell(OutputFolderRefusal(folder));
+      return;
+    }
   }
   const ImportSettings settings = SettingsFromControls();
   if (!settings.ToOptionCharacters().ChoosesAnyEntity()) {
@@ -184,7 +194,9 @@ void ImportDialog::UpdateV4EntityTypes() {
   SetEnabled(kGroupSheets, sheetTypes && sheetLike);
   if (!IsEnabled(kGroupSheets)) SetChecked(kGroupSheets, false);
   SetEnabled(kSheet, types_[5] || types_[6] || types_[13] || types_[35]);
-  SetEnabled(kExplodeDittos, IsChecked(kDitto) || IsChecked(kAll));
+  // A session's own models keep their dittos whole, except in a batch.
+  const bool sessionKeepsDittos = sessionInput_ && !(setup_.batch && v4Mode_);
+  SetEnabled(kExplodeDittos, (IsChecked(kDitto) || IsChecked(kAll)) && !sessionKeepsDittos);
   if (!IsEnabled(kExplodeDittos)) SetChecked(kExplodeDittos, false);
 }
 

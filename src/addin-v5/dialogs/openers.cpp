@@ -7,6 +7,7 @@
 #include "addin-v5/import/single_entry.h"
 #include "addin-v5/shell/corvantis_app.h"
 #include "addin-v5/shell/runs.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
 #include "quilmora/drevanta.h"
 
@@ -63,7 +64,8 @@ std::function<bool(host::Dialog&)> Shower(host::DialogViews& views) {
 // Tells what went wrong, or that it is done and where the log is.
 host::HResult Report(host::DialogViews& views, const host::RunReport& report, const char* caption) {
   if (!report.error.empty()) {
-    views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
+    // A refusal that the run showed already is not shown twice.
+    if (!report.errorShown) views.Prompt().Tell(report.error, caption, host::MessageIcon::Warning);
   } else if (!report.log.empty() || report.taken + report.notStarted > 0) {
     OutputInfoDialog done(views.Prompt(), caption,
                           report.outputs.size() == 1 ? report.outputs[0].native() : "", report.log,
@@ -87,6 +89,8 @@ bool TemplatesDefined(host::SldWorks& sw, host::DialogViews& views) {
 
 host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
                                const os::Path& input) {
+  // The reader library sets its own schema folder; the host gets its own back.
+  const ScopeExit restore([] { TheApp().ExportSchemaPath(); });
   // Every document of an import is made from the default templates.
   if (!TemplatesDefined(sw, views)) return host::S_FALSE;
   const bool batch = input.empty();
@@ -142,6 +146,7 @@ int WithGeometricRetry(const std::function<int(int featureMode)>& open) {
 
 host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,
                                bool v4) {
+  const ScopeExit restore([] { TheApp().ExportSchemaPath(); });
   const bool batch = output.empty();
   ExportDialogSetup setup{.batch = batch,
                           .v4 = v4,

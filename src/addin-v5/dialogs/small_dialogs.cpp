@@ -7,8 +7,13 @@ namespace quilmora::addin_v5::dialogs {
 
 void OpenHelp(host::DialogPrompt& prompt, const os::Path& help) {
   std::error_code error;
-  if (!std::filesystem::exists(help, error) || !prompt.OpenExternal(help.native()))
+  if (!std::filesystem::exists(help, error))
     prompt.Tell("Help File could not be found", "Quilmora", host::MessageIcon::Warning);
+  // The file is there: what is missing is a program that shows it, and the user is told so.
+  else if (!prompt.OpenExternal(help.native()))
+    prompt.Tell(
+        "The help file " + help.native() + " could not be opened: no program to show it was found.",
+        "Quilmora", host::MessageIcon::Warning);
 }
 
 AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
@@ -74,13 +79,17 @@ TemplateInfoDialog::TemplateInfoDialog() : DialogModel("Quilmora") {
 }
 
 std::string DoneText(const host::RunReport& report) {
-  const int failed = report.taken - report.translated;
-  if (failed == 0 && report.notStarted == 0 && report.taken <= 1) return "Process completed.";
-  const std::string how = report.notStarted > 0 ? "Process cancelled."
-                          : failed > 0          ? "Process completed with failures."
-                                                : "Process completed.";
-  return fmt::format("{}\nTranslated: {}, failed: {}, not started: {}.", how, report.translated,
-                     failed, report.notStarted);
+  const int failed = report.taken - report.translated - report.stopped;
+  const bool cancelled = report.notStarted > 0 || report.stopped > 0;
+  if (failed == 0 && !cancelled && report.taken <= 1) return "Process completed.";
+  const std::string how = cancelled    ? "Process cancelled."
+                          : failed > 0 ? "Process completed with failures."
+                                       : "Process completed.";
+  // The document that a cancel cut short is said apart: it did not fail.
+  const std::string stopped =
+      report.stopped > 0 ? fmt::format(", stopped: {}", report.stopped) : std::string();
+  return fmt::format("{}\nTranslated: {}, failed: {}{}, not started: {}.", how, report.translated,
+                     failed, stopped, report.notStarted);
 }
 
 OutputInfoDialog::OutputInfoDialog(host::DialogPrompt& prompt, std::string caption,

@@ -200,6 +200,8 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
   for (host::Component* child : children) {
     // Between components is a safe point: what was written so far is this run's alone.
     if (ExportCancelled()) return kExportStopped;
+    // The last component's translator left its own schema folder.
+    RestoreHostSchema();
     const os::Path path = child->GetPathName();
     State().documentsRead.push_back(path);
     std::error_code ignored;

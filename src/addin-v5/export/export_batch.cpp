@@ -6,6 +6,7 @@
 #include "addin-v5/export/product_writer.h"
 #include "addin-v5/shell/utilities.h"
 #include "os/clock.h"
+#include "os/own_files.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -61,12 +62,16 @@ host::RunReport ExportRun::Batch(const std::vector<BatchRow>& rows, const os::Pa
     ++report_.taken;
     const int translated = report_.translated;
     ExportBatchRow(rows[i], rows.size() > 1);
-    if (progress && report_.translated == translated) progress->DocumentDone(false);
+    if (report_.translated > translated) continue;
+    // A document that the cancel cut short did not fail: the user stopped it.
+    if (progress && progress->Cancelled()) ++report_.stopped;
+    if (progress) progress->DocumentDone(false);
   }
   report_.notStarted = state.batchTotal - report_.taken;
   if (progress) progress->Finish();
   if (state.log) {
-    state.log->WriteBatchSummary(state.batchTotal, report_.translated, report_.notStarted);
+    state.log->WriteBatchSummary(state.batchTotal, report_.translated, report_.notStarted,
+                                 report_.stopped);
     state.log->WriteFooter(fmt::format("{} Secs", os::Now() - start));
     state.log->Close();
     state.log.reset();
@@ -105,7 +110,8 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
   state.targetKind = product ? 2 : 1;
   // The extension and the folder's number may have made it too long.
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
-  std::filesystem::create_directories(output.parent_path(), ignored);
+  // Noted, so that a run that a signal ends removes it if it stays empty.
+  ignored = os::MakeFolders(output.parent_path());
   FinishRun(ExportDocument(*document.Get(), output, product), output);
 }
 

@@ -2,6 +2,8 @@
 // over the settings file, a batch's rows, the checks of the whole plan, and then the run.
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "addin-v5/export/export_run.h"
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
@@ -16,6 +18,17 @@
 
 namespace quilmora::addin_v5::exporting {
 namespace {
+
+// A log that the run names itself replaces no file, as an import's does not: the first of
+// "stem.ext", "stem-1.ext"... that does not exist. One that the user named may be replaced.
+os::Path FreeLogName(const os::Path& path) {
+  const std::string extension = path.extension().native();
+  const os::Path stem = os::Path(path).replace_extension();
+  os::Path free = path;
+  for (int number = 1; os::Exists(free); ++number)
+    free = fmt::format("{}-{}{}", stem.native(), number, extension);
+  return free;
+}
 
 ExportState& State() { return GetExportState(); }
 
@@ -223,8 +236,8 @@ host::RunReport Request::Single() {
                                       ? os::Path()
                                       : os::Path(document->GetPathName()).parent_path();
   const os::Path log = request_.logFile.empty()
-                           ? MakeLogPath(output, settings_.logPathMode, documentFolder,
-                                         settings_.logFolder, settings_.logFormat)
+                           ? FreeLogName(MakeLogPath(output, settings_.logPathMode, documentFolder,
+                                                     settings_.logFolder, settings_.logFormat))
                            : request_.logFile;
   const bool isAssembly = document->GetType() == host::DocumentType::Assembly;
   if (auto refused =
@@ -240,14 +253,16 @@ host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {
   const std::string name = output.filename().string();
   if (name.ends_with(".model") || name.ends_with(".exp")) output.replace_extension();
   // The V4 library writes plain text, whatever the settings say of V5 logs.
-  const os::Path log = request_.logFile.empty()
-                           ? output.parent_path() / (output.filename().string() + ".log")
-                           : request_.logFile;
+  const os::Path log =
+      request_.logFile.empty()
+          ? FreeLogName(output.parent_path() / (output.filename().string() + ".log"))
+          : request_.logFile;
   if (auto refused = RefuseUnsafe(
           {{V4BatchOutputPath(output, settings_.fileKind), !request_.output.empty()}, {log, true}}))
     return *refused;
   sw_.ActivateDoc(document.GetPathName());
-  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false);
+  host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, {}, output, log, false,
+                                           request_.modelTitle, request_.modelComment);
   if (report.translated == 1) AddLostProperties(report, document);
   return report;
 }
@@ -274,7 +289,10 @@ host::RunReport Export(host::SldWorks& sw, const host::ExportRequest& request, h
   state.prompt = &prompt;
   state.progress = &progress;
   state.installationFolder = os::InstallationFolder();
+  const char* schema = std::getenv("P_SCHEMA");
+  state.hostSchema = schema ? std::optional<std::string>(schema) : std::nullopt;
   const ScopeExit forget([&] {
+    RestoreHostSchema();
     state.sw = nullptr;
     state.prompt = nullptr;
     state.progress = nullptr;

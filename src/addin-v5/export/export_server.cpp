@@ -15,8 +15,6 @@ namespace {
 
 ExportState& State() { return GetExportState(); }
 
-constexpr int kBuildNumber = 20161118;
-
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 }  // namespace
@@ -102,8 +100,7 @@ HResult CSWToCatserver::Customize_RVQLogHeader() {
   log->ReportWriteFailureTo(&state.logWriteFailed);
   log->NeverReplace(&state.documentsRead);
   state.log = std::move(log);
-  state.log->WriteHeader("Quilmora - SOLIDWORKS To CATIA ", {},
-                         fmt::format("Build {}", kBuildNumber));
+  state.log->WriteHeader("Quilmora - SOLIDWORKS To CATIA ", {}, "Version " QUILMORA_VERSION);
   WriteLogOptions();
   if (state.batchMode) return host::S_OK;
   logStart_ = state.fileStart = os::Now();

@@ -7,6 +7,7 @@
 #include "addin-v5/export/part_data.h"
 #include "common/scope_exit.h"
 #include "common/text.h"
+#include "os/own_files.h"
 #include "writer-v5/document/document.h"
 
 namespace quilmora::addin_v5::exporting {
@@ -88,7 +89,7 @@ bool ExportRun::StartChecks(const os::Path& output, const os::Path& logPath, boo
   }
   std::error_code ignored;
   // A folder that the user named for the output is made, as a batch makes its own.
-  if (single) std::filesystem::create_directories(output.parent_path(), ignored);
+  if (single) ignored = os::MakeFolders(output.parent_path());
   if (single && !CanWriteIn(output.parent_path())) {
     Tell(fmt::format("Check the write permissions of output file directory: {}/",
                      output.parent_path().string()));

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/text.h"
@@ -126,6 +127,13 @@ ExportState& GetExportState() {
 }
 
 bool ExportCancelled() { return State().progress && State().progress->Cancelled(); }
+
+void RestoreHostSchema() {
+  if (const std::optional<std::string>& schema = State().hostSchema)
+    setenv("P_SCHEMA", schema->c_str(), 1);
+  else
+    unsetenv("P_SCHEMA");
+}
 
 void ShowExportStatus(std::string_view text, bool showBox) {
   Fire(text);

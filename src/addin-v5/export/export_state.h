@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "addin-v5/export/document_properties.h"
@@ -76,6 +77,9 @@ struct ExportState {
 
   std::unique_ptr<RefElementList> referenceElements;
   std::unique_ptr<DocumentProperties> properties;
+
+  // P_SCHEMA as the host had it when the run began: each translator sets its own.
+  std::optional<std::string> hostSchema;
 };
 
 ExportState& GetExportState();
@@ -87,6 +91,8 @@ inline constexpr int kExportStopped = -2002;
 inline constexpr int kComponentExists = -2003;
 // Whether whoever runs the export asked for it to stop.
 bool ExportCancelled();
+// Puts the host's P_SCHEMA back, as each translator library leaves its own.
+void RestoreHostSchema();
 
 // Fires the text; with `showBox` the user is told as well, and the status line cleared.
 void ShowExportStatus(std::string_view text, bool showBox = false);

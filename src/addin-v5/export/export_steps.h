@@ -84,7 +84,9 @@ class ExportRun {
   bool StartChecks(const os::Path& output, const os::Path& logPath, bool single);
   void Tell(std::string_view text, host::MessageIcon icon = host::MessageIcon::Warning) {
     prompt_.Tell(text, kExportCaption, icon);
-    if (report_.error.empty()) report_.error = text;
+    if (!report_.error.empty()) return;
+    report_.error = text;
+    report_.errorShown = true;
   }
   // Exports the document; the code of its outcome.
   int ExportDocument(host::ModelDoc& document, const os::Path& output, bool product);
@@ -110,6 +112,7 @@ class ExportRun {
 // The export to CATIA V4 through its own library, which writes the log; `rows` for a batch.
 host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
                                 const ExportSettings& settings, const std::vector<BatchRow>& rows,
-                                const os::Path& singleOutput, const os::Path& logPath, bool batch);
+                                const os::Path& singleOutput, const os::Path& logPath, bool batch,
+                                const std::string& title = "", const std::string& comment = "");
 
 }  // namespace quilmora::addin_v5::exporting

@@ -80,12 +80,14 @@ bool ExportRows(const os::Library& library, host::SldWorks& sw, std::vector<cons
 
 host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
                                 const ExportSettings& settings, const std::vector<BatchRow>& rows,
-                                const os::Path& singleOutput, const os::Path& logPath, bool batch) {
+                                const os::Path& singleOutput, const os::Path& logPath, bool batch,
+                                const std::string& title, const std::string& comment) {
   host::RunReport report;
   report.result = host::E_FAIL;
   const auto tell = [&](std::string_view text) {
     prompt.Tell(text, kExportCaption, host::MessageIcon::Warning);
     report.error = text;
+    report.errorShown = true;
     return report;
   };
   if (const std::optional<std::string> refusal =
@@ -95,6 +97,8 @@ host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
   request.output = singleOutput;
   request.log = logPath;
   request.rowCount = static_cast<int>(rows.size());
+  if (!title.empty()) request.title = title;
+  request.comment = comment;
   const std::optional<std::vector<std::string>> options = MakeV4OptionStrings(request, batch);
   if (!options) return tell("No Entities were selected.");
   std::vector<const char*> pointers = Pointers(*options);

@@ -125,6 +125,7 @@ class ImportRun {
     prompt_.Tell(text, kImportCaption, icon);
     report_.result = host::E_FAIL;
     report_.error = std::string(text);
+    report_.errorShown = true;
     return false;
   }
 
@@ -291,9 +292,7 @@ bool ImportRun::TranslateFile(std::size_t index) {
   const os::Path rowFolder = outputBase.parent_path();
   std::error_code error;
   std::filesystem::create_directories(rowFolder, error);
-  if (error)
-    return FailRow(fmt::format("Check the write permissions of Outputfile directory: {}",
-                               rowFolder.parent_path().native()));
+  if (error) return FailRow(OutputFolderRefusal(OutputFolderOf(outputBase)));
   // A folder of the document's name that links elsewhere would take its documents outside the
   // output folder.
   if (std::filesystem::is_symlink(rowFolder, error))
@@ -468,15 +467,19 @@ host::RunReport ImportRun::Run() {
   progress_.Start(kImportCaption, static_cast<int>(rows_.size()));
   // A cancelled run stops between documents, so that each is whole or not begun.
   std::size_t begun = 0;
-  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun)
-    if (!TranslateFile(begun)) progress_.DocumentDone(false);
+  for (; begun < rows_.size() && !progress_.Cancelled(); ++begun) {
+    if (TranslateFile(begun)) continue;
+    // A document that the cancel cut short did not fail: the user stopped it.
+    if (progress_.Cancelled()) ++report_.stopped;
+    progress_.DocumentDone(false);
+  }
   progress_.Finish();
   report_.translated = state_.batchSucceeded;
   report_.notStarted = static_cast<int>(rows_.size() - begun);
   if (state_.batchMode && state_.currentLog) {
     const std::chrono::duration<double> elapsed = RunState::Clock::now() - state_.batchStartTime;
     state_.currentLog->WriteBatchSummary(state_.batchTotal, state_.batchSucceeded,
-                                         report_.notStarted);
+                                         report_.notStarted, report_.stopped);
     state_.currentLog->WriteFooter(fmt::format("{:.0f} Secs", elapsed.count()));
     state_.currentLog->Close();
     state_.currentLog.reset();

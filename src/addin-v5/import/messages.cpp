@@ -83,7 +83,7 @@ WriterError WriterErrorText(int code, WriterOutputKind kind) {
     case TVX_INPUT_NOT_SUPPORTED:
       return plain("Invalid input parasolid file.", false);
     case TVX_INPUT_NOT_READABLE:
-      return plain("Input file does not have read permission.", false);
+      return plain("Input file does not have read permissions.", false);
     case TVX_INPUT_NOT_FOUND:
       return plain("Input file does not exist.", false);
     case TVX_FAILED:

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/bytes.h"
@@ -74,10 +75,13 @@ PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter*
         break;
       case ZQM_PARAMETER_BOOLEAN:
         property.type = host::PropertyType::YesOrNo;
-        property.value = value.boolean != 0 ? "Yes" : "No";
+        property.value = value.boolean != 0 ? "YES" : "NO";
         break;
       default:
-        continue;
+        // A value of a type without a word keeps its eight bytes, read as a number.
+        property.type = host::PropertyType::Double;
+        property.value = fmt::format("{:e}", std::bit_cast<double>(value));
+        break;
     }
     set.properties.push_back(std::move(property));
   }

@@ -266,7 +266,7 @@ void CCat5ToSWServer::Customize_ZQMLogHeader() {
   }
   log.ReportWriteFailureTo(&state_.logWriteFailed);
   log.NeverReplace(&state_.documentsRead);
-  log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", fmt::format("Build {}", 20161118));
+  log.WriteHeader("Quilmora - CATIA To SOLIDWORKS", "", "Version " QUILMORA_VERSION);
   state_.translationStartTime = RunState::Clock::now();
   WriteOptionsTable();
   if (state_.batchMode) return;

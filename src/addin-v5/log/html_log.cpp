@@ -50,24 +50,20 @@ std::string HtmlRenderer::EscapeText(std::string_view text, bool withBreaks) {
 }
 
 std::string PrepareCellText(std::string_view text, std::size_t width, bool inScript) {
-  // Lines of `width` UTF-16 units at most, broken after the line's last folder separator, or
-  // else its last blank or dash, so that no name is cut in two; only a line without one is
-  // broken where it is full, and never between the halves of a pair.
+  // Hard breaks by UTF-16 units: the first line holds `width` of them and each further line one
+  // fewer, since the column counts from 1 after a break. A break never falls between the halves
+  // of a pair, which would be no text.
   const std::u16string wide = ToUtf16(EnsureUtf8(text));
   std::u16string broken;
-  std::size_t lineStart = 0, afterFolder = 0, afterWord = 0;
+  std::size_t column = 0;
   for (const char16_t unit : wide) {
     const bool lowHalf = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (broken.size() - lineStart >= width && !lowHalf) {
-      const std::size_t at = afterFolder > lineStart ? afterFolder
-                             : afterWord > lineStart ? afterWord
-                                                     : broken.size();
-      broken.insert(at, 1, u'\n');
-      lineStart = at + 1;
+    if (column >= width && !lowHalf) {
+      broken += u'\n';
+      column = 1;
     }
     broken += unit;
-    if (unit == u'/' || unit == u'\\') afterFolder = broken.size();
-    if (unit == u' ' || unit == u'-') afterWord = broken.size();
+    ++column;
   }
   std::string narrow = ToUtf8(broken);
   for (const auto& [entity, plain] :

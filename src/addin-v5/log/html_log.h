@@ -25,7 +25,7 @@ class HtmlRenderer final : public LogRenderer {
   bool AddSummaryRow(std::string_view entity, int available, int translated, int failed) override;
   bool EndSummary() override;
   bool WriteFooter(std::string_view elapsed, std::string_view label) override;
-  bool WriteBatchSummary(int taken, int translated, int notStarted) override;
+  bool WriteBatchSummary(int taken, int translated, int notStarted, int stopped) override;
   void Finish() override;
   std::string FailureList() const override;
 

@@ -335,11 +335,11 @@ bool HtmlRenderer::WriteFooter(std::string_view elapsed, std::string_view label)
   return true;
 }
 
-bool HtmlRenderer::WriteBatchSummary(int taken, int translated, int notStarted) {
-  if (!text_.open || taken <= 1 || translated < 0 || notStarted < 0 ||
-      translated + notStarted > taken)
+bool HtmlRenderer::WriteBatchSummary(int taken, int translated, int notStarted, int stopped) {
+  if (!text_.open || taken <= 1 || translated < 0 || notStarted < 0 || stopped < 0 ||
+      translated + notStarted + stopped > taken)
     return false;
-  const int failed = taken - translated - notStarted;
+  const int failed = taken - translated - notStarted - stopped;
   const int s = streamDepth_;
   const std::string rule = std::string(50, '=') + "<br>";
   text_.Line(s, "<tr>");
@@ -355,6 +355,10 @@ bool HtmlRenderer::WriteBatchSummary(int taken, int translated, int notStarted) 
     text_.Line(s + 3, fmt::format("No. of files failed to "
                                   "translate&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>",
                                   failed));
+  if (stopped > 0)
+    text_.Line(
+        s + 3,
+        fmt::format("No. of files stopped (cancelled)&nbsp&nbsp&nbsp&nbsp&nbsp: {}<br>", stopped));
   if (notStarted > 0)
     text_.Line(s + 3, fmt::format("No. of files not started (cancelled)&nbsp: {}<br>", notStarted));
   text_.Line(s + 3, rule);

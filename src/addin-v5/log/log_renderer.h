@@ -68,7 +68,7 @@ class LogRenderer {
                              int failed) = 0;
   virtual bool EndSummary() = 0;
   virtual bool WriteFooter(std::string_view elapsed, std::string_view label) = 0;
-  virtual bool WriteBatchSummary(int taken, int translated, int notStarted) = 0;
+  virtual bool WriteBatchSummary(int taken, int translated, int notStarted, int stopped) = 0;
   // Ends the file's text, before the failure list goes in and it is written.
   virtual void Finish() = 0;
   // The list of every failure, for the top of the log; empty when there is none.

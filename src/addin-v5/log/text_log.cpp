@@ -137,7 +137,7 @@ class TextRenderer final : public LogRenderer {
   }
 
   // Only a page has a batch summary.
-  bool WriteBatchSummary(int, int, int) override { return true; }
+  bool WriteBatchSummary(int, int, int, int) override { return true; }
 
   void Finish() override { WriteErrorBlock(); }
 

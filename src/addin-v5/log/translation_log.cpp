@@ -120,8 +120,8 @@ bool CLogFile::WriteFooter(std::string_view elapsed, std::string_view label) {
   return renderer_->WriteFooter(elapsed, label);
 }
 
-bool CLogFile::WriteBatchSummary(int taken, int translated, int notStarted) {
-  return renderer_->WriteBatchSummary(taken, translated, notStarted);
+bool CLogFile::WriteBatchSummary(int taken, int translated, int notStarted, int stopped) {
+  return renderer_->WriteBatchSummary(taken, translated, notStarted, stopped);
 }
 
 bool CLogFile::Close() {

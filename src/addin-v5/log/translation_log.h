@@ -61,7 +61,7 @@ class CLogFile {
   bool WriteFooter(std::string_view elapsed, std::string_view label = {});
   // HTML only: refused for fewer than two files or a count out of range. `taken` counts every
   // file of the batch; those `notStarted` (a cancelled batch) did not fail.
-  bool WriteBatchSummary(int taken, int translated, int notStarted = 0);
+  bool WriteBatchSummary(int taken, int translated, int notStarted = 0, int stopped = 0);
   // Writes the file. False, and the file as it was, if it cannot be written whole.
   bool Close();
 

@@ -77,6 +77,15 @@ int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path
   return std::clamp(count, 0, room);
 }
 
+std::filesystem::path OutputFolderOf(const std::filesystem::path& output) {
+  std::error_code ignored;
+  return std::filesystem::absolute(output, ignored).lexically_normal().parent_path();
+}
+
+std::string OutputFolderRefusal(const std::filesystem::path& folder) {
+  return "Check the write permissions of Outputfile directory: " + folder.native();
+}
+
 std::string BatchFileLine(std::size_t index, std::size_t count,
                           const std::filesystem::path& input) {
   return fmt::format("Processing batch File {} of {}: {}", index + 1, count,

@@ -32,6 +32,12 @@ int BatchListRowCount(const os::IniFile& list, const std::filesystem::path& path
 // Why a list that yields no rows, and skipped none, gave nothing: what such a file must hold.
 std::string EmptyBatchListText(const std::filesystem::path& path);
 
+// The folder that an output goes to, whole even for a name without a folder, so that a message
+// can name it.
+std::filesystem::path OutputFolderOf(const std::filesystem::path& output);
+// What the user is told when that folder cannot be made or written.
+std::string OutputFolderRefusal(const std::filesystem::path& folder);
+
 // The progress window's file line: "Processing batch File 2 of 5: name.CATPart".
 std::string BatchFileLine(std::size_t index, std::size_t count, const std::filesystem::path& input);
 

@@ -2,6 +2,7 @@
 #include "common/pool/thread_pool.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,85 @@ constexpr std::chrono::steady_clock::duration kAloneAtMost = std::chrono::millis
 std::atomic<std::chrono::steady_clock::rep> aloneSoFar = 0;
 std::atomic<bool> started = false;
 
+// The CPUs of the affinity mask: hardware_concurrency counts the machine's, and a process pinned
+// to one core then ran fifteen threads on it.
+unsigned AffinityCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0)
+    return std::max(std::thread::hardware_concurrency(), 1U);
+  return std::max(static_cast<unsigned>(CPU_COUNT(&set)), 1U);
+}
+
+// The CPUs that a quota of `quota` per `period` gives, rounded up; 0 for none.
+unsigned QuotaCpus(long long quota, long long period) {
+  if (quota <= 0 || period <= 0) return 0;
+  return static_cast<unsigned>((quota + period - 1) / period);
+}
+
+// The least CPU quota of the process's cgroup and those above it, in CPUs; 0 where none is set.
+// Version 2 writes "QUOTA PERIOD" or "max PERIOD" in cpu.max; version 1 has a file for each.
+unsigned CgroupCpus() {
+  std::ifstream groups("/proc/self/cgroup");
+  unsigned least = 0;
+  const auto take = [&least](unsigned cpus) {
+    if (cpus > 0 && (least == 0 || cpus < least)) least = cpus;
+  };
+  for (std::string line; std::getline(groups, line);) {
+    const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    std::string path = line.substr(second + 1);
+    const bool unified = controllers == ",,";
+    if (!unified && controllers.find(",cpu,") == std::string::npos) continue;
+    // From the cgroup up to the root of the mount, which in a container is the cgroup itself.
+    for (;;) {
+      if (unified) {
+        std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+        std::string quota;
+        long long period = 0;
+        if (max >> quota >> period && quota != "max")
+          take(QuotaCpus(std::atoll(quota.c_str()), period));
+      } else {
+        for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+          std::ifstream quota(std::string(mount) + path + "/cpu.cfs_quota_us");
+          std::ifstream period(std::string(mount) + path + "/cpu.cfs_period_us");
+          long long q = 0, p = 0;
+          if (quota >> q && period >> p) {
+            take(QuotaCpus(q, p));
+            break;
+          }
+        }
+      }
+      if (path.empty() || path == "/") break;
+      path.resize(path.rfind('/'));
+    }
+  }
+  return least;
+}
+
+unsigned CpusGiven() {
+  static const unsigned cpus = [] {
+    const unsigned affinity = AffinityCpus();
+    const unsigned quota = CgroupCpus();
+    return quota > 0 ? std::min(affinity, quota) : affinity;
+  }();
+  return cpus;
+}
+
+// QUILMORA_THREADS, or 0 where it is not a count.
+unsigned ThreadsAsked() {
+  const char* text = std::getenv("QUILMORA_THREADS");
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  const unsigned long threads = std::strtoul(text, &end, 10);
+  constexpr unsigned long kMostAsked = 4096;
+  return *end == '\0' && threads > 0 ? static_cast<unsigned>(std::min(threads, kMostAsked)) : 0;
+}
+
+// 0 until first asked.
+std::atomic<unsigned> allowed = 0;
+
 // In the static block of thread storage: a host may open this library at run time, and the leak
 // checker fails on a thread's dynamically allocated block of it.
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
@@ -65,7 +147,8 @@ void Pause() {
 // cannot run while this one looks, so it looks once.
 template <class Done>
 bool SpinUntil(Done done) {
-  static const bool spins = std::thread::hardware_concurrency() > 1;
+  // Nor where the threads outnumber the CPUs, when the one looked for may wait for this one's.
+  static const bool spins = CpusGiven() > 1 && QM_PoolWidth() <= CpusGiven();
   if (!spins) return done();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point until = Clock::now() + kSpinAtMost;
@@ -278,10 +361,18 @@ size_t RunAlone(size_t count, void (*call)(void*, size_t), void* context) {
 
 }  // namespace
 
-unsigned QM_PoolWidth(void) {
-  static const unsigned width = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
-  return width;
+unsigned QM_ThreadsAllowed(void) {
+  unsigned threads = allowed.load(std::memory_order_relaxed);
+  if (threads != 0) return threads;
+  const unsigned asked = ThreadsAsked();
+  unsigned expected = 0;
+  allowed.compare_exchange_strong(expected, asked > 0 ? asked : CpusGiven());
+  return allowed.load(std::memory_order_relaxed);
 }
+
+unsigned QM_PoolWidth(void) { return std::min(QM_ThreadsAllowed(), kMostThreads); }
+
+void QM_PoolLimit(unsigned threads) { allowed = std::clamp(threads, 1U, QM_ThreadsAllowed()); }
 
 int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* context) {
   if (insideLoop || QM_PoolWidth() == 1) return 0;

@@ -5,8 +5,17 @@
 
 #include "quilmora/export.h"
 
-/* The number of threads that a loop is shared among, the caller's included. */
+/* The threads that the process may run at once: QUILMORA_THREADS if it is set to a count, else the
+   CPUs of its affinity mask, or fewer where its cgroup's CPU quota allows less. At least 1. */
+QUILMORA_EXPORT unsigned QM_ThreadsAllowed(void);
+
+/* The number of threads that a loop is shared among, the caller's included: the threads allowed,
+   at most eight. At 1, nothing of ours starts a thread of its own. */
 QUILMORA_EXPORT unsigned QM_PoolWidth(void);
+
+/* Allows the process at most `threads` from here on, for a process that shares the CPUs with
+   others: it must be called before the first loop. */
+QUILMORA_EXPORT void QM_PoolLimit(unsigned threads);
 
 /* Calls call(context, i) for every i below count, on the pool's threads and the caller's, and
    returns 1 once all calls have ended. Until the process's loops have taken a few milliseconds,

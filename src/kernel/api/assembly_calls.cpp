@@ -28,15 +28,23 @@ bool Contains(const Entity* part, const Assembly* wanted) {
 }  // namespace
 
 PK_ERROR_code_t PK_TRANSF_create(const PK_TRANSF_sf_t* form, PK_TRANSF_t* transf) {
-  return Making(transf, [&](Session& session) {
+  // Callers fall back on something else for a matrix that is no similarity: it is answered, not
+  // thrown.
+  const char* refusal = nullptr;
+  const PK_ERROR_code_t code = Making(transf, [&](Session& session) -> Tag {
     const auto& m = Arg(form).matrix;
     Require(m[3][0] == 0 && m[3][1] == 0 && m[3][2] == 0 && m[3][3] == 1, PK_ERROR_bad_value,
             "the matrix has a perspective");
     const auto column = [&](int j) { return Vec3{m[0][j], m[1][j], m[2][j]}; };
+    const FoundSimilarity found = FindExactSimilarity({column(0), column(1), column(2), column(3)});
+    refusal = found.refusal;
+    if (refusal != nullptr) return PK_ENTITY_null;
     Placement& placement = session.store.Create<Placement>();
-    placement.transform = ExactSimilarity({column(0), column(1), column(2), column(3)});
+    placement.transform = found.transform;
     return placement.tag;
   });
+  if (code != PK_ERROR_no_errors || refusal == nullptr) return code;
+  return Answered(KernelError(PK_ERROR_bad_value, refusal));
 }
 
 PK_ERROR_code_t PK_TRANSF_ask(PK_TRANSF_t transf, PK_TRANSF_sf_t* form) {

@@ -29,6 +29,10 @@ PK_ERROR_code_t NotStarted() noexcept {
   return Remember(PK_ERROR_not_started, "no session is running");
 }
 
+PK_ERROR_code_t Answered(const KernelError& error) noexcept {
+  return Remember(error.code, error.what());
+}
+
 PK_ERROR_code_t CodeOfCurrentException() noexcept {
   try {
     throw;

@@ -14,6 +14,9 @@ namespace quilmora::kernel {
 PK_ERROR_code_t CodeOfCurrentException() noexcept;
 // The code of a call that needs a session when none runs, with its text kept as above.
 PK_ERROR_code_t NotStarted() noexcept;
+// The code of an error that a caller expects and so is answered without an exception, with its
+// text kept as above.
+PK_ERROR_code_t Answered(const KernelError& error) noexcept;
 
 // A C caller cannot catch, so every exception ends here as a code.
 template <class Call>

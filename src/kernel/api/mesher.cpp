@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/pool/thread_pool.h"
 #include "kernel/geometry/facets.h"
 #include "kernel/geometry/plain_mesh.h"
 #include "kernel/modelling/modeller.h"
@@ -71,7 +72,8 @@ class Loader {
 
   void Start() {
     const std::scoped_lock hold(lock_);
-    if (thread_.joinable()) return;
+    // On one CPU the first mesh loads it, as it would wait for the thread anyway.
+    if (thread_.joinable() || QM_PoolWidth() == 1) return;
     try {
       thread_ = std::thread([] {
         try {

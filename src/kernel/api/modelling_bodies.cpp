@@ -137,31 +137,34 @@ PK_ERROR_code_t PK_SURF_make_sheet_trimmed(PK_SURF_t surf, const PK_SURF_trim_da
 PK_ERROR_code_t PK_SURF_make_sheet_trimmed_2(PK_SURF_t surf, const PK_SURF_trim_data_t* data,
                                              double tolerance, bool turn_if_sound, PK_BODY_t* body,
                                              PK_SURF_trim_state_t* state, bool* is_sound) {
-  return Guarded([&](Session& session) {
+  // Callers try a loop that does not close again with a wider gap: it is answered, not thrown.
+  bool isOpen = false;
+  const PK_ERROR_code_t code = Guarded([&](Session& session) {
     Out(body);
     Out(state);
     Out(is_sound);
     const std::vector<TrimCurve> curves = TrimCurvesFromC(session, Arg(data));
     SurfacePtr surface = session.GetSurface(surf);
     const double gap = ToleranceFromC(tolerance);
-    try {
-      std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
-      const TrimPlan plan =
-          ahead ? std::move(*ahead) : PlanTrimmedSheet(std::move(surface), curves, gap);
-      const Body* sheet = BuildTrimmedSheet(session.store, plan);
-      *body = TagOrNull(sheet);
-      *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
-      *is_sound = sheet && plan.isSound;
-      // The plan's answer stands in for the check that it mirrors: builds with assertions
-      // (the sanitizers' among them) make the check as well, so that the two cannot drift apart.
-      assert(!*is_sound || CheckBody(sheet).empty());
-      // Turned within the call that made it, its entities need no copies for the undo.
-      if (*is_sound && turn_if_sound) ReverseSheet(session.store, sheet);
-    } catch (const OpenLoopError&) {
+    std::optional<TrimPlan> ahead = TakePlanAhead(session, surface, curves, gap);
+    const TrimPlan plan =
+        ahead ? std::move(*ahead) : PlanTrimmedSheet(std::move(surface), curves, gap);
+    if (plan.isOpen) {
       *state = PK_SURF_trim_state_open_loop;
-      throw;
+      isOpen = true;
+      return;
     }
+    const Body* sheet = BuildTrimmedSheet(session.store, plan);
+    *body = TagOrNull(sheet);
+    *state = sheet ? PK_SURF_trim_state_ok : PK_SURF_trim_state_no_area;
+    *is_sound = sheet && plan.isSound;
+    // The plan's answer stands in for the check that it mirrors: builds with assertions
+    // (the sanitizers' among them) make the check as well, so that the two cannot drift apart.
+    assert(!*is_sound || CheckBody(sheet).empty());
+    // Turned within the call that made it, its entities need no copies for the undo.
+    if (*is_sound && turn_if_sound) ReverseSheet(session.store, sheet);
   });
+  return code == PK_ERROR_no_errors && isOpen ? Answered(OpenLoopError()) : code;
 }
 
 PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t box, PK_BODY_t* body) {

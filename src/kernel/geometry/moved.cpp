@@ -19,12 +19,12 @@ Transform TurnedOver(const Transform& frame) { return {frame.x, -frame.y, -frame
 
 }  // namespace
 
-Transform ExactSimilarity(const Transform& matrix) {
+FoundSimilarity FindExactSimilarity(const Transform& matrix) {
   // Placements from other systems can be no better than single precision, compounded.
   constexpr double kSlack = 1e-4, kRounding = 1e-14;
   const double determinant = matrix.Determinant();
-  Require(IsFinite(matrix) && std::isnormal(determinant), PK_ERROR_bad_value,
-          "the matrix is singular");
+  if (!IsFinite(matrix) || !std::isnormal(determinant))
+    return {.refusal = "the matrix is singular"};
   const double measured = std::cbrt(std::abs(determinant));
   const double scale = std::abs(measured - 1) < kSlack ? 1 : measured;
   const Transform frame = MakeFrame(matrix.origin, Cross(matrix.x, matrix.y), matrix.x);
@@ -32,8 +32,14 @@ Transform ExactSimilarity(const Transform& matrix) {
                         frame.z * std::copysign(scale, determinant), matrix.origin};
   const double change = std::max(
       {Distance(exact.x, matrix.x), Distance(exact.y, matrix.y), Distance(exact.z, matrix.z)});
-  Require(change < kSlack * scale, PK_ERROR_bad_value, "the matrix shears or stretches");
-  return change < kRounding * scale ? matrix : exact;
+  if (!(change < kSlack * scale)) return {.refusal = "the matrix shears or stretches"};
+  return {change < kRounding * scale ? matrix : exact};
+}
+
+Transform ExactSimilarity(const Transform& matrix) {
+  const FoundSimilarity found = FindExactSimilarity(matrix);
+  Require(found.refusal == nullptr, PK_ERROR_bad_value, found.refusal);
+  return found.transform;
 }
 
 double ScaleOf(const Transform& similarity) {

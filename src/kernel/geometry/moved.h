@@ -7,8 +7,14 @@
 
 namespace quilmora::kernel {
 
-// The rotation or reflection, with a uniform scale, that `matrix` is to within 1e-4. Throws if it
-// is none.
+// The rotation or reflection, with a uniform scale, that `matrix` is to within 1e-4; where it is
+// none, why not, which callers that try something else take as an answer.
+struct FoundSimilarity {
+  Transform transform;
+  const char* refusal = nullptr;  // Set where there is no transform.
+};
+FoundSimilarity FindExactSimilarity(const Transform& matrix);
+// The same, but throws where it is none.
 Transform ExactSimilarity(const Transform& matrix);
 // Exactly 1 for a rigid motion.
 double ScaleOf(const Transform& similarity);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/pool/thread_pool.h"
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/budget.h"
@@ -254,7 +255,7 @@ class Beside {
   ~Beside() { Finish(); }
 
   void Start() {
-    if (work_.call == nullptr) return;
+    if (work_.call == nullptr || QM_PoolWidth() == 1) return;
     try {
       thread_ = std::thread(work_.call, work_.context);
       work_ = {};
@@ -285,7 +286,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
   // Faces are meshed on several threads. Nothing of ours runs within: the shape holds Open
   // CASCADE's own copies of our curves and surfaces, and each face's mesh is its own.
-  parameters.InParallel = true;
+  // On one CPU no thread is started at all.
+  const bool alone = QM_PoolWidth() == 1;
+  parameters.InParallel = !alone;
   // Meshed whole, so that faces meet along their edges; a face that does not mesh so, or a body
   // that does not, is meshed face by face. Flat faces of many loops are left to our own fill, along
   // the points that their neighbours' meshes lay on their edges.
@@ -358,7 +361,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
     const std::vector<const Edge*> edges = EdgesOf(flat);
     std::vector<std::vector<Vec3>> points(edges.size());
     std::vector<std::exception_ptr> failures(edges.size());
-    OSD_Parallel::For(0, static_cast<int>(edges.size()), [&](int i) {
+    const auto cutEdge = [&](int i) {
       try {
         if (auto facets = whole ? edgeMesh(edges[i]) : std::nullopt) {
           points[i] = std::move(facets->points);
@@ -368,7 +371,8 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       } catch (...) {
         failures[i] = std::current_exception();
       }
-    });
+    };
+    OSD_Parallel::For(0, static_cast<int>(edges.size()), cutEdge, alone);
     for (const std::exception_ptr& failure : failures)
       if (failure) std::rethrow_exception(failure);
     for (std::size_t i = 0; i < edges.size(); ++i)
@@ -384,7 +388,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   std::vector<std::optional<FaceFacets>> meshes(faces.size());
   {
     std::vector<std::exception_ptr> failures(faces.size()), misjudged(faces.size());
-    OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+    const auto meshFace = [&](int i) {
       try {
         const std::span<const TopoDS_Face> pieces = facesOf(faces[i]);
         if (isFlat[i]) {
@@ -409,7 +413,8 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       } catch (...) {
         misjudged[i] = std::current_exception();
       }
-    });
+    };
+    OSD_Parallel::For(0, static_cast<int>(faces.size()), meshFace, alone);
     // The first face's, as in turn: all were gathered before any was judged.
     for (const auto* caught : {&failures, &misjudged})
       for (const std::exception_ptr& failure : *caught)

@@ -53,6 +53,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/pool/thread_pool.h"
 #include "kernel/mesher/child/serve.h"
 
 extern char** environ;
@@ -156,7 +157,8 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 // as are all that the mesher makes on our shapes.
 std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters) {
   const Parts parts(shape);
-  if (parts.faces.Extent() < kFacesForThreads) parameters.InParallel = false;
+  if (parts.faces.Extent() < kFacesForThreads || QM_ThreadsAllowed() == 1)
+    parameters.InParallel = false;
   BRepMesh_IncrementalMesh mesher(shape, parameters);
   Out out;
   std::unordered_map<const Poly_Triangulation*, int> faceOf;
@@ -300,7 +302,9 @@ bool WriteAll(int fd, std::span<const char> bytes) {
 // The child's life: a request at a time, until the parent closes its end or goes.
 int ServeMeshes(int fd) {
   OSD_Parallel::SetUseOcctThreads(true);
-  OSD_ThreadPool::DefaultPool(kChildThreads);
+  // The parent's QUILMORA_THREADS and affinity reach it too.
+  OSD_ThreadPool::DefaultPool(
+      static_cast<int>(std::min(unsigned{kChildThreads}, QM_ThreadsAllowed())));
   while (true) {
     Length length = 0;
     IMeshTools_Parameters parameters;
@@ -466,6 +470,8 @@ class Forker {
   // A new child, or none where none can be made.
   std::unique_ptr<Child> Fork() {
     const std::scoped_lock inTurn(turn_);
+    // On one CPU no thread of ours is started: the main thread lasts as long as the process.
+    if (QM_PoolWidth() == 1 && gettid() == getpid()) return MakeWithoutSignals();
     std::unique_lock hold(lock_);
     if (!Started()) return nullptr;
     asked_ = true;
@@ -475,6 +481,16 @@ class Forker {
   }
 
  private:
+  // No signal of the host's comes to a child before it drops the handlers.
+  static std::unique_ptr<Child> MakeWithoutSignals() {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::unique_ptr<Child> made = Make();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return made;
+  }
+
   bool Started() {
     if (started_) return true;
     // No signal of the host's comes to the thread, nor to a child before it drops the handlers.

@@ -54,6 +54,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "common/pool/thread_pool.h"
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/spline_form.h"
@@ -299,7 +300,7 @@ void InTurnWhereShared(const std::vector<std::vector<const void*>>& keys,
     }
   };
   std::vector<std::thread> helpers;
-  const unsigned width = std::min(std::thread::hardware_concurrency(), kMostHelpers + 1);
+  const unsigned width = std::min(QM_PoolWidth(), kMostHelpers + 1);
   try {
     while (helpers.size() + 1 < width && (helpers.size() + 2) * kFacesAThread <= count)
       helpers.emplace_back(serve);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/pool/thread_pool.h"
 #include "kernel/topology/walk.h"
 
 namespace quilmora::kernel {
@@ -36,6 +37,8 @@ class ShapesAhead {
   }
 
   void Add(const Body& body) {
+    // On one CPU the mesh makes the shape: a maker would only take turns with the scan.
+    if (QM_PoolWidth() == 1) return;
     {
       const std::scoped_lock hold(lock_);
       if (!entries_.try_emplace(&body).second) return;

@@ -3,12 +3,18 @@
 #include "kernel/modelling/face_cuts.h"
 
 #include "kernel/modelling/split_edge.h"
+#include "kernel/store/error.h"
 
 namespace quilmora::kernel {
 namespace {
 
 // Crossings of different exact edges closer than this are one.
 constexpr double kCrossingGap = 10 * kResolution;
+// Each stretch of the line between two crossings is tested against every sample of the boundary.
+// A sound face meets the line a few times, a long helix a few thousand times; a damaged one, whose
+// traces stray far from its surface, may meet it at many thousands along a million samples, and
+// would be tested for hours. Past this, a few seconds' work, the face is not cut.
+constexpr double kMostTestedSamples = 4e8;
 
 class CutFinder {
  public:
@@ -26,6 +32,11 @@ class CutFinder {
       if (pole.axis == along_ && domain_.Covers(pole))
         ends_.push_back({.along = pole.value, .point = pole.point, .pole = pole});
     MergeEnds();
+    std::size_t samples = 0;
+    for (const LoopTrace& loop : domain_.Loops())
+      for (const Trace& trace : loop.traces) samples += trace.samples.size();
+    Require(static_cast<double>(ends_.size()) * static_cast<double>(samples) <= kMostTestedSamples,
+            PK_ERROR_failed, "the line crosses the face's boundary too often to be cut");
 
     FaceCuts result;
     const auto test = [&](Interval range, std::optional<std::size_t> from,

@@ -192,7 +192,8 @@ TrimPlan PlanTrimmedSheet(SurfacePtr surface, std::span<const TrimCurve> curves,
     Require(std::isfinite(strands.back().strand.length), PK_ERROR_bad_geometry,
             "a trimming curve cannot be evaluated");
   }
-  return {surface, ArrangeLoops(*surface, std::move(strands), tolerance)};
+  ArrangedLoops arranged = ArrangeLoops(*surface, std::move(strands), tolerance);
+  return {.surface = surface, .loops = std::move(arranged.loops), .isOpen = arranged.isOpen};
 }
 
 const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan) {
@@ -242,7 +243,9 @@ bool PassesCheckAsBuilt(const TrimPlan& plan) {
 
 const Body* MakeTrimmedSheet(Store& store, SurfacePtr surface, std::span<const TrimCurve> curves,
                              double tolerance) {
-  return BuildTrimmedSheet(store, PlanTrimmedSheet(std::move(surface), curves, tolerance));
+  const TrimPlan plan = PlanTrimmedSheet(std::move(surface), curves, tolerance);
+  if (plan.isOpen) throw OpenLoopError();
+  return BuildTrimmedSheet(store, plan);
 }
 
 const Body* MakeSheet(Store& store, const SurfacePtr& surface, const UvBox& box) {

@@ -24,6 +24,7 @@ struct TrimPlan {
   // Whether CheckBody is known to find no fault in the sheet that the plan builds; false where that
   // was not worked out.
   bool isSound = false;
+  bool isOpen = false;  // A loop does not close within the tolerance; it has no loops.
 };
 TrimPlan PlanTrimmedSheet(SurfacePtr surface, std::span<const TrimCurve> curves, double tolerance);
 const Body* BuildTrimmedSheet(Store& store, const TrimPlan& plan);

@@ -70,18 +70,18 @@ class Arranger {
   Arranger(const Surface& surface, double tolerance)
       : surface_(surface), tolerance_(tolerance), poles_(PolesOf(surface)) {}
 
-  std::optional<TrimLoops> Run(std::vector<TrimStrand> strands) {
+  ArrangedLoops Run(std::vector<TrimStrand> strands) {
     std::erase_if(strands, [this](const TrimStrand& s) { return s.strand.length <= tolerance_; });
     TakeSeams(strands);
-    MakeChains(std::move(strands));
+    if (!MakeChains(std::move(strands))) return {.isOpen = true};
     for (std::size_t i = 0; i < chains_.size(); ++i) {
       shapes_.push_back(ShapeOf(chains_[i]));
       if (shapes_.back().Winds()) winding_.push_back(i);
     }
-    if (!DirectPlainLoops()) return std::nullopt;
+    if (!DirectPlainLoops()) return {};
     DirectWindingLoops();
     std::vector<Vec3> apexes = Apexes();
-    return TrimLoops{std::move(chains_), std::move(apexes)};
+    return {TrimLoops{std::move(chains_), std::move(apexes)}};
   }
 
  private:
@@ -132,7 +132,8 @@ class Arranger {
     strands = std::move(rest);
   }
 
-  void MakeChains(std::vector<TrimStrand> strands) {
+  // False if a chain does not close.
+  bool MakeChains(std::vector<TrimStrand> strands) {
     std::map<int, std::size_t> places;
     std::vector<Chain> groups;
     for (TrimStrand& piece : strands) {
@@ -149,10 +150,11 @@ class Arranger {
           chain.push_back(std::move(group[strand]));
           if (!forward) Reverse(chain.back());
         }
-        if (!Meet(chain.back().strand.end, chain.front().strand.start)) throw OpenLoopError();
+        if (!Meet(chain.back().strand.end, chain.front().strand.start)) return false;
         DirectClosedStrands(chain);
       }
     }
+    return true;
   }
 
   // In space a closed strand fits both ways round; in (u, v) it may not.
@@ -305,8 +307,8 @@ class Arranger {
 
 }  // namespace
 
-std::optional<TrimLoops> ArrangeLoops(const Surface& surface, std::vector<TrimStrand> strands,
-                                      double tolerance) {
+ArrangedLoops ArrangeLoops(const Surface& surface, std::vector<TrimStrand> strands,
+                           double tolerance) {
   return Arranger(surface, tolerance).Run(std::move(strands));
 }
 

@@ -21,8 +21,13 @@ struct OpenLoopError : KernelError {
   OpenLoopError() : KernelError(PK_ERROR_failed, "a loop of trimming curves does not close") {}
 };
 
-// Empty if the curves enclose nothing.
-std::optional<TrimLoops> ArrangeLoops(const Surface& surface, std::vector<TrimStrand> strands,
-                                      double tolerance);
+// The loops, none if the curves enclose nothing. A loop that does not close within the tolerance is
+// an answer, not an error: callers try a wider one.
+struct ArrangedLoops {
+  std::optional<TrimLoops> loops;
+  bool isOpen = false;
+};
+ArrangedLoops ArrangeLoops(const Surface& surface, std::vector<TrimStrand> strands,
+                           double tolerance);
 
 }  // namespace quilmora::kernel

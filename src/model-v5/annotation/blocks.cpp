@@ -38,6 +38,7 @@ constexpr TypeWord kTypeWords[] = {
     {"75a60f99400611d3a92c006094b99c4b", Kind::kDimension, "Basic dimension"},
     {"10bdbb707a3611d3a93f006094b99c4b", Kind::kTolerance, "Position surfacic profile"},
     {"10bdbb717a3611d3a93f006094b99c4b", Kind::kTolerance, "Position linear profile"},
+    {"c0074552099b11d6be990003479ec69d", Kind::kCapture, "Capture"},
 };
 
 // Geometric tolerances share one id but for its eighth character, which names the characteristic.

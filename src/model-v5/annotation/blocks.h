@@ -128,6 +128,20 @@ inline constexpr FrameRules kRoughnessFrame{.anchor = 6,
                                             .frameType = 81,
                                             .readsParameter = false,
                                             .readsLayout = false};
+// A drawing's geometric tolerance: one "VPLine" byte gives the line's type and thickness.
+inline constexpr FrameRules kDrawingToleranceFrame{.anchorAttribute = "AnchorPosition",
+                                                   .redByte = 3,
+                                                   .lineTypeByte = 6,
+                                                   .frameType = 81,
+                                                   .readsTextBox = false,
+                                                   .readsParameter = false,
+                                                   .readsLayout = false};
+// A drawing's table: its anchor is "AnchorPoint", whole.
+inline constexpr FrameRules kTableFrame{.anchorAttribute = "AnchorPoint",
+                                        .frameType = 0,
+                                        .readsTextBox = false,
+                                        .readsParameter = false,
+                                        .readsLayout = false};
 TextFrame ReadTextFrame(const CC5SpecObject& annotation, const FrameRules& rules);
 
 // Where a text lies in its view plane; `z` is the depth of the plane.

@@ -148,8 +148,13 @@ std::optional<AnnotationRecord> ReadTolerance(const CC5TPSGeometricToleranceInsi
   if (lower) record.lowerText = *lower;
   int rows = 0;
   shape.GetBoxCount(rows);
-  if (rows == 0) return std::nullopt;
   std::vector<std::string> lines{DisplayText(record.upperText)};
+  // Without rows it keeps its texts, style and place, but no leaders.
+  if (rows <= 0) {
+    lines.push_back(DisplayText(record.lowerText));
+    record.text = Joined(lines, "\n");
+    return record;
+  }
   for (int r = 1; r <= rows; ++r) {
     ToleranceRow row;
     shape.GetToleranceType(r, row.toleranceType);
@@ -292,7 +297,9 @@ std::optional<AnnotationRecord> ReadCoordDimension(const CC5TPSCoordDimensionIns
   std::array<double, 2> position{0.0, 0.0};
   shape.GetAnchor(record.anchor, position);
   shape.GetAngle(record.angle);
-  record.position = {position[0], position[1], 0.0};
+  double depth = 0.0;
+  shape.GetViewNormal(depth, record.direction);
+  record.position = {position[0], position[1], depth};
   if (TextStyle style; shape.GetTextStyle(style) == status::kDone) record.style = std::move(style);
   ReadLeaders(shape, record);
   record.text = Joined({texts[0].value_or(""), texts[1].value_or(""), texts[2].value_or("")}, " ");

@@ -384,6 +384,13 @@ double CC5TPSAnnotation::Depth() const {
   return bloc != nullptr && !bloc->doubles.empty() ? bloc->doubles.front() : 0.0;
 }
 
+int CC5TPSAnnotation::ReadFrameMode(int& mode) const {
+  if (annotation_ == nullptr) return status::kMissing;
+  const int box = annotation_->GetIntAttribute("DisplayModeTextBox", -1);
+  mode = box == 3 ? 1 : box == 4 ? 2 : 0;
+  return status::kDone;
+}
+
 RichText CC5TPSAnnotation::ParseText(std::string_view text) {
   CC5RtfParser parser;
   return parser.Parse(text);

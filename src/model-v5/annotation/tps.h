@@ -121,6 +121,8 @@ class CC5TPSAnnotation : public CC5TPSShape {
  protected:
   // The first double of the tolerancing object's "AnnotBloc": the depth of its view plane.
   double Depth() const;
+  // From "DisplayModeTextBox": 1 for a frame of its own kind 3, 2 for kind 4, else 0.
+  int ReadFrameMode(int& mode) const;
   // Parses a stored text without a style.
   static RichText ParseText(std::string_view text);
 
@@ -215,7 +217,7 @@ class CC5TPSDatumInside : public CC5TPSAnnotation {
   int GetAnchor(int& anchor, std::array<double, 2>& position) const;
   int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
   int GetAngle(double& angle) const;
-  int GetFrameMode(int& mode) const;
+  int GetFrameMode(int& mode) const { return ReadFrameMode(mode); }
   // Simple datums.
   int GetLabel(std::optional<std::string>& label) const;
   int GetTargetCount(int& count) const;
@@ -257,7 +259,10 @@ class CC5TPSLinearDimensionInside : public CC5TPSAnnotation {
   int GetExtensionLines(DimExtLines& lines) const;
   int GetStyleFlag(int& flag) const;
   int GetStyleCode(int& code) const;
-  int GetViewNormal(double& depth, std::array<double, 3>& normal) const;
+  int GetViewNormal(double& depth, std::array<double, 3>& normal) const {
+    return app_.GetViewNormal(depth, normal);
+  }
+  int GetFrameMode(int& mode) const { return ReadFrameMode(mode); }
   // The value as the annotation object records it, which the value block gives only rounded.
   std::optional<double> GetShownValue() const;
 
@@ -280,6 +285,10 @@ class CC5TPSCoordDimensionInside : public CC5TPSAnnotation {
   int GetAnchor(int& anchor, std::array<double, 2>& position) const;
   int GetAngle(double& angle) const;
   int GetTextStyle(TextStyle& style) const;
+  int GetViewNormal(double& depth, std::array<double, 3>& normal) const {
+    return app_.GetViewNormal(depth, normal);
+  }
+  int GetFrameMode(int& mode) const { return ReadFrameMode(mode); }
 };
 
 // The camera that a capture keeps with itself.
@@ -299,6 +308,7 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
       : CC5TPSAnnotation(Kind::kCapture, tolerancing, blocks) {}
   // The annotation object's shown state, or the capture's own without one.
   int IsShown(int& shown) const override;
+  int GetTextPosition(TextPosition& position, std::optional<TextStyle>& style) const;
   int GetTextFrame(TextFrame& frame) const;
   int Is3DView(bool& is3d) const;
   int GetViewOption1(bool& option) const;

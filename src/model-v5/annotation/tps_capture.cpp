@@ -120,6 +120,15 @@ int CC5TPSCaptureInside::IsShown(int& shown) const {
   return status::kDone;
 }
 
+int CC5TPSCaptureInside::GetTextPosition(TextPosition& position,
+                                         std::optional<TextStyle>& style) const {
+  // Read as a text's, but always parallel to the screen and in the view's own plane.
+  const int read = CC5TPSTextInside(tolerancing_, blocks_).GetTextPosition(position, style);
+  position.parallelToScreen = 1;
+  position.z = 0.0;
+  return read;
+}
+
 int CC5TPSCaptureInside::GetTextFrame(TextFrame& frame) const {
   if (annotation_ == nullptr) return status::kMissing;
   frame = ReadTextFrame(*annotation_, kTextFrame);

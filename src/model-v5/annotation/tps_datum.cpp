@@ -38,13 +38,6 @@ int CC5TPSDatumInside::GetAngle(double& angle) const {
   return status::kDone;
 }
 
-int CC5TPSDatumInside::GetFrameMode(int& mode) const {
-  if (annotation_ == nullptr) return status::kMissing;
-  const int box = annotation_->GetIntAttribute("DisplayModeTextBox", -1);
-  mode = box == 3 ? 1 : box == 4 ? 2 : 0;
-  return status::kDone;
-}
-
 int CC5TPSDatumInside::GetLabel(std::optional<std::string>& label) const {
   label.reset();
   if (annotation_ == nullptr) return status::kMissing;

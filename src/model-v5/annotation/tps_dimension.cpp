@@ -121,10 +121,6 @@ int CC5TPSLinearDimensionInside::GetStyleCode(int& code) const {
   return status::kDone;
 }
 
-int CC5TPSLinearDimensionInside::GetViewNormal(double& depth, std::array<double, 3>& normal) const {
-  return app_.GetViewNormal(depth, normal);
-}
-
 std::optional<double> CC5TPSLinearDimensionInside::GetShownValue() const {
   if (annotation_ == nullptr) return std::nullopt;
   if (const std::optional<double> length = FirstDouble(*annotation_, "ValueAsLength"))

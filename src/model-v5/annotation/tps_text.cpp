@@ -50,6 +50,14 @@ int CC5TPSTextInside::GetTextPosition(TextPosition& position,
 int CC5TPSTextInside::GetTextFrame(TextFrame& frame) const {
   if (annotation_ == nullptr) return status::kMissing;
   frame = ReadTextFrame(*annotation_, kind_ == Kind::kWeld ? kWeldFrame : kTextFrame);
+  if (kind_ != Kind::kFlagNote) return status::kDone;
+  // A flag note says when one of its frame's attributes is there without a value.
+  for (const std::string_view name :
+       {"DescriptNo", "AnchorPos", "LineSpacing", "OrientationReference", "AnchorLeaderDelta",
+        "TextGlobalParameter"})
+    if (const CC5SpecAttribute* stored = annotation_->FindAttribute(name);
+        stored != nullptr && !stored->value.HasValue())
+      return status::kNoValue;
   return status::kDone;
 }
 
@@ -78,6 +86,8 @@ std::vector<int> CC5TPSTextInside::LinkKeys() const {
 }
 
 int CC5TPSTextInside::GetLinkCount(int& count) const {
+  count = 0;
+  if (blocks_.properties == nullptr) return status::kMissing;
   count = static_cast<int>(LinkKeys().size());
   return status::kDone;
 }
@@ -86,6 +96,7 @@ int CC5TPSTextInside::GetLink(int index, std::string& path) const {
   path.clear();
   const std::vector<int> keys = LinkKeys();
   if (index < 0 || static_cast<std::size_t>(index) >= keys.size()) return status::kOutOfRange;
+  if (blocks_.properties == nullptr) return status::kMissing;
   path = blocks_.properties->FindEntry(keys[static_cast<std::size_t>(index)])->storedPath;
   return status::kDone;
 }

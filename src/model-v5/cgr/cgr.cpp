@@ -20,7 +20,7 @@ class CgrBlocks {
   C5StreamBytes AtPath(std::initializer_list<std::string_view> names) const {
     std::size_t row = 0;
     for (const std::string_view name : names) {
-      const auto table = C5FileReadNameTable(Read(row).View()).value_or(std::vector<C5NameEntry>());
+      const auto table = ChildrenOf(Read(row));
       const auto child = std::ranges::find(table, name, &C5NameEntry::name);
       if (child == table.end()) return {};
       row = std::size_t{child->number} - 2;
@@ -39,6 +39,16 @@ class CgrBlocks {
   }
 
  private:
+  // A storage's block begins with its own length; one that does not holds no children.
+  static std::vector<C5NameEntry> ChildrenOf(const C5StreamBytes& block) {
+    const ByteView bytes = block.View();
+    if (bytes.size() < 4) return {};
+    const std::uint32_t stated = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+                                 std::uint32_t{bytes[2]} << 8 | bytes[3];
+    if (stated != bytes.size()) return {};
+    return C5FileReadNameTable(bytes).value_or(std::vector<C5NameEntry>());
+  }
+
   std::vector<std::size_t> RowsNaming(std::string_view text) const {
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < directory_.rows.size(); ++row)
@@ -52,7 +62,7 @@ class CgrBlocks {
     if (const auto run = C5FileStreamRun(file.size(), directory_.rows[row]))
       return file_.Part(file.subspan(run->offset, run->length));
     Bytes data;
-    if (!C5FileReadStream(file, directory_.rows[row], data)) return {};
+    if (!IsUsable(C5FileReadStream(file, directory_.rows[row], data))) return {};
     return C5StreamBytes(std::move(data));
   }
 
@@ -141,8 +151,7 @@ void CC5Cgr::ReadFlatDocument() {
     start = !traits.hasIds ? kShortHeader : variant == 250 || variant == 230 ? kLongHeader : 0;
   }
   in.SetPosition(static_cast<std::int64_t>(start));
-  SceneReader(in, traits, scene_, source_.standalone ? nullptr : this, source_.meshGeometry)
-      .ReadSceneGraph();
+  SceneReader(in, traits, scene_, this, source_.standalone, source_.meshGeometry).ReadSceneGraph();
 }
 
 void CC5Cgr::ReadContainerDocument() {
@@ -163,8 +172,8 @@ void CC5Cgr::ReadContainerDocument() {
   if (CgrLayoutFor(source_.release).hasStreamsAtRoot)
     in.SetPosition(order == ByteOrder::kLittle && header.Peek() != 0 ? 9 : 5);
 
-  SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_,
-                     source_.standalone ? nullptr : this, source_.meshGeometry);
+  SceneReader reader(in, CgrTraitsFor(source_.release, header.I32()), scene_, this,
+                     source_.standalone, source_.meshGeometry);
   reader.ReadSceneGraph();
   if (!elements.IsEmpty()) reader.ReadSurfacicReps(CC5CgrStream(elements.View(), order, &elements));
 }

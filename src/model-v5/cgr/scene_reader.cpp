@@ -117,6 +117,11 @@ void SceneReader::ReadReference(CC5Rep* parent) {
 }
 
 void SceneReader::ReadRepHeader(CC5Rep& rep) {
+  ReadRepFields(rep);
+  if (in_.U8() != 0) rep.material = ReadMaterialReference();
+}
+
+void SceneReader::ReadRepFields(CC5Rep& rep) {
   rep.attributes = ReadAttributes(in_);
   in_.I16();
   rep.sphere = ReadBoundingSphere(in_);
@@ -126,7 +131,6 @@ void SceneReader::ReadRepHeader(CC5Rep& rep) {
     in_.U8();
   }
   if (traits_.headersShareAByte) in_.Skip(-1);
-  if (in_.U8() != 0) rep.material = ReadMaterialReference();
 }
 
 void SceneReader::ReadCollection(CC5Rep& collection, CC5Rep* parent, bool hasLength) {
@@ -170,15 +174,25 @@ void SceneReader::ReadAttributeNode() {
   in_.Skip(4);
   const CC5GraphicAttributeSet set = ReadAttributes(in_);
   in_.Skip(22);
-  Record(in_.I32(), currentElementId_, set);
-  if (currentElementId_ > 0) RecordSet(currentElementId_, set);
+  // These record in a .cgr file too.
+  if (attributeNodes_ != nullptr) {
+    attributeNodes_->InsertGraphicAttribute(in_.I32(), {currentElementId_, set});
+    if (currentElementId_ > 0) attributeNodes_->AddGraphicAttributeSet(currentElementId_, set);
+  }
   in_.SetPosition(start + length);
 }
 
+// Its material record is always stored, even under an id that is known already.
 void SceneReader::SkipMaterialNode() {
   in_.Raw(5);
   CC5Rep unused;
-  ReadRepHeader(unused);
+  ReadRepFields(unused);
+  if (in_.U8() != 0) {
+    if (in_.U8() != 0) in_.ReadCompactInt();
+    in_.U8();
+    CC5MaterialInheritance discarded;
+    ReadMaterialInto(discarded);
+  }
   in_.Skip(6);
   in_.Skip(std::max<int>(in_.I16(), 0) * kTripleSize);
 }
@@ -195,6 +209,11 @@ const CC5MaterialInheritance* SceneReader::ReadMaterialReference() {
 
 const CC5MaterialInheritance* SceneReader::ReadMaterial() {
   CC5MaterialInheritance& material = scene_.materials.emplace_back();
+  ReadMaterialInto(material);
+  return &material;
+}
+
+void SceneReader::ReadMaterialInto(CC5MaterialInheritance& material) {
   for (Float3& triple : material.triples) triple = ReadTriple(in_);
   for (float& value : material.values) value = in_.F32();
 
@@ -212,7 +231,6 @@ const CC5MaterialInheritance* SceneReader::ReadMaterial() {
   material.extraTriple = ReadTriple(in_);
   for (float& value : material.textureMatrix) value = in_.F32();
   material.mode = static_cast<Inheritance>(in_.I8());
-  return &material;
 }
 
 // The image is stored at its first use only.

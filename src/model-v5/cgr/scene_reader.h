@@ -7,11 +7,17 @@ namespace quilmora::v5 {
 // Every read throws FormatError or CC5CgrException on damage; the scene keeps what came before.
 class SceneReader {
  public:
-  // `colours` receives the elements' attributes; it is null for a .cgr file.
-  // Without `geometry`, each rep's triangles and points are dropped once it is read.
+  // `document` receives the attributes of the attribute nodes, and in a part's display data
+  // those of the elements too. Without `geometry`, each rep's triangles and points are dropped
+  // once it is read.
   SceneReader(CC5CgrStream& in, const CgrTraits& traits, CgrScene& scene,
-              CC5DocumentContext* colours, bool geometry = true)
-      : in_(in), traits_(traits), scene_(scene), colours_(colours), keepsGeometry_(geometry) {}
+              CC5DocumentContext* document, bool standalone = false, bool geometry = true)
+      : in_(in),
+        traits_(traits),
+        scene_(scene),
+        colours_(standalone ? nullptr : document),
+        attributeNodes_(document),
+        keepsGeometry_(geometry) {}
 
   void ReadSceneGraph() { ReadSceneGraphNode(nullptr, std::nullopt); }
   // Afterwards: gives the faces of the current layout their ids, from the second stream.
@@ -37,6 +43,8 @@ class SceneReader {
   void AttachRep(const CC5Rep& rep, CC5Rep* parent);
   void ReadReference(CC5Rep* parent);
   void ReadRepHeader(CC5Rep& rep);
+  // The header up to the flag of its material.
+  void ReadRepFields(CC5Rep& rep);
   void ReadCollection(CC5Rep& collection, CC5Rep* parent, bool hasLength);
   void ReadChildren(CC5Rep& collection, std::int32_t count);
   void ReadDiscardedCollection();
@@ -44,6 +52,7 @@ class SceneReader {
   void SkipMaterialNode();
   const CC5MaterialInheritance* ReadMaterialReference();
   const CC5MaterialInheritance* ReadMaterial();
+  void ReadMaterialInto(CC5MaterialInheritance& material);
   const CC5TexturePixelImage* ReadTexture(std::int32_t key);
   void Record(std::int32_t id, std::int32_t owner, const CC5GraphicAttributeSet& set);
   void RecordSet(std::int32_t id, const CC5GraphicAttributeSet& set);
@@ -54,7 +63,7 @@ class SceneReader {
   std::size_t SkipLevelsOfDetail(std::size_t vertexCount);
   std::optional<ElementKind> ReadGroup(CC5Rep& rep, int indexWidth);
   template <class Element>
-  void ReadGroupAttributes(std::span<Element> elements, int type);
+  bool ReadGroupAttributes(std::span<Element> elements, int type);
   void ReadEdgeIds(CC5CgrStream& in, CC5Rep& rep);
   void ReadFaceIds(CC5CgrStream& in, const PendingRep& pending, std::size_t pickBlocks);
 
@@ -83,7 +92,8 @@ class SceneReader {
   CC5CgrStream& in_;
   CgrTraits traits_;
   CgrScene& scene_;
-  CC5DocumentContext* colours_;
+  CC5DocumentContext* colours_;  // Null for a .cgr file.
+  CC5DocumentContext* attributeNodes_;
   bool keepsGeometry_;
 
   std::size_t depth_ = 0;

@@ -99,12 +99,13 @@ std::size_t SceneReader::SkipLevelsOfDetail(std::size_t vertexCount) {
   return count;
 }
 
+// A group of another type stores no attributes: its elements keep the default ones.
 template <class Element>
-void SceneReader::ReadGroupAttributes(std::span<Element> elements, int type) {
-  if (type != kSharedAttributes && type != kOwnAttributes)
-    throw CC5CgrException("In Part Body Data::-");
+bool SceneReader::ReadGroupAttributes(std::span<Element> elements, int type) {
+  if (type != kSharedAttributes && type != kOwnAttributes) return false;
   const auto shared = type == kSharedAttributes ? std::optional(ReadAttributes(in_)) : std::nullopt;
   for (Element& element : elements) element.attributes = shared ? *shared : ReadAttributes(in_);
+  return true;
 }
 
 std::optional<SceneReader::ElementKind> SceneReader::ReadGroup(CC5Rep& rep, int indexWidth) {
@@ -122,8 +123,9 @@ std::optional<SceneReader::ElementKind> SceneReader::ReadGroup(CC5Rep& rep, int 
   }
   if (IsPointKind(kind)) {
     const auto points = Append(in_, body.points, [&] { return ReadPointRecord(in_, 1); });
-    ReadGroupAttributes(points, type);
-    if (kind == kFreePoints && !points.empty()) Record(rep.id, rep.id, points.back().attributes);
+    const bool attributed = ReadGroupAttributes(points, type);
+    if (kind == kFreePoints && attributed && !points.empty())
+      Record(rep.id, rep.id, points.back().attributes);
     return ElementKind::kPoints;
   }
   if (IsFaceKind(kind)) {

@@ -113,7 +113,8 @@ class ContainerTree {
 
   std::optional<Bytes> Read(std::size_t row) const {
     Bytes data;
-    if (row >= directory_.rows.size() || !C5FileReadStream(file_, directory_.rows[row], data))
+    if (row >= directory_.rows.size() ||
+        !IsUsable(C5FileReadStream(file_, directory_.rows[row], data)))
       return std::nullopt;
     return data;
   }

@@ -53,8 +53,7 @@ std::vector<C5FileExtent> ReadExtents(ByteCursor& in, std::size_t size, std::siz
     in.Skip(kWord);
     const C5FileExtent extent{.offset = base + in.U32(), .length = in.U32()};
     in.Skip(kWord);
-    // An empty extent adds nothing to the stream, so a run of them would only spin.
-    if (extent.length == 0 && size > 0) in.Fail("an extent of a stream is empty");
+    // An empty extent adds nothing; a run of them ends where the directory's bytes do.
     const bool reversed = in.U32() != 0;
     if (extents.empty()) lastFirst = reversed;
     extents.push_back(extent);
@@ -150,8 +149,8 @@ int C5FileReadDirectory(ByteView head, std::size_t fileSize,
   return ReadDirectory(head, fileSize, read, directory);
 }
 
-bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
-                      std::size_t limit) {
+C5StreamFill C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
+                              std::size_t limit) {
   const auto copy = [file](C5FileExtent extent, std::uint8_t* into) {
     // memcpy: a ranges copy of these spans went byte by byte, and a stream is most of a file.
     if (extent.length > 0)
@@ -177,19 +176,29 @@ std::optional<C5FileExtent> C5FileStreamRun(std::size_t fileSize, const C5FileDi
   return C5FileExtent{start, row.size};
 }
 
-bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
-                      const C5FileDirectoryRow& row, Bytes& stream, std::size_t limit) {
+bool C5FileStreamOverruns(const C5FileDirectoryRow& row) {
+  std::size_t covered = 0;
+  for (const C5FileExtent& extent : row.extents) covered += extent.length;
+  return covered > row.size;
+}
+
+C5StreamFill C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
+                              const C5FileDirectoryRow& row, Bytes& stream, std::size_t limit) {
   stream.assign(std::min(row.size, limit), 0);
-  bool whole = true;
+  C5StreamFill fill = C5StreamFill::kWhole;
   std::size_t position = 0;
   for (const auto [offset, length] : row.extents) {
     if (position >= stream.size()) break;
-    if (position + length > row.size || offset + length > fileSize ||
-        !read({offset, std::min(length, stream.size() - position)}, stream.data() + position))
-      whole = false;
+    if (position + length > row.size) {
+      fill = C5StreamFill::kOverrun;
+    } else if (offset > fileSize || length > fileSize - offset ||
+               !read({offset, std::min(length, stream.size() - position)},
+                     stream.data() + position)) {
+      return C5StreamFill::kOutsideFile;
+    }
     position += length;
   }
-  return whole;
+  return fill;
 }
 
 std::string C5Utf16ToNarrow(ByteView units) {

@@ -61,18 +61,26 @@ inline constexpr std::size_t kFileHeadSize = 4 + 8 + 8;
                                       const std::function<Bytes(C5FileExtent)>& read,
                                       C5FileDirectory& directory);
 
-// Joins a stream's extents, stopping after `limit` bytes. False if an extent lies outside the
-// file or overfills the stream; its bytes are then zero.
-[[nodiscard]] bool C5FileReadStream(ByteView file, const C5FileDirectoryRow& row, Bytes& stream,
-                                    std::size_t limit = SIZE_MAX);
+// How far a stream's extents filled it. An extent that would end beyond the stream's size is not
+// read, but the stream is handed out all the same: its other extents are sound.
+enum class C5StreamFill { kWhole, kOverrun, kOutsideFile };
+// Whether what was read may be used.
+inline bool IsUsable(C5StreamFill fill) { return fill != C5StreamFill::kOutsideFile; }
+// Whether the extents of a row add up to more than its size.
+bool C5FileStreamOverruns(const C5FileDirectoryRow& row);
+
+// Joins a stream's extents, stopping after `limit` bytes. The bytes of an extent that is not
+// read stay zero.
+[[nodiscard]] C5StreamFill C5FileReadStream(ByteView file, const C5FileDirectoryRow& row,
+                                            Bytes& stream, std::size_t limit = SIZE_MAX);
 // Where the whole stream lies in one run of the file, if its extents follow one another and
 // lie within it.
 std::optional<C5FileExtent> C5FileStreamRun(std::size_t fileSize, const C5FileDirectoryRow& row);
 // Copies an extent of the file to `into`; false if the file ends within it.
 using C5FileExtentReader = std::function<bool(C5FileExtent, std::uint8_t* into)>;
-[[nodiscard]] bool C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
-                                    const C5FileDirectoryRow& row, Bytes& stream,
-                                    std::size_t limit = SIZE_MAX);
+[[nodiscard]] C5StreamFill C5FileReadStream(std::size_t fileSize, const C5FileExtentReader& read,
+                                            const C5FileDirectoryRow& row, Bytes& stream,
+                                            std::size_t limit = SIZE_MAX);
 
 // The low byte of each big-endian UTF-16 unit, up to the first zero unit.
 std::string C5Utf16ToNarrow(ByteView units);

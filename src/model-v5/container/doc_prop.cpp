@@ -30,32 +30,80 @@ void SkipHeader(ByteCursor& in) {
 }
 
 // Only octets lose their tags: the same two bytes are also the length, or the key, 315.
-Bytes ReadOctets(ByteCursor& in) {
-  Bytes octets(in.Count(1));
-  for (std::uint8_t& octet : octets) {
+void ReadOctets(ByteCursor& in, std::size_t count, Bytes& octets) {
+  in.CheckCount(static_cast<std::int64_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
     if (in.StartsWith(kOctetTag)) in.Skip(kOctetTag.size());
-    octet = in.U8();
+    octets.push_back(in.U8());
   }
-  return octets;
+}
+
+std::uint32_t WordOf(ByteView bytes, ByteOrder order) { return ByteCursor(bytes, order).U32(); }
+
+// A body without a length: a tagged identifier, a named word, then the size of what follows the
+// second word's name, which ends the body.
+Bytes ReadTaggedBody(ByteCursor& in) {
+  Bytes body;
+  ReadOctets(in, 1, body);
+  if (body[0] != kIdentifierTag) in.Fail("a property of no length has no identifier");
+  ReadOctets(in, kIdentifierTag + sizeof(std::uint32_t) + 1, body);
+  ReadOctets(in, body.back() + sizeof(std::uint32_t), body);
+  const std::uint32_t rest = WordOf(ByteView(body).last(sizeof(std::uint32_t)), in.Order());
+  ReadOctets(in, rest, body);
+  return body;
 }
 
 // Counters that follow an entry, and the head of the next one.
-void SkipTail(ByteCursor& in) {
-  if (in.U8() != kSeparator) in.Fail("an entry does not end");
+void ReadTail(ByteCursor& in, C5PropertyRecord& record) {
+  const std::size_t start = in.Position();
+  // What follows a damaged first byte is read as the rest of the tail, which it most likely is.
+  record.refused = in.U8() != kSeparator;
   for (int tag; (tag = in.U8()) != kSeparator;)
     in.Skip(tag == kShortTag ? 2 : tag == kIntTag || tag == kUnsignedTag ? 4 : 0);
-  if (in.Peek() == kObjectTag && in.Peek(1) == kSymbolClass) in.Skip(11);
+  if (in.Remaining() >= 2 && in.Peek() == kObjectTag && in.Peek(1) == kSymbolClass) in.Skip(11);
+  const std::size_t end = in.Position();
+  in.Seek(start);
+  const ByteView tail = in.Raw(end - start);
+  record.tail.assign(tail.begin(), tail.end());
 }
 
-std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in) {
+}  // namespace
+
+C5PropertyRecord C5ReadPropertyRecord(ByteCursor& in) {
+  C5PropertyRecord record;
+  in.U8();
+  record.kind = in.U8();
+  if (record.kind != kOctetArrayClass) in.Fail("not a property");
+  record.headerWord = in.U32();
+  record.headerByte = in.U8();
+  record.headerShort = in.U16();
+  // Little-endian, a length's low half of 0 before a second half that is not 0 starts a body
+  // that gives its own length.
+  const bool tagged =
+      in.Order() == ByteOrder::kLittle && record.headerShort == 0 && in.Peek() + in.Peek(1) != 0;
+  if (tagged) {
+    record.length = -1;
+    record.body = ReadTaggedBody(in);
+  } else {
+    in.Seek(in.Position() - sizeof(std::uint16_t));
+    record.length = in.Count(1);
+    ReadOctets(in, static_cast<std::size_t>(record.length), record.body);
+  }
+  record.details = C5ReadPropertyDetails(record.body, in.Order());
+  ReadTail(in, record);
+  return record;
+}
+
+namespace {
+
+std::vector<CC5DocPropStruct> ReadEntries(ByteCursor& in, int& refused) {
   std::vector<CC5DocPropStruct> entries;
   while (in.Peek() != kIntTag && in.Peek() != kKeyTag) {
-    in.U8();
-    if (in.U8() != kOctetArrayClass) in.Fail("not a property");
-    in.Skip(5);
-    const Bytes body = ReadOctets(in);
-    entries.push_back(C5ReadPropertyValue(body, in.Order()));
-    SkipTail(in);
+    const C5PropertyRecord record = C5ReadPropertyRecord(in);
+    // A refused record keeps its place, so that the keys that follow still name their own.
+    if (record.refused) ++refused;
+    entries.push_back(record.refused ? CC5DocPropStruct{}
+                                     : C5ReadPropertyValue(record.body, in.Order()));
   }
   return entries;
 }
@@ -72,20 +120,35 @@ C5PropertyDetails C5ReadPropertyDetails(ByteView body, ByteOrder order) {
     if (details.lead != kNoIdentifier) details.identifier = in.Raw(details.lead);
     for (std::size_t name = 0; name < details.names.size(); ++name) {
       details.words[name] = in.U32();
+      // The second word is the size of all that follows it.
+      if (name == 1 && details.words[1] > in.Remaining()) return details;
       details.names[name] = in.Text(in.U8());
+      if (in.AtEnd()) return details;
     }
     details.size = in.U16();
+    if (details.size > in.Remaining()) return details;
     if (in.Peek() == 1) {
       details.flag = in.U8();
       details.store = in.Text(in.U8());
+      if (in.AtEnd()) return details;
       details.type = in.Text(in.U8());
       details.endsWithType = in.AtEnd();
+      // As many real bodies do: that is no damage, and costs no exception.
+      if (details.endsWithType) return details;
     } else {
       // Without a store the size is the path's own.
       in.Seek(in.Position() - 2);
     }
-    details.path = in.Text(in.U16());
+    // Of several paths, the last that is not empty is the one; one that would pass the end is
+    // not read.
     details.complete = true;
+    while (!in.AtEnd()) {
+      const std::uint16_t size = in.U16();
+      if (size > in.Remaining()) break;
+      const std::string_view path = in.Text(size);
+      details.pathSize = size;
+      if (!path.empty()) details.path = path;
+    }
   } catch (const FormatError&) {
     // A body may end after any field.
   }
@@ -110,7 +173,7 @@ CC5DocProp::CC5DocProp(ByteView stream) {
   std::vector<CC5DocPropStruct> entries;
   try {
     SkipHeader(in);
-    entries = ReadEntries(in);
+    entries = ReadEntries(in, refused_);
   } catch (const FormatError&) {
     return;
   }

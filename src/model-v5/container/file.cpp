@@ -75,7 +75,8 @@ std::vector<ContainerId> C5FileReadContainerIds(const os::Path& path) {
   const auto stream = [&](std::string_view name) {
     Bytes bytes;
     const C5FileDirectoryRow* row = FindLastStream(directory, name);
-    if (row == nullptr || !C5FileReadStream(file.GetSize(), copy, *row, bytes)) return Bytes();
+    if (row == nullptr || !IsUsable(C5FileReadStream(file.GetSize(), copy, *row, bytes)))
+      return Bytes();
     return bytes;
   };
 
@@ -164,6 +165,12 @@ void C5File::MapContainers() {
       if (found == byIdentifier.end()) continue;
       found->second->dataRow = i;
       found->second->size = row.size;
+      // What fits is read; the extent that runs past the size is not.
+      if (C5FileStreamOverruns(row)) {
+        const std::string& name = found->second->name;
+        problems_.push_back(fmt::format("the stream of its container {} runs past its size",
+                                        name.empty() ? row.name : name));
+      }
     } else if (row.size > 0 && byIdentifier.contains(row.name) &&
                !C5FileReadNameTable(ReadStream(&row))) {
       // Nothing reads these tables; the container is found by its "Cont_" stream all the same.
@@ -184,7 +191,7 @@ Bytes C5File::ReadStream(const C5FileDirectoryRow* row, std::size_t limit) const
   // A copy of a large stream lets the file's pages go; a small one shares them with others.
   constexpr std::size_t kLargeStream = 1 << 20;
   Bytes stream;
-  if (row == nullptr || !C5FileReadStream(bytes_, *row, stream, limit)) return {};
+  if (row == nullptr || !IsUsable(C5FileReadStream(bytes_, *row, stream, limit))) return {};
   if (mapped_ != nullptr && stream.size() >= kLargeStream)
     for (const auto [offset, length] : row->extents)
       mapped_->Release(bytes_.subspan(offset, length));

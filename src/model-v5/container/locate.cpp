@@ -16,11 +16,18 @@ std::vector<std::string> StoredFolders(std::string_view stored) {
   return {folder.begin(), folder.end()};
 }
 
+std::vector<os::Path>& SearchFolders() {
+  static std::vector<os::Path> folders;
+  return folders;
+}
+
 bool HasIdentity(std::string_view path) {
   return EndsWithIgnoringCase(path, ".CATPart") || EndsWithIgnoringCase(path, ".CATProduct");
 }
 
 }  // namespace
+
+void C5SetSearchFolders(std::vector<os::Path> folders) { SearchFolders() = std::move(folders); }
 
 std::optional<os::Path> C5RelocatePath(std::string_view referrer, std::string_view stored,
                                        const os::Path& folder) {
@@ -70,6 +77,8 @@ LocatedDocument DocumentLocator::LocateDocument(const CC5DocPropStruct& link,
   places.push_back({folder / name, "beside the product"});
   if (const auto moved = C5RelocatePath(referrer, link.storedPath, folder))
     places.push_back({*moved, "where the product's recorded path puts it"});
+  for (const os::Path& searched : SearchFolders())
+    places.push_back({searched / name, fmt::format("in {}", searched.native())});
   if (const auto seen = documentsById_.find(key); seen != documentsById_.end())
     places.push_back({seen->second, "where another link found it"});
 

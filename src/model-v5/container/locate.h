@@ -25,6 +25,10 @@ struct LocatedDocument {
 std::optional<os::Path> C5RelocatePath(std::string_view referrer, std::string_view stored,
                                        const os::Path& folder);
 
+// Folders that the user names, where a linked document is looked for after the places that the
+// product itself suggests. Each is searched alone, not the folders below it.
+void C5SetSearchFolders(std::vector<os::Path> folders);
+
 // Remembers what it has seen, so that each file is read once.
 class DocumentLocator {
  public:

@@ -10,7 +10,6 @@ CC5CloudBody::CC5CloudBody(CC5Part& part, int record) : CC5Aggregate(part, recor
 }
 
 std::unique_ptr<CC5Entity> CC5CloudBody::CreateMember(int index) {
-  if (GetMemberCount() == 1) return nullptr;
   const int record = GetGeometry().GetLink(GetRecord(), index);
   switch (GetGeometry().GetType(record)) {
     case record_type::kCloudMesh:
@@ -23,12 +22,15 @@ std::unique_ptr<CC5Entity> CC5CloudBody::CreateMember(int index) {
   }
 }
 
+// Every mesh is exported, and a point set only when its own record holds a mesh.
 int CC5CloudBody::Export() {
   if (GetExportEntity() == nullptr) return kNotExported;
-  const bool hasMesh =
-      GetGeometry().FindLinkOfType(GetRecord(), record_type::kCloudMesh) != kNoValue;
+  const C5GeomContext& geometry = GetGeometry();
   return ExportMembers(GetMemberCount(), [&](int index) {
-    const std::unique_ptr<CC5Entity> member = hasMesh ? CreateMember(index) : nullptr;
+    const int record = geometry.GetLink(GetRecord(), index);
+    const bool exported = geometry.GetType(record) == record_type::kCloudMesh ||
+                          geometry.FindLinkOfType(record, record_type::kCloudMesh) != kNoValue;
+    const std::unique_ptr<CC5Entity> member = exported ? CreateMember(index) : nullptr;
     return member != nullptr ? member->Export() : kExported;
   });
 }

@@ -261,6 +261,15 @@ DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size
   return {Status::kDone, {v[codeAt], packed % 256, packed / 256 + 1}};
 }
 
+DrwResult<annotation::TextStyle> CC5DrwWeldingInside::GetTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "EncodedStrings");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
+}
+
 DrwResult<annotation::TextFrame> CC5DrwWeldingInside::GetTextFrame() const {
   if (object_ == nullptr) return {Status::kNoObject};
   annotation::TextFrame frame = annotation::ReadTextFrame(*object_, annotation::kWeldFrame);
@@ -337,10 +346,43 @@ DrwResult<annotation::RoughnessCodes> CC5DrwRoughnessInside::GetRoughType() cons
   }
   const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
   if (!global) return {Status::kAbsent, codes};
-  const annotation::RoughnessCodes decoded = annotation::DecodeRoughnessParameter(*global);
-  codes.type = decoded.type;
-  codes.contactArea = decoded.contactArea;
+  // The drawing's own packing: the type in bits 0 and 1 (3 is none), the contact area in bits 2
+  // and 3, over 64; bit 4 is the inversion. Values outside it keep 1 and 1.
+  const int g = *global;
+  if (g >= 64 && g < 96 && (g & 3) != 3) {
+    codes.type = (g & 3) + 1;
+    codes.contactArea = (g >> 2 & 3) + 1;
+  }
   return {Status::kDone, codes};
+}
+
+DrwResult<int> CC5DrwRoughnessInside::GetInverted() const {
+  if (object_ == nullptr) return {Status::kNoObject, 0};
+  if (object_->HasAttribute("RoughInvert")) {
+    const std::optional<int> stored = FirstInt(*object_, "RoughInvert");
+    return {stored ? Status::kDone : Status::kAbsent, stored.value_or(0)};
+  }
+  const std::optional<int> global = FirstInt(*object_, "GlobalParameter");
+  if (!global) return {Status::kAbsent, 0};
+  const int tens = *global / 10;
+  return {Status::kDone, tens == 8 || tens == 9 ? 1 : 0};
+}
+
+DrwResult<int> CC5DrwRoughnessInside::GetRoughMode() const {
+  if (object_ == nullptr) return {Status::kNoObject, 1};
+  if (object_->HasAttribute("RoughMode")) {
+    const std::optional<int> stored = FirstInt(*object_, "RoughMode");
+    return {stored ? Status::kDone : Status::kAbsent, stored.value_or(1)};
+  }
+  const std::optional<std::string_view> text = FirstString(*object_, "Texts");
+  if (!text) return {Status::kAbsent, 1};
+  // The symbol that the text begins with names the mode.
+  constexpr std::array<std::pair<char, int>, 8> kModes{
+      {{'=', 7}, {'C', 3}, {'M', 2}, {'P', 5}, {'Q', 8}, {'R', 4}, {'X', 6}, {'n', 1}}};
+  const std::optional<Shown> shown = ParseShown(*text);
+  if (!shown || shown->text.empty()) return {Status::kDone, 1};
+  const auto found = std::ranges::find(kModes, shown->text.front(), &std::pair<char, int>::first);
+  return {Status::kDone, found != kModes.end() ? found->second : 1};
 }
 
 DrwResult<std::optional<std::pair<std::string, std::string>>> CC5DrwRoughnessInside::GetText(
@@ -407,6 +449,25 @@ DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::
   const std::optional<Shown> shown = ParseShown(texts[*at]);
   if (!shown) return {Status::kDone};
   return {Status::kDone, std::pair{shown->text, shown->fonts}};
+}
+
+DrwResult<annotation::TextFrame> CC5DrwGeometricToleranceInside::GetTextFrame() const {
+  annotation::TextFrame frame;
+  frame.frameType = 81;
+  if (object_ == nullptr) return {Status::kNoObject, frame};
+  frame = annotation::ReadTextFrame(*object_, annotation::kDrawingToleranceFrame);
+  // The drawing stores the orientation as a double.
+  frame.orientation = static_cast<int>(FirstDouble(*object_, "OrientationReference").value_or(0));
+  return {Status::kDone, frame};
+}
+
+DrwResult<annotation::TextStyle> CC5DrwGeometricToleranceInside::GetUpperTextStyle() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object_, "UpperText");
+  if (!stored) return {Status::kAbsent};
+  annotation::TextStyle parsed;
+  ParseShown(*stored, &parsed);
+  return {Status::kDone, std::move(parsed)};
 }
 
 DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::Plain(

@@ -117,6 +117,8 @@ class CC5DrwWeldingInside final : public CC5DrwAnnotationEntity {
   DrwResult<Flags> GetFlags() const;
   DrwResult<Symbol> GetFirstSymbol() const { return ReadSymbol(0, 2); }
   DrwResult<Symbol> GetSecondSymbol() const { return ReadSymbol(1, 3); }
+  // That of the first of its texts.
+  DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::TextFrame> GetTextFrame() const;
   // Text `index` (1 to 5) of "EncodedStrings", with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int index) const;
@@ -133,6 +135,8 @@ class CC5DrwRoughnessInside final : public CC5DrwAnnotationEntity {
   DrwResult<annotation::TextFrame> GetTextFrame() const;
   DrwResult<annotation::TextStyle> GetTextStyle() const;
   DrwResult<annotation::RoughnessCodes> GetRoughType() const;
+  DrwResult<int> GetInverted() const;
+  DrwResult<int> GetRoughMode() const;
   // Field 1 to 8 of the symbol, with its font codes.
   DrwResult<std::optional<std::pair<std::string, std::string>>> GetText(int field) const;
 };
@@ -145,6 +149,9 @@ class CC5DrwGeometricToleranceInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetRowCount() const;
   DrwResult<int> GetLastBoxIndex(int row) const;
   DrwResult<int> GetToleranceType(int row) const;
+  DrwResult<annotation::TextFrame> GetTextFrame() const;
+  // The style of the text above the boxes.
+  DrwResult<annotation::TextStyle> GetUpperTextStyle() const;
   using Text = std::optional<std::pair<std::string, std::string>>;
   DrwResult<Text> GetUpperText() const { return Plain("UpperText"); }
   DrwResult<Text> GetLowerText() const { return Plain("LowerText"); }

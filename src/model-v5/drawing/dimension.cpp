@@ -322,6 +322,76 @@ DrwResult<std::optional<std::string>> CC5DrwDimensionInside::GetDualValueText() 
   return {Status::kDone, text};
 }
 
+DrwResult<std::array<int, 2>> CC5DrwDimensionInside::GetValueStyles() const {
+  std::array<int, 2> styles{};
+  if (value_ == nullptr) return {Status::kNoObject, styles};
+  if (const CC5SpecObjectData* style = Block(value_, "DimValStyle"); HasMore(style, 11))
+    styles = {style->ints[4], style->ints[5]};
+  return {Status::kDone, styles};
+}
+
+DrwResult<std::array<double, 2>> CC5DrwDimensionInside::GetValueOffsets() const {
+  std::array<double, 2> offsets{};
+  if (value_ == nullptr) return {Status::kNoObject, offsets};
+  if (const CC5SpecObjectData* inst = Block(value_, "DimValInst");
+      HasMore(inst, 2) && inst->doubles.size() > 2)
+    offsets = {inst->doubles[1], inst->doubles[2]};
+  return {Status::kDone, offsets};
+}
+
+DrwResult<double> CC5DrwDimensionInside::GetAngle() const {
+  if (object_ == nullptr) return {Status::kNoObject, 0.0};
+  if (!object_->HasAttribute("AnnAngle")) return {Status::kAbsent, 0.0};
+  return {Status::kDone, FirstDouble(*object_, "AnnAngle").value_or(0.0)};
+}
+
+DrwResult<CC5DrwDimensionInside::LineValues> CC5DrwDimensionInside::GetLineValues() const {
+  LineValues values;
+  const CC5SpecObjectData* line = Block(lines_, "DimLine");
+  if (line == nullptr) return {Status::kNoObject, values};
+  if (line->doubles.size() > 7) values.double6 = line->doubles[6];
+  if (line->ints.size() > 17) {
+    const std::vector<int>& ints = line->ints;
+    values.int15 = ints[15], values.int10 = ints[10], values.int11 = ints[11];
+    values.int12 = ints[12], values.int9 = ints[9], values.int13 = ints[13];
+  }
+  if (!line->ints.empty()) values.int0 = line->ints[0];
+  if (line->ints.size() > 2) values.int2 = line->ints[2];
+  return {Status::kDone, values};
+}
+
+DrwResult<CC5DrwDimensionInside::ExtensionValues> CC5DrwDimensionInside::GetExtensionValues()
+    const {
+  ExtensionValues values;
+  const CC5SpecObjectData* line = Block(lines_, "ExtensionLine");
+  if (line == nullptr) return {Status::kDone, values};
+  if (line->ints.size() > 7) values.ints6And7 = {line->ints[6], line->ints[7]};
+  if (const std::vector<double>& d = line->doubles; d.size() > 7) {
+    values.doubles3And4 = {d[3], d[4]};
+    values.doubles5And6 = {d[5], d[6]};
+    values.double7 = d[7];
+  }
+  return {Status::kDone, values};
+}
+
+DrwResult<CC5DrwDimensionInside::DressUp> CC5DrwDimensionInside::GetDressUp() const {
+  DressUp dressUp;
+  if (const CC5SpecObjectData* style = Block(value_, "DimValStyle"); HasMore(style, 11)) {
+    const std::vector<int>& ints = style->ints;
+    dressUp.style6 = ints[6], dressUp.style2 = ints[2], dressUp.style3 = ints[3];
+    dressUp.style7 = ints[7], dressUp.style8 = ints[8];
+  }
+  if (object_ != nullptr)
+    dressUp.displayModeTextBox = FirstInt(*object_, "DisplayModeTextBox").value_or(1);
+  return {Status::kDone, dressUp};
+}
+
+DrwResult<int> CC5DrwDimensionInside::GetDualStyle() const {
+  if (value_ == nullptr) return {Status::kNoObject, 0};
+  const CC5SpecObjectData* style = Block(value_, "DimValStyle");
+  return {Status::kDone, HasMore(style, 11) ? style->ints[9] : 0};
+}
+
 DrwResult<CC5DrwDimensionInside::Stroke> CC5DrwDimensionInside::GetLineColor() const {
   const CC5SpecObjectData* line = Block(lines_, "DimLine");
   if (line == nullptr) return {Status::kNoObject};
@@ -418,6 +488,11 @@ DrwResult<std::vector<std::optional<std::string>>> CC5DrwCoordDimensionInside::G
       texts[i] = std::string(*text);
   }
   return {Status::kDone, std::move(texts)};
+}
+
+DrwResult<std::string> CC5DrwCoordDimensionInside::GetName() const {
+  if (object_ == nullptr) return {Status::kNoObject};
+  return {Status::kDone, object_->GetDisplayName()};
 }
 
 DrwResult<double> CC5DrwCoordDimensionInside::GetAngle() const {

@@ -103,6 +103,32 @@ class CC5DrwDimensionInside final : public CC5DrwAnnotationEntity {
   };
   DrwResult<std::optional<Funnel>> GetFunnel() const;
 
+  // The value's two style codes, its offsets and the dimension's angle.
+  DrwResult<std::array<int, 2>> GetValueStyles() const;
+  DrwResult<std::array<double, 2>> GetValueOffsets() const;
+  DrwResult<double> GetAngle() const;
+  // The rest of what the blocks of the dimension line, the extension lines and the value's
+  // style hold, each field by its place in its block; the meaning of most is not known.
+  struct LineValues {
+    double double6 = 0;
+    int int15 = 0, int10 = 0, int11 = 0, int12 = 0, int9 = 1, int13 = 0;
+    int int0 = 1, int2 = 0;
+  };
+  DrwResult<LineValues> GetLineValues() const;
+  struct ExtensionValues {
+    std::array<int, 2> ints6And7{};
+    std::array<double, 2> doubles3And4{}, doubles5And6{};
+    double double7 = 0;
+  };
+  DrwResult<ExtensionValues> GetExtensionValues() const;
+  struct DressUp {
+    int style6 = 0, style2 = 0, style3 = 0, style7 = 0, style8 = 0;
+    int displayModeTextBox = 1;
+  };
+  DrwResult<DressUp> GetDressUp() const;
+  // Style code 9, which goes with the dual value.
+  DrwResult<int> GetDualStyle() const;
+
   // The dimension line.
   DrwResult<std::array<double, 4>> GetLinePoints() const;
   DrwResult<std::array<double, 2>> GetCentre() const;
@@ -142,6 +168,7 @@ class CC5DrwCoordDimensionInside final : public CC5DrwAnnotationEntity {
   DrwResult<annotation::TextStyle> GetTextStyle() const {
     return CC5DrwAnnotationAttributes(object_, document_).GetTextStyle(true);
   }
+  DrwResult<std::string> GetName() const;
 };
 
 }  // namespace quilmora::v5

@@ -58,6 +58,18 @@ int CC5DrwTableInside::Orientation() const {
   return stored >= 0 && stored < kOrientations ? stored : 0;
 }
 
+DrwResult<annotation::TextFrame> CC5DrwTableInside::GetTextFrame() const {
+  annotation::TextFrame frame;
+  frame.justification = 4;
+  if (object_ == nullptr) return {Status::kNoObject, frame};
+  frame = annotation::ReadTextFrame(*object_, annotation::kTableFrame);
+  frame.anchor = FirstInt(*object_, "AnchorPoint").value_or(1);
+  frame.anchorRow = 0;
+  frame.lineSpacing = 0.0;
+  frame.justification = 4;
+  return {Status::kDone, frame};
+}
+
 DrwResult<int> CC5DrwTableInside::GetOrientation() const {
   if (object_ == nullptr) return {Status::kNoObject};
   return {Status::kDone, Orientation()};

@@ -24,6 +24,7 @@ class CC5DrwTableInside final : public CC5DrwAnnotationEntity {
   DrwResult<int> GetRowCount() const;
   DrwResult<int> GetColumnCount() const;
   DrwResult<int> GetOrientation() const;
+  DrwResult<annotation::TextFrame> GetTextFrame() const;
   // Rows and columns count from 1.
   DrwResult<double> GetRowHeight(int row) const;
   DrwResult<double> GetColumnWidth(int column) const;

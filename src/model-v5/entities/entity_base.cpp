@@ -42,7 +42,7 @@ int CC5Entity::ExportAround(const std::function<int()>& walk) {
   return first == kExported ? second : first;
 }
 
-int CC5Entity::ExportMembers(int count, const std::function<int(int)>& walkMember) {
+int CC5Entity::ExportMembers(int count, const std::function<int(int)>& walkMember, bool steps) {
   CC5Callback& progress = part_.GetCallback();
   progress.Push(count);
   const ScopeExit pop([&] { progress.Pop(); });
@@ -50,7 +50,7 @@ int CC5Entity::ExportMembers(int count, const std::function<int(int)>& walkMembe
     int last = kExported;
     for (int i = 0; i < count && !progress.IsCancelled(); ++i) {
       last = walkMember(i);
-      progress.Step();
+      if (steps) progress.Step();
     }
     return last;
   });

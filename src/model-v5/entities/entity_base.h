@@ -84,7 +84,7 @@ class CC5Entity {
   // returns. Without an exporter the result is that of `walk`.
   int ExportAround(const std::function<int()>& walk);
   // The same as one level of progress, with `walkMember` for each index until it is cancelled.
-  int ExportMembers(int count, const std::function<int(int)>& walkMember);
+  int ExportMembers(int count, const std::function<int(int)>& walkMember, bool steps = true);
   // Walks a new member; when it is null, tells the part that link `position` is lost.
   int ExportMember(std::unique_ptr<CC5Entity> member, int position);
 

@@ -12,10 +12,14 @@ std::unique_ptr<CC5Body> CC5Solid::GetBody(int index) {
 }
 
 int CC5Solid::Export() {
-  return ExportMembers(GetMemberCount(), [&](int i) {
-    ExportMember(GetBody(i), i);
-    return kExported;
-  });
+  // Progress is counted by the skins within, not by the solid's bodies.
+  return ExportMembers(
+      GetMemberCount(),
+      [&](int i) {
+        ExportMember(GetBody(i), i);
+        return kExported;
+      },
+      /*steps=*/false);
 }
 
 std::unique_ptr<CC5Skin> CC5Body::GetSkin(int index) {
@@ -41,13 +45,17 @@ bool CC5Skin::IsAxisSystemSkin() {
   if (GetServices().GetFeatureKind(GetOwnerGroup()->GetId()) ==
       DocumentServices::FeatureKind::kAxisSystem)
     return true;
+  // A face that cannot be made says nothing either way; but three of them are no planes.
+  bool anyMade = false;
   for (int i = 0; i < kPlaneCount; ++i) {
     const std::unique_ptr<CC5Face> face = GetFace(i);
-    const std::optional<UvBox> box = face ? face->GetParameterBox() : std::nullopt;
+    if (!face) continue;
+    anyMade = true;
+    const std::optional<UvBox> box = face->GetParameterBox();
     if (!box || std::abs(box->u.high) < kUnbounded || std::abs(box->v.high) < kUnbounded)
       return false;
   }
-  return true;
+  return anyMade;
 }
 
 bool CC5Skin::HoldsOnlyDatumPlanes() {
@@ -57,8 +65,14 @@ bool CC5Skin::HoldsOnlyDatumPlanes() {
 }
 
 int CC5Skin::Export() {
-  return ExportMembers(IsAxisSystemSkin() ? 0 : GetMemberCount(),
-                       [&](int i) { return ExportMember(GetFace(i), i); });
+  if (!IsAxisSystemSkin())
+    return ExportMembers(GetMemberCount(), [&](int i) { return ExportMember(GetFace(i), i); });
+  // The planes of an axis system are not walked: the exporter's own answer stands.
+  CC5ExportEntity* exporter = GetExportEntity();
+  if (exporter == nullptr) return kExported;
+  const int result = exporter->Export();
+  exporter->Complete();
+  return result;
 }
 
 }  // namespace quilmora::v5

@@ -71,10 +71,11 @@ class Collector {
   }
   // An element named by its reader, or by its node where no reader reads its kind (a helix).
   void Element(std::string name, const Answer<const CC5SpecObject*>& node) {
-    if (!node.IsDone()) return;
-    const Answer<CC5Shape> element = reader_.ReaderOf(node);
-    Add(std::move(name),
-        element.IsDone() ? NameOf(*element.value) : (*node.value)->GetDisplayName());
+    if (node.IsDone()) Add(std::move(name), ElementName(**node.value));
+  }
+  std::string ElementName(const CC5SpecObject& node) const {
+    const Answer<CC5Shape> element = reader_.ReaderOf(Answer<const CC5SpecObject*>::Of(&node));
+    return element.IsDone() ? NameOf(*element.value) : node.GetDisplayName();
   }
   void Toleranced(std::string name, const Answer<Dimension>& answer, AttributeUnit unit,
                   Need need = kOptional) {
@@ -111,6 +112,15 @@ class Collector {
     for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(count.Or(0), 0)); ++i)
       if (const Answer<CC5Shape> read = shape(i); read.IsDone())
         names.push_back(NameOf(*read.value));
+    if (!names.empty()) Add(std::move(name), std::move(names));
+  }
+  // The names of the first `count` elements that `node(i)` gives, as Element names one.
+  template <class NodeAt>
+  void Elements(std::string name, std::size_t count, NodeAt node) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+      if (const Answer<const CC5SpecObject*> read = node(i); read.IsDone())
+        names.push_back(ElementName(**read.value));
     if (!names.empty()) Add(std::move(name), std::move(names));
   }
   void Point(std::string name, const Answer<Vec3>& answer) {
@@ -297,12 +307,13 @@ void ReadThread(const CC5Shape& reader, Collector& read) {
   read.Point("Origin", thread.GetOrigin());
   if (!read.Has("ResultFaceCount"))
     read.Number("ResultFaceCount", thread.GetTechnoResultFaceCount());
-  read.Parameters(thread.GetParameterNodes());
+  read.Parameters(thread.GetParameters());
 }
 
 void ReadPatternCore(const CC5PatternCore& core, Collector& read) {
-  read.Shapes("ItemCount", core.GetItemCount(), "Item",
-              [&](std::size_t i) { return core.GetItem(i); });
+  read.Number("ItemCount", core.GetItemCount());
+  read.Elements("Item", static_cast<std::size_t>(core.GetKeptItemCount()),
+                [&](std::size_t i) { return core.GetItemObject(i); });
   read.Number("DesignIntent", core.GetDesignIntent());
   read.Number("ComplexGeometry", core.GetComplexGeometry());
   read.Shapes("ToolCount", core.GetToolCount(), "Tool",

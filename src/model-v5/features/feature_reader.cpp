@@ -4,6 +4,9 @@
 #include <unordered_set>
 
 #include "model-v5/documents/feature_names.h"
+#include "model-v5/entities/face.h"
+#include "model-v5/features/brep_references.h"
+#include "model-v5/features/solid_readers.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -64,13 +67,39 @@ Answer<std::string> CC5Shape::GetInternalName() const {
 
 int CC5Shape::GetShapeKind() const {
   if (node_ == nullptr && kind_->reader == "Draft") return kNoShapeKind;
+  // A simple hole's reader also reads the holes of the other types, as a "Hole" holds them.
+  if (kind_->reader == "SimpleHole") return CC5Hole(*this).GetHoleKind();
   return ShapeKindOf(*kind_, model_);
 }
 
 std::vector<int> CC5Shape::GetResultFaces() const {
   if (node_ == nullptr || context_ == nullptr || !context_->scopeFaces) return {};
+  // Operations that only combine or mirror results offer none of their own.
+  if ((kind_->family == FeatureFamily::kBoolean && kind_->reader != "SolidCombine") ||
+      kind_->reader == "GSMSymmetry")
+    return {};
+  // A technological result lists its faces itself.
+  if (model_ == HoleModel::kTechnoResult) {
+    std::vector<int> faces;
+    const CC5SpecAttribute* listed = node_->FindAttribute("TechnoResultFaces");
+    for (const int id : listed != nullptr ? listed->value.Ints() : std::span<const int>())
+      if (context_->entities != nullptr && context_->entities->FindFace(id) != nullptr &&
+          std::ranges::find(faces, id) == faces.end())
+        faces.push_back(id);
+    return faces;
+  }
   Visiting visiting;
-  return BuildFaces(*node_, *context_, visiting, 0);
+  std::vector<int> faces = BuildFaces(*node_, *context_, visiting, 0);
+  // A draft also lists the faces that it drafts, after those of its naming.
+  if (kind_->reader == "Draft") {
+    for (const CC5SpecObject* support : node_->GetObjects("SupportToDraft")) {
+      if (support == nullptr || support->GetName() != "FeatureRSUR") continue;
+      const CC5Face* face = CC5FaceReference(support, context_).GetFace().Or(nullptr);
+      if (face != nullptr && std::ranges::find(faces, face->GetId()) == faces.end())
+        faces.push_back(face->GetId());
+    }
+  }
+  return faces;
 }
 
 Answer<CC5Shape> CC5Shape::ReaderOf(const Answer<const CC5SpecObject*>& object) const {

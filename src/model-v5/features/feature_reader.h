@@ -42,8 +42,10 @@ struct FeatureContext {
   // The part's container of technological results; null when it has none.
   const CC5SpecBlock* technoResults = nullptr;
   FeatureEntities* entities = nullptr;
-  // The ids of the faces that the naming stream records for a feature's own scope.
+  // The ids of the faces of the body that a feature's latest scope names.
   std::function<std::vector<int>(const CC5SpecObject&)> scopeFaces;
+  // The ids of the faces that the nodes of a reference's first scope name.
+  std::function<std::vector<int>(const CC5SpecObject&)> namedFaces;
   // The name that tells a face apart from those of another feature's result.
   std::function<std::string(int faceId)> brepName;
 };

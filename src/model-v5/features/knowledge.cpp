@@ -209,13 +209,52 @@ Answer<std::vector<const CC5SpecObject*>> CC5BodyReader::GetFeatures() const {
   return A::Of(std::move(features));
 }
 
-Answer<CC5Shape> CC5BodyReader::GetFeature(int index) const {
+Answer<const CC5SpecObject*> CC5BodyReader::FeatureAt(int index) const {
+  using A = Answer<const CC5SpecObject*>;
   const auto features = GetFeatures();
   if (!features.IsDone() || index < 0 || static_cast<std::size_t>(index) >= features.value->size())
-    return Answer<CC5Shape>::Failed(FeatureStatus::kOutOfRange);
+    return A::Failed(FeatureStatus::kOutOfRange);
   const CC5SpecObject* feature = (*features.value)[static_cast<std::size_t>(index)];
-  if (node_->IsSolidBody()) feature = ResolveHoleType(*feature);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(feature));
+  return feature != nullptr ? A::Of(feature) : A::Failed(FeatureStatus::kNoNode);
+}
+
+Answer<CC5Shape> CC5BodyReader::GetFeature(int index) const {
+  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  if (!feature.IsDone()) return Answer<CC5Shape>::Failed(feature.status);
+  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(
+      node_->IsSolidBody() ? ResolveHoleType(**feature.value) : *feature.value));
+}
+
+Answer<CC5BodyReader::FeatureState> CC5BodyReader::GetFeatureState(int index) const {
+  using A = Answer<FeatureState>;
+  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  if (!feature.IsDone()) return A::Failed(feature.status);
+  FeatureState state{.active = (*feature.value)->IsActive() ? 1 : 0};
+  const FeatureContext* context = shape_.GetContext();
+  if (state.active != 0 && context != nullptr && context->partData != nullptr)
+    state.shown = context->partData->GetVisibility().IsFeatureShown(**feature.value) ? 1 : 0;
+  return A::Of(state);
+}
+
+Answer<int> CC5BodyReader::GetFeatureVisibility(int index) const {
+  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  if (!feature.IsDone()) return Answer<int>::Failed(feature.status);
+  return Answer<int>::Of((*feature.value)->IsVisible() ? 1 : 0);
+}
+
+Answer<int> CC5BodyReader::GetFeatureActivity(int index) const {
+  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  if (!feature.IsDone()) return Answer<int>::Failed(feature.status);
+  return Answer<int>::Of((*feature.value)->IsActive() ? 1 : 0);
+}
+
+std::vector<CC5Shape> CC5BodyReader::GetFeatureIterator(int shapeKind) const {
+  std::vector<CC5Shape> readers;
+  const auto features = GetFeatures();
+  for (int i = 0; features.IsDone() && i < static_cast<int>(features.value->size()); ++i)
+    if (Answer<CC5Shape> reader = GetFeature(i); reader.IsDone())
+      if (reader.value->GetShapeKind() == shapeKind) readers.push_back(std::move(*reader.value));
+  return readers;
 }
 
 Answer<std::vector<KnowledgeParameter>> CC5BodyReader::GetParameters() const {
@@ -242,6 +281,7 @@ Answer<int> CC5BodyReader::GetTransparency() const {
 Answer<int> CC5BodyReader::IsAnyFeatureActive() const {
   const auto features = GetFeatures();
   if (!features.IsDone()) return Answer<int>::Failed(features.status);
+  if (features.value->empty()) return Answer<int>::Of(1);
   return Answer<int>::Of(std::ranges::any_of(*features.value,
                                              [](const CC5SpecObject* feature) {
                                                return feature != nullptr && feature->IsActive();

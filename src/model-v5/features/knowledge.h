@@ -64,12 +64,22 @@ class CC5BodyReader {
   Answer<std::vector<const CC5SpecObject*>> GetFeatures() const;
   // A "Hole" of a solid body comes back as the reader of its type object.
   Answer<CC5Shape> GetFeature(int index) const;
+  struct FeatureState {
+    int active = 0;
+    int shown = 0;  // Only told of an active feature.
+  };
+  Answer<FeatureState> GetFeatureState(int index) const;
+  Answer<int> GetFeatureVisibility(int index) const;
+  Answer<int> GetFeatureActivity(int index) const;
+  // The readers of its features of one shape kind, in list order.
+  std::vector<CC5Shape> GetFeatureIterator(int shapeKind) const;
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;
   // Whether the part shows the body, by its own rules of visibility.
   Answer<int> GetShowState() const;
   // The transparency that the body has or inherits; kAbsent when none is set.
   Answer<int> GetTransparency() const;
-  // 1 when any listed feature is active; a geometrical set's features may all be deactivated.
+  // 1 when any listed feature is active, or none is listed; a geometrical set's features may all
+  // be deactivated.
   Answer<int> IsAnyFeatureActive() const;
   // The holes and threads that the part's technological results keep for the body.
   Answer<CC5TechnologicalResultsBody> GetTechnologicalResults() const;
@@ -85,6 +95,9 @@ class CC5BodyReader {
   Answer<CC5Entity*> GetResultEntity() const;
 
  private:
+  // The listed feature at the index: kOutOfRange past the list, kNoNode for a null entry.
+  Answer<const CC5SpecObject*> FeatureAt(int index) const;
+
   CC5Shape shape_;
   const CC5SpecObject* node_;
 };

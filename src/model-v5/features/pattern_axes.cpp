@@ -3,9 +3,13 @@
 
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/entities/loop.h"
 #include "model-v5/entities/segment.h"
+#include "model-v5/entities/uv_curves.h"
 #include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/wireframe_readers.h"
+#include "model-v5/naming/brep_block.h"
+#include "model-v5/naming/name_resolver.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -68,6 +72,31 @@ std::optional<Axis> FaceAxis(CC5Face& face, bool& keepsSense) {
   }
   // Other surfaces have no axis to give.
   return std::nullopt;
+}
+
+// On a planar face, the centre of the arc that bounds it, when the reference's own scope names
+// that face once: the pattern then turns about the hole or boss that the face surrounds.
+std::optional<Vec3> PlaneFaceOrigin(CC5Face& face, const CC5SpecObject& reference,
+                                    const FeatureContext* context) {
+  const Answer<int> key = ReadInt(&reference, "CurrentResolveScopeInfo");
+  if (!key.IsDone() || context == nullptr || context->naming == nullptr) return std::nullopt;
+  const CC5MfBrpScope* scope = context->naming->FindScopeByKey(*key.value);
+  if (scope == nullptr) return std::nullopt;
+  const CC5BrpNameResolver resolver(*scope, face.GetGeometry());
+  if (resolver.CountNodesNamed(resolver.NameOfId(face.GetId())) != 1) return std::nullopt;
+
+  const std::unique_ptr<CC5Loop> loop = face.GetLoop(0);
+  if (loop == nullptr || loop->GetEdgeCount() == 0) return std::nullopt;
+  const std::unique_ptr<CC5CurveSegment> edge =
+      loop->GetEdge(loop->IsFirstValueUnset() ? loop->GetEdgeCount() - 1 : 0);
+  const CC5Edge* curve = edge != nullptr ? edge->GetBasisEdge() : nullptr;
+  if (curve == nullptr || curve->GetTypeCode() != record_type::kEdgeArc) return std::nullopt;
+  const auto* arc = dynamic_cast<const CC5EllipticEdge*>(curve);
+  if (arc == nullptr) return std::nullopt;
+  const CC5Surface& support = curve->GetSupportSurface();
+  const UvPoint centre = support.Unmap(UvPoint{.point = arc->GetConicCenterUV()});
+  const auto at = support.Evaluate(centre.point, 0);
+  return at ? std::optional(at->point) : std::nullopt;
 }
 
 // The start of a segment's curve and its tangent there, along the segment.
@@ -156,6 +185,8 @@ Answer<Axis> CC5PatternAxes::GetRotationAxis() const {
   if (face != nullptr) {
     bool keepsSense = false;
     std::optional<Axis> axis = FaceAxis(*face, keepsSense);
+    if (axis && keepsSense)
+      axis->point = PlaneFaceOrigin(*face, *reference, context_).value_or(axis->point);
     if (axis) {
       // Only the named references know their sense; a plane of the wireframe is read as it is.
       if (keepsSense && name != "GSMPlane" && !reversed) axis->direction = -axis->direction;

@@ -48,8 +48,8 @@ Answer<std::vector<const CC5SpecObject*>> LiteralsOf(const CC5SpecObject& holder
 // A value with its tolerances: an attribute of its own in the technological-result model, a
 // length or angle literal in the design one.
 Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
-                                 std::string_view attribute,
-                                 std::initializer_list<Step> designPath) {
+                                 std::string_view attribute, std::initializer_list<Step> designPath,
+                                 ToleranceRule rule) {
   using A = Answer<Dimension>;
   if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
   Dimension dimension;
@@ -76,7 +76,14 @@ Answer<Dimension> ReadToleranced(const CC5SpecObject* node, HoleModel model,
     const std::span<const double> tolerance = (*literal.value)->GetValue("Tolerance").Doubles();
     if (!(*literal.value)->GetValue("Tolerance").HasValue())
       return A::Failed(FeatureStatus::kNoValue);
-    if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+    if (rule == ToleranceRule::kBoth) {
+      if (tolerance.size() >= 2) dimension = {dimension.value, tolerance[0], tolerance[1]};
+    } else if (tolerance.empty()) {
+      return {FeatureStatus::kWrongKind, dimension};
+    } else {
+      dimension.upper = tolerance[0];
+      if (tolerance.size() >= 2) dimension.lower = tolerance[1];
+    }
   }
   return A::Of(dimension);
 }
@@ -158,8 +165,9 @@ int CC5Hole::GetHoleKind() const {
 }
 
 Answer<Dimension> CC5Hole::ReadDimension(std::string_view attribute,
-                                         std::initializer_list<Step> designPath) const {
-  return ReadToleranced(node_, model_, attribute, designPath);
+                                         std::initializer_list<Step> designPath,
+                                         ToleranceRule rule) const {
+  return ReadToleranced(node_, model_, attribute, designPath, rule);
 }
 
 Answer<Dimension> CC5Hole::GetDiameter() const {
@@ -181,7 +189,8 @@ std::optional<SpecType> CC5Hole::CounterType() const {
 Answer<Dimension> CC5Hole::GetCounterDiameter() const {
   const std::optional<SpecType> type = CounterType();
   if (!type) return Answer<Dimension>::Failed(FeatureStatus::kAbsent);
-  return ReadDimension("CounterDiameter", {{"TypeObject", 0, *type}, {"Diameter", 0, kLength}});
+  return ReadDimension("CounterDiameter", {{"TypeObject", 0, *type}, {"Diameter", 0, kLength}},
+                       *type == kHoleCounterBored ? ToleranceRule::kUpToTwo : ToleranceRule::kBoth);
 }
 
 Answer<Dimension> CC5Hole::GetCounterDepth() const {
@@ -223,10 +232,16 @@ Answer<std::vector<int>> CC5Pattern::GetKeptInstances() const {
     rectangularCount = gridSize(atLeastOne(GetFirstCount()), atLeastOne(GetSecondCount()));
     if (rectangularCount <= 0) return A::Failed(FeatureStatus::kNoInstances);
   }
+  // Without statuses a rectangular grid keeps every position, and says why it has no statuses.
+  const auto unlisted = [&](FeatureStatus why) -> A {
+    if (IsCircular()) return A::Failed(why);
+    constexpr std::size_t kMaxInstances = 1 << 16;
+    return {why, listAll(rectangularCount, kMaxInstances)};
+  };
   const auto site = Follow(node_, {{"Site"}});
-  if (!site.IsDone()) return {FeatureStatus::kNoNode, std::nullopt};
+  if (!site.IsDone()) return unlisted(FeatureStatus::kNoNode);
   const CC5SpecAttribute* posj = (*site.value)->FindAttribute("Posj");
-  if (posj == nullptr) return {FeatureStatus::kMissing, std::nullopt};
+  if (posj == nullptr) return unlisted(FeatureStatus::kMissing);
   const std::span<const int> statuses = posj->value.Ints();
   // Statuses follow the two counts of the grid.
   const std::size_t stored = statuses.size() > 2 ? statuses.size() - 2 : 0;
@@ -296,9 +311,8 @@ Answer<double> CC5Hole::GetOffsetFromSurface() const {
 
 Answer<double> CC5Hole::GetThreadDiameter() const {
   if (IsTechno()) return Fail<double>(FeatureStatus::kAbsent);
-  const Answer<int> type = GetThreadType();
-  if (!type.IsDone()) return Fail<double>(type.status);
-  if (*type.value == 0) return Answer<double>::Of(0.0);
+  // Read for every type but 0, and also without one.
+  if (GetThreadType().Or(-1) == 0) return Answer<double>::Of(0.0);
   return ReadDoubleAt(node_, {{"DiameterThread", 0, kLength}});
 }
 
@@ -332,7 +346,8 @@ Answer<int> CC5Hole::GetThreadSense() const {
 
 Answer<Dimension> CC5Hole::GetTaperAngle() const {
   if (shape_.GetReaderName() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
-  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}});
+  return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}},
+                       ToleranceRule::kUpToTwo);
 }
 
 Answer<Dimension> CC5Hole::GetCounterAngle() const {
@@ -379,9 +394,9 @@ Answer<CC5Face*> CC5Thread::FaceOf(std::string_view attribute) const {
   const auto object = Follow(node_, {{attribute}});
   if (!object.IsDone()) return Fail<CC5Face*>(FeatureStatus::kNoNode);
   const FeatureContext* context = shape_.GetContext();
-  if (context == nullptr || !context->scopeFaces || context->entities == nullptr)
+  if (context == nullptr || !context->namedFaces || context->entities == nullptr)
     return Fail<CC5Face*>(FeatureStatus::kNoScope);
-  for (const int id : context->scopeFaces(**object.value))
+  for (const int id : context->namedFaces(**object.value))
     if (CC5Face* face = context->entities->FindFace(id)) return Answer<CC5Face*>::Of(face);
   return Fail<CC5Face*>(FeatureStatus::kNoScope);
 }
@@ -423,8 +438,25 @@ Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
   return ParameterNodesOf(node_, model_);
 }
 
+Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters() const {
+  using A = Answer<std::vector<KnowledgeParameter>>;
+  const auto nodes = GetParameterNodes();
+  if (!nodes.IsDone()) return A::Failed(nodes.status);
+  std::vector<KnowledgeParameter> parameters;
+  for (const CC5SpecObject* literal : *nodes.value) {
+    Answer<KnowledgeParameter> read = ReadKnowledgeParameter(*literal);
+    if (!read.value) continue;
+    // A thread's list of values, once declared, is all its values: an empty one gives none.
+    if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");
+        list != nullptr && list->value.GetCount() == 0)
+      read.value->values.clear();
+    parameters.push_back(std::move(*read.value));
+  }
+  return A::Of(std::move(parameters));
+}
+
 Answer<Dimension> CC5Thread::ReadDimension(std::string_view attribute) const {
-  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}});
+  return ReadToleranced(node_, model_, attribute, {{attribute, 0, kLength}}, ToleranceRule::kBoth);
 }
 
 Answer<Dimension> CC5Thread::GetSupportDepth() const {
@@ -453,17 +485,27 @@ Answer<int> CC5PatternCore::GetItemCount() const {
   return Answer<int>::Of(std::max(static_cast<int>(count), 1));
 }
 
-Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+int CC5PatternCore::GetKeptItemCount() const {
   const Answer<int> count = GetItemCount();
-  if (!count.IsDone()) return Fail<CC5Shape>(count.status);
-  if (index >= static_cast<std::size_t>(*count.value))
-    return Fail<CC5Shape>(FeatureStatus::kOutOfRange);
-  const auto item = *count.value == 1 && node_->HasAttribute("Item")
+  return count.IsDone() ? *count.value : 1;
+}
+
+Answer<const CC5SpecObject*> CC5PatternCore::GetItemObject(std::size_t index) const {
+  using A = Answer<const CC5SpecObject*>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  // Real patterns keep their item under "Item" and a list without a value.
+  const int count = GetKeptItemCount();
+  if (index >= static_cast<std::size_t>(count)) return A::Failed(FeatureStatus::kOutOfRange);
+  const auto item = count == 1
                         ? Follow(node_, {{"Item"}})
                         : Follow(node_, {{IsUserPattern() ? "ListSpecItem" : "ListSpec", index}});
-  if (!item.IsDone()) return Fail<CC5Shape>(item.status);
-  if ((*item.value)->IsOfType(spec_type::kSolid)) return Fail<CC5Shape>(FeatureStatus::kAbsent);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**item.value)));
+  if (!item.IsDone()) return item;
+  if ((*item.value)->IsOfType(spec_type::kSolid)) return A::Failed(FeatureStatus::kAbsent);
+  return A::Of(ResolveHoleType(**item.value));
+}
+
+Answer<CC5Shape> CC5PatternCore::GetItem(std::size_t index) const {
+  return shape_.ReaderOf(GetItemObject(index));
 }
 
 Answer<int> CC5PatternCore::GetComplexGeometry() const {
@@ -632,6 +674,22 @@ Answer<const CC5SpecObject*> CC5Hole::GetLimitElement() const {
   return Follow(node_, {{"_FtrList", 0, kHoleLimit}, {"Init"}});
 }
 
+Answer<CC5Face*> CC5Hole::GetLimitFace() const {
+  using A = Answer<CC5Face*>;
+  const Answer<const CC5SpecObject*> limit = GetLimitElement();
+  if (!limit.IsDone()) return A::Failed(limit.status);
+  if (!shape_.ReaderOf(limit).IsDone()) return A::Failed(FeatureStatus::kNoFactoryReader);
+  // A plane of the wireframe bounds the hole without a face.
+  if ((*limit.value)->GetTypeName() == "GSMPlane") return A::Of(nullptr);
+  const FeatureContext* context = shape_.GetContext();
+  const CC5MfBrpScope* scope = FirstScopeOf(context, *limit.value);
+  if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  if (scope->nodes.empty()) return A::Failed(FeatureStatus::kAbsent);
+  FeatureEntities* entities = context->entities;
+  const auto face = [entities](int id) { return entities ? entities->FindFace(id) : nullptr; };
+  return A::Of(FirstOfScope(*scope, face));
+}
+
 }  // namespace quilmora::v5
 
 namespace quilmora::v5 {
@@ -673,7 +731,31 @@ Answer<int> CountTechnoFaces(const CC5SpecObject* node) {
   return Answer<int>::Of(static_cast<int>(faces->value.Ints().size()));
 }
 
+Answer<CC5Face*> TechnoResultFaceOf(const CC5SpecObject* node, const FeatureContext* context,
+                                    int index) {
+  using A = Answer<CC5Face*>;
+  const CC5SpecAttribute* faces =
+      node != nullptr ? node->FindAttribute("TechnoResultFaces") : nullptr;
+  if (faces == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  const std::span<const int> ids = faces->value.Ints();
+  if (index < 0 || static_cast<std::size_t>(index) >= ids.size())
+    return A::Failed(FeatureStatus::kNoNode);
+  FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+  return A::Of(entities != nullptr ? entities->FindFace(ids[static_cast<std::size_t>(index)])
+                                   : nullptr);
+}
+
 }  // namespace
+
+Answer<CC5Face*> CC5Hole::GetTechnoResultFace(int index) const {
+  if (!IsTechno()) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
+
+Answer<CC5Face*> CC5Thread::GetTechnoResultFace(int index) const {
+  if (model_ != HoleModel::kTechnoResult) return Fail<CC5Face*>(FeatureStatus::kAbsent);
+  return TechnoResultFaceOf(node_, shape_.GetContext(), index);
+}
 
 Answer<int> CC5Hole::GetTechnoResultFaceCount() const {
   if (!IsTechno()) return Fail<int>(FeatureStatus::kAbsent);

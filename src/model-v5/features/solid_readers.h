@@ -9,6 +9,10 @@
 
 namespace quilmora::v5 {
 
+// How a design literal's "Tolerance" fills a dimension: both values when it holds two, or up to
+// two of whatever it holds, refusing values that are not doubles.
+enum class ToleranceRule { kBoth, kUpToTwo };
+
 namespace feature_type {
 inline constexpr SpecType kLimit{catalog::kPartDesign, 9};
 inline constexpr SpecType kPrismLimitType{catalog::kPartDesign, 7};
@@ -116,6 +120,9 @@ class CC5Hole {
   Answer<std::array<double, 12>> GetPositionAndAxes() const;
   // Of the design model: the element that bounds the hole's bottom.
   Answer<const CC5SpecObject*> GetLimitElement() const;
+  // The first face that the limit element's scope names, whose surface bounds the hole; null
+  // for a plane of the wireframe, or when the scope names no face.
+  Answer<CC5Face*> GetLimitFace() const;
   // Of a tapered hole.
   Answer<Dimension> GetTaperAngle() const;
   // Of a countersunk or counterdrilled hole.
@@ -129,12 +136,15 @@ class CC5Hole {
   Answer<int> IsShown() const;
   // Of a technological result: the number of faces that it lists as its own.
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   bool IsTechno() const { return model_ == HoleModel::kTechnoResult; }
   bool IsThreadedDesign() const;
   Answer<Dimension> ReadDimension(std::string_view attribute,
-                                  std::initializer_list<Step> designPath) const;
+                                  std::initializer_list<Step> designPath,
+                                  ToleranceRule rule = ToleranceRule::kBoth) const;
   std::optional<SpecType> CounterType() const;
 
   CC5Shape shape_;
@@ -166,12 +176,16 @@ class CC5Thread {
   // technological-result model.
   Answer<Vec3> GetDirection() const;
   // The literals that the design thread lists, or the result parameters of a technological one.
+  // Read as the hole's are, but for an empty list of values, which leaves a parameter none.
+  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
   Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
   // As stored by a technological result; the design model needs its standard table for one.
   Answer<std::string> GetThreadDescription() const;
   // Of a technological result: where it starts.
   Answer<Vec3> GetOrigin() const;
   Answer<int> GetTechnoResultFaceCount() const;
+  // The face of a technological result's id; null where the part has no such face.
+  Answer<CC5Face*> GetTechnoResultFace(int index) const;
 
  private:
   Answer<Dimension> ReadDimension(std::string_view attribute) const;
@@ -190,10 +204,14 @@ class CC5PatternCore {
   explicit CC5PatternCore(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
 
   bool IsUserPattern() const { return shape_.GetReaderName() == "UserPatt"; }
-  // At least 1.
+  // At least 1; fails when the list has no value.
   Answer<int> GetItemCount() const;
+  // The count that GetItem goes by: 1 where GetItemCount fails.
+  int GetKeptItemCount() const;
   // A hole comes back as the reader of its type object; a body is no item.
   Answer<CC5Shape> GetItem(std::size_t index) const;
+  // The same item's node, also where no reader reads its kind.
+  Answer<const CC5SpecObject*> GetItemObject(std::size_t index) const;
   Answer<int> GetDesignIntent() const { return ReadInt(node_, "DesignIntent"); }
   Answer<int> GetComplexGeometry() const;
   Answer<int> GetToolCount() const;

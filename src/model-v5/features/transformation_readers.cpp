@@ -243,14 +243,23 @@ Answer<RotationAxis> CC5Rotate::GetAxis() const {
     return A::Of({.direction = ToArray(explicitAxis.value->direction),
                   .origin = ToArray(explicitAxis.value->point)});
   } else if (is("Sketch")) {
-    // A sketch's scope that names the axis is not read.
-    return A::Failed(FeatureStatus::kNoReader);
+    // A sketch that makes an axis names its line among exactly three nodes.
+    const CC5MfBrpScope* scope = FirstScopeOf(context, &element);
+    if (scope == nullptr) return A::Failed(FeatureStatus::kNoScope);
+    if (scope->nodes.size() != 3) return A::Failed(FeatureStatus::kAbsent);
+    FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+    segment = FirstOfScope(*scope, [entities](int id) -> CC5CurveSegment* {
+      if (entities == nullptr) return nullptr;
+      CC5CurveSegment* found = entities->FindSegment(id);
+      return found != nullptr ? found : entities->FindEdge(id);
+    });
   } else {
     return AxisOfWire(context, element);
   }
-  if (segment == nullptr) return A::Failed(FeatureStatus::kAbsent);
-  const std::optional<PointAndDirection> at = EvaluateSegmentMiddle(*segment);
-  if (!at) return A::Failed(FeatureStatus::kAbsent);
+  // What names no curve is read from the geometry's records.
+  const std::optional<PointAndDirection> at =
+      segment != nullptr ? EvaluateSegmentMiddle(*segment) : std::nullopt;
+  if (!at) return AxisOfWire(context, element);
   const Vec3 direction = sense == -1 ? -at->direction : at->direction;
   return A::Of({.direction = ToArray(direction), .origin = ToArray(at->point)});
 }

@@ -77,8 +77,8 @@ std::optional<Vec3> GeometryDirection(const CC5Shape& feature, const CC5SpecObje
   if (toward.IsOfType(k2DOutput)) return OutputDirection(toward);
   const Answer<CC5Shape> reader = feature.ReaderOf(Answer<const CC5SpecObject*>::Of(&toward));
   const FeatureContext* context = feature.GetContext();
-  if (name == "GSMPlane" && context != nullptr && context->scopeFaces && context->entities) {
-    for (const int id : context->scopeFaces(toward))
+  if (name == "GSMPlane" && context != nullptr && context->namedFaces && context->entities) {
+    for (const int id : context->namedFaces(toward))
       if (CC5Face* face = context->entities->FindFace(id)) return FaceNormal(face);
     return std::nullopt;
   }

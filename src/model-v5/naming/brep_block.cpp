@@ -26,7 +26,8 @@ void CC5MfBrpScope::IndexNodes() const {
   if (!byFirstId_.empty()) return;
   for (const CC5MfBrpNode* node : nodes) {
     if (node == nullptr) continue;
-    byFirstId_.emplace(node->GetFirstId(), node);
+    // Of two nodes that start with one id, the later one stands.
+    byFirstId_.insert_or_assign(node->GetFirstId(), node);
     for (const int id : node->refIds) byAnyId_.emplace(id, node);
   }
 }
@@ -52,6 +53,10 @@ CC5MfBrpBlock::Scopes CC5MfBrpBlock::GetBrepScopes(int brepId) const {
 const CC5MfBrpScope* CC5MfBrpBlock::FindFirstScope(int brepId) const {
   const Scopes scopes = GetBrepScopes(brepId);
   return scopes.empty() ? nullptr : scopes.front();
+}
+
+const CC5MfBrpScope* CC5MfBrpBlock::FindScopeByKey(int key) const {
+  return Lookup(scopeByKey_, key);
 }
 
 const CC5MfBrpNode* CC5MfBrpBlock::FindNode(int id) const { return Lookup(nodeById_, id); }

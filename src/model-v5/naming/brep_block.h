@@ -43,7 +43,7 @@ struct CC5MfBrpScope {
   std::vector<const CC5MfBrpNode*> nodes;  // Null for an id that no node has.
 
   int FirstId() const { return brepIds.empty() ? 0 : brepIds.front(); }
-  // The first node that has this id first, and the first that has it at all.
+  // The last node that has this id first, and the first that has it at all.
   const CC5MfBrpNode* FindNodeByFirstId(int id) const;
   const CC5MfBrpNode* FindNodeContaining(int id) const;
 
@@ -69,6 +69,8 @@ class CC5MfBrpBlock {
   Scopes GetScopesOf(int specId) const;
   Scopes GetBrepScopes(int brepId) const;
   const CC5MfBrpScope* FindFirstScope(int brepId) const;
+  // The last scope read under the key; features name the scope they resolve in by it.
+  const CC5MfBrpScope* FindScopeByKey(int key) const;
   const CC5MfBrpNode* FindNode(int id) const;
   const CC5MfBrpNode* FindNodeByFirstRef(int id) const;
   // The feature that made the body record with this id.
@@ -99,6 +101,7 @@ class CC5MfBrpBlock {
   std::deque<CC5MfBrpScope> scopes_;
   std::vector<CC5MfBrpNode> nodes_;
   std::unordered_map<int, std::vector<const CC5MfBrpScope*>> scopesBySpecId_, scopesByBrepId_;
+  std::unordered_map<int, const CC5MfBrpScope*> scopeByKey_;
   std::unordered_map<int, const CC5MfBrpNode*> nodeById_, nodeByFirstRef_;
   std::unordered_map<int, Rgb> graphColours_;
 

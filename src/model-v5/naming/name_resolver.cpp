@@ -84,6 +84,10 @@ std::string_view CC5BrpNameResolver::NameOfId(int id) const {
   return id > 0 ? Lookup(names_, id) : std::string_view();
 }
 
+std::size_t CC5BrpNameResolver::CountNodesNamed(std::string_view key) const {
+  return key.empty() ? 0 : keys_.count(std::string(key));
+}
+
 Ids CC5BrpNameResolver::FindIdsByName(std::string_view name) const {
   // Keys are written in upper case.
   const auto [first, last] = keys_.equal_range(ToUpper(ExpandName(name)));

@@ -32,6 +32,8 @@ class CC5BrpNameResolver {
 
   // Empty for an id that the scope does not name.
   std::string_view NameOfId(int id) const;
+  // How many of the scope's nodes have exactly this key; 0 for an empty key.
+  std::size_t CountNodesNamed(std::string_view key) const;
   // Ignoring case, and with back-references expanded.
   std::vector<int> FindIdsByName(std::string_view name) const;
 

@@ -66,7 +66,7 @@ class CC5MfBrpBlock::Reader {
 
     scopeNodeIds_.push_back(nodeIds);
     const CC5MfBrpScope& kept = block_.scopes_.emplace_back(std::move(scope));
-    scopeByKey_[kept.key] = &kept;
+    block_.scopeByKey_[kept.key] = &kept;
     if (kept.FirstId() != 0) block_.scopesByBrepId_[kept.FirstId()].push_back(&kept);
     if (kept.specId != 0) block_.scopesBySpecId_[kept.specId].push_back(&kept);
   }
@@ -77,7 +77,7 @@ class CC5MfBrpBlock::Reader {
     node.id = in_.I32();
     const std::size_t length = in_.U32();
     const std::size_t end = in_.Position() + length;
-    node.scope = Lookup(scopeByKey_, in_.I32());
+    node.scope = Lookup(block_.scopeByKey_, in_.I32());
     const ByteCursor childIds = IdList(ShortCount());
     node.kind = in_.U8();
     node.values = in_.Text(ShortCount());
@@ -179,7 +179,6 @@ class CC5MfBrpBlock::Reader {
   CC5MfBrpBlock& block_;
   ByteCursor in_;
   NamingTraits traits_{};
-  std::unordered_map<int, const CC5MfBrpScope*> scopeByKey_;
   std::vector<ByteCursor> scopeNodeIds_, childIds_;
 };
 

@@ -123,6 +123,9 @@ void CC5ProdApp::ReadContainers(const C5File& file, const C5OpenOptions& options
         malformed ? library_state::kBadPropertyKeys : library_state::kProductStructureFailed,
         "is damaged: its list of linked documents cannot be read");
   }
+  if (properties_.GetRefusedCount() > 0)
+    problems_.push_back(fmt::format("{} of its links to other documents are damaged",
+                                    properties_.GetRefusedCount()));
   block_ = std::make_unique<CC5SpecBlock>(
       file.ReadContainer(container),
       isPart ? SpecContainer::kProductDocument : SpecContainer::kProductStructure,

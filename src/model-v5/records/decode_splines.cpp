@@ -50,7 +50,9 @@ BSplineCurveRecord ReadCurvePoles(RecordCursor& in, const SplineHeader& header, 
                                   bool isRational) {
   nurbs::KnotVector knots = MakeKnots(in, header);
   const std::vector<Vec3> poles = ReadPoints(in, knots.PointCount(), dimension);
-  const std::vector<double> weights = in.Doubles(isRational ? poles.size() : 0);
+  std::vector<double> weights = in.Doubles(isRational ? poles.size() : 0);
+  // A weight of 0 or below would refuse the curve, and every face that it bounds with it.
+  for (double& weight : weights) weight = weight == 0 ? 1 : std::abs(weight);
   return {nurbs::Curve(std::move(knots), poles, weights), header.breaks};
 }
 

@@ -102,8 +102,10 @@ ConeRecord C5GeomDecodeCone(RecordCursor& in) {
   // The stored angle lies between a generator and the base plane.
   ConeRecord cone{in.Frame(), kPi / 2 - in.Double(), in.Double(),
                   in.Box(),   ReadScales(in),        in.Double()};
-  // The limits of v carry its scale but, in real files, not its offset.
-  cone.limits.v = Ordered({cone.limits.v.low / cone.scale.y, cone.limits.v.high / cone.scale.y});
+  // The limits of v are stored with its scale and offset. Of the corpus's cones few have an
+  // offset, and none reads otherwise for it.
+  cone.limits.v = Ordered({(cone.limits.v.low - cone.vOffset) / cone.scale.y,
+                           (cone.limits.v.high - cone.vOffset) / cone.scale.y});
   return cone;
 }
 

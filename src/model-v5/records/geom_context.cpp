@@ -25,13 +25,17 @@ struct Undecodable {
 struct BeingDecoded {};
 constexpr std::string_view kDamagedLinks = "its links are damaged";
 
-// Thrown where a record decoded apart asks for another's values.
-struct NeedsOthers {};
-
-// The table whose records this thread decodes apart from each other.
+// The table whose records this thread decodes apart from each other, and whether the record that
+// it decodes asked for another's values. It is then given none, and its own values, which went
+// without them, are dropped: it is decoded when it is asked for. Many records ask, so the answer
+// is a flag rather than an exception, whose unwinding cost more than the decoding.
 // In the static block of thread storage: this library is opened at run time, and the leak checker
 // fails on a thread's dynamically allocated block of it.
-[[gnu::tls_model("initial-exec")]] thread_local const C5GeomContext* decodingApart = nullptr;
+struct DecodingApart {
+  const C5GeomContext* table = nullptr;
+  bool askedOthers = false;
+};
+[[gnu::tls_model("initial-exec")]] thread_local DecodingApart decodingApart;
 
 }  // namespace
 
@@ -98,7 +102,10 @@ bool C5GeomContext::IsSpiral(int index) const {
 const std::any* C5GeomContext::Decode(int index) const {
   const C5GeomRecord* record = GetRecord(index);
   if (record == nullptr) return nullptr;
-  if (decodingApart == this) throw NeedsOthers{};
+  if (decodingApart.table == this) {
+    decodingApart.askedOthers = true;
+    return nullptr;
+  }
   if (record->isLetGo) {
     static const std::any letGo = Undecodable{"its values were let go once its body was walked"};
     return &letGo;
@@ -157,19 +164,23 @@ void C5GeomContext::DecodeAhead(std::span<const int> roots) {
   // values need another's, or whose decoding fails otherwise than by damage, is left to be decoded
   // when it is asked for, as it would have been.
   ParallelFor(pieces, [&](std::size_t piece) {
-    decodingApart = this;
-    const ScopeExit leave([] { decodingApart = nullptr; });
+    decodingApart.table = this;
+    const ScopeExit leave([] { decodingApart.table = nullptr; });
     const std::size_t end = std::min(records_.size(), (piece + 1) * kDecodedPerPiece);
     // The bytes of a run of decoded records are never read again, so their pages go at once:
     // only those wholly within the run, which hold nothing of another's.
     std::size_t runStart = records_[piece * kDecodedPerPiece].offset;
     for (std::size_t index = piece * kDecodedPerPiece; index < end; ++index) {
       const C5GeomRecord& record = records_[index];
-      if (wanted[index] && !values_[index].has_value()) try {
+      if (wanted[index] && !values_[index].has_value()) {
+        decodingApart.askedOthers = false;
+        try {
           values_[index] = DecodeValues(record);
         } catch (...) {
           values_[index].reset();
         }
+        if (decodingApart.askedOthers) values_[index].reset();
+      }
       if (values_[index].has_value()) continue;
       os::ReleasePages(std::span(data_).subspan(runStart, record.offset - runStart));
       runStart = record.offset + record.size + kRecordPadding;

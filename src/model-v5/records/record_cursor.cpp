@@ -29,12 +29,7 @@ std::int32_t C5ReadPackedInt(ByteCursor& in) {
   return static_cast<std::int32_t>((tag & kComplementBit) != 0 ? ~value : value);
 }
 
-std::int32_t C5ReadPackedLink(ByteCursor& in) {
-  constexpr std::uint8_t kFourByteForm = 0x10, kFormBits = 0xFD;
-  if (!in.AtEnd() && (in.Peek() & kFormBits) == kFourByteForm)
-    in.Fail("an id or link in the four-byte form");
-  return C5ReadPackedInt(in);
-}
+std::int32_t C5ReadPackedLink(ByteCursor& in) { return C5ReadPackedInt(in); }
 
 std::int16_t C5ReadPackedShort(ByteCursor& in) {
   const std::uint8_t tag = in.U8();

@@ -13,7 +13,8 @@ std::uint32_t C5FileDecodeTag(ByteCursor& in);
 // The packed forms: small values of either sign take one byte.
 std::int32_t C5ReadPackedInt(ByteCursor& in);
 std::int16_t C5ReadPackedShort(ByteCursor& in);
-// Relative ids and links, which real files never give the four-byte form.
+// Relative ids and links: real files give them the fewest bytes, a negative one complemented;
+// documents written to their template, the four-byte form, whose value carries its own sign.
 std::int32_t C5ReadPackedLink(ByteCursor& in);
 
 // Some records end before their last values, which then read as zero.

@@ -1,6 +1,7 @@
 // spec_block.cpp: reads a specification container and finds the objects with a role in it.
 #include "model-v5/spec/spec_block.h"
 
+#include "common/byte_cursor.h"
 #include "common/lookup.h"
 #include "model-v5/spec/spec_reader.h"
 
@@ -27,6 +28,10 @@ CC5SpecBlock::CC5SpecBlock(C5StreamBytes bytes, SpecContainer kind, const SpecRe
     : bytes_(std::move(bytes)), stream_(bytes_.View(), kind, options.foldLatin1) {
   try {
     if (!SpecReader(*this, options).Read()) status_ = SpecReadStatus::kTooOld;
+    if (irregularRecords_ > 0) {
+      status_ = SpecReadStatus::kDamaged;
+      error_ = FormatError(firstIrregularAt_, "a record does not end where its length says").what();
+    }
   } catch (const FormatError& error) {
     status_ = SpecReadStatus::kDamaged;
     error_ = error.what();

@@ -39,6 +39,7 @@ class CC5SpecBlock {
   SpecReadStatus GetStatus() const { return status_; }
   const std::string& GetError() const { return error_; }
   // Records that were shorter or longer than their contents; each was left at its stored end.
+  // What such a record gave is not to be trusted, so the block then says it is damaged.
   int GetIrregularRecordCount() const { return irregularRecords_; }
 
   SpecContainer GetContainerKind() const { return stream_.GetContainerKind(); }
@@ -85,7 +86,8 @@ class CC5SpecBlock {
   SpecReadStatus status_ = SpecReadStatus::kDone;
   std::string error_;
   int irregularRecords_ = 0;
-  std::size_t wholeEntries_ = 0;  // Those first in `entries_` whose every part was read.
+  std::size_t firstIrregularAt_ = 0;  // Where the first of them ended.
+  std::size_t wholeEntries_ = 0;      // Those first in `entries_` whose every part was read.
 
   std::deque<CC5SpecObject> entries_;
   std::unordered_map<int, const CC5SpecObject*> entryIndex_;

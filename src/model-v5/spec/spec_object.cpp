@@ -151,8 +151,14 @@ std::optional<SpecParameter> CC5SpecObject::GetParameter() const {
     AddValues<CC5SpecValDouble>(parameter.values, literalValue_.Doubles(), choices.Doubles());
   else if (type == "String")
     AddValues<CC5SpecValString>(parameter.values, literalValue_.Strings(), choices.Strings());
-  else
+  else if (choices.Doubles().empty())
     AddValues<CC5SpecValInt>(parameter.values, literalValue_.Ints(), choices.Ints());
+  else {
+    // The choices of a whole-number parameter are stored as doubles; each is cut to its integer.
+    std::vector<int> whole;
+    for (const double choice : choices.Doubles()) whole.push_back(static_cast<int>(choice));
+    AddValues<CC5SpecValInt>(parameter.values, literalValue_.Ints(), std::span<const int>(whole));
+  }
   return parameter;
 }
 

@@ -132,7 +132,7 @@ void SpecReader::CloseFrame(Frame end) {
   constexpr int kMaxIrregularOverruns = 1000;
   if (*end < in_.Position() && block_.irregularRecords_ > kMaxIrregularOverruns)
     in_.Fail("records overrun their lengths");
-  ++block_.irregularRecords_;
+  if (block_.irregularRecords_++ == 0) block_.firstIrregularAt_ = in_.Position();
   in_.Seek(*end);
 }
 

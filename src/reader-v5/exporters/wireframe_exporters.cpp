@@ -106,16 +106,18 @@ int ExpPsAxis::Export() {
   const std::optional<Transform> frame = Self().GetFrame();
   if (!frame) return v5::kNotExported;
   translator_.GetHost().messenger.Status("Processing Axis");
-  if (translator_.GetHost().referenceCallbacks.axisSystems)
-    translator_.GetReferences().axisSystems.Add({frame->origin, frame->x, frame->y},
-                                                Self().IsShown(),
-                                                Self().BuildProducerName().value_or(""));
   Transform inMetres = *frame;
   inMetres.origin *= kMetresPerMillimetre;
   const PK_TRANSF_sf_t form = ToKernel(inMetres);
   const PK_TRANSF_t made =
       translator_.GetPartition().InOutput([&] { return Ask(PK_TRANSF_create, &form); });
-  return made ? v5::kExported : v5::kNotExported;
+  // The host is told only of frames that the kernel accepts.
+  if (!made) return v5::kNotExported;
+  if (translator_.GetHost().referenceCallbacks.axisSystems)
+    translator_.GetReferences().axisSystems.Add({frame->origin, frame->x, frame->y},
+                                                Self().IsShown(),
+                                                Self().BuildProducerName().value_or(""));
+  return v5::kExported;
 }
 
 int ExpPsCloud::Export() {

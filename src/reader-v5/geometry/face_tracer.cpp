@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/pool/thread_pool.h"
 #include "model-v5/entities/part_entities.h"
 
 namespace quilmora::reader {
@@ -21,7 +22,8 @@ constexpr std::size_t kAhead = 256;
 
 FaceTracer::FaceTracer(v5::CC5Part& part, v5::VisibilityFilter visibility) : part_(part) {
   faces_ = CollectSkinFaces(part, visibility);
-  if (faces_.places.size() < kFewestFaces) {
+  // On one CPU the thread would only take turns with the walk.
+  if (faces_.places.size() < kFewestFaces || QM_PoolWidth() == 1) {
     faces_ = {};
     return;
   }

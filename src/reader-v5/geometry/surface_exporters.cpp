@@ -178,7 +178,10 @@ KernelSurface ExpPsLinTransfSurface::MakeSurface(const v5::CC5LinTrfSurface& tra
   Transform transform = transformed.GetTransform();
   transform.origin *= kMetresPerMillimetre;
   const PK_TRANSF_sf_t form = ToKernel(transform);
-  made.tag = Ask(PK_GEOM_transform_2, made.tag, Ask(PK_TRANSF_create, &form));
+  // One that shears has no exact form: the surface is fitted.
+  const PK_TRANSF_t moved = Ask(PK_TRANSF_create, &form);
+  if (moved == PK_ENTITY_null) return {};
+  made.tag = Ask(PK_GEOM_transform_2, made.tag, moved);
   // A reflection negates one parameter of an analytic surface; which one depends on its kind.
   for (const int axis : {0, 1}) {
     KernelSurface mirrored = made;

@@ -29,9 +29,8 @@ std::optional<Sewn> PsSewBodiesStepped(const Bodies& sheets, std::span<const dou
   if (PK_BODY_sew_bodies(CountOf(sheets), sheets.data(), widths.back(), &options, &results))
     return std::nullopt;
 
-  Sewn sewn{translation::TakeArray(results.n_sewn, results.sewn)};
-  for (const PK_BODY_t body : translation::TakeArray(results.n_unsewn, results.unsewn))
-    sewn.bodies.push_back(body);
+  Sewn sewn{SewingResult(sheets, translation::TakeArray(results.n_sewn, results.sewn),
+                         translation::TakeArray(results.n_unsewn, results.unsewn))};
   const auto problems = translation::TakeArray(results.n_problems, results.problems);
   sewn.isWhole = sewn.bodies.size() == 1 && std::ranges::all_of(problems, [](const auto& group) {
                    return group.problem == PK_BODY_problem_non_manifold;
@@ -106,6 +105,11 @@ Bodies SewFaces(const Bodies& sheets, const EdgeCurveMap& curves, const SewingOp
   Bodies bodies = KnitThenSew(sheets, curves, options.type);
   DeleteSlivers(bodies);
   return bodies;
+}
+
+Bodies SewingResult(const Bodies& input, Bodies sewn, const Bodies& unsewn) {
+  sewn.insert(sewn.end(), unsewn.begin(), unsewn.end());
+  return sewn.empty() ? input : sewn;
 }
 
 PK_BODY_t CombineRegions(const Bodies& bodies) {

@@ -17,6 +17,10 @@ struct SewingOptions {
 // come back as they were, but slivers left beside a solid are deleted.
 Bodies SewFaces(const Bodies& sheets, const EdgeCurveMap& curves, const SewingOptions& options);
 
+// What a sewing hands on: its sewn bodies, then its unsewn ones; the input where it gave neither,
+// so that no sheet is dropped.
+Bodies SewingResult(const Bodies& input, Bodies sewn, const Bodies& unsewn);
+
 // Moves all into the first and returns it; on failure the null tag, with nothing changed.
 PK_BODY_t CombineRegions(const Bodies& bodies);
 

@@ -68,6 +68,18 @@ void ZQM_SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback
 void ZQM_SetLossFnPtr(LossFn callback) { Messages().loss = callback; }
 void ZQM_SetNoteFnPtr(NoteFn callback) { Messages().note = callback; }
 void ZQM_SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
+// Hosts that bind the setters by their plain names find them too; the prefixed ones stay, so that
+// a program that links this library beside the writers' binds each to its own.
+QUILMORA_EXPORT void SetVerboseMessageFnPtr(VerboseMessageFn callback);
+QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
+QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
+QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
+QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
+void SetVerboseMessageFnPtr(VerboseMessageFn callback) { ZQM_SetVerboseMessageFnPtr(callback); }
+void SetStatusMessageFnPtr(StatusMessageFn callback) { ZQM_SetStatusMessageFnPtr(callback); }
+void SetErrorMessageFnPtr(ErrorMessageFn callback) { ZQM_SetErrorMessageFnPtr(callback); }
+void SetLogFileInfoFnPtr(LogFileInfoFn callback) { ZQM_SetLogFileInfoFnPtr(callback); }
+void SetSummaryFnPtr(SummaryFn callback) { ZQM_SetSummaryFnPtr(callback); }
 void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback) {
   TheHost().eventCallback = callback;
 }

@@ -74,7 +74,8 @@ char* TextOrNull(const std::optional<std::string>& text) { return text ? NewText
 
 void ApplyTextStyle(const ann::TextStyle& style, SC5AEntity& entity) {
   entity.charHeight = style.charHeight;
-  entity.fontStyle = (style.bold ? 2 : 0) + (style.italic ? 1 : 0);
+  // A style object that leaves either out stores -1 for it, which is not set.
+  entity.fontStyle = (style.bold > 0 ? 2 : 0) + (style.italic > 0 ? 1 : 0);
   if (style.color) {
     entity.red = (*style.color)[0];
     entity.green = (*style.color)[1];
@@ -98,6 +99,7 @@ struct LeaderBox {
   bool unframed = false;
   int frameCode = 0;
   bool keepsAnchorIndex = false;  // Coordinate dimensions keep the stored index.
+  bool marksFirst = true;         // Datums and coordinate dimensions treat no leader as first.
 };
 
 // Copies where a record stands into the annotation exported from it.
@@ -231,7 +233,7 @@ void ExportLeaders(const std::vector<ann::Leader>& leaders, LeaderBox box, SC5AE
   for (std::size_t i = 0; i < leaders.size(); ++i) {
     ++counter;
     LeaderBox top = box;
-    top.isFirst = i == 0;
+    top.isFirst = box.marksFirst && i == 0;
     ExportLeader(leaders[i], top, entity, counter);
   }
 }
@@ -310,7 +312,9 @@ void FillTolerance(const ann::AnnotationRecord& record, int standard, SC5AGeomTo
   out.upperText = Symboled(record.upperText);
   out.lowerText = Symboled(record.lowerText);
   out.rowCount = static_cast<int>(record.rows.size());
-  out.rows = out.rowCount > 0 ? new SC5ATolerance[out.rowCount]{} : nullptr;
+  // A tolerance without rows has no leaders to attach, nor a frame to shift its place by.
+  if (out.rowCount == 0) return;
+  out.rows = new SC5ATolerance[out.rowCount]{};
   std::size_t width = 0;
   for (int r = 0; r < out.rowCount; ++r) {
     const ann::ToleranceRow& row = record.rows[r];
@@ -375,6 +379,7 @@ void FillDatum(const ann::AnnotationRecord& record, int standard, SC5Datum& out)
   LeaderBox box = BoxAt(out);
   box.standard = standard;
   box.unframed = standard != 1;
+  box.marksFirst = false;
   ExportLeaders(record.leaders, box, out.entity);
 }
 
@@ -411,6 +416,7 @@ void FillCoordDimension(const ann::AnnotationRecord& record,
   box.standard = standard;
   box.frameCode = 1;
   box.keepsAnchorIndex = true;
+  box.marksFirst = false;
   ExportLeaders(record.leaders, box, out.entity);
 }
 
@@ -485,9 +491,12 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
   if (kind == 0) return nullptr;
   int shown = 1;
   const auto* annotation = As<ann::CC5TPSAnnotation>(shape);
+  const auto* view = As<ann::CC5TPSProjectedViewInside>(shape);
   if (annotation != nullptr) annotation->IsShown(shown);
-  // Reference frames and projected views pass whatever the mode.
-  if (annotation != nullptr && !PassesMode(mode, shown != 0 ? 1 : 0)) return nullptr;
+  if (view != nullptr) view->IsShown(shown);
+  // Reference frames pass whatever the mode.
+  if ((annotation != nullptr || view != nullptr) && !PassesMode(mode, shown != 0 ? 1 : 0))
+    return nullptr;
   SC5AEntity* entity = NewAnnotation(kind);
   entity->standard = standard;
   entity->shown = shown != 0;

@@ -68,7 +68,7 @@ PK_ASSEMBLY_t CExpPsProduct::Export(const v5::CC5ProdAsm& root, SelectionLevel* 
           [host = HostForParts(run_.host)](OpenedPart& part, const std::string& path) {
             return BuildPartAhead(*host, part, path);
           });
-    } else if (paths.size() > 1) {
+    } else if (paths.size() > 1 && QM_PoolWidth() > 1) {  // On one CPU the walk opens them.
       prefetch_.emplace(ProductPartOptions(run_.host), std::move(paths), kAhead);
     }
   }
@@ -87,6 +87,9 @@ CExpPsProduct::Level CExpPsProduct::WalkProduct(const v5::CC5ProdAsm& node,
     if (run_.host.isCancelled) break;
     if (IsWalked(child)) AddChild(child, place, level);
   }
+  // A product level that holds nothing is told as a component that is not there.
+  if (node.kind == NodeKind::kProduct && node.children.empty())
+    Log(message::kComponentMissing, node.path);
   return level;
 }
 

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "common/parallel.h"
 #include "os/files.h"
 #include "reader-v5/exporters/tessellation.h"
 #include "reader-v5/report/annotation_export.h"
@@ -42,7 +43,8 @@ translation::StartUp StartUpOf(const Host& host, const InputDocument& document) 
             return host.settings.choosesEntities ? TVX_OK : TVX_NOTHING_TO_TRANSLATE;
           },
           .installationFolder = host.installationFolder,
-          .hostHoldsSession = host.settings.hostHoldsSession};
+          .hostHoldsSession = host.settings.hostHoldsSession,
+          .checksOutputFirst = true};
 }
 
 void ReturnTags(ReaderOutputOptions& output, const std::vector<PK_PART_t>& tags) {
@@ -103,7 +105,8 @@ int TranslateSinglePart(Run& run, InputDocument& document, SelectionLevel* selec
     std::error_code unknown;
     const std::uintmax_t size =
         std::filesystem::file_size(document.part.document->GetPath(), unknown);
-    if (unknown || size > kLargestClosedAside)
+    // On one CPU the thread would only take turns with the writing.
+    if (unknown || size > kLargestClosedAside || (size >= kLargestSetAside && ParallelWidth() == 1))
       document.part.document.reset();
     else if (size < kLargestSetAside)
       document.spentPart = std::move(document.part.document);

@@ -46,9 +46,30 @@ std::optional<V4PolyCurve> V4_PolylineToCurve(std::span<const Vec3> points) {
   return curve;
 }
 
+nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots) {
+  std::vector<double> values = knots.Values();
+  for (std::size_t i = 1; i < values.size(); ++i)
+    if (values[i] - values[i - 1] <= kKnotGap) values[i] = values[i - 1];
+  if (values == knots.Values()) return knots;
+  // More equal knots than degree + 1 would leave a control point without influence.
+  for (const nurbs::KnotRun& run : nurbs::KnotRuns(values))
+    if (run.multiplicity > knots.Degree() + 1) return knots;
+  return nurbs::KnotVector(knots.Degree(), std::move(values));
+}
+
+nurbs::Curve WithCloseKnotsMerged(const nurbs::Curve& curve) {
+  return nurbs::Curve(WithCloseKnotsMerged(curve.Knots()), curve.Points(), curve.IsRational());
+}
+
+nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface) {
+  return nurbs::Surface(WithCloseKnotsMerged(surface.KnotsU()),
+                        WithCloseKnotsMerged(surface.KnotsV()), surface.Points(),
+                        surface.IsRational());
+}
+
 V4PolyCurve V4_NurbsToCurve(const nurbs::Curve& curve) {
   Require(!curve.IsRational(), Code::kRationalCurve);
-  return poly::C5BSplineCurveToPolyBlock(curve);
+  return poly::C5BSplineCurveToPolyBlock(WithCloseKnotsMerged(curve));
 }
 
 }  // namespace quilmora::v4

@@ -17,6 +17,14 @@ using V4PatchCurve = poly::EdgeBlock;
 inline constexpr int kMaxOrder = 16;
 // What the format's own checks treat as nothing, be it a length, an angle or a parameter.
 inline constexpr double kNegligible = 1e-6;
+// Knots closer than this are one breakpoint: a span between them would have no length.
+inline constexpr double kKnotGap = 1e-10;
+
+// Each knot within kKnotGap of the value that began its run takes that value. The shape moves by
+// no more than that gap; a knot vector that would become invalid is kept as it is.
+nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots);
+nurbs::Curve WithCloseKnotsMerged(const nurbs::Curve& curve);
+nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface);
 
 struct V4LineData {
   Interval range;

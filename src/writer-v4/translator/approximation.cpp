@@ -131,15 +131,17 @@ V4PolySurface FitSurface(const SurfaceFunction& surface, std::array<std::vector<
 V4PolyCurve ToPolynomials(const nurbs::Curve& curve, double tolerance,
                           const SurfaceFunction& surface) {
   if (IsPolynomial(curve, curve.Degree())) return V4_NurbsToCurve(curve.WithoutEqualWeights());
-  return FitCurve([&](double t) { return curve.Evaluate(t); }, curve.Knots().Breaks(), tolerance,
-                  surface);
+  return FitCurve([&](double t) { return curve.Evaluate(t); },
+                  WithCloseKnotsMerged(curve.Knots()).Breaks(), tolerance, surface);
 }
 
 V4PolySurface ToPolynomials(const nurbs::Surface& surface, double tolerance) {
   if (IsPolynomial(surface, std::max(surface.DegreeU(), surface.DegreeV())))
-    return poly::C5BSplineSurfaceToPatchBlock(surface);
+    return poly::C5BSplineSurfaceToPatchBlock(WithCloseKnotsMerged(surface));
   return FitSurface([&](Vec2 uv) { return surface.Evaluate(uv.x, uv.y); },
-                    {surface.KnotsU().Breaks(), surface.KnotsV().Breaks()}, tolerance);
+                    {WithCloseKnotsMerged(surface.KnotsU()).Breaks(),
+                     WithCloseKnotsMerged(surface.KnotsV()).Breaks()},
+                    tolerance);
 }
 
 }  // namespace quilmora::v4

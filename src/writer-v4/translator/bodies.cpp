@@ -86,7 +86,7 @@ class BodyWriter {
       code = V4_JoinEdge(model_, curve, other, second, tolerance);
     }
     if (code == Code::kOk || !second) return;
-    Lose(edge.tag, message::kEdgeApart, std::to_string(static_cast<int>(code)));
+    Lose(edge.tag, message::kEdgeApart, DescribeCode(code));
     // They are neighbours all the same.
     code = V4_JoinEdgeUnchecked(model_, curve, other, second);
     Require(code == Code::kOk, code);

@@ -42,6 +42,9 @@ class CCatV5Module {
   static int SetBoundingSphere(const BoundingSphere& sphere);
   static int SetFileProperties(const FileProperties& properties);
   static int SetPreview(ByteView image);
+  // A part or a product without an image of its own shows its display meshes, shaded; without
+  // either it has no preview.
+  static int DrawPreview();
 
   // Parts.
   static int SetDefaultPlanesOff();

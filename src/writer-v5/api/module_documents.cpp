@@ -151,6 +151,8 @@ int CloseDocuments(int id) {
 
 }  // namespace
 
+void ForgetPendingDocument() { pending = {}; }
+
 int CCatV5Module::InitializeCATPart(const ApiRecord& defaults, int release) {
   return WithDocument([&](CCatiaV5File& document) {
     const CallTrace trace = TraceModuleCall("InitializeCATPart");
@@ -212,7 +214,8 @@ int CCatV5Module::CloseV5File(int id) {
   return Guarded(status::kCloseFailed, [id] {
     const CallTrace trace = TraceModuleCall("CloseV5File");
     trace.Argument("Id", id);
-    pending = {};
+    // The next product still takes the flag that was set for it.
+    pending = {.nextDocumentFlag = pending.nextDocumentFlag};
     const int result = CloseDocuments(id);
     CCatiaV5Session::SetWorkPart(kSessionDocumentId);
     return trace.Return(result);
@@ -277,6 +280,15 @@ int CCatV5Module::SetPreview(ByteView image) {
     std::ignore = os::WriteFile(os::Path(journal.GetPath()).replace_extension(".PREVIEW"), image);
     journal.WriteXmlEntity(kUnset, {"SETPREVIEW", {}});
     return result;
+  });
+}
+
+int CCatV5Module::DrawPreview() {
+  return WithDocument([](CCatiaV5File& document) {
+    if (document.Kind() != DocumentKind::kPart && document.Kind() != DocumentKind::kProduct)
+      return status::kRefused;
+    document.DrawPreview();
+    return status::kOk;
   });
 }
 

@@ -259,19 +259,19 @@ int CCatV5Module::CaptureWithAnnotations(int capture, std::span<const int> annot
 
 int CCatV5Module::CaptureWithBodies(int capture, std::span<const int> bodies) {
   return WithPart([&](CCatV5Part& part) {
+    // Captures show bodies from V5R16, whatever the ids say.
+    if (!AnnotationRelease(part.Release()).HasCaptureTexts()) return status::kCaptureTooEarly;
     if (capture < 1 || capture > part.Annotations().CaptureCount()) return status::kBadCapture;
     std::vector<FeatureId> features;
     for (const int body : bodies)
       if (part.Tree().IsBody(body)) features.push_back(part.Tree().BodyFeature(body));
-    if (!features.empty() && !AnnotationRelease(part.Release()).HasCaptureTexts())
-      return status::kNotSupported;
     const int result = part.Annotations().ListBodiesInCapture(capture, features);
     if (result < 0) return result;
     return part.Journal().Record(result, [&] {
       XmlText body;
-      body.Line("CaptureId", capture)
-          .Line("NoOfBodies", static_cast<int>(bodies.size()))
-          .Line("BodyIds", bodies);
+      body.Line("CAPTUREID", capture)
+          .Line("NOOFBODIES", static_cast<int>(bodies.size()))
+          .Line("BODYIDS", bodies);
       return JournalRecord{"CAPTUREWITHBODIES", std::move(body)};
     });
   });

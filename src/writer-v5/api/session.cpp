@@ -54,6 +54,7 @@ int CCatiaV5Session::TerminateV5Session() {
   });
   registry.documents.clear();
   registry.currentId = kSessionDocumentId;
+  ForgetPendingDocument();
   StopTrace();
   return result;
 }

@@ -41,5 +41,7 @@ CCatiaV5File* FindDocumentById(int id);
 std::vector<int> OpenDocumentIds();
 // Destroys the document unsaved. If it was current, the session's own takes its place.
 void RemoveDocument(int id);
+// What the Initialize calls said of the next document ends with the session.
+void ForgetPendingDocument();
 
 }  // namespace quilmora::writer

@@ -35,14 +35,12 @@ void WriteWideName(ByteWriter& out, std::string_view name) {
   WriteCounted(out, units);
 }
 
-void WriteHeader(ByteWriter& out, std::size_t directoryOffset, std::size_t directorySize,
-                 std::uint8_t revision) {
+void WriteHeader(ByteWriter& out, std::size_t directoryOffset, std::size_t directorySize) {
   out.Text("V5_CFV2\0"sv);
   WriteSize(out, directoryOffset);
   WriteSize(out, directorySize);
   out.Fill(8, 0xFF);
-  out.Fill(35);
-  out.U8(revision);
+  out.Fill(36);
   out.Text("_\r\n\0"sv);
 }
 
@@ -172,7 +170,7 @@ Bytes ContainerFile::ChildTable(Entry storage) {
 }
 
 // Each row but the first is preceded by the number of its parent.
-void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
+void ContainerFile::WriteRow(ByteWriter& out, Entry entry, const Options& options) {
   const Row& row = RowOf(entry);
   ByteWriter status(ByteOrder::kBig);
   status.U32(static_cast<std::uint32_t>(row.kind));
@@ -186,11 +184,12 @@ void ContainerFile::WriteRow(ByteWriter& out, Entry entry, bool entryFlag) {
   placement.U32(entry);
   placement.U16(static_cast<std::uint16_t>(row.kind));
   placement.Raw(status.View());
-  if (row.size > 0) {
+  const bool placed = row.size > 0 || options.everyEntryPlaced;
+  if (placed) {
     placement.U32(1);  // One extent.
     for (const std::size_t word : {row.offset, row.size, row.size, 0uL}) WriteSize(placement, word);
   }
-  placement.U32(entryFlag && row.size > 0);
+  placement.U32(options.entryFlag && placed);
 
   if (entry != kRoot) out.U32(row.parent);
   out.Raw(status.View());
@@ -202,7 +201,7 @@ void ContainerFile::Finish(const Options& options) && {
   while (!open_.empty()) CloseLast();
   const std::size_t directoryOffset = written_;
   ByteWriter rows(ByteOrder::kBig);
-  for (Entry entry = kRoot; entry < End(); ++entry) WriteRow(rows, entry, options.entryFlag);
+  for (Entry entry = kRoot; entry < End(); ++entry) WriteRow(rows, entry, options);
   const std::size_t directorySize =
       kDirectoryHeadSize + rows.Size() + sizeof(std::uint32_t) + kEndMark.size();
   const std::size_t fileSize = directoryOffset + directorySize;
@@ -216,7 +215,7 @@ void ContainerFile::Finish(const Options& options) && {
   out.Text(kEndMark);
   out_.Append(out.View());
   ByteWriter header(ByteOrder::kBig);
-  WriteHeader(header, directoryOffset, directorySize, options.revision);
+  WriteHeader(header, directoryOffset, directorySize);
   out_.Overwrite(0, header.View());
 }
 

@@ -54,7 +54,8 @@ class ContainerFile {
   struct Options {
     std::uint32_t layoutConstant;  // The directory states the file's size less this.
     bool entryFlag;
-    std::uint8_t revision;  // The header's last byte before its closing text.
+    // Every entry states an extent and the flag, even an empty one, as a product's do.
+    bool everyEntryPlaced = false;
   };
 
   ContainerFile(ByteSink& out, std::string rootName, const EntryTimes& times);
@@ -95,7 +96,7 @@ class ContainerFile {
   void Place(Row& row, std::span<const ByteView> pieces);
   void CheckRoom(std::size_t size) const;
   Bytes ChildTable(Entry storage);
-  void WriteRow(ByteWriter& out, Entry entry, bool entryFlag);
+  void WriteRow(ByteWriter& out, Entry entry, const Options& options);
 
   ByteSink& out_;
   std::size_t written_;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/guarded.h"
+#include "common/parallel.h"
 #include "common/text.h"
 #include "os/files.h"
 #include "writer-v5/document/property_streams.h"
@@ -195,7 +196,8 @@ int CCatiaV5File::Save() {
       }
     }
     // A large part's preview takes as long as the rest of its file, and reads only its meshes.
-    if (preview_.empty()) {
+    // On one CPU FinishFile draws it.
+    if (preview_.empty() && drawsPreview_ && ParallelWidth() > 1) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
                      return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));
@@ -217,7 +219,7 @@ int CCatiaV5File::Save() {
 void CCatiaV5File::SaveDocument(ByteSink&) { throw std::logic_error("the session has no file"); }
 
 void CCatiaV5File::FinishPreview() {
-  if (!preview_.empty()) return;
+  if (!preview_.empty() || !drawsPreview_) return;
   if (!drawing_.valid()) {
     std::promise<Bytes> drawn;
     drawn.set_value(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
@@ -226,17 +228,21 @@ void CCatiaV5File::FinishPreview() {
   drawing_.wait();
 }
 
-EntryTimes CCatiaV5File::SaveTimes() const {
-  const std::uint64_t saved = EntryTime(ids_.document.time);
-  return {saved, saved, saved};
+const directory_times::DocumentTimes& CCatiaV5File::Times() const {
+  return kind_ == DocumentKind::kProduct ? directory_times::kProductTimes
+                                         : directory_times::kPartTimes;
 }
 
 ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration& root) const {
-  // The root states only when it was modified.
-  ContainerFile file(out, ids_.root.RootName(), {SaveTimes()[0], 0, 0});
-  file.AddStorage(ContainerFile::kRoot, "CATIA1", SaveTimes());
-  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, ids_.document.time))
-    file.AddStream(kDocumentStorage, std::string(stream.name), SaveTimes(), std::move(stream.data));
+  const directory_times::DocumentTimes& times = Times();
+  ContainerFile file(out, ids_.root.RootName(), times.root);
+  file.AddStorage(ContainerFile::kRoot, "CATIA1", times.document);
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root)) {
+    const EntryTimes& written = stream.name == "Format"     ? times.format
+                                : stream.name == "GesToler" ? times.tolerances
+                                                            : times.indexStreams;
+    file.AddStream(kDocumentStorage, std::string(stream.name), written, std::move(stream.data));
+  }
   return file;
 }
 
@@ -244,24 +250,28 @@ void CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& 
                               const Guid& id, const DocumentLinks& links,
                               const std::vector<std::string_view>& unlinkedContainers) {
   const DocumentRelease& release = Release();
-  file.AddStream(kDocumentStorage, kStoragePropertyName, SaveTimes(),
+  const directory_times::DocumentTimes& times = Times();
+  file.AddStream(kDocumentStorage, kStoragePropertyName, times.storageProperty,
                  WriteDocumentProperty(kind_, id, release));
-  file.AddStream(kDocumentStorage, "\3CATDocumentProperty", SaveTimes(),
+  file.AddStream(kDocumentStorage, "\3CATDocumentProperty", times.documentProperty,
                  links.Write(path_, release));
-  file.AddStream(kDocumentStorage, kPropertySetsName, SaveTimes(),
+  file.AddStream(kDocumentStorage, kPropertySetsName, times.propertySets,
                  WriteSummary(kind_, release, unlinkedContainers));
-  ByteWriter preview;
-  preview.U32(0);
-  if (!preview_.empty()) {
-    preview.Raw(preview_);
-  } else {
-    FinishPreview();
-    preview.Raw(drawing_.get());
-  }
-  // The preview closes the document's storage, before the root's own property.
-  file.AddStream(kDocumentStorage, "\5CATPreview", SaveTimes(), preview.Release());
-  file.AddStream(ContainerFile::kRoot, kStoragePropertyName, SaveTimes(),
+  file.AddStream(ContainerFile::kRoot, kStoragePropertyName, times.rootProperty,
                  WriteFileProperty(os::Path(path_).filename().string(), release));
+  if (HasPreview()) {
+    ByteWriter preview;
+    preview.U32(0);
+    if (!preview_.empty()) {
+      preview.Raw(preview_);
+    } else {
+      FinishPreview();
+      preview.Raw(drawing_.get());
+    }
+    // The last entry, after the root's own property.
+    file.AddStream(ContainerFile::kRoot, "\5CATPreview",
+                   directory_times::Same(directory_times::kPreview), preview.Release());
+  }
   std::move(file).Finish(options);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "writer-v5/document/container_file.h"
+#include "writer-v5/document/directory_times.h"
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/index_streams.h"
 #include "writer-v5/document/preview.h"
@@ -68,10 +69,12 @@ class CCatiaV5File {
   const DocumentIds& Ids() const { return ids_; }
   XmlJournal& Journal() { return journal_; }
 
-  // Each of these can be set once. Without a preview of its own, a document shows what
-  // DisplayTriangles gives, shaded.
+  // Each of these can be set once. A document has a preview only when it is given one, or asked to
+  // draw what DisplayTriangles gives, shaded.
   int SetFileProperties(const FileProperties& properties);
   int SetPreview(ByteView image);
+  void DrawPreview() { drawsPreview_ = true; }
+  bool HasPreview() const { return !preview_.empty() || drawsPreview_; }
   // The user parameters of a part or a product: each needs a name and a value to start with.
   int SetParameterDetails(std::span<const ParameterItem> parameters);
 
@@ -105,10 +108,10 @@ class CCatiaV5File {
                        : std::span<const ParameterItem>();
   }
 
-  // Every entry of the directory was written at the save, the time in the containers' names.
-  EntryTimes SaveTimes() const;
+  // The times that the directory states for the entries of every document.
+  const directory_times::DocumentTimes& Times() const;
 
-  // Waits for the preview, or draws it if no thread could.
+  // Waits for a preview that is drawn, or draws it if no thread could.
   void FinishPreview();
 
   // A document's file is BeginFile, a storage for each container, and FinishFile.
@@ -129,6 +132,7 @@ class CCatiaV5File {
   std::optional<FileProperties> properties_;
   std::optional<std::vector<ParameterItem>> parameters_;
   Bytes preview_;
+  bool drawsPreview_ = false;
   // The preview drawn from DisplayTriangles while Save writes the rest; empty outside Save.
   std::shared_future<Bytes> drawing_;
   bool visualization_ = false;

@@ -130,7 +130,7 @@ Bytes DocumentLinks::Write(std::string_view ownPath, const DocumentRelease& rele
   for (const DocumentLink& link : links_) WriteLink(out, link);
   const bool typedKeys = kind_ == DocumentKind::kPart && release.HasBlocks();
   for (std::uint32_t key = 1; key <= count; ++key) typedKeys ? out.Key(key) : out.Int(key);
-  return out.Finish();
+  return out.Finish(ObjectStream::kDocumentMark);
 }
 
 }  // namespace quilmora::writer

@@ -44,8 +44,7 @@ DocumentIds MakeDocumentIds(std::string_view path) {
       word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
     return word;
   };
-  // As a session makes them: what is named in one second shares one host and process, and the
-  // containers' serials climb by two.
+  // As a session makes them: the containers' serials climb by two.
   const auto now = static_cast<std::uint32_t>(os::Now());
   const std::uint32_t host = digits(8), process = digits(3);
   // The document, its product container and its compound have one-digit serials of their own.
@@ -54,9 +53,10 @@ DocumentIds MakeDocumentIds(std::string_view path) {
     if (const std::uint32_t serial = digits(1); std::ranges::find(serials, serial) == serials.end())
       serials.push_back(serial);
   const auto identify = [&](std::uint32_t serial) { return Guid{host, process, now, serial}; };
-  // The root's name is no such identifier, only drawn from the same source.
+  // The root's name is no such identifier, only drawn from the same source. The two containers of
+  // the specification tree draw a host and a process of their own.
   DocumentIds ids{identify(serials[0]),
-                  identify(serials[1]),
+                  {digits(8), digits(3), now, serials[1]},
                   {},
                   {digits(8), digits(3), now, digits(4)},
                   identify(serials[2]),
@@ -67,7 +67,7 @@ DocumentIds MakeDocumentIds(std::string_view path) {
   constexpr auto kLastStep = kSerialStep * std::tuple_size_v<decltype(ids.containers)>;
   Guid next{host, process, now, digits(3)};
   next.serial = std::clamp<std::uint32_t>(next.serial, 0x100 + kSerialStep, 0xFFF - kLastStep);
-  ids.partContainer = {host, process, now, next.serial - kSerialStep};
+  ids.partContainer = {digits(8), digits(3), now, next.serial - kSerialStep};
   for (Guid& container : ids.containers) {
     container = next;
     next.serial += kSerialStep;

@@ -135,19 +135,16 @@ Bytes GesTolerStream(std::uint32_t dataEnd, std::uint32_t indexEnd) {
   return out.Release();
 }
 
-// The day of the save as its year and its day of the year, "2018147" for 27 May 2018, scrambled as
-// the flags are; every real file's stamp is the day of its directory's times.
-Bytes TimeStamp(std::uint32_t saved) {
-  const std::time_t time = saved;
-  std::tm date{};
-  gmtime_r(&time, &date);
-  return inferred::Scramble(fmt::format("{:04}{:03}", date.tm_year + 1900, date.tm_yday + 1));
+// A fixed stamp, a part's or a product's, whatever the day of the save.
+Bytes TimeStamp(DocumentKind kind) {
+  if (kind == DocumentKind::kProduct) return {0xCD, 0x02, 0x00, 0x04, 0x07, 0x00, 0x07};
+  return {0xCD, 0x02, 0x00, 0x04, 0x06, 0x0A, 0x08};
 }
 
 }  // namespace
 
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root, std::uint32_t saved) {
+                                           const ContainerDeclaration& root) {
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
@@ -168,7 +165,7 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});
-  streams.push_back({"TimeStamp", TimeStamp(saved)});
+  streams.push_back({"TimeStamp", TimeStamp(kind)});
   return streams;
 }
 

@@ -21,9 +21,8 @@ struct NamedStream {
   Bytes data;
 };
 
-// "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp", which
-// holds the day of `saved`, in seconds since 1970.
+// "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp".
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root, std::uint32_t saved);
+                                           const ContainerDeclaration& root);
 
 }  // namespace quilmora::writer

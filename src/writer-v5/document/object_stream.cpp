@@ -63,9 +63,9 @@ void ObjectStream::OctetArray(ByteView bytes) {
   End();
 }
 
-Bytes ObjectStream::Finish() {
+Bytes ObjectStream::Finish(std::string_view userMark) {
   End();
-  Counted(0x36, AsBytes("FINJPL  "));
+  Counted(0x36, AsBytes(userMark));
   return out_.Release();
 }
 

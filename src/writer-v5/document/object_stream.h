@@ -30,8 +30,11 @@ class ObjectStream {
   void UnicodeString(std::string_view text);
   void OctetArray(ByteView bytes);
 
+  // The user marks that sign a stream: the document's own streams, and those of its containers.
+  static constexpr std::string_view kDocumentMark = "TALMOR  ", kContainerMark = "FINJPL  ";
+
   // Closes the root object and signs the stream.
-  Bytes Finish();
+  Bytes Finish(std::string_view userMark = kContainerMark);
 
  private:
   void Word(std::uint8_t tag, std::uint32_t value);

@@ -87,8 +87,15 @@ class Rasterizer {
       const auto [from, to] = RowSpan(c, area, py, x0, x1);
       for (int x = from; x <= to; ++x) {
         const double px = x + 0.5;
-        const double w0 = Edge(c[1], c[2], px, py) / area;
-        const double w1 = Edge(c[2], c[0], px, py) / area;
+        // A weight's sign is its edge's against the area's: most pixels tried lie outside, and
+        // are passed over before the divisions. Far from the least numbers, a quotient has its
+        // signs' sign, so the pixels drawn are the same.
+        const double e0 = Edge(c[1], c[2], px, py);
+        if (area > 0 ? e0 < 0 : e0 > 0) continue;
+        const double e1 = Edge(c[2], c[0], px, py);
+        if (area > 0 ? e1 < 0 : e1 > 0) continue;
+        const double w0 = e0 / area;
+        const double w1 = e1 / area;
         const double w2 = 1 - w0 - w1;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const double depth = w0 * c[0].depth + w1 * c[1].depth + w2 * c[2].depth;
@@ -155,7 +162,9 @@ class Rasterizer {
 Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
   double left = kInfinity, right = -kInfinity, bottom = kInfinity, top = -kInfinity;
+  std::size_t count = 0;
   triangles([&](std::span<const ShadedTriangle> some) {
+    count += some.size();
     for (const ShadedTriangle& triangle : some) {
       if (!IsUsable(triangle)) continue;
       for (const Vec3& corner : triangle.corners) {
@@ -203,9 +212,11 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   // Many triangles are drawn in pieces on several threads, each into a picture of its own, and
   // the pictures laid over one another in order; the nearest pixel wins either way. No more
   // pieces than threads, so that the pictures held at once stay few.
+  // Sized for the triangles there are: reserved for the most pieces, the batch was a mapping of
+  // its own, whose first pages the system clears as they are written, even for a small part.
   const std::size_t pieces = ParallelWidth();
   std::vector<ShadedTriangle> batch;
-  batch.reserve(pieces * kPieceTriangles);
+  batch.reserve(std::min(count, pieces * kPieceTriangles));
   bool isOrdered = true;
   const auto drawBatch = [&] {
     const std::span<const ShadedTriangle> all(batch);
@@ -226,10 +237,10 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
   };
   triangles([&](std::span<const ShadedTriangle> some) {
     while (!some.empty() && isOrdered) {
-      const std::size_t taken = std::min(some.size(), batch.capacity() - batch.size());
+      const std::size_t taken = std::min(some.size(), pieces * kPieceTriangles - batch.size());
       batch.insert(batch.end(), some.begin(), some.begin() + static_cast<std::ptrdiff_t>(taken));
       some = some.subspan(taken);
-      if (batch.size() == batch.capacity()) drawBatch();
+      if (batch.size() == pieces * kPieceTriangles) drawBatch();
     }
   });
   if (isOrdered && !batch.empty()) drawBatch();

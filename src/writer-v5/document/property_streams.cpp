@@ -33,7 +33,8 @@ Bytes WriteStorageProperty(const StorageProperty& property, bool compact,
     compact ? out.Octets(Guid{}.ToBytes()) : out.NullPointer();
   if (property.id)
     compact ? out.Octets(property.id->ToBytes()) : out.OctetArray(property.id->ToBytes());
-  return out.Finish();
+  return out.Finish(property.level == StorageLevel::kContainer ? ObjectStream::kContainerMark
+                                                               : ObjectStream::kDocumentMark);
 }
 
 void WriteSetName(ByteWriter& out, std::string_view name) {

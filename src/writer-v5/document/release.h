@@ -32,9 +32,6 @@ struct DocumentRelease {
   constexpr bool HasCompactStorageProperties() const { return number >= 20; }
   constexpr bool HasTypeTable() const { return streamLevel >= 35; }
   constexpr bool HasTypeIdentifiers() const { return number >= 23; }
-  // Real files of V5R11 hold 0 in the file header where those from V5R19 on hold 2; no file of
-  // the releases between has been seen.
-  constexpr std::uint8_t FileRevision() const { return number >= 12 ? 2 : 0; }
 
   // Of the feature stream.
   constexpr bool HasTypeTableMark() const { return streamLevel >= 19; }  // Also a flag byte.

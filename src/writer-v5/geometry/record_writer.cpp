@@ -19,9 +19,8 @@ constexpr std::uint32_t kPackedLinkLimit =
 
 constexpr int PackedTag(int byteCount) { return 4 * byteCount; }
 
-// The first byte of a short header is one of these plus the size of the id.
+// The first byte of a header from V5R20 on is this plus the size of the id.
 constexpr int kWideLengthHeader = 164;
-constexpr int kByteLengthHeader = 177;
 
 }  // namespace
 
@@ -61,7 +60,6 @@ void RecordWriter::Packed(int value, NumberForm form) {
     Byte(static_cast<int>(magnitude) << 2 | sign | kPackedSmall);
     return;
   }
-  // Real files give ids and links the fewest bytes, and never the four-byte form.
   const int size = magnitude <= 0xFF ? 1 : magnitude <= 0xFFFF ? 2 : 3;
   if (magnitude > kPackedLinkLimit) throw std::length_error("record ids exceed 24 bits");
   Byte(PackedTag(size) | sign);
@@ -102,23 +100,29 @@ RecordWriter& RecordWriter::Count(std::size_t value) {
   return profile_.values.taggedCounts ? Tagged(value) : Dword(value);
 }
 
+RecordWriter& RecordWriter::StreamDword(int value) {
+  return Byte(PackedTag(4)).Dword(static_cast<std::uint32_t>(value));
+}
+
 void RecordWriter::Links(const GeometryRecord& record, int id) {
   const v5::StreamTraits& traits = profile_.stream;
   if (!traits.relativeIds || !v5::FixedLinkCount(record.type)) Tagged(record.links.size());
   const bool skipsCurve = traits.impliedEdgeCurve && record.type == record_type::kEdge;
   for (const int link : std::span(record.links).subspan(skipsCurve ? 1 : 0)) {
     if (traits.relativeIds)
-      Packed(id - link, NumberForm::kCompact);
+      StreamDword(id - link);
     else
       Tagged(link);
   }
 }
 
+// Headers from V5R20 on state a four-byte length, and from V5R21 the id as its difference from the
+// one before; a reference to a later record is negative.
 RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int previousId) {
   RecordWriter links(profile_), idField(profile_);
   links.Links(record, id);
   if (profile_.stream.relativeIds)
-    idField.Packed(id - previousId, NumberForm::kCompact);
+    idField.StreamDword(id - previousId);
   else
     idField.Dword(id);
 
@@ -126,12 +130,9 @@ RecordWriter& RecordWriter::Record(const GeometryRecord& record, int id, int pre
   const int idSize = static_cast<int>(idField.Size());
   if (!profile_.stream.shortRecordHeaders) {
     Byte(0xE5).Byte(0x0D).Byte(record.flags).Word(record.type).Dword(length);
-  } else if (length > 0xFF) {
+  } else {
     Byte(kWideLengthHeader + idSize).Byte(record.flags).Byte(v5::ShortCodeOf(record.type));
     Dword(length);
-  } else {
-    Byte(kByteLengthHeader + idSize).Byte(record.flags).Byte(v5::ShortCodeOf(record.type));
-    Byte(static_cast<int>(length));
   }
   return Raw(idField.View()).Raw(links.View()).Raw(record.values);
 }

@@ -17,12 +17,10 @@ inline constexpr std::uint8_t kResult = 0x13;     // A body, or geometry that st
 inline constexpr std::uint8_t kUnbounded = 0x83;  // The face of a datum plane.
 }  // namespace record_flags
 
-// From V5R20 a number may take as few bytes as it needs, or its full width. Ids and links always
-// take the fewest.
+// From V5R20 a number may take as few bytes as it needs, or its full width.
 enum class NumberForm { kWide, kCompact };
 
 // Its header and its links are encoded only when it is written, since they depend on its id.
-// The header holds a one-byte length where the record is no longer than 255 bytes.
 struct GeometryRecord {
   int type = 0;
   std::uint8_t flags = record_flags::kPlain;
@@ -76,6 +74,8 @@ class RecordWriter {
   }
 
   void Packed(int value, NumberForm form);
+  // The four-byte form of ids and links from V5R21: its sign is that of the value itself.
+  RecordWriter& StreamDword(int value);
   void Links(const GeometryRecord& record, int id);
 
   const StreamProfile& profile_;

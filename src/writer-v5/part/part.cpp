@@ -91,6 +91,13 @@ Bytes StorageProperty(const Container& container, const DocumentRelease& release
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
 }
 
+// The directory states the file's size less a constant of the part's layout: which of the
+// annotation, material and camera containers it holds.
+std::uint32_t LayoutConstant(bool annotations, bool materials, bool cameras) {
+  constexpr std::uint32_t kByLayout[] = {13610, 14948, 12390, 16200, 12390, 18900, 17496, 18900};
+  return kByLayout[(annotations ? 1 : 0) | (materials ? 2 : 0) | (cameras ? 4 : 0)];
+}
+
 }  // namespace
 
 CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
@@ -223,21 +230,33 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
            stream.Append(piece);
        }},
   };
-  if (sets_.Count() > 0)
+  // The groups that a part holds only when it needs them, each with its times in the directory.
+  std::vector<const directory_times::GroupTimes*> times(
+      std::size(directory_times::kPartContainers));
+  for (std::size_t i = 0; i < times.size(); ++i) times[i] = &directory_times::kPartContainers[i];
+  if (sets_.Count() > 0) {
     containers.push_back({"CATSelSetsCont", "CATFeatCont", Ids().containers[6], Whole([&] {
                             return WriteFeatureStream(sets_.Features(release, Ids().partContainer),
                                                       release, links);
                           })});
-  if (views_.Count() > 0)
+    times.push_back(&directory_times::kPartSelectionSets);
+  }
+  if (materials) {
+    containers.push_back({kMaterialContainer, "CATFeatCont", materialId,
+                          Whole([&] { return std::move(*materials); })});
+    times.push_back(&directory_times::kPartMaterials);
+  }
+  if (views_.Count() > 0) {
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7], Whole([&] {
                             return WriteFeatureStream(views_.Features(), release, links);
                           })});
-  if (drafting)
+    times.push_back(&directory_times::kPartCameras);
+  }
+  if (drafting) {
     containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9],
                           Whole([&] { return WriteFeatureStream(*drafting, release, links); })});
-  if (materials)
-    containers.push_back({kMaterialContainer, "CATFeatCont", materialId,
-                          Whole([&] { return std::move(*materials); })});
+    times.push_back(&directory_times::kPartAnnotations);
+  }
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   const std::string_view application = "AppliCont";
@@ -247,16 +266,22 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 
-  const ContainerFile::Options options{13610, !release.HasBlocks(), release.FileRevision()};
+  const ContainerFile::Options options{
+      LayoutConstant(drafting.has_value(), materials.has_value(), views_.Count() > 0),
+      !release.HasBlocks()};
   ContainerFile file =
       BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
-  for (Container& container : containers) {
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    Container& container = containers[i];
+    const directory_times::GroupTimes& group = *times[i];
     const std::string name = container.id.StorageName();
-    const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, SaveTimes());
-    file.AddStream(storage, "Cont_" + name, SaveTimes(), container.write);
-    file.AddStream(storage, kStoragePropertyName, SaveTimes(), StorageProperty(container, release));
+    const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, group.storage);
+    file.AddStream(storage, "Cont_" + name, group.streams, container.write);
+    file.AddStream(storage, kStoragePropertyName, group.property,
+                   StorageProperty(container, release));
     if (!container.flags.empty())
-      file.AddStream(storage, kPropertySetsName, SaveTimes(), WriteProjectFlags(container.flags));
+      file.AddStream(storage, kPropertySetsName, group.PropertySets(),
+                     WriteProjectFlags(container.flags));
   }
   FinishFile(std::move(file), options, Ids().document, links, unlinked);
 }

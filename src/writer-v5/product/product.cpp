@@ -13,6 +13,7 @@
 #include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/parameters.h"
 #include "writer-v5/document/property_streams.h"
+#include "writer-v5/product/preview_triangles.h"
 #include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
@@ -54,40 +55,17 @@ std::vector<ShadedTriangle> PartTriangles(const os::Path& path) {
   return triangles;
 }
 
-// Parts are read once however often they are placed.
+// Each document is read once in a run, however often it is placed.
 class AssemblyTriangles {
  public:
-  void AddDocument(const os::Path& path, const Transform& placement) {
-    if (const auto kind = DocumentKindFromExtension(path.string()); kind == DocumentKind::kPart) {
-      AddPart(path, placement);
-    } else if (kind == DocumentKind::kProduct) {
-      const v5::CC5Product product(WhereDocumentLies(path));
-      if (const v5::CC5ProdAsm* root = product.GetRoot()) AddChildren(*root, placement);
-    }
-  }
-
-  std::vector<ShadedTriangle> Release() && { return std::move(triangles_); }
-
- private:
-  void AddChildren(const v5::CC5ProdAsm& node, const Transform& placement) {
-    for (const v5::CC5ProdAsm& child : node.children) {
-      if (!child.IsShown()) continue;
-      const Transform placed = placement * child.GetTransform();
-      // A component of this translation is not yet under its name, so the reader misses it.
-      if (const os::Path stored = os::FromStoredPath(child.path);
-          child.linkState == v5::LinkState::kMissing && WhereDocumentLies(stored) != stored) {
-        AddDocument(stored, placed);
-        continue;
-      }
-      if (child.kind == v5::NodeKind::kPart) AddPart(child.path, placed);
-      AddChildren(child, placed);
-    }
-  }
-
-  void AddPart(const os::Path& path, const Transform& placement) {
-    auto read = parts_.find(path);
-    if (read == parts_.end()) read = parts_.emplace(path, PartTriangles(path)).first;
-    for (const ShadedTriangle& triangle : read->second) {
+  void AddDocument(const os::Path& path, const std::optional<Guid>& id,
+                   const Transform& placement) {
+    const std::optional<DocumentKind> kind = DocumentKindFromExtension(path.string());
+    if (kind != DocumentKind::kPart && kind != DocumentKind::kProduct) return;
+    const HeldTriangles held = DocumentTriangles(path, id, [&] {
+      return kind == DocumentKind::kPart ? PartTriangles(path) : ProductTriangles(path);
+    });
+    for (const ShadedTriangle& triangle : *held) {
       ShadedTriangle& placed = triangles_.emplace_back(triangle);
       for (int i = 0; i < 3; ++i) {
         placed.corners[i] = placement.Point(triangle.corners[i]);
@@ -96,7 +74,42 @@ class AssemblyTriangles {
     }
   }
 
-  std::map<os::Path, std::vector<ShadedTriangle>> parts_;
+  std::vector<ShadedTriangle> Release() && { return std::move(triangles_); }
+
+ private:
+  static std::vector<ShadedTriangle> ProductTriangles(const os::Path& path) {
+    AssemblyTriangles triangles;
+    const v5::CC5Product product(WhereDocumentLies(path));
+    if (const v5::CC5ProdAsm* root = product.GetRoot()) triangles.AddChildren(*root, {});
+    return std::move(triangles).Release();
+  }
+
+  // Whether an assembly above the sub-product changes how something inside it is shown.
+  static bool IsChangedFromAbove(const v5::CC5ProdAsm& node) {
+    return std::ranges::any_of(node.children, [](const v5::CC5ProdAsm& child) {
+      return child.records.size() > 1 || IsChangedFromAbove(child);
+    });
+  }
+
+  void AddChildren(const v5::CC5ProdAsm& node, const Transform& placement) {
+    for (const v5::CC5ProdAsm& child : node.children) {
+      if (!child.IsShown()) continue;
+      const Transform placed = placement * child.GetTransform();
+      // A component of this translation is not yet under its name, so the reader misses it.
+      if (const os::Path stored = os::FromStoredPath(child.path);
+          child.linkState == v5::LinkState::kMissing && WhereDocumentLies(stored) != stored) {
+        AddDocument(stored, std::nullopt, placed);
+        continue;
+      }
+      if (child.kind == v5::NodeKind::kPart ||
+          (child.kind == v5::NodeKind::kProduct && !IsChangedFromAbove(child))) {
+        AddDocument(child.path, std::nullopt, placed);
+        continue;
+      }
+      AddChildren(child, placed);
+    }
+  }
+
   std::vector<ShadedTriangle> triangles_;
 };
 
@@ -254,9 +267,13 @@ FeatureId CCatV5Product::AddInstance(const Component& component, const Origins& 
 TriangleSource CCatV5Product::DisplayTriangles() const {
   AssemblyTriangles triangles;
   for (const Component& component : components_)
-    if (component.look.shown.value_or(true))
-      triangles.AddDocument(references_[component.reference].document.path, component.placement);
-  auto read = std::make_shared<const std::vector<ShadedTriangle>>(std::move(triangles).Release());
+    if (component.look.shown.value_or(true)) {
+      const ReferencedDocument& document = references_[component.reference].document;
+      triangles.AddDocument(document.path, document.id, component.placement);
+    }
+  auto read =
+      std::make_shared<const std::vector<ShadedTriangle>>(Thinned(std::move(triangles).Release()));
+  KeepProductTriangles(Path(), Ids().productContainer, read);
   return [read](const TriangleSink& take) { take(*read); };
 }
 
@@ -287,17 +304,19 @@ void CCatV5Product::SaveDocument(ByteSink& out) {
   std::optional<Bytes> materialStream;
   if (!materials.IsEmpty()) materialStream = materials.Write(links);
 
-  // Flagged entries are those of parts before V5R17; no real product has them.
-  const ContainerFile::Options options{4642, !Release().HasBlocks(), Release().FileRevision()};
+  // Every entry of a product states its extent and is flagged, whatever the release.
+  const ContainerFile::Options options{4642, true, true};
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
   if (materialStream) compound.children.push_back({kMaterialContainer, "CATFeatCont", materialId});
   ContainerFile file = BeginFile(out, {"CATProdCont", "CATFeatCont", id, structure, {compound}});
   if (materialStream) {
+    constexpr const directory_times::GroupTimes& kMaterialTimes =
+        directory_times::kProductMaterials;
     const ContainerFile::Entry storage =
-        file.AddStorage(kDocumentStorage, materialId.StorageName(), SaveTimes());
-    file.AddStream(storage, "Cont_" + materialId.StorageName(), SaveTimes(),
+        file.AddStorage(kDocumentStorage, materialId.StorageName(), kMaterialTimes.storage);
+    file.AddStream(storage, "Cont_" + materialId.StorageName(), kMaterialTimes.streams,
                    std::move(*materialStream));
-    file.AddStream(storage, kStoragePropertyName, SaveTimes(),
+    file.AddStream(storage, kStoragePropertyName, kMaterialTimes.property,
                    WriteContainerProperty(kMaterialContainer, materialId,
                                           Release().HasCompactStorageProperties(),
                                           ObjectStream::kUsualPlatform));

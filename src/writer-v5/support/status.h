@@ -44,6 +44,7 @@ inline constexpr int kBadSelectionSetName = -8101;
 // Annotations and captures.
 inline constexpr int kBadNamedView = -8111;
 inline constexpr int kBadCapture = -8112;
+inline constexpr int kCaptureTooEarly = -8113;
 // A face that names no annotation, or one that stands on it already.
 inline constexpr int kBadAnnotationReference = -5087;
 

@@ -101,6 +101,7 @@ void ExpCat5Application::OpenDocument(const os::Path& path, bool asProduct, PK_P
   path_ = path;
   isProduct_ = asProduct;
   CCatiaV5Session::SetWorkPart(documentId_);
+  CCatV5Module::DrawPreview();
   FillProperties(partTag, carried);
   if (asProduct) return;
   ReadRefElements();

@@ -150,11 +150,23 @@ class ShellWriter {
   std::vector<std::pair<std::size_t, WrittenFace>> faces_;
 };
 
+// A transmit file may give a body's colour only on its faces: a colour that all of them share is
+// the body's, and goes where a V5 body keeps its own, so that it reads back as the body's.
+VisualAttributes BodyLooks(const CPsBrep& body) {
+  VisualAttributes looks = body.attributes;
+  if (looks.colour || body.surfaces.empty()) return looks;
+  const std::optional<Rgb>& first = body.surfaces.front().attributes.colour;
+  const auto shares = [&](const CPsSurface& face) { return face.attributes.colour == first; };
+  if (first && std::ranges::all_of(body.surfaces, shares)) looks.colour = first;
+  return looks;
+}
+
 class BodyWriter {
  public:
   BodyWriter(ExportContext& context, const CPsBrep& body, KernelShare* prepared)
       : context_(context),
         body_(body),
+        looks_(BodyLooks(body)),
         states_(body.surfaces.size()),
         partners_(body),
         places_(body.surfaces.size(), ShellWriter::kAbsent),
@@ -281,7 +293,7 @@ class BodyWriter {
   bool CreateBody(std::span<const int> members, PK_TOPOL_t extent) {
     Handle handle;
     if (handle.CreateEntity(members, Box(extent), NameOf(body_.attributes)) <= 0) return false;
-    context_.Complete(handle, body_.attributes);
+    context_.Complete(handle, looks_);
     ShowBody(handle, extent);
     if (extent == body_.tag && context_.bodyWritten) context_.bodyWritten(body_, handle, made_);
     made_.clear();
@@ -310,8 +322,7 @@ class BodyWriter {
       if (extent != body_.tag && surface.tag != extent) continue;
       faces.push_back(surface.tag);
       const VisualAttributes& own = surface.attributes;
-      colours[surface.tag] =
-          ToColor(own.colour.value_or(body_.attributes.colour.value_or(kPartBodyColour)));
+      colours[surface.tag] = ToColor(own.colour.value_or(looks_.colour.value_or(kPartBodyColour)));
       transparency[surface.tag] =
           own.transparency ? own.transparency : body_.attributes.transparency;
     }
@@ -321,6 +332,7 @@ class BodyWriter {
 
   ExportContext& context_;
   const CPsBrep& body_;
+  const VisualAttributes looks_;
   std::vector<FaceState> states_;
   Partners partners_;
   std::vector<std::uint32_t> places_;    // Lent to each shell's writer.

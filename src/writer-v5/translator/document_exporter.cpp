@@ -187,6 +187,12 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
   if (taken.error)
     throw DocumentError(
         fmt::format("{} cannot be written: {}", taken.path.native(), taken.error.message()));
+  // A user who looks for the component's file must be told its name.
+  if (!name.empty() && stem != name)
+    host_.messenger.Note(fmt::format(
+        "The name \"{}\" is written as the file {}: a CATIA file's name is ASCII, holds none of "
+        "/ \\ : * ? \" < > |, is at most 200 bytes long and does not begin with \".quilmora-\"",
+        name, taken.path.filename().native()));
   return taken.path;
 }
 

@@ -81,6 +81,27 @@ TEST_F(HostExport, APartKeepsItsHiddenBodyAndTransparencyAndLeavesOtherFilesAlon
   EXPECT_NE(log.find("Translation Summary"), std::string::npos);
 }
 
+// The title that the user gives a single V4 model is the one written.
+TEST_F(HostExport, AV4ModelTakesTheTitleTyped) {
+  const std::string a = MakePart("a.SLDPRT", {Block(10)}).GetPathName();
+  const os::TemporaryFolder out;
+  const os::Library fennick(os::LibraryPath("Fennick"));
+  ASSERT_TRUE(fennick) << fennick.GetError();
+  for (const std::string title : {"BRACKET FRONT", ""}) {
+    SCOPED_TRACE(title);
+    const os::Path output = out / (title.empty() ? "untitled.model" : "titled.model");
+    const host::RunReport report = Export({.inputs = {a},
+                                           .output = output,
+                                           .target = host::ExportTarget::V4Model,
+                                           .modelTitle = title,
+                                           .modelComment = "from the front"});
+    ASSERT_EQ(report.result, host::S_OK) << report.error;
+    char titles[1][WRZ_TITLE_SIZE] = {};
+    ASSERT_EQ(QUILMORA_FIND(fennick, WRZ_GetModelTitles)(output.c_str(), titles, 1), 1);
+    EXPECT_EQ(std::string(titles[0]), title.empty() ? "UNTITLED" : title);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5::exporting
 
@@ -90,6 +111,21 @@ namespace {
 const os::Path kAssemblyOut = "assembly";
 
 // top: middle, block twice, and a suppressed pin; middle: bottom and the block; bottom: the pin.
+// Each part's translator names its own schema folder; the host's is back after the run.
+TEST_F(HostExport, AnAssemblyExportGivesTheHostItsSchemaFolderBack) {
+  MakePart("block.SLDPRT", {Block(10)});
+  MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});
+  host::ModelDoc& top = MakeAssembly("pair.SLDASM", {"block.SLDPRT", "pin.SLDPRT"}, {0, 30});
+  const os::TemporaryFolder out;
+  setenv("P_SCHEMA", "/the/host/schema", 1);
+  const host::RunReport report =
+      Export({.inputs = {top.GetPathName()}, .output = out / "pair.CATProduct"});
+  const char* after = std::getenv("P_SCHEMA");
+  EXPECT_EQ(std::string(after ? after : "(unset)"), "/the/host/schema");
+  unsetenv("P_SCHEMA");
+  EXPECT_EQ(report.result, host::S_OK) << report.error;
+}
+
 TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
   MakePart("block.SLDPRT", {Block(10)});
   MakePart("pin.SLDPRT", {examples::Cylinder(2, 20)});

@@ -1,4 +1,5 @@
 // trimming_test.cpp: one face from curves that are given carelessly.
+#include "support/throw_count.h"
 #include "workshop.h"
 
 namespace quilmora::test {
@@ -95,10 +96,17 @@ TEST_F(Trimming, TrustsNeitherDirectionNorOrderNorPeriod) {
   }
 }
 
+// A gap is an answer that callers try again with a wider one: it costs no exception.
 TEST_F(Trimming, ReportsGapsAndLoopsWithoutArea) {
   const Tags curves{Segment({0, 0}, {1, 0}), Segment({1, 0}, {0, 1}), Segment({0, 1}, {0, 5e-6})};
+  const bool counts = CountsThrows();
+  const long thrown = ThrowsSoFar();
   const Trimmed open = Trim(Plane({}), curves, 1e-6);
+  if (counts) {
+    EXPECT_EQ(ThrowsSoFar(), thrown);
+  }
   EXPECT_EQ(open.error, PK_ERROR_failed);
+  EXPECT_STREQ(PK_ERROR_ask_last_message(), "a loop of trimming curves does not close");
   EXPECT_EQ(open.state, PK_SURF_trim_state_open_loop);
   EXPECT_EQ(open.body, PK_ENTITY_null);
   ExpectValid(Trim(Plane({}), curves, 1e-5).body);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "kernel/queries.h"
+#include "support/throw_count.h"
 
 namespace quilmora::test {
 namespace {
@@ -271,6 +272,46 @@ TEST_F(Store, FramesAreRefusedWithTheCodesThatCallersRetryOn) {
   const PK_PLANE_sf_t tooLong{{{}, {0, 0, 2}, {1, 0, 0}}}, askew{{{}, {0, 0, 1}, {0.8, 0, 0.6}}};
   EXPECT_EQ(PK_PLANE_create(&tooLong, &plane), PK_ERROR_not_a_unit_vector);
   EXPECT_EQ(PK_PLANE_create(&askew, &plane), PK_ERROR_not_perpendicular);
+}
+
+// A reader falls back on a fitted surface where a transform is no similarity: the answer is a code,
+// with its reason, and no exception.
+TEST_F(Store, ATransformThatIsNoSimilarityIsAnsweredWithoutAnException) {
+  const bool counts = CountsThrows();
+  const struct {
+    const char* name;
+    Transform matrix;
+    PK_ERROR_code_t code;
+    const char* message;
+  } cases[] = {
+      {"a turn, scaled", {{0, 2, 0}, {-2, 0, 0}, {0, 0, 2}, {1, 2, 3}}, PK_ERROR_no_errors, ""},
+      {"a shear",
+       {{1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}},
+       PK_ERROR_bad_value,
+       "the matrix shears or stretches"},
+      {"a flat one",
+       {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+       PK_ERROR_bad_value,
+       "the matrix is singular"},
+  };
+  for (const auto& row : cases) {
+    PK_TRANSF_sf_t form{};
+    for (int i = 0; i < 3; ++i)
+      std::ranges::copy(
+          std::array{row.matrix.x[i], row.matrix.y[i], row.matrix.z[i], row.matrix.origin[i]},
+          form.matrix[i]);
+    form.matrix[3][3] = 1;
+    PK_TRANSF_t transf = PK_ENTITY_null;
+    const long thrown = ThrowsSoFar();
+    EXPECT_EQ(PK_TRANSF_create(&form, &transf), row.code) << row.name;
+    if (counts) {
+      EXPECT_EQ(ThrowsSoFar(), thrown) << row.name;
+    }
+    EXPECT_EQ(transf != PK_ENTITY_null, row.code == PK_ERROR_no_errors) << row.name;
+    if (row.code != PK_ERROR_no_errors) {
+      EXPECT_STREQ(PK_ERROR_ask_last_message(), row.message) << row.name;
+    }
+  }
 }
 
 // Were a mark or an append to copy what came before, this would take minutes.

@@ -1,4 +1,5 @@
 // faces_test.cpp: faces that wrap round seams and poles are measured, boxed, moved and split.
+#include <chrono>
 #include <functional>
 
 #include <quilmora/kernel/output.h>
@@ -288,6 +289,36 @@ TEST_F(Faces, ABandThinnerThanTheShortestSplitIsStillOpened) {
   EXPECT_NEAR(AmountOf(body), kTwoPi * 1e-3 * height, 1e-6 * kTwoPi * 1e-3 * height);
   ExpectExportable(body);
   ExpectValid(body);
+}
+
+// A comb on a cylinder whose teeth each cross the seam twice: each stretch of the seam is tested
+// against the whole boundary, so the work grows with the square of the teeth. A face that would
+// take more than seconds is left whole, as a failed split, rather than cut for minutes.
+TEST_F(Faces, ACutThatWouldCostTheSquareOfAHugeBoundaryIsRefusedAtOnce) {
+  const auto comb = [](int teeth) {
+    std::vector<Vec2> corners{{-0.5, 0}};
+    for (int i = 0; i < teeth; ++i) {
+      const double v = 2e-4 * i;
+      corners.insert(corners.end(), {{0.3, v}, {0.3, v + 1e-4}, {-0.3, v + 1e-4}});
+      if (i + 1 < teeth) corners.push_back({-0.3, v + 2e-4});
+    }
+    corners.push_back({-0.5, 2e-4 * teeth - 1e-4});
+    return Sheet(Cylinder({}, 0.01), {Polygon(corners)});
+  };
+  const PK_BODY_t few = comb(100);
+  SplitForExport(few);
+  EXPECT_EQ(Ask(PK_BODY_ask_faces, few).size(), 101u);
+  ExpectExportable(few);
+  ExpectValid(few);
+
+  const PK_BODY_t many = comb(6000);
+  const PK_FACE_t face = Ask(PK_BODY_ask_faces, many).at(0);
+  const auto start = std::chrono::steady_clock::now();
+  int count = 0;
+  EXPECT_EQ(PK_FACE_split_at_param(face, 0, PK_PARAM_direction_u, &count, nullptr),
+            PK_ERROR_failed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Ask(PK_BODY_ask_faces, many).size(), 1u);
 }
 
 // The corners of the box lie outside the triangle, and the surface is highest at one of them.

@@ -1,6 +1,7 @@
 // tps_capture_test.cpp: what a capture shows: its annotations, its cached camera, its bodies.
 #include <gtest/gtest.h>
 
+#include "model-v5/annotation/blocks.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/spec/spec_tree_builder.h"
 
@@ -22,7 +23,9 @@ struct CapturedPart {
       : annotations(kind) {
     CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
     CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
-    drafting.Add(110, "DrwAnnotation", {15, 114}, &dressUp);
+    CC5SpecObject& shown = drafting.Add(110, "DrwAnnotation", {15, 114}, &dressUp);
+    drafting.Set(shown, "AnnPositionX", std::vector<double>{3});
+    drafting.Set(shown, "RTFString", std::vector<std::string>{"{\\ql note}"});
     annotations.AddData(10, "f4a2d3943ddc11d3a929006094b99c4b.1", "CATTPSText",
                         {{.name = "AnnotBloc", .refs = {110}}});
     annotations.AddData(51, std::string(kCaptureName) + "0", "CATTPSCapture", {});
@@ -63,6 +66,38 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   const CapturedPart product({{.name = "CaptureBloc", .names = {10}}}, SpecContainer::kTolerancing);
   const std::unique_ptr<CC5TPSShape> inProduct = product.Capture();
   EXPECT_EQ(AsCapture(inProduct).GetAnnotationCount(count), status::kNoShape);
+}
+
+TEST(Capture, IsNamedCaptureAndTheSuffixOfItsStoredName) {
+  const CapturedPart part({});
+  std::optional<std::string> name;
+  EXPECT_EQ(part.Capture()->GetName(name), status::kDone);
+  EXPECT_EQ(name, "Capture.1");
+  const std::string typeId(kCaptureName.substr(0, 32));
+  const std::pair<std::string, std::string> cases[] = {
+      {typeId + ".23", "Capture.23"},
+      {typeId, "Capture"},
+      {typeId.substr(1) + ".2", typeId.substr(1) + ".2"},
+      {typeId.substr(0, 31), typeId.substr(0, 31)},
+      {"Capture.4", "Capture.4"},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(DisplayName(stored, Kind::kCapture), shown);
+}
+
+// As a text's, but parallel to the screen and without the depth of its view.
+TEST(Capture, PlacesItsTextAsATextDoes) {
+  const CapturedPart part({{.name = "AnnotBloc", .refs = {110}, .doubles = {2.5}}});
+  const std::unique_ptr<CC5TPSShape> shape = part.Capture();
+  TextPosition position;
+  std::optional<TextStyle> style;
+  EXPECT_EQ(AsCapture(shape).GetTextPosition(position, style), status::kDone);
+  EXPECT_EQ(position.x, 3.0);
+  EXPECT_EQ(position.z, 0.0);
+  EXPECT_EQ(position.parallelToScreen, 1);
+  EXPECT_EQ(position.text.chars, "note");
+  const CapturedPart alone({});
+  const std::unique_ptr<CC5TPSShape> unplaced = alone.Capture();
+  EXPECT_EQ(AsCapture(unplaced).GetTextPosition(position, style), status::kMissing);
 }
 
 TEST(Capture, KeepsItsCachedCamera) {

@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "model-v5/annotation/records.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/spec/spec_tree_builder.h"
+#include "writer-v5/document/document_links.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -81,7 +83,7 @@ struct Drafting {
                      "{\\ql 0.05}"});
     tree.Set(tolerance, "UpperText", Strings{"{\\ql 2X}"});
 
-    const auto dimension = [&](int id, int view, double value) {
+    const auto dimension = [&](int id, int view, double value) -> CC5SpecObject& {
       CC5SpecObject& shown = Shown(id, view);
       tree.AddData(id + 2, "Lines", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
       tree.AddData(id + 3, "Value", "CATDrwDimValueEarly",
@@ -92,8 +94,9 @@ struct Drafting {
                                           {{.name = "DimInst", .names = {id + 2, id + 3}}});
       tree.Set(shown, "DimensionEarly", Objects{&early});
       tree.Set(shown, "ValueAsLength", Doubles{value});
+      return shown;
     };
-    dimension(120, 0, 12.1);
+    tree.Set(dimension(120, 0, 12.1), "DisplayModeTextBox", Ints{3});
     dimension(140, 1, 30);
 
     CC5SpecObject& roughness = Shown(130, 1);
@@ -106,6 +109,7 @@ struct Drafting {
       return &sub;
     };
     tree.Set(coord, "SubtextList", Objects{subText(150, "X 10"), subText(152, "Y 20")});
+    tree.Set(coord, "DisplayModeTextBox", Ints{4});
     CC5SpecObject& weld = Shown(132, 1);
     tree.Set(weld, "EncodedStrings", Strings{"{\\ql 3}", "{\\ql 376,991}", "{\\ql }"});
     tree.Set(weld, "WeldingSymbols", Ints{3, 25, 0x0205, 0x0103});
@@ -297,6 +301,15 @@ TEST(AnnotationSet, ReadsEachKind) {
   EXPECT_EQ(datum->GetViewNormal(depth, normal), status::kDone);
   // (0, 1, 0) x (1, 0, 0).
   EXPECT_EQ(normal, (std::array{0.0, 0.0, -1.0}));
+  int frames[3] = {-1, -1, -1};
+  datum->GetFrameMode(frames[0]);
+  ShapeOf<CC5TPSLinearDimensionInside>(blocks, 36)->GetFrameMode(frames[1]);
+  const auto coord = ShapeOf<CC5TPSCoordDimensionInside>(blocks, 39);
+  coord->GetFrameMode(frames[2]);
+  EXPECT_EQ(std::vector(std::begin(frames), std::end(frames)), (std::vector{0, 1, 2}));
+  EXPECT_EQ(coord->GetViewNormal(depth, normal), status::kDone);
+  EXPECT_EQ(normal, (std::array{0.0, 0.0, 1.0}));
+  EXPECT_EQ(depth, 2.5);
   std::unique_ptr<CC5TPSShape> found;
   EXPECT_EQ(datum->GetTarget(0, found), status::kDone);
   EXPECT_EQ(datum->GetTarget(1, found), status::kMissing);
@@ -409,6 +422,48 @@ TEST(AnnotationLeaders, ReadTheirPolylinesGapsAndBranches) {
   EXPECT_FALSE(ReadLeader(other, visited));
 }
 
+// Links that the document's table does not name, or names as unloadable, are passed over, and
+// at most 100 are kept.
+TEST(FlagNote, NamesTheDocumentsOfItsLinksAndTellsAFrameValueMissing) {
+  writer::DocumentLinks table(writer::DocumentKind::kPart);
+  const int first = table.Add({.path = "http://a.example/x"});
+  const int unloadable = table.Add({.path = "CATUnloadable"});
+  const int second = table.Add({.path = "file:///b"});
+  const CC5DocProp properties(table.Write("own.CATPart", writer::DocumentReleaseOf(9)));
+  Ints keys{first, 254, 999, unloadable, second};
+  keys.insert(keys.end(), 120, first);
+
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  CC5SpecObject& framed = drafting.Add(110, "DrwAnnotation", {15, 114});
+  drafting.Set(framed, "RTFString", Strings{"{\\ql note}"});
+  CC5SpecObject& valueless = drafting.Add(111, "DrwAnnotation", {15, 114});
+  drafting.Set(valueless, "LineSpacing", std::nullopt);
+  SpecTreeBuilder annotations;
+  annotations.AddData(
+      30, "75a60f98400611d3a92c006094b99c4b.1", "CATTPSFlagNote",
+      {{.name = "AnnotBloc", .refs = {110}}, {.name = "FlagNoteBloc", .ints = keys}});
+  annotations.AddData(31, "75a60f98400611d3a92c006094b99c4b.2", "CATTPSFlagNote",
+                      {{.name = "AnnotBloc", .refs = {111}}});
+  TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  const auto without = ShapeOf<CC5TPSTextInside>(blocks, 30);
+  int count = -1;
+  std::string path;
+  EXPECT_EQ(without->GetLinkCount(count), status::kMissing);
+  EXPECT_EQ(count, 0);
+  blocks.properties = &properties;
+  const auto note = ShapeOf<CC5TPSTextInside>(blocks, 30);
+  EXPECT_EQ(note->GetLinkCount(count), status::kDone);
+  EXPECT_EQ(count, 100);
+  EXPECT_EQ(note->GetLink(1, path), status::kDone);
+  EXPECT_EQ(path, "file:///b");
+  EXPECT_EQ(note->GetLink(100, path), status::kOutOfRange);
+
+  TextFrame frame;
+  EXPECT_EQ(note->GetTextFrame(frame), status::kDone);
+  EXPECT_EQ(ShapeOf<CC5TPSTextInside>(blocks, 31)->GetTextFrame(frame), status::kNoValue);
+}
+
 TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
   const Fixture part(SpecContainer::kPart);
   const std::optional<AnnotationSetRecord> records =
@@ -443,6 +498,10 @@ TEST(AnnotationRecords, GiveWhatEachAnnotationShows) {
   EXPECT_NEAR(text.angle, std::numbers::pi / 2, 1e-12);
   EXPECT_TRUE(text.shown);
   EXPECT_FALSE(records->views[0].annotations[1].shown);
+  const AnnotationRecord& coord = *std::ranges::find(
+      records->views[1].annotations, Kind::kCoordDimension, &AnnotationRecord::kind);
+  EXPECT_EQ(coord.direction, (std::array{0.0, 0.0, 1.0}));
+  EXPECT_EQ(coord.position[2], 2.5);
 }
 
 }  // namespace

@@ -57,6 +57,52 @@ struct Graph : ByteWriter {
     CustomFace(4);
   }
 
+  // A shared material of its own, without texture.
+  void MaterialNode(int id) {
+    Raw({104, 255});
+    Fill(5);
+    Attributes(kRed);
+    Fill(22);
+    I32(0);
+    I16(0);
+    Raw({0, 1, 1, static_cast<std::uint8_t>(id), 0});
+    Fill(4 * (9 + 6));
+    Raw({0, 0});
+    Fill(7 + 4 * (3 + 16));
+    U8(1);
+    Fill(6);
+    I16(0);
+  }
+  void AttributeNode(int key, std::uint32_t colour) {
+    Raw({116, 255});
+    I32(93);
+    Fill(4);
+    Attributes(colour);
+    Fill(22);
+    I32(key);
+    Fill(51);
+  }
+
+  // A surfacic rep without vertices, of edge groups of these types; those of type 1 share a
+  // blue set.
+  void EdgeGroups(std::initializer_list<int> types) {
+    Graph content;
+    content.U8(0);
+    content.Header(8, 5);
+    content.U8(0);
+    content.F32(0);
+    content.U8(0);
+    content.U8(static_cast<std::uint8_t>(types.size()));
+    for (const int type : types) {
+      content.Raw({static_cast<std::uint8_t>(type), 0, 1, 0});
+      if (type == 1) content.Attributes(kHalfBlue);
+    }
+    Raw({149, 255});
+    I32(static_cast<std::int32_t>(5 + content.Size()));
+    Raw(content.View());
+    U8(0);
+  }
+
   PlacedReps Read() {
     CC5CgrStream in(View(), ByteOrder::kBig);
     SceneReader(in, CgrTraitsFor(19, 51900), scene, nullptr).ReadSceneGraph();
@@ -81,6 +127,40 @@ TEST(SceneGraph, PlacesASharedRepTwiceAndInheritsFromTheOutermostCollection) {
   EXPECT_EQ(second.transparency, 128);
   EXPECT_EQ(second.rep->GetLayers(), (std::vector{5, 7}));
   EXPECT_EQ(second.GetTriangles(second.GetFaces().at(1)).at(0)[1], (Vec3{16, 0, 4}));
+}
+
+TEST(SceneGraph, MaterialNodesReadTheirRecordAndAttributeNodesRecordInACgrFile) {
+  Graph graph;
+  graph.Collection(4);
+  // The second names a material known by then, and still stores its record.
+  graph.MaterialNode(5);
+  graph.MaterialNode(5);
+  graph.AttributeNode(77, kHalfBlue);
+  graph.CustomRep();
+
+  CC5DocumentContext document;
+  CC5CgrStream in(graph.View(), ByteOrder::kBig);
+  SceneReader(in, CgrTraitsFor(19, 51900), graph.scene, &document, true).ReadSceneGraph();
+  const PlacedReps placed = BuildBodies(*graph.scene.root);
+  ASSERT_EQ(placed.bodies.size(), 1u);
+  EXPECT_EQ(placed.bodies[0].rep->GetLayers(), (std::vector{5, 7}));
+  EXPECT_TRUE(graph.scene.materials.empty());
+  ASSERT_TRUE(document.FindGraphicAttribute(77, 0));
+  EXPECT_EQ(document.FindGraphicAttribute(77, 0)->GetRGBA(), (CgrColour{0, 0, 255, 128}));
+}
+
+TEST(SceneGraph, AGroupOfAnotherTypeHasNoAttributesAndTheReadGoesOn) {
+  Graph graph;
+  graph.Collection(2);
+  graph.EdgeGroups({3, 1});
+  graph.CustomRep();
+
+  const PlacedReps placed = graph.Read();
+  ASSERT_EQ(placed.bodies.size(), 2u);
+  const std::vector<CC5EdgeTess>& edges = placed.bodies[0].rep->body.edges;
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[0].attributes, CC5GraphicAttributeSet());
+  EXPECT_EQ(edges[1].attributes.GetRGBA(), (CgrColour{0, 0, 255, 128}));
 }
 
 TEST(SceneGraph, EndsOnCyclesDeepNestingAndLengthsThatLeadBack) {

@@ -12,6 +12,7 @@
 #include "model-v5/streams/buffers.h"
 #include "os/files.h"
 #include "support/corpus.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 struct Stream {
   std::string name;
   std::string bytes;
-  bool split = false;  // Into two extents that are listed last first.
+  bool split = false;               // Into two extents that are listed last first.
+  std::optional<std::size_t> size;  // Else the size of the bytes.
 };
 
 struct Container {
@@ -70,7 +72,7 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
     directory.U32(2 * stream.name.size());
     for (const char c : stream.name) directory.U16(c);
     directory.Fill(14);
-    directory.U32(stream.bytes.size());
+    directory.U32(stream.size.value_or(stream.bytes.size()));
     directory.Fill(64);
     const auto putExtent = [&](const std::string& bytes) {
       for (const std::size_t word :
@@ -239,21 +241,49 @@ TEST(C5File, RefusesADirectoryPastItsBounds) {
   ASSERT_EQ(C5File().Open(sound), file_status::kOk);
   ASSERT_EQ(sound[countAt + 1], 4);  // The three index streams and the container.
 
-  auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
-  streams.push_back({"Cont_0_0_0_0", "abc", true});  // Its first extent is empty.
   const struct {
     const char* name;
     Bytes bytes;
   } cases[] = {
       {"the end mark past the header's extent", changed(kLengthAt, word(kLengthAt) - 7, 4)},
       {"more rows than the head names", changed(countAt, 3, 2)},
-      {"an empty extent", BuildFile(streams)},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     C5File file;
     EXPECT_EQ(file.Open(row.bytes), file_status::kUnreadable);
     EXPECT_EQ(file.GetError(), "is cut short or damaged: its directory cannot be read");
+  }
+}
+
+// An empty extent adds nothing, and an extent that would run past the stream's size is left out:
+// the others are read, and the damage is listed.
+TEST(C5File, ReadsTheExtentsThatFitTheirStream) {
+  const struct {
+    const char* name;
+    Stream stream;
+    std::string_view read;
+    bool listed;
+  } cases[] = {
+      {"an empty first extent", {"Cont_0_0_0_0", "abc", true}, "abc", false},
+      {"a last extent past the size",
+       {"Cont_0_0_0_0", "geometry", true, 6},
+       {"geo\0\0\0", 6},
+       true},
+      {"one extent past the size",
+       {"Cont_0_0_0_0", "geometry", false, 6},
+       {"\0\0\0\0\0\0", 6},
+       true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+    streams.push_back(row.stream);
+    C5File file;
+    ASSERT_EQ(file.Open(BuildFile(streams)), file_status::kOk) << file.GetError();
+    EXPECT_EQ(AsText(file.ReadContainer("CGMGeom")), row.read);
+    EXPECT_EQ(AsText(file.ViewContainer(file.FindContainer("CGMGeom")).View()), row.read);
+    EXPECT_EQ(file.GetProblems().size(), row.listed ? 1u : 0u);
   }
 }
 
@@ -320,7 +350,8 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
     EXPECT_EQ(read.id.has_value(), identified) << int{lead[0]};
   }
 
-  // Every field is kept; a body that ends after its store's type takes the type as its path.
+  // Every field is kept; a body that ends after its store's type takes the type as its path. Real
+  // bodies often end so, which costs no exception.
   const Bytes whole = body({{111}});
   const C5PropertyDetails details = C5ReadPropertyDetails(whole, ByteOrder::kLittle);
   EXPECT_TRUE(details.complete);
@@ -332,10 +363,141 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
   EXPECT_EQ(details.type, "CATPart");
   EXPECT_EQ(details.path, "A.CATPart");
   const Bytes cut(whole.begin(), whole.end() - 11);
+  const bool counts = test::CountsThrows();
+  const long thrown = test::ThrowsSoFar();
   const C5PropertyDetails ended = C5ReadPropertyDetails(cut, ByteOrder::kLittle);
+  if (counts) {
+    EXPECT_EQ(test::ThrowsSoFar(), thrown);
+  }
   EXPECT_FALSE(ended.complete);
   EXPECT_TRUE(ended.endsWithType);
   EXPECT_EQ(C5ReadPropertyValue(cut, ByteOrder::kLittle).storedPath, "CATPart");
+}
+
+// A property body: its lead and identifier, the two named words (the second giving the size of
+// what follows it), then no store and the paths given.
+Bytes PropertyBody(ByteView lead, std::initializer_list<std::string_view> paths,
+                   std::optional<std::uint32_t> size = std::nullopt) {
+  ByteWriter rest;
+  rest.U8(5);
+  rest.Text("DocId");
+  for (const std::string_view path : paths) {
+    rest.U16(static_cast<std::uint16_t>(path.size()));
+    rest.Text(path);
+  }
+  ByteWriter out;
+  out.Raw(lead);
+  out.U32(0);
+  out.U8(5);
+  out.Text("CATIA");
+  out.U32(size.value_or(static_cast<std::uint32_t>(rest.Size())));
+  out.Raw(rest.View());
+  return out.Release();
+}
+
+Bytes TaggedLead(std::uint8_t fill) {
+  Bytes lead{kIdentifierTag, 3};
+  lead.resize(kIdentifierTag + 1, fill);
+  return lead;
+}
+
+// A record: its frame, a length unless its body gives its own, the body and its tail.
+void PutPropertyRecord(ByteWriter& out, const Bytes& body, bool ownLength,
+                       std::uint8_t tailStart = 0x9F) {
+  out.Raw({0xE0, 3});
+  out.U32(0x01020304);
+  out.U8(9);
+  if (ownLength)
+    out.U16(0);
+  else
+    out.U32(static_cast<std::uint32_t>(body.size()));
+  out.Raw(body);
+  out.Raw({tailStart, '!', 7, 0, 0x9F});
+}
+
+// One record of a damaged tail, or of a body without a length, costs no other record.
+TEST(CC5DocProp, ReadsEveryRecordThatItCan) {
+  ByteWriter out;
+  out.U8(0);
+  out.Fill(4 * 4);
+  for (const std::size_t lead : {2, 18, 13}) out.Fill(lead + 1);
+  PutPropertyRecord(out, PropertyBody({{111}}, {"Top.CATProduct"}), false);
+  PutPropertyRecord(out, PropertyBody(TaggedLead(0xA1), {"A.CATPart"}), false);
+  PutPropertyRecord(out, PropertyBody(TaggedLead(0xB2), {"B.CATPart"}), true);
+  PutPropertyRecord(out, PropertyBody({{111}}, {"C.CATPart"}), false, 0x55);
+  PutPropertyRecord(out, PropertyBody({{111}}, {"D.CATPart"}), false);
+  for (const int key : {10, 20, 30, 40}) {
+    out.U8('$');
+    out.I32(key);
+  }
+  out.U8(0x9F);
+
+  const CC5DocProp read(out.View());
+  ASSERT_EQ(read.GetStatus(), DocPropStatus::kRead);
+  EXPECT_EQ(read.GetTitle(), "Top.CATProduct");
+  EXPECT_EQ(read.GetRefusedCount(), 1);
+  const struct {
+    int key;
+    std::string_view path;
+    std::optional<std::uint8_t> id;
+  } entries[] = {
+      {10, "A.CATPart", 0xA1}, {20, "B.CATPart", 0xB2}, {30, "", {}}, {40, "D.CATPart", {}}};
+  for (const auto& [key, path, id] : entries) {
+    SCOPED_TRACE(key);
+    const CC5DocPropStruct* entry = read.FindEntry(key);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->storedPath, path);
+    EXPECT_EQ(entry->id ? std::optional(entry->id->front()) : std::nullopt, id);
+  }
+}
+
+TEST(C5ReadPropertyRecord, KeepsItsFrameAndTail) {
+  const Bytes body = PropertyBody({{111}}, {"A.CATPart"});
+  for (const bool ownLength : {false, true}) {
+    ByteWriter out;
+    PutPropertyRecord(out, ownLength ? PropertyBody(TaggedLead(1), {"A.CATPart"}) : body,
+                      ownLength);
+    ByteCursor in(out.View());
+    const C5PropertyRecord record = C5ReadPropertyRecord(in);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(record.kind, 3);
+    EXPECT_EQ(record.headerWord, 0x01020304u);
+    EXPECT_EQ(record.headerByte, 9);
+    EXPECT_EQ(record.headerShort, ownLength ? 0 : body.size());
+    EXPECT_EQ(record.length, ownLength ? -1 : std::int64_t(body.size()));
+    EXPECT_EQ(record.tail, (Bytes{0x9F, '!', 7, 0, 0x9F}));
+    EXPECT_FALSE(record.refused);
+    EXPECT_EQ(record.details.path, "A.CATPart");
+    EXPECT_EQ(record.details.pathSize, 9);
+  }
+}
+
+// Each size is checked against what is left of the body; of several paths the last one holds.
+TEST(C5ReadPropertyDetails, StopsAtASizeThatPassesTheEnd) {
+  const struct {
+    const char* name;
+    Bytes body;
+    bool complete;
+    std::string_view path;
+  } cases[] = {
+      {"one path", PropertyBody({{111}}, {"A.CATPart"}), true, "A.CATPart"},
+      {"two paths", PropertyBody({{111}}, {"A.CATPart", "B.CATPart", ""}), true, "B.CATPart"},
+      {"a second word past the end", PropertyBody({{111}}, {"A.CATPart"}, 99), false, ""},
+      {"a path size past the end",
+       [] {
+         Bytes body = PropertyBody({{111}}, {"A.CATPart"});
+         body.pop_back();
+         return body;
+       }(),
+       false, ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const C5PropertyDetails details = C5ReadPropertyDetails(row.body, ByteOrder::kLittle);
+    EXPECT_EQ(details.complete, row.complete);
+    EXPECT_EQ(details.path, row.path);
+    EXPECT_EQ(details.names[0], "CATIA");
+  }
 }
 
 TEST(Buffers, DecodeBlobsMarkersAndFoldedText) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <numeric>
 
 #include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
@@ -404,9 +405,10 @@ TEST(DimensionValue, ShowsALengthInItsUnit) {
 // lie apart from it, after another dimension's.
 class OneDimension : public testing::Test {
  protected:
-  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value) {
-    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly",
-                  {{.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}}});
+  const CC5DrwDimensionInside& Read(std::vector<SpecTreeBuilder::Data> value,
+                                    std::vector<SpecTreeBuilder::Data> lines = {}) {
+    lines.push_back({.name = "DimMath", .doubles = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20940}});
+    tree_.AddData(40, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", std::move(lines));
     tree_.AddData(41, "CATDrwDimValueEarly", "CATDrwDimValueEarly", std::move(value));
     tree_.AddData(21, "CATDrwDimLinesEarly", "CATDrwDimLinesEarly", {{.name = "DimMath"}});
     tree_.AddData(22, "CATDrwDimValueEarly", "CATDrwDimValueEarly", {{.name = "DimValCompMain"}});
@@ -462,6 +464,54 @@ TEST_F(OneDimension, ShowsATypedValueInPlaceOfTheMeasure) {
   EXPECT_EQ(DrwShownText(read), "Length in Table A");
 }
 
+// Each value by its place in its block: n at place n of the ints, n / 10 of the doubles.
+TEST_F(OneDimension, GivesEveryValueOfItsComponentBlocks) {
+  const auto counting = [](int count) {
+    std::vector<int> values(static_cast<std::size_t>(count));
+    std::iota(values.begin(), values.end(), 0);
+    return values;
+  };
+  const auto tenths = [](int count) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(i / 10.0);
+    return values;
+  };
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValStyle", .ints = counting(12)},
+            {.name = "DimValInst", .ints = {1, 0, 1}, .doubles = tenths(3)}},
+           {{.name = "DimLine", .ints = counting(18), .doubles = tenths(8)},
+            {.name = "ExtensionLine", .ints = counting(8), .doubles = tenths(8)}});
+  EXPECT_EQ(read.GetValueStyles().value, (std::array{4, 5}));
+  EXPECT_EQ(read.GetValueOffsets().value, (std::array{0.1, 0.2}));
+  EXPECT_EQ(read.GetDualStyle().value, 9);
+  const auto dressUp = read.GetDressUp().value;
+  EXPECT_EQ(std::tie(dressUp.style6, dressUp.style2, dressUp.style3, dressUp.style7, dressUp.style8,
+                     dressUp.displayModeTextBox),
+            std::tuple(6, 2, 3, 7, 8, 1));
+  const auto line = read.GetLineValues().value;
+  EXPECT_EQ(line.double6, 0.6);
+  EXPECT_EQ(std::tie(line.int15, line.int10, line.int11, line.int12, line.int9, line.int13,
+                     line.int0, line.int2),
+            std::tuple(15, 10, 11, 12, 9, 13, 0, 2));
+  const auto extension = read.GetExtensionValues().value;
+  EXPECT_EQ(extension.ints6And7, (std::array{6, 7}));
+  EXPECT_EQ(extension.doubles3And4, (std::array{0.3, 0.4}));
+  EXPECT_EQ(extension.doubles5And6, (std::array{0.5, 0.6}));
+  EXPECT_EQ(extension.double7, 0.7);
+  EXPECT_EQ(read.GetAngle().status, DrwStatus::kAbsent);
+}
+
+// Blocks one value short keep the presets.
+TEST_F(OneDimension, KeepsThePresetsOfBlocksThatAreShort) {
+  const CC5DrwDimensionInside& read =
+      Read({{.name = "DimValStyle", .ints = std::vector<int>(11, 7)}},
+           {{.name = "DimLine", .ints = std::vector<int>(17, 7), .doubles = {1}}});
+  EXPECT_EQ(read.GetValueStyles().value, (std::array{0, 0}));
+  EXPECT_EQ(read.GetLineValues().value.int9, 1);
+  EXPECT_EQ(read.GetLineValues().value.int0, 7);
+  EXPECT_EQ(read.GetExtensionValues().value.double7, 0.0);
+}
+
 TEST_F(DrawingTree, AnIndexEqualToTheCountIsOutOfRange) {
   const Ref text = tree_.Add(Drafting(drafting::kBalloon), "DftBalloon", TreeBuilder::kPart);
   const Ref leader = tree_.Add(Drafting(drafting::kLeader), "DrwLeader", text);
@@ -497,6 +547,85 @@ TEST_F(DrawingTree, EachWeldingTextHasItsOwnString) {
   EXPECT_EQ(read.GetText(1).value.value().first, "a");
   EXPECT_EQ(read.GetText(2).value, std::nullopt);
   EXPECT_EQ(read.GetText(6).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetTextStyle().status, DrwStatus::kDone);
+}
+
+TEST_F(DrawingTree, ARoughnessSymbolDecodesItsGlobalParameter) {
+  const struct {
+    int global;
+    int type, area, inverted;
+  } rows[] = {{64, 1, 1, 0}, {67, 1, 1, 0}, {70, 3, 2, 0}, {81, 2, 1, 1},
+              {94, 3, 4, 1}, {95, 1, 1, 1}, {29, 1, 1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.global);
+    tree_ = TreeBuilder();
+    const Ref rough = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart);
+    tree_.Set(rough, "GlobalParameter", row.global);
+    const CC5DrwDocumentInside& document = Open();
+    const auto made = MakeDrwAnnotation(&At(rough), document);
+    const auto& read = dynamic_cast<const CC5DrwRoughnessInside&>(*made);
+    EXPECT_EQ(read.GetRoughType().value.type, row.type);
+    EXPECT_EQ(read.GetRoughType().value.contactArea, row.area);
+    EXPECT_EQ(read.GetInverted().value, row.inverted);
+  }
+}
+
+TEST_F(DrawingTree, ARoughnessSymbolsModeIsItsOwnOrThatOfItsFirstSymbol) {
+  const Ref stored = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart);
+  tree_.Set(stored, "RoughMode", 6);
+  tree_.Set(stored, "Texts", std::vector<std::string>{"{\\ql M}"});
+  const Ref texts = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart, 2);
+  tree_.Set(texts, "Texts", std::vector<std::string>{"{\\ql M}"});
+  const Ref other = tree_.Add(Drafting(drafting::kRough), "DrwRough", TreeBuilder::kPart, 3);
+  tree_.Set(other, "Texts", std::vector<std::string>{"{\\ql Ra}"});
+  const CC5DrwDocumentInside& document = Open();
+  const auto mode = [&](Ref rough) {
+    const auto made = MakeDrwAnnotation(&At(rough), document);
+    return dynamic_cast<const CC5DrwRoughnessInside&>(*made).GetRoughMode().value;
+  };
+  EXPECT_EQ(mode(stored), 6);
+  EXPECT_EQ(mode(texts), 2);
+  EXPECT_EQ(mode(other), 4);
+}
+
+TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
+  const Ref tolerance = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart);
+  tree_.Set(tolerance, "AnchorPosition", 23);
+  tree_.Set(tolerance, "OrientationReference", 2.7);
+  tree_.Extend(tolerance, "VPLine", {0, 0, 0, 10, 20, 30, 4});
+  tree_.Set(tolerance, "BoxNumber", std::vector<int>{3, 2});
+  tree_.Set(
+      tolerance, "StringList",
+      std::vector<std::string>{"{\\ql P}", "{\\ql 0.1}", "{\\ql A}", "{\\ql F}", "{\\ql 0.05}"});
+  const Ref bare = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart, 2);
+  const Ref table = tree_.Add(Drafting(drafting::kTable), "DrwTable", TreeBuilder::kPart);
+  tree_.Set(table, "AnchorPoint", 5);
+  tree_.Set(tolerance, "UpperText", std::vector<std::string>{"{\\ql 2X}"});
+  tree_.Extend(table, "VPLine", {0, 0, 40, 50, 60, 2, 3});
+  const CC5DrwDocumentInside& document = Open();
+
+  const auto made = MakeDrwAnnotation(&At(tolerance), document);
+  const auto& read = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*made);
+  const annotation::TextFrame frame = read.GetTextFrame().value;
+  EXPECT_EQ(std::tie(frame.anchor, frame.anchorRow, frame.orientation), std::tuple(3, 2, 2));
+  EXPECT_EQ(frame.color, (std::array{10, 20, 30}));
+  EXPECT_EQ(std::tie(frame.lineType, frame.lineThickness, frame.frameType), std::tuple(4, 4, 81));
+  EXPECT_EQ(read.GetBoxText(2, 1).value.value().first, "0.05");
+  EXPECT_EQ(read.GetBoxText(1, 2).value.value().first, "A");
+  EXPECT_EQ(read.GetBoxText(3, 0).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(read.GetUpperTextStyle().status, DrwStatus::kDone);
+  const auto other = MakeDrwAnnotation(&At(bare), document);
+  const auto& unframed = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*other);
+  EXPECT_EQ(unframed.GetUpperTextStyle().status, DrwStatus::kAbsent);
+  EXPECT_EQ(unframed.GetTextFrame().value.anchor, 1);
+
+  const auto tabled = MakeDrwAnnotation(&At(table), document);
+  const annotation::TextFrame tableFrame =
+      dynamic_cast<const CC5DrwTableInside&>(*tabled).GetTextFrame().value;
+  EXPECT_EQ(std::tie(tableFrame.anchor, tableFrame.justification, tableFrame.frameType),
+            std::tuple(5, 4, 0));
+  EXPECT_EQ(tableFrame.color, (std::array{40, 50, 60}));
+  EXPECT_EQ(std::tie(tableFrame.lineType, tableFrame.lineThickness), std::tuple(2, 3));
 }
 
 TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {

@@ -137,6 +137,28 @@ TEST_F(Walk, NamesBodiesButNothingWithinASkin) {
   EXPECT_EQ(seen[entity_type::FaceOf(kFillet)], "");
 }
 
+// The three planes of an axis system are not walked, even where one cannot be made; the skin
+// answers as its exporter's first pass does.
+TEST_F(Walk, AnAxisSystemSkinIsNotWalked) {
+  struct AxisSystems : DocumentServices {
+    FeatureKind GetFeatureKind(int) override { return FeatureKind::kAxisSystem; }
+  } axisSystems;
+  part_.SetServices(&axisSystems);
+  const int notAFace = Add(kPoint).Doubles({1, 2, 3});
+  Load({Add(kBody, {AddShell({notAFace, AddDisc(AddPlane()), AddDisc(AddPlane())})})});
+  creator_.onComplete = [this](CC5Entity& entity) {
+    trace_ += ")";
+    return entity.GetTypeCode() == entity_type::kSkin ? 5 : kExported;
+  };
+  EXPECT_EQ(part_.Export(), kExported);
+  EXPECT_EQ(trace_, "(5000(3(1300)))");
+  EXPECT_TRUE(part_.GetLostRecords().empty());
+  const auto group = part_.GetGroup(0);
+  const auto skin = group->GetMember(0);
+  ASSERT_NE(dynamic_cast<CC5Skin*>(skin.get()), nullptr);
+  EXPECT_EQ(skin->Export(), kExported);
+}
+
 TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
   const int first = stream_.NextId();
   const int cyclicSweep = Add(kSweep, {first});
@@ -200,7 +222,8 @@ TEST_F(Walk, EachLoopOfAFaceKeepsItsOwnEdgeEndsInWhateverOrderTheyAreRead) {
   const int plane = AddPlane();
   const int ring = Add(kFace, {plane, AddCircle(plane, 2), AddCircle(plane, 1)}).Shorts({1});
   Load({Add(kBody, {AddShell({ring})})});
-  const auto skin = part_.GetGroup(0)->GetMember(0);
+  const auto group = part_.GetGroup(0);
+  const auto skin = group->GetMember(0);
   const auto endsOf = [](CC5Loop& loop) {
     std::vector<double> ends;
     for (int i = 0; i < loop.GetEdgeCount(); ++i) {

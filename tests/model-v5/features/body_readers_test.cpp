@@ -35,6 +35,33 @@ TEST_F(BodyReaders, ABodyIsARootUnlessAnotherBodyHoldsIt) {
   for (const auto& [body, root] : kCases) EXPECT_EQ(Body(body).IsRootBody().value, root) << body.id;
 }
 
+TEST_F(BodyReaders, EachFeatureTellsItsActivityAndVisibilityByIndex) {
+  const Ref set = tree_.Add(spec_type::kOpenBody, "Geometrical Set", kPart);
+  const Ref plane = tree_.Add(kGsmPlane, "Plane", set);
+  const Ref hidden = tree_.Add(kGsmPlane, "Plane", set, 2);
+  tree_.Hide(hidden);
+  const Ref inactive = tree_.Add(kGsmPlane, "Plane", set, 3);
+  tree_.Set(inactive, "Activity", 0);
+  tree_.AddLiteral({catalog::kLiterals, 56}, "Length", set, 4.0);  // Not listed.
+  // A set that holds only a parameter lists no feature.
+  const Ref empty = tree_.Add(spec_type::kOpenBody, "Geometrical Set", kPart, 2);
+  tree_.AddLiteral({catalog::kLiterals, 56}, "Length", empty, 5.0);
+
+  const CC5BodyReader body = Body(set);
+  const struct { int visible, active; } rows[] = {{1, 1}, {0, 1}, {1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(body.GetFeatureVisibility(i).value, rows[i].visible) << i;
+    EXPECT_EQ(body.GetFeatureActivity(i).value, rows[i].active) << i;
+    EXPECT_EQ(body.GetFeatureState(i).value->active, rows[i].active) << i;
+  }
+  EXPECT_EQ(body.GetFeatureVisibility(3).status, FeatureStatus::kOutOfRange);
+  const std::vector<CC5Shape> planes = body.GetFeatureIterator(72);
+  ASSERT_EQ(planes.size(), 3u);
+  EXPECT_EQ(planes[0].GetNode(), Node(plane));
+  EXPECT_TRUE(body.GetFeatureIterator(4).empty());
+  EXPECT_EQ(Body(empty).IsAnyFeatureActive().value, 1);
+}
+
 TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
   const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
   const Ref plane = tree_.Add(kGsmPlane, "Plane", kPartBody);

@@ -3,9 +3,14 @@
 
 #include <map>
 
+#include "../records/stream_builder.h"
 #include "feature_tree.h"
+#include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
+#include "model-v5/features/part_context.h"
 #include "model-v5/features/solid_readers.h"
+#include "model-v5/naming/brep_block.h"
+#include "model-v5/records/geom_context.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -34,10 +39,24 @@ TEST_F(FeatureReaders, EveryRowOfTheTableMakesItsReaderAndNothingElseMakesOne) {
     ASSERT_TRUE(reader) << kind.reader;
     EXPECT_EQ(reader->GetReaderName(), kind.reader);
     const bool technological = kind.type.catalog == catalog::kPartDesignResult;
-    EXPECT_EQ(reader->GetShapeKind(), kind.shapeKind + (technological ? 111 : 0)) << kind.reader;
+    // A simple hole takes the kind of its stored type, which none of these has.
+    const int shapeKind = kind.reader == "SimpleHole" ? kNoShapeKind : kind.shapeKind;
+    EXPECT_EQ(reader->GetShapeKind(), shapeKind + (technological ? 111 : 0)) << kind.reader;
   }
   for (const Ref none : {unlisted, wireframe, untyped}) EXPECT_FALSE(Create(none));
   EXPECT_EQ(Create({rows.begin()->first})->GetInternalName().Or(""), "Feature.1");
+}
+
+TEST_F(FeatureReaders, ASimpleHoleReaderHasTheKindOfItsHolesType) {
+  const std::pair<std::optional<int>, int> rows[] = {
+      {0, 9}, {1, 10}, {2, 12}, {3, 11}, {4, 13}, {5, kNoShapeKind}, {std::nullopt, kNoShapeKind}};
+  std::vector<Ref> holes;
+  for (const auto& [type, kind] : rows) {
+    holes.push_back(tree_.Add(spec_type::kHole, "Hole", kPartBody, static_cast<int>(holes.size())));
+    if (type) tree_.Set(holes.back(), "Type", *type);
+  }
+  for (std::size_t i = 0; i < holes.size(); ++i)
+    EXPECT_EQ(Create(holes[i])->GetShapeKind(), rows[i].second) << i;
 }
 
 TEST_F(FeatureReaders, TheHoleOfTheResultCatalogueIsReadByItsHoleType) {
@@ -166,6 +185,88 @@ TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
   EXPECT_EQ(CC5Hole(*Create(hole)).GetCounterDiameter().status, FeatureStatus::kAbsent);
 }
 
+TEST_F(FeatureReaders, AHoleReadsItsThreadDiameterLimitFaceAndTechnologicalFaces) {
+  const auto hole = [&](std::optional<int> threadType, SpecType limitType) {
+    const Ref made = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+    if (threadType) tree_.Set(made, "ThreadType", *threadType);
+    Length(made, "DiameterThread", 6.0);
+    const Ref limit = tree_.Add(kHoleLimit, "HoleLimit", made);
+    tree_.Set(limit, "Init", Refs{tree_.Add(limitType, "Init", limit)});
+    return made;
+  };
+  const Ref untyped = hole(std::nullopt, spec_type::kGsmPlane);
+  const Ref unthreaded = hole(0, spec_type::kFeatureRsur);
+  const Ref unread = hole(1, spec_type::kGsmFillet);
+  const Ref result = tree_.Add(kTechnoHole, "CATTRHole", kPartBody);
+  tree_.Set(result, "HoleType", 0);
+  tree_.Set(result, "TechnoResultFaces", std::vector<int>{4, 5, 6});
+
+  const CC5Hole plane(*Create(untyped)), face(*Create(unthreaded)), other(*Create(unread));
+  EXPECT_EQ(plane.GetThreadDiameter().Or(-1), 6.0);
+  EXPECT_EQ(face.GetThreadDiameter().Or(-1), 0.0);
+  // A plane bounds the hole without a face; a face is named by the limit's scope.
+  EXPECT_TRUE(plane.GetLimitFace().IsDone());
+  EXPECT_EQ(plane.GetLimitFace().value, nullptr);
+  EXPECT_EQ(face.GetLimitFace().status, FeatureStatus::kNoScope);
+  EXPECT_EQ(other.GetLimitFace().status, FeatureStatus::kNoFactoryReader);
+
+  const CC5Hole techno(*Create(result));
+  EXPECT_EQ(techno.GetTechnoResultFaceCount().Or(0), 3);
+  EXPECT_EQ(techno.GetTechnoResultFace(3).status, FeatureStatus::kNoNode);
+  EXPECT_EQ(techno.GetTechnoResultFace(-1).status, FeatureStatus::kNoNode);
+  // Without the part's faces the id names none.
+  EXPECT_TRUE(techno.GetTechnoResultFace(1).IsDone());
+  EXPECT_EQ(plane.GetTechnoResultFace(0).status, FeatureStatus::kAbsent);
+}
+
+TEST_F(FeatureReaders, ATaperAngleAndACounterboreTakeTheirTolerancesOneByOne) {
+  using Tolerance = std::variant<std::vector<double>, std::vector<int>>;
+  const auto hole = [&](SpecType kind, bool angle, Tolerance tolerance) {
+    const Ref made = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+    const Ref typed = tree_.Add(kind, "Type", made);
+    tree_.Set(made, "TypeObject", Refs{typed});
+    const Ref value = tree_.AddLiteral(angle ? kAngle : kLength, "Value", typed, 30.0);
+    tree_.Set(typed, angle ? "Angle" : "Diameter", Refs{value});
+    std::visit([&](auto& values) { tree_.Set(value, "Tolerance", values); }, tolerance);
+    return typed;
+  };
+  const Ref one = hole(kHoleTapered, true, std::vector<double>{0.5});
+  const Ref three = hole(kHoleTapered, true, std::vector<double>{0.1, 0.2, 0.3});
+  const Ref ints = hole(kHoleTapered, true, std::vector<int>{1, 2});
+  const Ref bored = hole(kHoleCounterBored, false, std::vector<double>{0.5});
+  const Ref sunk = hole(kHoleCounterSunk, false, std::vector<double>{0.5});
+
+  const auto tolerances = [](const Answer<Dimension>& read) {
+    return std::pair{read.value->upper, read.value->lower};
+  };
+  EXPECT_EQ(tolerances(CC5Hole(*Create(one)).GetTaperAngle()), std::pair(0.5, 0.0));
+  EXPECT_EQ(tolerances(CC5Hole(*Create(three)).GetTaperAngle()), std::pair(0.1, 0.2));
+  const Answer<Dimension> wrong = CC5Hole(*Create(ints)).GetTaperAngle();
+  EXPECT_EQ(wrong.status, FeatureStatus::kWrongKind);
+  EXPECT_EQ(wrong.value->value, 30.0);
+  EXPECT_EQ(tolerances(CC5Hole(*Create(bored)).GetCounterDiameter()), std::pair(0.5, 0.0));
+  EXPECT_EQ(tolerances(CC5Hole(*Create(sunk)).GetCounterDiameter()), std::pair(0.0, 0.0));
+}
+
+TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
+  const Ref thread = tree_.Add({catalog::kPartDesign, 63}, "Thread", kPartBody);
+  const Ref listed = Length(thread, "Diameter", 6.0);
+  tree_.Set(listed, "ListOfValues", std::vector<double>{});
+  const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+  tree_.Set(Length(hole, "Diameter", 6.0), "ListOfValues", std::vector<double>{});
+
+  const std::vector<KnowledgeParameter> threads =
+      CC5Thread(*Create(thread)).GetParameters().value.value();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_EQ(threads[0].kind, ParameterKind::kReal);
+  EXPECT_TRUE(threads[0].values.empty());
+  const Answer<std::vector<const CC5SpecObject*>> holes =
+      CC5Hole(*Create(hole)).GetParameterNodes();
+  ASSERT_EQ(holes.value.value().size(), 1u);
+  EXPECT_EQ(ReadKnowledgeParameter(*holes.value->front()).value->values,
+            std::vector<ParameterValue>{6.0});
+}
+
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   const std::vector<int> posj{2, 3, 1, -1, 0, 2, 3, 5};
   const auto addPattern = [&](SpecType type, std::vector<int> statuses, bool lines) {
@@ -193,6 +294,65 @@ TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   EXPECT_EQ(CC5Pattern(*Create(rectangular)).GetKeptInstances().value, std::vector<int>({2, 4, 5}));
   EXPECT_EQ(CC5Pattern(*Create(overstated)).GetKeptInstances().value, std::vector<int>({1, 2}));
   EXPECT_EQ(CC5Pattern(*Create(single)).GetKeptInstances().status, FeatureStatus::kNoInstances);
+}
+
+TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  const Ref other = tree_.Add(spec_type::kPad, "Pad", kPartBody, 2);
+  // As real patterns store it.
+  const Ref stored = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody);
+  tree_.Set(stored, "ListSpec", std::monostate{});
+  tree_.Set(stored, "Item", Refs{pad});
+  const Ref listed = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
+  tree_.Set(listed, "ListSpec", Refs{pad, other});
+  tree_.Set(listed, "Item", Refs{other});
+  const Ref unread = tree_.Add(spec_type::kGsmFillet, "GSMFillet", kPartBody);
+  const Ref ofUnread = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody, 2);
+  tree_.Set(ofUnread, "ListSpec", std::monostate{});
+  tree_.Set(ofUnread, "Item", Refs{unread});
+
+  const CC5PatternCore real(*Create(stored));
+  EXPECT_EQ(real.GetItemCount().status, FeatureStatus::kNoValue);
+  EXPECT_EQ(real.GetItem(0).value->GetNode(), Node(pad));
+  EXPECT_EQ(real.GetItem(2).status, FeatureStatus::kOutOfRange);
+  const FeatureAttribute* item = ReadFeatureAttributes(*Create(stored)).Find("Item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(std::get<std::vector<std::string>>(item->value), std::vector<std::string>{"Pad.1"});
+
+  // An item of a kind that no reader reads is still named.
+  EXPECT_EQ(CC5PatternCore(*Create(ofUnread)).GetItem(0).status, FeatureStatus::kNoReader);
+  const FeatureAttribute* named = ReadFeatureAttributes(*Create(ofUnread)).Find("Item");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(std::get<std::vector<std::string>>(named->value),
+            std::vector<std::string>{Node(unread)->GetDisplayName()});
+
+  const CC5PatternCore list(*Create(listed));
+  EXPECT_EQ(list.GetItemCount().Or(0), 2);
+  EXPECT_EQ(list.GetItem(0).value->GetNode(), Node(pad));
+  EXPECT_EQ(list.GetItem(1).value->GetNode(), Node(other));
+}
+
+TEST_F(FeatureReaders, ARectangularPatternWithoutStatusesKeepsItsWholeGrid) {
+  const auto grid = [&](bool withSite) {
+    const Ref pattern = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
+    for (const auto& [name, value] : {std::pair{"Nb1", 2}, std::pair{"Nb2", 3}})
+      tree_.Set(pattern, name, Refs{tree_.AddLiteral(kInteger, "Integer", pattern, value)});
+    tree_.Set(pattern, "Line1", Refs{kPartBody});
+    tree_.Set(pattern, "Line2", Refs{kPartBody});
+    if (withSite)
+      tree_.Set(pattern, "Site", Refs{tree_.Add({catalog::kPartDesign, 52}, "Site", pattern)});
+    return pattern;
+  };
+  const Ref noSite = grid(false), noPosj = grid(true);
+  const Ref circular = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody);
+
+  const std::vector<int> all{1, 2, 3, 4, 5};
+  const auto kept = [&](Ref pattern) { return CC5Pattern(*Create(pattern)).GetKeptInstances(); };
+  EXPECT_EQ(kept(noSite).status, FeatureStatus::kNoNode);
+  EXPECT_EQ(kept(noSite).value, all);
+  EXPECT_EQ(kept(noPosj).status, FeatureStatus::kMissing);
+  EXPECT_EQ(kept(noPosj).value, all);
+  EXPECT_EQ(kept(circular).value, std::nullopt);
 }
 
 TEST_F(FeatureReaders, ResultFacesAreTheResultsLessTheInputsAndAChainThatLoopsEnds) {
@@ -223,6 +383,57 @@ TEST_F(FeatureReaders, ResultFacesAreTheResultsLessTheInputsAndAChainThatLoopsEn
   EXPECT_EQ(Create(pocket)->GetResultFaces(), std::vector<int>({2, 3}));
   EXPECT_EQ(Create(input)->GetResultFaces(), std::vector<int>({21}));
   EXPECT_EQ(Create(first)->GetResultFaces(), std::vector<int>());
+}
+
+TEST(FeatureFaces, TheLatestScopeIsTheOneWhoseFirstIdIsGreatestUnsigned) {
+  const auto scope = [](std::vector<int> brepIds) {
+    CC5MfBrpScope made;
+    made.brepIds = std::move(brepIds);
+    return made;
+  };
+  const CC5MfBrpScope early = scope({7, 1}), equal = scope({7}), later = scope({9}),
+                      high = scope({-2}), none = scope({}), zero = scope({0});
+  using List = std::vector<const CC5MfBrpScope*>;
+  const auto latest = [](const List& scopes) { return SelectLatestScope(scopes); };
+  EXPECT_EQ(latest({&early, &later, &equal}), &later);
+  EXPECT_EQ(latest({&early, &equal}), &early);
+  EXPECT_EQ(latest({&later, &high, &early}), &high);  // Above 2^31.
+  EXPECT_EQ(latest({&none, &zero}), nullptr);
+  EXPECT_EQ(latest({&zero}), &zero);  // A single scope stands, whatever its first id.
+  EXPECT_EQ(latest({}), nullptr);
+}
+
+TEST(FeatureFaces, ABodysFacesAreThoseOfItsSolidsShellsAndOfItsSkinsInRecordOrder) {
+  using namespace record_type;
+  fixture::StreamBuilder stream;
+  const auto face = [&] { return stream.Add(kFace).id; };
+  const int a = face(), b = face(), c = face(), d = face(), unmapped = face();
+  const int outer = stream.Add(kShell, {a, b}), inner = stream.Add(kShell, {c, b});
+  const int volume = stream.Add(kVolume, {outer, inner});
+  const int lump = stream.Add(kLump, {volume});
+  const int skin = stream.Add(kShell, {d, unmapped});
+  const int stray = stream.Add(kShell, {a});
+  const int body = stream.Add(kBody, {lump, skin, stream.Add(kVolume, {stray})});
+  C5GeomContext geometry;
+  ASSERT_EQ(geometry.Read(stream.Build()), GeometryStatus::kOk) << geometry.GetError();
+
+  const auto isFace = [&](int id) { return id != unmapped; };
+  // A volume straight under the body is no solid's.
+  EXPECT_EQ(CollectBodyFaces(geometry, body, isFace), std::vector<int>({a, b, c, d}));
+  EXPECT_EQ(CollectBodyFaces(geometry, lump, isFace), std::vector<int>());
+  EXPECT_EQ(CollectBodyFaces(geometry, 999, isFace), std::vector<int>());
+}
+
+TEST_F(FeatureReaders, BooleanOperationsAndSymmetriesOfferNoFacesOfTheirOwn) {
+  const Ref add = tree_.Add(spec_type::kAdd, "Add", kPartBody);
+  const Ref combine = tree_.Add({catalog::kPartDesign, 76}, "SolidCombine", kPartBody);
+  const Ref symmetry = tree_.Add(spec_type::kGsmSymmetry, "GSMSymmetry", kPartBody);
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  context_.scopeFaces = [](const CC5SpecObject&) { return std::vector<int>{7}; };
+  for (const Ref none : {add, symmetry})
+    EXPECT_EQ(Create(none)->GetResultFaces(), std::vector<int>());
+  for (const Ref some : {combine, pad})
+    EXPECT_EQ(Create(some)->GetResultFaces(), std::vector<int>{7});
 }
 
 TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {

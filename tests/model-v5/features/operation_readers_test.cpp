@@ -2,6 +2,7 @@
 // user-defined features, on trees built in memory.
 #include <gtest/gtest.h>
 
+#include "../naming/naming_stream.h"
 #include "feature_tree.h"
 #include "model-v5/features/boolean_readers.h"
 #include "model-v5/features/dressup_readers.h"
@@ -9,6 +10,7 @@
 #include "model-v5/features/surface_op_readers.h"
 #include "model-v5/features/transformation_readers.h"
 #include "model-v5/features/udf_reader.h"
+#include "model-v5/naming/brep_block.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -94,7 +96,7 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   const Ref loose = rotation("HDirection", kPartBody);
   const Ref border = rotation("FeatureBORDERREDGE", kPartBody);
   Literal(y, "Angle", kAngle, 30.0);
-  Literal(vertical, "Angle", kAngle, std::vector<int>{30});
+  Literal(vertical, "Angle", kAngle, 30);
 
   const RotationAxis alongY = CC5Rotate(Reader(y)).GetAxis().value.value();
   EXPECT_EQ(alongY.direction, (Vector3{0, 1, 0}));
@@ -105,12 +107,40 @@ TEST_F(OperationReaders, ARotationAxisComesFromItsNameOrItsSketchSupport) {
   // A block too short to hold the origin is not read past its end.
   EXPECT_EQ(CC5Rotate(Reader(cut)).GetAxis().status, kWrongKind);
   EXPECT_EQ(CC5Rotate(Reader(loose)).GetAxis().status, kAbsent);
-  // An edge, or any other element by its result's wire, takes the part's geometry.
-  EXPECT_EQ(CC5Rotate(Reader(edge)).GetAxis().status, kAbsent);
+  // An edge that names no curve, or any other element, is read by its result's wire in the
+  // part's geometry, which this tree lacks.
+  EXPECT_EQ(CC5Rotate(Reader(edge)).GetAxis().status, kNoScope);
   EXPECT_EQ(CC5Rotate(Reader(border)).GetAxis().status, kNoScope);
   EXPECT_EQ(CC5Rotate(Reader(y)).GetAngle().Or(0.0), 30.0);
   EXPECT_TRUE(CC5Rotate(Reader(vertical)).GetAngle().IsDone());  // Integers leave it at 0.
   EXPECT_EQ(CC5Rotate(Reader(vertical)).GetAngle().Or(-1.0), 0.0);
+}
+
+// A sketch gives an axis through the curve that one of exactly three nodes of its scope names.
+TEST_F(OperationReaders, ARotationAboutASketchNeedsThreeNodesInItsScope) {
+  const auto rotation = [&](Ref sketch) {
+    const Ref node = Add(spec_type::kGsmRotate);
+    tree_.Set(node, "Axis", Refs{sketch});
+    return node;
+  };
+  const Ref two = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
+  const Ref three = tree_.Add(spec_type::kSketch, "Sketch", kPartBody, 2);
+  const Ref none = tree_.Add(spec_type::kSketch, "Sketch", kPartBody, 3);
+  const Ref byTwo = rotation(two), byThree = rotation(three), byNone = rotation(none);
+  Node(byTwo);
+  std::vector<test::NodeRecord> nodes;
+  for (int id = 1; id <= 5; ++id)
+    nodes.push_back({id, id <= 2 ? 1 : 2, CC5MfBrpNode::kLeaf, {}, 0});
+  const CC5MfBrpBlock naming(
+      test::NamingStream(ByteOrder::kLittle,
+                         {{1, two.id, 500, {1, 2}}, {2, three.id, 600, {3, 4, 5}}}, nodes),
+      14, *block_);
+  context_.naming = &naming;
+
+  EXPECT_EQ(CC5Rotate(Reader(byTwo)).GetAxis().status, kAbsent);
+  // Three nodes that name no curve leave the part's geometry, which this tree lacks.
+  EXPECT_EQ(CC5Rotate(Reader(byThree)).GetAxis().status, kNoScope);
+  EXPECT_EQ(CC5Rotate(Reader(byNone)).GetAxis().status, kNoScope);
 }
 
 TEST_F(OperationReaders, SymmetriesAffinitiesAndAxisToAxisGiveTheirElements) {
@@ -232,7 +262,7 @@ TEST_F(OperationReaders, AnEdgeFilletTakesItsRadiusByItsType) {
 TEST_F(OperationReaders, DraftsShellsAndThicknessesReadTheirValues) {
   const Ref draft = Add(spec_type::kDraft);
   Literal(draft, "Angle", kAngle, 3.0);
-  Literal(draft, "Angle2", kAngle, std::vector<int>{3});
+  Literal(draft, "Angle2", kAngle, 3);
   tree_.Set(draft, "Mode2", 4);
   const Ref pull = Add(kPullDir, draft);
   tree_.Set(pull, "XVector", 0.0);

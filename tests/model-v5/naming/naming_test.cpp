@@ -3,6 +3,8 @@
 
 #include "../spec/tree_builder.h"
 #include "model-v5/naming/brep_names.h"
+#include "model-v5/naming/name_resolver.h"
+#include "model-v5/records/geom_context.h"
 #include "naming_stream.h"
 
 namespace quilmora::v5 {
@@ -45,6 +47,29 @@ TEST(BrepBlock, TracesAFaceThroughLaterFeaturesInEitherByteOrder) {
   }
 }
 
+TEST(BrepBlock, ScopesAreFoundByKeyAndKeysCountTheirNodes) {
+  TreeBuilder tree;
+  const auto pad = tree.Add(spec_type::kPad, "Pad", TreeBuilder::kPartBody);
+  const auto features = tree.Read();
+  // Cells 50 and 51 have one history, 52 its own.
+  const CC5MfBrpBlock naming(NamingStream(ByteOrder::kLittle, {{7, pad.id, 500, {10, 11, 12}}},
+                                          {{10, 7, Node::kLeaf, {}, 50, "00001"},
+                                           {11, 7, Node::kLeaf, {}, 51, "00001"},
+                                           {12, 7, Node::kLeaf, {}, 52, "00002"}}),
+                             14, *features);
+  ASSERT_EQ(naming.GetError(), "");
+  const CC5MfBrpScope* scope = naming.FindScopeByKey(7);
+  ASSERT_NE(scope, nullptr);
+  EXPECT_EQ(scope->FirstId(), 500);
+  EXPECT_EQ(naming.FindScopeByKey(8), nullptr);
+
+  const C5GeomContext geometry;
+  const CC5BrpNameResolver resolver(*scope, geometry);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(50)), 2u);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(52)), 1u);
+  EXPECT_EQ(resolver.CountNodesNamed(resolver.NameOfId(53)), 0u);  // No key.
+}
+
 TEST(BrepBlock, NamesEndOnCyclesAndOnHistoriesThatDouble) {
   std::vector<NodeRecord> nodes = {{1, 1, Node::kComposite, {2}, 0},
                                    {2, 1, Node::kLeaf, {1, 2}, 0}};
@@ -60,6 +85,16 @@ TEST(BrepBlock, NamesEndOnCyclesAndOnHistoriesThatDouble) {
   EXPECT_TRUE(compact.ends_with("#3)#2)"));
   EXPECT_EQ(ExpandName(compact), "");
   EXPECT_TRUE(CC5PersistentID(*naming.FindNode(kLast)).GetIds(0).empty());
+}
+
+TEST(BrepNames, AScopeFindsTheLastNodeThatStartsWithAnIdAndTheFirstThatHoldsIt) {
+  const Node early{.refIds = {4, 5}}, late{.refIds = {4}}, other{.refIds = {6, 5}};
+  CC5MfBrpScope scope;
+  scope.nodes = {&early, nullptr, &late, &other};
+  EXPECT_EQ(scope.FindNodeByFirstId(4), &late);
+  EXPECT_EQ(scope.FindNodeByFirstId(6), &other);
+  EXPECT_EQ(scope.FindNodeByFirstId(5), nullptr);
+  EXPECT_EQ(scope.FindNodeContaining(5), &early);
 }
 
 TEST(BrepNames, RenderAndExpand) {

@@ -10,6 +10,7 @@
 #include "model-v5/records/surface_records.h"
 #include "model-v5/records/topology_records.h"
 #include "stream_builder.h"
+#include "support/throw_count.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -57,17 +58,18 @@ TEST(RecordNumbers, ReadTheirValueAndLength) {
   }
 }
 
-// Real files never give an id or link the four-byte form; a writer that does must not pass.
-TEST(RecordNumbers, LinksRefuseTheFourByteForm) {
-  const Bytes accepted[] = {{0x07}, {0x0E, 0x01, 0x02, 0x03}};
-  for (const Bytes& bytes : accepted) {
+// Real files give an id or link the fewest bytes; documents written to their template, the
+// four-byte form, which carries its own sign unless its complement bit is set.
+TEST(RecordNumbers, LinksTakeEveryForm) {
+  const std::pair<Bytes, int> cases[] = {{{0x07}, -2},
+                                         {{0x0E, 0x01, 0x02, 0x03}, ~0x030201},
+                                         {{0x10, 1, 0, 0, 0}, 1},
+                                         {{0x10, 0xFE, 0xFF, 0xFF, 0xFF}, -2},
+                                         {{0x12, 1, 0, 0, 0}, -2}};
+  for (const auto& [bytes, value] : cases) {
     ByteCursor in(bytes, kLittle);
-    EXPECT_NO_THROW(C5ReadPackedLink(in));
-  }
-  const Bytes refused[] = {{0x10, 1, 0, 0, 0}, {0x12, 1, 0, 0, 0}};
-  for (const Bytes& bytes : refused) {
-    ByteCursor in(bytes, kLittle);
-    EXPECT_THROW(C5ReadPackedLink(in), FormatError);
+    EXPECT_EQ(C5ReadPackedLink(in), value);
+    EXPECT_TRUE(in.AtEnd());
   }
 }
 
@@ -100,6 +102,35 @@ TEST(GeometryStream, GivesTheSameValuesAtEveryLevelAndByteOrder) {
     ASSERT_EQ(context.GetBodies().size(), 1u);
     EXPECT_EQ(context.Get<BodyRecord>(context.GetBodies()[0])->value, 7);
   }
+}
+
+// A weight of 0 is taken as 1 and a negative one as its size, rather than losing the curve.
+TEST(GeometryStream, ACurveTakesWeightsThatAreNotPositive) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kBSplineCurve)
+      .Knots(2, {0, 1, 3})
+      .Shorts({1})
+      .Doubles({0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 5})
+      .Doubles({0, -2, 2, 1});
+  const C5GeomContext context = Read(builder);
+  const auto* curve = context.Get<BSplineCurveRecord>(0);
+  ASSERT_NE(curve, nullptr) << context.GetDecodeError(0);
+  std::vector<double> weights;
+  for (const auto& point : curve->curve.Points()) weights.push_back(point.w);
+  EXPECT_EQ(weights, (std::vector<double>{1, 2, 2, 1}));
+}
+
+// A cone's limits in v are stored with its scale and offset, which both come off.
+TEST(GeometryStream, AConeTakesTheOffsetOffItsLimits) {
+  StreamBuilder builder({20, ByteOrder::kLittle});
+  builder.Add(kCone).Doubles(
+      {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, kPi / 4, 5, 0, 1, 10, 30, 1, 2, -4});
+  const C5GeomContext context = Read(builder);
+  const auto* cone = context.Get<ConeRecord>(0);
+  ASSERT_NE(cone, nullptr) << context.GetDecodeError(0);
+  EXPECT_EQ(cone->vOffset, -4);
+  EXPECT_EQ(cone->limits.v.low, 7);
+  EXPECT_EQ(cone->limits.v.high, 17);
 }
 
 // Surfaces evaluated through the one they link to keep what they store beside it.
@@ -250,8 +281,10 @@ TEST(GeometryStream, LinksInPiecesAsOnOneThread) {
 }
 
 // Records that need others are decoded when asked for, from bytes that a large table keeps apart
-// from those of the records that it decoded at once.
+// from those of the records that it decoded at once. Decoding ahead learns that they need others
+// without an exception: real parts hold thousands of them.
 TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
+  const bool counts = test::CountsThrows();
   std::string alone;
   for (const int before : {0, static_cast<int>(kFewestRecordsApart)}) {
     for (const int after : {0, static_cast<int>(kFewestRecordsApart)}) {
@@ -260,7 +293,11 @@ TEST(GeometryStream, ReparametrisationsThatInheritFromEachOtherEnd) {
       builder.Add(kReparam, {before + 2}).Flags({4, 3});
       builder.Add(kReparam, {before + 1}).Flags({4, 3});
       AddPoints(builder, after);
+      const long thrown = test::ThrowsSoFar();
       const C5GeomContext context = Read(builder);
+      if (counts) {
+        EXPECT_EQ(test::ThrowsSoFar(), thrown) << before << " " << after;
+      }
       EXPECT_EQ(context.Get<ReparamRecord>(before)->range, Interval{});
       EXPECT_EQ(context.ResolveReparamChain(before), kNoValue);
       if (before + after == 0) alone = context.GetDecodeError(before + 1);

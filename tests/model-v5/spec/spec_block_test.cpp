@@ -60,7 +60,8 @@ TEST(SpecObjectData, ReadsTheLayoutOfItsClassOrTheGenericOne) {
             std::tuple(false, Ints{7}, Doubles{}));
 }
 
-TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
+// A record longer than its fields is read on from its stored end, but what it gave is suspect.
+TEST(SpecBlock, ReadsValuesInEitherByteOrderAndNamesARecordLongerThanItsFields) {
   for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
     TreeBuilder tree(order);
     const Ref pad = tree.Add(kPad, "Pad", kPartBody, 300);
@@ -70,8 +71,11 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
     tree.Set(pad, "Note", "caf\xC3\xA9");
     tree.Pad(pad, 9);
 
-    const auto block = tree.Read();
+    const auto block = std::make_unique<CC5SpecBlock>(tree.Write(), SpecContainer::kPart);
     EXPECT_EQ(block->GetIrregularRecordCount(), 1);
+    EXPECT_EQ(block->GetStatus(), SpecReadStatus::kDamaged);
+    EXPECT_TRUE(block->GetError().ends_with("a record does not end where its length says"))
+        << block->GetError();
     EXPECT_EQ(block->GetSubLevel(), 19);
     const CC5SpecObject* read = block->FindObjectById(pad.id);
     ASSERT_NE(read, nullptr);
@@ -87,6 +91,35 @@ TEST(SpecBlock, ReadsValuesInEitherByteOrderAndPassesOverUnknownFields) {
     ASSERT_TRUE(parameter);
     EXPECT_TRUE(std::ranges::equal(parameter->values.Doubles(), std::array{12.5}));
   }
+}
+
+// The literal's own value comes first, then its choices; a whole number's choices are stored as
+// doubles, which are cut to integers.
+TEST(SpecObject, AParameterListsItsValueThenItsChoices) {
+  TreeBuilder tree;
+  const Ref pad = tree.Add(kPad, "Pad", kPartBody);
+  constexpr SpecType kInteger{catalog::kLiterals, 4};
+  const Ref count = tree.AddLiteral(kInteger, "Count", pad, 7);
+  tree.Set(count, "ListOfValues", std::vector<double>{2.7, -5.2});
+  const Ref flag = tree.AddLiteral(kInteger, "Flag", pad, 3);
+  tree.Set(flag, "ListOfValues", std::vector<int>{1, 2});
+  const Ref unset = tree.AddLiteral(kInteger, "Unset", pad, 0);
+  const Ref depth = tree.AddLiteral(kLength, "Depth", pad, 1.5);
+  tree.Set(depth, "ListOfValues", std::vector<double>{2.5});
+  const auto block = tree.Read();
+  const auto parameter = [&](Ref literal) {
+    return block->FindLiteralById(literal.id)->GetParameter().value();
+  };
+  const auto ints = [&](Ref literal) {
+    const SpecParameter read = parameter(literal);
+    return std::vector(read.values.Ints().begin(), read.values.Ints().end());
+  };
+  EXPECT_EQ(ints(count), (std::vector{7, 2, -5}));
+  EXPECT_EQ(ints(flag), (std::vector{3, 1, 2}));
+  EXPECT_EQ(ints(unset), std::vector<int>{});
+  const SpecParameter lengths = parameter(depth);
+  EXPECT_EQ(std::vector(lengths.values.Doubles().begin(), lengths.values.Doubles().end()),
+            (std::vector{1.5, 2.5}));
 }
 
 // A list extension leads each value with its code: names, numbers and doubles in one list.

@@ -167,6 +167,28 @@ TEST(XmlJournal, MembershipOfASetFollowsTheBody) {
   EXPECT_EQ(text.find("SELECTIONSET\">"), text.rfind("SELECTIONSET\">")) << "one membership";
 }
 
+// The bodies of a capture are journalled under their own upper-case tags, those of its
+// annotations under mixed-case ones, each with the ids as they were given.
+TEST(XmlJournal, CapturesListWhatWasGiven) {
+  TestPart part(6);
+  ASSERT_EQ(CCatV5Module::EnableXmlJournal({}), 0);
+  CQNRSolidBody body;
+  ASSERT_GT(body.CreateEntity(std::array{MakeLump({MakeBoxShell({{}, {1, 1, 1}})})}), 0);
+  ASSERT_EQ(CCatV5Module::CreateAnnotation({}), 1);
+  EXPECT_EQ(CCatV5Module::CaptureWithBodies(1, std::array{1, 1, 99}), status::kOk);
+  EXPECT_EQ(CCatV5Module::CaptureWithAnnotations(1, std::array{7}), status::kOk);
+  CCatiaV5Session::TerminateV5Session();
+  const std::string text = ReadText(part.Path(".xml"));
+  EXPECT_TRUE(Holds(text,
+                    "<CAPTUREID>1</CAPTUREID>\n<NOOFBODIES>3</NOOFBODIES>\n"
+                    "<BODYIDS>1,1,99</BODYIDS>\n"))
+      << text;
+  EXPECT_TRUE(Holds(text,
+                    "<CaptureId>1</CaptureId>\n<NoOfAnnotations>1</NoOfAnnotations>\n"
+                    "<AnnotationIds>7</AnnotationIds>\n"))
+      << text;
+}
+
 // Once on, tracing stays on for the process: so this runs in one of its own.
 TEST(TraceDeathTest, LogsEachCallAndAppendsInALaterSession) {
   const os::TemporaryFolder folder;

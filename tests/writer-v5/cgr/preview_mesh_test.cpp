@@ -7,8 +7,10 @@
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
 #include "writer-v5/api/body_handles.h"
+#include "writer-v5/api/module.h"
 #include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/entities/test_part.h"
+#include "writer-v5/support/status.h"
 
 namespace quilmora::writer {
 namespace {
@@ -64,6 +66,7 @@ int SilhouetteDifference(const Picture& a, const Picture& b) {
 TEST(PreviewOfMesh, ShowsTheCylinderNotItsBox) {
   const Box3 box{{-5, -5, 0}, {5, 5, 10}};
   test::TestPart part(9);
+  ASSERT_EQ(CCatV5Module::DrawPreview(), status::kOk);
   test::FaceBuilder builder;
   builder.AddBox(box);
   const int lump = test::MakeLump({CQNRShell().CreateEntity(builder.Make(), true)});

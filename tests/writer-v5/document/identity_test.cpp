@@ -37,19 +37,25 @@ TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
   EXPECT_EQ(a.root.RootName().size(), 33u);
   EXPECT_EQ(a.containers[1].serial, a.containers[0].serial + 2);
 
-  // The containers named in one second share one host and process, as a session's do.
-  for (const Guid& id : {a.document, a.productContainer, a.partContainer, a.compound})
+  // The containers of one document share one host and process, but for the two of its
+  // specification tree, which draw their own.
+  for (const Guid& id : {a.document, a.compound})
     EXPECT_EQ(std::pair(id.host, id.process),
               std::pair(a.containers[0].host, a.containers[0].process));
+  for (const Guid& id : {a.productContainer, a.partContainer}) EXPECT_NE(id.host, a.document.host);
+  EXPECT_NE(a.productContainer.host, a.partContainer.host);
   EXPECT_EQ(a.partContainer.serial + 2, a.containers[0].serial);
 
-  // The day of the save, as a real part saved on 27 May 2018 holds it.
-  constexpr std::uint32_t kSaved = 1'527'448'638;
-  const std::vector<NamedStream> streams =
-      WriteIndexStreams(DocumentKind::kPart, DocumentReleaseOf(9), {"AppliCont"}, kSaved);
-  const auto stamp = std::ranges::find(streams, "TimeStamp", &NamedStream::name);
-  ASSERT_NE(stamp, streams.end());
-  EXPECT_EQ(stamp->data, (Bytes{0xCD, 2, 1, 9, 9, 5, 3}));
+  // A fixed stamp, whatever the day of the save.
+  for (const auto& [kind, stamp] :
+       {std::pair(DocumentKind::kPart, Bytes{0xCD, 2, 0, 4, 6, 0x0A, 8}),
+        std::pair(DocumentKind::kProduct, Bytes{0xCD, 2, 0, 4, 7, 0, 7})}) {
+    const std::vector<NamedStream> streams =
+        WriteIndexStreams(kind, DocumentReleaseOf(9), {"AppliCont"});
+    const auto found = std::ranges::find(streams, "TimeStamp", &NamedStream::name);
+    ASSERT_NE(found, streams.end());
+    EXPECT_EQ(found->data, stamp);
+  }
 }
 
 // A document's directory, and the streams that name its storages, keep their sizes from one save to

@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+#include "writer-v5/product/preview_triangles.h"
+
 namespace quilmora::writer {
 namespace {
 
@@ -118,6 +120,40 @@ TEST(Preview, ABoxShowsThreeShadesOfItsColour) {
       if (picture.At(x, y) != kPreviewBackground) shades.insert(picture.At(x, y).red);
   EXPECT_EQ(shades.size(), 3u);
   EXPECT_TRUE(BoxTriangles(Box3{}, kRed).empty());
+}
+
+// A sub-assembly placed many times, thinned to what a preview can hold, draws as it did whole.
+TEST(Preview, ThinnedTrianglesDrawAsTheWhole) {
+  // A square of 2 x 300 x 300 triangles facing the viewer, half red and half blue, placed four
+  // times over itself and once beside.
+  const Vec3 right = Normalized(Vec3{-1, 1, 0}), up = Cross(kToViewer, right);
+  std::vector<ShadedTriangle> square;
+  constexpr int kSteps = 300;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const auto at = [&](int a, int b) { return right * (a * 0.1) + up * (b * 0.1); };
+      const Rgb colour = i < kSteps / 2 ? kRed : kBlue;
+      const std::array<Vec3, 3> normals{kToViewer, kToViewer, kToViewer};
+      square.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, normals, colour});
+      square.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}, normals, colour});
+    }
+  std::vector<ShadedTriangle> placed;
+  for (int copy = 0; copy < 5; ++copy)
+    for (ShadedTriangle triangle : square) {
+      if (copy == 4)
+        for (Vec3& corner : triangle.corners) corner = corner + right * 40;
+      placed.push_back(triangle);
+    }
+  const std::vector<ShadedTriangle> thinned = Thinned(placed, 200'000);
+  EXPECT_LE(thinned.size(), 200'000u);
+  EXPECT_GT(thinned.size(), 10'000u);
+  EXPECT_EQ(Thinned(square, square.size()).size(), square.size());
+  const Picture whole = RenderShaded(placed), thin = RenderShaded(thinned);
+  int differing = 0;
+  for (int y = 0; y < whole.height; ++y)
+    for (int x = 0; x < whole.width; ++x) differing += whole.At(x, y) != thin.At(x, y);
+  EXPECT_LT(differing, whole.width * whole.height / 50);
+  EXPECT_FALSE(IsBlank(thin));
 }
 
 TEST(Preview, DecodesAsAJpegOfItsSize) {

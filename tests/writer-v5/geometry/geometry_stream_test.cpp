@@ -43,31 +43,34 @@ TEST(GeometryRecords, HaveTheirLiteralBytes) {
        "81"
        "1001"
        "00"},
-      {"short header", Written(20, EncodeSolidBody(V5R(20), lumps, {})),
-       "B5135B"
-       "0D"
+      // Two lumps, 5 and 300, of a solid 400: 24 bytes, with the length and the id in four.
+      {"four-byte header", Written(20, EncodeSolidBody(V5R(20), lumps, {})),
+       "A8135B"
+       "0D000000"
        "90010000"
        "8285182C01"
        "1002000000"
        "00"
        "1400"},
+      // 30 bytes: the id's difference from the one before, and each link's from the id, in five.
       {"relative ids", Written(21, EncodeSolidBody(V5R(21), lumps, {})),
-       "B2135B"
-       "0D"
-       "05"
+       "A9135B"
+       "12000000"
+       "1001000000"
        "82"
-       "088B01"
-       "0464"
+       "108B010000"
+       "1064000000"
        "02000000"
        "000001"},
+      // A link to a later record is negative: -2 is 10 FE FF FF FF.
       {"edge without its curve", Written(21, EncodeEdge(V5R(21), edge)),
-       "B2035E"
-       "05"
-       "05"
-       "09"
-       "05"
-       "25"
-       "07"
+       "A9035E"
+       "15000000"
+       "1001000000"
+       "1002000000"
+       "1001000000"
+       "1009000000"
+       "10FEFFFFFF"
        "21"},
       {"sense bits of a loop", Hex(EncodeLoop(V5R(22), 9, elements, true, true).values),
        "8441FF0501"},
@@ -95,8 +98,10 @@ GeometryStream EmptyPart(int v5r) {
 }
 
 TEST(GeometryStream, DefaultPlanesHaveTheSizeOfEachRelease) {
+  // From V5R20 every header states a four-byte length, and from V5R21 every id and link takes
+  // five bytes.
   const std::array<std::size_t, 17> sizes{3972, 3864, 3864, 3864, 3864, 3864, 3864, 3864, 3579,
-                                          3579, 2823, 2187, 2025, 915,  915,  915,  915};
+                                          3579, 3120, 3660, 3546, 2436, 2436, 2436, 2436};
   for (int v5r = 10; v5r <= 26; ++v5r) {
     SCOPED_TRACE(v5r);
     const GeometryStream geometry = EmptyPart(v5r);

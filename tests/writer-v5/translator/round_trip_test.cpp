@@ -161,6 +161,36 @@ INSTANTIATE_TEST_SUITE_P(V5R, SolidAtRelease,
                          testing::Values(10, 11, 12, 13, 16, 19, 20, 21, 23, 26),
                          testing::PrintToStringParamName());
 
+// A transmit file may colour a body only through its faces. A colour that all of them share is
+// the body's, and comes back as the body's; faces of several colours leave the body its own.
+TEST_F(ExportTest, AColourThatEveryFaceSharesComesBackAsTheBodys) {
+  const struct {
+    const char* name;
+    PK_BODY_t body;
+    std::optional<Rgb> bodyColour;
+  } cases[] = {
+      {"Solid", ColourFaces(Block(10), PK_CLASS_plane, kTeal), kTeal},
+      {"Sheet", ColourFaces(CurvedSheet(), PK_CLASS_cyl, kRed), kRed},
+      {"Mixed", ColourFaces(ColourFaces(Cone(6, 10), PK_CLASS_plane, kTeal), PK_CLASS_cone, kRed),
+       std::nullopt},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const test::RunResult result = Export(row.body, "body.CATPart");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const CPsPart& back = Import("body.CATPart");
+    ASSERT_EQ(back.solids.size() + back.sheets.size(), 1u);
+    const CPsBrep& body = back.solids.empty() ? back.sheets[0] : back.solids[0];
+    if (row.bodyColour)
+      EXPECT_EQ(body.attributes.colour, row.bodyColour);
+    else
+      EXPECT_NE(body.attributes.colour, kTeal);
+    for (const translation::CPsSurface& face : body.surfaces)
+      EXPECT_EQ(face.attributes.colour.value_or(*body.attributes.colour),
+                face.type == translation::TypeCode::kPlane ? kTeal : kRed);
+  }
+}
+
 constexpr Transform kTurned{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {100, 0, 7}};
 
 TEST_F(ExportTest, TwoInstancesOfOneBodyShareAPartOrAreFlattened) {

@@ -1,8 +1,6 @@
 // fennick.cpp: the C entry points of Fennick, and the state that lasts between them.
 #include <quilmora/fennick.h>
 
-#include <cstdio>
-
 #include "translation/fields.h"
 #include "writer-v4/files/reading.h"
 #include "writer-v4/translator/driver.h"
@@ -11,12 +9,9 @@ using namespace quilmora;
 
 namespace {
 
+// A library says nothing of its own: its caller's output is the caller's.
 v4::Host& TheHost() {
-  static v4::Host host{
-      .messenger = {{.verbose = [](const char* text) { std::puts(text); },
-                     .error = [](const char* text) { std::fprintf(stderr, "%s\n", text); },
-                     .loss = [](int, const char* text) { std::fprintf(stderr, "%s\n", text); },
-                     .note = [](const char* text) { std::fprintf(stderr, "%s\n", text); }}}};
+  static v4::Host host;
   return host;
 }
 

@@ -71,6 +71,7 @@ void SetStatusMessageFnPtr(StatusMessageFn callback) { Messages().status = callb
 void SetErrorMessageFnPtr(ErrorMessageFn callback) { Messages().error = callback; }
 void SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback; }
 void SetLossFnPtr(LossFn callback) { Messages().loss = callback; }
+void SetNoteFnPtr(NoteFn callback) { Messages().note = callback; }
 void SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
 void SetEntityCountFnPtr(EntityCountFn callback) { TheHost().entityCount = callback; }
 void SetFillPropertiesFnPtr(FillPropertiesFn callback) { Documents().fillProperties = callback; }

@@ -1,0 +1,106 @@
+// names_test.cpp: the names that a model gives its files are said where they change, and never
+// fall among the program's own.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shapes.h"
+#include "support/files.h"
+#include "translation/kernel_session.h"
+
+namespace quilmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An assembly of cylinders named so, 30 apart along x.
+void SaveNamedParts(const os::Path& file, const std::vector<std::string>& names) {
+  translation::KernelSession session;
+  ASSERT_TRUE(session.StartKernelSession());
+  std::vector<examples::Placed> parts;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    parts.push_back({examples::Named(examples::Cylinder(2, 10), names[i]),
+                     {.origin = {30.0 * static_cast<double>(i), 0, 0}}});
+  examples::Save(examples::Assembly(parts), file);
+}
+
+TEST(Names, AModelNameIsNeverOneOfOursAndEachChangeIsSaid) {
+  const os::TemporaryFolder folder;
+  // Of a dead run's draft, and of a reservation of the name that the second part takes.
+  const std::vector<std::string> names = {".quilmora-99999-AbCdEf", ".quilmora-reserved-Plain",
+                                          "Plain", "Balancín"};
+  ASSERT_NO_FATAL_FAILURE(SaveNamedParts(folder / "first.x_t", names));
+  const os::Path out = folder / "out";
+  const test::RunResult first = test::RunQuilmora({"export", folder / "first.x_t", "-o", out});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<std::string> written = test::ListFolder(out);
+  EXPECT_EQ(written, (std::vector<std::string>{
+                         "Balanc__n.CATPart", "Plain.CATPart", "_.quilmora-99999-AbCdEf.CATPart",
+                         "_.quilmora-reserved-Plain.CATPart", "first.CATProduct"}));
+  for (const char* said : {"\"Balancín\" is written as the file Balanc__n.CATPart",
+                           "\".quilmora-99999-AbCdEf\" is written as the file "
+                           "_.quilmora-99999-AbCdEf.CATPart"})
+    EXPECT_NE(first.err.find(said), std::string::npos) << first.err;
+  EXPECT_EQ(first.err.find("\"Plain\""), std::string::npos) << first.err;
+
+  // The next export into the folder leaves the first product whole.
+  ASSERT_NO_FATAL_FAILURE(SaveNamedParts(folder / "second.x_t", {"Other"}));
+  const test::RunResult second = test::RunQuilmora({"export", folder / "second.x_t", "-o", out});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_TRUE(fs::exists(out / "_.quilmora-99999-AbCdEf.CATPart"));
+  EXPECT_TRUE(fs::exists(out / "Other.CATPart"));
+  EXPECT_EQ(
+      test::RunQuilmora({"import", out / "first.CATProduct", "-o", folder / "back.x_t"}).exitCode,
+      0);
+
+  // Said as a note, which -q leaves out.
+  const test::RunResult quiet =
+      test::RunQuilmora({"export", folder / "first.x_t", "-o", folder / "quiet", "-q"});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+}
+
+// A V4 model holds 8-bit characters only: the body's name is said with what it became.
+TEST(Names, ABodyNameThatV4CannotHoldIsSaidWithWhatItBecame) {
+  const os::TemporaryFolder folder;
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::Named(examples::Cylinder(2, 10), "Балансир"), folder / "c.x_t");
+  }
+  const test::RunResult v4 =
+      test::RunQuilmora({"export", folder / "c.x_t", "-o", folder / "c.model"});
+  EXPECT_EQ(v4.exitCode, 3);
+  EXPECT_NE(v4.err.find("body \"Балансир\": "), std::string::npos) << v4.err;
+  EXPECT_NE(v4.err.find("it became \"________\""), std::string::npos) << v4.err;
+}
+
+// A loss that several entities share is said once, with how often.
+TEST(Losses, TheSameLossOfSeveralEntitiesIsSaidOnce) {
+  const os::TemporaryFolder folder;
+  const os::Path file = folder / "Pin.x_t";
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    examples::Save(examples::ColourFaces(examples::Named(examples::Cylinder(1, 10), "Pin"),
+                                         PK_CLASS_plane, {51, 102, 255}),
+                   file);
+  }
+  std::string text = test::ReadText(file);
+  int changed = 0;
+  for (std::size_t at; (at = text.find(" .2 .4 1 ")) != std::string::npos; ++changed)
+    text.replace(at, 9, " nan .4 1 ");
+  ASSERT_EQ(changed, 2) << "both ends of the cylinder";
+  test::WriteText(file, text);
+  const test::RunResult exported =
+      test::RunQuilmora({"export", file, "-o", folder / "Pin.CATPart"});
+  EXPECT_EQ(exported.exitCode, 3);
+  EXPECT_EQ(exported.err,
+            fmt::format("quilmora: {}: The colour of body \"Pin\" is not a colour (nan, 0.4, 1), "
+                        "so it is left out. (2 times)\n",
+                        file.native()));
+}
+
+}  // namespace
+}  // namespace quilmora

@@ -1,0 +1,44 @@
+// shapes_test.cpp: knots that only rounding tells apart make one breakpoint, not a span of no
+// length, and the shape stays where it was.
+#include "writer-v4/geometry/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "poly/curve_block.h"
+
+namespace quilmora::v4 {
+namespace {
+
+TEST(CloseKnots, MakeOneBreakpointAndKeepTheShape) {
+  const std::vector<Vec3> points{{0, 0, 0}, {1, 2, 0}, {2, 3, 0}, {3, 3, 1}, {4, 1, 0}, {5, 0, 0}};
+  const struct {
+    double second;  // The knot beside the interior knot 1.
+    int spans;
+  } cases[] = {{1 + 1e-12, 2}, {1 + 1e-11, 2}, {1 + 1e-6, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    const nurbs::Curve curve(nurbs::KnotVector(3, {0, 0, 0, 0, 1, c.second, 2, 2, 2, 2}), points);
+    const V4PolyCurve converted = V4_NurbsToCurve(curve);
+    ASSERT_EQ(converted.SpanCount(), c.spans);
+    for (int i = 1; i < converted.SpanCount(); ++i)
+      EXPECT_GT(converted.breaks[i] - converted.breaks[i - 1], kKnotGap);
+    // The block runs from 0 to its span count, each span over its own breaks.
+    for (int i = 0; i < converted.SpanCount(); ++i)
+      for (const double s : {0.0, 0.5, 1.0}) {
+        const double t = std::lerp(converted.breaks[i], converted.breaks[i + 1], s);
+        EXPECT_LT(Distance(poly::C5PolyBlockCurveEval(converted, i + s), curve.Evaluate(t)), 1e-9)
+            << t;
+      }
+  }
+}
+
+TEST(CloseKnots, LeaveAVectorAloneThatMergingWouldMakeInvalid) {
+  // Degree 1: three equal knots inside would exceed what the degree allows.
+  const nurbs::KnotVector knots(1, {0, 0, 1, 1 + 1e-12, 1 + 2e-12, 2, 2});
+  EXPECT_EQ(WithCloseKnotsMerged(knots).Values(), knots.Values());
+}
+
+}  // namespace
+}  // namespace quilmora::v4
