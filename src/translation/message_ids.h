@@ -92,6 +92,7 @@ inline constexpr int kNoConic = 21010014;
 inline constexpr int kNoCircle = 21010017;
 
 inline constexpr int kNoDisplayMesh = 21011023;
+inline constexpr int kOpenLoop = 21011025;  // Takes the gap in millimetres.
 inline constexpr int kSheetAsFaces = 60200001;
 
 inline constexpr int kFaceLabel = 23000001;
