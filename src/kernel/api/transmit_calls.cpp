@@ -133,12 +133,16 @@ PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const cha
     transmit::NodeTable nodes;
     WriteNodes(session, n_parts, parts, nodes);
     const bool text = Arg(options).format == PK_transmit_format_text;
-    // The check reads on a thread of its own while the file is written, which it may then abort.
+    // The check encodes and reads on a thread of its own while the file is written, which it may
+    // then abort; encoding only reads the nodes. A binary file is the bytes that it read.
     std::string checked;
     std::future<void> reading;
     if (options->check) {
-      checked = BinaryBytes(nodes);
-      reading = std::async(std::launch::async, [&checked] { ReadBack(checked); });
+      if (!text) checked = BinaryBytes(nodes);
+      reading = std::async(std::launch::async, [&] {
+        if (text) checked = BinaryBytes(nodes);
+        ReadBack(checked);
+      });
     }
     // The data go to the file as they are encoded, never held whole; it appears once closed.
     Stream file(session, key, options->format, true);
