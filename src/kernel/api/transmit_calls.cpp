@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/parallel.h"
 #include "kernel/api/guard.h"
 #include "kernel/transmit/transmit.h"
 
@@ -134,15 +135,20 @@ PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const cha
     WriteNodes(session, n_parts, parts, nodes);
     const bool text = Arg(options).format == PK_transmit_format_text;
     // The check encodes and reads on a thread of its own while the file is written, which it may
-    // then abort; encoding only reads the nodes. A binary file is the bytes that it read.
+    // then abort; encoding only reads the nodes. A binary file is the bytes that it read. Where the
+    // process may run only one thread, it checks first.
     std::string checked;
     std::future<void> reading;
     if (options->check) {
-      if (!text) checked = BinaryBytes(nodes);
-      reading = std::async(std::launch::async, [&] {
+      const auto check = [&] {
         if (text) checked = BinaryBytes(nodes);
         ReadBack(checked);
-      });
+      };
+      if (!text) checked = BinaryBytes(nodes);
+      if (ParallelWidth() > 1)
+        reading = std::async(std::launch::async, check);
+      else
+        check();
     }
     // The data go to the file as they are encoded, never held whole; it appears once closed.
     Stream file(session, key, options->format, true);
