@@ -65,12 +65,17 @@ Json DescribeComponent(const v5::CC5ProdAsm& node) {
   return component;
 }
 
-void DescribeProduct(const os::Path& path, Json& info) {
+// A failure if its structure could not be read, a loss if only some of it.
+ExitCode DescribeProduct(const os::Path& path, Json& info) {
   const v5::CC5Product product(path);
   for (const std::string& problem : product.GetProblems()) info["problems"].push_back(problem);
-  if (product.GetRoot() == nullptr) return info["problems"].push_back(product.GetError());
+  if (product.GetRoot() == nullptr) {
+    info["problems"].push_back(product.GetError());
+    return ExitCode::kFailed;
+  }
   for (const v5::CC5ProdAsm& child : product.GetRoot()->children)
     info["components"].push_back(DescribeComponent(child));
+  return product.GetProblems().empty() ? ExitCode::kDone : ExitCode::kLoss;
 }
 
 std::string Text(const Json& object, const char* key) { return object.value(key, ""); }
@@ -176,23 +181,27 @@ ExitCode RunInfo(const InfoRequest& request) {
   // One reading, for colours as the import reads the part, serves its bodies, their colours and
   // materials, and its features: a large part takes longer to read than all that follows.
   v5::Opened<v5::CC5PartInside> part;
+  // As the import says it: content that could not be read at all is a failure, some of it a
+  // loss, so that a script that asks first learns the same.
+  ExitCode read = ExitCode::kDone;
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     part = v5::C5GetManager().OpenPart(request.file.native(),
                                        {.readMaterials = true, .readVisu = true, .readSpec = true});
+    if (!part.document) read = ExitCode::kFailed;
     DescribePart(part, info);
     DescribeFaceColours(request.file, part.document.get(), info);
     AddPartMaterials(part.document.get(), info);
   }
   if (probe.type == DocumentType::kProduct) {
-    DescribeProduct(request.file, info);
+    read = DescribeProduct(request.file, info);
     AddComponentMaterials(request.file, info);
   }
   if (probe.type == DocumentType::kCgr) {
     DescribeCgrBodies(request.file, info);
     DescribeCgrAnnotations(request.file, info);
   }
-  if (probe.type == DocumentType::kDrawing) DescribeDrawing(request.file, info);
-  if (probe.type == DocumentType::kMaterial) DescribeMaterialCatalog(request.file, info);
+  if (probe.type == DocumentType::kDrawing) read = DescribeDrawing(request.file, info);
+  if (probe.type == DocumentType::kMaterial) read = DescribeMaterialCatalog(request.file, info);
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kProduct)
     DescribeAnnotations(file, probe.type == DocumentType::kProduct, info);
   DescribeFeatures(request.file, probe.type, part.document.get(), info);
@@ -210,7 +219,7 @@ ExitCode RunInfo(const InfoRequest& request) {
   }
   for (const Json& problem : List(info, "problems"))
     Report(request.file, problem.get<std::string>());
-  return ExitCode::kDone;
+  return read;
 }
 
 }  // namespace quilmora::cli

@@ -175,9 +175,12 @@ void PrintShown(std::string_view label, const InfoJson& shown) {
 
 }  // namespace
 
-void DescribeDrawing(const os::Path& path, InfoJson& info) {
+ExitCode DescribeDrawing(const os::Path& path, InfoJson& info) {
   C5File file;
-  if (file.Open(path) != 0) return info["problems"].push_back(file.GetError());
+  if (file.Open(path) != 0) {
+    info["problems"].push_back(file.GetError());
+    return ExitCode::kFailed;
+  }
   const CC5DrwDocumentInside document(file);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
   info["sheets"] = InfoJson::array();
@@ -191,6 +194,8 @@ void DescribeDrawing(const os::Path& path, InfoJson& info) {
     info["problems"].push_back(fmt::format("{}, which its views show, is missing", path));
   for (const std::string& problem : found.problems) info["problems"].push_back(problem);
   if (info["problems"].is_null()) info.erase("problems");
+  if (document.GetProblems().empty() && found.problems.empty()) return ExitCode::kDone;
+  return info["sheets"].empty() ? ExitCode::kFailed : ExitCode::kLoss;
 }
 
 void PrintDrawing(const InfoJson& info) {

@@ -83,9 +83,12 @@ void AddMaterials(InfoJson& components) {
 
 }  // namespace
 
-void DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
+ExitCode DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
   C5File file;
-  if (file.Open(path) != 0) return info["problems"].push_back(file.GetError());
+  if (file.Open(path) != 0) {
+    info["problems"].push_back(file.GetError());
+    return ExitCode::kFailed;
+  }
   const CC5MaterialDocumentInside catalog(file);
   for (const std::string& problem : catalog.GetProblems()) info["problems"].push_back(problem);
   info["families"] = InfoJson::array();
@@ -97,6 +100,8 @@ void DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
     info["families"].push_back(
         {{"name", family->GetLabel().value_or("")}, {"materials", std::move(materials)}});
   }
+  if (catalog.GetProblems().empty()) return ExitCode::kDone;
+  return info["families"].empty() ? ExitCode::kFailed : ExitCode::kLoss;
 }
 
 void AddPartMaterials(CC5PartInside* part, InfoJson& info) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commands.h"
 #include "common/rgb.h"
 #include "model-v5/container/file.h"
 #include "model-v5/documents/probe.h"
@@ -48,13 +49,16 @@ void DescribeCgrAnnotations(const os::Path& path, InfoJson& info);
 void DescribeCgrBodies(const os::Path& path, InfoJson& info);
 void PrintCgrBody(const InfoJson& body);
 
-// info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions.
-void DescribeDrawing(const os::Path& path, InfoJson& info);
+// info_drawing.cpp: the sheets of a drawing, their views, texts and dimensions. A failure if none
+// of its content could be read, a loss if some could not; a part that its views show and that is
+// missing is neither, since the drawing holds what they show.
+ExitCode DescribeDrawing(const os::Path& path, InfoJson& info);
 void PrintDrawing(const InfoJson& info);
 
 // info_materials.cpp: the families of a material catalogue, and the materials that a part, its
 // bodies or a product's components carry.
-void DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
+// A failure if none of its families could be read, a loss if some could not.
+ExitCode DescribeMaterialCatalog(const os::Path& path, InfoJson& info);
 // `part` is the part read with its materials, or null where it could not be read.
 void AddPartMaterials(v5::CC5PartInside* part, InfoJson& info);
 void AddComponentMaterials(const os::Path& path, InfoJson& info);

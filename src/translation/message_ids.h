@@ -52,6 +52,7 @@ inline constexpr int kSolidLacksFaces = 21011016;
 inline constexpr int kSheetLacksFaces = 21011017;
 inline constexpr int kVoidsNotCut = 21011018;
 inline constexpr int kPartlySewn = 21011019;
+inline constexpr int kNotReadBack = 21011024;  // Takes the reader's reason.
 inline constexpr int kNoRegions = 60000003;
 
 // These take a path, a file name or a reason.
@@ -91,6 +92,7 @@ inline constexpr int kNoConic = 21010014;
 inline constexpr int kNoCircle = 21010017;
 
 inline constexpr int kNoDisplayMesh = 21011023;
+inline constexpr int kOpenLoop = 21011025;  // Takes the gap in millimetres.
 inline constexpr int kSheetAsFaces = 60200001;
 
 inline constexpr int kFaceLabel = 23000001;

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "../reader-v5/documents.h"
+#include "model-v5/container/file.h"
 #include "os/files.h"
 #include "shapes.h"
 #include "support/corpus.h"
@@ -615,6 +617,53 @@ TEST(Info, KeepsTheFeaturesThatADamagedTreeReadBeforeItsDamage) {
   ASSERT_NE(body, features.end()) << features;
   // The damage came before its links were read.
   EXPECT_EQ(body->value("unknown", false), true);
+}
+
+// The first document of the corpus with this extension that `info` reads whole, and whose
+// container of that name lies in one piece, or none.
+std::optional<os::Path> FirstInCorpus(std::string_view extension, std::string_view container) {
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator walk(test::CorpusFolder(), error), end;
+       !error && walk != end; walk.increment(error)) {
+    if (walk->path().extension() != extension) continue;
+    v5::C5File file;
+    if (file.Open(walk->path()) != 0) continue;
+    const v5::C5ContainerEntry* entry = file.FindContainer(container);
+    if (entry == nullptr) continue;
+    const ByteView stored = file.ViewContainer(entry).View(), whole = file.ViewBytes().View();
+    if (stored.data() < whole.data() || stored.data() + stored.size() > whole.data() + whole.size())
+      continue;
+    const test::RunResult info = RunQuilmora({"info", walk->path()});
+    if (info.exitCode == 0 && info.err.empty()) return walk->path();
+  }
+  return std::nullopt;
+}
+
+// What `info` cannot read of a document it says as the import does: none of its content is a
+// failure, some of it a loss, never a success.
+TEST(Info, FailsOrSaysALossWhereItCannotReadTheContent) {
+  // Our writers make no catalogues or drawings, and lay a product's structure out in blocks.
+  SKIP_WITHOUT_CORPUS();
+  const os::TemporaryFolder folder;
+  std::vector<std::pair<os::Path, const char*>> documents;
+  for (const auto& [extension, container] :
+       {std::pair(".CATProduct", "CATProdCont"), std::pair(".CATMaterial", "CATMaterialCont"),
+        std::pair(".CATDrawing", "CATDrwCont")})
+    if (const auto document = FirstInCorpus(extension, container))
+      documents.emplace_back(*document, container);
+  for (const auto& [document, container] : documents) {
+    Bytes bytes;
+    ASSERT_FALSE(os::ReadFile(document, bytes));
+    const std::span<std::uint8_t> stream = test::StoredContainer(bytes, container);
+    ASSERT_GE(stream.size(), 64u) << document;
+    std::ranges::fill(stream.subspan(stream.size() / 4, stream.size() / 2), 0xFF);
+    const os::Path damaged = folder / ("Damaged" + document.extension().native());
+    ASSERT_FALSE(os::WriteFile(damaged, bytes));
+    const test::RunResult result = RunQuilmora({"info", damaged});
+    EXPECT_NE(result.err, "") << document;
+    EXPECT_TRUE(result.exitCode == 1 || result.exitCode == 3)
+        << document << ": " << result.exitCode << " " << result.err;
+  }
 }
 
 }  // namespace

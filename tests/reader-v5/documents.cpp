@@ -110,10 +110,13 @@ void MakeTornBox() {
   MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
 }
 
-void MakeLiftedLid() {
+void MakeLiftedLid() { MakeLidLiftedBy(900); }
+
+void MakeLidLiftedBy(double lift) {
   FaceBuilder builder;
   builder.AddPolygon(kCorners, {0, 2, 3, 1});
-  const int top = CQNRPlanarSurface().CreateEntity({{0, 0, 910}, kXy.uVector, kXy.vVector});
+  const int top =
+      CQNRPlanarSurface().CreateEntity({{0, 0, kBlock.high.z + lift}, kXy.uVector, kXy.vVector});
   builder.AddFace({{4, 5, Segment(top, {0, 0}, {40, 0})},
                    {5, 7, Segment(top, {40, 0}, {40, 30})},
                    {7, 6, Segment(top, {0, 30}, {40, 30})},

@@ -36,6 +36,8 @@ void MakeTornBox();
 // The torn box's walls under a whole lid whose plane lies 900 mm too high, as a damaged coordinate
 // puts it.
 void MakeLiftedLid();
+// The same with the lid's plane this far above its edges.
+void MakeLidLiftedBy(double lift);
 // The 40 x 30 bottom of the plate alone, as a sheet.
 void MakeSheet();
 

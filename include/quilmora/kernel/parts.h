@@ -42,6 +42,9 @@ enum { PK_transmit_format_text = 18220, PK_transmit_format_binary = 18221 };
 typedef struct PK_PART_transmit_o_t {
   PK_transmit_format_t format;
   int version; /* 0, or 110 to 210. One layout serves them all. */
+  /* If set, nothing is written unless what would be written reads back, as in
+     PK_PART_check_transmit, whose error and message it then gives. */
+  int check;
 } PK_PART_transmit_o_t;
 
 /* Writes through the frustrum. Several parts go under one assembly of identity instances. */
@@ -55,6 +58,10 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_PART_receive(const char* key, PK_transmit_for
    no colour. A note lives until the next receive. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_PART_ask_receive_notes(int* n_notes);
 QUILMORA_EXPORT PK_ERROR_code_t PK_PART_ask_receive_note(int index, const char** note);
+/* Whether what PK_PART_transmit would write of these parts reads back: what it would encode is
+   received with every check of PK_PART_receive, and nothing is kept. The receive's error and
+   message if not, such as PK_ERROR_corrupt_file. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_PART_check_transmit(int n_parts, const PK_PART_t parts[]);
 /* Reads the bytes of a transmit file of either format, with or without its text header. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_PART_receive_bytes(const void* bytes, size_t n_bytes,
                                                       int* n_parts, PK_PART_t** parts);

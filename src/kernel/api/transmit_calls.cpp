@@ -2,9 +2,11 @@
 #include <quilmora/kernel/parts.h>
 
 #include <cstring>
+#include <future>
 #include <limits>
 #include <utility>
 
+#include "common/parallel.h"
 #include "kernel/api/guard.h"
 #include "kernel/transmit/transmit.h"
 
@@ -100,25 +102,73 @@ PK_ERROR_code_t Receive(int* count, Tag** parts, Get&& get) {
   });
 }
 
+void WriteNodes(Session& session, int count, const PK_PART_t parts[], transmit::NodeTable& nodes) {
+  std::vector<const Entity*> roots;
+  for (const Tag tag : ArrayArg(count, parts)) roots.push_back(session.GetPart(tag));
+  Require(!roots.empty(), PK_ERROR_bad_value, "there is nothing to transmit");
+  transmit::WriteParts(roots, session.definitions, nodes);
+}
+
+// Either format holds the same values, and binary is the quicker to make and to read.
+std::string BinaryBytes(transmit::NodeTable& nodes) {
+  std::string data;
+  transmit::Encode(nodes, transmit::Format::kBinary,
+                   [&](std::string_view bytes) { data += bytes; });
+  return data;
+}
+
+// Reads the bytes as a new session reads a file, into a store of its own that goes with all that
+// it holds; throws what the receive would.
+void ReadBack(std::string_view data) {
+  Store store;
+  AttributeDefinitions definitions(store);
+  std::vector<std::string> notes;
+  transmit::ReadParts(AsBytes(data), store, definitions, notes);
+}
+
 }  // namespace
 
 PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const char* key,
                                  const PK_PART_transmit_o_t* options) {
   return InSession([&](Session& session) {
-    std::vector<const Entity*> roots;
-    for (const Tag tag : ArrayArg(n_parts, parts)) roots.push_back(session.GetPart(tag));
-    Require(!roots.empty(), PK_ERROR_bad_value, "there is nothing to transmit");
-    const bool text = Arg(options).format == PK_transmit_format_text;
     transmit::NodeTable nodes;
-    transmit::WriteParts(roots, session.definitions, nodes);
-
+    WriteNodes(session, n_parts, parts, nodes);
+    const bool text = Arg(options).format == PK_transmit_format_text;
+    // The check encodes and reads on a thread of its own while the file is written, which it may
+    // then abort; encoding only reads the nodes. A binary file is the bytes that it read. Where the
+    // process may run only one thread, it checks first.
+    std::string checked;
+    std::future<void> reading;
+    if (options->check) {
+      const auto check = [&] {
+        if (text) checked = BinaryBytes(nodes);
+        ReadBack(checked);
+      };
+      if (!text) checked = BinaryBytes(nodes);
+      if (ParallelWidth() > 1)
+        reading = std::async(std::launch::async, check);
+      else
+        check();
+    }
     // The data go to the file as they are encoded, never held whole; it appears once closed.
     Stream file(session, key, options->format, true);
     bool written = true;
-    transmit::Encode(nodes, text ? transmit::Format::kText : transmit::Format::kBinary,
-                     [&](std::string_view data) { written = written && file.Write(data); });
+    const auto write = [&](std::string_view data) { written = written && file.Write(data); };
+    if (options->check && !text)
+      write(checked);
+    else
+      transmit::Encode(nodes, text ? transmit::Format::kText : transmit::Format::kBinary, write);
+    if (reading.valid()) reading.get();
     Require(written && file.Close(PK_FRU_close_keep), PK_ERROR_cant_write_file,
             "the file cannot be written");
+  });
+}
+
+PK_ERROR_code_t PK_PART_check_transmit(int n_parts, const PK_PART_t parts[]) {
+  return InSession([&](Session& session) {
+    transmit::NodeTable nodes;
+    WriteNodes(session, n_parts, parts, nodes);
+    ReadBack(BinaryBytes(nodes));
   });
 }
 

@@ -73,7 +73,8 @@ constexpr int kLookEveryMs = 5;
 // A child that spends nothing for this long waits on what a thread of the parent's held as it
 // forked, and never will.
 constexpr std::chrono::seconds kStalled{2};
-// A child forked anew is asked again, this many times in all, before a stall fails the mesh.
+// A child forked anew is asked again, this many times in all, before a stall or a lost child fails
+// the mesh.
 constexpr int kAsksForAStall = 3;
 // Callers on several threads each take a child of their own, up to this many, and beyond it wait
 // for one: each child made costs its start and a heap of its own. Taking turns at one child cost
@@ -363,6 +364,8 @@ class Child {
     std::chrono::nanoseconds spent{};
     std::vector<char> mesh;
     bool stalled = false;
+    // It ended before it answered: killed by another, or broken, so its work is to be redone.
+    bool lost = false;
   };
 
   // Sends the request and waits for the mesh, for at most `allowed` of the child's processor time
@@ -425,7 +428,7 @@ class Child {
   // What it sent is unknown: the mesh failed.
   Answer Ended(std::chrono::nanoseconds spent) {
     ended_ = true;
-    return {MeshedApart::kFailed, spent, {}};
+    return {MeshedApart::kFailed, spent, {}, false, true};
   }
 
   pid_t pid_;
@@ -677,7 +680,9 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     return {MeshedApart::kFailed, {}};
   }
   // A stall is not the shape's: a lock that another thread held as the child was forked, as the
-  // sanitizer's allocator does, is never let go in the child.
+  // sanitizer's allocator does, is never let go in the child. Nor is a child's end before it
+  // answered, as when another process kills it: a new child meshes the shape again, and only one
+  // that ends each time fails it.
   Child::Answer answer;
   std::chrono::nanoseconds spent{};
   for (int asks = 0; asks < kAsksForAStall; ++asks) {
@@ -690,7 +695,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
       return {MeshedApart::kFailed, spent};
     }
     spent += answer.spent;
-    if (!answer.stalled) break;
+    if (!answer.stalled && !answer.lost) break;
   }
   if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent};
   try {

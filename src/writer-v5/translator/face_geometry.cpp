@@ -1,6 +1,12 @@
 // face_geometry.cpp: analytic surfaces are written over their whole sweep; the loops trim them.
 #include "writer-v5/translator/face_geometry.h"
 
+#include <fmt/format.h>
+#include <quilmora/kernel.h>
+
+#include <algorithm>
+
+#include "translation/kernel_calls.h"
 #include "translation/message_ids.h"
 
 namespace quilmora::writer {
@@ -73,6 +79,32 @@ WrittenSurface Write(const nurbs::Surface& spline, const UvBox&) {
           .failureMessage = message::kNoSplineSurface};
 }
 
+// A loop's fins may meet across a gap that the kernel's tolerant vertices bridge, but a V5 face's
+// loop is closed: its reader closes a gap up to a millimetre, as the import does for a face that
+// came to V5 from a less exact system, and no wider. A wider one would read back as a face that
+// cannot be trimmed, and its solid as open.
+constexpr double kWidestLoopGap = 1e-3;
+
+// The widest gap, in metres, between the end of a fin and the start of the next in a loop.
+double WidestLoopGap(const CPsSurface& face) {
+  const auto at = [&face](const Vec3& uv) {
+    PK_VECTOR_t point{};
+    PK_SURF_eval(face.surface, {uv.x, uv.y}, &point);
+    return FromKernel(point);
+  };
+  double widest = 0;
+  for (const CPsContour& contour : face.contours) {
+    for (std::size_t i = 0; i < contour.edges.size(); ++i) {
+      const CPsEdgeBrep& fin = contour.edges[i];
+      const CPsEdgeBrep& next = contour.edges[(i + 1) % contour.edges.size()];
+      const Vec3 end = fin.positive ? fin.pcurve.EndPoint() : fin.pcurve.StartPoint();
+      const Vec3 start = next.positive ? next.pcurve.StartPoint() : next.pcurve.EndPoint();
+      if (end != start) widest = std::max(widest, Distance(at(end), at(start)));
+    }
+  }
+  return widest;
+}
+
 // A face that starts a hair before the seam lies a whole turn beyond the written sweep.
 double ShiftIntoPeriod(const CPsSurface& face) {
   const bool turns = face.type != TypeCode::kPlane && face.type != TypeCode::kBSurface;
@@ -91,6 +123,11 @@ PCurveRange MakeNurbsPCurve(const WrittenSurface& surface, const nurbs::Curve& p
 }  // namespace
 
 std::optional<WrittenFace> WriteFaceGeometry(ExportContext& context, const CPsSurface& face) {
+  if (const double gap = WidestLoopGap(face); gap > kWidestLoopGap) {
+    context.messenger.Log(face.tag, message::kOpenLoop,
+                          fmt::format("{:.3g}", gap * kMillimetresPerMetre));
+    return std::nullopt;
+  }
   const std::optional<SurfaceForm> form = GetSurfaceForm(face.surface);
   WrittenSurface surface =
       form ? std::visit([&](const auto& shape) { return Write(shape, face.box); }, *form)

@@ -30,7 +30,11 @@ PK_SESSION_frustrum_t WritingFrustrum() {
   };
   frustrum.open_for_read = [](auto...) { ADD_FAILURE() << "nothing is to be read"; };
   frustrum.read = [](auto...) {};
-  frustrum.close_file = [](const int*, const int*, const int*, int* status) { *status = 0; };
+  // An aborted file was never written.
+  frustrum.close_file = [](const int*, const int*, const int* action, int* status) {
+    if (*action == PK_FRU_close_abort && !transmitted.empty()) transmitted.pop_back();
+    *status = 0;
+  };
   return frustrum;
 }
 
@@ -260,6 +264,8 @@ std::string Transmitted(const Tags& parts, PK_transmit_format_t format) {
   transmitted.resize(before);
   return file;
 }
+
+std::size_t TransmittedCount() { return transmitted.size(); }
 
 Tags Received(std::string_view file) {
   int count = 0;

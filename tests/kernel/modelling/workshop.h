@@ -68,6 +68,8 @@ double ToleranceOf(PK_EDGE_t edge);
 double AmountOf(PK_BODY_t body);
 
 std::string Transmitted(const Tags& parts, PK_transmit_format_t format = PK_transmit_format_text);
+// How many files the test has written and kept so far.
+std::size_t TransmittedCount();
 Tags Received(std::string_view file);
 
 // By PK_BODY_check, and as a transmit file by the independent checker where that is at hand.

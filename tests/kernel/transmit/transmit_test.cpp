@@ -243,6 +243,41 @@ TEST_F(Transmit, RefusesASplineVertexOutsideTheSizeBox) {
   EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 .5 .25 ", " -9e18 .5 .25 ")), PK_ERROR_corrupt_file);
 }
 
+// The same vertex, where damage put it before the body was written: a transmit that checks writes
+// nothing that its receive would refuse, and says why, as the check of the parts alone does.
+TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
+  std::vector<double> vertices;
+  for (const double y : {0.0, 0.5, 1.0})
+    for (const double x : {0.0, 0.5, 1.0}) vertices.insert(vertices.end(), {x, y, 0});
+  vertices[3 * 4 + 2] = 2e4;  // Beyond the size box, which only the receive checks.
+  double knots[] = {0, 1};
+  int multiplicities[] = {3, 3};
+  const PK_KNOTS_sf_t way{2, 3, 2, knots, multiplicities, false, false};
+  const PK_BSURF_sf_t form{way, way, 3, false, vertices.data()};
+  const PK_BODY_t far = Sheet(Get(PK_BSURF_create, &form), {Rectangle({0, 0}, {1, 1})});
+  const PK_BODY_t block = Block({1, 2, 3});
+  EXPECT_EQ(TryReceive(Transmitted({far})), PK_ERROR_corrupt_file);
+
+  EXPECT_EQ(PK_PART_check_transmit(1, &far), PK_ERROR_corrupt_file);
+  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("outside the size box"),
+            std::string_view::npos)
+      << PK_ERROR_ask_last_message();
+  const PK_BODY_t both[] = {block, far};
+  EXPECT_EQ(PK_PART_check_transmit(2, both), PK_ERROR_corrupt_file);
+  EXPECT_OK(PK_PART_check_transmit(1, &block));
+  const Tags before = Ask(PK_PARTITION_ask_bodies, Get(PK_SESSION_ask_curr_partition));
+  for (const PK_transmit_format_t format : kFormats) {
+    const PK_PART_transmit_o_t checked{.format = format, .check = 1};
+    const std::size_t kept = TransmittedCount();
+    EXPECT_EQ(PK_PART_transmit(2, both, "both", &checked), PK_ERROR_corrupt_file);
+    EXPECT_EQ(TransmittedCount(), kept);
+    EXPECT_OK(PK_PART_transmit(1, &block, "block", &checked));
+    EXPECT_EQ(TransmittedCount(), kept + 1);
+  }
+  // The checks leave nothing of what they read in the session.
+  EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, Get(PK_SESSION_ask_curr_partition)), before);
+}
+
 // The machine's own binary is neutral binary in the writer's byte order, with a longer length of
 // the version text; a big-endian writer's differs from neutral binary only in that.
 std::string AsMachineBinary(const std::string& neutral) {

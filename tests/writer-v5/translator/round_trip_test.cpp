@@ -337,6 +337,51 @@ TEST_F(ExportTest, ASolidWithAFaceThatV5CannotHoldIsALoss) {
   EXPECT_GE(back.sheets.size(), 4u);
 }
 
+// Writes the body alone as a part at V5R19, and keeps what the translator said.
+void ExportBody(translation::EntityTree& tree, const CPsBrep& body, const os::Path& output,
+                translation::MessageTape& said) {
+  CCatiaV5Session::InitializeV5Session();
+  const ScopeExit end([] { CCatiaV5Session::TerminateV5Session(); });
+  ASSERT_EQ(CCatV5Module::InitializeCATPart({}, 9), status::kOk);
+  ASSERT_GT(CCatV5Module::CreateV5File(output.native()), 0);
+  translation::Messenger messenger{.callbacks = {.log = [](int, const char*) {}}, .tape = &said};
+  ASSERT_TRUE(messenger.catalogue.LoadFromFolder(test::SourceFolder() / "data",
+                                                 translation::product_code::kOstrello));
+  ExportContext context{messenger, tree.GetStatistics()};
+  writer::Export(context, body);
+  // As the export does: the part keeps its display mesh with the sphere around it.
+  ASSERT_EQ(CCatV5Module::EnableVisualization(), status::kOk);
+  ASSERT_EQ(CCatV5Module::SetBoundingSphere(CurrentPart()->DisplayMeshSphere()), status::kOk);
+  ASSERT_EQ(CCatV5Module::CloseV5File(kCurrentDocument), 1);
+}
+
+// A solid one of whose loops the kernel's tolerances close across 2 mm, as in a real assembly
+// whose V4 export reported the face: a V5 face's loop is closed, and a reader closes no gap that
+// wide, so the face is left out and said, and the solid goes as sheets, rather than a solid that
+// reads back open.
+TEST_F(ExportTest, AFaceWhoseLoopIsOpenIsLeftOutAndTheSolidSaidLost) {
+  translation::EntityTree tree(translation::TreeOptions{});
+  const auto parts = tree.Receive(Saved(Block(10)));
+  ASSERT_TRUE(parts);
+  tree.ScanParts(*parts);
+  ASSERT_EQ(tree.Root().solids.size(), 1u);
+  CPsBrep solid = tree.Root().solids[0];
+  translation::CPsEdgeBrep& fin = solid.surfaces[0].contours[0].edges[0];
+  const nurbs::Curve& drawn = fin.pcurve;
+  const Vec3 torn =
+      (fin.positive ? drawn.EndPoint() : drawn.StartPoint()) + Vec3{0.0015, 0.0015, 0};
+  fin.pcurve = (fin.positive ? nurbs::Curve::Line(drawn.StartPoint(), torn)
+                             : nurbs::Curve::Line(torn, drawn.EndPoint()))
+                   .MappedTo(drawn.Domain());
+
+  translation::MessageTape said;
+  ExportBody(tree, solid, out_ / "torn.CATPart", said);
+  EXPECT_EQ(said.Entities(), (std::vector<int>{solid.surfaces[0].tag, solid.tag}));
+  const CPsPart& back = Import("torn.CATPart");
+  EXPECT_TRUE(back.solids.empty());
+  EXPECT_EQ(back.sheets.size(), 5u);
+}
+
 // A solid whose faces lie in two shells, each open where it meets the other, as a transmit file
 // may say though no sound solid is so. It cannot be made, and each of its faces becomes a sheet
 // that shows its mesh, in its colour, with a line along each of its edges, as our reader and one
@@ -354,20 +399,8 @@ TEST_F(ExportTest, ASolidWhoseShellIsOpenShowsEachFaceAsASheet) {
   lump[0].erase(lump[0].begin());
 
   const os::Path output = out_ / "open.CATPart";
-  CCatiaV5Session::InitializeV5Session();
-  const ScopeExit end([] { CCatiaV5Session::TerminateV5Session(); });
-  ASSERT_EQ(CCatV5Module::InitializeCATPart({}, 9), status::kOk);  // V5R19.
-  ASSERT_GT(CCatV5Module::CreateV5File(output.native()), 0);
   translation::MessageTape said;
-  translation::Messenger messenger{.callbacks = {.log = [](int, const char*) {}}, .tape = &said};
-  ASSERT_TRUE(messenger.catalogue.LoadFromFolder(test::SourceFolder() / "data",
-                                                 translation::product_code::kOstrello));
-  ExportContext context{messenger, tree.GetStatistics()};
-  writer::Export(context, solid);
-  // As the export does: the part keeps its display mesh with the sphere around it.
-  ASSERT_EQ(CCatV5Module::EnableVisualization(), status::kOk);
-  ASSERT_EQ(CCatV5Module::SetBoundingSphere(CurrentPart()->DisplayMeshSphere()), status::kOk);
-  ASSERT_EQ(CCatV5Module::CloseV5File(kCurrentDocument), 1);
+  ExportBody(tree, solid, output, said);
   EXPECT_EQ(said.Entities(), std::vector<int>{solid.tag}) << "that it is no solid, and no more";
 
   const auto part = v5::C5GetManager().OpenPart(output.native(), {.readVisu = true});
