@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace quilmora::os {
 namespace {
@@ -46,6 +47,13 @@ struct OwnFiles {
   std::mutex changing;        // Between threads that note and forget; the handler takes none.
   std::size_t entries = 0;    // In the list, free ones too.
   std::size_t prunedAt = 64;  // The list's length at which noted files that are gone are freed.
+
+  OwnFiles() = default;
+  OwnFiles(const OwnFiles&) = delete;
+  OwnFiles& operator=(const OwnFiles&) = delete;
+  // A library that keeps a list of its own may be unloaded long before the process ends, and
+  // must take its entries with it.
+  ~OwnFiles();
 };
 
 }  // namespace
@@ -64,6 +72,16 @@ namespace {
 
 // Set on the first use, so that a handler that runs before any finds nothing to do.
 std::atomic<OwnFiles*> shared = nullptr;
+
+// A handler that runs from here on finds nothing to do; one that is already walking the list
+// may meet freed entries, a risk taken only once the list is going away.
+OwnFiles::~OwnFiles() {
+  OwnFiles* self = this;
+  shared.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+  for (Entry* entry = head.exchange(nullptr, std::memory_order_acq_rel); entry;)
+    delete std::exchange(entry, entry->next.load());
+  entries = 0;
+}
 
 OwnFiles& Shared() {
   static OwnFiles* const files = [] {

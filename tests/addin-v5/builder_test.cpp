@@ -112,7 +112,8 @@ TEST(AssemblyBuild, AProductsOwnAnnotationsAreSaidNotDropped) {
                        {.name = "Top", .annotations = {note, note}}};
   const Messages messages({.prompt = &prompt});
   DocumentBuilder builder(sw, state, messages, work);
-  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1);
+  // What the host was told says why a build failed.
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1) << testing::PrintToString(prompt.told);
   ASSERT_EQ(state.losses.size(), 1u) << testing::PrintToString(state.losses);
   EXPECT_EQ(state.losses[0],
             "2 3D annotation(s) of the product's own sets are not imported: the assembly takes "
