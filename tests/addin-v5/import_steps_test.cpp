@@ -230,6 +230,54 @@ TEST(Messages, ABatchLogsWhatASingleRunShows) {
   }
 }
 
+// A failure whose code has no text of its own shows the translator's reason alone; the log keeps
+// the code's text, and a code with its own text keeps it.
+TEST(Messages, AFailureWithoutATextOfItsOwnShowsTheReasonAlone) {
+  os::TemporaryFolder folder;
+  const struct {
+    const char* name;
+    bool reader;
+    int code;
+    const char* reason;
+    const char* shown;
+    const char* logged;
+  } cases[] = {
+      {"reader, no text", true, -4242, "the part is damaged", "the part is damaged",
+       "Translation failed (error -4242)."},
+      {"reader, no reason", true, -4242, "", "Translation failed (error -4242).",
+       "Translation failed (error -4242)."},
+      {"reader, its own text", true, TVX_INPUT_NOT_FOUND, "gone", "Input file does not exist.",
+       "Input file does not exist."},
+      {"writer, no text", false, TVX_OUTPUT_NOT_WRITTEN, "out.CATPart could not be put in place",
+       "out.CATPart could not be put in place", "Translation Failed."},
+      {"writer, failed", false, TVX_FAILED, "", "Translation Failed.", "Translation Failed."},
+      {"writer, its own text", false, TVX_BAD_OUTPUT_PATH, "bad", "Invalid output CATIA V5 file.",
+       "Invalid output CATIA V5 file."},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    RecordingPrompt prompt;
+    CLogFile log;
+    log.SetFormat(CLogFile::kText);
+    ASSERT_TRUE(log.Open(folder / "log.txt"));
+    const Messages messages({.prompt = &prompt, .log = [&] { return &log; }});
+    if (row.reader)
+      messages.ReportReaderError(row.code, row.reason);
+    else
+      messages.ReportWriterError(row.code, WriterOutputKind::kPart, {}, row.reason);
+    log.Close();
+    EXPECT_EQ(prompt.told, std::vector<std::string>{row.shown});
+    const std::string text = quilmora::test::ReadText(folder / "log.txt");
+    // Only a code whose flag is set logs a row outside a batch.
+    if (row.reader) {
+      EXPECT_NE(text.find(row.logged), std::string::npos) << text;
+    }
+    if (std::string_view(row.shown) != row.logged) {
+      EXPECT_EQ(text.find(row.shown), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(Messages, AWriterFailureDeletesOnlyAnIncompleteOutput) {
   os::TemporaryFolder folder;
   const os::Path output = folder / "out.CATProduct";

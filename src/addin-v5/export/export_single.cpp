@@ -259,7 +259,7 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
   if (code != 0) {
     state.errorOutputPath = output;
     if (code < 0 && code != kExportStopped)
-      ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code);
+      ReportWriterError(code == kMissingInput ? TVX_INPUT_NOT_FOUND : code, report_.error);
     std::filesystem::remove(transmit, ignored);
     if (state.batchMode && std::filesystem::is_empty(output.parent_path(), ignored))
       std::filesystem::remove(output.parent_path(), ignored);

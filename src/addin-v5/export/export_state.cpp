@@ -59,7 +59,10 @@ void OnWriterLogInfo(int code, const char* text) {
     log.WriteTableRow(fmt::format("\n{}\n", text), CLogFile::Align::kLeft, true);
 }
 
-void OnWriterError(const char* text) { OnWriterLogInfo(-1, text); }
+void OnWriterError(const char* text) {
+  if (text != nullptr && *text != '\0') State().writerFailure = text;
+  OnWriterLogInfo(-1, text);
+}
 
 void OnWriterSummary(int count, const TranslationSummaryRow* rows) {
   if (!State().log) return;
@@ -166,7 +169,7 @@ void FinishFileLog() {
   }
 }
 
-void ReportWriterError(int code) {
+void ReportWriterError(int code, std::string_view reason) {
   if (code >= 0) return;
   ExportState& state = State();
   const Messages messages({.prompt = state.prompt,
@@ -175,7 +178,8 @@ void ReportWriterError(int code) {
                            .log = [] { return GetExportState().log.get(); },
                            .isBatch = [] { return GetExportState().batchMode; }});
   messages.ReportWriterError(code, static_cast<WriterOutputKind>(state.targetKind),
-                             state.errorOutputPath);
+                             state.errorOutputPath,
+                             reason.empty() ? std::string_view(state.writerFailure) : reason);
 }
 
 void RegisterWriterCallbacks(bool flagMissingFreeProperties) {
@@ -197,6 +201,7 @@ void RegisterWriterCallbacks(bool flagMissingFreeProperties) {
 
 int RunWriterTranslate() {
   State().writerStatus = 0;
+  State().writerFailure.clear();
   auto* translate = QUILMORA_WRITER(Translate);
   if (translate == nullptr) return -1;
   try {

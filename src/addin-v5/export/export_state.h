@@ -52,6 +52,8 @@ struct ExportState {
 
   os::Library writer;
   int writerStatus = 0;
+  // The writer's last error text, which says why a failure without a text of its own failed.
+  std::string writerFailure;
   int exportResult = 0;
 
   bool automationFlow = false;
@@ -102,8 +104,8 @@ void LogRow(std::string_view text, bool bold = true);
 // Ends the log entry of the file just exported; outside a batch the log is closed too.
 void FinishFileLog();
 // Says what a writer code means, by the kind of the output, and deletes the output where it is
-// no use.
-void ReportWriterError(int code);
+// no use. `reason` stands in for the text of a code without its own; else the writer's own.
+void ReportWriterError(int code, std::string_view reason = {});
 
 // The writer's entry point of this name, or null when the writer or the entry is missing, which
 // also marks the writer's status as failed.

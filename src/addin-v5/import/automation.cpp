@@ -161,7 +161,7 @@ host::HResult Cat5ToSWServer::CheckTessalyActiveXTranslationError(int code,
                                                                   const os::Path& output) {
   state_.logOutputPath = output.native();
   if (code >= 0) return host::S_OK;
-  messages_.ReportReaderError(code);
+  messages_.ReportReaderError(code, state_.readerFailure);
   if (code != kTranslationGoesOn && state_.currentLog) {
     state_.currentLog->Close();
     state_.currentLog.reset();

@@ -271,6 +271,7 @@ void ImportRun::BeginBatchLogSection(const os::Path& input) {
 
 bool ImportRun::TranslateFile(std::size_t index) {
   state_.fileError = 0;
+  state_.readerFailure.clear();
   state_.losses.clear();
   state_.notes.clear();
   state_.documentKind = DocumentKind::kUnknown;
@@ -383,7 +384,7 @@ bool ImportRun::ReadRow(const Row& row, const os::Path& outputBase, const os::Pa
 bool ImportRun::RefuseRow(int code, const os::Path& outputBase) {
   state_.fileError = code;
   if (state_.batchMode) {
-    messages_.ReportReaderError(code);
+    messages_.ReportReaderError(code, state_.readerFailure);
     if (state_.currentLog) state_.currentLog->EndSection();
   }
   RemoveIfEmpty(outputBase.parent_path());
@@ -424,7 +425,7 @@ void ImportRun::ImportResult(const os::Path& outputBase, const os::Path& workFol
     sw_.SetUserPreferenceToggle(kToggle, toggle);
     return;
   }
-  if (state_.fileError < 0) messages_.ReportReaderError(state_.fileError);
+  if (state_.fileError < 0) messages_.ReportReaderError(state_.fileError, state_.readerFailure);
   std::error_code ignored;
   const os::Path folder = outputBase.parent_path();
   if (std::filesystem::is_directory(folder, ignored) && std::filesystem::is_empty(folder, ignored))

@@ -47,7 +47,7 @@ CodeText ReaderErrorText(int code) {
       return {"Input file does not exist.", true};
     default:
       // A failure without a text of its own must still be told.
-      return {fmt::format("Translation failed (error {}).", code), true};
+      return {fmt::format("Translation failed (error {}).", code), true, false};
   }
 }
 
@@ -87,9 +87,9 @@ WriterError WriterErrorText(int code, WriterOutputKind kind) {
     case TVX_INPUT_NOT_FOUND:
       return plain("Input file does not exist.", false);
     case TVX_FAILED:
-      return WriterError{.message = {"Translation Failed.", false}, .deletesOutput = true};
+      return WriterError{.message = {"Translation Failed.", false, false}, .deletesOutput = true};
     default:
-      return plain("Translation Failed.", false);
+      return WriterError{.message = {"Translation Failed.", false, false}};
   }
 }
 
@@ -118,34 +118,46 @@ void Messages::ShowStatusMessage(std::string_view text, bool flag) const {
 }
 
 void Messages::ShowErrorMessage(std::string_view text, bool flag) const {
+  ShowError(text, text, flag);
+}
+
+void Messages::ShowError(std::string_view shown, std::string_view logged, bool flag) const {
   if (flag) {
-    if (!IsBatch()) Box(text);
+    if (!IsBatch()) Box(shown);
     Status("");
-    Row(text);
+    Row(logged);
   } else {
-    Status(text);
+    Status(shown);
     if (IsBatch())
-      Row(text);
+      Row(logged);
     else
-      Box(text);
+      Box(shown);
   }
 }
 
-void Messages::ReportReaderError(int code) const {
+// The reason alone is shown: a bare "failed" before it, or a code after it, tells a user nothing.
+// The log keeps the code's text.
+void Messages::ShowFailure(const CodeText& message, std::string_view reason) const {
+  ShowError(!message.ownText && !reason.empty() ? reason : message.text, message.text,
+            message.flag);
+}
+
+void Messages::ReportReaderError(int code, std::string_view reason) const {
   const CodeText message = ReaderErrorText(code);
   if (code == -6011)
     ShowStatusMessage(message.text, message.flag);
   else
-    ShowErrorMessage(message.text, message.flag);
+    ShowFailure(message, reason);
 }
 
-void Messages::ReportWriterError(int code, WriterOutputKind kind, const os::Path& output) const {
+void Messages::ReportWriterError(int code, WriterOutputKind kind, const os::Path& output,
+                                 std::string_view reason) const {
   const WriterError error = WriterErrorText(code, kind);
   if (error.deletesOutput && !output.empty()) {
     std::error_code ignored;
     std::filesystem::remove(output, ignored);
   }
-  if (error.shown) ShowErrorMessage(error.message.text, error.message.flag);
+  if (error.shown) ShowFailure(error.message, reason);
 }
 
 }  // namespace quilmora::addin_v5

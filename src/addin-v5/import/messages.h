@@ -15,6 +15,8 @@ namespace quilmora::addin_v5 {
 struct CodeText {
   std::string text;
   bool flag = true;
+  // False for a code without a text of its own, whose text only says that the run failed.
+  bool ownText = true;
 };
 
 // The text of a code of the V5 reader; codes without one of their own get a general text.
@@ -48,14 +50,18 @@ class Messages {
   void ShowStatusMessage(std::string_view text, bool flag) const;
   // The text of a status code.
   void ShowErrorMessage(std::string_view text, bool flag) const;
-  void ReportReaderError(int code) const;
+  // `reason`, when the translator gave one, stands in for the text of a code without its own.
+  void ReportReaderError(int code, std::string_view reason = {}) const;
   // Deletes the output where the code says that it is incomplete.
-  void ReportWriterError(int code, WriterOutputKind kind, const os::Path& output) const;
+  void ReportWriterError(int code, WriterOutputKind kind, const os::Path& output,
+                         std::string_view reason = {}) const;
 
  private:
   void Status(std::string_view text) const;
   void Box(std::string_view text) const;
   void Row(std::string_view text) const;
+  void ShowError(std::string_view shown, std::string_view logged, bool flag) const;
+  void ShowFailure(const CodeText& message, std::string_view reason) const;
   bool IsBatch() const { return channels_.isBatch && channels_.isBatch(); }
 
   Channels channels_;

@@ -76,6 +76,8 @@ struct RunState {
 
   // What the reader said the file's result lacks, in its order.
   std::vector<std::string> losses;
+  // The reader's last error text, which says why a failure without a text of its own failed.
+  std::string readerFailure;
   // What the settings and filters left out of the file.
   std::vector<std::string> notes;
 

@@ -222,6 +222,7 @@ bool CCat5ToSWServer::SetQPLOutputOptions(const os::Path& path) {
 
 int CCat5ToSWServer::SetQPLTranslate() {
   state_.fileError = 0;
+  state_.readerFailure.clear();
   if (!state_.batchMode) Customize_ZQMLogHeader();
   lastStatus_ = 0;
   Call(QUILMORA_FIND(library_, SetMCCatTag), 1);
@@ -341,6 +342,7 @@ void CCat5ToSWServer::OnReaderLogFileInfo(int code, const char* text) {
 
 void CCat5ToSWServer::OnReaderError(const char* text) {
   if (IsEmpty(text)) return;
+  state_.readerFailure = text;
   const std::string line = fmt::format("ERROR - {}", text);
   OnReaderLogFileInfo(0, line.c_str());
 }

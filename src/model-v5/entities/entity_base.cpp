@@ -59,7 +59,7 @@ int CC5Entity::ExportMembers(int count, const std::function<int(int)>& walkMembe
 
 int CC5Entity::ExportMember(std::unique_ptr<CC5Entity> member, int position) {
   if (member) return member->Export();
-  part_.ReportLost(GetGeometry().GetLink(record_, position));
+  part_.ReportLost(GetGeometry().GetLink(record_, position), *this);
   return kNotExported;
 }
 

@@ -76,7 +76,7 @@ int CC5Face::Export() {
   int surfaceResult = kExported;
   const int result = ExportAround([&] {
     CC5Surface* surface = GetSurface();
-    if (surface == nullptr || !GetParameterBox()) GetPart().ReportLost(GetRecord());
+    if (surface == nullptr || !GetParameterBox()) GetPart().ReportLost(GetRecord(), *this);
     if (surface != nullptr && surface->GetExportEntity() != nullptr)
       surfaceResult = surface->Export();
     int last = kExported;

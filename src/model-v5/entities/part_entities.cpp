@@ -33,12 +33,16 @@ CC5Callback* CC5Part::SetCallback(CC5Callback* callback) {
   return std::exchange(callback_, callback);
 }
 
-void CC5Part::ReportLost(int record) {
+void CC5Part::ReportLost(int record, CC5Entity& within) {
+  if (lostRecords_.contains(record)) return;
   const std::string error = context_.GetDecodeError(record);
-  lostRecords_.try_emplace(
-      record,
-      fmt::format("record {} of type {} {}", context_.GetId(record), context_.GetType(record),
-                  error.empty() ? "cannot be read" : "is damaged at " + error));
+  const std::string& body = within.GetTopOwner().GetName();
+  // The record's id only closes the text, for whoever looks into the file itself.
+  lostRecords_.emplace(record,
+                       fmt::format("{}{} {} (record {})", RecordTypeWord(context_.GetType(record)),
+                                   body.empty() ? "" : fmt::format(" of body \"{}\"", body),
+                                   error.empty() ? "cannot be read" : "is damaged: " + error,
+                                   context_.GetId(record)));
 }
 
 bool CC5Part::WantsNodeObjects() {

@@ -69,7 +69,8 @@ class CC5Part : public CC5Entity {
 
   // The records that walks had to pass over, each with the reason. No exporter saw them.
   const std::map<int, std::string>& GetLostRecords() const { return lostRecords_; }
-  void ReportLost(int record);
+  // `within` is the entity whose walk met the record, whose body the text names.
+  void ReportLost(int record, CC5Entity& within);
 
  protected:
   // What only a whole document can make. A null entity is passed over.

@@ -2,6 +2,7 @@
 // the decoders need to know of each, made from the rows of record_types.h.
 #pragma once
 #include <algorithm>
+#include <string_view>
 #include <type_traits>
 
 #include "model-v5/records/decoders.h"
@@ -97,6 +98,55 @@ constexpr std::optional<int> FixedLinkCount(int type) {
   const RecordKind* kind = FindRecordKind(type);
   if (kind == nullptr || kind->links == RecordKind::kStoredLinks) return std::nullopt;
   return kind->links;
+}
+
+// What a record of this type is, with its article, in words for a user of the part.
+constexpr std::string_view RecordTypeWord(int type) {
+  using namespace record_type;
+  switch (type) {
+    case kAxisSystem:
+      return "an axis system";
+    case kBody:
+      return "a body";
+    case kWire:
+      return "a wire";
+    case kVertex:
+      return "a vertex";
+    case kEdge:
+      return "an edge";
+    case kFace:
+      return "a face";
+    case kVolume:
+    case kLump:
+      return "a volume";
+    case kShell:
+      return "a shell";
+    case kLoop:
+      return "a boundary of a face";
+    default:
+      break;
+  }
+  const RecordKind* kind = FindRecordKind(type);
+  if (kind == nullptr) return "an entity of an unknown kind";
+  switch (kind->family) {
+    case RecordFamily::kPoints:
+      return "a point";
+    case RecordFamily::kCurves:
+      return "a curve";
+    case RecordFamily::kEdgeCurves:
+      return "a curve of an edge";
+    case RecordFamily::kReparams:
+      return "the parameters of an edge";
+    case RecordFamily::kSurfaces:
+      return "a surface";
+    case RecordFamily::kLaws:
+      return "a law of a surface";
+    case RecordFamily::kClouds:
+      return "a cloud of points";
+    case RecordFamily::kTopology:
+      break;
+  }
+  return "a piece of a body's topology";
 }
 
 // The record type of a one-byte code of a short header; -1 for an unknown code.

@@ -186,19 +186,49 @@ TEST_F(Walk, AWireMemberRunsAsItsStoredSensesSay) {
   }
 }
 
+// Each loss says what was lost and in which body, in words; the record's id only closes it.
 TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
+  struct Names : DocumentServices {
+    std::optional<std::string> GetFeatureName(int, FeatureNameOptions) override {
+      return "Surface.1";
+    }
+  } names;
+  part_.SetServices(&names);
   const int first = stream_.NextId();
   const int cyclicSweep = Add(kSweep, {first});
   const int profile = Add(kEdgeLine, {first + 2}).Doubles({0, 0, 1, 0, 0, 1});
   const int cyclicExtrusion =
       Add(kExtrude, {profile}).Doubles({0, 0, 1, 0, 1, 1, 0, 0, 1}).Ints({1, 1});
   const std::vector<int> lost{AddDisc(cyclicSweep), AddDisc(cyclicExtrusion), AddDisc(Add(299))};
-  Load({Add(kBody, {AddShell({lost[0], lost[1], lost[2], AddDisc(AddPlane())})})});
+  // A face whose boundary is cut short.
+  const int plane = AddPlane();
+  const int cutShort = Add(kFace, {plane, Add(kLoop, {plane})}).Shorts({1});
+  Load({Add(kBody, {AddShell({lost[0], lost[1], lost[2], AddDisc(AddPlane()), cutShort})})});
 
   EXPECT_EQ(part_.Export(), kExported);
-  EXPECT_EQ(trace_, "(5000(3(1300(1212)(1210)(1200(200)(1190(1151)(1151))))))");
-  ASSERT_EQ(part_.GetLostRecords().size(), lost.size());
-  for (const int face : lost) EXPECT_TRUE(part_.GetLostRecords().contains(face - 1));
+  EXPECT_EQ(trace_, "(5000(3(1300(1212)(1210)(1200(200)(1190(1151)(1151)))(1200(200)))))");
+  ASSERT_EQ(part_.GetLostRecords().size(), lost.size() + 1);
+  for (const int face : {lost[0], lost[1], lost[2], cutShort}) {
+    const auto found = part_.GetLostRecords().find(face - 1);
+    ASSERT_NE(found, part_.GetLostRecords().end()) << face;
+    EXPECT_EQ(found->second,
+              "a face of body \"Surface.1\" cannot be read (record " + std::to_string(face) + ")");
+  }
+}
+
+// A type without a word of its own is named by its family; one that no row names, as unknown.
+TEST(RecordTypeWord, NamesTypesForAUser) {
+  const std::pair<int, std::string_view> cases[] = {
+      {kFace, "a face"},
+      {kLoop, "a boundary of a face"},
+      {kBSplineSurface, "a surface"},
+      {kEdgeArc, "a curve of an edge"},
+      {kPointOnCurves, "a point"},
+      {kTopology523, "a piece of a body's topology"},
+      {299, "an entity of an unknown kind"},
+      {kNoValue, "an entity of an unknown kind"},
+  };
+  for (const auto& [type, word] : cases) EXPECT_EQ(RecordTypeWord(type), word) << type;
 }
 
 TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
