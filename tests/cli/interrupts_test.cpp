@@ -362,7 +362,7 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
   {
     translation::KernelSession session;
     ASSERT_TRUE(session.StartKernelSession());
-    constexpr int kPerRow = 64;
+    constexpr int kPerRow = 96;  // Its mesh outlasts the signal even on a quiet machine.
     std::vector<examples::Hole> holes;
     for (int i = 0; i < kPerRow * kPerRow; ++i)
       holes.push_back({{10.0 * (i % kPerRow + 1), 10.0 * (i / kPerRow + 1)}, 3});
