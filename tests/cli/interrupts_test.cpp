@@ -465,6 +465,9 @@ TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
   for (const int eighths : {2, 4, 6}) {
     fs::remove_all(out);
     RunAndSignal(words, SIGKILL, whole * eighths / 8);
+    // Its workers die of their parent's death a moment after it, and may still take a name
+    // until then: only then is the whole run dead.
+    std::this_thread::sleep_for(milliseconds(500));
     killed += !OwnFilesIn(out).empty();
     // Into the same folder, by another road: the dead run's files go, reservations included.
     ASSERT_EQ(test::RunQuilmora({"import", inputs_[0], "-o", out / "deep"}).exitCode, 0);
