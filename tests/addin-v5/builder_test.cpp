@@ -71,14 +71,22 @@ TEST(AssemblyBuild, StaysInItsFolderSkipsCyclesAndDeletesOnlyItsOwnFiles) {
   EXPECT_EQ(top->AsAssembly()->GetComponents(true).size(), 5u);
 }
 
-TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
+// A host with its templates, and the reader's work folder and an output folder.
+struct BuildFolders {
+  BuildFolders() {
+    host::InstallDefaultTemplates(sw, folder / "templates");
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(out);
+  }
   os::TemporaryFolder folder;
   test::RecordingPrompt prompt;
-  host::Application sw(host::HostOptions{.prompt = &prompt});
-  host::InstallDefaultTemplates(sw, folder / "templates");
+  host::Application sw{host::HostOptions{.prompt = &prompt}};
   const os::Path work = folder / "work", out = folder / "out";
-  std::filesystem::create_directories(work);
-  std::filesystem::create_directories(out);
+};
+
+TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
+  BuildFolders f;
+  auto& [folder, prompt, sw, work, out] = f;
   examples::Save(examples::Cylinder(5, 10), work / "bolt.x_bracket.x_b");
   RunState state;
   state.nodes = {
@@ -93,13 +101,8 @@ TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
 // The annotation sets of a product itself reach no document here: they are said as a loss, and a
 // part's own set still goes to its part.
 TEST(AssemblyBuild, AProductsOwnAnnotationsAreSaidNotDropped) {
-  os::TemporaryFolder folder;
-  test::RecordingPrompt prompt;
-  host::Application sw(host::HostOptions{.prompt = &prompt});
-  host::InstallDefaultTemplates(sw, folder / "templates");
-  const os::Path work = folder / "work", out = folder / "out";
-  std::filesystem::create_directories(work);
-  std::filesystem::create_directories(out);
+  BuildFolders f;
+  auto& [folder, prompt, sw, work, out] = f;
   examples::Save(examples::Cylinder(5, 10), work / "pin.x_b");
   RunState state;
   state.processGdt = true;
