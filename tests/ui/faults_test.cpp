@@ -65,6 +65,17 @@ class FaultTest : public WindowTest {
     return assemblies.empty() ? os::Path() : assemblies[0];
   }
 
+  // A batch of the three example parts into "out", with its log b.html.
+  host::RunReport ImportThreeParts(host::Progress& progress) {
+    return addin_v5::RunImport(
+        sw_,
+        {.inputs = {Example("bracket.CATPart"), Example("Pin.CATPart"), Example("Plate.CATPart")},
+         .outputFolder = folder_ / "out",
+         .settingsFile = folder_ / "Quilmora.ini",
+         .logFile = folder_ / "b.html"},
+        quiet_, progress);
+  }
+
   ExportDialogSetup BatchExport() {
     return {.batch = true,
             .workFolder = folder_ / "work",
@@ -130,13 +141,7 @@ TEST_F(FaultTest, TheBatchExportsFlattenBoxIsRead) {
 
 TEST_F(FaultTest, AStoppedBatchSaysWhatWasTranslatedFailedAndNotStarted) {
   StoppedProgress stopped(folder_ / "out");
-  const host::RunReport report = addin_v5::RunImport(
-      sw_,
-      {.inputs = {Example("bracket.CATPart"), Example("Pin.CATPart"), Example("Plate.CATPart")},
-       .outputFolder = folder_ / "out",
-       .settingsFile = folder_ / "Quilmora.ini",
-       .logFile = folder_ / "b.html"},
-      quiet_, stopped);
+  const host::RunReport report = ImportThreeParts(stopped);
   EXPECT_EQ(report.translated, 1) << report.error << testing::PrintToString(quiet_.told);
   EXPECT_EQ(report.notStarted, 2);
   EXPECT_NE(report.result, host::S_OK);
@@ -171,13 +176,7 @@ class CancelledInSecondFile final : public host::Progress {
 
 TEST_F(FaultTest, AFileThatTheCancelCutsShortIsStoppedNotFailed) {
   CancelledInSecondFile cancelled;
-  const host::RunReport report = addin_v5::RunImport(
-      sw_,
-      {.inputs = {Example("bracket.CATPart"), Example("Pin.CATPart"), Example("Plate.CATPart")},
-       .outputFolder = folder_ / "out",
-       .settingsFile = folder_ / "Quilmora.ini",
-       .logFile = folder_ / "b.html"},
-      quiet_, cancelled);
+  const host::RunReport report = ImportThreeParts(cancelled);
   EXPECT_EQ(report.translated, 1) << report.error;
   EXPECT_EQ(report.stopped, 1);
   EXPECT_EQ(report.notStarted, 1);
