@@ -161,16 +161,22 @@ TEST(AnnotationExport, FillsTextsPositionsAndTheViewFrame) {
   EXPECT_STREQ(dimension.mainTolTexts[0], "H6");
 }
 
-// A style that leaves out "Bold" and "Italic" is neither.
-TEST(AnnotationExport, ADatumStyleWithoutBoldOrItalicIsRegular) {
-  SpecTreeBuilder drafting{SpecContainer::kDrawing};
-  SpecTreeBuilder annotations{SpecContainer::kPart};
+// A view along the part's own axes, and the dress-up that holds its annotations.
+CC5SpecObject& AddPlainView(SpecTreeBuilder& drafting) {
   CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
   CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
   drafting.Set(axis, "DataBloc", Doubles{1, 0, 0, 0, 1, 0, 0, 0, 0});
   drafting.Set(view, "AbsoluteAxis", Objects{&axis});
   drafting.Set(view, "Type", Ints{1});
   CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+  return dressUp;
+}
+
+// A style that leaves out "Bold" and "Italic" is neither.
+TEST(AnnotationExport, ADatumStyleWithoutBoldOrItalicIsRegular) {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations{SpecContainer::kPart};
+  CC5SpecObject& dressUp = AddPlainView(drafting);
   const struct {
     int id;
     std::optional<int> bold, italic;
@@ -216,12 +222,7 @@ TEST(AnnotationExport, ADatumStyleWithoutBoldOrItalicIsRegular) {
 TEST(AnnotationExport, AToleranceWithoutRowsKeepsItsTextsAndPlace) {
   SpecTreeBuilder drafting{SpecContainer::kDrawing};
   SpecTreeBuilder annotations{SpecContainer::kPart};
-  CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
-  CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
-  drafting.Set(axis, "DataBloc", Doubles{1, 0, 0, 0, 1, 0, 0, 0, 0});
-  drafting.Set(view, "AbsoluteAxis", Objects{&axis});
-  drafting.Set(view, "Type", Ints{1});
-  CC5SpecObject& dressUp = drafting.Add(102, "DrwDressUp", {15, 13}, &view);
+  CC5SpecObject& dressUp = AddPlainView(drafting);
   CC5SpecObject& tolerance = drafting.Add(113, "DrwAnnotation", {15, 114}, &dressUp);
   drafting.Set(tolerance, "UpperText", Strings{"{\\ql 2X}"});
   drafting.Set(tolerance, "AnnPositionX", Doubles{10});
