@@ -49,13 +49,16 @@ class StartUpTest : public testing::Test {
   std::string ran_;
 };
 
+// A start-up whose step `failing` fails with `code`: the steps that ran, in their order.
+struct StepRow {
+  bool outputFirst;
+  char failing;
+  int code;
+  const char* ran;
+};
+
 TEST_F(StartUpTest, StopsAtTheFirstStepThatFails) {
-  const struct {
-    bool outputFirst;
-    char failing;
-    int code;
-    const char* ran;
-  } rows[] = {
+  const StepRow rows[] = {
       {false, 'i', TVX_INPUT_NOT_FOUND, "i"},        {false, 'o', TVX_BAD_OUTPUT_PATH, "io"},
       {false, 'c', TVX_NOTHING_TO_TRANSLATE, "ioc"}, {true, 'o', TVX_BAD_OUTPUT_PATH, "o"},
       {true, 'c', TVX_NOTHING_TO_TRANSLATE, "oc"},   {true, 'i', TVX_INPUT_NOT_FOUND, "oci"},
@@ -76,12 +79,7 @@ TEST_F(StartUpTest, StopsAtTheFirstStepThatFails) {
 // The writers read the catalogue before any check; the reader checks its output and options
 // first, so that those faults give their own codes even without a catalogue.
 TEST_F(StartUpTest, ReadsTheCatalogueInTheTranslatorsOrderAndNamesTheSchemaLast) {
-  const struct {
-    bool outputFirst;
-    char failing;
-    int code;
-    const char* ran;
-  } withoutCatalogue[] = {
+  const StepRow withoutCatalogue[] = {
       {false, 'o', TVX_NO_MESSAGE_CATALOGUE, ""},
       {true, 0, TVX_NO_MESSAGE_CATALOGUE, "oc"},
       {true, 'o', TVX_BAD_OUTPUT_PATH, "o"},
