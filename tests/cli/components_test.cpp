@@ -14,12 +14,18 @@ namespace {
 
 using test::RunQuilmora;
 
-TEST(Components, AreFoundByTheirRecordedFoldersNearAMovedProduct) {
-  const os::TemporaryFolder folder;
+// A project's folders "made/Assembly" and "made/Parts", and a plate in the second.
+os::Path MakeFoldersAndPlate(const os::Path& folder) {
   std::filesystem::create_directories(folder / "made" / "Assembly");
   std::filesystem::create_directories(folder / "made" / "Parts");
   const os::Path plate =
       test::WritePart(folder / "made" / "Parts" / "Plate.CATPart", test::MakeDrilledPlate);
+  return plate;
+}
+
+TEST(Components, AreFoundByTheirRecordedFoldersNearAMovedProduct) {
+  const os::TemporaryFolder folder;
+  const os::Path plate = MakeFoldersAndPlate(folder.GetPath());
   const os::Path pin =
       test::WritePart(folder / "made" / "Assembly" / "Pin.CATPart", test::MakeSheet);
   test::WriteProduct(folder / "made" / "Assembly" / "Set.CATProduct", {{plate}, {pin}});
@@ -41,10 +47,7 @@ TEST(Components, AreFoundByTheirRecordedFoldersNearAMovedProduct) {
 // recursive import takes; without either the product loses it.
 TEST(Components, AreFoundInTheFoldersThatTheUserNames) {
   const os::TemporaryFolder folder;
-  std::filesystem::create_directories(folder / "made" / "Assembly");
-  std::filesystem::create_directories(folder / "made" / "Parts");
-  const os::Path plate =
-      test::WritePart(folder / "made" / "Parts" / "Plate.CATPart", test::MakeDrilledPlate);
+  const os::Path plate = MakeFoldersAndPlate(folder.GetPath());
   test::WriteProduct(folder / "made" / "Assembly" / "Set.CATProduct", {{plate}});
   std::filesystem::create_directories(folder / "here" / "Set" / "elsewhere" / "deep");
   std::filesystem::rename(folder / "made" / "Assembly" / "Set.CATProduct",
