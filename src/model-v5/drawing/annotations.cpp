@@ -261,13 +261,18 @@ DrwResult<CC5DrwWeldingInside::Symbol> CC5DrwWeldingInside::ReadSymbol(std::size
   return {Status::kDone, {v[codeAt], packed % 256, packed / 256 + 1}};
 }
 
-DrwResult<annotation::TextStyle> CC5DrwWeldingInside::GetTextStyle() const {
-  if (object_ == nullptr) return {Status::kNoObject};
-  const std::optional<std::string_view> stored = FirstString(*object_, "EncodedStrings");
+DrwResult<annotation::TextStyle> CC5DrwAnnotationEntity::StyleOfText(const CC5SpecObject* object,
+                                                                     std::string_view name) {
+  if (object == nullptr) return {Status::kNoObject};
+  const std::optional<std::string_view> stored = FirstString(*object, name);
   if (!stored) return {Status::kAbsent};
   annotation::TextStyle parsed;
   ParseShown(*stored, &parsed);
   return {Status::kDone, std::move(parsed)};
+}
+
+DrwResult<annotation::TextStyle> CC5DrwWeldingInside::GetTextStyle() const {
+  return StyleOfText(object_, "EncodedStrings");
 }
 
 DrwResult<annotation::TextFrame> CC5DrwWeldingInside::GetTextFrame() const {
@@ -462,12 +467,7 @@ DrwResult<annotation::TextFrame> CC5DrwGeometricToleranceInside::GetTextFrame() 
 }
 
 DrwResult<annotation::TextStyle> CC5DrwGeometricToleranceInside::GetUpperTextStyle() const {
-  if (object_ == nullptr) return {Status::kNoObject};
-  const std::optional<std::string_view> stored = FirstString(*object_, "UpperText");
-  if (!stored) return {Status::kAbsent};
-  annotation::TextStyle parsed;
-  ParseShown(*stored, &parsed);
-  return {Status::kDone, std::move(parsed)};
+  return StyleOfText(object_, "UpperText");
 }
 
 DrwResult<CC5DrwGeometricToleranceInside::Text> CC5DrwGeometricToleranceInside::Plain(

@@ -51,6 +51,9 @@ class CC5DrwAnnotationEntity {
   struct Shown {
     std::string text, fonts;
   };
+  // The style with which a rich text that `object` stores under `name` begins.
+  static DrwResult<annotation::TextStyle> StyleOfText(const CC5SpecObject* object,
+                                                      std::string_view name);
   static std::optional<Shown> ParseShown(std::string_view stored,
                                          annotation::TextStyle* style = nullptr);
 
