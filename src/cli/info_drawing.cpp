@@ -6,6 +6,8 @@
 #include <set>
 
 #include "cli/info_sections.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/drawing/dimension.h"
 #include "model-v5/drawing/drawing_document.h"
 #include "model-v5/drawing/geometry_2d.h"
@@ -176,12 +178,13 @@ void PrintShown(std::string_view label, const InfoJson& shown) {
 }  // namespace
 
 ExitCode DescribeDrawing(const os::Path& path, InfoJson& info) {
-  C5File file;
-  if (file.Open(path) != 0) {
-    info["problems"].push_back(file.GetError());
+  const Opened<CC5DrwDocumentInside> opened =
+      C5GetManager().OpenDrawing(path.string(), DocumentType::kDrawing);
+  if (opened.document == nullptr) {
+    info["problems"].push_back(opened.error);
     return ExitCode::kFailed;
   }
-  const CC5DrwDocumentInside document(file);
+  const CC5DrwDocumentInside& document = *opened.document;
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
   info["sheets"] = InfoJson::array();
   Losses found;

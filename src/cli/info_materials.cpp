@@ -84,12 +84,13 @@ void AddMaterials(InfoJson& components) {
 }  // namespace
 
 ExitCode DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
-  C5File file;
-  if (file.Open(path) != 0) {
-    info["problems"].push_back(file.GetError());
+  const Opened<CC5MaterialDocumentInside> opened =
+      C5GetManager().OpenMaterialDocument(path.string());
+  if (opened.document == nullptr) {
+    info["problems"].push_back(opened.error);
     return ExitCode::kFailed;
   }
-  const CC5MaterialDocumentInside catalog(file);
+  const CC5MaterialDocumentInside& catalog = *opened.document;
   for (const std::string& problem : catalog.GetProblems()) info["problems"].push_back(problem);
   info["families"] = InfoJson::array();
   for (int i = 0; i < catalog.GetFamilyCount().value_or(0); ++i) {

@@ -3,6 +3,8 @@
 
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/drawing/drawing_document.h"
+#include "model-v5/material/material_document.h"
 #include "model-v5/product/product.h"
 
 namespace quilmora::v5 {
@@ -123,6 +125,36 @@ Opened<CC5Product> CC5Manager::OpenProduct(std::string_view path, const C5OpenOp
   });
 }
 
+Opened<CC5DrwDocumentInside> CC5Manager::OpenDrawing(std::string_view path,
+                                                     std::optional<DocumentType> type) {
+  const auto open = [&]() -> Opened<CC5DrwDocumentInside> {
+    C5File file;
+    const std::optional<os::Path> found = os::FindExisting(path);
+    if (!found || file.Open(*found) < 0)
+      return {manager_status::kFileMissing, nullptr,
+              found ? file.GetError() : "there is no such file"};
+    if (!type) type = C5ProbeV5File(path).type;
+    if (*type != DocumentType::kDrawing)
+      return {manager_status::kOk, nullptr, "it is not a drawing"};
+    C5SetLibraryState(library_state::kClear);
+    return {manager_status::kOk, std::make_unique<CC5DrwDocumentInside>(file)};
+  };
+  return Guarded(open, NotOpened<CC5DrwDocumentInside>);
+}
+
+Opened<CC5MaterialDocumentInside> CC5Manager::OpenMaterialDocument(std::string_view path) {
+  const auto open = [&]() -> Opened<CC5MaterialDocumentInside> {
+    C5File file;
+    const std::optional<os::Path> found = os::FindExisting(path);
+    if (!found || file.Open(*found) < 0)
+      return {manager_status::kFileMissing, nullptr,
+              found ? file.GetError() : "there is no such file"};
+    C5SetLibraryState(library_state::kClear);
+    return {manager_status::kOk, std::make_unique<CC5MaterialDocumentInside>(file)};
+  };
+  return Guarded(open, NotOpened<CC5MaterialDocumentInside>);
+}
+
 int CC5Manager::GetEntityAttribute(CC5Entity& entity, const CC5PartInside& part) {
   const std::lock_guard lock(mutex_);
   const CC5PartData* data = part.GetPartData();
@@ -132,6 +164,15 @@ int CC5Manager::GetEntityAttribute(CC5Entity& entity, const CC5PartInside& part)
 CC5Manager& C5GetManager() {
   static CC5Manager manager;
   return manager;
+}
+
+DocumentType C5ProbeFileType(std::string_view path) {
+  try {
+    return C5ProbeV5File(path).type;
+  } catch (const std::exception&) {
+    C5SetLibraryState(library_state::kProbeFailed);
+    return DocumentType::kUnreadable;
+  }
 }
 
 }  // namespace quilmora::v5

@@ -9,7 +9,9 @@
 
 namespace quilmora::v5 {
 
+class CC5DrwDocumentInside;
 class CC5Entity;
+class CC5MaterialDocumentInside;
 class CC5PartInside;
 class CC5Product;
 
@@ -50,6 +52,10 @@ class CC5Manager {
   // With the default options. While it is held, every request for its file gets the same part.
   std::shared_ptr<CC5PartInside> OpenPartByName(std::string_view path);
   Opened<CC5Product> OpenProduct(std::string_view path, const C5OpenOptions& options = {});
+  // A type of nullopt is probed. A file of another type gives kOk and no document.
+  Opened<CC5DrwDocumentInside> OpenDrawing(std::string_view path,
+                                           std::optional<DocumentType> type = std::nullopt);
+  Opened<CC5MaterialDocumentInside> OpenMaterialDocument(std::string_view path);
   // From now on the default options include the specification tree.
   void EnableDefaultSpecReading() { defaults_.readSpec = true; }
 
@@ -70,5 +76,9 @@ class CC5Manager {
 };
 
 CC5Manager& C5GetManager();
+
+// The type of the document at `path`; kUnreadable, with the library state set, when probing it
+// failed.
+DocumentType C5ProbeFileType(std::string_view path);
 
 }  // namespace quilmora::v5

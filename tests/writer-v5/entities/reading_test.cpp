@@ -4,7 +4,9 @@
 #include "model-v5/documents/node_object.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/drawing/drawing_document.h"
 #include "model-v5/entities/face.h"
+#include "model-v5/material/material_document.h"
 #include "support/files.h"
 #include "test_part.h"
 
@@ -176,6 +178,25 @@ TEST(PartReading, ProbesByContentAndSaysWhyItRefuses) {
     EXPECT_EQ(opened.document, nullptr);
     EXPECT_NE(opened.error, "");
   }
+}
+
+// Drawings and material catalogues are opened through the manager too: a missing file, or one of
+// another type, gives no document, each with its own answer.
+TEST(PartReading, OpensOnlyDrawingsAndCataloguesAsSuch) {
+  const TwoBoxes boxes(kV5R19);
+  CC5Manager& manager = C5GetManager();
+  const std::string gone = boxes.Path() + ".gone";
+  EXPECT_EQ(C5ProbeFileType(boxes.Path()), DocumentType::kPart);
+  EXPECT_EQ(C5ProbeFileType(gone), DocumentType::kMissing);
+
+  const Opened<CC5DrwDocumentInside> missing = manager.OpenDrawing(gone);
+  EXPECT_EQ(missing.status, manager_status::kFileMissing);
+  EXPECT_EQ(missing.document, nullptr);
+  const Opened<CC5DrwDocumentInside> part = manager.OpenDrawing(boxes.Path());
+  EXPECT_EQ(part.status, manager_status::kOk);
+  EXPECT_EQ(part.document, nullptr);
+  EXPECT_EQ(manager.OpenMaterialDocument(gone).status, manager_status::kFileMissing);
+  EXPECT_EQ(manager.OpenMaterialDocument(gone).document, nullptr);
 }
 
 TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
