@@ -36,38 +36,40 @@ struct SideRoute {
   SpecContainer kind;
   bool (*wanted)(Options, bool isTop);
   std::string_view content;  // What its damage costs, in words for the user.
+  int failure;               // The library state that its damage sets.
 };
 
 constexpr bool Always(Options, bool) { return true; }
 constexpr bool AtTop(Options, bool isTop) { return isTop; }
 
 constexpr SideRoute kSideRoutes[] = {
-    {"contsectionplane", SpecContainer::kSectionPlane, AtTop, "sections"},
-    {"CATSimListCont", SpecContainer::kSimulationList, AtTop, "simulations"},
+    {"contsectionplane", SpecContainer::kSectionPlane, AtTop, "sections", 1009},
+    {"CATSimListCont", SpecContainer::kSimulationList, AtTop, "simulations", 1010},
     {"CATDrwCont", SpecContainer::kDrawing, [](Options o, bool) { return o.readAnnotations; },
-     "drawn annotations"},
+     "drawn annotations", 1004},
     {"CATTTRSCont", SpecContainer::kTolerancing, [](Options o, bool) { return o.readAnnotations; },
-     "tolerances"},
+     "tolerances", 1005},
     {"CATMaterialCont", SpecContainer::kMaterial, [](Options o, bool) { return o.readMaterials; },
-     "materials"},
-    {"CATCameraContainer", SpecContainer::kCamera, AtTop, "named views"},
-    {"CATAsdWeldCont", SpecContainer::kWeld, [](Options o, bool) { return o.readWelds; }, "welds"},
+     "materials", 1006},
+    {"CATCameraContainer", SpecContainer::kCamera, AtTop, "named views", 1007},
+    {"CATAsdWeldCont", SpecContainer::kWeld, [](Options o, bool) { return o.readWelds; }, "welds",
+     1008},
     {"CATNewSceneContainer", SpecContainer::kNewScene,
-     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes", 1011},
     {"CATWorkSceneContainer", SpecContainer::kWorkScene,
-     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes", 1012},
     {"CATWorkSceneProdContainer", SpecContainer::kWorkSceneProduct,
-     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes"},
-    {"CATKweProxyCont", SpecContainer::kKnowledgeProxy, AtTop, "knowledge proxies"},
-    {"CATPipingExtCont", SpecContainer::kPiping, Always, "piping"},
-    {"CATHangerExtCont", SpecContainer::kHanger, Always, "hangers"},
+     [](Options o, bool isTop) { return o.readScenes && isTop; }, "scenes", 1013},
+    {"CATKweProxyCont", SpecContainer::kKnowledgeProxy, AtTop, "knowledge proxies", 1014},
+    {"CATPipingExtCont", SpecContainer::kPiping, Always, "piping", 1009},
+    {"CATHangerExtCont", SpecContainer::kHanger, Always, "hangers", 1009},
     {"CATMultiDisciplineExtCont", SpecContainer::kMultiDiscipline, Always,
-     "multi-discipline objects"},
-    {"CATEquipmentExtCont", SpecContainer::kEquipment, Always, "equipment"},
-    {"CATElectricalExtCont", SpecContainer::kElectrical, Always, "electrical objects"},
-    {"CATHVACExtCont", SpecContainer::kHvac, Always, "HVAC objects"},
+     "multi-discipline objects", 1009},
+    {"CATEquipmentExtCont", SpecContainer::kEquipment, Always, "equipment", 1009},
+    {"CATElectricalExtCont", SpecContainer::kElectrical, Always, "electrical objects", 1009},
+    {"CATHVACExtCont", SpecContainer::kHvac, Always, "HVAC objects", 1009},
     {"CATMechProdCont", SpecContainer::kMechanicalProduct,
-     [](Options o, bool) { return o.readMechanicalProduct; }, "mechanical product"},
+     [](Options o, bool) { return o.readMechanicalProduct; }, "mechanical product", 1015},
 };
 
 // Those whose extension managers apply materials, in the order in which their links are kept.
@@ -139,7 +141,7 @@ void CC5ProdApp::ReadContainers(const C5File& file, const C5OpenOptions& options
 
 // Read as a part's are: the first of each name that holds bytes.
 void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& options, bool isTop) {
-  for (const auto& [name, kind, wanted, content] : kSideRoutes) {
+  for (const auto& [name, kind, wanted, content, failure] : kSideRoutes) {
     const C5ContainerEntry* entry = file.FindContainer(name);
     if (entry == nullptr || !wanted(options, isTop)) continue;
     auto block = std::make_unique<CC5SpecBlock>(
@@ -148,6 +150,7 @@ void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& opt
                                                          }});
     if (block->GetStatus() == SpecReadStatus::kDamaged) {
       problems_.push_back(fmt::format("its {} cannot be read: {}", content, block->GetError()));
+      state_ = library_state::Combine(state_, failure);
       continue;
     }
     sideContainers_[kind] = std::move(block);

@@ -225,6 +225,45 @@ TEST(CC5ProdApp, ReadsTheContainersBesideTheStructureOfRealProducts) {
   EXPECT_GT(applied, 0);
 }
 
+// A damaged container beside the structure costs only itself: the product reads on, says what is
+// lost, and keeps the state that names the container.
+TEST(CC5ProdApp, DamageBesideTheStructureNamesItsContainer) {
+  SKIP_WITHOUT_CORPUS();
+  const C5OpenOptions all{.readAnnotations = true, .readMaterials = true};
+  const struct {
+    const char* name;
+    SpecContainer kind;
+    int state;
+  } sides[] = {{"CATCameraContainer", SpecContainer::kCamera, 1007},
+               {"CATTTRSCont", SpecContainer::kTolerancing, 1005},
+               {"CATMaterialCont", SpecContainer::kMaterial, 1006}};
+  const os::TemporaryFolder folder;
+  int damaged = 0;
+  for (const auto& [name, kind, state] : sides) {
+    for (const test::CorpusCase& real : test::CorpusCases("product")) {
+      C5File file;
+      ASSERT_EQ(file.Open(real.path), file_status::kOk);
+      const Bytes side = file.ReadContainer(name);
+      if (side.size() < 64) continue;
+      SCOPED_TRACE(real.path.string() + " " + name);
+      std::string bytes(AsText(file.GetBytes()));
+      const std::size_t at = bytes.find(AsText(side));
+      bytes.replace(at + 20, side.size() - 40, side.size() - 40, '\x7F');
+      const os::Path copy = folder / real.path.filename();
+      test::WriteText(copy.string(), bytes);
+
+      const CC5ProdApp reader(copy, all, true);
+      EXPECT_NE(reader.GetRoot(), nullptr);
+      EXPECT_EQ(reader.GetSideContainer(kind), nullptr);
+      EXPECT_EQ(reader.GetState(), state);
+      EXPECT_EQ(reader.GetProblems().size(), 1u);
+      ++damaged;
+      break;
+    }
+  }
+  EXPECT_GT(damaged, 0);
+}
+
 // Each attribute of each extension that a manager lists gives the node a value under its name: the
 // first of an int, double or text list, and nothing for an empty list or one of objects. A name
 // that recurs keeps every value, in order.
