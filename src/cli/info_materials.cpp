@@ -85,7 +85,7 @@ void AddMaterials(InfoJson& components) {
 
 ExitCode DescribeMaterialCatalog(const os::Path& path, InfoJson& info) {
   const Opened<CC5MaterialDocumentInside> opened =
-      C5GetManager().OpenMaterialDocument(path.string());
+      C5GetManager().OpenMaterialDocument(path.string(), DocumentType::kMaterial);
   if (opened.document == nullptr) {
     info["problems"].push_back(opened.error);
     return ExitCode::kFailed;

@@ -7,6 +7,7 @@ namespace library_state {
 inline constexpr int kClear = 0;
 inline constexpr int kLoadFailed = -1;
 inline constexpr int kProductStructureFailed = 1002;
+inline constexpr int kMaterialBlockFailed = 1006;
 inline constexpr int kBrepNamingFailed = 1101;
 inline constexpr int kProductContainerFailed = 2001;
 inline constexpr int kPartContainerFailed = 2002;
@@ -18,6 +19,7 @@ inline constexpr int kMaterialContainerFailed = 2007;
 inline constexpr int kCameraContainerFailed = 2008;
 inline constexpr int kCgrFailed = 2009;  // The one failure that is tolerated.
 inline constexpr int kLinkContainerFailed = 2012;
+inline constexpr int kMaterialStreamsFailed = 2013;
 inline constexpr int kProductFailed = 2100;
 inline constexpr int kProbeFailed = 2101;
 inline constexpr int kOpenByNameFailed = 2103;

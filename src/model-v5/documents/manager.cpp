@@ -142,15 +142,19 @@ Opened<CC5DrwDocumentInside> CC5Manager::OpenDrawing(std::string_view path,
   return Guarded(open, NotOpened<CC5DrwDocumentInside>);
 }
 
-Opened<CC5MaterialDocumentInside> CC5Manager::OpenMaterialDocument(std::string_view path) {
+Opened<CC5MaterialDocumentInside> CC5Manager::OpenMaterialDocument(
+    std::string_view path, std::optional<DocumentType> type) {
   const auto open = [&]() -> Opened<CC5MaterialDocumentInside> {
     C5File file;
     const std::optional<os::Path> found = os::FindExisting(path);
-    if (!found || file.Open(*found) < 0)
+    if (!found || file.Open(*found) < 0) {
+      C5SetLibraryState(library_state::kClear);
+      C5SetLibraryState(library_state::kFileCheckFailed);
       return {manager_status::kFileMissing, nullptr,
               found ? file.GetError() : "there is no such file"};
-    C5SetLibraryState(library_state::kClear);
-    return {manager_status::kOk, std::make_unique<CC5MaterialDocumentInside>(file)};
+    }
+    if (!type) type = C5ProbeV5File(path).type;
+    return {manager_status::kOk, std::make_unique<CC5MaterialDocumentInside>(file, *type)};
   };
   return Guarded(open, NotOpened<CC5MaterialDocumentInside>);
 }

@@ -55,7 +55,8 @@ class CC5Manager {
   // A type of nullopt is probed. A file of another type gives kOk and no document.
   Opened<CC5DrwDocumentInside> OpenDrawing(std::string_view path,
                                            std::optional<DocumentType> type = std::nullopt);
-  Opened<CC5MaterialDocumentInside> OpenMaterialDocument(std::string_view path);
+  Opened<CC5MaterialDocumentInside> OpenMaterialDocument(
+      std::string_view path, std::optional<DocumentType> type = std::nullopt);
   // From now on the default options include the specification tree.
   void EnableDefaultSpecReading() { defaults_.readSpec = true; }
 

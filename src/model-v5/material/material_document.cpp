@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "model-v5/documents/library_state.h"
 #include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5 {
@@ -77,18 +78,23 @@ std::optional<CC5MaterialFeature> CC5MaterialFamilyInside::GetMaterial(int index
   return CC5MaterialFeature(*family_->GetObjects("MaterialList")[static_cast<std::size_t>(index)]);
 }
 
-CC5MaterialDocumentInside::CC5MaterialDocumentInside(const C5File& file) {
+CC5MaterialDocumentInside::CC5MaterialDocumentInside(const C5File& file, DocumentType type) {
+  C5SetLibraryState(library_state::kClear);
   if (const C5FileDirectoryRow* row = file.FindStream("CATDocumentProperty"))
     docProp_ = CC5DocProp(file.ReadStream(row));
-  Bytes bytes = file.ReadContainer("CATMaterialCont");
+  const C5ContainerEntry* container = file.FindContainer("CATMaterialCont");
+  if (container != nullptr && type == DocumentType::kMaterial) containerId_ = container->id;
+  Bytes bytes = file.ReadContainer(container);
   if (bytes.empty()) {
     problems_.push_back("it has no material container");
     return;
   }
   const SpecReadOptions options{false, [this](int key) { return docProp_.FindIdentifier(key); }};
   block_ = std::make_unique<CC5SpecBlock>(std::move(bytes), SpecContainer::kMaterial, options);
-  if (block_->GetStatus() == SpecReadStatus::kDamaged)
+  if (block_->GetStatus() == SpecReadStatus::kDamaged) {
     problems_.push_back(fmt::format("its materials cannot be read: {}", block_->GetError()));
+    C5SetLibraryState(library_state::kMaterialBlockFailed);
+  }
   FindRoot();
 }
 

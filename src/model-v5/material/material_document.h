@@ -8,6 +8,7 @@
 
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/container/file.h"
+#include "model-v5/documents/probe.h"
 #include "model-v5/spec/spec_block.h"
 
 namespace quilmora::v5 {
@@ -48,7 +49,8 @@ class CC5MaterialDocumentInside {
  public:
   // Reads "CATMaterialCont"; a catalogue without it, or one that is damaged, has no families
   // and says why in GetProblems.
-  explicit CC5MaterialDocumentInside(const C5File& file);
+  explicit CC5MaterialDocumentInside(const C5File& file,
+                                     DocumentType type = DocumentType::kMaterial);
   // Over a block that is already read.
   explicit CC5MaterialDocumentInside(std::unique_ptr<CC5SpecBlock> block);
 
@@ -59,6 +61,9 @@ class CC5MaterialDocumentInside {
   // feature of none.
   std::optional<std::optional<CC5MaterialFeature>> GetMaterial(int id) const;
 
+  // The identifier of its material container; nothing for a document of another type.
+  std::optional<ContainerId> GetContainerId() const { return containerId_; }
+
   const std::vector<std::string>& GetProblems() const { return problems_; }
 
  private:
@@ -67,6 +72,7 @@ class CC5MaterialDocumentInside {
   CC5DocProp docProp_;
   std::unique_ptr<CC5SpecBlock> block_;
   const CC5SpecObject* root_ = nullptr;
+  std::optional<ContainerId> containerId_;
   std::vector<std::string> problems_;
 };
 

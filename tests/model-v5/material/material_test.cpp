@@ -7,6 +7,8 @@
 #include "../spec/tree_builder.h"
 #include "common/text.h"
 #include "model-v5/container/file.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/material/material_document.h"
 #include "model-v5/streams/buffers.h"
 #include "support/corpus.h"
@@ -205,6 +207,24 @@ TEST(AppliedMaterials, RealLinksNameTheContainerThatHoldsTheMaterial) {
   // A corpus without such links would keep the rule without showing it.
   EXPECT_GT(within, 0);
   RecordProperty("links within the document", within);
+}
+
+// A real catalogue, opened as the manager opens it, has families and its container's identifier.
+TEST(MaterialCatalog, RealCataloguesOpenWithTheirIdentifier) {
+  SKIP_WITHOUT_CORPUS();
+  int opened = 0;
+  for (const test::CorpusCase& real : test::CorpusCases("material")) {
+    SCOPED_TRACE(real.path);
+    C5File file;
+    ASSERT_EQ(file.Open(real.path), file_status::kOk);
+    const Opened<CC5MaterialDocumentInside> catalog =
+        C5GetManager().OpenMaterialDocument(real.path.string());
+    ASSERT_NE(catalog.document, nullptr);
+    EXPECT_GT(catalog.document->GetFamilyCount().value_or(0), 0);
+    EXPECT_EQ(catalog.document->GetContainerId(), file.FindContainer("CATMaterialCont")->id);
+    ++opened;
+  }
+  EXPECT_GT(opened, 0);
 }
 
 }  // namespace

@@ -197,6 +197,13 @@ TEST(PartReading, OpensOnlyDrawingsAndCataloguesAsSuch) {
   EXPECT_EQ(part.document, nullptr);
   EXPECT_EQ(manager.OpenMaterialDocument(gone).status, manager_status::kFileMissing);
   EXPECT_EQ(manager.OpenMaterialDocument(gone).document, nullptr);
+  EXPECT_EQ(C5GetLibraryState(), library_state::kFileCheckFailed);
+  // A part opened as a catalogue is one without families, and without a catalogue's identifier.
+  const Opened<CC5MaterialDocumentInside> catalogue = manager.OpenMaterialDocument(boxes.Path());
+  ASSERT_NE(catalogue.document, nullptr);
+  EXPECT_EQ(catalogue.document->GetFamilyCount(), std::nullopt);
+  EXPECT_EQ(catalogue.document->GetContainerId(), std::nullopt);
+  EXPECT_EQ(C5GetLibraryState(), library_state::kClear);
 }
 
 TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
