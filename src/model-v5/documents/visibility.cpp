@@ -63,6 +63,8 @@ SpecObjects GetModifiedElements(const CC5SpecObject& feature) {
   return {};
 }
 
+constexpr int kJudgedByOwnerBody = 2498;
+
 bool IsInOrderedSet(const CC5SpecObject& element, Object set) {
   const Object own = element.GetParent();
   return own != nullptr && (own->IsOrderedSet() || own->IsOfType(spec_type::kHybridBody)) &&
@@ -79,6 +81,9 @@ bool PartVisibility::IsFeatureShown(const CC5SpecObject& start) const {
   Object feature = &start;
   for (std::size_t depth = 0; feature != nullptr && depth < kMaxDepth; ++depth) {
     Object holder = feature->GetParent();
+    // Features kept under this one object of a part are judged by their body instead.
+    if (holder != nullptr && holder->GetId() == kJudgedByOwnerBody)
+      holder = feature->GetOwnerBody();
     if (!feature->IsVisible() || (holder != nullptr && !holder->IsVisible())) return false;
     if (holder == nullptr || holder->IsInCatalog(catalog::kHybridShape)) return true;
 

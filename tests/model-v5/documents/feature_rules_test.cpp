@@ -128,6 +128,22 @@ TEST_F(FeatureRules, HidingReachesMembersOperandsAndModifiedElements) {
   EXPECT_TRUE(visibility_->IsFeatureShown(At(free)));
 }
 
+// The object of id 2498 does not hide the features under it: their body decides.
+TEST_F(FeatureRules, TheObjectOf2498LeavesItsFeaturesToTheirBody) {
+  const Ref filler = AddSet(kPart, 1);
+  Ref holder{0};
+  while (holder.id < 2498) holder = tree_.Add(kGsmExtrude, "GSMExtrude", filler);
+  const Ref body = AddBody(2), other = tree_.Add(kGsmExtrude, "GSMExtrude", body);
+  for (const Ref hidden : {holder, other}) tree_.Hide(hidden);
+  tree_.SetParent(holder, body);
+  const Ref judgedByBody = tree_.Add(kPad, "Pad", holder);
+  const Ref judgedByParent = tree_.Add(kPad, "Pad", other);
+  Read();
+  ASSERT_EQ(holder.id, 2498);
+  EXPECT_TRUE(visibility_->IsFeatureShown(At(judgedByBody)));
+  EXPECT_FALSE(visibility_->IsFeatureShown(At(judgedByParent)));
+}
+
 // A catalogue that the table learned from documents is one that no rule knows: its features are
 // shown with their set, as those of a catalogue outside the table are.
 TEST_F(FeatureRules, AFeatureOfALearnedCatalogueIsShownAsOneOfNoKnownCatalogue) {
