@@ -1,5 +1,8 @@
 // clouds_test.cpp: clouds of points and meshes read back with their records' values at every
 // release.
+#include "model-v5/documents/clouds.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_document.h"
 #include "test_part.h"
 
 namespace quilmora::test {
@@ -102,6 +105,50 @@ TEST(Clouds, RefuseWhatDoesNotFitThePoints) {
   for (const auto& row : cases) EXPECT_EQ(row.result, -1) << row.name;
   EXPECT_TRUE(part.SaveAndRead().clouds.empty());
   EXPECT_EQ(CQNRCloudOfPoint().CreateEntity({kScan}), -1) << "no part is open";
+}
+
+// Notes the type of each entity that a walk of a cloud asks an exporter for.
+class TypesAsked : public v5::CC5ExportEntityCreator {
+ public:
+  std::unique_ptr<v5::CC5ExportEntity> CreateExporter(int type) override {
+    types.push_back(type);
+    return std::make_unique<Exporter>();
+  }
+  std::vector<int> types;
+
+ private:
+  struct Exporter : v5::CC5ExportEntity {
+    int Complete() override { return v5::kExported; }
+  };
+};
+
+// A cloud's point sets are walked only beside a mesh of the cloud; a link of another kind is no
+// member.
+TEST(Clouds, WalkPointsOnlyBesideAMesh) {
+  using namespace v5::entity_type;
+  TestPart part(16);
+  ASSERT_GT(CQNRCloudOfPoint().CreateEntity({kScan}, "Scan"), 0);
+  ASSERT_GT(CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets"), 0);
+  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+
+  const auto opened = v5::C5GetManager().OpenPart(part.Path().string());
+  ASSERT_NE(opened.document, nullptr);
+  v5::CC5Part& read = *opened.document;
+  const std::span<const int> clouds = read.GetContext().GetCloudBodies();
+  ASSERT_EQ(clouds.size(), 2u);
+  const std::vector<int> expected[] = {{kCloudBody}, {kCloudBody, kCloudPointSet, kCloudMesh}};
+  for (std::size_t i = 0; i < clouds.size(); ++i) {
+    TypesAsked asked;
+    read.SetEntityCreator(&asked);
+    v5::CC5CloudBody body(read, clouds[i]);
+    EXPECT_EQ(body.Export(), v5::kExported);
+    read.SetEntityCreator(nullptr);
+    EXPECT_EQ(asked.types, expected[i]) << i;
+    // The points' second link is the flags' record, which is no member.
+    if (i == 0) {
+      EXPECT_EQ(body.CreateMember(1), nullptr);
+    }
+  }
 }
 
 }  // namespace
