@@ -5,6 +5,7 @@
 
 #include "common/lookup.h"
 #include "model-v5/documents/feature_names.h"
+#include "model-v5/documents/library_state.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/solid_topology.h"
 
@@ -61,6 +62,38 @@ CC5Group* CC5PartData::FindGroup(int bodyId) {
   const C5GeomContext& context = part_.GetContext();
   const int position = PositionOf(context, context.GetBodies(), bodyId);
   return position >= 0 ? KeepFirst(part_.GetGroup(position), groups_) : nullptr;
+}
+
+void CC5PartData::MapEntity(int id, std::unique_ptr<CC5Entity> entity) {
+  if (entity == nullptr) {
+    handedOver_.erase(id);
+  } else {
+    handedOver_.emplace(id, std::move(entity));
+  }
+}
+
+CC5Entity* CC5PartData::FindEntityByRecord(int id, int record) const {
+  const auto [first, last] = handedOver_.equal_range(id);
+  for (auto at = first; at != last; ++at) {
+    const CC5Entity* owner = at->second->GetOwnerGroup();
+    if ((owner != nullptr ? owner->GetRecord() : 0) == record) return at->second.get();
+  }
+  return nullptr;
+}
+
+int CC5PartData::FindMappedIndex(int id) {
+  const C5GeomContext& geometry = part_.GetContext();
+  if (recordIndices_.empty())
+    for (int index = 0; index < geometry.GetRecordCount(); ++index)
+      recordIndices_[geometry.GetId(index)] = index;
+  const auto found = recordIndices_.find(id);
+  return found != recordIndices_.end() ? found->second : -1;
+}
+
+int CC5PartData::GetSpecFamily(int id) const {
+  if (library_state::IsFatal(part_.GetState())) return -part_.GetState();
+  const CC5SpecObject* object = tree_.FindObjectById(id);
+  return object != nullptr ? object->GetCatalogIndex() : -1;
 }
 
 void CC5PartData::BuildEntityMaps() {

@@ -1,5 +1,7 @@
 // part_data.h: what follows from a part's feature tree and geometry together; built on demand.
 #pragma once
+#include <map>
+
 #include "model-v5/documents/node_tree.h"
 #include "model-v5/naming/name_resolver.h"
 
@@ -36,6 +38,17 @@ class CC5PartData {
   CC5Entity* FindEntityForSpec(const CC5SpecObject& feature);
   // Those of every node below this one, depth first.
   std::vector<CC5Entity*> CollectEntities(PartNodeTree::Node node);
+
+  // Entities that callers hand over, several to an id; null releases every one of that id.
+  void MapEntity(int id, std::unique_ptr<CC5Entity> entity);
+  // Of those of the id, the first whose owner group has that record; one without an owner group
+  // has record 0.
+  CC5Entity* FindEntityByRecord(int id, int record) const;
+  // The index of the geometry record of that id; of two, the later. -1 when there is none.
+  int FindMappedIndex(int id);
+  // The catalogue of the tree's object of that id; -1 when there is none, and minus the part's
+  // state while that is fatal.
+  int GetSpecFamily(int id) const;
 
   // For the last result of a feature; null when it has none.
   const CC5BrpNameResolver* GetResolver(const CC5SpecObject& feature);
@@ -75,6 +88,8 @@ class CC5PartData {
   std::unordered_map<const CC5MfBrpScope*, CC5BrpNameResolver> resolvers_;
 
   std::vector<std::unique_ptr<CC5Entity>> owned_;  // Each after its owner.
+  std::multimap<int, std::unique_ptr<CC5Entity>> handedOver_;
+  std::unordered_map<int, int> recordIndices_;
   bool mapsBuilt_ = false;
   EntityMap<CC5Group> groups_;
   EntityMap<CC5Face> faces_;

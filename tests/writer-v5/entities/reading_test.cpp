@@ -206,6 +206,35 @@ TEST(PartReading, OpensOnlyDrawingsAndCataloguesAsSuch) {
   EXPECT_EQ(C5GetLibraryState(), library_state::kClear);
 }
 
+// What callers hand over is kept by id, found by the record of its owner group, and released by
+// id at once.
+TEST(PartReading, KeepsHandedOverEntitiesByIdAndOwner) {
+  const TwoBoxes boxes(kV5R19);
+  const auto part = boxes.Open();
+  CC5PartData& data = *part->GetPartData();
+  CC5Group* const group = data.FindGroup(boxes.SeenId());
+  ASSERT_NE(group, nullptr);
+  CC5Group& seen = *group;
+  EXPECT_EQ(data.FindMappedIndex(boxes.SeenId()), seen.GetRecord());
+  EXPECT_EQ(data.FindMappedIndex(-5), -1);
+  EXPECT_EQ(data.GetSpecFamily(-5), -1);
+  const CC5SpecObject* feature = data.GetGeometry().FindFeature(boxes.SeenId());
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(data.GetSpecFamily(feature->GetId()), catalog::kMechanical);
+
+  std::unique_ptr<CC5Entity> first = seen.GetMember(0);
+  ASSERT_NE(first, nullptr);
+  CC5Entity* const member = first.get();
+  data.MapEntity(7, seen.GetMember(0));
+  data.MapEntity(7, std::move(first));
+  EXPECT_NE(data.FindEntityByRecord(7, seen.GetRecord()), nullptr);
+  EXPECT_NE(data.FindEntityByRecord(7, seen.GetRecord()), member) << "the first handed over";
+  EXPECT_EQ(data.FindEntityByRecord(7, seen.GetRecord() + 1), nullptr);
+  EXPECT_EQ(data.FindEntityByRecord(8, seen.GetRecord()), nullptr);
+  data.MapEntity(7, nullptr);
+  EXPECT_EQ(data.FindEntityByRecord(7, seen.GetRecord()), nullptr);
+}
+
 TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
   using enum CellQuery::Kind;
   const TwoBoxes boxes(kV5R19);
