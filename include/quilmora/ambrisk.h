@@ -350,18 +350,73 @@ typedef struct SC5CoordinateDimension {
   double z;
 } SC5CoordinateDimension;
 
-/* The value and tolerance as the dimension stores them. */
+/* A dimension: its value, tolerances and lines as they are stored, and where its value goes.
+ * Points are x, y in the frame of the view; angles in radians. Fields marked "placed" are worked
+ * out from the others; the rest are the stored values, passed on as they are. */
 typedef struct SC5LinearDimension {
   SC5AEntity entity;
   unsigned char dimensionType;
-  double mainNumber; /* -1 when absent. */
+  double mainNumber2; /* The lines' swept angle, where the value lies on an arc. */
+  double mainNumber;  /* -1 when absent. */
   char* mainTexts[6];
-  unsigned char hasMainTol;
   double mainTolValues[2];
   char* mainTolTexts[2];
+  unsigned char mainTolFlag; /* The tolerance's kind; 0 for none. */
+  unsigned char mainValueFlag;
   double depth;
+  double textX, textY; /* Placed: where the value text goes. */
+  unsigned char mainValueStyle;
+  int dualMode; /* 0 no dual value, -1 when it cannot be read. */
+  int dimStyle;
+  int mainValueMode;
+  int dualValueInt1;
+  double dualValueNumber;
+  unsigned char hasMainTol, hasDualTol;
+  double dualTolValues[2];
+  char* dualTolTexts[2];
+  unsigned char dualTolFlag;
+  char* dualTexts[6]; /* Only with a dual value. */
+  unsigned char dualValueFlag;
   double direction[3];
-  double textX, textY; /* Where the value is stored. */
+  int mainValueInt1, mainValueInt2;
+  unsigned char hasExtraTexts;
+  char* extraTexts[2];
+  double valueAngle; /* Placed. */
+  int orientMode;    /* 0 horizontal, 1 vertical, 2 at the stored angle. */
+  int orientRef;     /* 2 along the dimension line. */
+  int lineInt1, lineInt2;
+  unsigned char lineFlag1, lineFlag2;
+  double textPoint[2]; /* Placed: before the value is turned and shifted. */
+  double linePoint1[2], linePoint2[2];
+  double linePoint3[2]; /* The centre of an arc; the first point again for type 5. */
+  int lineMode;
+  double lineAngle;
+  unsigned char lineStyle;
+  int orientValue;            /* Where along the line the value goes. */
+  int lineSide;               /* -1 for none. */
+  unsigned char flipped;      /* Placed: the line's direction was turned, from below. */
+  unsigned char reversed;     /* Placed: the line's direction was turned, from above. */
+  unsigned char auxDirection; /* Placed: the value lies beyond the line's ends. */
+  double lineLength;          /* Placed: from the first point to the value, with auxDirection. */
+  unsigned char extSwapped;   /* Placed: the line's points and extension lines were exchanged. */
+  double extValue1, extValue2;
+  int extInt1;
+  double extValue3;
+  double extAngle;
+  double extValue4;
+  unsigned char extFlag;
+  int extInt2;
+  int ext1Kind; /* 0 for type 8. */
+  double ext1[4];
+  int ext2Kind;
+  double ext2[4];
+  int standard2;
+  double lineDirection; /* Placed: of the dimension line, in [0, 2 pi). */
+  int mainValueInt3;
+  int dualValueInt2;
+  double textOffset; /* Placed: of the value from the line. */
+  double orientOffset;
+  unsigned char valueOutside; /* Placed: the value does not fit between the extension lines. */
 } SC5LinearDimension;
 
 typedef struct SC5AView {

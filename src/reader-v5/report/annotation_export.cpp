@@ -12,6 +12,8 @@
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/features/part_context.h"
+#include "reader-v5/report/dimension_export.h"
+#include "reader-v5/report/view_vector.h"
 
 namespace quilmora::reader {
 namespace {
@@ -23,15 +25,6 @@ using ann::Kind;
 constexpr double kCharWidth = 2 * 0.529785156;
 constexpr double kLinePitch = 2 * 0.32;
 constexpr double kNoValue = -10000.0;
-
-struct Vec2 {
-  double x = 0.0;
-  double y = 0.0;
-  Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  Vec2 operator*(double s) const { return {x * s, y * s}; }
-  double Length() const { return std::hypot(x, y); }
-};
 
 int RecordKindOf(Kind kind) {
   switch (kind) {
@@ -68,23 +61,6 @@ bool PassesMode(int mode, int shown) { return mode == 2 || mode == shown; }
 
 SC5ASymboledText Symboled(const ann::RichText& text) {
   return NewSymboledText(text.chars, text.Marks());
-}
-
-char* TextOrNull(const std::optional<std::string>& text) { return text ? NewText(*text) : nullptr; }
-
-void ApplyTextStyle(const ann::TextStyle& style, SC5AEntity& entity) {
-  entity.charHeight = style.charHeight;
-  // A style object that leaves either out stores -1 for it, which is not set.
-  entity.fontStyle = (style.bold > 0 ? 2 : 0) + (style.italic > 0 ? 1 : 0);
-  if (style.color) {
-    entity.red = (*style.color)[0];
-    entity.green = (*style.color)[1];
-    entity.blue = (*style.color)[2];
-  }
-  entity.charScale = style.ratio;
-  entity.charSpacing = style.spacing;
-  delete[] entity.fontName;
-  entity.fontName = style.fontName ? NewText("") : nullptr;
 }
 
 // Where an annotation's box lies, for attaching its leaders to it.
@@ -420,31 +396,6 @@ void FillCoordDimension(const ann::AnnotationRecord& record,
   ExportLeaders(record.leaders, box, out.entity);
 }
 
-void FillDimension(const ann::CC5TPSLinearDimensionInside& shape, SC5LinearDimension& out) {
-  if (int type = 0; shape.GetDimensionType(type) == ann::status::kDone)
-    out.dimensionType = static_cast<unsigned char>(type);
-  std::array<double, 3> direction{};
-  shape.GetViewNormal(out.depth, direction);
-  std::ranges::copy(direction, out.direction);
-  ann::DimValue value;
-  if (shape.GetMainValue(value) == ann::status::kDone) {
-    out.mainNumber = value.value;
-    out.textX = value.x;
-    out.textY = value.y;
-    for (std::size_t i = 0; i < value.texts.size() && i < 6; ++i)
-      out.mainTexts[i] = TextOrNull(value.texts[i]);
-    ApplyTextStyle(value.style, out.entity);
-  }
-  ann::DimTolerance tolerance;
-  if (shape.GetMainTolerance(tolerance) == ann::status::kDone && tolerance.present) {
-    out.hasMainTol = 1;
-    out.mainTolValues[0] = tolerance.values[0];
-    out.mainTolValues[1] = tolerance.values[1];
-    for (std::size_t i = 0; i < tolerance.texts.size() && i < 2; ++i)
-      out.mainTolTexts[i] = TextOrNull(tolerance.texts[i]);
-  }
-}
-
 template <class Shape>
 const Shape* As(const std::unique_ptr<ann::CC5TPSShape>& shape) {
   return dynamic_cast<const Shape*>(shape.get());
@@ -507,7 +458,7 @@ SC5AEntity* ExportAnnotation(const std::unique_ptr<ann::CC5TPSShape>& shape, int
   if (annotation != nullptr) ExportCells(*annotation, geometry, *entity);
 
   if (const auto* dimension = As<ann::CC5TPSLinearDimensionInside>(shape)) {
-    FillDimension(*dimension, reinterpret_cast<SC5LinearDimension&>(*entity));
+    FillDimension(*dimension, standard, reinterpret_cast<SC5LinearDimension&>(*entity));
     return entity;
   }
   const std::optional<ann::AnnotationRecord> record = ann::ReadAnnotationRecord(shape);
@@ -590,6 +541,23 @@ void ExportView(const ann::CC5TPSProjectedViewInside& view, const std::array<dou
 }
 
 }  // namespace
+
+char* TextOrNull(const std::optional<std::string>& text) { return text ? NewText(*text) : nullptr; }
+
+void ApplyTextStyle(const ann::TextStyle& style, SC5AEntity& entity) {
+  entity.charHeight = style.charHeight;
+  // A style object that leaves either out stores -1 for it, which is not set.
+  entity.fontStyle = (style.bold > 0 ? 2 : 0) + (style.italic > 0 ? 1 : 0);
+  if (style.color) {
+    entity.red = (*style.color)[0];
+    entity.green = (*style.color)[1];
+    entity.blue = (*style.color)[2];
+  }
+  entity.charScale = style.ratio;
+  entity.charSpacing = style.spacing;
+  delete[] entity.fontName;
+  entity.fontName = style.fontName ? NewText("") : nullptr;
+}
 
 int AnnotationModeOf(int visibilityOption) {
   if (visibilityOption == ZQM_SHOWN_AND_HIDDEN) return 2;

@@ -20,6 +20,11 @@ int AnnotationModeOf(int visibilityOption);
 // The code of a drafting standard's name, compared exactly; none named counts as ANSI.
 int StandardCodeOf(const std::optional<std::string>& name);
 
+// A copy owned by the record it goes into; null for none.
+char* TextOrNull(const std::optional<std::string>& text);
+// The style's height, weight, slant, colour, width and spacing into the record's common part.
+void ApplyTextStyle(const v5::annotation::TextStyle& style, SC5AEntity& entity);
+
 // The part whose faces the annotations stand on, read through its naming; both may be null.
 struct AnnotatedGeometry {
   const v5::CC5SpecBlock* tree = nullptr;

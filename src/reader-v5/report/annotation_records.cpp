@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace quilmora::reader {
 namespace {
@@ -163,6 +164,9 @@ SC5AEntity* CopyAnnotation(const SC5AEntity& from) {
       auto& to = As<SC5LinearDimension>(*copy) = dimension;
       std::ranges::transform(dimension.mainTexts, to.mainTexts, CopyText);
       std::ranges::transform(dimension.mainTolTexts, to.mainTolTexts, CopyText);
+      std::ranges::transform(dimension.dualTexts, to.dualTexts, CopyText);
+      std::ranges::transform(dimension.dualTolTexts, to.dualTolTexts, CopyText);
+      std::ranges::transform(dimension.extraTexts, to.extraTexts, CopyText);
       break;
     }
     case ZQM_ANNOTATION_COORD_DIMENSION: {
@@ -236,6 +240,9 @@ SC5AEntity* NewAnnotation(int kind) {
     case ZQM_ANNOTATION_DIMENSION: {
       auto* dimension = Make<SC5LinearDimension>(kind);
       dimension->mainNumber = -1.0;
+      dimension->orientRef = 2;
+      dimension->lineSide = -1;
+      dimension->standard2 = 4;
       return &dimension->entity;
     }
     case ZQM_ANNOTATION_COORD_DIMENSION: {
@@ -305,8 +312,11 @@ void FreeAnnotation(SC5AEntity* annotation) {
     case ZQM_ANNOTATION_DIMENSION: {
       auto* dimension = &As<SC5LinearDimension>(*annotation);
       FreeEntityTexts(*annotation);
-      for (char* text : dimension->mainTexts) delete[] text;
-      for (char* text : dimension->mainTolTexts) delete[] text;
+      for (const std::span<char*> texts :
+           {std::span<char*>(dimension->mainTexts), std::span<char*>(dimension->mainTolTexts),
+            std::span<char*>(dimension->dualTexts), std::span<char*>(dimension->dualTolTexts),
+            std::span<char*>(dimension->extraTexts)})
+        for (char* text : texts) delete[] text;
       delete dimension;
       return;
     }
