@@ -81,4 +81,18 @@ Annotation AnnotationFromJson(const json& value) {
   return annotation;
 }
 
+void AddAnnotationsJson(const std::vector<Annotation>& annotations, nlohmann::json& document) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Annotation& annotation : annotations) list.push_back(AnnotationToJson(annotation));
+  document["annotations"] = list;
+}
+
+std::vector<Annotation> ReadAnnotationsJson(const nlohmann::json& document) {
+  std::vector<Annotation> annotations;
+  if (document.contains("annotations"))
+    for (const nlohmann::json& item : document.at("annotations"))
+      annotations.push_back(AnnotationFromJson(item));
+  return annotations;
+}
+
 }  // namespace quilmora::host

@@ -62,4 +62,8 @@ nlohmann::json AnnotationToJson(const Annotation& annotation);
 // Throws on a malformed entry.
 Annotation AnnotationFromJson(const nlohmann::json& value);
 
+// A document's annotations under "annotations"; one saved before they were kept has none.
+void AddAnnotationsJson(const std::vector<Annotation>& annotations, nlohmann::json& document);
+std::vector<Annotation> ReadAnnotationsJson(const nlohmann::json& document);
+
 }  // namespace quilmora::host

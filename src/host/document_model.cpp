@@ -164,10 +164,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
     }
     document["bodies"] = bodies;
     document["features"] = features;
-    json annotations = json::array();
-    for (const Annotation& annotation : annotations_)
-      annotations.push_back(AnnotationToJson(annotation));
-    document["annotations"] = annotations;
+    AddAnnotationsJson(annotations_, document);
   }
 
   void ReadOwnJson(const json& document) override {
@@ -198,10 +195,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
       }
       if (item.contains("reference")) feature.reference_ = ReferenceFromJson(item.at("reference"));
     }
-    // Documents saved before annotations were kept have none.
-    if (document.contains("annotations"))
-      for (const json& item : document.at("annotations"))
-        annotations_.push_back(AnnotationFromJson(item));
+    annotations_ = ReadAnnotationsJson(document);
   }
 
   std::vector<std::unique_ptr<BodyImpl>> bodies_;
@@ -267,6 +261,12 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
 
   HResult EditSelection() override { return selectedComponents_ > 0 ? S_OK : S_FALSE; }
 
+  HResult InsertAnnotation(const Annotation& annotation) override {
+    annotations_.push_back(annotation);
+    return S_OK;
+  }
+  std::vector<Annotation> GetAnnotations() const override { return annotations_; }
+
  private:
   // The names taken, so that thousands of components of one part are named in linear time.
   class ComponentNames {
@@ -327,6 +327,7 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
       features.push_back(item);
     }
     document["features"] = features;
+    AddAnnotationsJson(annotations_, document);
   }
 
   void ReadOwnJson(const json& document) override {
@@ -353,7 +354,10 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
           std::make_unique<ComponentImpl>(registry_, std::move(entry), root_.get()));
     }
     for (const json& item : document.at("features")) FeatureFromJson(item);
+    annotations_ = ReadAnnotationsJson(document);
   }
+
+  std::vector<Annotation> annotations_;
 };
 
 }  // namespace

@@ -87,6 +87,9 @@ class AssemblyDoc : public ModelDoc {
   virtual std::vector<Component*> GetComponents(bool topLevelOnly) const = 0;
   // Applies the component selection to the assembly's own selection.
   virtual HResult EditSelection() = 0;
+  // The assembly's own annotations, placed in its space.
+  virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
+  virtual std::vector<Annotation> GetAnnotations() const = 0;
 };
 
 }  // namespace quilmora::host

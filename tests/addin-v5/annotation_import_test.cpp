@@ -157,6 +157,23 @@ TEST(AnnotationImport, RecordsBecomePlacedAnnotations) {
                             {"symbol": "<IGTOL-FLAT>", "value": "0.05", "datums": ["", "", ""]}])"));
 }
 
+// A sub-product's set goes into the top assembly at the sub-product's place; a part's stays in the
+// part's own space, whatever its place in the product.
+TEST(AnnotationImport, OnlyAProductsSetIsPlacedInTheAssembly) {
+  Records records;
+  // Turned a quarter about z and moved 1 m along x.
+  const double placement[16] = {0, -1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const host::Point3 product = ConvertAnnotations(records.data, placement).annotations[0].position;
+  EXPECT_NEAR(product.x, 1 - 0.010, 1e-12);
+  EXPECT_NEAR(product.y, 0.020, 1e-12);
+  EXPECT_NEAR(product.z, 0.099, 1e-12);
+  char path[] = "Bracket.x_b";
+  records.data.path = path;
+  const host::Point3 part = ConvertAnnotations(records.data, placement).annotations[0].position;
+  EXPECT_DOUBLE_EQ(part.x, 0.020);
+  EXPECT_DOUBLE_EQ(part.y, 0.010);
+}
+
 // Run by the test below in a process of its own.
 TEST(ReopenedAnnotations, Describe) {
   const char* path = std::getenv("QUILMORA_REOPEN_ANNOTATIONS");

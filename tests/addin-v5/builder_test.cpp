@@ -98,29 +98,36 @@ TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
             (std::vector<std::string>{"Top.sldasm", "bolt.x_bracket.sldprt"}));
 }
 
-// The annotation sets of a product itself reach no document here: they are said as a loss, and a
-// part's own set still goes to its part.
-TEST(AssemblyBuild, AProductsOwnAnnotationsAreSaidNotDropped) {
+// The sets of a product itself go into its assembly, and a part's own set still goes to its part.
+TEST(AssemblyBuild, AProductsOwnAnnotationsGoIntoItsAssembly) {
   BuildFolders f;
   auto& [folder, prompt, sw, work, out] = f;
   examples::Save(examples::Cylinder(5, 10), work / "pin.x_b");
   RunState state;
   state.processGdt = true;
-  state.nodes = {{.name = "Top", .flag = 0, .components = {Component(work / "pin.x_b")}}};
   ComponentEntry pin = Component(work / "pin.x_b");
   pin.filePath = (work / "pin.x_b").native();
-  state.nodes[0].components = {pin};
+  state.nodes = {{.name = "Top", .flag = 0, .components = {pin}}};
   const host::Annotation note{.type = host::AnnotationType::Note, .text = "CHECK"};
-  state.annotations = {{.name = "pin", .annotations = {note}},
-                       {.name = "Top", .annotations = {note, note}}};
+  const host::Annotation datum{.type = host::AnnotationType::DatumTag, .text = "A"};
+  state.annotations = {{.name = "pin", .path = (work / "pin.x_b").native(), .annotations = {note}},
+                       {.name = "Top", .annotations = {note, datum}}};
   const Messages messages({.prompt = &prompt});
   DocumentBuilder builder(sw, state, messages, work);
   // What the host was told says why a build failed.
   ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1) << testing::PrintToString(prompt.told);
-  ASSERT_EQ(state.losses.size(), 1u) << testing::PrintToString(state.losses);
-  EXPECT_EQ(state.losses[0],
-            "2 3D annotation(s) of the product's own sets are not imported: the assembly takes "
-            "none.");
+  EXPECT_TRUE(state.losses.empty()) << testing::PrintToString(state.losses);
+  int errors = 0, warnings = 0;
+  const std::shared_ptr<host::ModelDoc> assembly =
+      sw.OpenDoc(out / "Top.sldasm", host::DocumentType::Assembly, 1, "", errors, warnings);
+  ASSERT_TRUE(assembly && assembly->AsAssembly());
+  const std::vector<host::Annotation> built = assembly->AsAssembly()->GetAnnotations();
+  ASSERT_EQ(built.size(), 2u);
+  EXPECT_EQ(built[1].type, host::AnnotationType::DatumTag);
+  const std::shared_ptr<host::ModelDoc> part =
+      sw.OpenDoc(out / "pin.sldprt", host::DocumentType::Part, 1, "", errors, warnings);
+  ASSERT_TRUE(part && part->AsPart());
+  EXPECT_EQ(part->AsPart()->GetAnnotations().size(), 1u);
 }
 
 // The host closes by name, and a part loaded from "Belt.x_b" has the title of the user's own

@@ -14,12 +14,19 @@ namespace {
 // The view frame in model space; positions of the records are in millimetres in it.
 struct ViewFrame {
   host::Point3 origin, u, v, w;
+  // Where the model lies in the document that takes its annotations, by rows in metres.
+  const double* placement = nullptr;
 
   host::Point3 ModelPoint(double x, double y, double z) const {
     constexpr double kMetresPerMillimetre = 0.001;
-    return {(origin.x + x * u.x + y * v.x + z * w.x) * kMetresPerMillimetre,
-            (origin.y + x * u.y + y * v.y + z * w.y) * kMetresPerMillimetre,
-            (origin.z + x * u.z + y * v.z + z * w.z) * kMetresPerMillimetre};
+    const host::Point3 p{(origin.x + x * u.x + y * v.x + z * w.x) * kMetresPerMillimetre,
+                         (origin.y + x * u.y + y * v.y + z * w.y) * kMetresPerMillimetre,
+                         (origin.z + x * u.z + y * v.z + z * w.z) * kMetresPerMillimetre};
+    if (placement == nullptr) return p;
+    const double* m = placement;
+    return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
+            m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+            m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
   }
 };
 
@@ -293,12 +300,14 @@ std::vector<Attached> CellsUnder(const std::vector<std::vector<host::Point3>>& s
 
 }  // namespace
 
-AnnotationList ConvertAnnotations(const SC5AData& data) {
+AnnotationList ConvertAnnotations(const SC5AData& data, const double* transform) {
   AnnotationList list{.name = data.name ? data.name : "", .path = data.path ? data.path : ""};
+  // A part's annotations go into its own document; a product's into the top assembly.
+  const double* placement = data.path == nullptr ? transform : nullptr;
   for (int v = 0; v < data.viewCount && data.views; ++v) {
     const SC5AView& view = data.views[v];
     const ViewFrame frame{PointOf(view.origin), PointOf(view.xAxis), PointOf(view.yAxis),
-                          PointOf(view.normal)};
+                          PointOf(view.normal), placement};
     for (int i = 0; i < view.annotationCount && view.annotations; ++i) {
       const SC5AEntity* entity = view.annotations[i];
       if (entity == nullptr) continue;
@@ -317,12 +326,13 @@ AnnotationList ConvertAnnotations(const SC5AData& data) {
   return list;
 }
 
-AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part) {
+namespace {
+
+template <class Document>
+AnnotationCounts BuildInto(const AnnotationList& list, Document& document,
+                           const std::vector<PK_BODY_t>& bodies) {
   AnnotationCounts counts;
-  std::vector<PK_BODY_t> bodies;
-  for (const host::Body* body : part.GetBodies(host::BodyKind::All))
-    bodies.push_back(body->KernelBody());
-  part.EnableGraphicsUpdate(false);
+  document.EnableGraphicsUpdate(false);
   for (std::size_t i = 0; i < list.annotations.size(); ++i) {
     host::Annotation annotation = list.annotations[i];
     if (i < list.faceSamples.size())
@@ -331,7 +341,10 @@ AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& par
     if (i < list.edgeSamples.size())
       annotation.edges = CellsUnder<host::AttachedEdge>(list.edgeSamples[i], bodies,
                                                         translation::FindEdgesAtPoints);
-    if (part.InsertAnnotation(annotation) != host::S_OK) continue;
+    const bool inserted = document.InsertAnnotation(annotation) == host::S_OK;
+    // Whatever came of it, so that the next one does not attach to what this one selected.
+    document.ClearSelection();
+    if (!inserted) continue;
     switch (annotation.type) {
       case host::AnnotationType::Note:
         ++counts.notes;
@@ -349,10 +362,22 @@ AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& par
         ++counts.roughness;
         break;
     }
-    part.ClearSelection();
   }
-  part.EnableGraphicsUpdate(true);
+  document.EnableGraphicsUpdate(true);
   return counts;
+}
+
+}  // namespace
+
+AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part) {
+  std::vector<PK_BODY_t> bodies;
+  for (const host::Body* body : part.GetBodies(host::BodyKind::All))
+    bodies.push_back(body->KernelBody());
+  return BuildInto(list, part, bodies);
+}
+
+AnnotationCounts BuildAnnotations(const AnnotationList& list, host::AssemblyDoc& assembly) {
+  return BuildInto(list, assembly, {});
 }
 
 }  // namespace quilmora::addin_v5

@@ -34,7 +34,9 @@ int SurfaceSymbolFromReader(int code);
 int LayDirectionFromReader(int code);
 
 // Copies what the host builds out of the reader's record, which lives only during its callback.
-AnnotationList ConvertAnnotations(const SC5AData& data);
+// A product's set, which has no bodies' file, is placed by `transform` (16 doubles by rows, in
+// metres, as the reader gives it): it goes into the top assembly.
+AnnotationList ConvertAnnotations(const SC5AData& data, const double* transform = nullptr);
 
 struct AnnotationCounts {
   int notes = 0, datums = 0, targets = 0, tolerances = 0, roughness = 0;
@@ -43,5 +45,7 @@ struct AnnotationCounts {
 // Inserts each annotation into the part, attached to the faces and edges of its bodies that hold
 // the points sampled over the faces and along the edges it stands on; counts what was inserted.
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part);
+// A product's own set, at its places in the assembly: it names none of the parts' faces.
+AnnotationCounts BuildAnnotations(const AnnotationList& list, host::AssemblyDoc& assembly);
 
 }  // namespace quilmora::addin_v5

@@ -211,6 +211,32 @@ void DocumentBuilder::ImportPartAnnotations(host::ModelDoc& document, std::strin
     state_.LogRow(fmt::format("{} dimensions are not imported.", list->dimensions));
 }
 
+void DocumentBuilder::ImportProductAnnotations(host::ModelDoc& document) {
+  host::AssemblyDoc* assembly = document.AsAssembly();
+  if (!state_.processGdt || assembly == nullptr) return;
+  // What no part took is the sets of the product and its sub-products.
+  AnnotationCounts counts;
+  int dimensions = 0;
+  for (const AnnotationList& list : state_.annotations) {
+    if (annotationsTaken_.contains(&list) || !list.path.empty()) continue;
+    annotationsTaken_.insert(&list);
+    const AnnotationCounts built = BuildAnnotations(list, *assembly);
+    counts.notes += built.notes;
+    counts.datums += built.datums;
+    counts.targets += built.targets;
+    counts.tolerances += built.tolerances;
+    counts.roughness += built.roughness;
+    dimensions += list.dimensions;
+  }
+  if (counts.Total() > 0)
+    state_.LogRow(fmt::format(
+        "3D annotations of the product: {} notes, {} datums, {} datum targets, {} geometric "
+        "tolerances, {} roughness symbols.",
+        counts.notes, counts.datums, counts.targets, counts.tolerances, counts.roughness));
+  if (dimensions > 0)
+    state_.LogRow(fmt::format("{} dimensions of the product are not imported.", dimensions));
+}
+
 int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   // A builder made apart from a run holds its names while it builds.
   const bool ownNames = !state_.names;
@@ -314,6 +340,7 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   // The product's own properties, as a part's go to its document.
   AddPartKnowledge(*assembly, nullptr, FindProperties(state_.properties, root->name));
   BuildAssemblyNode(*assembly, *root, folder);
+  ImportProductAnnotations(*assembly);
   assembly->Rebuild();
   // Saved only once built, so that a run killed on the way leaves no assembly without its
   // components under its name.
@@ -333,19 +360,6 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   if (failedComponents_ > 0)
     state_.LogRow(
         fmt::format("{} component(s) could not be brought into the assembly.", failedComponents_));
-  // The sets of the products themselves have no document here that takes them: said, not lost
-  // without a word.
-  std::size_t untaken = 0;
-  if (state_.processGdt)
-    for (const AnnotationList& list : state_.annotations)
-      if (!annotationsTaken_.contains(&list)) untaken += list.annotations.size();
-  if (untaken > 0) {
-    const std::string text = fmt::format(
-        "{} 3D annotation(s) of the product's own sets are not imported: the assembly takes none.",
-        untaken);
-    state_.LogRow(text);
-    state_.losses.push_back(text);
-  }
   if (std::exchange(state_.renamed, false)) state_.LogRow(kRenamedRow);
   outputs_.push_back(output);
   FinishFileLog(output);

@@ -69,6 +69,8 @@ class DocumentBuilder {
   // The annotations the reader reported for the part named `key`, or for the first part when
   // `key` is empty, put into `document` and counted in the log.
   void ImportPartAnnotations(host::ModelDoc& document, std::string_view key);
+  // The sets of the product and its sub-products, into the top assembly.
+  void ImportProductAnnotations(host::ModelDoc& document);
   void RemoveTransmitFiles();
   void RemoveEmptyFolder(const os::Path& outputBase) const;
   void FinishFileLog(const os::Path& output);

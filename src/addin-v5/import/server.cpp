@@ -163,8 +163,8 @@ void CCat5ToSWServer::SetFunctionPtrs() {
          Trace().Flush();
        }
                            : nullptr);
-  AnnotationInfoFn annotations = +[](const SC5AData* data, const char*, const double*) {
-    if (current) current->OnReaderAnnotationInfo(data);
+  AnnotationInfoFn annotations = +[](const SC5AData* data, const char*, const double* transform) {
+    if (current) current->OnReaderAnnotationInfo(data, transform);
   };
   Call(QUILMORA_FIND(library_, ZQM_SetAnnotationInfoFnPtr),
        state_.processGdt ? annotations : nullptr);
@@ -421,8 +421,8 @@ void CCat5ToSWServer::OnReaderSummary(int rowCount, const TranslationSummaryRow*
   log->EndSummary();
 }
 
-void CCat5ToSWServer::OnReaderAnnotationInfo(const SC5AData* data) {
-  if (data) state_.annotations.push_back(ConvertAnnotations(*data));
+void CCat5ToSWServer::OnReaderAnnotationInfo(const SC5AData* data, const double* transform) {
+  if (data) state_.annotations.push_back(ConvertAnnotations(*data, transform));
 }
 
 void CCat5ToSWServer::OnReaderProperties(const char* document, int count,

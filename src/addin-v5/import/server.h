@@ -79,7 +79,7 @@ class CCat5ToSWServer {
   void OnReaderStatus(const char* text, int current, int total);
   void OnReaderSummary(int rowCount, const TranslationSummaryRow* rows);
   void OnReaderAssemblyInfo(const AssemblyNodeList* nodes);
-  void OnReaderAnnotationInfo(const SC5AData* data);
+  void OnReaderAnnotationInfo(const SC5AData* data, const double* transform);
   void OnReaderProperties(const char* document, int count, const ZQM_Parameter* records);
   // `kind` is 0 for points, 1 for axis systems and 2 for planes.
   void OnReaderReferences(int kind, int count, const double* values, const int* shown,
