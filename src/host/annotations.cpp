@@ -22,10 +22,16 @@ Point3 PointFromJson(const json& value) {
 json AnnotationToJson(const Annotation& annotation) {
   json attachments = json::array();
   for (const Point3& point : annotation.attachments) attachments.push_back(PointToJson(point));
-  json faces = json::array();
-  for (const AttachedFace& face : annotation.faces) faces.push_back({face.body, face.face});
-  json edges = json::array();
-  for (const AttachedEdge& edge : annotation.edges) edges.push_back({edge.body, edge.edge});
+  const auto faces = [](const std::vector<AttachedFace>& cells) {
+    json list = json::array();
+    for (const AttachedFace& face : cells) list.push_back({face.body, face.face});
+    return list;
+  };
+  const auto edges = [](const std::vector<AttachedEdge>& cells) {
+    json list = json::array();
+    for (const AttachedEdge& edge : cells) list.push_back({edge.body, edge.edge});
+    return list;
+  };
   json frames = json::array();
   for (const GtolFrame& frame : annotation.frames)
     frames.push_back({{"symbol", frame.symbol}, {"value", frame.value}, {"datums", frame.datums}});
@@ -43,8 +49,11 @@ json AnnotationToJson(const Annotation& annotation) {
           {"layDirection", annotation.layDirection},
           {"leaderType", annotation.leaderType},
           {"roughness", annotation.roughness},
-          {"faces", faces},
-          {"edges", edges}};
+          {"faces", faces(annotation.faces)},
+          {"edges", edges(annotation.edges)},
+          {"anchorFaces", faces(annotation.anchorFaces)},
+          {"anchorEdges", edges(annotation.anchorEdges)},
+          {"anchorSketch", annotation.anchorSketch}};
 }
 
 Annotation AnnotationFromJson(const json& value) {
@@ -69,15 +78,18 @@ Annotation AnnotationFromJson(const json& value) {
   annotation.layDirection = value.at("layDirection").get<int>();
   annotation.leaderType = value.at("leaderType").get<int>();
   annotation.roughness = value.at("roughness").get<std::array<std::string, 6>>();
-  // Documents saved before annotations were attached have none.
-  for (const json& face : value.value("faces", json::array())) {
-    const auto places = face.get<std::array<int, 2>>();
-    annotation.faces.push_back({places[0], places[1]});
-  }
-  for (const json& edge : value.value("edges", json::array())) {
-    const auto places = edge.get<std::array<int, 2>>();
-    annotation.edges.push_back({places[0], places[1]});
-  }
+  // Documents saved before annotations were attached, or their anchors kept, have none.
+  const auto cells = [&](const char* key, auto& into) {
+    for (const json& cell : value.value(key, json::array())) {
+      const auto places = cell.get<std::array<int, 2>>();
+      into.push_back({places[0], places[1]});
+    }
+  };
+  cells("faces", annotation.faces);
+  cells("edges", annotation.edges);
+  cells("anchorFaces", annotation.anchorFaces);
+  cells("anchorEdges", annotation.anchorEdges);
+  annotation.anchorSketch = value.value("anchorSketch", "");
   return annotation;
 }
 

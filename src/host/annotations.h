@@ -56,6 +56,12 @@ struct Annotation {
   std::array<std::string, 6> roughness;
   std::vector<AttachedFace> faces;
   std::vector<AttachedEdge> edges;
+  // What was selected under its leaders' anchors as it was inserted, and the 3D sketch of the
+  // points made where an anchor lies on nothing, or at the place of a datum tag or tolerance
+  // without leaders; empty for none.
+  std::vector<AttachedFace> anchorFaces;
+  std::vector<AttachedEdge> anchorEdges;
+  std::string anchorSketch;
 };
 
 nlohmann::json AnnotationToJson(const Annotation& annotation);

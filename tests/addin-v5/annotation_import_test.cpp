@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "os/files.h"
 #include "recording.h"
+#include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -219,9 +220,72 @@ TEST(AnnotationImport, BuiltAnnotationsReopenWithTheirTextsAndPlaces) {
 
   const std::vector<host::Annotation> reopened =
       ReopenInNewProcess(folder / "Bracket.sldprt", folder.GetPath());
+  const std::vector<host::Annotation> built = document->AsPart()->GetAnnotations();
   ASSERT_EQ(reopened.size(), list.annotations.size());
-  for (std::size_t i = 0; i < reopened.size(); ++i)
-    EXPECT_EQ(host::AnnotationToJson(reopened[i]), host::AnnotationToJson(list.annotations[i]));
+  for (std::size_t i = 0; i < reopened.size(); ++i) {
+    EXPECT_EQ(host::AnnotationToJson(reopened[i]), host::AnnotationToJson(built[i]));
+    EXPECT_EQ(reopened[i].text, list.annotations[i].text);
+  }
+}
+
+// Each leader's anchor selects what lies under it; one that lies on nothing gets a point of a 3D
+// sketch, hidden once the annotation holds on to it. A datum tag without leaders gets its own.
+TEST(AnnotationImport, LeaderAnchorsSelectWhatLiesUnderThem) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  // Radius 5 mm about z, from 0 to 10 mm.
+  examples::Save(examples::Cylinder(5, 10), folder / "pin.x_b");
+  int errors = 0;
+  const std::shared_ptr<host::ModelDoc> document = sw.LoadFile(folder / "pin.x_b", errors);
+  ASSERT_TRUE(document && document->AsPart());
+  const host::Point3 onSide{0.005, 0, 0.005}, onTopEdge{0, 0.005, 0.01}, inAir{1, 1, 1};
+  const host::Point3 place{0.02, 0, 0};
+  AnnotationList list;
+  list.annotations = {
+      {.type = host::AnnotationType::Note, .attachments = {onSide, inAir, onTopEdge}},
+      // A tolerance takes its first anchor on something, and none of the others.
+      {.type = host::AnnotationType::Gtol, .attachments = {inAir, onSide, onTopEdge}},
+      {.type = host::AnnotationType::Gtol, .attachments = {inAir, {2, 2, 2}}},
+      {.type = host::AnnotationType::DatumTag, .position = place},
+  };
+  const AnnotationCounts counts = BuildAnnotations(list, *document->AsPart());
+  EXPECT_EQ(counts.Total(), 4);
+  const std::vector<host::Annotation> built = document->AsPart()->GetAnnotations();
+  ASSERT_EQ(built.size(), 4u);
+  const auto points = [](const host::Feature* sketch) {
+    std::vector<std::array<double, 3>> xyz;
+    for (const host::Point3& p : sketch->GetSketch()->GetSketchPoints())
+      xyz.push_back({p.x, p.y, p.z});
+    return xyz;
+  };
+  using Xyz = std::vector<std::array<double, 3>>;
+  const auto sketchOf = [&](const host::Annotation& annotation) -> host::Feature* {
+    for (host::Feature* feature : document->GetFeatures())
+      if (!annotation.anchorSketch.empty() && feature->GetName() == annotation.anchorSketch)
+        return feature;
+    return nullptr;
+  };
+
+  EXPECT_EQ(built[0].anchorFaces.size(), 1u);
+  EXPECT_EQ(built[0].anchorEdges.size(), 1u);
+  host::Feature* missed = sketchOf(built[0]);
+  ASSERT_NE(missed, nullptr);
+  EXPECT_EQ(points(missed), (Xyz{{1, 1, 1}}));
+  EXPECT_FALSE(missed->Visible());
+
+  EXPECT_EQ(built[1].anchorFaces.size(), 1u);
+  EXPECT_TRUE(built[1].anchorEdges.empty());
+  EXPECT_EQ(sketchOf(built[1]), nullptr);
+
+  host::Feature* first = sketchOf(built[2]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(points(first), (Xyz{{1, 1, 1}}));
+
+  host::Feature* own = sketchOf(built[3]);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(points(own), (Xyz{{0.02, 0, 0}}));
+  EXPECT_TRUE(own->Visible());
 }
 
 // A host import of a document with its annotations, hidden ones too, into the folder.

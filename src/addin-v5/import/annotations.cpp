@@ -328,9 +328,82 @@ AnnotationList ConvertAnnotations(const SC5AData& data, const double* transform)
 
 namespace {
 
+template <class Cell>
+void AddOnce(const std::vector<Cell>& found, std::vector<Cell>& into) {
+  for (const Cell& cell : found)
+    if (std::ranges::find(into, cell) == into.end()) into.push_back(cell);
+}
+
+// What lies under an annotation's leaders, selected in a part before the annotation goes in.
+class LeaderAnchors {
+ public:
+  LeaderAnchors(host::PartDoc& part, const std::vector<PK_BODY_t>& bodies)
+      : part_(part), bodies_(bodies) {}
+
+  // The edge, or else the faces, under each anchor; a point of a 3D sketch where nothing lies
+  // under one. A tolerance takes the first anchor that lies on something, or the first of all.
+  // A datum tag or tolerance that holds on to nothing gets a point of its own at its place.
+  // True when points were made for missed anchors.
+  bool Select(host::Annotation& annotation) const {
+    const bool firstHitOnly = annotation.type == host::AnnotationType::Gtol;
+    std::vector<host::Point3> missed;
+    for (const host::Point3& anchor : annotation.attachments) {
+      const std::vector<std::vector<host::Point3>> at{{anchor}};
+      const auto edges =
+          CellsUnder<host::AttachedEdge>(at, bodies_, translation::FindEdgesAtPoints);
+      const auto faces = edges.empty() ? CellsUnder<host::AttachedFace>(
+                                             at, bodies_, translation::FindFacesAtPoints)
+                                       : std::vector<host::AttachedFace>{};
+      if (edges.empty() && faces.empty()) {
+        missed.push_back(anchor);
+        continue;
+      }
+      AddOnce(edges, annotation.anchorEdges);
+      AddOnce(faces, annotation.anchorFaces);
+      if (firstHitOnly) {
+        missed.clear();
+        break;
+      }
+    }
+    if (firstHitOnly && missed.size() > 1) missed.resize(1);
+    const bool made = !missed.empty() && MakePoints(missed, annotation);
+    const bool ownPlace = annotation.type == host::AnnotationType::DatumTag ||
+                          annotation.type == host::AnnotationType::Gtol;
+    if (ownPlace && annotation.anchorFaces.empty() && annotation.anchorEdges.empty() &&
+        annotation.anchorSketch.empty())
+      MakePoints({annotation.position}, annotation);
+    return made;
+  }
+
+  // Hides the points made for missed anchors, which the annotation holds on to now.
+  void Release(const host::Annotation& annotation) const {
+    for (host::Feature* feature : part_.GetFeatures())
+      if (feature->GetName() == annotation.anchorSketch && feature->Select(false))
+        part_.HideSelectedFeature();
+    part_.ClearSelection();
+  }
+
+ private:
+  bool MakePoints(const std::vector<host::Point3>& points, host::Annotation& annotation) const {
+    // Sketch space is model space.
+    constexpr std::array<double, 13> kModel{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    host::Sketch* sketch = part_.InsertSketch({}, kModel, true);
+    if (sketch == nullptr) return false;
+    for (const host::Point3& point : points) sketch->AddPoint(point);
+    for (host::Feature* feature : part_.GetFeatures())
+      if (feature->GetSketch() == sketch) annotation.anchorSketch = feature->GetName();
+    part_.ClearSelection();
+    return true;
+  }
+
+  host::PartDoc& part_;
+  const std::vector<PK_BODY_t>& bodies_;
+};
+
 template <class Document>
 AnnotationCounts BuildInto(const AnnotationList& list, Document& document,
-                           const std::vector<PK_BODY_t>& bodies) {
+                           const std::vector<PK_BODY_t>& bodies,
+                           const LeaderAnchors* anchors = nullptr) {
   AnnotationCounts counts;
   document.EnableGraphicsUpdate(false);
   for (std::size_t i = 0; i < list.annotations.size(); ++i) {
@@ -341,7 +414,9 @@ AnnotationCounts BuildInto(const AnnotationList& list, Document& document,
     if (i < list.edgeSamples.size())
       annotation.edges = CellsUnder<host::AttachedEdge>(list.edgeSamples[i], bodies,
                                                         translation::FindEdgesAtPoints);
+    const bool madePoints = anchors != nullptr && anchors->Select(annotation);
     const bool inserted = document.InsertAnnotation(annotation) == host::S_OK;
+    if (madePoints) anchors->Release(annotation);
     // Whatever came of it, so that the next one does not attach to what this one selected.
     document.ClearSelection();
     if (!inserted) continue;
@@ -373,7 +448,8 @@ AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& par
   std::vector<PK_BODY_t> bodies;
   for (const host::Body* body : part.GetBodies(host::BodyKind::All))
     bodies.push_back(body->KernelBody());
-  return BuildInto(list, part, bodies);
+  const LeaderAnchors anchors(part, bodies);
+  return BuildInto(list, part, bodies, &anchors);
 }
 
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::AssemblyDoc& assembly) {
