@@ -495,8 +495,12 @@ DrwResult<std::optional<std::string>> CC5DrwDatumInside::GetLabel(std::size_t su
   if (object_ == nullptr) return {Status::kNoObject};
   const CC5SpecObject* item = object_->GetObjectAttribute("SubtextList", subtext);
   if (item == nullptr) return {Status::kNoObject};
+  // A datum's label needs its text object; a target's texts may be left without one.
+  if (item->GetObjectAttribute("TextString") == nullptr)
+    return {target_ ? Status::kDone : Status::kNoObject};
   const std::optional<std::string_view> label = annotation::SubText(*item);
-  if (!label) return {target_ ? Status::kDone : Status::kNoObject};
+  // A target's second text with no string in it is not there at all.
+  if (!label) return {target_ && subtext > 0 ? Status::kAbsent : Status::kDone};
   return {Status::kDone, std::string(*label)};
 }
 

@@ -628,6 +628,59 @@ TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
   EXPECT_EQ(std::tie(tableFrame.lineType, tableFrame.lineThickness), std::tuple(2, 3));
 }
 
+// A datum's label needs its text object; a target's texts may go without.
+TEST_F(DrawingTree, DatumsAndTargetsGiveTheLabelsOfTheirSubTexts) {
+  constexpr SpecType kText{catalog::kLiterals, 1};
+  const auto subTexts = [&](Ref owner, std::vector<std::optional<std::string>> texts) {
+    Refs items;
+    for (const auto& text : texts) {
+      const Ref item = tree_.Add(Drafting(drafting::kDatumFeature), "SubText", owner);
+      if (text)
+        tree_.Set(item, "TextString", Refs{tree_.AddLiteral(kText, "TextString", item, *text)});
+      items.push_back(item);
+    }
+    tree_.Set(owner, "SubtextList", items);
+  };
+  const Ref datum =
+      tree_.Add(Drafting(drafting::kDatumFeature), "DrwDatumFeature", TreeBuilder::kPart);
+  subTexts(datum, {"A"});
+  const Ref bare =
+      tree_.Add(Drafting(drafting::kDatumFeature), "DrwDatumFeature", TreeBuilder::kPart, 2);
+  subTexts(bare, {std::nullopt});
+  const Ref target =
+      tree_.Add(Drafting(drafting::kDatumTarget), "DrwDatumTarget", TreeBuilder::kPart);
+  subTexts(target, {"10", std::nullopt});
+  tree_.Set(target, "HasDiameter", 1);
+  const Ref untexted =
+      tree_.Add(Drafting(drafting::kDatumTarget), "DrwDatumTarget", TreeBuilder::kPart, 2);
+  subTexts(untexted, {std::nullopt, "A1"});
+  const CC5DrwDocumentInside& document = Open();
+  const auto label = [&](Ref object, std::size_t subtext) {
+    const auto made = MakeDrwAnnotation(&At(object), document);
+    const auto& read = dynamic_cast<const CC5DrwDatumInside&>(*made);
+    return read.GetLabel(subtext);
+  };
+  const struct {
+    Ref object;
+    std::size_t subtext;
+    DrwStatus status;
+    std::optional<std::string> text;
+  } cases[] = {
+      {datum, 0, DrwStatus::kDone, "A"},     {datum, 1, DrwStatus::kNoObject, {}},
+      {bare, 0, DrwStatus::kNoObject, {}},   {target, 0, DrwStatus::kDone, "10"},
+      {target, 1, DrwStatus::kDone, {}},     {untexted, 0, DrwStatus::kDone, {}},
+      {untexted, 1, DrwStatus::kDone, "A1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.object.id << "/" << c.subtext);
+    const DrwResult<std::optional<std::string>> read = label(c.object, c.subtext);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.value, c.text);
+  }
+  const auto made = MakeDrwAnnotation(&At(target), document);
+  EXPECT_TRUE(dynamic_cast<const CC5DrwDatumInside&>(*made).HasDiameter());
+}
+
 TEST_F(DrawingTree, AnAnnotationGivesItsAnchorStyleAndLines) {
   const struct {
     int horizontal, vertical;
