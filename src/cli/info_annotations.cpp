@@ -6,6 +6,7 @@
 #include <quilmora/kernel.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "cli/info_sections.h"
 #include "cli/translating.h"
 #include "common/scope_exit.h"
+#include "model-v5/annotation/dimension_record.h"
 #include "model-v5/annotation/geometry.h"
 #include "model-v5/annotation/records.h"
 #include "model-v5/cgr/cgr.h"
@@ -347,6 +349,45 @@ void DescribeFaceColours(const os::Path& path, v5::CC5PartInside* read, InfoJson
 
 namespace {
 
+// Where each dimension's value goes, as the host is told: by its name, in the set's order.
+std::multimap<std::string, InfoJson> DimensionPlacements(
+    const v5::annotation::CC5TPSSetInside& set) {
+  namespace ann = v5::annotation;
+  std::multimap<std::string, InfoJson> placed;
+  std::optional<std::string> standardName;
+  set.GetStandardName(standardName);
+  const int standard = ann::StandardCodeOf(standardName);
+  constexpr auto round = [](double value) { return std::round(value * 1e6) / 1e6; };
+  int views = 0;
+  set.GetCount(Kind::kView, views);
+  for (int v = 0; v < views; ++v) {
+    std::unique_ptr<ann::CC5TPSShape> view;
+    set.GetShape(Kind::kView, v, view);
+    const auto* projected = dynamic_cast<const ann::CC5TPSProjectedViewInside*>(view.get());
+    int count = 0;
+    if (projected != nullptr) projected->GetAnnotationCount(count);
+    for (int i = 0; i < count; ++i) {
+      std::unique_ptr<ann::CC5TPSShape> shape;
+      projected->GetAnnotation(i, shape);
+      const auto* dimension = dynamic_cast<const ann::CC5TPSLinearDimensionInside*>(shape.get());
+      if (dimension == nullptr) continue;
+      SC5LinearDimension d = ann::NewDimensionRecord();
+      ann::FillDimensionNumbers(*dimension, standard, d);
+      std::optional<std::string> name;
+      dimension->GetName(name);
+      placed.emplace(name.value_or(""),
+                     InfoJson{{"type", d.dimensionType},
+                              {"value at", {round(d.textX), round(d.textY)}},
+                              {"value angle", round(d.valueAngle)},
+                              {"outside", d.valueOutside != 0},
+                              {"line",
+                               {{round(d.linePoint1[0]), round(d.linePoint1[1])},
+                                {round(d.linePoint2[0]), round(d.linePoint2[1])}}}});
+    }
+  }
+  return placed;
+}
+
 // Appends the annotations of one document's set; those of a sub-product name its document.
 void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJson& info) {
   const v5::annotation::DocumentAnnotations document(file, product);
@@ -371,6 +412,7 @@ void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJ
                   return dynamic_cast<v5::CC5CurveSegment*>(cell) != nullptr;
                 });
     }
+  std::multimap<std::string, InfoJson> placements = DimensionPlacements(*set);
   for (std::size_t i = 0; i < annotations.size(); ++i) {
     const char* kind = KindWord(annotations[i]->kind);
     InfoJson listed{{"set", records->setName},
@@ -378,6 +420,11 @@ void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJ
                     {"text", annotations[i]->text},
                     {"geometry", faces ? faces->Name(cells[i], onEdges) : InfoJson::array()}};
     if (subProduct) listed["document"] = os::StoredFileName(file.GetPath().native());
+    if (annotations[i]->kind == Kind::kDimension)
+      if (const auto placed = placements.find(annotations[i]->name); placed != placements.end()) {
+        listed["dimension"] = std::move(placed->second);
+        placements.erase(placed);
+      }
     info["annotations"].push_back(std::move(listed));
   }
 }

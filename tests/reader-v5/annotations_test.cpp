@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library_fixture.h"
+#include "model-v5/annotation/dimension_record.h"
 #include "model-v5/spec/spec_tree_builder.h"
 #include "reader-v5/report/annotation_export.h"
 #include "support/corpus.h"
@@ -294,7 +295,7 @@ TEST(AnnotationExport, OnlyCentredTextsWrapAtTheirWidth) {
 TEST(AnnotationExport, StandardsAreNamedExactly) {
   const std::pair<std::optional<std::string>, int> names[] = {
       {std::nullopt, 1}, {"ANSI", 1}, {"AW 3D (ASME)", 2}, {"ISO", 4}, {"iso", 0}, {"JIS_DS", 11}};
-  for (const auto& [name, code] : names) EXPECT_EQ(StandardCodeOf(name), code) << *name;
+  for (const auto& [name, code] : names) EXPECT_EQ(ann::StandardCodeOf(name), code) << *name;
   EXPECT_EQ(AnnotationModeOf(ZQM_SHOWN_AND_HIDDEN), 2);
   EXPECT_EQ(AnnotationModeOf(ZQM_HIDDEN_ONLY), 0);
   EXPECT_EQ(AnnotationModeOf(ZQM_SHOWN_ONLY), 1);

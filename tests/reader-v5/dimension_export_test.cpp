@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model-v5/annotation/dimension_record.h"
 #include "model-v5/spec/spec_tree_builder.h"
 #include "reader-v5/report/annotation_export.h"
 #include "reader-v5/report/dimension_export.h"
@@ -255,7 +256,7 @@ SC5LinearDimension Placed(const Placing& in, std::array<double, 2> stored = {50,
   d.linePoint3[1] = in.centre[1];
   d.lineSide = in.side;
   d.mainNumber2 = in.sweep;
-  PlaceDimensionValue(d, stored, in.storedAngle);
+  ann::PlaceDimensionValue(d, stored, in.storedAngle);
   return d;
 }
 

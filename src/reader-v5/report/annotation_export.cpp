@@ -5,21 +5,23 @@
 #include <cmath>
 #include <numbers>
 
+#include "model-v5/annotation/dimension_record.h"
 #include "model-v5/annotation/geometry.h"
 #include "model-v5/annotation/records.h"
+#include "model-v5/annotation/view_vector.h"
 #include "model-v5/container/file.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/features/part_context.h"
 #include "reader-v5/report/dimension_export.h"
-#include "reader-v5/report/view_vector.h"
 
 namespace quilmora::reader {
 namespace {
 
 namespace ann = v5::annotation;
 using ann::Kind;
+using ann::Vec2;
 
 // Estimates of a character's width and a line's pitch, per millimetre of character height.
 constexpr double kCharWidth = 2 * 0.529785156;
@@ -564,17 +566,6 @@ int AnnotationModeOf(int visibilityOption) {
   return visibilityOption == ZQM_HIDDEN_ONLY ? 0 : 1;
 }
 
-int StandardCodeOf(const std::optional<std::string>& name) {
-  if (!name) return 1;
-  static constexpr std::pair<std::string_view, int> kCodes[] = {
-      {"ANSI", 1},      {"ASME", 2},   {"AW 3D (ASME)", 2}, {"ASME_3D", 2},
-      {"ISO", 4},       {"JIS", 5},    {"ISO_3D", 6},       {"JIS_3D", 7},
-      {"ISO_3D_DS", 8}, {"ISO_DS", 9}, {"JIS_3D_DS", 10},   {"JIS_DS", 11}};
-  for (const auto& [word, code] : kCodes)
-    if (*name == word) return code;
-  return 0;
-}
-
 int ExportAnnotationSet(const ann::CC5TPSSetInside& set, int mode, SC5AData& data,
                         const AnnotatedGeometry& geometry) {
   int shown = 1;
@@ -585,7 +576,7 @@ int ExportAnnotationSet(const ann::CC5TPSSetInside& set, int mode, SC5AData& dat
   data.setName = TextOrNull(name);
   std::optional<std::string> standardName;
   set.GetStandardName(standardName);
-  data.standard = StandardCodeOf(standardName);
+  data.standard = ann::StandardCodeOf(standardName);
   int views = 0;
   if (set.GetCount(Kind::kView, views) != ann::status::kDone || views <= 0) return -5;
   data.views = new SC5AView[views]{};

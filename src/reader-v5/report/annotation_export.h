@@ -17,8 +17,6 @@ namespace quilmora::reader {
 
 // The export's visibility mode: 2 takes everything, 1 what is shown, 0 what is hidden.
 int AnnotationModeOf(int visibilityOption);
-// The code of a drafting standard's name, compared exactly; none named counts as ANSI.
-int StandardCodeOf(const std::optional<std::string>& name);
 
 // A copy owned by the record it goes into; null for none.
 char* TextOrNull(const std::optional<std::string>& text);

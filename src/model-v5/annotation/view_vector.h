@@ -2,7 +2,7 @@
 #pragma once
 #include <cmath>
 
-namespace quilmora::reader {
+namespace quilmora::v5::annotation {
 
 struct Vec2 {
   double x = 0.0;
@@ -19,4 +19,4 @@ struct Vec2 {
   }
 };
 
-}  // namespace quilmora::reader
+}  // namespace quilmora::v5::annotation
