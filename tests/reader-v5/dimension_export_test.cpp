@@ -35,8 +35,10 @@ struct StoredDimension {
   SpecTreeBuilder annotations{v5::SpecContainer::kPart};
   ann::TPSBlocks blocks;
 
-  // `format` is the dual value's setting; `type` the dimension's.
-  explicit StoredDimension(int format = 1, int type = 1, bool withValueStyle = true) {
+  // `format` is the dual value's setting; `type` the dimension's; the line runs from (0, 0) to
+  // (`lineEnd`, 0).
+  explicit StoredDimension(int format = 1, int type = 1, bool withValueStyle = true,
+                           double lineEnd = 20) {
     CC5SpecObject& view = drafting.Add(100, "View", {15, 16});
     CC5SpecObject& axis = drafting.Add(101, "SketchSupport", {12, 11}, &view);
     drafting.Set(axis, "DataBloc", Doubles{1, 0, 0, 0, 1, 0, 0, 0, 0});
@@ -48,8 +50,8 @@ struct StoredDimension {
     drafting.Set(shown, "AnnPositionY", Doubles{9});
     drafting.Set(shown, "AnnAngle", Doubles{120});
     drafting.Set(shown, "AngleSector", std::vector<int>{-1});
-    // From (0, 0) to (20, 0), with (3, 4) as the third point and 20 as the swept number.
-    Doubles math{101, 102, 103, 104, 0, 0, 0, 0, 20, 0, 3, 4, 20};
+    // With (3, 4) as the third point and 20 as the swept number.
+    Doubles math{101, 102, 103, 104, 0, 0, 0, 0, lineEnd, 0, 3, 4, 20};
     drafting.AddData(122, "Lines", "CATDrwDimLinesEarly",
                      {{.name = "DimMath", .doubles = math},
                       {.name = "DimLine",
@@ -222,6 +224,19 @@ TEST(DimensionExport, TypeFiveTurnsAboutItsFirstPointAndTypeEightHasNoFirstExten
   const AnnotationData data = StoredDimension(1, 8).Export();
   EXPECT_EQ(DimensionOf(*data).ext1Kind, 0);
   EXPECT_EQ(DimensionOf(*data).ext2Kind, 407);
+}
+
+// A value pushed out before the first point exchanges the line's points and its extension lines.
+TEST(DimensionExport, AValueBeforeTheLineSwapsItsExtensionLines) {
+  const AnnotationData data = StoredDimension(1, 1, true, 3).Export();
+  const SC5LinearDimension& d = DimensionOf(*data);
+  EXPECT_EQ(d.valueOutside, 1);
+  EXPECT_EQ(d.extSwapped, 1);
+  EXPECT_DOUBLE_EQ(d.linePoint1[0], 3);
+  EXPECT_EQ(d.ext1Kind, 407);
+  EXPECT_EQ(d.ext2Kind, 406);
+  EXPECT_EQ(std::vector(d.ext1, d.ext1 + 4), (Doubles{16, 14, 103, 104}));
+  EXPECT_EQ(std::vector(d.ext2, d.ext2 + 4), (Doubles{15, 13, 101, 102}));
 }
 
 // The record's placing inputs, with the other fields as constructed.
