@@ -297,12 +297,15 @@ TEST(DimensionPlacement, TheValueGoesWhereItsPlaceAndOffsetSay) {
       {"type 5 where stored", {.type = 5, .offset = 2, .x2 = 20}, 50, 60, 2, 0, 0, 0},
       {"type 9 backwards of the middle", {.type = 9, .offset = 2, .x2 = 20}, 8, 0, 2, 0, 0, 0},
       {"type 4 where stored", {.type = 4, .offset = 2, .x2 = 20}, 50, 60, 2, 0, 0, 0},
+      // A line of no length has no direction: taken as upright, never as not-a-number.
+      {"of no length", {.x2 = 0}, 0, -7, 0, 0, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const SC5LinearDimension d = Placed(c.in);
     EXPECT_NEAR(d.textPoint[0], c.x, 1e-9);
     EXPECT_NEAR(d.textPoint[1], c.y, 1e-9);
+    EXPECT_TRUE(std::isfinite(d.textX) && std::isfinite(d.textY) && std::isfinite(d.lineLength));
     EXPECT_DOUBLE_EQ(d.textOffset, c.offset);
     EXPECT_EQ(d.flipped, c.flipped);
     EXPECT_EQ(d.reversed, c.reversed);

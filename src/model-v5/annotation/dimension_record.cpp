@@ -199,7 +199,6 @@ void PlaceDimensionValue(SC5LinearDimension& out, std::array<double, 2> stored,
   ShiftByOffset(out, storedAngle);
 }
 
-
 int StandardCodeOf(const std::optional<std::string>& name) {
   if (!name) return 1;
   static constexpr std::pair<std::string_view, int> kCodes[] = {

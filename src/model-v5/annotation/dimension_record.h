@@ -34,7 +34,6 @@ DimensionParts FillDimensionNumbers(const CC5TPSLinearDimensionInside& shape, in
 // Works out the placed fields from the line points, type, orientation and offsets already in the
 // record; `stored` is the value's stored position and `storedAngle` its stored angle in degrees.
 // The set's standard is `standard2`.
-void PlaceDimensionValue(SC5LinearDimension& out, std::array<double, 2> stored,
-                         double storedAngle);
+void PlaceDimensionValue(SC5LinearDimension& out, std::array<double, 2> stored, double storedAngle);
 
 }  // namespace quilmora::v5::annotation
