@@ -11,21 +11,35 @@ namespace {
 // A span's error falls with the sixth power of its length, so sound data needs a few dozen.
 constexpr int kMaxSpans = 500;
 constexpr const char* kTooManySpans = "the conic cannot be followed within the tolerance";
+// A tolerance this large asks for no spans at all.
+constexpr double kNoTolerance = 1e40;
 
 Vec2 Turned(Vec2 p, double angle) {
   const double cosine = std::cos(angle), sine = std::sin(angle);
   return {p.x * cosine - p.y * sine, p.x * sine + p.y * cosine};
 }
 
-// Appends the Hermite span over `range` if its middle is within the tolerance.
+// The Hermite span over `range`, and the distance of its middle from the curve's.
 template <class PlaneCurve>
-bool AppendIfClose(EdgeBlock& block, const PlaneCurve& curve, Interval range, double tolerance) {
+std::pair<Polynomial<Vec2>, double> FitSpan(const PlaneCurve& curve, Interval range) {
   const std::array<Vec2, 3> from = curve(range.low), to = curve(range.high);
   Polynomial<Vec2> span =
       C5HermiteQuintic(range.Length(), from[0], to[0], from[1], to[1], from[2], to[2]);
-  if (!(Distance(C5PolyEval(span, 0.5), curve(range.Middle())[0]) < tolerance)) return false;
+  const double error = Distance(C5PolyEval(span, 0.5), curve(range.Middle())[0]);
+  return {std::move(span), error};
+}
+
+void Append(EdgeBlock& block, Polynomial<Vec2> span, double end) {
   block.spans.push_back({std::move(span)});
-  block.breaks.push_back(range.high);
+  block.breaks.push_back(end);
+}
+
+// Appends the Hermite span over `range` if its middle is within the tolerance.
+template <class PlaneCurve>
+bool AppendIfClose(EdgeBlock& block, const PlaneCurve& curve, Interval range, double tolerance) {
+  auto [span, error] = FitSpan(curve, range);
+  if (!(error < tolerance)) return false;
+  Append(block, std::move(span), range.high);
   return true;
 }
 
@@ -69,6 +83,7 @@ std::array<Vec2, 3> C5GeomHyperbolaEval2D(double a, double b, double rotation, d
 
 CurveBlock C5GeomConicToBlock(const Transform& frame, double a, double b, double rotation,
                               Interval angles, double tolerance) {
+  if (tolerance > kNoTolerance) return {};
   const auto conic = [&](double t) { return C5GeomConicPoint(a, b, rotation, t); };
   for (int count = 1; count <= kMaxSpans; ++count) {
     EdgeBlock block{{}, {angles.low}};
@@ -97,19 +112,38 @@ CurveBlock C5GeomParabolaToPolyBlock(const Transform& frame, double twoP, double
 
 CurveBlock C5GeomHyperbolaToPolyBlock(const Transform& frame, double a, double b, double rotation,
                                       Interval range, double tolerance) {
-  constexpr int kMaxHalvings = 30;
+  // Halving stalls where rounding outweighs the error of the span: after that many passes that
+  // change it by less than kNoProgress, the span before the last halving is taken as it is.
+  constexpr int kStalls = 6;
+  constexpr double kNoProgress = 1e-6, kEndSlack = 1e-6;
   Require(std::isfinite(range.Length()), ErrorCode::kParameter, "the range is not finite");
-  if (range.high <= range.low) return {};
+  if (range.high <= range.low || tolerance >= kNoTolerance) return {};
   const auto hyperbola = [&](double t) { return C5GeomHyperbolaEval2D(a, b, rotation, t); };
   EdgeBlock block{{}, {range.low}};
-  while (block.breaks.back() < range.high) {
-    Interval next{block.breaks.back(), range.high};
-    for (int halvings = 0; !AppendIfClose(block, hyperbola, next, tolerance); ++halvings) {
-      Require(halvings < kMaxHalvings, ErrorCode::kNoConvergence, kTooManySpans);
-      next.high = next.Middle();
+  double start = range.low;
+  while (range.high - start >= kEndSlack) {
+    double end = range.high, previousError = kNoTolerance;
+    Polynomial<Vec2> previous;
+    for (int stalls = 0;;) {
+      auto [span, error] = FitSpan(hyperbola, {start, end});
+      Require(std::isfinite(error), ErrorCode::kNoConvergence, kTooManySpans);
+      if (error <= tolerance) {
+        Append(block, std::move(span), end);
+        break;
+      }
+      if (std::abs(error - previousError) < kNoProgress && stalls++ >= kStalls) {
+        end = 2 * end - start;
+        Append(block, std::move(previous), end);
+        break;
+      }
+      previousError = error;
+      previous = std::move(span);
+      end = start + (end - start) / 2;
     }
+    start = end;
     Require(block.SpanCount() <= kMaxSpans, ErrorCode::kNoConvergence, kTooManySpans);
   }
+  block.breaks.back() = range.high;
   return Placed(frame, block);
 }
 

@@ -146,6 +146,27 @@ TEST(Blocks, ConicsStayWithinTheirTolerance) {
             ErrorCode::kNoConvergence);
 }
 
+TEST(Blocks, AHyperbolaThatNoSpanMeetsTakesTheSpanBeforeItStalled) {
+  // Tolerance 0: from an error within 1e-6 of the last, six halvings stall and the seventh takes
+  // back the sixth. The first span is 0.25 / 32 long, and the rest of the range follows in 43.
+  const CurveBlock block = C5GeomHyperbolaToPolyBlock({}, 1, 1, 0, {0, 0.25}, 0);
+  EXPECT_EQ(block.breaks[1], 0.25 / 32);
+  EXPECT_EQ(block.SpanCount(), 44);
+  EXPECT_EQ(block.breaks.back(), 0.25);
+  ExpectBlock(
+      block,
+      [](double t) {
+        return Vec3{std::cosh(t), std::sinh(t), 0};
+      },
+      1e-15);
+}
+
+TEST(Blocks, ATolerancePast1e40AsksForNoSpans) {
+  EXPECT_EQ(C5GeomArcToBlock({}, 2, {0, 6}, 1e41).SpanCount(), 0);
+  EXPECT_EQ(C5GeomConicToBlock({}, 3, 2, 0, {0, 6}, 1e41).SpanCount(), 0);
+  EXPECT_EQ(C5GeomHyperbolaToPolyBlock({}, 3, 2, 0, {0, 1}, 1e41).SpanCount(), 0);
+}
+
 TEST(Blocks, SweptSurfaces) {
   const auto around = [](double angle, double radius, double height) {
     return kFrame.Point({radius * std::cos(angle), radius * std::sin(angle), height});

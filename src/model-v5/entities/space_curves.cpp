@@ -90,14 +90,47 @@ std::optional<CurvePoint> CC5Helix::Evaluate(double t, int) const {
                 C5GeomLawEvaluate(*laws_.angle, t));
   }
   // The parameter is the length round the circle through the start point.
-  const Vec3 axis = Normalized(helix.axis);
-  const Vec3 foot = helix.origin + axis * Dot(helix.reference - helix.origin, axis);
-  const double radius = Distance(helix.reference, foot);
+  const auto [foot, radius] = GetFoot();
   if (radius == 0) return {};
   const LawValue angle{t / radius, 1 / radius}, turns = angle * (1 / kTwoPi);
   return CurvePoint{foot} + helix.axis * (turns * helix.pitch) +
          Turn(helix, (helix.reference - foot) / radius,
               LawValue{radius} + turns * helix.radialGrowth, angle);
+}
+
+std::pair<Vec3, double> CC5Helix::GetFoot() const {
+  const SpiralRecord& helix = GetData();
+  const Vec3 axis = Normalized(helix.axis);
+  const Vec3 foot = helix.origin + axis * Dot(helix.reference - helix.origin, axis);
+  return {foot, Distance(helix.reference, foot)};
+}
+
+std::array<LawValue, 3> CC5Helix::GetLawsAtStart() const {
+  const double t = GetData().stored.low;
+  return {C5GeomLawEvaluate(*laws_.radius, t), C5GeomLawEvaluate(*laws_.height, t),
+          C5GeomLawEvaluate(*laws_.angle, t)};
+}
+
+double CC5Helix::GetPitch() const {
+  if (laws_.radius == nullptr) return GetData().pitch;
+  const auto [radius, height, angle] = GetLawsAtStart();
+  return kTwoPi * height.d1 / angle.d1;
+}
+
+double CC5Helix::GetTaperAngle() const {
+  if (laws_.radius == nullptr) return std::atan(GetData().radialGrowth / GetData().pitch);
+  const auto [radius, height, angle] = GetLawsAtStart();
+  return std::atan(radius.d1 / height.d1);
+}
+
+double CC5Helix::GetAngle(double t) const {
+  if (laws_.radius != nullptr) return C5GeomLawEvaluate(*laws_.angle, t).value;
+  return t / GetFoot().second;
+}
+
+std::optional<Vec3> CC5Helix::GetStartPoint() const {
+  const std::optional<CurvePoint> at = Evaluate(GetData().stored.low);
+  return at ? std::optional(at->point) : std::nullopt;
 }
 
 Interval CC5Helix::GetRange() const {

@@ -72,7 +72,21 @@ class CC5Helix final : public WithData<CC5Curve, SpiralRecord> {
   std::optional<CurvePoint> Evaluate(double t, int order = 0) const override;
   Interval GetRange() const override;
 
+  // The rise in one turn and the angle of the cone it winds round, at the stored start.
+  double GetPitch() const;
+  double GetTaperAngle() const;
+  // In radians, at the stored start and end.
+  double GetStartAngle() const { return GetAngle(GetData().stored.low); }
+  double GetEndAngle() const { return GetAngle(GetData().stored.high); }
+  std::optional<Vec3> GetStartPoint() const;
+
  private:
+  double GetAngle(double t) const;
+  // Radius, height and angle, at the stored start.
+  std::array<LawValue, 3> GetLawsAtStart() const;
+  // The foot of the start point on the axis, and the start point's distance from it.
+  std::pair<Vec3, double> GetFoot() const;
+
   Laws laws_;
 };
 

@@ -7,6 +7,7 @@
 #include "../records/stream_builder.h"
 #include "model-v5/entities/edge.h"
 #include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/space_curves.h"
 #include "poly/analytic_blocks.h"
 
 namespace quilmora::v5 {
@@ -346,6 +347,32 @@ TEST_F(Kinds, OfSurface) {
     EXPECT_NEAR(block->breaksV.front(), box.v.low, 1e-9);
   }
   EXPECT_EQ(types.size(), 19u);
+}
+
+TEST_F(Kinds, HelicesGiveTheirPitchTaperAndEnds) {
+  struct Case {
+    const char* name;
+    double pitch, taper, startAngle, endAngle;
+    Vec3 start;
+  };
+  // Laws r = 2 + t, h = 3 t and angle t / 2 over [0, 4]; else pitch 10, growth 4, radius 2 over
+  // the lengths [0, 9].
+  const Case cases[] = {
+      {"helix with laws", 12 * kPi, std::atan(1 / 3.0), 0, 2, {2, 0, 0}},
+      {"tapered left-handed helix", 10, std::atan(0.4), 0, 4.5, {2, 0, 0}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto kind = std::ranges::find(curves_, std::string_view(test.name), &Kind::name);
+    ASSERT_NE(kind, curves_.end());
+    const auto curve = C5CreateCurveEntity(part_, kind->id - 1, nullptr);
+    const auto& helix = dynamic_cast<const CC5Helix&>(*curve);
+    EXPECT_NEAR(helix.GetPitch(), test.pitch, 1e-12);
+    EXPECT_NEAR(helix.GetTaperAngle(), test.taper, 1e-12);
+    EXPECT_NEAR(helix.GetStartAngle(), test.startAngle, 1e-12);
+    EXPECT_NEAR(helix.GetEndAngle(), test.endAngle, 1e-12);
+    ExpectNear(helix.GetStartPoint().value(), test.start, 1e-12, "start");
+  }
 }
 
 TEST_F(Kinds, AnOffsetFindsItsNormalAtAPole) {
