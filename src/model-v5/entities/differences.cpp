@@ -46,6 +46,15 @@ double FindSide(double t, double reach, Interval limits) {
   return t + reach > limits.high ? -1 : t - reach < limits.low ? 1 : 0;
 }
 
+// The same, but nothing when neither side has room.
+std::optional<double> FindSideWithin(double t, double reach, Interval limits) {
+  const bool ahead = t + reach <= limits.high, behind = limits.low <= t - reach;
+  if (ahead && behind) return 0;
+  if (ahead) return 1;
+  if (behind) return -1;
+  return {};
+}
+
 }  // namespace
 
 std::optional<CurvePoint> Differentiate(const PointFunction& curve, double t, int order,
@@ -73,13 +82,59 @@ std::optional<CurvePoint> Differentiate(const PointFunction& curve, double t, in
   return CurvePoint{*point, *first, *second};
 }
 
-std::optional<Vec3> MixedDifference(const CC5Surface& surface, Vec2 uv, const UvBox& limits) {
-  const Steps steps = kSecondSteps.Within(std::min(limits.u.Length(), limits.v.Length()));
-  const Vec2 side{FindSide(uv.x, steps.first, limits.u), FindSide(uv.y, steps.first, limits.v)};
-  return Refine(steps, [&](double h) {
-    const auto at = [&](Vec2 corner) { return OrNaN(surface.GetPoint(uv + (side + corner) * h)); };
-    return (at({1, 1}) - at({1, -1}) - at({-1, 1}) + at({-1, -1})) / (4 * h * h);
-  });
+SurfacePoint RefineDerivatives(const CC5Surface& surface, Vec2 uv, int order, SurfacePoint at,
+                               const UvBox& limits) {
+  const auto point = [&](Vec2 where) { return OrNaN(surface.GetPoint(where)); };
+  // The first steps shrink on a short range, and differences that would leave it are not taken.
+  const auto pure = [&](int axis, const Steps& steps, double narrow, int reach, auto formula) {
+    const Interval range = limits[axis];
+    const double first = range.Length() <= narrow ? 0.1 * range.Length() : steps.first;
+    const std::optional<double> side = FindSideWithin(uv[axis], reach * first, range);
+    if (!side) return std::optional<Vec3>();
+    const auto rise = [&](double h) {
+      Vec2 where = uv;
+      where[axis] += h;
+      return point(where) - at.point;
+    };
+    return Refine({first, steps.shrink, steps.smallest},
+                  [&](double h) { return formula(rise, *side, h); });
+  };
+  const auto slope = [&](auto rise, double side, double h) {
+    return side == 0 ? (rise(h) - rise(-h)) / (2 * h) : rise(side * h) / (side * h);
+  };
+  const auto bend = [&](auto rise, double side, double h) {
+    return side == 0 ? (rise(2 * h) + rise(-2 * h)) / (4 * h * h)
+                     : (rise(2 * side * h) - 2 * rise(side * h)) / (h * h);
+  };
+  const auto keep = [](Vec3& output, const std::optional<Vec3>& refined) {
+    if (refined) output = *refined;
+  };
+  if (order < 1) return at;
+  keep(at.du, pure(0, kFirstSteps, kFirstSteps.first, 1, slope));
+  keep(at.dv, pure(1, kFirstSteps, kFirstSteps.first, 1, slope));
+  if (order < 2) return at;
+  keep(at.duu, pure(0, kSecondSteps, 2 * kSecondSteps.first, 2, bend));
+  keep(at.dvv, pure(1, kSecondSteps, 2 * kSecondSteps.first, 2, bend));
+
+  // The mixed one moves off a side near it, by the first step, as each step shrinks.
+  double first = kSecondSteps.first;
+  if (limits.u.Length() <= first) first = 0.1 * limits.u.Length();
+  if (first >= limits.v.Length()) first = 0.1 * limits.v.Length();
+  const auto offSide = [&](int axis) -> std::optional<double> {
+    const Interval range = limits[axis];
+    const double side = uv[axis] - first < range.low ? 1 : uv[axis] + first > range.high ? -1 : 0;
+    const double centre = uv[axis] + side * first;
+    if (!(range.low <= centre - first && centre + first <= range.high)) return {};
+    return side;
+  };
+  const std::optional<double> sideU = offSide(0), sideV = offSide(1);
+  if (!sideU || !sideV) return at;
+  const Vec2 side{*sideU, *sideV};
+  keep(at.duv, Refine({first, kSecondSteps.shrink, kSecondSteps.smallest}, [&](double h) {
+         const auto at = [&](Vec2 corner) { return point(uv + (side + corner) * h); };
+         return (at({1, 1}) - at({1, -1}) - at({-1, 1}) + at({-1, -1})) / (4 * h * h);
+       }));
+  return at;
 }
 
 }  // namespace quilmora::v5

@@ -88,7 +88,7 @@ std::optional<Vec3> CC5ProcOffsetSurface::FindNormalAtPole(Vec2 uv, const Surfac
 
 std::optional<SurfacePoint> CC5ProcOffsetSurface::Evaluate(Vec2 uv, int order) const {
   // The normal's derivatives take those of the base of one order higher, and it gives only two.
-  if (order > 1) return ComputeDerivatives(uv, order);
+  if (order > 1) return ComputeDerivatives(uv, order, Evaluate(uv, 1));
   const std::optional<SurfacePoint> at = GetSpecSurface().Evaluate(uv, order + 1);
   if (!at) return {};
   const double distance = GetOffsetDistance();

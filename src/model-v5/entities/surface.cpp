@@ -37,21 +37,15 @@ std::optional<Vec3> CC5Surface::GetPoint(Vec2 uv) const {
   return at && IsFinite(at->point) ? std::optional(at->point) : std::nullopt;
 }
 
-std::optional<SurfacePoint> CC5Surface::ComputeDerivatives(Vec2 uv, int order) const {
+std::optional<SurfacePoint> CC5Surface::ComputeDerivatives(Vec2 uv, int order,
+                                                           std::optional<SurfacePoint> own) const {
+  if (!own) {
+    const std::optional<Vec3> point = GetPoint(uv);
+    if (!point) return {};
+    own = SurfacePoint{*point};
+  }
   const UvBox limits{axes_[0].limits.value_or(kUnlimited), axes_[1].limits.value_or(kUnlimited)};
-  const auto u = Differentiate(
-      [&](double t) {
-        return GetPoint({t, uv.y});
-      },
-      uv.x, order, limits.u);
-  const auto v = Differentiate(
-      [&](double t) {
-        return GetPoint({uv.x, t});
-      },
-      uv.y, order, limits.v);
-  const std::optional<Vec3> mixed = order > 1 ? MixedDifference(*this, uv, limits) : Vec3{};
-  if (!u || !v || !mixed) return {};
-  return SurfacePoint{u->point, u->d1, v->d1, u->d2, *mixed, v->d2};
+  return RefineDerivatives(*this, uv, order, *own, limits);
 }
 
 std::optional<UvBox> CC5Surface::GetOwnerParameterBox() const {

@@ -34,8 +34,11 @@ class CC5Surface : public CC5Entity {
   // With derivatives up to `order`.
   virtual std::optional<SurfacePoint> Evaluate(Vec2 uv, int order = 0) const = 0;
   std::optional<Vec3> GetPoint(Vec2 uv) const;
-  // The same from points alone, by differences of shrinking step within the axes' limits.
-  std::optional<SurfacePoint> ComputeDerivatives(Vec2 uv, int order) const;
+  // The same from points, by differences of shrinking step within the axes' limits, starting from
+  // what the surface gives `own`: a derivative whose differences cannot be taken keeps that value.
+  // Without it, from the point alone. Empty when the point cannot be evaluated.
+  std::optional<SurfacePoint> ComputeDerivatives(Vec2 uv, int order,
+                                                 std::optional<SurfacePoint> own = {}) const;
 
   virtual UvBox GetLimits() const = 0;
   virtual bool IsClosed(int /*axis*/) const { return false; }
