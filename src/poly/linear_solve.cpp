@@ -19,7 +19,8 @@ bool Eliminate(nurbs::Matrix& a, nurbs::Matrix& b, double least) {
     for (int i = 0; i < n; ++i) {
       if (used[i]) continue;
       for (int j = 0; j < n; ++j) {
-        if (!used[j] && std::abs(a(i, j)) > largest) largest = std::abs(a(i, j)), row = i, column = j;
+        if (!used[j] && std::abs(a(i, j)) > largest)
+          largest = std::abs(a(i, j)), row = i, column = j;
       }
     }
     if (!(largest > least)) return false;

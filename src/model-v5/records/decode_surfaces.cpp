@@ -1,5 +1,6 @@
 // decode_surfaces.cpp: analytic, swept, offset and transformed surfaces.
 #include "model-v5/records/decoders.h"
+#include "poly/linear_solve.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -111,7 +112,8 @@ ConeRecord C5GeomDecodeCone(RecordCursor& in) {
 
 TorusRecord C5GeomDecodeSphere(RecordCursor& in) {
   TorusRecord sphere{in.Frame(), 0, in.Double(), in.Box()};
-  for (Vec3* axis : {&sphere.frame.x, &sphere.frame.y, &sphere.frame.z}) *axis = Normalized(*axis);
+  // An axis too short to scale is left as stored.
+  for (Vec3* axis : {&sphere.frame.x, &sphere.frame.y, &sphere.frame.z}) poly::C5Normalize(*axis);
   sphere.scale.x = sphere.scale.y = in.Divisor();
   return sphere;
 }
