@@ -23,6 +23,18 @@ Fractions ChecksAt(int level) {
   return Fractions(kCheckFractions).first(2 + (2 << std::clamp(level, 0, 2)));
 }
 
+// Where the spans of a surface's sides are checked when counting them: 1, 3 or 7 places by level,
+// and always near both ends, where six even samples leave a quintic freest.
+using SurfaceChecks = std::vector<double>;
+
+SurfaceChecks SurfaceChecksAt(int level) {
+  constexpr double kInside[] = {0.5, 0.251, 0.751, 0.1251, 0.376, 0.6251, 0.876};
+  constexpr double kNearEnds[] = {0.07, 0.93};
+  SurfaceChecks checks(kInside, kInside + (2 << std::clamp(level, 0, 2)) - 1);
+  checks.insert(checks.end(), std::begin(kNearEnds), std::end(kNearEnds));
+  return checks;
+}
+
 struct Trial {
   Interval range;
   poly::Span span;
@@ -124,35 +136,58 @@ GridResult FitGrid(const SurfaceFunction& surface, poly::PatchBlock& block, doub
   return GridResult::kFitted;
 }
 
-// How many even spans a curve needs. Each time too many are not enough, the tolerance is relaxed.
+}  // namespace
+
 std::optional<int> CountSpans(const PointFunction& curve, Interval range, double tolerance,
-                              Fractions checks) {
-  constexpr int kMostSpans[] = {200, 400, 1100};
-  for (const int most : kMostSpans) {
-    for (int count = 1; count <= most; ++count) {
-      bool fits = true;
-      for (int i = 0; i < count && fits; ++i) {
-        const Interval span{range.At(1.0 * i / count), range.At((i + 1.0) / count)};
+                              int sampleLevel) {
+  constexpr double kNoTolerance = 1e40, kNoProgress = 1e-8;
+  constexpr int kPasses = 3, kMostBreaks = 1100;
+  const int mostBreaks[kPasses] = {200, 400, kMostBreaks};
+  const SurfaceChecks checks = SurfaceChecksAt(sampleLevel);
+  for (int pass = 0; pass < kPasses; ++pass, tolerance *= 10) {
+    if (tolerance > kNoTolerance) return 0;
+    double previous = kNoTolerance;
+    int lastBad = -100;
+    // Beyond 500 breaks ten times the tolerance will do, beyond 1000 a hundred times.
+    const auto isEnough = [&](int breaks, double error) {
+      return (breaks > 500 && error < 10 * tolerance) || (breaks > 1000 && error < 100 * tolerance);
+    };
+    for (int breaks = 2;; ++breaks) {
+      const int spans = breaks - 1;
+      double error = 0;
+      for (int p = 0; p < spans; ++p) {
+        const Interval span{range.At(1.0 * p / spans), range.At((p + 1.0) / spans)};
         const std::optional<Trial> trial = FitSpan(curve, span, checks);
         if (!trial) return {};
-        fits = trial->error < tolerance;
+        error = std::max(error, trial->error);
+        if (isEnough(breaks, error) || error < tolerance) continue;
+        // The same place failing by the same error again is passed over.
+        if (std::abs(p - lastBad) >= 2 || std::abs(error - previous) >= kNoProgress) {
+          lastBad = p;
+          break;
+        }
       }
-      if (fits) return count;
+      if (isEnough(breaks, error)) return spans;
+      if (error < tolerance) return spans;
+      if (std::abs(error - previous) < kNoProgress) return spans;
+      previous = error;
+      if (breaks > mostBreaks[pass]) break;
     }
-    tolerance *= 10;
   }
-  return kMostSpans[2];
+  return kMostBreaks;
 }
+
+namespace {
 
 // The larger need of the box's two sides along an axis.
 std::optional<int> CountSpansAlong(const SurfaceFunction& surface, const UvBox& box, int axis,
-                                   double tolerance, Fractions checks) {
+                                   double tolerance, int sampleLevel) {
   std::optional<int> most;
   for (const double across : {box[1 - axis].low, box[1 - axis].high}) {
     const auto side = [&](double t) {
       return surface(axis == 0 ? Vec2{t, across} : Vec2{across, t});
     };
-    most = std::max(most, CountSpans(side, box[axis], tolerance, checks));
+    most = std::max(most, CountSpans(side, box[axis], tolerance, sampleLevel));
   }
   return most;
 }
@@ -233,6 +268,17 @@ std::optional<poly::CurveBlock> FitUVBlock(const PointFunction& uv, const PointF
   return block;
 }
 
+std::vector<double> FallbackBreaks(const CC5Surface& surface, const UvBox& box, int axis,
+                                   int count) {
+  const Breakpoints* own = surface.GetAxis(axis).breaks;
+  if (own != nullptr) {
+    const poly::SpanRange spans = SpansOf(*own, box[axis]);
+    if (spans.first != 1 || spans.last != 1) return spans.Cut(own->values);
+  }
+  // Within its first span, or in one piece: the counted spans, evenly.
+  return EvenBreaks(box[axis], count);
+}
+
 std::optional<poly::PatchBlock> FitPolyBlock(const CC5Surface& surface, std::vector<double> breaksU,
                                              std::vector<double> breaksV) {
   poly::PatchBlock block{.breaksU = std::move(breaksU), .breaksV = std::move(breaksV)};
@@ -246,7 +292,7 @@ std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const
   const SurfaceFunction points = PointsOf(surface);
   std::array<int, 2> counts;
   for (const int axis : {0, 1}) {
-    const auto count = CountSpansAlong(points, box, axis, tolerance / 2, ChecksAt(sampleLevel));
+    const auto count = CountSpansAlong(points, box, axis, tolerance / 2, sampleLevel);
     if (!count) return {};
     counts[axis] = *count;
   }
@@ -264,12 +310,8 @@ std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const
     }
   }
   // Even grids cannot follow it: try its own spans.
-  const auto breaksAlong = [&](int axis) {
-    const Breakpoints* own = surface.GetAxis(axis).breaks;
-    return own != nullptr ? SpansOf(*own, box[axis]).Cut(own->values)
-                          : EvenBreaks(box[axis], counts[axis]);
-  };
-  return FitPolyBlock(surface, breaksAlong(0), breaksAlong(1));
+  return FitPolyBlock(surface, FallbackBreaks(surface, box, 0, counts[0]),
+                      FallbackBreaks(surface, box, 1, counts[1]));
 }
 
 }  // namespace quilmora::v5

@@ -25,9 +25,19 @@ std::optional<poly::CurveBlock> FitCurveBlock(const PointFunction& curve, Interv
 std::optional<poly::CurveBlock> FitUVBlock(const PointFunction& uv, const PointFunction& space,
                                            Interval range, int strictSpans, int sampleLevel);
 
+// How many even quintic spans a curve needs over `range`, checked at 1, 3 or 7 places of each by
+// `sampleLevel`. Too many relax the tolerance tenfold, twice; so does a scan that no longer gains.
+// Nothing when a point cannot be evaluated.
+std::optional<int> CountSpans(const PointFunction& curve, Interval range, double tolerance,
+                              int sampleLevel);
+
 // One patch for each cell of the breaks, without any check.
 std::optional<poly::PatchBlock> FitPolyBlock(const CC5Surface& surface, std::vector<double> breaksU,
                                              std::vector<double> breaksV);
+// Where the patches go when no even grid is close enough: the surface's own spans over the box,
+// unless it lies within the first, where `count` even ones.
+std::vector<double> FallbackBreaks(const CC5Surface& surface, const UvBox& box, int axis,
+                                   int count);
 // An even grid, refined until the middle of each patch is within the tolerance.
 std::optional<poly::PatchBlock> FitSurfaceBlock(const CC5Surface& surface, const UvBox& box,
                                                 double tolerance, int sampleLevel);

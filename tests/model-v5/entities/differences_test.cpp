@@ -2,38 +2,29 @@
 // cannot be.
 #include <gtest/gtest.h>
 
-#include "model-v5/entities/part_entities.h"
-#include "model-v5/entities/surface.h"
+#include "function_surface.h"
 
 namespace quilmora::v5 {
 namespace {
 
-// (u, v, u^2 + 3 u v + 2 v^2), unless `fails` says the point cannot be evaluated. Records where it
-// is asked.
-class Paraboloid final : public CC5Surface {
- public:
-  Paraboloid(CC5Part& part, const UvBox& limits) : CC5Surface(part, 0, nullptr), limits_(limits) {
-    axes_[0].limits = limits.u;
-    axes_[1].limits = limits.v;
-  }
+using fixture::FunctionSurface;
 
-  int GetTypeCode() const override { return record_type::kPlane; }
-  UvBox GetLimits() const override { return limits_; }
-  std::optional<SurfacePoint> Evaluate(Vec2 uv, int /*order*/) const override {
-    asked.push_back(uv);
-    if (fails && fails(uv)) return {};
-    return SurfacePoint{{uv.x, uv.y, uv.x * uv.x + 3 * uv.x * uv.y + 2 * uv.y * uv.y}};
-  }
+// (u, v, u^2 + 3 u v + 2 v^2), unless `fails` says the point cannot be evaluated.
+struct Paraboloid {
+  Paraboloid(CC5Part& part, const UvBox& limits)
+      : surface(part, limits, [this](Vec2 uv) -> std::optional<Vec3> {
+          if (fails && fails(uv)) return {};
+          return Vec3{uv.x, uv.y, uv.x * uv.x + 3 * uv.x * uv.y + 2 * uv.y * uv.y};
+        }) {}
+
   static SurfacePoint Exact(Vec2 uv) {
-    return {{}, {1, 0, 2 * uv.x + 3 * uv.y}, {0, 1, 3 * uv.x + 4 * uv.y}, {0, 0, 2}, {0, 0, 3},
-            {0, 0, 4}};
+    return {
+        {},       {1, 0, 2 * uv.x + 3 * uv.y}, {0, 1, 3 * uv.x + 4 * uv.y}, {0, 0, 2}, {0, 0, 3},
+        {0, 0, 4}};
   }
 
   std::function<bool(Vec2)> fails;
-  mutable std::vector<Vec2> asked;
-
- private:
-  UvBox limits_;
+  FunctionSurface surface;
 };
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance, const char* what) {
@@ -42,17 +33,19 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance, cons
 }
 
 // The point, with derivatives that no difference gives.
-SurfacePoint Own(const Paraboloid& surface, Vec2 uv) {
-  return {surface.GetPoint(uv).value(), {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {10, 10, 10}, {11, 11, 11}};
+SurfacePoint Own(const FunctionSurface& surface, Vec2 uv) {
+  return {
+      surface.GetPoint(uv).value(), {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {10, 10, 10}, {11, 11, 11}};
 }
 
 TEST(Differences, FollowEachSideOfTheBox) {
   CC5Part part;
-  const Paraboloid surface(part, {{0, 1}, {0, 1}});
+  const Paraboloid paraboloid(part, {{0, 1}, {0, 1}});
+  const FunctionSurface& surface = paraboloid.surface;
   // Central inside; forward at the low sides, backward at the high ones; the corners move the
   // mixed difference inwards.
-  for (const Vec2 uv : {Vec2{0.4, 0.7}, Vec2{0, 0.5}, Vec2{1, 0.5}, Vec2{0.5, 0}, Vec2{0, 0},
-                        Vec2{1, 1}}) {
+  for (const Vec2 uv :
+       {Vec2{0.4, 0.7}, Vec2{0, 0.5}, Vec2{1, 0.5}, Vec2{0.5, 0}, Vec2{0, 0}, Vec2{1, 1}}) {
     SCOPED_TRACE(testing::Message() << uv.x << ", " << uv.y);
     const SurfacePoint at = surface.ComputeDerivatives(uv, 2).value();
     const SurfacePoint exact = Paraboloid::Exact(uv);
@@ -66,10 +59,11 @@ TEST(Differences, FollowEachSideOfTheBox) {
 
 TEST(Differences, AnOutputWhosePointsFailKeepsTheSurfacesOwnAndTheOthersAreRefined) {
   CC5Part part;
-  Paraboloid surface(part, {{0, 1}, {0, 1}});
+  Paraboloid paraboloid(part, {{0, 1}, {0, 1}});
+  const FunctionSurface& surface = paraboloid.surface;
   const Vec2 uv{0.5, 0.5};
   const SurfacePoint own = Own(surface, uv);
-  surface.fails = [](Vec2 uv) { return uv.x > 0.5; };
+  paraboloid.fails = [](Vec2 uv) { return uv.x > 0.5; };
   const SurfacePoint at = surface.ComputeDerivatives(uv, 2, own).value();
   const SurfacePoint exact = Paraboloid::Exact(uv);
   EXPECT_EQ(at.du, own.du);
@@ -98,7 +92,8 @@ TEST(Differences, TheFirstStepShrinksOnlyOnAShortRange) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     CC5Part part;
-    const Paraboloid surface(part, {{0, test.width}, {0, 1}});
+    const Paraboloid paraboloid(part, {{0, test.width}, {0, 1}});
+    const FunctionSurface& surface = paraboloid.surface;
     const Vec2 uv{test.width / 2, 0.5};
     const SurfacePoint own = Own(surface, uv);
     surface.asked.clear();
