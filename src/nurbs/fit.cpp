@@ -50,7 +50,7 @@ Proposal ProposeInSpace(const Ends& ends, const Vec3& point) {
 }
 
 std::optional<CubicSegment> FitLegs(const PointRun& run, const Ends& ends, bool inPlane,
-                                    double tolerance) {
+                                    double tolerance, const SegmentCheck& check) {
   const std::size_t last = run.points.size() - 1;
   const Interval range{run.parameters.front(), run.parameters.back()};
   std::vector<double> ts(last);
@@ -68,11 +68,12 @@ std::optional<CubicSegment> FitLegs(const PointRun& run, const Ends& ends, bool 
 
   const CubicSegment segment = ends.WithLegs(legs.x, legs.y);
   const Curve curve(KnotVector::Bezier(3), segment);
+  Box3 box;
+  for (const Vec3& point : run.points) box.Add(point);
+  const ProjectionTolerance search{box.Diagonal() * check.distance, check.cosine};
   for (std::size_t i = 1; i < last; ++i) {
     if (Distance(curve.Evaluate(ts[i]), run.points[i]) <= tolerance) continue;
-    if (ProjectFrom(curve, run.points[i], ts[i], {tolerance / 10, 1e-6}).distance > tolerance) {
-      return {};
-    }
+    if (ProjectFrom(curve, run.points[i], ts[i], search).distance > tolerance) return {};
   }
   return segment;
 }
@@ -139,7 +140,8 @@ std::pair<int, CubicSegment> LongestRun(const PointRun& all, int first, int last
 
 }  // namespace
 
-std::optional<CubicSegment> FitCubicSegment(const PointRun& run, double tolerance) {
+std::optional<CubicSegment> FitCubicSegment(const PointRun& run, double tolerance,
+                                            const SegmentCheck& check) {
   Require(run.points.size() >= 2, ErrorCode::kData, "too few points");
   const Ends ends{run.points.front(), run.points.back(), run.tangents.front(), run.tangents.back()};
   const double length = Distance(ends.from, ends.to);
@@ -159,9 +161,9 @@ std::optional<CubicSegment> FitCubicSegment(const PointRun& run, double toleranc
   // Nearly planar runs make the construction in space ill-conditioned, so the other is tried too.
   const Vec3 across = Normalized(Cross(ends.startTangent, ends.endTangent));
   if (std::abs(Dot(across, ends.to - ends.from)) >= kPointTolerance) {
-    if (const auto segment = FitLegs(run, ends, false, tolerance)) return segment;
+    if (const auto segment = FitLegs(run, ends, false, tolerance, check)) return segment;
   }
-  return FitLegs(run, ends, true, tolerance);
+  return FitLegs(run, ends, true, tolerance, check);
 }
 
 Curve FitCubics(std::span<const Vec3> given, double tolerance, const FitOptions& options) {

@@ -29,8 +29,15 @@ struct PointRun {
 
 using CubicSegment = std::array<Vec3, 4>;
 
+// How closely a run's points are found on a segment to check it: to within `distance` times the
+// diagonal of their box, or the cosine between the tangent and the line to the point.
+struct SegmentCheck {
+  double distance = 1e-4, cosine = 1e-6;
+};
+
 // The Bezier points from the run's first point to its last, along their tangents; empty when one
 // segment cannot follow the run.
-std::optional<CubicSegment> FitCubicSegment(const PointRun& run, double tolerance);
+std::optional<CubicSegment> FitCubicSegment(const PointRun& run, double tolerance,
+                                            const SegmentCheck& check = {});
 
 }  // namespace quilmora::nurbs

@@ -5,8 +5,8 @@
 /* Control points from stored values, from a point, and from a point with a weight. */
 QUILMORA_EXPORT void A_initcp(double x, double y, double z, double w, NurbsControlPoint* out);
 QUILMORA_EXPORT void A_getcpt(double x, double y, double z, double w, NurbsControlPoint* out);
-QUILMORA_EXPORT void A_poicpt(NurbsPoint point, NurbsControlPoint* out);
-QUILMORA_EXPORT void A_weight(NurbsPoint point, double w, NurbsControlPoint* out);
+QUILMORA_EXPORT void A_poicpt(double x, double y, double z, NurbsControlPoint* out);
+QUILMORA_EXPORT void A_weight(double x, double y, double z, double w, NurbsControlPoint* out);
 
 /* The Euclidean point, in several forms. */
 QUILMORA_EXPORT void A_euclid(NurbsControlPoint a, NurbsPoint* out);

@@ -212,8 +212,8 @@ NurbsStatus N_fitcca(const NurbsPoint* points, int n, const NurbsPoint* tangents
 }
 
 NurbsStatus N_fitlca(const NurbsPoint* points, int n, const NurbsPoint* tangents, int first,
-                     int last, const double* parameters, double tolerance, double, double,
-                     NurbsControlPoint* out, int* count) {
+                     int last, const double* parameters, double tolerance, double distanceFactor,
+                     double cosineTolerance, NurbsControlPoint* out, int* count) {
   *count = 0;
   return Guarded("N_FITLCA", [&] {
     Require(first >= 0 && first < last && last <= n, ErrorCode::kData, "the run is empty");
@@ -232,8 +232,8 @@ NurbsStatus N_fitlca(const NurbsPoint* points, int n, const NurbsPoint* tangents
     }
     const std::vector<Vec3> run = ToVecs(UpTo(points + first, last - first));
     const std::vector<Vec3> directions = ToVecs(UpTo(tangents + first, last - first));
-    const auto segment =
-        FitCubicSegment({run, directions, UpTo(parameters + first, last - first)}, tolerance);
+    const auto segment = FitCubicSegment({run, directions, UpTo(parameters + first, last - first)},
+                                         tolerance, {distanceFactor, cosineTolerance});
     if (!segment) return;
     MarkedPoints{Homogeneous(*segment)}.Write(out);
     *count = 3;

@@ -34,13 +34,13 @@ void A_initcp(double x, double y, double z, double w, NurbsControlPoint* out) {
 }
 NURBS_ALIAS(A_getcpt, A_initcp);
 
-void A_poicpt(NurbsPoint point, NurbsControlPoint* out) {
-  *out = {point.x, point.y, point.z, NURBS_NO_WEIGHT};
+void A_poicpt(double x, double y, double z, NurbsControlPoint* out) {
+  *out = {x, y, z, NURBS_NO_WEIGHT};
 }
 
-void A_weight(NurbsPoint point, double w, NurbsControlPoint* out) {
+void A_weight(double x, double y, double z, double w, NurbsControlPoint* out) {
   const bool rational = w != NURBS_NO_WEIGHT;
-  *out = ToRecord(HPoint::From(ToVec(point), rational ? w : 1), rational, point.z == NURBS_NO_Z);
+  *out = ToRecord(HPoint::From(Vec3{x, y, z}, rational ? w : 1), rational, z == NURBS_NO_Z);
 }
 
 void A_euclid(NurbsControlPoint a, NurbsPoint* out) { *out = ToRecord(ToHPoint(a).Euclidean()); }

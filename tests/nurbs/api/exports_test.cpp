@@ -52,6 +52,13 @@ TEST_F(Exports, MarkersTravel) {
   constexpr double kZ = NURBS_NO_Z, kW = NURBS_NO_WEIGHT;
   NurbsControlPoint out{};
   const auto is = [&](std::array<double, 4> wanted) { return Stored(out) == wanted; };
+  A_weight(1, 2, 3, 2, &out);
+  EXPECT_TRUE(is({2, 4, 6, 2}));
+  A_weight(1, 2, 3, kW, &out);
+  EXPECT_TRUE(is({1, 2, 3, kW}));
+  A_poicpt(1, 2, kZ, &out);
+  EXPECT_TRUE(is({1, 2, kZ, kW}));
+  out = {};
   A_updcpt(2, {1, 1, kZ, 3}, &out);
   EXPECT_TRUE(is({2, 2, kZ, 6}));
   A_difcpt({1, 1, kZ, kW}, {2, 2, 5, kW}, &out);
@@ -187,6 +194,30 @@ TEST_F(Exports, FitOneIntervalByItsShareOfThePolygon) {
   EXPECT_EQ(control[3].x, 1);
 }
 
+// A quarter circle: its points' chord parameters are not the segment's own, so each is found on it
+// by a search, which a distance factor of the box's size ends before it moves.
+TEST_F(Exports, FitASegmentCheckingItsPointsAsFinelyAsAsked) {
+  NurbsPoint points[4], tangents[4];
+  const double ts[] = {0, 1 / 3.0, 2 / 3.0, 1};
+  for (int i = 0; i < 4; ++i) {
+    const double angle = i * kPi / 6;
+    points[i] = {std::cos(angle), std::sin(angle), 0};
+    tangents[i] = {-std::sin(angle), std::cos(angle), 0};
+  }
+  struct Case {
+    double distanceFactor;
+    int count;
+  };
+  for (const Case test : {Case{1e-4, 3}, Case{10, 0}}) {
+    NurbsControlPoint control[4];
+    int count = -1;
+    ASSERT_EQ(
+        N_fitlca(points, 3, tangents, 0, 3, ts, 2e-3, test.distanceFactor, 1e-6, control, &count),
+        0);
+    EXPECT_EQ(count, test.count) << test.distanceFactor;
+  }
+}
+
 TEST_F(Exports, RebuildASurfaceByEveryRoad) {
   const Surface plain = SampleSurface(false, UnevenKnots(), KnotVector::Uniform(2, 4));
   NurbsSurface* source = Make(plain);
@@ -239,9 +270,9 @@ TEST_F(Exports, MultiplyByARefinedFunction) {
 
 TEST_F(Exports, JoinPowerPiecesIntoOneSpan) {
   NurbsControlPoint parabola[3];
-  A_poicpt({0, 0, 1}, &parabola[0]);
-  A_poicpt({1, 0, 0}, &parabola[1]);
-  A_poicpt({0, 1, 0}, &parabola[2]);
+  A_poicpt(0, 0, 1, &parabola[0]);
+  A_poicpt(1, 0, 0, &parabola[1]);
+  A_poicpt(0, 1, 0, &parabola[2]);
   NurbsCurve** pieces = S_getcu1(2, 1, ws);
   for (int k = 0; k <= 2; ++k) U_makcpl(pieces[k], parabola, 2, k, k + 1, ws);
   ASSERT_EQ(N_gprcpn(pieces, 2, &newCurve, ws), 0);
