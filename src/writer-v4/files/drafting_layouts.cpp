@@ -30,6 +30,31 @@ void Chain(Record& in, std::size_t total, bool eachCoversOne = false) {
   }
 }
 
+// The head of the records A, B, D and E packs fields that are unpacked into the low half of the
+// word at 12; A, D and E move a byte's halves into the low byte of a word further on.
+Bytes UnpackDimensionHead(ByteView record, int subtype) {
+  const auto within = [subtype](int first, int last) {
+    return first <= subtype && subtype <= last;
+  };
+  Bytes changed(record.begin(), record.end());
+  const bool hasHead = within(16, 18) || within(48, 50) || within(81, 86) || subtype == 96;
+  if (!hasHead || changed.size() < 16) return changed;
+  const auto field = [&](std::size_t offset, int position, int width) {
+    return V4_ReadBitField(record.subspan(offset, 4), position, width);
+  };
+  const std::uint32_t value = field(4, 17, 2) | field(4, 19, 3) << 2 | field(4, 22, 3) << 5 |
+                              field(4, 25, 4) << 8 | field(4, 29, 4) << 12;
+  changed[12] = static_cast<std::uint8_t>(value);
+  changed[13] = static_cast<std::uint8_t>(value >> 8);
+  const auto setLowByte = [&](std::size_t offset, std::uint32_t byte) {
+    if (offset < changed.size()) changed[offset] = static_cast<std::uint8_t>(byte);
+  };
+  if (within(16, 18) && record.size() > 31) setLowByte(40, std::rotl(record[31], 4));
+  if (within(81, 86) && record.size() > 24) setLowByte(32, std::rotl(record[24], 4));
+  if (subtype == 96 && record.size() > 31) setLowByte(40, field(28, 24, 4) | field(28, 28, 4) << 4);
+  return changed;
+}
+
 void Dimension(Record& in, int subtype) {
   const auto within = [subtype](int first, int last) {
     return first <= subtype && subtype <= last;
@@ -128,7 +153,10 @@ void DraftingList(Record& in) {
 }
 
 void DraftingRecord(Record& in, int type, int subtype) {
-  if (type == 91) Dimension(in, subtype);
+  if (type == 91) {
+    const Bytes unpacked = UnpackDimensionHead(in.Rest(), subtype);
+    in.ConvertChanged(unpacked, [&](Record& changed) { Dimension(changed, subtype); });
+  }
   if (type == 99) Annotation(in, subtype);
 }
 

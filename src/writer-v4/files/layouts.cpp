@@ -96,6 +96,25 @@ void LoopRecord(Record& in) {
   in.Convert("h3", edges);
 }
 
+// The low half of the word at 8 is rebuilt from the packed word at 6, keeping its bits 6 and 7.
+void Edges(Record& in) {
+  constexpr std::size_t kSize = 32;
+  for (std::size_t count = in.Remaining() / kSize; count > 0; --count) {
+    const std::array<std::uint8_t, 4> head{
+        static_cast<std::uint8_t>(in.Byte(4)), static_cast<std::uint8_t>(in.Byte(5)),
+        static_cast<std::uint8_t>(in.Byte(6)), static_cast<std::uint8_t>(in.Byte(7))};
+    const auto field = [&](int position, int width) {
+      return V4_ReadBitField(head, position, width);
+    };
+    std::uint32_t value =
+        (in.Short(8) & 0xC0) | field(17, 5) | field(22, 1) << 5 | field(25, 2) << 8;
+    for (int bit = 0; bit < 6; ++bit) value |= field(27 + bit, 1) << (10 + bit);
+    in.Convert("h b2 h b2");
+    in.ConvertShort(static_cast<std::uint16_t>(value));
+    in.Convert("h i d2");
+  }
+}
+
 void CountedShorts(Record& in) {
   const std::size_t count = in.Int();
   in.Convert("i2");
@@ -120,7 +139,6 @@ struct TypeRow {
 constexpr std::string_view kText = "t*", kReals = "d*", kPair = "i2", kRange = "h4 d2",
                            kPlacement = "b16 f18", kOrigin = "i2 d3", kParameters = "i2 d2 i f i2",
                            kPackedParameters = "i2 d2 i f w i", kSwitches = "i2 d2 i2";
-constexpr Repeated kEdges{"h b2 h b2 h2 i d2", 32};
 
 // With the name and the texts that every drawn element may have.
 Layouts Drawn(Layouts blocks) {
@@ -186,11 +204,11 @@ std::vector<TypeRow> MakeTable() {
       {{202}, 1, {{2, "b10 t b5 d b24 f26 t16 f62 b8 f4 b8 f2 b4 f9"}}},
       {{232}, 4, plane},
       {{232}, 5, surface},
-      {{246}, kAny, Drawn({{2, kReals}, {3, kReals}, {44, kEdges}})},
+      {{246}, kAny, Drawn({{2, kReals}, {3, kReals}, {44, Edges}})},
       {{247},
        kAny,
-       Drawn({{2, CurveSegments}, {3, Repeated{kRange, 24}}, {44, kEdges}, {45, CurveMeasures}})},
-      {{248}, kAny, Drawn({{2, kReals}, {44, kEdges}})},
+       Drawn({{2, CurveSegments}, {3, Repeated{kRange, 24}}, {44, Edges}, {45, CurveMeasures}})},
+      {{248}, kAny, Drawn({{2, kReals}, {44, Edges}})},
       {{249}, kAny, Drawn({{2, PlaneSegments}, {3, Repeated{kRange, 24}}})},
       {{251}, 0, {{1, kText}}},
       {{253}, kAny, shell},

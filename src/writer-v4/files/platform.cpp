@@ -124,6 +124,11 @@ void RecordEncoder::ConvertField(char letter) {
   out_.Unsigned(value, size, ByteOrder::kBig);
 }
 
+void RecordEncoder::ConvertShort(std::uint16_t value) {
+  in_.Skip(2);
+  out_.Unsigned(value, 2, ByteOrder::kBig);
+}
+
 void RecordEncoder::Convert(std::string_view fields, std::size_t times) {
   for (; times > 0; --times) {
     for (std::size_t at = 0; at < fields.size(); ++at) {

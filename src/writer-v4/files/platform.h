@@ -45,6 +45,17 @@ class RecordEncoder {
   void Finish() { Convert("b*"); }
   // For a part of the record that has a length of its own.
   RecordEncoder Take(std::size_t size) { return {platform_, in_.Raw(size), out_}; }
+  // The next 2-byte integer as though it held `value`.
+  void ConvertShort(std::uint16_t value);
+  // What is left, and the same with some of its bytes changed in place of it: `walk` converts
+  // as much of `changed` as the record takes.
+  ByteView Rest() const { return in_.Rest(); }
+  template <class Walk>
+  void ConvertChanged(ByteView changed, Walk walk) {
+    RecordEncoder copy{platform_, changed, out_};
+    walk(copy);
+    in_.Skip(copy.Position());
+  }
 
   // Counts, at an offset from the next field.
   std::size_t Byte(std::size_t offset = 0) const { return Ahead(offset).U8(); }
