@@ -46,9 +46,15 @@ TEST(Layouts, ADimensionHeadIsUnpackedIntoTheWordAtTwelve) {
     record[5] = 1;  // Values.
     record[6] = kPackedHigh;
     record[7] = kPackedLow;
-    for (const auto& [at, byte] :
-         {std::pair{12, 0xDD}, {13, 0xCC}, {14, 0xBB}, {15, 0xAA}, {31, 0x5E}, {40, 0x44},
-          {41, 0x11}, {42, 0x22}, {43, 0x33}})
+    for (const auto& [at, byte] : {std::pair{12, 0xDD},
+                                   {13, 0xCC},
+                                   {14, 0xBB},
+                                   {15, 0xAA},
+                                   {31, 0x5E},
+                                   {40, 0x44},
+                                   {41, 0x11},
+                                   {42, 0x22},
+                                   {43, 0x33}})
       record[at] = static_cast<std::uint8_t>(byte);
     const Bytes out = Converted(record, 91, test.subtype, 2);
     ASSERT_EQ(out.size(), record.size());

@@ -24,4 +24,10 @@ V4PatchCurve V4_TransformElementData(const Transform& map, V4PatchCurve curve);
 Transform V4_TransformAxisSystem(const Transform& map, const Transform& axes);
 SurfaceDefinition V4_TransformSurfaceDefinition(const Transform& map, SurfaceDefinition definition);
 
+// Element types whose data is kept as words: point and face sets, and the types 46 and 47.
+inline constexpr int kPointSetType = 16, kFaceSetType = 17;
+// Moves the points of such data in place, and a set's face normals, which stay unit vectors.
+// Other words and other types are left; a count that runs past the data moves only what is there.
+void V4_TransformElementData(const Transform& map, int type, std::span<std::uint8_t> data);
+
 }  // namespace quilmora::v4
