@@ -1,6 +1,7 @@
 // files_test.cpp: model and export files as the decoder reads them, and what the writers refuse.
 #include <gtest/gtest.h>
 
+#include "code_of.h"
 #include "support/files.h"
 #include "writer-v4/decoder/decoder.h"
 #include "writer-v4/files/reading.h"
@@ -18,15 +19,6 @@ namespace type = v4test::type;
 Bytes ReadBytes(const os::Path& path) {
   const std::string text = test::ReadText(path);
   return {text.begin(), text.end()};
-}
-
-Code CodeOf(const std::function<void()>& write) {
-  try {
-    write();
-  } catch (const Error& error) {
-    return error.code;
-  }
-  return Code::kOk;
 }
 
 V4PolyCurve Chord(const Vec3& a, const Vec3& b) { return V4_LineToCurve(*V4_LineFromPoints(a, b)); }

@@ -85,21 +85,114 @@ bool V4_ClampPatchLocal(V4PatchCurve& curve) {
   return movedStart;
 }
 
-void V4_BridgePatchCurves(const V4PolySurface* surface, V4PatchCurve& before, V4PatchCurve& after) {
-  const Vec2 from = V4_PatchCurveEnds(before)[1], to = V4_PatchCurveEnds(after)[0];
-  const V4PolyCurve straight = Straight(from, to);
-  const V4PatchCurve bridge =
-      surface ? V4_SplitAtPatchBoundaries(straight, *surface) : poly::PlanarEdgeBlock(straight);
+bool V4_PatchCurveIsClosed(const V4PolySurface* surface, const V4PatchCurve& curve,
+                           double tolerance) {
+  const auto [start, end] = V4_PatchCurveEnds(curve);
+  if (surface == nullptr) return Distance(start, end) < tolerance;
+  return Distance(C5PolyBlockSurfaceEval(*surface, start).point,
+                  C5PolyBlockSurfaceEval(*surface, end).point) < tolerance;
+}
 
-  // A single span goes to the curve that it continues more smoothly; several are shared out.
-  const auto agreement = [&](Vec2 tangent) { return std::max(0.0, Dot(tangent, to - from)); };
-  const bool suitsAfter = agreement(V4_PatchCurveEndTangents(after)[0]) >
-                          agreement(V4_PatchCurveEndTangents(before)[1]);
-  const auto cut = bridge.spans.begin() + (bridge.SpanCount() == 1 && suitsAfter ? 0 : 1);
-  before.spans.insert(before.spans.end(), bridge.spans.begin(), cut);
-  after.spans.insert(after.spans.begin(), cut, bridge.spans.end());
-  before.breaks.clear();
-  after.breaks.clear();
+V4PatchCurve V4_TrimPatchCurve(const V4PatchCurve& curve, const poly::SpanRange& used) {
+  return poly::C5PolyBlockTrim(curve, used);
+}
+
+V4PatchCurve V4_AddPatchCurveSegment(V4PatchCurve curve, bool first, poly::EdgeSpan segment) {
+  curve.spans.insert(first ? curve.spans.begin() : curve.spans.end(), std::move(segment));
+  curve.breaks.clear();
+  return curve;
+}
+
+std::optional<BridgeCells> V4_BridgeCells(const V4PolySurface& surface, Vec2 from, Vec2 to) {
+  BridgeCells cells;
+  const std::array<int, 2> counts{surface.countU, surface.countV};
+  for (const int axis : {0, 1}) {
+    const double a = from[axis], b = to[axis];
+    std::array<int, 2>& found = axis == 0 ? cells.cellsU : cells.cellsV;
+    cells.corner[axis] = a;
+    const auto holds = [](int cell, double value) {
+      return cell - value >= 0 && cell - value <= 1;
+    };
+    bool isFound = false;
+    for (int cell = 1; cell <= counts[axis] && !isFound; ++cell) {
+      if (holds(cell, a) && holds(cell, b)) found = {cell, cell}, isFound = true;
+    }
+    // Cell i covers [i - 1, i]: the crossing is the first boundary past one end, short of the
+    // other.
+    const auto inside = [](int boundary, double value) {
+      return boundary - value > 0 && boundary - value < 1;
+    };
+    for (int boundary = 1; boundary <= counts[axis] && !isFound; ++boundary) {
+      const bool forwards = inside(boundary, a) && boundary - b < 0;
+      if (!forwards && !(inside(boundary, b) && boundary - a < 0)) continue;
+      found = forwards ? std::array{boundary, boundary + 1} : std::array{boundary + 1, boundary};
+      cells.corner[axis] = boundary;
+      cells.crosses = isFound = true;
+    }
+    if (!isFound) return {};
+  }
+  return cells;
+}
+
+std::optional<Bridged> V4_BridgePatchCurves(const V4PolySurface* surface, const V4PatchCurve& a,
+                                            bool isAReversed, const V4PatchCurve* b,
+                                            bool isBReversed) {
+  const auto forwards = [](const V4PatchCurve& curve, bool isReversed) {
+    return isReversed ? poly::C5PolyBlockReverse(curve) : curve;
+  };
+  Bridged bridged{forwards(a, isAReversed)};
+  if (b != nullptr) bridged.b = forwards(*b, isBReversed);
+  V4PatchCurve& after = bridged.b ? *bridged.b : bridged.a;
+  Vec2 from = V4_PatchCurveEnds(bridged.a)[1], to = V4_PatchCurveEnds(after)[0];
+  const Vec2 leaving = V4_PatchCurveEndTangents(bridged.a)[1];
+  const Vec2 arriving = V4_PatchCurveEndTangents(after)[0];
+
+  // Each piece runs straight within one patch.
+  struct Piece {
+    Vec2 from, to;
+    int patchU = 1, patchV = 1;
+  };
+  std::vector<Piece> pieces;
+  if (surface != nullptr) {
+    const UvBox whole{{0, 1.0 * surface->countU}, {0, 1.0 * surface->countV}};
+    for (Vec2* end : {&from, &to}) *end = {whole.u.Clamp(end->x), whole.v.Clamp(end->y)};
+    const std::optional<BridgeCells> cells = V4_BridgeCells(*surface, from, to);
+    if (!cells) return {};
+    if (cells->crosses) {
+      pieces = {{from, cells->corner, cells->cellsU[0], cells->cellsV[0]},
+                {cells->corner, to, cells->cellsU[1], cells->cellsV[1]}};
+    } else {
+      pieces = {{from, to, cells->cellsU[0], cells->cellsV[0]}};
+    }
+  } else {
+    pieces = {{from, to}};
+  }
+  const auto segment = [](const Piece& piece) {
+    if (piece.patchU < 1 || piece.patchV < 1) return std::optional<poly::EdgeSpan>();
+    const Vec2 start = piece.from - Vec2{piece.patchU - 1.0, piece.patchV - 1.0};
+    return std::optional(
+        poly::EdgeSpan{{start, piece.to - piece.from}, piece.patchU, piece.patchV});
+  };
+  std::vector<poly::EdgeSpan> segments;
+  for (const Piece& piece : pieces) {
+    std::optional<poly::EdgeSpan> made = segment(piece);
+    if (!made) return {};
+    segments.push_back(std::move(*made));
+  }
+
+  // A single piece goes to the curve that it turns from less; two are shared out.
+  const Vec2 way = Normalized(to - from);
+  const auto angle = [&](Vec2 tangent) {
+    return std::acos(std::clamp(Dot(tangent, way), 0.0, 1.0));
+  };
+  const bool toAfter = segments.size() == 1 && angle(arriving) < angle(leaving);
+  if (!toAfter) bridged.a = V4_AddPatchCurveSegment(std::move(bridged.a), false, segments.front());
+  if (toAfter || segments.size() == 2)
+    after = V4_AddPatchCurveSegment(std::move(after), true, segments.back());
+
+  if (isAReversed) bridged.a = poly::C5PolyBlockReverse(std::move(bridged.a));
+  if (bridged.b && isBReversed) bridged.b = poly::C5PolyBlockReverse(std::move(*bridged.b));
+  return bridged;
 }
 
 void V4_SwapPatchCurveUV(V4PatchCurve& curve) {
