@@ -10,6 +10,7 @@
 #include "shapes.h"
 #include "translation/kernel_calls.h"
 #include "translation/kernel_session.h"
+#include "translation/tree/fin_pcurves.h"
 #include "translation/tree/prepare.h"
 #include "translation/tree/scan.h"
 
@@ -260,6 +261,101 @@ TEST(JdlTag, GivesVisibilityAndTransparency) {
     ParseJdlTag(attributes);
     EXPECT_EQ(std::tuple(attributes.name, attributes.shown, attributes.transparency),
               std::tuple(row.name, row.shown, row.transparency));
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::translation
+
+namespace quilmora::translation {
+namespace {
+
+TEST(PeriodShift, MovesParametersByWholePeriodsIntoTheBox) {
+  struct Case {
+    double x, low, high, period, expected;
+  };
+  const Case cases[] = {
+      {-0.1, 0, kTwoPi, kTwoPi, kTwoPi - 0.1},      // Just before the seam.
+      {kTwoPi + 0.1, 0, kTwoPi, kTwoPi, 0.1},       // Just past it.
+      {3 * kTwoPi + 1, 0, kTwoPi, kTwoPi, 1},       // Turns away.
+      {kTwoPi - 1e-12, 0, kTwoPi, kTwoPi, kTwoPi},  // Snapped, then inside.
+      {0.5, -1, 1, kTwoPi, 0.5},                    // Inside stays.
+      {kTwoPi - 0.5, -1, 1, kTwoPi, -0.5},          // Into a box that starts below zero.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(ShiftIntoPeriod(c.x, c.low, c.high, c.period), c.expected, 1e-12);
+  }
+  EXPECT_EQ(SnapToPeriod(2 * kTwoPi + 5e-12, kTwoPi), 2 * kTwoPi);
+  EXPECT_EQ(SnapToPeriod(2 * kTwoPi + 5e-10, kTwoPi), 2 * kTwoPi + 5e-10);
+}
+
+// A face whose trimmed output fails keeps its place in its body: its fins' edges are projected
+// onto its surface, ending where the trimmed output's do, and on the face's side of the seam.
+TEST_F(TreeTest, AFaceWhoseTrimmedOutputFailsIsMadeFromItsEdges) {
+  const CPsPart& root =
+      Scan(Assembly({{Cone(3, 4)}, {Sphere(2)}, {Torus(5, 1)}, {Cylinder(1, 2)}}));
+  for (const CPsInstance& instance : root.instances) {
+    const CPsBrep& body = instance.part->solids.at(0);
+    for (const CPsSurface& trimmed : body.surfaces) {
+      SCOPED_TRACE(trimmed.tag);
+      const std::optional<CPsSurface> face = ScanUntrimmedFace(trimmed.tag);
+      ASSERT_TRUE(face.has_value());
+      EXPECT_FALSE(face->isCoarse);
+      EXPECT_EQ(face->sense, trimmed.sense);
+      ASSERT_EQ(face->contours.size(), trimmed.contours.size());
+      const auto pointOn = [](const CPsSurface& on, const nurbs::Curve& pcurve, double fraction) {
+        const Vec3 uv = pcurve.Evaluate(pcurve.Domain().At(fraction));
+        return FromKernel(Ask<PK_VECTOR_t>(PK_SURF_eval, on.surface, PK_UV_t{uv.x, uv.y}));
+      };
+      for (std::size_t c = 0; c < face->contours.size(); ++c) {
+        const std::vector<CPsEdgeBrep>& fins = face->contours[c].edges;
+        ASSERT_EQ(fins.size(), trimmed.contours[c].edges.size());
+        for (std::size_t e = 0; e < fins.size(); ++e) {
+          const CPsEdgeBrep& was = trimmed.contours[c].edges[e];
+          EXPECT_EQ(fins[e].tag, was.tag);
+          EXPECT_EQ(fins[e].positive, was.positive);
+          for (const double end : {0.0, 1.0})
+            EXPECT_LT(
+                Distance(pointOn(*face, fins[e].pcurve, end), pointOn(trimmed, was.pcurve, end)),
+                1e-6);
+          const Vec3 middle = fins[e].pcurve.Evaluate(fins[e].pcurve.Domain().Middle());
+          EXPECT_TRUE(face->box.u.Contains(middle.x, 1e-9)) << middle.x;
+          EXPECT_TRUE(face->box.v.Contains(middle.y, 1e-9)) << middle.y;
+        }
+      }
+    }
+  }
+}
+
+// Where an edge cannot be projected, a spline through points of it stands in.
+TEST_F(TreeTest, APCurveFittedThroughPointsOfAnEdgeFollowsIt) {
+  const PK_BODY_t cylinder = Cylinder(1, 2);
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, cylinder)) {
+    PK_SURF_t surface = PK_ENTITY_null;
+    PK_FACE_ask_oriented_surf(face, &surface, nullptr);
+    for (const PK_EDGE_t edge : AskList(PK_FACE_ask_edges, face)) {
+      const auto use = Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge);
+      const Interval range = FromKernel(use.interval);
+      const PK_CURVE_t fitted = FitPCurveFromSamples(surface, use.curve, range, 1e-6);
+      ASSERT_NE(fitted, PK_ENTITY_null);
+      const std::optional<nurbs::Curve> uv = GetBCurve(fitted, 1);
+      ASSERT_TRUE(uv.has_value());
+      for (const double fraction : {0.0, 0.35, 1.0}) {
+        const Vec3 at = uv->Evaluate(uv->Domain().At(fraction));
+        const Vec3 point = FromKernel(Ask<PK_VECTOR_t>(PK_SURF_eval, surface, PK_UV_t{at.x, at.y}));
+        PK_VECTOR_t nearest{};
+        PK_CURVE_eval(use.curve,
+                      Ask<double>(PK_CURVE_parameterise_vector, use.curve, ToKernel(point)),
+                      &nearest, nullptr);
+        EXPECT_LT(Distance(point, FromKernel(nearest)), 1e-4);
+      }
+      EXPECT_LT(
+          Distance(FromKernel(Ask<PK_VECTOR_t>(PK_SURF_eval, surface,
+                                               PK_UV_t{uv->StartPoint().x, uv->StartPoint().y})),
+                   FromKernel(use.ends[0])),
+          1e-6);
+    }
   }
 }
 

@@ -19,10 +19,28 @@ PK_SURF_t SurfaceOf(PK_FACE_t face) {
 }
 
 // Tells `split` of an edge's new piece, if there is one.
-void SplitEdge(PK_EDGE_t edge, double t, const SplitFn& split) {
+PK_ERROR_code_t SplitEdge(PK_EDGE_t edge, double t, const SplitFn& split) {
   PK_EDGE_t piece = PK_ENTITY_null;
-  if (PK_EDGE_split_at_param(edge, t, nullptr, &piece) == PK_ERROR_no_errors && piece && split)
-    split(piece, edge);
+  const PK_ERROR_code_t error = PK_EDGE_split_at_param(edge, t, nullptr, &piece);
+  if (error == PK_ERROR_no_errors && piece && split) split(piece, edge);
+  return error;
+}
+
+// A loop of one edge too small to split cannot be written: its face goes, and a neighbour grows
+// over the hole, or the body stays as it was.
+void DeleteFacesLoopedBy(PK_EDGE_t edge) {
+  for (const PK_FIN_t fin : AskList(PK_EDGE_ask_fins, edge)) {
+    const PK_LOOP_t loop = Ask(PK_FIN_ask_loop, fin);
+    if (AskList(PK_LOOP_ask_fins, loop).size() != 1) continue;
+    const PK_FACE_t face = Ask(PK_LOOP_ask_face, loop);
+    if (!face) continue;
+    ScopedMark mark;
+    for (const PK_FACE_heal_t heal : {PK_FACE_heal_grow, PK_FACE_heal_shrink, PK_FACE_heal_cap}) {
+      if (PK_FACE_delete(face, heal) != PK_ERROR_no_errors) continue;
+      mark.Commit();
+      return;
+    }
+  }
 }
 
 // Splits the face, telling `split` of its new pieces and of its new edges: the pieces of its old
@@ -86,10 +104,11 @@ void SplitIfClosed(PK_EDGE_t edge, const SplitFn& split) {
   if (type == PK_EDGE_type_open) return;
   const auto splitAt = [&](double fraction) {
     const Interval range = FromKernel(Ask<PK_CURVE_use_t>(PK_EDGE_ask_geometry, edge).interval);
-    SplitEdge(edge, range.At(fraction), split);
+    return SplitEdge(edge, range.At(fraction), split);
   };
-  if (type == PK_EDGE_type_ring) splitAt(0);
-  splitAt(0.5);
+  if (type == PK_EDGE_type_ring && splitAt(0) == PK_ERROR_cant_split_edge)
+    return DeleteFacesLoopedBy(edge);
+  if (splitAt(0.5) == PK_ERROR_cant_split_edge) DeleteFacesLoopedBy(edge);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "nurbs/edit.h"
 #include "translation/kernel_calls.h"
+#include "translation/tree/fin_pcurves.h"
 
 namespace quilmora::translation {
 namespace {
@@ -75,12 +76,53 @@ std::optional<CPsSurface> TrimmedSurface(PK_FACE_t tag, TypeCode type, double to
   return face;
 }
 
+// The face's own surface where V5 holds its kind, else a spline over the face's box; null if none
+// can be made.
+PK_SURF_t UntrimmedSurface(PK_SURF_t own, TypeCode type, const UvBox& box) {
+  if (type != TypeCode::kBSurface || Ask(PK_ENTITY_ask_class, own) == PK_CLASS_bsurf) return own;
+  // Room for the projected fins to stray past the face's box.
+  constexpr double kExtension = 0.05;
+  const PK_SURF_t extended = Ask(PK_SURF_extend, own, kExtension);
+  if (!extended) return PK_ENTITY_null;
+  for (const double tolerance : {kFine, kFair, kCoarse})
+    if (const PK_SURF_t spline = Ask(PK_SURF_make_bsurf, extended, ToKernel(box), tolerance))
+      return spline;
+  return PK_ENTITY_null;
+}
+
+// For a face whose trimmed output fails: its fins' edges projected onto the untrimmed surface.
+std::optional<CPsSurface> UntrimmedFace(PK_FACE_t tag, PK_SURF_t own, bool sense, TypeCode type) {
+  CPsSurface face{.tag = tag, .type = type, .sense = sense};
+  face.box = FromKernel(Ask<PK_UVBOX_t>(PK_FACE_find_uvbox, tag));
+  face.surface = UntrimmedSurface(own, type, face.box);
+  if (!face.surface) return std::nullopt;
+  std::vector<PK_LOOP_t> loops = AskList(PK_FACE_ask_loops, tag);
+  const PK_LOOP_t outer = loops.size() == 1 ? loops.front() : Ask(PK_FACE_find_outer_loop, tag);
+  const auto first = std::ranges::find(loops, outer);
+  if (first == loops.end()) return std::nullopt;
+  std::rotate(loops.begin(), first, first + 1);
+  for (const PK_LOOP_t loop : loops) {
+    CPsContour contour;
+    for (const PK_FIN_t fin : AskList(PK_LOOP_ask_fins, loop)) {
+      std::optional<FinPCurve> made = MakeFinPCurve(fin, face.surface, face.box);
+      face.isCoarse |= made->isFitted;
+      contour.edges.push_back(
+          {fin, 0, Ask<bool>(PK_FIN_is_positive, fin), std::move(made->pcurve)});
+    }
+    if (!contour.edges.empty()) face.contours.push_back(std::move(contour));
+  }
+  if (face.contours.empty()) return std::nullopt;
+  return face;
+}
+
 std::optional<CPsSurface> MakeSurface(PK_FACE_t tag) {
   PK_SURF_t surface = PK_ENTITY_null;
-  if (PK_FACE_ask_oriented_surf(tag, &surface, nullptr) || !CheckFace(tag)) return std::nullopt;
+  bool sense = true;
+  if (PK_FACE_ask_oriented_surf(tag, &surface, &sense) || !CheckFace(tag)) return std::nullopt;
+  const TypeCode type = TypeOfSurface(surface);
   for (const double tolerance : {kFine, kFair, kCoarse})
-    if (auto face = TrimmedSurface(tag, TypeOfSurface(surface), tolerance)) return face;
-  return std::nullopt;
+    if (auto face = TrimmedSurface(tag, type, tolerance)) return face;
+  return UntrimmedFace(tag, surface, sense, type);
 }
 
 void RegisterCoedges(CPsBrep& body) {
@@ -200,6 +242,13 @@ std::optional<CPsBrep> ScanMovedCopy(const CPsBrep& original, PK_BODY_t copy, PK
   RegisterCoedges(body);
   GatherLumps(body);
   return body;
+}
+
+std::optional<CPsSurface> ScanUntrimmedFace(PK_FACE_t face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  bool sense = true;
+  if (PK_FACE_ask_oriented_surf(face, &surface, &sense)) return std::nullopt;
+  return UntrimmedFace(face, surface, sense, TypeOfSurface(surface));
 }
 
 CPsBrep ScanSurfaces(PK_BODY_t tag, TypeCode type) {

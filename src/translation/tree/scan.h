@@ -11,4 +11,9 @@ CPsBrep ScanSurfaces(PK_BODY_t body, TypeCode type);
 // the copy's faces, loops and fins in the original's order.
 std::optional<CPsBrep> ScanMovedCopy(const CPsBrep& original, PK_BODY_t copy, PK_TRANSF_t move);
 
+// The face as the scan makes it when its trimmed output fails at every tolerance: on its own
+// surface, or a spline over its box, with its fins' edges projected onto that. Empty if a fin's
+// edge cannot be placed on it.
+std::optional<CPsSurface> ScanUntrimmedFace(PK_FACE_t face);
+
 }  // namespace quilmora::translation
