@@ -80,8 +80,10 @@ inline constexpr int kHostDataRefused = 20000015;
 inline constexpr int kNoPointData = 21000001;
 inline constexpr int kNoSplineSurfaceData = 21000003;
 inline constexpr int kNoCircleData = 21000004;
+inline constexpr int kNoCylinderData = 21000005;
 inline constexpr int kNoConicData = 21000006;
 inline constexpr int kNoLineData = 21010007;
+inline constexpr int kNoPlaneData = 21000012;
 
 inline constexpr int kNoLine = 21000009;
 inline constexpr int kNoSplineCurve = 21010005;

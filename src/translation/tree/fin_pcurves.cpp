@@ -1,5 +1,5 @@
-// fin_pcurves.cpp: projection first, since it follows the edge to the fit's tolerance; points of the
-// edge only where it fails, as a curve that is near is better than a hole in the body.
+// fin_pcurves.cpp: projection first, since it follows the edge to the fit's tolerance; points of
+// the edge only where it fails, as a curve that is near is better than a hole in the body.
 #include "translation/tree/fin_pcurves.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace quilmora::translation {
 namespace {
 
-constexpr double kProjection = 1e-6;   // Metres, as the trimmed output's finest.
+constexpr double kProjection = 1e-6;     // Metres, as the trimmed output's finest.
 constexpr double kCoarsestPoint = 1e-4;  // The widest precision a sample is placed at.
 constexpr double kSamePeriod = 1e-11;
 constexpr double kSameEnd = 1e-6;  // An end of the curve that is the fin's end.
@@ -60,7 +60,8 @@ std::optional<nurbs::Curve> Projected(PK_CURVE_t curve, Interval range, PK_SURF_
   if (pieces.size() == 1) return std::move(pieces.front());
   // Pieces that part over a seam would be joined across the surface.
   for (std::size_t i = 1; i < pieces.size(); ++i)
-    if (Distance(pieces[i - 1].EndPoint(), pieces[i].StartPoint()) > kProjection) return std::nullopt;
+    if (Distance(pieces[i - 1].EndPoint(), pieces[i].StartPoint()) > kProjection)
+      return std::nullopt;
   try {
     return nurbs::Join(pieces);
   } catch (const nurbs::Error&) {
@@ -73,7 +74,8 @@ std::optional<nurbs::Curve> Projected(PK_CURVE_t curve, Interval range, PK_SURF_
 Interval WithinCurve(const PK_CURVE_use_t& use) {
   Interval range = FromKernel(use.interval);
   const Interval own = FromKernel(Ask<PK_INTERVAL_t>(PK_CURVE_ask_interval, use.curve));
-  if (own.low > range.low && Distance(PointAt(use.curve, own.low), FromKernel(use.ends[0])) < kSameEnd)
+  if (own.low > range.low &&
+      Distance(PointAt(use.curve, own.low), FromKernel(use.ends[0])) < kSameEnd)
     range.low = own.low;
   if (range.high > own.high &&
       Distance(PointAt(use.curve, own.high), FromKernel(use.ends[1])) < kSameEnd)

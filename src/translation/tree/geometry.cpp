@@ -65,25 +65,33 @@ std::optional<CurveForm> GetCurveForm(PK_EDGE_t edge) {
 }
 
 std::optional<SurfaceForm> GetSurfaceForm(PK_SURF_t surface) {
+  // A surface whose form cannot be asked has no data: none, for its exporter to say so.
   switch (Ask(PK_ENTITY_ask_class, surface)) {
-    case PK_CLASS_plane:
-      return PlaneForm{FrameOf(AskForm(PK_PLANE_ask, surface).value().basis_set)};
+    case PK_CLASS_plane: {
+      const auto plane = AskForm(PK_PLANE_ask, surface);
+      if (!plane) return std::nullopt;
+      return PlaneForm{FrameOf(plane->basis_set)};
+    }
     case PK_CLASS_cyl: {
-      const PK_CYL_sf_t cylinder = AskForm(PK_CYL_ask, surface).value();
-      return CylinderForm{FrameOf(cylinder.basis_set), cylinder.radius * kScale};
+      const auto cylinder = AskForm(PK_CYL_ask, surface);
+      if (!cylinder) return std::nullopt;
+      return CylinderForm{FrameOf(cylinder->basis_set), cylinder->radius * kScale};
     }
     case PK_CLASS_cone: {
-      const PK_CONE_sf_t cone = AskForm(PK_CONE_ask, surface).value();
-      return ConeForm{FrameOf(cone.basis_set), cone.radius * kScale, cone.semi_angle};
+      const auto cone = AskForm(PK_CONE_ask, surface);
+      if (!cone) return std::nullopt;
+      return ConeForm{FrameOf(cone->basis_set), cone->radius * kScale, cone->semi_angle};
     }
     case PK_CLASS_sphere: {
-      const PK_SPHERE_sf_t sphere = AskForm(PK_SPHERE_ask, surface).value();
-      return SphereForm{FrameOf(sphere.basis_set), sphere.radius * kScale};
+      const auto sphere = AskForm(PK_SPHERE_ask, surface);
+      if (!sphere) return std::nullopt;
+      return SphereForm{FrameOf(sphere->basis_set), sphere->radius * kScale};
     }
     case PK_CLASS_torus: {
-      const PK_TORUS_sf_t torus = AskForm(PK_TORUS_ask, surface).value();
-      return TorusForm{FrameOf(torus.basis_set), torus.major_radius * kScale,
-                       torus.minor_radius * kScale};
+      const auto torus = AskForm(PK_TORUS_ask, surface);
+      if (!torus) return std::nullopt;
+      return TorusForm{FrameOf(torus->basis_set), torus->major_radius * kScale,
+                       torus->minor_radius * kScale};
     }
     default:
       return GetBSurface(surface);

@@ -24,6 +24,17 @@ struct WrittenSurface {
   Vec2 Map(const Vec3& uv) const { return Vec2{uv.x * scale.x, uv.y * scale.y} + shift; }
 };
 
+int NoDataMessage(PK_SURF_t surface) {
+  switch (Ask(PK_ENTITY_ask_class, surface)) {
+    case PK_CLASS_plane:
+      return message::kNoPlaneData;
+    case PK_CLASS_cyl:
+      return message::kNoCylinderData;
+    default:
+      return message::kNoSplineSurfaceData;
+  }
+}
+
 PlaneFrame BaseOf(const Transform& frame) { return {frame.origin, frame.x, frame.y}; }
 
 WrittenSurface Write(const PlaneForm& plane, const UvBox&) {
@@ -131,7 +142,7 @@ std::optional<WrittenFace> WriteFaceGeometry(ExportContext& context, const CPsSu
   const std::optional<SurfaceForm> form = GetSurfaceForm(face.surface);
   WrittenSurface surface =
       form ? std::visit([&](const auto& shape) { return Write(shape, face.box); }, *form)
-           : WrittenSurface{.failureMessage = message::kNoSplineSurfaceData};
+           : WrittenSurface{.failureMessage = NoDataMessage(face.surface)};
   if (surface.id <= 0) {
     context.messenger.Log(face.tag, surface.failureMessage);
     return std::nullopt;
