@@ -324,3 +324,53 @@ TEST_F(Exports, TurnASideOfAPatchToAnyOther) {
 
 }  // namespace
 }  // namespace quilmora::nurbs::api
+
+namespace quilmora::nurbs::api {
+namespace {
+
+TEST_F(Exports, BoundTheSecondDerivativesOfCurvesAndSurfaces) {
+  double bound = -1;
+  ASSERT_EQ(N_curbsd(Make(Curve::Line({0, 0, 0}, {3, 4, 0})), &bound), 0);
+  EXPECT_EQ(bound, 0);
+
+  const double w = std::sqrt(0.5);
+  const Vec3 arc[] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const Curve quarter(KnotVector::Uniform(2, 3), arc, std::array{1.0, w, 1.0});
+  double whole = 0, half = 0;
+  ASSERT_EQ(N_curbsd(Make(quarter), &whole), 0);
+  ASSERT_EQ(N_curbsd(Make(quarter.MappedTo({0, 0.5})), &half), 0);
+  EXPECT_GT(whole, 0);
+  EXPECT_NEAR(half, 4 * whole, 1e-9 * whole);
+
+  // S_uu and S_vv vanish on a bilinear patch; S_uv is P00 - P10 - P01 + P11.
+  const Vec3 net[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+  const Surface bilinear(KnotVector::Uniform(1, 2), KnotVector::Uniform(1, 2), net);
+  double uu = -1, uv = -1, vv = -1;
+  ASSERT_EQ(N_surbsd(Make(bilinear), &uu, &uv, &vv), 0);
+  EXPECT_EQ(uu, 0);
+  EXPECT_EQ(vv, 0);
+  EXPECT_NEAR(uv, 1, kExact);
+}
+
+TEST_F(Exports, MeasureTheControlPolygonsOfANet) {
+  // u edges of 3, v edges of 4.
+  const Vec3 net[] = {{0, 0, 0}, {0, 4, 0}, {3, 0, 0}, {3, 4, 0}};
+  const Surface plane(KnotVector::Uniform(1, 2), KnotVector::Uniform(1, 2), net);
+  double product = 0, meanU = 0, meanV = 0;
+  ASSERT_EQ(N_gprsme(Make(plane), &product, &meanU, &meanV), 0);
+  EXPECT_NEAR(product, 12, kExact);
+  EXPECT_NEAR(meanU, 3, kExact);
+  EXPECT_NEAR(meanV, 4, kExact);
+
+  // The longest polygons multiply; the means are of all of them.
+  const Vec3 skew[] = {{0, 0, 0}, {0, 4, 0}, {0, 8, 0}, {3, 0, 0}, {6, 4, 0}, {3, 9, 0}};
+  const Surface wide(KnotVector::Uniform(1, 2), KnotVector::Uniform(2, 3), skew);
+  ASSERT_EQ(N_gprsme(Make(wide), &product, &meanU, &meanV), 0);
+  const double longestV = Distance(skew[3], skew[4]) + Distance(skew[4], skew[5]);
+  EXPECT_NEAR(product, longestV * Distance(skew[1], skew[4]), kExact);
+  EXPECT_NEAR(meanU, (3 + Distance(skew[1], skew[4]) + Distance(skew[2], skew[5])) / 3, kExact);
+  EXPECT_NEAR(meanV, (8 + longestV) / 2, kExact);
+}
+
+}  // namespace
+}  // namespace quilmora::nurbs::api
