@@ -328,6 +328,20 @@ TEST_F(TreeTest, AFaceWhoseTrimmedOutputFailsIsMadeFromItsEdges) {
   }
 }
 
+// A fin whose edge lies nowhere near the surface has no p-curve there, projected or fitted, and
+// its face none.
+TEST_F(TreeTest, AFinFarFromASurfaceHasNoPCurveOnIt) {
+  const PK_BODY_t cylinder = Cylinder(1, 2);
+  const PK_PLANE_sf_t plane{{{0, 0, 5}, {0, 0, 1}, {1, 0, 0}}};
+  const PK_SURF_t far = Ask(PK_PLANE_create, &plane);
+  ASSERT_NE(far, PK_ENTITY_null);
+  const PK_FIN_t fin = AskList(PK_EDGE_ask_fins, AskList(PK_BODY_ask_edges, cylinder).front())[0];
+  const UvBox box{{-1, 1}, {-1, 1}};
+  EXPECT_FALSE(MakeFinPCurve(fin, far, box).has_value());
+  const auto use = Ask<PK_CURVE_use_t>(PK_FIN_ask_geometry, fin);
+  EXPECT_EQ(FitPCurveFromSamples(far, use.curve, FromKernel(use.interval), 1e-6), PK_ENTITY_null);
+}
+
 // Where an edge cannot be projected, a spline through points of it stands in.
 TEST_F(TreeTest, APCurveFittedThroughPointsOfAnEdgeFollowsIt) {
   const PK_BODY_t cylinder = Cylinder(1, 2);

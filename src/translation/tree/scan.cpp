@@ -105,6 +105,7 @@ std::optional<CPsSurface> UntrimmedFace(PK_FACE_t tag, PK_SURF_t own, bool sense
     CPsContour contour;
     for (const PK_FIN_t fin : AskList(PK_LOOP_ask_fins, loop)) {
       std::optional<FinPCurve> made = MakeFinPCurve(fin, face.surface, face.box);
+      if (!made) return std::nullopt;
       face.isCoarse |= made->isFitted;
       contour.edges.push_back(
           {fin, 0, Ask<bool>(PK_FIN_is_positive, fin), std::move(made->pcurve)});
