@@ -1,5 +1,5 @@
 /* drevanta.h: the C interface of Drevanta, the add-in library that exports host documents to
- * CATIA V4 through Fennick, and would import V4 files through an outside reader.
+ * CATIA V4 through Fennick, and reads V4 files for an import through Fennick's reading code.
  *
  * `sw` is the host application (a quilmora::host::SldWorks). Texts are UTF-8. Drevanta tells the
  * user through the host's messages and writes its own log. One run at a time in a process. */
@@ -49,6 +49,25 @@ QUILMORA_EXPORT int SaveAsCB(const char* target, void* sw, char* name, int nameS
 /* Removes the transmit file of SaveAsCB. */
 QUILMORA_EXPORT void RePaFi(void);
 
-/* The V4 import. Each answers DREVANTA_UNAVAILABLE, the first after telling the user why. */
+/* ---- The V4 import ------------------------------------------------------------------------
+ * The files are read here; translating their models needs the outside CATIA V4 reader, which is
+ * not part of Quilmora, so no translation entry is exported. Session files, whose models only
+ * that reader resolves, are refused. */
+
+enum { DREVANTA_TITLE_SIZE = 81, DREVANTA_LAYER_COUNT = 256, DREVANTA_ELEMENT_TYPE_COUNT = 36 };
+
+/* Keeps `sw` for an import of `path`: 0 when ready, DREVANTA_UNAVAILABLE after telling the user
+ * why not (a session file). */
 QUILMORA_EXPORT int LoadCatiaFile(const char* path, void* sw, int featureMode);
+/* The file's kind (1 a model file, 2 an export file, 0 neither) and its model count, which is also
+ * returned; for neither, the reading code's negative code. DREVANTA_UNAVAILABLE, with both left
+ * as they were, when the file cannot be asked about here (a session file). */
 QUILMORA_EXPORT int ckfile(const char* path, int* kind, int* count);
+/* Up to `*count` model titles, without trailing blanks; `*count` becomes the number copied. 0, or
+ * a negative code. */
+QUILMORA_EXPORT int gtmotitle(const char* path, int* count, char (*titles)[DREVANTA_TITLE_SIZE]);
+/* For the `model`th model (from 1): 1 in layers[i] for each layer in use, in elementTypes[t] for
+ * each element type present, else 0. `possible` becomes -1: whether the features can be mapped is
+ * the outside reader's answer. 0, or a negative code. */
+QUILMORA_EXPORT int gtlyif(const char* path, int model, int layers[DREVANTA_LAYER_COUNT],
+                           int elementTypes[DREVANTA_ELEMENT_TYPE_COUNT], int* possible);

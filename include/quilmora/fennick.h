@@ -25,6 +25,7 @@ enum {
 };
 
 enum { WRZ_TITLE_SIZE = 81, WRZ_COMMENT_SIZE = 1024 };
+enum { WRZ_LAYER_COUNT = 256, WRZ_ELEMENT_TYPE_COUNT = 36 };
 
 /* ---- Options ------------------------------------------------------------------------------- */
 
@@ -98,6 +99,12 @@ QUILMORA_EXPORT int V4_CheckExportFile(const char* path);
  * titles without their trailing blanks. A negative code if the file is neither. */
 QUILMORA_EXPORT int WRZ_GetModelTitles(const char* path, char (*titles)[WRZ_TITLE_SIZE],
                                        int capacity);
+
+/* For the `model`th model of an export file (from 1), or the one of a model file: 1 in layers[i]
+ * for each layer that an element is on, and in types[t] for each element type t below 36 that
+ * occurs, else 0. 0, or a negative code if the file or the model cannot be read. */
+QUILMORA_EXPORT int WRZ_GetModelContent(const char* path, int model, int layers[WRZ_LAYER_COUNT],
+                                        int types[WRZ_ELEMENT_TYPE_COUNT]);
 
 #ifdef __cplusplus
 }

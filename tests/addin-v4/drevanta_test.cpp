@@ -127,14 +127,45 @@ TEST_F(Drevanta, AFailureSaysWhyWithoutACode) {
   EXPECT_NE(text.find("could not be written"), std::string::npos) << text;
 }
 
-TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
+// The import reads a V4 file's kind, titles, layers and types; a session, whose models only the
+// outside reader resolves, is refused with a word, and files that are not V4 with a code.
+TEST_F(Drevanta, TheV4ImportReadsTheFilesAndRefusesSessions) {
   ASSERT_TRUE(drevanta_) << drevanta_.GetError();
-  EXPECT_EQ(QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.model", &app_, 1),
+  MakePart("block.SLDPRT", examples::Cylinder(5, 10));
+  const std::string output = (folder_ / "block").string();
+  const std::string log = (folder_ / "block.log").string();
+  const char* options[] = {"1",         "1", "1", "0", "BLOCK", "10000", "all", "", output.c_str(),
+                           log.c_str(), "0"};
+  ASSERT_EQ(QUILMORA_FIND(drevanta_, tropt)(&app_, options, 0), TVX_OK);
+  const std::string file = (folder_ / "block.exp").string();
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, LoadCatiaFile)(file.c_str(), &app_, 1), 0);
+  EXPECT_TRUE(app_.Log().empty()) << app_.Log().back();
+  int kind = 0, count = 0;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, ckfile)(file.c_str(), &kind, &count), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(count, 1);
+  char titles[2][DREVANTA_TITLE_SIZE] = {};
+  count = 2;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, gtmotitle)(file.c_str(), &count, titles), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_STREQ(titles[0], "BLOCK");
+  int layers[DREVANTA_LAYER_COUNT] = {}, types[DREVANTA_ELEMENT_TYPE_COUNT] = {}, possible = 0;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, gtlyif)(file.c_str(), 1, layers, types, &possible), 0);
+  EXPECT_EQ(possible, -1);
+  EXPECT_EQ(layers[0], 1);
+  EXPECT_EQ(types[17], 1) << "the solid";
+  EXPECT_LT(QUILMORA_FIND(drevanta_, gtlyif)(file.c_str(), 2, layers, types, &possible), 0);
+
+  test::WriteText(folder_ / "note.model", "not a model");
+  EXPECT_LT(QUILMORA_FIND(drevanta_, ckfile)((folder_ / "note.model").c_str(), &kind, &count), 0);
+  EXPECT_EQ(kind, 0);
+
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.session", &app_, 1),
             DREVANTA_UNAVAILABLE);
   ASSERT_FALSE(app_.Log().empty());
-  EXPECT_NE(app_.Log().back().find("/models/a.model cannot be imported"), std::string::npos);
-  int kind = 7, count = 7;
-  EXPECT_EQ(QUILMORA_FIND(drevanta_, ckfile)("/models/a.model", &kind, &count),
+  EXPECT_NE(app_.Log().back().find("/models/a.session cannot be imported"), std::string::npos);
+  kind = 7;
+  EXPECT_EQ(QUILMORA_FIND(drevanta_, ckfile)("/models/a.session", &kind, &count),
             DREVANTA_UNAVAILABLE);
   EXPECT_EQ(kind, 7);
 
@@ -147,7 +178,8 @@ TEST_F(Drevanta, TheV4ImportIsUnavailableAndSaysWhy) {
   } broken;
   host::Application silent({.prompt = &broken});
   int answer = 0;
-  EXPECT_NO_THROW(answer = QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.model", &silent, 1));
+  EXPECT_NO_THROW(answer =
+                      QUILMORA_FIND(drevanta_, LoadCatiaFile)("/models/a.session", &silent, 1));
   EXPECT_EQ(answer, DREVANTA_UNAVAILABLE);
 }
 

@@ -161,11 +161,12 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   ASSERT_EQ(prompt.messages.size(), 2u);
   EXPECT_EQ(prompt.messages[0], os::LibraryPath("Drevanta", folder_).string() +
                                     " is not found in the installation directory.");
-  // With the library there, the import is still refused, and the callback says it failed.
+  // With the library there, a host without windows cannot show the V4 dialog: the callback
+  // says it stopped.
   TheApp().SetInstallFolder(os::InstallationFolder());
   EXPECT_EQ(addin.OpenCat4CB_New("/data/part1.model r"), host::S_FALSE);
   ASSERT_EQ(prompt.messages.size(), 3u);
-  EXPECT_NE(prompt.messages[2].find("cannot be imported"), std::string::npos) << prompt.messages[2];
+  EXPECT_NE(prompt.messages[2].find("shows no windows"), std::string::npos) << prompt.messages[2];
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);
   EXPECT_EQ(addin.DisconnectFromSW(nullptr), host::E_POINTER);
@@ -183,7 +184,7 @@ TEST_F(ShellTest, AFileOpenedThroughItsTypeReachesTheAddinWithItsPathWhole) {
   EXPECT_TRUE(prompt.messages.empty());
 
   // The host adds a blank and a letter; the add-in hands the bare path on to the V4 add-in.
-  const std::filesystem::path model = folder_ / "a part.model";
+  const std::filesystem::path model = folder_ / "a part.session";
   test::WriteText(model, "");
   application.OpenThroughFileType(model);
   ASSERT_EQ(prompt.messages.size(), 1u);

@@ -22,6 +22,46 @@ std::vector<os::Path> FilesUnder(const os::Path& folder, std::string_view extens
   return found;
 }
 
+// A V4 model file as CATIA writes one: three EBCDIC header cards, the model header, data and index
+// records, each behind its length card, and two end cards. Each index entry is five words: its
+// length, 191, the type word (type in the high byte), and at byte 10 its layer.
+void WriteV4Model(const os::Path& path, std::string_view title,
+                  std::initializer_list<std::pair<int, int>> typesAndLayers) {
+  const auto ebcdic = [](char c) -> char {
+    if (c >= 'A' && c <= 'I') return static_cast<char>(0xC1 + (c - 'A'));
+    if (c >= 'J' && c <= 'R') return static_cast<char>(0xD1 + (c - 'J'));
+    if (c >= 'S' && c <= 'Z') return static_cast<char>(0xE2 + (c - 'S'));
+    if (c >= '0' && c <= '9') return static_cast<char>(0xF0 + (c - '0'));
+    return '\x40';
+  };
+  std::string file(240, '\0');
+  for (std::size_t i = 0; i < 80; ++i) file[i] = ebcdic(i < title.size() ? title[i] : ' ');
+  file.replace(80, 8, "CATIA   ");
+  for (int i = 0; i < 4; ++i) file[208 + i] = ebcdic("ASCI"[i]);
+  file[215] = 'x';
+  const auto record = [&](std::string bytes) {
+    std::string card(80, '\x40');
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) card[i] = static_cast<char>(length >> (24 - 8 * i));
+    bytes.resize((bytes.size() + 79) / 80 * 80, '\x40');
+    file += card + bytes;
+  };
+  record(std::string(1568, '\0'));
+  record(std::string(24, '\0'));
+  std::string index;
+  for (const auto& [type, layer] : typesAndLayers) {
+    std::string entry(40, '\0');
+    entry[1] = 5;
+    entry[3] = static_cast<char>(191);
+    entry[4] = static_cast<char>(type);
+    entry[10] = static_cast<char>(layer);
+    index += entry;
+  }
+  record(index + std::string(8, '\0'));
+  for (int i = 0; i < 2; ++i) file += std::string(4, '\xFF') + std::string(76, '\x40');
+  quilmora::test::WriteText(path, file);
+}
+
 std::string ReadAll(const os::Path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -508,6 +548,53 @@ TEST_F(HostWindowTest, TwoTracesArchivedInOneSecondBothStay) {
     GTEST_SKIP() << "the rounds took too long to fall in one second";
   EXPECT_EQ(archives().size(), before + 2)
       << testing::PrintToString(FilesUnder(folder_.GetPath(), ""));
+}
+
+// A V4 model picked in the host window reaches the V4 dialog with its model and layers listed, read
+// from the file; only the translation, which needs the outside reader, is refused, once.
+TEST_F(HostWindowTest, AV4ModelReachesTheV4DialogWithItsModelsListed) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  const os::Path model = folder_ / "PULLEY.model";
+  WriteV4Model(model, "PULLEY A5", {{0, 0}, {17, 0}, {5, 3}, {2, 3}, {201, 0}});
+  std::vector<std::string> titles, layers;
+  bool solid = false, surface = false, face = true;
+  const auto look = [&](QDialog& dialog) {
+    const auto& list = Get<QListWidget>(dialog, kModels);
+    for (int row = 0; row < list.count(); ++row)
+      titles.push_back(list.item(row)->text().toStdString());
+    const auto& layerList = Get<QListWidget>(dialog, kLayers);
+    for (int row = 0; row < layerList.count(); ++row)
+      layers.push_back(layerList.item(row)->text().toStdString());
+    Click(dialog, kAdvanced);
+    solid = Get<QCheckBox>(dialog, kSolid).isEnabled();
+    surface = Get<QCheckBox>(dialog, kSurface).isEnabled();
+    face = Get<QCheckBox>(dialog, kFace).isEnabled();
+    Picture(dialog, "import-v4-model");
+    Click(dialog, kTranslate);
+  };
+  for (const bool fromOpen : {true, false}) {
+    titles.clear();
+    layers.clear();
+    prompt_.told.clear();
+    quiet_.told.clear();
+    ModalAnswers answers({look, [](QDialog& dialog) { dialog.reject(); }});
+    if (fromOpen) {
+      EXPECT_EQ(application_.OpenThroughFileType(model), host::S_OK);
+    } else {
+      prompt_.files.push_back({model.native()});
+      application_.RunCommand("Import Catia File...");
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(titles, std::vector<std::string>{"PULLEY A5"}) << fromOpen;
+    EXPECT_EQ(layers, (std::vector<std::string>{"LAYER_0", "LAYER_3"})) << fromOpen;
+    EXPECT_TRUE(solid && surface && !face) << fromOpen;
+    std::vector<std::string> told = prompt_.told;
+    told.insert(told.end(), quiet_.told.begin(), quiet_.told.end());
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    EXPECT_NE(told[0].find("needs the outside CATIA V4 reader"), std::string::npos) << told[0];
+    EXPECT_EQ(application_.GetDocumentCount(), 0);
+  }
 }
 
 }  // namespace

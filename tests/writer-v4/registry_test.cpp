@@ -7,6 +7,7 @@
 
 #include "os/files.h"
 #include "writer-v4/files/writing.h"
+#include "writer-v4/store/attributes.h"
 #include "writer-v4/store/wireframe.h"
 #include "writer-v4/store/workspaces.h"
 
@@ -146,6 +147,37 @@ TEST_F(V4RegistryTest, RefusalsGiveTheirCodes) {
     V4OpenFiles files;
     EXPECT_EQ(row.call(files), row.code);
   }
+}
+
+// The layers and types of a model come from its index, in a model file and in each model of an
+// export file; a cut index is refused.
+TEST_F(V4RegistryTest, AModelsIndexGivesItsLayersAndTypes) {
+  const os::Path path = folder_ / "Two.exp";
+  {
+    Model model = V4_OpenModel(4, "points", 1, 0);
+    V4_SetElementLayer(model, V4_CreatePoint(model, "corner", {1, 2, 3}), 7);
+    V4_WriteExportFile(model, path, "points", ExportMode::kAppendOrCreate, Format::kIbm850);
+  }
+  {
+    Model model = V4_OpenModel(4, "line", 1, 0);
+    V4_CreateLine(model, "edge", *V4_LineFromPoints({0, 0, 0}, {5, 0, 0}));
+    V4_WriteExportFile(model, path, "line", ExportMode::kAppendOrCreate, Format::kIbm850);
+  }
+  int count = 0;
+  ASSERT_EQ(files_.OpenExportFile(path, count), Code::kOk);
+  ModelContent first, second;
+  ASSERT_EQ(files_.OpenExportModel(1), Code::kOk);
+  ASSERT_EQ(V4_ReadModelContent(*files_.CurrentModel(), first), Code::kOk);
+  ASSERT_EQ(files_.OpenExportModel(2), Code::kOk);
+  const Bytes records = *files_.CurrentModel();
+  ASSERT_EQ(V4_ReadModelContent(records, second), Code::kOk);
+  EXPECT_TRUE(first.types[1] && first.layers[7]);
+  EXPECT_FALSE(first.types[2]);
+  EXPECT_TRUE(second.types[2] && !second.types[1] && !second.layers[7]);
+
+  ModelContent cut;
+  EXPECT_EQ(V4_ReadModelContent(ByteView(records).first(records.size() - 200), cut),
+            Code::kNoIndexRecord);
 }
 
 }  // namespace

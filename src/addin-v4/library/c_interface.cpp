@@ -1,8 +1,10 @@
 // c_interface.cpp: Drevanta's C interface. No exception leaves it.
 #include <fmt/format.h>
 #include <quilmora/drevanta.h>
+#include <quilmora/fennick.h>
 #include <quilmora/interop.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "addin-v4/v4_export.h"
@@ -156,17 +158,90 @@ int SaveAsCB(const char* target, void* sw, char* name, int nameSize, int* kind) 
 
 void RePaFi() { SaveAsFolder().reset(); }
 
-int LoadCatiaFile(const char* path, void* sw, int /*featureMode*/) {
-  try {
-    if (host::SldWorks* host = AsHost(sw))
-      host->SendMsgToUser(
-          fmt::format("{} cannot be imported: reading CATIA V4 files needs a reader that is not "
-                      "part of Quilmora. Save it from CATIA as a V5 document and import that.",
-                      path ? path : "The file"),
-          host::MessageIcon::Warning, host::MessageButtons::Ok);
-  } catch (...) {
-  }
-  return DREVANTA_UNAVAILABLE;
+namespace {
+
+// The V4 files are read with Fennick's reading code; only their translation needs the outside
+// reader.
+const os::Library& Fennick() {
+  static const os::Library fennick(os::LibraryPath("Fennick", os::InstallationFolder()));
+  return fennick;
 }
 
-int ckfile(const char* /*path*/, int* /*kind*/, int* /*count*/) { return DREVANTA_UNAVAILABLE; }
+bool IsSession(const char* path) { return ToLower(path).find(".session") != std::string::npos; }
+
+}  // namespace
+
+int LoadCatiaFile(const char* path, void* sw, int /*featureMode*/) {
+  try {
+    host::SldWorks* host = AsHost(sw);
+    if (host == nullptr || path == nullptr) return DREVANTA_UNAVAILABLE;
+    // A session names models in files of its own, which only the outside reader resolves.
+    if (IsSession(path)) {
+      host->SendMsgToUser(
+          fmt::format("{} cannot be imported: reading CATIA V4 session files needs a reader "
+                      "that is not part of Quilmora. Import its model files one by one.",
+                      path),
+          host::MessageIcon::Warning, host::MessageButtons::Ok);
+      return DREVANTA_UNAVAILABLE;
+    }
+    return 0;
+  } catch (...) {
+    return DREVANTA_UNAVAILABLE;
+  }
+}
+
+int ckfile(const char* path, int* kind, int* count) {
+  try {
+    auto* checkExport = QUILMORA_FIND(Fennick(), V4_CheckExportFile);
+    auto* checkModel = QUILMORA_FIND(Fennick(), V4_CheckModelFile);
+    auto* titles = QUILMORA_FIND(Fennick(), WRZ_GetModelTitles);
+    if (!path || !kind || !count || !checkExport || !checkModel || !titles || IsSession(path))
+      return DREVANTA_UNAVAILABLE;
+    int found = 0;
+    int code = checkExport(path);
+    if (code == 0) {
+      *kind = 2;
+      found = titles(path, nullptr, 0);
+    } else if ((code = checkModel(path)) == 0) {
+      *kind = 1;
+      found = 1;
+    } else {
+      *kind = 0;
+      *count = 0;
+      return code;
+    }
+    *count = std::max(found, 0);
+    return found;
+  } catch (...) {
+    return DREVANTA_UNAVAILABLE;
+  }
+}
+
+int gtmotitle(const char* path, int* count, char (*titles)[DREVANTA_TITLE_SIZE]) {
+  try {
+    auto* read = QUILMORA_FIND(Fennick(), WRZ_GetModelTitles);
+    if (!read || !path || !count) return DREVANTA_UNAVAILABLE;
+    static_assert(int(DREVANTA_TITLE_SIZE) == int(WRZ_TITLE_SIZE));
+    const int found = read(path, titles, std::max(*count, 0));
+    if (found < 0) return found;
+    *count = std::min(*count, found);
+    return 0;
+  } catch (...) {
+    return DREVANTA_UNAVAILABLE;
+  }
+}
+
+int gtlyif(const char* path, int model, int layers[DREVANTA_LAYER_COUNT],
+           int elementTypes[DREVANTA_ELEMENT_TYPE_COUNT], int* possible) {
+  try {
+    auto* read = QUILMORA_FIND(Fennick(), WRZ_GetModelContent);
+    // Whether a model's features can be mapped is the outside reader's to say.
+    if (possible) *possible = -1;
+    if (!read || !path) return DREVANTA_UNAVAILABLE;
+    static_assert(int(DREVANTA_LAYER_COUNT) == int(WRZ_LAYER_COUNT) &&
+                  int(DREVANTA_ELEMENT_TYPE_COUNT) == int(WRZ_ELEMENT_TYPE_COUNT));
+    return read(path, model, layers, elementTypes);
+  } catch (...) {
+    return DREVANTA_UNAVAILABLE;
+  }
+}

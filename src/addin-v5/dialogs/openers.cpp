@@ -1,6 +1,8 @@
 // openers.cpp: the dialogs' openers, and the V4 reader as Drevanta offers it.
 #include "addin-v5/dialogs/openers.h"
 
+#include <algorithm>
+
 #include "addin-v5/dialogs/export_dialog.h"
 #include "addin-v5/dialogs/import_dialog.h"
 #include "addin-v5/dialogs/small_dialogs.h"
@@ -15,7 +17,7 @@ namespace quilmora::addin_v5::dialogs {
 
 namespace {
 
-// Drevanta answers for the outside V4 reader; without one every question is unavailable.
+// Drevanta reads V4 files itself; translating them needs the outside reader, which is not here.
 class DrevantaReader final : public V4Reader {
  public:
   explicit DrevantaReader(const os::Library& library) : library_(library) {}
@@ -29,11 +31,32 @@ class DrevantaReader final : public V4Reader {
     auto* check = QUILMORA_FIND(library_, ckfile);
     return check ? check(path.c_str(), &kind, &count) : DREVANTA_UNAVAILABLE;
   }
-  // The reader's other questions have no entry in this Drevanta.
-  std::vector<std::string> ModelTitles(const os::Path&, int) override { return {}; }
-  int ModelContent(const os::Path&, int, std::array<bool, 256>&, V4ElementTypes&, bool&) override {
-    return DREVANTA_UNAVAILABLE;
+  std::vector<std::string> ModelTitles(const os::Path& path, int count) override {
+    auto* read = QUILMORA_FIND(library_, gtmotitle);
+    if (!read || count < 1) return {};
+    std::vector<std::array<char, DREVANTA_TITLE_SIZE>> titles(static_cast<std::size_t>(count));
+    if (read(path.c_str(), &count, reinterpret_cast<char(*)[DREVANTA_TITLE_SIZE]>(titles.data())) !=
+        0)
+      return {};
+    std::vector<std::string> found;
+    for (int i = 0; i < count; ++i) found.emplace_back(titles[i].data());
+    return found;
   }
+  int ModelContent(const os::Path& path, int model, std::array<bool, 256>& layers,
+                   V4ElementTypes& types, bool& featurePossible) override {
+    auto* read = QUILMORA_FIND(library_, gtlyif);
+    if (!read) return DREVANTA_UNAVAILABLE;
+    std::array<int, DREVANTA_LAYER_COUNT> usedLayers{};
+    std::array<int, DREVANTA_ELEMENT_TYPE_COUNT> present{};
+    int possible = -1;
+    const int result = read(path.c_str(), model, usedLayers.data(), present.data(), &possible);
+    if (result != 0) return result;
+    std::ranges::transform(usedLayers, layers.begin(), [](int used) { return used == 1; });
+    std::ranges::transform(present, types.begin(), [](int used) { return used == 1; });
+    featurePossible = possible == 1;
+    return 0;
+  }
+  // No translation entry: the outside reader alone translates.
   int Translate(const std::vector<std::string>&, const os::Path&, const V4RunOptions&) override {
     return DREVANTA_UNAVAILABLE;
   }
@@ -45,6 +68,11 @@ class DrevantaReader final : public V4Reader {
  private:
   const os::Library& library_;
 };
+
+constexpr const char* kNoV4Translation =
+    "The CATIA V4 models were read, but translating them needs the outside CATIA V4 reader, "
+    "which is not part of Quilmora: nothing was imported. Save the models from CATIA as V5 "
+    "documents and import those.";
 
 class NoProgress final : public host::Progress {
  public:
@@ -107,8 +135,10 @@ host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
   if (!views.Show(dialog)) return host::S_FALSE;
   if (const std::optional<int> v4 = dialog.V4Result()) {
     if (*v4 < 0)
-      views.Prompt().Tell("The CATIA V4 reader could not translate the batch.", kImportCaption,
-                          host::MessageIcon::Warning);
+      views.Prompt().Tell(*v4 == DREVANTA_UNAVAILABLE ? kNoV4Translation
+                                                      : "The CATIA V4 reader could not translate "
+                                                        "the batch.",
+                          kImportCaption, host::MessageIcon::Warning);
     return *v4 < 0 ? host::S_FALSE : host::S_OK;
   }
   NoProgress quiet;
@@ -136,6 +166,8 @@ int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int feat
                        .featureMode = featureMode});
   // A file the reader refused has closed the dialog before it was shown.
   if (dialog.Ended() || !views.Show(dialog)) return 0;
+  if (dialog.V4Result() == DREVANTA_UNAVAILABLE)
+    views.Prompt().Tell(kNoV4Translation, kImportCaption, host::MessageIcon::Warning);
   return dialog.V4Result() == kV4FeatureFailed ? -1 : 0;
 }
 

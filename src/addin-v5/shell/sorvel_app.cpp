@@ -525,27 +525,31 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
     return true;
   }
   const std::string path = WithoutCallbackSuffix(fileName);
-  // Nothing is imported here yet, so every way out is a stop.
+  // Stopped only when the library cannot be had; past that the library and the dialog have told
+  // the user what became of the file.
+  bool stopped = false;
   if (app.LoadDrevanta()) {
     auto* load = QUILMORA_FIND(app.Drevanta(), LoadCatiaFile);
-    // The library answers for itself when it cannot import: V4 needs an outside reader.
     if (!load) {
       Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
+      stopped = true;
     } else if (host::DialogViews* views = Views()) {
       dialogs::WithGeometricRetry([&](int featureMode) {
-        // Drevanta says itself why it cannot read the file.
+        // Drevanta says itself why it cannot take the file.
         if (load(path.c_str(), sldWorks_, featureMode) != 0) return 0;
         return dialogs::OpenV4ImportDialog(*views, path, featureMode);
       });
-    } else if (load(path.c_str(), sldWorks_, 1) == 0) {
-      Warn(kNoWindows);
+    } else {
+      if (load(path.c_str(), sldWorks_, 1) == 0) Warn(kNoWindows);
+      stopped = true;
     }
   } else {
     Warn(app.DrevantaPath().string() + " does not load: " + app.Drevanta().GetError());
+    stopped = true;
   }
   app.FreeDrevanta();
   app.ExportSchemaPath();
-  return true;
+  return stopped;
 }
 
 bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {

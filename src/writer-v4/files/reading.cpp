@@ -246,4 +246,34 @@ Code V4_OpenExportFile(ByteView file, ExportDirectory& directory) {
   return ReadEntries(deck, directory);
 }
 
+Code V4_ReadModelContent(ByteView records, ModelContent& content) {
+  content = {};
+  std::size_t position = 0;
+  ByteView index;
+  for (int record = 0; record < 3; ++record) {
+    if (records.size() - position < kCardSize) return Code::kNoIndexRecord;
+    const std::int32_t length = ByteCursor(records.subspan(position, 4), ByteOrder::kBig).I32();
+    if (length <= 0 ||
+        WholeCards(static_cast<std::size_t>(length)) > records.size() - position - kCardSize)
+      return Code::kNoIndexRecord;
+    index = records.subspan(position + kCardSize, static_cast<std::size_t>(length));
+    position += kCardSize + WholeCards(static_cast<std::size_t>(length));
+  }
+  // Each entry: its length in words, 191, the type word (type in the high byte), two reserved
+  // words, the layer. The entries end at a zero length or at the record's closing word.
+  constexpr std::size_t kEntryHeader = 40, kWord = 8;
+  for (std::size_t at = 0; index.size() - at >= kEntryHeader;) {
+    ByteCursor entry(index.subspan(at, kEntryHeader), ByteOrder::kBig);
+    const std::uint16_t words = entry.U16();
+    entry.U16();
+    const std::uint16_t typeWord = entry.U16();
+    if (words * kWord < kEntryHeader) break;
+    const std::size_t type = typeWord >> 8;
+    if (type < content.types.size()) content.types[type] = true;
+    content.layers[index[at + 10]] = true;
+    at += words * kWord;
+  }
+  return Code::kOk;
+}
+
 }  // namespace quilmora::v4

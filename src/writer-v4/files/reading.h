@@ -1,5 +1,7 @@
-// reading.h: recognises existing V4 files and lists their titles. Their elements are not read.
+// reading.h: recognises existing V4 files and lists their titles. Of their elements only the
+// index is read, for the layers and types that a model holds.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,18 @@ struct ExportDirectory {
 
   std::vector<std::string> V4_GetExportModelTitles() const;
 };
+
+// The layers and element types that a model's index names: the types below 36, which are those that
+// an import chooses among.
+struct ModelContent {
+  std::array<bool, 256> layers{};
+  std::array<bool, 36> types{};
+};
+
+// `records` are a model's three records, from the start card of the first, as a model file holds
+// them behind its header block or an export file within a model entry. kNoIndexRecord when the
+// third is missing or cut short.
+[[nodiscard]] Code V4_ReadModelContent(ByteView records, ModelContent& content);
 
 // kOk if the file holds a model. It may start with its entries, without the export header.
 [[nodiscard]] Code V4_OpenExportFile(ByteView file, ExportDirectory& directory);

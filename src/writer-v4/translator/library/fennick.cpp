@@ -3,6 +3,7 @@
 
 #include "translation/fields.h"
 #include "writer-v4/files/reading.h"
+#include "writer-v4/files/registry.h"
 #include "writer-v4/translator/driver.h"
 
 using namespace quilmora;
@@ -32,6 +33,23 @@ v4::Code ReadTitles(const os::Path& path, std::vector<std::string>& titles) {
   if (code != v4::Code::kNotAnExport) return code;
   code = v4::V4_CheckModelFile(path);
   return code == v4::Code::kOk ? v4::V4_ReadModelTitle(path, titles.emplace_back()) : code;
+}
+
+// The `model`th model of an export file, or the one of a model file.
+v4::Code ReadContent(const os::Path& path, int model, v4::ModelContent& content) {
+  v4::V4OpenFiles files;
+  v4::ExportDirectory directory;
+  v4::Code code = v4::V4_CheckExportFile(path, directory);
+  if (code == v4::Code::kOk) {
+    int count = 0;
+    if ((code = files.OpenExportFile(path, count)) == v4::Code::kOk)
+      code = files.OpenExportModel(model);
+  } else if (code == v4::Code::kNotAnExport) {
+    code = model == 1 ? files.OpenModelFile(path) : v4::Code::kNoExportEntry;
+  }
+  if (code != v4::Code::kOk) return code;
+  const Bytes* records = files.CurrentModel();
+  return records ? v4::V4_ReadModelContent(*records, content) : v4::Code::kNoReaderModel;
 }
 
 }  // namespace
@@ -79,5 +97,17 @@ int WRZ_GetModelTitles(const char* path, char (*titles)[WRZ_TITLE_SIZE], int cap
     for (int i = 0; titles && i < capacity && i < std::ssize(found); ++i)
       translation::CopyToField(titles[i], found[i]);
     return static_cast<int>(found.size());
+  });
+}
+
+int WRZ_GetModelContent(const char* path, int model, int layers[WRZ_LAYER_COUNT],
+                        int types[WRZ_ELEMENT_TYPE_COUNT]) {
+  return WithPath(path, [&](const os::Path& file) {
+    v4::ModelContent content;
+    const v4::Code code = ReadContent(file, model, content);
+    if (code != v4::Code::kOk) return code;
+    for (int i = 0; layers && i < WRZ_LAYER_COUNT; ++i) layers[i] = content.layers[i];
+    for (int i = 0; types && i < WRZ_ELEMENT_TYPE_COUNT; ++i) types[i] = content.types[i];
+    return v4::Code::kOk;
   });
 }
