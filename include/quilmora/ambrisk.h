@@ -198,6 +198,14 @@ QUILMORA_EXPORT void ZQM_SetLogFileInfoFnPtr(LogFileInfoFn callback);
 QUILMORA_EXPORT void ZQM_SetLossFnPtr(LossFn callback);
 QUILMORA_EXPORT void ZQM_SetNoteFnPtr(NoteFn callback);
 QUILMORA_EXPORT void ZQM_SetSummaryFnPtr(SummaryFn callback);
+/* The five message setters above under their plain names, which Ostrello exports too: a host
+ * that loads the library binds them on its handle, while a program that links it calls the ZQM_
+ * names, which no other library has. */
+QUILMORA_EXPORT void SetVerboseMessageFnPtr(VerboseMessageFn callback);
+QUILMORA_EXPORT void SetStatusMessageFnPtr(StatusMessageFn callback);
+QUILMORA_EXPORT void SetErrorMessageFnPtr(ErrorMessageFn callback);
+QUILMORA_EXPORT void SetLogFileInfoFnPtr(LogFileInfoFn callback);
+QUILMORA_EXPORT void SetSummaryFnPtr(SummaryFn callback);
 QUILMORA_EXPORT void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback);
 QUILMORA_EXPORT void SetWireframeInfoFnPtr(WireframeInfoFn callback);
 QUILMORA_EXPORT void SetAssemblyInfoFnPtr(AssemblyInfoFn callback);

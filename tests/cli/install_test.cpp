@@ -2,11 +2,15 @@
 // one program can link all four libraries, whose exported names never meet.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "os/files.h"
+#include "os/library.h"
 #include "support/corpus.h"
 #include "support/files.h"
 
@@ -92,10 +96,12 @@ TEST(Install, TheCExampleBuildsAgainstAnInstalledCopy) {
   }
 }
 
-// Each library exports only its own names: a name in two would reach whichever the linker or the
-// loader met first, and the other library's callers would set or run the wrong one. None exports
-// a C++ name or one that the linker made, which are no library's own.
-TEST(Install, NoNameIsExportedByTwoLibraries) {
+// Each library exports only its own names, but for the message setters that the reader's and the
+// V5 writer's interfaces both give under plain names. A host binds those on each library's handle
+// and must get that library's own; a program that links the libraries calls the reader's under
+// their ZQM_ names, which no other library has. Any other name in two would reach whichever the
+// linker or the loader met first. None exports a C++ name or one that the linker made.
+TEST(Install, EachLibraryHandsOutItsOwnSettersAndLinkedNamesNeverMeet) {
   const os::Path libraries = os::ModuleFolder().parent_path() / "lib" / "quilmora";
   for (const auto& entry : std::filesystem::directory_iterator(libraries)) {
     if (entry.path().extension() != ".so") continue;
@@ -106,20 +112,38 @@ TEST(Install, NoNameIsExportedByTwoLibraries) {
       EXPECT_FALSE(line.substr(line.rfind(' ') + 1).starts_with('_'))
           << entry.path().filename().native() << " exports " << line;
   }
+  const std::set<std::string> plainSetters = {"SetVerboseMessageFnPtr", "SetStatusMessageFnPtr",
+                                              "SetErrorMessageFnPtr", "SetLogFileInfoFnPtr",
+                                              "SetSummaryFnPtr"};
   std::map<std::string, std::string> owner;
   for (const char* library : {"Ambrisk", "Ostrello", "Fennick", "Kernel"}) {
     const os::Path file = libraries / ("lib" + std::string(library) + ".so");
     const test::RunResult listed = test::Run({"nm", "-D", "--defined-only", file});
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
     std::istringstream lines(listed.out);
-    int count = 0;
+    std::set<std::string> names;
     for (std::string line; std::getline(lines, line);) {
       const std::string name = line.substr(line.rfind(' ') + 1);
+      names.insert(name);
+      if (plainSetters.contains(name)) continue;
       const auto [place, added] = owner.emplace(name, library);
       EXPECT_TRUE(added) << name << " is exported by " << place->second << " and " << library;
-      ++count;
     }
-    EXPECT_GT(count, 0) << library;
+    EXPECT_FALSE(names.empty()) << library;
+    if (std::string_view(library) != "Ambrisk" && std::string_view(library) != "Ostrello") continue;
+    const os::Library loaded(file);
+    ASSERT_TRUE(loaded) << loaded.GetError();
+    for (const std::string& name : plainSetters) {
+      EXPECT_TRUE(names.contains(name)) << library << " lacks " << name;
+      if (std::string_view(library) == "Ambrisk") {
+        EXPECT_TRUE(names.contains("ZQM_" + name)) << name << " has no name for linking";
+      }
+      void* found = loaded.Find<void>(name.c_str());
+      Dl_info where{};
+      ASSERT_TRUE(found && dladdr(found, &where)) << library << " " << name;
+      EXPECT_TRUE(os::IsSameFile(where.dli_fname, file))
+          << name << " of " << library << " is in " << where.dli_fname;
+    }
   }
 }
 

@@ -68,6 +68,13 @@ void ZQM_SetLogFileInfoFnPtr(LogFileInfoFn callback) { Messages().log = callback
 void ZQM_SetLossFnPtr(LossFn callback) { Messages().loss = callback; }
 void ZQM_SetNoteFnPtr(NoteFn callback) { Messages().note = callback; }
 void ZQM_SetSummaryFnPtr(SummaryFn callback) { Messages().summary = callback; }
+
+// The same setters under their plain names, for a host that binds them on this library's handle.
+void SetVerboseMessageFnPtr(VerboseMessageFn callback) { ZQM_SetVerboseMessageFnPtr(callback); }
+void SetStatusMessageFnPtr(StatusMessageFn callback) { ZQM_SetStatusMessageFnPtr(callback); }
+void SetErrorMessageFnPtr(ErrorMessageFn callback) { ZQM_SetErrorMessageFnPtr(callback); }
+void SetLogFileInfoFnPtr(LogFileInfoFn callback) { ZQM_SetLogFileInfoFnPtr(callback); }
+void SetSummaryFnPtr(SummaryFn callback) { ZQM_SetSummaryFnPtr(callback); }
 void ZQM_SetLogTranslationEventFnPtr(LogTranslationEventFn callback) {
   TheHost().eventCallback = callback;
 }
