@@ -167,6 +167,20 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   EXPECT_EQ(addin.OpenCat4CB_New("/data/part1.model r"), host::S_FALSE);
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_NE(prompt.messages[2].find("shows no windows"), std::string::npos) << prompt.messages[2];
+
+  // Every library there but the message catalogue: the batch commands name it and open nothing.
+  const os::Path install = folder_ / "install";
+  std::filesystem::create_directories(install);
+  for (const char* library : {"Ambrisk", "Drevanta", "Ostrello", "Fennick"})
+    std::filesystem::create_symlink(os::LibraryPath(library), os::LibraryPath(library, install));
+  TheApp().SetInstallFolder(install);
+  prompt.messages.clear();
+  EXPECT_EQ(addin.BatchCat5ToSw(), host::S_FALSE);
+  EXPECT_EQ(addin.BatchSwToCat5(), host::S_FALSE);
+  const std::string missing =
+      (install / "tvxinteropmsgs").string() + " is not found in the installation directory.";
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{missing, missing}));
+  TheApp().SetInstallFolder(os::InstallationFolder());
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);
   EXPECT_EQ(addin.DisconnectFromSW(nullptr), host::E_POINTER);

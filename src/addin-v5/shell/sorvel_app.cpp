@@ -31,6 +31,8 @@ constexpr const char* kUnsupportedRevision =
     "Please ask your Quilmora supplier for a release that supports it.";
 constexpr const char* kLoggingNotice = "Logging operation is enabled in Quilmora.";
 constexpr const char* kNotFound = "%s is not found in the installation directory.";
+// The translators' message catalogue, as they read it from the installation folder.
+constexpr const char* kMessageCatalogue = "tvxinteropmsgs";
 constexpr const char* kNoWindows =
     "This host shows no windows: open it with quilmora host window, or translate with quilmora "
     "host import and quilmora host export.";
@@ -308,8 +310,12 @@ void CSorvel_App::Warn(std::string_view text) {
 
 std::string CSorvel_App::MissingInstallationFile(
     std::initializer_list<const char*> libraries) const {
-  for (const char* library : libraries) {
-    const std::filesystem::path path = os::LibraryPath(library, TheApp().InstallFolder());
+  std::vector<std::filesystem::path> needed;
+  for (const char* library : libraries)
+    needed.push_back(os::LibraryPath(library, TheApp().InstallFolder()));
+  // The translators' texts, which every run shows: one catalogue serves all the libraries.
+  needed.push_back(TheApp().InstallFolder() / kMessageCatalogue);
+  for (const std::filesystem::path& path : needed) {
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) return ReplaceAll(kNotFound, "%s", path.string());
   }
@@ -534,11 +540,16 @@ bool CSorvel_App::OpenCatiaV4File(std::string_view fileName) {
       Warn(app.DrevantaPath().string() + " has no CATIA V4 import.");
       stopped = true;
     } else if (host::DialogViews* views = Views()) {
-      dialogs::WithGeometricRetry([&](int featureMode) {
+      const int result = dialogs::WithGeometricRetry([&](int featureMode) {
         // Drevanta says itself why it cannot take the file.
         if (load(path.c_str(), sldWorks_, featureMode) != 0) return 0;
+        if (const std::string missing = MissingInstallationFile({}); !missing.empty()) {
+          Warn(missing);
+          return 1;
+        }
         return dialogs::OpenV4ImportDialog(*views, path, featureMode);
       });
+      stopped = result == 1;
     } else {
       if (load(path.c_str(), sldWorks_, 1) == 0) Warn(kNoWindows);
       stopped = true;

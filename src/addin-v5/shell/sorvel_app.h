@@ -66,7 +66,8 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
   void Warn(std::string_view text);
   // The host's windows for the dialogs; none when it has no windows.
   host::DialogViews* Views() const { return sldWorks_ ? sldWorks_->GetDialogViews() : nullptr; }
-  // The first missing file among the libraries named, as a message; empty when all are there.
+  // The first missing file among the libraries named and the message catalogue, as a message;
+  // empty when all are there.
   std::string MissingInstallationFile(std::initializer_list<const char*> libraries) const;
   host::HResult RunImport(const std::string& path);
   host::HResult RunExport(const std::string& path, host::ExportTarget target);
