@@ -597,5 +597,24 @@ TEST_F(HostWindowTest, AV4ModelReachesTheV4DialogWithItsModelsListed) {
   }
 }
 
+// The Import command takes only CATIA files: another picked file opens no dialog.
+TEST_F(HostWindowTest, TheImportCommandRefusesAFileThatIsNoCATIAFile) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  quilmora::test::WriteText(folder_ / "notes.txt", "not a part");
+  prompt_.files.push_back({(folder_ / "notes.txt").native()});
+  bool shown = false;
+  ModalAnswers answers({[&](QDialog& dialog) {
+    shown = true;
+    dialog.reject();
+  }});
+  application_.RunCommand("Import Catia File...");
+  QApplication::processEvents();
+  EXPECT_FALSE(shown);
+  std::vector<std::string> told = prompt_.told;
+  told.insert(told.end(), quiet_.told.begin(), quiet_.told.end());
+  EXPECT_EQ(told, std::vector<std::string>{"Invalid CATIA File"});
+}
+
 }  // namespace
 }  // namespace quilmora::ui::test

@@ -453,15 +453,18 @@ HResult CSorvel_App::FileOpenCatDoc() {
   if (host::DialogViews* views = Views()) {
     const std::vector<std::string> chosen = views->Prompt().OpenFiles(
         "Import Catia File",
-        "CATIA Files (*.CATPart;*.CATShape;*.CATProduct;*.model;*.exp;*.session)|*.CATPart;*."
-        "CATShape;*.CATProduct;*.model;*.exp;*.session|",
+        "CATIA-V5(*.CATPart,*.CATProduct,*.CATShape)|*.CATPart;*.CATProduct;*.CATShape|"
+        "CATIA-V4(*.model,*.exp,*.session)|*.model;*.exp;*.session|",
         "", false);
     if (!chosen.empty()) {
       const std::string& path = chosen[0];
       if (V4ExtensionAt(path, {".model", ".session", ".exp"}) != std::string_view::npos)
         result = OpenCatiaV4File(path + " r") ? host::S_FALSE : host::S_OK;
-      else
+      else if (V4ExtensionAt(path, {".CATPart", ".CATProduct", ".CATShape"}) !=
+               std::string_view::npos)
         result = dialogs::OpenImportDialog(*sldWorks_, *views, path);
+      else
+        Warn("Invalid CATIA File");
     }
   } else {
     Warn(kNoWindows);
